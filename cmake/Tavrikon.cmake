@@ -1,0 +1,34 @@
+# Shared helpers for the area libraries, tests, benchmarks and fuzz targets.
+
+set(TAVRIKON_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# tavrikon_area(<target> SOURCES ... [DEPENDS ...] [QT ...])
+# One static library per area; include paths are rooted at src/ so that
+# headers are included as "area/file.h".
+function(tavrikon_area target)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS;QT" ${ARGN})
+  add_library(${target} STATIC ${A_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${target} PRIVATE ${TAVRIKON_WARNINGS})
+  target_link_libraries(${target} PUBLIC Qt6::Core ${A_DEPENDS})
+  foreach(q IN LISTS A_QT)
+    target_link_libraries(${target} PUBLIC Qt6::${q})
+  endforeach()
+  target_precompile_headers(${target} PRIVATE <QtCore/QtCore>)
+endfunction()
+
+# tavrikon_test(<name> SOURCES ... DEPENDS ...)
+# One GoogleTest program per area; GUI tests run offscreen.
+function(tavrikon_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${TAVRIKON_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${T_DEPENDS} tavrikon_testsupport GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} REUSE_FROM tavrikon_testsupport)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIKON_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    TEST_PREFIX "${name}.")
+endfunction()
+

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (shared by run.sh and test.sh).
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${TAVRIKON_BUILD_DIR:-$ROOT/build}"
+JOBS="${TAVRIKON_JOBS:-$(nproc)}"
+
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+fi
+cmake --build "$BUILD_DIR" -j "$JOBS"

@@ -1,0 +1,36 @@
+#include "platform/AppFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace tvk::platform {
+
+QString getApplicationDirectory()
+{
+    // Checked and created on every call: nothing is cached.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return QString();
+    const QString folder = base + QStringLiteral("/Tavrikon");
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir()) {
+        qWarning("Error in 'getApplicationDirectory': %s exists and is not a folder", qPrintable(folder));
+        return QString();
+    }
+    if (!QDir().mkpath(folder)) {
+        qWarning("Error in 'getApplicationDirectory': cannot create %s", qPrintable(folder));
+        return QString();
+    }
+    return folder;
+}
+
+QString documentsDirectory()
+{
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty())
+        docs = QDir::homePath();
+    return docs;
+}
+
+} // namespace tvk::platform

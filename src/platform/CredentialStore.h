@@ -1,0 +1,60 @@
+#pragma once
+// Secrets (service passwords, keys) live only here: the desktop's credential
+// service through qtkeychain, or an in-memory store in tests. Without a
+// credential service nothing is stored and the caller is told so.
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace tvk::platform {
+
+class CredentialStore {
+public:
+    virtual ~CredentialStore() = default;
+
+    // The store the program uses; tests install an in-memory one.
+    static CredentialStore &shared();
+    static void setShared(std::unique_ptr<CredentialStore> store);
+
+    // `service` names the account kind ("LoTW", "ClubLog" ...), `account` the user or entry.
+    // Absent entries answer an empty optional with an empty error.
+    virtual std::optional<QString> readPassword(const QString &service, const QString &account,
+                                                QString *error = nullptr) = 0;
+    virtual bool writePassword(const QString &service, const QString &account, const QString &secret,
+                               QString *error = nullptr) = 0;
+    virtual bool deletePassword(const QString &service, const QString &account, QString *error = nullptr) = 0;
+    virtual bool isAvailable() const = 0;
+};
+
+// The desktop credential service (Secret Service over D-Bus).
+class KeychainCredentialStore : public CredentialStore {
+public:
+    explicit KeychainCredentialStore(QString serviceName = QStringLiteral("Tavrikon"));
+    std::optional<QString> readPassword(const QString &service, const QString &account, QString *error = nullptr) override;
+    bool writePassword(const QString &service, const QString &account, const QString &secret, QString *error = nullptr) override;
+    bool deletePassword(const QString &service, const QString &account, QString *error = nullptr) override;
+    bool isAvailable() const override;
+
+private:
+    QString entryKey(const QString &service, const QString &account) const;
+    QString m_serviceName;
+};
+
+class InMemoryCredentialStore : public CredentialStore {
+public:
+    std::optional<QString> readPassword(const QString &service, const QString &account, QString *error = nullptr) override;
+    bool writePassword(const QString &service, const QString &account, const QString &secret, QString *error = nullptr) override;
+    bool deletePassword(const QString &service, const QString &account, QString *error = nullptr) override;
+    bool isAvailable() const override { return true; }
+    size_t size() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::map<std::pair<QString, QString>, QString> m_entries;
+};
+
+} // namespace tvk::platform

@@ -1,0 +1,63 @@
+#pragma once
+// Stand-ins for dispatch queues: a serial queue (one worker thread, tasks in
+// order), a concurrent queue (a thread pool) and a hop to the main thread.
+
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class QThreadPool;
+
+namespace tvk::platform {
+
+class SerialQueue {
+public:
+    explicit SerialQueue(QString label);
+    ~SerialQueue();  // runs what is queued, then stops
+    SerialQueue(const SerialQueue &) = delete;
+    SerialQueue &operator=(const SerialQueue &) = delete;
+
+    void async(std::function<void()> task);
+    // Runs the task on the queue and waits; called from the queue itself it runs inline.
+    void sync(const std::function<void()> &task);
+    bool isCurrent() const;
+    const QString &label() const { return m_label; }
+
+private:
+    void loop();
+    QString m_label;
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+class ConcurrentQueue {
+public:
+    explicit ConcurrentQueue(QString label, int maxThreads = 0);
+    ~ConcurrentQueue();
+    ConcurrentQueue(const ConcurrentQueue &) = delete;
+    ConcurrentQueue &operator=(const ConcurrentQueue &) = delete;
+
+    void async(std::function<void()> task);
+    void sync(const std::function<void()> &task);
+    void waitForDone();
+    const QString &label() const { return m_label; }
+
+private:
+    QString m_label;
+    QThreadPool *m_pool;
+};
+
+// Queues f for the main (GUI) thread, also when called there.
+void runOnMain(std::function<void()> f);
+// Runs f on the main thread and waits for it (inline when already there).
+void runOnMainSync(const std::function<void()> &f);
+bool isMainThread();
+
+} // namespace tvk::platform

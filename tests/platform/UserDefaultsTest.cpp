@@ -1,0 +1,119 @@
+#include "platform/AppFolder.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using tvk::platform::UserDefaults;
+
+TEST(UserDefaults, ValuesReadBackWithTheirTypesAfterReopen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.conf");
+    const QVariantList list{QByteArray("\x00\x01", 2), QStringLiteral("text"), 5};
+    {
+        auto d = UserDefaults::atPath(path);
+        d->setInteger("TrxIcomAddress", 148);
+        d->setBool("MenuTrxXvtr_1", true);
+        d->setDouble("XvtrOffset", 116000.5);
+        d->setString("TrxName", QStringLiteral("IC-7610, Zoë"));
+        d->setData("Blob", QByteArray("\x00\xff", 2));
+        d->setObject("List", list);
+        d->setObject("Empty", QVariantList{});
+        d->setString("TRX#1_MemName_3", "contest");
+        d->setString("!MenuTrxRc28", "x");
+        ASSERT_TRUE(d->synchronize());
+    }
+    auto d = UserDefaults::atPath(path);
+    EXPECT_EQ(d->integerForKey("TrxIcomAddress"), 148);
+    EXPECT_TRUE(d->boolForKey("MenuTrxXvtr_1"));
+    EXPECT_DOUBLE_EQ(d->doubleForKey("XvtrOffset"), 116000.5);
+    EXPECT_EQ(d->stringForKey("TrxName"), QStringLiteral("IC-7610, Zoë"));
+    EXPECT_EQ(d->dataForKey("Blob"), QByteArray("\x00\xff", 2));
+    EXPECT_EQ(d->arrayForKey("List"), list);
+    EXPECT_TRUE(d->hasStoredValue("Empty"));
+    EXPECT_TRUE(d->arrayForKey("Empty").isEmpty());
+    EXPECT_EQ(d->stringForKey("TRX#1_MemName_3"), "contest");
+    EXPECT_EQ(d->stringForKey("!MenuTrxRc28"), "x");
+}
+
+TEST(UserDefaults, RegisteredDefaultsAnswerUntilAValueIsStored)
+{
+    QTemporaryDir dir;
+    auto d = UserDefaults::atPath(dir.filePath("t.conf"));
+    d->registerDefaults({{"TrxSerialBaudRate", "9600"}, {"ClusterPort", 7300}, {"UseLocalTimeZone", false}});
+    EXPECT_EQ(d->stringForKey("TrxSerialBaudRate"), "9600");
+    EXPECT_EQ(d->integerForKey("ClusterPort"), 7300);
+    EXPECT_FALSE(d->hasStoredValue("ClusterPort"));
+    d->setInteger("ClusterPort", 8000);
+    EXPECT_EQ(d->objectForKey("ClusterPort").toInt(), 8000);
+    d->removeObject("ClusterPort");
+    EXPECT_EQ(d->integerForKey("ClusterPort"), 7300);
+    // Absent keys answer the neutral values.
+    EXPECT_TRUE(d->stringForKey("Nothing").isNull());
+    EXPECT_EQ(d->integerForKey("Nothing"), 0);
+    EXPECT_FALSE(d->boolForKey("Nothing"));
+    EXPECT_TRUE(d->arrayForKey("Nothing").isEmpty());
+}
+
+TEST(UserDefaults, TypeMismatchesGiveNeutralValues)
+{
+    QTemporaryDir dir;
+    auto d = UserDefaults::atPath(dir.filePath("t.conf"));
+    d->setString("Text", "not a number");
+    d->setInteger("Number", 3);
+    EXPECT_EQ(d->integerForKey("Text"), 0);
+    EXPECT_TRUE(d->arrayForKey("Number").isEmpty());
+    EXPECT_TRUE(d->dataForKey("Number").isEmpty());
+    EXPECT_EQ(d->stringForKey("Number"), "3");
+}
+
+TEST(UserDefaults, ShippedAndDamagedDefaultFiles)
+{
+    QTemporaryDir dir;
+    auto d = UserDefaults::atPath(dir.filePath("t.conf"));
+    QString error;
+    EXPECT_TRUE(d->registerShippedDefaults(&error)) << error.toStdString();
+
+    QFile bad(dir.filePath("bad.json"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("{ \"a\": ");
+    bad.close();
+    EXPECT_FALSE(d->registerDefaultsFromJson(bad.fileName(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(d->registerDefaultsFromJson(dir.filePath("missing.json"), &error));
+}
+
+TEST(UserDefaults, SuitesAreSeparateFilesInsideTheSettingsFolder)
+{
+    auto a = UserDefaults::suite("TRX#1_Setup_3");
+    auto b = UserDefaults::suite("../../escape");
+    a->setInteger("TrxUseCat", 2);
+    b->setInteger("TrxUseCat", 5);
+    a->synchronize();
+    b->synchronize();
+    EXPECT_NE(a->filePath(), b->filePath());
+    const QString folder = QFileInfo(tvk::platform::settingsFolder()).absoluteFilePath();
+    EXPECT_TRUE(QFileInfo(b->filePath()).absoluteFilePath().startsWith(folder));
+    EXPECT_FALSE(UserDefaults::standard().hasStoredValue("TrxUseCat"));
+    EXPECT_EQ(UserDefaults::suite("TRX#1_Setup_3")->integerForKey("TrxUseCat"), 2);
+}
+
+TEST(AppFolder, CreatedOnDemandAndRefusedWhenAFileIsInTheWay)
+{
+    const QString folder = tvk::platform::getApplicationDirectory();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(tvk::platform::getApplicationDirectory(), folder);
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_TRUE(tvk::platform::getApplicationDirectory().isNull());
+    QFile::remove(folder);
+    EXPECT_FALSE(tvk::platform::getApplicationDirectory().isNull());
+}
