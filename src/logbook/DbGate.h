@@ -1,0 +1,44 @@
+#pragma once
+// Admission of logbook connections: any number of readers or one writer.
+// Readers wait while a writer is open or waiting; a writer waits until no
+// other writer is open and the open readers are within the limit (100 when
+// the file uses WAL, otherwise none). One lock and one condition, so the
+// check and the admission are a single step. A thread that already holds a
+// read slot is admitted again at once (nested reads must not deadlock behind
+// a waiting writer). Waits give up after the time-out with a failure.
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+namespace tvk::logbook {
+
+class DbGate {
+public:
+    static constexpr int kWalReaderLimit = 100;
+
+    bool enterRead();
+    void leaveRead();
+    bool enterWrite(bool wal);
+    void leaveWrite();
+
+    long readers() const;
+    long writers() const;
+    long waitingWriters() const;
+
+    // 15 s by default; tests shorten it.
+    void setTimeout(std::chrono::milliseconds t);
+    std::chrono::milliseconds timeout() const;
+
+private:
+    bool waitFor(std::unique_lock<std::mutex> &lock, const char *who, const std::function<bool()> &ready);
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_cv;
+    long m_readers = 0;
+    long m_writers = 0;
+    long m_waitingWriters = 0;
+    std::chrono::milliseconds m_timeout{15000};
+};
+
+} // namespace tvk::logbook

@@ -1,0 +1,957 @@
+#include "logbook/LogModel.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <charconv>
+#include <mutex>
+#include <string>
+#include <vector>
+#include <sqlite3.h>
+
+#include "logbook/DateTVK.h"
+#include "logbook/DbGate.h"
+#include "logbook/LogbookFile.h"
+#include "logbook/PercentCoding.h"
+#include "platform/AppFolder.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::logbook {
+
+namespace {
+
+struct Shared {
+    platform::ConcurrentQueue readQueue{QStringLiteral("dbQueue")};
+    platform::SerialQueue writeQueue{QStringLiteral("dbQueueForWrite")};
+    DbGate gate;
+};
+
+Shared &shared()
+{
+    static Shared s;
+    return s;
+}
+
+struct Services {
+    std::mutex lock;
+    std::shared_ptr<ClubLogQueue> clubLog;
+    std::shared_ptr<DxInfoUpkeep> dxInfo;
+    std::shared_ptr<SyncedLogBackend> synced;
+};
+
+Services &services()
+{
+    static Services s;
+    return s;
+}
+
+const QString kNullText = QStringLiteral("(null)");
+
+// A busy file (another process, a closing WAL connection) is waited for
+// rather than reported as a failed statement.
+constexpr int kBusyTimeoutMs = 5000;
+
+bool isNetworkFileSystem(const QString &path)
+{
+    const QByteArray type = QStorageInfo(QFileInfo(path).absolutePath()).fileSystemType().toLower();
+    return type.startsWith("nfs") || type.startsWith("cifs") || type.startsWith("smb") || type.contains("sshfs")
+           || type == "9p" || type.startsWith("fuse");
+}
+
+bool isEncodedColumn(const QString &column)
+{
+    static const QStringList encoded = {QStringLiteral("name"),   QStringLiteral("qth"),    QStringLiteral("note"),
+                                        QStringLiteral("manager"), QStringLiteral("county"), QStringLiteral("user_1"),
+                                        QStringLiteral("user_2"), QStringLiteral("user_3"), QStringLiteral("user_4")};
+    return encoded.contains(column);
+}
+
+bool isLogbookColumn(const QString &column)
+{
+    for (int i = 1; i < 41; ++i)
+        if (column == QLatin1String(kLogbookColumns[i]))
+            return true;
+    return false;
+}
+
+// Text as the file stores it: no value becomes "(null)".
+QString plain(const QString &v) { return v.isNull() ? kNullText : v; }
+QString encoded(const QString &v) { return v.isNull() ? kNullText : percentEncode(v); }
+
+// Column readers of the record reader.
+QString readText(const sql::Statement &st, int col)
+{
+    QString t = st.text(col);
+    if (t.isNull() || t == kNullText)
+        return QLatin1String("");
+    return t;
+}
+
+QString readDecoded(const sql::Statement &st, int col)
+{
+    const QString t = readText(st, col);
+    const QString d = percentDecode(t);
+    return d.isNull() ? QLatin1String("") : d;
+}
+
+void post(const QString &name, const QVariant &object = QVariant())
+{
+    platform::NotificationCenter::defaultCenter().post(name, object);
+}
+
+// The insert columns in order; the list insert adds "credits".
+const char kInsertColumns[] =
+    "date,time,callsign,band,qrg,mode,rsttx,rstrx,qsl,lotwqsl,eqsl,dxcc,cq,itu,cnt,state,note,locator,manager,"
+    "qslindate,qsloutdate,datetime,iota,satname,satmode,satrxband,power,dxccadif,name,qth,prefix,county,clublog,"
+    "user_1,user_2,user_3,user_4,arrlcredit";
+
+QString insertStatement(bool withCredits)
+{
+    const int n = withCredits ? 39 : 38;
+    QString q = QStringLiteral("INSERT INTO logbook (") + QLatin1String(kInsertColumns)
+                + (withCredits ? QStringLiteral(",credits") : QString()) + QStringLiteral(") VALUES (");
+    for (int i = 0; i < n; ++i)
+        q += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return q + QLatin1Char(')');
+}
+
+// "%.1f" in the C locale whatever the user's locale is.
+QString qrgText(double qrg)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, qrg, std::chars_format::fixed, 1);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+// The texts of one row as UTF-8 in one buffer, bound without copying.
+class RowBuffer {
+public:
+    void clear()
+    {
+        m_buf.clear();
+        m_spans.clear();
+        m_buf.reserve(1024);
+        m_spans.reserve(40);
+    }
+    // Text as stored: no value becomes "(null)". No QString copies on this path.
+    void add(const QString &text)
+    {
+        if (text.isNull()) {
+            addAscii("(null)", 6);
+            return;
+        }
+        const size_t start = m_buf.size();
+        appendUtf8(text.constData(), text.size());
+        m_spans.emplace_back(start, m_buf.size() - start);
+    }
+    // Percent-encoded text; plain letters and digits need no encoding pass.
+    void addEncoded(const QString &text)
+    {
+        if (text.isNull()) {
+            addAscii("(null)", 6);
+            return;
+        }
+        const QChar *p = text.constData();
+        const qsizetype n = text.size();
+        bool plainAscii = true;
+        for (qsizetype i = 0; i < n && plainAscii; ++i) {
+            const char16_t u = p[i].unicode();
+            plainAscii = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+        }
+        if (plainAscii) {
+            add(text);
+            return;
+        }
+        add(percentEncode(text));
+    }
+    void addAscii(const char *text, size_t size)
+    {
+        m_spans.emplace_back(m_buf.size(), size);
+        m_buf.append(text, size);
+    }
+    bool bind(sql::Statement &st) const
+    {
+        for (size_t k = 0; k < m_spans.size(); ++k)
+            if (!st.bindStaticUtf8(int(k) + 1, m_buf.data() + m_spans[k].first, int(m_spans[k].second)))
+                return false;
+        return true;
+    }
+
+private:
+    void appendUtf8(const QChar *p, qsizetype n)
+    {
+        qsizetype i = 0;
+        const size_t base = m_buf.size();
+        m_buf.resize(base + size_t(n));
+        char *out = m_buf.data() + base;
+        for (; i < n && p[i].unicode() < 0x80; ++i)
+            out[i] = char(p[i].unicode());
+        m_buf.resize(base + size_t(i));
+        if (i < n) {
+            const QByteArray rest = QStringView(p + i, n - i).toUtf8();
+            m_buf.append(rest.constData(), size_t(rest.size()));
+        }
+    }
+
+    std::string m_buf;
+    std::vector<std::pair<size_t, size_t>> m_spans;
+};
+
+// Fills the insert's values in column order; dxccadif is bound as an integer afterwards.
+void fillInsert(RowBuffer &row, const QsoClass &q, bool withCredits)
+{
+    auto t = [&](const QString &v) { row.add(v); };
+    auto e = [&](const QString &v) { row.addEncoded(v); };
+    row.clear();
+    t(q.dateString);
+    t(q.timeString);
+    t(q.callsign);
+    t(q.band);
+    char num[64];
+    auto r = std::to_chars(num, num + sizeof num, q.qrg, std::chars_format::fixed, 1);
+    row.addAscii(num, size_t(r.ptr - num));
+    t(q.mode);
+    t(q.rsttx);
+    t(q.rstrx);
+    t(q.qsl);
+    t(q.lotwqsl);
+    t(q.eqsl);
+    t(q.dxcc);
+    t(q.cq);
+    t(q.itu);
+    t(q.cnt);
+    t(q.state);
+    e(q.note);
+    t(q.locator);
+    e(q.manager);
+    t(q.qslInDate);
+    t(q.qslOutDate);
+    t(q.sqlDateTime);
+    t(q.iota);
+    t(q.satName);
+    t(q.satMode);
+    t(q.satRxBand);
+    t(q.power);
+    row.addAscii("", 0);  // dxccadif, replaced by the integer below
+    e(q.name);
+    e(q.qth);
+    t(q.prefix);
+    e(q.county);
+    t(q.clublog);
+    e(q.user_1);
+    e(q.user_2);
+    e(q.user_3);
+    e(q.user_4);
+    r = std::to_chars(num, num + sizeof num, q.colorCode);
+    row.addAscii(num, size_t(r.ptr - num));
+    if (withCredits)
+        t(q.credits);
+}
+
+constexpr int kDxccAdifParam = 28;
+
+qint64 rowCount(sql::Connection &db)
+{
+    // max(id) answers at once from the table's b-tree; close enough to a count here.
+    sql::Statement st(db.handle(), QStringLiteral("select max(id) from logbook"));
+    return st.isValid() && st.step() == SQLITE_ROW ? st.int64(0) : 0;
+}
+
+bool bindInsert(sql::Statement &st, RowBuffer &row, const QsoClass &q, bool withCredits)
+{
+    fillInsert(row, q, withCredits);
+    return row.bind(st) && st.bindInt(kDxccAdifParam, q.adif);
+}
+
+// Letter rule of new QSOs; the list save also turns "W" into "Q" with real-time upload.
+void applyLetterRule(QsoClass &q, bool realTime, bool listRule)
+{
+    if (q.clublog.isEmpty())
+        q.clublog = realTime ? QStringLiteral("Q") : QStringLiteral("W");
+    else if (listRule && realTime && q.clublog == QLatin1String("W"))
+        q.clublog = QStringLiteral("Q");
+}
+
+QVariant listObject(const QsoList &list) { return QVariant::fromValue(list); }
+
+} // namespace
+
+// ----- services -----
+
+namespace LogbookServices {
+void setClubLogQueue(std::shared_ptr<ClubLogQueue> queue)
+{
+    std::lock_guard g(services().lock);
+    services().clubLog = std::move(queue);
+}
+void setDxInfoUpkeep(std::shared_ptr<DxInfoUpkeep> upkeep)
+{
+    std::lock_guard g(services().lock);
+    services().dxInfo = std::move(upkeep);
+}
+void setSyncedBackend(std::shared_ptr<SyncedLogBackend> backend)
+{
+    std::lock_guard g(services().lock);
+    services().synced = std::move(backend);
+}
+std::shared_ptr<ClubLogQueue> clubLogQueue()
+{
+    std::lock_guard g(services().lock);
+    return services().clubLog;
+}
+std::shared_ptr<DxInfoUpkeep> dxInfoUpkeep()
+{
+    std::lock_guard g(services().lock);
+    return services().dxInfo;
+}
+std::shared_ptr<SyncedLogBackend> syncedBackend()
+{
+    std::lock_guard g(services().lock);
+    return services().synced;
+}
+} // namespace LogbookServices
+
+// ----- life cycle -----
+
+LogModel::LogModel() { init(); }
+
+LogModel::LogModel(const QString &logFilePath) : m_fixedPath(QFileInfo(logFilePath).absoluteFilePath()) { init(); }
+
+LogModel::~LogModel() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void LogModel::init()
+{
+    qRegisterMetaType<QsoClass>();
+    qRegisterMetaType<QsoList>();
+    shared();  // the first instance makes the queues and the gate
+    loadPrefs();
+    clublogPrefsChanged();
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    nc.addObserver(this, notif::ClublogPrefsChanged, [this](const QVariant &) { clublogPrefsChanged(); });
+    nc.addObserver(this, notif::NewLogfileIsInUse, [this](const QVariant &) {
+        loadPrefs();
+        clublogPrefsChanged();
+    });
+}
+
+DbGate &LogModel::gate() { return shared().gate; }
+platform::SerialQueue &LogModel::writeQueue() { return shared().writeQueue; }
+platform::ConcurrentQueue &LogModel::readQueue() { return shared().readQueue; }
+
+void LogModel::loadPrefs()
+{
+    m_path.clear();
+    m_wal = false;
+    m_openError.clear();
+    QString path = m_fixedPath;
+    if (path.isEmpty()) {
+        auto &defaults = platform::UserDefaults::standard();
+        if (defaults.boolForKey(QStringLiteral("UseSyncedLogbook"))) {
+            m_isSyncLog = true;
+            return;
+        }
+        m_isSyncLog = false;
+        path = defaults.stringForKey(QStringLiteral("LogFileUrlStringSecured"));
+        if (path.isEmpty()) {
+            qWarning("Failed to open log: No bookmarkData");
+            m_openError = QStringLiteral("No logbook chosen");
+            return;
+        }
+        if (!QFileInfo(path).isFile()) {
+            qWarning("ResolvingBookmarkData Error while loading: %s does not exist", qPrintable(path));
+            m_openError = QStringLiteral("The logbook file does not exist");
+            return;
+        }
+        path = QFileInfo(path).canonicalFilePath();
+    }
+    m_isSyncLog = false;
+    m_path = path;
+    // WAL only where the file is the user's own and on a local disk.
+    const QString docs = QDir(platform::documentsDirectory()).canonicalPath();
+    m_wal = !docs.isEmpty() && path.startsWith(docs + QLatin1Char('/')) && !isNetworkFileSystem(path);
+    runOpeningSequence();
+}
+
+void LogModel::runOpeningSequence()
+{
+    bool upgraded = false;
+    const bool ran = writeJob([&](sql::Connection &db) { upgraded = LogbookFile::runOpeningSequence(db); });
+    if (!ran) {
+        // The file may still be readable (read-only media); reads go on.
+        m_openError = QStringLiteral("The logbook could not be opened for writing");
+        return;
+    }
+    if (!upgraded) {
+        // Reads by column position would be wrong on a half-known schema.
+        qWarning("The logbook %s could not be upgraded and is not used", qPrintable(m_path));
+        m_openError = QStringLiteral("The logbook could not be upgraded");
+        m_path.clear();
+        return;
+    }
+    migrateLegacyPasswords();
+}
+
+void LogModel::clublogPrefsChanged()
+{
+    // Only the two plain entries: no need to reach the credential store here.
+    m_myCallForClublog = readPrefsForEntry(QStringLiteral("ClublogCallsign"));
+    m_useRealTimeForClublog = readPrefsForEntry(QStringLiteral("ClublogRealTime")) == QLatin1String("True");
+}
+
+// ----- connections -----
+
+sql::Connection LogModel::openDB()
+{
+    sql::Connection db;
+    if (m_isSyncLog)
+        qWarning("Logbook database opened while synced logbook in use");
+    if (m_path.isEmpty()) {
+        qWarning("Failed to open log: Nix da");
+        return db;
+    }
+    if (!gate().enterRead())
+        return db;
+    if (!db.open(m_path, sql::Connection::Mode::ReadOnly)) {
+        qWarning("Failed to open logbook for reading: %i", db.lastResult());
+        QThread::msleep(100);
+        qInfo("Second try:");
+        if (!db.open(m_path, sql::Connection::Mode::ReadOnly)) {
+            qWarning("Failed again to open logbook for reading: %i", db.lastResult());
+            gate().leaveRead();
+            return db;
+        }
+        qInfo("Second try successful");
+    }
+    sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+    db.exec(m_wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+    return db;
+}
+
+void LogModel::closeReadDb(sql::Connection &db)
+{
+    if (!db.isOpen())
+        return;
+    db.close();
+    gate().leaveRead();
+}
+
+sql::Connection LogModel::openDBforWrite()
+{
+    sql::Connection db;
+    if (m_path.isEmpty()) {
+        qWarning("Failed to open log: Nix da");
+        return db;
+    }
+    if (!gate().enterWrite(m_wal))
+        return db;
+    if (!db.open(m_path, sql::Connection::Mode::ReadWrite)) {
+        qWarning("Failed to open logbook for writing:: %i", db.lastResult());
+        QThread::msleep(100);
+        qInfo("Second try to write:");
+        if (!db.open(m_path, sql::Connection::Mode::ReadWrite)) {
+            qWarning("Failed again to open logbook for writing: %i", db.lastResult());
+            gate().leaveWrite();
+            return db;
+        }
+        qInfo("Second write try successful");
+    }
+    sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+    db.exec(m_wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+    // Room for a whole list save, so pages are not spilled (and synced) mid-transaction.
+    db.exec(QStringLiteral("pragma cache_size = -32768"));
+    return db;
+}
+
+void LogModel::closeWriteDb(sql::Connection &db)
+{
+    if (!db.isOpen())
+        return;
+    db.close();
+    gate().leaveWrite();
+}
+
+bool LogModel::readJob(const std::function<void(sql::Connection &)> &fn)
+{
+    sql::Connection db = openDB();
+    if (!db.isOpen())
+        return false;
+    fn(db);
+    closeReadDb(db);
+    return true;
+}
+
+bool LogModel::writeJob(const std::function<void(sql::Connection &)> &fn)
+{
+    if (writeQueue().isCurrent()) {
+        // Waiting for ourselves would hang; the job runs in place instead.
+        qWarning("A logbook write job was started from inside another write job");
+    }
+    bool ran = false;
+    writeQueue().sync([&] {
+        sql::Connection db = openDBforWrite();
+        if (!db.isOpen())
+            return;
+        fn(db);
+        closeWriteDb(db);
+        ran = true;
+    });
+    return ran;
+}
+
+void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
+{
+    // The job holds what it needs by value; the instance may be gone when it runs.
+    const QString path = m_path;
+    const bool wal = m_wal;
+    writeQueue().async([path, wal, fn = std::move(fn)] {
+        if (path.isEmpty()) {
+            qWarning("Failed to open log: Nix da");
+            return;
+        }
+        if (!gate().enterWrite(wal))
+            return;
+        sql::Connection db;
+        if (db.open(path, sql::Connection::Mode::ReadWrite)) {
+            sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+            db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+            fn(db);
+            db.close();
+        } else {
+            qWarning("Failed to open logbook for writing:: %i", db.lastResult());
+        }
+        gate().leaveWrite();
+    });
+}
+
+// ----- reading -----
+
+QsoClass qsoFromRow(const sql::Statement &st, int dateStyleIndex, const QLocale &locale)
+{
+    QsoClass q;
+    q.rowid = st.int64(0);
+    q.sqlDateTime = readText(st, 22);
+    q.dateTime = dateFromSqlDateTime(q.sqlDateTime);
+    if (q.dateTime.isValid()) {
+        q.dateString = myUsedDateString(q.dateTime, dateStyleForIndex(dateStyleIndex), locale);
+        q.timeString = timeHHmm(q.dateTime);
+    } else {
+        q.dateString = q.timeString = QStringLiteral("??");
+    }
+    q.callsign = readText(st, 3);
+    q.band = readText(st, 4);
+    q.qrg = st.real(5);
+    q.qrgString = locale.toString(q.qrg, 'f', 1);
+    q.mode = readText(st, 6);
+    q.rsttx = readText(st, 7);
+    q.rstrx = readText(st, 8);
+    q.qsl = readText(st, 9);
+    q.lotwqsl = readText(st, 10);
+    q.eqsl = readText(st, 11);
+    q.dxcc = readText(st, 12);
+    q.cq = readText(st, 13);
+    q.itu = readText(st, 14);
+    q.cnt = readText(st, 15);
+    q.state = readText(st, 16);
+    q.note = readDecoded(st, 17);
+    q.locator = readText(st, 18);
+    q.manager = readDecoded(st, 19);
+    q.qslInDate = readText(st, 20);
+    q.qslOutDate = readText(st, 21);
+    q.iota = readText(st, 23);
+    q.satName = readText(st, 24);
+    q.satMode = readText(st, 25);
+    q.satRxBand = readText(st, 26);
+    q.power = readText(st, 27);
+    q.adif = st.int64(28);
+    q.opIsValid = q.adif >= 0;
+    q.name = readDecoded(st, 29);
+    q.qth = readDecoded(st, 30);
+    q.prefix = readText(st, 31);
+    q.county = readDecoded(st, 32);
+    q.clublog = readText(st, 33);
+    q.colorCode = st.int64(34);
+    q.user_1 = readDecoded(st, 35);
+    q.user_2 = readDecoded(st, 36);
+    q.user_3 = readDecoded(st, 37);
+    q.user_4 = readDecoded(st, 38);
+    q.credits = readText(st, 39);
+    q.iotaCredits = readText(st, 40);
+    return q;
+}
+
+QsoList LogModel::getQSOsFromQueryString(const QString &statement, const QVariantList &values)
+{
+    QsoList result;
+    // Made once per call: whole-log reads go through here.
+    const int styleIndex = int(platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx")));
+    const QLocale locale = QLocale::system();
+    readJob([&](sql::Connection &db) {
+        sql::Statement st;
+        if (!st.prepare(db.handle(), statement)) {
+            qWarning("Query error code: %i - %s", st.prepareResult(), qPrintable(db.errorMessage()));
+            for (int attempt = 1; attempt <= 49; ++attempt) {
+                QThread::msleep(1);
+                if (st.prepare(db.handle(), statement))
+                    break;
+                qWarning("Query error counter: %i - %s", attempt, qPrintable(db.errorMessage()));
+            }
+            if (!st.isValid())
+                return;
+        }
+        if (!st.bindAll(values)) {
+            qWarning("Query error: cannot bind %lld values", qlonglong(values.size()));
+            return;
+        }
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW)
+            result.append(qsoFromRow(st, styleIndex, locale));
+        if (rc != SQLITE_DONE)
+            qWarning("After Query Error: %s", qPrintable(db.errorMessage()));
+    });
+    return result;
+}
+
+QString LogModel::checkQuerySyntax(const QString &statement)
+{
+    QString message;
+    readJob([&](sql::Connection &db) {
+        sql::Statement st;
+        if (!st.prepare(db.handle(), statement)) {
+            message = db.errorMessage();
+            return;
+        }
+        const int rc = st.step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_OK)
+            message = db.errorMessage();
+    });
+    return message;
+}
+
+void LogModel::executeString(const QString &statement, const QVariantList &values)
+{
+    writeJobAsync([statement, values](sql::Connection &db) {
+        if (!db.exec(statement, values)) {
+            qWarning("Error executing db: %s", qPrintable(db.errorMessage()));
+            qWarning("Error: %s", qPrintable(db.errorMessage()));
+        }
+    });
+}
+
+// ----- saving, changing, deleting -----
+
+void LogModel::upkeep(const QsoClass &qso)
+{
+    if (auto dx = LogbookServices::dxInfoUpkeep())
+        dx->updateDxInfoString(*this, qso);
+}
+
+qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
+{
+    const bool wasEmpty = qso.clublog.isEmpty();
+    applyLetterRule(qso, m_useRealTimeForClublog, false);
+    const bool queue = wasEmpty && m_useRealTimeForClublog;
+
+    if (m_isSyncLog) {
+        auto backend = LogbookServices::syncedBackend();
+        qso.uuid = QUuid::createUuid();
+        if (!backend || !backend->saveNewQSOtoLog(qso)) {
+            if (!backend)
+                qWarning("No synced logbook available");
+            qso.uuid = QUuid();
+            return -1;
+        }
+        if (queue)
+            if (auto cl = LogbookServices::clubLogQueue())
+                cl->newQsoLogged(*this, qso);
+        post(notif::LogDataChanged);
+        post(notif::TcpInfoQsosLogged, listObject({qso}));
+        return 0;
+    }
+
+    qint64 newId = -1;
+    writeJob([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), insertStatement(false));
+        RowBuffer row;
+        if (!st.isValid() || !bindInsert(st, row, qso, false) || !st.exec()) {
+            qWarning("DB Error while saving a new QSO: %s", qPrintable(db.errorMessage()));
+            return;
+        }
+        newId = db.lastInsertRowId();
+    });
+    if (newId < 1) {
+        if (newId != -1)
+            newId = -1;
+        return -1;
+    }
+    qso.rowid = newId;
+    upkeep(qso);
+    if (queue)
+        if (auto cl = LogbookServices::clubLogQueue())
+            cl->newQsoLogged(*this, qso);
+    post(notif::LogDataChanged);
+    post(notif::TcpInfoQsosLogged, listObject({qso}));
+    return newId;
+}
+
+int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
+{
+    QsoList stored;
+    if (m_isSyncLog) {
+        auto backend = LogbookServices::syncedBackend();
+        if (!backend) {
+            qWarning("No synced logbook available");
+            return 0;
+        }
+        for (auto &q : qsos)
+            q.uuid = QUuid();
+        backend->saveAllQSOsToLog(qsos, m_useRealTimeForClublog);
+        for (const auto &q : qsos)
+            if (!q.uuid.isNull())
+                stored.append(q);
+    } else {
+        for (auto &q : qsos)
+            applyLetterRule(q, m_useRealTimeForClublog, true);
+        std::vector<bool> inserted(size_t(qsos.size()), false);
+        bool committed = false;
+        writeJob([&](sql::Connection &db) {
+            committed = sql::inTransaction(db, [&] {
+                sql::Statement st(db.handle(), insertStatement(true));
+                if (!st.isValid()) {
+                    qWarning("DB Error while saving new QSOs!");
+                    qWarning(" Error is:  %s", qPrintable(db.errorMessage()));
+                    return false;
+                }
+                // A list larger than the logbook (an import into a new one) is stored
+                // faster with the lookup indexes built afterwards, in the same transaction.
+                const bool rebuildIndexes = qsos.size() >= 10000 && qsos.size() >= rowCount(db);
+                if (rebuildIndexes && !LogbookFile::dropIndexes(db)) {
+                    qWarning("DB Error while saving new QSOs!");
+                    qWarning(" Error is:  %s", qPrintable(db.errorMessage()));
+                    return false;
+                }
+                RowBuffer row;
+                for (qsizetype i = 0; i < qsos.size(); ++i) {
+                    st.resetKeepBindings();
+                    // A failing row is undone by itself; the others stay.
+                    if (!bindInsert(st, row, qsos[i], true) || !st.exec()) {
+                        qWarning("DB Error while saving new QSOs!");
+                        qWarning(" Error is:  %s", qPrintable(db.errorMessage()));
+                        continue;
+                    }
+                    inserted[size_t(i)] = true;
+                }
+                if (rebuildIndexes && !LogbookFile::createIndexes(db)) {
+                    qWarning("DB Error while saving new QSOs!");
+                    qWarning(" Error is:  %s", qPrintable(db.errorMessage()));
+                    return false;
+                }
+                return true;
+            });
+        });
+        if (committed) {
+            if (std::all_of(inserted.begin(), inserted.end(), [](bool b) { return b; })) {
+                stored = qsos;  // shared, not copied
+            } else {
+                for (qsizetype i = 0; i < qsos.size(); ++i)
+                    if (inserted[size_t(i)])
+                        stored.append(qsos[i]);
+            }
+        }
+    }
+    if (stored.isEmpty())
+        return 0;
+    if (m_useRealTimeForClublog)
+        if (auto cl = LogbookServices::clubLogQueue())
+            cl->newQsosImported(*this, stored);
+    post(notif::LogDataChanged);
+    if (sendToLan)
+        post(notif::TcpInfoQsosLogged, listObject(stored));
+    return int(stored.size());
+}
+
+bool LogModel::deleteQSOs(const QsoList &qsos)
+{
+    if (qsos.isEmpty())
+        return false;
+    QsoList deleted;
+    if (m_isSyncLog) {
+        auto backend = LogbookServices::syncedBackend();
+        if (!backend || !backend->deleteQSOs(qsos))
+            return false;
+        deleted = qsos;
+    } else {
+        std::vector<bool> ok(size_t(qsos.size()), false);
+        bool committed = false;
+        writeJob([&](sql::Connection &db) {
+            committed = sql::inTransaction(db, [&] {
+                sql::Statement st(db.handle(), QStringLiteral("delete from logbook where id=?"));
+                if (!st.isValid()) {
+                    qWarning("Error Deleting QSO: %s", qPrintable(db.errorMessage()));
+                    return false;
+                }
+                for (qsizetype i = 0; i < qsos.size(); ++i) {
+                    st.reset();
+                    if (!st.bindInt(1, qsos[i].rowid) || !st.exec()) {
+                        qWarning("Error Deleting QSO: %s", qPrintable(db.errorMessage()));
+                        qWarning("Error: %s", qPrintable(db.errorMessage()));
+                        continue;
+                    }
+                    ok[size_t(i)] = true;
+                }
+                return true;
+            });
+        });
+        if (committed)
+            for (qsizetype i = 0; i < qsos.size(); ++i)
+                if (ok[size_t(i)])
+                    deleted.append(qsos[i]);
+        if (deleted.isEmpty())
+            return false;
+        for (const auto &q : deleted)
+            upkeep(q);
+    }
+    // Club Log hears of a deletion only once it has happened.
+    if (m_useRealTimeForClublog)
+        if (auto cl = LogbookServices::clubLogQueue())
+            for (const auto &q : deleted)
+                cl->qsoWasDeleted(*this, q);
+    post(notif::LogDataChanged);
+    post(notif::TcpInfoQsosDeleted, listObject(deleted));
+    return true;
+}
+
+bool LogModel::deleteN1mmQso(const QString &call, const QString &sqlDateTime)
+{
+    if (m_isSyncLog) {
+        auto backend = LogbookServices::syncedBackend();
+        return backend && backend->deleteN1mmQso(call, sqlDateTime);
+    }
+    const QsoList found = getQSOsFromQueryString(QStringLiteral("select * from logbook where datetime=? and callsign=?"),
+                                                 {sqlDateTime, call});
+    if (found.isEmpty())
+        return false;
+    return deleteQSOs(found);
+}
+
+bool LogModel::updateQSO(const QsoClass &oldQso, const QsoClass &newQso)
+{
+    if (m_isSyncLog) {
+        auto backend = LogbookServices::syncedBackend();
+        if (!backend || !backend->updateQSO(oldQso, newQso))
+            return false;
+        post(notif::LogDataChanged);
+        post(notif::TcpInfoQsoChanged, listObject({oldQso, newQso}));
+        return true;
+    }
+    static const QString statement = QStringLiteral(
+        "update logbook set date=?,time=?,callsign=?,band=?,qrg=?,mode=?,rsttx=?,rstrx=?,qsl=?,lotwqsl=?,eqsl=?,"
+        "dxcc=?,cq=?,itu=?,cnt=?,state=?,note=?,locator=?,manager=?,qslindate=?,qsloutdate=?,datetime=?,iota=?,"
+        "satname=?,satmode=?,satrxband=?,power=?,dxccadif=?,name=?,qth=?,prefix=?,county=?,user_1=?,user_2=?,"
+        "user_3=?,user_4=?,credits=?,iotacredits=? where id=?");
+    const QsoClass &q = newQso;
+    const QVariantList values = {
+        plain(q.dateString), plain(q.timeString), plain(q.callsign), plain(q.band), qrgText(q.qrg), plain(q.mode),
+        plain(q.rsttx), plain(q.rstrx), plain(q.qsl), plain(q.lotwqsl), plain(q.eqsl), plain(q.dxcc), plain(q.cq),
+        plain(q.itu), plain(q.cnt), plain(q.state), encoded(q.note), plain(q.locator), encoded(q.manager),
+        plain(q.qslInDate), plain(q.qslOutDate), plain(q.sqlDateTime), plain(q.iota), plain(q.satName),
+        plain(q.satMode), plain(q.satRxBand), plain(q.power), q.adif, encoded(q.name), encoded(q.qth),
+        plain(q.prefix), encoded(q.county), encoded(q.user_1), encoded(q.user_2), encoded(q.user_3),
+        encoded(q.user_4), plain(q.credits), plain(q.iotaCredits), q.rowid};
+    bool ok = false;
+    writeJob([&](sql::Connection &db) {
+        ok = db.exec(statement, values);
+        if (!ok) {
+            qWarning("Error while updating logbook: %s", qPrintable(db.errorMessage()));
+            qWarning("Error: %s", qPrintable(db.errorMessage()));
+            qWarning("Query: %s", qPrintable(statement));
+        }
+    });
+    upkeep(oldQso);
+    upkeep(newQso);
+    if (ok) {
+        const QsoList pair{oldQso, newQso};
+        platform::runOnMain([pair] {
+            post(notif::LogDataChanged);
+            post(notif::TcpInfoQsoChanged, listObject(pair));
+        });
+    }
+    return ok;
+}
+
+bool LogModel::updateQsoRecord(const QsoClass &record, const QsoClass &newQso)
+{
+    if (m_isSyncLog) {
+        auto backend = LogbookServices::syncedBackend();
+        if (!backend)
+            return false;
+        backend->updateQsoRecord(record, newQso);
+        post(notif::LogDataChanged);
+        post(notif::TcpInfoQsoChanged, listObject({record, newQso}));
+        return true;
+    }
+    static const QString statement = QStringLiteral(
+        "update logbook set rsttx=?,rstrx=?,qsl=?,lotwqsl=?,eqsl=?,cq=?,itu=?,state=?,note=?,locator=?,manager=?,"
+        "qslindate=?,qsloutdate=?,iota=?,power=?,name=?,qth=?,county=?,user_1=?,user_2=?,user_3=?,user_4=? "
+        "where id=?");
+    const QsoClass &q = newQso;
+    const QVariantList values = {
+        plain(q.rsttx), plain(q.rstrx), plain(q.qsl), plain(q.lotwqsl), plain(q.eqsl), plain(q.cq), plain(q.itu),
+        plain(q.state), encoded(q.note), plain(q.locator), encoded(q.manager), plain(q.qslInDate),
+        plain(q.qslOutDate), plain(q.iota), plain(q.power), encoded(q.name), encoded(q.qth), encoded(q.county),
+        encoded(q.user_1), encoded(q.user_2), encoded(q.user_3), encoded(q.user_4), record.rowid};
+    bool ok = false;
+    writeJob([&](sql::Connection &db) {
+        ok = db.exec(statement, values);
+        if (!ok) {
+            qWarning("Error while updating logbook: %s", qPrintable(db.errorMessage()));
+            qWarning("Error: %s", qPrintable(db.errorMessage()));
+            qWarning("Query: %s", qPrintable(statement));
+        }
+    });
+    upkeep(newQso);
+    if (ok) {
+        const QsoList pair{record, newQso};
+        platform::runOnMain([pair] {
+            post(notif::LogDataChanged);
+            post(notif::TcpInfoQsoChanged, listObject(pair));
+        });
+    }
+    return ok;
+}
+
+bool LogModel::updateLogbookField(const QString &column, const QsoClass &qso, const QString &value)
+{
+    if (m_isSyncLog) {
+        auto backend = LogbookServices::syncedBackend();
+        if (!backend)
+            return false;
+        backend->updateLogbookField(column, qso, value);
+        return true;
+    }
+    // The column name becomes part of the statement: only our own columns.
+    if (!isLogbookColumn(column)) {
+        qWarning("Error while updating field in logbook: unknown column %s", qPrintable(column));
+        return false;
+    }
+    const QString statement = QStringLiteral("update logbook set %1=? where id=?").arg(column);
+    const QString stored = isEncodedColumn(column) ? encoded(value) : (value.isNull() ? QLatin1String("") : value);
+    bool ok = false;
+    writeJob([&](sql::Connection &db) {
+        ok = db.exec(statement, {stored, qso.rowid});
+        if (!ok) {
+            qWarning("Error while updating field in logbook: %s", qPrintable(db.errorMessage()));
+            qWarning("Error: %s", qPrintable(db.errorMessage()));
+            qWarning("exe: %s", qPrintable(statement));
+        }
+    });
+    return ok;
+}
+
+} // namespace tvk::logbook

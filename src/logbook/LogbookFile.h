@@ -1,0 +1,60 @@
+#pragma once
+// The logbook file: making a new one from the shipped schema, the schema
+// upgrades 1 -> 4 and the one-time data corrections run on every open, and
+// the checks other windows run on a file that is not the open logbook.
+#include <QString>
+
+#include "logbook/SqliteDb.h"
+
+namespace tvk::logbook {
+
+// Column names of `logbook` in their physical order (readers use positions).
+extern const char *const kLogbookColumns[41];
+
+namespace LogbookFile {
+
+// The statements that build an empty logbook (the shipped "EmptyLog" schema).
+QString emptyLogSchema();
+// Writes a new empty logbook at path (temporary file, then rename; an
+// existing file is replaced only once the new one is complete).
+bool createNewLogbook(const QString &path, QString *error = nullptr);
+
+// Schema version from prefs; 0 when the row is missing or unreadable.
+int storedVersion(sql::Connection &db);
+// Runs the upgrades the stored version needs. Each upgrade is one
+// transaction; the version is raised only with its columns. False when one
+// failed (the file then stays at the last complete version).
+bool checkVersion(sql::Connection &db);
+bool updateDB_1_2(sql::Connection &db);
+bool updateDB_2_3(sql::Connection &db);
+bool updateDB_3_4(sql::Connection &db);
+
+// One-time corrections; each writes its marker only when all its statements
+// succeeded (they run again on the next open otherwise). True when done or
+// already done.
+bool updateCounties(sql::Connection &db);
+bool updateItuForCe(sql::Connection &db);
+bool updateItuForCp(sql::Connection &db);
+bool updateItuForTI9(sql::Connection &db);
+bool updateCountyForJD(sql::Connection &db);
+
+// The indexes the lookups rely on (extra indexes leave the file compatible).
+bool ensureIndexes(sql::Connection &db);
+// Without a transaction of their own (callers run them inside theirs).
+bool dropIndexes(sql::Connection &db);
+bool createIndexes(sql::Connection &db);
+
+// Everything that runs when a file becomes the open logbook. False when the
+// schema could not be brought to version 4.
+bool runOpeningSequence(sql::Connection &db);
+
+// Whether path is a logbook of this program (read-only; never creates a file).
+bool checkIfLogFile(const QString &path);
+// Number of QSOs in the file at path; 0 when it cannot be read.
+qint64 numberOfQsInLogbook(const QString &path);
+
+// Leading integer of a text as the settings store it ("4", " 12abc" -> 12).
+qint64 integerValue(const QString &text);
+
+} // namespace LogbookFile
+} // namespace tvk::logbook

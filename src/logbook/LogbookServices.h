@@ -1,0 +1,78 @@
+#pragma once
+// What the logbook store needs from parts of the program that sit above it.
+// Each is a small interface the higher part implements and installs at
+// start-up; without one installed the step is skipped. Tests install fakes.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+#include "logbook/QsoClass.h"
+
+namespace tvk::logbook {
+
+class LogModel;
+
+// The own former call signs of a logbook with the days they were used.
+struct FormerCallsign {
+    QString callsign;
+    QDateTime start;  // start of the first day
+    QDateTime end;    // start of the last day
+    bool operator==(const FormerCallsign &o) const = default;
+};
+
+// The Club Log real-time queue of the open logbook.
+class ClubLogQueue {
+public:
+    virtual ~ClubLogQueue() = default;
+    // One QSO just stored with the letter "Q".
+    virtual void newQsoLogged(LogModel &log, const QsoClass &qso) = 0;
+    // QSOs stored by a list save; the queue takes those whose letter is "Q".
+    virtual void newQsosImported(LogModel &log, const QsoList &qsos) = 0;
+    // A QSO that is gone from the logbook.
+    virtual void qsoWasDeleted(LogModel &log, const QsoClass &qso) = 0;
+};
+
+// Keeps the cached worked/confirmed text of a QSO's entity up to date.
+class DxInfoUpkeep {
+public:
+    virtual ~DxInfoUpkeep() = default;
+    virtual void updateDxInfoString(LogModel &log, const QsoClass &qso) = 0;
+};
+
+// The synced logbook. LogModel hands every operation that has a synced form
+// to it while the synced logbook is in use. Results as the file store gives
+// them, except where a comment says otherwise.
+class SyncedLogBackend {
+public:
+    virtual ~SyncedLogBackend() = default;
+    // The QSO carries its new UUID; false when it was not stored.
+    virtual bool saveNewQSOtoLog(QsoClass &qso) = 0;
+    // Applies the list letter rule; stored QSOs carry a UUID afterwards.
+    virtual void saveAllQSOsToLog(QsoList &qsos, bool useRtForCl) = 0;
+    virtual bool deleteQSOs(const QsoList &qsos) = 0;
+    // Call exact, time within one second either way; queues and posts nothing.
+    virtual bool deleteN1mmQso(const QString &call, const QString &sqlDateTime) = 0;
+    virtual bool updateQSO(const QsoClass &oldQso, const QsoClass &newQso) = 0;
+    virtual void updateQsoRecord(const QsoClass &record, const QsoClass &newQso) = 0;
+    virtual void updateLogbookField(const QString &column, const QsoClass &qso, const QString &value) = 0;
+    // Settings of the synced logbook (its key-value store).
+    virtual QString readSetting(const QString &name) = 0;
+    virtual void writeSetting(const QString &name, const QString &value) = 0;
+    virtual QList<FormerCallsign> getExCallsigns() = 0;
+    virtual void saveExCalls(const QList<FormerCallsign> &calls) = 0;
+};
+
+// The installed services (process-wide).
+namespace LogbookServices {
+void setClubLogQueue(std::shared_ptr<ClubLogQueue> queue);
+void setDxInfoUpkeep(std::shared_ptr<DxInfoUpkeep> upkeep);
+void setSyncedBackend(std::shared_ptr<SyncedLogBackend> backend);
+std::shared_ptr<ClubLogQueue> clubLogQueue();
+std::shared_ptr<DxInfoUpkeep> dxInfoUpkeep();
+std::shared_ptr<SyncedLogBackend> syncedBackend();
+} // namespace LogbookServices
+
+} // namespace tvk::logbook

@@ -1,0 +1,204 @@
+#include "logbook/QsoClass.h"
+
+#include <QDebug>
+
+namespace tvk::logbook {
+
+namespace {
+const QString kEmpty = QLatin1String("");
+
+// NSUUID in a keyed archive: 16 raw bytes under "NS.uuidbytes".
+class UuidBox : public platform::Archivable {
+public:
+    explicit UuidBox(const QUuid &u) : uuid(u) {}
+    QString archiveClassName() const override { return QStringLiteral("NSUUID"); }
+    QStringList archiveClassChain() const override { return {QStringLiteral("NSUUID"), QStringLiteral("NSObject")}; }
+    void encodeWithCoder(platform::ArchiveEncoder &coder) const override
+    {
+        coder.encodeData(QStringLiteral("NS.uuidbytes"), uuid.toRfc4122());
+    }
+    QUuid uuid;
+};
+
+// Text properties after the fixed leading keys, in declaration order.
+struct TextKey {
+    const char *key;
+    QString QsoClass::*field;
+};
+const TextKey kTexts[] = {
+    {"dateString", &QsoClass::dateString},   {"timeString", &QsoClass::timeString},
+    {"callsign", &QsoClass::callsign},       {"myCallsign", &QsoClass::myCallsign},
+    {"band", &QsoClass::band},               {"qrgString", &QsoClass::qrgString},
+    {"mode", &QsoClass::mode},               {"rsttx", &QsoClass::rsttx},
+    {"rstrx", &QsoClass::rstrx},             {"qsl", &QsoClass::qsl},
+    {"lotwqsl", &QsoClass::lotwqsl},         {"eqsl", &QsoClass::eqsl},
+    {"dxcc", &QsoClass::dxcc},               {"cq", &QsoClass::cq},
+    {"itu", &QsoClass::itu},                 {"cnt", &QsoClass::cnt},
+    {"state", &QsoClass::state},             {"note", &QsoClass::note},
+    {"locator", &QsoClass::locator},         {"manager", &QsoClass::manager},
+    {"iota", &QsoClass::iota},               {"satName", &QsoClass::satName},
+    {"satMode", &QsoClass::satMode},         {"satRxBand", &QsoClass::satRxBand},
+    {"power", &QsoClass::power},             {"contestNumRx", &QsoClass::contestNumRx},
+    {"contestNumTx", &QsoClass::contestNumTx}, {"name", &QsoClass::name},
+    {"qth", &QsoClass::qth},                 {"prefix", &QsoClass::prefix},
+    {"county", &QsoClass::county},           {"clublog", &QsoClass::clublog},
+    {"user_1", &QsoClass::user_1},           {"user_2", &QsoClass::user_2},
+    {"user_3", &QsoClass::user_3},           {"user_4", &QsoClass::user_4},
+    {"credits", &QsoClass::credits},         {"iotaCredits", &QsoClass::iotaCredits},
+};
+const TextKey kLeadingTexts[] = {
+    {"qslInDate", &QsoClass::qslInDate},
+    {"qslOutDate", &QsoClass::qslOutDate},
+    {"sqlDateTime", &QsoClass::sqlDateTime},
+};
+struct DateKey {
+    const char *key;
+    QDateTime QsoClass::*field;
+};
+const DateKey kDates[] = {
+    {"qslOutNsdate", &QsoClass::qslOutNsdate},
+    {"qslInNsdate", &QsoClass::qslInNsdate},
+    {"dateTime", &QsoClass::dateTime},
+};
+
+// A value is there but it is not of the kind the key takes.
+bool presentButForeign(const platform::ArchiveDecoder &coder, const QString &key)
+{
+    if (!coder.containsValueForKey(key))
+        return false;
+    const QVariant v = coder.decodeObject(key);
+    return v.isValid() && !v.isNull();
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void logFailure(const QString &key, const char *expected)
+{
+    qWarning("Got exception in QsoClass: %s    Reason: value for key '%s' is not of class %s", "NSInvalidUnarchiveOperationException",
+             qPrintable(key), expected);
+}
+} // namespace
+
+QsoClass::QsoClass()
+{
+    qslInDate = qslOutDate = satName = satMode = satRxBand = kEmpty;
+    checked = false;
+    callsign = name = qth = cq = itu = locator = manager = state = county = iota = kEmpty;
+    qrg = 0.0;
+    opIsValid = true;
+    clublog = kEmpty;
+    colorCode = 0;
+    credits = iotaCredits = user_1 = user_2 = user_3 = user_4 = power = kEmpty;
+}
+
+QsoClass QsoClass::blank()
+{
+    QsoClass q{BlankTag{}};
+    q.opIsValid = false;
+    return q;
+}
+
+void QsoClass::encodeWithCoder(platform::ArchiveEncoder &coder) const
+{
+    for (const auto &d : kDates)
+        coder.encodeDate(QLatin1String(d.key), this->*d.field);
+    for (const auto &t : kLeadingTexts)
+        coder.encodeOptionalString(QLatin1String(t.key), this->*t.field);
+    if (uuid.isNull()) {
+        coder.encodeArchivable(QStringLiteral("uuid"), nullptr);
+    } else {
+        const UuidBox box(uuid);
+        coder.encodeArchivable(QStringLiteral("uuid"), &box);
+    }
+    coder.encodeInt(QStringLiteral("rowid"), rowid);
+    coder.encodeInt(QStringLiteral("adif"), adif);
+    coder.encodeInt(QStringLiteral("colorCode"), colorCode);
+    coder.encodeDouble(QStringLiteral("qrg"), qrg);
+    coder.encodeBool(QStringLiteral("opIsValid"), opIsValid);
+    coder.encodeBool(QStringLiteral("checked"), checked);
+    for (const auto &t : kTexts)
+        coder.encodeOptionalString(QLatin1String(t.key), this->*t.field);
+}
+
+std::optional<QsoClass> QsoClass::initWithCoder(const platform::ArchiveDecoder &coder)
+{
+    QsoClass q = blank();
+    for (const auto &d : kDates) {
+        const QString key = QLatin1String(d.key);
+        if (auto v = coder.decodeDate(key))
+            q.*d.field = *v;
+        else if (presentButForeign(coder, key))
+            return logFailure(key, "NSDate"), std::nullopt;
+    }
+    auto readText = [&](const TextKey &t) {
+        const QString key = QLatin1String(t.key);
+        if (auto v = coder.decodeString(key)) {
+            q.*t.field = v->isNull() ? kEmpty : *v;
+            return true;
+        }
+        if (presentButForeign(coder, key)) {
+            logFailure(key, "NSString");
+            return false;
+        }
+        return true;
+    };
+    for (const auto &t : kLeadingTexts)
+        if (!readText(t))
+            return std::nullopt;
+    if (coder.containsValueForKey(QStringLiteral("uuid"))) {
+        if (auto box = coder.decodeArchivable(QStringLiteral("uuid"), {QStringLiteral("NSUUID")})) {
+            const QByteArray bytes = box->decodeData(QStringLiteral("NS.uuidbytes")).value_or(QByteArray());
+            if (bytes.size() != 16)
+                return logFailure(QStringLiteral("uuid"), "NSUUID"), std::nullopt;
+            q.uuid = QUuid::fromRfc4122(bytes);
+        } else if (presentButForeign(coder, QStringLiteral("uuid"))) {
+            return logFailure(QStringLiteral("uuid"), "NSUUID"), std::nullopt;
+        }
+    }
+    for (const char *key : {"rowid", "adif", "colorCode", "qrg"}) {
+        const QString k = QLatin1String(key);
+        if (presentButForeign(coder, k) && !isNumber(coder.decodeObject(k)))
+            return logFailure(k, "NSNumber"), std::nullopt;
+    }
+    q.rowid = coder.decodeInt(QStringLiteral("rowid"));
+    q.adif = coder.decodeInt(QStringLiteral("adif"));
+    q.colorCode = coder.decodeInt(QStringLiteral("colorCode"));
+    q.qrg = coder.decodeDouble(QStringLiteral("qrg"));
+    q.opIsValid = coder.decodeBool(QStringLiteral("opIsValid"));
+    q.checked = coder.decodeBool(QStringLiteral("checked"));
+    for (const auto &t : kTexts)
+        if (!readText(t))
+            return std::nullopt;
+    return q;
+}
+
+bool QsoClass::operator==(const QsoClass &o) const
+{
+    for (const auto &t : kTexts)
+        if (this->*t.field != o.*t.field || (this->*t.field).isNull() != (o.*t.field).isNull())
+            return false;
+    for (const auto &t : kLeadingTexts)
+        if (this->*t.field != o.*t.field || (this->*t.field).isNull() != (o.*t.field).isNull())
+            return false;
+    for (const auto &d : kDates)
+        if (this->*d.field != o.*d.field)
+            return false;
+    return rowid == o.rowid && uuid == o.uuid && qrg == o.qrg && adif == o.adif && colorCode == o.colorCode
+           && checked == o.checked && opIsValid == o.opIsValid;
+}
+
+} // namespace tvk::logbook

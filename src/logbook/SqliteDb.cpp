@@ -1,0 +1,292 @@
+#include "logbook/SqliteDb.h"
+
+#include <QDebug>
+
+#include <functional>
+#include <sqlite3.h>
+
+namespace tvk::logbook::sql {
+
+Statement::Statement(sqlite3 *db, const QString &text) { prepare(db, text); }
+
+Statement::~Statement() { finalize(); }
+
+Statement::Statement(Statement &&other) noexcept : m_stmt(other.m_stmt), m_prepareRc(other.m_prepareRc)
+{
+    other.m_stmt = nullptr;
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        finalize();
+        m_stmt = other.m_stmt;
+        m_prepareRc = other.m_prepareRc;
+        other.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+bool Statement::prepare(sqlite3 *db, const QString &text)
+{
+    finalize();
+    if (!db) {
+        m_prepareRc = SQLITE_MISUSE;
+        return false;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    m_prepareRc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    if (m_prepareRc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        return false;
+    }
+    return m_stmt != nullptr;
+}
+
+bool Statement::bindText(int index, const QString &value)
+{
+    if (!m_stmt)
+        return false;
+    if (value.isNull())
+        return sqlite3_bind_null(m_stmt, index) == SQLITE_OK;
+    const QByteArray utf8 = value.toUtf8();
+    return sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool Statement::bindStaticUtf8(int index, const char *data, int size)
+{
+    return m_stmt && sqlite3_bind_text(m_stmt, index, data, size, SQLITE_STATIC) == SQLITE_OK;
+}
+
+bool Statement::bindInt(int index, qint64 value)
+{
+    return m_stmt && sqlite3_bind_int64(m_stmt, index, value) == SQLITE_OK;
+}
+
+bool Statement::bindDouble(int index, double value)
+{
+    return m_stmt && sqlite3_bind_double(m_stmt, index, value) == SQLITE_OK;
+}
+
+bool Statement::bindNull(int index) { return m_stmt && sqlite3_bind_null(m_stmt, index) == SQLITE_OK; }
+
+bool Statement::bindBlob(int index, const QByteArray &value)
+{
+    if (!m_stmt)
+        return false;
+    return sqlite3_bind_blob64(m_stmt, index, value.constData(), sqlite3_uint64(value.size()), SQLITE_TRANSIENT)
+           == SQLITE_OK;
+}
+
+bool Statement::bindValue(int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return bindNull(index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return bindInt(index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return bindDouble(index, value.toDouble());
+    case QMetaType::QByteArray:
+        return bindBlob(index, value.toByteArray());
+    default:
+        return bindText(index, value.toString());
+    }
+}
+
+bool Statement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        if (!bindValue(i + 1, values.at(i)))
+            return false;
+    return true;
+}
+
+int Statement::step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE; }
+
+bool Statement::exec()
+{
+    int rc;
+    while ((rc = step()) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE;
+}
+
+void Statement::reset()
+{
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+}
+
+void Statement::resetKeepBindings()
+{
+    if (m_stmt)
+        sqlite3_reset(m_stmt);
+}
+
+void Statement::finalize()
+{
+    if (m_stmt) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+}
+
+int Statement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+
+bool Statement::isNull(int col) const
+{
+    return !m_stmt || col >= columnCount() || sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
+}
+
+QString Statement::text(int col) const
+{
+    if (isNull(col))
+        return QString();
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    const int n = sqlite3_column_bytes(m_stmt, col);
+    if (!p)
+        return QString();
+    QString s = QString::fromUtf8(p, n);
+    if (s.isNull())
+        s = QLatin1String("");
+    return s;
+}
+
+qint64 Statement::int64(int col) const { return isNull(col) ? 0 : sqlite3_column_int64(m_stmt, col); }
+
+double Statement::real(int col) const { return isNull(col) ? 0.0 : sqlite3_column_double(m_stmt, col); }
+
+QByteArray Statement::blob(int col) const
+{
+    if (isNull(col))
+        return QByteArray();
+    const void *p = sqlite3_column_blob(m_stmt, col);
+    const int n = sqlite3_column_bytes(m_stmt, col);
+    return QByteArray(static_cast<const char *>(p), n);
+}
+
+Connection::~Connection() { close(); }
+
+Connection::Connection(Connection &&other) noexcept : m_db(other.m_db), m_lastRc(other.m_lastRc) { other.m_db = nullptr; }
+
+Connection &Connection::operator=(Connection &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_db = other.m_db;
+        m_lastRc = other.m_lastRc;
+        other.m_db = nullptr;
+    }
+    return *this;
+}
+
+bool Connection::open(const QString &path, Mode mode)
+{
+    close();
+    int flags = SQLITE_OPEN_NOMUTEX;
+    switch (mode) {
+    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    }
+    const QByteArray p = path.toUtf8();
+    m_lastRc = sqlite3_open_v2(p.constData(), &m_db, flags, nullptr);
+    if (m_lastRc != SQLITE_OK) {
+        if (m_db)
+            qWarning("SQLite errmsg = %s", sqlite3_errmsg(m_db));
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    sqlite3_extended_result_codes(m_db, 0);
+    // Files come from the user: no schema-defined functions with side effects.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    return true;
+}
+
+void Connection::close()
+{
+    if (!m_db)
+        return;
+    int rc = sqlite3_close(m_db);
+    while (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        sqlite3_stmt *leaked = sqlite3_next_stmt(m_db, nullptr);
+        if (!leaked)
+            break;
+        while (leaked) {
+            qWarning("Closing leaked statement normal logbook");
+            sqlite3_finalize(leaked);
+            leaked = sqlite3_next_stmt(m_db, nullptr);
+        }
+        rc = sqlite3_close(m_db);
+    }
+    if (rc != SQLITE_OK) {
+        qWarning("Error closing normal Logbook!: %d", rc);
+        sqlite3_close_v2(m_db);  // let SQLite release it once the rest is done
+    }
+    m_db = nullptr;
+}
+
+bool Connection::exec(const QString &text)
+{
+    if (!m_db)
+        return false;
+    const QByteArray utf8 = text.toUtf8();
+    m_lastRc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, nullptr);
+    return m_lastRc == SQLITE_OK;
+}
+
+bool Connection::exec(const QString &text, const QVariantList &values)
+{
+    Statement st;
+    if (!st.prepare(m_db, text)) {
+        m_lastRc = st.prepareResult();
+        return false;
+    }
+    if (!st.bindAll(values)) {
+        m_lastRc = SQLITE_RANGE;
+        return false;
+    }
+    const bool ok = st.exec();
+    m_lastRc = ok ? SQLITE_OK : sqlite3_errcode(m_db);
+    return ok;
+}
+
+QString Connection::errorMessage() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("no connection");
+}
+
+int Connection::errorCode() const { return m_db ? sqlite3_errcode(m_db) : SQLITE_CANTOPEN; }
+
+qint64 Connection::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+int Connection::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+
+bool inTransaction(Connection &db, const std::function<bool()> &fn)
+{
+    if (!db.exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")))
+        return false;
+    if (!fn()) {
+        db.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    if (!db.exec(QStringLiteral("COMMIT"))) {
+        qWarning("Commit failed: %s", qPrintable(db.errorMessage()));
+        db.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace tvk::logbook::sql

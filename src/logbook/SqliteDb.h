@@ -1,0 +1,102 @@
+#pragma once
+// Thin RAII wrappers over the SQLite C API. Values always travel as bound
+// parameters; every call answers whether it worked so callers can report it.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tvk::logbook::sql {
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3 *db, const QString &text);
+    ~Statement();
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool prepare(sqlite3 *db, const QString &text);
+    bool isValid() const { return m_stmt != nullptr; }
+    int prepareResult() const { return m_prepareRc; }
+
+    // Binding, 1-based like SQLite. A null QString binds as SQL NULL.
+    bool bindText(int index, const QString &value);
+    bool bindInt(int index, qint64 value);
+    bool bindDouble(int index, double value);
+    bool bindNull(int index);
+    // UTF-8 text that the caller keeps alive and unchanged until the next reset.
+    bool bindStaticUtf8(int index, const char *data, int size);
+    bool bindBlob(int index, const QByteArray &value);
+    bool bindValue(int index, const QVariant &value);
+    bool bindAll(const QVariantList &values);
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step();
+    // Runs to the end; true when it finished without error.
+    bool exec();
+    void reset();
+    // Reset for the next run; bindings stay until they are replaced.
+    void resetKeepBindings();
+    void finalize();
+
+    int columnCount() const;
+    bool isNull(int col) const;
+    QString text(int col) const;  // NULL gives a null QString
+    qint64 int64(int col) const;
+    double real(int col) const;
+    QByteArray blob(int col) const;
+
+    sqlite3_stmt *handle() const { return m_stmt; }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_prepareRc = 0;
+};
+
+// One connection. Closing finalises any statement still open on it.
+class Connection {
+public:
+    enum class Mode { ReadOnly, ReadWrite, ReadWriteCreate };
+
+    Connection() = default;
+    ~Connection();
+    Connection(Connection &&other) noexcept;
+    Connection &operator=(Connection &&other) noexcept;
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Never creates the file unless asked to.
+    bool open(const QString &path, Mode mode);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3 *handle() const { return m_db; }
+
+    // Runs statements without values (schema, pragmas, transactions).
+    bool exec(const QString &text);
+    // Runs one statement with bound values to its end.
+    bool exec(const QString &text, const QVariantList &values);
+    QString errorMessage() const;
+    int errorCode() const;
+    int lastResult() const { return m_lastRc; }
+    qint64 lastInsertRowId() const;
+    int changes() const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    int m_lastRc = 0;
+};
+
+// Runs fn inside BEGIN IMMEDIATE ... COMMIT; rolls back when fn answers false
+// or COMMIT fails. True only when everything was committed.
+bool inTransaction(Connection &db, const std::function<bool()> &fn);
+
+} // namespace tvk::logbook::sql

@@ -1,0 +1,159 @@
+// The gate that admits logbook connections, and readers and writers on
+// several threads against one real file.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "LogbookTestSupport.h"
+#include "logbook/DbGate.h"
+#include "logbook/LogModel.h"
+#include "platform/Process.h"
+
+using namespace tvk::logbook;
+using namespace tvk::test;
+using namespace std::chrono_literals;
+
+TEST(DbGate, ReaderWaitsForWriterThenGoesOn)
+{
+    DbGate gate;
+    ASSERT_TRUE(gate.enterWrite(false));
+    std::atomic<bool> admitted{false};
+    std::thread reader([&] {
+        admitted = gate.enterRead();
+        gate.leaveRead();
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(admitted.load());
+    gate.leaveWrite();
+    reader.join();
+    EXPECT_TRUE(admitted.load());
+    EXPECT_EQ(gate.readers(), 0);
+    EXPECT_EQ(gate.writers(), 0);
+}
+
+TEST(DbGate, WriterLimitsAndTimeOut)
+{
+    struct Case {
+        bool wal;
+        int openReaders;
+        bool admitted;
+    };
+    const Case cases[] = {{true, 100, true}, {true, 101, false}, {false, 0, true}, {false, 1, false}};
+    for (const auto &c : cases) {
+        DbGate gate;
+        gate.setTimeout(60ms);
+        std::vector<std::thread> readers;
+        std::atomic<int> in{0};
+        std::atomic<bool> release{false};
+        for (int i = 0; i < c.openReaders; ++i)
+            readers.emplace_back([&] {
+                if (gate.enterRead()) {
+                    ++in;
+                    while (!release)
+                        std::this_thread::sleep_for(1ms);
+                    gate.leaveRead();
+                }
+            });
+        while (in < c.openReaders)
+            std::this_thread::sleep_for(1ms);
+        const bool ok = gate.enterWrite(c.wal);
+        EXPECT_EQ(ok, c.admitted) << "wal " << c.wal << " readers " << c.openReaders;
+        // A write that timed out leaves the counters as they were.
+        EXPECT_EQ(gate.writers(), ok ? 1 : 0);
+        EXPECT_EQ(gate.waitingWriters(), 0);
+        if (ok)
+            gate.leaveWrite();
+        release = true;
+        for (auto &t : readers)
+            t.join();
+        EXPECT_EQ(gate.readers(), 0);
+    }
+}
+
+TEST(DbGate, NestedReadIsNotHeldBehindAWaitingWriter)
+{
+    DbGate gate;
+    gate.setTimeout(2000ms);
+    ASSERT_TRUE(gate.enterRead());
+    std::thread writer([&] {
+        if (gate.enterWrite(false))
+            gate.leaveWrite();
+    });
+    while (gate.waitingWriters() == 0)
+        std::this_thread::sleep_for(1ms);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(gate.enterRead());  // same thread: admitted at once
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    gate.leaveRead();
+    gate.leaveRead();
+    writer.join();
+    EXPECT_EQ(gate.readers(), 0);
+}
+
+namespace {
+void stress(bool inDocuments)
+{
+    tvk::platform::applyProcessTimeZone(false);
+    TempLogbook file(inDocuments);
+    LogModel setup(file.path);
+    ASSERT_EQ(setup.usesWal(), inDocuments);
+
+    constexpr int kWriters = 2, kSingles = 60, kLists = 10, kListSize = 50;
+    std::atomic<bool> writing{true};
+    std::atomic<int> failedWrites{0}, reads{0}, failedReads{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w)
+        threads.emplace_back([&, w] {
+            LogModel log(file.path);
+            for (int i = 0; i < kSingles; ++i) {
+                QsoClass q = fullQso(QStringLiteral("W%1S%2").arg(w).arg(i), i);
+                if (log.saveNewQSOtoLog(q) < 1)
+                    ++failedWrites;
+                if (i % 6 == 0) {
+                    QsoList list;
+                    for (int k = 0; k < kListSize; ++k)
+                        list.append(fullQso(QStringLiteral("W%1L%2").arg(w).arg(i * kListSize + k), k));
+                    if (log.saveAllQSOsToLog(list, false) != kListSize)
+                        ++failedWrites;
+                }
+                if (!log.updatePrefs(QStringLiteral("w%1").arg(w), QString::number(i)))
+                    ++failedWrites;
+            }
+        });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r)
+        readers.emplace_back([&] {
+            LogModel log(file.path);
+            while (writing) {
+                const bool ok = log.readJob([&](tvk::logbook::sql::Connection &db) {
+                    tvk::logbook::sql::Statement st(db.handle(), "select count(*) from logbook");
+                    if (!st.isValid() || st.step() != 100 /* SQLITE_ROW */)
+                        ++failedReads;
+                });
+                if (!ok)
+                    ++failedReads;
+                log.getQSOsFromQueryString("select * from logbook order by datetime desc limit 20");
+                ++reads;
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    writing = false;
+    for (auto &t : readers)
+        t.join();
+    EXPECT_EQ(failedWrites.load(), 0);
+    EXPECT_EQ(failedReads.load(), 0);
+    EXPECT_GT(reads.load(), 0);
+    const int expected = kWriters * (kSingles + kLists * kListSize);
+    EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), QString::number(expected));
+    EXPECT_EQ(querySingle(file.path, "pragma integrity_check"), "ok");
+    EXPECT_EQ(LogModel::gate().readers(), 0);
+    EXPECT_EQ(LogModel::gate().writers(), 0);
+}
+} // namespace
+
+TEST(LogbookThreads, ReadersAndWritersLoseNothingWithRollbackJournal) { stress(false); }
+
+TEST(LogbookThreads, ReadersAndWritersLoseNothingWithWal) { stress(true); }

@@ -1,0 +1,434 @@
+// Reading, saving, changing and deleting QSOs on real logbook files.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "LogbookTestSupport.h"
+#include "support/TestSupport.h"
+#include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
+#include "platform/NotificationNames.h"
+#include "platform/Process.h"
+#include "platform/UserDefaults.h"
+
+using namespace tvk::logbook;
+using namespace tvk::test;
+namespace notif = tvk::notif;
+
+namespace {
+
+const QStringList kNames = {notif::LogDataChanged, notif::TcpInfoQsosLogged, notif::TcpInfoQsosDeleted,
+                            notif::TcpInfoQsoChanged};
+
+class LogModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tvk::platform::applyProcessTimeZone(false);
+        clubLog = std::make_shared<FakeClubLog>();
+        dxInfo = std::make_shared<FakeDxInfo>();
+        LogbookServices::setClubLogQueue(clubLog);
+        LogbookServices::setDxInfoUpkeep(dxInfo);
+        log = std::make_unique<LogModel>(file.path);
+        recorder = std::make_unique<NotificationRecorder>(kNames);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::processEvents();  // notifications still queued for the main thread
+        recorder.reset();
+        log.reset();
+        LogbookServices::setClubLogQueue(nullptr);
+        LogbookServices::setDxInfoUpkeep(nullptr);
+    }
+    void setRealTime(bool on)
+    {
+        log->saveClublogPrefs({{"RealTime", on}, {"Callsign", "DK0AA"}});
+        log->clublogPrefsChanged();
+    }
+    QsoClass readBack(qint64 id)
+    {
+        const auto rows = log->getQSOsFromQueryString("select * from logbook where id=?", {id});
+        EXPECT_EQ(rows.size(), 1);
+        return rows.value(0);
+    }
+
+    TempLogbook file;
+    std::shared_ptr<FakeClubLog> clubLog;
+    std::shared_ptr<FakeDxInfo> dxInfo;
+    std::unique_ptr<LogModel> log;
+    std::unique_ptr<NotificationRecorder> recorder;
+};
+
+// Stored fields compare equal; the derived display forms are rebuilt on reading.
+void expectStoredFieldsEqual(const QsoClass &a, const QsoClass &b)
+{
+    EXPECT_EQ(a.callsign, b.callsign);
+    EXPECT_EQ(a.band, b.band);
+    EXPECT_DOUBLE_EQ(a.qrg, b.qrg);
+    for (auto f : {&QsoClass::mode, &QsoClass::rsttx, &QsoClass::rstrx, &QsoClass::qsl, &QsoClass::lotwqsl,
+                   &QsoClass::eqsl, &QsoClass::dxcc, &QsoClass::cq, &QsoClass::itu, &QsoClass::cnt, &QsoClass::state,
+                   &QsoClass::note, &QsoClass::locator, &QsoClass::manager, &QsoClass::qslInDate,
+                   &QsoClass::qslOutDate, &QsoClass::sqlDateTime, &QsoClass::iota, &QsoClass::satName,
+                   &QsoClass::satMode, &QsoClass::satRxBand, &QsoClass::power, &QsoClass::name, &QsoClass::qth,
+                   &QsoClass::prefix, &QsoClass::county, &QsoClass::clublog, &QsoClass::user_1, &QsoClass::user_2,
+                   &QsoClass::user_3, &QsoClass::user_4, &QsoClass::credits, &QsoClass::iotaCredits})
+        EXPECT_EQ(a.*f, b.*f) << (a.*f).toStdString() << " vs " << (b.*f).toStdString();
+    EXPECT_EQ(a.adif, b.adif);
+    EXPECT_EQ(a.opIsValid, b.opIsValid);
+    EXPECT_EQ(a.colorCode, b.colorCode);
+}
+
+} // namespace
+
+TEST_F(LogModelTest, SaveAndReadEveryField)
+{
+    QsoClass q = fullQso();
+    const qint64 id = log->saveNewQSOtoLog(q);
+    ASSERT_GE(id, 1);
+    EXPECT_EQ(q.rowid, id);
+    QsoClass back = readBack(id);
+    // The single save writes no credits (only the list save does) and no IOTA credit.
+    QsoClass expected = q;
+    expected.credits = "";
+    expected.iotaCredits = "";
+    expectStoredFieldsEqual(back, expected);
+    EXPECT_EQ(back.rowid, id);
+    EXPECT_EQ(back.timeString, "1432");
+    EXPECT_EQ(back.dateTime.toUTC(), QDateTime(QDate(2024, 3, 5), QTime(14, 32, 0), Qt::UTC));
+    // Texts are stored encoded.
+    EXPECT_EQ(querySingle(file.path, QStringLiteral("select note from logbook where id=%1").arg(id)),
+              "100%25%20Zoë%20%F0%9F%8E%89%20%22quoted%22%20O%27Neill%20%26%20Co");
+    EXPECT_EQ(querySingle(file.path, QStringLiteral("select qrg from logbook where id=%1").arg(id)), "14025.5");
+}
+
+TEST_F(LogModelTest, ListSaveRoundTripsCreditsAndSkipsOnlyBadRows)
+{
+    ASSERT_TRUE(execSql(file.path, "CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign='FAIL' "
+                                   "BEGIN SELECT RAISE(ABORT,'refused'); END;"));
+    QsoList list{fullQso("DL1AA", 1), fullQso("FAIL", 2), fullQso("DL1CC", 3)};
+    list[0].clublog = "";
+    list[2].clublog = "W";
+    const int stored = log->saveAllQSOsToLog(list, true);
+    EXPECT_EQ(stored, 2);
+    const auto rows = log->getQSOsFromQueryString("select * from logbook order by id");
+    ASSERT_EQ(rows.size(), 2);
+    QsoClass e0 = list[0], e2 = list[2];
+    e0.iotaCredits = e2.iotaCredits = "";
+    expectStoredFieldsEqual(rows[0], e0);
+    expectStoredFieldsEqual(rows[1], e2);
+    EXPECT_EQ(rows[0].credits, "DXCC");
+    // Only the stored rows are announced, once.
+    EXPECT_EQ(recorder->seen, (QStringList{"LogDataChanged", "TcpInfoQsosLogged:2"}));
+    ASSERT_EQ(recorder->lists.size(), 1);
+    EXPECT_EQ(recorder->lists[0][1].callsign, "DL1CC");
+}
+
+TEST_F(LogModelTest, ClubLogLetterRule)
+{
+    struct Case {
+        const char *letter;
+        bool realTime;
+        bool list;
+        const char *stored;
+        bool queued;
+    };
+    const Case cases[] = {
+        {"", false, false, "W", false}, {"", true, false, "Q", true},  {"W", true, false, "W", false},
+        {"X", true, false, "X", false}, {"", false, true, "W", false}, {"", true, true, "Q", true},
+        {"W", true, true, "Q", true},   {"X", true, true, "X", false}, {"W", false, true, "W", false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        setRealTime(c.realTime);
+        clubLog->events.clear();
+        QsoClass q = fullQso(QStringLiteral("CASE%1").arg(n++));
+        q.clublog = QString::fromLatin1(c.letter);
+        QString stored;
+        if (c.list) {
+            QsoList l{q};
+            ASSERT_EQ(log->saveAllQSOsToLog(l, false), 1);
+            stored = l[0].clublog;
+        } else {
+            ASSERT_GE(log->saveNewQSOtoLog(q), 1);
+            stored = q.clublog;
+        }
+        const QString what = QStringLiteral("letter '%1' rt %2 list %3").arg(c.letter).arg(c.realTime).arg(c.list);
+        EXPECT_EQ(stored, QString::fromLatin1(c.stored)) << what.toStdString();
+        EXPECT_EQ(log->getQSOsFromQueryString("select * from logbook where callsign=?", {q.callsign}).value(0).clublog,
+                  QString::fromLatin1(c.stored))
+            << what.toStdString();
+        EXPECT_EQ(!clubLog->events.isEmpty(), c.queued) << what.toStdString();
+    }
+}
+
+TEST_F(LogModelTest, SingleSaveNotifiesInOrderAndKeepsEntityInfoCurrent)
+{
+    QsoClass q = fullQso("OH2XX");
+    const qint64 id = log->saveNewQSOtoLog(q);
+    ASSERT_GE(id, 1);
+    EXPECT_EQ(recorder->seen, (QStringList{"LogDataChanged", "TcpInfoQsosLogged:1"}));
+    EXPECT_EQ(recorder->lists.value(0).value(0).rowid, id);
+    EXPECT_EQ(dxInfo->calls, QStringList{"OH2XX"});
+}
+
+TEST_F(LogModelTest, NullTextsAndNullMarker)
+{
+    QsoClass q = fullQso();
+    q.cnt = QString();   // no value: stored as "(null)"
+    q.note = QString();
+    const qint64 id = log->saveNewQSOtoLog(q);
+    EXPECT_EQ(querySingle(file.path, QStringLiteral("select cnt from logbook where id=%1").arg(id)), "(null)");
+    const QsoClass back = readBack(id);
+    EXPECT_FALSE(back.cnt.isNull());
+    EXPECT_EQ(back.cnt, "");
+    EXPECT_EQ(back.note, "");
+    EXPECT_EQ(back.dxcc, "DL");
+}
+
+TEST_F(LogModelTest, ReaderRules)
+{
+    // Rows written by hand, as other versions may have left them.
+    ASSERT_TRUE(execSql(file.path,
+                        "INSERT INTO logbook (id,callsign,datetime,dxccadif,name,note,clublog,county,cnt,dxcc,qrg) VALUES "
+                        "(1,'A','2024-13-40 99:99:99',-230,'O%27Neil','50%','(null)','Kent','(null)','DL','7012.3'),"
+                        "(2,'B','2024-01-02 03:04:05',230,NULL,NULL,NULL,NULL,NULL,NULL,NULL)"));
+    const auto rows = log->getQSOsFromQueryString("select * from logbook order by id");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].dateString, "??");
+    EXPECT_EQ(rows[0].timeString, "??");
+    EXPECT_FALSE(rows[0].dateTime.isValid());
+    EXPECT_EQ(rows[0].sqlDateTime, "2024-13-40 99:99:99");
+    EXPECT_EQ(rows[0].adif, -230);
+    EXPECT_FALSE(rows[0].opIsValid);
+    EXPECT_EQ(rows[0].name, "O'Neil");
+    EXPECT_EQ(rows[0].note, "");
+    EXPECT_EQ(rows[0].clublog, "");
+    EXPECT_EQ(rows[0].county, "Kent");
+    EXPECT_EQ(rows[0].cnt, "");
+    EXPECT_EQ(rows[0].dxcc, "DL");
+    EXPECT_DOUBLE_EQ(rows[0].qrg, 7012.3);
+    EXPECT_TRUE(rows[1].opIsValid);
+    EXPECT_EQ(rows[1].timeString, "0304");
+    EXPECT_EQ(rows[1].name, "");
+    // Fewer columns than the table: the rest stay empty.
+    const auto partial = log->getQSOsFromQueryString("select id,date,time,callsign from logbook where id=2");
+    ASSERT_EQ(partial.size(), 1);
+    EXPECT_EQ(partial[0].callsign, "B");
+    EXPECT_EQ(partial[0].credits, "");
+    // A bad statement gives no rows, not a crash.
+    EXPECT_TRUE(log->getQSOsFromQueryString("select * from nowhere").isEmpty());
+}
+
+TEST_F(LogModelTest, QuerySyntaxCheck)
+{
+    EXPECT_FALSE(log->checkQuerySyntax("select * from logbook where band=").isEmpty());
+    EXPECT_TRUE(log->checkQuerySyntax("select * from logbook where band='20m'").isNull());
+}
+
+TEST_F(LogModelTest, DeleteQueuesClubLogOnlyAfterDeleting)
+{
+    setRealTime(true);
+    QsoClass a = fullQso("K1AA"), b = fullQso("K1BB");
+    log->saveNewQSOtoLog(a);
+    log->saveNewQSOtoLog(b);
+    recorder->seen.clear();
+    recorder->lists.clear();
+    clubLog->events.clear();
+
+    EXPECT_FALSE(log->deleteQSOs({}));
+    EXPECT_TRUE(recorder->seen.isEmpty());
+
+    EXPECT_TRUE(log->deleteQSOs({a}));
+    EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
+    EXPECT_EQ(clubLog->events, QStringList{"deleted:K1AA"});
+    EXPECT_EQ(recorder->seen, (QStringList{"LogDataChanged", "TcpInfoQsosDeleted:1"}));
+
+    // A delete that matches no row is no error.
+    QsoClass ghost = fullQso("GHOST");
+    ghost.rowid = 999;
+    EXPECT_TRUE(log->deleteQSOs({ghost}));
+
+    // A delete that fails queues nothing and reports failure.
+    ASSERT_TRUE(execSql(file.path, "CREATE TRIGGER keep BEFORE DELETE ON logbook BEGIN SELECT RAISE(ABORT,'kept'); END;"));
+    clubLog->events.clear();
+    recorder->seen.clear();
+    EXPECT_FALSE(log->deleteQSOs({b}));
+    EXPECT_TRUE(clubLog->events.isEmpty());
+    EXPECT_TRUE(recorder->seen.isEmpty());
+    EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
+}
+
+TEST_F(LogModelTest, DeleteByCallAndExactTime)
+{
+    QsoClass q = fullQso("N1MM");
+    q.sqlDateTime = "2024-03-05 12:00:01";
+    log->saveNewQSOtoLog(q);
+    EXPECT_FALSE(log->deleteN1mmQso("N1MM", "2024-03-05 12:00:00"));
+    EXPECT_FALSE(log->deleteN1mmQso("N1M", "2024-03-05 12:00:01"));
+    EXPECT_TRUE(log->deleteN1mmQso("N1MM", "2024-03-05 12:00:01"));
+    EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "0");
+}
+
+TEST_F(LogModelTest, FullUpdateKeepsClubLogLetterAndColour)
+{
+    QsoClass q = fullQso("G4ABC");
+    q.clublog = "X";
+    q.colorCode = 3;
+    const qint64 id = log->saveNewQSOtoLog(q);
+    QsoClass edited = readBack(id);
+    edited.callsign = "G4ABD";
+    edited.name = "Renée d'Arc";
+    edited.clublog = "W";
+    edited.colorCode = 9;
+    edited.credits = "DXCC";
+    edited.iotaCredits = "IOTA";
+    recorder->seen.clear();
+    EXPECT_TRUE(log->updateQSO(q, edited));
+    const QsoClass back = readBack(id);
+    EXPECT_EQ(back.callsign, "G4ABD");
+    EXPECT_EQ(back.name, "Renée d'Arc");
+    EXPECT_EQ(back.clublog, "X");
+    EXPECT_EQ(back.colorCode, 3);
+    EXPECT_EQ(back.iotaCredits, "IOTA");
+    // Posted later, on the main thread.
+    EXPECT_TRUE(waitUntil([&] { return recorder->seen.size() == 2; }));
+    EXPECT_EQ(recorder->seen, (QStringList{"LogDataChanged", "TcpInfoQsoChanged:2"}));
+}
+
+TEST_F(LogModelTest, RecordUpdateAndSingleField)
+{
+    QsoClass q = fullQso("VK2AA");
+    const qint64 id = log->saveNewQSOtoLog(q);
+    QsoClass fresh = q;
+    fresh.qsl = "G";
+    fresh.manager = "100% direct";
+    fresh.callsign = "CHANGED";  // not one of the record columns
+    EXPECT_TRUE(log->updateQsoRecord(q, fresh));
+    QsoClass back = readBack(id);
+    EXPECT_EQ(back.qsl, "G");
+    EXPECT_EQ(back.manager, "100% direct");
+    EXPECT_EQ(back.callsign, "VK2AA");
+
+    EXPECT_TRUE(log->updateLogbookField("name", back, "O'Neill & Co"));
+    EXPECT_TRUE(log->updateLogbookField("note", back, "100%"));
+    EXPECT_TRUE(log->updateLogbookField("qsl", back, "R"));
+    back = readBack(id);
+    EXPECT_EQ(back.name, "O'Neill & Co");
+    EXPECT_EQ(back.note, "100%");
+    EXPECT_EQ(back.qsl, "R");
+    // Only the logbook's own columns can be named.
+    EXPECT_FALSE(log->updateLogbookField("qsl=1; drop table logbook; --", back, "x"));
+    EXPECT_FALSE(log->updateLogbookField("id", back, "5"));
+    EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
+}
+
+// Every write reports failure, posts nothing and queues nothing when the file refuses it.
+static void expectEveryWriteFails(LogModel &log, qint64 id, NotificationRecorder &recorder, FakeClubLog &clubLog)
+{
+    recorder.seen.clear();
+    clubLog.events.clear();
+    QsoClass n = fullQso("NEW1");
+    EXPECT_EQ(log.saveNewQSOtoLog(n), -1);
+    QsoList list{fullQso("NEW2"), fullQso("NEW3")};
+    EXPECT_EQ(log.saveAllQSOsToLog(list, true), 0);
+    const QsoClass stored = log.getQSOsFromQueryString("select * from logbook where id=?", {id}).value(0);
+    ASSERT_EQ(stored.rowid, id);  // reading still works
+    EXPECT_FALSE(log.deleteQSOs({stored}));
+    QsoClass edited = stored;
+    edited.callsign = "EDIT";
+    EXPECT_FALSE(log.updateQSO(stored, edited));
+    EXPECT_FALSE(log.updateQsoRecord(stored, edited));
+    EXPECT_FALSE(log.updateLogbookField("qsl", stored, "X"));
+    EXPECT_FALSE(log.updatePrefs("mycall", "X1X"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(recorder.seen.isEmpty()) << recorder.seen.join(',').toStdString();
+    EXPECT_TRUE(clubLog.events.isEmpty());
+}
+
+TEST_F(LogModelTest, WritesToAReadOnlyFileFail)
+{
+    QsoClass q = fullQso("RO1X");
+    const qint64 id = log->saveNewQSOtoLog(q);
+    ASSERT_GE(id, 1);
+    log.reset();
+    QFile::setPermissions(file.path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    const bool rootIgnoresPermissions = QFileInfo(file.path).isWritable();
+    if (rootIgnoresPermissions)
+        GTEST_SKIP() << "running with rights that ignore file permissions (see WritesRefusedByTheFileFail)";
+    log = std::make_unique<LogModel>(file.path);
+    setRealTime(true);
+    expectEveryWriteFails(*log, id, *recorder, *clubLog);
+    EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
+}
+
+TEST_F(LogModelTest, WritesRefusedByTheFileFail)
+{
+    setRealTime(true);
+    QsoClass q = fullQso("RO1X");
+    const qint64 id = log->saveNewQSOtoLog(q);
+    ASSERT_GE(id, 1);
+    for (const char *op : {"INSERT", "UPDATE", "DELETE"})
+        for (const char *table : {"logbook", "prefs"})
+            ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 "
+                                                          "BEGIN SELECT RAISE(ABORT,'refused'); END;")
+                                               .arg(op, table)));
+    expectEveryWriteFails(*log, id, *recorder, *clubLog);
+    EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
+    EXPECT_EQ(querySingle(file.path, "select callsign from logbook"), "RO1X");
+}
+
+TEST_F(LogModelTest, LogbookFromSettingsAndSyncedForwarding)
+{
+    auto &defaults = tvk::platform::UserDefaults::standard();
+    defaults.setString("LogFileUrlStringSecured", file.path);
+    defaults.setBool("UseSyncedLogbook", false);
+    {
+        LogModel fromSettings;
+        EXPECT_FALSE(fromSettings.isSyncLog());
+        EXPECT_EQ(fromSettings.logFilePath(), QFileInfo(file.path).canonicalFilePath());
+    }
+
+    struct Backend : SyncedLogBackend {
+        QStringList calls;
+        bool saveNewQSOtoLog(QsoClass &q) override { calls << "save:" + q.callsign; return q.callsign != "BAD"; }
+        void saveAllQSOsToLog(QsoList &qs, bool) override
+        {
+            for (auto &q : qs)
+                q.uuid = QUuid::createUuid();
+        }
+        bool deleteQSOs(const QsoList &) override { return true; }
+        bool deleteN1mmQso(const QString &, const QString &) override { return true; }
+        bool updateQSO(const QsoClass &, const QsoClass &) override { return true; }
+        void updateQsoRecord(const QsoClass &, const QsoClass &) override {}
+        void updateLogbookField(const QString &, const QsoClass &, const QString &) override {}
+        QString readSetting(const QString &n) override { return settings.value(n); }
+        void writeSetting(const QString &n, const QString &v) override { settings[n] = v; }
+        QList<FormerCallsign> getExCallsigns() override { return {}; }
+        void saveExCalls(const QList<FormerCallsign> &) override {}
+        QMap<QString, QString> settings;
+    };
+    auto backend = std::make_shared<Backend>();
+    LogbookServices::setSyncedBackend(backend);
+    defaults.setBool("UseSyncedLogbook", true);
+    {
+        LogModel synced;
+        EXPECT_TRUE(synced.isSyncLog());
+        QsoClass q = fullQso("SYNC1");
+        q.uuid = QUuid::createUuid();
+        const QUuid before = q.uuid;
+        EXPECT_EQ(synced.saveNewQSOtoLog(q), 0);
+        EXPECT_FALSE(q.uuid.isNull());
+        EXPECT_NE(q.uuid, before);
+        QsoClass bad = fullQso("BAD");
+        EXPECT_EQ(synced.saveNewQSOtoLog(bad), -1);
+        EXPECT_TRUE(bad.uuid.isNull());
+        synced.updateMyCallsign("DL0SYN");
+        EXPECT_EQ(synced.getMyCallsign(), "DL0SYN");
+        EXPECT_EQ(backend->settings.value("mycall"), "DL0SYN");
+    }
+    defaults.setBool("UseSyncedLogbook", false);
+    defaults.removeObject("LogFileUrlStringSecured");
+    LogbookServices::setSyncedBackend(nullptr);
+    // Nothing was written to the file meanwhile.
+    EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "0");
+}

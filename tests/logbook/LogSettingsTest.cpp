@@ -1,0 +1,124 @@
+// Settings of one logbook: prefs entries, accounts, former calls, passwords.
+#include <gtest/gtest.h>
+
+#include "LogbookTestSupport.h"
+#include "support/TestSupport.h"
+#include "logbook/DateTVK.h"
+#include "logbook/LogModel.h"
+#include "platform/CredentialStore.h"
+#include "platform/Process.h"
+#include "platform/Queues.h"
+
+using namespace tvk::logbook;
+using namespace tvk::test;
+
+namespace {
+class LogSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tvk::platform::applyProcessTimeZone(false);
+        log = std::make_unique<LogModel>(file.path);
+    }
+    void flushWrites() { LogModel::writeQueue().sync([] {}); }
+    TempLogbook file;
+    std::unique_ptr<LogModel> log;
+};
+} // namespace
+
+TEST_F(LogSettings, PlainEntriesAndDefaults)
+{
+    EXPECT_EQ(log->getUserFieldNameForNumber(3), "User_3");
+    EXPECT_EQ(log->getUserFieldAdifIdxForNumber(2), 0);
+    EXPECT_FALSE(log->getUserFieldRememberForNumber(1));
+    EXPECT_TRUE(log->findFieldNameForAdifIdx(17).isNull());
+
+    EXPECT_TRUE(log->updateMyCallsign("DL1ABC"));
+    EXPECT_TRUE(log->updateUserFieldName("Grid list", 3));
+    EXPECT_TRUE(log->updateUserFieldAdifIdx(17, 2));
+    EXPECT_TRUE(log->updateUserFieldRemember(true, 4));
+    EXPECT_TRUE(log->updatePrefs("UserFieldAdifIdx_1", "-4"));
+    EXPECT_EQ(log->getMyCallsign(), "DL1ABC");
+    EXPECT_EQ(log->getUserFieldNameForNumber(3), "Grid list");
+    EXPECT_EQ(log->getUserFieldAdifIdxForNumber(1), 0);
+    EXPECT_EQ(log->findFieldNameForAdifIdx(17), "user_2");
+    EXPECT_TRUE(log->getUserFieldRememberForNumber(4));
+    EXPECT_EQ(querySingle(file.path, "select value from prefs where entry='UserFieldRemember_4'"), "1");
+
+    // No text is stored as the empty text.
+    EXPECT_TRUE(log->updatePrefs("myname", QString()));
+    EXPECT_EQ(querySingle(file.path, "select value from prefs where entry='myname'"), "");
+    // Values with quotes are data, not SQL.
+    EXPECT_TRUE(log->updatePrefs("mylocator", "JO'31; drop table prefs"));
+    EXPECT_EQ(log->getMyLocator(), "JO'31; drop table prefs");
+}
+
+TEST_F(LogSettings, LastLotwQslFallsBack)
+{
+    log->updateLastLotwQslDate("2024-01-01", QString());
+    log->updateLastLotwQslDate("X", "DL1ABC");
+    log->updateLastLotwQslDate("2024-05-05", "DK0AA");
+    EXPECT_EQ(log->getLastLotwQslForMyCall("DL1ABC"), "2024-01-01");
+    EXPECT_EQ(log->getLastLotwQslForMyCall("DK0AA"), "2024-05-05");
+    EXPECT_EQ(log->getLastLotwQslForMyCall(QString()), "2024-01-01");
+}
+
+TEST_F(LogSettings, AccountDictionaries)
+{
+    const QVariantMap lotw = log->getLotwPrefs();
+    EXPECT_EQ(lotw.value("lotwuser").toString(), "");
+    EXPECT_EQ(lotw.value("lotwqsodetails").toBool(), false);
+
+    EXPECT_TRUE(log->saveLotwPrefs({{"lotwuser", "me"}, {"lotwqsodetails", true}, {"lotwpassword", "s3cret"}}));
+    EXPECT_TRUE(log->saveClublogPrefs({{"Username", "cl"}, {"RealTime", true}, {"Callsign", "DL1ABC"}, {"Password", "pw"}}));
+    EXPECT_EQ(querySingle(file.path, "select value from prefs where entry='lotwqsodetails'"), "True");
+    EXPECT_EQ(querySingle(file.path, "select value from prefs where entry='ClublogRealTime'"), "True");
+    // Secrets are not in the file.
+    EXPECT_EQ(querySingle(file.path, "select count(*) from prefs where value like '%s3cret%' or value='pw'"), "0");
+    const QVariantMap back = log->getLotwPrefs();
+    EXPECT_EQ(back.value("lotwuser").toString(), "me");
+    EXPECT_TRUE(back.value("lotwqsodetails").toBool());
+    EXPECT_FALSE(back.value("lotwowncallonly").toBool());
+    EXPECT_EQ(back.value("lotwpassword").toString(), "s3cret");
+    EXPECT_EQ(log->getClublogPrefs().value("Password").toString(), "pw");
+    log->clublogPrefsChanged();
+    EXPECT_TRUE(log->useRealTimeForClublog());
+    EXPECT_EQ(log->myCallForClublog(), "DL1ABC");
+    // Only the keys given are written.
+    EXPECT_TRUE(log->saveLotwPrefs({{"lotwmycall", "DL1ABC"}}));
+    EXPECT_EQ(log->getLotwPrefs().value("lotwuser").toString(), "me");
+}
+
+TEST_F(LogSettings, LegacyPasswordsMoveToTheCredentialStore)
+{
+    // An older version kept these base64-encoded in prefs (with a stray line break).
+    const QString legacyLotw = LogModel::base64forData(QByteArray("päss wörd"));
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("REPLACE INTO prefs VALUES ('lotwpassword','%1\n');"
+                                                  "REPLACE INTO prefs VALUES ('eqslpassword','!!!');")
+                                       .arg(legacyLotw)));
+    log = std::make_unique<LogModel>(file.path);  // opening moves them
+    EXPECT_EQ(querySingle(file.path, "select value from prefs where entry='lotwpassword'"), "");
+    EXPECT_EQ(querySingle(file.path, "select value from prefs where entry='eqslpassword'"), "");
+    EXPECT_EQ(log->getLotwPrefs().value("lotwpassword").toString(), "päss wörd");
+    EXPECT_EQ(log->getEqslPrefs().value("eqslpassword").toString(), "");
+}
+
+TEST_F(LogSettings, FormerCallsignsKeepTheirOrderAndDates)
+{
+    QList<FormerCallsign> calls;
+    for (int i = 0; i < 12; ++i)
+        calls.append({QStringLiteral("CALL%1").arg(i), dateFromSqlDate(QStringLiteral("2010-01-%1").arg(i + 1, 2, 10, QLatin1Char('0'))),
+                      dateFromSqlDate(QStringLiteral("2011-02-%1").arg(i + 1, 2, 10, QLatin1Char('0')))});
+    log->saveExCalls(calls);
+    flushWrites();
+    const auto back = log->getExCallsigns();
+    ASSERT_EQ(back.size(), 12);
+    const int order[] = {0, 1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(back[i], calls[order[i]]) << i;
+    // A shorter list replaces the longer one completely.
+    log->saveExCalls({calls[5]});
+    flushWrites();
+    ASSERT_EQ(log->getExCallsigns().size(), 1);
+    EXPECT_EQ(log->getExCallsigns()[0].callsign, "CALL5");
+}

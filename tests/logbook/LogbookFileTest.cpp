@@ -1,0 +1,182 @@
+// The logbook file: template, upgrades, one-time corrections, file checks.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "LogbookTestSupport.h"
+#include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
+
+using namespace tvk::logbook;
+using namespace tvk::test;
+
+namespace {
+
+const QStringList kAllColumns = {
+    "id",       "date",      "time",       "callsign", "band",       "qrg",      "mode",       "rsttx",     "rstrx",
+    "qsl",      "lotwqsl",   "eqsl",       "dxcc",     "cq",         "itu",      "cnt",        "state",     "note",
+    "locator",  "manager",   "qslindate",  "qsloutdate", "datetime", "iota",     "satname",    "satmode",   "satrxband",
+    "power",    "dxccadif",  "name",       "qth",      "prefix",     "county",   "clublog",    "arrlcredit", "user_1",
+    "user_2",   "user_3",    "user_4",     "credits",  "iotacredits"};
+
+// A logbook as the first version of the program wrote it.
+QString makeVersion1(const QString &path)
+{
+    const QString schema = QStringLiteral(
+        "CREATE TABLE logbook (id INTEGER PRIMARY KEY, date TEXT, time TEXT, callsign TEXT, band TEXT, qrg TEXT,"
+        " mode TEXT, rsttx TEXT, rstrx TEXT, qsl TEXT, lotwqsl TEXT, eqsl TEXT, dxcc TEXT, cq TEXT, itu TEXT,"
+        " cnt TEXT, state TEXT, note TEXT, locator TEXT, manager TEXT, qslindate TEXT, qsloutdate TEXT,"
+        " datetime TEXT, iota TEXT, satname TEXT, satmode TEXT, satrxband TEXT, power TEXT, dxccadif INTEGER,"
+        " name TEXT, qth TEXT, prefix TEXT, county TEXT, clublog TEXT, arrlcredit INTEGER);"
+        "CREATE TABLE prefs (entry TEXT UNIQUE, value TEXT);"
+        "CREATE TABLE dxlist (dxcc TEXT, info TEXT, dxccadif INTEGER UNIQUE);"
+        "CREATE TABLE data (id INTEGER PRIMARY KEY, callsign TEXT, name TEXT, data BLOB, type TEXT, datetime TEXT);"
+        "INSERT INTO prefs VALUES ('appname','Tavrikon');"
+        "INSERT INTO prefs VALUES ('dbversion','1');");
+    EXPECT_TRUE(execSql(path, schema));
+    return path;
+}
+
+// One QSO row of the old layout.
+void addOldRow(const QString &path, int adif, const QString &itu, const QString &county, const QString &state = "x")
+{
+    EXPECT_TRUE(execSql(path, QStringLiteral("INSERT INTO logbook (callsign,itu,dxccadif,county,state,datetime)"
+                                             " VALUES ('T%1','%2',%1,'%3','%4','2020-01-01 00:00:00')")
+                                  .arg(adif)
+                                  .arg(itu, county, state)));
+}
+
+} // namespace
+
+TEST(LogbookFile, TemplateHasTheTablesInOrder)
+{
+    TempLogbook log;
+    EXPECT_EQ(columnNames(log.path, "logbook"), kAllColumns);
+    EXPECT_EQ(columnNames(log.path, "prefs"), (QStringList{"entry", "value"}));
+    EXPECT_EQ(columnNames(log.path, "dxlist"), (QStringList{"dxcc", "info", "dxccadif"}));
+    EXPECT_EQ(columnNames(log.path, "data"), (QStringList{"id", "callsign", "name", "data", "type", "datetime"}));
+    EXPECT_EQ(querySingle(log.path, "select value from prefs where entry='appname'"), "Tavrikon");
+    EXPECT_EQ(querySingle(log.path, "select value from prefs where entry='dbversion'"), "4");
+    for (int i = 0; i < 41; ++i)
+        EXPECT_EQ(QLatin1String(kLogbookColumns[i]), kAllColumns[i]);
+    EXPECT_TRUE(LogbookFile::checkIfLogFile(log.path));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(log.dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(LogbookFile, Version1IsUpgradedAndCorrectedOnce)
+{
+    QTemporaryDir dir;
+    const QString path = makeVersion1(dir.path() + "/old.tavl");
+    addOldRow(path, 112, "63", "x");
+    addOldRow(path, -112, "63", "x");
+    addOldRow(path, 104, "37", "x");
+    addOldRow(path, 37, "11", "x");
+    addOldRow(path, 141, "73", "x");
+    addOldRow(path, 177, "45", "x", "99");
+    addOldRow(path, 230, "28", "Müller Co");
+    addOldRow(path, 231, "28", "50% off");  // does not decode: left alone
+
+    {
+        LogModel log(path);
+        EXPECT_TRUE(log.openError().isEmpty()) << log.openError().toStdString();
+    }
+    EXPECT_EQ(columnNames(path, "logbook"), kAllColumns);
+    EXPECT_EQ(querySingle(path, "select value from prefs where entry='dbversion'"), "4");
+    struct Expect {
+        const char *sql;
+        const char *value;
+    };
+    const Expect expected[] = {
+        {"select itu from logbook where dxccadif=112", "14"},
+        {"select itu from logbook where dxccadif=-112", "63"},
+        {"select itu from logbook where dxccadif=104", "14"},
+        {"select itu from logbook where dxccadif=37", "12"},
+        {"select itu from logbook where dxccadif=141", "16"},
+        {"select state from logbook where dxccadif=177", "10"},
+        {"select county from logbook where dxccadif=177", "10007"},
+        {"select county from logbook where dxccadif=230", "Müller%20Co"},
+        {"select county from logbook where dxccadif=231", "50% off"},
+    };
+    for (const auto &e : expected)
+        EXPECT_EQ(querySingle(path, e.sql), QString::fromUtf8(e.value)) << e.sql;
+    for (const char *marker : {"countyUpdate2017", "ItuUpdateCe2019", "ItuUpdateCp2019", "ItuUpdateTI9", "CountyUpdate2022"})
+        EXPECT_EQ(querySingle(path, QStringLiteral("select value from prefs where entry='%1'").arg(marker)), "Done");
+
+    // A second open finds the markers and changes nothing more.
+    execSql(path, "update logbook set itu='63' where dxccadif=112");
+    { LogModel again(path); }
+    EXPECT_EQ(querySingle(path, "select itu from logbook where dxccadif=112"), "63");
+    // Existing rows read back through the new columns.
+    LogModel log(path);
+    const auto rows = log.getQSOsFromQueryString("select * from logbook where dxccadif=230");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].county, "Müller Co");
+    EXPECT_EQ(rows[0].user_1, "");
+    EXPECT_EQ(rows[0].iotaCredits, "");
+}
+
+TEST(LogbookFile, FailedUpgradeKeepsTheVersion)
+{
+    QTemporaryDir dir;
+    const QString path = makeVersion1(dir.path() + "/half.tavl");
+    // A column of the next version is there already, so that upgrade cannot run.
+    ASSERT_TRUE(execSql(path, "ALTER TABLE logbook ADD user_3 VARCHAR"));
+    LogModel log(path);
+    EXPECT_FALSE(log.openError().isEmpty());
+    EXPECT_TRUE(log.logFilePath().isEmpty());  // not used on a schema it does not know
+    EXPECT_EQ(querySingle(path, "select value from prefs where entry='dbversion'"), "1");
+    // Rolled back as a whole: user_1 was not added either.
+    EXPECT_FALSE(columnNames(path, "logbook").contains("user_1"));
+}
+
+TEST(LogbookFile, FailedCorrectionWritesNoMarker)
+{
+    QTemporaryDir dir;
+    const QString path = makeVersion1(dir.path() + "/fix.tavl");
+    addOldRow(path, 112, "63", "x");
+    // The correction's statement fails; its marker must not claim it was done.
+    ASSERT_TRUE(execSql(path, "CREATE TRIGGER refuse BEFORE UPDATE OF itu ON logbook BEGIN SELECT RAISE(ABORT,'no'); END;"));
+    { LogModel log(path); }
+    EXPECT_EQ(querySingle(path, "select value from prefs where entry='ItuUpdateCe2019'"), "<no row>");
+    EXPECT_EQ(querySingle(path, "select value from prefs where entry='CountyUpdate2022'"), "Done");
+    ASSERT_TRUE(execSql(path, "DROP TRIGGER refuse"));
+    { LogModel log(path); }
+    EXPECT_EQ(querySingle(path, "select value from prefs where entry='ItuUpdateCe2019'"), "Done");
+    EXPECT_EQ(querySingle(path, "select itu from logbook where dxccadif=112"), "14");
+}
+
+TEST(LogbookFile, CheckIfLogFile)
+{
+    QTemporaryDir dir;
+    TempLogbook good;
+    EXPECT_TRUE(LogbookFile::checkIfLogFile(good.path));
+    EXPECT_EQ(LogbookFile::numberOfQsInLogbook(good.path), 0);
+
+    const QString v5 = dir.path() + "/v5.tavl";
+    QFile::copy(good.path, v5);
+    execSql(v5, "update prefs set value='5' where entry='dbversion'");
+
+    const QString contest = dir.path() + "/contest.vexl";
+    execSql(contest, "CREATE TABLE prefs (entry TEXT UNIQUE, value TEXT); INSERT INTO prefs VALUES ('appname','Tavrikon');"
+                     "INSERT INTO prefs VALUES ('C_DB_Version','1');");
+
+    const QString foreign = dir.path() + "/foreign.tavl";
+    QFile::copy(good.path, foreign);
+    execSql(foreign, "update prefs set value='OtherLogger' where entry='appname'");
+
+    const QString text = dir.path() + "/notes.txt";
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a database, just text that is long enough to be a header................");
+    f.close();
+
+    const QString missing = dir.path() + "/missing.tavl";
+    for (const QString &p : {v5, contest, foreign, text, missing})
+        EXPECT_FALSE(LogbookFile::checkIfLogFile(p)) << p.toStdString();
+    EXPECT_EQ(LogbookFile::numberOfQsInLogbook(missing), 0);
+    EXPECT_EQ(LogbookFile::numberOfQsInLogbook(text), 0);
+    // Checking never creates a file.
+    EXPECT_FALSE(QFile::exists(missing));
+}

@@ -1,0 +1,163 @@
+#include "LogbookTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include "logbook/LogbookFile.h"
+#include "logbook/SqliteDb.h"
+#include "platform/AppFolder.h"
+#include "platform/NotificationCenter.h"
+
+namespace tvk::test {
+
+using namespace tvk::logbook;
+
+TempLogbook::TempLogbook(bool inDocuments, const QString &name)
+{
+    if (inDocuments) {
+        const QString docs = platform::documentsDirectory();
+        QDir().mkpath(docs);
+        dir = std::make_unique<QTemporaryDir>(docs + QStringLiteral("/logtest-XXXXXX"));
+    } else {
+        dir = std::make_unique<QTemporaryDir>();
+    }
+    path = dir->path() + QLatin1Char('/') + name;
+    QString error;
+    if (!LogbookFile::createNewLogbook(path, &error))
+        qWarning("could not create test logbook: %s", qPrintable(error));
+}
+
+TempLogbook::~TempLogbook() = default;
+
+QsoClass fullQso(const QString &call, int n)
+{
+    QsoClass q;
+    q.dateString = QStringLiteral("05.03.2024");
+    q.timeString = QStringLiteral("1432");
+    q.callsign = call;
+    q.band = QStringLiteral("20m");
+    q.qrg = 14025.5 + n;
+    q.mode = QStringLiteral("CW");
+    q.rsttx = QStringLiteral("599");
+    q.rstrx = QStringLiteral("579");
+    q.qsl = QStringLiteral("R");
+    q.lotwqsl = QStringLiteral("X");
+    q.eqsl = QStringLiteral("S");
+    q.dxcc = QStringLiteral("DL");
+    q.cq = QStringLiteral("14");
+    q.itu = QStringLiteral("28");
+    q.cnt = QStringLiteral("EU");
+    q.state = QStringLiteral("NW");
+    q.note = QStringLiteral("100% Zoë 🎉 \"quoted\" O'Neill & Co");
+    q.locator = QStringLiteral("JO31AB");
+    q.manager = QStringLiteral("via DL0XX / bureau");
+    q.qslInDate = QStringLiteral("2024-04-01");
+    q.qslOutDate = QStringLiteral("2024-03-10");
+    q.sqlDateTime = QStringLiteral("2024-03-05 14:32:%1").arg(n % 60, 2, 10, QLatin1Char('0'));
+    q.iota = QStringLiteral("EU-042");
+    q.satName = QStringLiteral("AO-7");
+    q.satMode = QStringLiteral("B");
+    q.satRxBand = QStringLiteral("2m");
+    q.power = QStringLiteral("100");
+    q.adif = 230;
+    q.colorCode = 7;
+    q.name = QStringLiteral("Zoë-Marie");
+    q.qth = QStringLiteral("Köln (city)");
+    q.prefix = QStringLiteral("DL1");
+    q.county = QStringLiteral("Müller Co");
+    q.clublog = QStringLiteral("X");
+    q.user_1 = QStringLiteral("u1 50%");
+    q.user_2 = QStringLiteral("u2/x");
+    q.user_3 = QStringLiteral("漢字");
+    q.user_4 = QStringLiteral("a+b=c");
+    q.credits = QStringLiteral("DXCC");
+    q.iotaCredits = QStringLiteral("IOTA");
+    return q;
+}
+
+bool execSql(const QString &path, const QString &statement)
+{
+    sql::Connection db;
+    if (!db.open(path, sql::Connection::Mode::ReadWriteCreate))
+        return false;
+    sqlite3_busy_timeout(db.handle(), 5000);
+    const bool ok = db.exec(statement);
+    if (!ok)
+        qWarning("execSql: %s", qPrintable(db.errorMessage()));
+    return ok;
+}
+
+QString querySingle(const QString &path, const QString &statement)
+{
+    sql::Connection db;
+    if (!db.open(path, sql::Connection::Mode::ReadOnly))
+        return QStringLiteral("<no db>");
+    sqlite3_busy_timeout(db.handle(), 5000);
+    sql::Statement st(db.handle(), statement);
+    if (!st.isValid())
+        return QStringLiteral("<error: %1>").arg(db.errorMessage());
+    if (st.step() != SQLITE_ROW)
+        return QStringLiteral("<no row>");
+    return st.isNull(0) ? QStringLiteral("<null>") : st.text(0);
+}
+
+QStringList columnNames(const QString &path, const QString &table)
+{
+    QStringList out;
+    sql::Connection db;
+    if (!db.open(path, sql::Connection::Mode::ReadOnly))
+        return out;
+    sql::Statement st(db.handle(), QStringLiteral("select name from pragma_table_info(?) order by cid"));
+    st.bindText(1, table);
+    while (st.step() == SQLITE_ROW)
+        out << st.text(0);
+    return out;
+}
+
+void FakeClubLog::newQsoLogged(LogModel &, const QsoClass &q)
+{
+    std::lock_guard g(lock);
+    events << QStringLiteral("logged:") + q.callsign;
+}
+
+void FakeClubLog::newQsosImported(LogModel &, const QsoList &qs)
+{
+    std::lock_guard g(lock);
+    for (const auto &q : qs)
+        if (q.clublog == QLatin1String("Q"))
+            events << QStringLiteral("imported:") + q.callsign;
+}
+
+void FakeClubLog::qsoWasDeleted(LogModel &, const QsoClass &q)
+{
+    std::lock_guard g(lock);
+    events << QStringLiteral("deleted:") + q.callsign;
+}
+
+void FakeDxInfo::updateDxInfoString(LogModel &, const QsoClass &q)
+{
+    std::lock_guard g(lock);
+    calls << q.callsign;
+}
+
+NotificationRecorder::NotificationRecorder(const QStringList &names)
+{
+    for (const QString &name : names) {
+        platform::NotificationCenter::defaultCenter().addObserver(this, name, [this, name](const QVariant &obj) {
+            std::lock_guard g(lock);
+            if (obj.canConvert<QsoList>() && obj.isValid()) {
+                const auto list = obj.value<QsoList>();
+                seen << QStringLiteral("%1:%2").arg(name).arg(list.size());
+                lists << list;
+            } else {
+                seen << name;
+            }
+        });
+    }
+}
+
+NotificationRecorder::~NotificationRecorder() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+} // namespace tvk::test

@@ -1,0 +1,56 @@
+#pragma once
+// Shared helpers of the logbook tests: throw-away logbook files, a QSO with
+// every field set, and recording fakes of the services above the store.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <mutex>
+
+#include "logbook/LogModel.h"
+#include "logbook/LogbookServices.h"
+#include "logbook/QsoClass.h"
+
+namespace tvk::test {
+
+// A new logbook in a temporary folder (outside Documents unless asked).
+struct TempLogbook {
+    explicit TempLogbook(bool inDocuments = false, const QString &name = QStringLiteral("test.tavl"));
+    ~TempLogbook();
+    QString path;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+// A QSO whose every stored field has a distinct value.
+logbook::QsoClass fullQso(const QString &call = QStringLiteral("DL1ABC"), int n = 0);
+
+// Runs SQL on a file directly (setting up fixtures, checking results).
+bool execSql(const QString &path, const QString &sql);
+QString querySingle(const QString &path, const QString &sql);
+QStringList columnNames(const QString &path, const QString &table);
+
+struct FakeClubLog : logbook::ClubLogQueue {
+    std::mutex lock;
+    QStringList events;  // "logged:CALL", "imported:CALL", "deleted:CALL"
+    void newQsoLogged(logbook::LogModel &, const logbook::QsoClass &q) override;
+    void newQsosImported(logbook::LogModel &, const logbook::QsoList &qs) override;
+    void qsoWasDeleted(logbook::LogModel &, const logbook::QsoClass &q) override;
+};
+
+struct FakeDxInfo : logbook::DxInfoUpkeep {
+    std::mutex lock;
+    QStringList calls;
+    void updateDxInfoString(logbook::LogModel &, const logbook::QsoClass &q) override;
+};
+
+// Records notifications of the given names in order ("Name" or "Name:n").
+struct NotificationRecorder : QObject {
+    explicit NotificationRecorder(const QStringList &names);
+    ~NotificationRecorder() override;
+    std::mutex lock;
+    QStringList seen;
+    QList<logbook::QsoList> lists;
+};
+
+} // namespace tvk::test
