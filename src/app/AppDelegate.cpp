@@ -1,13 +1,36 @@
 #include "app/AppDelegate.h"
 
+#include "app/Documents.h"
+#include "app/Formatters.h"
+#include "app/Satellites.h"
+#include "app/ui/Appearance.h"
 #include "app/ui/MainWindow.h"
+#include "logbook/DateTVK.h"
+#include "logbook/DbGate.h"
+#include "logbook/LogModel.h"
+#include "platform/AppFolder.h"
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
+#include "reference/ClublogDxStuff.h"
+#include "reference/DXCCModel.h"
+#include "reference/ReferenceFiles.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
 
 namespace tvk::app {
 
@@ -16,11 +39,71 @@ using platform::UserDefaults;
 
 namespace {
 AppDelegate *g_shared = nullptr;
+
+UserDefaults &defaults()
+{
+    return UserDefaults::standard();
 }
+
+// Menu item whose state a toggle action changes, by action and tag.
+struct ToggleItem {
+    const char *action;
+    const char *item;
+    const char *key;
+    bool inverse;
+};
+const ToggleItem kToggles[] = {
+    {"menuLogShowPrevQsosAction", "menuLogShowPrevQsos", "MenuLogShowPrevQsos", false},
+    {"menuLogClearQsy", "menuLogbookClearQsy", "MenuLogClearQsy", false},
+    {"menuCwToggleWinkey", "menuCwToggleWinkey", "MenuCwToggleWinkeyOutput", false},
+    {"menuTrxXvtr_1Changed", "menuTrxXvtr_1", "MenuTrxXvtr_1", false},
+    {"menuTrxXvtr_2Changed", "menuTrxXvtr_2", "MenuTrxXvtr_2", false},
+    {"menuTrxRc28", "menuTrxRc28", "!MenuTrxRc28", true},
+};
+
+// Menu states restored at start-up: item, key, stored inverse.
+const ToggleItem kRestoredStates[] = {
+    {"", "menuLogShowPrevQsos", "MenuLogShowPrevQsos", false},
+    {"", "menuLogHideSearchOptions", "MenuLogHideSearchOptions", false},
+    {"", "menuLogbookClearQsy", "MenuLogClearQsy", false},
+    {"", "menuTrxRc28", "!MenuTrxRc28", true},
+    {"", "menuContestAutoCq", "MenuContestAutoCqCw", false},
+    {"", "menuContestAutoCqPhone", "MenuContestAutoCqPhone", false},
+    {"", "menuContestAddQsoToMap", "MenuContestAddQsoToMap", false},
+    {"", "menuTrxXvtr_1", "MenuTrxXvtr_1", false},
+    {"", "menuTrxXvtr_2", "MenuTrxXvtr_2", false},
+    {"", "menuCwToggleWinkey", "MenuCwToggleWinkeyOutput", false},
+};
+
+// Actions whose part is the radio control.
+const char *const kRadioActions[] = {"menuTrxReset",  "menuTrxReset_2", "menuTrxToggleTrx1Cat", "menuTrxToggleTrx2Cat",
+                                     "menuTrxK3",     "menuTrxK4",      "menuTrcvrP3",          "menuTrxIc705",
+                                     "menuTrxIc7300", "menuTrxIc7610",  "menuTrxIc9700",        "menuTrxAudio_1",
+                                     "menuTrxAudio_2"};
+
+const struct {
+    const char *action;
+    const QString *name;
+} kShowWindowPosts[] = {
+    {"menuTrxK3", &notif::ShowWinK3},         {"menuTrxK4", &notif::ShowWinK4},
+    {"menuTrcvrP3", &notif::ShowWinP3},       {"menuTrxIc705", &notif::ShowWinIC705},
+    {"menuTrxIc7300", &notif::ShowWinIC7300}, {"menuTrxIc7610", &notif::ShowWinIC7610},
+    {"menuTrxIc9700", &notif::ShowWinIC9700},
+};
+
+bool invoke(QObject *target, const char *method)
+{
+    return target && QMetaObject::invokeMethod(target, method, Qt::DirectConnection);
+}
+
+} // namespace
 
 AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
 {
     g_shared = this;
+    for (const WindowSlotInfo &info : windowSlots())
+        m_slots.append({info, {}, {}});
+
     namePrompt = [](const QString &current) -> std::optional<QString> {
         bool ok = false;
         const QString text = QInputDialog::getText(nullptr, QStringLiteral("Tavrikon"), tr("Enter a memory name:"),
@@ -29,37 +112,1014 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
             return std::nullopt;
         return text;
     };
+    showAlert = [this](CountryDataAlert a) { showCountryDataAlert(a); };
+    lastCountryDataUpdate = [] { return reference::ClublogDxStuff().getLastUpdateTime(); };
+    launchApplication = [](const QString &path) {
+        // A program is started with an empty argument list, anything else is
+        // handed to the desktop; neither goes through a shell.
+        const QFileInfo info(path);
+        if (!info.exists())
+            return false;
+        if (info.isFile() && info.isExecutable())
+            return QProcess::startDetached(info.absoluteFilePath(), {});
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    };
+    warning = [](const QString &title, const QString &text) {
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), title, QMessageBox::Ok);
+        box->setInformativeText(text);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
+    askNewLogbookPath = [this](std::function<void(const QString &)> done) {
+        auto *dialog = new QFileDialog(m_mainWindow, tr("Select the location and a logbook filename"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setNameFilter(tr("Logbook (*.tavl)"));
+        dialog->setDefaultSuffix(QStringLiteral("tavl"));
+        // The template is copied without replacing; the copy reports a taken name.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QFileDialog::fileSelected, this, [done](const QString &path) { done(path); });
+        dialog->open();
+    };
+    installMenuActions();
 }
 
 AppDelegate::~AppDelegate()
 {
-    delete m_mainWindow;
-    m_mainWindow = nullptr;
+    NotificationCenter::defaultCenter().removeObserver(this);
+    for (Slot &s : m_slots)
+        delete s.held.data();
+    for (const auto &list : {m_addBandMaps, m_audioRouters, m_eqslImages})
+        for (const auto &w : list)
+            delete w.data();
+    delete m_mainWindow.data();
     if (g_shared == this)
         g_shared = nullptr;
 }
 
 AppDelegate *AppDelegate::shared() { return g_shared; }
 
+MainWindow *AppDelegate::mainWindow() const { return m_mainWindow.data(); }
+
+// ------------------------------------------------------------------ start-up
+
 bool AppDelegate::applicationWillFinishLaunching()
 {
-    auto &defaults = UserDefaults::standard();
+    auto &d = defaults();
+    // 1-2. Radio search identifiers; the logbook's counters and lock live with its store.
+    m_bleIds = {QUuid(QStringLiteral("6E400001-B5A3-F393-E0A9-E50E24DCCA9E")),
+                QUuid(QStringLiteral("0000FFE0-0000-1000-8000-00805F9B34FB"))};
+    // 3. There is no App Nap to switch off here.
+    // 4. Dates without a zone are UTC unless the user wants local time.
+    platform::applyProcessTimeZone(d.boolForKey(QStringLiteral("UseLocalTimeZone")));
+    // 5.
+    applyAppearance(appearanceForIndex(d.integerForKey(QStringLiteral("AppearanceIdx"))));
+    // 6. A country database of another version goes; the shipped copy replaces it at the next use.
+    {
+        reference::DXCCModel resolver;
+        if (!resolver.checkCorrectClDbVersion(reference::kCountryDbVersion))
+            resolver.deleteClDxDatabase();
+    }
+    // 7. No shared URL cache to empty.
+    // 8.
     QString error;
-    if (!defaults.registerShippedDefaults(&error))
+    if (!d.registerShippedDefaults(&error))
         qWarning("%s", qPrintable(error));
-    platform::applyProcessTimeZone(defaults.boolForKey(QStringLiteral("UseLocalTimeZone")));
-
-    m_banks = std::make_unique<SettingBanks>(defaults, platform::CredentialStore::shared());
-
+    m_banks = std::make_unique<SettingBanks>(d, platform::CredentialStore::shared());
+    // 9.
+    initSatellites();
+    // 10.
+    observe();
+    // 11.
+    runMigrations(d, platform::getApplicationDirectory());
+    // 12.
+    for (const ToggleItem &t : kRestoredStates) {
+        const bool stored = d.boolForKey(QLatin1String(t.key));
+        setMenuState(QLatin1String(t.item), t.inverse ? !stored : stored);
+    }
+    // 13.
+    logbook::setUsedDateStyle(logbook::dateStyleForIndex(d.integerForKey(QStringLiteral("UsedLogdateStyleIdx"))));
+    // 14. The synced logbook's back-end does not exist on this system.
+    // 15. The band map collects spots from now on, hidden until asked for.
+    if (Slot *bandMap = slot(QStringLiteral("winBandMapCtrler")); bandMap && bandMap->factory) {
+        bandMap->held = bandMap->factory();
+        if (bandMap->held)
+            bandMap->held->hide();
+    }
+    // 16. The logging window; its set-up takes over fileToOpen.
     m_mainWindow = new MainWindow(this);
     m_mainWindow->show();
+    // 17.
+    if (d.boolForKey(QStringLiteral("WinContestOpen")) && openWindow(QStringLiteral("win_C_Main")))
+        m_mainWindow->hide();
+    // 18.
+    if (m_factories.makeUdpListener)
+        m_udpListener = m_factories.makeUdpListener();
+    if (m_factories.makeUdp)
+        m_udp = m_factories.makeUdp();
+    // 19.
+    startFldigi();
+    startTrx();
+    startTrx_2();
+    startCW();
+    // 20.
+    if (m_factories.makeClublogRealTime)
+        m_clublog = m_factories.makeClublogRealTime();
+    // 21.
+    if (m_mainWindow->isVisible()) {
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    }
+    // 22.
+    if (!m_notifier)
+        m_notifier = std::make_unique<DBusUserNotifier>();
+    // 23. No touch bar here.
+    // 24.
+    m_playingSoundfileIdx = -1;
+    // 25.
+    restartDxLabServer();
+    // 26.
+    countryDataAgeCheck();
+    // 27.
+    if (menuState(QStringLiteral("menuTrxRc28")) && m_registeredActions.contains(QStringLiteral("toggleRC28")))
+        m_registeredActions.value(QStringLiteral("toggleRC28"))(0);
+    // 28.
+    reOpenWindows();
+    // 29.
+    QTimer::singleShot(makeActiveDelayMs, this, &AppDelegate::makeActive);
+    QTimer::singleShot(startAppsDelayMs, this, &AppDelegate::startApps);
+    m_launched = true;
     return true;
 }
 
+void AppDelegate::observe()
+{
+    auto &c = NotificationCenter::defaultCenter();
+    c.addObserver(this, notif::FldigiHasChanged, [this](const QVariant &) { startFldigi(); });
+    c.addObserver(this, notif::TrxHasChanged, [this](const QVariant &) {
+        if (!m_ignoreTrxChanged)
+            startTrx();
+    });
+    c.addObserver(this, notif::TrxHasChanged_2, [this](const QVariant &) {
+        if (!m_ignoreTrx2Changed)
+            startTrx_2();
+    });
+    c.addObserver(this, notif::CwHasChanged, [this](const QVariant &) { startCW(); });
+    c.addObserver(this, notif::WindowClosed, [this](const QVariant &v) { windowClosed(v.value<QObject *>()); });
+    c.addObserver(this, notif::AbortAllTransmissions, [this](const QVariant &) { abortAllTransmissions(); });
+    c.addObserver(this, notif::UdpHasChanged, [this](const QVariant &) { restartDxLabServer(); });
+    c.addObserver(this, notif::PostMsgInWinNet, [this](const QVariant &) { postMsgInWinNet(); });
+}
+
+void AppDelegate::countryDataAgeCheck()
+{
+    const CountryDataAlert alert =
+        countryDataAlert(lastCountryDataUpdate ? lastCountryDataUpdate() : QString(), QDateTime::currentDateTime());
+    if (alert == CountryDataAlert::None)
+        return;
+    QTimer::singleShot(alertDelayMs, this, [this, alert] {
+        if (showAlert)
+            showAlert(alert);
+    });
+}
+
+void AppDelegate::showCountryDataAlert(CountryDataAlert alert)
+{
+    auto *box = new QMessageBox(m_mainWindow);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (alert == CountryDataAlert::Outdated) {
+        box->setText(tr("Your Club Log DXCC database is outdated!"));
+        box->setInformativeText(tr("Use the 'Online' menu to reload required databases.\n Club Log updates the DXCC "
+                                   "database daily."));
+    } else {
+        box->setText(tr("Your Club Log DXCC database may be outdated!"));
+        box->setInformativeText(tr("Use the 'Online' menu to reload required databases"));
+    }
+    QPushButton *all = box->addButton(tr("Download all data now"), QMessageBox::AcceptRole);
+    QPushButton *dxcc = box->addButton(tr("Download DXCC database now"), QMessageBox::AcceptRole);
+    QPushButton *later = box->addButton(tr("Maybe later"), QMessageBox::RejectRole);
+    // Escape means "not now" in both alerts; it never starts a download.
+    box->setEscapeButton(later);
+    // The downloads arrive with their own part of the program.
+    all->setEnabled(featureExists(QStringLiteral("menuLoadAllData")));
+    dxcc->setEnabled(featureExists(QStringLiteral("menuLoadDataDxcc")));
+    box->setDefaultButton(all);
+    connect(box, &QMessageBox::buttonClicked, this, [this, all, dxcc](QAbstractButton *b) {
+        if (b == all)
+            performMenuAction(QStringLiteral("menuLoadAllData"), 0);
+        else if (b == dxcc)
+            performMenuAction(QStringLiteral("menuLoadDataDxcc"), 0);
+    });
+    box->open();
+}
+
+void AppDelegate::makeActive()
+{
+    QWidget *front = m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data() : nullptr;
+    if (!front)
+        front = window(QStringLiteral("win_C_Main"));
+    if (front) {
+        front->raise();
+        front->activateWindow();
+    }
+}
+
+void AppDelegate::startApps()
+{
+    for (const QString &path : defaults().stringArrayForKey(QStringLiteral("AppsForAutostart"))) {
+        if (!launchApplication || !launchApplication(path))
+            qWarning("Can't autostart application '%s' error: %s", qPrintable(path),
+                     QFileInfo::exists(path) ? "it could not be started" : "no such file");
+    }
+}
+
+// --------------------------------------------------------------- termination
+
 void AppDelegate::applicationWillTerminate()
 {
-    UserDefaults::standard().synchronize();
+    auto &d = defaults();
+    // 1. No synced-logbook context to save here.
+    // 2-4.
+    if (m_cw)
+        m_cw->deInit();
+    if (m_trx)
+        m_trx->appWillTerminate();
+    if (m_trx2)
+        m_trx2->appWillTerminate();
+    if (m_microHam)
+        m_microHam->appWillTerminate();
+    if (m_dxLabServer)
+        m_dxLabServer->stopAll();
+    // 5.
+    const auto held = [this](const char *property) { return window(QLatin1String(property)) != nullptr; };
+    d.setBool(QStringLiteral("WinTerminalWasOpen"), held("winDXclusterController"));
+    d.setBool(QStringLiteral("WinGraylineWasOpen"), held("winGrayLineController"));
+    d.setBool(QStringLiteral("WinCwWasOpen"), held("winCW"));
+    d.setBool(QStringLiteral("WinMicroHamWasOpen"), held("winMicroHam"));
+    d.setBool(QStringLiteral("WinSunActivityWasOpen"), held("winSunCtrler"));
+    QWidget *bandMap = window(QStringLiteral("winBandMapCtrler"));
+    d.setBool(QStringLiteral("WinBandMapWasOpen"), bandMap && bandMap->isVisible());
+    d.setBool(QStringLiteral("WinMapWasOpen"), held("winMapCtrler"));
+    d.setBool(QStringLiteral("WinDxInGraylineOpen"), held("winDxInGrayline"));
+    d.setBool(QStringLiteral("WinContestOpen"), held("win_C_Main"));
+    d.setBool(QStringLiteral("WinAudioRingOpen"), held("winAudioContCtrler"));
+    d.setBool(QStringLiteral("WinAudioFileOpen"), held("winAudioFileCtrler"));
+    d.setBool(QStringLiteral("WinSpot2FlexWasOpen"), held("winSpot2Flex"));
+    d.setBool(QStringLiteral("WinSpot2SunWasOpen"), held("winSpot2Sun"));
+    d.setBool(QStringLiteral("WinNetAtmoWeatherWasOpen"), held("winNetAtmoWeather"));
+    d.setBool(QStringLiteral("Win_Activity_Skimmer_Open"), held("winActivity_skimmer"));
+    d.setBool(QStringLiteral("Win_Activity_WSJT_Open"), held("winActivity_wsjt"));
+    d.setBool(QStringLiteral("Win_Activity_Qsos_Open"), held("winActivity_MyQSOs"));
+    qint64 visibleBandMaps = 0;
+    for (const auto &w : m_addBandMaps)
+        visibleBandMaps += (w && w->isVisible()) ? 1 : 0;
+    d.setInteger(QStringLiteral("NumberOfAddBandMaps"), visibleBandMaps);
+    // 6.
+    d.setBool(QStringLiteral("MenuLogHideSearchOptions"), menuState(QStringLiteral("menuLogHideSearchOptions")));
+    d.setBool(QStringLiteral("MenuContestAutoCqCw"), menuState(QStringLiteral("menuContestAutoCq")));
+    d.setBool(QStringLiteral("MenuContestAutoCqPhone"), menuState(QStringLiteral("menuContestAutoCqPhone")));
+    d.setBool(QStringLiteral("MenuContestAddQsoToMap"), menuState(QStringLiteral("menuContestAddQsoToMap")));
+    // 7. The eQSL image queue stops with its owner.
+    if (m_registeredActions.contains(QStringLiteral("stopEqslImageTimer")))
+        m_registeredActions.value(QStringLiteral("stopEqslImageTimer"))(0);
+    d.synchronize();
 }
+
+// ------------------------------------------------------------------- documents
+
+bool AppDelegate::openFile(const QString &path)
+{
+    switch (documentKind(path)) {
+    case DocumentKind::Logbook:
+        if (!m_mainWindow) {
+            m_fileToOpen = path;
+            return false;
+        }
+        if (!m_mainWindow->tryToOpenFile(path))
+            return false;
+        m_mainWindow->show();
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+        return true;
+    case DocumentKind::ContestLog: {
+        QWidget *contest = openWindow(QStringLiteral("win_C_Main"));
+        if (!contest) {
+            qWarning("Can't open the contest log '%s': no contest window", qPrintable(path));
+            return false;
+        }
+        bool ok = false;
+        QMetaObject::invokeMethod(contest, "tryOpenFile", Qt::DirectConnection, Q_RETURN_ARG(bool, ok),
+                                  Q_ARG(QString, path));
+        contest->show();
+        contest->raise();
+        contest->activateWindow();
+        return ok;
+    }
+    case DocumentKind::Other:
+        break;
+    }
+    return false;
+}
+
+void AppDelegate::openURLs(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty())
+        return;
+    const QUrl &url = urls.first();
+    const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
+    switch (documentKind(path)) {
+    case DocumentKind::Logbook:
+        if (!m_mainWindow) {
+            m_fileToOpen = path;
+            return;
+        }
+        m_mainWindow->tryToOpenFile(path);
+        m_mainWindow->show();
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+        return;
+    case DocumentKind::ContestLog:
+        openFile(path);
+        return;
+    case DocumentKind::Other:
+        break;
+    }
+    if (isFirstAuthUrl(url))
+        NotificationCenter::defaultCenter().post(notif::NetatmoAuthReceived, firstAuthItems(url));
+}
+
+void AppDelegate::openDocuments(const QStringList &arguments, const QString &workingDir)
+{
+    const HandedOver h = classifyArguments(arguments, workingDir);
+    for (const QString &file : h.files)
+        openFile(file);
+    if (!h.urls.isEmpty())
+        openURLs(h.urls);
+}
+
+void AppDelegate::menuLogNew()
+{
+    if (askNewLogbookPath)
+        askNewLogbookPath([this](const QString &path) { createNewLogbook(path); });
+}
+
+bool AppDelegate::createNewLogbook(const QString &path)
+{
+    QString error;
+    if (!createLogbookFromTemplate(path, &error)) {
+        if (warning)
+            warning(tr("Can't create new logfile:"), error);
+        return false;
+    }
+    return switchToLogbookFile(defaults(), path) == SwitchResult::Switched;
+}
+
+// -------------------------------------------------------------------- windows
+
+AppDelegate::Slot *AppDelegate::slot(const QString &property)
+{
+    for (Slot &s : m_slots)
+        if (s.info.property == property)
+            return &s;
+    return nullptr;
+}
+
+const AppDelegate::Slot *AppDelegate::slot(const QString &property) const
+{
+    for (const Slot &s : m_slots)
+        if (s.info.property == property)
+            return &s;
+    return nullptr;
+}
+
+void AppDelegate::registerWindow(const QString &property, WindowFactory factory)
+{
+    if (Slot *s = slot(property))
+        s->factory = std::move(factory);
+    else
+        qWarning("No registry window '%s'", qPrintable(property));
+}
+
+bool AppDelegate::hasWindowFactory(const QString &property) const
+{
+    if (property == QLatin1String("winMainController"))
+        return true;
+    const Slot *s = slot(property);
+    return s && s->factory;
+}
+
+QWidget *AppDelegate::window(const QString &property) const
+{
+    if (property == QLatin1String("winMainController"))
+        return m_mainWindow.data();
+    const Slot *s = slot(property);
+    return s ? s->held.data() : nullptr;
+}
+
+QWidget *AppDelegate::openWindow(const QString &property)
+{
+    if (property == QLatin1String("winMainController")) {
+        if (m_mainWindow) {
+            m_mainWindow->show();
+            m_mainWindow->raise();
+            m_mainWindow->activateWindow();
+        }
+        return m_mainWindow.data();
+    }
+    Slot *s = slot(property);
+    if (!s)
+        return nullptr;
+    if (!s->held) {
+        if (!s->factory)
+            return nullptr;
+        s->held = s->factory();
+        if (!s->held)
+            return nullptr;
+        if (s->info.lifetime == WindowLifetime::ActivityMap)
+            s->held->installEventFilter(this);
+    }
+    s->held->show();
+    s->held->raise();
+    s->held->activateWindow();
+    return s->held.data();
+}
+
+void AppDelegate::release(Slot &s)
+{
+    if (QWidget *w = s.held.data()) {
+        s.held = nullptr;
+        w->deleteLater();
+    }
+}
+
+void AppDelegate::windowClosed(QObject *controller)
+{
+    if (!controller)
+        return;
+    const char *cls = controller->metaObject()->className();
+    for (Slot &s : m_slots) {
+        if (s.info.lifetime != WindowLifetime::Released || !s.held)
+            continue;
+        if (qstrcmp(s.held->metaObject()->className(), cls) != 0)
+            continue;
+        if (s.info.property == QLatin1String("winMicroHam"))
+            terminateMicroHamIfPossible();
+        release(s);
+        return;
+    }
+    for (auto *list : {&m_audioRouters, &m_eqslImages}) {
+        for (int i = 0; i < list->size(); ++i) {
+            if (list->at(i).data() == controller) {
+                QWidget *w = list->takeAt(i).data();
+                if (w)
+                    w->deleteLater();
+                return;
+            }
+        }
+    }
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close) {
+        for (const char *property : {"winActivity_MyQSOs", "winActivity_wsjt", "winActivity_skimmer"}) {
+            Slot *s = slot(QLatin1String(property));
+            if (s && s->held && s->held.data() == watched) {
+                invoke(s->held, "deInit");
+                release(*s);
+                break;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::openActivityMap(const QString &property, const char *layout)
+{
+    Slot *s = slot(property);
+    if (!s || (!s->held && !s->factory))
+        return;
+    const bool isNew = !s->held;
+    QWidget *w = openWindow(property);
+    if (!w || !isNew)
+        return;
+    invoke(w, layout);
+    if (property == QLatin1String("winActivity_MyQSOs")) {
+        const qint64 n = defaults().integerForKey(QStringLiteral("ActivityLifeTimeIdxMyQs"));
+        const qint64 hours = static_cast<qint64>(std::pow(2.0, static_cast<double>(n)));
+        const QDateTime since = QDateTime::currentDateTime().addSecs(-hours * 3600);
+        for (QObject *source : {static_cast<QObject *>(m_mainWindow.data()), static_cast<QObject *>(window(QStringLiteral("win_C_Main")))})
+            if (source)
+                QMetaObject::invokeMethod(source, "postQsosToMapSince", Qt::DirectConnection, Q_ARG(QDateTime, since));
+    }
+}
+
+void AppDelegate::menuWindowNewBandmap()
+{
+    for (const auto &w : m_addBandMaps) {
+        if (w && !w->isVisible()) {
+            w->show();
+            w->raise();
+            w->activateWindow();
+            return;
+        }
+    }
+    if (!m_addBandMapFactory)
+        return;
+    QWidget *map = m_addBandMapFactory(static_cast<int>(m_addBandMaps.size()));
+    if (!map)
+        return;
+    map->show();
+    QVariantList spots;
+    if (QWidget *main = window(QStringLiteral("winBandMapCtrler")))
+        QMetaObject::invokeMethod(main, "getAllSpots", Qt::DirectConnection, Q_RETURN_ARG(QVariantList, spots));
+    QMetaObject::invokeMethod(map, "fillSpotArray", Qt::DirectConnection, Q_ARG(QVariantList, spots));
+    m_addBandMaps.append(map);
+}
+
+void AppDelegate::menuAudioNewRouter()
+{
+    if (!m_audioRouterFactory)
+        return;
+    if (QWidget *w = m_audioRouterFactory()) {
+        m_audioRouters.append(w);
+        w->show();
+    }
+}
+
+void AppDelegate::reOpenWindows()
+{
+    auto &d = defaults();
+    const qint64 extra = d.integerForKey(QStringLiteral("NumberOfAddBandMaps"));
+    for (qint64 i = 0; i < extra && m_addBandMapFactory; ++i) {
+        QWidget *map = m_addBandMapFactory(static_cast<int>(m_addBandMaps.size()));
+        if (!map)
+            break;
+        map->show();
+        m_addBandMaps.append(map);
+    }
+    if (d.boolForKey(QStringLiteral("WinTerminalWasOpen")))
+        QTimer::singleShot(terminalDelayMs, this, &AppDelegate::openTerminal);
+    const std::pair<const char *, const char *> plain[] = {
+        {"WinGraylineWasOpen", "winGrayLineController"}, {"WinCwWasOpen", "winCW"},
+        {"WinMicroHamWasOpen", "winMicroHam"},           {"WinSunActivityWasOpen", "winSunCtrler"},
+        {"WinBandMapWasOpen", "winBandMapCtrler"},       {"WinMapWasOpen", "winMapCtrler"},
+        {"WinDxInGraylineOpen", "winDxInGrayline"},      {"WinAudioRingOpen", "winAudioContCtrler"},
+    };
+    for (const auto &[key, property] : plain)
+        if (d.boolForKey(QLatin1String(key)))
+            openWindow(QLatin1String(property));
+    if (d.boolForKey(QStringLiteral("WinAudioFileOpen")) || d.boolForKey(QStringLiteral("AudioRecorderAutoStart")))
+        openWindow(QStringLiteral("winAudioFileCtrler"));
+    if (d.boolForKey(QStringLiteral("WinSpot2SunWasOpen")))
+        openWindow(QStringLiteral("winSpot2Sun"));
+    if (d.boolForKey(QStringLiteral("WinSpot2FlexWasOpen")))
+        openWindow(QStringLiteral("winSpot2Flex"));
+    if (d.boolForKey(QStringLiteral("WinNetAtmoWeatherWasOpen")))
+        openWindow(QStringLiteral("winNetAtmoWeather"));
+    if (d.boolForKey(QStringLiteral("Win_Activity_Skimmer_Open")))
+        performMenuAction(QStringLiteral("menuWindowSkimmerMap"), 0);
+    if (d.boolForKey(QStringLiteral("Win_Activity_WSJT_Open")))
+        performMenuAction(QStringLiteral("menuWindowWsjtMap"), 0);
+    if (d.boolForKey(QStringLiteral("Win_Activity_Qsos_Open")))
+        performMenuAction(QStringLiteral("menuWindowMyQsosMap"), 0);
+}
+
+void AppDelegate::openTerminal()
+{
+    Slot *s = slot(QStringLiteral("winDXclusterController"));
+    if (!s || !s->factory)
+        return;
+    if (QWidget *old = s->held.data()) {
+        s->held = nullptr;
+        old->deleteLater();
+    }
+    openWindow(s->info.property);
+    Slot *bandMap = slot(QStringLiteral("winBandMapCtrler"));
+    if (bandMap && !bandMap->held && bandMap->factory) {
+        bandMap->held = bandMap->factory();
+        if (bandMap->held) {
+            bandMap->held->show();
+            bandMap->held->hide();
+        }
+    }
+}
+
+void AppDelegate::showDxSpoWindow()
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { openWindow(QStringLiteral("winDxSpotController")); },
+                                  Qt::BlockingQueuedConnection);
+        return;
+    }
+    openWindow(QStringLiteral("winDxSpotController"));
+}
+
+void AppDelegate::postMsgInWinNet()
+{
+    if (!window(QStringLiteral("winNet")))
+        openWindow(QStringLiteral("winNet"));
+}
+
+void AppDelegate::postStatusMessage(const QString &line)
+{
+    postMsgInWinNet();
+    if (QWidget *net = window(QStringLiteral("winNet")))
+        QMetaObject::invokeMethod(net, "postStatusMessage", Qt::DirectConnection, Q_ARG(QString, line));
+}
+
+// ------------------------------------------------------------------- services
+
+qint64 AppDelegate::usedDbConnections() const { return logbook::LogModel::gate().readers(); }
+qint64 AppDelegate::usedDbConnectionsForWrite() const { return logbook::LogModel::gate().writers(); }
+
+void AppDelegate::startTrx()
+{
+    auto &d = defaults();
+    auto &c = NotificationCenter::defaultCenter();
+    c.post(notif::SwitchPtt, 0);
+    if (m_trx) {
+        m_trx->appWillTerminate();
+        if (m_microHam)
+            m_microHam->setInUseForCat(false);
+        m_trx.reset();
+    }
+    const bool useCat = d.boolForKey(QStringLiteral("TrxUseCat"));
+    if (!d.boolForKey(QStringLiteral("UseFldigiForCat")) && !useCat)
+        c.post(notif::TrxIsAvailableNotif, -1);
+    c.post(notif::SplitForTrx_1, 9999);
+    if (useCat && m_factories.makeTrx) {
+        m_trx = m_factories.makeTrx();
+        if (m_trx) {
+            m_trx->setTrxNumber(1);
+            m_trx->setup();
+            if (!d.boolForKey(QStringLiteral("TrxUseCat_2")))
+                m_trx->setIsActiveTrx(true);
+        }
+    }
+    if (d.integerForKey(QStringLiteral("TrxPttForFldigiIdx")) == 4 && !m_microHam && m_factories.makeMicroHam)
+        m_microHam = m_factories.makeMicroHam();
+    terminateMicroHamIfPossible();
+}
+
+void AppDelegate::startTrx_2()
+{
+    auto &d = defaults();
+    if (m_trx2) {
+        m_trx2->appWillTerminate();
+        m_trx2.reset();
+    }
+    const bool useCat2 = d.boolForKey(QStringLiteral("TrxUseCat_2"));
+    if (!useCat2)
+        NotificationCenter::defaultCenter().post(notif::TrxIsAvailableNotif_2, -1);
+    if (useCat2 && m_factories.makeTrx) {
+        m_trx2 = m_factories.makeTrx();
+        if (m_trx2) {
+            m_trx2->setTrxNumber(2);
+            m_trx2->setup();
+            if (!d.boolForKey(QStringLiteral("TrxUseCat")))
+                m_trx2->setIsActiveTrx(true);
+        }
+    }
+}
+
+void AppDelegate::startCW()
+{
+    if (defaults().integerForKey(QStringLiteral("CwInterfaceIdx")) != 0) {
+        if (!m_cw && m_factories.makeCwKeyer)
+            m_cw = m_factories.makeCwKeyer();
+        if (m_cw) {
+            m_cw->start();
+            invoke(window(QStringLiteral("winCW")), "setup");
+        }
+    } else if (m_cw) {
+        m_cw->deInit();
+        if (m_microHam)
+            m_microHam->setInUseForCw(false);
+        m_cw.reset();
+    }
+    terminateMicroHamIfPossible();
+}
+
+void AppDelegate::startFldigi()
+{
+    auto &d = defaults();
+    const bool forCat = d.boolForKey(QStringLiteral("UseFldigiForCat"));
+    const bool sendData = d.boolForKey(QStringLiteral("SendTrxDataToFldigi"));
+    const bool forPtt = d.boolForKey(QStringLiteral("UseForFldigiPtt"));
+    const bool contestNeeds = window(QStringLiteral("win_C_Main")) &&
+                              (d.integerForKey(QStringLiteral("C_RttyInterface")) == 1 ||
+                               d.integerForKey(QStringLiteral("C_RttyRxInterface")) == 0);
+    if (!forCat) {
+        if (!d.boolForKey(QStringLiteral("TrxUseCat")))
+            NotificationCenter::defaultCenter().post(notif::TrxIsAvailableNotif, -1);
+        if (!sendData && !forPtt && !contestNeeds) {
+            if (m_fldigi) {
+                m_fldigi->clearContestDelegate();
+                m_fldigi.reset();
+            }
+            return;
+        }
+    }
+    if (!m_fldigi && m_factories.makeFldigi)
+        m_fldigi = m_factories.makeFldigi();
+}
+
+void AppDelegate::restartDxLabServer()
+{
+    if (m_dxLabServer)
+        m_dxLabServer->stopAll();
+    if (!defaults().boolForKey(QStringLiteral("UdbWsjtCat")))
+        return;
+    if (!m_dxLabServer && m_factories.makeCommanderServer)
+        m_dxLabServer = m_factories.makeCommanderServer();
+    if (!m_dxLabServer)
+        return;
+    if (m_mainWindow)
+        m_dxLabServer->setFrequency(frequencyTextToKHz(m_mainWindow->frequencyText()));
+    m_dxLabServer->startServer();
+}
+
+void AppDelegate::terminateMicroHamIfPossible()
+{
+    if (!m_microHam)
+        return;
+    const MicroHamDevice &m = *m_microHam;
+    if (m.inUseForCat() || m.inUseForCw() || m.inUseForPtt() || m.inUseForCtrlWindow() || m.inUseForFsk())
+        return;
+    m_microHam->appWillTerminate();
+    m_microHam.reset();
+}
+
+void AppDelegate::abortAllTransmissions()
+{
+    if (m_voicePlayer && m_voicePlayer->isPlaying())
+        m_voicePlayer->stopPlaying();
+}
+
+void AppDelegate::initSatellites()
+{
+    app::initSatellites(defaults().dataForKey(kSatellitesKey), m_satellites);
+}
+
+void AppDelegate::deliverUserNotification(const QString &title, const QString &body)
+{
+    const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    if (m_notifier && shouldPresentNotification(active))
+        m_notifier->deliver(title, body);
+}
+
+// ----------------------------------------------------------------------- menus
+
+void AppDelegate::setMenuState(const QString &item, bool on)
+{
+    m_menuStates.insert(item, on);
+    if (m_mainWindow)
+        m_mainWindow->syncMenuState(item, on);
+}
+
+void AppDelegate::registerAction(const QString &action, std::function<void(quint64)> handler)
+{
+    m_registeredActions.insert(action, std::move(handler));
+}
+
+void AppDelegate::toggleMenu(const QString &item, const QString &key, bool storeInverse)
+{
+    const bool on = !menuState(item);
+    setMenuState(item, on);
+    defaults().setBool(key, storeInverse ? !on : on);
+}
+
+void AppDelegate::xFerTrxData(const QString &item)
+{
+    const QString other = item == QLatin1String("menuTrx1ToTrx2") ? QStringLiteral("menuTrx2ToTrx1")
+                                                                   : QStringLiteral("menuTrx1ToTrx2");
+    const bool on = !menuState(item);
+    if (on)
+        setMenuState(other, false);
+    setMenuState(item, on);
+}
+
+void AppDelegate::toggleCat(int radio)
+{
+    const QString key = radio == 1 ? QStringLiteral("TrxUseCat") : QStringLiteral("TrxUseCat_2");
+    defaults().setBool(key, !defaults().boolForKey(key));
+    bool &ignore = radio == 1 ? m_ignoreTrxChanged : m_ignoreTrx2Changed;
+    if (radio == 1)
+        startTrx();
+    else
+        startTrx_2();
+    // The other observers refresh; this one must not rebuild the radio twice.
+    ignore = true;
+    NotificationCenter::defaultCenter().post(radio == 1 ? notif::TrxHasChanged : notif::TrxHasChanged_2);
+    ignore = false;
+}
+
+void AppDelegate::menuCwMemory(quint64 tag)
+{
+    const int n = static_cast<int>(tag);
+    const QString mode = logWindowModeText ? logWindowModeText() : QString();
+    auto &d = defaults();
+    if (mode == QLatin1String("CW")) {
+        if (m_microHam && d.boolForKey(QStringLiteral("MicroHamMsgForCw")))
+            m_microHam->playMessage(n);
+        else if (m_cw)
+            m_cw->sendMemory(n);
+    } else if (mode == QLatin1String("RTTY")) {
+        if (m_microHam && d.boolForKey(QStringLiteral("MicroHamMsgForFsk")))
+            m_microHam->playMessage(n);
+        else if (m_cw && d.boolForKey(QStringLiteral("WkRttyUse")))
+            m_cw->sendRttyMemory(n);
+    } else if (QStringList{"SSB", "LSB", "USB", "FM", "AM", "WFM", "DIGITALVOICE"}.contains(mode)) {
+        if (m_voicePlayer)
+            m_voicePlayer->playAudioMemory(n);
+    }
+}
+
+void AppDelegate::installMenuActions()
+{
+    auto add = [this](const QString &action, std::function<void(quint64)> f) { m_actions.insert(action, std::move(f)); };
+    add(QStringLiteral("menuLogNew"), [this](quint64) { menuLogNew(); });
+    for (const ToggleItem &t : kToggles) {
+        const QString item = QLatin1String(t.item), key = QLatin1String(t.key);
+        const bool inverse = t.inverse;
+        add(QLatin1String(t.action), [this, item, key, inverse](quint64) {
+            toggleMenu(item, key, inverse);
+            if (item == QLatin1String("menuTrxRc28") && m_registeredActions.contains(QStringLiteral("toggleRC28")))
+                m_registeredActions.value(QStringLiteral("toggleRC28"))(0);
+        });
+    }
+    add(QStringLiteral("xFerTrxData"),
+        [this](quint64 tag) { xFerTrxData(tag == 2 ? QStringLiteral("menuTrx2ToTrx1") : QStringLiteral("menuTrx1ToTrx2")); });
+    for (const WindowSlotInfo &info : windowSlots()) {
+        if (info.action.isEmpty())
+            continue;
+        const QString property = info.property;
+        if (info.lifetime == WindowLifetime::ActivityMap) {
+            const char *layout = property == QLatin1String("winActivity_wsjt")      ? "layoutWsjt"
+                                 : property == QLatin1String("winActivity_skimmer") ? "layoutSkimmer"
+                                                                                    : "layoutMyQsos";
+            add(info.action, [this, property, layout](quint64) { openActivityMap(property, layout); });
+            continue;
+        }
+        add(info.action, [this, property](quint64) { openWindow(property); });
+    }
+    add(QStringLiteral("menuWindowNetwork"), [this](quint64) {
+        if (window(QStringLiteral("winNet")))
+            openWindow(QStringLiteral("winNet"));
+    });
+    add(QStringLiteral("menuWinSun"), [this](quint64) {
+        invoke(window(QStringLiteral("winSunCtrler")), "restartWindow");
+        openWindow(QStringLiteral("winSunCtrler"));
+    });
+    add(QStringLiteral("menuWindowNewBandmap"), [this](quint64) { menuWindowNewBandmap(); });
+    add(QStringLiteral("menuAudioNewRouter"), [this](quint64) { menuAudioNewRouter(); });
+    add(QStringLiteral("menuTrxReset"), [this](quint64) { startTrx(); });
+    add(QStringLiteral("menuTrxReset_2"), [this](quint64) { startTrx_2(); });
+    add(QStringLiteral("menuTrxToggleTrx1Cat"), [this](quint64) { toggleCat(1); });
+    add(QStringLiteral("menuTrxToggleTrx2Cat"), [this](quint64) { toggleCat(2); });
+    for (const auto &p : kShowWindowPosts) {
+        const QString name = *p.name;
+        add(QLatin1String(p.action), [name](quint64) { NotificationCenter::defaultCenter().post(name); });
+    }
+    add(QStringLiteral("menuTrxAudio_1"), [this](quint64) {
+        if (m_trx)
+            m_trx->openAudioWindow();
+    });
+    add(QStringLiteral("menuTrxAudio_2"), [this](quint64) {
+        if (m_trx2)
+            m_trx2->openAudioWindow();
+    });
+    add(QStringLiteral("menuTrcvrEditMemories"), [this](quint64) {
+        const bool isNew = !window(QStringLiteral("winCwEditCtrler"));
+        QWidget *editor = openWindow(QStringLiteral("winCwEditCtrler"));
+        if (!editor || !isNew)
+            return;
+        for (auto [radio, number] : {std::pair{m_trx.get(), 1}, std::pair{m_trx2.get(), 2}}) {
+            if (radio && radio->isActiveTrx()) {
+                QMetaObject::invokeMethod(editor, "setModelName", Qt::DirectConnection,
+                                          Q_ARG(QString, radio->usedTrxName()));
+                QMetaObject::invokeMethod(editor, "setTrxNumber", Qt::DirectConnection, Q_ARG(int, number));
+            }
+        }
+    });
+    add(QStringLiteral("menuTrxAbortTrx"), [this](quint64) {
+        if (m_cw)
+            m_cw->cancelCW();
+        else
+            abortAllTransmissions();
+    });
+    add(QStringLiteral("menuTrxSaveConfig"), [this](quint64 t) { saveTrxCfg(t); });
+    add(QStringLiteral("menuTrxLoadConfig"), [this](quint64 t) { loadTrxCfg(t); });
+    add(QStringLiteral("menuTrxSaveConfig_2"), [this](quint64 t) { saveTrxCfg_2(t); });
+    add(QStringLiteral("menuTrxLoadConfig_2"), [this](quint64 t) { loadTrxCfg_2(t); });
+    add(QStringLiteral("menuCwSaveBank"), [this](quint64 t) { saveCwCfg(t); });
+    add(QStringLiteral("menuCwLoadBank"), [this](quint64 t) { loadCwCfg(t); });
+    add(QStringLiteral("menuRttySaveBank"), [this](quint64 t) { saveRttyCfg(t); });
+    add(QStringLiteral("menuRttyLoadBank"), [this](quint64 t) { loadRttyCfg(t); });
+    add(QStringLiteral("menuPhoneSaveBank"), [this](quint64 t) { savePhoneCfg(t); });
+    add(QStringLiteral("menuPhoneLoadBank"), [this](quint64 t) { loadPhoneCfg(t); });
+    add(QStringLiteral("menuCwReset"), [this](quint64) { startCW(); });
+    add(QStringLiteral("menuCwPlus2"), [this](quint64) {
+        if (m_cw)
+            m_cw->speedPlus2();
+    });
+    add(QStringLiteral("menuCwMinus2"), [this](quint64) {
+        if (m_cw)
+            m_cw->speedMinus2();
+    });
+    add(QStringLiteral("menuCwMemory"), [this](quint64 t) { menuCwMemory(t); });
+}
+
+bool AppDelegate::featureExists(const QString &action) const
+{
+    if (m_registeredActions.contains(action))
+        return true;
+    if (action == QLatin1String("menuWindowMain"))
+        return true;
+    if (action == QLatin1String("menuWindowNetwork"))
+        return window(QStringLiteral("winNet")) != nullptr;
+    if (action == QLatin1String("menuWindowNewBandmap"))
+        return bool(m_addBandMapFactory);
+    if (action == QLatin1String("menuAudioNewRouter"))
+        return bool(m_audioRouterFactory);
+    if (action == QLatin1String("menuTrxRc28"))
+        return m_registeredActions.contains(QStringLiteral("toggleRC28"));
+    if (action == QLatin1String("menuTrxAbortTrx"))
+        return m_factories.makeCwKeyer || m_voicePlayer;
+    if (action == QLatin1String("menuCwMemory"))
+        return m_factories.makeCwKeyer || m_factories.makeMicroHam || m_voicePlayer;
+    if (action == QLatin1String("menuCwReset"))
+        return bool(m_factories.makeCwKeyer);
+    for (const char *radio : kRadioActions)
+        if (action == QLatin1String(radio))
+            return bool(m_factories.makeTrx);
+    for (const Slot &s : m_slots)
+        if (s.info.action == action)
+            return bool(s.factory);
+    return m_actions.contains(action);
+}
+
+MenuContext AppDelegate::menuContext() const
+{
+    MenuContext c;
+    c.featureExists = [this](const QString &a) { return featureExists(a); };
+    const auto radio = [](const TrxController *t) {
+        RadioState r;
+        if (!t)
+            return r;
+        r.exists = true;
+        r.active = t->isActiveTrx();
+        r.name = t->usedTrxName();
+        r.fullK3 = t->fullK3IsUsed();
+        r.fullK4 = t->fullK4IsUsed();
+        r.fullIC705 = t->fullIC705IsUsed();
+        r.fullIC7300 = t->fullIC7300IsUsed();
+        r.fullIC7610 = t->fullIC7610IsUsed();
+        r.fullIC9700 = t->fullIC9700IsUsed();
+        r.icomControlPortConnected = t->icomControlPortIsConnected();
+        return r;
+    };
+    c.trx1 = radio(m_trx.get());
+    c.trx2 = radio(m_trx2.get());
+    c.cwKeyerExists = m_cw != nullptr;
+    c.eqslImageWindows = 0;
+    for (const auto &w : m_eqslImages)
+        c.eqslImageWindows += w ? 1 : 0;
+    auto &d = defaults();
+    c.trxManufacturer = d.stringForKey(QStringLiteral("TrxManufacturer"));
+    c.trxManufacturer2 = d.stringForKey(QStringLiteral("TrxManufacturer_2"));
+    QWidget *prefs = window(QStringLiteral("winPrefsController"));
+    c.prefsWindowVisible = prefs && prefs->isVisible();
+    c.trxUseCat = d.boolForKey(QStringLiteral("TrxUseCat"));
+    c.trxUseCat2 = d.boolForKey(QStringLiteral("TrxUseCat_2"));
+    c.storedText = [](const QString &key) { return UserDefaults::standard().stringForKey(key); };
+    return c;
+}
+
+MenuVerdict AppDelegate::validateMenuItem(const QString &action, quint64 tag) const
+{
+    return app::validateMenuItem(action, tag, menuContext());
+}
+
+void AppDelegate::performMenuAction(const QString &action, quint64 tag)
+{
+    if (auto it = m_registeredActions.constFind(action); it != m_registeredActions.constEnd()) {
+        it.value()(tag);
+        return;
+    }
+    if (action == QLatin1String("menuWindowMain")) {
+        openWindow(QStringLiteral("winMainController"));
+        return;
+    }
+    if (auto it = m_actions.constFind(action); it != m_actions.constEnd())
+        it.value()(tag);
+}
+
+// ---------------------------------------------------------------------- banks
 
 void AppDelegate::saveBank(BankKind kind, quint64 bank)
 {
@@ -83,8 +1143,7 @@ void AppDelegate::loadTrxCfg(quint64 bank)
 {
     if (!m_banks || !m_banks->load(BankKind::Trx1, bank))
         return;
-    if (m_mainWindow)
-        m_mainWindow->setTransverterChecked(1, UserDefaults::standard().boolForKey(QStringLiteral("MenuTrxXvtr_1")));
+    setMenuState(QStringLiteral("menuTrxXvtr_1"), defaults().boolForKey(QStringLiteral("MenuTrxXvtr_1")));
     startTrx();
 }
 
@@ -92,8 +1151,7 @@ void AppDelegate::loadTrxCfg_2(quint64 bank)
 {
     if (!m_banks || !m_banks->load(BankKind::Trx2, bank))
         return;
-    if (m_mainWindow)
-        m_mainWindow->setTransverterChecked(2, UserDefaults::standard().boolForKey(QStringLiteral("MenuTrxXvtr_2")));
+    setMenuState(QStringLiteral("menuTrxXvtr_2"), defaults().boolForKey(QStringLiteral("MenuTrxXvtr_2")));
     startTrx_2();
 }
 
@@ -116,10 +1174,5 @@ void AppDelegate::loadPhoneCfg(quint64 bank)
     if (m_banks)
         m_banks->load(BankKind::Phone, bank);
 }
-
-// The radio controllers arrive with the transceiver core; until then there is
-// nothing to rebuild.
-void AppDelegate::startTrx() {}
-void AppDelegate::startTrx_2() {}
 
 } // namespace tvk::app

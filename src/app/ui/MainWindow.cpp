@@ -1,6 +1,8 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/AppDelegate.h"
+#include "app/Documents.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -13,86 +15,343 @@ namespace tvk::app {
 
 namespace {
 constexpr int kBankCount = 8;
-}
+constexpr int kCwMemoryCount = 12;
+const char *const kActionProperty = "tvkAction";
+const char *const kStateProperty = "tvkMenuItem";
+const char *const kTitleProperty = "tvkTitle";
+} // namespace
 
 MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(parent), m_delegate(delegate)
 {
     setWindowTitle(QStringLiteral("Tavrikon"));
     setObjectName(QStringLiteral("WinMain"));
-    auto *label = new QLabel(tr("No logbook open."), this);
-    label->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label);
+    m_label = new QLabel(this);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setWordWrap(true);
+    setCentralWidget(m_label);
     resize(900, 600);
     buildMenus();
+
+    platform::NotificationCenter::defaultCenter().addObserver(this, notif::NewLogfileIsInUse,
+                                                              [this](const QVariant &) { refreshLogbookTitle(); });
+    // A logbook handed over before this window existed.
+    if (m_delegate && !m_delegate->fileToOpen().isEmpty()) {
+        const QString path = m_delegate->fileToOpen();
+        m_delegate->setFileToOpen(QString());
+        tryToOpenFile(path);
+    }
+    refreshLogbookTitle();
+}
+
+bool MainWindow::tryToOpenFile(const QString &path)
+{
+    if (switchToLogbookFile(platform::UserDefaults::standard(), path) == SwitchResult::Switched)
+        return true;
+    const QString text = QUrl::fromLocalFile(path).toString();
+    if (m_delegate && m_delegate->warning)
+        m_delegate->warning(tr("Not a Tavrik file!"), text);
+    return false;
+}
+
+QString MainWindow::currentLogbookText() const
+{
+    return m_label->text();
+}
+
+void MainWindow::refreshLogbookTitle()
+{
+    auto &d = platform::UserDefaults::standard();
+    const QString path = d.boolForKey(kUseSyncedKey) ? QString() : d.stringForKey(kLogFileKey);
+    if (path.isEmpty()) {
+        setWindowTitle(QStringLiteral("Tavrikon"));
+        m_label->setText(tr("No logbook open.\nUse the Logbook menu to create a log file."));
+    } else {
+        setWindowTitle(path);
+        m_label->setText(tr("Logbook in use:\n%1").arg(path));
+    }
+}
+
+QAction *MainWindow::addItem(QMenu *menu, const QString &title, const QString &action, quint64 tag,
+                             const QString &stateItem)
+{
+    QAction *a = menu->addAction(title);
+    a->setObjectName(action);
+    a->setProperty(kActionProperty, action);
+    a->setProperty(kTitleProperty, title);
+    a->setData(QVariant::fromValue(tag));
+    if (!stateItem.isEmpty()) {
+        a->setCheckable(true);
+        a->setProperty(kStateProperty, stateItem);
+        a->setChecked(m_delegate && m_delegate->menuState(stateItem));
+    }
+    // Triggering goes through the delegate, which keeps the state; the check
+    // mark follows it.
+    connect(a, &QAction::triggered, this, [this, action, tag] {
+        if (m_delegate)
+            m_delegate->performMenuAction(action, tag);
+    });
+    m_items.append(a);
+    return a;
+}
+
+QMenu *MainWindow::bankMenu(QMenu *parent, const QString &title, const QString &action)
+{
+    QMenu *menu = parent->addMenu(title);
+    for (int tag = 1; tag <= kBankCount; ++tag)
+        addItem(menu, QString::number(tag), action, static_cast<quint64>(tag));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(menu); });
+    return menu;
 }
 
 void MainWindow::buildMenus()
 {
-    QMenu *app = menuBar()->addMenu(QStringLiteral("&Tavrikon"));
+    QMenuBar *bar = menuBar();
+    auto menu = [&](const QString &title) {
+        QMenu *m = bar->addMenu(title);
+        connect(m, &QMenu::aboutToShow, this, [this, m] { validateMenu(m); });
+        return m;
+    };
+
+    QMenu *app = menu(QStringLiteral("&Tavrikon"));
     QAction *about = app->addAction(tr("About Tavrikon"), this, &MainWindow::showAbout);
     about->setMenuRole(QAction::AboutRole);
+    addItem(app, tr("Preferences..."), QStringLiteral("menuApplicatiomPreferences"))
+        ->setShortcut(QKeySequence::Preferences);
     app->addSeparator();
     QAction *quit = app->addAction(tr("Quit Tavrikon"), qApp, &QApplication::closeAllWindows);
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
 
-    QMenu *trx = menuBar()->addMenu(tr("T&ransceiver"));
-    m_xvtr1 = trx->addAction(tr("Transverter on Radio 1"));
-    m_xvtr1->setCheckable(true);
-    m_xvtr1->setChecked(platform::UserDefaults::standard().boolForKey(QStringLiteral("MenuTrxXvtr_1")));
-    connect(m_xvtr1, &QAction::toggled, this,
-            [](bool on) { platform::UserDefaults::standard().setBool(QStringLiteral("MenuTrxXvtr_1"), on); });
-    m_xvtr2 = trx->addAction(tr("Transverter on Radio 2"));
-    m_xvtr2->setCheckable(true);
-    m_xvtr2->setChecked(platform::UserDefaults::standard().boolForKey(QStringLiteral("MenuTrxXvtr_2")));
-    connect(m_xvtr2, &QAction::toggled, this,
-            [](bool on) { platform::UserDefaults::standard().setBool(QStringLiteral("MenuTrxXvtr_2"), on); });
-    trx->addSeparator();
-    trx->addMenu(bankMenu(tr("Save Radio 1 Set-up"), BankKind::Trx1, true));
-    trx->addMenu(bankMenu(tr("Load Radio 1 Set-up"), BankKind::Trx1, false));
-    trx->addMenu(bankMenu(tr("Save Radio 2 Set-up"), BankKind::Trx2, true));
-    trx->addMenu(bankMenu(tr("Load Radio 2 Set-up"), BankKind::Trx2, false));
+    QMenu *log = menu(tr("&Logbook"));
+    addItem(log, tr("New Logbook..."), QStringLiteral("menuLogNew"))->setShortcut(QKeySequence::New);
+    QMenu *recent = log->addMenu(tr("Open Recent Logbook"));
+    recent->setObjectName(QStringLiteral("menuLogbookOpenRecent"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentMenu(recent); });
+    log->addSeparator();
+    addItem(log, tr("Show Previous QSOs While Typing"), QStringLiteral("menuLogShowPrevQsosAction"), 0,
+            QStringLiteral("menuLogShowPrevQsos"));
+    addItem(log, tr("Hide Search Options"), QStringLiteral("menuLogHideSearchOptions"), 0,
+            QStringLiteral("menuLogHideSearchOptions"));
+    addItem(log, tr("Clear Entry on Frequency Change"), QStringLiteral("menuLogClearQsy"), 0,
+            QStringLiteral("menuLogbookClearQsy"));
+    log->addSeparator();
+    addItem(log, tr("Save Most Wanted List..."), QStringLiteral("menuLogSaveMoWa"));
+    addItem(log, tr("Use iCloud Synced Logbook"), QStringLiteral("menuIcloud"), 0, QStringLiteral("menuIcloud"));
 
-    QMenu *keyer = menuBar()->addMenu(tr("&Keyer"));
-    keyer->addMenu(bankMenu(tr("Save CW Memories"), BankKind::Cw, true));
-    keyer->addMenu(bankMenu(tr("Load CW Memories"), BankKind::Cw, false));
-    keyer->addMenu(bankMenu(tr("Save RTTY Memories"), BankKind::Rtty, true));
-    keyer->addMenu(bankMenu(tr("Load RTTY Memories"), BankKind::Rtty, false));
-    keyer->addMenu(bankMenu(tr("Save Voice Memories"), BankKind::Phone, true));
-    keyer->addMenu(bankMenu(tr("Load Voice Memories"), BankKind::Phone, false));
+    QMenu *win = menu(tr("&Window"));
+    const std::pair<const char *, const char *> windows[] = {
+        {"Logging Window", "menuWindowMain"},
+        {"Network Status", "menuWindowNetwork"},
+        {"", ""},
+        {"DX Cluster", "menuWindowTerminal"},
+        {"DX Spots", "menuWindoDxSpots"},
+        {"Band Map", "menuWindowBandMap"},
+        {"New Band Map", "menuWindowNewBandmap"},
+        {"WSJT-X Activity Map", "menuWindowWsjtMap"},
+        {"Skimmer Activity Map", "menuWindowSkimmerMap"},
+        {"My QSOs Activity Map", "menuWindowMyQsosMap"},
+        {"DX Marathon", "menuWindowDxMarathon"},
+        {"", ""},
+        {"Grayline", "menuWindowGrayline"},
+        {"Stations in the Grayline", "menuWinDxInGrayline"},
+        {"Map", "menuWindowMap"},
+        {"DXCC Map", "menuWindowDxccMap"},
+        {"Sun Activity", "menuWinSun"},
+        {"Sun Times Calculator", "menuWinCalculations"},
+        {"Weather", "menuWindowNetatmoWeather"},
+        {"", ""},
+        {"Search", "menuWindowSearch"},
+        {"Search QSOs", "menuWindowSearchQsos"},
+    };
+    for (const auto &[title, action] : windows) {
+        if (!*action)
+            win->addSeparator();
+        else
+            addItem(win, tr(title), QLatin1String(action));
+    }
+
+    QMenu *awards = menu(tr("&Awards"));
+    const std::pair<const char *, const char *> awardItems[] = {
+        {"DXCC List", "menuWindowDxList"},      {"CQ Zones", "menuWindowCq"},
+        {"ITU Zones", "menuWindowItu"},          {"Prefixes", "menuWindowPrefixNew"},
+        {"US States", "menuWindowUsStates"},     {"US Counties", "menuWindowCounties"},
+        {"DOK", "menuWindowDok"},                {"JCC Prefectures", "menuWindowJaStates"},
+        {"JCC Cities", "menuWindowJaCounties"},  {"TPEA", "menuWindowTpea"},
+        {"WAIP", "menuWindowWAIP"},              {"Grid Squares", "menuWindowGrids"},
+        {"IOTA", "menuWindowIota"},
+    };
+    for (const auto &[title, action] : awardItems)
+        addItem(awards, tr(title), QLatin1String(action));
+
+    QMenu *online = menu(tr("&Online"));
+    const std::pair<const char *, const char *> onlineItems[] = {
+        {"Download All Data", "menuLoadAllData"},
+        {"", ""},
+        {"Download LoTW Users", "menuLoadDataLotwUsers"},
+        {"Download eQSL AG Users", "menuLoadDataEqslUsers"},
+        {"Download All eQSL Users", "menuLoadDataAllEqslUsers"},
+        {"Download DXCC Database", "menuLoadDataDxcc"},
+        {"Download Club Log SCP", "menuLoadDataSCP"},
+        {"Download Club Log Users", "menuLoadDataClJson"},
+        {"Download Master SCP", "menuLoadDataMasterScp"},
+        {"Load SCP File...", "menuLoadDataSCP_Custom"},
+        {"", ""},
+        {"Show Spot Database", "menuOnlineShowDxDb"},
+        {"Show Club Log Database", "menuShowClublogDb"},
+        {"Call History Database...", "menuOnlineLoadCheatDb"},
+    };
+    for (const auto &[title, action] : onlineItems) {
+        if (!*action)
+            online->addSeparator();
+        else
+            addItem(online, tr(title), QLatin1String(action));
+    }
+
+    QMenu *contest = menu(tr("&Contest"));
+    addItem(contest, tr("Contest Window"), QStringLiteral("menuContestWindow"));
+    addItem(contest, tr("New Contest..."), QStringLiteral("menuContestNew"));
+    QMenu *contestRecent = contest->addMenu(tr("Open Recent Contest"));
+    contestRecent->setObjectName(QStringLiteral("menuContestOpenRecent"));
+    contestRecent->setEnabled(false);  // filled by the contest window
+    contest->addSeparator();
+    for (const auto &[title, action] : {std::pair{"Auto CQ (CW)", "menuContestAutoCq"},
+                                        std::pair{"Auto CQ (Phone)", "menuContestAutoCqPhone"},
+                                        std::pair{"Add QSOs to Map", "menuContestAddQsoToMap"},
+                                        std::pair{"Upload to Score Board Automatically", "menuContestSbUploadAuto"},
+                                        std::pair{"Allow Multi-Station Operation", "menuContestAllowMultiStn"}})
+        addItem(contest, tr(title), QLatin1String(action), 0, QLatin1String(action));
+
+    QMenu *qsl = menu(tr("&QSL"));
+    addItem(qsl, tr("Paper QSLs Received..."), QStringLiteral("menuQslPaperIn"));
+    addItem(qsl, tr("LoTW Confirmations..."), QStringLiteral("menuQslLotwIn"));
+    addItem(qsl, tr("eQSL Confirmations..."), QStringLiteral("menuQslEqslIn"));
+    qsl->addSeparator();
+    addItem(qsl, tr("Cancel Load eQSL Image"), QStringLiteral("menuQslCancelEqslLoad"));
+    addItem(qsl, tr("Save All eQSL Images"), QStringLiteral("menuQslSaveAllEqsls"));
+    addItem(qsl, tr("Close All eQSL Images"), QStringLiteral("menuQslCloseAllEqsls"));
+
+    QMenu *trx = menu(tr("T&ransceiver"));
+    addItem(trx, tr("Reset Radio 1"), QStringLiteral("menuTrxReset"));
+    addItem(trx, tr("Reset Radio 2"), QStringLiteral("menuTrxReset_2"));
+    addItem(trx, tr("Enable TRX #1 CAT"), QStringLiteral("menuTrxToggleTrx1Cat"));
+    addItem(trx, tr("Enable TRX #2 CAT"), QStringLiteral("menuTrxToggleTrx2Cat"));
+    trx->addSeparator();
+    for (const auto &[title, action] :
+         {std::pair{"K3 Control", "menuTrxK3"}, std::pair{"K4 Control", "menuTrxK4"}, std::pair{"P3", "menuTrcvrP3"},
+          std::pair{"IC-705 Control", "menuTrxIc705"}, std::pair{"IC-7300 Control", "menuTrxIc7300"},
+          std::pair{"IC-7610 Control", "menuTrxIc7610"}, std::pair{"IC-9700 Control", "menuTrxIc9700"},
+          std::pair{"Network Audio Radio 1", "menuTrxAudio_1"}, std::pair{"Network Audio Radio 2", "menuTrxAudio_2"}})
+        addItem(trx, tr(title), QLatin1String(action));
+    trx->addSeparator();
+    addItem(trx, tr("Spots to FlexRadio"), QStringLiteral("menuTrxSpot2Flex"));
+    addItem(trx, tr("Spots to TCI"), QStringLiteral("menuTrxSpot2Sun"));
+    addItem(trx, tr("Edit Transceiver Memories"), QStringLiteral("menuTrcvrEditMemories"));
+    addItem(trx, tr("Stop Transmitting"), QStringLiteral("menuTrxAbortTrx"));
+    trx->addSeparator();
+    addItem(trx, tr("Transverter on Radio 1"), QStringLiteral("menuTrxXvtr_1Changed"), 0,
+            QStringLiteral("menuTrxXvtr_1"));
+    addItem(trx, tr("Transverter on Radio 2"), QStringLiteral("menuTrxXvtr_2Changed"), 0,
+            QStringLiteral("menuTrxXvtr_2"));
+    addItem(trx, tr("Copy Radio 1 to Radio 2"), QStringLiteral("xFerTrxData"), 1, QStringLiteral("menuTrx1ToTrx2"));
+    addItem(trx, tr("Copy Radio 2 to Radio 1"), QStringLiteral("xFerTrxData"), 2, QStringLiteral("menuTrx2ToTrx1"));
+    addItem(trx, tr("RC-28 Tuning Knob"), QStringLiteral("menuTrxRc28"), 0, QStringLiteral("menuTrxRc28"));
+    trx->addSeparator();
+    bankMenu(trx, tr("Save Radio 1 Set-up"), QStringLiteral("menuTrxSaveConfig"));
+    bankMenu(trx, tr("Load Radio 1 Set-up"), QStringLiteral("menuTrxLoadConfig"));
+    bankMenu(trx, tr("Save Radio 2 Set-up"), QStringLiteral("menuTrxSaveConfig_2"));
+    bankMenu(trx, tr("Load Radio 2 Set-up"), QStringLiteral("menuTrxLoadConfig_2"));
+
+    QMenu *keyer = menu(tr("&Keyer"));
+    addItem(keyer, tr("Reset Keyer"), QStringLiteral("menuCwReset"));
+    addItem(keyer, tr("Keyer Window"), QStringLiteral("menuCwControls"));
+    addItem(keyer, tr("microHAM Device"), QStringLiteral("menuWindowMicroHam"));
+    addItem(keyer, tr("Speed +2"), QStringLiteral("menuCwPlus2"));
+    addItem(keyer, tr("Speed -2"), QStringLiteral("menuCwMinus2"));
+    QMenu *memories = keyer->addMenu(tr("Send Memory"));
+    for (int tag = 1; tag <= kCwMemoryCount; ++tag)
+        addItem(memories, tr("Memory %1").arg(tag), QStringLiteral("menuCwMemory"), static_cast<quint64>(tag));
+    connect(memories, &QMenu::aboutToShow, this, [this, memories] { validateMenu(memories); });
+    addItem(keyer, tr("Winkey Output Follows the Active Radio"), QStringLiteral("menuCwToggleWinkey"), 0,
+            QStringLiteral("menuCwToggleWinkey"));
+    keyer->addSeparator();
+    bankMenu(keyer, tr("Save CW Memories"), QStringLiteral("menuCwSaveBank"));
+    bankMenu(keyer, tr("Load CW Memories"), QStringLiteral("menuCwLoadBank"));
+    bankMenu(keyer, tr("Save RTTY Memories"), QStringLiteral("menuRttySaveBank"));
+    bankMenu(keyer, tr("Load RTTY Memories"), QStringLiteral("menuRttyLoadBank"));
+    bankMenu(keyer, tr("Save Voice Memories"), QStringLiteral("menuPhoneSaveBank"));
+    bankMenu(keyer, tr("Load Voice Memories"), QStringLiteral("menuPhoneLoadBank"));
+
+    QMenu *audio = menu(tr("A&udio"));
+    addItem(audio, tr("Continuous Recorder"), QStringLiteral("menuAudioContRecording"));
+    addItem(audio, tr("File Recorder"), QStringLiteral("menuAudioFileRecording"));
+    addItem(audio, tr("New Audio Router"), QStringLiteral("menuAudioNewRouter"));
+
+    validateMenus();
 }
 
-QMenu *MainWindow::bankMenu(const QString &title, BankKind kind, bool save)
+void MainWindow::validateMenu(QMenu *menu)
 {
-    auto *menu = new QMenu(title, this);
-    for (int tag = 1; tag <= kBankCount; ++tag) {
-        QAction *a = menu->addAction(QString::number(tag));
-        a->setData(tag);
-        connect(a, &QAction::triggered, this, [this, kind, save, tag] {
-            AppDelegate *d = m_delegate;
-            const quint64 bank = static_cast<quint64>(tag);
-            switch (kind) {
-            case BankKind::Trx1: save ? d->saveTrxCfg(bank) : d->loadTrxCfg(bank); break;
-            case BankKind::Trx2: save ? d->saveTrxCfg_2(bank) : d->loadTrxCfg_2(bank); break;
-            case BankKind::Cw: save ? d->saveCwCfg(bank) : d->loadCwCfg(bank); break;
-            case BankKind::Rtty: save ? d->saveRttyCfg(bank) : d->loadRttyCfg(bank); break;
-            case BankKind::Phone: save ? d->savePhoneCfg(bank) : d->loadPhoneCfg(bank); break;
-            }
-        });
+    if (!m_delegate)
+        return;
+    for (QAction *a : menu->actions()) {
+        const QString action = a->property(kActionProperty).toString();
+        if (action.isEmpty())
+            continue;
+        const quint64 tag = a->data().toULongLong();
+        const MenuVerdict v = m_delegate->validateMenuItem(action, tag);
+        const QString item = a->property(kStateProperty).toString();
+        if (v.switchOff && !item.isEmpty() && m_delegate->menuState(item))
+            m_delegate->setMenuState(item, false);
+        a->setEnabled(v.enabled);
+        a->setText(v.title.value_or(a->property(kTitleProperty).toString()));
+        if (!item.isEmpty())
+            a->setChecked(m_delegate->menuState(item));
     }
-    // Item titles show the bank names.
-    connect(menu, &QMenu::aboutToShow, this, [this, menu, kind] {
-        for (QAction *a : menu->actions())
-            a->setText(m_delegate->bankTitle(kind, a->data().toULongLong()));
-    });
-    return menu;
+}
+
+void MainWindow::validateMenus()
+{
+    const auto menus = menuBar()->findChildren<QMenu *>();
+    for (QMenu *m : menus)
+        validateMenu(m);
+}
+
+void MainWindow::syncMenuState(const QString &item, bool on)
+{
+    for (QAction *a : m_items)
+        if (a->property(kStateProperty).toString() == item)
+            a->setChecked(on);
+}
+
+QAction *MainWindow::menuAction(const QString &action, quint64 tag) const
+{
+    for (QAction *a : m_items)
+        if (a->property(kActionProperty).toString() == action && a->data().toULongLong() == tag)
+            return a;
+    return nullptr;
+}
+
+void MainWindow::fillRecentMenu(QMenu *menu)
+{
+    menu->clear();
+    const QStringList files = recentFilesForMenu(platform::UserDefaults::standard());
+    for (const QString &path : files) {
+        QAction *a = menu->addAction(path);
+        connect(a, &QAction::triggered, this, [this, path] { tryToOpenFile(path); });
+    }
+    if (files.isEmpty())
+        menu->addAction(tr("No recent logbooks"))->setEnabled(false);
 }
 
 void MainWindow::setTransverterChecked(int radio, bool on)
 {
-    QAction *a = transverterAction(radio);
-    if (a)
-        a->setChecked(on);
+    if (m_delegate)
+        m_delegate->setMenuState(radio == 2 ? QStringLiteral("menuTrxXvtr_2") : QStringLiteral("menuTrxXvtr_1"), on);
+}
+
+QAction *MainWindow::transverterAction(int radio) const
+{
+    return menuAction(radio == 2 ? QStringLiteral("menuTrxXvtr_2Changed") : QStringLiteral("menuTrxXvtr_1Changed"));
 }
 
 void MainWindow::showAbout()
@@ -104,6 +363,7 @@ void MainWindow::showAbout()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The logging window stays for the whole run; closing only hides it.
     event->accept();
 }
 

@@ -2,6 +2,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace tvk::app {
@@ -9,26 +10,48 @@ namespace tvk::app {
 class AppDelegate;
 enum class BankKind;
 
-// The program's main window and its menu bar.
+// The program's main window and the program-wide menu bar. Every menu item
+// is present; an item whose part of the program is missing stays disabled.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(AppDelegate *delegate, QWidget *parent = nullptr);
 
+    // Makes the logbook at path the one in use; false (with an alert) when it
+    // is not a logbook of this program.
+    bool tryToOpenFile(const QString &path);
+    QString currentLogbookText() const;
+
+    // The entry's frequency text (kHz); empty while there is no entry.
+    QString frequencyText() const { return m_frequencyText; }
+    void setFrequencyText(const QString &text) { m_frequencyText = text; }
+
     void setTransverterChecked(int radio, bool on);
-    QAction *transverterAction(int radio) const { return radio == 2 ? m_xvtr2 : m_xvtr1; }
+    QAction *transverterAction(int radio) const;
+
+    // The menu item of an action (and tag); null when there is none.
+    QAction *menuAction(const QString &action, quint64 tag = 0) const;
+    // Applies the enable rules and titles to every item (also done when a menu opens).
+    void validateMenus();
+    void syncMenuState(const QString &item, bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();
-    QMenu *bankMenu(const QString &title, BankKind kind, bool save);
+    QAction *addItem(QMenu *menu, const QString &title, const QString &action, quint64 tag = 0,
+                     const QString &stateItem = QString());
+    QMenu *bankMenu(QMenu *parent, const QString &title, const QString &action);
+    void validateMenu(QMenu *menu);
+    void fillRecentMenu(QMenu *menu);
+    void refreshLogbookTitle();
     void showAbout();
 
     AppDelegate *m_delegate;
-    QAction *m_xvtr1 = nullptr;
-    QAction *m_xvtr2 = nullptr;
+    QLabel *m_label = nullptr;
+    QString m_frequencyText;
+    QList<QAction *> m_items;
 };
 
 } // namespace tvk::app

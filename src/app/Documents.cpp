@@ -1,0 +1,152 @@
+#include "app/Documents.h"
+
+#include "logbook/LogbookFile.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace tvk::app {
+
+DocumentKind documentKind(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix == QLatin1String("tavl"))
+        return DocumentKind::Logbook;
+    if (suffix == QLatin1String("vexl"))
+        return DocumentKind::ContestLog;
+    return DocumentKind::Other;
+}
+
+bool isFirstAuthUrl(const QUrl &url)
+{
+    return url.isValid() && url.fileName() == QLatin1String("firstauth");
+}
+
+QVariantMap firstAuthItems(const QUrl &url)
+{
+    QVariantMap items;
+    const QList<QByteArray> parts = url.query(QUrl::FullyEncoded).toUtf8().split('&');
+    for (const QByteArray &part : parts) {
+        if (part.isEmpty())
+            continue;
+        const int eq = part.indexOf('=');
+        const QString name = QUrl::fromPercentEncoding(eq < 0 ? part : part.left(eq));
+        if (eq < 0)
+            items.remove(name);  // an item without value
+        else
+            items.insert(name, QUrl::fromPercentEncoding(part.mid(eq + 1)));
+    }
+    return items;
+}
+
+HandedOver classifyArguments(const QStringList &args, const QString &workingDir)
+{
+    HandedOver h;
+    const QDir base(workingDir);
+    for (const QString &arg : args) {
+        if (arg.isEmpty())
+            continue;
+        const QUrl url(arg, QUrl::StrictMode);
+        if (url.isValid() && url.scheme().size() > 1 && !arg.startsWith(QLatin1Char('/'))) {
+            if (url.isLocalFile())
+                h.files.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
+            else
+                h.urls.append(url);
+            continue;
+        }
+        h.files.append(QDir::cleanPath(base.absoluteFilePath(arg)));
+    }
+    return h;
+}
+
+namespace {
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+} // namespace
+
+void updatedRecentFiles(platform::UserDefaults &defaults, const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    QStringList list = defaults.stringArrayForKey(kRecentFilesKey);
+    list.removeIf([&](const QString &entry) { return sameFile(entry, path); });
+    list.prepend(path);
+    while (list.size() > kMaxRecentFiles)
+        list.removeLast();
+    defaults.setObject(kRecentFilesKey, list);
+}
+
+QStringList recentFilesForMenu(platform::UserDefaults &defaults)
+{
+    const QStringList stored = defaults.stringArrayForKey(kRecentFilesKey);
+    QStringList shown;
+    for (const QString &entry : stored) {
+        if (!entry.isEmpty() && QFileInfo(entry).isFile())
+            shown.append(entry);
+    }
+    if (shown.size() != stored.size())
+        defaults.setObject(kRecentFilesKey, shown);
+    return shown;
+}
+
+SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString &path)
+{
+    if (!logbook::LogbookFile::checkIfLogFile(path))
+        return SwitchResult::NotALogbook;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!defaults.boolForKey(kUseSyncedKey))
+        updatedRecentFiles(defaults, defaults.stringForKey(kLogFileKey));
+    defaults.setString(kLogFileKey, absolute);
+    defaults.setBool(kUseSyncedKey, false);
+    defaults.synchronize();
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(notif::NewLogfileIsInUse);
+    center.post(notif::MinorPrefsHaveChanged);
+    center.post(notif::ClublogPrefsChanged);
+    return SwitchResult::Switched;
+}
+
+bool createLogbookFromTemplate(const QString &path, QString *error)
+{
+    const QFileInfo target(path);
+    if (target.exists()) {
+        if (error)
+            *error = QObject::tr("The file \"%1\" already exists.").arg(target.fileName());
+        return false;
+    }
+    // A private folder beside the target, so the final link stays on one file system.
+    QTemporaryDir work(target.absolutePath() + QStringLiteral("/.tavrikon-new-XXXXXX"));
+    if (!work.isValid()) {
+        if (error)
+            *error = work.errorString();
+        return false;
+    }
+    const QString built = work.filePath(QStringLiteral("new.tavl"));
+    if (!logbook::LogbookFile::createNewLogbook(built, error))
+        return false;
+    const QByteArray from = QFile::encodeName(built);
+    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
+    if (::link(from.constData(), to.constData()) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+} // namespace tvk::app

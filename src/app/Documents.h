@@ -1,0 +1,58 @@
+#pragma once
+// Documents handed to the program (logbooks ".tavl", contest logs ".vexl",
+// "tavrikon:" URLs) and the switch of the logbook in use.
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+namespace tvk::platform {
+class UserDefaults;
+}
+
+namespace tvk::app {
+
+enum class DocumentKind { Other, Logbook, ContestLog };
+
+// By extension, exact and case-sensitive ("TAVL" is not a logbook).
+DocumentKind documentKind(const QString &path);
+
+// The query items of a ".../firstauth" URL as a map: a later item replaces
+// an earlier one of the same name, an item without value removes the name.
+QVariantMap firstAuthItems(const QUrl &url);
+bool isFirstAuthUrl(const QUrl &url);
+
+// Command-line arguments as the desktop hands them over: plain paths and
+// "file:" URLs become file paths, other URLs stay URLs.
+struct HandedOver {
+    QStringList files;
+    QList<QUrl> urls;
+};
+HandedOver classifyArguments(const QStringList &args, const QString &workingDir);
+
+inline const QString kLogFileKey = QStringLiteral("LogFileUrlStringSecured");
+inline const QString kUseSyncedKey = QStringLiteral("UseSyncedLogbook");
+inline const QString kRecentFilesKey = QStringLiteral("RecentFileList");
+inline constexpr int kMaxRecentFiles = 5;
+
+enum class SwitchResult { Switched, NotALogbook };
+
+// Makes the logbook at `path` the one in use: checks it is a logbook of this
+// program, moves the logbook being left (when a file) to the front of the
+// recent list, stores the new path, clears the synced flag, writes the
+// settings to disk and posts "NewLogfileIsInUse", "MinorPrefsHaveChanged" and
+// "ClublogPrefsChanged" in this order. Nothing changes on failure.
+SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString &path);
+
+// Puts `path` at the front of "RecentFileList" (one entry per file, at most 5).
+void updatedRecentFiles(platform::UserDefaults &defaults, const QString &path);
+// The list in stored order without the entries that no longer lead to a file
+// (those are removed from the stored list, so item tags equal list indexes).
+QStringList recentFilesForMenu(platform::UserDefaults &defaults);
+
+// Creates an empty logbook from the shipped template at `path`. Never
+// replaces an existing file: the new file is built beside it and linked into
+// place, which fails when the name is taken.
+bool createLogbookFromTemplate(const QString &path, QString *error);
+
+} // namespace tvk::app

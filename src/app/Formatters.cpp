@@ -1,0 +1,156 @@
+#include "app/Formatters.h"
+
+#include <cmath>
+
+namespace tvk::app {
+
+namespace {
+
+template <class Allowed>
+PartialResult appendRule(const QString &proposed, const QString &original, Allowed allowed)
+{
+    PartialResult r;
+    if (proposed.isEmpty() || proposed.size() < original.size()) {
+        r.accept = true;
+        return r;
+    }
+    // Only what was added at the end is judged.
+    const QString tail = proposed.mid(original.size());
+    for (QChar c : tail) {
+        if (!allowed(c))
+            return r;
+    }
+    r.replacement = proposed.toUpper();
+    return r;
+}
+
+} // namespace
+
+bool FormatterCallsign::isAllowedCharacter(QChar c)
+{
+    return c.isLetter() || c.category() == QChar::Number_DecimalDigit || QStringLiteral("?/-.,*").contains(c);
+}
+
+PartialResult FormatterCallsign::isPartialStringValid(const QString &proposed, const QString &original)
+{
+    return appendRule(proposed, original, &FormatterCallsign::isAllowedCharacter);
+}
+
+bool FormatterHex::isAllowedCharacter(QChar c)
+{
+    return c.category() == QChar::Number_DecimalDigit || QStringLiteral("abcdefABCDEF, ").contains(c);
+}
+
+PartialResult FormatterHex::isPartialStringValid(const QString &proposed, const QString &original)
+{
+    return appendRule(proposed, original, &FormatterHex::isAllowedCharacter);
+}
+
+QString FormatterMode::modeForLetter(QChar c)
+{
+    switch (c.toUpper().unicode()) {
+    case 'S': return QStringLiteral("SSB");
+    case 'C': return QStringLiteral("CW");
+    case 'R': return QStringLiteral("RTTY");
+    case 'P': return QStringLiteral("PSK31");
+    case 'F': return QStringLiteral("FM");
+    default: return QString();
+    }
+}
+
+PartialResult FormatterMode::isPartialStringValid(const QString &proposed, int originalSelectionStart)
+{
+    PartialResult r;
+    if (proposed.isEmpty()) {
+        r.accept = true;
+        return r;
+    }
+    if (originalSelectionStart < 0 || originalSelectionStart >= proposed.size())
+        return r;
+    const QString mode = modeForLetter(proposed.at(originalSelectionStart));
+    if (mode.isEmpty()) {
+        r.beep = true;
+        return r;
+    }
+    r.replacement = mode;
+    r.cursor = 0;
+    return r;
+}
+
+DigitMetrics digitMetricsFor(double textHeight, double measuredDigitWidth, double measuredSeparatorWidth)
+{
+    if (textHeight > 60.0)
+        return {24.0, 12.0};
+    return {measuredDigitWidth, measuredSeparatorWidth};
+}
+
+int digitPosition(double d, const DigitMetrics &m)
+{
+    if (m.digitWidth <= 0)
+        return 0;
+    if (d > 6 * m.digitWidth + m.separatorWidth)
+        d += m.digitWidth;
+    else if (d > 3 * m.digitWidth)
+        d += m.separatorWidth;
+    return static_cast<int>(std::ceil(d / m.digitWidth));
+}
+
+double stepForPosition(int position)
+{
+    switch (position) {
+    case 1: return 0.001;
+    case 2: return 0.01;
+    case 3: return 0.1;
+    case 5: return 1;
+    case 6: return 10;
+    case 7: return 100;
+    case 9: return 1000;
+    case 10: return 10000;
+    case 11: return 100000;
+    default: return 0;  // 4 and 8 are the separators
+    }
+}
+
+std::optional<double> clickStep(bool enabled, double value, double fieldWidth, double fieldHeight, double x, double y,
+                                const DigitMetrics &m)
+{
+    if (!enabled || value < 1.0)
+        return std::nullopt;
+    const double step = stepForPosition(digitPosition(fieldWidth - x, m));
+    return y > fieldHeight / 2 ? -step : step;
+}
+
+int hoverHighlightIndex(int position, int textLength)
+{
+    if (position == 4 || position == 8 || position < 1 || position > textLength || textLength < 2)
+        return -1;
+    return textLength - position;
+}
+
+} // namespace tvk::app
+
+namespace tvk::app {
+double frequencyTextToKHz(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    const int lastSep = std::max(t.lastIndexOf(QLatin1Char('.')), t.lastIndexOf(QLatin1Char(',')));
+    QString digits;
+    bool decimal = lastSep >= 0 && lastSep == t.size() - 2;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            if (decimal && i == lastSep)
+                digits.append(QLatin1Char('.'));
+            continue;
+        }
+        if (!c.isDigit())
+            return 0;
+        digits.append(c);
+    }
+    bool ok = false;
+    const double v = digits.toDouble(&ok);
+    return ok ? v : 0;
+}
+} // namespace tvk::app

@@ -1,0 +1,29 @@
+#pragma once
+// Pure decisions of the start-up: the country-data age alert, the appearance,
+// the one-time migrations.
+#include <QDateTime>
+#include <QString>
+
+namespace tvk::platform {
+class UserDefaults;
+}
+
+namespace tvk::app {
+
+// Alert A: data older than 14 days; alert B: no update time recorded.
+enum class CountryDataAlert { None, Outdated, NoInfo };
+
+inline constexpr qint64 kCountryDataMaxAgeSeconds = 1209600;
+
+// `lastUpdate` is the importer's text ("yyyy-MM-dd HH:mm:ss" in the process
+// time zone, or "No info"). Text that does not parse gives no alert.
+CountryDataAlert countryDataAlert(const QString &lastUpdate, const QDateTime &now);
+
+enum class Appearance { System, Light, Dark };
+Appearance appearanceForIndex(qint64 appearanceIdx);
+
+// The three one-time migrations; each sets its flag even when there was
+// nothing to do. `appFolder` may be empty (no file work then).
+void runMigrations(platform::UserDefaults &defaults, const QString &appFolder);
+
+} // namespace tvk::app

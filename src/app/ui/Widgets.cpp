@@ -1,0 +1,345 @@
+#include "app/ui/Widgets.h"
+
+#include "app/Formatters.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tvk::app {
+
+QColor namedColor(const QString &name)
+{
+    const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+    if (name == QLatin1String("BoxBorder"))
+        return dark ? QColor(90, 90, 96) : QColor(176, 176, 182);
+    if (name == QLatin1String("BoxFill"))
+        return dark ? QColor(38, 38, 41) : QColor(246, 246, 248);
+    if (name == QLatin1String("WinBackground"))
+        return dark ? QColor(45, 45, 48) : QColor(236, 236, 236);
+    if (name == QLatin1String("BoxLabel"))
+        return QApplication::palette().color(QPalette::WindowText);
+    return QColor();
+}
+
+// ---------------------------------------------------------------- MyStatic
+
+MyStatic::MyStatic(QWidget *parent) : QLabel(parent)
+{
+    setMouseTracking(true);
+}
+
+void MyStatic::enterEvent(QEnterEvent *event)
+{
+    if (isEnabled() && !changeInhibit && !text().isEmpty())
+        setCursor(Qt::PointingHandCursor);
+    QLabel::enterEvent(event);
+}
+
+void MyStatic::leaveEvent(QEvent *event)
+{
+    setCursor(Qt::ArrowCursor);
+    QLabel::leaveEvent(event);
+}
+
+// ------------------------------------------------------ ClickableTextField
+
+ClickableTextField::ClickableTextField(QWidget *parent) : MyStatic(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextFormat(Qt::RichText);
+}
+
+void ClickableTextField::setText(const QString &text)
+{
+    m_plain = text;
+    m_highlight = -1;
+    QLabel::setText(text.toHtmlEscaped());
+}
+
+double ClickableTextField::numericValue() const
+{
+    QString digits;
+    for (QChar c : m_plain)
+        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(','))
+            digits.append(c);
+    // Grouped kHz with three decimals: the last separator is the decimal one.
+    const int last = std::max(digits.lastIndexOf(QLatin1Char('.')), digits.lastIndexOf(QLatin1Char(',')));
+    QString plain;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (digits[i].isDigit())
+            plain.append(digits[i]);
+        else if (i == last)
+            plain.append(QLatin1Char('.'));
+    }
+    return plain.toDouble();
+}
+
+int ClickableTextField::positionAt(const QPointF &point) const
+{
+    const QFontMetricsF fm(font());
+    const DigitMetrics m = digitMetricsFor(fm.height(), fm.horizontalAdvance(QLatin1Char('1')),
+                                           fm.horizontalAdvance(QLatin1Char(',')));
+    return digitPosition(width() - point.x(), m);
+}
+
+std::optional<double> ClickableTextField::stepAt(const QPointF &point) const
+{
+    const QFontMetricsF fm(font());
+    const DigitMetrics m = digitMetricsFor(fm.height(), fm.horizontalAdvance(QLatin1Char('1')),
+                                           fm.horizontalAdvance(QLatin1Char(',')));
+    return clickStep(isEnabled(), numericValue(), width(), height(), point.x(), point.y(), m);
+}
+
+void ClickableTextField::mousePressEvent(QMouseEvent *event)
+{
+    // Clicks stay here; the base label never sees them.
+    const auto step = stepAt(event->position());
+    if (step && m_delegate)
+        m_delegate->addValueClicked(*step, this);
+    event->accept();
+}
+
+void ClickableTextField::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!isEnabled() || numericValue() < 1.0)
+        return;
+    setCursor(Qt::SizeVerCursor);
+    showHighlight(hoverHighlightIndex(positionAt(event->position()), static_cast<int>(m_plain.size())));
+}
+
+void ClickableTextField::leaveEvent(QEvent *event)
+{
+    setCursor(Qt::ArrowCursor);
+    showHighlight(-1);
+    QLabel::leaveEvent(event);
+}
+
+void ClickableTextField::showHighlight(int index)
+{
+    m_highlight = index;
+    if (index < 0) {
+        QLabel::setText(m_plain.toHtmlEscaped());
+        return;
+    }
+    QLabel::setText(m_plain.left(index).toHtmlEscaped() + QStringLiteral("<span style=\"color:red\">") +
+                    m_plain.mid(index, 1).toHtmlEscaped() + QStringLiteral("</span>") +
+                    m_plain.mid(index + 1).toHtmlEscaped());
+}
+
+// ------------------------------------------------------------- MyTextField
+
+MyTextField::MyTextField(QWidget *parent) : QLineEdit(parent) {}
+
+void MyTextField::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (m_delegate)
+        m_delegate->becameFirstRespomder(this);
+}
+
+// ---------------------------------------------------------- ClickImageView
+
+ClickImageView::ClickImageView(QWidget *parent) : QLabel(parent) {}
+
+void ClickImageView::mousePressEvent(QMouseEvent *event)
+{
+    if (m_delegate) {
+        if (event->button() == Qt::RightButton)
+            m_delegate->clickImageViewRightMouseDown(this, event);
+        else if (event->button() == Qt::LeftButton)
+            m_delegate->clickImageViewMouseDown(this, event);
+    }
+    event->accept();
+}
+
+// ------------------------------------------------------------------- MyBox
+
+MyBox::MyBox(QWidget *parent) : QFrame(parent) {}
+
+void MyBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4.0, 4.0);
+    p.fillPath(path, namedColor(QStringLiteral("BoxFill")));
+    p.setPen(QPen(namedColor(QStringLiteral("BoxBorder")), 1.0));
+    p.drawPath(path);
+}
+
+// ---------------------------------------------------------- MyClickableBox
+
+MyClickableBox::MyClickableBox(QWidget *parent) : MyBox(parent)
+{
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(50);
+    connect(&m_timer, &QTimer::timeout, this, [this] { m_doNotSendEvent = false; });
+}
+
+void MyClickableBox::enterEvent(QEnterEvent *event)
+{
+    setCursor(Qt::PointingHandCursor);
+    if (m_delegate)
+        m_delegate->mouseIn(this);
+    MyBox::enterEvent(event);
+}
+
+void MyClickableBox::leaveEvent(QEvent *event)
+{
+    setCursor(Qt::ArrowCursor);
+    if (m_delegate)
+        m_delegate->mouseOut(this);
+    MyBox::leaveEvent(event);
+}
+
+void MyClickableBox::mousePressEvent(QMouseEvent *event)
+{
+    if (m_delegate)
+        m_delegate->boxClicked(this);
+    event->accept();
+}
+
+void MyClickableBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_delegate || !m_delegate->answersMouseMoved() || m_doNotSendEvent)
+        return;
+    m_delegate->mouseMovedToPoint(event->position(), this);
+    m_timer.start();
+    m_doNotSendEvent = true;
+}
+
+void MyClickableBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+bool MyClickableBox::dropFile(const QUrl &url)
+{
+    if (!url.isValid() || !url.isLocalFile())
+        return false;
+    const QString path = url.toLocalFile();
+    QString name = QFileInfo(path).fileName();
+    if (name.isEmpty())
+        name = QStringLiteral("NoName");
+    QString mime;
+    if (!QFileInfo(path).suffix().isEmpty()) {
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+        if (type.isValid() && !type.isDefault())
+            mime = type.name();
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray contents = f.readAll();
+    if (f.error() != QFileDevice::NoError || !m_delegate || !m_delegate->answersDataDropped())
+        return false;
+    m_delegate->dataDropped(contents, mime, name);
+    return true;
+}
+
+void MyClickableBox::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && dropFile(urls.first()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+// ------------------------------------------------------------------ BgView
+
+BgView::BgView(QWidget *parent) : QWidget(parent) {}
+
+void BgView::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.fillRect(event->rect(), namedColor(QStringLiteral("WinBackground")));
+}
+
+MyPopoverViewController::MyPopoverViewController(QWidget *parent) : QFrame(parent, Qt::Popup)
+{
+    setFrameShape(QFrame::StyledPanel);
+}
+
+void MyPopoverViewController::showEvent(QShowEvent *event)
+{
+    setPalette(QApplication::palette());
+    QFrame::showEvent(event);
+}
+
+// ------------------------------------------------------ FormatterValidator
+
+FormatterValidator::FormatterValidator(Kind kind, QLineEdit *field) : QValidator(field), m_kind(kind), m_field(field)
+{
+    m_before = field->text();
+    m_selectionStartBefore = field->cursorPosition();
+    // The state before a change: signals arrive after a change is settled.
+    const auto remember = [this] {
+        if (!m_field)
+            return;
+        m_before = m_field->text();
+        m_selectionStartBefore = m_field->hasSelectedText() ? m_field->selectionStart() : m_field->cursorPosition();
+    };
+    connect(field, &QLineEdit::textChanged, this, remember);
+    connect(field, &QLineEdit::cursorPositionChanged, this, remember);
+    connect(field, &QLineEdit::selectionChanged, this, remember);
+}
+
+QValidator::State FormatterValidator::validate(QString &input, int &pos) const
+{
+    PartialResult r;
+    switch (m_kind) {
+    case Kind::Callsign: r = FormatterCallsign::isPartialStringValid(input, m_before); break;
+    case Kind::Hex: r = FormatterHex::isPartialStringValid(input, m_before); break;
+    case Kind::Mode: {
+        if (input == m_before)  // the field settling a replacement it already took
+            return Acceptable;
+        // Typing changes one range by at most one character; a whole new
+        // text (a radio reporting its mode, a paste) is taken as it is.
+        qsizetype prefix = 0;
+        while (prefix < input.size() && prefix < m_before.size() && input[prefix] == m_before[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < input.size() - prefix && suffix < m_before.size() - prefix &&
+               input[input.size() - 1 - suffix] == m_before[m_before.size() - 1 - suffix])
+            ++suffix;
+        if (input.size() - prefix - suffix > 1)
+            return Acceptable;
+        r = FormatterMode::isPartialStringValid(input, m_selectionStartBefore);
+        break;
+    }
+    }
+    if (r.accept)
+        return Acceptable;
+    if (r.replacement) {
+        input = *r.replacement;
+        pos = r.cursor < 0 ? static_cast<int>(input.size()) : r.cursor;
+        return Acceptable;
+    }
+    if (r.beep) {
+        ++beeps;
+        QApplication::beep();
+    }
+    return Invalid;
+}
+
+FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind)
+{
+    auto *v = new FormatterValidator(kind, field);
+    field->setValidator(v);
+    return v;
+}
+
+} // namespace tvk::app

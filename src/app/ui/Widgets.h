@@ -1,0 +1,202 @@
+#pragma once
+// Shared widgets the windows place in their layouts: hover labels, clickable
+// frequency displays, focus-reporting fields, clickable images and boxes, the
+// window background, and the entry formatters for call signs, hexadecimal
+// and modes.
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QValidator>
+
+class QMouseEvent;
+
+namespace tvk::app {
+
+// Colours that come with the program ("BoxBorder", "BoxFill", "WinBackground"),
+// in a light and a dark variant following the application palette.
+QColor namedColor(const QString &name);
+
+class ClickImageView;
+class ClickableTextField;
+class MyClickableBox;
+class MyTextField;
+
+class ClickImageViewDelegate {
+public:
+    virtual ~ClickImageViewDelegate() = default;
+    virtual void clickImageViewMouseDown(ClickImageView *view, QMouseEvent *event) = 0;
+    virtual void clickImageViewRightMouseDown(ClickImageView *view, QMouseEvent *event) = 0;
+};
+
+class MyBoxClickedDelegate {
+public:
+    virtual ~MyBoxClickedDelegate() = default;
+    virtual void boxClicked(MyClickableBox *box) = 0;
+    // Optional: a delegate that wants movements or drops says so.
+    virtual bool answersMouseMoved() const { return false; }
+    virtual void mouseMovedToPoint(const QPointF &point, MyClickableBox *box) {}
+    virtual void mouseIn(MyClickableBox *box) {}
+    virtual void mouseOut(MyClickableBox *box) {}
+    virtual bool answersDataDropped() const { return false; }
+    virtual void dataDropped(const QByteArray &contents, const QString &mime, const QString &name) {}
+};
+
+// The name is spelled as the adopters expect it.
+class ClickableTextFiedDelegate {
+public:
+    virtual ~ClickableTextFiedDelegate() = default;
+    virtual void addValueClicked(double step, ClickableTextField *field) = 0;
+};
+
+class MyTextFieldDelegate {
+public:
+    virtual ~MyTextFieldDelegate() = default;
+    virtual void becameFirstRespomder(MyTextField *field) {}
+};
+
+// A label that shows a menu cursor while it has a choice menu.
+class MyStatic : public QLabel {
+    Q_OBJECT
+public:
+    explicit MyStatic(QWidget *parent = nullptr);
+    bool changeInhibit = false;
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+};
+
+// A frequency display in kHz (three decimals, grouped, right-aligned); a
+// click on a digit asks the delegate to step the frequency by that digit.
+class ClickableTextField : public MyStatic {
+    Q_OBJECT
+public:
+    explicit ClickableTextField(QWidget *parent = nullptr);
+    void setClickDelegate(ClickableTextFiedDelegate *d) { m_delegate = d; }
+    double numericValue() const;
+    // The step a click at this point sends (empty when nothing happens).
+    std::optional<double> stepAt(const QPointF &point) const;
+    int highlightedIndex() const { return m_highlight; }
+    void setText(const QString &text);
+    QString plainText() const { return m_plain; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    int positionAt(const QPointF &point) const;
+    void showHighlight(int index);
+    ClickableTextFiedDelegate *m_delegate = nullptr;
+    QString m_plain;
+    int m_highlight = -1;
+};
+
+// An entry field that tells its delegate when it takes the focus.
+class MyTextField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit MyTextField(QWidget *parent = nullptr);
+    void setResponderDelegate(MyTextFieldDelegate *d) { m_delegate = d; }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    MyTextFieldDelegate *m_delegate = nullptr;
+};
+
+class ClickImageView : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickImageView(QWidget *parent = nullptr);
+    void setDelegate(ClickImageViewDelegate *d) { m_delegate = d; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    ClickImageViewDelegate *m_delegate = nullptr;
+};
+
+// A rounded box in the program's box colours.
+class MyBox : public QFrame {
+    Q_OBJECT
+public:
+    explicit MyBox(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A box that reports clicks, hovering, movements (at most one every 50 ms)
+// and dropped files to its delegate.
+class MyClickableBox : public MyBox {
+    Q_OBJECT
+public:
+    explicit MyClickableBox(QWidget *parent = nullptr);
+    void setDelegate(MyBoxClickedDelegate *d) { m_delegate = d; }
+    bool doNotSendEvent() const { return m_doNotSendEvent; }
+    // Hands a dropped file to the delegate; false when it cannot be read or
+    // the delegate does not take drops.
+    bool dropFile(const QUrl &url);
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    MyBoxClickedDelegate *m_delegate = nullptr;
+    QTimer m_timer;
+    bool m_doNotSendEvent = false;
+};
+
+// A view filled with the window background colour.
+class BgView : public QWidget {
+    Q_OBJECT
+public:
+    explicit BgView(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A pop-up panel that follows the program's light or dark look.
+class MyPopoverViewController : public QFrame {
+    Q_OBJECT
+public:
+    explicit MyPopoverViewController(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+// Entry rules as validators. Each keeps the field's text before a change,
+// since the rules judge only what was added.
+class FormatterValidator : public QValidator {
+    Q_OBJECT
+public:
+    enum class Kind { Callsign, Hex, Mode };
+    FormatterValidator(Kind kind, QLineEdit *field);
+    State validate(QString &input, int &pos) const override;
+    // Beeps of refused mode letters (tests count them).
+    mutable int beeps = 0;
+
+private:
+    Kind m_kind;
+    QPointer<QLineEdit> m_field;
+    QString m_before;
+    int m_selectionStartBefore = 0;
+};
+
+// Installs the formatter on a field.
+FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind);
+
+} // namespace tvk::app

@@ -1,0 +1,82 @@
+#include "AppFakes.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QCloseEvent>
+
+namespace tvk::test {
+
+QStringList &journal()
+{
+    static QStringList j;
+    return j;
+}
+
+void clearDefaults()
+{
+    auto &d = platform::UserDefaults::standard();
+    for (const QString &key : d.storedKeys())
+        d.removeObject(key);
+}
+
+void FakeWindow::closeEvent(QCloseEvent *e)
+{
+    journal() << "close " + m_name;
+    e->accept();
+    platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
+}
+
+void registerFakeServices(app::AppDelegate &d)
+{
+    auto &f = d.services();
+    f.makeTrx = [] {
+        journal() << "make trx";
+        return std::make_unique<FakeTrx>();
+    };
+    f.makeCwKeyer = [] {
+        journal() << "make cw";
+        return std::make_unique<FakeKeyer>();
+    };
+    f.makeMicroHam = [] {
+        journal() << "make microham";
+        return std::make_unique<FakeMicroHam>();
+    };
+    f.makeFldigi = [] {
+        journal() << "make fldigi";
+        return std::make_unique<FakeFldigi>();
+    };
+    f.makeCommanderServer = [] {
+        journal() << "make server";
+        return std::make_unique<FakeServer>();
+    };
+    f.makeUdpListener = [] {
+        journal() << "make udp listener";
+        return std::make_unique<QObject>();
+    };
+    f.makeUdp = [] {
+        journal() << "make udp";
+        return std::make_unique<QObject>();
+    };
+    f.makeClublogRealTime = [] {
+        journal() << "make clublog";
+        return std::make_unique<QObject>();
+    };
+}
+
+void quietDelegate(app::AppDelegate &d)
+{
+    d.showAlert = [](app::CountryDataAlert a) { journal() << QStringLiteral("alert %1").arg(int(a)); };
+    d.warning = [](const QString &title, const QString &text) { journal() << "warning " + title + " " + text; };
+    d.launchApplication = [](const QString &path) {
+        journal() << "launch " + path;
+        return true;
+    };
+    d.setUserNotifier(std::make_unique<RecordingNotifier>());
+    d.alertDelayMs = 20;
+    d.makeActiveDelayMs = 20;
+    d.startAppsDelayMs = 10;
+    d.terminalDelayMs = 10;
+}
+
+} // namespace tvk::test

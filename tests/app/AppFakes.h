@@ -1,0 +1,128 @@
+#pragma once
+// Doubles of the windows and services other parts of the program will
+// register with the registry, recording what the registry asks of them.
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+
+#include "app/AppDelegate.h"
+
+namespace tvk::test {
+
+// Everything the doubles are asked, in order.
+QStringList &journal();
+// Every stored setting removed (the standard settings are one per process).
+void clearDefaults();
+
+// A registry window that posts "WindowClosed" when it closes.
+class FakeWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit FakeWindow(const QString &name) : m_name(name) { journal() << "create " + name; }
+    QString name() const { return m_name; }
+    Q_INVOKABLE void deInit() { journal() << "deInit " + m_name; }
+    Q_INVOKABLE void layoutWsjt() { journal() << "layoutWsjt " + m_name; }
+    Q_INVOKABLE void layoutSkimmer() { journal() << "layoutSkimmer " + m_name; }
+    Q_INVOKABLE void layoutMyQsos() { journal() << "layoutMyQsos " + m_name; }
+    Q_INVOKABLE void restartWindow() { journal() << "restartWindow " + m_name; }
+    Q_INVOKABLE void setup() { journal() << "setup " + m_name; }
+    Q_INVOKABLE void postStatusMessage(const QString &line) { journal() << "status " + line; }
+    Q_INVOKABLE QVariantList getAllSpots() { return {QStringLiteral("spot1"), QStringLiteral("spot2")}; }
+    Q_INVOKABLE void fillSpotArray(const QVariantList &spots) { journal() << QStringLiteral("fill %1").arg(spots.size()); }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    QString m_name;
+};
+
+// Classes of their own: the registry matches a closing window by class.
+class FakeClusterWindow : public FakeWindow {
+    Q_OBJECT
+public:
+    using FakeWindow::FakeWindow;
+};
+class FakePrefsWindow : public FakeWindow {
+    Q_OBJECT
+public:
+    using FakeWindow::FakeWindow;
+};
+
+class FakeContestWindow : public FakeWindow {
+    Q_OBJECT
+public:
+    using FakeWindow::FakeWindow;
+    bool accept = true;
+    Q_INVOKABLE bool tryOpenFile(const QString &path)
+    {
+        journal() << "contest open " + path;
+        return accept;
+    }
+};
+
+struct FakeTrx : app::TrxController {
+    explicit FakeTrx(QString model = {}) : model(std::move(model)) {}
+    ~FakeTrx() override { journal() << QStringLiteral("trx%1 gone").arg(number); }
+    void setTrxNumber(int n) override { number = n; }
+    void setup() override { journal() << QStringLiteral("trx%1 setup").arg(number); }
+    void appWillTerminate() override { journal() << QStringLiteral("trx%1 terminate").arg(number); }
+    void setIsActiveTrx(bool a) override
+    {
+        active = a;
+        journal() << QStringLiteral("trx%1 active").arg(number);
+    }
+    bool isActiveTrx() const override { return active; }
+    QString usedTrxName() const override { return model; }
+    bool fullK3IsUsed() const override { return k3; }
+    QString model;
+    int number = 0;
+    bool active = false;
+    bool k3 = false;
+};
+
+struct FakeKeyer : app::CwKeyer {
+    void start() override { journal() << "cw start"; }
+    void deInit() override { journal() << "cw deInit"; }
+    void cancelCW() override { journal() << "cw cancel"; }
+    void speedPlus2() override { journal() << "cw +2"; }
+    void speedMinus2() override { journal() << "cw -2"; }
+    void sendMemory(int n) override { journal() << QStringLiteral("cw memory %1").arg(n); }
+    void sendRttyMemory(int n) override { journal() << QStringLiteral("rtty memory %1").arg(n); }
+};
+
+struct FakeMicroHam : app::MicroHamDevice {
+    bool cat = false, cw = false, ptt = false, ctrl = false, fsk = false;
+    bool inUseForCat() const override { return cat; }
+    bool inUseForCw() const override { return cw; }
+    bool inUseForPtt() const override { return ptt; }
+    bool inUseForCtrlWindow() const override { return ctrl; }
+    bool inUseForFsk() const override { return fsk; }
+    void setInUseForCat(bool on) override { cat = on; }
+    void setInUseForCw(bool on) override { cw = on; }
+    void appWillTerminate() override { journal() << "microham terminate"; }
+    void playMessage(int n) override { journal() << QStringLiteral("microham message %1").arg(n); }
+};
+
+struct FakeServer : app::CommanderServer {
+    void stopAll() override { journal() << "server stop"; }
+    void setFrequency(double kHz) override { journal() << QStringLiteral("server qrg %1").arg(kHz, 0, 'f', 1); }
+    void startServer() override { journal() << "server start"; }
+};
+
+struct FakeFldigi : app::FldigiLink {
+    ~FakeFldigi() override { journal() << "fldigi gone"; }
+    void clearContestDelegate() override { journal() << "fldigi clear"; }
+};
+
+struct RecordingNotifier : app::UserNotifier {
+    void deliver(const QString &title, const QString &body) override { journal() << "notify " + title + " " + body; }
+};
+
+// Registers doubles for every service slot (each creation is journaled).
+void registerFakeServices(app::AppDelegate &d);
+
+// The delegate with its waiting alerts and timers out of the way.
+void quietDelegate(app::AppDelegate &d);
+
+} // namespace tvk::test

@@ -1,0 +1,322 @@
+// Documents handed to the program, the logbook switch, the new logbook and
+// the hand-over from a second start.
+#include "AppFakes.h"
+
+#include "app/Documents.h"
+#include "app/SingleInstance.h"
+#include "app/ui/MainWindow.h"
+#include "logbook/LogbookFile.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace tvk;
+using app::AppDelegate;
+using platform::NotificationCenter;
+using platform::UserDefaults;
+using test::journal;
+
+namespace {
+
+class DocumentsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::clearDefaults();
+        journal().clear();
+        ASSERT_TRUE(dir.isValid());
+        for (const QString &n : {notif::NewLogfileIsInUse, notif::MinorPrefsHaveChanged, notif::ClublogPrefsChanged,
+                                 notif::NetatmoAuthReceived})
+            NotificationCenter::defaultCenter().addObserver(&owner, n, [this, n](const QVariant &v) {
+                posted << n;
+                lastObject = v;
+            });
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        test::clearDefaults();
+    }
+    AppDelegate &launch()
+    {
+        delegate = std::make_unique<AppDelegate>();
+        test::quietDelegate(*delegate);
+        EXPECT_TRUE(delegate->applicationWillFinishLaunching());
+        posted.clear();
+        return *delegate;
+    }
+    QString logbook(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        QString error;
+        EXPECT_TRUE(logbook::LogbookFile::createNewLogbook(path, &error)) << error.toStdString();
+        return path;
+    }
+    QString inUse() const { return UserDefaults::standard().stringForKey(app::kLogFileKey); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppDelegate> delegate;
+    QObject owner;
+    QStringList posted;
+    QVariant lastObject;
+};
+
+const QStringList kSwitchNotifications = {"NewLogfileIsInUse", "MinorPrefsHaveChanged", "ClublogPrefsChanged"};
+
+} // namespace
+
+TEST(DocumentKind, ByExactExtension)
+{
+    const struct {
+        const char *path;
+        app::DocumentKind kind;
+    } cases[] = {
+        {"/a/b/log.tavl", app::DocumentKind::Logbook},   {"/a/b/contest.vexl", app::DocumentKind::ContestLog},
+        {"/a/b/LOG.TAVL", app::DocumentKind::Other},     {"/a/b/log.Vexl", app::DocumentKind::Other},
+        {"/a/b/log.tavl.bak", app::DocumentKind::Other}, {"/a/b/tavl", app::DocumentKind::Other},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(app::documentKind(c.path), c.kind) << c.path;
+}
+
+TEST(FirstAuth, QueryItemsBecomeAMap)
+{
+    const struct {
+        const char *url;
+        QVariantMap items;
+    } cases[] = {
+        {"tavrikon://netatmo/firstauth?code=abc&state=xyz", {{"code", "abc"}, {"state", "xyz"}}},
+        {"tavrikon://netatmo/firstauth?code=1&code=2", {{"code", "2"}}},
+        {"tavrikon://netatmo/firstauth?code=1&code", {}},
+        {"tavrikon://netatmo/firstauth?msg=a%20b%26c", {{"msg", "a b&c"}}},
+    };
+    for (const auto &c : cases) {
+        const QUrl url(QString::fromLatin1(c.url));
+        EXPECT_TRUE(app::isFirstAuthUrl(url));
+        EXPECT_EQ(app::firstAuthItems(url), c.items) << c.url;
+    }
+    EXPECT_FALSE(app::isFirstAuthUrl(QUrl("tavrikon://netatmo/other?code=1")));
+}
+
+TEST(Arguments, PathsAndUrlsAreTold)
+{
+    const auto h = app::classifyArguments({"log.tavl", "/abs/c.vexl", "file:///x/y.tavl", "tavrikon://netatmo/firstauth?code=1"},
+                                          "/work/dir");
+    EXPECT_EQ(h.files, (QStringList{"/work/dir/log.tavl", "/abs/c.vexl", "/x/y.tavl"}));
+    ASSERT_EQ(h.urls.size(), 1);
+    EXPECT_EQ(h.urls.first().scheme(), "tavrikon");
+}
+
+TEST_F(DocumentsFixture, ALogbookGivenAsArgumentBecomesTheOneInUse)
+{
+    const QString first = logbook("first.tavl");
+    const QString second = logbook("second.tavl");
+    AppDelegate &d = launch();
+    d.openDocuments({first}, dir.path());
+    EXPECT_EQ(inUse(), first);
+    EXPECT_FALSE(UserDefaults::standard().boolForKey(app::kUseSyncedKey));
+    EXPECT_EQ(posted, kSwitchNotifications);
+    EXPECT_TRUE(d.mainWindow()->currentLogbookText().contains(first));
+
+    // The logbook being left goes to the front of the recent list.
+    posted.clear();
+    EXPECT_TRUE(d.openFile(second));
+    EXPECT_EQ(inUse(), second);
+    EXPECT_EQ(UserDefaults::standard().stringArrayForKey(app::kRecentFilesKey), QStringList{first});
+    EXPECT_EQ(posted, kSwitchNotifications);
+}
+
+TEST_F(DocumentsFixture, AFileThatIsNoLogbookChangesNothing)
+{
+    const QString good = logbook("good.tavl");
+    QFile bad(dir.filePath("bad.tavl"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("SQLite format 3 but not really");
+    bad.close();
+    QFile::copy(good, dir.filePath("upper.TAVL"));
+    AppDelegate &d = launch();
+    ASSERT_TRUE(d.openFile(good));
+    posted.clear();
+    journal().clear();
+    EXPECT_FALSE(d.openFile(bad.fileName()));
+    EXPECT_TRUE(journal().first().startsWith("warning Not a Tavrik file!"));
+    EXPECT_FALSE(d.openFile(dir.filePath("upper.TAVL")));
+    EXPECT_FALSE(d.openFile(dir.filePath("missing.tavl")));
+    EXPECT_EQ(inUse(), good);
+    EXPECT_TRUE(posted.isEmpty());
+}
+
+TEST_F(DocumentsFixture, ALogbookHandedOverBeforeTheWindowIsTakenOverAtSetUp)
+{
+    const QString path = logbook("early.tavl");
+    delegate = std::make_unique<AppDelegate>();
+    test::quietDelegate(*delegate);
+    EXPECT_FALSE(delegate->openFile(path));
+    EXPECT_EQ(delegate->fileToOpen(), path);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    EXPECT_EQ(inUse(), path);
+    EXPECT_TRUE(delegate->fileToOpen().isEmpty());
+}
+
+TEST_F(DocumentsFixture, ContestLogsGoToTheContestWindow)
+{
+    AppDelegate &d = launch();
+    const QString contest = dir.filePath("cq.vexl");
+    EXPECT_FALSE(d.openFile(contest));  // no contest window in this program yet
+    test::FakeContestWindow *window = nullptr;
+    d.registerWindow("win_C_Main", [&window] { return window = new test::FakeContestWindow("contest"); });
+    EXPECT_TRUE(d.openFile(contest));
+    EXPECT_TRUE(journal().contains("contest open " + contest));
+    EXPECT_TRUE(window->isVisible());
+    window->accept = false;
+    EXPECT_FALSE(d.openFile(contest));  // refused, but the window is shown all the same
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(journal().count("create contest"), 1);
+}
+
+TEST_F(DocumentsFixture, OnlyTheFirstUrlIsLookedAt)
+{
+    const QString path = logbook("url.tavl");
+    AppDelegate &d = launch();
+    d.registerWindow("win_C_Main", [] { return new test::FakeContestWindow("contest"); });
+    d.openURLs({QUrl::fromLocalFile(path), QUrl::fromLocalFile(dir.filePath("c.vexl"))});
+    EXPECT_EQ(inUse(), path);
+    EXPECT_FALSE(journal().contains("create contest"));
+
+    posted.clear();
+    d.openURLs({QUrl("tavrikon://netatmo/firstauth?code=abc&state=s1")});
+    EXPECT_EQ(posted, QStringList{"NetatmoAuthReceived"});
+    EXPECT_EQ(lastObject.toMap(), (QVariantMap{{"code", "abc"}, {"state", "s1"}}));
+    posted.clear();
+    d.openURLs({});
+    d.openURLs({QUrl("tavrikon://other/thing")});
+    EXPECT_TRUE(posted.isEmpty());
+}
+
+TEST_F(DocumentsFixture, NewLogbookFromTheTemplate)
+{
+    AppDelegate &d = launch();
+    const QString path = dir.filePath("new.tavl");
+    d.askNewLogbookPath = [path](std::function<void(const QString &)> done) { done(path); };
+    d.performMenuAction("menuLogNew", 0);
+    EXPECT_TRUE(logbook::LogbookFile::checkIfLogFile(path));
+    EXPECT_EQ(logbook::LogbookFile::numberOfQsInLogbook(path), 0);
+    EXPECT_EQ(inUse(), path);
+    EXPECT_EQ(posted, kSwitchNotifications);
+    // Nothing is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"new.tavl"});
+}
+
+TEST_F(DocumentsFixture, NewLogbookNeverReplacesAFile)
+{
+    AppDelegate &d = launch();
+    const QString path = dir.filePath("taken.tavl");
+    QFile existing(path);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("precious");
+    existing.close();
+    EXPECT_FALSE(d.createNewLogbook(path));
+    ASSERT_FALSE(journal().isEmpty());
+    EXPECT_TRUE(journal().last().startsWith("warning Can't create new logfile:"));
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("precious"));
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_TRUE(inUse().isEmpty());
+}
+
+TEST_F(DocumentsFixture, RecentListHoldsFiveDistinctExistingFiles)
+{
+    auto &d = UserDefaults::standard();
+    QStringList files;
+    for (int i = 0; i < 7; ++i)
+        files << logbook(QStringLiteral("r%1.tavl").arg(i));
+    for (const QString &f : files)
+        app::updatedRecentFiles(d, f);
+    EXPECT_EQ(d.stringArrayForKey(app::kRecentFilesKey), (QStringList{files[6], files[5], files[4], files[3], files[2]}));
+    app::updatedRecentFiles(d, dir.path() + "/./r4.tavl");  // the same file again moves to the front
+    EXPECT_EQ(d.stringArrayForKey(app::kRecentFilesKey).size(), 5);
+    EXPECT_EQ(d.stringArrayForKey(app::kRecentFilesKey).first(), dir.path() + "/./r4.tavl");
+    QFile::remove(files[5]);
+    const QStringList shown = app::recentFilesForMenu(d);
+    EXPECT_EQ(shown.size(), 4);
+    EXPECT_EQ(d.stringArrayForKey(app::kRecentFilesKey), shown);
+    // Leaving the synced logbook adds nothing.
+    d.setBool(app::kUseSyncedKey, true);
+    d.setString(app::kLogFileKey, files[0]);
+    app::switchToLogbookFile(d, files[1]);
+    EXPECT_FALSE(d.stringArrayForKey(app::kRecentFilesKey).contains(files[0]));
+}
+
+TEST(SingleInstance, ASecondStartHandsItsDocumentsOver)
+{
+    QTemporaryDir dir;
+    app::SingleInstance first(dir.filePath("sock"));
+    ASSERT_TRUE(first.listen());
+    QStringList received;
+    QObject::connect(&first, &app::SingleInstance::documentsReceived, [&](const QStringList &d) { received = d; });
+    app::SingleInstance second(dir.filePath("sock"));
+    EXPECT_FALSE(second.listen());  // the first one owns the socket
+    bool handed = false;
+    // The receiver answers from the event loop, so the sender runs on a worker.
+    std::thread sender([&] { handed = second.handOver({"/x/a.tavl", "tavrikon://netatmo/firstauth?code=1"}); });
+    EXPECT_TRUE(test::waitUntil([&] { return !received.isEmpty(); }));
+    sender.join();
+    EXPECT_TRUE(handed);
+    EXPECT_EQ(received, (QStringList{"/x/a.tavl", "tavrikon://netatmo/firstauth?code=1"}));
+
+    // A socket left by a crashed instance is taken over.
+    app::SingleInstance stale(dir.filePath("stale"));
+    QFile leftover(dir.filePath("stale"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    EXPECT_FALSE(stale.handOver({"/x"}, 200));
+    EXPECT_TRUE(stale.listen());
+}
+
+// The program itself: a logbook given on the command line of a second start
+// reaches the running instance, which makes it the logbook in use.
+TEST(ProgramHandOver, SecondStartOpensItsLogbookInTheRunningProgram)
+{
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("runtime");
+    QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    const QString log = home.filePath("handed.tavl");
+    ASSERT_TRUE(logbook::LogbookFile::createNewLogbook(log));
+
+    QProcess running;
+    running.setProcessEnvironment(env);
+    running.start(TAVRIKON_APP_BINARY, {});
+    ASSERT_TRUE(running.waitForStarted());
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(home.filePath("runtime/tavrikon-instance")); }, 15000));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(home.path());
+    second.start(TAVRIKON_APP_BINARY, {"handed.tavl"});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+
+    const QString conf = home.filePath("config/Tavrikon/Tavrikon.conf");
+    const bool switched = test::waitUntil(
+        [&] { return QSettings(conf, QSettings::IniFormat).value("LogFileUrlStringSecured").toString() == log; }, 15000);
+    running.terminate();
+    running.waitForFinished(5000);
+    EXPECT_TRUE(switched) << running.readAllStandardError().toStdString();
+}

@@ -1,0 +1,174 @@
+// Entry rules of the call-sign, hexadecimal and mode fields, and the digit
+// arithmetic of the frequency displays.
+#include "app/Formatters.h"
+#include "app/ui/Widgets.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tvk::app;
+
+namespace {
+// What the field holds after a change: the proposed text, the replacement,
+// or the old text when refused.
+QString after(const PartialResult &r, const QString &proposed, const QString &original)
+{
+    if (r.accept)
+        return proposed;
+    return r.replacement.value_or(original);
+}
+} // namespace
+
+TEST(FormatterCallsign, TypedTextIsJudgedByWhatWasAdded)
+{
+    const struct {
+        const char *original, *proposed, *result;
+    } cases[] = {
+        {"", "d", "D"},
+        {"DL", "DL/", "DL/"},
+        {"dl/w1ab", "dl/w1abc", "DL/W1ABC"},
+        {"W1AB", "W1AB#", "W1AB"},        // number sign refused
+        {"W1AB", "W1AB+", "W1AB"},        // plus sign refused
+        {"W1AB", "W1AB?", "W1AB?"},
+        {"W1AB", "W1AB-.,*", "W1AB-.,*"},
+        {"W1ABC", "W1AB", "W1AB"},        // a deletion is taken as it is
+        {"W1ABC", "", ""},
+        {"W1AB", "W1#AB", "W1#AB"},       // only the last characters are judged
+        {"W1AB", "W1ABß", "W1ABSS"},      // letters of any script
+        {"R", "RЖ", "RЖ"},
+        {"W1AB", "W1AB ", "W1AB"},
+    };
+    for (const auto &c : cases) {
+        const QString original = QString::fromUtf8(c.original), proposed = QString::fromUtf8(c.proposed);
+        EXPECT_EQ(after(FormatterCallsign::isPartialStringValid(proposed, original), proposed, original),
+                  QString::fromUtf8(c.result))
+            << c.original << " -> " << c.proposed;
+    }
+}
+
+TEST(FormatterHex, HexDigitsCommasAndBlanks)
+{
+    const struct {
+        const char *original, *proposed, *result;
+    } cases[] = {
+        {"", "a", "A"},
+        {"FE, 9", "FE, 94", "FE, 94"},
+        {"fe", "fe, 0a", "FE, 0A"},
+        {"FE", "FEg", "FE"},
+        {"FE", "FE;", "FE"},
+        {"FE, ", "FE", "FE"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(after(FormatterHex::isPartialStringValid(c.proposed, c.original), c.proposed, c.original),
+                  QString(c.result))
+            << c.original << " -> " << c.proposed;
+}
+
+TEST(FormatterMode, OneLetterCompletesTheMode)
+{
+    const struct {
+        const char *proposed;
+        int selectionStart;
+        const char *result;  // nullptr: refused
+        bool beep;
+    } cases[] = {
+        {"s", 0, "SSB", false},  {"c", 0, "CW", false},    {"R", 0, "RTTY", false},
+        {"p", 0, "PSK31", false}, {"f", 0, "FM", false},   {"x", 0, nullptr, true},
+        {"", 0, "", false},       {"SS", 3, nullptr, false}, // delete at the end
+        {"CWs", 2, "SSB", false},
+    };
+    for (const auto &c : cases) {
+        const auto r = FormatterMode::isPartialStringValid(c.proposed, c.selectionStart);
+        if (!c.result) {
+            EXPECT_TRUE(r.refused()) << c.proposed;
+            EXPECT_EQ(r.beep, c.beep) << c.proposed;
+            continue;
+        }
+        EXPECT_EQ(after(r, c.proposed, "old"), QString(c.result)) << c.proposed;
+        if (r.replacement) {
+            EXPECT_EQ(r.cursor, 0);
+        }
+    }
+}
+
+TEST(FrequencyDigits, PositionsAndSteps)
+{
+    const DigitMetrics m{10.0, 4.0};
+    const struct {
+        double distance;
+        double step;
+    } cases[] = {
+        {5, 0.001},  {15, 0.01},  {25, 0.1},
+        {31, 0},      // between three digits and three digits plus a separator: decimal point
+        {33, 0},      // still the decimal separator
+        {40, 1},      {50, 10},   {60, 100},
+        {66, 0},      // group separator
+        {75, 1000},   {85, 10000}, {95, 100000},
+        {101, 0},     // farther than ten digits
+        {500, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(stepForPosition(digitPosition(c.distance, m)), c.step) << c.distance;
+
+    // The lower half steps down; below 1.0 or disabled nothing happens.
+    EXPECT_DOUBLE_EQ(*clickStep(true, 14074.0, 200, 20, 195, 5, m), 0.001);
+    EXPECT_DOUBLE_EQ(*clickStep(true, 14074.0, 200, 20, 195, 15, m), -0.001);
+    EXPECT_FALSE(clickStep(true, 0.5, 200, 20, 195, 5, m).has_value());
+    EXPECT_FALSE(clickStep(false, 14074.0, 200, 20, 195, 5, m).has_value());
+
+    // Large displays use fixed widths whatever the font.
+    const DigitMetrics big = digitMetricsFor(61, 7, 3);
+    EXPECT_DOUBLE_EQ(big.digitWidth, 24);
+    EXPECT_DOUBLE_EQ(big.separatorWidth, 12);
+    EXPECT_DOUBLE_EQ(digitMetricsFor(60, 7, 3).digitWidth, 7);
+
+    // Hover: separators and out-of-range positions highlight nothing.
+    EXPECT_EQ(hoverHighlightIndex(1, 10), 9);
+    EXPECT_EQ(hoverHighlightIndex(5, 10), 5);
+    EXPECT_EQ(hoverHighlightIndex(4, 10), -1);
+    EXPECT_EQ(hoverHighlightIndex(8, 10), -1);
+    EXPECT_EQ(hoverHighlightIndex(11, 10), -1);
+    EXPECT_EQ(hoverHighlightIndex(1, 1), -1);
+}
+
+TEST(FormatterFields, TypingIntoRealFields)
+{
+    QLineEdit call;
+    setFormatter(&call, FormatterValidator::Kind::Callsign);
+    QTest::keyClicks(&call, "dl/w1abc");
+    EXPECT_EQ(call.text(), "DL/W1ABC");
+    QTest::keyClicks(&call, "#+");
+    EXPECT_EQ(call.text(), "DL/W1ABC");
+    QTest::keyClick(&call, Qt::Key_Backspace);
+    EXPECT_EQ(call.text(), "DL/W1AB");
+
+    QLineEdit hex;
+    setFormatter(&hex, FormatterValidator::Kind::Hex);
+    QTest::keyClicks(&hex, "fe, 0ag");
+    EXPECT_EQ(hex.text(), "FE, 0A");
+
+    QLineEdit mode;
+    auto *v = setFormatter(&mode, FormatterValidator::Kind::Mode);
+    QTest::keyClick(&mode, Qt::Key_C);
+    EXPECT_EQ(mode.text(), "CW");
+    mode.selectAll();
+    QTest::keyClick(&mode, Qt::Key_S);
+    EXPECT_EQ(mode.text(), "SSB");
+    mode.selectAll();
+    QTest::keyClick(&mode, Qt::Key_X);
+    EXPECT_EQ(mode.text(), "SSB");
+    EXPECT_EQ(v->beeps, 1);
+    mode.end(false);
+    QTest::keyClick(&mode, Qt::Key_Delete);  // delete at the end
+    EXPECT_EQ(mode.text(), "SSB");
+    mode.selectAll();
+    QTest::keyClick(&mode, Qt::Key_Backspace);
+    EXPECT_EQ(mode.text(), "");
+    // A mode set by the program (from the radio) is taken as it is, without a beep.
+    mode.setText("DIGITALVOICE");
+    EXPECT_EQ(mode.text(), "DIGITALVOICE");
+    mode.setText("USB");
+    EXPECT_EQ(mode.text(), "USB");
+    EXPECT_EQ(v->beeps, 1);
+}

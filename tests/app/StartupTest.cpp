@@ -1,0 +1,403 @@
+// Start-up order, termination, the country-data age check, migrations and
+// the window registry, observed through doubles of the windows and services.
+#include "AppFakes.h"
+
+#include "app/AppDelegate.h"
+#include "app/StartupChecks.h"
+#include "app/ui/MainWindow.h"
+#include "logbook/DateTVK.h"
+#include "platform/AppFolder.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "reference/ReferenceFiles.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+using namespace tvk;
+using app::AppDelegate;
+using platform::NotificationCenter;
+using platform::UserDefaults;
+using test::journal;
+
+namespace {
+
+class StartupFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::clearDefaults();
+        journal().clear();
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        QCoreApplication::processEvents();
+        test::clearDefaults();
+    }
+    AppDelegate &make()
+    {
+        delegate = std::make_unique<AppDelegate>();
+        test::quietDelegate(*delegate);
+        return *delegate;
+    }
+    static int indexOf(const QString &entry) { return static_cast<int>(journal().indexOf(entry)); }
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+QWidget *fake(const QString &name)
+{
+    return new test::FakeWindow(name);
+}
+
+} // namespace
+
+TEST_F(StartupFixture, StartUpRunsItsStepsInOrder)
+{
+    auto &d = UserDefaults::standard();
+    d.setBool("TrxUseCat", true);
+    d.setBool("UseFldigiForCat", true);
+    d.setInteger("CwInterfaceIdx", 1);
+    d.setBool("UdbWsjtCat", true);
+    d.setBool("WinContestOpen", true);
+    d.setBool("WinGraylineWasOpen", true);
+    d.setBool("!MenuTrxRc28", false);  // the knob's item is on
+    d.setObject("AppsForAutostart", QStringList{"/opt/one", "/opt/two"});
+    d.setInteger("UsedLogdateStyleIdx", 2);
+
+    AppDelegate &del = make();
+    test::registerFakeServices(del);
+    del.lastCountryDataUpdate = [] { return QStringLiteral("No info"); };
+    del.registerWindow("winBandMapCtrler", [&del] {
+        journal() << (del.mainWindow() ? "band map after main window" : "band map before main window");
+        return fake("bandmap");
+    });
+    del.registerWindow("win_C_Main", [] { return new test::FakeContestWindow("contest"); });
+    del.registerWindow("winGrayLineController", [] { return fake("grayline"); });
+    del.registerAction("toggleRC28", [](quint64) { journal() << "rc28"; });
+    const int observersBefore = NotificationCenter::defaultCenter().observerCount(notif::TrxHasChanged);
+
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+
+    const QStringList expected = {"band map before main window", "create bandmap", "create contest",
+                                  "make udp listener", "make udp", "make fldigi", "make trx", "trx1 setup",
+                                  "trx1 active", "make cw", "cw start", "make clublog", "make server",
+                                  "server qrg 0.0", "server start", "rc28", "create grayline"};
+    QStringList seen;
+    for (const QString &e : journal())
+        if (expected.contains(e))
+            seen << e;
+    EXPECT_EQ(seen, expected) << journal().join(" | ").toStdString();
+
+    // The band map is there but hidden; the contest window was open at the
+    // last quit, so the logging window is closed again but kept.
+    EXPECT_FALSE(del.window("winBandMapCtrler")->isVisible());
+    ASSERT_NE(del.mainWindow(), nullptr);
+    EXPECT_FALSE(del.mainWindow()->isVisible());
+    EXPECT_TRUE(del.window("win_C_Main")->isVisible());
+    // Observers, migrations, menu states, date style, satellites.
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(notif::TrxHasChanged), observersBefore + 1);
+    for (const QString &n : {notif::FldigiHasChanged, notif::TrxHasChanged_2, notif::CwHasChanged, notif::WindowClosed,
+                             notif::AbortAllTransmissions, notif::UdpHasChanged, notif::PostMsgInWinNet})
+        EXPECT_GE(NotificationCenter::defaultCenter().observerCount(n), 1) << n.toStdString();
+    EXPECT_TRUE(d.boolForKey("Kx3OwnMacrosChanged"));
+    EXPECT_TRUE(d.boolForKey("ChangesMadeFor5_18_4"));
+    EXPECT_TRUE(d.boolForKey("ChangesMadeFor5_19_3"));
+    EXPECT_TRUE(del.menuState("menuTrxRc28"));
+    EXPECT_EQ(logbook::usedDateStyle(), logbook::DateStyle::Long);
+    EXPECT_EQ(del.arraySatellites().size(), 70);
+    EXPECT_EQ(del.arrayBleCbIds().size(), 2);
+    EXPECT_EQ(del.playingSoundfileIdx(), -1);
+
+    // The delayed actions: auto-start first (in list order), then the alert.
+    EXPECT_TRUE(test::waitUntil([] { return journal().contains("alert 2"); }, 3000));
+    EXPECT_LT(indexOf("launch /opt/one"), indexOf("launch /opt/two"));
+    EXPECT_LT(indexOf("launch /opt/two"), indexOf("alert 2"));
+    logbook::setUsedDateStyle(logbook::DateStyle::Medium);
+}
+
+TEST_F(StartupFixture, StartsWithNoSettingsNoDataAndNoServices)
+{
+    AppDelegate &del = make();
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    EXPECT_TRUE(del.mainWindow()->isVisible());
+    EXPECT_EQ(del.trxCtrler(), nullptr);
+    EXPECT_EQ(del.cwInterface(), nullptr);
+    EXPECT_EQ(del.dxLabServer(), nullptr);
+    EXPECT_EQ(del.window("winBandMapCtrler"), nullptr);
+    // The country database is in place and readable.
+    const auto version = reference::readIntPref(reference::referencePath(reference::kCountryDbName), "version");
+    ASSERT_TRUE(version.has_value());
+    EXPECT_EQ(*version, 3);
+}
+
+TEST_F(StartupFixture, ACountryDatabaseOfAnotherVersionIsReplaced)
+{
+    const QString path = reference::referencePath(reference::kCountryDbName);
+    ASSERT_FALSE(path.isEmpty());
+    QFile::remove(path);
+    QFile junk(path);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database");
+    junk.close();
+    AppDelegate &del = make();
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    const auto version = reference::readIntPref(path, "version");
+    ASSERT_TRUE(version.has_value());
+    EXPECT_EQ(*version, 3);
+}
+
+TEST_F(StartupFixture, TerminationStopsServicesAndStoresWindowsAndMenus)
+{
+    auto &d = UserDefaults::standard();
+    d.setBool("TrxUseCat", true);
+    d.setBool("TrxUseCat_2", true);
+    d.setInteger("CwInterfaceIdx", 2);
+    d.setBool("UdbWsjtCat", true);
+    d.setInteger("TrxPttForFldigiIdx", 4);
+    d.setBool("MenuContestAutoCqPhone", true);
+    AppDelegate &del = make();
+    test::registerFakeServices(del);
+    del.services().makeMicroHam = [] {
+        auto m = std::make_unique<test::FakeMicroHam>();
+        m->ptt = true;
+        return m;
+    };
+    del.registerWindow("winDXclusterController", [] { return new test::FakeClusterWindow("cluster"); });
+    del.registerWindow("winMapCtrler", [] { return fake("map"); });
+    del.setAddBandMapFactory([](int i) { return fake(QStringLiteral("extra%1").arg(i)); });
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    del.performMenuAction("menuWindowTerminal", 0);
+    del.performMenuAction("menuWindowNewBandmap", 0);
+    del.performMenuAction("menuWindowNewBandmap", 0);
+    del.winAddBandMapCtrlerArray().at(0)->hide();
+    del.setMenuState("menuContestAutoCq", true);
+    del.setMenuState("menuContestAutoCqPhone", false);
+
+    journal().clear();
+    del.applicationWillTerminate();
+    EXPECT_EQ(journal(), (QStringList{"cw deInit", "trx1 terminate", "trx2 terminate", "microham terminate",
+                                      "server stop"}));
+    EXPECT_TRUE(d.boolForKey("WinTerminalWasOpen"));
+    EXPECT_FALSE(d.boolForKey("WinMapWasOpen"));
+    EXPECT_FALSE(d.boolForKey("WinBandMapWasOpen"));
+    EXPECT_EQ(d.integerForKey("NumberOfAddBandMaps"), 1);  // only visible extra maps count
+    EXPECT_TRUE(d.boolForKey("MenuContestAutoCqCw"));
+    EXPECT_FALSE(d.boolForKey("MenuContestAutoCqPhone"));
+}
+
+TEST_F(StartupFixture, TerminatingWithNothingConfiguredTouchesNothing)
+{
+    AppDelegate &del = make();
+    test::registerFakeServices(del);
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    journal().clear();
+    del.applicationWillTerminate();
+    EXPECT_TRUE(journal().isEmpty()) << journal().join(" | ").toStdString();
+}
+
+TEST(CountryDataAge, AlertByAgeOfTheLastUpdate)
+{
+    const QDateTime now = QDateTime::fromString("2024-05-20 12:00:00", "yyyy-MM-dd HH:mm:ss");
+    const struct {
+        const char *text;
+        app::CountryDataAlert alert;
+    } cases[] = {
+        {"2024-05-06 12:00:00", app::CountryDataAlert::None},      // exactly 14 days
+        {"2024-05-06 11:59:59", app::CountryDataAlert::Outdated},  // one second more
+        {"2024-05-19 00:00:00", app::CountryDataAlert::None},
+        {"No info", app::CountryDataAlert::NoInfo},
+        {"20.05.2024", app::CountryDataAlert::None},  // unreadable: no alert
+        {"", app::CountryDataAlert::None},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(app::countryDataAlert(c.text, now), c.alert) << c.text;
+}
+
+TEST(StartupChecks, AppearanceByIndex)
+{
+    EXPECT_EQ(app::appearanceForIndex(0), app::Appearance::System);
+    EXPECT_EQ(app::appearanceForIndex(2), app::Appearance::Light);
+    for (qint64 i : {1, 3, -1, 99})
+        EXPECT_EQ(app::appearanceForIndex(i), app::Appearance::Dark) << i;
+}
+
+TEST(StartupChecks, MigrationsRunOnceAndSetTheirFlags)
+{
+    test::clearDefaults();
+    auto &d = UserDefaults::standard();
+    const QString folder = platform::getApplicationDirectory();
+    ASSERT_FALSE(folder.isEmpty());
+    QFile modes(QDir(folder).filePath("Modes&Submodes.txt"));
+    ASSERT_TRUE(modes.open(QIODevice::WriteOnly));
+    modes.close();
+    QVariantList macros35;
+    for (int i = 0; i < 35; ++i)
+        macros35 << QStringLiteral("m%1").arg(i);
+    d.setObject("TrxMacrosData", macros35);
+    app::runMigrations(d, folder);
+    EXPECT_FALSE(d.hasStoredValue("TrxKx3MacrosData"));  // 35 entries: not copied
+    EXPECT_TRUE(d.boolForKey("Kx3OwnMacrosChanged"));
+    EXPECT_FALSE(QFile::exists(modes.fileName()));
+
+    // A later 36-entry list is never copied: the flag is set.
+    d.setObject("TrxMacrosData", macros35 + QVariantList{"m35"});
+    app::runMigrations(d, folder);
+    EXPECT_FALSE(d.hasStoredValue("TrxKx3MacrosData"));
+
+    test::clearDefaults();
+    d.setObject("TrxMacrosData", macros35 + QVariantList{"m35"});
+    app::runMigrations(d, folder);
+    EXPECT_EQ(d.arrayForKey("TrxKx2MacrosData").size(), 36);
+    EXPECT_EQ(d.arrayForKey("TrxKx3MacrosData").size(), 36);
+    test::clearDefaults();
+}
+
+TEST_F(StartupFixture, TheAgeAlertsEscapeNeverDownloads)
+{
+    AppDelegate &del = make();
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    del.registerAction("menuLoadDataDxcc", [](quint64) { journal() << "download dxcc"; });
+    del.registerAction("menuLoadAllData", [](quint64) { journal() << "download all"; });
+    for (auto kind : {app::CountryDataAlert::Outdated, app::CountryDataAlert::NoInfo}) {
+        del.showCountryDataAlert(kind);
+        QPointer<QMessageBox> box;
+        ASSERT_TRUE(test::waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                    box = b;
+            return box != nullptr;
+        }));
+        ASSERT_NE(box->escapeButton(), nullptr);
+        EXPECT_EQ(box->escapeButton()->text(), "Maybe later");
+        const auto buttons = box->buttons();
+        QAbstractButton *dxcc = nullptr;
+        for (QAbstractButton *b : buttons)
+            if (b->text() == "Download DXCC database now")
+                dxcc = b;
+        ASSERT_NE(dxcc, nullptr);
+        dxcc->click();
+        EXPECT_TRUE(test::waitUntil([] { return journal().contains("download dxcc"); }));
+        journal().clear();
+        EXPECT_TRUE(test::waitUntil([&] { return box.isNull(); }));  // closed and gone
+    }
+}
+
+// ------------------------------------------------------------------ registry
+
+TEST_F(StartupFixture, ReleasedWindowsGoOnCloseKeptOnesStay)
+{
+    AppDelegate &del = make();
+    del.registerWindow("winDXclusterController", [] { return new test::FakeClusterWindow("cluster"); });
+    del.registerWindow("winDxSpotController", [] { return fake("spots"); });
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+
+    del.performMenuAction("menuWindowTerminal", 0);
+    QWidget *first = del.window("winDXclusterController");
+    ASSERT_NE(first, nullptr);
+    del.performMenuAction("menuWindowTerminal", 0);
+    EXPECT_EQ(del.window("winDXclusterController"), first);
+    EXPECT_EQ(journal().count("create cluster"), 1);
+    first->close();
+    EXPECT_EQ(del.window("winDXclusterController"), nullptr);
+    del.performMenuAction("menuWindowTerminal", 0);
+    EXPECT_EQ(journal().count("create cluster"), 2);
+
+    del.performMenuAction("menuWindoDxSpots", 0);
+    QWidget *spots = del.window("winDxSpotController");
+    ASSERT_NE(spots, nullptr);
+    spots->close();
+    EXPECT_EQ(del.window("winDxSpotController"), spots);
+    del.performMenuAction("menuWindoDxSpots", 0);
+    EXPECT_EQ(journal().count("create spots"), 1);
+
+    // A "WindowClosed" of a class nobody holds is ignored.
+    test::FakePrefsWindow stranger("stranger");
+    NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(&stranger));
+    EXPECT_NE(del.window("winDXclusterController"), nullptr);
+}
+
+TEST_F(StartupFixture, ActivityMapsAreReleasedWhenTheirOwnWindowCloses)
+{
+    AppDelegate &del = make();
+    for (const char *p : {"winActivity_wsjt", "winActivity_skimmer", "winActivity_MyQSOs"})
+        del.registerWindow(p, [p] { return fake(QLatin1String(p)); });
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    del.performMenuAction("menuWindowWsjtMap", 0);
+    del.performMenuAction("menuWindowSkimmerMap", 0);
+    EXPECT_TRUE(journal().contains("layoutWsjt winActivity_wsjt"));
+    EXPECT_TRUE(journal().contains("layoutSkimmer winActivity_skimmer"));
+    del.window("winActivity_wsjt")->close();
+    EXPECT_TRUE(journal().contains("deInit winActivity_wsjt"));
+    EXPECT_EQ(del.window("winActivity_wsjt"), nullptr);
+    EXPECT_NE(del.window("winActivity_skimmer"), nullptr);
+}
+
+TEST_F(StartupFixture, AHiddenExtraBandMapIsReusedBeforeANewOneIsMade)
+{
+    AppDelegate &del = make();
+    del.registerWindow("winBandMapCtrler", [] { return fake("bandmap"); });
+    del.setAddBandMapFactory([](int i) { return fake(QStringLiteral("extra%1").arg(i)); });
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    for (int i = 0; i < 3; ++i)
+        del.performMenuAction("menuWindowNewBandmap", 0);
+    EXPECT_EQ(journal().count("fill 2"), 3);  // each new one gets the main map's spots
+    ASSERT_EQ(del.winAddBandMapCtrlerArray().size(), 3);
+    QWidget *second = del.winAddBandMapCtrlerArray().at(1);
+    second->hide();
+    del.performMenuAction("menuWindowNewBandmap", 0);
+    EXPECT_EQ(del.winAddBandMapCtrlerArray().size(), 3);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(journal().contains("create extra3"));
+}
+
+TEST_F(StartupFixture, WindowsOpenAtTheLastQuitAreReopened)
+{
+    auto &d = UserDefaults::standard();
+    d.setInteger("NumberOfAddBandMaps", 2);
+    d.setBool("WinTerminalWasOpen", true);
+    d.setBool("AudioRecorderAutoStart", true);
+    d.setBool("Win_Activity_Qsos_Open", true);
+    AppDelegate &del = make();
+    del.setAddBandMapFactory([](int i) { return fake(QStringLiteral("extra%1").arg(i)); });
+    del.registerWindow("winDXclusterController", [] { return new test::FakeClusterWindow("cluster"); });
+    del.registerWindow("winBandMapCtrler", [] { return fake("bandmap"); });
+    del.registerWindow("winAudioFileCtrler", [] { return fake("recorder"); });
+    del.registerWindow("winActivity_MyQSOs", [] { return fake("myqsos"); });
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    EXPECT_TRUE(journal().contains("create extra0"));
+    EXPECT_TRUE(journal().contains("create extra1"));
+    EXPECT_FALSE(journal().contains("fill 2"));  // reopened maps are not filled
+    EXPECT_TRUE(journal().contains("create recorder"));
+    EXPECT_TRUE(journal().contains("layoutMyQsos myqsos"));
+    // The cluster window comes a little later.
+    EXPECT_FALSE(journal().contains("create cluster"));
+    EXPECT_TRUE(test::waitUntil([] { return journal().contains("create cluster"); }));
+}
+
+TEST_F(StartupFixture, AStatusLineOpensTheNetworkWindow)
+{
+    AppDelegate &del = make();
+    del.registerWindow("winNet", [] { return fake("net"); });
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    EXPECT_FALSE(del.featureExists("menuWindowNetwork"));
+    EXPECT_EQ(del.window("winNet"), nullptr);
+    NotificationCenter::defaultCenter().post(notif::PostMsgInWinNet, QStringLiteral("12:00:00 [Local] hello"));
+    EXPECT_NE(del.window("winNet"), nullptr);
+    EXPECT_TRUE(del.featureExists("menuWindowNetwork"));
+    del.postStatusMessage("knob");
+    EXPECT_TRUE(journal().contains("status knob"));
+    EXPECT_EQ(journal().count("create net"), 1);
+}
+
+TEST_F(StartupFixture, UserNotificationsStayOffScreenWhileTheProgramIsActive)
+{
+    EXPECT_TRUE(app::shouldPresentNotification(false));
+    EXPECT_FALSE(app::shouldPresentNotification(true));
+}

@@ -1,0 +1,157 @@
+// The shared widgets talking to their delegates.
+#include "app/ui/Widgets.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QFontMetricsF>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tvk::app;
+
+namespace {
+
+struct StepRecorder : ClickableTextFiedDelegate {
+    QList<double> steps;
+    void addValueClicked(double step, ClickableTextField *) override { steps << step; }
+};
+
+struct BoxRecorder : MyBoxClickedDelegate {
+    int clicks = 0, moves = 0;
+    bool takesMoves = true, takesDrops = true;
+    QByteArray contents;
+    QString mime, name;
+    void boxClicked(MyClickableBox *) override { ++clicks; }
+    bool answersMouseMoved() const override { return takesMoves; }
+    void mouseMovedToPoint(const QPointF &, MyClickableBox *) override { ++moves; }
+    bool answersDataDropped() const override { return takesDrops; }
+    void dataDropped(const QByteArray &c, const QString &m, const QString &n) override
+    {
+        contents = c;
+        mime = m;
+        name = n;
+    }
+};
+
+// Mouse movement delivered straight to the widget (no window system needed).
+void moveTo(QWidget *w, QPoint p)
+{
+    QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+struct FocusRecorder : MyTextFieldDelegate {
+    int count = 0;
+    void becameFirstRespomder(MyTextField *) override { ++count; }
+};
+
+} // namespace
+
+TEST(ClickableTextField, ClickOnADigitStepsThroughTheDelegate)
+{
+    ClickableTextField field;
+    QFont f = field.font();
+    f.setPixelSize(14);
+    field.setFont(f);
+    field.resize(300, 30);
+    field.setText("14,074.000");
+    StepRecorder rec;
+    field.setClickDelegate(&rec);
+    const double dw = QFontMetricsF(f).horizontalAdvance(QLatin1Char('1'));
+
+    QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(300 - int(dw / 2), 5));     // last digit, upper half
+    QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(300 - int(dw / 2), 25));    // lower half
+    ASSERT_EQ(rec.steps.size(), 2);
+    EXPECT_DOUBLE_EQ(rec.steps[0], 0.001);
+    EXPECT_DOUBLE_EQ(rec.steps[1], -0.001);
+
+    // A display showing a value below 1.0 does nothing.
+    field.setText("0.000");
+    QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(295, 5));
+    EXPECT_EQ(rec.steps.size(), 2);
+
+    // Hovering highlights the digit under the pointer.
+    field.setText("14,074.000");
+    moveTo(&field, QPoint(300 - int(dw / 2), 5));
+    EXPECT_EQ(field.highlightedIndex(), 9);
+}
+
+TEST(ClickableTextField, LargeDisplaysUseFixedWidths)
+{
+    ClickableTextField field;
+    QFont f = field.font();
+    f.setPixelSize(80);
+    field.setFont(f);
+    field.resize(400, 100);
+    field.setText("14,074.000");
+    // 24-point digits: 60 points from the right edge is the third digit (0.1 kHz).
+    EXPECT_DOUBLE_EQ(*field.stepAt(QPointF(400 - 60, 10)), 0.1);
+    EXPECT_DOUBLE_EQ(*field.stepAt(QPointF(400 - 80, 10)), 0);  // the decimal separator
+}
+
+TEST(MyClickableBox, MovementsAreThrottledTo50ms)
+{
+    MyClickableBox box;
+    box.resize(100, 100);
+    BoxRecorder rec;
+    box.setDelegate(&rec);
+    moveTo(&box, QPoint(10, 10));
+    moveTo(&box, QPoint(20, 20));
+    EXPECT_EQ(rec.moves, 1);
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return !box.doNotSendEvent(); }, 1000));
+    moveTo(&box, QPoint(30, 30));
+    EXPECT_EQ(rec.moves, 2);
+    QTest::mouseClick(&box, Qt::LeftButton);
+    EXPECT_EQ(rec.clicks, 1);
+
+    // A delegate that does not take movements never hears them.
+    BoxRecorder deaf;
+    deaf.takesMoves = false;
+    MyClickableBox other;
+    other.setDelegate(&deaf);
+    moveTo(&other, QPoint(5, 5));
+    EXPECT_EQ(deaf.moves, 0);
+    EXPECT_FALSE(other.doNotSendEvent());
+}
+
+TEST(MyClickableBox, DroppedFilesReachTheDelegate)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *name;
+        const char *mime;
+    } cases[] = {{"noextension", ""}, {"card.png", "image/png"}, {"notes.txt", "text/plain"}};
+    MyClickableBox box;
+    BoxRecorder rec;
+    box.setDelegate(&rec);
+    for (const auto &c : cases) {
+        QFile f(dir.filePath(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("data");
+        f.close();
+        ASSERT_TRUE(box.dropFile(QUrl::fromLocalFile(f.fileName()))) << c.name;
+        EXPECT_EQ(rec.name, c.name);
+        EXPECT_EQ(rec.contents, "data");
+        EXPECT_EQ(rec.mime, c.mime) << c.name;
+    }
+    EXPECT_FALSE(box.dropFile(QUrl::fromLocalFile(dir.filePath("missing.png"))));
+    rec.takesDrops = false;
+    EXPECT_FALSE(box.dropFile(QUrl::fromLocalFile(dir.filePath("card.png"))));
+}
+
+TEST(MyTextField, ReportsTakingTheFocus)
+{
+    QWidget window;
+    auto *a = new MyTextField(&window);
+    auto *b = new QLineEdit(&window);
+    FocusRecorder rec;
+    a->setResponderDelegate(&rec);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(b, &in);
+    EXPECT_EQ(rec.count, 0);
+    QApplication::sendEvent(a, &in);
+    EXPECT_EQ(rec.count, 1);
+}
