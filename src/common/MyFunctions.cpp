@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "common/MyCommonFucs.h"
+#include "common/MyFunctionsSpotState.h"
 #include "platform/AppFolder.h"
 
 // Outside any namespace, as the resource macro requires.
@@ -58,11 +59,13 @@ MyFunctions::MyFunctions(platform::UserDefaults *defaults, QObject *parent)
 {
     m_qrgObserver = platform::NotificationCenter::defaultCenter().addObserver(
         this, notif::QRGsInPrefsHaveChanged, [this](const QVariant &) { qrgsInPrefsHaveChanged(); });
+    initSpots();
 }
 
 MyFunctions::~MyFunctions()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(m_qrgObserver);
+    finishSpots();
 }
 
 MyFunctions::BandPlan MyFunctions::bandPlanFromSetting(const QVariantList &qrgs)
@@ -100,9 +103,13 @@ std::shared_ptr<const MyFunctions::BandPlan> MyFunctions::allQRGs()
         if (m_allQRGs)
             return m_allQRGs;
     }
-    loadQRGs();
+    // A plan of its own: the shared one may be dropped again by a settings
+    // change before it could be read back.
+    auto plan = std::make_shared<const BandPlan>(bandPlanFromSetting(m_defaults.arrayForKey(QStringLiteral("QRGs"))));
     QMutexLocker g(&m_lock);
-    return m_allQRGs;
+    if (!m_allQRGs)
+        m_allQRGs = plan;
+    return plan;
 }
 
 int MyFunctions::qrg2xBand(double kHz)

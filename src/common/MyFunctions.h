@@ -13,15 +13,21 @@
 #include <QVariantList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "common/OneDxSpotClass.h"
+#include "common/SpotServices.h"
 #include "platform/KeyedArchive.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::common {
+
+struct SpotState;
+struct SpotFindings;
 
 class MyFunctions : public QObject {
 public:
@@ -49,6 +55,62 @@ public:
     std::shared_ptr<const BandPlan> allQRGs();
     static BandPlan bandPlanFromSetting(const QVariantList &qrgs);
 
+
+    // --- spots: parsing, classification, alarms, announcements -----------
+    // The delegate is held weakly; finished cluster spots reach it on the main thread.
+    void setDelegate(std::weak_ptr<DxSpotDelegate> delegate);
+    void setDx(std::shared_ptr<SpotResolver> resolver);
+    void setMyLog(std::shared_ptr<SpotLogbook> log);
+    void setSpeechEngine(std::shared_ptr<SpeechEngine> engine);
+    void setNotifier(std::shared_ptr<DesktopNotifier> notifier);
+    // "Cheat.db" of the call-history loader (default: in the data folder).
+    void setCheatDbPath(const QString &path);
+
+    void loadPrefs();
+    void loadDxClusterPrefs();
+
+    // Both return at once; lines of another form are ignored.
+    void spotFromDxDe(const QString &line, const QString &source);
+    void spotFromShowDx(const QString &line, const QString &source);
+    // Completes a spot built by another part of the program; waits for its turn.
+    OneDxSpotClass spotFromLocal(const OneDxSpotClass &spot);
+    // The parsers' work on the caller's thread: the spot, or nothing when the
+    // line is refused or filtered out. `now` is the receiving moment (UTC).
+    std::optional<OneDxSpotClass> parseDxDe(const QString &line, const QString &source, const QDateTime &now);
+    std::optional<OneDxSpotClass> parseShowDx(const QString &line, const QString &source, const QDateTime &now);
+    // Runs fn on the spot queue after every job queued so far, and waits.
+    void waitForStatisticQueue(const std::function<void()> &fn = {});
+
+    QString getStateFromCallsign(const QString &call, qint64 adif);
+    static QString getIotaFromNote(const QString &note);
+
+    void makeColors(OneDxSpotClass &spot, bool spotIsNew);
+    static QList<QColor> setDefaultColors();
+    static QList<QColor> defaultBandMapColors();
+    void sendNotif(const QString &text, const QString &title, const OneDxSpotClass &spot, const QString &kind);
+
+    void initVoiceSynthesizer();
+    void initNotRepeatTimer();
+    void voicePrefsChanged();
+    void speakText(const OneDxSpotClass &spot, const QString &text, const QString &call);
+    QString spellText(const QString &text) const;
+    QString spellIota(const QString &iota) const;
+    void speechSynthesizerDidFinishSpeaking();
+    // One clean-up of the repeat lists, as the 30 s timer does it.
+    void repeatTimerTick(const QDateTime &now = QDateTime::currentDateTimeUtc());
+    bool speakGerman() const;
+
+private:
+    void enrich(OneDxSpotClass &spot, const SpotCountry &country, const QDateTime &lookupDate, bool spotIsNew);
+    void markCall(OneDxSpotClass &spot);
+    void announce(const OneDxSpotClass &spot, const SpotFindings &f);
+    void onStatisticQueue(const std::function<void()> &fn);
+    void initSpots();
+    void finishSpots();
+    void deliver(const OneDxSpotClass &spot);
+    void loadSpotColors();
+
+public:
     // --- colours and memory lists in the user defaults -------------------
     static void setColorArray(const QList<QColor> &colors, const QString &key,
                               platform::UserDefaults &defaults = platform::UserDefaults::standard());
@@ -92,6 +154,7 @@ private:
     std::shared_ptr<const BandPlan> m_allQRGs;
     std::shared_ptr<const QList<QStringList>> m_opModesWithSubmodes;
     platform::NotificationCenter::ObserverId m_qrgObserver = 0;
+    std::unique_ptr<SpotState> m_spot;
 };
 
 template <class T>

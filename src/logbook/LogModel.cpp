@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <mutex>
 #include <string>
@@ -335,6 +336,7 @@ void LogModel::init()
     clublogPrefsChanged();
     auto &nc = platform::NotificationCenter::defaultCenter();
     nc.addObserver(this, notif::ClublogPrefsChanged, [this](const QVariant &) { clublogPrefsChanged(); });
+    nc.addObserver(this, notif::downloadableDataChanged, [this](const QVariant &) { dropUserLists(); });
     nc.addObserver(this, notif::NewLogfileIsInUse, [this](const QVariant &) {
         loadPrefs();
         clublogPrefsChanged();
@@ -342,6 +344,12 @@ void LogModel::init()
 }
 
 DbGate &LogModel::gate() { return shared().gate; }
+
+namespace {
+std::atomic<quint64> g_writeGeneration{0};
+}
+quint64 LogModel::writeGeneration() { return g_writeGeneration.load(); }
+void LogModel::bumpWriteGeneration() { ++g_writeGeneration; }
 platform::SerialQueue &LogModel::writeQueue() { return shared().writeQueue; }
 platform::ConcurrentQueue &LogModel::readQueue() { return shared().readQueue; }
 
@@ -500,6 +508,7 @@ bool LogModel::writeJob(const std::function<void(sql::Connection &)> &fn)
             return;
         fn(db);
         closeWriteDb(db);
+        bumpWriteGeneration();
         ran = true;
     });
     return ran;
@@ -523,6 +532,7 @@ void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
             db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
             fn(db);
             db.close();
+            bumpWriteGeneration();
         } else {
             qWarning("Failed to open logbook for writing:: %i", db.lastResult());
         }
@@ -650,6 +660,8 @@ void LogModel::upkeep(const QsoClass &qso)
 {
     if (auto dx = LogbookServices::dxInfoUpkeep())
         dx->updateDxInfoString(*this, qso);
+    else if (!m_isSyncLog)
+        updateDxInfoString(qso);
 }
 
 qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
@@ -667,9 +679,12 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
             qso.uuid = QUuid();
             return -1;
         }
-        if (queue)
+        if (queue) {
             if (auto cl = LogbookServices::clubLogQueue())
                 cl->newQsoLogged(*this, qso);
+            else
+                newQsoLogged(qso);
+        }
         post(notif::LogDataChanged);
         post(notif::TcpInfoQsosLogged, listObject({qso}));
         return 0;
@@ -692,9 +707,12 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     }
     qso.rowid = newId;
     upkeep(qso);
-    if (queue)
+    if (queue) {
         if (auto cl = LogbookServices::clubLogQueue())
             cl->newQsoLogged(*this, qso);
+        else
+            newQsoLogged(qso);
+    }
     post(notif::LogDataChanged);
     post(notif::TcpInfoQsosLogged, listObject({qso}));
     return newId;
@@ -767,9 +785,12 @@ int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
     }
     if (stored.isEmpty())
         return 0;
-    if (m_useRealTimeForClublog)
+    if (m_useRealTimeForClublog) {
         if (auto cl = LogbookServices::clubLogQueue())
             cl->newQsosImported(*this, stored);
+        else
+            newQsosImported(stored);
+    }
     post(notif::LogDataChanged);
     if (sendToLan)
         post(notif::TcpInfoQsosLogged, listObject(stored));
@@ -819,9 +840,12 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
     }
     // Club Log hears of a deletion only once it has happened.
     if (m_useRealTimeForClublog)
-        if (auto cl = LogbookServices::clubLogQueue())
-            for (const auto &q : deleted)
+        for (const auto &q : deleted) {
+            if (auto cl = LogbookServices::clubLogQueue())
                 cl->qsoWasDeleted(*this, q);
+            else
+                qsoWasDeleted(q);
+        }
     post(notif::LogDataChanged);
     post(notif::TcpInfoQsosDeleted, listObject(deleted));
     return true;

@@ -16,6 +16,16 @@
 #include <functional>
 #include <optional>
 
+#include <QDateTime>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <mutex>
+
+#include "common/OneDxSpotClass.h"
+#include "logbook/LogAnswerServices.h"
 #include "logbook/LogbookServices.h"
 #include "logbook/QsoClass.h"
 #include "logbook/SqliteDb.h"
@@ -54,6 +64,12 @@ public:
 
     // Runs fn as a read job on the caller's thread; false when no connection could be had.
     bool readJob(const std::function<void(sql::Connection &)> &fn);
+    // The same on a connection this thread keeps open for the file, for the
+    // answers asked for every spot; admitted by the gate like any reader.
+    bool quickReadJob(const std::function<void(sql::Connection &)> &fn);
+    // One statement on that connection, prepared once per thread; row gets each result row.
+    bool quickQuery(const QString &statement, const QVariantList &values,
+                    const std::function<void(sqlite3_stmt *)> &row);
     // Runs fn as a write job on the shared write queue and waits for it.
     bool writeJob(const std::function<void(sql::Connection &)> &fn);
     // Posts fn as a write job and returns at once.
@@ -62,6 +78,10 @@ public:
     void clublogPrefsChanged();
     bool useRealTimeForClublog() const { return m_useRealTimeForClublog; }
     QString myCallForClublog() const { return m_myCallForClublog; }
+
+    // Counts finished write jobs of this process; cached answers older than it are dropped.
+    static quint64 writeGeneration();
+    static void bumpWriteGeneration();
 
     // Shared state, visible for diagnostics and tests.
     static DbGate &gate();
@@ -127,8 +147,179 @@ public:
     // credential store and blanks them; runs when a file becomes the open logbook.
     void migrateLegacyPasswords();
 
+
+    // ----- DX info strings (worked/confirmed per entity, cached in dxlist) -----
+    // Key N main string, N+1000 the 60 m group, N+2000 the satellite group.
+    static QString emptyMainString();  // 12 groups of "...", 47 characters
+    QString getDxInfoString(qint64 key, bool threeOnly);
+    QString getDxInfoString60mOnly(qint64 adif);
+    QString getDxInfoStringSatOnly(qint64 adif);
+    QString getDxInfoStringWith60m(qint64 adif);  // 13 groups, 51 characters
+    QString makeDxInfoStringClassic(qint64 adif);  // empty when nothing counts
+    QString calcDxInfoString60mOnly(qint64 adif);
+    QString calcDxInfoStringSatOnly(qint64 adif);
+    // Carriers: adif = key, dxcc = prefix text, note = string.
+    void saveDxInfoStrings(const QsoList &carriers);
+    void saveDxInfoStringsExtern(const QsoList &carriers);
+    void updateDxInfoString(const QsoClass &qso);
+    void updateDxInfoStringFromExtern(const QsoClass &qso);
+    void updateLotwQslInfoString(const common::OneDxSpotClass &spot, bool is60m, bool isSat);
+    // Rebuilds every entity's strings in one transaction; returns at once.
+    void renewAllDxccInfoStrings();
+
+    // ----- DX info variants and entity listings -----
+    QString makeEqslDxInfoString(qint64 adif);
+    QString getEqslInfoStringSat(qint64 adif);
+    QString makeCreditedDxInfoString(qint64 adif);
+    static QString makeModeInfoText(const QString &info);
+    static QString makeEqslModeInfoText(const QString &info);
+    static QString makeCreditedModeInfoText(const QString &info);
+    QList<DxEntity> getAllDxInfoStrings();
+    QList<DxEntity> getAllDxEqslInfoStrings();
+    QList<DxEntity> getAllDxCreditedInfoStrings();
+
+    // ----- worked/confirmed questions -----
+    bool dxWkd(qint64 adif);
+    bool dxCfd(qint64 adif);
+    bool dxCfdLotw(qint64 adif);
+    bool dxCfdPaper(qint64 adif);
+    bool bandWkd(const common::OneDxSpotClass &s);
+    bool bandCfd(const common::OneDxSpotClass &s);
+    bool bandCfdLotw(const common::OneDxSpotClass &s);
+    bool bandCfdPaper(const common::OneDxSpotClass &s);
+    bool modeWkd(const common::OneDxSpotClass &s);
+    bool modeCfd(const common::OneDxSpotClass &s);
+    bool modeCfdLotw(const common::OneDxSpotClass &s);
+    bool modeCfdPaper(const common::OneDxSpotClass &s);
+    bool bandModeWkd(const common::OneDxSpotClass &s);
+    bool bandModeCfd(const common::OneDxSpotClass &s);
+    bool bandModeCfdLotw(const common::OneDxSpotClass &s);
+    bool bandModeCfdPaper(const common::OneDxSpotClass &s);
+    QsoList getAll4mQsDForDx(qint64 adif);
+    bool bandWkd4m(qint64 adif);
+    bool bandCfd4m(qint64 adif);
+    bool bandCfdLotw4m(qint64 adif);
+    bool bandCfdPaper4m(qint64 adif);
+    bool stnWkdBefore(const common::OneDxSpotClass &s);
+    bool stnCfdBefore(const common::OneDxSpotClass &s);
+    bool stnCfdBeforeLotw(const common::OneDxSpotClass &s);
+    bool stnCfdBeforePaper(const common::OneDxSpotClass &s);
+    QString getLastQsoDateFor(const common::OneDxSpotClass &s);  // null text when none
+    bool bandVfd(const common::OneDxSpotClass &s);
+    bool modeVfd(const common::OneDxSpotClass &s);
+    bool cqWkd(const common::OneDxSpotClass &s);
+    bool cqCfd(const common::OneDxSpotClass &s);
+    bool cqCfdPaper(const common::OneDxSpotClass &s);
+    bool cqCfdLotw(const common::OneDxSpotClass &s);
+    bool cqBandWkd(const common::OneDxSpotClass &s);
+    bool cqBandCfd(const common::OneDxSpotClass &s);
+    bool cqBandCfdPaper(const common::OneDxSpotClass &s);
+    bool cqBandCfdLotw(const common::OneDxSpotClass &s);
+    bool stateWkd(const common::OneDxSpotClass &s);
+    bool stateCfd(const common::OneDxSpotClass &s);
+    bool stateCfdPaper(const common::OneDxSpotClass &s);
+    bool stateCfdLotw(const common::OneDxSpotClass &s);
+    bool stateBandWkd(const common::OneDxSpotClass &s);
+    bool stateBandCfd(const common::OneDxSpotClass &s);
+    bool stateBandCfdPaper(const common::OneDxSpotClass &s);
+    bool stateBandCfdLotw(const common::OneDxSpotClass &s);
+    bool iotaWkd(const QString &iota);
+    bool iotaCfd(const QString &iota);
+    bool iotaCfdLoTW(const QString &iota);
+    bool iotaCfdPaper(const QString &iota);
+    bool dxWkdForMarathon(const common::OneDxSpotClass &s);
+    bool cqWkdForMarathon(const common::OneDxSpotClass &s);
+    // The clock of the marathon and year questions (tests set it).
+    void setNowForTesting(const QDateTime &now) { m_fixedNow = now; }
+
+    // ----- station history -----
+    QsoList getlastQSOs(int choice);
+    // The list arrives on the main thread, only while receiver lives.
+    void getLastQsInBg(int choice, QObject *receiver, std::function<void(const QsoList &)> getLogFinished);
+    QsoClass getInfoForStation(const QString &call);
+    QString makeCallsignInfoString(const QString &call);
+    QString makeCallsignInfoString60m(const QString &call);
+    QString makeCallsignInfoStringSat(const QString &call);
+    qint64 numberOfQSOsWithCallsign(const QString &call);
+
+    // ----- lookups -----
+    QsoList getQSOsFromDXCC(qint64 adif);
+    QsoList getAllQSOsWith(const QString &call);
+    QsoList getQsosWithPrefix(const QString &prefix);
+    QsoList getQsosWithCq(const QString &cq);
+    QsoList getQsosWithItu(const QString &itu);
+    QsoList getQsosWithIota(const QString &iota);
+    QsoList getQsosWithCounty(const QString &county);
+    QsoList getQsosWithGun(const QString &gun);
+    QsoList getQsosWithState(const QString &state, const QList<qint64> &adifs);
+    QsoList getQsosWithGrid(const QString &grid);
+    QsoList getQsosAfter(const QDateTime &date);
+    QsoList getQsosWithDxcc(const QString &prefix, const QString &year);
+    QsoList getQsosWithCq(qint64 zone, const QString &year);
+    QsoList getQsosForYear(const QString &year);
+    QsoList getQsosOnBand(const QString &band);
+    QString getLocatorFromLog(const QString &call);
+    qint64 getYearOfFirstQso();
+    qint64 getYearOfLastQso();
+    QDateTime getLatestQsoDate();
+    std::optional<QsoClass> getLastLoggedQSO();
+    QString getLastLoggedMode();
+    QString getLastLoggedFrequency();  // null when the log is empty
+    QStringList getSimilarCallsigns(const QString &fragment);
+    QString getLocatorStatus(const QString &locator, const QString &band);
+    QString getIotaStatus(const QString &iota);
+    bool checkIfLogAvailable();
+    QsoList getDistinctDxBandMode(const QString &filePath);
+    QsoList getDistinctDxBandModeCfd(const QString &filePath);
+
+    // ----- QSL queues, service user lists, Club Log queue -----
+    qint64 numberOfTotalQs();
+    qint64 numberOfNewQs4Cl();
+    qint64 numberOfQslsToPrint();
+    qint64 numberOfLotwOut();
+    qint64 numberOfEqslOut();
+    QsoList getQsos4eQslUpload();
+    QsoList getQsos4LotwUpload();
+    QsoList getQsos4PrintQsl();
+    QsoList getNewQSOsForClublog();
+    qint64 numberofLotwUser();
+    qint64 numberOfEqslUser();
+    bool isLotwUser(const QString &call);
+    bool isEqslUser(const QString &call);
+    void newQsoLogged(const QsoClass &qso);
+    void newQsosImported(const QsoList &qsos);
+    void qsoWasDeleted(const QsoClass &qso);
+    void updateQsosForClublog(const QsoList &qsos);
+    void editedQsoForClublogFrom(const QsoClass &oldQso, const QsoClass &newQso, bool tryToUpload);
+    // Appends in one write; false when the text could not be queued.
+    bool addRecordsForClublogUpload(const QString &text, bool tryUpload);
+    QString getDataForClublog();
+    void markAllAsClublogOkay();
+    // After an upload of `uploaded` (a text read from getDataForClublog):
+    // that part leaves the queue and only its QSOs become "X"; records queued
+    // meanwhile stay. Waits for the write; false when nothing was changed.
+    bool markAllQueuedAsClublogOkay(const QString &uploaded);
+    void markNewQsosAsClublogOkay();
+
+    // ----- matching records from outside -----
+    std::optional<QsoClass> getQsoFromLotwQso(const QsoClass &record);
+    QsoClass getIdAndEqslFromQso(QsoClass record);
+    QsoClass getIdOrUuidFromQso(QsoClass record);
+    QsoList getQsosFromTimeSlot(const QDateTime &date);
+    bool checkIfDupe(const QsoClass &record);
+    QsoList getAllDupeQsos();
+
 private:
     void init();
+    bool exists(const QString &statement, const QVariantList &values);
+    // The answer of a read statement, remembered until any logbook write of this process.
+    QVariant cachedAnswer(const QString &statement, const QVariantList &values,
+                          const std::function<QVariant()> &compute);
+    qint64 countOf(const QString &statement, const QVariantList &values = {});
+    QDateTime now() const;
+    void dropUserLists();
+    QString computeCombined(qint64 adif, const QString &main);
+    QList<DxEntity> listing(int variant);
     void runOpeningSequence();
     QString credentialAccount(bool create);
     void upkeep(const QsoClass &qso);
@@ -140,6 +331,19 @@ private:
     bool m_isSyncLog = false;
     bool m_useRealTimeForClublog = false;
     QString m_myCallForClublog;
+    QDateTime m_fixedNow;
+    std::mutex m_userListLock;
+    std::optional<QSet<QString>> m_lotwUsers;
+    std::optional<QSet<QString>> m_eQSLusers;
+    qint64 m_lotwTriedAt = -1000000;
+    qint64 m_eqslTriedAt = -1000000;
+    // Answers of the spot questions until the next write (see cachedAnswer).
+    std::mutex m_answerLock;
+    quint64 m_answerGeneration = 0;
+    QHash<QString, QVariant> m_answers;
+    QHash<qint64, QString> m_dxStrings;  // stored DX info strings by key, same lifetime
+    // Last, so that its pending jobs finish while the rest still exists.
+    std::unique_ptr<platform::SerialQueue> m_testQueue;
 };
 
 // Row of a logbook statement to a record (the reader's column rules).

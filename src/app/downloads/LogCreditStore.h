@@ -1,0 +1,20 @@
+#pragma once
+// The open logbook's award-credit writes behind the import windows.
+#include <memory>
+
+#include "logbook/CreditImport.h"
+#include "logbook/awards/AwardCredits.h"
+
+namespace tvk::downloads {
+
+class LogCreditStore : public logbook::CreditStore {
+public:
+    explicit LogCreditStore(std::shared_ptr<logbook::LogModel> log) : m_credits(std::move(log)) {}
+    qint64 updateDxccCredits(logbook::QsoList &records) override { return m_credits.updateDxccCredits(records); }
+    bool updateIotaCredit(logbook::QsoClass &record) override { return m_credits.updateIotaCredit(record); }
+
+private:
+    logbook::AwardCredits m_credits;
+};
+
+} // namespace tvk::downloads

@@ -1,0 +1,451 @@
+#include "app/downloads/UserListDownloads.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSet>
+#include <QUrlQuery>
+
+#include "app/downloads/Downloader.h"
+#include "app/downloads/ZipMember.h"
+#include "logbook/DateTVK.h"
+#include "platform/AppFolder.h"
+#include "platform/CredentialStore.h"
+#include "platform/KeyedArchive.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::downloads {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("Downloads", text); }
+
+Alert warning(const QString &message, const QString &informative)
+{
+    return {Alert::Style::Warning, message, informative};
+}
+
+Alert info(const QString &message, const QString &informative)
+{
+    return {Alert::Style::Informational, message, informative};
+}
+
+QString loadedText(qint64 entries, qint64 added)
+{
+    return tr("%1 entries (%2 added)").arg(entries).arg(added);
+}
+
+bool writeAtomically(const QString &path, const QByteArray &data, QString *error)
+{
+    if (path.isEmpty()) {
+        *error = tr("There is no application folder.");
+        return false;
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+        *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Lines of a stored list (CR LF separated, ASCII) as a set.
+qint64 countListFile(const QString &path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return 0;
+    const QString text = QString::fromLatin1(f.readAll());
+    QSet<QString> calls;
+    for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        calls.insert(line);
+    return calls.size();
+}
+
+void postDataChanged()
+{
+    platform::runOnMain(
+        [] { platform::NotificationCenter::defaultCenter().post(notif::downloadableDataChanged, QVariant()); });
+}
+
+const QStringList kEqslArchiveClasses = {QStringLiteral("NSDictionary"), QStringLiteral("NSMutableDictionary"),
+                                         QStringLiteral("NSString"), QStringLiteral("NSMutableString")};
+
+} // namespace
+
+UserListDownloads::UserListDownloads(DownloadReporter *reporter)
+    : m_reporter(reporter), m_queue(std::make_unique<platform::ConcurrentQueue>(QStringLiteral("downloads"), 8))
+{
+}
+
+UserListDownloads::~UserListDownloads()
+{
+    waitForDone();
+}
+
+void UserListDownloads::waitForDone()
+{
+    m_queue->waitForDone();
+}
+
+QString UserListDownloads::filePath(const QString &name)
+{
+    const QString folder = platform::getApplicationDirectory();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+}
+
+void UserListDownloads::runInBackground(std::function<void()> task)
+{
+    m_queue->async(std::move(task));
+}
+
+void UserListDownloads::report(const Alert &alert)
+{
+    if (!m_reporter)
+        return;
+    DownloadReporter *r = m_reporter;
+    platform::runOnMain([r, alert] { r->showAlert(alert); });
+}
+
+std::function<void(qint64, qint64)> UserListDownloads::progressFor(const QString &what)
+{
+    if (!m_reporter)
+        return {};
+    DownloadReporter *r = m_reporter;
+    return [r, what](qint64 received, qint64 total) {
+        platform::runOnMain([r, what, received, total] { r->downloadProgress(what, received, total); });
+    };
+}
+
+// ---------------------------------------------------------------- counts
+
+qint64 UserListDownloads::numberOfLotwUsers() { return countListFile(filePath(kLotwFile)); }
+
+qint64 UserListDownloads::numberOfEqslUsers() { return countListFile(filePath(kEqslFile)); }
+
+qint64 UserListDownloads::numberOfAllEqslUsers(QString *error)
+{
+    QFile f(filePath(kEqslAllFile));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    QString err;
+    const auto root = platform::unarchive(f.readAll(), kEqslArchiveClasses, &err);
+    if (!root) {
+        if (error)
+            *error = err;
+        return 0;
+    }
+    return root->asPlainValue().toMap().size();
+}
+
+// ---------------------------------------------------------------- menu
+
+void UserListDownloads::menuLoadAllData(reference::ClublogDelegate *countryDelegate)
+{
+    menuLoadDataEqslUsers();
+    menuLoadDataLotwUsers();
+    menuLoadDataDxcc(countryDelegate);
+    menuLoadDataClJson();
+}
+
+void UserListDownloads::menuLoadDataLotwUsers()
+{
+    runInBackground([this] { report(loadLoTW()); });
+}
+
+void UserListDownloads::menuLoadDataEqslUsers()
+{
+    runInBackground([this] { report(loadEqslUsers()); });
+}
+
+void UserListDownloads::menuLoadDataAllEqslUsers()
+{
+    if (m_allEqslRunning.exchange(true))
+        return;  // the menu item is disabled meanwhile
+    if (m_reporter)
+        platform::runOnMain([r = m_reporter] { r->allEqslRunningChanged(true); });
+    runInBackground([this] {
+        const Alert a = loadAllEqslUsers();
+        m_allEqslRunning.store(false);
+        if (m_reporter)
+            platform::runOnMain([r = m_reporter] { r->allEqslRunningChanged(false); });
+        report(a);
+    });
+}
+
+void UserListDownloads::menuLoadDataDxcc(reference::ClublogDelegate *countryDelegate)
+{
+    runInBackground([this, countryDelegate] { loadClubLogdDxccData(countryDelegate); });
+}
+
+void UserListDownloads::menuLoadDataSCP()
+{
+    runInBackground([this] { report(loadClubScpData()); });
+}
+
+void UserListDownloads::menuLoadDataClJson()
+{
+    runInBackground([this] { report(loadClubJsonData()); });
+}
+
+void UserListDownloads::menuLoadDataMasterScp()
+{
+    runInBackground([this] {
+        const Alert a = loadMasterScp();
+        if (!a.message.isEmpty())
+            report(a);
+    });
+}
+
+void UserListDownloads::menuLoadDataSCP_Custom(const QString &path)
+{
+    if (!path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;  // an unreadable file is ignored
+    const QByteArray data = f.readAll();
+    runInBackground([this, data] { report(processMasterScp(data)); });
+}
+
+// ---------------------------------------------------------------- LoTW
+
+Alert UserListDownloads::loadLoTW()
+{
+    const QString title = tr("Can't read LoTW users:");
+    const qint64 before = numberOfLotwUsers();
+    DownloadRequest req;
+    req.url = endpointUrl(kLotwHostKey, kLotwPath);
+    req.expect = Expect::Text;
+    req.maxBytes = kMaxListBytes;
+    req.progress = progressFor(QStringLiteral("LoTW"));
+    const DownloadResult r = fetch(req);
+    if (!r.ok)
+        return warning(title, r.error);
+
+    const QString text = QString::fromLatin1(r.body);
+    QString collected;
+    qint64 entries = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char(','));
+        if (fields.size() < 2)
+            continue;
+        collected += fields.first().trimmed() + QStringLiteral("\r\n");
+        ++entries;
+    }
+    if (collected.size() >= 5) {
+        collected.chop(2);
+        QString error;
+        if (!writeAtomically(filePath(kLotwFile), collected.toLatin1(), &error))
+            return warning(title, error);
+        postDataChanged();
+    }
+    return info(tr("LoTW users loaded:"), loadedText(entries, entries - before));
+}
+
+// ---------------------------------------------------------------- eQSL
+
+Alert UserListDownloads::loadEqslUsers()
+{
+    const QString title = tr("Can't read eQSL user list:");
+    DownloadRequest req;
+    req.url = endpointUrl(kEqslHostKey, kEqslAgPath);
+    req.expect = Expect::Text;
+    req.maxBytes = kMaxListBytes;
+    req.progress = progressFor(QStringLiteral("eQSL"));
+    const DownloadResult r = fetch(req);
+    if (!r.ok)
+        return warning(title, r.error);
+    const qint64 before = numberOfEqslUsers();
+    QString error;
+    if (!writeAtomically(filePath(kEqslFile), r.body, &error))
+        return warning(title, error);
+    postDataChanged();
+    const qint64 after = numberOfEqslUsers();
+    return warning(tr("eQSL users loaded:"), loadedText(after, after - before));
+}
+
+QVariantMap UserListDownloads::parseAllEqslData(const QByteArray &data)
+{
+    QVariantMap all;
+    const QString text = QString::fromLatin1(data);
+    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+        const QStringList f = line.split(QLatin1Char(','));
+        if (f.size() != 4)
+            continue;
+        QVariantMap entry;
+        const QString locator = f[1].toUpper();
+        if (locator.size() >= 4)
+            entry.insert(QStringLiteral("locator"), locator);
+        entry.insert(QStringLiteral("agMember"), f[2] == QLatin1String("Y") ? QStringLiteral("Yes") : QStringLiteral("No"));
+        if (f[3].size() == 8) {
+            const QDateTime d = QDateTime::fromString(f[3], QStringLiteral("yyyyMMdd"));
+            if (d.isValid())
+                entry.insert(QStringLiteral("lastUpload"), logbook::myUsedDateString(d));
+        }
+        all.insert(f[0], entry);
+    }
+    return all;
+}
+
+qint64 UserListDownloads::proccessAllEqslData(const QByteArray &data)
+{
+    const QVariantMap all = parseAllEqslData(data);
+    QString error;
+    const QByteArray archive = platform::archivedPlainData(all, &error);
+    if (archive.isEmpty()) {
+        qWarning("Error: %s", qPrintable(error));
+        return all.size();
+    }
+    if (!writeAtomically(filePath(kEqslAllFile), archive, &error))
+        qWarning("Error: %s", qPrintable(error));
+    return all.size();
+}
+
+Alert UserListDownloads::loadAllEqslUsers()
+{
+    const QString title = tr("Can't read complete eQSL user list:");
+    QString archiveError;
+    const qint64 before = numberOfAllEqslUsers(&archiveError);
+    if (!archiveError.isEmpty())
+        qWarning("Error in menuLoadDataAllEqslUsers: %s", qPrintable(archiveError));
+    DownloadRequest req;
+    req.url = endpointUrl(kEqslHostKey, kEqslAllPath);
+    req.expect = Expect::Text;
+    req.maxBytes = kMaxListBytes;
+    req.progress = progressFor(QStringLiteral("eQSL members"));
+    const DownloadResult r = fetch(req);
+    if (!r.ok)
+        return warning(title, r.error);
+    if (parseAllEqslData(r.body).isEmpty())
+        return warning(title, tr("The list holds no members."));  // keep the old list
+    const qint64 stored = proccessAllEqslData(r.body);
+    return warning(tr("All eQSL users loaded:"), loadedText(stored, stored - before));
+}
+
+// ---------------------------------------------------------------- Club Log users
+
+Alert UserListDownloads::loadClubJsonData()
+{
+    const QString title = tr("Can't read Club Log users:");
+    DownloadRequest req;
+    req.url = endpointUrl(kClublogHostKey, kClublogUsersPath);
+    req.expect = Expect::Zip;
+    req.maxBytes = kMaxListBytes;
+    req.progress = progressFor(QStringLiteral("Club Log"));
+    const DownloadResult r = fetch(req);
+    if (!r.ok)
+        return warning(title, r.error);
+    QString error;
+    const QString zipPath = filePath(kClublogZipFile);
+    if (!writeAtomically(zipPath, r.body, &error))
+        return warning(title, error);
+    const auto validate = [](const QByteArray &json) {
+        QJsonParseError pe{};
+        const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+        if (pe.error != QJsonParseError::NoError || !doc.isObject())
+            return tr("The Club Log user list is no JSON object: %1").arg(pe.errorString());
+        return QString();
+    };
+    const ZipMemberResult x =
+        extractZipMember(zipPath, kClublogJsonFile, platform::getApplicationDirectory(), kMaxJsonBytes, validate);
+    if (!x.ok)
+        return warning(title, x.error);
+    postDataChanged();
+
+    qint64 entries = 0;
+    QFile f(x.writtenPath);
+    const QDateTime modified = QFileInfo(x.writtenPath).lastModified();
+    if (f.open(QIODevice::ReadOnly))
+        entries = QJsonDocument::fromJson(f.readAll()).object().size();
+    return info(tr("Club Log users loaded:"),
+                tr("%1 entries from %2").arg(entries).arg(logbook::myUsedDateString(modified)));
+}
+
+// ---------------------------------------------------------------- country data and SCP
+
+reference::ClublogDxStuff::ImportResult
+UserListDownloads::loadClubLogdDxccData(reference::ClublogDelegate *delegate)
+{
+    using reference::ClublogDxStuff;
+    ClublogDxStuff::ImportResult result;
+    auto fail = [&](const QString &text) {
+        result.error = text;
+        qWarning("%s", qPrintable(text));
+        if (delegate)
+            delegate->clublogError(text);
+        return result;
+    };
+    if (ClublogDxStuff::importRunning())
+        return fail(tr("Another country-file import is running."));
+    if (delegate)
+        platform::runOnMainSync([delegate] { delegate->clublogStatus(tr("Loading xml data...")); });
+    const auto key =
+        platform::CredentialStore::shared().readPassword(ClublogDxStuff::kCredentialService, ClublogDxStuff::kCredentialAccount);
+    if (!key || key->trimmed().isEmpty())
+        return fail(tr("No Club Log API key is set."));
+    DownloadRequest req;
+    req.url = QUrl(platform::UserDefaults::standard().stringForKey(ClublogDxStuff::kCtyUrlKey));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("api"), key->trimmed());
+    req.url.setQuery(query);
+    req.maxBytes = kMaxListBytes;
+    // A plain-text answer of the server is shown by the importer as it is.
+    req.expect = Expect::Any;
+    DownloadResult r = fetch(req);
+    if (!r.ok) {
+        // The address carries the key: never show or log it.
+        QString why = r.error;
+        why.replace(key->trimmed(), QStringLiteral("…"));
+        return fail(tr("Can't load Club Log data:") + QLatin1Char(' ') + why);
+    }
+    ClublogDxStuff importer;
+    importer.setDelegate(delegate);
+    return importer.importCountryFile(r.body);
+}
+
+Alert UserListDownloads::loadClubScpData()
+{
+    using reference::ClublogDxStuff;
+    const QString title = tr("Loading SCP data:");
+    DownloadRequest req;
+    req.url = QUrl(platform::UserDefaults::standard().stringForKey(ClublogDxStuff::kScpUrlKey));
+    req.expect = Expect::Gzip;
+    req.maxBytes = kMaxListBytes;
+    req.progress = progressFor(QStringLiteral("SCP"));
+    const DownloadResult r = fetch(req);
+    if (!r.ok) {
+        qWarning("SCP download: %s", qPrintable(r.error));
+        return warning(title, tr("Can't read SCP data!"));
+    }
+    ClublogDxStuff importer;
+    return warning(title, importer.loadClublogScpData(r.body).message);
+}
+
+Alert UserListDownloads::loadMasterScp()
+{
+    DownloadRequest req;
+    req.url = endpointUrl(kMasterScpHostKey, kMasterScpPath);
+    req.expect = Expect::Text;
+    req.maxBytes = kMaxListBytes;
+    req.progress = progressFor(QStringLiteral("SCP"));
+    const DownloadResult r = fetch(req);
+    if (!r.ok)
+        return warning(tr("Can't read SCP data:"), r.error);
+    return processMasterScp(r.body);
+}
+
+Alert UserListDownloads::processMasterScp(const QByteArray &data)
+{
+    reference::ClublogDxStuff importer;
+    return warning(tr("Loading SCP data:"), importer.loadAndProccessMasterScpFile(data).message);
+}
+
+} // namespace tvk::downloads

@@ -1,0 +1,122 @@
+#pragma once
+// Downloads of the user lists (LoTW, eQSL, Club Log) and of the reference
+// data (country file, super-check-partial lists). Every download is checked
+// before it replaces the file it updates; a failed one keeps the old file and
+// says why. Files are written to the application folder through a temporary
+// file and a rename.
+//
+// The menu entry points start their work on background threads and report
+// through the DownloadReporter on the main thread. The workers themselves
+// (loadLoTW ...) block and answer the alert they would show; tests call them.
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+#include <atomic>
+#include <memory>
+
+#include "reference/ClublogDxStuff.h"
+
+namespace tvk::platform {
+class ConcurrentQueue;
+}
+
+namespace tvk::downloads {
+
+struct Alert {
+    enum class Style { Warning, Informational };
+    Style style = Style::Warning;
+    QString message;
+    QString informative;
+    bool operator==(const Alert &o) const = default;
+};
+
+// Receives what the downloads have to say; always called on the main thread.
+class DownloadReporter {
+public:
+    virtual ~DownloadReporter() = default;
+    virtual void showAlert(const Alert &alert) = 0;
+    // Bytes received of a running download (total -1 when unknown).
+    virtual void downloadProgress(const QString &what, qint64 received, qint64 total) {}
+    // The complete eQSL download started or ended (its menu item follows it).
+    virtual void allEqslRunningChanged(bool running) {}
+};
+
+class UserListDownloads {
+public:
+    // Settings: scheme and host of each service (paths are fixed).
+    static inline const QString kEqslHostKey = QStringLiteral("EqslWebHost");
+    static inline const QString kLotwHostKey = QStringLiteral("LotwHost");
+    static inline const QString kClublogHostKey = QStringLiteral("ClublogHost");
+    static inline const QString kMasterScpHostKey = QStringLiteral("MasterScpHost");
+
+    static inline const QString kEqslAgPath = QStringLiteral("/qslcard/DownloadedFiles/AGMemberList.txt");
+    static inline const QString kEqslAllPath = QStringLiteral("/DownloadedFiles/eQSLMemberList.csv");
+    static inline const QString kLotwPath = QStringLiteral("/lotw-user-activity.csv");
+    static inline const QString kClublogUsersPath = QStringLiteral("/clublog-users.json.zip");
+    static inline const QString kMasterScpPath = QStringLiteral("/MASTER.SCP");
+
+    static inline const QString kLotwFile = QStringLiteral("lotw.txt");
+    static inline const QString kEqslFile = QStringLiteral("eqsl.txt");
+    static inline const QString kEqslAllFile = QStringLiteral("eQSLallUsers.data");
+    static inline const QString kClublogZipFile = QStringLiteral("clublog-users.zip");
+    static inline const QString kClublogJsonFile = QStringLiteral("clublog_users.json");
+
+    // Size limits of the downloads.
+    static constexpr qint64 kMaxListBytes = 64LL * 1024 * 1024;
+    static constexpr qint64 kMaxJsonBytes = 128LL * 1024 * 1024;
+
+    explicit UserListDownloads(DownloadReporter *reporter = nullptr);
+    ~UserListDownloads();  // waits for running downloads
+    UserListDownloads(const UserListDownloads &) = delete;
+    UserListDownloads &operator=(const UserListDownloads &) = delete;
+
+    // ---- menu entry points (return at once) ----
+    void menuLoadAllData(reference::ClublogDelegate *countryDelegate);
+    void menuLoadDataLotwUsers();
+    void menuLoadDataEqslUsers();
+    void menuLoadDataAllEqslUsers();
+    void menuLoadDataDxcc(reference::ClublogDelegate *countryDelegate);
+    void menuLoadDataSCP();
+    void menuLoadDataClJson();
+    void menuLoadDataMasterScp();
+    // The own file the user chose ("txt" only; the window asks for it).
+    void menuLoadDataSCP_Custom(const QString &path);
+
+    bool allEqslRunning() const { return m_allEqslRunning.load(); }
+    // Whether the country-file import may be started (one at a time).
+    static bool countryImportRunning() { return reference::ClublogDxStuff::importRunning(); }
+    // Waits until every started download has ended (tests, shutdown).
+    void waitForDone();
+
+    // ---- workers (block; any thread) ----
+    Alert loadLoTW();
+    Alert loadEqslUsers();
+    Alert loadAllEqslUsers();
+    Alert loadClubJsonData();
+    reference::ClublogDxStuff::ImportResult loadClubLogdDxccData(reference::ClublogDelegate *delegate);
+    Alert loadClubScpData();
+    Alert loadMasterScp();
+    Alert processMasterScp(const QByteArray &data);
+
+    // The member list to "eQSLallUsers.data"; answers the number of entries.
+    static qint64 proccessAllEqslData(const QByteArray &data);
+    // The member list as the archive stores it (call -> entry).
+    static QVariantMap parseAllEqslData(const QByteArray &data);
+    // Entries of the stored lists (0 when missing or unreadable).
+    static qint64 numberOfLotwUsers();
+    static qint64 numberOfEqslUsers();
+    static qint64 numberOfAllEqslUsers(QString *error = nullptr);
+    static QString filePath(const QString &name);
+
+private:
+    void runInBackground(std::function<void()> task);
+    void report(const Alert &alert);
+    std::function<void(qint64, qint64)> progressFor(const QString &what);
+
+    DownloadReporter *m_reporter;
+    std::atomic<bool> m_allEqslRunning{false};
+    std::unique_ptr<platform::ConcurrentQueue> m_queue;
+};
+
+} // namespace tvk::downloads

@@ -1,0 +1,583 @@
+// DX info strings: per entity, band by band and per mode class, whether it is
+// worked and how it is confirmed; cached in table dxlist. Also the eQSL and
+// credited variants, the mode summaries and the entity listings.
+#include <QDebug>
+
+#include <cmath>
+#include <mutex>
+
+#include "common/MyCommonFucs.h"
+#include "logbook/LogAnswerInternal.h"
+#include "logbook/LogModel.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::logbook {
+
+using namespace answers;
+using common::MyCommonFucs;
+
+namespace {
+
+constexpr int kMainLength = 47;
+
+// Position in the 12-group main string, or -1.
+int mainPos(qint64 xBand, qint64 xMode)
+{
+    if (xBand < 1 || xBand > 12 || xMode < 1 || xMode > 3)
+        return -1;
+    return int((xBand - 1) * 4 + (xMode - 1));
+}
+
+// Position in the 13-group layout (60 m third), or -1.
+int pos13(qint64 xBand, qint64 xMode)
+{
+    if (xMode < 1 || xMode > 3)
+        return -1;
+    qint64 group;
+    if (xBand == 1 || xBand == 2)
+        group = xBand;
+    else if (xBand == 20)
+        group = 3;
+    else if (xBand >= 3 && xBand <= 12)
+        group = xBand + 1;
+    else
+        return -1;
+    return int((group - 1) * 4 + (xMode - 1));
+}
+
+QString empty13() { return QStringLiteral("... ... ... ... ... ... ... ... ... ... ... ... ..."); }
+
+QString computeMain(sql::Connection &db, qint64 n)
+{
+    QString s = LogModel::emptyMainString();
+    bool any = false;
+    eachRow(db,
+            QStringLiteral("select band, mode, qsl, lotwqsl from logbook where dxccadif=? and %1<=2 "
+                           "group by band, mode, qsl, lotwqsl")
+                .arg(QLatin1String(kSatLen)),
+            {n}, [&](const sql::Statement &st) {
+                any = true;
+                const int p = mainPos(MyCommonFucs::band2xBand(st.text(0)), MyCommonFucs::mode2xMode(textAt(st, 1)));
+                if (p >= 0)
+                    applyLetter(s[p], isPaper(st.text(2)), isLotw(st.text(3)));
+            });
+    return any ? s : QString(QLatin1String(""));
+}
+
+QString computeGroup(sql::Connection &db, qint64 n, bool sat)
+{
+    QString s = QStringLiteral("...");
+    if (!sat && (n < 1 || n > 599))
+        return s;
+    const QString where = sat ? QStringLiteral("%1>2").arg(QLatin1String(kSatLen))
+                              : QStringLiteral("band='60m' and %1<2").arg(QLatin1String(kSatLen));
+    eachRow(db,
+            QStringLiteral("select qsl, mode, lotwqsl from logbook where dxccadif=? and %1 group by qsl, mode, lotwqsl")
+                .arg(where),
+            {n}, [&](const sql::Statement &st) {
+                const qint64 m = MyCommonFucs::mode2xMode(textAt(st, 1));
+                if (m >= 1 && m <= 3)
+                    applyLetter(s[int(m - 1)], isPaper(st.text(0)), isLotw(st.text(2)));
+            });
+    return s;
+}
+
+QString stored(sql::Connection &db, qint64 key)
+{
+    QString info = QLatin1String("");
+    eachRow(db, QStringLiteral("select info from dxlist where dxccadif=?"), {key},
+            [&](const sql::Statement &st) { info = textAt(st, 0); });
+    return info;
+}
+
+bool replaceRow(sql::Connection &db, const QString &dxcc, const QString &info, qint64 key)
+{
+    return db.exec(QStringLiteral("replace into dxlist (dxcc, info, dxccadif) values (?,?,?)"),
+                   {dxcc.isNull() ? QString(QLatin1String("")) : dxcc, info.isNull() ? QString(QLatin1String("")) : info,
+                    key});
+}
+
+QString key60Text(qint64 n) { return QStringLiteral("%1_60m").arg(n); }
+QString keySatText(qint64 n) { return QStringLiteral("%1_SAT").arg(n); }
+
+} // namespace
+
+QString LogModel::emptyMainString()
+{
+    return QStringLiteral("... ... ... ... ... ... ... ... ... ... ... ...");
+}
+
+QString LogModel::getDxInfoString(qint64 key, bool threeOnly)
+{
+    const quint64 generation = writeGeneration();  // taken before the read
+    {
+        std::lock_guard g(m_answerLock);
+        if (m_answerGeneration != generation) {
+            m_answers.clear();
+            m_dxStrings.clear();
+            m_answerGeneration = generation;
+        }
+        const auto it = m_dxStrings.constFind(key);
+        if (it != m_dxStrings.constEnd())
+            return !threeOnly && it->size() < kMainLength ? emptyMainString() : *it;
+    }
+    QString info = QLatin1String("");
+    quickQuery(QStringLiteral("select info from dxlist where dxccadif=?"), {key}, [&](sqlite3_stmt *st) {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        if (p)
+            info = QString::fromUtf8(p, sqlite3_column_bytes(st, 0));
+    });
+    {
+        std::lock_guard g(m_answerLock);
+        if (m_answerGeneration == generation && m_dxStrings.size() < 20000)
+            m_dxStrings.insert(key, info);
+    }
+    if (!threeOnly && info.size() < kMainLength)
+        return emptyMainString();
+    return info;
+}
+
+QString LogModel::getDxInfoString60mOnly(qint64 adif)
+{
+    const qint64 n = std::abs(adif);
+    if (n < 1 || n > 599)
+        return QStringLiteral("...");
+    QString s = getDxInfoString(n + 1000, true);
+    if (s.size() < 3) {
+        s = calcDxInfoString60mOnly(n);
+        QsoClass c;
+        c.adif = n + 1000;
+        c.dxcc = key60Text(n);
+        c.note = s;
+        saveDxInfoStrings({c});
+    }
+    return s;
+}
+
+QString LogModel::getDxInfoStringSatOnly(qint64 adif)
+{
+    const qint64 n = std::abs(adif);
+    if (n < 1 || n > 599)
+        return QStringLiteral("...");
+    QString s = getDxInfoString(n + 2000, true);
+    if (s.size() < 3) {
+        s = calcDxInfoStringSatOnly(n);
+        QsoClass c;
+        c.adif = n + 2000;
+        c.dxcc = keySatText(n);
+        c.note = s;
+        saveDxInfoStrings({c});
+    }
+    return s;
+}
+
+QString LogModel::computeCombined(qint64 adif, const QString &main)
+{
+    return main.left(7) + QLatin1Char(' ') + getDxInfoString60mOnly(adif) + main.mid(7);
+}
+
+QString LogModel::getDxInfoStringWith60m(qint64 adif) { return computeCombined(adif, getDxInfoString(adif, false)); }
+
+QString LogModel::makeDxInfoStringClassic(qint64 adif)
+{
+    QString s = QLatin1String("");
+    readJob([&](sql::Connection &db) { s = computeMain(db, std::abs(adif)); });
+    return s;
+}
+
+QString LogModel::calcDxInfoString60mOnly(qint64 adif)
+{
+    QString s = QStringLiteral("...");
+    readJob([&](sql::Connection &db) { s = computeGroup(db, std::abs(adif), false); });
+    return s;
+}
+
+QString LogModel::calcDxInfoStringSatOnly(qint64 adif)
+{
+    QString s = QStringLiteral("...");
+    readJob([&](sql::Connection &db) { s = computeGroup(db, std::abs(adif), true); });
+    return s;
+}
+
+void LogModel::saveDxInfoStrings(const QsoList &carriers)
+{
+    if (carriers.isEmpty())
+        return;
+    writeJob([&](sql::Connection &db) {
+        for (const auto &c : carriers) {
+            if (!replaceRow(db, c.dxcc, c.note, std::abs(c.adif))) {
+                qWarning("Error saving DX Info String_2: %s", qPrintable(db.errorMessage()));
+                qWarning("Error: %s", qPrintable(db.errorMessage()));
+            }
+        }
+    });
+}
+
+void LogModel::saveDxInfoStringsExtern(const QsoList &carriers)
+{
+    saveDxInfoStrings(carriers);
+    // The two groups of each entity are computed and written in the same job.
+    writeJob([&](sql::Connection &db) {
+        for (const auto &c : carriers) {
+            const qint64 n = std::abs(c.adif);
+            if (!replaceRow(db, key60Text(n), computeGroup(db, n, false), n + 1000)
+                || !replaceRow(db, keySatText(n), computeGroup(db, n, true), n + 2000)) {
+                qWarning("Error saving DX Info String_2: %s", qPrintable(db.errorMessage()));
+                qWarning("Error: %s", qPrintable(db.errorMessage()));
+            }
+        }
+    });
+}
+
+void LogModel::updateDxInfoString(const QsoClass &qso)
+{
+    const qint64 n = std::abs(qso.adif);
+    // Read and write in one job, so a QSO stored meanwhile cannot be lost from the cache.
+    writeJob([&](sql::Connection &db) {
+        if (n != 0 && !replaceRow(db, qso.dxcc, computeMain(db, n), n)) {
+            qWarning("Error saving DX Info String: %s", qPrintable(db.errorMessage()));
+            qWarning("Error: %s", qPrintable(db.errorMessage()));
+        }
+        if (!replaceRow(db, keySatText(n), computeGroup(db, n, true), n + 2000)
+            || !replaceRow(db, key60Text(n), computeGroup(db, n, false), n + 1000)) {
+            qWarning("Error saving DX Info String_2: %s", qPrintable(db.errorMessage()));
+            qWarning("Error: %s", qPrintable(db.errorMessage()));
+        }
+    });
+}
+
+void LogModel::updateDxInfoStringFromExtern(const QsoClass &qso)
+{
+    if (m_isSyncLog) {
+        qWarning("DX info strings of the synced logbook are not available");
+        return;
+    }
+    updateDxInfoString(qso);
+}
+
+void LogModel::updateLotwQslInfoString(const common::OneDxSpotClass &spot, bool is60m, bool isSat)
+{
+    const qint64 n = spot.adif;
+    if (isSat || is60m) {
+        if (n < 1)
+            return;
+        writeJob([&](sql::Connection &db) {
+            const bool ok = isSat ? replaceRow(db, keySatText(n), computeGroup(db, n, true), n + 2000)
+                                  : replaceRow(db, key60Text(n), computeGroup(db, n, false), n + 1000);
+            if (!ok) {
+                qWarning("Error saving DX Info String_2: %s", qPrintable(db.errorMessage()));
+                qWarning("Error: %s", qPrintable(db.errorMessage()));
+            }
+        });
+        return;
+    }
+    const int p = mainPos(spot.xBand, spot.xMode);
+    if (n < 1 || p < 0)
+        return;
+    const QString dxcc = spot.dxcc;
+    // The letter is read and changed inside the write job, so a recomputation
+    // queued before it cannot be overwritten with an older string.
+    writeJobAsync([n, p, dxcc](sql::Connection &db) {
+        QString s = stored(db, n);
+        if (s.size() < kMainLength)
+            s = LogModel::emptyMainString();
+        QChar &c = s[p];
+        if (c == u'P')
+            c = u'X';
+        else if (c != u'X' && c != u'L')
+            c = u'L';
+        if (!replaceRow(db, dxcc, s, n)) {
+            qWarning("Error saving (LoTW) DX Info String: %s", qPrintable(db.errorMessage()));
+            qWarning("Error: %s", qPrintable(db.errorMessage()));
+        }
+    });
+}
+
+void LogModel::renewAllDxccInfoStrings()
+{
+    if (m_isSyncLog) {
+        qWarning("DX info strings of the synced logbook are not available");
+        return;
+    }
+    QList<DxEntity> entities;
+    if (auto dir = LogAnswerServices::entityDirectory())
+        entities = dir->getAllDXCCs();
+    if (entities.isEmpty()) {
+        DxEntity invalid;
+        invalid.dxcc = QStringLiteral("##");
+        invalid.cntry = QStringLiteral("Invalid operation");
+        invalid.adif = -999;
+        DxEntity unknown;
+        unknown.dxcc = QStringLiteral("??");
+        unknown.cntry = QStringLiteral("Unknown DXCC");
+        entities = {invalid, unknown};
+    }
+    // Strings are computed inside the rewrite, so no QSO saved in between is missed.
+    writeJobAsync([entities](sql::Connection &db) {
+        auto fail = [&](const char *what) {
+            qWarning().noquote() << QString::fromLatin1(what).replace(QLatin1String("%s"), db.errorMessage());
+            qWarning("Error: %s", qPrintable(db.errorMessage()));
+        };
+        if (!db.exec(QStringLiteral("BEGIN TRANSACTION")))
+            fail("Error beginning the renewal: %s");
+        if (!db.exec(QStringLiteral("delete from dxlist")))
+            fail("Error deleting all DX Info Strings: %s");
+        const QString insert = QStringLiteral("insert into dxlist (dxcc, info, dxccadif) values (?,?,?)");
+        for (const auto &e : entities) {
+            const qint64 n = std::abs(e.adif);
+            const QString main = computeMain(db, n);
+            if (main.size() >= 2 && !db.exec(insert, {e.dxcc, main, n}))
+                fail("Error saving DX Info String: %s");
+        }
+        for (const auto &e : entities) {
+            const qint64 n = std::abs(e.adif);
+            const QString sat = computeGroup(db, n, true);
+            if (sat.size() == 3 && !db.exec(insert, {keySatText(n), sat, n + 2000}))
+                fail("Error saving DX SAT String: %s");
+        }
+        for (const auto &e : entities) {
+            const qint64 n = std::abs(e.adif);
+            const QString g60 = computeGroup(db, n, false);
+            if (g60.size() == 3 && !db.exec(insert, {key60Text(n), g60, n + 1000}))
+                fail("Error saving DX 60m String: %s");
+        }
+        if (!db.exec(QStringLiteral("END TRANSACTION")))
+            fail("Error ending the renewal: %s");
+        if (!db.exec(QStringLiteral("VACUUM")))
+            fail("Error while VACUUM: %s");
+    });
+}
+
+// ----- variants -----
+
+QString LogModel::getEqslInfoStringSat(qint64 adif)
+{
+    const qint64 n = std::abs(adif);
+    QString s = QStringLiteral("...");
+    if (n < 1 || n > 599)
+        return s;
+    readJob([&](sql::Connection &db) {
+        eachRow(db,
+                QStringLiteral("select qsl, mode, eqsl from logbook where dxccadif=? and %1>2 group by qsl, mode, eqsl")
+                    .arg(QLatin1String(kSatLen)),
+                {n}, [&](const sql::Statement &st) {
+                    const qint64 m = MyCommonFucs::mode2xMode(textAt(st, 1));
+                    if (m < 1 || m > 3)
+                        return;
+                    QChar &c = s[int(m - 1)];
+                    const QString e = st.text(2);
+                    if (c != u'E')
+                        c = (e == u"R" || e == u"X") ? u'E' : u'W';
+                });
+    });
+    return s;
+}
+
+QString LogModel::makeEqslDxInfoString(qint64 adif)
+{
+    const qint64 n = std::abs(adif);
+    QString s = empty13();
+    bool any = false;
+    readJob([&](sql::Connection &db) {
+        eachRow(db,
+                QStringLiteral("select band, mode, eqsl from logbook where dxccadif=? and %1<=2 group by band, mode, eqsl")
+                    .arg(QLatin1String(kSatLen)),
+                {n}, [&](const sql::Statement &st) {
+                    any = true;
+                    const int p = pos13(MyCommonFucs::band2xBand(st.text(0)), MyCommonFucs::mode2xMode(textAt(st, 1)));
+                    if (p < 0)
+                        return;
+                    QChar &c = s[p];
+                    if (c == u'.' || c == u'W') {
+                        const QString e = st.text(2);
+                        c = (e == u"R" || e == u"X") ? u'E' : u'W';
+                    }
+                });
+    });
+    const QString sat = getEqslInfoStringSat(n);
+    if (!any && sat == u"...")
+        return QLatin1String("");
+    return s + QLatin1Char(' ') + sat;
+}
+
+QString LogModel::makeCreditedDxInfoString(qint64 adif)
+{
+    const qint64 n = std::abs(adif);
+    struct Row {
+        QString band, mode, credits;
+        bool sat;
+    };
+    QList<Row> rows;
+    readJob([&](sql::Connection &db) {
+        eachRow(db,
+                QStringLiteral("select band, mode, credits, %1>=2 from logbook where dxccadif=? "
+                               "group by band, mode, credits, %1>=2")
+                    .arg(QLatin1String(kSatLen)),
+                {n}, [&](const sql::Statement &st) {
+                    rows.append({st.text(0), textAt(st, 1), textAt(st, 2), st.int64(3) != 0});
+                });
+    });
+    if (rows.isEmpty())
+        return QLatin1String("");
+    QString s = getDxInfoStringWith60m(n);
+    QString sat = getDxInfoStringSatOnly(n);
+    for (const Row &r : rows) {
+        if (!r.credits.contains(QLatin1String("DXCC_BAND")))
+            continue;
+        const qint64 m = MyCommonFucs::mode2xMode(r.mode);
+        if (r.sat) {
+            if (m >= 1 && m <= 3 && sat.size() >= 3)
+                sat[int(m - 1)] = u'V';
+        } else {
+            const int p = pos13(MyCommonFucs::band2xBand(r.band), m);
+            if (p >= 0 && p < s.size())
+                s[p] = u'V';
+        }
+    }
+    return s + QLatin1Char(' ') + sat;
+}
+
+namespace {
+
+// The 14 letters of one mode class in a 55-character string.
+QString column(const QString &info, int m)
+{
+    QString out;
+    for (int k = 0; k < 14; ++k)
+        out += info[m + 4 * k];
+    return out;
+}
+
+QChar classicLetter(const QString &col)
+{
+    const bool x = col.contains(u'X'), p = col.contains(u'P'), l = col.contains(u'L');
+    if (x || (p && l))
+        return u'X';
+    if (p)
+        return u'P';
+    if (l)
+        return u'L';
+    return col.contains(u'W') ? u'W' : u'.';
+}
+
+} // namespace
+
+QString LogModel::makeModeInfoText(const QString &info)
+{
+    if (info.size() < 55) {
+        qWarning("Error infotext.length in makeModeInfoText:");
+        return QLatin1String("");
+    }
+    QString out;
+    for (int m = 0; m < 3; ++m)
+        out += classicLetter(column(info, m));
+    return out;
+}
+
+QString LogModel::makeEqslModeInfoText(const QString &info)
+{
+    if (info.size() < 55) {
+        qWarning("Error infotext.length in makeEqslModeInfoText:");
+        return QLatin1String("");
+    }
+    QString out;
+    for (int m = 0; m < 3; ++m) {
+        const QString col = column(info, m);
+        out += col.contains(u'E') ? u'E' : col.contains(u'W') ? u'W' : u'.';
+    }
+    return out;
+}
+
+QString LogModel::makeCreditedModeInfoText(const QString &info)
+{
+    if (info.size() < 55) {
+        qWarning("Error infotext.length in makeCreditedModeInfoText:");
+        return QLatin1String("");
+    }
+    QString classic = makeModeInfoText(info);
+    if (classic.size() < 3)
+        classic = QStringLiteral("...");
+    QString out;
+    for (int m = 0; m < 3; ++m)
+        out += column(info, m).contains(u'V') ? QChar(u'V') : classic[m];
+    return out;
+}
+
+QList<DxEntity> LogModel::listing(int variant)
+{
+    auto dir = LogAnswerServices::entityDirectory();
+    QList<DxEntity> list = dir ? dir->getAllDXCCs() : QList<DxEntity>();
+    if (list.size() >= 3)
+        list.remove(0, 2);
+    const QString myLocator = getMyLocator();
+    const qint64 units = platform::UserDefaults::standard().integerForKey(QStringLiteral("UnitsIndex"));
+    for (DxEntity &e : list) {
+        e.locator = dir ? dir->locatorForPrefix(e.dxcc) : QString();
+        const double km = MyCommonFucs::getDistanceFrom8WithLoc1(myLocator, e.locator);
+        if (units == 0)
+            e.distance = QString::asprintf("%0.0f km", km);
+        else if (units == 1)
+            e.distance = QString::asprintf("%0.0f nm", km / 1.852);
+        else if (units == 2)
+            e.distance = QString::asprintf("%0.0f mi.", km / 1.609);
+        e.hdg = QStringLiteral("%1°").arg(MyCommonFucs::getBearingFrom8WithLoc1(myLocator, e.locator));
+    }
+    for (DxEntity &e : list) {
+        if (variant == 0) {
+            const QString s = getDxInfoStringWith60m(e.adif) + QLatin1Char(' ') + getDxInfoStringSatOnly(e.adif);
+            const QString info = makeModeInfoText(s) + QLatin1Char(' ') + s;
+            e.infoString = info.startsWith(QLatin1String("...")) ? QString(QLatin1String("")) : info;
+        } else {
+            const QString s = variant == 1 ? makeEqslDxInfoString(e.adif) : makeCreditedDxInfoString(e.adif);
+            if (s.size() >= 2)
+                e.infoString = (variant == 1 ? makeEqslModeInfoText(s) : makeCreditedModeInfoText(s))
+                               + QLatin1Char(' ') + s;
+            else
+                e.infoString = QLatin1String("");
+        }
+    }
+    return list;
+}
+
+QList<DxEntity> LogModel::getAllDxInfoStrings() { return listing(0); }
+QList<DxEntity> LogModel::getAllDxEqslInfoStrings() { return listing(1); }
+QList<DxEntity> LogModel::getAllDxCreditedInfoStrings() { return listing(2); }
+
+// ----- services -----
+
+namespace {
+struct AnswerServices {
+    std::mutex lock;
+    std::shared_ptr<EntityDirectory> directory;
+    std::shared_ptr<ClubLogRecordWriter> writer;
+    std::shared_ptr<ClubLogUploader> uploader;
+    std::shared_ptr<StationNetworkRelay> relay;
+};
+AnswerServices &answerServices()
+{
+    static AnswerServices s;
+    return s;
+}
+} // namespace
+
+namespace LogAnswerServices {
+#define TVK_SERVICE(setter, getter, type, member)                                                                     \
+    void setter(std::shared_ptr<type> v)                                                                             \
+    {                                                                                                                \
+        std::lock_guard g(answerServices().lock);                                                                    \
+        answerServices().member = std::move(v);                                                                      \
+    }                                                                                                                \
+    std::shared_ptr<type> getter()                                                                                   \
+    {                                                                                                                \
+        std::lock_guard g(answerServices().lock);                                                                    \
+        return answerServices().member;                                                                              \
+    }
+TVK_SERVICE(setEntityDirectory, entityDirectory, EntityDirectory, directory)
+TVK_SERVICE(setClubLogRecordWriter, clubLogRecordWriter, ClubLogRecordWriter, writer)
+TVK_SERVICE(setClubLogUploader, clubLogUploader, ClubLogUploader, uploader)
+TVK_SERVICE(setStationNetworkRelay, stationNetworkRelay, StationNetworkRelay, relay)
+#undef TVK_SERVICE
+} // namespace LogAnswerServices
+
+} // namespace tvk::logbook

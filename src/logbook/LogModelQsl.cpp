@@ -1,0 +1,437 @@
+// QSL queues, the LoTW/eQSL user lists, the Club Log real-time queue and the
+// matching of records from outside (LoTW, eQSL, the station link, imports).
+#include <QDebug>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <mutex>
+
+#include "logbook/DateTVK.h"
+#include "logbook/LogAnswerInternal.h"
+#include "logbook/LogModel.h"
+#include "platform/AppFolder.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::logbook {
+
+using namespace answers;
+
+// ----- counts and QSL lists -----
+
+qint64 LogModel::numberOfTotalQs() { return countOf(QStringLiteral("select count() from logbook")); }
+qint64 LogModel::numberOfNewQs4Cl() { return countOf(QStringLiteral("select count() from logbook where clublog = 'W'")); }
+qint64 LogModel::numberOfQslsToPrint()
+{
+    return countOf(QStringLiteral("select count() from logbook where qsl = 'W' or qsl = 'R'"));
+}
+qint64 LogModel::numberOfLotwOut() { return countOf(QStringLiteral("select count() from logbook where lotwqsl = 'W'")); }
+qint64 LogModel::numberOfEqslOut()
+{
+    return countOf(QStringLiteral("select count() from logbook where eqsl = 'W' or eqsl = 'R'"));
+}
+QsoList LogModel::getQsos4eQslUpload()
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where eqsl='W' or eqsl='R'"));
+}
+QsoList LogModel::getQsos4LotwUpload()
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where lotwqsl='W'"));
+}
+QsoList LogModel::getQsos4PrintQsl()
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where qsl='W' or qsl='R'"));
+}
+QsoList LogModel::getNewQSOsForClublog()
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where clublog = 'W' order by datetime"));
+}
+
+// ----- user lists -----
+
+namespace {
+// The calls of a user list file; no value when the file cannot be read.
+std::optional<QSet<QString>> readUserList(bool lotw, bool *emptyText)
+{
+    *emptyText = true;
+    QFile f(platform::getApplicationDirectory() + (lotw ? QStringLiteral("/lotw.txt") : QStringLiteral("/eqsl.txt")));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = f.readAll();
+    QString text;
+    if (lotw) {
+        QStringDecoder dec(QStringDecoder::Utf8);
+        text = dec.decode(data);
+        if (dec.hasError())
+            return std::nullopt;
+    } else {
+        for (char c : data)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return std::nullopt;  // not ASCII: unreadable
+        text = QString::fromLatin1(data);
+    }
+    *emptyText = text.isEmpty();
+    QSet<QString> set;
+    for (const QString &line : text.split(QStringLiteral("\r\n")))
+        if (!line.isEmpty())
+            set.insert(line);
+    return set;
+}
+} // namespace
+
+qint64 LogModel::numberofLotwUser()
+{
+    std::lock_guard g(m_userListLock);
+    if (!m_lotwUsers) {
+        bool empty;
+        m_lotwUsers = readUserList(true, &empty).value_or(QSet<QString>());
+    }
+    return m_lotwUsers->size();
+}
+
+qint64 LogModel::numberOfEqslUser()
+{
+    std::lock_guard g(m_userListLock);
+    if (!m_eQSLusers) {
+        bool empty;
+        m_eQSLusers = readUserList(false, &empty).value_or(QSet<QString>());
+    }
+    return m_eQSLusers->size();
+}
+
+namespace {
+// A list that could not be read is looked for again after this long (or after a new download).
+constexpr qint64 kRetryMs = 2000;
+} // namespace
+
+bool LogModel::isLotwUser(const QString &call)
+{
+    std::lock_guard g(m_userListLock);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!m_lotwUsers && now - m_lotwTriedAt > kRetryMs) {
+        m_lotwTriedAt = now;
+        bool empty;
+        auto list = readUserList(true, &empty);
+        if (list && !empty)
+            m_lotwUsers = std::move(list);
+    }
+    return m_lotwUsers && m_lotwUsers->contains(call);
+}
+
+bool LogModel::isEqslUser(const QString &call)
+{
+    std::lock_guard g(m_userListLock);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!m_eQSLusers && now - m_eqslTriedAt > kRetryMs) {
+        m_eqslTriedAt = now;
+        bool empty;
+        auto list = readUserList(false, &empty);
+        if (list && !empty)
+            m_eQSLusers = std::move(list);
+    }
+    return m_eQSLusers && m_eQSLusers->contains(call);
+}
+
+void LogModel::dropUserLists()
+{
+    std::lock_guard g(m_userListLock);
+    m_lotwUsers.reset();
+    m_eQSLusers.reset();
+    m_lotwTriedAt = m_eqslTriedAt = -kRetryMs - 1;
+}
+
+// ----- Club Log queue -----
+
+namespace {
+const QString kQueueEntry = QStringLiteral("dataforclublog");
+// The synced logbook's settings have no atomic append; appends of this process are serialised.
+std::mutex g_syncedQueueLock;
+} // namespace
+
+void LogModel::newQsoLogged(const QsoClass &qso)
+{
+    if (auto w = LogAnswerServices::clubLogRecordWriter())
+        addRecordsForClublogUpload(w->makeOneClublogRecord(qso), true);
+    else
+        qWarning("No Club Log record writer: QSO not queued");
+}
+
+void LogModel::newQsosImported(const QsoList &qsos)
+{
+    QString text = QLatin1String("");
+    if (auto w = LogAnswerServices::clubLogRecordWriter()) {
+        for (const auto &q : qsos)
+            if (q.clublog == u"Q")
+                text += w->makeOneClublogRecord(q);
+    }
+    addRecordsForClublogUpload(text, true);
+}
+
+void LogModel::qsoWasDeleted(const QsoClass &qso)
+{
+    if (auto w = LogAnswerServices::clubLogRecordWriter())
+        addRecordsForClublogUpload(w->makeOneClublogRecordToDelete(qso, m_myCallForClublog), true);
+    else
+        qWarning("No Club Log record writer: deletion not queued");
+}
+
+void LogModel::updateQsosForClublog(const QsoList &qsos)
+{
+    if (!m_useRealTimeForClublog)
+        return;
+    auto w = LogAnswerServices::clubLogRecordWriter();
+    if (!w)
+        return;
+    QString text;
+    for (const auto &q : qsos)
+        text += w->makeOneClublogRecord(q);
+    addRecordsForClublogUpload(text, true);
+}
+
+void LogModel::editedQsoForClublogFrom(const QsoClass &oldQso, const QsoClass &newQso, bool tryToUpload)
+{
+    if (!m_useRealTimeForClublog)
+        return;
+    auto w = LogAnswerServices::clubLogRecordWriter();
+    if (!w)
+        return;
+    addRecordsForClublogUpload(w->makeOneClublogRecordToDelete(oldQso, m_myCallForClublog)
+                                   + w->makeOneClublogRecord(newQso),
+                               tryToUpload);
+}
+
+bool LogModel::addRecordsForClublogUpload(const QString &text, bool tryUpload)
+{
+    bool ok = true;
+    if (!text.isEmpty()) {
+        if (m_isSyncLog) {
+            std::lock_guard g(g_syncedQueueLock);
+            ok = updatePrefs(kQueueEntry, readPrefsForEntry(kQueueEntry) + text);
+        } else {
+            ok = false;
+            // One statement: appends from any thread or process never overwrite each other.
+            writeJob([&](sql::Connection &db) {
+                ok = db.exec(QStringLiteral("INSERT INTO prefs (entry,value) VALUES (?,?) ON CONFLICT(entry) DO UPDATE "
+                                            "SET value = (CASE WHEN value IS NULL OR value='(null)' THEN '' ELSE value "
+                                            "END) || excluded.value"),
+                             {kQueueEntry, text});
+                if (!ok)
+                    qWarning("Error adding records for Club Log: %s", qPrintable(db.errorMessage()));
+            });
+        }
+    }
+    if (tryUpload)
+        if (auto up = LogAnswerServices::clubLogUploader())
+            up->tryToUploadData();
+    return ok;
+}
+
+QString LogModel::getDataForClublog()
+{
+    const QString v = readPrefsForEntry(kQueueEntry);
+    return v == u"(null)" ? QString(QLatin1String("")) : v;
+}
+
+void LogModel::markAllAsClublogOkay()
+{
+    if (m_isSyncLog) {
+        qWarning("Club Log marks of the synced logbook are not available");
+        return;
+    }
+    writeJobAsync([](sql::Connection &db) {
+        if (!db.exec(QStringLiteral("update logbook set clublog = 'X'")))
+            qWarning("Error marking all Club Log: %s", qPrintable(db.errorMessage()));
+    });
+}
+
+namespace {
+// Value of an ADIF field of one record (name without case), or null.
+QString adifField(const QString &record, const QString &name)
+{
+    const QString tag = QLatin1Char('<') + name + QLatin1Char(':');
+    const qsizetype at = record.indexOf(tag, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QString();
+    qsizetype p = at + tag.size();
+    qint64 len = 0;
+    while (p < record.size() && record[p].isDigit() && len < 100000)
+        len = len * 10 + record[p++].digitValue();
+    while (p < record.size() && record[p] != u'>')
+        ++p;  // a type letter may follow the length
+    if (p >= record.size())
+        return QString();
+    return record.mid(p + 1, len);
+}
+
+struct UploadedQso {
+    QString call, from, to;
+};
+
+// The QSOs whose records are in an uploaded text (deletion records excluded).
+QList<UploadedQso> uploadedQsos(const QString &uploaded)
+{
+    QList<UploadedQso> out;
+    static const QRegularExpression eor(QStringLiteral("<eor>"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &rec : uploaded.split(eor)) {
+        if (rec.trimmed().isEmpty() || rec.trimmed().startsWith(QLatin1String("<qslcall:"), Qt::CaseInsensitive))
+            continue;
+        const QString call = adifField(rec, QStringLiteral("call"));
+        const QString date = adifField(rec, QStringLiteral("qso_date"));
+        const QString time = adifField(rec, QStringLiteral("time_on"));
+        if (call.isEmpty() || date.size() != 8 || (time.size() != 4 && time.size() != 6))
+            continue;
+        const QString day = date.left(4) + u'-' + date.mid(4, 2) + u'-' + date.mid(6, 2) + u' ';
+        const QString hm = time.left(2) + u':' + time.mid(2, 2) + u':';
+        UploadedQso q{call.toUpper(), day + hm + (time.size() == 6 ? time.mid(4, 2) : QStringLiteral("00")),
+                      day + hm + (time.size() == 6 ? time.mid(4, 2) : QStringLiteral("59"))};
+        out.append(q);
+    }
+    return out;
+}
+} // namespace
+
+bool LogModel::markAllQueuedAsClublogOkay(const QString &uploaded)
+{
+    if (m_isSyncLog) {
+        qWarning("Club Log marks of the synced logbook are not available");
+        return false;
+    }
+    if (uploaded.isEmpty())
+        return false;
+    const QList<UploadedQso> qsos = uploadedQsos(uploaded);
+    const QString match = QStringLiteral(" from logbook where clublog='Q' and upper(callsign)=? and datetime>=? and datetime<=?");
+    if (auto relay = LogAnswerServices::stationNetworkRelay()) {
+        QsoList marked;
+        for (const auto &q : qsos)
+            marked += getQSOsFromQueryString(QStringLiteral("select *") + match, {q.call, q.from, q.to});
+        if (!marked.isEmpty())
+            relay->postClubLogStatusChange(marked);
+    }
+    bool ok = false;
+    writeJob([&](sql::Connection &db) {
+        ok = sql::inTransaction(db, [&] {
+            for (const auto &q : qsos)
+                if (!db.exec(QStringLiteral("update logbook set clublog='X' where clublog='Q' and upper(callsign)=? and "
+                                            "datetime>=? and datetime<=?"),
+                             {q.call, q.from, q.to})) {
+                    qWarning("Error marking Club Log: %s", qPrintable(db.errorMessage()));
+                    return false;
+                }
+            QString queue;
+            eachRow(db, QStringLiteral("select value from prefs where entry=?"), {kQueueEntry},
+                    [&](const sql::Statement &st) { queue = textAt(st, 0); });
+            if (!queue.startsWith(uploaded)) {
+                // Someone else emptied or changed the head: keep what is there.
+                qWarning("Club Log queue no longer begins with the uploaded records");
+                return true;
+            }
+            if (!db.exec(QStringLiteral("REPLACE INTO prefs (entry,value) VALUES (?,?)"),
+                         {kQueueEntry, queue.mid(uploaded.size())})) {
+                qWarning("Error clearing the Club Log queue: %s", qPrintable(db.errorMessage()));
+                return false;
+            }
+            return true;
+        });
+    });
+    return ok;
+}
+
+void LogModel::markNewQsosAsClublogOkay()
+{
+    if (m_isSyncLog) {
+        qWarning("Club Log marks of the synced logbook are not available");
+        return;
+    }
+    if (auto relay = LogAnswerServices::stationNetworkRelay())
+        relay->postClubLogStatusChange(getQSOsFromQueryString(QStringLiteral("select * from logbook where clublog='W'")));
+    writeJobAsync([](sql::Connection &db) {
+        if (!db.exec(QStringLiteral("update logbook set clublog = 'X' where clublog = 'W'")))
+            qWarning("Error marking Club Log: %s", qPrintable(db.errorMessage()));
+    });
+}
+
+// ----- matching -----
+
+namespace {
+// The exact call, or the call with a portable suffix ("/P", "/MM" ...).
+const char kCallOrPortable[] = "(callsign=? or callsign like ? escape '\\')";
+
+QVariantList callValues(const QString &call) { return {call, escapeLike(call) + QStringLiteral("/%")}; }
+
+qint64 eqslWindowSeconds()
+{
+    const qint64 slot = platform::UserDefaults::standard().integerForKey(QStringLiteral("eQSL_Timeslot"));
+    return slot < 5 ? 600 : slot * 60;
+}
+} // namespace
+
+std::optional<QsoClass> LogModel::getQsoFromLotwQso(const QsoClass &record)
+{
+    if (record.callsign.isEmpty() || !record.dateTime.isValid())
+        return std::nullopt;
+    const QsoList found = getQSOsFromQueryString(
+        QStringLiteral("select * from logbook where %1 and band=? and datetime>? and datetime<?")
+            .arg(QLatin1String(kCallOrPortable)),
+        callValues(record.callsign) + QVariantList{record.band, sqlDateTime(record.dateTime.addSecs(-60)),
+                                                   sqlDateTime(record.dateTime.addSecs(60))});
+    if (found.isEmpty())
+        return std::nullopt;
+    if (found.size() > 1)
+        qWarning("Multiple QSOs found for %s at %s", qPrintable(record.callsign), qPrintable(record.sqlDateTime));
+    return found.first();
+}
+
+QsoClass LogModel::getIdAndEqslFromQso(QsoClass record)
+{
+    const qint64 w = eqslWindowSeconds();
+    QsoList found;
+    if (!record.callsign.isEmpty() && record.dateTime.isValid())
+        found = getQSOsFromQueryString(
+            QStringLiteral("select * from logbook where %1 and band=? and datetime>? and datetime<?")
+                .arg(QLatin1String(kCallOrPortable)),
+            callValues(record.callsign) + QVariantList{record.band, sqlDateTime(record.dateTime.addSecs(-w)),
+                                                       sqlDateTime(record.dateTime.addSecs(w))});
+    if (found.isEmpty()) {
+        record.rowid = -1;
+    } else {
+        record.rowid = found.first().rowid;
+        record.eqsl = found.first().eqsl;
+    }
+    return record;
+}
+
+QsoClass LogModel::getIdOrUuidFromQso(QsoClass record)
+{
+    qint64 id = -2;
+    readJob([&](sql::Connection &db) {
+        eachRow(db,
+                QStringLiteral("select id from logbook where callsign=? and datetime=? and band=? and mode=? limit 1"),
+                {record.callsign, record.sqlDateTime, record.band, record.mode},
+                [&](const sql::Statement &st) { id = st.int64(0); });
+    });
+    record.rowid = id;
+    return record;
+}
+
+QsoList LogModel::getQsosFromTimeSlot(const QDateTime &date)
+{
+    const qint64 w = eqslWindowSeconds();
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where datetime>? and datetime<?"),
+                                  {sqlDateTime(date.addSecs(-w)), sqlDateTime(date.addSecs(w))});
+}
+
+bool LogModel::checkIfDupe(const QsoClass &record)
+{
+    return exists(QStringLiteral("select 1 from logbook where callsign=? and datetime=? and band=? and mode=? limit 1"),
+                  {record.callsign, record.sqlDateTime, record.band, record.mode});
+}
+
+QsoList LogModel::getAllDupeQsos()
+{
+    return getQSOsFromQueryString(QStringLiteral(
+        "select l.* from logbook l join (select callsign c, datetime d, band b, mode m from logbook "
+        "group by callsign, datetime, band, mode having count(*)>1) g "
+        "on l.callsign=g.c and l.datetime=g.d and l.band=g.b and l.mode=g.m order by l.callsign, l.datetime, l.id"));
+}
+
+} // namespace tvk::logbook

@@ -1,0 +1,904 @@
+// Worked/confirmed questions, station history and the lookups of the windows.
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/MyCommonFucs.h"
+#include "logbook/DateTVK.h"
+#include "logbook/DbGate.h"
+#include "logbook/LogAnswerInternal.h"
+#include "logbook/LogModel.h"
+#include "logbook/PercentCoding.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::logbook {
+
+using namespace answers;
+using common::MyCommonFucs;
+using common::OneDxSpotClass;
+
+namespace {
+
+enum class Kind { Wkd, Cfd, Lotw, Paper };
+
+bool counts(QChar c, Kind k)
+{
+    switch (k) {
+    case Kind::Wkd: return c == u'W' || c == u'P' || c == u'L' || c == u'X';
+    case Kind::Cfd: return c == u'P' || c == u'L' || c == u'X';
+    case Kind::Lotw: return c == u'L' || c == u'X';
+    case Kind::Paper: return c == u'P' || c == u'X';
+    }
+    return false;
+}
+
+bool anyCounts(QStringView text, Kind k)
+{
+    for (QChar c : text)
+        if (counts(c, k))
+            return true;
+    return false;
+}
+
+QString statusCondition(Kind k)
+{
+    switch (k) {
+    case Kind::Wkd: return QString();
+    case Kind::Cfd: return QStringLiteral(" and ") + QLatin1String(kCfd);
+    case Kind::Lotw: return QStringLiteral(" and ") + QLatin1String(kLotwCfd);
+    case Kind::Paper: return QStringLiteral(" and ") + QLatin1String(kPaperCfd);
+    }
+    return QString();
+}
+
+// Mode condition of the station questions.
+QString stationMode(qint64 xMode)
+{
+    switch (xMode) {
+    case 1: return QStringLiteral(" and mode='CW'");
+    case 2: return QStringLiteral(" and mode NOT IN ('SSB','FM','AM','CW')");
+    case 3: return QStringLiteral(" and mode IN ('SSB','FM','AM')");
+    default: return QString();
+    }
+}
+
+} // namespace
+
+QDateTime LogModel::now() const { return m_fixedNow.isValid() ? m_fixedNow : QDateTime::currentDateTimeUtc(); }
+
+QVariant LogModel::cachedAnswer(const QString &statement, const QVariantList &values,
+                                const std::function<QVariant()> &compute)
+{
+    QString key = m_path + QChar(0x1f) + statement;
+    for (const QVariant &v : values)
+        key += QChar(0x1f) + v.toString();
+    const quint64 generation = writeGeneration();  // taken before the read
+    {
+        std::lock_guard g(m_answerLock);
+        if (m_answerGeneration != generation || m_answers.size() > 20000) {
+            m_answers.clear();
+            m_dxStrings.clear();
+            m_answerGeneration = generation;
+        }
+        const auto it = m_answers.constFind(key);
+        if (it != m_answers.constEnd())
+            return *it;
+    }
+    const QVariant answer = compute();
+    std::lock_guard g(m_answerLock);
+    if (m_answerGeneration == generation)
+        m_answers.insert(key, answer);
+    return answer;
+}
+
+bool LogModel::exists(const QString &statement, const QVariantList &values)
+{
+    return cachedAnswer(statement, values, [&] {
+               bool found = false;
+               // The statements ask for one row at most.
+               quickQuery(statement, values, [&](sqlite3_stmt *) { found = true; });
+               return QVariant(found);
+           })
+        .toBool();
+}
+
+qint64 LogModel::countOf(const QString &statement, const QVariantList &values)
+{
+    qint64 n = 0;
+    quickQuery(statement, values, [&](sqlite3_stmt *st) { n = sqlite3_column_int64(st, 0); });
+    return n;
+}
+
+// ----- entity, band, mode, band-and-mode (from the cached strings) -----
+
+namespace {
+QString combined55(LogModel &log, qint64 adif)
+{
+    return log.getDxInfoStringWith60m(adif) + QLatin1Char(' ') + log.getDxInfoStringSatOnly(adif);
+}
+
+bool entityQ(LogModel &log, qint64 adif, Kind k) { return anyCounts(combined55(log, adif), k); }
+
+bool fourM(LogModel &log, qint64 adif, Kind k)
+{
+    const QsoList list = log.getAll4mQsDForDx(adif);
+    for (const auto &q : list) {
+        const bool p = isPaper(q.qsl), l = isLotw(q.lotwqsl);
+        if (k == Kind::Wkd || (k == Kind::Cfd && (p || l)) || (k == Kind::Lotw && l) || (k == Kind::Paper && p))
+            return true;
+    }
+    return false;
+}
+
+bool bandQ(LogModel &log, const OneDxSpotClass &s, Kind k)
+{
+    if (s.xBand == 21)
+        return fourM(log, s.adif, k);
+    QString group;
+    if (s.isSat)
+        group = log.getDxInfoStringSatOnly(s.adif);
+    else if (s.xBand >= 1 && s.xBand <= 12)
+        group = log.getDxInfoString(s.adif, false).mid(int((s.xBand - 1) * 4), 3);
+    else if (s.xBand == 20)
+        group = log.getDxInfoString60mOnly(s.adif);
+    else
+        return true;
+    return anyCounts(group, k);
+}
+
+bool modeQ(LogModel &log, const OneDxSpotClass &s, Kind k)
+{
+    if (s.xMode < 1)
+        return true;
+    const QString info = combined55(log, s.adif);
+    if (info.size() < 55 || s.xMode > 3)
+        return false;
+    for (int i = 0; i < 14; ++i)
+        if (counts(info[int(s.xMode - 1) + 4 * i], k))
+            return true;
+    return false;
+}
+
+bool bandModeQ(LogModel &log, const OneDxSpotClass &s, Kind k)
+{
+    if (s.xMode < 1 || s.xMode > 3)
+        return true;
+    const int m = int(s.xMode - 1);
+    if (s.xBand == 20) {
+        const QString g = log.getDxInfoString60mOnly(s.adif);
+        return g.size() > m && counts(g[m], k);
+    }
+    if (s.isSat) {
+        const QString g = log.getDxInfoStringSatOnly(s.adif);
+        return g.size() > m && counts(g[m], k);
+    }
+    if (s.xBand < 1 || s.xBand > 12)
+        return true;
+    const QString main = log.getDxInfoString(s.adif, false);
+    if (main.size() < 47)
+        return false;
+    return counts(main[int((s.xBand - 1) * 4) + m], k);
+}
+} // namespace
+
+bool LogModel::dxWkd(qint64 adif) { return entityQ(*this, adif, Kind::Wkd); }
+bool LogModel::dxCfd(qint64 adif) { return entityQ(*this, adif, Kind::Cfd); }
+bool LogModel::dxCfdLotw(qint64 adif) { return entityQ(*this, adif, Kind::Lotw); }
+bool LogModel::dxCfdPaper(qint64 adif) { return entityQ(*this, adif, Kind::Paper); }
+bool LogModel::bandWkd(const OneDxSpotClass &s) { return bandQ(*this, s, Kind::Wkd); }
+bool LogModel::bandCfd(const OneDxSpotClass &s) { return bandQ(*this, s, Kind::Cfd); }
+bool LogModel::bandCfdLotw(const OneDxSpotClass &s) { return bandQ(*this, s, Kind::Lotw); }
+bool LogModel::bandCfdPaper(const OneDxSpotClass &s) { return bandQ(*this, s, Kind::Paper); }
+bool LogModel::modeWkd(const OneDxSpotClass &s) { return modeQ(*this, s, Kind::Wkd); }
+bool LogModel::modeCfd(const OneDxSpotClass &s) { return modeQ(*this, s, Kind::Cfd); }
+bool LogModel::modeCfdLotw(const OneDxSpotClass &s) { return modeQ(*this, s, Kind::Lotw); }
+bool LogModel::modeCfdPaper(const OneDxSpotClass &s) { return modeQ(*this, s, Kind::Paper); }
+bool LogModel::bandModeWkd(const OneDxSpotClass &s) { return bandModeQ(*this, s, Kind::Wkd); }
+bool LogModel::bandModeCfd(const OneDxSpotClass &s) { return bandModeQ(*this, s, Kind::Cfd); }
+bool LogModel::bandModeCfdLotw(const OneDxSpotClass &s) { return bandModeQ(*this, s, Kind::Lotw); }
+bool LogModel::bandModeCfdPaper(const OneDxSpotClass &s) { return bandModeQ(*this, s, Kind::Paper); }
+
+// ----- questions answered from QSOs -----
+
+QsoList LogModel::getAll4mQsDForDx(qint64 adif)
+{
+    const qint64 n = std::abs(adif);
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where band='4m' and dxccadif IN (?,?)"), {n, -n});
+}
+
+bool LogModel::bandWkd4m(qint64 adif) { return fourM(*this, adif, Kind::Wkd); }
+bool LogModel::bandCfd4m(qint64 adif) { return fourM(*this, adif, Kind::Cfd); }
+bool LogModel::bandCfdLotw4m(qint64 adif) { return fourM(*this, adif, Kind::Lotw); }
+bool LogModel::bandCfdPaper4m(qint64 adif) { return fourM(*this, adif, Kind::Paper); }
+
+namespace {
+QString stationQuery(const OneDxSpotClass &s, Kind k)
+{
+    return QStringLiteral("select 1 from logbook where callsign=? and band=?") + stationMode(s.xMode) + statusCondition(k)
+           + QStringLiteral(" limit 1");
+}
+} // namespace
+
+bool LogModel::stnWkdBefore(const OneDxSpotClass &s) { return exists(stationQuery(s, Kind::Wkd), {s.bareCall(), s.band}); }
+bool LogModel::stnCfdBefore(const OneDxSpotClass &s) { return exists(stationQuery(s, Kind::Cfd), {s.bareCall(), s.band}); }
+bool LogModel::stnCfdBeforeLotw(const OneDxSpotClass &s)
+{
+    return exists(stationQuery(s, Kind::Lotw), {s.bareCall(), s.band});
+}
+bool LogModel::stnCfdBeforePaper(const OneDxSpotClass &s)
+{
+    return exists(stationQuery(s, Kind::Paper), {s.bareCall(), s.band});
+}
+
+QString LogModel::getLastQsoDateFor(const OneDxSpotClass &s)
+{
+    QString date;
+    readJob([&](sql::Connection &db) {
+        eachRow(db,
+                QStringLiteral("select datetime from logbook where callsign=? and band=?") + stationMode(s.xMode)
+                    + QStringLiteral(" order by datetime desc limit 1"),
+                {s.bareCall(), s.band}, [&](const sql::Statement &st) { date = st.text(0); });
+    });
+    return date;
+}
+
+bool LogModel::bandVfd(const OneDxSpotClass &s)
+{
+    return exists(QStringLiteral("select 1 from logbook where dxccadif=? and band=? and instr(upper(credits),'DXCC')>0"),
+                  {s.adif, s.band});
+}
+
+bool LogModel::modeVfd(const OneDxSpotClass &s)
+{
+    QString mode;
+    if (s.xMode == 1)
+        mode = QStringLiteral("mode IN ('CW','PCW')");
+    else if (s.xMode == 3)
+        mode = QStringLiteral("mode IN ('SSB','LSB','USB','FM','AM')");
+    else
+        mode = QStringLiteral("mode NOT IN ('CW','PCW','SSB','LSB','USB','FM','AM')");
+    return exists(QStringLiteral("select 1 from logbook where dxccadif=? and %1 and instr(upper(credits),'DXCC')>0").arg(mode),
+                  {s.adif});
+}
+
+namespace {
+bool cqQ(LogModel &log, const OneDxSpotClass &s, Kind k, bool withBand,
+         const std::function<bool(const QString &, const QVariantList &)> &exists)
+{
+    if (s.dxCQ < 1)
+        return true;
+    QVariantList v{QString::number(s.dxCQ)};
+    QString q = QStringLiteral("select 1 from logbook where cq=?");
+    if (withBand) {
+        q += QStringLiteral(" and band=?");
+        v << s.band;
+    }
+    return exists(q + statusCondition(k) + QStringLiteral(" limit 1"), v);
+}
+
+bool stateQ(const OneDxSpotClass &s, Kind k, bool withBand,
+            const std::function<bool(const QString &, const QVariantList &)> &exists)
+{
+    if (s.xBand == 20)
+        return true;
+    QString q = s.adif == 230 ? QStringLiteral("select 1 from logbook where dxccadif=230")
+                              : QStringLiteral("select 1 from logbook where dxccadif IN (291,6,110)");
+    q += QStringLiteral(" and upper(state)=?");
+    QVariantList v{s.state.isNull() ? QString(QLatin1String("")) : s.state};
+    if (withBand) {
+        q += QStringLiteral(" and band=?");
+        v << s.band;
+    }
+    return exists(q + statusCondition(k) + QStringLiteral(" limit 1"), v);
+}
+} // namespace
+
+#define TVK_EXISTS [this](const QString &q, const QVariantList &v) { return exists(q, v); }
+bool LogModel::cqWkd(const OneDxSpotClass &s) { return cqQ(*this, s, Kind::Wkd, false, TVK_EXISTS); }
+bool LogModel::cqCfd(const OneDxSpotClass &s) { return cqQ(*this, s, Kind::Cfd, false, TVK_EXISTS); }
+bool LogModel::cqCfdPaper(const OneDxSpotClass &s) { return cqQ(*this, s, Kind::Paper, false, TVK_EXISTS); }
+bool LogModel::cqCfdLotw(const OneDxSpotClass &s) { return cqQ(*this, s, Kind::Lotw, false, TVK_EXISTS); }
+bool LogModel::cqBandWkd(const OneDxSpotClass &s) { return cqQ(*this, s, Kind::Wkd, true, TVK_EXISTS); }
+bool LogModel::cqBandCfd(const OneDxSpotClass &s) { return cqQ(*this, s, Kind::Cfd, true, TVK_EXISTS); }
+bool LogModel::cqBandCfdPaper(const OneDxSpotClass &s) { return cqQ(*this, s, Kind::Paper, true, TVK_EXISTS); }
+bool LogModel::cqBandCfdLotw(const OneDxSpotClass &s) { return cqQ(*this, s, Kind::Lotw, true, TVK_EXISTS); }
+bool LogModel::stateWkd(const OneDxSpotClass &s) { return stateQ(s, Kind::Wkd, false, TVK_EXISTS); }
+bool LogModel::stateCfd(const OneDxSpotClass &s) { return stateQ(s, Kind::Cfd, false, TVK_EXISTS); }
+bool LogModel::stateCfdPaper(const OneDxSpotClass &s) { return stateQ(s, Kind::Paper, false, TVK_EXISTS); }
+bool LogModel::stateCfdLotw(const OneDxSpotClass &s) { return stateQ(s, Kind::Lotw, false, TVK_EXISTS); }
+bool LogModel::stateBandWkd(const OneDxSpotClass &s) { return stateQ(s, Kind::Wkd, true, TVK_EXISTS); }
+bool LogModel::stateBandCfd(const OneDxSpotClass &s) { return stateQ(s, Kind::Cfd, true, TVK_EXISTS); }
+bool LogModel::stateBandCfdPaper(const OneDxSpotClass &s) { return stateQ(s, Kind::Paper, true, TVK_EXISTS); }
+bool LogModel::stateBandCfdLotw(const OneDxSpotClass &s) { return stateQ(s, Kind::Lotw, true, TVK_EXISTS); }
+#undef TVK_EXISTS
+
+bool LogModel::iotaWkd(const QString &iota)
+{
+    return iota.size() == 6 && exists(QStringLiteral("select id from logbook where iota=? limit 1"), {iota});
+}
+bool LogModel::iotaCfd(const QString &iota)
+{
+    return iota.size() == 6
+           && exists(QStringLiteral("select id from logbook where iota=? and (iotacredits='IOTA' or %1) limit 1")
+                         .arg(QLatin1String(kCfd)),
+                     {iota});
+}
+bool LogModel::iotaCfdLoTW(const QString &iota)
+{
+    return iota.size() == 6
+           && exists(QStringLiteral("select id from logbook where iota=? and %1 limit 1").arg(QLatin1String(kLotwCfd)),
+                     {iota});
+}
+bool LogModel::iotaCfdPaper(const QString &iota)
+{
+    return iota.size() == 6
+           && exists(QStringLiteral("select id from logbook where iota=? and %1 limit 1").arg(QLatin1String(kPaperCfd)),
+                     {iota});
+}
+
+bool LogModel::dxWkdForMarathon(const OneDxSpotClass &s)
+{
+    if (s.xBand == 20 || s.adif == 0)
+        return true;
+    const qint64 n = std::abs(s.adif);
+    const QVariantList range = yearRange(QString::number(now().date().year()));
+    return exists(QStringLiteral("select 1 from logbook where +dxccadif IN (?,?) and datetime>=? and datetime<=? limit 1"),
+                  QVariantList{n, -n} + range);
+}
+
+bool LogModel::cqWkdForMarathon(const OneDxSpotClass &s)
+{
+    if (s.xBand == 20 || s.dxCQ < 1)
+        return true;
+    const QVariantList range = yearRange(QString::number(now().date().year()));
+    return exists(QStringLiteral("select 1 from logbook where cq=? and datetime>=? and datetime<=? limit 1"),
+                  QVariantList{QString::number(s.dxCQ)} + range);
+}
+
+// ----- station history -----
+
+QsoList LogModel::getlastQSOs(int choice)
+{
+    const int year = now().date().year();
+    switch (choice) {
+    case 1: return getQSOsFromQueryString(QStringLiteral("select * from logbook order by datetime desc limit 2500"));
+    case 2:
+    case 3:
+        return getQSOsFromQueryString(QStringLiteral("select * from logbook where datetime>=? order by datetime desc"),
+                                      {QStringLiteral("%1-01-01 00:00:00").arg(choice == 2 ? year : year - 1)});
+    case 4: return getQSOsFromQueryString(QStringLiteral("select * from logbook order by datetime"));
+    default: return getQSOsFromQueryString(QStringLiteral("select * from logbook order by datetime desc limit 500"));
+    }
+}
+
+void LogModel::getLastQsInBg(int choice, QObject *receiver, std::function<void(const QsoList &)> getLogFinished)
+{
+    if (!getLogFinished)
+        return;
+    {
+        std::lock_guard g(m_userListLock);
+        if (!m_testQueue)
+            m_testQueue = std::make_unique<platform::SerialQueue>(QStringLiteral("testQueue"));
+    }
+    QPointer<QObject> target(receiver);
+    m_testQueue->async([this, choice, target, fn = std::move(getLogFinished)] {
+        const QsoList list = getlastQSOs(choice);
+        platform::runOnMainSync([&] {
+            if (target)
+                fn(list);
+        });
+    });
+}
+
+QsoClass LogModel::getInfoForStation(const QString &call)
+{
+    QsoClass result;
+    auto &d = platform::UserDefaults::standard();
+    struct Field {
+        const char *key;
+        QString QsoClass::*member;
+    };
+    static const Field fields[] = {
+        {"PrevQsoInfoName", &QsoClass::name},       {"PrevQsoInfoQth", &QsoClass::qth},
+        {"PrevQsoInfoLocator", &QsoClass::locator}, {"PrevQsoInfoIota", &QsoClass::iota},
+        {"PrevQsoInfomanager", &QsoClass::manager}, {"PrevQsoInfoState", &QsoClass::state},
+        {"PrevQsoInfoNote", &QsoClass::note},       {"PrevQsoInfoUser_1", &QsoClass::user_1},
+        {"PrevQsoInfoUser_2", &QsoClass::user_2},   {"PrevQsoInfoUser_3", &QsoClass::user_3},
+        {"PrevQsoInfoUser_4", &QsoClass::user_4}};
+    bool on[std::size(fields)];
+    for (size_t i = 0; i < std::size(fields); ++i)
+        on[i] = d.boolForKey(QLatin1String(fields[i].key));
+    for (const QsoClass &q : getAllQSOsWith(call))
+        for (size_t i = 0; i < std::size(fields); ++i)
+            if (on[i] && (q.*fields[i].member).size() >= 2)
+                result.*fields[i].member = q.*fields[i].member;
+    return result;
+}
+
+namespace {
+struct CallRow {
+    qint64 xBand, xMode;
+    bool paper, lotw;
+    int satLen;
+};
+
+QList<CallRow> callRows(LogModel &log, const QString &call)
+{
+    QList<CallRow> rows;
+    static const QString q = QStringLiteral("select band, mode, qsl, lotwqsl, %1 from logbook where callsign=? "
+                                            "group by band, mode, qsl, lotwqsl, %1")
+                                 .arg(QLatin1String(kSatLen));
+    auto text = [](sqlite3_stmt *st, int col) {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+        const QString t = p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
+        return t == u"(null)" ? QString() : t;
+    };
+    log.quickQuery(q, {call}, [&](sqlite3_stmt *st) {
+        rows.append({MyCommonFucs::band2xBand(text(st, 0)), MyCommonFucs::mode2xMode(text(st, 1)),
+                     isPaper(text(st, 2)), isLotw(text(st, 3)), int(sqlite3_column_int64(st, 4))});
+    });
+    return rows;
+}
+
+QString callMain(const QList<CallRow> &rows)
+{
+    QString s = LogModel::emptyMainString();
+    for (const auto &r : rows)
+        if (r.satLen <= 2 && r.xBand >= 1 && r.xBand <= 12 && r.xMode >= 1 && r.xMode <= 3)
+            applyLetter(s[int((r.xBand - 1) * 4 + r.xMode - 1)], r.paper, r.lotw);
+    return s;
+}
+} // namespace
+
+QString LogModel::makeCallsignInfoString(const QString &call) { return callMain(callRows(*this, call)); }
+
+QString LogModel::makeCallsignInfoString60m(const QString &call)
+{
+    const auto rows = callRows(*this, call);
+    QString g = QStringLiteral(" ...");
+    for (const auto &r : rows)
+        if (r.xBand == 20 && r.satLen <= 2 && r.xMode >= 1 && r.xMode <= 3)
+            applyLetter(g[int(r.xMode)], r.paper, r.lotw);
+    const QString main = callMain(rows);
+    return main.left(7) + g + main.mid(7);
+}
+
+QString LogModel::makeCallsignInfoStringSat(const QString &call)
+{
+    QString g = QStringLiteral("...");
+    for (const auto &r : callRows(*this, call))
+        if (r.satLen > 2 && r.xMode >= 1 && r.xMode <= 3)
+            applyLetter(g[int(r.xMode - 1)], r.paper, r.lotw);
+    return g;
+}
+
+qint64 LogModel::numberOfQSOsWithCallsign(const QString &call)
+{
+    return countOf(QStringLiteral("select count(*) from logbook where callsign=?"), {call});
+}
+
+// ----- lookups -----
+
+QsoList LogModel::getQSOsFromDXCC(qint64 adif)
+{
+    if (adif == -999)
+        return getQSOsFromQueryString(QStringLiteral("select * from logbook where dxccadif<0 order by datetime desc"));
+    const qint64 n = std::abs(adif);
+    return getQSOsFromQueryString(
+        QStringLiteral("select * from logbook where dxccadif IN (?,?) order by datetime desc"), {n, -n});
+}
+
+QsoList LogModel::getAllQSOsWith(const QString &call)
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where callsign=? order by datetime"), {call});
+}
+
+QsoList LogModel::getQsosWithPrefix(const QString &prefix)
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where prefix=?"), {prefix});
+}
+QsoList LogModel::getQsosWithCq(const QString &cq)
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where cq=?"), {cq});
+}
+QsoList LogModel::getQsosWithItu(const QString &itu)
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where itu=?"), {itu});
+}
+QsoList LogModel::getQsosWithIota(const QString &iota)
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where iota=?"), {iota});
+}
+QsoList LogModel::getQsosWithCounty(const QString &county)
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where county=?"), {percentEncode(county)});
+}
+QsoList LogModel::getQsosWithGun(const QString &gun)
+{
+    return getQSOsFromQueryString(
+        QStringLiteral("select * from logbook where county=? and dxccadif IN (339,-339,177,-177,192,-192)"), {gun});
+}
+
+QsoList LogModel::getQsosWithState(const QString &state, const QList<qint64> &adifs)
+{
+    if (adifs.isEmpty())
+        return {};
+    QString marks;
+    QVariantList values{state};
+    for (qint64 a : adifs) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        values << a;
+    }
+    return getQSOsFromQueryString(
+        QStringLiteral("select * from logbook where upper(state)=? and dxccadif IN (%1)").arg(marks), values);
+}
+
+namespace {
+// The user field mapped to "vucc_grids"; only user_1..user_4 ever reach a statement.
+QString vuccField(LogModel &log)
+{
+    const QString f = log.findFieldNameForAdifIdx(17);
+    static const QStringList allowed = {QStringLiteral("user_1"), QStringLiteral("user_2"), QStringLiteral("user_3"),
+                                        QStringLiteral("user_4")};
+    return allowed.contains(f) ? f : QString();
+}
+} // namespace
+
+QsoList LogModel::getQsosWithGrid(const QString &grid)
+{
+    const QString field = vuccField(*this);
+    QString q = QStringLiteral("select * from logbook where substr(locator,1,?)=?");
+    QVariantList v{qint64(grid.size()), grid};
+    if (!field.isEmpty()) {
+        q += QStringLiteral(" or upper(%1) like ? escape '\\'").arg(field);
+        v << QStringLiteral("%") + escapeLike(percentEncode(grid).toUpper()) + QStringLiteral("%");
+    }
+    return getQSOsFromQueryString(q, v);
+}
+
+QsoList LogModel::getQsosAfter(const QDateTime &date)
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where datetime>?"), {sqlDateTime(date)});
+}
+
+QsoList LogModel::getQsosWithDxcc(const QString &prefix, const QString &year)
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where dxcc=? and datetime>=? and datetime<=?"),
+                                  QVariantList{prefix} + yearRange(year));
+}
+
+QsoList LogModel::getQsosWithCq(qint64 zone, const QString &year)
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where cq=? and datetime>=? and datetime<=?"),
+                                  QVariantList{QString::number(zone)} + yearRange(year));
+}
+
+QsoList LogModel::getQsosForYear(const QString &year)
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where datetime>=? and datetime<=?"),
+                                  yearRange(year));
+}
+
+QsoList LogModel::getQsosOnBand(const QString &band)
+{
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where band=?"), {band});
+}
+
+QString LogModel::getLocatorFromLog(const QString &call)
+{
+    QString loc = QLatin1String("");
+    readJob([&](sql::Connection &db) {
+        eachRow(db,
+                QStringLiteral("select locator from logbook where callsign=? and locator IS NOT NULL and locator!='' "
+                               "and locator!='(null)' order by datetime desc limit 1"),
+                {call}, [&](const sql::Statement &st) { loc = st.text(0); });
+    });
+    return loc;
+}
+
+namespace {
+qint64 leadingYear(const QString &text)
+{
+    qint64 n = 0;
+    for (QChar c : text) {
+        if (!c.isDigit())
+            break;
+        n = n * 10 + c.digitValue();
+        if (n > 1000000)
+            break;
+    }
+    return n;
+}
+} // namespace
+
+qint64 LogModel::getYearOfFirstQso()
+{
+    QString t;
+    readJob([&](sql::Connection &db) {
+        eachRow(db, QStringLiteral("select min(datetime) from logbook"), {}, [&](const sql::Statement &st) { t = st.text(0); });
+    });
+    return leadingYear(t);
+}
+
+qint64 LogModel::getYearOfLastQso()
+{
+    QString t;
+    readJob([&](sql::Connection &db) {
+        eachRow(db, QStringLiteral("select max(datetime) from logbook"), {}, [&](const sql::Statement &st) { t = st.text(0); });
+    });
+    return leadingYear(t);
+}
+
+QDateTime LogModel::getLatestQsoDate()
+{
+    QString t;
+    readJob([&](sql::Connection &db) {
+        eachRow(db, QStringLiteral("select max(datetime) from logbook"), {}, [&](const sql::Statement &st) { t = st.text(0); });
+    });
+    const QDateTime d = dateFromSqlDateTime(t);
+    return d.isValid() ? d : QDateTime::currentDateTimeUtc();
+}
+
+std::optional<QsoClass> LogModel::getLastLoggedQSO()
+{
+    const QsoList l = getQSOsFromQueryString(QStringLiteral("select * from logbook order by id desc limit 1"));
+    if (l.isEmpty())
+        return std::nullopt;
+    return l.first();
+}
+
+QString LogModel::getLastLoggedMode()
+{
+    const auto q = getLastLoggedQSO();
+    return q ? q->mode : QString(QLatin1String(""));
+}
+
+QString LogModel::getLastLoggedFrequency()
+{
+    const auto q = getLastLoggedQSO();
+    return q ? q->qrgString : QString();
+}
+
+QStringList LogModel::getSimilarCallsigns(const QString &fragment)
+{
+    QStringList calls;
+    readJob([&](sql::Connection &db) {
+        eachRow(db,
+                QStringLiteral("select distinct callsign from logbook where callsign like ? escape '\\' order by callsign"),
+                {QStringLiteral("%") + escapeLike(fragment) + QStringLiteral("%")},
+                [&](const sql::Statement &st) { calls << textAt(st, 0); });
+    });
+    return calls;
+}
+
+namespace {
+QString statusLetter(bool any, bool paper, bool lotw)
+{
+    if (!any)
+        return QStringLiteral("-");
+    if (paper && lotw)
+        return QStringLiteral("X");
+    if (lotw)
+        return QStringLiteral("L");
+    if (paper)
+        return QStringLiteral("P");
+    return QStringLiteral("W");
+}
+} // namespace
+
+QString LogModel::getLocatorStatus(const QString &locator, const QString &band)
+{
+    if (locator.size() < 4)
+        return QStringLiteral("-");
+    const QString grid = locator.left(4).toUpper();
+    const QString field = vuccField(*this);
+    QString q = QStringLiteral("select qsl, lotwqsl from logbook where band=? and (upper(locator) like ? escape '\\'");
+    QVariantList v{band, escapeLike(grid) + QStringLiteral("%")};
+    if (!field.isEmpty()) {
+        q += QStringLiteral(" or upper(%1) like ? escape '\\'").arg(field);
+        v << QStringLiteral("%") + escapeLike(percentEncode(grid)) + QStringLiteral("%");
+    }
+    q += QLatin1Char(')');
+    bool any = false, paper = false, lotw = false;
+    readJob([&](sql::Connection &db) {
+        eachRow(db, q, v, [&](const sql::Statement &st) {
+            any = true;
+            paper = paper || isPaper(st.text(0));
+            lotw = lotw || isLotw(st.text(1));
+        });
+    });
+    return statusLetter(any, paper, lotw);
+}
+
+QString LogModel::getIotaStatus(const QString &iota)
+{
+    if (iota.size() != 6)
+        return QStringLiteral("-");
+    bool any = false, paper = false, lotw = false;
+    readJob([&](sql::Connection &db) {
+        eachRow(db, QStringLiteral("select qsl, lotwqsl from logbook where iota=?"), {iota},
+                [&](const sql::Statement &st) {
+                    any = true;
+                    paper = paper || isPaper(st.text(0));
+                    lotw = lotw || isLotw(st.text(1));
+                });
+    });
+    return statusLetter(any, paper, lotw);
+}
+
+bool LogModel::checkIfLogAvailable()
+{
+    if (m_isSyncLog)
+        return true;
+    return readJob([](sql::Connection &) {});
+}
+
+namespace {
+QsoList distinctDxBandMode(const QString &path, bool confirmedOnly)
+{
+    QsoList out;
+    sql::Connection db;
+    if (!QFileInfo(path).isFile() || !db.open(path, sql::Connection::Mode::ReadOnly)) {
+        qWarning("SQLite errmsg = %s", qPrintable(db.isOpen() ? db.errorMessage() : QStringLiteral("cannot open")));
+        qWarning("Failed to open logbook database: %ld", long(db.lastResult()));
+        return out;
+    }
+    const QString q = QStringLiteral("select distinct dxcc, dxccadif, band, mode from logbook")
+                      + (confirmedOnly ? QStringLiteral(" where ") + QLatin1String(kCfd) : QString())
+                      + QStringLiteral(" order by dxcc, band");
+    eachRow(db, q, {}, [&](const sql::Statement &st) {
+        QsoClass c;
+        c.dxcc = textAt(st, 0);
+        c.adif = st.int64(1);
+        c.band = textAt(st, 2);
+        c.mode = textAt(st, 3);
+        out.append(c);
+    });
+    return out;
+}
+} // namespace
+
+QsoList LogModel::getDistinctDxBandMode(const QString &filePath) { return distinctDxBandMode(filePath, false); }
+QsoList LogModel::getDistinctDxBandModeCfd(const QString &filePath) { return distinctDxBandMode(filePath, true); }
+
+} // namespace tvk::logbook
+
+// ----- the quick read path -----
+
+#include <sys/stat.h>
+
+namespace tvk::logbook {
+
+namespace {
+struct CachedConnection {
+    QString path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    sql::Connection db;
+    QHash<QString, sqlite3_stmt *> statements;
+    qint64 checkedAt = 0;  // steady clock, ms
+    ~CachedConnection()
+    {
+        for (sqlite3_stmt *st : std::as_const(statements))
+            sqlite3_finalize(st);
+    }
+};
+// Per thread: a logbook replaced under the same name gets a new connection.
+thread_local std::vector<std::unique_ptr<CachedConnection>> t_connections;
+thread_local CachedConnection *t_current = nullptr;
+
+bool bindValue(sqlite3_stmt *st, int i, const QVariant &v)
+{
+    if (v.isNull())
+        return sqlite3_bind_null(st, i) == SQLITE_OK;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool: return sqlite3_bind_int64(st, i, v.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double: return sqlite3_bind_double(st, i, v.toDouble()) == SQLITE_OK;
+    default: {
+        const QByteArray u = v.toString().toUtf8();
+        return sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    }
+}
+} // namespace
+
+bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
+{
+    if (m_path.isEmpty()) {
+        qWarning("Failed to open log: Nix da");
+        return false;
+    }
+    // Whether the file is still the one the connection has open is looked at
+    // every quarter second, not for every question.
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    CachedConnection *conn = nullptr;
+    auto found = std::find_if(t_connections.begin(), t_connections.end(),
+                              [&](const auto &c) { return c->path == m_path; });
+    struct stat sb {};
+    if (found == t_connections.end() || nowMs - (*found)->checkedAt > 250) {
+        if (::stat(QFile::encodeName(m_path).constData(), &sb) != 0)
+            return false;
+        if (found != t_connections.end()) {
+            if ((*found)->dev == sb.st_dev && (*found)->ino == sb.st_ino) {
+                (*found)->checkedAt = nowMs;
+                conn = found->get();
+            } else {
+                t_connections.erase(found);
+            }
+        }
+    } else {
+        conn = found->get();
+    }
+    if (!gate().enterRead())
+        return false;
+    if (!conn) {
+        auto c = std::make_unique<CachedConnection>();
+        if (!c->db.open(m_path, sql::Connection::Mode::ReadOnly)) {
+            qWarning("Failed to open logbook for reading: %i", c->db.lastResult());
+            gate().leaveRead();
+            return false;
+        }
+        sqlite3_busy_timeout(c->db.handle(), 5000);
+        // Read through a mapping: no copy of every page for the questions asked per spot.
+        c->db.exec(QStringLiteral("pragma mmap_size = 268435456"));
+        c->path = m_path;
+        c->checkedAt = nowMs;
+        c->dev = sb.st_dev;
+        c->ino = sb.st_ino;
+        if (t_connections.size() >= 4)
+            t_connections.erase(t_connections.begin());
+        t_connections.push_back(std::move(c));
+        conn = t_connections.back().get();
+    }
+    CachedConnection *outer = t_current;
+    t_current = conn;
+    fn(conn->db);
+    t_current = outer;
+    gate().leaveRead();
+    return true;
+}
+
+bool LogModel::quickQuery(const QString &statement, const QVariantList &values,
+                          const std::function<void(sqlite3_stmt *)> &row)
+{
+    bool ok = false;
+    quickReadJob([&](sql::Connection &db) {
+        CachedConnection *c = t_current;
+        sqlite3_stmt *st = c->statements.value(statement);
+        if (!st) {
+            const QByteArray text = statement.toUtf8();
+            if (sqlite3_prepare_v3(db.handle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                   nullptr) != SQLITE_OK) {
+                qWarning("Query error: %s", qPrintable(db.errorMessage()));
+                sqlite3_finalize(st);
+                return;
+            }
+            c->statements.insert(statement, st);
+        }
+        for (int i = 0; i < values.size(); ++i)
+            if (!bindValue(st, i + 1, values.at(i))) {
+                sqlite3_reset(st);
+                return;
+            }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            if (row)
+                row(st);
+        ok = rc == SQLITE_DONE;
+        if (!ok)
+            qWarning("After Query Error: %s", qPrintable(db.errorMessage()));
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    });
+    return ok;
+}
+
+} // namespace tvk::logbook

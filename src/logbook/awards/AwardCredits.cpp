@@ -1,0 +1,272 @@
+#include "logbook/awards/AwardCredits.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+#include <sqlite3.h>
+
+#include "common/MyCommonFucs.h"
+#include "logbook/DateTVK.h"
+#include "reference/DXCCModel.h"
+
+namespace tvk::logbook {
+
+using common::MyCommonFucs;
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("AwardCredits", text); }
+
+QString modeClassCondition(const QString &modeGroup)
+{
+    if (modeGroup == u"CW")
+        return QStringLiteral("(mode = 'CW' or mode = 'PCW')");
+    if (modeGroup == u"PHONE")
+        return QStringLiteral("(mode = 'SSB' or mode = 'LSB' or mode = 'USB' or mode = 'FM' or mode = 'AM')");
+    return QStringLiteral("(mode <> 'CW' and mode <> 'PCW' and mode <> 'SSB' and mode <> 'LSB' and mode <> 'USB' "
+                          "and mode <> 'AM' and mode <> 'FM')");
+}
+
+// The confirmed (band, mode class) bandModes of one entity: paper or LoTW.
+struct EntityConfirmations {
+    QSet<qint64> bands;
+    QSet<qint64> modes;
+    QSet<QPair<qint64, qint64>> bandModes;
+    bool any = false;
+};
+
+} // namespace
+
+AwardCredits::AwardCredits(std::shared_ptr<LogModel> log) : m_log(std::move(log)) {}
+
+// ----- DXCC credits -----
+
+int AwardCredits::updateDxccCredits(QsoList &records)
+{
+    int matched = 0;
+    QList<qint64> credited;
+    const bool ran = m_log->writeJob([&](sql::Connection &db) {
+        for (QsoClass &rec : records) {
+            rec.checked = true;
+            // A record without a usable date matches nothing; it stays listed as not found.
+            if (rec.dateString.size() < 5) {
+                qInfo("DXCC credit without QSO date: %s %s %s", qPrintable(rec.callsign), qPrintable(rec.band),
+                      qPrintable(rec.mode));
+                continue;
+            }
+            const QString base =
+                QStringLiteral("callsign = ? and band = ? and ") + modeClassCondition(rec.mode);
+            const struct {
+                QString condition;
+                QVariantList values;
+            } steps[] = {
+                {QStringLiteral(" and substr(datetime, 1, 10) = ?"), {rec.dateString.left(10)}},
+                {QStringLiteral(" and substr(datetime, 1, 5) = ?"), {rec.dateString.left(5)}},
+                {QString(), {}},
+            };
+            for (int i = 0; i < 3; ++i) {
+                const QString where = base + steps[i].condition;
+                const QVariantList values = QVariantList{rec.callsign, rec.band} + steps[i].values;
+                sql::Statement st;
+                if (!st.prepare(db.handle(), QStringLiteral("select id from logbook where ") + where)
+                    || !st.bindAll(values)) {
+                    qWarning("DXCC credits: %s", qPrintable(db.errorMessage()));
+                    break;
+                }
+                QList<qint64> ids;
+                while (st.step() == SQLITE_ROW)
+                    ids.append(st.int64(0));
+                st.finalize();
+                if (ids.isEmpty())
+                    continue;
+                if (i == 2)
+                    qInfo("DXCC credit %s %s %s matched QSOs of any date", qPrintable(rec.callsign),
+                          qPrintable(rec.band), qPrintable(rec.mode));
+                if (db.exec(QStringLiteral("update logbook set credits = ? where ") + where,
+                            QVariantList{rec.credits} + values)) {
+                    rec.checked = false;
+                    ++matched;
+                    credited += ids;
+                } else {
+                    qWarning("Error while updating DXCC credits: %s", qPrintable(db.errorMessage()));
+                }
+                break;
+            }
+        }
+    });
+    if (!ran) {
+        for (QsoClass &rec : records)
+            rec.checked = true;
+        return 0;
+    }
+    // Club Log learns the new credits with the QSOs as they are now stored.
+    QsoList changed;
+    for (qint64 id : credited)
+        changed += m_log->getQSOsFromQueryString(QStringLiteral("select * from logbook where id = ?"), {id});
+    m_log->updateQsosForClublog(changed);
+    return matched;
+}
+
+// ----- IOTA credits -----
+
+bool AwardCredits::updateIotaCredit(QsoClass &record)
+{
+    const QDateTime start =
+        record.dateTime.isValid() ? record.dateTime : dateFromSqlDateTime(record.sqlDateTime);
+    auto notFound = [&] {
+        record.note = tr("QSO not found: %1 %2").arg(record.sqlDateTime, record.callsign);
+        return false;
+    };
+    if (!start.isValid() || record.callsign.isEmpty())
+        return notFound();
+
+    auto find = [&](const QString &call) -> std::optional<QsoClass> {
+        for (int seconds : {600, 1800, 4200}) {
+            const QsoList found = m_log->getQSOsFromQueryString(
+                QStringLiteral("select * from logbook where callsign = ? and datetime > ? and datetime < ? "
+                               "order by id"),
+                {call, sqlDateTime(start.addSecs(-seconds)), sqlDateTime(start.addSecs(seconds))});
+            if (!found.isEmpty())
+                return found.first();
+        }
+        return std::nullopt;
+    };
+    std::optional<QsoClass> qso = find(record.callsign);
+    // A portable credit also finds the QSO logged under the plain call, and only that call.
+    if (!qso && record.callsign.endsWith(QLatin1String("/P"), Qt::CaseInsensitive))
+        qso = find(record.callsign.chopped(2));
+    if (!qso)
+        return notFound();
+
+    const bool correct = qso->iota != record.iota;
+    bool written = false;
+    m_log->writeJob([&](sql::Connection &db) {
+        QString error;
+        auto run = [&](const QString &statement, const QVariantList &values) {
+            if (!db.exec(statement, values)) {
+                error = db.errorMessage();
+                return false;
+            }
+            if (db.changes() != 1) {
+                error = QStringLiteral("the QSO is no longer in the logbook");
+                return false;
+            }
+            return true;
+        };
+        // The correction and the credit are one change: both or neither.
+        written = sql::inTransaction(db, [&] {
+            if (correct && !run(QStringLiteral("update logbook set iota = ? where id = ?"), {record.iota, qso->rowid}))
+                return false;
+            return run(QStringLiteral("update logbook set iotacredits = 'IOTA' where id = ?"), {qso->rowid});
+        });
+        if (!written)
+            qWarning("Error while saving IOTA credits: %s", qPrintable(error.isEmpty() ? db.errorMessage() : error));
+    });
+    if (!written) {
+        record.note = tr("Error while saving IOTA credits: %1 %2").arg(record.sqlDateTime, record.callsign);
+        return false;
+    }
+    if (correct)
+        record.note = tr("%1 %2 in log: %3 in IOTA record: %4")
+                          .arg(record.sqlDateTime, record.callsign, qso->iota, record.iota);
+    return true;
+}
+
+// ----- most-wanted report -----
+
+qint64 AwardCredits::mostWantedOverride(const QString &prefix)
+{
+    static const QHash<QString, qint64> table = {
+        {"1S", 247},    {"3C0", 195},   {"5A", 436},    {"UA2", 126},  {"IS", 225},   {"4U1I", 117},
+        {"4U1U", 289},  {"CE0X", 217},  {"FT/G", 99},   {"FT/J", 124}, {"FT/T", 276}, {"FT/W", 41},
+        {"FT/X", 131},  {"FT/Z", 10},   {"HK0/A", 216}, {"HK0/M", 161}, {"JD/M", 177}, {"JD/O", 192},
+        {"KH3", 123},   {"KH6", 110},   {"KH9", 297},   {"PJ2", 517},  {"PJ4", 520},  {"PJ5", 519},
+        {"PJ7", 518},   {"R1F", 61},    {"VK0M", 153},  {"VP6", 172},  {"VU7", 142},  {"YV0", 17},
+        {"ZK3", 270},   {"ZL7", 34}};
+    return table.value(prefix, 0);
+}
+
+QString AwardCredits::makeMostWantedCfd()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString out;
+    out += m_log->getMyCallsign() + crlf;
+    out += QString(62, QLatin1Char('-')) + crlf;
+    out += QStringLiteral("Most Wanted - Overview Confirmed Entities - Exported from Tavrikon") + crlf;
+    out += QStringLiteral("       (M=Mixed C=CW F=Phone R=Rest)") + crlf;
+    out += QString(62, QLatin1Char('=')) + crlf + crlf;
+    QString header = QStringLiteral("Entity").leftJustified(22, QLatin1Char(' ')) + QLatin1Char('\\');
+    header = header.leftJustified(33, QLatin1Char(' ')) + QStringLiteral("MHz:");
+    for (const char *t : {"ALL", "1.8", "3.5", "7", "10", "14", "18", "21", "24", "28", "50"})
+        header += QString::fromLatin1(t).rightJustified(6, QLatin1Char(' '));
+    out += header + QLatin1Char(' ') + crlf;
+    out += QString(103, QLatin1Char('-')) + crlf;
+
+    QFile f(QStringLiteral(":/MostWanted.txt"));
+    if (f.open(QIODevice::ReadOnly)) {
+        reference::DXCCModel dx;
+        QHash<qint64, EntityConfirmations> cache;
+        auto confirmations = [&](qint64 adif) -> const EntityConfirmations & {
+            auto it = cache.find(adif);
+            if (it != cache.end())
+                return *it;
+            EntityConfirmations c;
+            m_log->readJob([&](sql::Connection &db) {
+                sql::Statement st(db.handle(), QStringLiteral("select band, mode from logbook where dxccadif = ? "
+                                                              "and (qsl in ('X','R','G') or lotwqsl = 'X')"));
+                if (!st.isValid() || !st.bindInt(1, adif))
+                    return;
+                while (st.step() == SQLITE_ROW) {
+                    const qint64 b = MyCommonFucs::band2xBand(st.text(0));
+                    const qint64 m = MyCommonFucs::mode2xMode(st.text(1));
+                    c.any = true;
+                    c.bands.insert(b);
+                    c.modes.insert(m);
+                    c.bandModes.insert({b, m});
+                }
+            });
+            return *cache.insert(adif, c);
+        };
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(crlf);
+        for (const QString &line : lines) {
+            out += line;
+            if (line.size() < 7)
+                break;
+            const QString prefix = line.left(6).trimmed();
+            qint64 adif = mostWantedOverride(prefix);
+            if (adif == 0)
+                adif = dx.getDXCC(prefix).adif;
+            if (adif < 1) {
+                qInfo("Unknown: %s", qPrintable(prefix));
+                out += QStringLiteral(" ----");
+                for (int i = 0; i < 10; ++i)
+                    out += QStringLiteral("  ----");
+                out += crlf;
+                continue;
+            }
+            const EntityConfirmations &c = confirmations(adif);
+            auto modeLetters = [&](auto has) {
+                QString s;
+                s += has(1) ? QLatin1Char('C') : QLatin1Char('-');
+                s += has(3) ? QLatin1Char('F') : QLatin1Char('-');
+                s += has(2) ? QLatin1Char('R') : QLatin1Char('-');
+                return s;
+            };
+            out += c.any ? QStringLiteral(" M") : QStringLiteral(" -");
+            out += modeLetters([&](qint64 m) { return c.modes.contains(m); });
+            for (qint64 b = 1; b <= 10; ++b) {
+                out += c.bands.contains(b) ? QStringLiteral("  M") : QStringLiteral("  -");
+                out += modeLetters([&](qint64 m) { return c.bandModes.contains({b, m}); });
+            }
+            out += crlf;
+        }
+    }
+    out += crlf + QStringLiteral("Checksum: xxxxxxxx") + crlf;
+    return out;
+}
+
+} // namespace tvk::logbook

@@ -1,0 +1,637 @@
+#include "logbook/awards/AwardDatasets.h"
+
+#include <QCollator>
+#include <QDebug>
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <sqlite3.h>
+
+#include "common/MyCommonFucs.h"
+#include "logbook/PercentCoding.h"
+#include "platform/Queues.h"
+#include "reference/DXCCModel.h"
+
+namespace tvk::logbook {
+
+using common::MyCommonFucs;
+using reference::BandData;
+using reference::Grid_Dataset;
+using reference::IotaClass;
+using reference::Wpx_Dataset;
+
+namespace {
+
+// One queue for all award windows: counting never competes with itself, and
+// the shared read gate still lets ordinary reads run beside it.
+platform::SerialQueue &awardQueue()
+{
+    static platform::SerialQueue q(QStringLiteral("statisticQueue"));
+    return q;
+}
+
+// Stored texts without a value ("(null)" or NULL) read as the empty text.
+QString textAt(const sql::Statement &st, int col)
+{
+    const QString t = st.text(col);
+    if (t.isNull() || t == QLatin1String("(null)"))
+        return QString();
+    return t;
+}
+
+// Band index 1-12 of the award grid to its BandData key.
+QString gridKey(qint64 xBand) { return BandData::keyForBand(MyCommonFucs::xBand2mBand(xBand)); }
+
+bool isAwardBand(qint64 xBand) { return xBand >= 1 && xBand <= 12; }
+
+QString filters(const QString &qslPart, int mode) { return qslPart + AwardDatasets::modeFragment(mode); }
+
+// Does the prepared probe find a row with these values?
+bool probe(sql::Statement &st, const QVariantList &values)
+{
+    if (!st.isValid())
+        return false;
+    st.reset();
+    if (!st.bindAll(values))
+        return false;
+    return st.step() == SQLITE_ROW;
+}
+
+// Twelve single-row probes per row: values of the row, then the band name.
+void probeBands(sql::Statement &st, BandData &row, const QVariantList &rowValues, bool zeroWhenMissing)
+{
+    for (qint64 b = 1; b <= 12; ++b) {
+        QVariantList values = rowValues;
+        values.append(MyCommonFucs::xBand2mBand(b));
+        if (probe(st, values)) {
+            row.setValue(gridKey(b), 1);
+            row.setValue(QStringLiteral("all"), 1);
+        } else if (zeroWhenMissing) {
+            row.setValue(gridKey(b), 0);
+        }
+    }
+}
+
+BandData *findEntry(QVector<BandData> &rows, const QString &entry)
+{
+    for (BandData &r : rows)
+        if (r.entry == entry)
+            return &r;
+    return nullptr;
+}
+
+QVector<BandData> zoneRows(LogModel &log, const QString &column, int zones, int mode, int qsl)
+{
+    QVector<BandData> rows;
+    log.readJob([&](sql::Connection &db) {
+        sql::Statement st;
+        if (!st.prepare(db.handle(), QStringLiteral("select id from logbook where %1 = ? and band = ?").arg(column)
+                                         + filters(AwardDatasets::qslFragment(qsl), mode) + QStringLiteral(" limit 1")))
+            qWarning("Zone dataset: %s", qPrintable(db.errorMessage()));
+        for (int z = 1; z <= zones; ++z) {
+            BandData row;
+            row.entry = QString::number(z);
+            row.setValue(QStringLiteral("all"), 0);
+            probeBands(st, row, {QString::number(z)}, true);
+            rows.append(row);
+        }
+    });
+    return rows;
+}
+
+QVector<BandData> divisionRows(LogModel &log, const QString &listName, const QString &entities,
+                               const QString &qslPart, int mode)
+{
+    QVector<BandData> rows;
+    log.readJob([&](sql::Connection &db) {
+        const auto list = AwardDatasets::divisionList(listName);
+        if (!list)
+            return;
+        sql::Statement st;
+        if (!st.prepare(db.handle(), QStringLiteral("select id from logbook where (%1) and upper(state) = ? and band = ?")
+                                         .arg(entities)
+                                         + filters(qslPart, mode) + QStringLiteral(" limit 1")))
+            qWarning("Division dataset: %s", qPrintable(db.errorMessage()));
+        for (const AwardDivision &d : *list) {
+            BandData row;
+            row.entry = d.code;
+            row.entry_2 = d.name;
+            probeBands(st, row, {d.code}, true);
+            rows.append(row);
+        }
+    });
+    return rows;
+}
+
+const QString kDataModes = QStringLiteral(" and mode<>'CW' and mode<>'PCW' and mode<>'SSB' and mode<>'LSB' and "
+                                          "mode<>'USB' and mode<>'AM' and mode<>'FM'");
+
+bool isPaper(const QString &qsl) { return qsl == u"X" || qsl == u"R" || qsl == u"G"; }
+bool isCw(const QString &m) { return m == u"CW" || m == u"PCW"; }
+bool isPhone(const QString &m) { return m == u"SSB" || m == u"LSB" || m == u"USB" || m == u"FM" || m == u"AM"; }
+
+} // namespace
+
+AwardDatasets::AwardDatasets() : AwardDatasets(std::make_shared<LogModel>()) {}
+
+AwardDatasets::AwardDatasets(std::shared_ptr<LogModel> log)
+    : m_log(std::move(log)), m_delegate(std::make_shared<DelegateRef>())
+{
+}
+
+AwardDatasets::~AwardDatasets() = default;
+
+void AwardDatasets::setDelegate(QObject *owner, LogDelegate *delegate)
+{
+    m_delegate->owner = owner;
+    m_delegate->delegate = delegate;
+}
+
+void AwardDatasets::waitForAwardQueue()
+{
+    awardQueue().sync([] {});
+}
+
+void AwardDatasets::runJob(std::function<Deliver(LogModel &)> job)
+{
+    awardQueue().async([log = m_log, ref = m_delegate, job = std::move(job)]() mutable {
+        Deliver deliver = job(*log);
+        // The delegate is looked at on the main thread, where it lives; the
+        // logbook access goes with it, so it ends on the thread that made it.
+        platform::runOnMain([ref, deliver = std::move(deliver), log = std::move(log)] {
+            if (ref->owner && ref->delegate)
+                deliver(*ref->delegate);
+        });
+    });
+}
+
+// ----- filter conditions -----
+
+QString AwardDatasets::modeFragment(int mode)
+{
+    switch (mode) {
+    case 1:
+        return QStringLiteral(" and (mode='CW' or mode='PCW')");
+    case 2:
+        return kDataModes;
+    case 3:
+        return QStringLiteral(" and (mode='SSB' or mode='LSB' or mode='USB' or mode='FM' or mode='AM')");
+    default:
+        return QString();
+    }
+}
+
+QString AwardDatasets::qslFragment(int qsl)
+{
+    switch (qsl) {
+    case 1:
+        return QStringLiteral(" and (qsl='X' or qsl='R' or qsl='G' or lotwqsl='X')");
+    case 2:
+        return QStringLiteral(" and (qsl='X' or qsl='R' or qsl='G')");
+    case 3:
+        return QStringLiteral(" and lotwqsl='X'");
+    default:
+        return QString();
+    }
+}
+
+QString AwardDatasets::qslFragmentWithEqsl(int qsl)
+{
+    if (qsl == 1)
+        return QStringLiteral(" and (qsl='X' or qsl='R' or qsl='G' or lotwqsl='X' or eqsl='X' or eqsl='R')");
+    if (qsl == 4)
+        return QStringLiteral(" and (eqsl='X' or eqsl='R')");
+    return qslFragment(qsl);
+}
+
+QString AwardDatasets::qslFragmentItaly(int qsl) { return qslFragment(qsl); }
+
+// ----- the shipped lists -----
+
+std::optional<QStringList> AwardDatasets::usStateLines()
+{
+    QFile f(QStringLiteral(":/US-States.txt"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        qWarning("Can't read 'US-States.txt'");
+        return std::nullopt;
+    }
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+        if (line.size() >= 5)
+            lines.append(line);
+    return lines;
+}
+
+QVector<AwardDivision> AwardDatasets::parseDivisionList(const QString &text)
+{
+    QVector<AwardDivision> out;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char(';'));
+        if (fields.size() >= 2)
+            out.append({fields.first(), fields.last()});
+    }
+    return out;
+}
+
+std::optional<QVector<AwardDivision>> AwardDatasets::divisionList(const QString &resourceName)
+{
+    QFile f(QStringLiteral(":/") + resourceName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        qWarning("Can't read '%s'", qPrintable(resourceName));
+        return std::nullopt;
+    }
+    return parseDivisionList(QString::fromUtf8(f.readAll()));
+}
+
+// ----- zones and prefixes -----
+
+void AwardDatasets::makeCqBoolArrayForMode(int mode, int qsl)
+{
+    runJob([mode, qsl](LogModel &log) -> Deliver {
+        auto rows = zoneRows(log, QStringLiteral("cq"), 40, mode, qsl);
+        return [rows](LogDelegate &d) { d.cqFinished(rows); };
+    });
+}
+
+void AwardDatasets::makeItuBoolArrayForMode(int mode, int qsl)
+{
+    runJob([mode, qsl](LogModel &log) -> Deliver {
+        auto rows = zoneRows(log, QStringLiteral("itu"), 80, mode, qsl);
+        return [rows](LogDelegate &d) { d.ituFinished(rows); };
+    });
+}
+
+void AwardDatasets::makePrefixBoolArray()
+{
+    runJob([](LogModel &log) -> Deliver {
+        QStringList prefixes;
+        log.readJob([&](sql::Connection &db) {
+            sql::Statement st(db.handle(), QStringLiteral("select distinct prefix from logbook"));
+            while (st.isValid() && st.step() == SQLITE_ROW) {
+                const QString p = textAt(st, 0);
+                if (p.size() >= 2)
+                    prefixes.append(p);
+            }
+        });
+        QVector<Wpx_Dataset> rows;
+        for (const QString &p : prefixes) {
+            const QsoList qsos =
+                log.getQSOsFromQueryString(QStringLiteral("select * from logbook where prefix = ?"), {p});
+            if (auto row = makeWpxDataset(qsos))
+                rows.append(*row);
+        }
+        return [rows](LogDelegate &d) { d.wpxFinished_new(rows); };
+    });
+}
+
+std::optional<Wpx_Dataset> AwardDatasets::makeWpxDataset(const QsoList &qsos)
+{
+    if (qsos.isEmpty() || qsos.first().prefix.isNull())
+        return std::nullopt;
+    Wpx_Dataset w;
+    w.prefix = qsos.first().prefix;
+    for (const QsoClass &q : qsos) {
+        const QString &b = q.band;
+        w.m160 |= b == u"160m";
+        w.m80 |= b == u"80m";
+        w.m60 |= b == u"60m";
+        w.m40 |= b == u"40m";
+        w.m30 |= b == u"30m";
+        w.m20 |= b == u"20m";
+        w.m17 |= b == u"17m";
+        w.m15 |= b == u"15m";
+        w.m12 |= b == u"12m";
+        w.m10 |= b == u"10m";
+        w.m6 |= b == u"6m";
+        w.paper |= isPaper(q.qsl);
+        w.lotw |= q.lotwqsl == u"X";
+        w.eQsl |= q.eqsl == u"X" || q.eqsl == u"R";
+        w.cw |= isCw(q.mode);
+        w.ssb |= isPhone(q.mode);
+        w.digital |= !isCw(q.mode) && !isPhone(q.mode);
+        w.northAmerica |= q.cnt == u"NA";
+        w.southAmerica |= q.cnt == u"SA";
+        w.europe |= q.cnt == u"Eu";
+        w.africa |= q.cnt == u"Af";
+        w.asia |= q.cnt == u"As";
+        w.oceania |= q.cnt == u"Oc";
+    }
+    w.cfd = w.paper || w.lotw || w.eQsl;
+    w.mixed = w.cw || w.digital || w.ssb;
+    return w;
+}
+
+QsoList AwardDatasets::getNilPrefixQs()
+{
+    return m_log->getQSOsFromQueryString(
+        QStringLiteral("select * from logbook where prefix is null or prefix = '(null)' or length(prefix) < 1"));
+}
+
+bool AwardDatasets::updateAllPrefixes(const QsoList &qsos)
+{
+    return m_log->writeJob([&](sql::Connection &db) {
+        db.exec(QStringLiteral("BEGIN TRANSACTION"));
+        const QString exe = QStringLiteral("update logbook set prefix = ? where id = ?");
+        for (const QsoClass &q : qsos) {
+            if (!db.exec(exe, {q.prefix, q.rowid})) {
+                qWarning("Error while updating all Prefixes in logbook: %s", qPrintable(db.errorMessage()));
+                qWarning("exe: %s", qPrintable(exe));
+            }
+        }
+        db.exec(QStringLiteral("END TRANSACTION"));
+    });
+}
+
+// ----- states, counties, DOK -----
+
+void AwardDatasets::makeUsStatesBoolArrayForMode(int mode, int qsl)
+{
+    runJob([mode, qsl](LogModel &log) -> Deliver {
+        QVector<BandData> rows;
+        const auto lines = usStateLines();
+        if (lines) {
+            log.readJob([&](sql::Connection &db) {
+                const QString tail = filters(qslFragment(qsl), mode) + QStringLiteral(" limit 1");
+                auto prepare = [&](const QString &cond) {
+                    sql::Statement st;
+                    if (!st.prepare(db.handle(),
+                                    QStringLiteral("select id from logbook where %1 and band = ?").arg(cond) + tail))
+                        qWarning("US states dataset: %s", qPrintable(db.errorMessage()));
+                    return st;
+                };
+                sql::Statement hi = prepare(QStringLiteral("abs(dxccadif) = 110"));
+                sql::Statement ak = prepare(QStringLiteral("abs(dxccadif) = 6"));
+                sql::Statement md =
+                    prepare(QStringLiteral("abs(dxccadif) = 291 and (upper(state) = 'MD' or upper(state) = 'DC')"));
+                sql::Statement other = prepare(QStringLiteral("abs(dxccadif) = 291 and upper(state) = ?"));
+                for (const QString &line : *lines) {
+                    BandData row;
+                    row.entry = line;
+                    row.setValue(QStringLiteral("all"), 0);
+                    const QString code = line.right(2);
+                    if (code == u"HI")
+                        probeBands(hi, row, {}, true);
+                    else if (code == u"AK")
+                        probeBands(ak, row, {}, true);
+                    else if (code == u"MD")
+                        probeBands(md, row, {}, true);
+                    else
+                        probeBands(other, row, {code}, true);
+                    rows.append(row);
+                }
+            });
+        }
+        return [rows](LogDelegate &d) { d.wasFinished(rows); };
+    });
+}
+
+QVector<BandData> AwardDatasets::makeUsCountiesBoolArrayForMode(int mode, int qsl)
+{
+    QVector<BandData> rows;
+    m_log->readJob([&](sql::Connection &db) {
+        sql::Statement st(db.handle(),
+                          QStringLiteral("select county, band from logbook where length(county) > 3 and "
+                                         "(ABS(dxccadif)=291 or ABS(dxccadif)=110 or ABS(dxccadif)=6) ")
+                              + filters(qslFragment(qsl), mode)
+                              + QStringLiteral(" group by county, band order by county"));
+        while (st.isValid() && st.step() == SQLITE_ROW) {
+            const QString county = percentDecode(textAt(st, 0));
+            const QString band = textAt(st, 1);
+            if (county.size() < 2 || band.size() < 2)
+                continue;
+            BandData *row = findEntry(rows, county);
+            if (!row) {
+                BandData r;
+                r.entry = county;
+                rows.append(r);
+                row = &rows.last();
+            }
+            const qint64 b = MyCommonFucs::band2xBand(band);
+            if (isAwardBand(b))
+                row->setValue(gridKey(b), 1);
+        }
+    });
+    return rows;
+}
+
+void AwardDatasets::makeDokBoolArrayForMode(int mode, int qsl)
+{
+    runJob([mode, qsl](LogModel &log) -> Deliver {
+        QVector<BandData> rows;
+        log.readJob([&](sql::Connection &db) {
+            reference::DXCCModel dx;
+            sql::Statement st(db.handle(),
+                              QStringLiteral("select upper(state), band from logbook where "
+                                             "(ABS(dxccadif)=81 or ABS(dxccadif)=230) and state <> '(null)'")
+                                  + filters(qslFragment(qsl), mode)
+                                  + QStringLiteral(" group by upper(state),band order by upper(state)"));
+            while (st.isValid() && st.step() == SQLITE_ROW) {
+                const QString dok = textAt(st, 0);
+                const QString band = textAt(st, 1);
+                if (dok.size() < 2 || band.size() < 2)
+                    continue;
+                BandData *row = findEntry(rows, dok);
+                if (!row) {
+                    BandData r;
+                    r.entry = dok;
+                    r.entry_2 = dx.getNameForDok(dok);
+                    rows.append(r);
+                    row = &rows.last();
+                }
+                const qint64 b = MyCommonFucs::band2xBand(band);
+                if (isAwardBand(b))
+                    row->setValue(gridKey(b), 1);
+            }
+        });
+        return [rows](LogDelegate &d) { d.dokFinished(rows); };
+    });
+}
+
+// ----- EA, I, JCC -----
+
+void AwardDatasets::makeEABoolArrayForMode(int mode, int qsl)
+{
+    runJob([mode, qsl](LogModel &log) -> Deliver {
+        auto rows = divisionRows(log, QStringLiteral("EA_Provinces_all.txt"),
+                                 QStringLiteral("ABS(dxccadif)=281 or ABS(dxccadif)=21 or ABS(dxccadif)=29 or "
+                                                "ABS(dxccadif)=32"),
+                                 qslFragmentWithEqsl(qsl), mode);
+        return [rows](LogDelegate &d) { d.eaFinished(rows); };
+    });
+}
+
+void AwardDatasets::makeIBoolArrayForMode(int mode, int qsl)
+{
+    runJob([mode, qsl](LogModel &log) -> Deliver {
+        auto rows = divisionRows(log, QStringLiteral("I_Provinces_all.txt"),
+                                 QStringLiteral("ABS(dxccadif)=248 or ABS(dxccadif)=225"), qslFragmentItaly(qsl), mode);
+        return [rows](LogDelegate &d) { d.iFinished(rows); };
+    });
+}
+
+void AwardDatasets::makeJccBoolArrayForMode(int mode, int qsl, bool stateOnly)
+{
+    runJob([mode, qsl, stateOnly](LogModel &log) -> Deliver {
+        QVector<BandData> rows;
+        const QString column = stateOnly ? QStringLiteral("state") : QStringLiteral("county");
+        log.readJob([&](sql::Connection &db) {
+            reference::DXCCModel dx;
+            sql::Statement st(db.handle(),
+                              QStringLiteral("select %1, band from logbook where (ABS(dxccadif)=339 or "
+                                             "ABS(dxccadif)=177 or ABS(dxccadif)=192) and length(%1) > 0")
+                                      .arg(column)
+                                  + filters(qslFragmentWithEqsl(qsl), mode)
+                                  + QStringLiteral(" group by %1, band order by %1").arg(column));
+            while (st.isValid() && st.step() == SQLITE_ROW) {
+                const QString code = textAt(st, 0);
+                const QString band = textAt(st, 1);
+                if (code.isEmpty() || band.size() < 2)
+                    continue;
+                BandData *row = findEntry(rows, code);
+                if (!row) {
+                    BandData r;
+                    r.entry = code;
+                    r.entry_2 = stateOnly ? dx.getNameForJaState(code) : dx.getNameForJaCounty(code);
+                    rows.append(r);
+                    row = &rows.last();
+                }
+                const qint64 b = MyCommonFucs::band2xBand(band);
+                if (isAwardBand(b)) {
+                    row->setValue(gridKey(b), 1);
+                    row->setValue(QStringLiteral("all"), 1);
+                }
+            }
+        });
+        if (stateOnly)
+            return [rows](LogDelegate &d) { d.jccStateFinished(rows); };
+        return [rows](LogDelegate &d) { d.jccCountyFinished(rows); };
+    });
+}
+
+// ----- grids and IOTA -----
+
+void AwardDatasets::makeGridBoolArrayForFieldsOnly(bool fieldsOnly)
+{
+    runJob([fieldsOnly](LogModel &log) -> Deliver {
+        const int n = fieldsOnly ? 2 : 4;
+        // Only a logbook column name ever goes into the statement.
+        QString userField = log.findFieldNameForAdifIdx(17).toLower();
+        static const QStringList userColumns = {QStringLiteral("user_1"), QStringLiteral("user_2"),
+                                                QStringLiteral("user_3"), QStringLiteral("user_4")};
+        if (!userColumns.contains(userField))
+            userField.clear();
+
+        QStringList grids;
+        const bool opened = log.readJob([&](sql::Connection &db) {
+            sql::Statement st(db.handle(), QStringLiteral("select distinct substr(locator, 1, ?) from logbook "
+                                                          "where locator <> '(null)'"));
+            if (st.isValid() && st.bindInt(1, n))
+                while (st.step() == SQLITE_ROW) {
+                    const QString g = textAt(st, 0);
+                    if (g.size() >= 2)
+                        grids.append(g);
+                }
+            if (userField.isEmpty())
+                return;
+            sql::Statement us(db.handle(),
+                              QStringLiteral("select %1 from logbook where length(%1) > 8").arg(userField));
+            while (us.isValid() && us.step() == SQLITE_ROW) {
+                const QString value = percentDecode(textAt(us, 0));
+                if (value.isNull())
+                    continue;
+                const QStringList parts = value.split(QLatin1Char(','));
+                if (parts.size() != 2 && parts.size() != 4)
+                    continue;
+                for (const QString &p : parts)
+                    if (p.size() >= 4)
+                        grids.append(p.toUpper().left(n));
+            }
+        });
+        QVector<Grid_Dataset> rows;
+        if (opened) {
+            grids.removeDuplicates();
+            QCollator collator;
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            std::stable_sort(grids.begin(), grids.end(),
+                             [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+            QString statement = QStringLiteral("select * from logbook where substr(locator, 1, %1) = ?").arg(n);
+            if (!userField.isEmpty())
+                statement += QStringLiteral(" or instr(lower(%1), lower(?)) > 0").arg(userField);
+            for (const QString &g : grids) {
+                QVariantList values{g};
+                if (!userField.isEmpty())
+                    values.append(g);
+                rows.append(makeGridDataset(g, log.getQSOsFromQueryString(statement, values)));
+            }
+        }
+        // Also after a failed open: the window waits for this answer to enable its menus.
+        return [rows](LogDelegate &d) { d.gridFinished(rows); };
+    });
+}
+
+Grid_Dataset AwardDatasets::makeGridDataset(const QString &grid, const QsoList &qsos)
+{
+    Grid_Dataset g;
+    g.grid = grid;
+    for (const QsoClass &q : qsos) {
+        const QString &b = q.band;
+        g.m160 |= b == u"160m";
+        g.m80 |= b == u"80m";
+        g.m60 |= b == u"60m";
+        g.m40 |= b == u"40m";
+        g.m30 |= b == u"30m";
+        g.m20 |= b == u"20m";
+        g.m17 |= b == u"17m";
+        g.m15 |= b == u"15m";
+        g.m12 |= b == u"12m";
+        g.m10 |= b == u"10m";
+        g.m6 |= b == u"6m";
+        g.m4 |= b == u"4m";
+        g.m2 |= b == u"2m";
+        g.cm70 |= b == u"70cm";
+        g.cm23 |= b == u"23cm";
+        g.paper |= isPaper(q.qsl);
+        g.lotw |= q.lotwqsl == u"X";
+        g.eQsl |= q.eqsl == u"X" || q.eqsl == u"R";
+        g.cw |= isCw(q.mode);
+        g.ssb |= isPhone(q.mode);
+        g.digital |= !isCw(q.mode) && !isPhone(q.mode);
+    }
+    g.cfd = g.paper || g.lotw || g.eQsl;
+    g.mixed = g.cw || g.digital || g.ssb;
+    return g;
+}
+
+void AwardDatasets::gelAllIotaArray()
+{
+    runJob([](LogModel &log) -> Deliver {
+        QVector<IotaClass> islands;
+        {
+            reference::DXCCModel dx;
+            islands = dx.getAllIotaArray();
+        }
+        log.readJob([&](sql::Connection &db) {
+            sql::Statement st(db.handle(),
+                              QStringLiteral("select qsl, lotwqsl, iotacredits from logbook where iota = ?"));
+            if (!st.isValid())
+                return;
+            for (IotaClass &island : islands) {
+                st.reset();
+                if (!st.bindText(1, island.reference))
+                    continue;
+                while (st.step() == SQLITE_ROW) {
+                    island.worked = true;
+                    island.paperCfd |= isPaper(textAt(st, 0));
+                    island.lotwCfd |= textAt(st, 1) == u"X";
+                    island.credited |= textAt(st, 2) == u"IOTA";
+                    if (island.paperCfd && island.lotwCfd && island.credited)
+                        break;
+                }
+            }
+        });
+        return [islands](LogDelegate &d) { d.iotaFinished(islands); };
+    });
+}
+
+} // namespace tvk::logbook

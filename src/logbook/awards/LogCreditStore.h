@@ -1,0 +1,20 @@
+#pragma once
+// The credit imports' store over the open logbook file.
+#include <memory>
+
+#include "logbook/CreditImport.h"
+#include "logbook/awards/AwardCredits.h"
+
+namespace tvk::logbook {
+
+class LogCreditStore : public CreditStore {
+public:
+    explicit LogCreditStore(std::shared_ptr<LogModel> log) : m_credits(std::move(log)) {}
+    qint64 updateDxccCredits(QsoList &records) override { return m_credits.updateDxccCredits(records); }
+    bool updateIotaCredit(QsoClass &record) override { return m_credits.updateIotaCredit(record); }
+
+private:
+    AwardCredits m_credits;
+};
+
+} // namespace tvk::logbook

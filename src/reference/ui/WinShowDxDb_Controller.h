@@ -1,0 +1,55 @@
+#pragma once
+// The IOTA references and QSL managers harvested from spots ("dx.db"), one
+// row per (call, reference) pair; selected pairs can be deleted.
+#include <QWidget>
+
+#include <memory>
+
+#include "reference/CountryClass.h"
+#include "reference/ViewerData.h"
+
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace tvk::reference::ui {
+
+class RecordTableModel;
+
+class WinShowDxDb_Controller : public QWidget {
+public:
+    // The date texts are shown in the log's date style through `dateText`.
+    explicit WinShowDxDb_Controller(std::function<QString(const QDateTime &)> dateText, QString dbPath = QString(),
+                                    QWidget *parent = nullptr);
+    ~WinShowDxDb_Controller() override;
+
+    void filterIota();
+    void filterManager();
+    void bottonDeleteIotaPushed();
+    void bottonDeleteManagerPushed();
+    bool listsLoaded() const { return m_loaded == 2; }
+    QTableView *iotaTable() const { return tableIota; }
+    QTableView *managerTable() const { return tableManager; }
+    const QVector<DxDb_Dataset> &shownIota() const { return iotaTableData; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void getManagerData();
+    void getIotaData();
+    void deleteSelected(SpotDatabase::Kind kind);
+    QVector<QVariantMap> recordsOf(const QVector<DxDb_Dataset> &rows) const;
+
+    std::function<QString(const QDateTime &)> m_dateText;
+    SpotDatabase m_db;
+    QVector<DxDb_Dataset> iotaData, managerData, iotaTableData, managerTableData;
+    RecordTableModel *m_iotaModel, *m_managerModel;
+    QTableView *tableIota, *tableManager;
+    QLineEdit *searchIotaCallsign, *searchIota, *searchManagerCallsign, *searchManager;
+    QPushButton *buttonDeleteIota, *buttonDeleteManager;
+    int m_loaded = 0;
+    std::shared_ptr<bool> m_alive;
+};
+
+} // namespace tvk::reference::ui

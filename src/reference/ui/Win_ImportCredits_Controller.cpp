@@ -1,0 +1,184 @@
+#include "reference/ui/Win_ImportCredits_Controller.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextCharFormat>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/UserDefaults.h"
+
+namespace tvk::reference::ui {
+
+CreditWindowBase::CreditWindowBase(std::unique_ptr<logbook::CreditStore> store, const QString &title, QWidget *parent)
+    : QDialog(parent), m_store(std::move(store))
+{
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    textInfo = new QPlainTextEdit;
+    textInfo->setReadOnly(true);
+    QFont mono(QStringLiteral("Courier New"), 13);
+    mono.setStyleHint(QFont::Monospace);
+    textInfo->setFont(mono);
+    progImport = new QProgressBar;
+    progImport->setRange(0, 1);
+    progImport->setMaximumWidth(120);
+    buttonDownload = new QPushButton(tr("Download page"));
+    buttonReadFile = new QPushButton(tr("Read file…"));
+    buttonImport = new QPushButton(tr("Import"));
+    buttonFinished = new QPushButton(tr("Finished"));
+    buttonImport->setEnabled(false);
+    auto *buttons = m_buttons = new QHBoxLayout;
+    buttons->addWidget(buttonDownload);
+    buttons->addWidget(buttonReadFile);
+    buttons->addWidget(progImport);
+    buttons->addStretch();
+    buttons->addWidget(buttonImport);
+    buttons->addWidget(buttonFinished);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(textInfo);
+    layout->addLayout(buttons);
+    resize(640, 420);
+    connect(buttonFinished, &QPushButton::clicked, this, [this] { buttonFinishedPushed(); });
+}
+
+void CreditWindowBase::addMessageWithText(const QString &text, logbook::ReportLine::Kind kind)
+{
+    QTextCharFormat fmt;
+    const QPalette pal = palette();
+    switch (kind) {
+    case logbook::ReportLine::Kind::Good: fmt.setForeground(QColor(Qt::blue)); break;
+    case logbook::ReportLine::Kind::Bad: fmt.setForeground(QColor(Qt::red)); break;
+    case logbook::ReportLine::Kind::Plain: fmt.setForeground(pal.color(QPalette::WindowText)); break;
+    }
+    QTextCursor c = textInfo->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.insertText(text, fmt);
+    textInfo->setTextCursor(c);
+    textInfo->ensureCursorVisible();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CreditWindowBase::addReport(const logbook::Report &report)
+{
+    for (const auto &line : report)
+        addMessageWithText(line.text, line.kind);
+}
+
+QString CreditWindowBase::reportText() const { return textInfo->toPlainText(); }
+bool CreditWindowBase::importEnabled() const { return buttonImport->isEnabled(); }
+
+void CreditWindowBase::openPage(const QString &hostKey, const QString &path, const QString &query)
+{
+    QString host = platform::UserDefaults::standard().stringForKey(hostKey).trimmed();
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    QUrl url(host + path);
+    url.setQuery(query);
+    // Only web pages are opened.
+    if (url.isValid() && url.scheme() == QLatin1String("https"))
+        QDesktopServices::openUrl(url);
+}
+
+// ---------------------------------------------------------------- DXCC
+
+Win_ImportCredits_Controller::Win_ImportCredits_Controller(std::unique_ptr<logbook::CreditStore> store, QWidget *parent)
+    : CreditWindowBase(std::move(store), tr("Import DXCC credits"), parent)
+{
+    setObjectName(QStringLiteral("Win_ImportCredits_Controller"));
+    connect(buttonDownload, &QPushButton::clicked, this, [this] { buttonDownloadPushed(); });
+    connect(buttonReadFile, &QPushButton::clicked, this, [this] { buttonReadFilePushed(); });
+    connect(buttonImport, &QPushButton::clicked, this, [this] { buttomImportPushed(); });
+}
+
+void Win_ImportCredits_Controller::buttonDownloadPushed()
+{
+    openPage(kLotwWebHostKey, QStringLiteral("/lotwuser/awardaccount"),
+             QStringLiteral("awardaccountcmd=status&awg_id=DXCC&ac_acct=1"));
+}
+
+void Win_ImportCredits_Controller::buttonReadFilePushed()
+{
+    auto *dlg = new QFileDialog(this, tr("Select the DXCC credit file"), QString(), tr("ADIF files (*.adi *.adif)"));
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setFileMode(QFileDialog::ExistingFile);
+    connect(dlg, &QFileDialog::fileSelected, this, [this](const QString &f) { checkFileWithUrl(f); });
+    dlg->open();
+}
+
+void Win_ImportCredits_Controller::checkFileWithUrl(const QString &path)
+{
+    logbook::Report r;
+    if (m_import.checkFile(path, r))
+        buttonImport->setEnabled(true);
+    addReport(r);
+}
+
+void Win_ImportCredits_Controller::buttomImportPushed()
+{
+    buttonImport->setEnabled(false);
+    progImport->setRange(0, 0);
+    logbook::Report r;
+    m_import.import(*m_store, r);
+    addReport(r);
+    progImport->setRange(0, 1);
+}
+
+// ---------------------------------------------------------------- IOTA
+
+Win_ImportIotaCredits_Controller::Win_ImportIotaCredits_Controller(std::unique_ptr<logbook::CreditStore> store,
+                                                                   QWidget *parent)
+    : CreditWindowBase(std::move(store), tr("Import IOTA credits"), parent)
+{
+    setObjectName(QStringLiteral("Win_ImportIotaCredits_Controller"));
+    auto *login = new QPushButton(tr("Log in"));
+    m_buttons->insertWidget(0, login);
+    connect(login, &QPushButton::clicked, this, [this] { buttonLogInPushed(); });
+    connect(buttonDownload, &QPushButton::clicked, this, [this] { buttonDownloadPushed(); });
+    connect(buttonReadFile, &QPushButton::clicked, this, [this] { buttonReadFilePushed(); });
+    connect(buttonImport, &QPushButton::clicked, this, [this] { buttomImportPushed(); });
+}
+
+void Win_ImportIotaCredits_Controller::buttonDownloadPushed()
+{
+    openPage(kIotaWebHostKey, QStringLiteral("/my-application/download-qsoss.html"),
+             QStringLiteral("view=article&id=902&catid=12"));
+}
+
+void Win_ImportIotaCredits_Controller::buttonLogInPushed() { openPage(kIotaWebHostKey, QStringLiteral("/"), QString()); }
+
+void Win_ImportIotaCredits_Controller::buttonReadFilePushed()
+{
+    textInfo->clear();
+    buttonImport->setEnabled(false);
+    auto *dlg = new QFileDialog(this, tr("Select the IOTA credit file"), QString(), tr("CSV files (*.csv)"));
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setFileMode(QFileDialog::ExistingFile);
+    connect(dlg, &QFileDialog::fileSelected, this, [this](const QString &f) { checkFileWithUrl(f); });
+    dlg->open();
+}
+
+void Win_ImportIotaCredits_Controller::checkFileWithUrl(const QString &path)
+{
+    logbook::Report r;
+    if (m_import.checkFile(path, r))
+        buttonImport->setEnabled(true);
+    addReport(r);
+}
+
+void Win_ImportIotaCredits_Controller::buttomImportPushed()
+{
+    buttonImport->setEnabled(false);
+    progImport->setRange(0, 0);
+    logbook::Report r;
+    m_import.import(*m_store, r);
+    addReport(r);
+    progImport->setRange(0, 1);
+}
+
+} // namespace tvk::reference::ui

@@ -1,0 +1,66 @@
+#pragma once
+// Sheets that bring award credits into the logbook: the DXCC credit file of
+// LoTW (ADIF) and the QSO list of the IOTA programme (CSV). They show the
+// report of the logic in logbook/CreditImport.h and hold no rules.
+#include <QDialog>
+
+#include <memory>
+
+#include "logbook/CreditImport.h"
+
+class QHBoxLayout;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace tvk::reference::ui {
+
+class CreditWindowBase : public QDialog {
+public:
+    // Settings: the hosts of the award services' web pages.
+    static inline const QString kLotwWebHostKey = QStringLiteral("LotwWebHost");
+    static inline const QString kIotaWebHostKey = QStringLiteral("IotaWebHost");
+
+    void addMessageWithText(const QString &text, logbook::ReportLine::Kind kind);
+    void addReport(const logbook::Report &report);
+    QString reportText() const;
+    bool importEnabled() const;
+
+protected:
+    CreditWindowBase(std::unique_ptr<logbook::CreditStore> store, const QString &title, QWidget *parent);
+    void buttonFinishedPushed() { accept(); }
+    static void openPage(const QString &hostKey, const QString &path, const QString &query);
+
+    std::unique_ptr<logbook::CreditStore> m_store;
+    QPlainTextEdit *textInfo;
+    QProgressBar *progImport;
+    QPushButton *buttonImport, *buttonDownload, *buttonReadFile, *buttonFinished;
+    QHBoxLayout *m_buttons;
+};
+
+class Win_ImportCredits_Controller : public CreditWindowBase {
+public:
+    explicit Win_ImportCredits_Controller(std::unique_ptr<logbook::CreditStore> store, QWidget *parent = nullptr);
+    void buttonDownloadPushed();
+    void buttonReadFilePushed();
+    void checkFileWithUrl(const QString &path);
+    void buttomImportPushed();
+
+private:
+    logbook::DxccCreditImport m_import;
+};
+
+class Win_ImportIotaCredits_Controller : public CreditWindowBase {
+public:
+    explicit Win_ImportIotaCredits_Controller(std::unique_ptr<logbook::CreditStore> store, QWidget *parent = nullptr);
+    void buttonDownloadPushed();
+    void buttonLogInPushed();
+    void buttonReadFilePushed();
+    void checkFileWithUrl(const QString &path);
+    void buttomImportPushed();
+
+private:
+    logbook::IotaCreditImport m_import;
+};
+
+} // namespace tvk::reference::ui

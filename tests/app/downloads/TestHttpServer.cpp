@@ -1,0 +1,88 @@
+#include "TestHttpServer.h"
+
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <zip.h>
+#include <zlib.h>
+
+namespace tvk::test {
+
+TestHttpServer::TestHttpServer()
+{
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *s = m_server.nextPendingConnection())
+            serve(s);
+    });
+}
+
+QString TestHttpServer::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+void TestHttpServer::serve(QTcpSocket *socket)
+{
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        if (!buffer->contains("\r\n\r\n"))
+            return;
+        ++m_requests;
+        const QList<QByteArray> first = buffer->left(buffer->indexOf("\r\n")).split(' ');
+        const QString path = first.size() > 1 ? QUrl(QString::fromLatin1(first[1])).path() : QString();
+        buffer->clear();
+        const CannedAnswer a = m_answers.value(path, CannedAnswer{404, "not here"});
+        if (a.silent)
+            return;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n";
+        head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        socket->write(head);
+        socket->write(a.truncated ? a.body.left(a.body.size() / 2) : a.body);
+        socket->flush();
+        socket->disconnectFromHost();
+    });
+}
+
+QByteArray makeZip(const QList<QPair<QString, QByteArray>> &entries, const QStringList &symlinkEntries)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.zip"));
+    zipFile z = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!z)
+        return {};
+    for (const auto &[name, data] : entries) {
+        zip_fileinfo info{};
+        const bool link = symlinkEntries.contains(name);
+        info.external_fa = (link ? 0120777UL : 0100644UL) << 16;
+        const QByteArray n = name.toUtf8();
+        // Made by Unix (3) so the mode bits count.
+        zipOpenNewFileInZip4_64(z, n.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                (3 << 8) | 20, 0, 0);
+        zipWriteInFileInZip(z, data.constData(), unsigned(data.size()));
+        zipCloseFileInZip(z);
+    }
+    zipClose(z, nullptr);
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QByteArray gzipData(const QByteArray &data)
+{
+    z_stream zs{};
+    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&zs, uLong(data.size()))) + 32, '\0');
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    return out;
+}
+
+} // namespace tvk::test

@@ -1,0 +1,41 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for the download tests. Each path has
+// a canned answer; a "truncated" answer announces more bytes than it sends
+// and closes, a "silent" one never answers.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QTcpServer>
+#include <QUrl>
+
+namespace tvk::test {
+
+struct CannedAnswer {
+    int status = 200;
+    QByteArray body;
+    bool truncated = false;  // sends half of the body, then closes
+    bool silent = false;     // reads the request and says nothing
+};
+
+class TestHttpServer : public QObject {
+public:
+    TestHttpServer();
+    void answer(const QString &path, const CannedAnswer &a) { m_answers.insert(path, a); }
+    // "http://127.0.0.1:<port>"
+    QString base() const;
+    int requests() const { return m_requests; }
+
+private:
+    void serve(QTcpSocket *socket);
+    QTcpServer m_server;
+    QHash<QString, CannedAnswer> m_answers;
+    int m_requests = 0;
+};
+
+// A zip archive built with minizip: (name, bytes) entries; `symlinkEntries`
+// are marked as Unix links.
+QByteArray makeZip(const QList<QPair<QString, QByteArray>> &entries, const QStringList &symlinkEntries = {});
+// gzip of data (zlib).
+QByteArray gzipData(const QByteArray &data);
+
+} // namespace tvk::test

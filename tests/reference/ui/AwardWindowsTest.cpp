@@ -1,0 +1,194 @@
+// The award windows open on a small logbook, fill their tables, filter and
+// hand clicks to the logging window.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "logbook/LogbookFile.h"
+#include "logbook/SqliteDb.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "reference/ui/AwardWindows.h"
+#include "reference/ui/WinDXCC_List_Controller.h"
+#include "support/TestSupport.h"
+
+using namespace tvk;
+using namespace tvk::reference;
+
+namespace {
+
+class AwardWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.path() + QStringLiteral("/awards.tavl");
+        ASSERT_TRUE(logbook::LogbookFile::createNewLogbook(path));
+        logbook::sql::Connection db;
+        ASSERT_TRUE(db.open(path, logbook::sql::Connection::Mode::ReadWrite));
+        const QString insert = QStringLiteral(
+            "insert into logbook (callsign, datetime, band, mode, qsl, lotwqsl, eqsl, cq, itu, state, county, "
+            "locator, iota, dxccadif, prefix, cnt) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        const QVariantList rows[] = {
+            {"K1AA", "2024-01-10 12:00:00", "20m", "CW", "X", "", "", "5", "8", "MA", "MA%2CMiddlesex", "FN42",
+             "(null)", 291, "K1", "NA"},
+            {"DL1AA", "2024-02-01 10:00:00", "40m", "SSB", "", "X", "", "14", "28", "B01", "(null)", "JO31",
+             "(null)", 230, "DL1", "Eu"},
+            {"JA1AA", "2024-03-01 01:00:00", "20m", "CW", "X", "", "", "25", "45", "10", "100105", "PM95", "(null)",
+             339, "JA1", "As"},
+            {"JA1BB", "2024-03-01 02:00:00", "20m", "CW", "", "", "", "25", "45", "10", "1001", "PM95", "(null)", 339,
+             "JA1", "As"},
+        };
+        for (const QVariantList &r : rows)
+            ASSERT_TRUE(db.exec(insert, r));
+        log = std::make_shared<logbook::LogModel>(path);
+        setShowQsosHandler([this](ShowQsosKind k, const QString &key, const QList<qint64> &adifs) {
+            shown.append({k, key, adifs});
+        });
+    }
+    void TearDown() override { setShowQsosHandler({}); }
+
+    struct Shown {
+        ShowQsosKind kind;
+        QString key;
+        QList<qint64> adifs;
+    };
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<logbook::LogModel> log;
+    QList<Shown> shown;
+};
+
+bool ready(AwardBandWindow &w)
+{
+    return test::waitUntil([&] { return !w.isCounting(); }, 10000);
+}
+
+void click(QTableView *table, int row, int column = 0)
+{
+    emit table->clicked(table->model()->index(row, column));
+}
+
+} // namespace
+
+TEST_F(AwardWindowsTest, BandMatrixWindowsFillTotalAndShow)
+{
+    struct Case {
+        std::function<AwardBandWindow *()> make;
+        int rows;
+        QString status;
+    };
+    const Case cases[] = {
+        {[&] { return new WinCq_Controller(nullptr, log); }, 40, ""},
+        {[&] { return new WinItu_Controller(nullptr, log); }, 80, ""},
+        {[&] { return new WinUsStates_Controller(nullptr, log); }, 50, ""},
+        {[&] { return new WinCounties_Controller(nullptr, log); }, 1, "Total: 1 Counties"},
+        {[&] { return new WinDok_Controller(nullptr, log); }, 1, "Total: 1 DOKs"},
+        {[&] { return new WinWAIP_Controller(nullptr, log); }, 111, "Total: 111 Provinces"},
+        {[&] { return new WinTPEA_Conroller(nullptr, log); }, 52, "Total: 52 Provinces"},
+        {[&] { return new WinJccState_Controller(nullptr, log); }, 1, "Total: 1 States"},
+        {[&] { return new WinJccCounty_Controller(nullptr, log); }, 2, "Total: 2 Counties"},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<AwardBandWindow> w(c.make());
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        ASSERT_TRUE(ready(*w));
+        EXPECT_EQ(w->tableView()->model()->rowCount(), c.rows);
+        EXPECT_EQ(w->labelStatus()->text(), c.status);
+        EXPECT_TRUE(w->popMode()->isEnabled());
+    }
+}
+
+TEST_F(AwardWindowsTest, UsStatesTotalsFilterAndClick)
+{
+    WinUsStates_Controller w(nullptr, log);
+    ASSERT_TRUE(ready(w));
+    EXPECT_EQ(w.counter().value("m20"), std::optional<qint64>(1));
+    EXPECT_EQ(w.counter().value("all"), std::optional<qint64>(1));
+    const int ma = 20;  // Massachusetts is line 21 of the list
+    EXPECT_EQ(w.rows()[ma].entry, "Massachusetts, MA");
+    click(w.tableView(), ma);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].kind, ShowQsosKind::State);
+    EXPECT_EQ(shown[0].key, "MA");
+    EXPECT_EQ(shown[0].adifs, (QList<qint64>{291, 110, 6}));
+    // Header tool tip of a band column carries its total.
+    const int m20 = 5;  // entry, 160, 80, 40, 30, 20
+    EXPECT_EQ(w.tableView()->model()->headerData(m20, Qt::Horizontal, Qt::ToolTipRole).toString(), "20: 1");
+
+    w.popQsl()->setCurrentIndex(3);  // LoTW: the paper-only QSO drops out
+    w.popChanged();
+    EXPECT_FALSE(w.popQsl()->isEnabled());
+    ASSERT_TRUE(ready(w));
+    EXPECT_EQ(w.counter().value("m20"), std::optional<qint64>(0));
+}
+
+TEST_F(AwardWindowsTest, JccCityFilterCountsWithoutNewRequest)
+{
+    WinJccCounty_Controller w(nullptr, log);
+    ASSERT_TRUE(ready(w));
+    ASSERT_EQ(w.rows().size(), 2);
+    w.popFilter()->setCurrentIndex(2);  // cities (4 digits)
+    emit w.popFilter()->activated(2);
+    ASSERT_TRUE(test::waitUntil([&] { return w.labelStatus()->text() == "Total: 1 Counties"; }));
+    ASSERT_EQ(w.rows().size(), 1);
+    EXPECT_EQ(w.rows()[0].entry, "1001");
+    click(w.tableView(), 0);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].kind, ShowQsosKind::Gun);
+}
+
+TEST_F(AwardWindowsTest, PrefixGridAndIotaLists)
+{
+    WinPrefix_Controller prefix(nullptr, log);
+    ASSERT_TRUE(test::waitUntil([&] { return prefix.popQsl()->isEnabled(); }));
+    EXPECT_EQ(prefix.tableArray().size(), 3);
+    EXPECT_EQ(prefix.labelStatus()->text(), "Total: 3 prefixes");
+    prefix.popQsl()->setCurrentIndex(3);  // LoTW
+    prefix.filterData();
+    ASSERT_EQ(prefix.tableArray().size(), 1);
+    EXPECT_EQ(prefix.tableArray()[0].prefix, "DL1");
+
+    WinGridSquare_Controller grid(nullptr, log);
+    ASSERT_TRUE(test::waitUntil([&] { return grid.popGrid()->isEnabled(); }));
+    EXPECT_EQ(grid.labelStatus()->text(), "Total: 3 Squares");
+    grid.popGrid()->setCurrentIndex(1);
+    grid.popGridChanged();
+    EXPECT_EQ(grid.labelStatus()->text(), "Searching ...");
+    ASSERT_TRUE(test::waitUntil([&] { return grid.popGrid()->isEnabled(); }));
+    EXPECT_EQ(grid.labelStatus()->text(), "Total: 3 Fields");
+
+    WinIota_Controller iota(nullptr, log);
+    ASSERT_TRUE(test::waitUntil([&] { return iota.labelCount()->text().endsWith("entries in the list"); }));
+}
+
+TEST_F(AwardWindowsTest, DxccWindowCountsAndRemembersQslKind)
+{
+    const QString worked = QStringLiteral("W.. ... ... ... ... ... W.L ... ... ... ... ... ... ... ...");
+    ASSERT_EQ(worked.size(), 59);
+    auto provider = [&](DxccListKind kind) {
+        QVector<logbook::DxccListEntry> l = {{"K", "United States", "NA", 291, false, worked},
+                                             {"Y2", "German DR", "EU", 229, true, QString()}};
+        if (kind == DxccListKind::Eqsl)
+            l[0].infoString = QString(worked).replace('L', 'E');
+        return l;
+    };
+    WinDXCC_List_Controller w(provider);
+    EXPECT_EQ(w.totalEntities(), 2);
+    EXPECT_EQ(w.counterArray().rows[10][0], 1);
+    EXPECT_EQ(w.summaryLabel(0, false)->text(), "1");  // 20 m is one of the 5 bands
+    ASSERT_TRUE(test::waitUntil([&] { return w.otherListsLoaded(); }));
+    w.popQsl()->setCurrentIndex(3);
+    w.popQslChanged();
+    EXPECT_EQ(w.counterArray().rows[10][0], 1);  // the eQSL list confirms by "E"
+    w.popQsl()->setCurrentIndex(1);
+    w.popQslChanged();
+    EXPECT_EQ(w.counterArray().rows[10][0], 0);  // paper only
+    w.checkNonWorked()->setChecked(true);
+    EXPECT_EQ(w.tableCountries().size(), 1);
+    EXPECT_EQ(w.totalEntities(), 2);
+}
