@@ -162,8 +162,7 @@ void MyFunctions::finishSpots()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     // Pending spot work runs to its end before anything it uses goes away.
     m_spot->statisticQueue.reset();
-    if (m_spot->speachResetTimer)
-        m_spot->speachResetTimer->deleteLater();
+    // The repeat timer is a child of this object and goes with it.
 }
 
 void MyFunctions::setDelegate(std::weak_ptr<DxSpotDelegate> delegate)

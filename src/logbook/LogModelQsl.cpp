@@ -1,5 +1,6 @@
 // QSL queues, the LoTW/eQSL user lists, the Club Log real-time queue and the
 // matching of records from outside (LoTW, eQSL, the station link, imports).
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
@@ -432,6 +433,42 @@ QsoList LogModel::getAllDupeQsos()
         "select l.* from logbook l join (select callsign c, datetime d, band b, mode m from logbook "
         "group by callsign, datetime, band, mode having count(*)>1) g "
         "on l.callsign=g.c and l.datetime=g.d and l.band=g.b and l.mode=g.m order by l.callsign, l.datetime, l.id"));
+}
+
+bool LogModel::updateIotaCredit(QsoClass &record)
+{
+    auto find = [&](const QString &call) -> std::optional<QsoClass> {
+        if (call.isEmpty() || !record.dateTime.isValid())
+            return std::nullopt;
+        for (qint64 w : {600, 1800, 4200}) {
+            const QsoList found = getQSOsFromQueryString(
+                QStringLiteral("select * from logbook where callsign=? and datetime>? and datetime<?"),
+                {call, sqlDateTime(record.dateTime.addSecs(-w)), sqlDateTime(record.dateTime.addSecs(w))});
+            if (!found.isEmpty())
+                return found.first();
+        }
+        return std::nullopt;
+    };
+    auto qso = find(record.callsign);
+    // A portable operation may be logged without "/P"; only that very call, so
+    // that no other station's QSO receives the reference.
+    if (!qso && record.callsign.endsWith(QLatin1String("/P")))
+        qso = find(record.callsign.chopped(2));
+    if (!qso) {
+        record.note = QCoreApplication::translate("IotaCredits", "QSO not found: %1 %2")
+                          .arg(record.sqlDateTime, record.callsign);
+        return false;
+    }
+    if (qso->iota != record.iota)
+        record.note = QCoreApplication::translate("IotaCredits", "%1 %2 in log: %3 in IOTA record: %4")
+                          .arg(record.sqlDateTime, record.callsign, qso->iota, record.iota);
+    const qint64 id = qso->rowid;
+    const QString iota = record.iota;
+    writeJobAsync([id, iota](sql::Connection &db) {
+        if (!db.exec(QStringLiteral("update logbook set iota=?, iotacredits='IOTA' where id=?"), {iota, id}))
+            qWarning("Error executing db: %s", qPrintable(db.errorMessage()));
+    });
+    return true;
 }
 
 } // namespace tvk::logbook

@@ -781,7 +781,8 @@ struct CachedConnection {
     ino_t ino = 0;
     sql::Connection db;
     QHash<QString, sqlite3_stmt *> statements;
-    qint64 checkedAt = 0;  // steady clock, ms
+    qint64 checkedAt = 0;  // ms
+    quint64 checkedGeneration = 0;
     ~CachedConnection()
     {
         for (sqlite3_stmt *st : std::as_const(statements))
@@ -823,12 +824,15 @@ bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
     auto found = std::find_if(t_connections.begin(), t_connections.end(),
                               [&](const auto &c) { return c->path == m_path; });
     struct stat sb {};
-    if (found == t_connections.end() || nowMs - (*found)->checkedAt > 250) {
+    const quint64 generation = writeGeneration();
+    if (found == t_connections.end() || nowMs - (*found)->checkedAt > 250
+        || (*found)->checkedGeneration != generation) {
         if (::stat(QFile::encodeName(m_path).constData(), &sb) != 0)
             return false;
         if (found != t_connections.end()) {
             if ((*found)->dev == sb.st_dev && (*found)->ino == sb.st_ino) {
                 (*found)->checkedAt = nowMs;
+                (*found)->checkedGeneration = generation;
                 conn = found->get();
             } else {
                 t_connections.erase(found);
@@ -851,6 +855,7 @@ bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
         c->db.exec(QStringLiteral("pragma mmap_size = 268435456"));
         c->path = m_path;
         c->checkedAt = nowMs;
+        c->checkedGeneration = generation;
         c->dev = sb.st_dev;
         c->ino = sb.st_ino;
         if (t_connections.size() >= 4)

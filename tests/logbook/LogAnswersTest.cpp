@@ -12,6 +12,7 @@
 #include "LogbookTestSupport.h"
 #include "support/TestSupport.h"
 #include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogModelSpotAnswers.h"
 #include "platform/AppFolder.h"
@@ -657,6 +658,63 @@ TEST_F(LogAnswersTest, ClubLogQueueAppendsAtomicallyAndClearsOnlyWhatWasUploaded
     log->updateQsosForClublog({a});
     log->editedQsoForClublogFrom(a, b, false);
     EXPECT_EQ(log->getDataForClublog(), u"");
+}
+
+TEST_F(LogAnswersTest, IotaCreditsMatchOnlyTheStation)
+{
+    auto credit = [](const char *call, const char *iota, const char *when) {
+        QsoClass r;
+        r.callsign = QString::fromUtf8(call);
+        r.iota = QString::fromUtf8(iota);
+        r.sqlDateTime = QString::fromUtf8(when);
+        r.dateTime = QDateTime::fromString(r.sqlDateTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        r.dateTime.setTimeZone(QTimeZone::utc());
+        return r;
+    };
+    struct Case {
+        QsoClass record;
+        bool found;
+        const char *creditedCall;
+    } cases[] = {
+        {credit("JA1AAA/P", "AS-007", "2025-06-01 12:09:00"), true, "JA1AAA/P"},
+        {credit("JA1ZZZ/P", "AS-007", "2025-12-31 23:20:00"), true, "JA1ZZZ"},   // logged without /P, 40 min off
+        {credit("JA1AA", "AS-007", "2025-06-01 12:00:00"), false, nullptr},       // a prefix of another call
+        {credit("W1AXC", "NA-001", "2025-03-03 11:15:00"), false, nullptr},       // outside 70 minutes
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.record.callsign));
+        EXPECT_EQ(log->updateIotaCredit(c.record), c.found);
+        settle();
+        if (c.found) {
+            const auto q = log->getAllQSOsWith(QString::fromUtf8(c.creditedCall)).first();
+            EXPECT_EQ(q.iota, u"AS-007");
+            EXPECT_EQ(q.iotaCredits, u"IOTA");
+            EXPECT_TRUE(c.record.note.contains(u"in IOTA record: AS-007"));
+        } else {
+            EXPECT_TRUE(c.record.note.startsWith(u"QSO not found: "));
+        }
+    }
+    EXPECT_EQ(log->getAllQSOsWith(QStringLiteral("JA1AAA/P")).first().iota, u"AS-007");
+    EXPECT_TRUE(log->getQsosWithIota(QStringLiteral("NA-001")).isEmpty());
+}
+
+TEST_F(LogAnswersTest, AnswersFollowALogbookReplacedUnderTheSameName)
+{
+    OneDxSpotClass s;
+    s.dxCall = QStringLiteral("DL1AAA");
+    s.band = QStringLiteral("20m");
+    EXPECT_TRUE(log->stnWkdBefore(s));
+    EXPECT_TRUE(log->dxWkd(230));
+    ASSERT_TRUE(QFile::remove(book.path));
+    ASSERT_TRUE(LogbookFile::createNewLogbook(book.path));
+    {
+        LogModel other(book.path);  // its opening write tells every LogModel of the change
+        QsoClass q = make({"K9NEW", "20m", "CW", 291, "", "", "2025-01-01 10:00:00"});
+        ASSERT_GT(other.saveNewQSOtoLog(q), 0);
+    }
+    EXPECT_FALSE(log->stnWkdBefore(s));
+    EXPECT_FALSE(log->dxWkd(230));
+    EXPECT_TRUE(log->dxWkd(291));
 }
 
 TEST_F(LogAnswersTest, SpotAnswersPickTheConfirmationSource)
