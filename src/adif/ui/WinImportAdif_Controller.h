@@ -1,0 +1,98 @@
+#pragma once
+// The window that merges an ADIF, ADX or contest-log file into the open
+// logbook. It shows options, progress and the message log; the work is done
+// by AdifImportSession.
+//
+// Open it as a sheet over the logging window:
+//   auto *w = new tvk::adif::WinImportAdif_Controller(false, parent);  // true: contest file
+//   w->setAttribute(Qt::WA_DeleteOnClose);
+//   QObject::connect(w, &QDialog::finished, ...reload the log...);
+//   w->open();
+#include <QDialog>
+
+#include <array>
+#include <memory>
+
+#include "adif/AdifImport.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace tvk::logbook {
+class LogModel;
+}
+
+namespace tvk::adif {
+
+class ImportMessageView;
+
+class WinImportAdif_Controller : public QDialog {
+public:
+    explicit WinImportAdif_Controller(bool importContestFile = false, QWidget *parent = nullptr);
+    ~WinImportAdif_Controller() override;
+
+    bool importContestFile() const { return m_importContestFile; }
+    // Before the window is shown.
+    void setImportContestFile(bool v);
+
+    void requestFile();
+    void checkFileWithUrl(const QString &path);
+    void addMessageWithText(const QString &text, MessageRole role);
+
+    // Actions.
+    void buttonReadFilePushed() { requestFile(); }
+    void buttomImportPushed();
+    void buttonFinishedPushed() { close(); }
+    void checkDupesChanged();
+    void checkUpdateChanged();
+    void checkShowDupesChanged();
+    void popQslChanged();
+    void comboPowerChanged();
+    void popQsoDateChanged();
+
+    // For tests: the controls.
+    QPushButton *buttonImport() const { return m_buttonImport; }
+    ImportMessageView *textInfo() const { return m_textInfo; }
+    QComboBox *comboPower() const { return m_comboPower; }
+    QCheckBox *checkForDupes() const { return m_checkForDupes; }
+    QCheckBox *checkUpdate() const { return m_checkUpdate; }
+    bool running() const { return m_running; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
+
+private:
+    void showOverwriteSheet();
+    void setBusy(bool busy);
+    ImportOptions currentOptions() const;
+    ImportSink sink();
+
+    bool m_importContestFile = false;
+    bool m_running = false;
+    std::unique_ptr<logbook::LogModel> m_myLog;
+    std::unique_ptr<LogModelImportStore> m_store;
+    std::unique_ptr<AdifImportSession> m_session;
+    std::array<bool, 23> m_checks{};
+
+    QPushButton *m_buttonRead = nullptr;
+    QPushButton *m_buttonImport = nullptr;
+    QPushButton *m_buttonFinished = nullptr;
+    QCheckBox *m_checkForDupes = nullptr;
+    QCheckBox *m_checkUpdate = nullptr;
+    QCheckBox *m_checkShowNewOnes = nullptr;
+    QCheckBox *m_checkImportNumTx = nullptr;
+    QCheckBox *m_checkImportNumRx = nullptr;
+    QComboBox *m_popQSL = nullptr;
+    QComboBox *m_comboPower = nullptr;
+    QComboBox *m_popColorCode = nullptr;
+    QComboBox *m_popQsoDate = nullptr;
+    QLineEdit *m_textAddToNote = nullptr;
+    QProgressBar *m_progbar = nullptr;
+    ImportMessageView *m_textInfo = nullptr;
+};
+
+} // namespace tvk::adif

@@ -1,0 +1,140 @@
+#include "adif/ui/WinImportTVL_Controller.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "adif/ui/ImportMessageView.h"
+#include "logbook/LogModel.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::adif {
+
+WinImportTVL_Controller::WinImportTVL_Controller(QWidget *parent)
+    : QDialog(parent)
+    , m_myLog(std::make_unique<logbook::LogModel>())
+{
+    setWindowTitle(tr("Import another logbook"));
+    setObjectName(QStringLiteral("WinImportTVL_Controller"));
+    m_store = std::make_unique<LogModelImportStore>(*m_myLog);
+    m_session = std::make_unique<TavlImportSession>(*m_store);
+
+    m_buttonRead = new QPushButton(tr("Read file…"), this);
+    m_checkShowNewOnes = new QCheckBox(tr("Show new ones"), this);
+    m_buttonImport = new QPushButton(tr("Import"), this);
+    m_buttonImport->setEnabled(false);
+    m_buttonFinished = new QPushButton(tr("Close"), this);
+    m_progbar = new QProgressBar(this);
+    m_progbar->setVisible(false);
+    m_textInfo = new ImportMessageView(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_buttonRead);
+    top->addWidget(m_checkShowNewOnes);
+    top->addStretch(1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_progbar, 1);
+    bottom->addWidget(m_buttonImport);
+    bottom->addWidget(m_buttonFinished);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(m_textInfo, 1);
+    v->addLayout(bottom);
+    resize(700, 480);
+
+    m_checkShowNewOnes->setChecked(
+        platform::UserDefaults::standard().integerForKey(QStringLiteral("ImportShowNewOnes_2")) != 0);
+    connect(m_buttonRead, &QPushButton::clicked, this, [this] { buttonReadFilePushed(); });
+    connect(m_buttonImport, &QPushButton::clicked, this, [this] { buttomImportPushed(); });
+    connect(m_buttonFinished, &QPushButton::clicked, this, [this] { buttonFinishedPushed(); });
+    QTimer::singleShot(200, this, [this] { requestFile(); });
+}
+
+WinImportTVL_Controller::~WinImportTVL_Controller() = default;
+
+ImportSink WinImportTVL_Controller::sink()
+{
+    ImportSink s;
+    s.message = [this](const QString &t, MessageRole r) { m_textInfo->addMessageWithText(t, r); };
+    s.progress = [this](qint64 v, qint64 max) {
+        m_progbar->setVisible(true);
+        m_progbar->setMaximum(int(qMin<qint64>(max, INT_MAX)));
+        m_progbar->setValue(int(qMin<qint64>(v, INT_MAX)));
+    };
+    s.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10); };
+    return s;
+}
+
+void WinImportTVL_Controller::requestFile()
+{
+    if (m_running)
+        return;
+    auto *dlg = new QFileDialog(this, tr("Choose a logbook to import"), QString(), tr("Logbooks (*.tavl)"));
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setFileMode(QFileDialog::ExistingFile);
+    connect(dlg, &QFileDialog::fileSelected, this, [this](const QString &path) {
+        QTimer::singleShot(200, this, [this, path] { checkFileWithUrl(path); });
+    });
+    dlg->open();
+}
+
+void WinImportTVL_Controller::checkFileWithUrl(const QString &path)
+{
+    m_buttonImport->setEnabled(m_session->checkFileWithUrl(path, sink()) > 0);
+}
+
+void WinImportTVL_Controller::buttomImportPushed()
+{
+    if (m_running)
+        return;
+    bool sendToLan = false;
+    if (ImportOptions::networkDistributionPossible()) {
+        QMessageBox box(QMessageBox::Information, tr("You are going to import a log file"),
+                        tr("Do you want to distribute imported QSOs over network?"), QMessageBox::NoButton, this);
+        QPushButton *no = box.addButton(tr("No"), QMessageBox::RejectRole);
+        QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::AcceptRole);
+        box.setDefaultButton(no);
+        box.exec();
+        sendToLan = box.clickedButton() == yes;
+    }
+    m_running = true;
+    for (QWidget *w : {static_cast<QWidget *>(m_buttonRead), static_cast<QWidget *>(m_buttonImport),
+                       static_cast<QWidget *>(m_buttonFinished), static_cast<QWidget *>(m_checkShowNewOnes)})
+        w->setEnabled(false);
+    m_session->run(m_checkShowNewOnes->isChecked(), sendToLan, sink());
+    m_progbar->setVisible(false);
+    m_progbar->setValue(0);
+    m_running = false;
+    m_buttonRead->setEnabled(true);
+    m_buttonFinished->setEnabled(true);
+    m_checkShowNewOnes->setEnabled(true);
+}
+
+void WinImportTVL_Controller::buttonFinishedPushed()
+{
+    platform::UserDefaults::standard().setBool(QStringLiteral("ImportShowNewOnes_2"), m_checkShowNewOnes->isChecked());
+    close();
+}
+
+void WinImportTVL_Controller::closeEvent(QCloseEvent *e)
+{
+    if (m_running) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void WinImportTVL_Controller::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
+} // namespace tvk::adif

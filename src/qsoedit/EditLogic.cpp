@@ -1,0 +1,448 @@
+#include "qsoedit/EditLogic.h"
+
+#include <QLocale>
+
+#include <cstdlib>
+
+#include "common/MyCommonFucs.h"
+#include "common/MyFunctions.h"
+#include "logbook/DateTVK.h"
+#include "logbook/LogModel.h"
+#include "platform/UserDefaults.h"
+#include "qsoedit/QsoUpdates.h"
+#include "reference/DXCCModel.h"
+
+namespace tvk::qsoedit {
+
+using common::MyCommonFucs;
+
+namespace EditLists {
+
+QStringList usedOpModes()
+{
+    QStringList modes;
+    const QVariantMap used = platform::UserDefaults::standard().dictionaryForKey(QStringLiteral("UsedOpModes"));
+    for (auto it = used.constBegin(); it != used.constEnd(); ++it)
+        if (it.value().toLongLong() == 1)
+            modes.append(it.key());
+    return modes;
+}
+
+QStringList satelliteTitles(const QList<logbook::SatelliteInfo> &satellites)
+{
+    QStringList t = {QStringLiteral("No Satellite"), QString(), QStringLiteral("Unknown Satellite"), QString()};
+    for (const auto &s : satellites)
+        t.append(s.shortName + QStringLiteral(", ") + s.longName);
+    return t;
+}
+
+QStringList satelliteModes()
+{
+    return {QStringLiteral("HV"), QStringLiteral("HU"), QStringLiteral("VU"), QStringLiteral("VL"), QStringLiteral("VS"),
+            QStringLiteral("UV"), QStringLiteral("UL"), QStringLiteral("US"), QStringLiteral("SX")};
+}
+
+QStringList satelliteRxBands()
+{
+    QStringList b;
+    for (int i = 1; i <= 19; ++i) {
+        b.append(MyCommonFucs::xBand2mBand(i));
+        if (i == 9)
+            b.append(QString());
+    }
+    return b;
+}
+
+QStringList continents()
+{
+    QStringList c;
+    for (int i = 1; i <= 7; ++i)
+        c.append(MyCommonFucs::xCont2Cont(i));
+    return c;
+}
+
+QString provinceListKey(qint64 adif)
+{
+    switch (adif) {
+    case 110: return QStringLiteral("KH6");
+    case 6: return QStringLiteral("KL7");
+    case 291: return QStringLiteral("K");
+    case 21: return QStringLiteral("EA6");
+    case 29: return QStringLiteral("EA8");
+    case 32: return QStringLiteral("EA9");
+    case 281: return QStringLiteral("EA");
+    case 225: return QStringLiteral("IS");
+    case 248: return QStringLiteral("I");
+    case 339: return QStringLiteral("JA");
+    default: return {};
+    }
+}
+
+QString titleHead(const QString &title)
+{
+    const qsizetype i = title.indexOf(QStringLiteral(" - "));
+    return i < 0 ? title : title.left(i);
+}
+
+QString defaultReport(const QString &mode)
+{
+    static const QStringList phone = {QStringLiteral("SSB"), QStringLiteral("LSB"), QStringLiteral("USB"),
+                                      QStringLiteral("FM"), QStringLiteral("AM")};
+    return phone.contains(mode) ? QStringLiteral("59") : QStringLiteral("599");
+}
+
+QString formatQrg(double kHz) { return QLocale().toString(kHz, 'f', 1); }
+
+double parseQrg(const QString &text, bool *ok)
+{
+    bool good = false;
+    double v = QLocale().toDouble(text.trimmed(), &good);
+    if (!good)
+        v = QLocale::c().toDouble(text.trimmed(), &good);
+    if (ok)
+        *ok = good;
+    return good ? v : 0.0;
+}
+
+} // namespace EditLists
+
+QsoEditModel::QsoEditModel(logbook::LogModel &log, reference::DXCCModel &dx, common::MyFunctions &fucs,
+                           const QList<logbook::SatelliteInfo> &satellites)
+    : m_log(log), m_dx(dx), m_fucs(fucs), m_satTitles(EditLists::satelliteTitles(satellites))
+{
+    for (int n = 1; n <= 4; ++n) {
+        m_userLabels.append(m_log.getUserFieldNameForNumber(n));
+        // Index 17 of the user-field targets is VUCC_GRIDS, which Club Log holds.
+        m_userIsVucc.append(m_log.getUserFieldAdifIdxForNumber(n) == 17);
+    }
+}
+
+void QsoEditModel::setQsoToEdit(const QsoClass &q)
+{
+    m_qso = q;
+    m_old = q;
+    m_opValid = q.opIsValid;
+    m_text = {
+        {EditField::Callsign, q.callsign}, {EditField::Frequency, EditLists::formatQrg(q.qrg)},
+        {EditField::Mode, q.mode},         {EditField::RstTx, q.rsttx},
+        {EditField::RstRx, q.rstrx},       {EditField::Name, q.name},
+        {EditField::Qth, q.qth},           {EditField::State, q.state},
+        {EditField::Locator, q.locator},   {EditField::Iota, q.iota},
+        {EditField::Manager, q.manager},   {EditField::Qsl, q.qsl},
+        {EditField::Lotw, q.lotwqsl},      {EditField::Eqsl, q.eqsl},
+        {EditField::Cq, q.cq},             {EditField::Itu, q.itu},
+        {EditField::Power, q.power},       {EditField::Note, q.note},
+        {EditField::SatMode, q.satMode},   {EditField::User1, q.user_1},
+        {EditField::User2, q.user_2},      {EditField::User3, q.user_3},
+        {EditField::User4, q.user_4},
+    };
+    m_date = q.dateTime;
+    m_band = q.band;
+    m_cntry = m_dx.adifToCountry(std::llabs(q.adif));
+    m_cntry.cnt = q.cnt;
+    m_entityTouched = m_callTouched = m_qrgTouched = false;
+    m_qrgWarning = m_callWarning = false;
+    fillStateMenu();
+    fillCountyPopup();
+    m_satIndex = 0;
+    m_satRxBand.clear();
+    if (q.satName.size() >= 2) {
+        m_satIndex = 2;  // "Unknown Satellite"
+        for (int i = 4; i < m_satTitles.size(); ++i)
+            if (m_satTitles[i].startsWith(q.satName + QStringLiteral(", "))) {
+                m_satIndex = i;
+                break;
+            }
+        m_satRxBand = q.satRxBand;
+    }
+    m_satTouched = false;
+    m_dxccCredit = q.credits.contains(QStringLiteral("DXCC"));
+    m_iotaCredit = q.iotaCredits.contains(QStringLiteral("IOTA"));
+    m_creditsTouched = false;
+    m_qsoChangedForClublog = m_qslChangedForClublog = false;
+}
+
+void QsoEditModel::textChanged(EditField f, const QString &text)
+{
+    m_text[f] = text;
+    switch (f) {
+    case EditField::Callsign:
+        m_callTouched = true;
+        m_qsoChangedForClublog = true;
+        callsignChanged();
+        break;
+    case EditField::Frequency:
+        m_qrgTouched = true;
+        m_qsoChangedForClublog = true;
+        break;
+    case EditField::Mode:
+        m_qsoChangedForClublog = true;
+        setRST();
+        break;
+    case EditField::Locator:
+    case EditField::Note: m_qsoChangedForClublog = true; break;
+    case EditField::Qsl:
+    case EditField::Lotw: m_qslChangedForClublog = true; break;
+    case EditField::User1:
+    case EditField::User2:
+    case EditField::User3:
+    case EditField::User4: {
+        const int n = int(f) - int(EditField::User1);
+        if (m_userIsVucc.value(n))
+            m_qsoChangedForClublog = true;
+        break;
+    }
+    default: break;
+    }
+}
+
+void QsoEditModel::textDidEndEditing(EditField f)
+{
+    QString &t = m_text[f];
+    t.replace(QLatin1Char('"'), QLatin1Char('\''));
+    switch (f) {
+    case EditField::Callsign:
+        if (m_cntry.iota.size() >= 6)
+            m_text[EditField::Iota] = m_cntry.iota;
+        fillStateMenu();
+        fillCountyPopup();
+        checkForValidOps();
+        break;
+    case EditField::Frequency: {
+        bool ok = false;
+        const double v = EditLists::parseQrg(t, &ok);
+        m_band = m_fucs.qrg2mBand(v);
+        m_qrgWarning = m_band == QLatin1String("??");
+        t = ok ? EditLists::formatQrg(v) : QStringLiteral("????");
+        break;
+    }
+    case EditField::State: fillCountyPopup(); break;
+    default: break;
+    }
+}
+
+bool QsoEditModel::textShouldEndEditing(EditField f) const
+{
+    if (f != EditField::Locator)
+        return true;
+    const QString loc = m_text.value(EditField::Locator);
+    return loc.isEmpty() || MyCommonFucs::locatorIsValid8(loc);
+}
+
+void QsoEditModel::pickerDateChanged(const QDateTime &date)
+{
+    m_date = date;
+    m_qsoChangedForClublog = true;
+    checkForValidOps();
+}
+
+QString QsoEditModel::dxccLabel() const { return m_cntry.dxcc + QStringLiteral(", ") + m_cntry.cntry; }
+
+void QsoEditModel::popContinentChanged(const QString &continent)
+{
+    m_cntry.cnt = continent;
+    m_entityTouched = true;
+}
+
+void QsoEditModel::menuStateAction(const QString &title)
+{
+    m_text[EditField::State] = EditLists::titleHead(title);
+    fillCountyPopup();
+}
+
+void QsoEditModel::popSatNameChanged(int index)
+{
+    m_satIndex = index < 0 ? 0 : index;
+    m_satTouched = true;
+    if (m_satIndex == 0) {
+        m_text[EditField::SatMode].clear();
+        m_satRxBand.clear();
+    }
+}
+
+void QsoEditModel::popSatRxBandChanged(const QString &band)
+{
+    m_satRxBand = band;
+    m_satTouched = true;
+    m_qsoChangedForClublog = true;
+}
+
+void QsoEditModel::checkDxccCreditChanged(bool on)
+{
+    m_dxccCredit = on;
+    m_creditsTouched = true;
+    m_qslChangedForClublog = true;
+}
+
+void QsoEditModel::callsignChanged()
+{
+    const QString call = m_text.value(EditField::Callsign);
+    m_callWarning = false;
+    if (call.size() < 2)
+        return;
+    m_cntry = m_dx.getDXCC(call, m_date);
+    m_entityTouched = true;
+    if (m_cntry.adif != 0) {
+        m_text[EditField::Cq] = QString::number(m_cntry.cq);
+        m_text[EditField::Itu] = QString::number(m_cntry.itu);
+    } else {
+        m_callWarning = true;
+    }
+}
+
+void QsoEditModel::checkForValidOps()
+{
+    m_opValid = m_dx.checkIfOperationIsValid(m_text.value(EditField::Callsign), m_date, &m_cntry);
+    m_entityTouched = true;
+}
+
+void QsoEditModel::fillStateMenu()
+{
+    const QString key = EditLists::provinceListKey(m_cntry.adif);
+    m_stateMenu = key.isEmpty() ? QStringList() : m_dx.getProvincesForDxcc(key);
+}
+
+void QsoEditModel::fillCountyPopup()
+{
+    m_countyVisible = false;
+    m_countyItems.clear();
+    m_countyIndex = 0;
+    const qint64 adif = m_cntry.adif;
+    if (adif == 0)
+        return;
+    const QString state = m_text.value(EditField::State);
+    const QString county = m_qso.county;
+    if ((adif == 6 || adif == 110 || adif == 291) && state.size() == 2) {
+        m_countyVisible = true;
+        m_countyItems = m_dx.getAllCountiesForState(state);
+        const qsizetype i = m_countyItems.indexOf(county);
+        m_countyIndex = i < 0 ? 0 : int(i);
+    } else if (adif == 339 || adif == 177 || adif == 192) {
+        m_countyVisible = true;
+        m_countyItems = m_dx.getAllJccCountiesForState_2(state);
+        for (int i = 0; i < m_countyItems.size() && !county.isEmpty(); ++i)
+            if (m_countyItems[i].startsWith(county + QStringLiteral(" - "))) {
+                m_countyIndex = i;
+                break;
+            }
+    }
+}
+
+void QsoEditModel::setRST()
+{
+    // Reports already given are the operator's; only empty ones get the default.
+    const QString rst = EditLists::defaultReport(m_text.value(EditField::Mode));
+    if (m_text.value(EditField::RstTx).isEmpty())
+        m_text[EditField::RstTx] = rst;
+    if (m_text.value(EditField::RstRx).isEmpty())
+        m_text[EditField::RstRx] = rst;
+}
+
+QsoClass QsoEditModel::editedQso() const
+{
+    QsoClass q = m_qso;
+    auto t = [&](EditField f) { return m_text.value(f); };
+    const QString sqlDt = logbook::sqlDateTime(m_date);
+    if (m_date.isValid() && sqlDt != m_old.sqlDateTime) {
+        q.dateTime = m_date;
+        q.sqlDateTime = sqlDt;
+        q.dateString = logbook::myUsedDateString(m_date);
+        q.timeString = logbook::timeHHmm(m_date);
+    }
+    q.callsign = t(EditField::Callsign);
+    if (m_callTouched && q.callsign != m_old.callsign)
+        q.prefix = MyCommonFucs::getPrefix(q.callsign);
+    if (m_qrgTouched) {
+        q.qrg = EditLists::parseQrg(t(EditField::Frequency));
+        q.qrgString = EditLists::formatQrg(q.qrg);
+    }
+    q.band = m_band;
+    q.mode = t(EditField::Mode);
+    q.rsttx = t(EditField::RstTx);
+    q.rstrx = t(EditField::RstRx);
+    q.name = t(EditField::Name);
+    q.qth = t(EditField::Qth);
+    q.state = t(EditField::State);
+    q.locator = t(EditField::Locator);
+    q.iota = t(EditField::Iota);
+    q.manager = t(EditField::Manager);
+    q.note = t(EditField::Note);
+    q.qsl = t(EditField::Qsl);
+    q.lotwqsl = t(EditField::Lotw);
+    q.eqsl = t(EditField::Eqsl);
+    q.cq = t(EditField::Cq);
+    q.itu = t(EditField::Itu);
+    q.power = t(EditField::Power);
+    if (m_entityTouched) {
+        q.cnt = m_cntry.cnt;
+        q.dxcc = m_cntry.dxcc;
+        const qint64 a = std::llabs(m_cntry.adif);
+        q.adif = m_opValid ? a : -a;
+        q.opIsValid = m_opValid;
+    }
+    // A hidden county pop-up means no list for this entity, not "no county":
+    // the stored county stays.
+    if (m_countyVisible)
+        q.county = m_countyIndex > 0 && m_countyIndex < m_countyItems.size()
+                       ? EditLists::titleHead(m_countyItems[m_countyIndex])
+                       : QString(QLatin1String(""));
+    if (m_satTouched || m_satIndex != 2 || m_old.satName.size() < 2) {
+        if (m_satIndex <= 0) {
+            q.satName = q.satRxBand = q.satMode = QLatin1String("");
+        } else {
+            const QString title = m_satTitles.value(m_satIndex);
+            const qsizetype comma = title.indexOf(QLatin1Char(','));
+            q.satName = comma < 0 ? title : title.left(comma);
+            q.satRxBand = m_satRxBand;
+            q.satMode = t(EditField::SatMode);
+        }
+    } else {
+        // A satellite missing from the list keeps its stored name until the operator picks another.
+        q.satRxBand = m_satRxBand;
+        q.satMode = t(EditField::SatMode);
+    }
+    q.user_1 = t(EditField::User1);
+    q.user_2 = t(EditField::User2);
+    q.user_3 = t(EditField::User3);
+    q.user_4 = t(EditField::User4);
+    if (m_creditsTouched || m_dxccCredit != m_old.credits.contains(QStringLiteral("DXCC")))
+        q.credits = m_dxccCredit ? QStringLiteral("DXCC,DXCC_MODE,DXCC_BAND") : QLatin1String("");
+    if (m_iotaCredit != m_old.iotaCredits.contains(QStringLiteral("IOTA")))
+        q.iotaCredits = m_iotaCredit ? QStringLiteral("IOTA") : QLatin1String("");
+    return q;
+}
+
+QsoEditModel::SaveResult QsoEditModel::pushSavePushed()
+{
+    SaveResult r;
+    auto refuse = [&](const char *reason) {
+        r.alertMessage = QStringLiteral("Can't save this QSO:");
+        r.alertText = QLatin1String(reason);
+        return r;
+    };
+    if (!m_date.isValid())
+        return refuse("No Date given!");
+    if (m_text.value(EditField::Callsign).size() < 2)
+        return refuse("No Callsign given!");
+    if (EditLists::parseQrg(m_text.value(EditField::Frequency)) < 100.0)
+        return refuse("Frequency invalid!");
+    if (m_text.value(EditField::Mode).isEmpty())
+        return refuse("No Mode given!");
+
+    const QsoClass edited = editedQso();
+    QString error;
+    if (!QsoUpdates::saveEditedQso(m_log, m_old, edited, &error)) {
+        r.alertMessage = QStringLiteral("Database Error:");
+        r.alertText = error;
+        return r;
+    }
+    if (m_qsoChangedForClublog)
+        QsoUpdates::editedQsoForClublog(m_log, m_old, edited, true);
+    else if (m_qslChangedForClublog)
+        QsoUpdates::updateQsosForClublog(m_log, {edited});
+    m_qso = edited;
+    r.saved = true;
+    return r;
+}
+
+} // namespace tvk::qsoedit

@@ -1,0 +1,299 @@
+#include "qsoedit/MultiEditLogic.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "common/MyCommonFucs.h"
+#include "common/MyFunctions.h"
+#include "logbook/LogModel.h"
+#include "platform/NotificationNames.h"
+#include "qsoedit/EditLogic.h"
+#include "qsoedit/QsoProperties.h"
+#include "qsoedit/QsoUpdates.h"
+#include "reference/DXCCModel.h"
+
+namespace tvk::qsoedit {
+
+MultiQsoEditModel::MultiQsoEditModel(logbook::LogModel &log, reference::DXCCModel &dx, common::MyFunctions &fucs,
+                                     const QList<logbook::SatelliteInfo> &satellites)
+    : m_log(log), m_dx(dx), m_fucs(fucs), m_satTitles(EditLists::satelliteTitles(satellites))
+{
+    for (int n = 1; n <= 4; ++n) {
+        m_userLabels.append(m_log.getUserFieldNameForNumber(n));
+        m_userIsVucc.append(m_log.getUserFieldAdifIdxForNumber(n) == 17);
+    }
+}
+
+void MultiQsoEditModel::setQsosToEdit(const QsoList &qsos)
+{
+    m_qsos = qsos;
+    m_sameCall = !qsos.isEmpty() && std::all_of(qsos.begin(), qsos.end(), [&](const QsoClass &q) {
+        return q.callsign == qsos.first().callsign;
+    });
+    fillStateMenu();
+    fillCountyPopup();
+}
+
+void MultiQsoEditModel::sortBy(const QString &property, bool ascending)
+{
+    const QsoProperty *p = QsoProperties::find(property);
+    if (!p)
+        return;
+    std::stable_sort(m_qsos.begin(), m_qsos.end(), [&](const QsoClass &a, const QsoClass &b) {
+        const int c = QsoProperties::compare(a, b, *p);
+        return ascending ? c < 0 : c > 0;
+    });
+}
+
+void MultiQsoEditModel::textChanged(MultiField f, const QString &text)
+{
+    m_text[f] = text;
+    switch (f) {
+    case MultiField::Mode: {
+        // Reports the operator gave stay; the defaults only fill empty fields,
+        // and are written only when the operator edits the report itself.
+        const QString rst = EditLists::defaultReport(text);
+        if (m_text.value(MultiField::RstTx).isEmpty())
+            m_text[MultiField::RstTx] = rst;
+        if (m_text.value(MultiField::RstRx).isEmpty())
+            m_text[MultiField::RstRx] = rst;
+        break;
+    }
+    case MultiField::RstTx: m_rstTxEdited = true; break;
+    case MultiField::RstRx: m_rstRxEdited = true; break;
+    default: break;
+    }
+}
+
+void MultiQsoEditModel::textDidEndEditing(MultiField f)
+{
+    switch (f) {
+    case MultiField::Frequency: {
+        QString &t = m_text[f];
+        // Only a value of 501 kHz or more counts as an edit; text that does not
+        // read as a number counts by its leading whole number.
+        bool ok = false;
+        const double v = EditLists::parseQrg(t, &ok);
+        static const QRegularExpression leading(QStringLiteral("^\\s*[+-]?\\d+"));
+        const auto m = leading.match(t);
+        const double whole = ok ? v : (m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0);
+        if (whole < 501.0)
+            return;
+        m_frequencyChanged = true;
+        m_band = m_fucs.qrg2mBand(v);
+        m_qrgWarning = m_band == QLatin1String("??");
+        t = ok ? EditLists::formatQrg(v) : QStringLiteral("????");
+        break;
+    }
+    case MultiField::Mode: m_modeChanged = true; break;
+    case MultiField::Locator: m_locatorChanged = true; break;
+    case MultiField::State: fillCountyPopup(); break;
+    case MultiField::User1:
+    case MultiField::User2:
+    case MultiField::User3:
+    case MultiField::User4:
+        if (m_userIsVucc.value(int(f) - int(MultiField::User1)))
+            m_vuccGridsChanged = true;
+        break;
+    default: break;
+    }
+}
+
+bool MultiQsoEditModel::textShouldEndEditing(MultiField f) const
+{
+    if (f != MultiField::Locator)
+        return true;
+    const QString loc = m_text.value(f);
+    return loc.isEmpty() || common::MyCommonFucs::locatorIsValid8(loc);
+}
+
+void MultiQsoEditModel::menuStateAction(const QString &title)
+{
+    m_text[MultiField::State] = EditLists::titleHead(title);
+    fillCountyPopup();
+}
+
+void MultiQsoEditModel::popSatNameChanged(int index)
+{
+    m_satIndex = index;
+    m_satelliteChanged = true;
+    if (index <= 0) {
+        m_text[MultiField::SatMode].clear();
+        m_satRxBand.clear();
+    }
+}
+
+void MultiQsoEditModel::popSatRxBandChanged(const QString &band)
+{
+    m_satRxBand = band;
+    m_satelliteChanged = true;
+}
+
+void MultiQsoEditModel::fillStateMenu()
+{
+    const qint64 adif = m_qsos.isEmpty() ? 0 : std::llabs(m_qsos.first().adif);
+    const QString key = EditLists::provinceListKey(adif);
+    m_stateMenu = key.isEmpty() ? QStringList() : m_dx.getProvincesForDxcc(key);
+}
+
+void MultiQsoEditModel::fillCountyPopup()
+{
+    m_countyEnabled = false;
+    m_countyItems.clear();
+    m_countyIndex = 0;
+    if (m_qsos.isEmpty())
+        return;
+    const qint64 adif = std::llabs(m_qsos.first().adif);
+    const QString state = m_text.value(MultiField::State);
+    if ((adif == 6 || adif == 291 || adif == 110) && state.size() == 2) {
+        m_countyEnabled = true;
+        m_countyItems = m_dx.getAllCountiesForState(state);
+    } else if (adif == 177 || adif == 339 || adif == 192) {
+        m_countyEnabled = true;
+        m_countyItems = m_dx.getAllJccCountiesForState_2(state);
+    }
+}
+
+QsoList MultiQsoEditModel::editedQsos(QsoList *dxccsToUpdate, QList<bool> *clublogRequeue) const
+{
+    QsoList out;
+    auto t = [&](MultiField f) { return m_text.value(f); };
+    auto addStub = [&](const QsoClass &q) {
+        if (!dxccsToUpdate)
+            return;
+        const qint64 a = std::llabs(q.adif);
+        for (const auto &s : *dxccsToUpdate)
+            if (s.adif == a)
+                return;
+        QsoClass stub;
+        stub.adif = a;
+        stub.dxcc = q.dxcc;
+        dxccsToUpdate->append(stub);
+    };
+    for (const QsoClass &before : m_qsos) {
+        QsoClass q = before;
+        bool bandOrModeChanged = false;
+        bool qrgOk = false;
+        const double qrg = EditLists::parseQrg(t(MultiField::Frequency), &qrgOk);
+        if (m_frequencyChanged && t(MultiField::Frequency).size() >= 3 && qrgOk) {
+            q.qrgString = EditLists::formatQrg(qrg);
+            q.qrg = qrg;
+            q.band = m_band;
+            if (q.band != before.band) {
+                bandOrModeChanged = true;
+                addStub(before);
+            }
+        }
+        const QString mode = t(MultiField::Mode);
+        if (m_modeChanged && mode.size() >= 2 && mode != before.mode) {
+            q.mode = mode;
+            bandOrModeChanged = true;
+            addStub(before);
+        }
+        if (m_rstRxEdited && !t(MultiField::RstRx).isEmpty())
+            q.rstrx = t(MultiField::RstRx);
+        if (m_rstTxEdited && !t(MultiField::RstTx).isEmpty())
+            q.rsttx = t(MultiField::RstTx);
+        if (!t(MultiField::State).isEmpty())
+            q.state = t(MultiField::State);
+        if (m_countyEnabled && m_countyIndex > 0 && m_countyIndex < m_countyItems.size())
+            q.county = EditLists::titleHead(m_countyItems[m_countyIndex]);
+        if (!t(MultiField::Power).isEmpty())
+            q.power = t(MultiField::Power);
+        if (!t(MultiField::Note).isEmpty())
+            q.note = t(MultiField::Note);
+        if (m_satelliteChanged) {
+            if (m_satIndex <= 0) {
+                q.satName = q.satMode = q.satRxBand = QLatin1String("");
+            } else {
+                const QString title = m_satTitles.value(m_satIndex);
+                const qsizetype comma = title.indexOf(QLatin1Char(','));
+                q.satName = comma < 0 ? title : title.left(comma);
+                q.satMode = t(MultiField::SatMode);
+                q.satRxBand = m_satRxBand;
+            }
+        }
+        if (!t(MultiField::User1).isEmpty())
+            q.user_1 = t(MultiField::User1);
+        if (!t(MultiField::User2).isEmpty())
+            q.user_2 = t(MultiField::User2);
+        if (!t(MultiField::User3).isEmpty())
+            q.user_3 = t(MultiField::User3);
+        if (!t(MultiField::User4).isEmpty())
+            q.user_4 = t(MultiField::User4);
+        if (!t(MultiField::Name).isEmpty())
+            q.name = t(MultiField::Name);
+        if (!t(MultiField::Qth).isEmpty())
+            q.qth = t(MultiField::Qth);
+        if (m_locatorChanged && t(MultiField::Locator).size() >= 2)
+            q.locator = t(MultiField::Locator);
+        if (t(MultiField::Iota).size() >= 2)
+            q.iota = t(MultiField::Iota);
+        if (!t(MultiField::Manager).isEmpty())
+            q.manager = t(MultiField::Manager);
+        if (clublogRequeue)
+            clublogRequeue->append(bandOrModeChanged || m_satelliteChanged || m_locatorChanged || m_vuccGridsChanged);
+        out.append(q);
+    }
+    return out;
+}
+
+MultiQsoEditModel::SaveResult MultiQsoEditModel::pushSavePushed()
+{
+    SaveResult r;
+    QsoList dxccsToUpdate;
+    QList<bool> requeue;
+    const QsoList edited = editedQsos(&dxccsToUpdate, &requeue);
+
+    QList<RowUpdate> updates;
+    QList<int> changedIdx;
+    for (int i = 0; i < m_qsos.size(); ++i) {
+        const QList<ColumnValue> cols = QsoUpdates::changedColumns(m_qsos[i], edited[i]);
+        if (cols.isEmpty())
+            continue;
+        updates.append({edited[i].rowid, cols});
+        changedIdx.append(i);
+    }
+
+    if (!changedIdx.isEmpty()) {
+        if (m_log.isSyncLog()) {
+            for (int i : changedIdx)
+                if (!m_log.updateQSO(m_qsos[i], edited[i])) {
+                    r.error = QStringLiteral("The synced logbook refused the change");
+                    return r;
+                }
+        } else if (!QsoUpdates::apply(m_log, updates, &r.error)) {
+            return r;
+        }
+    }
+
+    QsoList before;
+    QsoList after;
+    bool queued = false;
+    for (int i : changedIdx) {
+        before.append(m_qsos[i]);
+        after.append(edited[i]);
+        if (requeue[i]) {
+            QsoUpdates::editedQsoForClublog(m_log, m_qsos[i], edited[i], false);
+            queued = true;
+        }
+    }
+    if (queued)
+        QsoUpdates::uploadClublogQueueNow(m_log);
+    m_qsos = edited;
+    for (const auto &stub : dxccsToUpdate)
+        QsoUpdates::updateDxInfoString(m_log, stub);
+    // One message per changed QSO; the synced path already announced its own.
+    if (!m_log.isSyncLog())
+        for (int k = 0; k < before.size(); ++k)
+            QsoUpdates::postOnMain(notif::TcpInfoQsoChanged, QVariant::fromValue(QsoList{before[k], after[k]}));
+    if (!changedIdx.isEmpty())
+        QsoUpdates::postOnMain(notif::LogDataChanged);
+    r.saved = true;
+    r.changedQsos = int(changedIdx.size());
+    return r;
+}
+
+} // namespace tvk::qsoedit

@@ -1,0 +1,72 @@
+#pragma once
+// The actions both search windows offer on their QSO results: the two
+// paper-QSL marks, the colour code, deletion, the map points and the
+// stations that take OQRS requests.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVector>
+
+#include "logbook/PairClass.h"
+#include "logbook/QsoClass.h"
+#include "reference/CountryClass.h"
+
+namespace tvk::logbook {
+class LogModel;
+}
+namespace tvk::reference {
+class DXCCModel;
+}
+
+namespace tvk::qsoedit {
+
+using logbook::PairClass;
+using logbook::QsoClass;
+using logbook::QsoList;
+
+namespace ResultActions {
+
+enum class QslMark { QslAgain, DoNotSend };
+QString qslAgainLetter(const QString &current);
+QString doNotSendLetter(const QString &current);
+
+// Sets the letter on every QSO and stores it ("qsl"), all in one transaction;
+// false (QSOs unchanged) when the logbook refused.
+bool applyQslMark(logbook::LogModel &log, QsoList &qsos, QslMark mark, QString *error = nullptr);
+// Colour code 0 to 9 ("arrlcredit"); the same rules.
+bool applyColorCode(logbook::LogModel &log, QsoList &qsos, qint64 code, QString *error = nullptr);
+// Deletes through the logbook; on success posts "QsoWasDeleted" per QSO and
+// then "LogWinMainChanged".
+bool deleteQsos(logbook::LogModel &log, const QsoList &qsos);
+
+// Pins for QSOs: their own locator (2+ characters) with the call, else the
+// entity's locator with its name; QSOs with neither are skipped.
+QList<PairClass> mapPointsForQsos(const QsoList &qsos, reference::DXCCModel &dx);
+// Pins for entities: each looked up again by number.
+QList<PairClass> mapPointsForEntities(const QVector<reference::CountryClass> &entities, reference::DXCCModel &dx);
+
+// Menu titles that depend on the selection.
+QString exportAdifTitle(bool anySelected);
+QString exportAdxTitle(bool anySelected);
+QString paperQslTitle(bool anySelected);
+
+} // namespace ResultActions
+
+// The Club Log user list ("clublog_users.json" in the program's folder),
+// read once per object: does a station answer OQRS requests?
+class OqrsUsers {
+public:
+    OqrsUsers() = default;
+    explicit OqrsUsers(const QString &path) : m_path(path) {}
+    bool stnUsesOqrs(const QString &call);
+    // Rows of the QSOs whose station uses OQRS.
+    QList<int> rowsUsingOqrs(const QsoList &qsos);
+
+private:
+    void load();
+    QString m_path;
+    bool m_loaded = false;
+    QHash<QString, bool> m_oqrs;
+};
+
+} // namespace tvk::qsoedit

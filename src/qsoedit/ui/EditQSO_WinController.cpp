@@ -1,0 +1,272 @@
+#include "qsoedit/ui/EditQSO_WinController.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include "common/MyFunctions.h"
+#include "logbook/LogModel.h"
+#include "qsoedit/ui/SearchWindowServices.h"
+#include "reference/DXCCModel.h"
+
+namespace tvk::qsoedit {
+
+namespace {
+void setWarning(QWidget *w, bool on) { w->setStyleSheet(on ? QStringLiteral("background-color: orange;") : QString()); }
+} // namespace
+
+EditQSO_WinController::EditQSO_WinController(QWidget *parent)
+    : QDialog(parent), m_log(std::make_unique<logbook::LogModel>()), m_dx(std::make_unique<reference::DXCCModel>()),
+      m_fucs(std::make_unique<common::MyFunctions>())
+{
+    setWindowTitle(QStringLiteral("Edit QSO"));
+    const auto &services = SearchWindowServices::shared();
+    m_model = std::make_unique<QsoEditModel>(*m_log, *m_dx, *m_fucs,
+                                             services.satellites ? services.satellites() : QList<logbook::SatelliteInfo>());
+
+    auto *grid = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](const QString &label, QWidget *w, int col = 0) {
+        grid->addWidget(new QLabel(label, this), row, col);
+        grid->addWidget(w, row, col + 1);
+    };
+    auto makeField = [&](EditField f) {
+        auto *e = new QLineEdit(this);
+        m_fields.insert(f, e);
+        connect(e, &QLineEdit::textEdited, this, [this, f](const QString &t) {
+            m_dirty.insert(f);
+            m_model->textChanged(f, t);
+            refresh();
+        });
+        connect(e, &QLineEdit::editingFinished, this, [this, f] { endEditing(f); });
+        return e;
+    };
+
+    m_picker = new QDateTimeEdit(this);
+    m_picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    m_picker->setTimeSpec(Qt::UTC);
+    connect(m_picker, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &d) {
+        m_model->pickerDateChanged(d);
+        refresh();
+    });
+    addRow(QStringLiteral("Date/Time"), m_picker);
+    addRow(QStringLiteral("Callsign"), makeField(EditField::Callsign), 2);
+    ++row;
+    addRow(QStringLiteral("Frequency"), makeField(EditField::Frequency));
+    m_labelBand = new QLabel(this);
+    grid->addWidget(m_labelBand, row, 2);
+    m_comboMode = new QComboBox(this);
+    m_comboMode->setEditable(true);
+    m_comboMode->addItems(EditLists::usedOpModes());
+    connect(m_comboMode, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        if (t == m_model->text(EditField::Mode))
+            return;
+        m_model->textChanged(EditField::Mode, t);
+        refresh();
+        field(EditField::RstTx)->setFocus();
+    });
+    grid->addWidget(m_comboMode, row, 3);
+    ++row;
+    addRow(QStringLiteral("RST sent"), makeField(EditField::RstTx));
+    addRow(QStringLiteral("RST rcvd"), makeField(EditField::RstRx), 2);
+    ++row;
+    addRow(QStringLiteral("Name"), makeField(EditField::Name));
+    addRow(QStringLiteral("QTH"), makeField(EditField::Qth), 2);
+    ++row;
+    m_labelState = new QToolButton(this);
+    m_labelState->setText(QStringLiteral("State"));
+    m_labelState->setPopupMode(QToolButton::InstantPopup);
+    grid->addWidget(m_labelState, row, 0);
+    grid->addWidget(makeField(EditField::State), row, 1);
+    m_labelCounty = new QLabel(QStringLiteral("County"), this);
+    m_popCounty = new QComboBox(this);
+    connect(m_popCounty, &QComboBox::currentIndexChanged, this, [this](int i) { m_model->setCountyIndex(i); });
+    grid->addWidget(m_labelCounty, row, 2);
+    grid->addWidget(m_popCounty, row, 3);
+    ++row;
+    addRow(QStringLiteral("Locator"), makeField(EditField::Locator));
+    addRow(QStringLiteral("IOTA"), makeField(EditField::Iota), 2);
+    ++row;
+    addRow(QStringLiteral("Manager"), makeField(EditField::Manager));
+    addRow(QStringLiteral("Power"), makeField(EditField::Power), 2);
+    ++row;
+    addRow(QStringLiteral("QSL"), makeField(EditField::Qsl));
+    addRow(QStringLiteral("LoTW"), makeField(EditField::Lotw), 2);
+    ++row;
+    addRow(QStringLiteral("eQSL"), makeField(EditField::Eqsl));
+    m_labelDXCC = new QLabel(this);
+    grid->addWidget(m_labelDXCC, row, 2, 1, 2);
+    ++row;
+    addRow(QStringLiteral("CQ"), makeField(EditField::Cq));
+    addRow(QStringLiteral("ITU"), makeField(EditField::Itu), 2);
+    ++row;
+    m_popContinent = new QComboBox(this);
+    m_popContinent->addItems(m_model->continentItems());
+    connect(m_popContinent, &QComboBox::activated, this, [this](int) {
+        m_model->popContinentChanged(m_popContinent->currentText());
+    });
+    addRow(QStringLiteral("Continent"), m_popContinent);
+    ++row;
+    m_popSatName = new QComboBox(this);
+    for (const QString &t : m_model->satelliteItems()) {
+        if (t.isEmpty())
+            m_popSatName->insertSeparator(m_popSatName->count());
+        else
+            m_popSatName->addItem(t);
+    }
+    connect(m_popSatName, &QComboBox::activated, this, [this](int i) {
+        m_model->popSatNameChanged(i);
+        refresh();
+    });
+    m_comboSatMode = new QComboBox(this);
+    m_comboSatMode->setEditable(true);
+    m_comboSatMode->addItems(EditLists::satelliteModes());
+    connect(m_comboSatMode, &QComboBox::currentTextChanged, this,
+            [this](const QString &t) { m_model->textChanged(EditField::SatMode, t); });
+    m_popSatRxBand = new QComboBox(this);
+    for (const QString &b : EditLists::satelliteRxBands()) {
+        if (b.isEmpty())
+            m_popSatRxBand->insertSeparator(m_popSatRxBand->count());
+        else
+            m_popSatRxBand->addItem(b);
+    }
+    connect(m_popSatRxBand, &QComboBox::activated, this,
+            [this](int) { m_model->popSatRxBandChanged(m_popSatRxBand->currentText()); });
+    addRow(QStringLiteral("Satellite"), m_popSatName);
+    grid->addWidget(m_comboSatMode, row, 2);
+    grid->addWidget(m_popSatRxBand, row, 3);
+    ++row;
+    for (int n = 0; n < 4; ++n) {
+        auto *l = new QLabel(m_model->userFieldLabels().value(n), this);
+        m_userLabels.append(l);
+        grid->addWidget(l, row + n / 2, (n % 2) * 2);
+        grid->addWidget(makeField(EditField(int(EditField::User1) + n)), row + n / 2, (n % 2) * 2 + 1);
+    }
+    row += 2;
+    addRow(QStringLiteral("Note"), makeField(EditField::Note));
+    ++row;
+    m_checkDxccCredits = new QCheckBox(QStringLiteral("DXCC credit"), this);
+    m_checkIotaCredits = new QCheckBox(QStringLiteral("IOTA credit"), this);
+    connect(m_checkDxccCredits, &QCheckBox::toggled, this, [this](bool on) { m_model->checkDxccCreditChanged(on); });
+    connect(m_checkIotaCredits, &QCheckBox::toggled, this, [this](bool on) { m_model->setIotaCredit(on); });
+    grid->addWidget(m_checkDxccCredits, row, 1);
+    grid->addWidget(m_checkIotaCredits, row, 3);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { pushSavePushed(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { pushCancelPushed(); });
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(grid);
+    v->addWidget(buttons);
+}
+
+EditQSO_WinController::~EditQSO_WinController() = default;
+
+void EditQSO_WinController::setQsoToEdit(const QsoClass &qso)
+{
+    m_model->setQsoToEdit(qso);
+    refresh();
+}
+
+void EditQSO_WinController::endEditing(EditField f)
+{
+    if (!m_dirty.contains(f))
+        return;
+    if (f == EditField::Locator && !m_model->textShouldEndEditing(f)) {
+        setWarning(field(f), true);
+        field(f)->setFocus();
+        return;
+    }
+    m_dirty.remove(f);
+    setWarning(field(f), false);
+    m_model->textDidEndEditing(f);
+    refresh();
+}
+
+void EditQSO_WinController::refresh()
+{
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it) {
+        if (it.value()->text() != m_model->text(it.key())) {
+            QSignalBlocker b(it.value());
+            it.value()->setText(m_model->text(it.key()));
+        }
+    }
+    {
+        QSignalBlocker b(m_picker);
+        m_picker->setDateTime(m_model->logDate());
+    }
+    {
+        QSignalBlocker b(m_comboMode);
+        m_comboMode->setCurrentText(m_model->text(EditField::Mode));
+    }
+    m_labelBand->setText(m_model->band());
+    m_labelDXCC->setText(m_model->dxccLabel());
+    setWarning(field(EditField::Callsign), m_model->callsignUnresolved());
+    setWarning(field(EditField::Frequency), m_model->frequencyWarning());
+    field(EditField::Callsign)->setStyleSheet(field(EditField::Callsign)->styleSheet()
+                                              + (m_model->currentOpsIsValid() ? QString() : QStringLiteral("color: purple;")));
+    {
+        QSignalBlocker b(m_popContinent);
+        m_popContinent->setCurrentIndex(int(m_model->continentItems().indexOf(m_model->continent())));
+    }
+    auto *menu = new QMenu(m_labelState);
+    for (const QString &t : m_model->stateMenu())
+        menu->addAction(t, this, [this, t] {
+            m_model->menuStateAction(t);
+            refresh();
+        });
+    delete m_labelState->menu();
+    m_labelState->setMenu(menu);
+    m_labelState->setEnabled(!m_model->stateMenu().isEmpty());
+    {
+        QSignalBlocker b(m_popCounty);
+        m_popCounty->clear();
+        m_popCounty->addItems(m_model->countyItems());
+        m_popCounty->setCurrentIndex(m_model->countyIndex());
+    }
+    m_popCounty->setVisible(m_model->countyVisible());
+    m_labelCounty->setVisible(m_model->countyVisible());
+    {
+        QSignalBlocker b(m_popSatName);
+        m_popSatName->setCurrentIndex(m_model->satelliteIndex());
+        QSignalBlocker c(m_comboSatMode);
+        m_comboSatMode->setCurrentText(m_model->text(EditField::SatMode));
+        QSignalBlocker d(m_popSatRxBand);
+        m_popSatRxBand->setCurrentIndex(m_popSatRxBand->findText(m_model->satRxBand()));
+    }
+    m_comboSatMode->setEnabled(m_model->satelliteControlsEnabled());
+    m_popSatRxBand->setEnabled(m_model->satelliteControlsEnabled());
+    QSignalBlocker e(m_checkDxccCredits);
+    m_checkDxccCredits->setChecked(m_model->dxccCredit());
+    QSignalBlocker f(m_checkIotaCredits);
+    m_checkIotaCredits->setChecked(m_model->iotaCredit());
+}
+
+void EditQSO_WinController::pushSavePushed()
+{
+    if (QWidget *w = focusWidget()) {
+        for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+            if (it.value() == w)
+                endEditing(it.key());
+    }
+    const auto r = m_model->pushSavePushed();
+    if (!r.saved) {
+        QMessageBox box(QMessageBox::Critical, QString(), r.alertMessage, QMessageBox::Ok, this);
+        box.setInformativeText(r.alertText);
+        box.exec();
+        return;
+    }
+    accept();
+}
+
+} // namespace tvk::qsoedit

@@ -1,0 +1,66 @@
+#pragma once
+// The one-QSO edit window. Open it as a sheet over the caller:
+//   auto *w = new tvk::qsoedit::EditQSO_WinController(parent);
+//   w->setQsoToEdit(qso);
+//   w->setAttribute(Qt::WA_DeleteOnClose);
+//   connect(w, &QDialog::finished, ...);   // refresh the caller's list
+//   w->open();
+// All rules are QsoEditModel's; this class only mirrors it.
+#include <QDialog>
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+
+#include "qsoedit/EditLogic.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace tvk::qsoedit {
+
+class EditQSO_WinController : public QDialog {
+public:
+    explicit EditQSO_WinController(QWidget *parent = nullptr);
+    ~EditQSO_WinController() override;
+
+    void setQsoToEdit(const QsoClass &qso);
+    QsoClass qsoToEdit() const { return m_model->qsoToEdit(); }
+    QsoEditModel &model() { return *m_model; }
+
+    void pushSavePushed();
+    void pushCancelPushed() { reject(); }
+
+private:
+    QLineEdit *field(EditField f) const { return m_fields.value(f); }
+    void refresh();
+    void endEditing(EditField f);
+
+    std::unique_ptr<logbook::LogModel> m_log;
+    std::unique_ptr<reference::DXCCModel> m_dx;
+    std::unique_ptr<common::MyFunctions> m_fucs;
+    std::unique_ptr<QsoEditModel> m_model;
+    QHash<EditField, QLineEdit *> m_fields;
+    // Fields typed in since their last end of editing (only those end editing).
+    QSet<EditField> m_dirty;
+    QDateTimeEdit *m_picker = nullptr;
+    QLabel *m_labelBand = nullptr;
+    QComboBox *m_comboMode = nullptr;
+    QLabel *m_labelDXCC = nullptr;
+    QComboBox *m_popContinent = nullptr;
+    QToolButton *m_labelState = nullptr;
+    QLabel *m_labelCounty = nullptr;
+    QComboBox *m_popCounty = nullptr;
+    QComboBox *m_popSatName = nullptr;
+    QComboBox *m_comboSatMode = nullptr;
+    QComboBox *m_popSatRxBand = nullptr;
+    QCheckBox *m_checkDxccCredits = nullptr;
+    QCheckBox *m_checkIotaCredits = nullptr;
+    QList<QLabel *> m_userLabels;
+};
+
+} // namespace tvk::qsoedit

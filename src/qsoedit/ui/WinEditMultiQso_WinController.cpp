@@ -1,0 +1,236 @@
+#include "qsoedit/ui/WinEditMultiQso_WinController.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/MyFunctions.h"
+#include "logbook/LogModel.h"
+#include "qsoedit/EditLogic.h"
+#include "qsoedit/ui/QsoTableModel.h"
+#include "qsoedit/ui/SearchWindowServices.h"
+#include "reference/DXCCModel.h"
+
+namespace tvk::qsoedit {
+
+WinEditMultiQso_WinController::WinEditMultiQso_WinController(QWidget *parent)
+    : QDialog(parent), m_log(std::make_unique<logbook::LogModel>()), m_dx(std::make_unique<reference::DXCCModel>()),
+      m_fucs(std::make_unique<common::MyFunctions>())
+{
+    setWindowTitle(QStringLiteral("Edit QSOs"));
+    const auto &services = SearchWindowServices::shared();
+    m_model = std::make_unique<MultiQsoEditModel>(*m_log, *m_dx, *m_fucs,
+                                                  services.satellites ? services.satellites()
+                                                                      : QList<logbook::SatelliteInfo>());
+    m_table = new QsoTableModel({QStringLiteral("dateString"), QStringLiteral("timeString"), QStringLiteral("callsign"),
+                                 QStringLiteral("band"), QStringLiteral("mode"), QStringLiteral("rsttx"),
+                                 QStringLiteral("rstrx"), QStringLiteral("name"), QStringLiteral("note")},
+                                this);
+    auto *view = new QTableView(this);
+    view->setModel(m_table);
+    view->setSortingEnabled(true);
+    connect(view->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int col, Qt::SortOrder o) {
+        m_model->sortBy(m_table->columns().value(col), o == Qt::AscendingOrder);
+        m_table->setQsos(m_model->qsosToEdit());
+    });
+
+    auto *grid = new QGridLayout;
+    int row = 0;
+    auto makeField = [&](MultiField f, const QString &label, int col, bool station = false) {
+        auto *l = new QLabel(label, this);
+        auto *e = new QLineEdit(this);
+        m_fields.insert(f, e);
+        grid->addWidget(l, row, col);
+        grid->addWidget(e, row, col + 1);
+        if (station)
+            m_stationLabels.append(l);
+        connect(e, &QLineEdit::textEdited, this, [this, f](const QString &t) {
+            m_dirty.insert(f);
+            m_model->textChanged(f, t);
+            refresh();
+        });
+        connect(e, &QLineEdit::editingFinished, this, [this, f] { endEditing(f); });
+    };
+    makeField(MultiField::Frequency, QStringLiteral("Frequency"), 0);
+    m_labelBand = new QLabel(this);
+    grid->addWidget(m_labelBand, row, 2);
+    m_comboMode = new QComboBox(this);
+    m_comboMode->setEditable(true);
+    m_comboMode->addItems(EditLists::usedOpModes());
+    m_comboMode->setCurrentText(QString());
+    connect(m_comboMode, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        m_model->textChanged(MultiField::Mode, t);
+        m_model->textDidEndEditing(MultiField::Mode);
+        refresh();
+        m_fields.value(MultiField::RstTx)->setFocus();
+    });
+    grid->addWidget(m_comboMode, row, 3);
+    ++row;
+    makeField(MultiField::RstTx, QStringLiteral("RST sent"), 0);
+    makeField(MultiField::RstRx, QStringLiteral("RST rcvd"), 2);
+    ++row;
+    makeField(MultiField::Power, QStringLiteral("Power"), 0);
+    makeField(MultiField::Note, QStringLiteral("Note"), 2);
+    ++row;
+    m_labelState = new QToolButton(this);
+    m_labelState->setText(QStringLiteral("State"));
+    m_labelState->setPopupMode(QToolButton::InstantPopup);
+    auto *state = new QLineEdit(this);
+    m_fields.insert(MultiField::State, state);
+    connect(state, &QLineEdit::textEdited, this, [this](const QString &t) {
+        m_dirty.insert(MultiField::State);
+        m_model->textChanged(MultiField::State, t);
+    });
+    connect(state, &QLineEdit::editingFinished, this, [this] { endEditing(MultiField::State); });
+    grid->addWidget(m_labelState, row, 0);
+    grid->addWidget(state, row, 1);
+    m_popCounty = new QComboBox(this);
+    connect(m_popCounty, &QComboBox::currentIndexChanged, this, [this](int i) { m_model->setCountyIndex(i); });
+    grid->addWidget(new QLabel(QStringLiteral("County"), this), row, 2);
+    grid->addWidget(m_popCounty, row, 3);
+    ++row;
+    m_popSatName = new QComboBox(this);
+    for (const QString &t : m_model->satelliteItems()) {
+        if (t.isEmpty())
+            m_popSatName->insertSeparator(m_popSatName->count());
+        else
+            m_popSatName->addItem(t);
+    }
+    m_popSatName->setCurrentIndex(-1);
+    connect(m_popSatName, &QComboBox::activated, this, [this](int i) {
+        m_model->popSatNameChanged(i);
+        refresh();
+    });
+    m_comboSatMode = new QComboBox(this);
+    m_comboSatMode->setEditable(true);
+    m_comboSatMode->addItems(EditLists::satelliteModes());
+    m_comboSatMode->setCurrentText(QString());
+    connect(m_comboSatMode, &QComboBox::textActivated, this, [this](const QString &t) {
+        m_model->textChanged(MultiField::SatMode, t);
+        m_model->popSatModeChanged();
+    });
+    m_popSatRxBand = new QComboBox(this);
+    for (const QString &b : EditLists::satelliteRxBands()) {
+        if (b.isEmpty())
+            m_popSatRxBand->insertSeparator(m_popSatRxBand->count());
+        else
+            m_popSatRxBand->addItem(b);
+    }
+    m_popSatRxBand->setCurrentIndex(-1);
+    connect(m_popSatRxBand, &QComboBox::activated, this,
+            [this](int) { m_model->popSatRxBandChanged(m_popSatRxBand->currentText()); });
+    grid->addWidget(new QLabel(QStringLiteral("Satellite"), this), row, 0);
+    grid->addWidget(m_popSatName, row, 1);
+    grid->addWidget(m_comboSatMode, row, 2);
+    grid->addWidget(m_popSatRxBand, row, 3);
+    ++row;
+    const QStringList users = m_model->userFieldLabels();
+    makeField(MultiField::User1, users.value(0), 0);
+    makeField(MultiField::User2, users.value(1), 2);
+    ++row;
+    makeField(MultiField::User3, users.value(2), 0);
+    makeField(MultiField::User4, users.value(3), 2);
+    ++row;
+    makeField(MultiField::Name, QStringLiteral("Name"), 0, true);
+    makeField(MultiField::Qth, QStringLiteral("QTH"), 2, true);
+    ++row;
+    makeField(MultiField::Iota, QStringLiteral("IOTA"), 0, true);
+    makeField(MultiField::Locator, QStringLiteral("Locator"), 2, true);
+    ++row;
+    makeField(MultiField::Manager, QStringLiteral("Manager"), 0, true);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { pushSavePushed(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(view, 1);
+    v->addLayout(grid);
+    v->addWidget(buttons);
+}
+
+WinEditMultiQso_WinController::~WinEditMultiQso_WinController() = default;
+
+void WinEditMultiQso_WinController::setQsosToEdit(const QsoList &qsos)
+{
+    m_model->setQsosToEdit(qsos);
+    m_table->setQsos(m_model->qsosToEdit());
+    const bool station = m_model->perStationFieldsEnabled();
+    for (MultiField f : {MultiField::Name, MultiField::Qth, MultiField::Iota, MultiField::Manager, MultiField::Locator,
+                         MultiField::State})
+        m_fields.value(f)->setEnabled(station);
+    for (QLabel *l : m_stationLabels)
+        l->setEnabled(station);
+    refresh();
+}
+
+void WinEditMultiQso_WinController::endEditing(MultiField f)
+{
+    if (!m_dirty.contains(f))
+        return;
+    if (!m_model->textShouldEndEditing(f)) {
+        m_fields.value(f)->setStyleSheet(QStringLiteral("background-color: orange;"));
+        m_fields.value(f)->setFocus();
+        return;
+    }
+    m_dirty.remove(f);
+    m_fields.value(f)->setStyleSheet(QString());
+    m_model->textDidEndEditing(f);
+    refresh();
+}
+
+void WinEditMultiQso_WinController::refresh()
+{
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+        if (it.value()->text() != m_model->text(it.key())) {
+            QSignalBlocker b(it.value());
+            it.value()->setText(m_model->text(it.key()));
+        }
+    m_labelBand->setText(m_model->band());
+    if (m_model->frequencyWarning())
+        m_fields.value(MultiField::Frequency)->setStyleSheet(QStringLiteral("background-color: orange;"));
+    auto *menu = new QMenu(m_labelState);
+    for (const QString &t : m_model->stateMenu())
+        menu->addAction(t, this, [this, t] {
+            m_model->menuStateAction(t);
+            refresh();
+        });
+    delete m_labelState->menu();
+    m_labelState->setMenu(menu);
+    m_labelState->setEnabled(!m_model->stateMenu().isEmpty());
+    {
+        QSignalBlocker b(m_popCounty);
+        m_popCounty->clear();
+        m_popCounty->addItems(m_model->countyItems());
+        m_popCounty->setCurrentIndex(m_model->countyIndex());
+    }
+    m_popCounty->setEnabled(m_model->countyEnabled());
+    m_comboSatMode->setEnabled(m_model->satelliteControlsEnabled());
+    m_popSatRxBand->setEnabled(m_model->satelliteControlsEnabled());
+}
+
+void WinEditMultiQso_WinController::pushSavePushed()
+{
+    if (QWidget *w = focusWidget())
+        for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+            if (it.value() == w && m_dirty.contains(it.key()) && m_model->textShouldEndEditing(it.key()))
+                m_model->textDidEndEditing(it.key());
+    const auto r = m_model->pushSavePushed();
+    if (!r.saved) {
+        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Database Error:"), QMessageBox::Ok, this);
+        box.setInformativeText(r.error);
+        box.exec();
+        return;
+    }
+    accept();
+}
+
+} // namespace tvk::qsoedit

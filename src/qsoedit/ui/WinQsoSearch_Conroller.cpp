@@ -1,0 +1,618 @@
+#include "qsoedit/ui/WinQsoSearch_Conroller.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "logbook/LogModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "qsoedit/ExpertSqlSearch.h"
+#include "qsoedit/QsoUpdates.h"
+#include "qsoedit/ResultActions.h"
+#include "qsoedit/SavedSearches.h"
+#include "qsoedit/SearchExports.h"
+#include "qsoedit/ui/EditQSO_WinController.h"
+#include "qsoedit/ui/PredicateEditor.h"
+#include "qsoedit/ui/QsoTableModel.h"
+#include "qsoedit/ui/SearchWindowServices.h"
+#include "qsoedit/ui/WinEditMultiQso_WinController.h"
+#include "reference/DXCCModel.h"
+
+namespace tvk::qsoedit {
+
+namespace {
+
+const QStringList kResultColumns = {
+    QStringLiteral("rowid"),    QStringLiteral("dateString"), QStringLiteral("timeString"), QStringLiteral("callsign"),
+    QStringLiteral("band"),     QStringLiteral("qrg"),        QStringLiteral("mode"),       QStringLiteral("rsttx"),
+    QStringLiteral("rstrx"),    QStringLiteral("qsl"),        QStringLiteral("lotwqsl"),    QStringLiteral("eqsl"),
+    QStringLiteral("dxcc"),     QStringLiteral("cnt"),        QStringLiteral("name"),       QStringLiteral("qth"),
+    QStringLiteral("locator"),  QStringLiteral("state"),      QStringLiteral("county"),     QStringLiteral("iota"),
+    QStringLiteral("manager"),  QStringLiteral("note"),       QStringLiteral("satName"),    QStringLiteral("power"),
+    QStringLiteral("user_1"),   QStringLiteral("user_2"),     QStringLiteral("user_3"),     QStringLiteral("user_4")};
+
+// The logbook's column names, offered as buttons in the expert search.
+const QStringList kSqlColumns = {
+    QStringLiteral("callsign"), QStringLiteral("band"),    QStringLiteral("qrg"),       QStringLiteral("mode"),
+    QStringLiteral("datetime"), QStringLiteral("qsl"),     QStringLiteral("lotwqsl"),   QStringLiteral("eqsl"),
+    QStringLiteral("dxcc"),     QStringLiteral("dxccadif"), QStringLiteral("cnt"),      QStringLiteral("cq"),
+    QStringLiteral("itu"),      QStringLiteral("state"),   QStringLiteral("county"),    QStringLiteral("locator"),
+    QStringLiteral("iota"),     QStringLiteral("satname"), QStringLiteral("power"),     QStringLiteral("arrlcredit"),
+    QStringLiteral("credits"),  QStringLiteral("user_1"),  QStringLiteral("user_2"),    QStringLiteral("user_3"),
+    QStringLiteral("user_4")};
+
+bool confirm(QWidget *parent, const QString &message, const QString &info)
+{
+    QMessageBox box(QMessageBox::Information, QString(), message, QMessageBox::Yes | QMessageBox::Cancel, parent);
+    box.setInformativeText(info);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void patchByRowid(logbook::QsoList &list, const logbook::QsoList &changed)
+{
+    for (const auto &c : changed)
+        for (auto &q : list)
+            if (q.rowid == c.rowid)
+                q = c;
+}
+
+} // namespace
+
+WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
+    : QWidget(parent, Qt::Window), m_log(std::make_unique<logbook::LogModel>()),
+      m_dx(std::make_unique<reference::DXCCModel>())
+{
+    setWindowTitle(QStringLiteral("Search QSOs"));
+    for (int n = 1; n <= 4; ++n)
+        m_userLabels.append(m_log->getUserFieldNameForNumber(n));
+
+    m_editor = new PredicateEditor(this);
+    m_editor->setPredicateText(SavedSearches::startPredicateText());
+    m_editor->onEdited = [this] { m_labelStatus->setStyleSheet(QStringLiteral("color: gray;")); };
+    auto *search = new QPushButton(QStringLiteral("Search"), this);
+    connect(search, &QPushButton::clicked, this, [this] { buttonSearchPushed(); });
+    m_labelStatus = new QLabel(this);
+    m_buttonExpertSearch = new QPushButton(QStringLiteral("Expert search..."), this);
+    m_buttonExpertSearch->setVisible(!m_log->isSyncLog());
+    connect(m_buttonExpertSearch, &QPushButton::clicked, this, [this] { buttonExpertSearchPushed(); });
+    auto *csv = new QPushButton(QStringLiteral("CSV..."), this);
+    connect(csv, &QPushButton::clicked, this, [this] { buttonExportPushed(); });
+
+    m_tablePredicate = new QTableWidget(0, 1, this);
+    m_tablePredicate->setHorizontalHeaderLabels({QStringLiteral("Saved searches")});
+    m_tablePredicate->horizontalHeader()->setStretchLastSection(true);
+    m_tablePredicate->setSortingEnabled(false);
+    auto *add = new QPushButton(QStringLiteral("+"), this);
+    m_buttonDelete = new QPushButton(QStringLiteral("-"), this);
+    m_buttonDelete->setEnabled(false);
+    connect(add, &QPushButton::clicked, this, [this] {
+        const int row = SavedSearches::addSearch(m_tabelePredicates, m_tablePredicate->currentRow(),
+                                                 m_editor->predicateText());
+        reloadSavedSearches();
+        m_tablePredicate->selectRow(row);
+        m_tablePredicate->scrollToItem(m_tablePredicate->item(row, 0));
+    });
+    connect(m_buttonDelete, &QPushButton::clicked, this, [this] {
+        QList<int> rows;
+        for (const auto &i : m_tablePredicate->selectionModel()->selectedRows())
+            rows.append(i.row());
+        SavedSearches::removeSearches(m_tabelePredicates, rows);
+        reloadSavedSearches();
+    });
+    connect(m_tablePredicate, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (item->row() < m_tabelePredicates.size())
+            m_tabelePredicates[item->row()].key = item->text();
+    });
+    connect(m_tablePredicate, &QTableWidget::itemSelectionChanged, this, [this] {
+        const auto rows = m_tablePredicate->selectionModel()->selectedRows();
+        m_buttonDelete->setEnabled(!rows.isEmpty());
+        if (rows.size() == 1 && rows.first().row() < m_tabelePredicates.size()) {
+            const QString text = m_tabelePredicates[rows.first().row()].value;
+            if (Predicate::parse(text))
+                m_editor->setPredicateText(text);
+            m_labelStatus->setStyleSheet(QStringLiteral("color: gray;"));
+        }
+    });
+    m_tabelePredicates = SavedSearches::loadSavedSearches();
+    reloadSavedSearches();
+
+    m_model = new QsoTableModel(kResultColumns, this);
+    for (int n = 0; n < 4; ++n)
+        m_model->setHeaderTitle(QStringLiteral("user_%1").arg(n + 1), m_userLabels.value(n));
+    m_tableLog = new QTableView(this);
+    m_tableLog->setModel(m_model);
+    m_tableLog->setSortingEnabled(true);
+    m_tableLog->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_tableLog->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tableLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_tableLog, &QTableView::doubleClicked, this, [this] { menuQsoEdit(); });
+    m_tableLog->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tableLog->horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint &p) {
+        QMenu menu;
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            QAction *a = menu.addAction(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+            a->setCheckable(true);
+            a->setChecked(!m_tableLog->isColumnHidden(c));
+            connect(a, &QAction::toggled, this, [this, c](bool on) { m_tableLog->setColumnHidden(c, !on); });
+        }
+        menu.exec(m_tableLog->horizontalHeader()->mapToGlobal(p));
+    });
+    m_tableLog->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tableLog, &QTableView::customContextMenuRequested, this, [this](const QPoint &p) {
+        QMenu menu;
+        auto item = [&](MenuItem id, const QString &title, auto fn) {
+            QString t = title;
+            const bool on = validateMenuItem(id, &t);
+            QAction *a = menu.addAction(t, this, fn);
+            a->setEnabled(on);
+        };
+        item(MenuItem::QsoEdit, QStringLiteral("Edit..."), [this] { menuQsoEdit(); });
+        item(MenuItem::QsoDelete, QStringLiteral("Delete..."), [this] { menuQsoDelete(); });
+        menu.addSeparator();
+        item(MenuItem::PaperQslOut, QString(), [this] { menuQslPaperQslOut(); });
+        item(MenuItem::QslResendPaper, QStringLiteral("QSL again"), [this] { menuQslResendPaper(); });
+        item(MenuItem::QslMarkDoNotSend, QStringLiteral("Do not send QSL"), [this] { menuQslMarkDoNotSend(); });
+        item(MenuItem::LoadEqslImage, QStringLiteral("Load eQSL images"), [this] { menuQslLoadEqslImage(); });
+        QMenu *colors = menu.addMenu(QStringLiteral("Color code"));
+        colors->setEnabled(validateMenuItem(MenuItem::QsoColorCode));
+        for (int code = 0; code <= 9; ++code)
+            colors->addAction(code == 0 ? QStringLiteral("None") : QString::number(code), this,
+                              [this, code] { menuQsoColorCode(code); });
+        item(MenuItem::QsoShowOnMap, QStringLiteral("Show on map"), [this] { menuQsoShowOnMap(); });
+        item(MenuItem::SelectOqrs, QStringLiteral("Select OQRS stations"), [this] { menuQsoSelectOqrs(); });
+        item(MenuItem::ClearFields, QStringLiteral("Clear selection"), [this] { menuLogClearFields(); });
+        menu.addSeparator();
+        item(MenuItem::ExportAdif, QString(), [this] { menuLogExportAdif(); });
+        item(MenuItem::ExportAdx, QString(), [this] { menuLogExportAdx(); });
+        item(MenuItem::ExportSota, QStringLiteral("Export SOTA log..."), [this] { menuLogbookExportSota(); });
+        item(MenuItem::ExportWWFF, QStringLiteral("Export with added fields (WWFF)..."),
+             [this] { menuLogbookExportWWFF(); });
+        menu.exec(m_tableLog->viewport()->mapToGlobal(p));
+    });
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_editor, 1);
+    top->addWidget(search);
+    auto *left = new QWidget(this);
+    auto *lv = new QVBoxLayout(left);
+    lv->setContentsMargins(0, 0, 0, 0);
+    lv->addWidget(m_tablePredicate, 1);
+    auto *lb = new QHBoxLayout;
+    lb->addWidget(add);
+    lb->addWidget(m_buttonDelete);
+    lb->addStretch();
+    lv->addLayout(lb);
+    auto *split = new QSplitter(this);
+    split->addWidget(left);
+    split->addWidget(m_tableLog);
+    split->setStretchFactor(1, 4);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_labelStatus, 1);
+    bottom->addWidget(m_buttonExpertSearch);
+    bottom->addWidget(csv);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(split, 1);
+    v->addLayout(bottom);
+    resize(1100, 650);
+
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    nc.addObserver(this, notif::LogDataChanged, [this](const QVariant &) { loadLogData(); });
+    nc.addObserver(this, notif::TablePrefsHaveChanged, [this](const QVariant &) { tablePrefsChanged(); });
+    tablePrefsChanged();
+}
+
+WinQsoSearch_Conroller::~WinQsoSearch_Conroller() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void WinQsoSearch_Conroller::closeEvent(QCloseEvent *e)
+{
+    SavedSearches::storeSavedSearches(m_tabelePredicates);
+    platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
+    e->accept();
+}
+
+void WinQsoSearch_Conroller::reloadSavedSearches()
+{
+    QSignalBlocker b(m_tablePredicate);
+    m_tablePredicate->setRowCount(int(m_tabelePredicates.size()));
+    for (int i = 0; i < m_tabelePredicates.size(); ++i)
+        m_tablePredicate->setItem(i, 0, new QTableWidgetItem(m_tabelePredicates[i].key));
+    m_buttonDelete->setEnabled(!m_tablePredicate->selectionModel()->selectedRows().isEmpty());
+}
+
+void WinQsoSearch_Conroller::tablePrefsChanged()
+{
+    const qint64 style = platform::UserDefaults::standard().integerForKey(QStringLiteral("TableColumnAutoResizingIndex"));
+    m_tableLog->horizontalHeader()->setSectionResizeMode(style == 0 ? QHeaderView::Interactive
+                                                                    : QHeaderView::ResizeToContents);
+    m_tableLog->horizontalHeader()->setStretchLastSection(style != 0);
+}
+
+void WinQsoSearch_Conroller::loadLogData()
+{
+    m_allLoaded = false;
+    m_allQsos.clear();
+    buttonSearchPushed();
+}
+
+void WinQsoSearch_Conroller::buttonSearchPushed()
+{
+    QString error;
+    const auto predicate = m_editor->predicate(&error);
+    if (!predicate) {
+        m_labelStatus->setStyleSheet(QStringLiteral("color: red;"));
+        m_labelStatus->setText(error);
+        return;
+    }
+    if (!m_allLoaded) {
+        m_allQsos = m_log->getlastQSOs(4);
+        m_allLoaded = true;
+    }
+    m_model->setQsos(predicate->filter(m_allQsos));
+    const int col = m_tableLog->horizontalHeader()->sortIndicatorSection();
+    if (col >= 0)
+        m_model->sort(col, m_tableLog->horizontalHeader()->sortIndicatorOrder());
+    m_tableLog->clearSelection();
+    m_labelStatus->setStyleSheet(QString());
+    m_labelStatus->setText(QStringLiteral("Found log book entries: %1").arg(m_model->rowCount()));
+    SavedSearches::storeLastUsedPredicate(m_editor->predicateText());
+}
+
+void WinQsoSearch_Conroller::buttonExpertSearchPushed()
+{
+    if (m_log->isSyncLog())
+        return;
+    QDialog sheet(this);
+    sheet.setWindowTitle(QStringLiteral("Expert search"));
+    auto *text = new QLineEdit(&sheet);
+    auto *history = new QComboBox(&sheet);
+    QStringList hist = ExpertSqlSearch::loadHistory();
+    history->addItem(QStringLiteral("Select ..."));
+    history->addItems(hist);
+    connect(history, &QComboBox::activated, &sheet, [history, text](int i) {
+        if (i >= 1)
+            text->setText(history->itemText(i));
+        history->setCurrentIndex(0);
+    });
+    auto *fields = new QGridLayout;
+    for (int i = 0; i < kSqlColumns.size(); ++i) {
+        auto *b = new QPushButton(kSqlColumns[i], &sheet);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, text, [text, name = kSqlColumns[i]] {
+            text->insert(name);
+            text->setFocus();
+        });
+        fields->addWidget(b, i / 7, i % 7);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Search"));
+    auto *v = new QVBoxLayout(&sheet);
+    v->addWidget(new QLabel(QStringLiteral("select * from logbook where"), &sheet));
+    v->addWidget(text);
+    v->addWidget(history);
+    v->addLayout(fields);
+    v->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, &sheet, [&] {
+        const auto r = ExpertSqlSearch::run(*m_log, text->text());
+        if (!r.ok) {
+            QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Error in query string:"), QMessageBox::Ok,
+                            &sheet);
+            box.setInformativeText(r.error);
+            box.exec();
+            return;
+        }
+        m_model->setQsos(r.qsos);
+        m_tableLog->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        m_tableLog->clearSelection();
+        m_labelStatus->setStyleSheet(QString());
+        m_labelStatus->setText(QStringLiteral("Found log book entries: %1").arg(r.qsos.size()));
+        hist = ExpertSqlSearch::historyWith(hist, text->text());
+        sheet.accept();
+    });
+    sheet.exec();
+    ExpertSqlSearch::storeHistory(hist);
+}
+
+QList<int> WinQsoSearch_Conroller::selectedRows() const
+{
+    QList<int> rows;
+    for (const auto &i : m_tableLog->selectionModel()->selectedRows())
+        rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+logbook::QsoList WinQsoSearch_Conroller::tableQsos() const { return m_model->qsos(); }
+
+logbook::QsoList WinQsoSearch_Conroller::selectedQsos() const
+{
+    logbook::QsoList l;
+    for (int r : selectedRows())
+        l.append(m_model->qsos().at(r));
+    return l;
+}
+
+bool WinQsoSearch_Conroller::validateMenuItem(MenuItem item, QString *title) const
+{
+    const bool any = !selectedRows().isEmpty();
+    switch (item) {
+    case MenuItem::SelectOqrs: return m_model->rowCount() > 0;
+    case MenuItem::ExportAdif:
+        if (title)
+            *title = ResultActions::exportAdifTitle(any);
+        return true;
+    case MenuItem::ExportAdx:
+        if (title)
+            *title = ResultActions::exportAdxTitle(any);
+        return true;
+    case MenuItem::PaperQslOut:
+        if (title)
+            *title = ResultActions::paperQslTitle(any);
+        return any;
+    default: return any;
+    }
+}
+
+void WinQsoSearch_Conroller::saveFile(const QByteArray &data, const QString &filter, bool clearSelection, QWidget *over)
+{
+    const QString path = QFileDialog::getSaveFileName(over ? over : this, QString(), QString(), filter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!SearchExports::writeFileAtomically(path, data, &error)) {
+        QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("Error while saving file:"), QMessageBox::Ok, this);
+        box.setInformativeText(error);
+        box.exec();
+    }
+    if (clearSelection)
+        m_tableLog->clearSelection();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+void WinQsoSearch_Conroller::menuLogExportAdif()
+{
+    const auto qsos = selectedRows().isEmpty() ? tableQsos() : selectedQsos();
+    saveFile(SearchExports::adifText(qsos), QStringLiteral("ADIF (*.adif *.adi)"), true);
+}
+
+void WinQsoSearch_Conroller::menuLogExportAdx()
+{
+    const auto qsos = selectedRows().isEmpty() ? tableQsos() : selectedQsos();
+    saveFile(SearchExports::adxText(qsos), QStringLiteral("ADX (*.adx)"), true);
+}
+
+void WinQsoSearch_Conroller::buttonExportPushed()
+{
+    const auto qsos = selectedRows().isEmpty() ? tableQsos() : selectedQsos();
+    saveFile(SearchExports::csvText(qsos, m_userLabels), QStringLiteral("CSV (*.csv)"), false);
+}
+
+void WinQsoSearch_Conroller::menuLogbookExportSota()
+{
+    const auto qsos = selectedQsos();
+    if (qsos.isEmpty())
+        return;
+    auto options = SearchExports::SotaOptions::fromLog(*m_log);
+    if (options.mySotaRefField.isEmpty()) {
+        bool ok = false;
+        options.typedOwnSummit = QInputDialog::getText(this, QString(), QStringLiteral("What was your SOTA reference number?"),
+                                                       QLineEdit::Normal, QString(), &ok);
+        if (!ok)
+            return;
+    }
+    options.withNotes = QMessageBox::question(this, QString(), QStringLiteral("Do you want to add the field 'QSO note?'"),
+                                              QMessageBox::Yes | QMessageBox::No)
+                        == QMessageBox::Yes;
+    saveFile(SearchExports::sotaText(qsos, options), QStringLiteral("CSV (*.csv)"), true);
+}
+
+void WinQsoSearch_Conroller::menuLogbookExportWWFF()
+{
+    const auto qsos = selectedQsos();
+    if (qsos.isEmpty())
+        return;
+    if (m_specialRows.isEmpty()) {
+        m_specialRows = {{QStringLiteral("<my_sig>"), QStringLiteral("WWFF")}, {QStringLiteral("<my_sig_info>"), QString()},
+                         {QStringLiteral("<my_wwff_ref>"), QString()}};
+        while (m_specialRows.size() < 13)
+            m_specialRows.append({QString(), QString()});
+    }
+    QDialog sheet(this);
+    sheet.setWindowTitle(QStringLiteral("Export with added fields"));
+    auto *grid = new QGridLayout;
+    QList<QLineEdit *> names, values;
+    for (int n = 0; n < 13; ++n) {
+        auto *name = new QLineEdit(m_specialRows[n].first, &sheet);
+        auto *value = new QLineEdit(m_specialRows[n].second, &sheet);
+        names.append(name);
+        values.append(value);
+        grid->addWidget(name, n, 0);
+        grid->addWidget(value, n, 1);
+    }
+    auto *adif = new QPushButton(QStringLiteral("Save ADIF..."), &sheet);
+    auto *adx = new QPushButton(QStringLiteral("Save ADX..."), &sheet);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &sheet);
+    auto *row = new QHBoxLayout;
+    row->addWidget(adif);
+    row->addWidget(adx);
+    row->addStretch();
+    row->addWidget(cancel);
+    auto *v = new QVBoxLayout(&sheet);
+    v->addLayout(grid);
+    v->addLayout(row);
+    auto collect = [&] {
+        for (int n = 0; n < 13; ++n)
+            m_specialRows[n] = {names[n]->text(), values[n]->text()};
+        return SearchExports::specialTags(m_specialRows);
+    };
+    connect(adif, &QPushButton::clicked, &sheet, [&] {
+        saveFile(SearchExports::adifText(qsos, collect()), QStringLiteral("ADIF (*.adif *.adi)"), false, &sheet);
+        sheet.accept();
+    });
+    connect(adx, &QPushButton::clicked, &sheet, [&] {
+        saveFile(SearchExports::adxText(qsos, collect()), QStringLiteral("ADX (*.adx)"), false, &sheet);
+        sheet.accept();
+    });
+    connect(cancel, &QPushButton::clicked, &sheet, [&] {
+        collect();
+        sheet.reject();
+    });
+    sheet.exec();
+}
+
+void WinQsoSearch_Conroller::menuQslPaperQslOut()
+{
+    if (auto &f = SearchWindowServices::shared().printPaperQsls)
+        f(selectedQsos());
+}
+
+void WinQsoSearch_Conroller::qslMark(bool again)
+{
+    auto qsos = selectedQsos();
+    if (qsos.isEmpty()
+        || !confirm(this, QStringLiteral("Change Paper QSL Status!"),
+                    QStringLiteral("Do you really want to edit the selected QSO(s)?")))
+        return;
+    QString error;
+    if (!ResultActions::applyQslMark(*m_log, qsos,
+                                     again ? ResultActions::QslMark::QslAgain : ResultActions::QslMark::DoNotSend,
+                                     &error)) {
+        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Database Error:"), QMessageBox::Ok, this);
+        box.setInformativeText(error);
+        box.exec();
+        return;
+    }
+    patchByRowid(m_model->qsos(), qsos);
+    patchByRowid(m_allQsos, qsos);
+    m_model->refresh();
+    if (again)
+        platform::NotificationCenter::defaultCenter().post(notif::LogWinMainChanged);
+}
+
+void WinQsoSearch_Conroller::menuQslResendPaper() { qslMark(true); }
+void WinQsoSearch_Conroller::menuQslMarkDoNotSend() { qslMark(false); }
+
+void WinQsoSearch_Conroller::menuQsoColorCode(int code)
+{
+    auto qsos = selectedQsos();
+    if (qsos.isEmpty())
+        return;
+    QString error;
+    if (!ResultActions::applyColorCode(*m_log, qsos, code, &error)) {
+        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Database Error:"), QMessageBox::Ok, this);
+        box.setInformativeText(error);
+        box.exec();
+        return;
+    }
+    patchByRowid(m_model->qsos(), qsos);
+    patchByRowid(m_allQsos, qsos);
+    m_tableLog->clearSelection();
+    m_model->refresh();
+    platform::NotificationCenter::defaultCenter().post(notif::LogWinMainChanged);
+}
+
+void WinQsoSearch_Conroller::menuQsoDelete()
+{
+    const auto qsos = selectedQsos();
+    if (qsos.isEmpty()
+        || !confirm(this, QStringLiteral("Attention!"), QStringLiteral("Do you really want to delete the selected QSO(s)?")))
+        return;
+    logbook::QsoList remaining;
+    const QList<int> rows = selectedRows();
+    for (int i = 0; i < m_model->qsos().size(); ++i)
+        if (!rows.contains(i))
+            remaining.append(m_model->qsos()[i]);
+    m_model->setQsos(remaining);
+    if (!ResultActions::deleteQsos(*m_log, qsos)) {
+        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Database Error:"), QMessageBox::Ok, this);
+        box.setInformativeText(QStringLiteral("Error while deleting the QSO"));
+        box.exec();
+        return;
+    }
+    m_allLoaded = false;
+    m_allQsos.clear();
+}
+
+void WinQsoSearch_Conroller::editFinished()
+{
+    setWindowOpacity(1.0);
+    platform::NotificationCenter::defaultCenter().post(notif::LogWinMainChanged);
+}
+
+void WinQsoSearch_Conroller::menuQsoEdit()
+{
+    const auto qsos = selectedQsos();
+    if (qsos.isEmpty())
+        return;
+    setWindowOpacity(0.7);
+    QDialog *sheet = nullptr;
+    if (qsos.size() == 1) {
+        auto *w = new EditQSO_WinController(this);
+        w->setQsoToEdit(qsos.first());
+        sheet = w;
+    } else {
+        auto *w = new WinEditMultiQso_WinController(this);
+        w->setQsosToEdit(qsos);
+        sheet = w;
+    }
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [this] { editFinished(); });
+    sheet->open();
+}
+
+void WinQsoSearch_Conroller::menuQsoShowOnMap()
+{
+    const auto points = ResultActions::mapPointsForQsos(selectedQsos(), *m_dx);
+    if (points.isEmpty())
+        return;
+    if (auto &f = SearchWindowServices::shared().showStations)
+        f(points);
+}
+
+void WinQsoSearch_Conroller::menuQslLoadEqslImage()
+{
+    auto &f = SearchWindowServices::shared().requestEqslImage;
+    if (!f)
+        return;
+    const QVariantMap prefs = m_log->getEqslPrefs();
+    for (const auto &q : selectedQsos())
+        f(q, prefs);
+}
+
+void WinQsoSearch_Conroller::menuLogClearFields() { m_tableLog->clearSelection(); }
+
+void WinQsoSearch_Conroller::menuQsoSelectOqrs()
+{
+    m_tableLog->clearSelection();
+    OqrsUsers users;
+    for (int r : users.rowsUsingOqrs(m_model->qsos()))
+        m_tableLog->selectionModel()->select(m_model->index(r, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_tableLog->setFocus();
+}
+
+} // namespace tvk::qsoedit

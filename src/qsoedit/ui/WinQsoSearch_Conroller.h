@@ -1,0 +1,95 @@
+#pragma once
+// The QSO search window. The application makes one on first use of its
+// "Search QSOs" menu item, keeps it, shows it again later and drops it when
+// it posts "WindowClosed" (object: the window):
+//   auto *w = new tvk::qsoedit::WinQsoSearch_Conroller();
+//   w->setAttribute(Qt::WA_DeleteOnClose);
+//   w->show();
+// The menu actions (menuLogExportAdif() ...) are public so the main menu can
+// call them while this window is active; validateMenuItem tells their state.
+#include <QWidget>
+
+#include <memory>
+
+#include "logbook/PairClass.h"
+#include "logbook/QsoClass.h"
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+
+namespace tvk::logbook {
+class LogModel;
+}
+namespace tvk::reference {
+class DXCCModel;
+}
+
+namespace tvk::qsoedit {
+
+class PredicateEditor;
+class QsoTableModel;
+
+class WinQsoSearch_Conroller : public QWidget {
+public:
+    explicit WinQsoSearch_Conroller(QWidget *parent = nullptr);
+    ~WinQsoSearch_Conroller() override;
+
+    enum class MenuItem {
+        ExportAdif, ExportAdx, ExportSota, ExportWWFF, PaperQslOut, QslResendPaper, QslMarkDoNotSend,
+        QsoDelete, QsoEdit, QsoColorCode, QsoShowOnMap, LoadEqslImage, ClearFields, SelectOqrs
+    };
+    // Enabled state; *title gets the item's title where it depends on the selection.
+    bool validateMenuItem(MenuItem item, QString *title = nullptr) const;
+
+    void buttonSearchPushed();
+    void buttonExpertSearchPushed();
+    void buttonExportPushed();  // CSV
+    void menuLogExportAdif();
+    void menuLogExportAdx();
+    void menuLogbookExportSota();
+    void menuLogbookExportWWFF();
+    void menuQslPaperQslOut();
+    void menuQslResendPaper();
+    void menuQslMarkDoNotSend();
+    void menuQsoDelete();
+    void menuQsoEdit();
+    void menuQsoColorCode(int code);
+    void menuQsoShowOnMap();
+    void menuQslLoadEqslImage();
+    void menuLogClearFields();
+    void menuQsoSelectOqrs();
+
+    logbook::QsoList tableQsos() const;
+    logbook::QsoList selectedQsos() const;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    QList<int> selectedRows() const;
+    void loadLogData();
+    void tablePrefsChanged();
+    void qslMark(bool again);
+    void saveFile(const QByteArray &data, const QString &filter, bool clearSelection, QWidget *over = nullptr);
+    void reloadSavedSearches();
+    void editFinished();
+
+    std::unique_ptr<logbook::LogModel> m_log;
+    std::unique_ptr<reference::DXCCModel> m_dx;
+    bool m_allLoaded = false;
+    logbook::QsoList m_allQsos;
+    QList<logbook::PairClass> m_tabelePredicates;
+    QStringList m_userLabels;
+    PredicateEditor *m_editor = nullptr;
+    QsoTableModel *m_model = nullptr;
+    QTableView *m_tableLog = nullptr;
+    QTableWidget *m_tablePredicate = nullptr;
+    QPushButton *m_buttonDelete = nullptr;
+    QPushButton *m_buttonExpertSearch = nullptr;
+    QLabel *m_labelStatus = nullptr;
+    QList<QPair<QString, QString>> m_specialRows;
+};
+
+} // namespace tvk::qsoedit

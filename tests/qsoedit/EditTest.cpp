@@ -1,0 +1,247 @@
+// The one-QSO edit: a save changes exactly the fields the operator edited and
+// leaves every other byte of the row alone; the checks before saving; the
+// report defaults; the county of entities without a county list; Club Log.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "QsoEditTestSupport.h"
+#include "common/MyFunctions.h"
+#include "logbook/DateTVK.h"
+#include "logbook/LogbookServices.h"
+#include "qsoedit/EditLogic.h"
+#include "reference/DXCCModel.h"
+
+using namespace tvk;
+using namespace tvk::qsoedit;
+using tvk::logbook::QsoClass;
+
+namespace {
+
+QList<logbook::SatelliteInfo> satellites()
+{
+    logbook::SatelliteInfo a;
+    a.shortName = QStringLiteral("AO-7");
+    a.longName = QStringLiteral("AMSAT-OSCAR 7");
+    logbook::SatelliteInfo b;
+    b.shortName = QStringLiteral("SO-50");
+    b.longName = QStringLiteral("SaudiSat-1C");
+    return {a, b};
+}
+
+struct EditFixture : ::testing::Test {
+    void SetUp() override
+    {
+        QsoClass q = test::fullQso(QStringLiteral("DL1ABC"));
+        q.dateTime = logbook::dateFromSqlDateTime(q.sqlDateTime);
+        q.timeString = logbook::timeHHmm(q.dateTime);
+        book = std::make_unique<test::StoredLogbook>(logbook::QsoList{q});
+        stored = book->read().first();
+        model = std::make_unique<QsoEditModel>(*book->log, dx, fucs, satellites());
+        model->setQsoToEdit(stored);
+    }
+
+    QMap<QString, QString> row() const { return test::rawRow(book->file.path, stored.rowid); }
+
+    reference::DXCCModel dx;
+    common::MyFunctions fucs;
+    std::unique_ptr<test::StoredLogbook> book;
+    QsoClass stored;
+    std::unique_ptr<QsoEditModel> model;
+};
+
+void type(QsoEditModel &m, EditField f, const QString &text)
+{
+    m.textChanged(f, text);
+    m.textDidEndEditing(f);
+}
+
+} // namespace
+
+TEST_F(EditFixture, SaveWithoutEditsLeavesTheRowByteForByte)
+{
+    const QStringList before = test::rawRows(book->file.path);
+    const auto r = model->pushSavePushed();
+    ASSERT_TRUE(r.saved) << r.alertText.toStdString();
+    EXPECT_EQ(test::rawRows(book->file.path), before);
+}
+
+TEST_F(EditFixture, RoundTripChangesEachEditedFieldAndNothingElse)
+{
+    const auto before = row();
+    const QDateTime newTime = stored.dateTime.addDays(-3).addSecs(3600);
+    model->pickerDateChanged(newTime);
+    type(*model, EditField::Callsign, QStringLiteral("K1ABC"));
+    type(*model, EditField::Frequency, QStringLiteral("7032.5"));
+    type(*model, EditField::Mode, QStringLiteral("SSB"));
+    type(*model, EditField::RstTx, QStringLiteral("57"));
+    type(*model, EditField::RstRx, QStringLiteral("55"));
+    type(*model, EditField::Name, QStringLiteral("Jo \"Bob\" Smith"));
+    type(*model, EditField::Qth, QStringLiteral("Springfield"));
+    type(*model, EditField::State, QStringLiteral("MA"));
+    type(*model, EditField::Locator, QStringLiteral("FN42"));
+    type(*model, EditField::Iota, QStringLiteral("NA-046"));
+    type(*model, EditField::Manager, QStringLiteral("W1MGR"));
+    type(*model, EditField::Qsl, QStringLiteral("X"));
+    type(*model, EditField::Lotw, QStringLiteral("S"));
+    type(*model, EditField::Eqsl, QStringLiteral("R"));
+    type(*model, EditField::Cq, QStringLiteral("5"));
+    type(*model, EditField::Itu, QStringLiteral("8"));
+    type(*model, EditField::Power, QStringLiteral("5W"));
+    type(*model, EditField::Note, QStringLiteral("new note; 100%"));
+    type(*model, EditField::User1, QStringLiteral("one"));
+    type(*model, EditField::User2, QStringLiteral("two"));
+    type(*model, EditField::User3, QStringLiteral("three"));
+    type(*model, EditField::User4, QStringLiteral("four"));
+    model->popSatNameChanged(5);  // "SO-50, SaudiSat-1C"
+    model->popSatRxBandChanged(QStringLiteral("70cm"));
+    type(*model, EditField::SatMode, QStringLiteral("VU"));
+    model->popContinentChanged(QStringLiteral("NA"));
+    model->checkDxccCreditChanged(false);
+    model->setIotaCredit(true);  // the list save stores no IOTA credit
+    const auto r = model->pushSavePushed();
+    ASSERT_TRUE(r.saved) << r.alertText.toStdString();
+
+    const QsoClass got = book->read().first();
+    EXPECT_EQ(got.callsign, QStringLiteral("K1ABC"));
+    EXPECT_EQ(got.sqlDateTime, logbook::sqlDateTime(newTime));
+    EXPECT_DOUBLE_EQ(got.qrg, 7032.5);
+    EXPECT_EQ(got.band, QStringLiteral("40m"));
+    EXPECT_EQ(got.mode, QStringLiteral("SSB"));
+    EXPECT_EQ(got.rsttx, QStringLiteral("57"));
+    EXPECT_EQ(got.rstrx, QStringLiteral("55"));
+    EXPECT_EQ(got.name, QStringLiteral("Jo 'Bob' Smith"));  // double quotes end as single quotes
+    EXPECT_EQ(got.qth, QStringLiteral("Springfield"));
+    EXPECT_EQ(got.state, QStringLiteral("MA"));
+    EXPECT_EQ(got.locator, QStringLiteral("FN42"));
+    EXPECT_EQ(got.iota, QStringLiteral("NA-046"));
+    EXPECT_EQ(got.manager, QStringLiteral("W1MGR"));
+    EXPECT_EQ(got.qsl, QStringLiteral("X"));
+    EXPECT_EQ(got.lotwqsl, QStringLiteral("S"));
+    EXPECT_EQ(got.eqsl, QStringLiteral("R"));
+    EXPECT_EQ(got.cq, QStringLiteral("5"));
+    EXPECT_EQ(got.itu, QStringLiteral("8"));
+    EXPECT_EQ(got.power, QStringLiteral("5W"));
+    EXPECT_EQ(got.note, QStringLiteral("new note; 100%"));
+    EXPECT_EQ(got.user_1, QStringLiteral("one"));
+    EXPECT_EQ(got.user_4, QStringLiteral("four"));
+    EXPECT_EQ(got.satName, QStringLiteral("SO-50"));
+    EXPECT_EQ(got.satRxBand, QStringLiteral("70cm"));
+    EXPECT_EQ(got.satMode, QStringLiteral("VU"));
+    EXPECT_EQ(got.cnt, QStringLiteral("NA"));
+    EXPECT_EQ(got.adif, 291);
+    EXPECT_EQ(got.credits, QString());
+    EXPECT_EQ(got.iotaCredits, QStringLiteral("IOTA"));
+
+    // Columns no edit touches keep their exact stored bytes.
+    const auto after = row();
+    for (const char *col : {"id", "clublog", "arrlcredit", "qslindate", "qsloutdate"})
+        EXPECT_EQ(after.value(QLatin1String(col)), before.value(QLatin1String(col))) << col;
+    // Every edited column was written.
+    for (const char *col : {"date", "time", "datetime", "callsign", "band", "qrg", "mode", "rsttx", "rstrx", "name",
+                            "qth", "state", "locator", "iota", "manager", "qsl", "lotwqsl", "eqsl", "cq", "itu",
+                            "power", "note", "user_1", "user_2", "user_3", "user_4", "satname", "satmode",
+                            "satrxband", "cnt", "dxcc", "dxccadif", "prefix", "credits", "iotacredits"})
+        EXPECT_NE(after.value(QLatin1String(col)), before.value(QLatin1String(col))) << col;
+}
+
+TEST_F(EditFixture, OneFieldEditWritesOnlyThatColumn)
+{
+    const auto before = row();
+    type(*model, EditField::Name, QStringLiteral("Hans"));
+    ASSERT_TRUE(model->pushSavePushed().saved);
+    const auto after = row();
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        if (it.key() != QLatin1String("name")) {
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+        }
+    }
+    EXPECT_EQ(book->read().first().name, QStringLiteral("Hans"));
+}
+
+TEST_F(EditFixture, StoredCountyStaysWhenTheEntityHasNoCountyList)
+{
+    ASSERT_FALSE(model->countyVisible());  // entity 230 has no county list
+    type(*model, EditField::Note, QStringLiteral("x"));
+    ASSERT_TRUE(model->pushSavePushed().saved);
+    EXPECT_EQ(book->read().first().county, QStringLiteral("Müller Co"));
+}
+
+TEST_F(EditFixture, ModeFillsOnlyEmptyReports)
+{
+    type(*model, EditField::Mode, QStringLiteral("SSB"));
+    EXPECT_EQ(model->text(EditField::RstTx), QStringLiteral("599"));  // kept
+    EXPECT_EQ(model->text(EditField::RstRx), QStringLiteral("579"));
+    type(*model, EditField::RstTx, QString());
+    type(*model, EditField::RstRx, QString());
+    type(*model, EditField::Mode, QStringLiteral("USB"));
+    EXPECT_EQ(model->text(EditField::RstTx), QStringLiteral("59"));
+    EXPECT_EQ(model->text(EditField::RstRx), QStringLiteral("59"));
+    type(*model, EditField::RstTx, QString());
+    type(*model, EditField::Mode, QStringLiteral("FT8"));
+    EXPECT_EQ(model->text(EditField::RstTx), QStringLiteral("599"));
+    EXPECT_EQ(model->text(EditField::RstRx), QStringLiteral("59"));
+}
+
+TEST_F(EditFixture, SaveChecksRefuseWithTheirReason)
+{
+    struct Check {
+        EditField field;
+        QString text;
+        const char *reason;
+    };
+    const Check checks[] = {
+        {EditField::Callsign, QStringLiteral("D"), "No Callsign given!"},
+        {EditField::Frequency, QStringLiteral("99.9"), "Frequency invalid!"},
+        {EditField::Frequency, QStringLiteral("abc"), "Frequency invalid!"},
+        {EditField::Mode, QString(), "No Mode given!"},
+    };
+    const QStringList before = test::rawRows(book->file.path);
+    for (const Check &c : checks) {
+        model->setQsoToEdit(stored);
+        type(*model, c.field, c.text);
+        const auto r = model->pushSavePushed();
+        EXPECT_FALSE(r.saved);
+        EXPECT_EQ(r.alertMessage, QStringLiteral("Can't save this QSO:"));
+        EXPECT_EQ(r.alertText.toStdString(), c.reason);
+    }
+    model->setQsoToEdit(stored);
+    model->pickerDateChanged(QDateTime());
+    EXPECT_EQ(model->pushSavePushed().alertText, QStringLiteral("No Date given!"));
+    EXPECT_EQ(test::rawRows(book->file.path), before);
+}
+
+TEST_F(EditFixture, FrequencyFieldShowsBandAndMarksBadInput)
+{
+    type(*model, EditField::Frequency, QStringLiteral("abc"));
+    EXPECT_EQ(model->text(EditField::Frequency), QStringLiteral("????"));
+    type(*model, EditField::Frequency, QStringLiteral("14025"));
+    EXPECT_EQ(model->band(), QStringLiteral("20m"));
+    EXPECT_FALSE(model->frequencyWarning());
+    EXPECT_FALSE(model->locatorWarning());
+    model->textChanged(EditField::Locator, QStringLiteral("JO3"));
+    EXPECT_FALSE(model->textShouldEndEditing(EditField::Locator));
+    model->textChanged(EditField::Locator, QStringLiteral("JO31AB12"));
+    EXPECT_TRUE(model->textShouldEndEditing(EditField::Locator));
+}
+
+TEST_F(EditFixture, ClubLogHearsOfTheEditsItHolds)
+{
+    test::ClubLogRealTime clublog(*book->log);
+    struct Row {
+        EditField field;
+        const char *text;
+        const char *queued;
+    };
+    const Row rows[] = {
+        {EditField::Note, "changed", "del:DL1ABC;up:DL1ABC;"},
+        {EditField::Qsl, "X", "up:DL1ABC;"},
+        {EditField::Name, "Fritz", ""},
+    };
+    for (const Row &r : rows) {
+        model->setQsoToEdit(book->read().first());
+        type(*model, r.field, QString::fromUtf8(r.text));
+        ASSERT_TRUE(model->pushSavePushed().saved);
+        EXPECT_EQ(clublog.takeQueued().toStdString(), r.queued) << r.text;
+    }
+}

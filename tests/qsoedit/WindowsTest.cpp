@@ -1,0 +1,88 @@
+// The windows are thin: they open on a logbook, run the model's rules and
+// show their results. These tests drive them through their public actions.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "QsoEditTestSupport.h"
+#include "platform/UserDefaults.h"
+#include "qsoedit/ui/EditQSO_WinController.h"
+#include "qsoedit/ui/WinEditMultiQso_WinController.h"
+#include "qsoedit/ui/WinQsoSearch_Conroller.h"
+#include "qsoedit/ui/WinSearch_Controller.h"
+#include "../support/TestSupport.h"
+
+using namespace tvk;
+using namespace tvk::qsoedit;
+
+namespace {
+
+struct WindowFixture : ::testing::Test {
+    void SetUp() override
+    {
+        book = std::make_unique<test::StoredLogbook>(
+            logbook::QsoList{test::fullQso(QStringLiteral("DL1ABC"), 1), test::fullQso(QStringLiteral("K1ABC"), 2)});
+        auto &d = platform::UserDefaults::standard();
+        d.setString(QStringLiteral("LogFileUrlStringSecured"), book->file.path);
+        d.setString(QStringLiteral("LastUsedSearchPredicate"), QStringLiteral("callsign ENDSWITH 'ABC'"));
+    }
+    void TearDown() override { platform::UserDefaults::standard().removeObject(QStringLiteral("LogFileUrlStringSecured")); }
+    std::unique_ptr<test::StoredLogbook> book;
+};
+
+} // namespace
+
+TEST_F(WindowFixture, QsoSearchFindsAndMarksQsos)
+{
+    WinQsoSearch_Conroller w;
+    w.buttonSearchPushed();
+    ASSERT_EQ(w.tableQsos().size(), 2);
+    QString title;
+    EXPECT_TRUE(w.validateMenuItem(WinQsoSearch_Conroller::MenuItem::ExportAdif, &title));
+    EXPECT_EQ(title, QStringLiteral("Export all QSOs as ADIF..."));
+    EXPECT_FALSE(w.validateMenuItem(WinQsoSearch_Conroller::MenuItem::QsoEdit));
+    EXPECT_TRUE(w.validateMenuItem(WinQsoSearch_Conroller::MenuItem::SelectOqrs));
+
+    // A QSO logged elsewhere: the window searches again on the logbook's notice.
+    logbook::QsoClass more = test::fullQso(QStringLiteral("W1ABC"), 3);
+    ASSERT_GT(book->log->saveNewQSOtoLog(more), 0);
+    EXPECT_TRUE(test::waitUntil([&] { return w.tableQsos().size() == 3; }));
+}
+
+TEST_F(WindowFixture, EditWindowSavesThroughTheModel)
+{
+    const auto stored = book->read().first();
+    EditQSO_WinController w;
+    w.setQsoToEdit(stored);
+    QLineEdit *name = nullptr;
+    for (auto *e : w.findChildren<QLineEdit *>())
+        if (e->text() == stored.name)
+            name = e;
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("Erika"));
+    emit name->textEdited(name->text());
+    w.pushSavePushed();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(book->read().first().name, QStringLiteral("Erika"));
+}
+
+TEST_F(WindowFixture, MultiEditAndEntityWindowsOpen)
+{
+    WinEditMultiQso_WinController multi;
+    multi.setQsosToEdit(book->read());
+    EXPECT_FALSE(multi.model().perStationFieldsEnabled());
+    multi.pushSavePushed();
+    EXPECT_EQ(multi.result(), QDialog::Accepted);
+
+    WinSearch_Controller entity;
+    QPushButton *search = nullptr;
+    for (auto *b : entity.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Search"))
+            search = b;
+    ASSERT_NE(search, nullptr);
+    // The search waits for the whole log, read in the background.
+    ASSERT_TRUE(test::waitUntil([&] { return search->isEnabled(); }));
+    entity.pushDxSearchPushed();
+    EXPECT_TRUE(entity.validateMenuItem(WinSearch_Controller::MenuItem::SelectOqrs));  // the QSO list is not empty
+}
