@@ -5,6 +5,7 @@
 #include "app/Satellites.h"
 #include "app/ui/Appearance.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/WinMain_Controller.h"
 #include "logbook/DateTVK.h"
 #include "logbook/DbGate.h"
 #include "logbook/LogModel.h"
@@ -207,7 +208,10 @@ bool AppDelegate::applicationWillFinishLaunching()
         if (bandMap->held)
             bandMap->held->hide();
     }
-    // 16. The logging window; its set-up takes over fileToOpen.
+    // 16. The logging window; its set-up takes over fileToOpen. A first start
+    // gets a logbook in the documents folder, so logging works at once.
+    if (m_fileToOpen.isEmpty())
+        ensureDefaultLogbook(d, platform::documentsDirectory());
     m_mainWindow = new MainWindow(this);
     m_mainWindow->show();
     // 17.
@@ -341,6 +345,8 @@ void AppDelegate::startApps()
 void AppDelegate::applicationWillTerminate()
 {
     auto &d = defaults();
+    if (m_mainWindow && m_mainWindow->controller())
+        m_mainWindow->controller()->appQuitts();
     // 1. No synced-logbook context to save here.
     // 2-4.
     if (m_cw)

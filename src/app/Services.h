@@ -57,6 +57,9 @@ public:
     virtual void speedMinus2() = 0;
     virtual void sendMemory(int number) = 0;
     virtual void sendRttyMemory(int number) = 0;
+    // The keyer follows the logging window's mode choice.
+    virtual void switchRtty() {}
+    virtual void switchCw() {}
 };
 
 // The fldigi link (Fldigi); it reloads its own settings on "FldigiHasChanged".

@@ -1,10 +1,16 @@
 #include "app/AppDelegate.h"
+#include "app/AreaWiring.h"
 #include "app/Documents.h"
 #include "app/SingleInstance.h"
+#include "app/scripting/ScriptingService.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/WinMainScripting.h"
 #include "platform/Process.h"
 
 #include <QApplication>
 #include <QDir>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -27,12 +33,26 @@ int main(int argc, char *argv[])
         return 0;
     instance.listen();
 
+    tvk::app::installAreaServices();
     tvk::app::AppDelegate delegate;
+    tvk::app::installAreaWindows(delegate);
     if (!delegate.applicationWillFinishLaunching())
         return 1;
+
+    // Scripts drive the logging window over the session bus.
+    std::unique_ptr<tvk::app::WinMainScripting> scriptable;
+    std::unique_ptr<tvk::scripting::ScriptingService> scripting;
+    if (delegate.mainWindow() && delegate.mainWindow()->controller()) {
+        scriptable = std::make_unique<tvk::app::WinMainScripting>(*delegate.mainWindow()->controller());
+        scripting = std::make_unique<tvk::scripting::ScriptingService>(*scriptable);
+        scripting->registerOnSessionBus();
+    }
     QObject::connect(&instance, &tvk::app::SingleInstance::documentsReceived, &delegate,
                      [&delegate](const QStringList &docs) { delegate.openDocuments(docs, QDir::currentPath()); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &tvk::app::AppDelegate::applicationWillTerminate);
     delegate.openDocuments(documents, QDir::currentPath());
-    return app.exec();
+    const int rc = app.exec();
+    scripting.reset();  // before the window it talks to
+    scriptable.reset();
+    return rc;
 }

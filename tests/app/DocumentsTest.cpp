@@ -7,6 +7,7 @@
 #include "app/ui/MainWindow.h"
 #include "logbook/LogbookFile.h"
 #include "platform/NotificationCenter.h"
+#include "platform/AppFolder.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
@@ -131,7 +132,9 @@ TEST_F(DocumentsFixture, ALogbookGivenAsArgumentBecomesTheOneInUse)
     posted.clear();
     EXPECT_TRUE(d.openFile(second));
     EXPECT_EQ(inUse(), second);
-    EXPECT_EQ(UserDefaults::standard().stringArrayForKey(app::kRecentFilesKey), QStringList{first});
+    // The first start made a logbook in the documents folder; it was left first.
+    const QString firstStart = QDir(platform::documentsDirectory()).absoluteFilePath(app::kDefaultLogbookName);
+    EXPECT_EQ(UserDefaults::standard().stringArrayForKey(app::kRecentFilesKey), (QStringList{first, firstStart}));
     EXPECT_EQ(posted, kSwitchNotifications);
 }
 
@@ -219,6 +222,7 @@ TEST_F(DocumentsFixture, NewLogbookFromTheTemplate)
 TEST_F(DocumentsFixture, NewLogbookNeverReplacesAFile)
 {
     AppDelegate &d = launch();
+    const QString before = inUse();
     const QString path = dir.filePath("taken.tavl");
     QFile existing(path);
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
@@ -230,7 +234,7 @@ TEST_F(DocumentsFixture, NewLogbookNeverReplacesAFile)
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), QByteArray("precious"));
     EXPECT_TRUE(posted.isEmpty());
-    EXPECT_TRUE(inUse().isEmpty());
+    EXPECT_EQ(inUse(), before);
 }
 
 TEST_F(DocumentsFixture, RecentListHoldsFiveDistinctExistingFiles)

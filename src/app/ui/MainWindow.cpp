@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Documents.h"
+#include "app/ui/WinMain_Controller.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QLineEdit>
+#include <QStatusBar>
 
 namespace tvk::app {
 
@@ -26,10 +29,10 @@ MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(par
     setWindowTitle(QStringLiteral("Tavrikon"));
     setObjectName(QStringLiteral("WinMain"));
     m_label = new QLabel(this);
-    m_label->setAlignment(Qt::AlignCenter);
-    m_label->setWordWrap(true);
-    setCentralWidget(m_label);
-    resize(900, 600);
+    statusBar()->addWidget(m_label, 1);
+    m_controller = new WinMain_Controller(delegate, this);
+    setCentralWidget(m_controller);
+    resize(1280, 820);
     buildMenus();
 
     platform::NotificationCenter::defaultCenter().addObserver(this, notif::NewLogfileIsInUse,
@@ -53,6 +56,16 @@ bool MainWindow::tryToOpenFile(const QString &path)
     return false;
 }
 
+QString MainWindow::frequencyText() const
+{
+    return m_controller->textFrequency->text();
+}
+
+void MainWindow::setFrequencyText(const QString &text)
+{
+    m_controller->textFrequency->setText(text);
+}
+
 QString MainWindow::currentLogbookText() const
 {
     return m_label->text();
@@ -64,10 +77,10 @@ void MainWindow::refreshLogbookTitle()
     const QString path = d.boolForKey(kUseSyncedKey) ? QString() : d.stringForKey(kLogFileKey);
     if (path.isEmpty()) {
         setWindowTitle(QStringLiteral("Tavrikon"));
-        m_label->setText(tr("No logbook open.\nUse the Logbook menu to create a log file."));
+        m_label->setText(tr("No logbook open. Use the Logbook menu to create a log file."));
     } else {
         setWindowTitle(path);
-        m_label->setText(tr("Logbook in use:\n%1").arg(path));
+        m_label->setText(tr("Logbook in use: %1").arg(path));
     }
 }
 
@@ -134,6 +147,13 @@ void MainWindow::buildMenus()
             QStringLiteral("menuLogHideSearchOptions"));
     addItem(log, tr("Clear Entry on Frequency Change"), QStringLiteral("menuLogClearQsy"), 0,
             QStringLiteral("menuLogbookClearQsy"));
+    log->addSeparator();
+    addItem(log, tr("Import ADIF or ADX File..."), QStringLiteral("menuLogImportAdif"));
+    addItem(log, tr("Import Tavrikon Logbook..."), QStringLiteral("menuLogImportTavrik"));
+    addItem(log, tr("Export SOTA Log..."), QStringLiteral("menuLogbookExportSota"));
+    addItem(log, tr("Recalculate DXCC..."), QStringLiteral("menuLogRecalcDxcc"));
+    addItem(log, tr("Import LoTW DXCC Credits..."), QStringLiteral("menuQslImportArrlCredits"));
+    addItem(log, tr("Import IOTA Credits..."), QStringLiteral("menuQslImportIotaCredits"));
     log->addSeparator();
     addItem(log, tr("Save Most Wanted List..."), QStringLiteral("menuLogSaveMoWa"));
     addItem(log, tr("Use iCloud Synced Logbook"), QStringLiteral("menuIcloud"), 0, QStringLiteral("menuIcloud"));
@@ -363,7 +383,10 @@ void MainWindow::showAbout()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The logging window stays for the whole run; closing only hides it.
+    // The logging window stays for the whole run; closing only hides it,
+    // and the callbook side panel with it.
+    if (m_controller && m_controller->winQrz())
+        m_controller->winQrz()->hide();
     event->accept();
 }
 

@@ -9,6 +9,7 @@ namespace tvk::app {
 
 class AppDelegate;
 enum class BankKind;
+class WinMain_Controller;
 
 // The program's main window and the program-wide menu bar. Every menu item
 // is present; an item whose part of the program is missing stays disabled.
@@ -22,9 +23,11 @@ public:
     bool tryToOpenFile(const QString &path);
     QString currentLogbookText() const;
 
-    // The entry's frequency text (kHz); empty while there is no entry.
-    QString frequencyText() const { return m_frequencyText; }
-    void setFrequencyText(const QString &text) { m_frequencyText = text; }
+    // The entry's frequency text (kHz).
+    QString frequencyText() const;
+    void setFrequencyText(const QString &text);
+    // The logging window's contents.
+    WinMain_Controller *controller() const { return m_controller; }
 
     void setTransverterChecked(int radio, bool on);
     QAction *transverterAction(int radio) const;
@@ -50,7 +53,7 @@ private:
 
     AppDelegate *m_delegate;
     QLabel *m_label = nullptr;
-    QString m_frequencyText;
+    WinMain_Controller *m_controller = nullptr;
     QList<QAction *> m_items;
 };
 

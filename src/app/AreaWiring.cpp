@@ -1,0 +1,228 @@
+#include "app/AreaWiring.h"
+
+#include "adif/Adif.h"
+#include "adif/ui/WinImportAdif_Controller.h"
+#include "adif/ui/WinImportTVL_Controller.h"
+#include "app/AppDelegate.h"
+#include "app/downloads/LogCreditStore.h"
+#include "app/exports/ui/SotaExportFlow.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/WinMain_Controller.h"
+#include "app/downloads/UserListDownloads.h"
+#include "logbook/DateTVK.h"
+#include "logbook/LogAnswerServices.h"
+#include "logbook/LogModel.h"
+#include "qsoedit/ui/WinQsoSearch_Conroller.h"
+#include "qsoedit/ui/WinSearch_Controller.h"
+#include "reference/DXCCModel.h"
+#include "reference/ui/AwardWindows.h"
+#include "reference/ui/WinDXCC_List_Controller.h"
+#include "reference/ui/WinShowClublogDb_Controller.h"
+#include "reference/ui/WinShowDxDb_Controller.h"
+#include "reference/ui/WinRecalcAllDx_Controller.h"
+#include "reference/ui/Win_ImportCredits_Controller.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+namespace tvk::app {
+
+namespace {
+
+// The resolver's entity list as the logbook's DX info strings need it.
+class DxccEntityDirectory : public logbook::EntityDirectory {
+public:
+    QList<logbook::DxEntity> getAllDXCCs() override
+    {
+        std::lock_guard g(m_lock);
+        QList<logbook::DxEntity> out;
+        for (const reference::CountryClass &c : m_model.getAllDXCCs()) {
+            logbook::DxEntity e;
+            e.dxcc = c.dxcc;
+            e.cntry = c.cntry;
+            e.adif = c.adif;
+            e.cnt = c.cnt;
+            e.deleted = c.deleted;
+            e.locator = c.locator;
+            e.hdg = c.hdg;
+            e.infoString = c.infoString;
+            out << e;
+        }
+        return out;
+    }
+    QString locatorForPrefix(const QString &prefix) override
+    {
+        std::lock_guard g(m_lock);
+        return m_model.dxccToCountry(prefix).locator;
+    }
+
+private:
+    std::mutex m_lock;
+    reference::DXCCModel m_model;
+};
+
+// Club Log records as the ADIF writer makes them.
+class AdifClubLogWriter : public logbook::ClubLogRecordWriter {
+public:
+    QString makeOneClublogRecord(const logbook::QsoClass &qso) override
+    {
+        std::lock_guard g(m_lock);
+        return m_adif.makeOneClublogRecord(&qso);
+    }
+    QString makeOneClublogRecordToDelete(const logbook::QsoClass &qso, const QString &myCall) override
+    {
+        std::lock_guard g(m_lock);
+        return m_adif.makeOneClublogRecordToDelete(&qso, myCall);
+    }
+
+private:
+    std::mutex m_lock;
+    adif::Adif m_adif;
+};
+
+// Download alerts and progress as the operator sees them.
+class DialogDownloadReporter : public downloads::DownloadReporter {
+public:
+    void showAlert(const downloads::Alert &alert) override
+    {
+        QMessageBox box(alert.style == downloads::Alert::Style::Warning ? QMessageBox::Warning
+                                                                         : QMessageBox::Information,
+                        QStringLiteral("Tavrikon"), alert.message, QMessageBox::Ok, QApplication::activeWindow());
+        box.setInformativeText(alert.informative);
+        box.exec();
+    }
+};
+
+QWidget *parentWindow() { return QApplication::activeWindow(); }
+
+std::shared_ptr<logbook::LogModel> openLog() { return std::make_shared<logbook::LogModel>(); }
+
+QVector<logbook::DxccListEntry> toListEntries(const QList<logbook::DxEntity> &entities)
+{
+    QVector<logbook::DxccListEntry> out;
+    out.reserve(entities.size());
+    for (const auto &e : entities)
+        out.push_back({e.dxcc, e.cntry, e.cnt, e.adif, e.deleted, e.infoString});
+    return out;
+}
+
+WinMain_Controller *loggingWindow(AppDelegate &d)
+{
+    return d.mainWindow() ? d.mainWindow()->controller() : nullptr;
+}
+
+// Modal windows of the logging window: open, and reload the table when done.
+template <class Dialog>
+void openLogDialog(AppDelegate &d, Dialog *dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (WinMain_Controller *w = loggingWindow(d))
+        QObject::connect(dialog, &QDialog::finished, w, [w] { w->loadLogData(); });
+    dialog->open();
+}
+
+} // namespace
+
+void installAreaServices()
+{
+    logbook::LogAnswerServices::setEntityDirectory(std::make_shared<DxccEntityDirectory>());
+    logbook::LogAnswerServices::setClubLogRecordWriter(std::make_shared<AdifClubLogWriter>());
+}
+
+void installAreaWindows(AppDelegate &d)
+{
+    // Award windows.
+    d.registerWindow(QStringLiteral("winCqCtrler"), [] { return new reference::WinCq_Controller(); });
+    d.registerWindow(QStringLiteral("winItuCtrler"), [] { return new reference::WinItu_Controller(); });
+    d.registerWindow(QStringLiteral("winPrefixCtrler"), [] { return new reference::WinPrefix_Controller(); });
+    d.registerWindow(QStringLiteral("winUsStatesCtrler"), [] { return new reference::WinUsStates_Controller(); });
+    d.registerWindow(QStringLiteral("winCountiesCtrler"), [] { return new reference::WinCounties_Controller(); });
+    d.registerWindow(QStringLiteral("winDokCtrler"), [] { return new reference::WinDok_Controller(); });
+    d.registerWindow(QStringLiteral("winJaStateCtrler"), [] { return new reference::WinJccState_Controller(); });
+    d.registerWindow(QStringLiteral("winJaCountyCtrler"), [] { return new reference::WinJccCounty_Controller(); });
+    d.registerWindow(QStringLiteral("winTpeaCtrler"), [] { return new reference::WinTPEA_Conroller(); });
+    d.registerWindow(QStringLiteral("winWaipCtrler"), [] { return new reference::WinWAIP_Controller(); });
+    d.registerWindow(QStringLiteral("winGridSquareCtrler"),
+                     [] { return new reference::WinGridSquare_Controller(); });
+    d.registerWindow(QStringLiteral("winIotaCtrlr"), [] { return new reference::WinIota_Controller(); });
+    d.registerWindow(QStringLiteral("winDxccListController"), [] {
+        auto log = openLog();
+        return new reference::WinDXCC_List_Controller([log](reference::DxccListKind k) {
+            switch (k) {
+            case reference::DxccListKind::Classic: return toListEntries(log->getAllDxInfoStrings());
+            case reference::DxccListKind::Eqsl: return toListEntries(log->getAllDxEqslInfoStrings());
+            case reference::DxccListKind::Credited: return toListEntries(log->getAllDxCreditedInfoStrings());
+            }
+            return QVector<logbook::DxccListEntry>();
+        });
+    });
+
+    // Searches.
+    d.registerWindow(QStringLiteral("winSearchCtrler"), [] { return new qsoedit::WinSearch_Controller(); });
+    d.registerWindow(QStringLiteral("winQsoSearchCtrler"), [] { return new qsoedit::WinQsoSearch_Conroller(); });
+
+    // Reference-data viewers.
+    d.registerWindow(QStringLiteral("winShowClDb"), [] { return new reference::ui::WinShowClublogDb_Controller(); });
+    d.registerWindow(QStringLiteral("winShowDxDb"), [] {
+        return new reference::ui::WinShowDxDb_Controller([](const QDateTime &t) { return logbook::myUsedDateString(t); });
+    });
+
+    // Logbook imports, exports and maintenance.
+    d.registerAction(QStringLiteral("menuLogImportAdif"), [&d](quint64) {
+        openLogDialog(d, new adif::WinImportAdif_Controller(false, d.mainWindow()));
+    });
+    d.registerAction(QStringLiteral("menuLogImportTavrik"), [&d](quint64) {
+        openLogDialog(d, new adif::WinImportTVL_Controller(d.mainWindow()));
+    });
+    d.registerAction(QStringLiteral("menuLogbookExportSota"), [&d](quint64) {
+        WinMain_Controller *w = loggingWindow(d);
+        if (!w || !w->myLog())
+            return;
+        exports::exportSota(d.mainWindow(), w->selectedQsos(), exports::SotaFields::fromLogbook(*w->myLog()),
+                            w->myLog()->getMyCallsign());
+    });
+    d.registerAction(QStringLiteral("menuLogRecalcDxcc"), [&d](quint64) {
+        WinMain_Controller *w = loggingWindow(d);
+        if (!w)
+            return;
+        auto *win = new reference::ui::WinRecalcAllDx_Controller(openLog(), w->selectedQsos(),
+                                                             d.window(QStringLiteral("winDXclusterController")) != nullptr,
+                                                             d.mainWindow());
+        openLogDialog(d, win);
+    });
+    d.registerAction(QStringLiteral("menuQslImportArrlCredits"), [&d](quint64) {
+        auto *win = new reference::ui::Win_ImportCredits_Controller(
+            std::make_unique<downloads::LogCreditStore>(openLog()), d.mainWindow());
+        win->setAttribute(Qt::WA_DeleteOnClose);
+        win->show();
+    });
+    d.registerAction(QStringLiteral("menuQslImportIotaCredits"), [&d](quint64) {
+        auto *win = new reference::ui::Win_ImportIotaCredits_Controller(
+            std::make_unique<downloads::LogCreditStore>(openLog()), d.mainWindow());
+        win->setAttribute(Qt::WA_DeleteOnClose);
+        win->show();
+    });
+
+    // Downloads: one service for the whole run.
+    static DialogDownloadReporter reporter;
+    static downloads::UserListDownloads service(&reporter);
+    d.registerAction(QStringLiteral("menuLoadAllData"), [](quint64) { service.menuLoadAllData(nullptr); });
+    d.registerAction(QStringLiteral("menuLoadDataLotwUsers"), [](quint64) { service.menuLoadDataLotwUsers(); });
+    d.registerAction(QStringLiteral("menuLoadDataEqslUsers"), [](quint64) { service.menuLoadDataEqslUsers(); });
+    d.registerAction(QStringLiteral("menuLoadDataAllEqslUsers"),
+                     [](quint64) { service.menuLoadDataAllEqslUsers(); });
+    d.registerAction(QStringLiteral("menuLoadDataDxcc"), [](quint64) { service.menuLoadDataDxcc(nullptr); });
+    d.registerAction(QStringLiteral("menuLoadDataSCP"), [](quint64) { service.menuLoadDataSCP(); });
+    d.registerAction(QStringLiteral("menuLoadDataClJson"), [](quint64) { service.menuLoadDataClJson(); });
+    d.registerAction(QStringLiteral("menuLoadDataMasterScp"), [](quint64) { service.menuLoadDataMasterScp(); });
+    d.registerAction(QStringLiteral("menuLoadDataSCP_Custom"), [](quint64) {
+        const QString path = QFileDialog::getOpenFileName(parentWindow(), QObject::tr("Select a SCP text file"),
+                                                          QString(), QStringLiteral("*.txt"));
+        if (!path.isEmpty())
+            service.menuLoadDataSCP_Custom(path);
+    });
+}
+
+} // namespace tvk::app

@@ -1,0 +1,13 @@
+#pragma once
+// Connects the parts of the program that live in other areas to the
+// registry: their windows, menu actions and the services the logbook and the
+// spot helpers ask for. Called once during start-up.
+
+namespace tvk::app {
+
+class AppDelegate;
+
+void installAreaServices();
+void installAreaWindows(AppDelegate &delegate);
+
+} // namespace tvk::app

@@ -1,0 +1,83 @@
+#include "app/exports/ui/SotaExportFlow.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace tvk::exports {
+
+void revealInFileManager(const QString &path)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                    QStringLiteral("/org/freedesktop/FileManager1"),
+                                                    QStringLiteral("org.freedesktop.FileManager1"),
+                                                    QStringLiteral("ShowItems"));
+    m << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    // Without a file manager on the bus, the folder opens instead.
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(m, 5000));
+    const QString folder = QFileInfo(path).absolutePath();
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folder] {
+        if (watcher->isError())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        watcher->deleteLater();
+    });
+}
+
+QString exportSota(QWidget *window, const logbook::QsoList &selected, const SotaFields &fields,
+                   const QString &myCallsign, const std::function<void(const QString &path)> &reveal)
+{
+    SotaOptions options;
+    options.fields = fields;
+    options.myCallsign = myCallsign;
+
+    if (fields.mySotaRef.isEmpty()) {
+        QInputDialog ask(window);
+        ask.setWindowModality(Qt::WindowModal);
+        ask.setLabelText(QObject::tr("What was your SOTA reference number?"));
+        ask.setOkButtonText(QObject::tr("Okay"));
+        ask.setCancelButtonText(QObject::tr("Cancel"));
+        ask.setTextValue(QString());
+        ask.resize(qMax(ask.width(), 200), ask.height());
+        if (ask.exec() != QDialog::Accepted)
+            return QString();
+        options.ownSummit = ask.textValue();
+    }
+
+    const auto note = QMessageBox::question(window, QString(), QObject::tr("Do you want to add the field 'QSO note?'"),
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    options.withNote = note == QMessageBox::Yes;
+
+    const QByteArray data = makeSotaCsv(selected, options);
+
+    QFileDialog save(window);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    save.setFileMode(QFileDialog::AnyFile);
+    save.setNameFilter(QObject::tr("CSV (*.csv)"));
+    save.setDefaultSuffix(QStringLiteral("csv"));
+    save.setWindowModality(Qt::WindowModal);
+    if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty())
+        return QString();
+    const QString path = save.selectedFiles().constFirst();
+
+    QString error;
+    if (!writeSotaCsv(path, data, &error)) {
+        QMessageBox::critical(window, QString(),
+                              QObject::tr("Error while saving file:") + u'\n' +
+                                  (error.isEmpty() ? QObject::tr("No Error") : error));
+        return QString();
+    }
+    if (reveal)
+        reveal(path);
+    else
+        revealInFileManager(path);
+    return path;
+}
+
+} // namespace tvk::exports

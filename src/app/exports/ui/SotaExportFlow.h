@@ -1,0 +1,25 @@
+#pragma once
+// The SOTA export's questions and save panel, over the logic in
+// app/exports/SotaWwffExport.h. The logging window calls it from
+// menuLogbookExportSota: with the selected QSOs, then clears the selection
+// and refreshes its QSO count.
+#include <QString>
+
+#include <functional>
+
+#include "app/exports/SotaWwffExport.h"
+
+class QWidget;
+
+namespace tvk::exports {
+
+// The path written; empty when the operator cancelled or the write failed
+// (the failure has been shown).
+// The written file is shown in the file manager (reveal replaces that).
+QString exportSota(QWidget *window, const logbook::QsoList &selected, const SotaFields &fields,
+                   const QString &myCallsign, const std::function<void(const QString &path)> &reveal = {});
+
+// org.freedesktop.FileManager1.ShowItems, else the folder is opened.
+void revealInFileManager(const QString &path);
+
+} // namespace tvk::exports

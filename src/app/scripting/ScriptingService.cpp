@@ -1,0 +1,744 @@
+#include "app/scripting/ScriptingService.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFile>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
+
+#include "adif/Adif.h"
+#include "app/scripting/ScriptLogbook.h"
+#include "common/DesktopServices.h"
+#include "common/MyCommonFucs.h"
+#include "common/MyFunctions.h"
+#include "common/OneDxSpotClass.h"
+#include "logbook/DateTVK.h"
+#include "logbook/LogModel.h"
+#include "logbook/QsoClass.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "reference/CountryClass.h"
+#include "reference/DXCCModel.h"
+
+// The introspection data ships inside the static library.
+static void initScriptingResources()
+{
+    Q_INIT_RESOURCE(scripting);
+}
+
+Q_LOGGING_CATEGORY(lcScripting, "tavrikon.scripting")
+
+namespace tvk::scripting {
+
+using logbook::QsoClass;
+using Field = ScriptableLogWindow::Field;
+using ContestField = ScriptableContestWindow::Field;
+
+struct ScriptingService::Answer {
+    QVariantList values;
+    QString error;
+    QString text;
+
+    static Answer ok(QVariantList values = {}) { return {std::move(values), QString(), QString()}; }
+    static Answer property(const QVariant &v) { return ok({QVariant::fromValue(QDBusVariant(v))}); }
+    static Answer fail(const QString &error, const QString &text) { return {{}, error, text}; }
+    bool isOk() const { return error.isEmpty(); }
+};
+
+namespace {
+
+const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kUnknownProperty = QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty");
+const QString kUnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
+const QString kUnknownInterface = QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface");
+const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+const QString kReadOnly = QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly");
+
+enum Access { Read = 1, Write = 2, ReadWrite = 3 };
+struct PropertyDef {
+    const char *name;
+    Access access;
+};
+
+const PropertyDef kMainProperties[] = {
+    {"callsign", ReadWrite},   {"frequency", ReadWrite},     {"txFrequency", Write},     {"txFrequency_B", ReadWrite},
+    {"mode", ReadWrite},       {"rstTX", ReadWrite},         {"rstRX", ReadWrite},       {"nick", ReadWrite},
+    {"qth", ReadWrite},        {"note", ReadWrite},          {"locator", ReadWrite},     {"power", ReadWrite},
+    {"paperQSL", ReadWrite},   {"lotwQSL", ReadWrite},       {"eQSL", ReadWrite},        {"state", ReadWrite},
+    {"logDateTime", ReadWrite}, {"userField_1", ReadWrite},  {"userField_2", ReadWrite}, {"userField_3", ReadWrite},
+    {"userField_4", ReadWrite}, {"headingToStation", Read},  {"headingToCountry", Read}, {"getSplitStatus", Read},
+};
+
+const PropertyDef kContestProperties[] = {
+    {"c_callsign", ReadWrite}, {"c_frequency", ReadWrite}, {"c_mode", ReadWrite},  {"c_band", ReadWrite},
+    {"c_rstRX", ReadWrite},    {"c_rstTX", ReadWrite},     {"c_numRX", ReadWrite}, {"c_numTX", ReadWrite},
+    {"c_headingToCountry", Read},
+};
+
+template <size_t N>
+const PropertyDef *findProperty(const PropertyDef (&defs)[N], const QString &name)
+{
+    for (const PropertyDef &d : defs)
+        if (name == QLatin1String(d.name))
+            return &d;
+    return nullptr;
+}
+
+// Plain text fields of the logging window: what they read and which field
+// of the fill record they set.
+struct TextField {
+    const char *name;
+    Field field;
+    QString QsoClass::*member;
+};
+const TextField kTextFields[] = {
+    {"rstTX", Field::RstTx, &QsoClass::rsttx},       {"rstRX", Field::RstRx, &QsoClass::rstrx},
+    {"nick", Field::Name, &QsoClass::name},          {"qth", Field::Qth, &QsoClass::qth},
+    {"note", Field::Note, &QsoClass::note},          {"power", Field::Power, &QsoClass::power},
+    {"state", Field::State, &QsoClass::state},       {"userField_1", Field::User1, &QsoClass::user_1},
+    {"userField_2", Field::User2, &QsoClass::user_2}, {"userField_3", Field::User3, &QsoClass::user_3},
+    {"userField_4", Field::User4, &QsoClass::user_4},
+};
+
+// QSL fields take a text only when it holds at least one status letter.
+struct QslField {
+    const char *name;
+    Field field;
+    QString QsoClass::*member;
+    const char *letters;
+};
+const QslField kQslFields[] = {
+    {"paperQSL", Field::PaperQsl, &QsoClass::qsl, "WSRXBNGQ-"},
+    {"lotwQSL", Field::LotwQsl, &QsoClass::lotwqsl, "WSX-"},
+    {"eQSL", Field::Eqsl, &QsoClass::eqsl, "WSXR-"},
+};
+
+std::optional<double> numberOf(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return v.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> textOf(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QString)
+        return v.toString();
+    return std::nullopt;
+}
+
+// The frequency field shows "#,##0.0" in the user's locale.
+std::optional<double> readFrequencyText(const QString &shown)
+{
+    const QString text = shown.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double v = QLocale().toDouble(text, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+bool isCallText(const QString &call)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Z0-9/]+$"));
+    return re.match(call).hasMatch();
+}
+
+QString describe(const QVariant &v)
+{
+    return QString::fromLatin1(v.metaType().name() ? v.metaType().name() : "nothing");
+}
+
+// The whole Introspect answer: our interface and the standard ones.
+QString introspectionDocument(const QString &ownInterface)
+{
+    return QStringLiteral(
+               "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+               " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n") +
+           ownInterface +
+           QStringLiteral(
+               "  <interface name=\"org.freedesktop.DBus.Properties\">\n"
+               "    <method name=\"Get\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+               "<arg name=\"property_name\" type=\"s\" direction=\"in\"/><arg name=\"value\" type=\"v\" direction=\"out\"/></method>\n"
+               "    <method name=\"Set\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+               "<arg name=\"property_name\" type=\"s\" direction=\"in\"/><arg name=\"value\" type=\"v\" direction=\"in\"/></method>\n"
+               "    <method name=\"GetAll\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+               "<arg name=\"values\" type=\"a{sv}\" direction=\"out\"/></method>\n"
+               "  </interface>\n"
+               "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+               "    <method name=\"Introspect\"><arg name=\"xml_data\" type=\"s\" direction=\"out\"/></method>\n"
+               "  </interface>\n"
+               "  <interface name=\"org.freedesktop.DBus.Peer\">\n"
+               "    <method name=\"Ping\"/>\n"
+               "    <method name=\"GetMachineId\"><arg name=\"machine_uuid\" type=\"s\" direction=\"out\"/></method>\n"
+               "  </interface>\n</node>\n");
+}
+
+void post(const QString &name, const QVariant &object = QVariant())
+{
+    platform::NotificationCenter::defaultCenter().post(name, object);
+}
+
+} // namespace
+
+ScriptingHooks ScriptingHooks::defaults()
+{
+    ScriptingHooks h;
+    h.openLogbook = [] { return std::make_unique<logbook::LogModel>(); };
+    h.makeAdif = [] { return std::make_unique<adif::Adif>(); };
+    h.resolveCall = [](const QString &call) {
+        reference::DXCCModel dx;
+        reference::CountryClass c = dx.getDXCC(call);
+        const bool valid = dx.checkIfOperationIsValid(call, QDateTime(), &c);
+        return std::make_pair(c.adif, valid);
+    };
+    h.isKnownMode = [](const QString &mode) {
+        // The modes table ("Modes&Submodes.txt") names every mode and submode the program logs.
+        common::MyFunctions f;
+        return f.logModeToAdifMode(mode).has_value() || f.logModeToAdifMode(mode.toUpper()).has_value();
+    };
+    h.bandOfFrequency = [](double kHz) { return common::MyFunctions().qrg2mBand(kHz); };
+    h.activeRadio = []() -> ScriptableRadio * { return nullptr; };
+    h.contestWindow = []() -> ScriptableContestWindow * { return nullptr; };
+    h.notifyUser = [](const QString &title, const QString &text) { common::DBusDesktopNotifier().notify(title, text); };
+    return h;
+}
+
+ScriptingService::ScriptingService(ScriptableLogWindow &window, ScriptingHooks hooks, QObject *parent)
+    : QDBusVirtualObject(parent), m_window(window), m_hooks(std::move(hooks)),
+      m_connection(QStringLiteral("tavrikon-scripting-unset"))
+{
+    initScriptingResources();
+    const ScriptingHooks d = ScriptingHooks::defaults();
+    if (!m_hooks.openLogbook) m_hooks.openLogbook = d.openLogbook;
+    if (!m_hooks.makeAdif) m_hooks.makeAdif = d.makeAdif;
+    if (!m_hooks.resolveCall) m_hooks.resolveCall = d.resolveCall;
+    if (!m_hooks.isKnownMode) m_hooks.isKnownMode = d.isKnownMode;
+    if (!m_hooks.bandOfFrequency) m_hooks.bandOfFrequency = d.bandOfFrequency;
+    if (!m_hooks.activeRadio) m_hooks.activeRadio = d.activeRadio;
+    if (!m_hooks.contestWindow) m_hooks.contestWindow = d.contestWindow;
+    if (!m_hooks.notifyUser) m_hooks.notifyUser = d.notifyUser;
+
+    m_pttWatchdog.setSingleShot(true);
+    connect(&m_pttWatchdog, &QTimer::timeout, this, [this] {
+        qCWarning(lcScripting, "transmitter keyed by a script for too long: unkeyed");
+        post(notif::SwitchPtt, 0);
+    });
+}
+
+ScriptingService::~ScriptingService()
+{
+    // Nobody would unkey a transmitter a script left keyed.
+    if (m_pttWatchdog.isActive())
+        post(notif::SwitchPtt, 0);
+    unregister();
+}
+
+bool ScriptingService::registerOn(QDBusConnection connection)
+{
+    if (!connection.isConnected()) {
+        qCWarning(lcScripting, "no D-Bus session bus: scripting interface not available");
+        return false;
+    }
+    unregister();
+    if (!connection.registerVirtualObject(kMainWindowPath, this, QDBusConnection::SingleNode) ||
+        !connection.registerVirtualObject(kContestWindowPath, this, QDBusConnection::SingleNode)) {
+        qCWarning(lcScripting, "could not register the scripting objects");
+        connection.unregisterObject(kMainWindowPath);
+        connection.unregisterObject(kContestWindowPath);
+        return false;
+    }
+    if (!connection.registerService(kServiceName)) {
+        qCWarning(lcScripting, "D-Bus name %s is taken: %s", qUtf8Printable(kServiceName),
+                  qUtf8Printable(connection.lastError().message()));
+        connection.unregisterObject(kMainWindowPath);
+        connection.unregisterObject(kContestWindowPath);
+        return false;
+    }
+    m_connection = connection;
+    m_registered = true;
+    return true;
+}
+
+void ScriptingService::unregister()
+{
+    if (!m_registered)
+        return;
+    m_connection.unregisterService(kServiceName);
+    m_connection.unregisterObject(kMainWindowPath);
+    m_connection.unregisterObject(kContestWindowPath);
+    m_registered = false;
+}
+
+QString ScriptingService::introspect(const QString &path) const
+{
+    const QString file = path == kContestWindowPath ? kContestWindowInterface : kMainWindowInterface;
+    QFile f(QStringLiteral(":/tavrikon/dbus/%1.xml").arg(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QString xml = QString::fromUtf8(f.readAll());
+    // Only the interface element: the bus library adds the standard ones.
+    const qsizetype from = xml.indexOf(QStringLiteral("<interface "));
+    const qsizetype to = xml.lastIndexOf(QStringLiteral("</interface>"));
+    if (from < 0 || to < from)
+        return QString();
+    return QStringLiteral("  ") + xml.mid(from, to - from + int(sizeof("</interface>") - 1)) + u'\n';
+}
+
+bool ScriptingService::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
+{
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    // The bus library may call from its own thread; the windows live on ours.
+    QMetaObject::invokeMethod(this, [this, message, connection] { dispatch(message, connection); });
+    return true;
+}
+
+void ScriptingService::dispatch(const QDBusMessage &message, QDBusConnection connection)
+{
+    const Answer a = handleCall(message);
+    if (!message.isReplyRequired())
+        return;
+    connection.send(a.isOk() ? message.createReply(a.values) : message.createErrorReply(a.error, a.text));
+}
+
+ScriptingService::Answer ScriptingService::handleCall(const QDBusMessage &m)
+{
+    const QString path = m.path();
+    const QString own = path == kContestWindowPath ? kContestWindowInterface : kMainWindowInterface;
+    const QVariantList args = m.arguments();
+
+    if (m.interface() == u"org.freedesktop.DBus.Introspectable" && m.member() == u"Introspect")
+        return Answer::ok({introspectionDocument(introspect(path))});
+    if (m.interface() == u"org.freedesktop.DBus.Peer") {
+        if (m.member() == u"Ping")
+            return Answer::ok();
+        if (m.member() == u"GetMachineId")
+            return Answer::ok({QString::fromLatin1(QDBusConnection::localMachineId())});
+    }
+    if (m.interface() == kPropertiesInterface) {
+        const auto ownInterface = [&](const QVariant &v) {
+            const QString i = v.toString();
+            return i.isEmpty() || i == own;
+        };
+        if (m.member() == u"Get" && m.signature() == u"ss") {
+            if (!ownInterface(args.at(0)))
+                return Answer::fail(kUnknownInterface, QStringLiteral("No interface %1 here").arg(args.at(0).toString()));
+            return getProperty(path, args.at(1).toString());
+        }
+        if (m.member() == u"Set" && m.signature() == u"ssv") {
+            if (!ownInterface(args.at(0)))
+                return Answer::fail(kUnknownInterface, QStringLiteral("No interface %1 here").arg(args.at(0).toString()));
+            return setProperty(path, args.at(1).toString(), args.at(2).value<QDBusVariant>().variant());
+        }
+        if (m.member() == u"GetAll" && m.signature() == u"s") {
+            if (!ownInterface(args.at(0)))
+                return Answer::fail(kUnknownInterface, QStringLiteral("No interface %1 here").arg(args.at(0).toString()));
+            return getAll(path);
+        }
+        return Answer::fail(kUnknownMethod, QStringLiteral("No method %1(%2)").arg(m.member(), m.signature()));
+    }
+    if (!m.interface().isEmpty() && m.interface() != own)
+        return Answer::fail(kUnknownInterface, QStringLiteral("No interface %1 here").arg(m.interface()));
+    return path == kContestWindowPath ? contestCall(m.member(), args) : mainCall(m.member(), args);
+}
+
+ScriptingService::Answer ScriptingService::getProperty(const QString &path, const QString &name)
+{
+    const bool contest = path == kContestWindowPath;
+    const PropertyDef *def = contest ? findProperty(kContestProperties, name) : findProperty(kMainProperties, name);
+    if (!def)
+        return Answer::fail(kUnknownProperty, QStringLiteral("No property %1").arg(name));
+    if (!(def->access & Read))
+        return Answer::fail(errors::WriteOnly, QStringLiteral("%1 can only be written").arg(name));
+    return contest ? contestGet(name) : mainGet(name);
+}
+
+ScriptingService::Answer ScriptingService::setProperty(const QString &path, const QString &name, const QVariant &value)
+{
+    const bool contest = path == kContestWindowPath;
+    const PropertyDef *def = contest ? findProperty(kContestProperties, name) : findProperty(kMainProperties, name);
+    if (!def)
+        return Answer::fail(kUnknownProperty, QStringLiteral("No property %1").arg(name));
+    if (!(def->access & Write))
+        return Answer::fail(kReadOnly, QStringLiteral("%1 can only be read").arg(name));
+    const Answer a = contest ? contestSet(name, value) : mainSet(name, value);
+    if (!a.isOk())
+        qCInfo(lcScripting, "script value for %s refused: %s", qUtf8Printable(name), qUtf8Printable(a.text));
+    return a;
+}
+
+ScriptingService::Answer ScriptingService::getAll(const QString &path)
+{
+    QVariantMap all;
+    const auto collect = [&](const auto &defs) {
+        for (const PropertyDef &d : defs) {
+            if (!(d.access & Read))
+                continue;
+            const QString name = QLatin1String(d.name);
+            const Answer a = getProperty(path, name);
+            if (a.isOk())
+                all.insert(name, a.values.value(0).value<QDBusVariant>().variant());
+        }
+    };
+    if (path == kContestWindowPath)
+        collect(kContestProperties);
+    else
+        collect(kMainProperties);
+    return Answer::ok({QVariant::fromValue(all)});
+}
+
+// ----- logging window -------------------------------------------------------
+
+ScriptingService::Answer ScriptingService::mainGet(const QString &name)
+{
+    for (const TextField &t : kTextFields)
+        if (name == QLatin1String(t.name))
+            return Answer::property(m_window.scriptFieldText(t.field));
+    for (const QslField &q : kQslFields)
+        if (name == QLatin1String(q.name))
+            return Answer::property(m_window.scriptFieldText(q.field));
+    if (name == u"callsign")
+        return Answer::property(m_window.scriptFieldText(Field::Callsign));
+    if (name == u"mode")
+        return Answer::property(m_window.scriptFieldText(Field::Mode));
+    if (name == u"locator")
+        return Answer::property(m_window.scriptFieldText(Field::Locator));
+    if (name == u"frequency") {
+        const auto kHz = readFrequencyText(m_window.scriptFieldText(Field::Frequency));
+        if (!kHz)
+            return Answer::fail(errors::NoValue, QStringLiteral("The frequency field holds no number"));
+        return Answer::property(*kHz);
+    }
+    if (name == u"txFrequency_B") {
+        ScriptableRadio *radio = m_hooks.activeRadio();
+        return Answer::property(radio ? radio->readVfoB() : 0.0);
+    }
+    if (name == u"getSplitStatus") {
+        ScriptableRadio *radio = m_hooks.activeRadio();
+        return Answer::property(radio ? radio->readSplitStatus() : -1);
+    }
+    if (name == u"logDateTime")
+        return Answer::property(logbook::sqlDateTime(m_window.scriptLogDate()));
+    if (name == u"headingToStation")
+        return Answer::property(m_window.scriptHeadingToStation());
+    if (name == u"headingToCountry")
+        return Answer::property(m_window.scriptHeadingToCountry());
+    return Answer::fail(kUnknownProperty, QStringLiteral("No property %1").arg(name));
+}
+
+ScriptingService::Answer ScriptingService::mainSet(const QString &name, const QVariant &value)
+{
+    const auto fill = [](QsoClass record) {
+        post(notif::SetLogWithQso_2, QVariant::fromValue(record));
+        return Answer::ok();
+    };
+    const auto needText = [&]() {
+        return Answer::fail(errors::InvalidValue, QStringLiteral("%1 takes a text, not %2").arg(name, describe(value)));
+    };
+    const auto needFrequency = [&]() {
+        return Answer::fail(errors::InvalidValue,
+                            QStringLiteral("%1 takes a frequency in kHz above 0, not %2")
+                                .arg(name, value.metaType().id() == QMetaType::QString ? u'"' + value.toString() + u'"'
+                                                                                        : describe(value)));
+    };
+
+    if (name == u"frequency" || name == u"txFrequency" || name == u"txFrequency_B") {
+        const auto kHz = numberOf(value);
+        if (!kHz || !std::isfinite(*kHz) || *kHz <= 0.0)
+            return needFrequency();
+        if (name == u"txFrequency_B") {
+            ScriptableRadio *radio = m_hooks.activeRadio();
+            if (!radio)
+                return Answer::fail(errors::NoRadio, QStringLiteral("No radio is active"));
+            radio->setVfoB(*kHz);
+            return Answer::ok();
+        }
+        if (name == u"txFrequency") {
+            common::OneDxSpotClass spot;
+            spot.qrg = *kHz;
+            spot.mode = QStringLiteral("");
+            post(notif::SetTrx, QVariant::fromValue(spot));
+            return Answer::ok();
+        }
+        QsoClass record = QsoClass::blank();
+        record.qrg = *kHz;
+        record.band = m_hooks.bandOfFrequency(*kHz);
+        return fill(record);
+    }
+
+    const auto text = textOf(value);
+    if (!text)
+        return needText();
+
+    if (name == u"logDateTime") {
+        const QDateTime moment = parseScriptMoment(*text);
+        if (!moment.isValid())
+            return Answer::fail(errors::InvalidValue,
+                                QStringLiteral("logDateTime takes \"yyyy-MM-dd HH:mm:ss\", not \"%1\"").arg(*text));
+        m_window.scriptSetLogDate(moment);
+        return Answer::ok();
+    }
+
+    // The window takes over only fields that are not empty.
+    if (text->trimmed().isEmpty())
+        return Answer::fail(errors::InvalidValue,
+                            QStringLiteral("An empty %1 changes nothing; clearFields empties the entry").arg(name));
+
+    QsoClass record = QsoClass::blank();
+    if (name == u"callsign") {
+        const QString call = text->trimmed().toUpper();
+        if (!isCallText(call))
+            return Answer::fail(errors::InvalidValue,
+                                QStringLiteral("\"%1\" is not a call sign (letters, digits and \"/\")").arg(*text));
+        const auto [adif, valid] = m_hooks.resolveCall(call);
+        record.callsign = call;
+        record.adif = adif;
+        record.opIsValid = valid;
+        record.mode = QStringLiteral("");
+        return fill(record);
+    }
+    if (name == u"mode") {
+        if (!m_hooks.isKnownMode(*text))
+            return Answer::fail(errors::InvalidValue, QStringLiteral("\"%1\" is not a known mode").arg(*text));
+        record.mode = *text;
+        return fill(record);
+    }
+    if (name == u"locator") {
+        const qsizetype n = text->size();
+        if (n != 4 && n != 6 && n != 8 && n != 10)
+            return Answer::fail(errors::InvalidValue,
+                                QStringLiteral("A locator has 4, 6, 8 or 10 characters, \"%1\" has %2").arg(*text).arg(n));
+        record.locator = text->toUpper();
+        return fill(record);
+    }
+    for (const QslField &q : kQslFields) {
+        if (name != QLatin1String(q.name))
+            continue;
+        const QString letters = QLatin1String(q.letters);
+        bool any = false;
+        for (QChar c : *text)
+            any = any || letters.contains(c);
+        if (!any)
+            return Answer::fail(errors::InvalidValue,
+                                QStringLiteral("%1 must hold one of \"%2\", \"%3\" holds none").arg(name, letters, *text));
+        record.*(q.member) = *text;
+        return fill(record);
+    }
+    for (const TextField &t : kTextFields) {
+        if (name == QLatin1String(t.name)) {
+            record.*(t.member) = *text;
+            return fill(record);
+        }
+    }
+    return Answer::fail(kUnknownProperty, QStringLiteral("No property %1").arg(name));
+}
+
+void ScriptingService::switchPtt(bool on)
+{
+    if (on) {
+        double limit = platform::UserDefaults::standard().doubleForKey(kPttTimeLimitKey);
+        if (!(limit > 0.0) || !std::isfinite(limit))
+            limit = kDefaultPttTimeLimit;
+        m_pttWatchdog.start(std::chrono::milliseconds(qint64(limit * 1000.0)));
+    } else {
+        m_pttWatchdog.stop();
+    }
+    post(notif::SwitchPtt, on ? 1 : 0);
+}
+
+ScriptingService::Answer ScriptingService::mainCall(const QString &method, const QVariantList &args)
+{
+    const auto noArgs = [&](auto action) {
+        if (!args.isEmpty())
+            return Answer::fail(kInvalidArgs, QStringLiteral("%1 takes no arguments").arg(method));
+        action();
+        return Answer::ok();
+    };
+    const auto oneText = [&]() -> std::optional<QString> {
+        if (args.size() != 1 || args.at(0).metaType().id() != QMetaType::QString)
+            return std::nullopt;
+        return args.at(0).toString();
+    };
+
+    if (method == u"clearFields")
+        return noArgs([this] { m_window.scriptClearFields(); });
+    if (method == u"logQSO")
+        return noArgs([this] { m_window.scriptLogQso(); });
+    if (method == u"txOn")
+        return noArgs([this] { switchPtt(true); });
+    if (method == u"txOff")
+        return noArgs([this] { switchPtt(false); });
+    if (method == u"setSplitOn" || method == u"setSplitOff") {
+        if (!args.isEmpty())
+            return Answer::fail(kInvalidArgs, QStringLiteral("%1 takes no arguments").arg(method));
+        ScriptableRadio *radio = m_hooks.activeRadio();
+        if (!radio)
+            return Answer::fail(errors::NoRadio, QStringLiteral("No radio is active"));
+        if (method == u"setSplitOn")
+            radio->setSplitOn();
+        else
+            radio->setSplitOff();
+        return Answer::ok();
+    }
+    if (method == u"readAdif" || method == u"readAdx") {
+        const auto since = oneText();
+        if (!since)
+            return Answer::fail(kInvalidArgs, QStringLiteral("%1 takes one text").arg(method));
+        const QDateTime moment = parseScriptMoment(*since);
+        // An empty answer would read as "nothing logged since".
+        if (!moment.isValid())
+            return Answer::fail(errors::InvalidValue,
+                                QStringLiteral("%1 takes \"yyyy-MM-dd HH:mm:ss\", not \"%2\"").arg(method, *since));
+        const auto log = m_hooks.openLogbook();
+        if (method == u"readAdif")
+            return Answer::ok({adifSince(*log, moment)});
+        return Answer::ok({QString::fromUtf8(adxSince(*log, moment))});
+    }
+    if (method == u"saveAdif") {
+        const auto text = oneText();
+        if (!text)
+            return Answer::fail(kInvalidArgs, QStringLiteral("saveAdif takes one text"));
+        return saveAdif(*text);
+    }
+    return Answer::fail(kUnknownMethod, QStringLiteral("No method %1").arg(method));
+}
+
+ScriptingService::Answer ScriptingService::saveAdif(const QString &text)
+{
+    if (text.isEmpty())
+        return Answer::ok({0});
+    auto &defaults = platform::UserDefaults::standard();
+    QString qslText = defaults.stringForKey(QStringLiteral("FldigiAutoQslText"));
+    if (qslText.isNull())
+        qslText = QStringLiteral("W");
+    const qint64 colorCode = defaults.integerForKey(QStringLiteral("FldigiAutoColorCodeIdx"));
+
+    const auto log = m_hooks.openLogbook();
+    const auto reader = m_hooks.makeAdif();
+    const SavedAdif saved = saveScriptAdif(text, *log, *reader, qslText, colorCode);
+    for (const QsoClass &qso : saved.logged) {
+        m_hooks.notifyUser(tr("Success"), tr("A new QSO was logged: %1").arg(qso.callsign));
+        post(notif::NewQsoWasLogged, QVariant::fromValue(qso));
+        post(notif::LogWinMainChanged);
+    }
+    if (saved.failed > 0)
+        return Answer::fail(errors::Logbook, QStringLiteral("%1 of the records could not be written to the logbook "
+                                                            "(%2 stored)")
+                                                 .arg(saved.failed)
+                                                 .arg(saved.logged.size()));
+    return Answer::ok({int(saved.logged.size())});
+}
+
+// ----- contest window -------------------------------------------------------
+
+ScriptingService::Answer ScriptingService::contestGet(const QString &name)
+{
+    ScriptableContestWindow *w = m_hooks.contestWindow();
+    if (name == u"c_frequency") {
+        if (!w)
+            return Answer::property(0.0);
+        return Answer::property(readFrequencyText(w->scriptFieldText(ContestField::Frequency)).value_or(0.0));
+    }
+    if (name == u"c_headingToCountry")
+        return Answer::property(w ? w->scriptHeadingToCountry() : -1);
+    if (!w)
+        return Answer::property(QStringLiteral("Error"));
+    if (name == u"c_callsign")
+        return Answer::property(w->scriptFieldText(ContestField::Callsign));
+    if (name == u"c_mode")
+        return Answer::property(w->scriptSelectedMode());
+    if (name == u"c_band")
+        return Answer::property(w->scriptSelectedBand());
+    if (name == u"c_rstRX")
+        return Answer::property(w->scriptFieldText(ContestField::RstRx));
+    if (name == u"c_rstTX")
+        return Answer::property(w->scriptFieldText(ContestField::RstTx));
+    if (name == u"c_numRX")
+        return Answer::property(w->scriptFieldText(ContestField::NumRx));
+    if (name == u"c_numTX")
+        return Answer::property(w->scriptFieldText(ContestField::NumTx));
+    return Answer::fail(kUnknownProperty, QStringLiteral("No property %1").arg(name));
+}
+
+ScriptingService::Answer ScriptingService::contestSet(const QString &name, const QVariant &value)
+{
+    ScriptableContestWindow *w = m_hooks.contestWindow();
+    if (!w)
+        return Answer::fail(errors::NoContestWindow, QStringLiteral("No contest window is open"));
+    if (name == u"c_frequency") {
+        const auto kHz = numberOf(value);
+        if (!kHz || !std::isfinite(*kHz) || *kHz <= 0.0)
+            return Answer::fail(errors::InvalidValue, QStringLiteral("c_frequency takes a frequency in kHz above 0"));
+        w->commandFrequency(*kHz);
+        return Answer::ok();
+    }
+    const auto text = textOf(value);
+    if (!text)
+        return Answer::fail(errors::InvalidValue, QStringLiteral("%1 takes a text, not %2").arg(name, describe(value)));
+    if (name == u"c_callsign") {
+        const QString call = text->trimmed().toUpper();
+        if (!call.isEmpty() && !isCallText(call))
+            return Answer::fail(errors::InvalidValue,
+                                QStringLiteral("\"%1\" is not a call sign (letters, digits and \"/\")").arg(*text));
+        w->scriptSetCallsign(call);
+    } else if (name == u"c_mode") {
+        if (!m_hooks.isKnownMode(*text))
+            return Answer::fail(errors::InvalidValue, QStringLiteral("\"%1\" is not a known mode").arg(*text));
+        w->commandMode(*text);
+    } else if (name == u"c_band") {
+        if (common::MyCommonFucs::band2xBand(*text) == 0)
+            return Answer::fail(errors::InvalidValue, QStringLiteral("\"%1\" is not a band (e.g. \"20m\")").arg(*text));
+        w->commandBand(*text);
+    } else if (name == u"c_rstRX") {
+        w->commandrstRx(*text);
+    } else if (name == u"c_rstTX") {
+        w->commandrstTx(*text);
+    } else if (name == u"c_numRX") {
+        w->commandNumRx(*text);
+    } else if (name == u"c_numTX") {
+        w->commandNumTx(*text);
+    } else {
+        return Answer::fail(kUnknownProperty, QStringLiteral("No property %1").arg(name));
+    }
+    return Answer::ok();
+}
+
+ScriptingService::Answer ScriptingService::contestCall(const QString &method, const QVariantList &args)
+{
+    if (method != u"c_clearFields" && method != u"c_logQSO")
+        return Answer::fail(kUnknownMethod, QStringLiteral("No method %1").arg(method));
+    if (!args.isEmpty())
+        return Answer::fail(kInvalidArgs, QStringLiteral("%1 takes no arguments").arg(method));
+    ScriptableContestWindow *w = m_hooks.contestWindow();
+    if (!w)
+        return Answer::fail(errors::NoContestWindow, QStringLiteral("No contest window is open"));
+    if (method == u"c_clearFields")
+        w->cleanUp();
+    else
+        w->saveQSO();
+    return Answer::ok();
+}
+
+} // namespace tvk::scripting

@@ -1,0 +1,2136 @@
+#include "app/ui/WinMain_Controller.h"
+
+#include "app/AppDelegate.h"
+#include "app/Formatters.h"
+#include "app/LogTableModel.h"
+#include "app/SpotSuggestions.h"
+#include "app/ui/Widgets.h"
+#include "common/MyCommonFucs.h"
+#include "common/MyFunctions.h"
+#include "logbook/LogModel.h"
+#include "platform/AppFolder.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+#include "reference/ClublogDxStuff.h"
+#include "reference/DXCCModel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tvk::app {
+
+using logbook::QsoClass;
+using logbook::QsoList;
+using platform::NotificationCenter;
+using platform::UserDefaults;
+
+namespace {
+const QColor kOrange(255, 149, 0);
+const QColor kPurple(175, 82, 222);
+const QColor kBlue(0, 122, 255);
+const QColor kRed(255, 59, 48);
+const QColor kGreen(26, 191, 26);
+const QColor kBrown(162, 132, 94);
+const QColor kGrey(142, 142, 147);
+constexpr double kSunHeight = -0.8333;
+
+UserDefaults &defaults() { return UserDefaults::standard(); }
+
+QString qrgText(double kHz)
+{
+    return QLocale(QLocale::English).toString(kHz, 'f', 1);
+}
+
+void setBackground(QWidget *w, const std::optional<QColor> &c)
+{
+    if (c)
+        w->setStyleSheet(QStringLiteral("background-color: %1;").arg(c->name()));
+    else
+        w->setStyleSheet(QString());
+}
+
+void setTextColour(QWidget *w, const std::optional<QColor> &c)
+{
+    QPalette p = w->palette();
+    if (c) {
+        p.setColor(QPalette::WindowText, *c);
+        p.setColor(QPalette::Text, *c);
+    } else {
+        p = QApplication::palette(w);
+    }
+    w->setPalette(p);
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    l->setFont(f);
+    return l;
+}
+
+QComboBox *editableCombo(QWidget *parent, const QString &placeholder)
+{
+    auto *c = new QComboBox(parent);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->lineEdit()->setPlaceholderText(placeholder);
+    return c;
+}
+
+const QStringList &searchBands()
+{
+    static const QStringList bands = {QStringLiteral("160m"), QStringLiteral("80m"),  QStringLiteral("40m"),
+                                      QStringLiteral("30m"),  QStringLiteral("20m"),  QStringLiteral("17m"),
+                                      QStringLiteral("15m"),  QStringLiteral("12m"),  QStringLiteral("10m"),
+                                      QStringLiteral("6m"),   QStringLiteral("2m"),   QStringLiteral("70cm"),
+                                      QString(),              QStringLiteral("33cm"), QStringLiteral("23cm"),
+                                      QStringLiteral("13cm"), QStringLiteral("9cm"),  QStringLiteral("6cm"),
+                                      QStringLiteral("3cm"),  QStringLiteral("1.25cm"), QString(),
+                                      QStringLiteral("60m"),  QStringLiteral("4m"),   QStringLiteral("1.25m"),
+                                      QString(),              QStringLiteral("2.2km"), QStringLiteral("630m"),
+                                      QStringLiteral("8m"),   QString(),              QStringLiteral("Satellite")};
+    return bands;
+}
+} // namespace
+
+WinMain_Controller::WinMain_Controller(AppDelegate *delegate, QWidget *parent)
+    : QWidget(parent), m_appDelegate(delegate)
+{
+    setObjectName(QStringLiteral("WinMain_Controller"));
+    confirmRealTimeQsl = [this] {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Tavrikon"), tr("You are logging in real time:"),
+                        QMessageBox::NoButton, this);
+        box.setInformativeText(tr("Check the QSL status, you can't have sent or received a QSL yet!"));
+        QPushButton *save = box.addButton(tr("Save anyway"), QMessageBox::AcceptRole);
+        box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+        box.exec();
+        return box.clickedButton() == save;
+    };
+    buildUi();
+    // Loading: radio state, observers, colours, set-up, first table load, clock.
+    trxHasChanged();
+    observe();
+    setup();
+    loadLogData();
+    m_timerClock = new QTimer(this);
+    m_timerClock->setInterval(1000);
+    connect(m_timerClock, &QTimer::timeout, this, &WinMain_Controller::updateLogTime);
+    m_timerClock->start();
+    updateLogTime();
+}
+
+WinMain_Controller::~WinMain_Controller()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    delete m_winQrz;
+}
+
+reference::DXCCModel &WinMain_Controller::dx()
+{
+    if (!m_dx)
+        m_dx = std::make_unique<reference::DXCCModel>();
+    return *m_dx;
+}
+
+common::MyFunctions &WinMain_Controller::myFucs()
+{
+    if (!m_fucs)
+        m_fucs = std::make_unique<common::MyFunctions>();
+    return *m_fucs;
+}
+
+double WinMain_Controller::frequencyFieldKHz() const
+{
+    return frequencyTextToKHz(textFrequency->text());
+}
+
+// ----------------------------------------------------------------- building
+
+void WinMain_Controller::buildUi()
+{
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 8, 8, 8);
+    root->setSpacing(6);
+
+    // ---- entry fields
+    auto *entry = new QWidget(this);
+    entry->setObjectName(QStringLiteral("viewEntryFields"));
+    auto *g = new QGridLayout(entry);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(2);
+    auto place = [&](int row, int col, const QString &cap, QWidget *w, int span = 1) {
+        g->addWidget(caption(cap, entry), row * 2, col, 1, span);
+        g->addWidget(w, row * 2 + 1, col, 1, span);
+    };
+
+    datePickerDate = new QDateEdit(entry);
+    datePickerDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    datePickerDate->setAlignment(Qt::AlignCenter);
+    datePickerTime = new QTimeEdit(entry);
+    datePickerTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    datePickerTime->setLocale(QLocale(QStringLiteral("de_DE")));
+    datePickerTime->setAlignment(Qt::AlignCenter);
+    popRealTime = new QComboBox(entry);
+    popRealTime->addItems({tr("Real Time"), tr("Real Time until Call"), tr("Manual")});
+    textCallsign = new QLineEdit(entry);
+    textCallsign->setObjectName(QStringLiteral("textCallsign"));
+    {
+        QFont f = textCallsign->font();
+        f.setPointSizeF(f.pointSizeF() * 1.5);
+        f.setBold(true);
+        textCallsign->setFont(f);
+        textCallsign->setMinimumWidth(160);
+    }
+    setFormatter(textCallsign, FormatterValidator::Kind::Callsign);
+    textFrequency = new QLineEdit(entry);
+    textFrequency->setFont(fixed);
+    textFrequency->setAlignment(Qt::AlignRight);
+    textFrequency->setMinimumWidth(90);
+    labelmBand = new QLabel(entry);
+    labelmBand->setMinimumWidth(44);
+    comboMode = editableCombo(entry, tr("Mode"));
+    comboMode->setMinimumWidth(80);
+    textRstTx = new QLineEdit(entry);
+    textRstRx = new QLineEdit(entry);
+    for (QLineEdit *e : {textRstTx, textRstRx})
+        e->setMaximumWidth(50);
+    buttonSave = new QPushButton(tr("Save QSO"), entry);
+    buttonSave->setDefault(true);
+
+    labelCallsign = caption(tr("Callsign"), entry);
+    labelKhz = caption(tr("kHz"), entry);
+    labelMode = caption(tr("Mode"), entry);
+    g->addWidget(caption(tr("Date (UTC)"), entry), 0, 0);
+    g->addWidget(datePickerDate, 1, 0);
+    g->addWidget(caption(tr("Time (UTC)"), entry), 0, 1);
+    g->addWidget(datePickerTime, 1, 1);
+    g->addWidget(caption(tr("Time Mode"), entry), 0, 2);
+    g->addWidget(popRealTime, 1, 2);
+    g->addWidget(labelCallsign, 0, 3, 1, 2);
+    g->addWidget(textCallsign, 1, 3, 1, 2);
+    g->addWidget(labelKhz, 0, 5);
+    g->addWidget(textFrequency, 1, 5);
+    g->addWidget(caption(tr("Band"), entry), 0, 6);
+    g->addWidget(labelmBand, 1, 6);
+    g->addWidget(labelMode, 0, 7);
+    g->addWidget(comboMode, 1, 7);
+    place(0, 8, tr("Sent"), textRstTx);
+    place(0, 9, tr("Rcvd"), textRstRx);
+    g->addWidget(buttonSave, 1, 10);
+
+    textName = new QLineEdit(entry);
+    textQTH = new QLineEdit(entry);
+    comboState = editableCombo(entry, QStringLiteral("State"));
+    labelState = new MyStatic(entry);
+    labelState->setText(tr("State"));
+    labelState->changeInhibit = true;
+    labelCounty = new MyStatic(entry);
+    labelCounty->setMinimumWidth(90);
+    menuCounty = new QMenu(this);
+    textLocator = new QLineEdit(entry);
+    labelLocatorStatus = new QLabel(entry);
+    comboIota = editableCombo(entry, QStringLiteral("CC-NNN"));
+    labelIotaStatus = new QLabel(entry);
+    comboManager = editableCombo(entry, QStringLiteral("Manager"));
+    place(1, 0, tr("Name"), textName);
+    place(1, 1, tr("QTH"), textQTH, 2);
+    g->addWidget(labelState, 2, 3);
+    g->addWidget(comboState, 3, 3);
+    place(1, 4, tr("County"), labelCounty);
+    place(1, 5, tr("Locator"), textLocator);
+    place(1, 6, tr("Status"), labelLocatorStatus);
+    place(1, 7, tr("IOTA"), comboIota);
+    place(1, 8, tr("Status"), labelIotaStatus);
+    place(1, 9, tr("Manager"), comboManager, 2);
+
+    textCQ = new QLineEdit(entry);
+    textITU = new QLineEdit(entry);
+    textQSL = new QLineEdit(entry);
+    textLoTW = new QLineEdit(entry);
+    textEqsl = new QLineEdit(entry);
+    for (QLineEdit *e : {textQSL, textLoTW, textEqsl}) {
+        e->setMaxLength(1);
+        e->setMaximumWidth(34);
+        e->setAlignment(Qt::AlignCenter);
+    }
+    for (QLineEdit *e : {textCQ, textITU})
+        e->setMaximumWidth(50);
+    textNote = new QLineEdit(entry);
+    comboPower = editableCombo(entry, tr("Power"));
+    comboPower->addItems({QStringLiteral("5"), QStringLiteral("100"), QStringLiteral("400"), QStringLiteral("750"),
+                          QStringLiteral("1000")});
+    popColorCodeLog = new QComboBox(entry);
+    auto *qslRow = new QWidget(entry);
+    auto *qslLay = new QHBoxLayout(qslRow);
+    qslLay->setContentsMargins(0, 0, 0, 0);
+    qslLay->addWidget(textQSL);
+    qslLay->addWidget(textLoTW);
+    qslLay->addWidget(textEqsl);
+    place(2, 0, tr("CQ"), textCQ);
+    place(2, 1, tr("ITU"), textITU);
+    place(2, 2, tr("QSL  LoTW  eQSL"), qslRow);
+    place(2, 3, tr("Power"), comboPower);
+    place(2, 4, tr("Note"), textNote, 5);
+    place(2, 9, tr("Colour"), popColorCodeLog, 2);
+
+    for (int n = 0; n < 4; ++n) {
+        labelUser[n] = caption(QStringLiteral("User_%1").arg(n + 1), entry);
+        comboUser[n] = editableCombo(entry, QStringLiteral("User_%1").arg(n + 1));
+        g->addWidget(labelUser[n], 6, n * 2, 1, 2);
+        g->addWidget(comboUser[n], 7, n * 2, 1, 2);
+    }
+    popSatName = new QComboBox(entry);
+    comboSatMode = editableCombo(entry, tr("Sat Mode"));
+    popSatRxBand = new QComboBox(entry);
+    auto *satRow = new QWidget(entry);
+    auto *satLay = new QHBoxLayout(satRow);
+    satLay->setContentsMargins(0, 0, 0, 0);
+    satLay->addWidget(popSatName, 2);
+    satLay->addWidget(comboSatMode, 1);
+    satLay->addWidget(popSatRxBand, 1);
+    g->addWidget(caption(tr("Satellite, Mode, RX Band"), entry), 6, 8, 1, 3);
+    g->addWidget(satRow, 7, 8, 1, 3);
+    root->addWidget(entry);
+
+    // ---- information boxes and radio panel
+    auto *boxes = new QHBoxLayout;
+    auto makeBox = [&](const QString &title) {
+        auto *box = new QGroupBox(title, this);
+        auto *lay = new QVBoxLayout(box);
+        lay->setSpacing(1);
+        lay->setContentsMargins(8, 4, 8, 4);
+        return box;
+    };
+    QGroupBox *dxBox = makeBox(tr("Entity"));
+    dxBox->setObjectName(QStringLiteral("myBoxDxccBox"));
+    labelDxInfo1 = new QLabel(tr("Country"), dxBox);
+    {
+        QFont f = labelDxInfo1->font();
+        f.setBold(true);
+        labelDxInfo1->setFont(f);
+    }
+    labelDxInfo2 = new QLabel(dxBox);
+    labelDxInfo3 = new QLabel(dxBox);
+    labelDxInfo3->setFont(fixed);
+    labelDxInfo4 = new QLabel(dxBox);
+    labelDxInfo4->setFont(fixed);
+    auto *stats = new QHBoxLayout;
+    labelDxStatDxcc = new QLabel(tr("DXCC"), dxBox);
+    labelDxStatBand = new QLabel(tr("Band"), dxBox);
+    labelDxStatMode = new QLabel(tr("Mode"), dxBox);
+    labelDxStatSlot = new QLabel(tr("Slot"), dxBox);
+    labelDxStatMrtnDx = new QLabel(tr("Mrtn DX"), dxBox);
+    labelDxStatMrtnCq = new QLabel(tr("Mrtn CQ"), dxBox);
+    for (QLabel *l : {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot, labelDxStatMrtnDx,
+                      labelDxStatMrtnCq}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumWidth(48);
+        l->setAutoFillBackground(true);
+        l->setContentsMargins(4, 1, 4, 1);
+        stats->addWidget(l);
+    }
+    stats->addStretch();
+    imgNeedle = new QLabel(QStringLiteral("–"), dxBox);
+    imgNeedle->setToolTip(tr("Heading"));
+    stats->addWidget(imgNeedle);
+    auto *dxLay = static_cast<QVBoxLayout *>(dxBox->layout());
+    for (QWidget *w : {static_cast<QWidget *>(labelDxInfo1), static_cast<QWidget *>(labelDxInfo2),
+                       static_cast<QWidget *>(labelDxInfo3), static_cast<QWidget *>(labelDxInfo4)})
+        dxLay->addWidget(w);
+    dxLay->addLayout(stats);
+    boxes->addWidget(dxBox, 3);
+
+    QGroupBox *stnBox = makeBox(tr("Station"));
+    stnBox->setObjectName(QStringLiteral("myBoxStationInfo"));
+    labelCallInfo1 = new QLabel(tr("Callsign"), stnBox);
+    {
+        QFont f = labelCallInfo1->font();
+        f.setBold(true);
+        labelCallInfo1->setFont(f);
+    }
+    labelCallInfo2 = new QLabel(stnBox);
+    labelCallInfo3 = new QLabel(stnBox);
+    labelCallInfo3->setFont(fixed);
+    labelCallInfo4 = new QLabel(stnBox);
+    labelCallInfo4->setFont(fixed);
+    labelCallInfo5 = new QLabel(stnBox);
+    labelCallInfo6 = new QLabel(stnBox);
+    datePickerTimeDx = new QTimeEdit(stnBox);
+    datePickerTimeDx->setDisplayFormat(QStringLiteral("HH:mm"));
+    datePickerTimeDx->setLocale(QLocale(QStringLiteral("de_DE")));
+    datePickerTimeDx->setReadOnly(true);
+    datePickerTimeDx->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    datePickerTimeDx->setAlignment(Qt::AlignCenter);
+    datePickerTimeDx->hide();
+    auto *stnLay = static_cast<QVBoxLayout *>(stnBox->layout());
+    auto *top = new QHBoxLayout;
+    top->addWidget(labelCallInfo1);
+    top->addStretch();
+    top->addWidget(labelCallInfo2);
+    top->addWidget(datePickerTimeDx);
+    stnLay->addLayout(top);
+    for (QWidget *w : {labelCallInfo3, labelCallInfo4, labelCallInfo5, labelCallInfo6})
+        stnLay->addWidget(w);
+    boxes->addWidget(stnBox, 3);
+
+    viewTrxCtrl = makeBox(tr("Radios"));
+    auto *trxLay = new QGridLayout;
+    labelTx1Frequency = new QLabel(viewTrxCtrl);
+    labelTx2Frequency = new QLabel(viewTrxCtrl);
+    labelTx1Mode = new QLabel(viewTrxCtrl);
+    labelTx2Mode = new QLabel(viewTrxCtrl);
+    QFont f12 = fixed;
+    f12.setPointSize(12);
+    labelTx1Frequency->setFont(f12);
+    labelTx2Frequency->setFont(f12);
+    buttonTx1Use = new QPushButton(tr("TRX 1"), viewTrxCtrl);
+    buttonTx2Use = new QPushButton(tr("TRX 2"), viewTrxCtrl);
+    buttonTx1Use->setEnabled(false);
+    buttonTx2Use->setEnabled(false);
+    checkAutoToggleTrx = new QCheckBox(tr("Auto toggle"), viewTrxCtrl);
+    checkModeRealTime = new QCheckBox(tr("Mode follows radio"), viewTrxCtrl);
+    trxLay->addWidget(buttonTx1Use, 0, 0);
+    trxLay->addWidget(labelTx1Frequency, 0, 1);
+    trxLay->addWidget(labelTx1Mode, 0, 2);
+    trxLay->addWidget(buttonTx2Use, 1, 0);
+    trxLay->addWidget(labelTx2Frequency, 1, 1);
+    trxLay->addWidget(labelTx2Mode, 1, 2);
+    trxLay->addWidget(checkAutoToggleTrx, 2, 0, 1, 3);
+    trxLay->addWidget(checkModeRealTime, 3, 0, 1, 3);
+    trxLay->setColumnStretch(1, 1);
+    for (QLabel *l : {labelTx1Frequency, labelTx2Frequency}) {
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setMinimumWidth(QFontMetrics(f12).horizontalAdvance(QStringLiteral("1,296,000.0 kHz")) + 4);
+    }
+    for (QLabel *l : {labelTx1Mode, labelTx2Mode})
+        l->setMinimumWidth(QFontMetrics(l->font()).horizontalAdvance(QStringLiteral("RTTYR")) + 4);
+    static_cast<QVBoxLayout *>(viewTrxCtrl->layout())->addLayout(trxLay);
+    boxes->addWidget(viewTrxCtrl, 2);
+    root->addLayout(boxes);
+
+    auto *sunRow = new QHBoxLayout;
+    labelMySunrise = new QLabel(this);
+    disQrz_1 = new QCheckBox(tr("Hide side panel"), this);
+    sunRow->addWidget(labelMySunrise);
+    sunRow->addStretch();
+    sunRow->addWidget(disQrz_1);
+    root->addLayout(sunRow);
+
+    // ---- log table
+    m_model = new LogTableModel(this);
+    tableLog = new QTableView(this);
+    tableLog->setObjectName(QStringLiteral("tableLog"));
+    tableLog->setModel(m_model);
+    tableLog->setSortingEnabled(true);
+    tableLog->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    tableLog->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableLog->setAlternatingRowColors(true);
+    tableLog->verticalHeader()->hide();
+    tableLog->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
+    tableLog->horizontalHeader()->setStretchLastSection(true);
+    tableLog->horizontalHeader()->setSectionsMovable(true);
+    m_model->setNumbersFont(fixed);
+    root->addWidget(tableLog, 1);
+
+    // ---- search fields
+    viewSearchFields = new QWidget(this);
+    auto *s = new QHBoxLayout(viewSearchFields);
+    s->setContentsMargins(0, 0, 0, 0);
+    checkSearchInvalidOnly = new QCheckBox(tr("Invalid only"), viewSearchFields);
+    popSearchYear = new QComboBox(viewSearchFields);
+    popSearchMonth = new QComboBox(viewSearchFields);
+    popSearchMonth->addItem(tr("All"));
+    for (int m = 1; m <= 12; ++m)
+        popSearchMonth->addItem(QLocale(QLocale::English).monthName(m, QLocale::ShortFormat));
+    searchSearchCallsign = new QLineEdit(viewSearchFields);
+    searchSearchCallsign->setPlaceholderText(tr("Callsign"));
+    popSearchBand = new QComboBox(viewSearchFields);
+    popSearchMode = new QComboBox(viewSearchFields);
+    popSearchCnt = new QComboBox(viewSearchFields);
+    popSearchDXCC = new QComboBox(viewSearchFields);
+    searchSearchNote = new QLineEdit(viewSearchFields);
+    searchSearchNote->setPlaceholderText(tr("Note"));
+    searchSearchManager = new QLineEdit(viewSearchFields);
+    searchSearchManager->setPlaceholderText(tr("Manager"));
+    searchSearchLocator = new QLineEdit(viewSearchFields);
+    searchSearchLocator->setPlaceholderText(tr("Locator / IOTA"));
+    popColorCode = new QComboBox(viewSearchFields);
+    for (QWidget *w : std::initializer_list<QWidget *>{checkSearchInvalidOnly, popSearchYear, popSearchMonth,
+                                                       searchSearchCallsign, popSearchBand, popSearchMode,
+                                                       popSearchCnt, popSearchDXCC, searchSearchNote,
+                                                       searchSearchManager, searchSearchLocator, popColorCode})
+        s->addWidget(w, qobject_cast<QLineEdit *>(w) ? 3 : 1);
+    root->addWidget(viewSearchFields);
+
+    auto *status = new QHBoxLayout;
+    popNumberOfQs = new QComboBox(this);
+    popNumberOfQs->addItems({tr("Last 500 QSOs"), tr("Last 2500 QSOs"), tr("This year"), tr("Since last year"),
+                             tr("All QSOs")});
+    labelNumberOfQs = new QLabel(this);
+    labelLogMode = new QLabel(tr("Logging Mode"), this);
+    status->addWidget(popNumberOfQs);
+    status->addWidget(labelNumberOfQs);
+    status->addStretch();
+    status->addWidget(labelLogMode);
+    root->addLayout(status);
+
+    // ---- callbook side panel
+    m_winQrz = new QWidget(nullptr, Qt::Tool);
+    m_winQrz->setWindowTitle(tr("Callbook"));
+    m_winQrz->setObjectName(QStringLiteral("winQrz"));
+    auto *q = new QVBoxLayout(m_winQrz);
+    segXmlSource = new QComboBox(m_winQrz);
+    segXmlSource->addItems({QStringLiteral("QRZ.com"), QStringLiteral("HamQTH"), QStringLiteral("QRZCQ"),
+                            QStringLiteral("HamCall"), QStringLiteral("Callbook")});
+    checkUseXmlData = new QCheckBox(tr("Use callbook data in the entry"), m_winQrz);
+    tableQrz = new QTableWidget(0, 2, m_winQrz);
+    tableQrz->setHorizontalHeaderLabels({QStringLiteral("Entry"), QStringLiteral("Value")});
+    tableQrz->horizontalHeader()->setStretchLastSection(true);
+    q->addWidget(segXmlSource);
+    q->addWidget(checkUseXmlData);
+    q->addWidget(tableQrz, 1);
+    m_winQrz->resize(320, 480);
+
+    // Long list items (satellite names, entity prefixes) must not widen the window.
+    for (QComboBox *c : findChildren<QComboBox *>()) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(4);
+    }
+    popSatName->setMinimumContentsLength(8);
+    comboSatMode->setMinimumContentsLength(3);
+    popSatRxBand->setMinimumContentsLength(4);
+    popNumberOfQs->setMinimumContentsLength(13);
+    popRealTime->setMinimumContentsLength(9);
+    for (QComboBox *c : {popSearchYear, popSearchMonth, popSearchBand, popSearchMode, popSearchCnt, popSearchDXCC,
+                         popColorCode})
+        c->setMinimumContentsLength(5);
+    static const QHash<QString, int> widths = {
+        {QStringLiteral("qso"), 52},     {QStringLiteral("dateString"), 96}, {QStringLiteral("timeString"), 48},
+        {QStringLiteral("callsign"), 96}, {QStringLiteral("band"), 52},      {QStringLiteral("qrgString"), 84},
+        {QStringLiteral("mode"), 56},     {QStringLiteral("rsttx"), 44},     {QStringLiteral("rstrx"), 44},
+        {QStringLiteral("dxcc"), 52},     {QStringLiteral("cnt"), 44},       {QStringLiteral("cq"), 36},
+        {QStringLiteral("itu"), 36},      {QStringLiteral("name"), 110},     {QStringLiteral("qth"), 120},
+        {QStringLiteral("state"), 48},    {QStringLiteral("county"), 90},    {QStringLiteral("locator"), 70},
+        {QStringLiteral("iota"), 62},     {QStringLiteral("manager"), 76},   {QStringLiteral("qsl"), 40},
+        {QStringLiteral("lotwqsl"), 44},  {QStringLiteral("eqsl"), 44},      {QStringLiteral("power"), 50},
+        {QStringLiteral("note"), 200},    {QStringLiteral("rowid"), 56}};
+    for (int col = 0; col < LogTableModel::columnIds().size(); ++col)
+        tableLog->setColumnWidth(col, widths.value(LogTableModel::columnIds().at(col), 80));
+    tableLog->horizontalHeader()->setStretchLastSection(false);
+
+    // ---- timers
+    m_timerAutoClear = new QTimer(this);
+    m_timerAutoClear->setSingleShot(true);
+    connect(m_timerAutoClear, &QTimer::timeout, this, [this] { m_autoClearIsInhibited = false; });
+    m_timerCallQuerry = new QTimer(this);
+    m_timerCallQuerry->setSingleShot(true);
+
+    // ---- wiring
+    connect(textCallsign, &QLineEdit::textEdited, this, &WinMain_Controller::callTextChanged);
+    connect(textCallsign, &QLineEdit::editingFinished, this, &WinMain_Controller::callEditingFinished);
+    textCallsign->installEventFilter(this);
+    connect(textFrequency, &QLineEdit::editingFinished, this, &WinMain_Controller::frequencyEditingFinished);
+    connect(textFrequency, &QLineEdit::textEdited, this, [this] { setTextColour(textFrequency, std::nullopt); });
+    connect(textLocator, &QLineEdit::textEdited, this, [this] { setBackground(textLocator, std::nullopt); });
+    connect(textLocator, &QLineEdit::editingFinished, this, &WinMain_Controller::locatorEditingFinished);
+    textLocator->installEventFilter(this);
+    comboIota->lineEdit()->installEventFilter(this);
+    connect(comboMode, &QComboBox::textActivated, this, [this] { modeChosen(); });
+    connect(comboMode->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        setRST();
+        textRstTx->setFocus();
+    });
+    connect(comboIota, &QComboBox::textActivated, this, [this](const QString &t) {
+        comboIota->setEditText(t.section(u' ', 0, 0));
+        checkForNewIOTA();
+    });
+    connect(comboIota->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::checkForNewIOTA);
+    connect(comboManager->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::postActiveQsoChanged);
+    connect(comboState, &QComboBox::textActivated, this, [this](const QString &t) {
+        comboState->setEditText(t.section(QStringLiteral(" - "), 0, 0));
+        fillCountyMenu();
+    });
+    connect(comboState->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::fillCountyMenu);
+    connect(comboPower->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { defaults().setString(QStringLiteral("ComboPowerText"), comboPower->currentText()); });
+    // One letter per QSL field moves on to the next.
+    connect(textQSL, &QLineEdit::textEdited, this, [this] { textLoTW->setFocus(); });
+    connect(textLoTW, &QLineEdit::textEdited, this, [this] { textEqsl->setFocus(); });
+    connect(textEqsl, &QLineEdit::textEdited, this, [this] { textCQ->setFocus(); });
+    connect(buttonSave, &QPushButton::clicked, this, &WinMain_Controller::buttonSavePressed);
+    connect(textCallsign, &QLineEdit::returnPressed, this, &WinMain_Controller::buttonSavePressed);
+    connect(popRealTime, &QComboBox::activated, this, [this](int index) {
+        defaults().setInteger(QStringLiteral("PopRealTime"), index);
+        popRealTimeHasChanged();
+    });
+    auto pickerChanged = [this] {
+        if (popRealTime->currentIndex() != 2 || textCallsign->text().isEmpty())
+            return;
+        callForDxInfoChanged(textCallsign->text(), -9999, getLogDate());
+        m_currentOpsIsValid = dx().checkIfOperationIsValid(textCallsign->text(), getLogDate().value_or(QDateTime()),
+                                                            nullptr);
+        const QColor c = m_currentOpsIsValid ? namedColor(QStringLiteral("BoxLabel")) : kPurple;
+        for (QLabel *l : {labelCallInfo1, labelCallInfo4, labelCallInfo5})
+            setTextColour(l, c);
+    };
+    connect(datePickerDate, &QDateEdit::editingFinished, this, pickerChanged);
+    connect(datePickerTime, &QTimeEdit::editingFinished, this, pickerChanged);
+    connect(checkModeRealTime, &QCheckBox::toggled, this, [this](bool on) {
+        labelMode->setPalette(on ? labelKhz->palette() : labelCallsign->palette());
+    });
+    connect(checkAutoToggleTrx, &QCheckBox::toggled, this,
+            [](bool on) { defaults().setBool(QStringLiteral("TrxAutoToggle"), on); });
+    connect(buttonTx1Use, &QPushButton::clicked, this, [this] { buttonUseTrxPushed(1); });
+    connect(buttonTx2Use, &QPushButton::clicked, this, [this] { buttonUseTrxPushed(2); });
+    connect(popSatName, &QComboBox::activated, this, [this](int index) {
+        comboSatMode->setEnabled(index > 0);
+        popSatRxBand->setEnabled(index > 0);
+        if (index == 0) {
+            comboSatMode->setEditText(QString());
+            popSatRxBand->setCurrentIndex(-1);
+        }
+    });
+    connect(tableLog->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &WinMain_Controller::tableSelectionChanged);
+    connect(tableLog->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] {
+        countShownQSOs();
+        scrollNewestIntoView();
+    });
+    for (QComboBox *c : {popSearchYear, popSearchMonth, popSearchBand, popSearchMode, popSearchCnt, popSearchDXCC,
+                         popColorCode})
+        connect(c, &QComboBox::activated, this, &WinMain_Controller::actionSearchItemChanged);
+    for (QLineEdit *e : {searchSearchCallsign, searchSearchNote, searchSearchManager, searchSearchLocator})
+        connect(e, &QLineEdit::returnPressed, this, &WinMain_Controller::actionSearchItemChanged);
+    connect(checkSearchInvalidOnly, &QCheckBox::toggled, this, &WinMain_Controller::actionSearchItemChanged);
+    connect(popNumberOfQs, &QComboBox::activated, this, [this](int index) {
+        defaults().setInteger(QStringLiteral("PopNumberOfQsIndex"), index);
+        defaults().synchronize();
+        loadLogData();
+    });
+    connect(disQrz_1, &QCheckBox::toggled, this, &WinMain_Controller::disQrzChanged);
+    connect(segXmlSource, &QComboBox::activated, this, [this](int index) {
+        defaults().setInteger(QStringLiteral("XML_Source_Index"), index);
+        const QString call = textCallsign->text();
+        if (call.size() >= 3 && callbookLookup) {
+            m_lastQuerriedCall.clear();
+            if (allowCallQuerry(call))
+                callbookLookup(call, index, QDateTime(), true);
+        }
+    });
+    connect(checkUseXmlData, &QCheckBox::toggled, this,
+            [](bool on) { defaults().setInteger(QStringLiteral("XML_Use_Data"), on ? 1 : 0); });
+    dxBox->installEventFilter(this);
+    stnBox->installEventFilter(this);
+    imgNeedle->installEventFilter(this);
+    m_dxBox = dxBox;
+    m_stnBox = stnBox;
+}
+
+void WinMain_Controller::observe()
+{
+    auto &nc = NotificationCenter::defaultCenter();
+    auto on = [&](const QString &name, std::function<void(const QVariant &)> fn) {
+        nc.addObserver(this, name, std::move(fn));
+    };
+    on(notif::LogWinMainChanged, [this](const QVariant &v) {
+        if (v.canConvert<QsoClass>())
+            loadLogData(v.value<QsoClass>());
+        else
+            loadLogData();
+    });
+    on(notif::MinorPrefsHaveChanged, [this](const QVariant &) { prefsChanged(); });
+    on(notif::NewFrequencyFromTrx, [this](const QVariant &v) { newFrequencyFromTrx(1, v.toDouble()); });
+    on(notif::NewModeFromTrx, [this](const QVariant &v) { newModeFromTrx(1, v.toString()); });
+    on(notif::NewFrequencyFromTrx_2, [this](const QVariant &v) { newFrequencyFromTrx(2, v.toDouble()); });
+    on(notif::NewModeFromTrx_2, [this](const QVariant &v) { newModeFromTrx(2, v.toString()); });
+    on(notif::NewSatRxFrequencyFromTrx, [this](const QVariant &v) { newSatRxFrequencyFromTrx(1, v.toDouble()); });
+    on(notif::NewSatRxFrequencyFromTrx_2, [this](const QVariant &v) { newSatRxFrequencyFromTrx(2, v.toDouble()); });
+    on(notif::SetLogWithSpot, [this](const QVariant &v) {
+        if (v.canConvert<common::OneDxSpotClass>())
+            setLogWithSpot(v.value<common::OneDxSpotClass>());
+    });
+    on(notif::SetLogWithQso, [this](const QVariant &v) {
+        if (v.canConvert<QsoClass>())
+            setLogWithQso(v.value<QsoClass>(), false);
+    });
+    on(notif::SetLogWithQso_2, [this](const QVariant &v) {
+        if (v.canConvert<QsoClass>())
+            setLogWithQso(v.value<QsoClass>(), true);
+    });
+    on(notif::TrxIsAvailableNotif, [this](const QVariant &v) {
+        if (v.isValid())
+            trxIsAvailableNotif(1, v.toInt());
+    });
+    on(notif::TrxIsAvailableNotif_2, [this](const QVariant &v) {
+        if (v.isValid())
+            trxIsAvailableNotif(2, v.toInt());
+    });
+    on(notif::NewLogfileIsInUse, [this](const QVariant &) { newLogfileIsInUse(); });
+    on(notif::ShowQso, [this](const QVariant &v) {
+        if (v.canConvert<QsoClass>())
+            showQsoWith(v.value<QsoClass>());
+    });
+    on(notif::ShowTimeSlot, [this](const QVariant &v) {
+        if (v.canConvert<QDateTime>() && m_log)
+            showQsosFrom(m_log->getQsosFromTimeSlot(v.toDateTime()));
+    });
+    on(notif::TrxHasChanged, [this](const QVariant &) { trxHasChanged(); });
+    on(notif::TrxHasChanged_2, [this](const QVariant &) { trxHasChanged(); });
+    on(notif::DxccBoxColorsChanged, [this](const QVariant &) { reloadDxccBoxColors(); });
+    on(notif::SatellitesHaveChanged, [this](const QVariant &) { initSatellites(); });
+}
+
+void WinMain_Controller::setup()
+{
+    auto &d = defaults();
+    if (!d.boolForKey(QStringLiteral("CheckDxAlarm_521"))) {
+        labelDxStatMrtnCq->hide();
+        labelDxStatMrtnDx->hide();
+    }
+    m_log = std::make_unique<logbook::LogModel>();
+    const QString lastUpdate = reference::ClublogDxStuff().getLastUpdateTime();
+    if (!lastUpdate.isEmpty())
+        labelDxInfo2->setText(tr("Club Log xml data from: ") + lastUpdate);
+    const QString lastMode = m_log->getLastLoggedMode();
+    if (lastMode.size() >= 2) {
+        comboMode->setEditText(lastMode);
+        setRST();
+    }
+    const QString lastQrg = m_log->getLastLoggedFrequency();
+    if (lastQrg.size() >= 2) {
+        textFrequency->setText(lastQrg);
+        labelmBand->setText(myFucs().qrg2mBand(frequencyFieldKHz()));
+    }
+    m_timerOneHour = new QTimer(this);
+    m_timerOneHour->setInterval(3600 * 1000);
+    connect(m_timerOneHour, &QTimer::timeout, this, &WinMain_Controller::oneHourActions);
+    m_timerOneHour->start();
+    m_timerOneMinute = new QTimer(this);
+    m_timerOneMinute->setInterval(60 * 1000);
+    connect(m_timerOneMinute, &QTimer::timeout, this, &WinMain_Controller::oneMinuteActions);
+    m_timerOneMinute->start();
+    popNumberOfQs->setCurrentIndex(std::clamp<int>(int(d.integerForKey(QStringLiteral("PopNumberOfQsIndex"))), 0, 4));
+    popRealTime->setCurrentIndex(std::clamp<int>(int(d.integerForKey(QStringLiteral("PopRealTime"))), 0, 2));
+    popRealTimeHasChanged();
+    const QString power = d.stringForKey(QStringLiteral("ComboPowerText"));
+    if (power.isEmpty())
+        comboPower->setCurrentIndex(1);
+    else
+        comboPower->setEditText(power);
+    prefsChanged();
+
+    popSearchBand->addItem(tr("All"));
+    for (const QString &b : searchBands()) {
+        if (b.isEmpty())
+            popSearchBand->insertSeparator(popSearchBand->count());
+        else
+            popSearchBand->addItem(b);
+    }
+    popSearchCnt->addItem(tr("All"));
+    for (int c = 1; c <= 7; ++c)
+        popSearchCnt->addItem(common::MyCommonFucs::xCont2Cont(c));
+    popSearchDXCC->addItem(tr("All"));
+    popSearchDXCC->addItem(QStringLiteral("##"));
+    for (const reference::CountryClass &c : dx().getAllDXCCs()) {
+        popSearchDXCC->addItem(c.dxcc);
+        if (c.deleted)
+            popSearchDXCC->setItemData(popSearchDXCC->count() - 1, QColor(kPurple), Qt::ForegroundRole);
+    }
+    labelCounty->clear();
+    auto letter = [&](const char *key) {
+        const QString v = d.stringForKey(QLatin1String(key));
+        return v.isEmpty() ? QStringLiteral("W") : v;
+    };
+    textQSL->setText(letter("LastUsedQslStatus"));
+    textLoTW->setText(letter("LastUsedLotwStatus"));
+    textEqsl->setText(letter("LastUsedEqslStatus"));
+    segXmlSource->setCurrentIndex(int(d.integerForKey(QStringLiteral("XML_Source_Index"))));
+    checkUseXmlData->setChecked(d.integerForKey(QStringLiteral("XML_Use_Data")) != 0);
+    initSatellites();
+    popSatRxBand->clear();
+    for (int b = 1; b <= 19; ++b) {
+        if (b == 11)
+            popSatRxBand->insertSeparator(popSatRxBand->count());
+        popSatRxBand->addItem(common::MyCommonFucs::xBand2mBand(b));
+    }
+    popSatRxBand->setCurrentIndex(-1);
+    comboSatMode->setEditText(QString());
+    comboSatMode->setEnabled(false);
+    popSatRxBand->setEnabled(false);
+    if (!m_log->checkIfLogAvailable()) {
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("No open log file!"),
+                                    QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("noLogfileAlert"));
+        box->setInformativeText(tr("Use the Logbook menu to open or create a log file."));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        QTimer::singleShot(0, box, [box] { box->open(); });
+    }
+    checkAutoToggleTrx->setChecked(d.boolForKey(QStringLiteral("TrxAutoToggle")));
+    // Colour codes: "Nil" and nine colour swatches.
+    popColorCodeLog->addItem(QStringLiteral("Nil"));
+    popColorCode->addItem(tr("All"));
+    popColorCode->addItem(tr("Nil"));
+    for (int n = 1; n <= 9; ++n) {
+        const QColor c = colorForCode(n, 204);
+        for (QComboBox *p : {popColorCodeLog, popColorCode}) {
+            p->addItem(QStringLiteral("        "));
+            p->setItemData(p->count() - 1, c, Qt::BackgroundRole);
+        }
+    }
+    popColorCodeLog->setCurrentIndex(std::clamp<int>(int(d.integerForKey(QStringLiteral("LastUsedColorCode"))), 0, 9));
+    QTimer::singleShot(1000, this, &WinMain_Controller::startUp);
+    reloadDxccBoxColors();
+    for (QLabel *l : {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot, labelDxStatMrtnDx,
+                      labelDxStatMrtnCq})
+        setStatusColour(l, kGrey);
+}
+
+void WinMain_Controller::startUp()
+{
+    if (defaults().boolForKey(QStringLiteral("Drawer_is_open"))) {
+        if (window()->isVisible())
+            m_winQrz->show();
+        const QSignalBlocker block(disQrz_1);
+        disQrz_1->setChecked(false);
+    } else {
+        m_winQrz->hide();
+        const QSignalBlocker block(disQrz_1);
+        disQrz_1->setChecked(true);
+    }
+}
+
+void WinMain_Controller::initSatellites()
+{
+    popSatName->clear();
+    popSatName->addItem(tr("No Satellite"));
+    popSatName->insertSeparator(1);
+    popSatName->addItem(tr("Unknown Satellite"));
+    popSatName->insertSeparator(3);
+    if (m_appDelegate)
+        for (const auto &sat : m_appDelegate->arraySatellites())
+            if (sat.useSatellite)
+                popSatName->addItem(QStringLiteral("%1, %2").arg(sat.shortName, sat.longName));
+    comboSatMode->clear();
+    comboSatMode->addItems(QStringLiteral("HV HU VU VL VS UV UL US SX").split(u' '));
+    comboSatMode->setMaxVisibleItems(9);
+    comboSatMode->setEditText(QString());
+}
+
+void WinMain_Controller::reloadDxccBoxColors()
+{
+    const QList<QColor> list = myFucs().colorArrayForKey(QStringLiteral("DxccBoxColorArrayNew"));
+    if (!defaults().boolForKey(QStringLiteral("DxUseSystemColors")) && list.size() == 3) {
+        m_infoNotWkdColor = list[0];
+        m_infoNotCfdColor = list[1];
+        m_infoCfdColor = list[2];
+    } else {
+        m_infoNotWkdColor = kRed;
+        m_infoNotCfdColor = QColor(255, 149, 0, 204);
+        m_infoCfdColor = QColor::fromRgbF(0.1f, 0.75f, 0.1f);
+    }
+}
+
+void WinMain_Controller::setStatusColour(QLabel *l, const QColor &c)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+}
+
+bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == textCallsign && event->type() == QEvent::FocusIn) {
+        tableLog->clearSelection();
+        countShownQSOs();
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *me = static_cast<QMouseEvent *>(event);
+        if (watched == imgNeedle) {
+            // Left: short path; right: long path. The rotator is the UDP broadcaster's.
+            const int bearing = me->button() == Qt::RightButton ? longPathBearing(m_needlePosition) : m_needlePosition;
+            if (m_appDelegate && m_appDelegate->myUdp())
+                QMetaObject::invokeMethod(m_appDelegate->myUdp(), "turnRotorTo", Q_ARG(int, bearing),
+                                          Q_ARG(QString, labelmBand->text()));
+            return true;
+        }
+        if (watched == m_dxBox && m_log) {
+            showPrevQsos(m_log->getQSOsFromDXCC(m_activeCntry.adif));
+            return true;
+        }
+        if (watched == m_stnBox && m_log) {
+            if (labelCallInfo1->text() != tr("Callsign") && !labelCallInfo1->text().isEmpty())
+                showPrevQsos(m_log->getAllQSOsWith(labelCallInfo1->text()));
+            return true;
+        }
+    }
+    // Leaving the locator or IOTA field with an invalid text keeps the focus there.
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == textLocator) {
+            const QString t = textLocator->text();
+            if (!t.isEmpty() && !common::MyCommonFucs::locatorIsValid8(t)) {
+                setBackground(textLocator, kOrange);
+                QTimer::singleShot(0, textLocator, [this] { textLocator->setFocus(); });
+            }
+        } else if (watched == comboIota->lineEdit()) {
+            const QString t = comboIota->currentText();
+            if (!t.isEmpty() && !common::MyCommonFucs::iotaIsValid(t)) {
+                setBackground(comboIota, kOrange);
+                QTimer::singleShot(0, comboIota, [this] { comboIota->setFocus(); });
+            } else {
+                setBackground(comboIota, std::nullopt);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WinMain_Controller::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// -------------------------------------------------------------------- typing
+
+void WinMain_Controller::callTextChanged(const QString &text)
+{
+    setTextColour(textCallsign, std::nullopt);
+    if (callFieldHoldsFrequency(text)) {
+        setBackground(textCallsign, std::nullopt);
+        return;
+    }
+    comboState->clear();
+    comboState->lineEdit()->setPlaceholderText(QStringLiteral("State"));
+    callForDxInfoChanged(text, -9999, std::nullopt);
+    labelState->changeInhibit = true;
+    if (m_activeCntry.adif == 0 && !text.isEmpty()) {
+        setBackground(textCallsign, kOrange);
+        textCQ->clear();
+        textITU->clear();
+    } else if (!text.isEmpty()) {
+        setBackground(textCallsign, std::nullopt);
+        textCQ->setText(QString::number(m_activeCntry.cq));
+        textITU->setText(QString::number(m_activeCntry.itu));
+        applyStateChoices();
+    } else {
+        setBackground(textCallsign, std::nullopt);
+    }
+    if (text.isEmpty()) {
+        textCQ->clear();
+        textITU->clear();
+        m_lastQrgForCallInput = 0;
+    } else {
+        m_lastQrgForCallInput = frequencyFieldKHz();
+        m_autoClearIsInhibited = false;
+    }
+}
+
+void WinMain_Controller::applyStateChoices()
+{
+    const StateChoices s = stateChoicesForEntity(m_activeCntry.adif);
+    if (!s.hasRow) {
+        comboState->setEditText(QString());
+        return;
+    }
+    QStringList items;
+    switch (s.list) {
+    case StateList::UsStates: items = dx().getAllStates(); break;
+    case StateList::JccStates: items = dx().getAllJccStates(); break;
+    default: items = fixedStateList(s.list); break;
+    }
+    comboState->addItems(items);
+    comboState->setEditText(s.stateText);
+    comboState->lineEdit()->setPlaceholderText(s.placeholder);
+    if (!s.provincePrefix.isEmpty()) {
+        QMenu *menu = new QMenu(labelState);
+        for (const QString &p : dx().getProvincesForDxcc(s.provincePrefix))
+            menu->addAction(p, this, [this, p] { comboState->setEditText(p.section(QStringLiteral(" - "), 0, 0)); });
+        labelState->setContextMenuPolicy(Qt::CustomContextMenu);
+        labelState->disconnect(this);
+        connect(labelState, &QWidget::customContextMenuRequested, this,
+                [menu, this](const QPoint &p) { menu->popup(labelState->mapToGlobal(p)); });
+        labelState->changeInhibit = false;
+    }
+    if (s.countyMenu)
+        fillCountyMenu();
+    if (s.jccTen) {
+        labelCounty->setText(QStringLiteral("10007"));
+        setTextColour(labelCounty, kPurple);
+        menuCounty->clear();
+        for (const QString &c : dx().getAllJccCountiesForState(QStringLiteral("10")))
+            menuCounty->addAction(c, this, [this, c] { labelCounty->setText(c.section(u' ', 0, 0)); });
+    }
+}
+
+void WinMain_Controller::callForDxInfoChanged(const QString &call, qint64 adif, const std::optional<QDateTime> &date)
+{
+    if (call.isEmpty())
+        return;
+    const qint64 previous = m_activeCntry.adif;
+    if (adif != -9999) {
+        m_activeCntry = dx().adifToCountry(std::abs(adif));
+        if (m_activeCntry.whiteListed || m_activeCntry.cq == 0 || m_activeCntry.itu == 0)
+            m_activeCntry = dx().getDXCC(call, date.value_or(QDateTime::currentDateTime()));
+    } else {
+        QDateTime when;  // now, through the resolver's cache
+        if (popRealTime->currentIndex() == 2)
+            when = getLogDate().value_or(QDateTime());
+        m_activeCntry = dx().getDXCC(call, when);
+    }
+    labelDxInfo1->setText(QStringLiteral("%1, %2, %3").arg(m_activeCntry.dxcc, m_activeCntry.cntry, m_activeCntry.cnt));
+    if (m_activeCntry.dxcc == QLatin1String("??") || m_activeCntry.dxcc == QLatin1String("##")) {
+        labelDxInfo2->clear();
+        labelDxInfo3->clear();
+        labelDxInfo4->clear();
+        m_shownDxcc.clear();
+        m_headingToCountry = -1;
+    } else {
+        if (!(adif == -9999 && m_activeCntry.adif == previous))
+            refreshEntitySummary(m_activeCntry.adif);
+        const QString loc = m_activeCntry.locator;
+        const qint64 bearing = common::MyCommonFucs::getBearingFrom8WithLoc1(m_myLocator, loc);
+        m_headingToCountry = bearing;
+        m_needlePosition = int(bearing);
+        m_shownDxcc = m_activeCntry.dxcc;
+        m_locatorFromShownDxcc = loc;
+        imgNeedle->setText(QStringLiteral("%1\u00BA").arg(bearing));
+        const QDateTime now = QDateTime::currentDateTime();
+        labelDxInfo2->setText(entityInfoLine(
+            m_activeCntry, common::MyCommonFucs::calcSunriseWithLocator(loc, kSunHeight, now),
+            common::MyCommonFucs::calcSunsetWithLocator(loc, kSunHeight, now),
+            common::MyCommonFucs::getDistanceFrom8WithLoc1(m_myLocator, loc), bearing, m_unitsIndex));
+        NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, loc);
+        setTextColour(labelDxInfo1, m_activeCntry.deleted ? kPurple : namedColor(QStringLiteral("BoxLabel")));
+    }
+    if (m_activeCntry.adif != previous)
+        makeShortDxStats(adif == -9999 ? -9999 : std::abs(adif));
+}
+
+void WinMain_Controller::refreshEntitySummary(qint64 adif)
+{
+    if (!m_log)
+        return;
+    const qint64 a = std::abs(adif);
+    const QString summary = m_log->getDxInfoStringWith60m(a) + u' ' + m_log->getDxInfoStringSatOnly(a);
+    labelDxInfo3->setText(summary);
+    labelDxInfo4->setText(makeModeInfoText(summary));
+}
+
+void WinMain_Controller::makeShortDxStats(qint64 adif)
+{
+    QString band = labelmBand->text(), mode = comboMode->currentText();
+    bool sat = popSatName->currentIndex() > 0;
+    const QModelIndexList rows = tableLog->selectionModel()->selectedRows();
+    const bool fromRow = adif != -9999 && !rows.isEmpty();
+    if (fromRow) {
+        const QsoClass &q = m_model->qsoAt(rows.last().row());
+        band = q.band;
+        mode = q.mode;
+        sat = q.satName.size() > 1;
+    }
+    const qint64 xBand = common::MyCommonFucs::band2xBand(band);
+    const qint64 xMode = common::MyCommonFucs::mode2xMode(mode);
+    const QList<QLabel *> labels = {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot};
+    if (m_activeCntry.adif == 0 || !m_log) {
+        for (QLabel *l : labels)
+            setStatusColour(l, kGrey);
+        setStatusColour(labelDxStatMrtnDx, kGrey);
+        setStatusColour(labelDxStatMrtnCq, kGrey);
+        return;
+    }
+    common::OneDxSpotClass s;
+    s.isSat = sat;
+    s.adif = m_activeCntry.adif;
+    s.xBand = xBand;
+    s.xMode = xMode;
+    s.dxCQ = m_activeCntry.cq;
+    auto paint = [&](QLabel *l, bool wkd, bool cfd) {
+        setStatusColour(l, cfd ? m_infoCfdColor : wkd ? m_infoNotCfdColor : m_infoNotWkdColor);
+    };
+    paint(labelDxStatDxcc, m_log->dxWkd(s.adif), m_log->dxCfd(s.adif));
+    if (xBand < 1)
+        setStatusColour(labelDxStatBand, kGrey);
+    else
+        paint(labelDxStatBand, m_log->bandWkd(s), m_log->bandCfd(s));
+    if (xMode < 1)
+        setStatusColour(labelDxStatMode, kGrey);
+    else
+        paint(labelDxStatMode, m_log->modeWkd(s), m_log->modeCfd(s));
+    if (xBand < 1 || xMode < 1)
+        setStatusColour(labelDxStatSlot, kGrey);
+    else
+        paint(labelDxStatSlot, m_log->bandModeWkd(s), m_log->bandModeCfd(s));
+    const bool marathon = defaults().boolForKey(QStringLiteral("CheckDxAlarm_521"));
+    labelDxStatMrtnDx->setVisible(marathon);
+    labelDxStatMrtnCq->setVisible(marathon);
+    if (marathon) {
+        if (fromRow) {
+            setStatusColour(labelDxStatMrtnDx, kGrey);
+            setStatusColour(labelDxStatMrtnCq, kGrey);
+        } else {
+            setStatusColour(labelDxStatMrtnDx, m_log->dxWkdForMarathon(s) ? m_infoCfdColor : m_infoNotWkdColor);
+            setStatusColour(labelDxStatMrtnCq, m_log->cqWkdForMarathon(s) ? m_infoCfdColor : m_infoNotWkdColor);
+        }
+    }
+}
+
+void WinMain_Controller::callEditingFinished()
+{
+    const QString call = textCallsign->text();
+    if (callFieldHoldsFrequency(call)) {
+        setBackground(textCallsign, std::nullopt);
+        return;
+    }
+    callsignEntryFinished(call);
+    if (m_comboTimeOn)
+        m_comboTimeOn->setEditText(call.isEmpty() ? QString()
+                                                  : QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")));
+    postActiveQsoChanged();
+}
+
+void WinMain_Controller::frequencyEditingFinished()
+{
+    const QString text = textFrequency->text();
+    const double kHz = frequencyFieldKHz();
+    const QString band = myFucs().qrg2mBand(kHz);
+    labelmBand->setText(band);
+    setBackground(textFrequency, band == QLatin1String("??") ? std::optional<QColor>(kOrange) : std::nullopt);
+    textFrequency->setText(kHz > 0 || text.trimmed() == QLatin1String("0") ? qrgText(kHz) : QStringLiteral("????"));
+    checkForNewLocator();
+    if (m_activeCntry.adif != 0)
+        makeShortDxStats(-9999);
+    postActiveQsoChanged();
+}
+
+void WinMain_Controller::locatorEditingFinished()
+{
+    checkForNewLocator();
+    callForStationInfoChanged(textCallsign->text(), textLocator->text(), false);
+    postActiveQsoChanged();
+}
+
+void WinMain_Controller::modeChosen()
+{
+    setRST();
+    textRstTx->setFocus();
+    if (m_activeCntry.adif != 0)
+        makeShortDxStats(-9999);
+    if (m_appDelegate && m_appDelegate->cwInterface()) {
+        if (comboMode->currentText() == QLatin1String("RTTY"))
+            m_appDelegate->cwInterface()->switchRtty();
+        else
+            m_appDelegate->cwInterface()->switchCw();
+    }
+}
+
+void WinMain_Controller::postActiveQsoChanged()
+{
+    QsoClass q;
+    q.callsign = textCallsign->text();
+    q.manager = comboManager->currentText();
+    q.locator = textLocator->text();
+    q.qrg = frequencyFieldKHz();
+    NotificationCenter::defaultCenter().post(notif::ActiveQSOhasChanged, QVariant::fromValue(q));
+}
+
+void WinMain_Controller::setRST()
+{
+    const QString rst = rstForMode(comboMode->currentText());
+    textRstTx->setText(rst);
+    textRstRx->setText(rst);
+}
+
+void WinMain_Controller::checkForNewLocator()
+{
+    if (m_log)
+        labelLocatorStatus->setText(m_log->getLocatorStatus(textLocator->text(), labelmBand->text()));
+}
+
+void WinMain_Controller::checkForNewIOTA()
+{
+    if (m_log)
+        labelIotaStatus->setText(m_log->getIotaStatus(comboIota->currentText()));
+}
+
+void WinMain_Controller::countShownQSOs()
+{
+    const int selected = int(tableLog->selectionModel()->selectedRows().size());
+    labelNumberOfQs->setText(countLine(selected, m_model->rowCount()));
+}
+
+void WinMain_Controller::fillCountyMenu()
+{
+    const QString state = comboState->currentText();
+    const QList<QAction *> items = menuCounty->actions();
+    if (items.size() >= 2 && items[1]->text().size() >= 4 && !state.isEmpty() &&
+        items[1]->text().startsWith(state.left(2), Qt::CaseInsensitive))
+        return;
+    menuCounty->clear();
+    labelCounty->clear();
+    const qint64 adif = m_activeCntry.adif;
+    QStringList counties;
+    if (isUsCountyEntity(adif) && state.size() == 2) {
+        comboState->setEditText(state.toUpper());
+        counties = dx().getAllCountiesForState(state.toUpper());
+    } else if (isJaCountyEntity(adif)) {
+        counties = dx().getAllJccCountiesForState_2(state);
+    } else {
+        return;
+    }
+    labelCounty->setText(tr("Select County"));
+    setTextColour(labelCounty, kRed);
+    for (const QString &c : counties)
+        menuCounty->addAction(c, this, [this, c] {
+            labelCounty->setText(c);
+            setTextColour(labelCounty, std::nullopt);
+        });
+    labelCounty->setContextMenuPolicy(Qt::CustomContextMenu);
+    labelCounty->disconnect(this);
+    connect(labelCounty, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { menuCounty->popup(labelCounty->mapToGlobal(p)); });
+}
+
+// ----------------------------------------------------------- station analysis
+
+bool WinMain_Controller::allowCallQuerry(const QString &call)
+{
+    if (call == m_lastQuerriedCall)
+        return false;
+    m_lastQuerriedCall = call;
+    return true;
+}
+
+void WinMain_Controller::callsignEntryFinished(const QString &call)
+{
+    const bool prev = m_appDelegate && m_appDelegate->menuState(QStringLiteral("menuLogShowPrevQsos"));
+    if (prev && call.size() >= 3 && m_log) {
+        const QsoList earlier = m_log->getAllQSOsWith(call);
+        if (!earlier.isEmpty()) {
+            setTableRows(earlier, false);
+            setLogMode(tr("Prev. QSOs"));
+        }
+    }
+    callForStationInfoChanged(call, textLocator->text(), true);
+    if (m_activeCntry.iota.size() >= 6 && call.size() >= 2) {
+        comboIota->setEditText(m_activeCntry.iota);
+        checkForNewIOTA();
+    }
+    if (call.size() < 3)
+        return;
+    if (m_winQrz->isVisible() && allowCallQuerry(call)) {
+        m_timerCallQuerry->stop();
+        m_timerCallQuerry->disconnect();
+        const int service = segXmlSource->currentIndex();
+        connect(m_timerCallQuerry, &QTimer::timeout, this, [this, call, service] {
+            if (callbookLookup)
+                callbookLookup(call, service, QDateTime(), true);
+        });
+        m_timerCallQuerry->start(1000);
+    }
+    if (!m_log)
+        return;
+    const QsoClass info = m_log->getInfoForStation(call);
+    auto fill = [&](auto *field, const QString &value) {
+        if (value.size() < 2)
+            return;
+        if constexpr (std::is_same_v<std::remove_pointer_t<decltype(field)>, QComboBox>)
+            field->setEditText(value);
+        else
+            field->setText(value);
+        setTextColour(field, kBlue);
+    };
+    fill(textName, info.name);
+    fill(textQTH, info.qth);
+    fill(comboManager, info.manager);
+    fill(comboState, info.state);
+    fill(comboIota, info.iota);
+    fill(textLocator, info.locator);
+    fill(textNote, info.note);
+    fill(comboUser[0], info.user_1);
+    fill(comboUser[1], info.user_2);
+    fill(comboUser[2], info.user_3);
+    fill(comboUser[3], info.user_4);
+}
+
+void WinMain_Controller::callForStationInfoChanged(const QString &call, const QString &locatorIn, bool fromEntry)
+{
+    QString locator = locatorIn;
+    if (!call.isEmpty() && m_log) {
+        QStringList marks;
+        if (m_log->isLotwUser(call))
+            marks << QStringLiteral("LoTW");
+        if (m_log->isEqslUser(call))
+            marks << QStringLiteral("eQSL");
+        labelCallInfo5->setText(marks.join(u' '));
+        if (fromEntry) {
+            m_currentOpsIsValid = dx().checkIfOperationIsValid(call, getLogDate().value_or(QDateTime::currentDateTime()),
+                                                                &m_activeCntry);
+        }
+        const QColor c = m_currentOpsIsValid ? namedColor(QStringLiteral("BoxLabel")) : kPurple;
+        for (QLabel *l : {labelCallInfo1, labelCallInfo4, labelCallInfo5})
+            setTextColour(l, c);
+        // The lists go; the texts stay.
+        for (QComboBox *c : {comboManager, comboIota}) {
+            const QString text = c->currentText();
+            c->clear();
+            c->setEditText(text);
+        }
+        comboManager->lineEdit()->setPlaceholderText(QStringLiteral("Manager"));
+        comboIota->lineEdit()->setPlaceholderText(QStringLiteral("CC-NNN"));
+        if (fromEntry && m_useDxSpotDatabase) {
+            const QString db = QDir(platform::getApplicationDirectory()).filePath(QStringLiteral("dx.db"));
+            const QString oldest = oldestSpotDate(m_dxSpotTimeLimit, QDateTime::currentDateTime());
+            const QStringList iotas = getIotaForCallsign(db, call, oldest);
+            const QStringList managers = getManagerForCallsign(db, call, oldest);
+            for (auto [c, items] : {std::pair{comboIota, iotas}, std::pair{comboManager, managers}}) {
+                const QString text = c->currentText();
+                c->addItems(items);  // offered, not chosen
+                c->setCurrentIndex(-1);
+                c->setEditText(text);
+            }
+            if (!iotas.isEmpty())
+                comboIota->lineEdit()->setPlaceholderText(tr("DX Spots"));
+            if (!managers.isEmpty())
+                comboManager->lineEdit()->setPlaceholderText(tr("DX Spots"));
+        }
+        labelCallInfo1->setText(call);
+        const QString summary = m_log->makeCallsignInfoString60m(call) + u' ' + m_log->makeCallsignInfoStringSat(call);
+        labelCallInfo3->setText(summary);
+        labelCallInfo4->setText(makeModeInfoText(summary));
+        labelCallInfo2->setText(qsoCountText(m_log->numberOfQSOsWithCallsign(call)));
+        if (locator.size() < 4)
+            locator = m_log->getLocatorFromLog(call);
+        setTextColour(datePickerTimeDx, locator.size() < 4 ? std::optional<QColor>(kBrown) : std::nullopt);
+        m_dxUtcOffset = 1.0;  // no time-zone source for a position here: unknown
+    }
+    labelCallInfo6->clear();
+    m_shownStation = call;
+    static const QList<qsizetype> lengths = {4, 6, 8, 10};
+    if (!lengths.contains(locator.size())) {
+        m_headingToStation = -1;
+        m_locatorFromShownStation.clear();
+        return;
+    }
+    if (call.isEmpty()) {
+        labelCallInfo1->setText(locator);
+        labelCallInfo2->clear();
+        labelCallInfo4->clear();
+        labelCallInfo5->clear();
+    }
+    NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, locator);
+    updateGeoData(locator);
+}
+
+void WinMain_Controller::updateGeoData(const QString &locator)
+{
+    const qint64 bearing = common::MyCommonFucs::getBearingFrom8WithLoc1(m_myLocator, locator);
+    m_headingToStation = bearing;
+    m_needlePosition = int(bearing);
+    m_locatorFromShownStation = locator;
+    imgNeedle->setText(QStringLiteral("%1\u00BA").arg(bearing));
+    const QDateTime now = QDateTime::currentDateTime();
+    labelCallInfo6->setText(stationGeoLine(common::MyCommonFucs::calcSunriseWithLocator(locator, kSunHeight, now),
+                                           common::MyCommonFucs::calcSunsetWithLocator(locator, kSunHeight, now),
+                                           common::MyCommonFucs::getDistanceFrom8WithLoc1(m_myLocator, locator),
+                                           bearing, m_unitsIndex));
+}
+
+// ---------------------------------------------------------------------- save
+
+std::optional<QDateTime> WinMain_Controller::getLogDate() const
+{
+    // The pickers' texts read back: a cleared picker gives no log date.
+    const QDate d = QDate::fromString(datePickerDate->text(), datePickerDate->displayFormat());
+    const QTime t = QTime::fromString(datePickerTime->text(), datePickerTime->displayFormat());
+    if (!d.isValid() || !t.isValid())
+        return std::nullopt;
+    return QDateTime(d, QTime(t.hour(), t.minute(), t.second()));
+}
+
+EntryValues WinMain_Controller::entryValues() const
+{
+    EntryValues v;
+    v.logDate = getLogDate();
+    v.callsign = textCallsign->text().trimmed();
+    v.qrgKHz = frequencyFieldKHz();
+    v.qrgString = v.qrgKHz > 0 ? qrgText(v.qrgKHz) : QString();
+    v.band = labelmBand->text();
+    v.mode = comboMode->currentText().trimmed();
+    v.rsttx = textRstTx->text();
+    v.rstrx = textRstRx->text();
+    v.qsl = textQSL->text();
+    v.lotwqsl = textLoTW->text();
+    v.eqsl = textEqsl->text();
+    v.cq = textCQ->text();
+    v.itu = textITU->text();
+    v.note = textNote->text();
+    v.locator = textLocator->text();
+    v.manager = comboManager->currentText();
+    v.iota = comboIota->currentText();
+    v.power = comboPower->currentText();
+    v.name = textName->text();
+    v.qth = textQTH->text();
+    v.state = comboState->currentText();
+    v.county = labelCounty->text();
+    if (popSatName->currentIndex() > 0) {
+        v.satName = popSatName->currentText();
+        v.satRxBand = popSatRxBand->currentText();
+        v.satMode = comboSatMode->currentText();
+    }
+    for (int n = 0; n < 4; ++n)
+        v.user[n] = comboUser[n]->currentText();
+    v.colorCode = std::max(0, popColorCodeLog->currentIndex());
+    return v;
+}
+
+void WinMain_Controller::showCantLogAlert(const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Tavrikon"), tr("Can't save this QSO:"),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("cantLogAlert"));
+    box->setInformativeText(tr(qPrintable(text)));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+void WinMain_Controller::buttonSavePressed()
+{
+    // Let the field being edited finish first.
+    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f))
+        if (auto *edit = qobject_cast<QLineEdit *>(f))
+            emit edit->editingFinished();
+
+    const QString callText = textCallsign->text();
+    if (const auto kHz = tuneRequestFrequency(callText)) {
+        common::OneDxSpotClass spot;
+        spot.qrg = *kHz;
+        spot.mode = myFucs().qrg2Mode(*kHz);
+        NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
+        textCallsign->clear();
+        textCallsign->setFocus();
+        setBackground(textCallsign, std::nullopt);
+        return;
+    }
+    const EntryValues v = entryValues();
+    if (const auto refusal = saveRefusal(v)) {
+        showCantLogAlert(*refusal);
+        return;
+    }
+    if (needsRealTimeQslQuestion(popRealTime->currentIndex(), v.qsl, v.lotwqsl, v.eqsl) &&
+        !(confirmRealTimeQsl && confirmRealTimeQsl()))
+        return;
+    QsoClass qso = buildQsoRecord(v, m_activeCntry, m_currentOpsIsValid);
+    const qint64 answer = m_log ? m_log->saveNewQSOtoLog(qso) : -1;
+    // Any negative answer is a failure, whatever the record carries.
+    if (answer < 0) {
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("Database Error:"),
+                                    QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("databaseErrorAlert"));
+        box->setInformativeText(tr("Error while saving the QSO"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        box->open();
+    } else {
+        qso.rowid = answer;
+        m_allQSOs.append(qso);
+        // A load still on its way read the logbook before this QSO: ask again.
+        if (m_loadPending)
+            loadLastQsosInBackground();
+        setTableRows(m_allQSOs, false);
+        scrollNewestIntoView();
+        clearFields();
+        m_lastQuerriedCall.clear();
+        textCallsign->setFocus();
+        refreshEntitySummary(qso.adif);
+        callForStationInfoChanged(qso.callsign, qso.locator, false);
+        if (m_appDelegate)
+            m_appDelegate->deliverUserNotification(tr("Success"), tr("A new QSO was logged: %1").arg(qso.callsign));
+        NotificationCenter::defaultCenter().post(notif::NewQsoWasLogged, QVariant::fromValue(qso));
+        if (m_allQsosForFilter)
+            m_allQsosForFilter->append(qso);
+    }
+    auto &d = defaults();
+    d.setString(QStringLiteral("LastUsedQslStatus"), textQSL->text());
+    d.setString(QStringLiteral("LastUsedLotwStatus"), textLoTW->text());
+    d.setString(QStringLiteral("LastUsedEqslStatus"), textEqsl->text());
+}
+
+void WinMain_Controller::updateLogTime()
+{
+    const int mode = popRealTime->currentIndex();
+    const bool callEmpty = textCallsign->text().isEmpty();
+    if (mode == 0 || (mode == 1 && callEmpty)) {
+        const QDateTime now = QDateTime::currentDateTime();
+        datePickerDate->setDate(now.date());
+        datePickerTime->setTime(now.time());
+    }
+    if (mode == 1) {
+        const std::optional<QColor> c = callEmpty ? std::nullopt : std::optional<QColor>(kBlue);
+        setTextColour(datePickerDate, c);
+        setTextColour(datePickerTime, c);
+    }
+    if (m_dxUtcOffset == 1.0) {
+        datePickerTimeDx->hide();
+    } else {
+        datePickerTimeDx->show();
+        datePickerTimeDx->setTime(QDateTime::currentDateTimeUtc().addSecs(qint64(m_dxUtcOffset)).time());
+    }
+}
+
+void WinMain_Controller::clearFields()
+{
+    m_lastQrgForCallInput = 0;
+    textCallsign->clear();
+    setBackground(textCallsign, std::nullopt);
+    setTextColour(textCallsign, std::nullopt);
+    for (QLineEdit *e : {textName, textQTH, textCQ, textITU, textNote, textLocator}) {
+        e->clear();
+        setTextColour(e, std::nullopt);
+    }
+    comboState->clear();
+    comboState->setEditText(QString());
+    comboState->lineEdit()->setPlaceholderText(QStringLiteral("State"));
+    labelState->setContextMenuPolicy(Qt::DefaultContextMenu);
+    labelState->changeInhibit = true;
+    menuCounty->clear();
+    labelCounty->clear();
+    labelLocatorStatus->clear();
+    comboIota->clear();
+    comboIota->lineEdit()->setPlaceholderText(QStringLiteral("CC-NNN"));
+    comboIota->setEditText(QString());
+    labelIotaStatus->clear();
+    comboManager->clear();
+    comboManager->setEditText(QString());
+    comboManager->lineEdit()->setPlaceholderText(QStringLiteral("Manager"));
+    for (QComboBox *c : {comboIota, comboManager, comboState})
+        setTextColour(c, std::nullopt);
+    {
+        const QSignalBlocker b(checkSearchInvalidOnly);
+        checkSearchInvalidOnly->setChecked(false);
+    }
+    for (QComboBox *c : {popSearchYear, popSearchMonth, popSearchMode, popSearchBand, popSearchDXCC, popSearchCnt,
+                         popColorCode})
+        c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+    for (QLineEdit *e : {searchSearchCallsign, searchSearchManager, searchSearchNote, searchSearchLocator})
+        e->clear();
+    m_filterIsSet = false;
+    for (int n = 0; n < 4; ++n)
+        if (m_clearUserField[n]) {
+            comboUser[n]->setEditText(QString());
+            setTextColour(comboUser[n], std::nullopt);
+        }
+    tableLog->clearSelection();
+    setLogMode(tr("Logging Mode"));
+    if (!m_qsoWasEdited) {
+        setTableRows(m_allQSOs, false);
+    } else if (m_log) {
+        loadLastQsosInBackground();
+        m_qsoWasEdited = false;
+    }
+    scrollNewestIntoView();
+    for (QLabel *l : {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot, labelDxStatMrtnDx,
+                      labelDxStatMrtnCq})
+        setStatusColour(l, kGrey);
+}
+
+// ------------------------------------------------------------- from outside
+
+void WinMain_Controller::startAutoClearPause()
+{
+    m_timerAutoClear->start(3000);
+    m_autoClearIsInhibited = true;
+}
+
+void WinMain_Controller::setFrequencyField(double kHz)
+{
+    textFrequency->setText(qrgText(kHz));
+}
+
+void WinMain_Controller::setLogWithSpot(const common::OneDxSpotClass &spot)
+{
+    if (!window()->isVisible())
+        return;
+    clearFields();
+    textCallsign->setFocus();
+    window()->raise();
+    window()->activateWindow();
+    const SpotFill f = fillFromSpot(spot, defaults().boolForKey(QStringLiteral("DxTransferNote")));
+    if (!f.callsign.isEmpty())
+        textCallsign->setText(f.callsign);
+    if (f.qrg) {
+        setFrequencyField(*f.qrg);
+        labelmBand->setText(f.band.isEmpty() ? myFucs().qrg2mBand(*f.qrg) : f.band);
+    }
+    if (!f.mode.isEmpty()) {
+        comboMode->setEditText(f.mode);
+        setRST();
+    }
+    comboIota->setEditText(f.iota);
+    comboManager->setEditText(f.manager);
+    callForDxInfoChanged(f.callsign, f.adif, std::nullopt);
+    callsignEntryFinished(f.callsign);
+    m_currentOpsIsValid = f.opIsValid;
+    textCQ->setText(QString::number(m_activeCntry.cq));
+    textITU->setText(QString::number(m_activeCntry.itu));
+    m_lastQrgForCallInput = spot.qrg;
+    if (!f.note.isEmpty())
+        textNote->setText(f.note);
+    startAutoClearPause();
+}
+
+void WinMain_Controller::setLogWithQso(const QsoClass &qso, bool partial)
+{
+    const QString call = QString(qso.callsign).remove(u' ');
+    if (call.isEmpty() && !partial) {
+        clearFields();
+        textCallsign->setFocus();
+        return;
+    }
+    if (call.size() >= 2) {
+        textCallsign->setFocus();
+        window()->raise();
+        window()->activateWindow();
+    }
+    if (qso.dateTime.isValid() && popRealTime->currentIndex() == 2) {
+        datePickerDate->setDate(qso.dateTime.date());
+        datePickerTime->setTime(qso.dateTime.time());
+    }
+    if (!call.isEmpty()) {
+        textCallsign->setText(call);
+        textCallsign->setCursorPosition(int(call.size()));
+        m_currentOpsIsValid = qso.opIsValid;
+        callForDxInfoChanged(call, qso.adif != 0 ? qso.adif : -9999, std::nullopt);
+        textCQ->setText(QString::number(m_activeCntry.cq));
+        textITU->setText(QString::number(m_activeCntry.itu));
+    }
+    if (qso.qrg > 0) {
+        setFrequencyField(qso.qrg);
+        labelmBand->setText(qso.band.isEmpty() ? myFucs().qrg2mBand(qso.qrg) : qso.band);
+        if (m_activeCntry.adif != 0)
+            makeShortDxStats(-9999);
+    }
+    // A partial update runs the station analysis even for an empty call.
+    callsignEntryFinished(call);
+    auto put = [](QLineEdit *e, const QString &v) {
+        if (!v.isEmpty())
+            e->setText(v);
+    };
+    if (!qso.mode.isEmpty()) {
+        comboMode->setEditText(qso.mode);
+        if (m_activeCntry.adif != 0)
+            makeShortDxStats(-9999);
+    }
+    put(textRstTx, qso.rsttx);
+    put(textRstRx, qso.rstrx);
+    put(textName, qso.name);
+    put(textQTH, qso.qth);
+    put(textNote, qso.note);
+    put(textLocator, qso.locator);
+    if (!qso.power.isEmpty())
+        comboPower->setEditText(qso.power);
+    put(textQSL, qso.qsl);
+    put(textLoTW, qso.lotwqsl);
+    put(textEqsl, qso.eqsl);
+    if (!qso.state.isEmpty())
+        comboState->setEditText(qso.state);
+    const QString users[4] = {qso.user_1, qso.user_2, qso.user_3, qso.user_4};
+    for (int n = 0; n < 4; ++n)
+        if (!users[n].isEmpty())
+            comboUser[n]->setEditText(users[n]);
+    m_lastQrgForCallInput = frequencyFieldKHz();
+    startAutoClearPause();
+}
+
+void WinMain_Controller::newFrequencyFromTrx(int radio, double kHz)
+{
+    QLabel *label = radio == 1 ? labelTx1Frequency : labelTx2Frequency;
+    double &last = radio == 1 ? m_tx1Frequency : m_tx2Frequency;
+    label->setText(qrgText(kHz) + QStringLiteral(" kHz"));
+    if (popRealTime->currentIndex() == 2) {
+        last = kHz;
+        return;
+    }
+    if (m_numberOfUsedTrx != radio) {
+        if (std::abs(kHz - last) >= 0.001 && checkAutoToggleTrx->isChecked()) {
+            last = kHz;
+            buttonUseTrxPushed(radio);
+        }
+        last = kHz;
+        return;
+    }
+    setFrequencyField(kHz);
+    const QString band = myFucs().qrg2mBand(kHz);
+    if (radio == 2 || band != labelmBand->text()) {
+        labelmBand->setText(band);
+        setBackground(textFrequency, band == QLatin1String("??") ? std::optional<QColor>(kOrange) : std::nullopt);
+        if (radio == 1 && m_activeCntry.adif != 0)
+            makeShortDxStats(-9999);
+    }
+    const bool clearOn = m_appDelegate && m_appDelegate->menuState(QStringLiteral("menuLogbookClearQsy"));
+    if (!m_autoClearIsInhibited && m_usedTrxOkay && clearOn &&
+        qsyClearsEntry(comboMode->currentText(), m_lastQrgForCallInput, kHz)) {
+        clearFields();
+        textCallsign->setFocus();
+    }
+    last = kHz;
+}
+
+void WinMain_Controller::newModeFromTrx(int radio, const QString &mode)
+{
+    if (mode.isEmpty())
+        return;
+    (radio == 1 ? labelTx1Mode : labelTx2Mode)->setText(mode);
+    if (checkModeRealTime->isChecked() && m_numberOfUsedTrx == radio && popRealTime->currentIndex() != 2 &&
+        mode != comboMode->currentText()) {
+        comboMode->setEditText(mode);
+        setRST();
+        if (m_activeCntry.adif != 0)
+            makeShortDxStats(-9999);
+    }
+}
+
+void WinMain_Controller::newSatRxFrequencyFromTrx(int radio, double kHz)
+{
+    if (radio != m_numberOfUsedTrx)
+        return;
+    if (myFucs().qrg2xBand(kHz) < 1) {
+        popSatRxBand->setCurrentIndex(-1);
+        return;
+    }
+    popSatRxBand->setCurrentText(myFucs().qrg2mBand(kHz));
+    if (popSatName->currentIndex() < 1) {
+        popSatName->setCurrentIndex(2);
+        popSatRxBand->setEnabled(true);
+        comboSatMode->setEnabled(true);
+    }
+}
+
+void WinMain_Controller::applyRadioColours(bool connected)
+{
+    QPalette p = labelKhz->palette();
+    p.setColor(QPalette::WindowText, connected ? kGreen : kRed);
+    labelKhz->setPalette(p);
+    labelMode->setPalette(checkModeRealTime->isChecked() ? p : labelCallsign->palette());
+}
+
+void WinMain_Controller::trxIsAvailableNotif(int radio, int state)
+{
+    const int other = radio == 1 ? 2 : 1;
+    QPushButton *button = radio == 1 ? buttonTx1Use : buttonTx2Use;
+    bool &okay = radio == 1 ? m_trx1Okay : m_trx2Okay;
+    if (state == 1) {
+        if (m_numberOfUsedTrx == 0) {
+            m_numberOfUsedTrx = radio;
+            NotificationCenter::defaultCenter().post(notif::ActiveTrxIsNow, radio);
+        }
+        button->setEnabled(true);
+        if (m_numberOfUsedTrx != other) {
+            applyRadioColours(true);
+            button->setText(QStringLiteral("● TRX %1").arg(radio));
+        } else {
+            button->setText(QStringLiteral("◐ TRX %1").arg(radio));
+        }
+        okay = true;
+    } else if (state == 0 || state == -1) {
+        (radio == 1 ? labelTx1Mode : labelTx2Mode)->clear();
+        (radio == 1 ? labelTx1Frequency : labelTx2Frequency)->clear();
+        button->setEnabled(false);
+        button->setText(state == 0 ? QStringLiteral("○ TRX %1").arg(radio) : QStringLiteral("TRX %1").arg(radio));
+        if (m_numberOfUsedTrx != other) {
+            if (state == 0) {
+                applyRadioColours(false);
+                m_numberOfUsedTrx = 0;
+            } else if (radio == 2 || !m_bothTrxAreInUse) {
+                labelKhz->setPalette(labelCallsign->palette());
+                labelMode->setPalette(labelCallsign->palette());
+                m_numberOfUsedTrx = 0;
+            }
+        }
+        okay = false;
+    }
+    if (m_numberOfUsedTrx == radio)
+        m_usedTrxOkay = okay;
+}
+
+void WinMain_Controller::trxHasChanged()
+{
+    auto &d = defaults();
+    const bool one = d.boolForKey(QStringLiteral("TrxUseCat")), two = d.boolForKey(QStringLiteral("TrxUseCat_2"));
+    m_bothTrxAreInUse = one && two;
+    viewTrxCtrl->setVisible(one || two);
+    if (one && !two) {
+        m_numberOfUsedTrx = 1;
+        NotificationCenter::defaultCenter().post(notif::ActiveTrxIsNow, 1);
+    } else if (two && !one) {
+        m_numberOfUsedTrx = 2;
+        NotificationCenter::defaultCenter().post(notif::ActiveTrxIsNow, 2);
+    } else if (!one && !two) {
+        m_numberOfUsedTrx = 0;
+        labelKhz->setPalette(labelCallsign->palette());
+        labelMode->setPalette(labelCallsign->palette());
+    }
+}
+
+void WinMain_Controller::buttonUseTrxPushed(int radio)
+{
+    const bool okay = radio == 1 ? m_trx1Okay : m_trx2Okay;
+    const bool otherOkay = radio == 1 ? m_trx2Okay : m_trx1Okay;
+    m_numberOfUsedTrx = radio;
+    m_usedTrxOkay = okay;
+    QPushButton *mine = radio == 1 ? buttonTx1Use : buttonTx2Use;
+    QPushButton *other = radio == 1 ? buttonTx2Use : buttonTx1Use;
+    if (okay)
+        mine->setText(QStringLiteral("● TRX %1").arg(radio));
+    if (otherOkay)
+        other->setText(QStringLiteral("◐ TRX %1").arg(radio == 1 ? 2 : 1));
+    NotificationCenter::defaultCenter().post(notif::ActiveTrxIsNow, radio);
+    const QString mode = (radio == 1 ? labelTx1Mode : labelTx2Mode)->text();
+    if (!mode.isEmpty() && mode != comboMode->currentText()) {
+        comboMode->setEditText(mode);
+        setRST();
+    }
+    const double kHz = radio == 1 ? m_tx1Frequency : m_tx2Frequency;
+    setFrequencyField(kHz);
+    const QString band = myFucs().qrg2mBand(kHz);
+    labelmBand->setText(band);
+    setBackground(textFrequency, band == QLatin1String("??") ? std::optional<QColor>(kOrange) : std::nullopt);
+    applyRadioColours(okay);
+}
+
+// ------------------------------------------------------------------ log table
+
+void WinMain_Controller::setLogMode(const QString &mode)
+{
+    labelLogMode->setText(mode);
+    popNumberOfQs->setEnabled(mode == tr("Logging Mode"));
+}
+
+void WinMain_Controller::setTableRows(const QsoList &rows, bool keepOrder)
+{
+    Q_UNUSED(keepOrder);
+    m_model->setQsos(rows);
+    countShownQSOs();
+}
+
+void WinMain_Controller::scrollNewestIntoView()
+{
+    if (m_model->sortKey() != QLatin1String("sqlDateTime") || m_model->rowCount() == 0)
+        return;
+    if (m_model->sortAscending())
+        tableLog->scrollToBottom();
+    else
+        tableLog->scrollToTop();
+}
+
+void WinMain_Controller::loadLogData(const std::optional<QsoClass> &changed)
+{
+    m_allQsosForFilter.reset();
+    clearFields();
+    popSearchYear->clear();
+    popSearchYear->addItem(tr("All"));
+    if (m_log) {
+        const qint64 last = m_log->getYearOfLastQso(), first = m_log->getYearOfFirstQso();
+        for (qint64 y = last; y >= first && y > 0 && last - y < 200; --y)
+            popSearchYear->addItem(QString::number(y));
+        loadLastQsosInBackground();
+    }
+    if (changed && m_log) {
+        const QsoClass &q = *changed;
+        m_currentOpsIsValid = dx().checkIfOperationIsValid(q.callsign, q.dateTime, nullptr);
+        m_activeCntry = dx().adifToCountry(std::abs(q.adif));
+        callForDxInfoChanged(q.callsign, q.adif, std::nullopt);
+        callForStationInfoChanged(q.callsign, q.locator, false);
+        labelCallInfo6->clear();
+        m_shownStation.clear();
+        m_headingToStation = -1;
+    }
+}
+
+void WinMain_Controller::loadLastQsosInBackground()
+{
+    // A logbook object of its own on the worker: the window may replace its
+    // logbook object meanwhile, and the answer must never wait for the main
+    // thread while that one is being torn down. Only the latest load counts.
+    static platform::ConcurrentQueue queue(QStringLiteral("logTableQueue"), 1);
+    const QString path = m_log ? m_log->logFilePath() : QString();
+    const int choice = popNumberOfQs->currentIndex();
+    const quint64 generation = ++m_loadGeneration;
+    m_loadPending = true;
+    QPointer<WinMain_Controller> self(this);
+    queue.async([self, path, choice, generation] {
+        QsoList list;
+        if (!path.isEmpty()) {
+            logbook::LogModel model(path);
+            list = model.getlastQSOs(choice);
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;  // the program is ending
+        QMetaObject::invokeMethod(
+            app,
+            [self, generation, list] {
+                if (self && self->m_loadGeneration == generation) {
+                    self->m_loadPending = false;
+                    self->getLogFinished(list);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WinMain_Controller::getLogFinished(const QsoList &qsos)
+{
+    m_allQSOs = qsos;
+    setTableRows(m_allQSOs, false);
+    scrollNewestIntoView();
+}
+
+void WinMain_Controller::actionSearchItemChanged()
+{
+    m_filterIsSet = false;
+    if (!m_allQsosForFilter)
+        m_allQsosForFilter = m_log ? m_log->getlastQSOs(4) : QsoList{};
+    QsoFilter f;
+    f.invalidOnly = checkSearchInvalidOnly->isChecked();
+    if (popSearchYear->currentIndex() > 0)
+        f.year = popSearchYear->currentText();
+    f.month = std::max(0, popSearchMonth->currentIndex());
+    f.callsign = searchSearchCallsign->text();
+    if (popSearchBand->currentIndex() > 0)
+        f.band = popSearchBand->currentText();
+    if (popSearchMode->currentIndex() > 0)
+        f.mode = popSearchMode->currentText();
+    if (popSearchCnt->currentIndex() > 0)
+        f.continent = popSearchCnt->currentText();
+    if (popSearchDXCC->currentIndex() > 0)
+        f.dxcc = popSearchDXCC->currentText();
+    f.note = searchSearchNote->text();
+    f.manager = searchSearchManager->text();
+    f.locator = searchSearchLocator->text();
+    f.colorCode = popColorCode->currentIndex() > 0 ? popColorCode->currentIndex() - 1 : -1;
+    if (f.active()) {
+        m_filterIsSet = true;
+        setTableRows(applyFilter(*m_allQsosForFilter, f), false);
+        setLogMode(tr("Search Mode"));
+        tableLog->scrollToTop();
+    } else {
+        setLogMode(tr("Logging Mode"));
+        setTableRows(m_allQSOs, false);
+        scrollNewestIntoView();
+    }
+}
+
+void WinMain_Controller::showQsosFrom(const QsoList &qsos)
+{
+    setTableRows(qsos, false);
+    setLogMode(tr("Search Mode"));
+    tableLog->scrollToTop();
+}
+
+void WinMain_Controller::showPrevQsos(const QsoList &qsos)
+{
+    setTableRows(qsos, false);
+    setLogMode(tr("Prev. QSOs"));
+}
+
+void WinMain_Controller::showQsoWith(const QsoClass &qso)
+{
+    if (!m_appDelegate)
+        return;
+    const bool was = m_appDelegate->menuState(QStringLiteral("menuLogShowPrevQsos"));
+    m_appDelegate->setMenuState(QStringLiteral("menuLogShowPrevQsos"), true);
+    callsignEntryFinished(qso.callsign);
+    callForDxInfoChanged(qso.callsign, -9999, std::nullopt);
+    setLogMode(tr("Prev. QSOs"));
+    m_appDelegate->setMenuState(QStringLiteral("menuLogShowPrevQsos"), was);
+}
+
+void WinMain_Controller::tableSelectionChanged()
+{
+    const QModelIndexList rows = tableLog->selectionModel()->selectedRows();
+    if (!rows.isEmpty()) {
+        const QsoClass q = m_model->qsoAt(rows.last().row());
+        if (rows.size() == 1 && m_winQrz->isVisible() && callbookLookup && allowCallQuerry(q.callsign))
+            callbookLookup(q.callsign, segXmlSource->currentIndex(), q.dateTime, true);
+        m_currentOpsIsValid = q.opIsValid;
+        callForDxInfoChanged(q.callsign, q.adif, q.dateTime);
+        callForStationInfoChanged(q.callsign, q.locator, false);
+    }
+    countShownQSOs();
+}
+
+void WinMain_Controller::newLogfileIsInUse()
+{
+    m_log = std::make_unique<logbook::LogModel>();
+    m_myLocator = m_log->getMyLocator();
+    m_myCallsign = m_log->getMyCallsign();
+    loadLogData();
+    textCallsign->setFocus();
+}
+
+// ----------------------------------------------------------- preferences
+
+void WinMain_Controller::prefsChanged()
+{
+    auto &d = defaults();
+    if (m_log) {
+        m_myLocator = m_log->getMyLocator();
+        m_myCallsign = m_log->getMyCallsign();
+    }
+    m_unitsIndex = int(d.integerForKey(QStringLiteral("UnitsIndex")));
+    m_twiLightIndex = d.integerForKey(QStringLiteral("TwiLightsIndex"));
+    m_twiLightHeight = twiLightHeightForIndex(m_twiLightIndex);
+    oneMinuteActions();
+    oneHourActions();
+    m_useDxSpotDatabase = d.boolForKey(QStringLiteral("UseDxSpotDatabase"));
+    m_dxSpotTimeLimit = dxSpotTimeLimitForIndex(d.integerForKey(QStringLiteral("DxSpotDatabaseTimeLimitIdx")));
+    const QString mode = comboMode->currentText();
+    comboMode->clear();
+    popSearchMode->clear();
+    popSearchMode->addItem(tr("All"));
+    const QVariantMap modes = d.dictionaryForKey(QStringLiteral("UsedOpModes"));
+    for (auto it = modes.begin(); it != modes.end(); ++it)
+        if (it.value().toInt() == 1) {
+            comboMode->addItem(it.key());
+            popSearchMode->addItem(it.key());
+        }
+    comboMode->setEditText(mode);
+    m_comboTimeOn = nullptr;
+    for (int n = 0; n < 4; ++n) {
+        const QString name = m_log ? m_log->getUserFieldNameForNumber(n + 1) : QString();
+        const QString cap = name.isEmpty() ? QStringLiteral("User_%1").arg(n + 1) : name;
+        labelUser[n]->setText(cap);
+        comboUser[n]->clear();
+        comboUser[n]->lineEdit()->setPlaceholderText(cap);
+        comboUser[n]->setEditText(QString());
+        const qint64 adifIdx = m_log ? m_log->getUserFieldAdifIdxForNumber(n + 1) : 0;
+        if (adifIdx == kAdifIdxPropMode) {
+            comboUser[n]->addItems(propagationModes());
+        } else if (m_log) {
+            const QString presets = m_log->readPrefsForEntry(QStringLiteral("TextUserPreset_%1").arg(n + 1));
+            if (!presets.isEmpty())
+                comboUser[n]->addItems(presets.split(u'\n', Qt::SkipEmptyParts));
+        }
+        comboUser[n]->setEditText(QString());
+        m_model->setHeaderTitle(QStringLiteral("user_%1").arg(n + 1), cap);
+        const bool remember = m_log && m_log->getUserFieldRememberForNumber(n + 1);
+        m_clearUserField[n] = !remember;
+        if (remember) {
+            const QString kept = d.stringForKey(QStringLiteral("TextUserDefault_%1").arg(n + 1));
+            if (!kept.isEmpty())
+                comboUser[n]->setEditText(kept);
+        }
+        if (adifIdx == kAdifIdxTimeOn)
+            m_comboTimeOn = comboUser[n];
+    }
+}
+
+void WinMain_Controller::popRealTimeHasChanged()
+{
+    const bool manual = popRealTime->currentIndex() == 2;
+    datePickerDate->setEnabled(manual);
+    datePickerTime->setEnabled(manual);
+    const std::optional<QColor> c = manual ? std::optional<QColor>(kOrange) : std::nullopt;
+    for (QWidget *w : {static_cast<QWidget *>(datePickerDate), static_cast<QWidget *>(datePickerTime),
+                       static_cast<QWidget *>(textFrequency), static_cast<QWidget *>(comboMode)})
+        setTextColour(w, c);
+}
+
+void WinMain_Controller::oneHourActions()
+{
+    if (m_myLocator.size() < 4) {
+        labelMySunrise->clear();
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    using F = common::MyCommonFucs;
+    labelMySunrise->setText(tr("My SR: %1-%2  My SS: %3-%4 %5")
+                                .arg(F::calcSunriseWithLocator(m_myLocator, m_twiLightHeight, now),
+                                     F::calcSunriseWithLocator(m_myLocator, kSunHeight, now),
+                                     F::calcSunsetWithLocator(m_myLocator, kSunHeight, now),
+                                     F::calcSunsetWithLocator(m_myLocator, m_twiLightHeight, now),
+                                     twiLightName(m_twiLightIndex)));
+}
+
+void WinMain_Controller::oneMinuteActions()
+{
+    if (m_myLocator.size() < 4)
+        return;
+    const double elevation = common::MyCommonFucs::calcSunElevation(m_myLocator);
+    const bool twilight = elevation < kSunHeight && elevation >= m_twiLightHeight;
+    setTextColour(labelMySunrise, twilight ? std::optional<QColor>(kRed) : std::nullopt);
+}
+
+void WinMain_Controller::disQrzChanged()
+{
+    if (!disQrz_1->isChecked()) {
+        m_winQrz->show();
+        const QString call = textCallsign->text();
+        if (call.size() >= 3 && callbookLookup) {
+            m_lastQuerriedCall.clear();
+            if (allowCallQuerry(call))
+                callbookLookup(call, segXmlSource->currentIndex(), QDateTime(), true);
+        }
+    } else {
+        m_winQrz->hide();
+    }
+}
+
+void WinMain_Controller::appQuitts()
+{
+    auto &d = defaults();
+    d.setBool(QStringLiteral("Drawer_is_open"), m_winQrz->isVisible());
+    d.setInteger(QStringLiteral("LastUsedColorCode"), popColorCodeLog->currentIndex());
+    for (int n = 0; n < 4; ++n)
+        if (!m_clearUserField[n])
+            d.setString(QStringLiteral("TextUserDefault_%1").arg(n + 1), comboUser[n]->currentText());
+}
+
+logbook::QsoList WinMain_Controller::selectedQsos() const
+{
+    logbook::QsoList out;
+    if (!tableLog || !tableLog->selectionModel())
+        return out;
+    QModelIndexList rows = tableLog->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    for (const QModelIndex &i : rows)
+        if (i.row() >= 0 && i.row() < m_model->rowCount())
+            out << m_model->qsoAt(i.row());
+    return out;
+}
+
+} // namespace tvk::app

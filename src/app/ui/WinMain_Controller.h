@@ -1,0 +1,243 @@
+#pragma once
+// The logging window's contents: the QSO entry, its analysis while typing,
+// the save, the fill from spots, programs and radios, the log table with its
+// search fields, the information boxes, the radio panel and the callbook
+// side panel. The rules live in EntryLogic; this class applies them.
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/EntryLogic.h"
+#include "logbook/QsoClass.h"
+#include "reference/CountryClass.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class QTimeEdit;
+class QTimer;
+
+namespace tvk::logbook {
+class LogModel;
+}
+namespace tvk::reference {
+class DXCCModel;
+}
+namespace tvk::common {
+class MyFunctions;
+}
+
+namespace tvk::app {
+
+class AppDelegate;
+class LogTableModel;
+class MyStatic;
+
+class WinMain_Controller : public QWidget {
+    Q_OBJECT
+public:
+    explicit WinMain_Controller(AppDelegate *delegate, QWidget *parent = nullptr);
+    ~WinMain_Controller() override;
+
+    // ---- entry (what the typing analysis and the save use)
+    void callForDxInfoChanged(const QString &call, qint64 adif, const std::optional<QDateTime> &date);
+    void makeShortDxStats(qint64 adif);
+    void callsignEntryFinished(const QString &call);
+    void callForStationInfoChanged(const QString &call, const QString &locator, bool fromEntry);
+    bool allowCallQuerry(const QString &call);
+    void buttonSavePressed();
+    std::optional<QDateTime> getLogDate() const;
+    void updateLogTime();
+    void clearFields();
+    void setRST();
+    void checkForNewLocator();
+    void checkForNewIOTA();
+    void countShownQSOs();
+    void fillCountyMenu();
+
+    // ---- from outside
+    void setLogWithSpot(const common::OneDxSpotClass &spot);
+    void setLogWithQso(const logbook::QsoClass &qso, bool partial);
+    void newFrequencyFromTrx(int radio, double kHz);
+    void newModeFromTrx(int radio, const QString &mode);
+    void newSatRxFrequencyFromTrx(int radio, double kHz);
+    void trxIsAvailableNotif(int radio, int state);
+    void trxHasChanged();
+    void buttonUseTrxPushed(int radio);
+
+    // ---- log table
+    void loadLogData(const std::optional<logbook::QsoClass> &changed = std::nullopt);
+    void getLogFinished(const logbook::QsoList &qsos);
+    void actionSearchItemChanged();
+    void showQsoWith(const logbook::QsoClass &qso);
+    void showQsosFrom(const logbook::QsoList &qsos);
+    void showPrevQsos(const logbook::QsoList &qsos);
+    void newLogfileIsInUse();
+
+    // ---- preferences, timers, side panel
+    void prefsChanged();
+    void popRealTimeHasChanged();
+    void oneMinuteActions();
+    void oneHourActions();
+    void initSatellites();
+    void reloadDxccBoxColors();
+    void disQrzChanged();
+    void appQuitts();
+
+    // The callbook client plugs in here; called 1 s after a complete call
+    // (call, service index, date or none, add Club Log data).
+    std::function<void(const QString &, int, const QDateTime &, bool)> callbookLookup;
+    // The real-time QSL question; true = "Save anyway". Tests replace it.
+    std::function<bool()> confirmRealTimeQsl;
+
+    logbook::LogModel *myLog() const { return m_log.get(); }
+    // The QSOs selected in the log table, in table order.
+    logbook::QsoList selectedQsos() const;
+    LogTableModel *tableModel() const { return m_model; }
+    const reference::CountryClass &activeCntry() const { return m_activeCntry; }
+    bool currentOpsIsValid() const { return m_currentOpsIsValid; }
+    double lastQrgForCallInput() const { return m_lastQrgForCallInput; }
+    bool autoClearIsInhibited() const { return m_autoClearIsInhibited; }
+    int numberOfUsedTrx() const { return m_numberOfUsedTrx; }
+    qint64 headingToCountry() const { return m_headingToCountry; }
+    qint64 headingToStation() const { return m_headingToStation; }
+    QString shownDxcc() const { return m_shownDxcc; }
+    QString shownStation() const { return m_shownStation; }
+    QString lastQuerriedCall() const { return m_lastQuerriedCall; }
+    int needlePosition() const { return m_needlePosition; }
+    QWidget *winQrz() const { return m_winQrz; }
+
+    // ---- the fields (names as the rest of the program knows them)
+    QLineEdit *textCallsign = nullptr;
+    QDateEdit *datePickerDate = nullptr;
+    QTimeEdit *datePickerTime = nullptr, *datePickerTimeDx = nullptr;
+    QComboBox *popRealTime = nullptr;
+    QLineEdit *textFrequency = nullptr;
+    QLabel *labelmBand = nullptr;
+    QComboBox *comboMode = nullptr;
+    QLineEdit *textRstTx = nullptr, *textRstRx = nullptr, *textCQ = nullptr, *textITU = nullptr;
+    QComboBox *comboState = nullptr;
+    MyStatic *labelState = nullptr, *labelCounty = nullptr;
+    QMenu *menuCounty = nullptr;
+    QLineEdit *textLocator = nullptr;
+    QLabel *labelLocatorStatus = nullptr;
+    QComboBox *comboIota = nullptr;
+    QLabel *labelIotaStatus = nullptr;
+    QComboBox *comboManager = nullptr;
+    QLineEdit *textQSL = nullptr, *textLoTW = nullptr, *textEqsl = nullptr;
+    QLineEdit *textName = nullptr, *textQTH = nullptr, *textNote = nullptr;
+    QComboBox *comboPower = nullptr;
+    QComboBox *comboUser[4] = {};
+    QLabel *labelUser[4] = {};
+    QComboBox *popSatName = nullptr, *comboSatMode = nullptr, *popSatRxBand = nullptr;
+    QComboBox *popColorCodeLog = nullptr;
+    QLabel *labelDxInfo1 = nullptr, *labelDxInfo2 = nullptr, *labelDxInfo3 = nullptr, *labelDxInfo4 = nullptr;
+    QLabel *labelCallInfo1 = nullptr, *labelCallInfo2 = nullptr, *labelCallInfo3 = nullptr, *labelCallInfo4 = nullptr,
+           *labelCallInfo5 = nullptr, *labelCallInfo6 = nullptr;
+    QLabel *labelDxStatDxcc = nullptr, *labelDxStatBand = nullptr, *labelDxStatMode = nullptr,
+           *labelDxStatSlot = nullptr, *labelDxStatMrtnDx = nullptr, *labelDxStatMrtnCq = nullptr;
+    QLabel *imgNeedle = nullptr;
+    QLabel *labelMySunrise = nullptr;
+    QLabel *labelCallsign = nullptr, *labelKhz = nullptr, *labelMode = nullptr;
+    QCheckBox *checkModeRealTime = nullptr, *checkAutoToggleTrx = nullptr;
+    QWidget *viewTrxCtrl = nullptr;
+    QLabel *labelTx1Frequency = nullptr, *labelTx2Frequency = nullptr, *labelTx1Mode = nullptr, *labelTx2Mode = nullptr;
+    QPushButton *buttonTx1Use = nullptr, *buttonTx2Use = nullptr;
+    QPushButton *buttonSave = nullptr;
+    QTableView *tableLog = nullptr;
+    QComboBox *popNumberOfQs = nullptr;
+    QLabel *labelNumberOfQs = nullptr, *labelLogMode = nullptr;
+    QCheckBox *checkSearchInvalidOnly = nullptr;
+    QComboBox *popSearchYear = nullptr, *popSearchMonth = nullptr, *popSearchBand = nullptr, *popSearchMode = nullptr,
+              *popSearchCnt = nullptr, *popSearchDXCC = nullptr, *popColorCode = nullptr;
+    QLineEdit *searchSearchCallsign = nullptr, *searchSearchNote = nullptr, *searchSearchManager = nullptr,
+              *searchSearchLocator = nullptr;
+    QWidget *viewSearchFields = nullptr;
+    QCheckBox *disQrz_1 = nullptr;
+    QComboBox *segXmlSource = nullptr;
+    QCheckBox *checkUseXmlData = nullptr;
+    QTableWidget *tableQrz = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildUi();
+    void observe();
+    void setup();
+    void startUp();
+    void callTextChanged(const QString &text);
+    void callEditingFinished();
+    void frequencyEditingFinished();
+    void locatorEditingFinished();
+    void modeChosen();
+    void postActiveQsoChanged();
+    void updateGeoData(const QString &locator);
+    void tableSelectionChanged();
+    void loadLastQsosInBackground();
+    void setTableRows(const logbook::QsoList &rows, bool keepOrder);
+    void scrollNewestIntoView();
+    void setLogMode(const QString &mode);
+    void applyRadioColours(bool connected);
+    void startAutoClearPause();
+    void setFrequencyField(double kHz);
+    void refreshEntitySummary(qint64 adif);
+    void applyStateChoices();
+    EntryValues entryValues() const;
+    void showCantLogAlert(const QString &text);
+    reference::DXCCModel &dx();
+    common::MyFunctions &myFucs();
+    double frequencyFieldKHz() const;
+    void setStatusColour(QLabel *l, const QColor &c);
+
+    QPointer<AppDelegate> m_appDelegate;
+    std::unique_ptr<logbook::LogModel> m_log;
+    std::unique_ptr<reference::DXCCModel> m_dx;
+    std::unique_ptr<common::MyFunctions> m_fucs;
+    LogTableModel *m_model = nullptr;
+    QWidget *m_winQrz = nullptr;
+    QWidget *m_dxBox = nullptr, *m_stnBox = nullptr;
+    QTimer *m_timerClock = nullptr, *m_timerOneMinute = nullptr, *m_timerOneHour = nullptr,
+           *m_timerAutoClear = nullptr, *m_timerCallQuerry = nullptr;
+
+    reference::CountryClass m_activeCntry;
+    bool m_currentOpsIsValid = true;
+    double m_lastQrgForCallInput = 0;
+    bool m_autoClearIsInhibited = false;
+    int m_needlePosition = 0;
+    qint64 m_headingToCountry = -1, m_headingToStation = -1;
+    QString m_shownDxcc, m_shownStation, m_locatorFromShownDxcc, m_locatorFromShownStation;
+    QString m_lastQuerriedCall;
+    double m_dxUtcOffset = 1.0;
+    int m_numberOfUsedTrx = 0;
+    bool m_usedTrxOkay = false, m_trx1Okay = false, m_trx2Okay = false, m_bothTrxAreInUse = false;
+    double m_tx1Frequency = 0, m_tx2Frequency = 0;
+    QString m_myLocator, m_myCallsign;
+    int m_unitsIndex = 0;
+    qint64 m_twiLightIndex = 0;
+    double m_twiLightHeight = -6;
+    bool m_useDxSpotDatabase = false;
+    double m_dxSpotTimeLimit = -1209600;
+    bool m_clearUserField[4] = {true, true, true, true};
+    QComboBox *m_comboTimeOn = nullptr;
+    bool m_qsoWasEdited = false;
+    bool m_filterIsSet = false;
+    quint64 m_loadGeneration = 0;
+    bool m_loadPending = false;
+    logbook::QsoList m_allQSOs;
+    std::optional<logbook::QsoList> m_allQsosForFilter;
+    QColor m_infoNotWkdColor, m_infoNotCfdColor, m_infoCfdColor;
+};
+
+} // namespace tvk::app

@@ -1,0 +1,406 @@
+// The road of one QSO through the logging window: type a call, see what it
+// resolves to, save it, find it in the logbook file and the table, and again
+// after a restart.
+#include <gtest/gtest.h>
+
+#include "AppFakes.h"
+#include "app/AppDelegate.h"
+#include "app/Documents.h"
+#include "app/LogTableModel.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/WinMain_Controller.h"
+#include "common/MyCommonFucs.h"
+#include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
+#include "platform/AppFolder.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tvk;
+using app::AppDelegate;
+using app::WinMain_Controller;
+using platform::NotificationCenter;
+using platform::UserDefaults;
+
+namespace {
+
+class WinMainFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::clearDefaults();
+        test::journal().clear();
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("road.tavl");
+        QString error;
+        ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
+        {
+            logbook::LogModel log(path);
+            log.updateMyLocator("JO62QM");
+            log.updateMyCallsign("DL0TST");
+        }
+        UserDefaults::standard().setString(app::kLogFileKey, path);
+        NotificationCenter::defaultCenter().addObserver(&owner, notif::SetTrx, [this](const QVariant &v) {
+            tuned << v.value<common::OneDxSpotClass>().qrg;
+        });
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        test::clearDefaults();
+    }
+    WinMain_Controller &launch()
+    {
+        delegate = std::make_unique<AppDelegate>();
+        test::quietDelegate(*delegate);
+        EXPECT_TRUE(delegate->applicationWillFinishLaunching());
+        WinMain_Controller *w = delegate->mainWindow()->controller();
+        w->confirmRealTimeQsl = [this] {
+            ++questions;
+            return answer;
+        };
+        return *w;
+    }
+    // The refusal alerts shown since the last call, closed.
+    QStringList takeAlerts(WinMain_Controller &w)
+    {
+        QStringList texts;
+        QCoreApplication::processEvents();
+        for (QMessageBox *box : w.findChildren<QMessageBox *>()) {
+            if (box->objectName() == "cantLogAlert" && box->isVisible()) {
+                EXPECT_EQ(box->text(), "Can't save this QSO:");
+                texts << box->informativeText();
+            }
+            box->close();
+            delete box;
+        }
+        return texts;
+    }
+    void typeCall(WinMain_Controller &w, const QString &call)
+    {
+        w.textCallsign->setFocus();
+        w.textCallsign->clear();
+        QTest::keyClicks(w.textCallsign, call);
+    }
+    void setFrequency(WinMain_Controller &w, const QString &text)
+    {
+        w.textFrequency->setText(text);
+        emit w.textFrequency->editingFinished();
+    }
+    qint64 qsosInFile() { return logbook::LogbookFile::numberOfQsInLogbook(path); }
+
+    QTemporaryDir dir;
+    QString path;
+    QObject owner;
+    QList<double> tuned;
+    int questions = 0;
+    bool answer = true;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(WinMainFixture, TypedCallIsResolvedSavedAndShownAgainAfterARestart)
+{
+    WinMain_Controller &w = launch();
+    typeCall(w, "JA1XYZ");
+    EXPECT_EQ(w.activeCntry().adif, 339);
+    EXPECT_TRUE(w.labelDxInfo1->text().startsWith("JA, Japan, As")) << w.labelDxInfo1->text().toStdString();
+    EXPECT_EQ(w.textCQ->text(), "25");
+    EXPECT_EQ(w.textITU->text(), "45");
+    const qint64 bearing = common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", w.activeCntry().locator);
+    EXPECT_EQ(w.headingToCountry(), bearing);
+    EXPECT_TRUE(w.labelDxInfo2->text().startsWith("CQ: 25  ITU: 45  Sunrise: "));
+    EXPECT_TRUE(w.labelDxInfo2->text().endsWith(QStringLiteral("  %1\u00BA").arg(bearing)))
+        << w.labelDxInfo2->text().toStdString();
+    EXPECT_EQ(w.shownDxcc(), "JA");
+    // Japan offers the prefectures.
+    EXPECT_EQ(w.comboState->lineEdit()->placeholderText(), "Select");
+
+    setFrequency(w, "14025");
+    EXPECT_EQ(w.labelmBand->text(), "20m");
+    w.comboMode->setEditText("CW");
+    w.setRST();
+    EXPECT_EQ(w.textRstTx->text(), "599");
+    QList<QVariant> logged;
+    NotificationCenter::defaultCenter().addObserver(&owner, notif::NewQsoWasLogged,
+                                                    [&](const QVariant &v) { logged << v; });
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_TRUE(takeAlerts(w).isEmpty());
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(qsosInFile(), 1);
+    EXPECT_EQ(questions, 0);
+
+    // In the file with the resolved entity, and in the table.
+    {
+        logbook::LogModel log(path);
+        const logbook::QsoList found = log.getAllQSOsWith("JA1XYZ");
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0].adif, 339);
+        EXPECT_EQ(found[0].cq, "25");
+        EXPECT_EQ(found[0].mode, "CW");
+        EXPECT_DOUBLE_EQ(found[0].qrg, 14025.0);
+        EXPECT_EQ(found[0].band, "20m");
+        EXPECT_EQ(found[0].qsl, "W");
+    }
+    ASSERT_EQ(w.tableModel()->rowCount(), 1);
+    EXPECT_EQ(w.tableModel()->qsoAt(0).callsign, "JA1XYZ");
+    // The entry is ready for the next QSO: call gone, frequency and mode kept.
+    EXPECT_TRUE(w.textCallsign->text().isEmpty());
+    EXPECT_EQ(w.comboMode->currentText(), "CW");
+    EXPECT_FALSE(w.textFrequency->text().isEmpty());
+    EXPECT_EQ(w.labelCallInfo1->text(), "JA1XYZ");
+    EXPECT_EQ(w.labelCallInfo2->text(), "1 QSO");
+
+    // Quit and start again over the same settings and files.
+    delegate->applicationWillTerminate();
+    delegate.reset();
+    WinMain_Controller &again = launch();
+    ASSERT_TRUE(test::waitUntil([&] { return again.tableModel()->rowCount() == 1; }));
+    EXPECT_EQ(again.tableModel()->qsoAt(0).callsign, "JA1XYZ");
+    EXPECT_EQ(again.comboMode->currentText(), "CW");  // the last logged mode comes back
+}
+
+TEST_F(WinMainFixture, EachMissingFieldHasItsAlertAndNothingIsLogged)
+{
+    WinMain_Controller &w = launch();
+    typeCall(w, "DL1ABC");
+    setFrequency(w, "7010");
+    w.comboMode->setEditText("CW");
+
+    typeCall(w, "D");
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(takeAlerts(w), QStringList{"No Callsign given!"});
+
+    typeCall(w, "DL1ABC");
+    setFrequency(w, "99.9");
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(takeAlerts(w), QStringList{"Frequency invalid!"});
+    setFrequency(w, "abc");
+    EXPECT_EQ(w.textFrequency->text(), "????");
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(takeAlerts(w), QStringList{"Frequency invalid!"});
+
+    setFrequency(w, "7010");
+    w.comboMode->setEditText("");
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(takeAlerts(w), QStringList{"No Mode given!"});
+
+    w.comboMode->setEditText("CW");
+    w.popRealTime->setCurrentIndex(2);  // manual: the operator owns the pickers
+    w.popRealTimeHasChanged();
+    w.datePickerDate->clear();
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(takeAlerts(w), QStringList{"No Date given!"});
+    EXPECT_EQ(qsosInFile(), 0);
+}
+
+TEST_F(WinMainFixture, AFrequencyInTheCallFieldTunesTheRadioAndLogsNothing)
+{
+    WinMain_Controller &w = launch();
+    setFrequency(w, "7010");
+    w.comboMode->setEditText("CW");
+    // Typing a frequency is not analysed, and leaving the field tells nobody.
+    int activeQso = 0;
+    NotificationCenter::defaultCenter().addObserver(&owner, notif::ActiveQSOhasChanged,
+                                                    [&](const QVariant &) { ++activeQso; });
+    typeCall(w, "14025");
+    emit w.textCallsign->editingFinished();
+    EXPECT_EQ(activeQso, 0);
+    EXPECT_EQ(w.activeCntry().adif, 0);
+    typeCall(w, "DL1ABC");
+    emit w.textCallsign->editingFinished();
+    EXPECT_EQ(activeQso, 1);
+
+    for (const char *text : {"14025.5", "14025,5"}) {
+        tuned.clear();
+        typeCall(w, text);
+        QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+        ASSERT_EQ(tuned.size(), 1) << text;
+        EXPECT_DOUBLE_EQ(tuned[0], 14025.5);
+        EXPECT_TRUE(w.textCallsign->text().isEmpty());
+        EXPECT_TRUE(takeAlerts(w).isEmpty());
+    }
+    EXPECT_EQ(qsosInFile(), 0);
+    EXPECT_EQ(w.tableModel()->rowCount(), 0);
+}
+
+TEST_F(WinMainFixture, RealTimeQslQuestionCanCancelTheSave)
+{
+    WinMain_Controller &w = launch();
+    typeCall(w, "DL1ABC");
+    setFrequency(w, "7010");
+    w.comboMode->setEditText("CW");
+    w.textQSL->setText("R");
+    answer = false;
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(qsosInFile(), 0);
+    EXPECT_EQ(w.textCallsign->text(), "DL1ABC");  // the entry stays
+    EXPECT_TRUE(UserDefaults::standard().stringForKey("LastUsedQslStatus").isEmpty());
+    answer = true;
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(qsosInFile(), 1);
+    EXPECT_EQ(UserDefaults::standard().stringForKey("LastUsedQslStatus"), "R");
+}
+
+TEST_F(WinMainFixture, SpotsAndProgramsFillTheEntry)
+{
+    WinMain_Controller &w = launch();
+    common::OneDxSpotClass spot;
+    spot.dxCall = "JA1XYZ.";
+    spot.qrg = 14195.0;
+    spot.band = "20m";
+    spot.xMode = 3;
+    spot.mode = "USB";
+    spot.adif = 339;
+    NotificationCenter::defaultCenter().post(notif::SetLogWithSpot, QVariant::fromValue(spot));
+    EXPECT_EQ(w.textCallsign->text(), "JA1XYZ");
+    EXPECT_EQ(w.comboMode->currentText(), "SSB");
+    EXPECT_EQ(w.textRstTx->text(), "59");
+    EXPECT_EQ(w.labelmBand->text(), "20m");
+    EXPECT_EQ(w.textCQ->text(), "25");
+    EXPECT_TRUE(w.autoClearIsInhibited());
+    EXPECT_DOUBLE_EQ(w.lastQrgForCallInput(), 14195.0);
+
+    // A partial update changes one field; a full one without call clears.
+    logbook::QsoClass onlyName;
+    onlyName.name = "Taro";
+    NotificationCenter::defaultCenter().post(notif::SetLogWithQso_2, QVariant::fromValue(onlyName));
+    EXPECT_EQ(w.textName->text(), "Taro");
+    EXPECT_EQ(w.textCallsign->text(), "JA1XYZ");
+    NotificationCenter::defaultCenter().post(notif::SetLogWithQso, QVariant::fromValue(logbook::QsoClass()));
+    EXPECT_TRUE(w.textCallsign->text().isEmpty());
+    EXPECT_TRUE(w.textName->text().isEmpty());
+
+    logbook::QsoClass fromProgram;
+    fromProgram.callsign = "DL1 ABC";
+    fromProgram.qrg = 14074.0;
+    fromProgram.mode = "FT8";
+    fromProgram.rsttx = "-10";
+    NotificationCenter::defaultCenter().post(notif::SetLogWithQso, QVariant::fromValue(fromProgram));
+    EXPECT_EQ(w.textCallsign->text(), "DL1ABC");
+    EXPECT_EQ(w.comboMode->currentText(), "FT8");
+    EXPECT_EQ(w.textRstTx->text(), "-10");
+    EXPECT_EQ(w.labelmBand->text(), "20m");
+    EXPECT_EQ(w.activeCntry().adif, 230);
+}
+
+TEST_F(WinMainFixture, RadioFeedsTheEntryAndClearsOnQsy)
+{
+    UserDefaults::standard().setBool("TrxUseCat", true);
+    WinMain_Controller &w = launch();
+    delegate->setMenuState("menuLogbookClearQsy", true);
+    auto &nc = NotificationCenter::defaultCenter();
+    nc.post(notif::TrxIsAvailableNotif, 1);
+    EXPECT_EQ(w.numberOfUsedTrx(), 1);
+    nc.post(notif::NewFrequencyFromTrx, 7010.0);
+    EXPECT_EQ(w.labelmBand->text(), "40m");
+    EXPECT_EQ(w.labelTx1Frequency->text(), "7,010.0 kHz");
+    w.comboMode->setEditText("CW");
+    typeCall(w, "DL1ABC");
+    EXPECT_DOUBLE_EQ(w.lastQrgForCallInput(), 7010.0);
+    nc.post(notif::NewFrequencyFromTrx, 7010.2);
+    EXPECT_EQ(w.textCallsign->text(), "DL1ABC");
+    nc.post(notif::NewFrequencyFromTrx, 7010.25);
+    EXPECT_TRUE(w.textCallsign->text().isEmpty());
+
+    // A spot pauses the rule for 3 s: the radio tuning to it clears nothing.
+    common::OneDxSpotClass spot;
+    spot.dxCall = "JA1XYZ";
+    spot.qrg = 7012.0;
+    spot.adif = 339;
+    nc.post(notif::SetLogWithSpot, QVariant::fromValue(spot));
+    nc.post(notif::NewFrequencyFromTrx, 7015.0);
+    EXPECT_EQ(w.textCallsign->text(), "JA1XYZ");
+    ASSERT_TRUE(test::waitUntil([&] { return !w.autoClearIsInhibited(); }, 4000));
+    nc.post(notif::NewFrequencyFromTrx, 7016.0);
+    EXPECT_TRUE(w.textCallsign->text().isEmpty());
+
+    // In manual time mode only the radio label follows.
+    w.popRealTime->setCurrentIndex(2);
+    nc.post(notif::NewFrequencyFromTrx, 14025.0);
+    EXPECT_EQ(w.labelmBand->text(), "40m");
+    EXPECT_EQ(w.labelTx1Frequency->text(), "14,025.0 kHz");
+}
+
+TEST_F(WinMainFixture, BoxesShowEarlierQsosAndEscapeStopsTransmitting)
+{
+    WinMain_Controller &w = launch();
+    for (const char *call : {"JA1XYZ", "JA2ABC", "DL1ABC"}) {
+        typeCall(w, call);
+        setFrequency(w, "14025");
+        w.comboMode->setEditText("CW");
+        QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    }
+    ASSERT_EQ(w.tableModel()->rowCount(), 3);
+    typeCall(w, "JA3QQQ");
+    QTest::mouseClick(w.findChild<QWidget *>("myBoxDxccBox"), Qt::LeftButton);
+    EXPECT_EQ(w.tableModel()->rowCount(), 2);
+    EXPECT_EQ(w.labelLogMode->text(), "Prev. QSOs");
+    EXPECT_FALSE(w.popNumberOfQs->isEnabled());
+    w.clearFields();
+    EXPECT_EQ(w.tableModel()->rowCount(), 3);
+    EXPECT_EQ(w.labelLogMode->text(), "Logging Mode");
+
+    int aborts = 0;
+    NotificationCenter::defaultCenter().addObserver(&owner, notif::AbortAllTransmissions,
+                                                    [&](const QVariant &) { ++aborts; });
+    QTest::keyClick(w.textCallsign, Qt::Key_Escape);
+    EXPECT_EQ(aborts, 1);
+
+    // The search fields narrow the whole logbook down.
+    w.searchSearchCallsign->setText("ja");
+    w.actionSearchItemChanged();
+    EXPECT_EQ(w.tableModel()->rowCount(), 2);
+    EXPECT_EQ(w.labelLogMode->text(), "Search Mode");
+    w.searchSearchCallsign->clear();
+    w.actionSearchItemChanged();
+    EXPECT_EQ(w.tableModel()->rowCount(), 3);
+    EXPECT_EQ(w.labelLogMode->text(), "Logging Mode");
+}
+
+TEST(WinMainFirstStart, ALogbookIsReadyInTheDocumentsFolder)
+{
+    test::clearDefaults();
+    const QString expected = QDir(platform::documentsDirectory()).absoluteFilePath(app::kDefaultLogbookName);
+    QFile::remove(expected);
+    {
+        AppDelegate delegate;
+        test::quietDelegate(delegate);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        EXPECT_EQ(UserDefaults::standard().stringForKey(app::kLogFileKey), expected);
+        EXPECT_TRUE(logbook::LogbookFile::checkIfLogFile(expected));
+        QCoreApplication::processEvents();
+        for (QMessageBox *box : delegate.mainWindow()->findChildren<QMessageBox *>())
+            EXPECT_NE(box->objectName(), "noLogfileAlert");
+    }
+    // A foreign file of that name is never touched or used.
+    test::clearDefaults();
+    QFile::remove(expected);
+    {
+        QFile f(expected);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a logbook");
+    }
+    EXPECT_TRUE(app::ensureDefaultLogbook(UserDefaults::standard(), platform::documentsDirectory()).isEmpty());
+    EXPECT_TRUE(UserDefaults::standard().stringForKey(app::kLogFileKey).isEmpty());
+    QFile f(expected);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("not a logbook"));
+    f.close();
+    QFile::remove(expected);
+    test::clearDefaults();
+}
+
+} // namespace

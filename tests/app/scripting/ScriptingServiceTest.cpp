@@ -1,0 +1,550 @@
+// The scripting service on a private session bus, driven over D-Bus as a
+// script would, in front of a stand-in logging window, radio and contest
+// window and a real logbook file.
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <map>
+
+#include "support/TestSupport.h"
+#include "adif/Adif.h"
+#include "app/scripting/ScriptLogbook.h"
+#include "app/scripting/ScriptingService.h"
+#include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+using namespace tvk;
+using namespace tvk::scripting;
+
+namespace {
+
+class FakeWindow : public ScriptableLogWindow {
+public:
+    std::map<Field, QString> texts;
+    QDateTime logDate = QDateTime(QDate(2024, 3, 3), QTime(9, 5, 0));
+    int cleared = 0;
+    int logged = 0;
+
+    QString scriptFieldText(Field f) const override
+    {
+        const auto it = texts.find(f);
+        return it == texts.end() ? QString() : it->second;
+    }
+    QDateTime scriptLogDate() const override { return logDate; }
+    void scriptSetLogDate(const QDateTime &m) override { logDate = m; }
+    int scriptHeadingToStation() const override { return 48; }
+    int scriptHeadingToCountry() const override { return 52; }
+    void scriptClearFields() override { ++cleared; }
+    void scriptLogQso() override { ++logged; }
+};
+
+class FakeRadio : public ScriptableRadio {
+public:
+    double vfoB = 7030.0;
+    int split = 0;
+    double readVfoB() override { return vfoB; }
+    void setVfoB(double kHz) override { vfoB = kHz; }
+    int readSplitStatus() override { return split; }
+    void setSplitOn() override { split = 1; }
+    void setSplitOff() override { split = 0; }
+};
+
+class FakeContest : public ScriptableContestWindow {
+public:
+    QString call, mode = QStringLiteral("CW"), band = QStringLiteral("20m"), freq = QStringLiteral("14,025.0");
+    QStringList commands;
+    QString scriptFieldText(Field f) const override { return f == Field::Frequency ? freq : f == Field::Callsign ? call : QString(); }
+    QString scriptSelectedMode() const override { return mode; }
+    QString scriptSelectedBand() const override { return band; }
+    int scriptHeadingToCountry() const override { return 300; }
+    void scriptSetCallsign(const QString &c) override { call = c; }
+    void commandFrequency(double kHz) override { commands << QStringLiteral("freq %1").arg(kHz); }
+    void commandMode(const QString &m) override { mode = m; }
+    void commandBand(const QString &b) override { band = b; }
+    void commandrstRx(const QString &r) override { commands << QStringLiteral("rstRx ") + r; }
+    void commandrstTx(const QString &r) override { commands << QStringLiteral("rstTx ") + r; }
+    void commandNumRx(const QString &n) override { commands << QStringLiteral("numRx ") + n; }
+    void commandNumTx(const QString &n) override { commands << QStringLiteral("numTx ") + n; }
+    void cleanUp() override { commands << QStringLiteral("cleanUp"); }
+    void saveQSO() override { commands << QStringLiteral("saveQSO"); }
+};
+
+// A session bus of the test's own.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        const QString exe = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (exe.isEmpty())
+            return;
+        m_daemon.start(exe, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        if (!m_daemon.waitForStarted(5000))
+            return;
+        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
+        }
+        address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("scripting-server"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("scripting-client"));
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.terminate();
+            if (!m_daemon.waitForFinished(3000))
+                m_daemon.kill();
+        }
+    }
+    QString address;
+
+private:
+    QProcess m_daemon;
+};
+
+class ScriptingBus : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { bus = std::make_unique<PrivateBus>(); }
+    static void TearDownTestSuite() { bus.reset(); }
+    void SetUp() override
+    {
+        if (bus->address.isEmpty())
+            GTEST_SKIP() << "dbus-daemon not available: scripting tests skipped";
+        ASSERT_TRUE(logbook::LogbookFile::createNewLogbook(logPath));
+        server = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(bus->address, QStringLiteral("scripting-server")));
+        client = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(bus->address, QStringLiteral("scripting-client")));
+        ASSERT_TRUE(server->isConnected());
+        ASSERT_TRUE(client->isConnected());
+
+        ScriptingHooks hooks;
+        hooks.openLogbook = [this] { return std::make_unique<logbook::LogModel>(logPath); };
+        hooks.makeAdif = [] { return std::make_unique<adif::Adif>(QStringList(), QString()); };
+        hooks.resolveCall = [](const QString &call) {
+            return std::make_pair(qint64(call.startsWith(u"DL") ? 230 : 291), !call.contains(u"/MM"));
+        };
+        hooks.isKnownMode = [](const QString &m) {
+            return QStringList{QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FT8")}.contains(
+                m, Qt::CaseInsensitive);
+        };
+        hooks.bandOfFrequency = [](double kHz) { return kHz >= 14000 && kHz <= 14350 ? QStringLiteral("20m") : QStringLiteral("??"); };
+        hooks.activeRadio = [this]() -> ScriptableRadio * { return radioOn ? &radio : nullptr; };
+        hooks.contestWindow = [this]() -> ScriptableContestWindow * { return contestOpen ? &contest : nullptr; };
+        hooks.notifyUser = [this](const QString &title, const QString &text) { userNotes << title + u'|' + text; };
+        service = std::make_unique<ScriptingService>(window, hooks);
+        ASSERT_TRUE(service->registerOn(*server));
+
+        auto &c = platform::NotificationCenter::defaultCenter();
+        c.addObserver(&observer, notif::SetLogWithQso_2,
+                      [this](const QVariant &v) { fills.append(v.value<logbook::QsoClass>()); });
+        c.addObserver(&observer, notif::SwitchPtt, [this](const QVariant &v) { ptt.append(v.toInt()); });
+        c.addObserver(&observer, notif::SetTrx, [this](const QVariant &v) { tunes.append(v.value<common::OneDxSpotClass>().qrg); });
+        c.addObserver(&observer, notif::NewQsoWasLogged,
+                      [this](const QVariant &v) { newQsos << v.value<logbook::QsoClass>().callsign; });
+        c.addObserver(&observer, notif::LogWinMainChanged, [this](const QVariant &) { ++tableReloads; });
+    }
+    void TearDown() override
+    {
+        service.reset();
+        for (const QString &key : {kPttTimeLimitKey, QStringLiteral("FldigiAutoQslText"), QStringLiteral("FldigiAutoColorCodeIdx")})
+            platform::UserDefaults::standard().removeObject(key);
+    }
+
+    QDBusMessage send(QDBusMessage m) { return client->call(m, QDBus::BlockWithGui, 10000); }
+    QDBusMessage call(const QString &method, const QVariantList &args = {}, const QString &path = kMainWindowPath,
+                      const QString &iface = kMainWindowInterface)
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(kServiceName, path, iface, method);
+        m.setArguments(args);
+        return send(m);
+    }
+    QDBusMessage properties(const QString &method, const QVariantList &args, const QString &path)
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(kServiceName, path, QStringLiteral("org.freedesktop.DBus.Properties"), method);
+        m.setArguments(args);
+        return send(m);
+    }
+    QDBusMessage get(const QString &name, const QString &path = kMainWindowPath)
+    {
+        const QString iface = path == kMainWindowPath ? kMainWindowInterface : kContestWindowInterface;
+        return properties(QStringLiteral("Get"), {iface, name}, path);
+    }
+    QDBusMessage set(const QString &name, const QVariant &value, const QString &path = kMainWindowPath)
+    {
+        const QString iface = path == kMainWindowPath ? kMainWindowInterface : kContestWindowInterface;
+        return properties(QStringLiteral("Set"), {iface, name, QVariant::fromValue(QDBusVariant(value))}, path);
+    }
+    static QVariant value(const QDBusMessage &reply) { return reply.arguments().value(0).value<QDBusVariant>().variant(); }
+    static bool isOk(const QDBusMessage &r) { return r.type() == QDBusMessage::ReplyMessage; }
+    static QString adifFixture()
+    {
+        QFile f(test::fixturePath(QStringLiteral("app/scripting/fixtures/two_records_upper_markers.adi")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    static std::unique_ptr<PrivateBus> bus;
+    QTemporaryDir dir;
+    QString logPath = dir.path() + QStringLiteral("/script.tavl");
+    std::unique_ptr<QDBusConnection> server, client;
+    FakeWindow window;
+    FakeRadio radio;
+    FakeContest contest;
+    bool radioOn = false;
+    bool contestOpen = false;
+    std::unique_ptr<ScriptingService> service;
+    QObject observer;
+    QList<logbook::QsoClass> fills;
+    QList<int> ptt;
+    QList<double> tunes;
+    QStringList newQsos, userNotes;
+    int tableReloads = 0;
+};
+
+std::unique_ptr<PrivateBus> ScriptingBus::bus;
+
+TEST_F(ScriptingBus, RegistersTheServiceAndDescribesItself)
+{
+    EXPECT_TRUE(client->interface()->isServiceRegistered(kServiceName).value());
+    const QDBusMessage r = call(QStringLiteral("Introspect"), {}, kMainWindowPath, QStringLiteral("org.freedesktop.DBus.Introspectable"));
+    ASSERT_TRUE(isOk(r)) << r.errorMessage().toStdString();
+    const QString xml = r.arguments().value(0).toString();
+    EXPECT_TRUE(xml.contains(u"<interface name=\"org.tavrikon.Tavrikon.MainWindow\">"));
+    EXPECT_TRUE(xml.contains(u"<property name=\"callsign\" type=\"s\" access=\"readwrite\"/>"));
+    EXPECT_TRUE(xml.contains(u"<method name=\"saveAdif\">"));
+    EXPECT_TRUE(xml.contains(u"org.freedesktop.DBus.Properties"));
+
+    // A second program cannot take the name.
+    ScriptingService second(window);
+    EXPECT_FALSE(second.registerOn(*client));
+}
+
+TEST_F(ScriptingBus, SettersPostOneFillRecordEach)
+{
+    struct Case {
+        const char *property;
+        QVariant value;
+        std::function<bool(const logbook::QsoClass &)> check;
+    };
+    const QList<Case> cases = {
+        {"callsign", QStringLiteral("dl1abc"),
+         [](const auto &q) { return q.callsign == u"DL1ABC" && q.adif == 230 && q.opIsValid && q.mode.isEmpty(); }},
+        {"callsign", QStringLiteral("w1aw/mm"), [](const auto &q) { return q.callsign == u"W1AW/MM" && !q.opIsValid; }},
+        {"frequency", 14025.5, [](const auto &q) { return q.qrg == 14025.5 && q.band == u"20m" && q.callsign.isEmpty(); }},
+        {"frequency", 14074, [](const auto &q) { return q.qrg == 14074.0; }},
+        {"mode", QStringLiteral("ft8"), [](const auto &q) { return q.mode == u"ft8"; }},
+        {"rstTX", QStringLiteral("599"), [](const auto &q) { return q.rsttx == u"599"; }},
+        {"rstRX", QStringLiteral("579"), [](const auto &q) { return q.rstrx == u"579"; }},
+        {"nick", QStringLiteral("Hans"), [](const auto &q) { return q.name == u"Hans"; }},
+        {"qth", QStringLiteral("Berlin"), [](const auto &q) { return q.qth == u"Berlin"; }},
+        {"note", QStringLiteral("nice, sig"), [](const auto &q) { return q.note == u"nice, sig"; }},
+        {"locator", QStringLiteral("jo62qm"), [](const auto &q) { return q.locator == u"JO62QM"; }},
+        {"power", QStringLiteral("100"), [](const auto &q) { return q.power == u"100"; }},
+        {"paperQSL", QStringLiteral("xR"), [](const auto &q) { return q.qsl == u"xR"; }},
+        {"lotwQSL", QStringLiteral("S"), [](const auto &q) { return q.lotwqsl == u"S"; }},
+        {"eQSL", QStringLiteral("R"), [](const auto &q) { return q.eqsl == u"R"; }},
+        {"state", QStringLiteral("CT"), [](const auto &q) { return q.state == u"CT"; }},
+        {"userField_1", QStringLiteral("DL/HE-001"), [](const auto &q) { return q.user_1 == u"DL/HE-001"; }},
+        {"userField_4", QStringLiteral("x"), [](const auto &q) { return q.user_4 == u"x"; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.property);
+        fills.clear();
+        const QDBusMessage r = set(QString::fromLatin1(c.property), c.value);
+        ASSERT_TRUE(isOk(r)) << r.errorMessage().toStdString();
+        ASSERT_EQ(fills.size(), 1);
+        EXPECT_TRUE(c.check(fills.constFirst()));
+    }
+}
+
+TEST_F(ScriptingBus, WrongValuesAnswerAnErrorAndChangeNothing)
+{
+    struct Case {
+        const char *property;
+        QVariant value;
+        QString error;
+    };
+    const QString invalid = errors::InvalidValue;
+    const QList<Case> cases = {
+        {"frequency", QStringLiteral("fourteen"), invalid},
+        {"frequency", QStringLiteral("14025"), invalid},
+        {"frequency", -3.0, invalid},
+        {"frequency", 0, invalid},
+        {"txFrequency", QStringLiteral("abc"), invalid},
+        {"mode", QStringLiteral("WARBLE"), invalid},
+        {"mode", 3, invalid},
+        {"locator", QStringLiteral("JO62Q"), invalid},
+        {"locator", QStringLiteral("JO"), invalid},
+        {"paperQSL", QStringLiteral("yes"), invalid},
+        {"lotwQSL", QStringLiteral("R"), invalid},
+        {"eQSL", QStringLiteral("q"), invalid},
+        {"callsign", QStringLiteral("DL1 ABC"), invalid},
+        {"callsign", QStringLiteral("DL1ABC;rm"), invalid},
+        {"nick", QString(), invalid},
+        {"logDateTime", QStringLiteral("2024-13-01 10:00:00"), invalid},
+        {"logDateTime", QStringLiteral("yesterday"), invalid},
+        {"txFrequency_B", 7040.0, errors::NoRadio},
+        {"headingToStation", 10, QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly")},
+        {"noSuchField", QStringLiteral("x"), QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty")},
+    };
+    const QDateTime before = window.logDate;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.property);
+        const QDBusMessage r = set(QString::fromLatin1(c.property), c.value);
+        ASSERT_EQ(r.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(r.errorName(), c.error);
+        EXPECT_FALSE(r.errorMessage().isEmpty());
+    }
+    EXPECT_TRUE(fills.isEmpty());
+    EXPECT_TRUE(tunes.isEmpty());
+    EXPECT_EQ(window.logDate, before);
+    EXPECT_EQ(radio.vfoB, 7030.0);
+}
+
+TEST_F(ScriptingBus, GettersReadTheWindow)
+{
+    window.texts = {{FakeWindow::Field::Callsign, QStringLiteral("DL1ABC")},
+                    {FakeWindow::Field::Frequency, QStringLiteral("14,025.0")},
+                    {FakeWindow::Field::Mode, QStringLiteral("CW")},
+                    {FakeWindow::Field::Name, QStringLiteral("Hans")},
+                    {FakeWindow::Field::User3, QStringLiteral("u3")}};
+    EXPECT_EQ(value(get(QStringLiteral("callsign"))).toString(), u"DL1ABC");
+    EXPECT_DOUBLE_EQ(value(get(QStringLiteral("frequency"))).toDouble(), 14025.0);
+    EXPECT_EQ(value(get(QStringLiteral("mode"))).toString(), u"CW");
+    EXPECT_EQ(value(get(QStringLiteral("nick"))).toString(), u"Hans");
+    EXPECT_EQ(value(get(QStringLiteral("userField_3"))).toString(), u"u3");
+    EXPECT_EQ(value(get(QStringLiteral("logDateTime"))).toString(), u"2024-03-03 09:05:00");
+    EXPECT_EQ(value(get(QStringLiteral("headingToStation"))).toInt(), 48);
+    EXPECT_EQ(value(get(QStringLiteral("headingToCountry"))).toInt(), 52);
+    EXPECT_EQ(get(QStringLiteral("txFrequency")).errorName(), errors::WriteOnly);
+
+    // No radio: the documented stand-in answers.
+    EXPECT_EQ(value(get(QStringLiteral("getSplitStatus"))).toInt(), -1);
+    EXPECT_DOUBLE_EQ(value(get(QStringLiteral("txFrequency_B"))).toDouble(), 0.0);
+    radioOn = true;
+    radio.split = 1;
+    EXPECT_EQ(value(get(QStringLiteral("getSplitStatus"))).toInt(), 1);
+    EXPECT_DOUBLE_EQ(value(get(QStringLiteral("txFrequency_B"))).toDouble(), 7030.0);
+
+    const QDBusMessage all = properties(QStringLiteral("GetAll"), {kMainWindowInterface}, kMainWindowPath);
+    ASSERT_TRUE(isOk(all));
+    const QVariantMap map = qdbus_cast<QVariantMap>(all.arguments().value(0));
+    EXPECT_EQ(map.value(QStringLiteral("callsign")).toString(), u"DL1ABC");
+    EXPECT_FALSE(map.contains(QStringLiteral("txFrequency")));
+
+    // An empty frequency field holds no value.
+    window.texts[FakeWindow::Field::Frequency] = QString();
+    EXPECT_EQ(get(QStringLiteral("frequency")).errorName(), errors::NoValue);
+}
+
+TEST_F(ScriptingBus, DateTimeAndRadioSetters)
+{
+    ASSERT_TRUE(isOk(set(QStringLiteral("logDateTime"), QStringLiteral("2024-03-04 18:30:15"))));
+    EXPECT_EQ(window.logDate, QDateTime(QDate(2024, 3, 4), QTime(18, 30, 15)));
+    EXPECT_TRUE(fills.isEmpty());
+
+    ASSERT_TRUE(isOk(set(QStringLiteral("txFrequency"), 7025.0)));
+    EXPECT_EQ(tunes, QList<double>{7025.0});
+
+    radioOn = true;
+    ASSERT_TRUE(isOk(set(QStringLiteral("txFrequency_B"), 7040.0)));
+    EXPECT_EQ(radio.vfoB, 7040.0);
+}
+
+TEST_F(ScriptingBus, CommandsReachTheWindowAndTheRadio)
+{
+    ASSERT_TRUE(isOk(call(QStringLiteral("clearFields"))));
+    ASSERT_TRUE(isOk(call(QStringLiteral("logQSO"))));
+    EXPECT_EQ(window.cleared, 1);
+    EXPECT_EQ(window.logged, 1);
+
+    EXPECT_EQ(call(QStringLiteral("setSplitOn")).errorName(), errors::NoRadio);
+    radioOn = true;
+    ASSERT_TRUE(isOk(call(QStringLiteral("setSplitOn"))));
+    EXPECT_EQ(radio.split, 1);
+    ASSERT_TRUE(isOk(call(QStringLiteral("setSplitOff"))));
+    EXPECT_EQ(radio.split, 0);
+
+    EXPECT_EQ(call(QStringLiteral("logQSO"), {1}).errorName(), u"org.freedesktop.DBus.Error.InvalidArgs");
+    EXPECT_EQ(call(QStringLiteral("format")).errorName(), u"org.freedesktop.DBus.Error.UnknownMethod");
+}
+
+TEST_F(ScriptingBus, KeyedTransmitterIsUnkeyedAfterTheTimeLimit)
+{
+    platform::UserDefaults::standard().setDouble(kPttTimeLimitKey, 0.3);
+    ASSERT_TRUE(isOk(call(QStringLiteral("txOn"))));
+    EXPECT_EQ(ptt, QList<int>{1});
+    EXPECT_TRUE(service->isTransmitting());
+    EXPECT_TRUE(test::waitUntil([&] { return ptt.size() == 2; }, 3000));
+    EXPECT_EQ(ptt, (QList<int>{1, 0}));
+    EXPECT_FALSE(service->isTransmitting());
+
+    // Unkeyed in time: no second unkey later.
+    ptt.clear();
+    ASSERT_TRUE(isOk(call(QStringLiteral("txOn"))));
+    ASSERT_TRUE(isOk(call(QStringLiteral("txOff"))));
+    test::waitUntil([] { return false; }, 600);
+    EXPECT_EQ(ptt, (QList<int>{1, 0}));
+}
+
+TEST_F(ScriptingBus, DroppingTheServiceUnkeys)
+{
+    ASSERT_TRUE(isOk(call(QStringLiteral("txOn"))));
+    service.reset();
+    EXPECT_EQ(ptt, (QList<int>{1, 0}));
+}
+
+TEST_F(ScriptingBus, AdifFromAScriptIsStoredOnceAndReadBack)
+{
+    const QString text = adifFixture();
+    ASSERT_FALSE(text.isEmpty());
+    platform::UserDefaults::standard().setString(QStringLiteral("FldigiAutoQslText"), QStringLiteral("R"));
+    platform::UserDefaults::standard().setInteger(QStringLiteral("FldigiAutoColorCodeIdx"), 5);
+
+    QDBusMessage r = call(QStringLiteral("saveAdif"), {text});
+    ASSERT_TRUE(isOk(r)) << r.errorMessage().toStdString();
+    EXPECT_EQ(r.arguments().value(0).toInt(), 2);
+    EXPECT_EQ(newQsos, (QStringList{QStringLiteral("DL1ABC"), QStringLiteral("K1XYZ")}));
+    EXPECT_EQ(tableReloads, 2);
+    EXPECT_EQ(userNotes.size(), 2);
+    EXPECT_EQ(userNotes.value(0), u"Success|A new QSO was logged: DL1ABC");
+
+    logbook::LogModel log(logPath);
+    const logbook::QsoList stored = log.getQSOsFromQueryString(QStringLiteral("select * from logbook order by callsign"));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored.at(0).qsl, u"R");
+    EXPECT_EQ(stored.at(0).colorCode, 5);  // the record carried none
+    EXPECT_EQ(stored.at(1).colorCode, 3);  // its own
+
+    // The same records again are duplicates: nothing stored, nothing announced.
+    newQsos.clear();
+    r = call(QStringLiteral("saveAdif"), {text});
+    ASSERT_TRUE(isOk(r));
+    EXPECT_EQ(r.arguments().value(0).toInt(), 0);
+    EXPECT_TRUE(newQsos.isEmpty());
+
+    // One record without any end-of-record marker.
+    r = call(QStringLiteral("saveAdif"),
+             {QStringLiteral("<call:5>G4ABC <qso_date:8>20240304 <time_on:4>1200 <band:3>20m <mode:3>SSB")});
+    EXPECT_EQ(r.arguments().value(0).toInt(), 1);
+
+    r = call(QStringLiteral("readAdif"), {QStringLiteral("2024-03-03 09:07:00")});
+    ASSERT_TRUE(isOk(r));
+    const QString adif = r.arguments().value(0).toString();
+    EXPECT_TRUE(adif.contains(u"<eoh>", Qt::CaseInsensitive));
+    EXPECT_FALSE(adif.contains(u"DL1ABC"));
+    EXPECT_TRUE(adif.contains(u"K1XYZ"));
+    EXPECT_TRUE(adif.contains(u"G4ABC"));
+
+    r = call(QStringLiteral("readAdx"), {QStringLiteral("2024-01-01 00:00:00")});
+    ASSERT_TRUE(isOk(r));
+    const QString adx = r.arguments().value(0).toString();
+    EXPECT_TRUE(adx.contains(u"<ADX"));
+    EXPECT_TRUE(adx.contains(u"DL1ABC"));
+
+    for (const char *method : {"readAdif", "readAdx"}) {
+        r = call(QString::fromLatin1(method), {QStringLiteral("2024-13-01 00:00:00")});
+        EXPECT_EQ(r.errorName(), errors::InvalidValue) << method;
+    }
+    EXPECT_EQ(call(QStringLiteral("saveAdif"), {42}).errorName(), u"org.freedesktop.DBus.Error.InvalidArgs");
+}
+
+TEST_F(ScriptingBus, ContestWindowProperties)
+{
+    const QString path = kContestWindowPath;
+    // Closed: the stand-in answers, and writes are refused.
+    for (const char *p : {"c_callsign", "c_mode", "c_band", "c_rstRX", "c_rstTX", "c_numRX", "c_numTX"})
+        EXPECT_EQ(value(get(QString::fromLatin1(p), path)).toString(), u"Error") << p;
+    EXPECT_DOUBLE_EQ(value(get(QStringLiteral("c_frequency"), path)).toDouble(), 0.0);
+    EXPECT_EQ(value(get(QStringLiteral("c_headingToCountry"), path)).toInt(), -1);
+    EXPECT_EQ(set(QStringLiteral("c_callsign"), QStringLiteral("k1abc"), path).errorName(), errors::NoContestWindow);
+    EXPECT_EQ(call(QStringLiteral("c_logQSO"), {}, path, kContestWindowInterface).errorName(), errors::NoContestWindow);
+
+    contestOpen = true;
+    ASSERT_TRUE(isOk(set(QStringLiteral("c_callsign"), QStringLiteral("k1abc"), path)));
+    EXPECT_EQ(value(get(QStringLiteral("c_callsign"), path)).toString(), u"K1ABC");
+    EXPECT_DOUBLE_EQ(value(get(QStringLiteral("c_frequency"), path)).toDouble(), 14025.0);
+    ASSERT_TRUE(isOk(set(QStringLiteral("c_band"), QStringLiteral("40m"), path)));
+    EXPECT_EQ(contest.band, u"40m");
+    EXPECT_EQ(set(QStringLiteral("c_band"), QStringLiteral("41m"), path).errorName(), errors::InvalidValue);
+    EXPECT_EQ(set(QStringLiteral("c_mode"), QStringLiteral("WARBLE"), path).errorName(), errors::InvalidValue);
+    EXPECT_EQ(set(QStringLiteral("c_frequency"), QStringLiteral("x"), path).errorName(), errors::InvalidValue);
+    EXPECT_EQ(contest.band, u"40m");
+    ASSERT_TRUE(isOk(set(QStringLiteral("c_numRX"), QStringLiteral("15"), path)));
+    ASSERT_TRUE(isOk(call(QStringLiteral("c_clearFields"), {}, path, kContestWindowInterface)));
+    ASSERT_TRUE(isOk(call(QStringLiteral("c_logQSO"), {}, path, kContestWindowInterface)));
+    EXPECT_EQ(contest.commands, (QStringList{QStringLiteral("numRx 15"), QStringLiteral("cleanUp"), QStringLiteral("saveQSO")}));
+    EXPECT_EQ(value(get(QStringLiteral("c_headingToCountry"), path)).toInt(), 300);
+}
+
+// gdbus, the command-line client scripts use, as an outside peer.
+TEST_F(ScriptingBus, GdbusClientSeesTheInterfaceAndTheErrors)
+{
+    const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
+    if (gdbus.isEmpty())
+        GTEST_SKIP() << "gdbus not installed";
+    const auto run = [&](const QStringList &args, QString *out) {
+        QProcess p;
+        p.start(gdbus, args);
+        // The service answers from this thread's event loop.
+        test::waitUntil([&] { return p.state() == QProcess::NotRunning; }, 10000);
+        *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    const QStringList to{QStringLiteral("--address"), bus->address, QStringLiteral("--dest"), kServiceName,
+                         QStringLiteral("--object-path"), kMainWindowPath};
+    QString out;
+    ASSERT_EQ(run(QStringList{QStringLiteral("introspect")} + to, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"readwrite s callsign")) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"saveAdif(")) << out.toStdString();
+
+    ASSERT_EQ(run(QStringList{QStringLiteral("call")} + to +
+                      QStringList{QStringLiteral("--method"), QStringLiteral("org.freedesktop.DBus.Properties.Set"),
+                                  kMainWindowInterface, QStringLiteral("callsign"), QStringLiteral("<'dl1abc'>")},
+                  &out),
+              0)
+        << out.toStdString();
+    ASSERT_EQ(fills.size(), 1);
+    EXPECT_EQ(fills.constFirst().callsign, u"DL1ABC");
+
+    EXPECT_NE(run(QStringList{QStringLiteral("call")} + to +
+                      QStringList{QStringLiteral("--method"), QStringLiteral("org.freedesktop.DBus.Properties.Set"),
+                                  kMainWindowInterface, QStringLiteral("frequency"), QStringLiteral("<'abc'>")},
+                  &out),
+              0);
+    EXPECT_TRUE(out.contains(errors::InvalidValue)) << out.toStdString();
+    EXPECT_EQ(fills.size(), 1);
+}
+
+TEST(ScriptAdifSplit, PiecesOfScriptText)
+{
+    struct Case {
+        const char *text;
+        QStringList pieces;
+    };
+    const QList<Case> cases = {
+        {"head<EOH>a<EOR>b<eOr>", {QStringLiteral("a"), QStringLiteral("b")}},
+        {"a<eor>b<eor>trailing", {QStringLiteral("a"), QStringLiteral("b")}},
+        {"only one record", {QStringLiteral("only one record")}},
+        {"h<eoh>x<eoh>a<eor>", {QStringLiteral("h<eoh>x<eoh>a")}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(splitScriptAdif(QString::fromLatin1(c.text)), c.pieces) << c.text;
+}
+
+TEST(ScriptMoment, ParsesOnlyTheFixedForm)
+{
+    EXPECT_EQ(parseScriptMoment(QStringLiteral("2024-03-03 09:05:00")), QDateTime(QDate(2024, 3, 3), QTime(9, 5)));
+    for (const char *bad : {"2024-13-03 09:05:00", "2024-03-03", "03.03.2024 09:05:00", ""})
+        EXPECT_FALSE(parseScriptMoment(QString::fromLatin1(bad)).isValid()) << bad;
+}
+
+} // namespace
