@@ -1,42 +1,16 @@
 // ADX from other programs: parse arbitrary bytes as XML and read every
 // record with the logbook and the contest reader.
-#include <QCoreApplication>
-#include <QTemporaryDir>
-
 #include <cstddef>
 #include <cstdint>
 
 #include "adif/Adif.h"
-#include "platform/CredentialStore.h"
-#include "platform/UserDefaults.h"
+#include "adif_fuzz_common.h"
 
 using namespace tvk::adif;
 
-namespace {
-Adif &setUp()
-{
-    static Adif *adif = nullptr;
-    if (adif)
-        return *adif;
-    auto *home = new QTemporaryDir;
-    qputenv("XDG_DATA_HOME", (home->path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home->path() + QStringLiteral("/config")).toUtf8());
-    static int argc = 1;
-    static char name[] = "adx_fuzz";
-    static char *argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-    tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
-    tvk::platform::UserDefaults::standard().registerShippedDefaults();
-    adif = new Adif({QStringLiteral("time_on"), QStringLiteral("sota_ref"), QStringLiteral("prop_mode"),
-                     QStringLiteral("app_tavrik_userfield_4")},
-                    QString());
-    return *adif;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Adif &adif = setUp();
+    Adif &adif = adif_fuzz::setUp("adx_fuzz");
     pugi::xml_document doc;
     if (!doc.load_buffer(data, size))
         return 0;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "adif/AdifText.h"
+#include "adif/UserFields.h"
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "logbook/DateTVK.h"
@@ -36,42 +37,74 @@ QString programVersion()
     return v.isEmpty() ? QStringLiteral("0.1") : v;
 }
 
-QString userField(const QsoClass &q, int n)
-{
-    switch (n) {
-    case 1: return q.user_1;
-    case 2: return q.user_2;
-    case 3: return q.user_3;
-    default: return q.user_4;
-    }
-}
-
-void setUserField(QsoClass &q, int n, const QString &v)
-{
-    switch (n) {
-    case 1: q.user_1 = v; break;
-    case 2: q.user_2 = v; break;
-    case 3: q.user_3 = v; break;
-    default: q.user_4 = v; break;
-    }
-}
-
-// "1234" -> "12:34:00", "123456" -> "12:34:56"; other lengths unchanged.
-QString timeOnToUserField(const QString &v)
-{
-    if (v.size() == 4)
-        return v.left(2) + QLatin1Char(':') + v.mid(2, 2) + QStringLiteral(":00");
-    if (v.size() == 6)
-        return v.left(2) + QLatin1Char(':') + v.mid(2, 2) + QLatin1Char(':') + v.mid(4, 2);
-    return v;
-}
-
 QString makeLower(std::string_view v) { return lower(v); }
 QString makePlain(std::string_view v) { return fromUtf8(v); }
 QString makeZone(std::string_view v) { return rules::dropOneLeadingZero(fromUtf8(v)); }
 QString makeCont(std::string_view v) { return rules::normaliseContinentAnyCase(fromUtf8(v)); }
 
 bool anyCaseIs(std::string_view v, char c) { return v.size() == 1 && asciiLower(v[0]) == asciiLower(c); }
+
+// "HHmm" reads as "HHmm00"; the answer may point into buf.
+std::string_view padTime(std::string_view time, char (&buf)[6])
+{
+    if (time.size() != 4)
+        return time;
+    std::memcpy(buf, time.data(), 4);
+    buf[4] = buf[5] = '0';
+    return std::string_view(buf, 6);
+}
+
+QString prefixOf(const RecordFields &r, const QString &call)
+{
+    const QString pfx = r.text(F_PFX);
+    return pfx.isEmpty() ? MyCommonFucs::getPrefix(call) : pfx;
+}
+
+// The grid square, with its extension only on an 8-character square.
+QString locatorOf(const RecordFields &r)
+{
+    QString loc = upper(r.raw(F_GRIDSQUARE));
+    if (loc.size() == 8) {
+        const std::string_view ext = r.raw(F_GRIDSQUARE_EXT);
+        if (ext.size() == 2 || ext.size() == 4)
+            loc += upper(ext);
+    }
+    return loc;
+}
+
+// A record that misses what every QSO needs is kept out (rowid -1) with the reasons as its note.
+template <class Q>
+void markIncomplete(Q &q, bool dateMissing, bool dateInvalid)
+{
+    QString messages;
+    if (dateMissing)
+        messages += QCoreApplication::translate("Adif", "Date or time not found: ");
+    else if (dateInvalid)
+        messages += QCoreApplication::translate("Adif", "Date or time not valid: ");
+    if (q.callsign.size() < 3)
+        messages += QCoreApplication::translate("Adif", "Callsign not found: ");
+    if (q.mode.size() < 2)
+        messages += QCoreApplication::translate("Adif", "Operating Mode not found: ");
+    if (q.band.size() < 3 && q.qrg == 0)
+        messages += QCoreApplication::translate("Adif", "Frequency not found: ");
+    if (!messages.isEmpty()) {
+        q.rowid = -1;
+        q.note = messages;
+    }
+}
+
+// A single record text read as one record: its own scan error (if any) decides.
+ScannedRecord wholeRecordOf(const AdifScan &scan)
+{
+    ScannedRecord all;
+    all.end = scan.text.size();
+    for (const ScannedRecord &r : scan.records)
+        if (!r.error.isEmpty()) {
+            all.error = r.error;
+            break;
+        }
+    return all;
+}
 
 // Looks modes up once per document.
 class ModeLookup {
@@ -241,17 +274,6 @@ QString Adif::makeAdifHead() { return QString::fromUtf8(makeAdifHeadUtf8()); }
 
 namespace rules {
 
-QString normaliseContinentAnyCase(const QString &cont)
-{
-    const QString u = cont.toUpper();
-    if (u == QLatin1String("EU")) return QStringLiteral("Eu");
-    if (u == QLatin1String("AS")) return QStringLiteral("As");
-    if (u == QLatin1String("AF")) return QStringLiteral("Af");
-    if (u == QLatin1String("AN")) return QStringLiteral("An");
-    if (u == QLatin1String("OC")) return QStringLiteral("Oc");
-    return u;
-}
-
 QString normaliseContinentExact(const QString &cont)
 {
     if (cont == QLatin1String("EU")) return QStringLiteral("Eu");
@@ -261,6 +283,8 @@ QString normaliseContinentExact(const QString &cont)
     if (cont == QLatin1String("OC")) return QStringLiteral("Oc");
     return cont;
 }
+
+QString normaliseContinentAnyCase(const QString &cont) { return normaliseContinentExact(cont.toUpper()); }
 
 QString dropOneLeadingZero(const QString &zone)
 {
@@ -657,6 +681,22 @@ QString Adif::dateStringFor(const QDateTime &dt, int ymd)
     return s;
 }
 
+// Band and frequency, each filled from the other when missing; answers the
+// frequency as the record gave it.
+double Adif::readBandAndQrg(const RecordFields &r, QString &band, double &qrg)
+{
+    band = cached(F_BAND, r.raw(F_BAND), makeLower);
+    qrg = leadingDouble(r.raw(F_FREQ)) * 1000.0;
+    if (qrg < 0)
+        qrg = 0;
+    const double given = qrg;
+    if (band.isEmpty() && qrg > 0)
+        band = m_myFucs->qrg2mBand(qrg);
+    else if (!band.isEmpty() && qrg == 0)
+        qrg = MyCommonFucs::mBand2qrg(band);
+    return given;
+}
+
 QsoClass Adif::makeQsoFromScan(const AdifScan &scan, const ScannedRecord &record)
 {
     QsoClass q;
@@ -668,9 +708,7 @@ QsoClass Adif::makeQsoFromScan(const AdifScan &scan, const ScannedRecord &record
     const RecordFields r(scan, record);
     // 1-2: call and prefix
     q.callsign = r.text(F_CALL).remove(QLatin1Char(' '));
-    q.prefix = r.text(F_PFX);
-    if (q.prefix.isEmpty())
-        q.prefix = MyCommonFucs::getPrefix(q.callsign);
+    q.prefix = prefixOf(r, q.callsign);
     // 3-4: date and time
     std::string_view date, time;
     if (m_preferQsoDate != 0) {
@@ -681,11 +719,7 @@ QsoClass Adif::makeQsoFromScan(const AdifScan &scan, const ScannedRecord &record
         time = r.raw(F_TIME_OFF).size() <= 3 ? r.raw(F_TIME_ON) : r.raw(F_TIME_OFF);
     }
     char timeBuf[6];
-    if (time.size() == 4) {
-        std::memcpy(timeBuf, time.data(), 4);
-        timeBuf[4] = timeBuf[5] = '0';
-        time = std::string_view(timeBuf, 6);
-    }
+    time = padTime(time, timeBuf);
     const bool dateMissing = date.size() < 4 || time.size() < 6;
     bool dateInvalid = false;
     if (!dateMissing) {
@@ -700,14 +734,7 @@ QsoClass Adif::makeQsoFromScan(const AdifScan &scan, const ScannedRecord &record
         }
     }
     // 5-6: band and frequency
-    q.band = cached(F_BAND, r.raw(F_BAND), makeLower);
-    q.qrg = leadingDouble(r.raw(F_FREQ)) * 1000.0;
-    if (q.qrg < 0)
-        q.qrg = 0;
-    if (q.band.isEmpty() && q.qrg > 0)
-        q.band = m_myFucs->qrg2mBand(q.qrg);
-    else if (!q.band.isEmpty() && q.qrg == 0)
-        q.qrg = MyCommonFucs::mBand2qrg(q.band);
+    readBandAndQrg(r, q.band, q.qrg);
     q.qrgString = rules::qrgText(q.qrg);
     // 7-8
     q.mode = r.raw(F_SUBMODE).empty() ? cached(F_MODE, r.raw(F_MODE), makePlain)
@@ -715,12 +742,7 @@ QsoClass Adif::makeQsoFromScan(const AdifScan &scan, const ScannedRecord &record
     q.rstrx = cached(F_RST_RCVD, r.raw(F_RST_RCVD), makePlain);
     q.rsttx = cached(F_RST_SENT, r.raw(F_RST_SENT), makePlain);
     // 9: locator
-    q.locator = upper(r.raw(F_GRIDSQUARE));
-    if (q.locator.size() == 8) {
-        const std::string_view ext = r.raw(F_GRIDSQUARE_EXT);
-        if (ext.size() == 2 || ext.size() == 4)
-            q.locator += upper(ext);
-    }
+    q.locator = locatorOf(r);
     // 10-14
     q.state = r.raw(F_DARC_DOK).empty() ? r.text(F_STATE) : r.text(F_DARC_DOK);
     q.manager = r.text(F_QSL_VIA);
@@ -784,7 +806,7 @@ QsoClass Adif::makeQsoFromScan(const AdifScan &scan, const ScannedRecord &record
             QString v = id >= 0 ? r.text(id) : fromUtf8(r.rawByName(std::string_view(tb.constData(), size_t(tb.size()))));
             if (id == F_TIME_ON)
                 v = timeOnToUserField(v);
-            setUserField(q, n, v);
+            userFieldRef(q, n) = v;
         }
     } else {
         q.user_1 = r.text(F_APP_USER_1);
@@ -796,36 +818,14 @@ QsoClass Adif::makeQsoFromScan(const AdifScan &scan, const ScannedRecord &record
     q.colorCode = r.raw(F_APP_COLORCODE).empty() ? -1 : leadingInt(r.raw(F_APP_COLORCODE));
     q.credits = r.text(F_CREDIT_GRANTED);
     // 23: checks
-    QString messages;
-    if (dateMissing)
-        messages += QCoreApplication::translate("Adif", "Date or time not found: ");
-    else if (dateInvalid)
-        messages += QCoreApplication::translate("Adif", "Date or time not valid: ");
-    if (q.callsign.size() < 3)
-        messages += QCoreApplication::translate("Adif", "Callsign not found: ");
-    if (q.mode.size() < 2)
-        messages += QCoreApplication::translate("Adif", "Operating Mode not found: ");
-    if (q.band.size() < 3 && q.qrg == 0)
-        messages += QCoreApplication::translate("Adif", "Frequency not found: ");
-    if (!messages.isEmpty()) {
-        q.rowid = -1;
-        q.note = messages;
-    }
+    markIncomplete(q, dateMissing, dateInvalid);
     return q;
 }
 
 QsoClass Adif::makeQsoFromOneAdifRecord(const QString &record)
 {
     const AdifScan scan = scanAdifRecords(record.toUtf8(), false);
-    ScannedRecord all;
-    all.end = scan.text.size();
-    // A single record text: its own scan error (if any) decides.
-    for (const ScannedRecord &r : scan.records)
-        if (!r.error.isEmpty()) {
-            all.error = r.error;
-            break;
-        }
-    return makeQsoFromScan(scan, all);
+    return makeQsoFromScan(scan, wholeRecordOf(scan));
 }
 
 ContestAdifQso Adif::makeContestQsoFromScan(const AdifScan &scan, const ScannedRecord &record)
@@ -839,37 +839,23 @@ ContestAdifQso Adif::makeContestQsoFromScan(const AdifScan &scan, const ScannedR
     }
     const RecordFields r(scan, record);
     q.callsign = r.text(F_CALL).remove(QLatin1Char(' '));
-    q.prefix = r.text(F_PFX);
-    if (q.prefix.isEmpty())
-        q.prefix = MyCommonFucs::getPrefix(q.callsign);
+    q.prefix = prefixOf(r, q.callsign);
     std::string_view date = r.raw(F_QSO_DATE).size() < 4 ? r.raw(F_QSO_DATE_OFF) : r.raw(F_QSO_DATE);
     std::string_view time = r.raw(F_TIME_ON).size() < 4 ? r.raw(F_TIME_OFF) : r.raw(F_TIME_ON);
     char timeBuf[6];
-    if (time.size() == 4) {
-        std::memcpy(timeBuf, time.data(), 4);
-        timeBuf[4] = timeBuf[5] = '0';
-        time = std::string_view(timeBuf, 6);
-    }
+    time = padTime(time, timeBuf);
     const bool dateMissing = date.size() < 4 || time.size() < 6;
     bool dateInvalid = false;
     if (!dateMissing) {
         q.dateTime = parseStamp(date, time);
         dateInvalid = !q.dateTime.isValid();
     }
-    q.band = cached(F_BAND, r.raw(F_BAND), makeLower);
-    q.qrg = leadingDouble(r.raw(F_FREQ)) * 1000.0;
-    if (q.qrg < 0)
-        q.qrg = 0;
-    q.vfoA = q.qrg;
+    q.vfoA = readBandAndQrg(r, q.band, q.qrg);
     const double rx = leadingDouble(r.raw(F_FREQ_RX)) * 1000.0;
     if (rx > 100) {
         q.vfoB = q.vfoA;
         q.vfoA = rx;
     }
-    if (q.band.isEmpty() && q.qrg > 0)
-        q.band = m_myFucs->qrg2mBand(q.qrg);
-    else if (!q.band.isEmpty() && q.qrg == 0)
-        q.qrg = MyCommonFucs::mBand2qrg(q.band);
     q.qrgString = rules::qrgText(q.qrg);
     q.mode = r.raw(F_SUBMODE).empty() ? cached(F_MODE, r.raw(F_MODE), makePlain)
                                        : cached(F_SUBMODE, r.raw(F_SUBMODE), makePlain);
@@ -877,12 +863,7 @@ ContestAdifQso Adif::makeContestQsoFromScan(const AdifScan &scan, const ScannedR
     q.rstTx = r.text(F_RST_SENT);
     q.numAllRx = r.text(F_SRX_STRING);
     q.numAllTx = r.text(F_STX_STRING);
-    q.locator = upper(r.raw(F_GRIDSQUARE));
-    if (q.locator.size() == 8) {
-        const std::string_view ext = r.raw(F_GRIDSQUARE_EXT);
-        if (ext.size() == 2 || ext.size() == 4)
-            q.locator += upper(ext);
-    }
+    q.locator = locatorOf(r);
     q.state = r.text(F_STATE);
     q.iota = r.text(F_IOTA);
     q.note = r.text(F_COMMENT);
@@ -897,35 +878,14 @@ ContestAdifQso Adif::makeContestQsoFromScan(const AdifScan &scan, const ScannedR
     q.lotw = anyCaseIs(rc, 'Y') || anyCaseIs(rc, 'V') ? QStringLiteral("X")
              : anyCaseIs(r.raw(F_LOTW_QSL_SENT), 'Y') ? QStringLiteral("S")
                                                       : QStringLiteral("W");
-    QString messages;
-    if (dateMissing)
-        messages += QCoreApplication::translate("Adif", "Date or time not found: ");
-    else if (dateInvalid)
-        messages += QCoreApplication::translate("Adif", "Date or time not valid: ");
-    if (q.callsign.size() < 3)
-        messages += QCoreApplication::translate("Adif", "Callsign not found: ");
-    if (q.mode.size() < 2)
-        messages += QCoreApplication::translate("Adif", "Operating Mode not found: ");
-    if (q.band.size() < 3 && q.qrg == 0)
-        messages += QCoreApplication::translate("Adif", "Frequency not found: ");
-    if (!messages.isEmpty()) {
-        q.rowid = -1;
-        q.note = messages;
-    }
+    markIncomplete(q, dateMissing, dateInvalid);
     return q;
 }
 
 ContestAdifQso Adif::makeContestQsoFromOneAdifRecord(const QString &record)
 {
     const AdifScan scan = scanAdifRecords(record.toUtf8(), false);
-    ScannedRecord all;
-    all.end = scan.text.size();
-    for (const ScannedRecord &r : scan.records)
-        if (!r.error.isEmpty()) {
-            all.error = r.error;
-            break;
-        }
-    return makeContestQsoFromScan(scan, all);
+    return makeContestQsoFromScan(scan, wholeRecordOf(scan));
 }
 
 } // namespace tvk::adif

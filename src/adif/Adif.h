@@ -146,6 +146,7 @@ private:
     void completeEntity(QString &call, const QDateTime &at, qint64 &adif, QString &dxcc, QString &cnt, QString &cq,
                         QString &itu, QString &iota);
     QString dateStringFor(const QDateTime &dt, int ymd);
+    double readBandAndQrg(const RecordFields &r, QString &band, double &qrg);
 
     void prepareTargets();
 

@@ -6,6 +6,7 @@
 
 #include "adif/Adif.h"
 #include "adif/AdifText.h"
+#include "adif/UserFields.h"
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "logbook/DateTVK.h"
@@ -67,25 +68,6 @@ QString valueOr(pugi::xml_node record, const char *name)
 {
     const auto v = value(record, name);
     return v ? *v : emptyText();
-}
-
-QString timeOnToUserField(const QString &v)
-{
-    if (v.size() == 4)
-        return v.left(2) + QLatin1Char(':') + v.mid(2, 2) + QStringLiteral(":00");
-    if (v.size() == 6)
-        return v.left(2) + QLatin1Char(':') + v.mid(2, 2) + QLatin1Char(':') + v.mid(4, 2);
-    return v;
-}
-
-QString userField(const QsoClass &q, int n)
-{
-    return n == 1 ? q.user_1 : n == 2 ? q.user_2 : n == 3 ? q.user_3 : q.user_4;
-}
-
-QString &userFieldRef(QsoClass &q, int n)
-{
-    return n == 1 ? q.user_1 : n == 2 ? q.user_2 : n == 3 ? q.user_3 : q.user_4;
 }
 
 bool anyCaseYes(const std::optional<QString> &v) { return v && v->compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0; }
@@ -392,6 +374,80 @@ bool adxDateTime(const std::optional<QString> &date, const std::optional<QString
     return false;
 }
 
+// The call and its prefix (PFX, else worked out); false when the record has no call.
+template <class Q>
+bool adxCall(pugi::xml_node record, Q &q)
+{
+    if (const auto call = value(record, "CALL")) {
+        q.callsign = *call;
+        const auto pfx = value(record, "PFX");
+        q.prefix = pfx ? *pfx : MyCommonFucs::getPrefix(q.callsign);
+        return true;
+    }
+    q.callsign = QStringLiteral("??");
+    q.prefix = valueOr(record, "PFX");
+    return false;
+}
+
+// Band and frequency as the record gives them ("??" for no band).
+template <class Q>
+void adxBandAndQrg(pugi::xml_node record, Q &q)
+{
+    const auto band = value(record, "BAND");
+    q.band = band ? band->toLower() : QStringLiteral("??");
+    const auto freq = value(record, "FREQ");
+    q.qrg = freq ? qMax(0.0, leadingDouble(*freq) * 1000.0) : 0.0;
+    q.qrgString = rules::qrgText(q.qrg);
+}
+
+// Fills band or frequency from the other; false when both are missing.
+template <class Q>
+bool settleAdxBand(Q &q, common::MyFunctions &f)
+{
+    if (q.band == QLatin1String("??") && q.qrg == 0)
+        return false;
+    if (q.band == QLatin1String("??")) {
+        q.band = f.qrg2mBand(q.qrg);
+    } else if (q.qrg == 0) {
+        q.qrg = MyCommonFucs::mBand2qrg(q.band);
+        q.qrgString = rules::qrgText(q.qrg);
+    }
+    return true;
+}
+
+// SUBMODE, else MODE; false (mode "??") when there is neither.
+template <class Q>
+bool adxMode(pugi::xml_node record, Q &q)
+{
+    if (const auto sub = value(record, "SUBMODE"))
+        q.mode = sub->toUpper();
+    else if (const auto mode = value(record, "MODE"))
+        q.mode = mode->toUpper();
+    else {
+        q.mode = QStringLiteral("??");
+        return false;
+    }
+    return true;
+}
+
+template <class Q>
+void markAdxError(Q &q)
+{
+    q.rowid = -1;
+    q.note = QStringLiteral("Error: Callsign: %1  Date: %2 Time: %3 Band: %4 Mode: %5")
+                 .arg(q.callsign, q.dateString, q.timeString, q.band, q.mode);
+}
+
+// The grid square, with its extension only on an 8-character square.
+QString adxLocator(pugi::xml_node record)
+{
+    QString loc = valueOr(record, "GRIDSQUARE").toUpper();
+    if (loc.size() == 8)
+        if (const auto ext = value(record, "GRIDSQUARE_EXT"); ext && (ext->size() == 2 || ext->size() == 4))
+            loc += *ext;
+    return loc;
+}
+
 } // namespace
 
 QsoClass Adif::makeQsoFromAdxNode(pugi::xml_node record)
@@ -399,15 +455,8 @@ QsoClass Adif::makeQsoFromAdxNode(pugi::xml_node record)
     QsoClass q;
     bool error = false;
     // 1: call
-    if (const auto call = value(record, "CALL")) {
-        q.callsign = *call;
-        const auto pfx = value(record, "PFX");
-        q.prefix = pfx ? *pfx : MyCommonFucs::getPrefix(q.callsign);
-    } else {
-        q.callsign = QStringLiteral("??");
-        q.prefix = valueOr(record, "PFX");
+    if (!adxCall(record, q))
         error = true;
-    }
     // 2: date and time
     std::optional<QString> date, time;
     if (m_preferQsoDate != 0) {
@@ -428,32 +477,14 @@ QsoClass Adif::makeQsoFromAdxNode(pugi::xml_node record)
         error = true;
     }
     // 3: band and frequency
-    const auto band = value(record, "BAND");
-    q.band = band ? band->toLower() : QStringLiteral("??");
-    const auto freq = value(record, "FREQ");
-    q.qrg = freq ? qMax(0.0, leadingDouble(*freq) * 1000.0) : 0.0;
-    q.qrgString = rules::qrgText(q.qrg);
-    if (q.band == QLatin1String("??") && q.qrg == 0) {
+    adxBandAndQrg(record, q);
+    if (!settleAdxBand(q, *m_myFucs))
         error = true;
-    } else if (q.band == QLatin1String("??")) {
-        q.band = m_myFucs->qrg2mBand(q.qrg);
-    } else if (q.qrg == 0) {
-        q.qrg = MyCommonFucs::mBand2qrg(q.band);
-        q.qrgString = rules::qrgText(q.qrg);
-    }
     // 4: mode
-    if (const auto sub = value(record, "SUBMODE"))
-        q.mode = sub->toUpper();
-    else if (const auto mode = value(record, "MODE"))
-        q.mode = mode->toUpper();
-    else {
-        q.mode = QStringLiteral("??");
+    if (!adxMode(record, q))
         error = true;
-    }
     if (error) {
-        q.rowid = -1;
-        q.note = QStringLiteral("Error: Callsign: %1  Date: %2 Time: %3 Band: %4 Mode: %5")
-                     .arg(q.callsign, q.dateString, q.timeString, q.band, q.mode);
+        markAdxError(q);
         return q;
     }
     // 5-6: application fields
@@ -479,10 +510,7 @@ QsoClass Adif::makeQsoFromAdxNode(pugi::xml_node record)
     // 7
     q.rstrx = valueOr(record, "RST_RCVD");
     q.rsttx = valueOr(record, "RST_SENT");
-    q.locator = valueOr(record, "GRIDSQUARE").toUpper();
-    if (q.locator.size() == 8)
-        if (const auto ext = value(record, "GRIDSQUARE_EXT"); ext && (ext->size() == 2 || ext->size() == 4))
-            q.locator += *ext;
+    q.locator = adxLocator(record);
     // 8
     q.state = valueOr(record, "STATE");
     if (const auto dok = value(record, "DARC_DOK"))
@@ -567,27 +595,16 @@ ContestAdifQso Adif::makeContestQsoFromAdxNode(pugi::xml_node record)
     ContestAdifQso q;
     q.rowid = 0;
     bool error = false;
-    if (const auto call = value(record, "CALL")) {
-        q.callsign = *call;
-        const auto pfx = value(record, "PFX");
-        q.prefix = pfx ? *pfx : MyCommonFucs::getPrefix(q.callsign);
-    } else {
-        q.callsign = QStringLiteral("??");
-        q.prefix = valueOr(record, "PFX");
+    if (!adxCall(record, q))
         error = true;
-    }
     auto date = value(record, "QSO_DATE");
     if (!date) date = value(record, "QSO_DATE_OFF");
     auto time = value(record, "TIME_ON");
     if (!time) time = value(record, "TIME_OFF");
     if (!adxDateTime(date, time, q))
         error = true;
-    const auto band = value(record, "BAND");
-    q.band = band ? band->toLower() : QStringLiteral("??");
-    const auto freq = value(record, "FREQ");
-    q.qrg = freq ? qMax(0.0, leadingDouble(*freq) * 1000.0) : 0.0;
+    adxBandAndQrg(record, q);
     q.vfoA = q.qrg;
-    q.qrgString = rules::qrgText(q.qrg);
     if (const auto rx = value(record, "FREQ_RX")) {
         const double r = leadingDouble(*rx) * 1000.0;
         if (r > 100) {
@@ -595,34 +612,17 @@ ContestAdifQso Adif::makeContestQsoFromAdxNode(pugi::xml_node record)
             q.vfoA = r;
         }
     }
-    if (q.band == QLatin1String("??") && q.qrg == 0) {
+    if (!settleAdxBand(q, *m_myFucs))
         error = true;
-    } else if (q.band == QLatin1String("??")) {
-        q.band = m_myFucs->qrg2mBand(q.qrg);
-    } else if (q.qrg == 0) {
-        q.qrg = MyCommonFucs::mBand2qrg(q.band);
-        q.qrgString = rules::qrgText(q.qrg);
-    }
-    if (const auto sub = value(record, "SUBMODE"))
-        q.mode = sub->toUpper();
-    else if (const auto mode = value(record, "MODE"))
-        q.mode = mode->toUpper();
-    else {
-        q.mode = QStringLiteral("??");
+    if (!adxMode(record, q))
         error = true;
-    }
     if (error) {
-        q.rowid = -1;
-        q.note = QStringLiteral("Error: Callsign: %1  Date: %2 Time: %3 Band: %4 Mode: %5")
-                     .arg(q.callsign, q.dateString, q.timeString, q.band, q.mode);
+        markAdxError(q);
         return q;
     }
     q.rstRx = valueOr(record, "RST_RCVD");
     q.rstTx = valueOr(record, "RST_SENT");
-    q.locator = valueOr(record, "GRIDSQUARE").toUpper();
-    if (q.locator.size() == 8)
-        if (const auto ext = value(record, "GRIDSQUARE_EXT"); ext && (ext->size() == 2 || ext->size() == 4))
-            q.locator += *ext;
+    q.locator = adxLocator(record);
     q.state = valueOr(record, "STATE");
     if (const auto dok = value(record, "DARC_DOK"); dok && !dok->isEmpty())
         q.state = *dok;

@@ -160,6 +160,18 @@ QString slotKey(qint64 adif, const QString &band, int cls)
     return QString::number(adif) + QChar(0x1F) + band + QChar(0x1F) + QString::number(cls);
 }
 
+// Brings the entity data up to date, one entity at a time; answers how many.
+int refreshEntities(ImportLogStore &store, const QsoList &entityList, const ImportSink &sink)
+{
+    sink.say(tr("Updating DXCC data for %1 entities ...\n").arg(entityList.size()), MessageRole::Label);
+    for (qsizetype i = 0; i < entityList.size(); ++i) {
+        store.refreshDxInfo({entityList.at(i)});
+        sink.step(i + 1, entityList.size());
+        sink.breathe();
+    }
+    return int(entityList.size());
+}
+
 } // namespace
 
 void QslMarker::makeQslAndNewOnes(QsoList &qsos, int qslHandling, bool showNewOnes)
@@ -432,13 +444,7 @@ ImportResult AdifImportSession::run(const ImportOptions &o, Adif &adif, const Im
     sink.breathe();
     res.saved = m_store.saveAllQSOsToLog(toSave, o.sendToLan);
 
-    res.entities = int(entityList.size());
-    sink.say(tr("Updating DXCC data for %1 entities ...\n").arg(entityList.size()), MessageRole::Label);
-    for (qsizetype i = 0; i < entityList.size(); ++i) {
-        m_store.refreshDxInfo({entityList.at(i)});
-        sink.step(i + 1, entityList.size());
-        sink.breathe();
-    }
+    res.entities = refreshEntities(m_store, entityList, sink);
     res.completed = true;
 
     if (res.fullySuccessful()) {
@@ -516,13 +522,7 @@ ImportResult TavlImportSession::run(bool showNewOnes, bool sendToLan, const Impo
     sink.step(0, 0);
     sink.breathe();
     res.saved = m_store.saveAllQSOsToLog(m_allQsos, sendToLan);
-    res.entities = int(entityList.size());
-    sink.say(tr("Updating DXCC data for %1 entities ...\n").arg(entityList.size()), MessageRole::Label);
-    for (qsizetype i = 0; i < entityList.size(); ++i) {
-        m_store.refreshDxInfo({entityList.at(i)});
-        sink.step(i + 1, entityList.size());
-        sink.breathe();
-    }
+    res.entities = refreshEntities(m_store, entityList, sink);
     res.completed = true;
     if (res.fullySuccessful())
         sink.say(tr("%1 QSO(s) successful imported \n\n").arg(res.saved), MessageRole::Success);

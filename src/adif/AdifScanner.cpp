@@ -196,8 +196,8 @@ bool hasNonAscii(const char *d, qsizetype a, qsizetype b)
     return false;
 }
 
-// Position of the next "<eor>" (any case) at or after p, or -1.
-qsizetype findEor(const char *d, qsizetype n, qsizetype p)
+// Position of the next "<eo" + last + ">" (any case) in [p, n), or -1.
+qsizetype findEndTag(const char *d, qsizetype p, qsizetype n, char last)
 {
     while (p < n) {
         const void *hit = std::memchr(d + p, '<', size_t(n - p));
@@ -205,28 +205,18 @@ qsizetype findEor(const char *d, qsizetype n, qsizetype p)
             return -1;
         const qsizetype at = static_cast<const char *>(hit) - d;
         if (at + 5 <= n && asciiLower(d[at + 1]) == 'e' && asciiLower(d[at + 2]) == 'o'
-            && asciiLower(d[at + 3]) == 'r' && d[at + 4] == '>')
+            && asciiLower(d[at + 3]) == last && d[at + 4] == '>')
             return at;
         p = at + 1;
     }
     return -1;
 }
 
+// Position of the next "<eor>" (any case) at or after p, or -1.
+qsizetype findEor(const char *d, qsizetype n, qsizetype p) { return findEndTag(d, p, n, 'r'); }
+
 // Position of the next "<eoh>" (any case) in [p, n), or -1.
-qsizetype findEoh(const char *d, qsizetype p, qsizetype n)
-{
-    while (p < n) {
-        const void *hit = std::memchr(d + p, '<', size_t(n - p));
-        if (!hit)
-            return -1;
-        const qsizetype at = static_cast<const char *>(hit) - d;
-        if (at + 5 <= n && asciiLower(d[at + 1]) == 'e' && asciiLower(d[at + 2]) == 'o'
-            && asciiLower(d[at + 3]) == 'h' && d[at + 4] == '>')
-            return at;
-        p = at + 1;
-    }
-    return -1;
-}
+qsizetype findEoh(const char *d, qsizetype p, qsizetype n) { return findEndTag(d, p, n, 'h'); }
 
 // Whether the text holds something that reads as a field tag or record end.
 bool holdsTag(const char *d, qsizetype n, qsizetype a, qsizetype b)

@@ -2,6 +2,7 @@
 // the services send back.
 #include "adif/Adif.h"
 #include "adif/AdifText.h"
+#include "adif/UserFields.h"
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "logbook/DateTVK.h"
@@ -41,11 +42,6 @@ void dateFields(Rec &r, const QString &sql)
 bool hasBand(const QString &b) { return !b.isEmpty() && b != QLatin1String("??"); }
 QString mhz(double kHz) { return QString::fromLatin1(rules::mhzText(kHz)); }
 
-QString userFieldOf(const QsoClass &q, int n)
-{
-    return n == 1 ? q.user_1 : n == 2 ? q.user_2 : n == 3 ? q.user_3 : q.user_4;
-}
-
 QString userFieldByColumn(const QsoClass &q, const QString &column)
 {
     if (column == QLatin1String("user_1")) return q.user_1;
@@ -65,10 +61,28 @@ void propagation(Rec &r, const QsoClass &q, const QStringList &map)
         return;
     }
     for (int n = 1; n <= 4 && n <= map.size(); ++n)
-        if (map.at(n - 1) == QLatin1String("prop_mode") && !userFieldOf(q, n).isEmpty()) {
-            r.field("prop_mode", userFieldOf(q, n));
+        if (map.at(n - 1) == QLatin1String("prop_mode") && !userField(q, n).isEmpty()) {
+            r.field("prop_mode", userField(q, n));
             return;
         }
+}
+
+// The ADIF mode of a logbook mode, with the logbook mode as submode where
+// they differ; a mode ADIF does not know stands as mode (and as submode too
+// when unknownAsSubmode).
+void modeAndSubmode(Rec &r, const QString &mode, common::MyFunctions &f, bool unknownAsSubmode)
+{
+    const auto m = f.logModeToAdifMode(mode);
+    if (m && *m == mode) {
+        r.spaced("mode", mode);
+    } else if (m) {
+        r.spaced("mode", *m);
+        r.spaced("submode", mode);
+    } else {
+        r.spaced("mode", mode);
+        if (unknownAsSubmode)
+            r.spaced("submode", mode);
+    }
 }
 
 void clublogDxcc(Rec &r, qint64 adif)
@@ -79,6 +93,24 @@ void clublogDxcc(Rec &r, qint64 adif)
         r.lit("<dxcc:1>0 ");
 }
 
+// What the logbook and the contest forms of a Club Log record share: call to dxcc.
+template <class Q>
+void clublogHead(Rec &r, const Q &q, const QString &sqlDateTime, const QString &rstRx, const QString &rstTx,
+                 common::MyFunctions &f)
+{
+    r.field("call", q.callsign);
+    dateFields(r, sqlDateTime);
+    if (hasBand(q.band)) r.field("band", q.band);
+    if (q.qrg > 0) r.field("freq", mhz(q.qrg));
+    if (q.mode.size() >= 2) {
+        const auto m = f.logModeToAdifMode(q.mode);
+        r.field("mode", m ? *m : q.mode);
+    }
+    if (!rstRx.isEmpty()) r.field("rst_rcvd", rstRx);
+    if (!rstTx.isEmpty()) r.field("rst_sent", rstTx);
+    clublogDxcc(r, q.adif);
+}
+
 } // namespace
 
 QString Adif::makeOneClublogRecord(const QsoClass *qso)
@@ -87,17 +119,7 @@ QString Adif::makeOneClublogRecord(const QsoClass *qso)
         return emptyText();
     const QsoClass &q = *qso;
     Rec r;
-    r.field("call", q.callsign);
-    dateFields(r, q.sqlDateTime);
-    if (hasBand(q.band)) r.field("band", q.band);
-    if (q.qrg > 0) r.field("freq", mhz(q.qrg));
-    if (q.mode.size() >= 2) {
-        const auto m = m_myFucs->logModeToAdifMode(q.mode);
-        r.field("mode", m ? *m : q.mode);
-    }
-    if (!q.rstrx.isEmpty()) r.field("rst_rcvd", q.rstrx);
-    if (!q.rsttx.isEmpty()) r.field("rst_sent", q.rsttx);
-    clublogDxcc(r, q.adif);
+    clublogHead(r, q, q.sqlDateTime, q.rstrx, q.rsttx, *m_myFucs);
     const bool paper = q.qsl == QLatin1String("X") || q.qsl == QLatin1String("R") || q.qsl == QLatin1String("G");
     r.lit(paper ? "<qsl_rcvd:1>Y " : "<qsl_rcvd:1>N ");
     r.lit(q.lotwqsl == QLatin1String("X") ? "<lotw_qsl_rcvd:1>Y " : "<lotw_qsl_rcvd:1>N ");
@@ -119,17 +141,7 @@ QString Adif::makeOneClublogRecordFromContest(const ContestAdifQso *qso)
         return emptyText();
     const ContestAdifQso &q = *qso;
     Rec r;
-    r.field("call", q.callsign);
-    dateFields(r, logbook::sqlDateTime(q.dateTime));
-    if (hasBand(q.band)) r.field("band", q.band);
-    if (q.qrg > 0) r.field("freq", mhz(q.qrg));
-    if (q.mode.size() >= 2) {
-        const auto m = m_myFucs->logModeToAdifMode(q.mode);
-        r.field("mode", m ? *m : q.mode);
-    }
-    if (!q.rstRx.isEmpty()) r.field("rst_rcvd", q.rstRx);
-    if (!q.rstTx.isEmpty()) r.field("rst_sent", q.rstTx);
-    clublogDxcc(r, q.adif);
+    clublogHead(r, q, logbook::sqlDateTime(q.dateTime), q.rstRx, q.rstTx, *m_myFucs);
     if (q.locator.size() >= 4) r.field("gridsquare", q.locator);
     r.lit("<eor>\r\n");
     return r.text();
@@ -153,17 +165,8 @@ QString Adif::makeOneLotwRecord(const QsoClass &q)
     dateFields(r, q.sqlDateTime);
     if (q.qrg > 0) r.field("freq", mhz(q.qrg));
     if (hasBand(q.band)) r.field("band", q.band);
-    if (q.mode.size() >= 2) {
-        const auto m = fucs.logModeToAdifMode(q.mode);
-        if (m && *m == q.mode) {
-            r.spaced("mode", q.mode);
-        } else if (m) {
-            r.spaced("mode", *m);
-            r.spaced("submode", q.mode);
-        } else {
-            r.spaced("mode", q.mode);
-        }
-    }
+    if (q.mode.size() >= 2)
+        modeAndSubmode(r, q.mode, fucs, false);
     propagation(r, q, map);
     r.lit("<eor>\n");
     return r.text();
@@ -204,7 +207,7 @@ QString Adif::makeADIF4eQSLfromQSO(const QsoClass &q, const QString &note, const
     QString message = note;
     for (int n = 1; n <= 4 && n <= targetIndexes.size(); ++n)
         if (targetIndexes.at(n - 1) == 23)
-            message = userFieldOf(q, n);
+            message = userField(q, n);
     if (message.size() >= 2) r.field("qslmsg", message);
     propagation(r, q, map);
     r.lit("  <eor>\r\n");
@@ -231,18 +234,8 @@ QString Adif::makeGlobalQslAdifFile(const QsoList &qsos)
         }
         if (hasBand(q.band)) r.spaced("band", q.band);
         if (q.qrg > 0) r.spaced("freq", mhz(q.qrg));
-        if (q.mode.size() >= 2) {
-            const auto m = fucs.logModeToAdifMode(q.mode);
-            if (m && *m == q.mode) {
-                r.spaced("mode", q.mode);
-            } else if (m) {
-                r.spaced("mode", *m);
-                r.spaced("submode", q.mode);
-            } else {
-                r.spaced("mode", q.mode);
-                r.spaced("submode", q.mode);
-            }
-        }
+        if (q.mode.size() >= 2)
+            modeAndSubmode(r, q.mode, fucs, true);
         if (!q.rsttx.isEmpty()) r.spaced("rst_sent", q.rsttx);
         const bool paper = q.qsl == QLatin1String("X") || q.qsl == QLatin1String("R") || q.qsl == QLatin1String("G");
         r.lit(paper ? " <qsl_rcvd:1>Y" : " <qsl_rcvd:1>N");

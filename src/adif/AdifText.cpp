@@ -193,26 +193,29 @@ qint64 leadingInt(std::string_view s)
     return v;
 }
 
-double leadingDouble(const QString &s)
+// The first 63 characters of s as ASCII ('?' for anything else), for the number readers.
+namespace {
+std::string_view asciiHead(const QString &s, char (&buf)[64])
 {
-    char buf[64];
     const qsizetype n = std::min<qsizetype>(s.size(), 63);
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s.at(i).unicode();
         buf[i] = c < 0x80 ? char(c) : '?';
     }
-    return leadingDouble(std::string_view(buf, size_t(n)));
+    return std::string_view(buf, size_t(n));
+}
+} // namespace
+
+double leadingDouble(const QString &s)
+{
+    char buf[64];
+    return leadingDouble(asciiHead(s, buf));
 }
 
 qint64 leadingInt(const QString &s)
 {
     char buf[64];
-    const qsizetype n = std::min<qsizetype>(s.size(), 63);
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s.at(i).unicode();
-        buf[i] = c < 0x80 ? char(c) : '?';
-    }
-    return leadingInt(std::string_view(buf, size_t(n)));
+    return leadingInt(asciiHead(s, buf));
 }
 
 // Whether the process time zone is UTC all year. Local-time conversions take

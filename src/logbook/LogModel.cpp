@@ -282,6 +282,29 @@ void applyLetterRule(QsoClass &q, bool realTime, bool listRule)
 
 QVariant listObject(const QsoList &list) { return QVariant::fromValue(list); }
 
+// Tells the windows and the LAN peers that a QSO changed; pair is {old, new}.
+void postQsoChanged(const QsoList &pair)
+{
+    post(notif::LogDataChanged);
+    post(notif::TcpInfoQsoChanged, listObject(pair));
+}
+
+// One update statement on the write queue; a failure is logged with the statement.
+bool execLogbookUpdate(LogModel &model, const QString &statement, const QVariantList &values, const char *what,
+                       const char *statementLabel)
+{
+    bool ok = false;
+    model.writeJob([&](sql::Connection &db) {
+        ok = db.exec(statement, values);
+        if (!ok) {
+            qWarning("Error while updating %s: %s", what, qPrintable(db.errorMessage()));
+            qWarning("Error: %s", qPrintable(db.errorMessage()));
+            qWarning("%s: %s", statementLabel, qPrintable(statement));
+        }
+    });
+    return ok;
+}
+
 } // namespace
 
 // ----- services -----
@@ -415,6 +438,34 @@ void LogModel::clublogPrefsChanged()
 
 // ----- connections -----
 
+namespace {
+struct OpenMessages {
+    const char *failed, *retrying, *failedAgain, *retried;
+};
+
+// Opens the logbook file, once more after a short pause when another process holds it.
+bool openWithRetry(sql::Connection &db, const QString &path, sql::Connection::Mode mode, const OpenMessages &m)
+{
+    if (db.open(path, mode))
+        return true;
+    qWarning("%s: %i", m.failed, db.lastResult());
+    QThread::msleep(100);
+    qInfo("%s", m.retrying);
+    if (!db.open(path, mode)) {
+        qWarning("%s: %i", m.failedAgain, db.lastResult());
+        return false;
+    }
+    qInfo("%s", m.retried);
+    return true;
+}
+
+void setUpConnection(sql::Connection &db, bool wal)
+{
+    sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+    db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+}
+} // namespace
+
 sql::Connection LogModel::openDB()
 {
     sql::Connection db;
@@ -426,19 +477,13 @@ sql::Connection LogModel::openDB()
     }
     if (!gate().enterRead())
         return db;
-    if (!db.open(m_path, sql::Connection::Mode::ReadOnly)) {
-        qWarning("Failed to open logbook for reading: %i", db.lastResult());
-        QThread::msleep(100);
-        qInfo("Second try:");
-        if (!db.open(m_path, sql::Connection::Mode::ReadOnly)) {
-            qWarning("Failed again to open logbook for reading: %i", db.lastResult());
-            gate().leaveRead();
-            return db;
-        }
-        qInfo("Second try successful");
+    static const OpenMessages messages{"Failed to open logbook for reading", "Second try:",
+                                       "Failed again to open logbook for reading", "Second try successful"};
+    if (!openWithRetry(db, m_path, sql::Connection::Mode::ReadOnly, messages)) {
+        gate().leaveRead();
+        return db;
     }
-    sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
-    db.exec(m_wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+    setUpConnection(db, m_wal);
     return db;
 }
 
@@ -459,19 +504,13 @@ sql::Connection LogModel::openDBforWrite()
     }
     if (!gate().enterWrite(m_wal))
         return db;
-    if (!db.open(m_path, sql::Connection::Mode::ReadWrite)) {
-        qWarning("Failed to open logbook for writing:: %i", db.lastResult());
-        QThread::msleep(100);
-        qInfo("Second try to write:");
-        if (!db.open(m_path, sql::Connection::Mode::ReadWrite)) {
-            qWarning("Failed again to open logbook for writing: %i", db.lastResult());
-            gate().leaveWrite();
-            return db;
-        }
-        qInfo("Second write try successful");
+    static const OpenMessages messages{"Failed to open logbook for writing:", "Second try to write:",
+                                       "Failed again to open logbook for writing", "Second write try successful"};
+    if (!openWithRetry(db, m_path, sql::Connection::Mode::ReadWrite, messages)) {
+        gate().leaveWrite();
+        return db;
     }
-    sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
-    db.exec(m_wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+    setUpConnection(db, m_wal);
     // Room for a whole list save, so pages are not spilled (and synced) mid-transaction.
     db.exec(QStringLiteral("pragma cache_size = -32768"));
     return db;
@@ -528,8 +567,7 @@ void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
             return;
         sql::Connection db;
         if (db.open(path, sql::Connection::Mode::ReadWrite)) {
-            sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
-            db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+            setUpConnection(db, wal);
             fn(db);
             db.close();
             bumpWriteGeneration();
@@ -870,8 +908,7 @@ bool LogModel::updateQSO(const QsoClass &oldQso, const QsoClass &newQso)
         auto backend = LogbookServices::syncedBackend();
         if (!backend || !backend->updateQSO(oldQso, newQso))
             return false;
-        post(notif::LogDataChanged);
-        post(notif::TcpInfoQsoChanged, listObject({oldQso, newQso}));
+        postQsoChanged({oldQso, newQso});
         return true;
     }
     static const QString statement = QStringLiteral(
@@ -888,23 +925,12 @@ bool LogModel::updateQSO(const QsoClass &oldQso, const QsoClass &newQso)
         plain(q.satMode), plain(q.satRxBand), plain(q.power), q.adif, encoded(q.name), encoded(q.qth),
         plain(q.prefix), encoded(q.county), encoded(q.user_1), encoded(q.user_2), encoded(q.user_3),
         encoded(q.user_4), plain(q.credits), plain(q.iotaCredits), q.rowid};
-    bool ok = false;
-    writeJob([&](sql::Connection &db) {
-        ok = db.exec(statement, values);
-        if (!ok) {
-            qWarning("Error while updating logbook: %s", qPrintable(db.errorMessage()));
-            qWarning("Error: %s", qPrintable(db.errorMessage()));
-            qWarning("Query: %s", qPrintable(statement));
-        }
-    });
+    const bool ok = execLogbookUpdate(*this, statement, values, "logbook", "Query");
     upkeep(oldQso);
     upkeep(newQso);
     if (ok) {
         const QsoList pair{oldQso, newQso};
-        platform::runOnMain([pair] {
-            post(notif::LogDataChanged);
-            post(notif::TcpInfoQsoChanged, listObject(pair));
-        });
+        platform::runOnMain([pair] { postQsoChanged(pair); });
     }
     return ok;
 }
@@ -916,8 +942,7 @@ bool LogModel::updateQsoRecord(const QsoClass &record, const QsoClass &newQso)
         if (!backend)
             return false;
         backend->updateQsoRecord(record, newQso);
-        post(notif::LogDataChanged);
-        post(notif::TcpInfoQsoChanged, listObject({record, newQso}));
+        postQsoChanged({record, newQso});
         return true;
     }
     static const QString statement = QStringLiteral(
@@ -930,22 +955,11 @@ bool LogModel::updateQsoRecord(const QsoClass &record, const QsoClass &newQso)
         plain(q.state), encoded(q.note), plain(q.locator), encoded(q.manager), plain(q.qslInDate),
         plain(q.qslOutDate), plain(q.iota), plain(q.power), encoded(q.name), encoded(q.qth), encoded(q.county),
         encoded(q.user_1), encoded(q.user_2), encoded(q.user_3), encoded(q.user_4), record.rowid};
-    bool ok = false;
-    writeJob([&](sql::Connection &db) {
-        ok = db.exec(statement, values);
-        if (!ok) {
-            qWarning("Error while updating logbook: %s", qPrintable(db.errorMessage()));
-            qWarning("Error: %s", qPrintable(db.errorMessage()));
-            qWarning("Query: %s", qPrintable(statement));
-        }
-    });
+    const bool ok = execLogbookUpdate(*this, statement, values, "logbook", "Query");
     upkeep(newQso);
     if (ok) {
         const QsoList pair{record, newQso};
-        platform::runOnMain([pair] {
-            post(notif::LogDataChanged);
-            post(notif::TcpInfoQsoChanged, listObject(pair));
-        });
+        platform::runOnMain([pair] { postQsoChanged(pair); });
     }
     return ok;
 }
@@ -966,16 +980,7 @@ bool LogModel::updateLogbookField(const QString &column, const QsoClass &qso, co
     }
     const QString statement = QStringLiteral("update logbook set %1=? where id=?").arg(column);
     const QString stored = isEncodedColumn(column) ? encoded(value) : (value.isNull() ? QLatin1String("") : value);
-    bool ok = false;
-    writeJob([&](sql::Connection &db) {
-        ok = db.exec(statement, {stored, qso.rowid});
-        if (!ok) {
-            qWarning("Error while updating field in logbook: %s", qPrintable(db.errorMessage()));
-            qWarning("Error: %s", qPrintable(db.errorMessage()));
-            qWarning("exe: %s", qPrintable(statement));
-        }
-    });
-    return ok;
+    return execLogbookUpdate(*this, statement, {stored, qso.rowid}, "field in logbook", "exe");
 }
 
 } // namespace tvk::logbook

@@ -322,6 +322,8 @@ private:
     QDateTime now() const;
     void dropUserLists();
     QString computeCombined(qint64 adif, const QString &main);
+    // The 60 m or satellite group of an entity from dxlist; computed and stored when missing.
+    QString groupInfoString(qint64 adif, bool satellite);
     QList<DxEntity> listing(int variant);
     void runOpeningSequence();
     QString credentialAccount(bool create);

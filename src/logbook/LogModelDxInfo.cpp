@@ -138,39 +138,27 @@ QString LogModel::getDxInfoString(qint64 key, bool threeOnly)
     return info;
 }
 
-QString LogModel::getDxInfoString60mOnly(qint64 adif)
+QString LogModel::groupInfoString(qint64 adif, bool satellite)
 {
     const qint64 n = std::abs(adif);
     if (n < 1 || n > 599)
         return QStringLiteral("...");
-    QString s = getDxInfoString(n + 1000, true);
+    const qint64 key = n + (satellite ? 2000 : 1000);
+    QString s = getDxInfoString(key, true);
     if (s.size() < 3) {
-        s = calcDxInfoString60mOnly(n);
+        s = satellite ? calcDxInfoStringSatOnly(n) : calcDxInfoString60mOnly(n);
         QsoClass c;
-        c.adif = n + 1000;
-        c.dxcc = key60Text(n);
+        c.adif = key;
+        c.dxcc = satellite ? keySatText(n) : key60Text(n);
         c.note = s;
         saveDxInfoStrings({c});
     }
     return s;
 }
 
-QString LogModel::getDxInfoStringSatOnly(qint64 adif)
-{
-    const qint64 n = std::abs(adif);
-    if (n < 1 || n > 599)
-        return QStringLiteral("...");
-    QString s = getDxInfoString(n + 2000, true);
-    if (s.size() < 3) {
-        s = calcDxInfoStringSatOnly(n);
-        QsoClass c;
-        c.adif = n + 2000;
-        c.dxcc = keySatText(n);
-        c.note = s;
-        saveDxInfoStrings({c});
-    }
-    return s;
-}
+QString LogModel::getDxInfoString60mOnly(qint64 adif) { return groupInfoString(adif, false); }
+
+QString LogModel::getDxInfoStringSatOnly(qint64 adif) { return groupInfoString(adif, true); }
 
 QString LogModel::computeCombined(qint64 adif, const QString &main)
 {

@@ -104,17 +104,62 @@ double parseQrg(const QString &text, bool *ok)
     return good ? v : 0.0;
 }
 
+bool locatorAcceptable(const QString &locator)
+{
+    return locator.isEmpty() || MyCommonFucs::locatorIsValid8(locator);
+}
+
+QString satelliteName(const QString &title)
+{
+    const qsizetype comma = title.indexOf(QLatin1Char(','));
+    return comma < 0 ? title : title.left(comma);
+}
+
+void userFields(logbook::LogModel &log, QStringList *labels, QList<bool> *isVucc)
+{
+    for (int n = 1; n <= 4; ++n) {
+        labels->append(log.getUserFieldNameForNumber(n));
+        // Index 17 of the user-field targets is VUCC_GRIDS, which Club Log holds.
+        isVucc->append(log.getUserFieldAdifIdxForNumber(n) == 17);
+    }
+}
+
+QStringList stateMenu(reference::DXCCModel &dx, qint64 adif)
+{
+    const QString key = provinceListKey(adif);
+    return key.isEmpty() ? QStringList() : dx.getProvincesForDxcc(key);
+}
+
+QStringList countyList(reference::DXCCModel &dx, qint64 adif, const QString &state, bool *offered)
+{
+    *offered = false;
+    if ((adif == 6 || adif == 110 || adif == 291) && state.size() == 2) {
+        *offered = true;
+        return dx.getAllCountiesForState(state);
+    }
+    if (adif == 339 || adif == 177 || adif == 192) {
+        *offered = true;
+        return dx.getAllJccCountiesForState_2(state);
+    }
+    return {};
+}
+
+QrgEdit endQrgEditing(common::MyFunctions &fucs, const QString &text)
+{
+    QrgEdit e;
+    e.kHz = parseQrg(text, &e.ok);
+    e.band = fucs.qrg2mBand(e.kHz);
+    e.text = e.ok ? formatQrg(e.kHz) : QStringLiteral("????");
+    return e;
+}
+
 } // namespace EditLists
 
 QsoEditModel::QsoEditModel(logbook::LogModel &log, reference::DXCCModel &dx, common::MyFunctions &fucs,
                            const QList<logbook::SatelliteInfo> &satellites)
     : m_log(log), m_dx(dx), m_fucs(fucs), m_satTitles(EditLists::satelliteTitles(satellites))
 {
-    for (int n = 1; n <= 4; ++n) {
-        m_userLabels.append(m_log.getUserFieldNameForNumber(n));
-        // Index 17 of the user-field targets is VUCC_GRIDS, which Club Log holds.
-        m_userIsVucc.append(m_log.getUserFieldAdifIdxForNumber(n) == 17);
-    }
+    EditLists::userFields(m_log, &m_userLabels, &m_userIsVucc);
 }
 
 void QsoEditModel::setQsoToEdit(const QsoClass &q)
@@ -209,11 +254,10 @@ void QsoEditModel::textDidEndEditing(EditField f)
         checkForValidOps();
         break;
     case EditField::Frequency: {
-        bool ok = false;
-        const double v = EditLists::parseQrg(t, &ok);
-        m_band = m_fucs.qrg2mBand(v);
+        const EditLists::QrgEdit e = EditLists::endQrgEditing(m_fucs, t);
+        m_band = e.band;
         m_qrgWarning = m_band == QLatin1String("??");
-        t = ok ? EditLists::formatQrg(v) : QStringLiteral("????");
+        t = e.text;
         break;
     }
     case EditField::State: fillCountyPopup(); break;
@@ -225,8 +269,7 @@ bool QsoEditModel::textShouldEndEditing(EditField f) const
 {
     if (f != EditField::Locator)
         return true;
-    const QString loc = m_text.value(EditField::Locator);
-    return loc.isEmpty() || MyCommonFucs::locatorIsValid8(loc);
+    return EditLists::locatorAcceptable(m_text.value(EditField::Locator));
 }
 
 void QsoEditModel::pickerDateChanged(const QDateTime &date)
@@ -296,11 +339,7 @@ void QsoEditModel::checkForValidOps()
     m_entityTouched = true;
 }
 
-void QsoEditModel::fillStateMenu()
-{
-    const QString key = EditLists::provinceListKey(m_cntry.adif);
-    m_stateMenu = key.isEmpty() ? QStringList() : m_dx.getProvincesForDxcc(key);
-}
+void QsoEditModel::fillStateMenu() { m_stateMenu = EditLists::stateMenu(m_dx, m_cntry.adif); }
 
 void QsoEditModel::fillCountyPopup()
 {
@@ -310,16 +349,15 @@ void QsoEditModel::fillCountyPopup()
     const qint64 adif = m_cntry.adif;
     if (adif == 0)
         return;
-    const QString state = m_text.value(EditField::State);
     const QString county = m_qso.county;
-    if ((adif == 6 || adif == 110 || adif == 291) && state.size() == 2) {
-        m_countyVisible = true;
-        m_countyItems = m_dx.getAllCountiesForState(state);
+    m_countyItems = EditLists::countyList(m_dx, adif, m_text.value(EditField::State), &m_countyVisible);
+    if (!m_countyVisible)
+        return;
+    if (adif == 6 || adif == 110 || adif == 291) {
         const qsizetype i = m_countyItems.indexOf(county);
         m_countyIndex = i < 0 ? 0 : int(i);
-    } else if (adif == 339 || adif == 177 || adif == 192) {
-        m_countyVisible = true;
-        m_countyItems = m_dx.getAllJccCountiesForState_2(state);
+    } else {
+        // JCC/JCG titles read "number - name".
         for (int i = 0; i < m_countyItems.size() && !county.isEmpty(); ++i)
             if (m_countyItems[i].startsWith(county + QStringLiteral(" - "))) {
                 m_countyIndex = i;
@@ -390,9 +428,7 @@ QsoClass QsoEditModel::editedQso() const
         if (m_satIndex <= 0) {
             q.satName = q.satRxBand = q.satMode = QLatin1String("");
         } else {
-            const QString title = m_satTitles.value(m_satIndex);
-            const qsizetype comma = title.indexOf(QLatin1Char(','));
-            q.satName = comma < 0 ? title : title.left(comma);
+            q.satName = EditLists::satelliteName(m_satTitles.value(m_satIndex));
             q.satRxBand = m_satRxBand;
             q.satMode = t(EditField::SatMode);
         }

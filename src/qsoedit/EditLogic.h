@@ -48,6 +48,24 @@ QString defaultReport(const QString &mode);
 // The user's frequency form ("#,##0.0" in kHz) and its reader (0 when not a number).
 QString formatQrg(double kHz);
 double parseQrg(const QString &text, bool *ok = nullptr);
+// A locator field may be left when empty or a valid 2 to 8 character locator.
+bool locatorAcceptable(const QString &locator);
+// The satellite name of a pop-up title ("short, long" -> "short").
+QString satelliteName(const QString &title);
+// The titles of the four user fields and whether each one stores VUCC grids.
+void userFields(logbook::LogModel &log, QStringList *labels, QList<bool> *isVucc);
+// The state menu of an entity (empty: the entity has no list).
+QStringList stateMenu(reference::DXCCModel &dx, qint64 adif);
+// The county list of an entity and state; *offered is false when the entity has none.
+QStringList countyList(reference::DXCCModel &dx, qint64 adif, const QString &state, bool *offered);
+// The frequency field left by the operator: its band ("??" when none) and the text it now shows.
+struct QrgEdit {
+    double kHz = 0.0;
+    bool ok = false;
+    QString band;
+    QString text;
+};
+QrgEdit endQrgEditing(common::MyFunctions &fucs, const QString &text);
 } // namespace EditLists
 
 enum class EditField {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationNames.h"
@@ -20,10 +19,7 @@ MultiQsoEditModel::MultiQsoEditModel(logbook::LogModel &log, reference::DXCCMode
                                      const QList<logbook::SatelliteInfo> &satellites)
     : m_log(log), m_dx(dx), m_fucs(fucs), m_satTitles(EditLists::satelliteTitles(satellites))
 {
-    for (int n = 1; n <= 4; ++n) {
-        m_userLabels.append(m_log.getUserFieldNameForNumber(n));
-        m_userIsVucc.append(m_log.getUserFieldAdifIdxForNumber(n) == 17);
-    }
+    EditLists::userFields(m_log, &m_userLabels, &m_userIsVucc);
 }
 
 void MultiQsoEditModel::setQsosToEdit(const QsoList &qsos)
@@ -74,17 +70,16 @@ void MultiQsoEditModel::textDidEndEditing(MultiField f)
         QString &t = m_text[f];
         // Only a value of 501 kHz or more counts as an edit; text that does not
         // read as a number counts by its leading whole number.
-        bool ok = false;
-        const double v = EditLists::parseQrg(t, &ok);
+        const EditLists::QrgEdit e = EditLists::endQrgEditing(m_fucs, t);
         static const QRegularExpression leading(QStringLiteral("^\\s*[+-]?\\d+"));
         const auto m = leading.match(t);
-        const double whole = ok ? v : (m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0);
+        const double whole = e.ok ? e.kHz : (m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0);
         if (whole < 501.0)
             return;
         m_frequencyChanged = true;
-        m_band = m_fucs.qrg2mBand(v);
+        m_band = e.band;
         m_qrgWarning = m_band == QLatin1String("??");
-        t = ok ? EditLists::formatQrg(v) : QStringLiteral("????");
+        t = e.text;
         break;
     }
     case MultiField::Mode: m_modeChanged = true; break;
@@ -105,8 +100,7 @@ bool MultiQsoEditModel::textShouldEndEditing(MultiField f) const
 {
     if (f != MultiField::Locator)
         return true;
-    const QString loc = m_text.value(f);
-    return loc.isEmpty() || common::MyCommonFucs::locatorIsValid8(loc);
+    return EditLists::locatorAcceptable(m_text.value(f));
 }
 
 void MultiQsoEditModel::menuStateAction(const QString &title)
@@ -133,9 +127,7 @@ void MultiQsoEditModel::popSatRxBandChanged(const QString &band)
 
 void MultiQsoEditModel::fillStateMenu()
 {
-    const qint64 adif = m_qsos.isEmpty() ? 0 : std::llabs(m_qsos.first().adif);
-    const QString key = EditLists::provinceListKey(adif);
-    m_stateMenu = key.isEmpty() ? QStringList() : m_dx.getProvincesForDxcc(key);
+    m_stateMenu = EditLists::stateMenu(m_dx, m_qsos.isEmpty() ? 0 : std::llabs(m_qsos.first().adif));
 }
 
 void MultiQsoEditModel::fillCountyPopup()
@@ -145,15 +137,8 @@ void MultiQsoEditModel::fillCountyPopup()
     m_countyIndex = 0;
     if (m_qsos.isEmpty())
         return;
-    const qint64 adif = std::llabs(m_qsos.first().adif);
-    const QString state = m_text.value(MultiField::State);
-    if ((adif == 6 || adif == 291 || adif == 110) && state.size() == 2) {
-        m_countyEnabled = true;
-        m_countyItems = m_dx.getAllCountiesForState(state);
-    } else if (adif == 177 || adif == 339 || adif == 192) {
-        m_countyEnabled = true;
-        m_countyItems = m_dx.getAllJccCountiesForState_2(state);
-    }
+    m_countyItems = EditLists::countyList(m_dx, std::llabs(m_qsos.first().adif), m_text.value(MultiField::State),
+                                          &m_countyEnabled);
 }
 
 QsoList MultiQsoEditModel::editedQsos(QsoList *dxccsToUpdate, QList<bool> *clublogRequeue) const
@@ -208,9 +193,7 @@ QsoList MultiQsoEditModel::editedQsos(QsoList *dxccsToUpdate, QList<bool> *clubl
             if (m_satIndex <= 0) {
                 q.satName = q.satMode = q.satRxBand = QLatin1String("");
             } else {
-                const QString title = m_satTitles.value(m_satIndex);
-                const qsizetype comma = title.indexOf(QLatin1Char(','));
-                q.satName = comma < 0 ? title : title.left(comma);
+                q.satName = EditLists::satelliteName(m_satTitles.value(m_satIndex));
                 q.satMode = t(MultiField::SatMode);
                 q.satRxBand = m_satRxBand;
             }

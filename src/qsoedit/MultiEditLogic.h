@@ -8,23 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "logbook/QsoClass.h"
-#include "logbook/SatelliteInfo.h"
-
-namespace tvk::logbook {
-class LogModel;
-}
-namespace tvk::reference {
-class DXCCModel;
-}
-namespace tvk::common {
-class MyFunctions;
-}
+#include "qsoedit/EditLogic.h"
 
 namespace tvk::qsoedit {
-
-using logbook::QsoClass;
-using logbook::QsoList;
 
 enum class MultiField {
     Frequency, Mode, RstTx, RstRx, Power, State, Note, SatMode,

@@ -95,6 +95,22 @@ struct AreaRow {
     const char *locator;
 };
 
+// Call areas 0-9 take their row; a higher area has no zones and a fallback locator.
+void applyAreaRow(const AreaRow (&rows)[10], int area, const char *otherLocator, CountryClass &c)
+{
+    if (area < 0)
+        return;
+    if (area > 9) {
+        c.cq = 0;
+        c.itu = 0;
+        c.locator = QString::fromLatin1(otherLocator);
+        return;
+    }
+    c.cq = rows[area].cq;
+    c.itu = rows[area].itu;
+    c.locator = QString::fromLatin1(rows[area].locator);
+}
+
 // Own exception file: a property list array of [call, adif, start, end].
 QVector<CallException> readOwnExceptionFile(const QString &path)
 {
@@ -527,17 +543,7 @@ void DXCCModel::getWallData(const QString &, int area, CountryClass &c) const
     static const AreaRow rows[10] = {{4, 7, "EM08AA"}, {5, 8, "FN65AA"}, {5, 8, "FN20PS"}, {5, 8, "FM19MA"},
                                      {5, 8, "EM85AA"}, {4, 7, "EM12PO"}, {3, 6, "CM98HF"}, {3, 6, "DM39MA"},
                                      {4, 8, "EN82MA"}, {4, 8, "EN62MA"}};
-    if (area < 0)
-        return;
-    if (area > 9) {
-        c.cq = 0;
-        c.itu = 0;
-        c.locator = QStringLiteral("EM12PO");
-        return;
-    }
-    c.cq = rows[area].cq;
-    c.itu = rows[area].itu;
-    c.locator = QString::fromLatin1(rows[area].locator);
+    applyAreaRow(rows, area, "EM12PO", c);
 }
 
 void DXCCModel::getVEallData(const QString &base, int area, CountryClass &c) const
@@ -561,17 +567,7 @@ void DXCCModel::getVEallData(const QString &base, int area, CountryClass &c) con
     static const AreaRow rows[10] = {{0, 0, ""},       {5, 9, "FN84FO"}, {5, 4, "FN35EL"}, {4, 4, "EO70BK"},
                                      {4, 3, "EO13JL"}, {5, 3, "DO61RX"}, {4, 2, "DO33HJ"}, {3, 2, "CO81HU"},
                                      {1, 2, "CP74KG"}, {5, 9, "FN65QV"}};
-    if (area < 0)
-        return;
-    if (area > 9) {
-        c.cq = 0;
-        c.itu = 0;
-        c.locator = QStringLiteral("EO22QD");
-        return;
-    }
-    c.cq = rows[area].cq;
-    c.itu = rows[area].itu;
-    c.locator = QString::fromLatin1(rows[area].locator);
+    applyAreaRow(rows, area, "EO22QD", c);
 }
 
 void DXCCModel::getVKallData(const QString &, int area, CountryClass &c) const

@@ -1,9 +1,7 @@
 #include "adif/ui/WinImportAdif_Controller.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -34,7 +32,7 @@ const char *const kOverwriteTitles[23] = {
 } // namespace
 
 WinImportAdif_Controller::WinImportAdif_Controller(bool importContestFile, QWidget *parent)
-    : QDialog(parent)
+    : ImportDialog(parent)
     , m_importContestFile(importContestFile)
     , m_myLog(std::make_unique<logbook::LogModel>())
 {
@@ -144,20 +142,6 @@ void WinImportAdif_Controller::requestFile()
         QTimer::singleShot(200, this, [this, path] { checkFileWithUrl(path); });
     });
     dlg->open();
-}
-
-ImportSink WinImportAdif_Controller::sink()
-{
-    ImportSink s;
-    s.message = [this](const QString &t, MessageRole r) { addMessageWithText(t, r); };
-    s.progress = [this](qint64 v, qint64 max) {
-        m_progbar->setVisible(true);
-        m_progbar->setMaximum(int(qMin<qint64>(max, INT_MAX)));
-        m_progbar->setValue(int(qMin<qint64>(v, INT_MAX)));
-    };
-    // The run stays on this thread; let the window redraw, not take clicks.
-    s.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10); };
-    return s;
 }
 
 void WinImportAdif_Controller::checkFileWithUrl(const QString &path)
@@ -296,21 +280,6 @@ void WinImportAdif_Controller::comboPowerChanged()
 void WinImportAdif_Controller::popQsoDateChanged()
 {
     defaults().setInteger(QStringLiteral("AdifPreferQsoDate"), m_popQsoDate->currentIndex());
-}
-
-void WinImportAdif_Controller::closeEvent(QCloseEvent *e)
-{
-    if (m_running) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
-}
-
-void WinImportAdif_Controller::reject()
-{
-    if (!m_running)
-        QDialog::reject();
 }
 
 } // namespace tvk::adif

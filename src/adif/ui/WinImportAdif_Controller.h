@@ -8,17 +8,16 @@
 //   w->setAttribute(Qt::WA_DeleteOnClose);
 //   QObject::connect(w, &QDialog::finished, ...reload the log...);
 //   w->open();
-#include <QDialog>
 
 #include <array>
 #include <memory>
 
 #include "adif/AdifImport.h"
+#include "adif/ui/ImportDialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 
 namespace tvk::logbook {
@@ -27,9 +26,7 @@ class LogModel;
 
 namespace tvk::adif {
 
-class ImportMessageView;
-
-class WinImportAdif_Controller : public QDialog {
+class WinImportAdif_Controller : public ImportDialog {
 public:
     explicit WinImportAdif_Controller(bool importContestFile = false, QWidget *parent = nullptr);
     ~WinImportAdif_Controller() override;
@@ -55,24 +52,17 @@ public:
 
     // For tests: the controls.
     QPushButton *buttonImport() const { return m_buttonImport; }
-    ImportMessageView *textInfo() const { return m_textInfo; }
     QComboBox *comboPower() const { return m_comboPower; }
     QCheckBox *checkForDupes() const { return m_checkForDupes; }
     QCheckBox *checkUpdate() const { return m_checkUpdate; }
     bool running() const { return m_running; }
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
-    void reject() override;
-
 private:
     void showOverwriteSheet();
     void setBusy(bool busy);
     ImportOptions currentOptions() const;
-    ImportSink sink();
 
     bool m_importContestFile = false;
-    bool m_running = false;
     std::unique_ptr<logbook::LogModel> m_myLog;
     std::unique_ptr<LogModelImportStore> m_store;
     std::unique_ptr<AdifImportSession> m_session;
@@ -91,8 +81,6 @@ private:
     QComboBox *m_popColorCode = nullptr;
     QComboBox *m_popQsoDate = nullptr;
     QLineEdit *m_textAddToNote = nullptr;
-    QProgressBar *m_progbar = nullptr;
-    ImportMessageView *m_textInfo = nullptr;
 };
 
 } // namespace tvk::adif

@@ -1,8 +1,6 @@
 #include "adif/ui/WinImportTVL_Controller.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -18,7 +16,7 @@
 namespace tvk::adif {
 
 WinImportTVL_Controller::WinImportTVL_Controller(QWidget *parent)
-    : QDialog(parent)
+    : ImportDialog(parent)
     , m_myLog(std::make_unique<logbook::LogModel>())
 {
     setWindowTitle(tr("Import another logbook"));
@@ -57,19 +55,6 @@ WinImportTVL_Controller::WinImportTVL_Controller(QWidget *parent)
 }
 
 WinImportTVL_Controller::~WinImportTVL_Controller() = default;
-
-ImportSink WinImportTVL_Controller::sink()
-{
-    ImportSink s;
-    s.message = [this](const QString &t, MessageRole r) { m_textInfo->addMessageWithText(t, r); };
-    s.progress = [this](qint64 v, qint64 max) {
-        m_progbar->setVisible(true);
-        m_progbar->setMaximum(int(qMin<qint64>(max, INT_MAX)));
-        m_progbar->setValue(int(qMin<qint64>(v, INT_MAX)));
-    };
-    s.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10); };
-    return s;
-}
 
 void WinImportTVL_Controller::requestFile()
 {
@@ -120,21 +105,6 @@ void WinImportTVL_Controller::buttonFinishedPushed()
 {
     platform::UserDefaults::standard().setBool(QStringLiteral("ImportShowNewOnes_2"), m_checkShowNewOnes->isChecked());
     close();
-}
-
-void WinImportTVL_Controller::closeEvent(QCloseEvent *e)
-{
-    if (m_running) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
-}
-
-void WinImportTVL_Controller::reject()
-{
-    if (!m_running)
-        QDialog::reject();
 }
 
 } // namespace tvk::adif

@@ -7,14 +7,13 @@
 //   auto *w = new tvk::adif::WinImportTVL_Controller(parent);
 //   w->setAttribute(Qt::WA_DeleteOnClose);
 //   w->open();
-#include <QDialog>
 
 #include <memory>
 
 #include "adif/AdifImport.h"
+#include "adif/ui/ImportDialog.h"
 
 class QCheckBox;
-class QProgressBar;
 class QPushButton;
 
 namespace tvk::logbook {
@@ -23,9 +22,7 @@ class LogModel;
 
 namespace tvk::adif {
 
-class ImportMessageView;
-
-class WinImportTVL_Controller : public QDialog {
+class WinImportTVL_Controller : public ImportDialog {
 public:
     explicit WinImportTVL_Controller(QWidget *parent = nullptr);
     ~WinImportTVL_Controller() override;
@@ -37,15 +34,8 @@ public:
     void buttonFinishedPushed();
 
     QPushButton *buttonImport() const { return m_buttonImport; }
-    ImportMessageView *textInfo() const { return m_textInfo; }
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
-    void reject() override;
 
 private:
-    ImportSink sink();
-    bool m_running = false;
     std::unique_ptr<logbook::LogModel> m_myLog;
     std::unique_ptr<LogModelImportStore> m_store;
     std::unique_ptr<TavlImportSession> m_session;
@@ -53,8 +43,6 @@ private:
     QPushButton *m_buttonImport = nullptr;
     QPushButton *m_buttonFinished = nullptr;
     QCheckBox *m_checkShowNewOnes = nullptr;
-    QProgressBar *m_progbar = nullptr;
-    ImportMessageView *m_textInfo = nullptr;
 };
 
 } // namespace tvk::adif

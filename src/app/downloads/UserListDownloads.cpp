@@ -42,6 +42,17 @@ QString loadedText(qint64 entries, qint64 added)
     return tr("%1 entries (%2 added)").arg(entries).arg(added);
 }
 
+// A list download with the common size limit.
+DownloadResult fetchList(const QUrl &url, Expect expect, std::function<void(qint64, qint64)> progress)
+{
+    DownloadRequest req;
+    req.url = url;
+    req.expect = expect;
+    req.maxBytes = UserListDownloads::kMaxListBytes;
+    req.progress = std::move(progress);
+    return fetch(req);
+}
+
 bool writeAtomically(const QString &path, const QByteArray &data, QString *error)
 {
     if (path.isEmpty()) {
@@ -221,12 +232,8 @@ Alert UserListDownloads::loadLoTW()
 {
     const QString title = tr("Can't read LoTW users:");
     const qint64 before = numberOfLotwUsers();
-    DownloadRequest req;
-    req.url = endpointUrl(kLotwHostKey, kLotwPath);
-    req.expect = Expect::Text;
-    req.maxBytes = kMaxListBytes;
-    req.progress = progressFor(QStringLiteral("LoTW"));
-    const DownloadResult r = fetch(req);
+    const DownloadResult r =
+        fetchList(endpointUrl(kLotwHostKey, kLotwPath), Expect::Text, progressFor(QStringLiteral("LoTW")));
     if (!r.ok)
         return warning(title, r.error);
 
@@ -255,12 +262,8 @@ Alert UserListDownloads::loadLoTW()
 Alert UserListDownloads::loadEqslUsers()
 {
     const QString title = tr("Can't read eQSL user list:");
-    DownloadRequest req;
-    req.url = endpointUrl(kEqslHostKey, kEqslAgPath);
-    req.expect = Expect::Text;
-    req.maxBytes = kMaxListBytes;
-    req.progress = progressFor(QStringLiteral("eQSL"));
-    const DownloadResult r = fetch(req);
+    const DownloadResult r =
+        fetchList(endpointUrl(kEqslHostKey, kEqslAgPath), Expect::Text, progressFor(QStringLiteral("eQSL")));
     if (!r.ok)
         return warning(title, r.error);
     const qint64 before = numberOfEqslUsers();
@@ -316,12 +319,8 @@ Alert UserListDownloads::loadAllEqslUsers()
     const qint64 before = numberOfAllEqslUsers(&archiveError);
     if (!archiveError.isEmpty())
         qWarning("Error in menuLoadDataAllEqslUsers: %s", qPrintable(archiveError));
-    DownloadRequest req;
-    req.url = endpointUrl(kEqslHostKey, kEqslAllPath);
-    req.expect = Expect::Text;
-    req.maxBytes = kMaxListBytes;
-    req.progress = progressFor(QStringLiteral("eQSL members"));
-    const DownloadResult r = fetch(req);
+    const DownloadResult r =
+        fetchList(endpointUrl(kEqslHostKey, kEqslAllPath), Expect::Text, progressFor(QStringLiteral("eQSL members")));
     if (!r.ok)
         return warning(title, r.error);
     if (parseAllEqslData(r.body).isEmpty())
@@ -335,12 +334,8 @@ Alert UserListDownloads::loadAllEqslUsers()
 Alert UserListDownloads::loadClubJsonData()
 {
     const QString title = tr("Can't read Club Log users:");
-    DownloadRequest req;
-    req.url = endpointUrl(kClublogHostKey, kClublogUsersPath);
-    req.expect = Expect::Zip;
-    req.maxBytes = kMaxListBytes;
-    req.progress = progressFor(QStringLiteral("Club Log"));
-    const DownloadResult r = fetch(req);
+    const DownloadResult r = fetchList(endpointUrl(kClublogHostKey, kClublogUsersPath),
+                                       Expect::Zip, progressFor(QStringLiteral("Club Log")));
     if (!r.ok)
         return warning(title, r.error);
     QString error;
@@ -415,12 +410,8 @@ Alert UserListDownloads::loadClubScpData()
 {
     using reference::ClublogDxStuff;
     const QString title = tr("Loading SCP data:");
-    DownloadRequest req;
-    req.url = QUrl(platform::UserDefaults::standard().stringForKey(ClublogDxStuff::kScpUrlKey));
-    req.expect = Expect::Gzip;
-    req.maxBytes = kMaxListBytes;
-    req.progress = progressFor(QStringLiteral("SCP"));
-    const DownloadResult r = fetch(req);
+    const QUrl url(platform::UserDefaults::standard().stringForKey(ClublogDxStuff::kScpUrlKey));
+    const DownloadResult r = fetchList(url, Expect::Gzip, progressFor(QStringLiteral("SCP")));
     if (!r.ok) {
         qWarning("SCP download: %s", qPrintable(r.error));
         return warning(title, tr("Can't read SCP data!"));
@@ -431,12 +422,8 @@ Alert UserListDownloads::loadClubScpData()
 
 Alert UserListDownloads::loadMasterScp()
 {
-    DownloadRequest req;
-    req.url = endpointUrl(kMasterScpHostKey, kMasterScpPath);
-    req.expect = Expect::Text;
-    req.maxBytes = kMaxListBytes;
-    req.progress = progressFor(QStringLiteral("SCP"));
-    const DownloadResult r = fetch(req);
+    const DownloadResult r =
+        fetchList(endpointUrl(kMasterScpHostKey, kMasterScpPath), Expect::Text, progressFor(QStringLiteral("SCP")));
     if (!r.ok)
         return warning(tr("Can't read SCP data:"), r.error);
     return processMasterScp(r.body);

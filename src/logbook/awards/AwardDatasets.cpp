@@ -131,6 +131,37 @@ bool isPaper(const QString &qsl) { return qsl == u"X" || qsl == u"R" || qsl == u
 bool isCw(const QString &m) { return m == u"CW" || m == u"PCW"; }
 bool isPhone(const QString &m) { return m == u"SSB" || m == u"LSB" || m == u"USB" || m == u"FM" || m == u"AM"; }
 
+// The HF band, QSL and mode flags the prefix and grid lists share.
+template <class Row>
+void markSharedFlags(Row &r, const QsoClass &q)
+{
+    const QString &b = q.band;
+    r.m160 |= b == u"160m";
+    r.m80 |= b == u"80m";
+    r.m60 |= b == u"60m";
+    r.m40 |= b == u"40m";
+    r.m30 |= b == u"30m";
+    r.m20 |= b == u"20m";
+    r.m17 |= b == u"17m";
+    r.m15 |= b == u"15m";
+    r.m12 |= b == u"12m";
+    r.m10 |= b == u"10m";
+    r.m6 |= b == u"6m";
+    r.paper |= isPaper(q.qsl);
+    r.lotw |= q.lotwqsl == u"X";
+    r.eQsl |= q.eqsl == u"X" || q.eqsl == u"R";
+    r.cw |= isCw(q.mode);
+    r.ssb |= isPhone(q.mode);
+    r.digital |= !isCw(q.mode) && !isPhone(q.mode);
+}
+
+template <class Row>
+void finishSharedFlags(Row &r)
+{
+    r.cfd = r.paper || r.lotw || r.eQsl;
+    r.mixed = r.cw || r.digital || r.ssb;
+}
+
 } // namespace
 
 AwardDatasets::AwardDatasets() : AwardDatasets(std::make_shared<LogModel>()) {}
@@ -292,24 +323,7 @@ std::optional<Wpx_Dataset> AwardDatasets::makeWpxDataset(const QsoList &qsos)
     Wpx_Dataset w;
     w.prefix = qsos.first().prefix;
     for (const QsoClass &q : qsos) {
-        const QString &b = q.band;
-        w.m160 |= b == u"160m";
-        w.m80 |= b == u"80m";
-        w.m60 |= b == u"60m";
-        w.m40 |= b == u"40m";
-        w.m30 |= b == u"30m";
-        w.m20 |= b == u"20m";
-        w.m17 |= b == u"17m";
-        w.m15 |= b == u"15m";
-        w.m12 |= b == u"12m";
-        w.m10 |= b == u"10m";
-        w.m6 |= b == u"6m";
-        w.paper |= isPaper(q.qsl);
-        w.lotw |= q.lotwqsl == u"X";
-        w.eQsl |= q.eqsl == u"X" || q.eqsl == u"R";
-        w.cw |= isCw(q.mode);
-        w.ssb |= isPhone(q.mode);
-        w.digital |= !isCw(q.mode) && !isPhone(q.mode);
+        markSharedFlags(w, q);
         w.northAmerica |= q.cnt == u"NA";
         w.southAmerica |= q.cnt == u"SA";
         w.europe |= q.cnt == u"Eu";
@@ -317,8 +331,7 @@ std::optional<Wpx_Dataset> AwardDatasets::makeWpxDataset(const QsoList &qsos)
         w.asia |= q.cnt == u"As";
         w.oceania |= q.cnt == u"Oc";
     }
-    w.cfd = w.paper || w.lotw || w.eQsl;
-    w.mixed = w.cw || w.digital || w.ssb;
+    finishSharedFlags(w);
     return w;
 }
 
@@ -575,31 +588,14 @@ Grid_Dataset AwardDatasets::makeGridDataset(const QString &grid, const QsoList &
     Grid_Dataset g;
     g.grid = grid;
     for (const QsoClass &q : qsos) {
+        markSharedFlags(g, q);
         const QString &b = q.band;
-        g.m160 |= b == u"160m";
-        g.m80 |= b == u"80m";
-        g.m60 |= b == u"60m";
-        g.m40 |= b == u"40m";
-        g.m30 |= b == u"30m";
-        g.m20 |= b == u"20m";
-        g.m17 |= b == u"17m";
-        g.m15 |= b == u"15m";
-        g.m12 |= b == u"12m";
-        g.m10 |= b == u"10m";
-        g.m6 |= b == u"6m";
         g.m4 |= b == u"4m";
         g.m2 |= b == u"2m";
         g.cm70 |= b == u"70cm";
         g.cm23 |= b == u"23cm";
-        g.paper |= isPaper(q.qsl);
-        g.lotw |= q.lotwqsl == u"X";
-        g.eQsl |= q.eqsl == u"X" || q.eqsl == u"R";
-        g.cw |= isCw(q.mode);
-        g.ssb |= isPhone(q.mode);
-        g.digital |= !isCw(q.mode) && !isPhone(q.mode);
     }
-    g.cfd = g.paper || g.lotw || g.eQsl;
-    g.mixed = g.cw || g.digital || g.ssb;
+    finishSharedFlags(g);
     return g;
 }
 

@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -17,6 +16,7 @@
 #include "common/MyFunctions.h"
 #include "logbook/LogModel.h"
 #include "qsoedit/ui/SearchWindowServices.h"
+#include "qsoedit/ui/WindowParts.h"
 #include "reference/DXCCModel.h"
 
 namespace tvk::qsoedit {
@@ -30,9 +30,8 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
       m_fucs(std::make_unique<common::MyFunctions>())
 {
     setWindowTitle(QStringLiteral("Edit QSO"));
-    const auto &services = SearchWindowServices::shared();
-    m_model = std::make_unique<QsoEditModel>(*m_log, *m_dx, *m_fucs,
-                                             services.satellites ? services.satellites() : QList<logbook::SatelliteInfo>());
+    m_model =
+        std::make_unique<QsoEditModel>(*m_log, *m_dx, *m_fucs, SearchWindowServices::shared().satelliteList());
 
     auto *grid = new QGridLayout;
     int row = 0;
@@ -118,12 +117,7 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
     addRow(QStringLiteral("Continent"), m_popContinent);
     ++row;
     m_popSatName = new QComboBox(this);
-    for (const QString &t : m_model->satelliteItems()) {
-        if (t.isEmpty())
-            m_popSatName->insertSeparator(m_popSatName->count());
-        else
-            m_popSatName->addItem(t);
-    }
+    WindowParts::fillWithSeparators(m_popSatName, m_model->satelliteItems());
     connect(m_popSatName, &QComboBox::activated, this, [this](int i) {
         m_model->popSatNameChanged(i);
         refresh();
@@ -134,12 +128,7 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
     connect(m_comboSatMode, &QComboBox::currentTextChanged, this,
             [this](const QString &t) { m_model->textChanged(EditField::SatMode, t); });
     m_popSatRxBand = new QComboBox(this);
-    for (const QString &b : EditLists::satelliteRxBands()) {
-        if (b.isEmpty())
-            m_popSatRxBand->insertSeparator(m_popSatRxBand->count());
-        else
-            m_popSatRxBand->addItem(b);
-    }
+    WindowParts::fillWithSeparators(m_popSatRxBand, EditLists::satelliteRxBands());
     connect(m_popSatRxBand, &QComboBox::activated, this,
             [this](int) { m_model->popSatRxBandChanged(m_popSatRxBand->currentText()); });
     addRow(QStringLiteral("Satellite"), m_popSatName);
@@ -195,12 +184,7 @@ void EditQSO_WinController::endEditing(EditField f)
 
 void EditQSO_WinController::refresh()
 {
-    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it) {
-        if (it.value()->text() != m_model->text(it.key())) {
-            QSignalBlocker b(it.value());
-            it.value()->setText(m_model->text(it.key()));
-        }
-    }
+    WindowParts::showFieldTexts(m_fields, *m_model);
     {
         QSignalBlocker b(m_picker);
         m_picker->setDateTime(m_model->logDate());
@@ -219,21 +203,11 @@ void EditQSO_WinController::refresh()
         QSignalBlocker b(m_popContinent);
         m_popContinent->setCurrentIndex(int(m_model->continentItems().indexOf(m_model->continent())));
     }
-    auto *menu = new QMenu(m_labelState);
-    for (const QString &t : m_model->stateMenu())
-        menu->addAction(t, this, [this, t] {
-            m_model->menuStateAction(t);
-            refresh();
-        });
-    delete m_labelState->menu();
-    m_labelState->setMenu(menu);
-    m_labelState->setEnabled(!m_model->stateMenu().isEmpty());
-    {
-        QSignalBlocker b(m_popCounty);
-        m_popCounty->clear();
-        m_popCounty->addItems(m_model->countyItems());
-        m_popCounty->setCurrentIndex(m_model->countyIndex());
-    }
+    WindowParts::setStateMenu(m_labelState, m_model->stateMenu(), this, [this](const QString &t) {
+        m_model->menuStateAction(t);
+        refresh();
+    });
+    WindowParts::setCountyItems(m_popCounty, m_model->countyItems(), m_model->countyIndex());
     m_popCounty->setVisible(m_model->countyVisible());
     m_labelCounty->setVisible(m_model->countyVisible());
     {

@@ -23,6 +23,12 @@ struct SearchWindowServices {
     // Queues one eQSL card download (the account of getEqslPrefs).
     std::function<void(const logbook::QsoClass &, const QVariantMap &)> requestEqslImage;
 
+    // The satellites, empty when none are installed.
+    QList<logbook::SatelliteInfo> satelliteList() const
+    {
+        return satellites ? satellites() : QList<logbook::SatelliteInfo>();
+    }
+
     static SearchWindowServices &shared();
 };
 

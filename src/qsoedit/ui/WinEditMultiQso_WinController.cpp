@@ -6,8 +6,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QToolButton>
@@ -18,6 +16,7 @@
 #include "qsoedit/EditLogic.h"
 #include "qsoedit/ui/QsoTableModel.h"
 #include "qsoedit/ui/SearchWindowServices.h"
+#include "qsoedit/ui/WindowParts.h"
 #include "reference/DXCCModel.h"
 
 namespace tvk::qsoedit {
@@ -27,10 +26,8 @@ WinEditMultiQso_WinController::WinEditMultiQso_WinController(QWidget *parent)
       m_fucs(std::make_unique<common::MyFunctions>())
 {
     setWindowTitle(QStringLiteral("Edit QSOs"));
-    const auto &services = SearchWindowServices::shared();
-    m_model = std::make_unique<MultiQsoEditModel>(*m_log, *m_dx, *m_fucs,
-                                                  services.satellites ? services.satellites()
-                                                                      : QList<logbook::SatelliteInfo>());
+    m_model =
+        std::make_unique<MultiQsoEditModel>(*m_log, *m_dx, *m_fucs, SearchWindowServices::shared().satelliteList());
     m_table = new QsoTableModel({QStringLiteral("dateString"), QStringLiteral("timeString"), QStringLiteral("callsign"),
                                  QStringLiteral("band"), QStringLiteral("mode"), QStringLiteral("rsttx"),
                                  QStringLiteral("rstrx"), QStringLiteral("name"), QStringLiteral("note")},
@@ -99,12 +96,7 @@ WinEditMultiQso_WinController::WinEditMultiQso_WinController(QWidget *parent)
     grid->addWidget(m_popCounty, row, 3);
     ++row;
     m_popSatName = new QComboBox(this);
-    for (const QString &t : m_model->satelliteItems()) {
-        if (t.isEmpty())
-            m_popSatName->insertSeparator(m_popSatName->count());
-        else
-            m_popSatName->addItem(t);
-    }
+    WindowParts::fillWithSeparators(m_popSatName, m_model->satelliteItems());
     m_popSatName->setCurrentIndex(-1);
     connect(m_popSatName, &QComboBox::activated, this, [this](int i) {
         m_model->popSatNameChanged(i);
@@ -119,12 +111,7 @@ WinEditMultiQso_WinController::WinEditMultiQso_WinController(QWidget *parent)
         m_model->popSatModeChanged();
     });
     m_popSatRxBand = new QComboBox(this);
-    for (const QString &b : EditLists::satelliteRxBands()) {
-        if (b.isEmpty())
-            m_popSatRxBand->insertSeparator(m_popSatRxBand->count());
-        else
-            m_popSatRxBand->addItem(b);
-    }
+    WindowParts::fillWithSeparators(m_popSatRxBand, EditLists::satelliteRxBands());
     m_popSatRxBand->setCurrentIndex(-1);
     connect(m_popSatRxBand, &QComboBox::activated, this,
             [this](int) { m_model->popSatRxBandChanged(m_popSatRxBand->currentText()); });
@@ -189,29 +176,15 @@ void WinEditMultiQso_WinController::endEditing(MultiField f)
 
 void WinEditMultiQso_WinController::refresh()
 {
-    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
-        if (it.value()->text() != m_model->text(it.key())) {
-            QSignalBlocker b(it.value());
-            it.value()->setText(m_model->text(it.key()));
-        }
+    WindowParts::showFieldTexts(m_fields, *m_model);
     m_labelBand->setText(m_model->band());
     if (m_model->frequencyWarning())
         m_fields.value(MultiField::Frequency)->setStyleSheet(QStringLiteral("background-color: orange;"));
-    auto *menu = new QMenu(m_labelState);
-    for (const QString &t : m_model->stateMenu())
-        menu->addAction(t, this, [this, t] {
-            m_model->menuStateAction(t);
-            refresh();
-        });
-    delete m_labelState->menu();
-    m_labelState->setMenu(menu);
-    m_labelState->setEnabled(!m_model->stateMenu().isEmpty());
-    {
-        QSignalBlocker b(m_popCounty);
-        m_popCounty->clear();
-        m_popCounty->addItems(m_model->countyItems());
-        m_popCounty->setCurrentIndex(m_model->countyIndex());
-    }
+    WindowParts::setStateMenu(m_labelState, m_model->stateMenu(), this, [this](const QString &t) {
+        m_model->menuStateAction(t);
+        refresh();
+    });
+    WindowParts::setCountyItems(m_popCounty, m_model->countyItems(), m_model->countyIndex());
     m_popCounty->setEnabled(m_model->countyEnabled());
     m_comboSatMode->setEnabled(m_model->satelliteControlsEnabled());
     m_popSatRxBand->setEnabled(m_model->satelliteControlsEnabled());
@@ -225,9 +198,7 @@ void WinEditMultiQso_WinController::pushSavePushed()
                 m_model->textDidEndEditing(it.key());
     const auto r = m_model->pushSavePushed();
     if (!r.saved) {
-        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Database Error:"), QMessageBox::Ok, this);
-        box.setInformativeText(r.error);
-        box.exec();
+        WindowParts::showDatabaseError(this, r.error);
         return;
     }
     accept();

@@ -2,11 +2,8 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,10 +17,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
-#include <QUrl>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
@@ -39,6 +33,7 @@
 #include "qsoedit/ui/QsoTableModel.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "qsoedit/ui/WinEditMultiQso_WinController.h"
+#include "qsoedit/ui/WindowParts.h"
 #include "reference/DXCCModel.h"
 
 namespace tvk::qsoedit {
@@ -71,13 +66,7 @@ bool confirm(QWidget *parent, const QString &message, const QString &info)
     return box.exec() == QMessageBox::Yes;
 }
 
-void patchByRowid(logbook::QsoList &list, const logbook::QsoList &changed)
-{
-    for (const auto &c : changed)
-        for (auto &q : list)
-            if (q.rowid == c.rowid)
-                q = c;
-}
+using WindowParts::patchByRowid;
 
 } // namespace
 
@@ -144,10 +133,7 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
         m_model->setHeaderTitle(QStringLiteral("user_%1").arg(n + 1), m_userLabels.value(n));
     m_tableLog = new QTableView(this);
     m_tableLog->setModel(m_model);
-    m_tableLog->setSortingEnabled(true);
-    m_tableLog->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_tableLog->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tableLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    WindowParts::setupResultTable(m_tableLog);
     connect(m_tableLog, &QTableView::doubleClicked, this, [this] { menuQsoEdit(); });
     m_tableLog->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tableLog->horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint &p) {
@@ -176,11 +162,8 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
         item(MenuItem::QslResendPaper, QStringLiteral("QSL again"), [this] { menuQslResendPaper(); });
         item(MenuItem::QslMarkDoNotSend, QStringLiteral("Do not send QSL"), [this] { menuQslMarkDoNotSend(); });
         item(MenuItem::LoadEqslImage, QStringLiteral("Load eQSL images"), [this] { menuQslLoadEqslImage(); });
-        QMenu *colors = menu.addMenu(QStringLiteral("Color code"));
-        colors->setEnabled(validateMenuItem(MenuItem::QsoColorCode));
-        for (int code = 0; code <= 9; ++code)
-            colors->addAction(code == 0 ? QStringLiteral("None") : QString::number(code), this,
-                              [this, code] { menuQsoColorCode(code); });
+        WindowParts::addColorCodeMenu(menu, validateMenuItem(MenuItem::QsoColorCode), this,
+                                      [this](int code) { menuQsoColorCode(code); });
         item(MenuItem::QsoShowOnMap, QStringLiteral("Show on map"), [this] { menuQsoShowOnMap(); });
         item(MenuItem::SelectOqrs, QStringLiteral("Select OQRS stations"), [this] { menuQsoSelectOqrs(); });
         item(MenuItem::ClearFields, QStringLiteral("Clear selection"), [this] { menuLogClearFields(); });
@@ -245,10 +228,7 @@ void WinQsoSearch_Conroller::reloadSavedSearches()
 
 void WinQsoSearch_Conroller::tablePrefsChanged()
 {
-    const qint64 style = platform::UserDefaults::standard().integerForKey(QStringLiteral("TableColumnAutoResizingIndex"));
-    m_tableLog->horizontalHeader()->setSectionResizeMode(style == 0 ? QHeaderView::Interactive
-                                                                    : QHeaderView::ResizeToContents);
-    m_tableLog->horizontalHeader()->setStretchLastSection(style != 0);
+    m_tableLog->horizontalHeader()->setStretchLastSection(WindowParts::applyColumnResizing(m_tableLog));
 }
 
 void WinQsoSearch_Conroller::loadLogData()
@@ -337,14 +317,7 @@ void WinQsoSearch_Conroller::buttonExpertSearchPushed()
     ExpertSqlSearch::storeHistory(hist);
 }
 
-QList<int> WinQsoSearch_Conroller::selectedRows() const
-{
-    QList<int> rows;
-    for (const auto &i : m_tableLog->selectionModel()->selectedRows())
-        rows.append(i.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
+QList<int> WinQsoSearch_Conroller::selectedRows() const { return WindowParts::selectedRows(m_tableLog); }
 
 logbook::QsoList WinQsoSearch_Conroller::tableQsos() const { return m_model->qsos(); }
 
@@ -361,14 +334,8 @@ bool WinQsoSearch_Conroller::validateMenuItem(MenuItem item, QString *title) con
     const bool any = !selectedRows().isEmpty();
     switch (item) {
     case MenuItem::SelectOqrs: return m_model->rowCount() > 0;
-    case MenuItem::ExportAdif:
-        if (title)
-            *title = ResultActions::exportAdifTitle(any);
-        return true;
-    case MenuItem::ExportAdx:
-        if (title)
-            *title = ResultActions::exportAdxTitle(any);
-        return true;
+    case MenuItem::ExportAdif: return WindowParts::exportItem(false, any, title);
+    case MenuItem::ExportAdx: return WindowParts::exportItem(true, any, title);
     case MenuItem::PaperQslOut:
         if (title)
             *title = ResultActions::paperQslTitle(any);
@@ -379,18 +346,7 @@ bool WinQsoSearch_Conroller::validateMenuItem(MenuItem item, QString *title) con
 
 void WinQsoSearch_Conroller::saveFile(const QByteArray &data, const QString &filter, bool clearSelection, QWidget *over)
 {
-    const QString path = QFileDialog::getSaveFileName(over ? over : this, QString(), QString(), filter);
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!SearchExports::writeFileAtomically(path, data, &error)) {
-        QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("Error while saving file:"), QMessageBox::Ok, this);
-        box.setInformativeText(error);
-        box.exec();
-    }
-    if (clearSelection)
-        m_tableLog->clearSelection();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    WindowParts::saveExport(this, data, filter, clearSelection ? m_tableLog : nullptr, over);
 }
 
 void WinQsoSearch_Conroller::menuLogExportAdif()
@@ -501,9 +457,7 @@ void WinQsoSearch_Conroller::qslMark(bool again)
     if (!ResultActions::applyQslMark(*m_log, qsos,
                                      again ? ResultActions::QslMark::QslAgain : ResultActions::QslMark::DoNotSend,
                                      &error)) {
-        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Database Error:"), QMessageBox::Ok, this);
-        box.setInformativeText(error);
-        box.exec();
+        WindowParts::showDatabaseError(this, error);
         return;
     }
     patchByRowid(m_model->qsos(), qsos);
@@ -523,9 +477,7 @@ void WinQsoSearch_Conroller::menuQsoColorCode(int code)
         return;
     QString error;
     if (!ResultActions::applyColorCode(*m_log, qsos, code, &error)) {
-        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Database Error:"), QMessageBox::Ok, this);
-        box.setInformativeText(error);
-        box.exec();
+        WindowParts::showDatabaseError(this, error);
         return;
     }
     patchByRowid(m_model->qsos(), qsos);
@@ -548,9 +500,7 @@ void WinQsoSearch_Conroller::menuQsoDelete()
             remaining.append(m_model->qsos()[i]);
     m_model->setQsos(remaining);
     if (!ResultActions::deleteQsos(*m_log, qsos)) {
-        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Database Error:"), QMessageBox::Ok, this);
-        box.setInformativeText(QStringLiteral("Error while deleting the QSO"));
-        box.exec();
+        WindowParts::showDatabaseError(this, QStringLiteral("Error while deleting the QSO"));
         return;
     }
     m_allLoaded = false;
@@ -595,24 +545,14 @@ void WinQsoSearch_Conroller::menuQsoShowOnMap()
 
 void WinQsoSearch_Conroller::menuQslLoadEqslImage()
 {
-    auto &f = SearchWindowServices::shared().requestEqslImage;
-    if (!f)
-        return;
-    const QVariantMap prefs = m_log->getEqslPrefs();
-    for (const auto &q : selectedQsos())
-        f(q, prefs);
+    WindowParts::requestEqslImages(*m_log, selectedQsos());
 }
 
 void WinQsoSearch_Conroller::menuLogClearFields() { m_tableLog->clearSelection(); }
 
 void WinQsoSearch_Conroller::menuQsoSelectOqrs()
 {
-    m_tableLog->clearSelection();
-    OqrsUsers users;
-    for (int r : users.rowsUsingOqrs(m_model->qsos()))
-        m_tableLog->selectionModel()->select(m_model->index(r, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    m_tableLog->setFocus();
+    WindowParts::selectOqrsRows(m_tableLog, m_model);
 }
 
 } // namespace tvk::qsoedit

@@ -4,9 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,10 +14,7 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 #include "common/MyCommonFucs.h"
 #include "logbook/LogModel.h"
@@ -32,36 +26,21 @@
 #include "qsoedit/SearchExports.h"
 #include "qsoedit/ui/QsoTableModel.h"
 #include "qsoedit/ui/SearchWindowServices.h"
+#include "qsoedit/ui/WindowParts.h"
 #include "reference/DXCCModel.h"
 
 namespace tvk::qsoedit {
 
 namespace {
 
-void fillWithSeparators(QComboBox *box, const QStringList &titles)
-{
-    box->clear();
-    for (const QString &t : titles) {
-        if (t.isEmpty())
-            box->insertSeparator(box->count());
-        else
-            box->addItem(t);
-    }
-}
+using WindowParts::fillWithSeparators;
+using WindowParts::patchByRowid;
 
 void setItemEnabled(QComboBox *box, int index, bool on)
 {
     if (auto *m = qobject_cast<QStandardItemModel *>(box->model()))
         if (auto *item = m->item(index))
             item->setEnabled(on);
-}
-
-void patchByRowid(logbook::QsoList &list, const logbook::QsoList &changed)
-{
-    for (const auto &c : changed)
-        for (auto &q : list)
-            if (q.rowid == c.rowid)
-                q = c;
 }
 
 } // namespace
@@ -113,12 +92,8 @@ WinSearch_Controller::WinSearch_Controller(QWidget *parent)
     m_tableDxccs->setModel(m_dxccModel);
     m_tableQsos = new QTableView(this);
     m_tableQsos->setModel(m_qsoModel);
-    for (QTableView *t : {m_tableDxccs, m_tableQsos}) {
-        t->setSortingEnabled(true);
-        t->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-        t->setSelectionBehavior(QAbstractItemView::SelectRows);
-        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    }
+    for (QTableView *t : {m_tableDxccs, m_tableQsos})
+        WindowParts::setupResultTable(t);
     connect(m_tableDxccs->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         m_tableQsos->clearSelection();
         QSet<QString> prefixes;
@@ -142,11 +117,8 @@ WinSearch_Controller::WinSearch_Controller(QWidget *parent)
         item(MenuItem::ExportAdx, QString(), [this] { menuLogExportAdx(); });
         item(MenuItem::QslResendPaper, QStringLiteral("QSL again"), [this] { menuQslResendPaper(); });
         item(MenuItem::QslMarkDoNotSend, QStringLiteral("Do not send QSL"), [this] { menuQslMarkDoNotSend(); });
-        QMenu *colors = menu.addMenu(QStringLiteral("Color code"));
-        colors->setEnabled(validateMenuItem(MenuItem::QsoColorCode));
-        for (int code = 0; code <= 9; ++code)
-            colors->addAction(code == 0 ? QStringLiteral("None") : QString::number(code), this,
-                              [this, code] { menuQsoColorCode(code); });
+        WindowParts::addColorCodeMenu(menu, validateMenuItem(MenuItem::QsoColorCode), this,
+                                      [this](int code) { menuQsoColorCode(code); });
         item(MenuItem::LoadEqslImage, QStringLiteral("Load eQSL images"), [this] { menuQslLoadEqslImage(); });
         item(MenuItem::QsoShowOnMap, QString(), [this] { menuQsoShowOnMap(); });
         item(MenuItem::SelectOqrs, QStringLiteral("Select OQRS stations"), [this] { menuQsoSelectOqrs(); });
@@ -216,9 +188,7 @@ void WinSearch_Controller::loadMode()
 
 void WinSearch_Controller::tablePrefsChanged()
 {
-    const qint64 style = platform::UserDefaults::standard().integerForKey(QStringLiteral("TableColumnAutoResizingIndex"));
-    m_tableQsos->horizontalHeader()->setSectionResizeMode(style == 0 ? QHeaderView::Interactive
-                                                                     : QHeaderView::ResizeToContents);
+    WindowParts::applyColumnResizing(m_tableQsos);
 }
 
 void WinSearch_Controller::popSearchModeChanged()
@@ -278,12 +248,8 @@ void WinSearch_Controller::pushDxSearchPushed()
 
 logbook::QsoList WinSearch_Controller::selectedQsos() const
 {
-    QList<int> rows;
-    for (const auto &i : m_tableQsos->selectionModel()->selectedRows())
-        rows.append(i.row());
-    std::sort(rows.begin(), rows.end());
     logbook::QsoList l;
-    for (int r : rows)
+    for (int r : WindowParts::selectedRows(m_tableQsos))
         l.append(m_qsoModel->qsos().at(r));
     return l;
 }
@@ -297,31 +263,15 @@ bool WinSearch_Controller::validateMenuItem(MenuItem item, QString *title) const
             *title = QStringLiteral("Show entities on map");
         return m_dxccModel->rowCount() > 0;
     case MenuItem::SelectOqrs: return m_qsoModel->rowCount() > 0;
-    case MenuItem::ExportAdif:
-        if (title)
-            *title = ResultActions::exportAdifTitle(any);
-        return true;
-    case MenuItem::ExportAdx:
-        if (title)
-            *title = ResultActions::exportAdxTitle(any);
-        return true;
+    case MenuItem::ExportAdif: return WindowParts::exportItem(false, any, title);
+    case MenuItem::ExportAdx: return WindowParts::exportItem(true, any, title);
     default: return any;
     }
 }
 
 void WinSearch_Controller::exportText(const QByteArray &data, const QString &filter)
 {
-    const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), filter);
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!SearchExports::writeFileAtomically(path, data, &error)) {
-        QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("Error while saving file:"), QMessageBox::Ok, this);
-        box.setInformativeText(error);
-        box.exec();
-    }
-    m_tableQsos->clearSelection();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    WindowParts::saveExport(this, data, filter, m_tableQsos);
 }
 
 void WinSearch_Controller::menuLogExportAdif()
@@ -390,22 +340,12 @@ void WinSearch_Controller::menuQsoShowOnMap()
 
 void WinSearch_Controller::menuQslLoadEqslImage()
 {
-    auto &f = SearchWindowServices::shared().requestEqslImage;
-    if (!f)
-        return;
-    const QVariantMap prefs = m_log->getEqslPrefs();
-    for (const auto &q : selectedQsos())
-        f(q, prefs);
+    WindowParts::requestEqslImages(*m_log, selectedQsos());
 }
 
 void WinSearch_Controller::menuQsoSelectOqrs()
 {
-    m_tableQsos->clearSelection();
-    OqrsUsers users;
-    for (int r : users.rowsUsingOqrs(m_qsoModel->qsos()))
-        m_tableQsos->selectionModel()->select(m_qsoModel->index(r, 0),
-                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    m_tableQsos->setFocus();
+    WindowParts::selectOqrsRows(m_tableQsos, m_qsoModel);
 }
 
 void WinSearch_Controller::menuLogClearFields()

@@ -100,6 +100,48 @@ void sortFlagRows(QVector<Row> &rows, const QString &id, bool ascending, const Q
     });
 }
 
+// Popups above, then the table and the status line.
+void stackLayout(QWidget *window, QHBoxLayout *top, QTableView *table, QLabel *status)
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->addLayout(top);
+    layout->addWidget(table);
+    layout->addWidget(status);
+}
+
+// A header click keeps the sort key for later refreshes and refreshes the list.
+void sortOnHeader(AwardTableModel *model, QString &key, bool &ascending, std::function<void()> refresh)
+{
+    model->setSort([&key, &ascending, refresh = std::move(refresh)](const QString &id, bool asc) {
+        key = id;
+        ascending = asc;
+        refresh();
+    });
+}
+
+// The tip of a flag column counts the shown rows that have the flag; text columns have none.
+template <class Row, class Flag>
+void countingHeaderTip(AwardTableModel *model, const QVector<Row> &rows, const QStringList &textIds, Flag flag)
+{
+    model->setHeaderTip([&rows, textIds, flag](const AwardTableModel::Column &c) {
+        if (textIds.contains(c.id))
+            return QString();
+        const auto n = std::count_if(rows.begin(), rows.end(), [&](const Row &r) { return flag(r, c.id); });
+        return QWidget::tr("%1: %2").arg(c.title).arg(n);
+    });
+}
+
+// A click on a row shows the QSOs behind it.
+template <class Row, class Key>
+void showQsosOnClick(QWidget *window, QTableView *table, const QVector<Row> &rows, ShowQsosKind kind, Key key)
+{
+    QObject::connect(table, &QTableView::clicked, window, [table, &rows, kind, key](const QModelIndex &i) {
+        if (i.row() >= 0 && i.row() < rows.size())
+            showQsos(kind, key(rows[i.row()]));
+        table->clearSelection();
+    });
+}
+
 } // namespace
 
 void setShowQsosHandler(ShowQsosHandler h)
@@ -230,10 +272,7 @@ AwardBandWindow::AwardBandWindow(BandMatrixKind kind, std::shared_ptr<logbook::L
     }
     top->addStretch();
     top->addWidget(m_progWheel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_table);
-    layout->addWidget(m_labelStatus);
+    stackLayout(this, top, m_table, m_labelStatus);
     resize(900, 600);
 
     connect(m_popMode, &QComboBox::activated, this, [this] { popChanged(); });
@@ -399,18 +438,9 @@ WinPrefix_Controller::WinPrefix_Controller(QWidget *parent, std::shared_ptr<logb
         {"europe", "EU"},         {"northAmerica", "NA"}, {"southAmerica", "SA"}, {"africa", "AF"},
         {"asia", "AS"},           {"oceania", "OC"}};
     m_model = new AwardTableModel(columns, this);
-    m_model->setSort([this](const QString &id, bool asc) {
-        m_sortKey = id;
-        m_sortAscending = asc;
-        filterData();
-    });
-    m_model->setHeaderTip([this](const AwardTableModel::Column &c) {
-        if (c.id == u"prefix")
-            return QString();
-        const auto n = std::count_if(m_tableArray.begin(), m_tableArray.end(),
-                                     [&](const Wpx_Dataset &w) { return w.flag(c.id); });
-        return tr("%1: %2").arg(c.title).arg(n);
-    });
+    sortOnHeader(m_model, m_sortKey, m_sortAscending, [this] { filterData(); });
+    countingHeaderTip(m_model, m_tableArray, {QStringLiteral("prefix")},
+                      [](const Wpx_Dataset &w, const QString &id) { return w.flag(id); });
     m_table = makeTable(this, m_model);
     m_popQsl = popup(this, {tr("All"), tr("Confirmed"), tr("Paper"), tr("LoTW"), tr("eQSL"), tr("eQSL or LoTW")});
     m_popMode = popup(this, modeItems());
@@ -423,16 +453,9 @@ WinPrefix_Controller::WinPrefix_Controller(QWidget *parent, std::shared_ptr<logb
         connect(b, &QComboBox::activated, this, [this] { filterData(); });
     }
     top->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_table);
-    layout->addWidget(m_labelStatus);
+    stackLayout(this, top, m_table, m_labelStatus);
     resize(1000, 600);
-    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &i) {
-        if (i.row() >= 0 && i.row() < m_tableArray.size())
-            showQsos(ShowQsosKind::Prefix, m_tableArray[i.row()].prefix);
-        m_table->clearSelection();
-    });
+    showQsosOnClick(this, m_table, m_tableArray, ShowQsosKind::Prefix, [](const Wpx_Dataset &w) { return w.prefix; });
 
     for (QWidget *w : {static_cast<QWidget *>(m_table), static_cast<QWidget *>(m_popQsl),
                        static_cast<QWidget *>(m_popMode), static_cast<QWidget *>(m_popCnt)})
@@ -490,18 +513,9 @@ WinGridSquare_Controller::WinGridSquare_Controller(QWidget *parent, std::shared_
                 {"m6", "6"},     {"m4", "4"},   {"m2", "2"},   {"cm70", "70cm"}, {"cm23", "23cm"},
                 {"cw", tr("CW")}, {"digital", tr("Digital")}, {"ssb", tr("Phone")}, {"mixed", tr("Mixed")}};
     m_model = new AwardTableModel(columns, this);
-    m_model->setSort([this](const QString &id, bool asc) {
-        m_sortKey = id;
-        m_sortAscending = asc;
-        filterData();
-    });
-    m_model->setHeaderTip([this](const AwardTableModel::Column &c) {
-        if (c.id == u"grid")
-            return QString();
-        const auto n = std::count_if(m_tableArray.begin(), m_tableArray.end(),
-                                     [&](const Grid_Dataset &g) { return g.flag(c.id); });
-        return tr("%1: %2").arg(c.title).arg(n);
-    });
+    sortOnHeader(m_model, m_sortKey, m_sortAscending, [this] { filterData(); });
+    countingHeaderTip(m_model, m_tableArray, {QStringLiteral("grid")},
+                      [](const Grid_Dataset &g, const QString &id) { return g.flag(id); });
     m_table = makeTable(this, m_model);
     m_popGrid = popup(this, {tr("Squares"), tr("Fields")});
     m_popQsl = popup(this, {tr("All"), tr("Confirmed"), tr("Paper"), tr("LoTW"), tr("eQSL"), tr("eQSL or LoTW")});
@@ -512,19 +526,12 @@ WinGridSquare_Controller::WinGridSquare_Controller(QWidget *parent, std::shared_
     top->addWidget(m_popQsl);
     top->addWidget(m_popMode);
     top->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_table);
-    layout->addWidget(m_labelStatus);
+    stackLayout(this, top, m_table, m_labelStatus);
     resize(1000, 600);
     connect(m_popGrid, &QComboBox::activated, this, [this] { popGridChanged(); });
     connect(m_popQsl, &QComboBox::activated, this, [this] { filterData(); });
     connect(m_popMode, &QComboBox::activated, this, [this] { filterData(); });
-    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &i) {
-        if (i.row() >= 0 && i.row() < m_tableArray.size())
-            showQsos(ShowQsosKind::Grid, m_tableArray[i.row()].grid);
-        m_table->clearSelection();
-    });
+    showQsosOnClick(this, m_table, m_tableArray, ShowQsosKind::Grid, [](const Grid_Dataset &g) { return g.grid; });
     m_datasets->setDelegate(this, this);
     popGridChanged();
 }
@@ -589,18 +596,9 @@ WinIota_Controller::WinIota_Controller(QWidget *parent, std::shared_ptr<logbook:
                                    {"lotwCfd", tr("LoTW")},
                                    {"credited", tr("Credited")}},
                                   this);
-    m_model->setSort([this](const QString &id, bool asc) {
-        m_sortKey = id;
-        m_sortAscending = asc;
-        filterData();
-    });
-    m_model->setHeaderTip([this](const AwardTableModel::Column &c) {
-        if (c.id == u"name" || c.id == u"reference")
-            return QString();
-        const auto n = std::count_if(m_tableArray.begin(), m_tableArray.end(),
-                                     [&](const IotaClass &i) { return logbook::iotaFlag(i, c.id); });
-        return tr("%1: %2").arg(c.title).arg(n);
-    });
+    sortOnHeader(m_model, m_sortKey, m_sortAscending, [this] { filterData(); });
+    countingHeaderTip(m_model, m_tableArray, {QStringLiteral("name"), QStringLiteral("reference")},
+                      [](const IotaClass &i, const QString &id) { return logbook::iotaFlag(i, id); });
     m_table = makeTable(this, m_model);
     m_popRegion = popup(this, {tr("All"), QStringLiteral("—"), tr("Arctic"), tr("British"), tr("West Indies"),
                                QStringLiteral("—"), tr("Africa"), tr("Antarctica"), tr("Asia"), tr("Europe"),
@@ -611,18 +609,11 @@ WinIota_Controller::WinIota_Controller(QWidget *parent, std::shared_ptr<logbook:
     top->addWidget(m_popRegion);
     top->addWidget(m_popQsl);
     top->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_table);
-    layout->addWidget(m_labelCount);
+    stackLayout(this, top, m_table, m_labelCount);
     resize(700, 600);
     connect(m_popRegion, &QComboBox::activated, this, [this] { filterData(); });
     connect(m_popQsl, &QComboBox::activated, this, [this] { filterData(); });
-    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &i) {
-        if (i.row() >= 0 && i.row() < m_tableArray.size())
-            showQsos(ShowQsosKind::Iota, m_tableArray[i.row()].reference);
-        m_table->clearSelection();
-    });
+    showQsosOnClick(this, m_table, m_tableArray, ShowQsosKind::Iota, [](const IotaClass &i) { return i.reference; });
     m_datasets->setDelegate(this, this);
     m_datasets->gelAllIotaArray();
 }

@@ -85,6 +85,36 @@ void CreditWindowBase::openPage(const QString &hostKey, const QString &path, con
         QDesktopServices::openUrl(url);
 }
 
+void CreditWindowBase::pickFile(const QString &title, const QString &filter,
+                                std::function<void(const QString &)> picked)
+{
+    auto *dlg = new QFileDialog(this, title, QString(), filter);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setFileMode(QFileDialog::ExistingFile);
+    connect(dlg, &QFileDialog::fileSelected, this, std::move(picked));
+    dlg->open();
+}
+
+template <class Import>
+void CreditWindowBase::checkFileWith(Import &import, const QString &path)
+{
+    logbook::Report r;
+    if (import.checkFile(path, r))
+        buttonImport->setEnabled(true);
+    addReport(r);
+}
+
+template <class Import>
+void CreditWindowBase::importWith(Import &import)
+{
+    buttonImport->setEnabled(false);
+    progImport->setRange(0, 0);
+    logbook::Report r;
+    import.import(*m_store, r);
+    addReport(r);
+    progImport->setRange(0, 1);
+}
+
 // ---------------------------------------------------------------- DXCC
 
 Win_ImportCredits_Controller::Win_ImportCredits_Controller(std::unique_ptr<logbook::CreditStore> store, QWidget *parent)
@@ -104,29 +134,18 @@ void Win_ImportCredits_Controller::buttonDownloadPushed()
 
 void Win_ImportCredits_Controller::buttonReadFilePushed()
 {
-    auto *dlg = new QFileDialog(this, tr("Select the DXCC credit file"), QString(), tr("ADIF files (*.adi *.adif)"));
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->setFileMode(QFileDialog::ExistingFile);
-    connect(dlg, &QFileDialog::fileSelected, this, [this](const QString &f) { checkFileWithUrl(f); });
-    dlg->open();
+    pickFile(tr("Select the DXCC credit file"), tr("ADIF files (*.adi *.adif)"),
+             [this](const QString &f) { checkFileWithUrl(f); });
 }
 
 void Win_ImportCredits_Controller::checkFileWithUrl(const QString &path)
 {
-    logbook::Report r;
-    if (m_import.checkFile(path, r))
-        buttonImport->setEnabled(true);
-    addReport(r);
+    checkFileWith(m_import, path);
 }
 
 void Win_ImportCredits_Controller::buttomImportPushed()
 {
-    buttonImport->setEnabled(false);
-    progImport->setRange(0, 0);
-    logbook::Report r;
-    m_import.import(*m_store, r);
-    addReport(r);
-    progImport->setRange(0, 1);
+    importWith(m_import);
 }
 
 // ---------------------------------------------------------------- IOTA
@@ -156,29 +175,18 @@ void Win_ImportIotaCredits_Controller::buttonReadFilePushed()
 {
     textInfo->clear();
     buttonImport->setEnabled(false);
-    auto *dlg = new QFileDialog(this, tr("Select the IOTA credit file"), QString(), tr("CSV files (*.csv)"));
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->setFileMode(QFileDialog::ExistingFile);
-    connect(dlg, &QFileDialog::fileSelected, this, [this](const QString &f) { checkFileWithUrl(f); });
-    dlg->open();
+    pickFile(tr("Select the IOTA credit file"), tr("CSV files (*.csv)"),
+             [this](const QString &f) { checkFileWithUrl(f); });
 }
 
 void Win_ImportIotaCredits_Controller::checkFileWithUrl(const QString &path)
 {
-    logbook::Report r;
-    if (m_import.checkFile(path, r))
-        buttonImport->setEnabled(true);
-    addReport(r);
+    checkFileWith(m_import, path);
 }
 
 void Win_ImportIotaCredits_Controller::buttomImportPushed()
 {
-    buttonImport->setEnabled(false);
-    progImport->setRange(0, 0);
-    logbook::Report r;
-    m_import.import(*m_store, r);
-    addReport(r);
-    progImport->setRange(0, 1);
+    importWith(m_import);
 }
 
 } // namespace tvk::reference::ui

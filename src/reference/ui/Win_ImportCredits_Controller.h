@@ -4,6 +4,7 @@
 // report of the logic in logbook/CreditImport.h and hold no rules.
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 #include "logbook/CreditImport.h"
@@ -30,6 +31,13 @@ protected:
     CreditWindowBase(std::unique_ptr<logbook::CreditStore> store, const QString &title, QWidget *parent);
     void buttonFinishedPushed() { accept(); }
     static void openPage(const QString &hostKey, const QString &path, const QString &query);
+    // Asks for the credit file; picked gets the chosen path.
+    void pickFile(const QString &title, const QString &filter, std::function<void(const QString &)> picked);
+    // The import button waits for a file that passes the check.
+    template <class Import>
+    void checkFileWith(Import &import, const QString &path);
+    template <class Import>
+    void importWith(Import &import);
 
     std::unique_ptr<logbook::CreditStore> m_store;
     QPlainTextEdit *textInfo;
