@@ -123,6 +123,19 @@ void openLogDialog(AppDelegate &d, Dialog *dialog)
     dialog->open();
 }
 
+// Imports write the logbook in the background, as the cluster window does:
+// a warning only, the import goes on.
+void warnAboutClusterWindow(AppDelegate &d)
+{
+    if (!d.window(QStringLiteral("winDXclusterController")))
+        return;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrikon"),
+                    QObject::tr("Please disconnect from dx cluster first and close the window!"), QMessageBox::Ok,
+                    d.mainWindow());
+    box.setInformativeText(QObject::tr("Possible database conflict during background operation"));
+    box.exec();
+}
+
 } // namespace
 
 void installAreaServices()
@@ -171,9 +184,15 @@ void installAreaWindows(AppDelegate &d)
 
     // Logbook imports, exports and maintenance.
     d.registerAction(QStringLiteral("menuLogImportAdif"), [&d](quint64) {
+        warnAboutClusterWindow(d);
         openLogDialog(d, new adif::WinImportAdif_Controller(false, d.mainWindow()));
     });
+    d.registerAction(QStringLiteral("menuLogImportContestFile"), [&d](quint64) {
+        warnAboutClusterWindow(d);
+        openLogDialog(d, new adif::WinImportAdif_Controller(true, d.mainWindow()));
+    });
     d.registerAction(QStringLiteral("menuLogImportTavrik"), [&d](quint64) {
+        warnAboutClusterWindow(d);
         openLogDialog(d, new adif::WinImportTVL_Controller(d.mainWindow()));
     });
     d.registerAction(QStringLiteral("menuLogbookExportSota"), [&d](quint64) {
@@ -204,6 +223,37 @@ void installAreaWindows(AppDelegate &d)
         win->setAttribute(Qt::WA_DeleteOnClose);
         win->show();
     });
+
+    // The logging window's QSO actions.
+    const auto onLog = [&d](const QString &action, std::function<void(WinMain_Controller &, quint64)> f) {
+        d.registerAction(action, [&d, f](quint64 tag) {
+            if (WinMain_Controller *w = loggingWindow(d))
+                f(*w, tag);
+        });
+    };
+    onLog(QStringLiteral("menuLogExportAdif"), [](WinMain_Controller &w, quint64) { w.menuLogExportAdif(); });
+    onLog(QStringLiteral("menuLogExportAdx"), [](WinMain_Controller &w, quint64) { w.menuLogExportAdx(); });
+    onLog(QStringLiteral("menuQsoShowOnMap"), [](WinMain_Controller &w, quint64) { w.menuQsoShowOnMap(); });
+    onLog(QStringLiteral("menuWindowHamQth"), [](WinMain_Controller &w, quint64) { w.menuWindowHamQth(); });
+    onLog(QStringLiteral("menuLogClearAndResetFields"),
+          [](WinMain_Controller &w, quint64) { w.menuLogClearAndResetFields(); });
+    onLog(QStringLiteral("menuQsoEdit"), [](WinMain_Controller &w, quint64) { w.menuQsoEdit(); });
+    onLog(QStringLiteral("menuQsoDelete"), [](WinMain_Controller &w, quint64) { w.menuQsoDelete(); });
+    onLog(QStringLiteral("menuQsoColorCode"), [](WinMain_Controller &w, quint64 tag) {
+        if (tag <= 9)
+            w.menuQsoColorCode(qint64(tag));
+    });
+    onLog(QStringLiteral("menuQsoClearField"), [](WinMain_Controller &w, quint64 tag) {
+        if (tag < quint64(clearableFieldTitles().size()))
+            w.menuQsoClearField(clearableFieldTitles().at(int(tag)));
+    });
+    onLog(QStringLiteral("menuQslResendPaper"), [](WinMain_Controller &w, quint64) { w.menuQslResendPaper(); });
+    onLog(QStringLiteral("menuQslMarkDoNotSend"), [](WinMain_Controller &w, quint64) { w.menuQslMarkDoNotSend(); });
+    onLog(QStringLiteral("menuQsoShowDupes"), [](WinMain_Controller &w, quint64) { w.menuQsoShowDupes(); });
+    onLog(QStringLiteral("menuQsoSelectOqrs"), [](WinMain_Controller &w, quint64) { w.menuQsoSelectOqrs(); });
+    onLog(QStringLiteral("menuLogRenewDxccStats"), [](WinMain_Controller &w, quint64) { w.menuLogRenewDxccStats(); });
+    onLog(QStringLiteral("menuLogClearFields"), [](WinMain_Controller &w, quint64) { w.menuLogClearFields(); });
+    onLog(QStringLiteral("menuLogbookSetQsoTime"), [](WinMain_Controller &w, quint64) { w.menuLogbookSetQsoTime(); });
 
     // Downloads: one service for the whole run.
     static DialogDownloadReporter reporter;

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Documents.h"
+#include "app/LogMenuLogic.h"
 #include "app/ui/WinMain_Controller.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -150,18 +151,43 @@ void MainWindow::buildMenus()
     log->addSeparator();
     addItem(log, tr("Import ADIF or ADX File..."), QStringLiteral("menuLogImportAdif"));
     addItem(log, tr("Import Tavrikon Logbook..."), QStringLiteral("menuLogImportTavrik"));
+    addItem(log, tr("Import Contest Log File..."), QStringLiteral("menuLogImportContestFile"));
+    addItem(log, tr("Export all QSOs as ADIF..."), QStringLiteral("menuLogExportAdif"));
+    addItem(log, tr("Export all QSOs as ADX..."), QStringLiteral("menuLogExportAdx"));
     addItem(log, tr("Export SOTA Log..."), QStringLiteral("menuLogbookExportSota"));
     addItem(log, tr("Recalculate DXCC..."), QStringLiteral("menuLogRecalcDxcc"));
     addItem(log, tr("Import LoTW DXCC Credits..."), QStringLiteral("menuQslImportArrlCredits"));
     addItem(log, tr("Import IOTA Credits..."), QStringLiteral("menuQslImportIotaCredits"));
+    addItem(log, tr("Renew DXCC Statistics"), QStringLiteral("menuLogRenewDxccStats"));
+    log->addSeparator();
+    addItem(log, tr("Clear Entry Fields"), QStringLiteral("menuLogClearFields"));
+    addItem(log, tr("Clear and Reset Entry"), QStringLiteral("menuLogClearAndResetFields"));
+    addItem(log, tr("Set QSO Time to Now"), QStringLiteral("menuLogbookSetQsoTime"));
     log->addSeparator();
     addItem(log, tr("Save Most Wanted List..."), QStringLiteral("menuLogSaveMoWa"));
     addItem(log, tr("Use iCloud Synced Logbook"), QStringLiteral("menuIcloud"), 0, QStringLiteral("menuIcloud"));
+
+    QMenu *qso = menu(tr("Q&SO"));
+    addItem(qso, tr("Edit Selected QSO(s)..."), QStringLiteral("menuQsoEdit"));
+    addItem(qso, tr("Delete Selected QSO(s)..."), QStringLiteral("menuQsoDelete"));
+    QMenu *colours = qso->addMenu(tr("Colour Code"));
+    for (quint64 code = 0; code <= 9; ++code)
+        addItem(colours, code == 0 ? tr("None") : QString::number(code), QStringLiteral("menuQsoColorCode"), code);
+    connect(colours, &QMenu::aboutToShow, this, [this, colours] { validateMenu(colours); });
+    QMenu *clearField = qso->addMenu(tr("Clear Field"));
+    for (int i = 0; i < clearableFieldTitles().size(); ++i)
+        addItem(clearField, clearableFieldTitles().at(i), QStringLiteral("menuQsoClearField"), quint64(i));
+    connect(clearField, &QMenu::aboutToShow, this, [this, clearField] { validateMenu(clearField); });
+    qso->addSeparator();
+    addItem(qso, tr("Show Duplicate QSOs"), QStringLiteral("menuQsoShowDupes"));
+    addItem(qso, tr("Select OQRS Stations"), QStringLiteral("menuQsoSelectOqrs"));
+    addItem(qso, tr("Show Selected QSOs on Map"), QStringLiteral("menuQsoShowOnMap"));
 
     QMenu *win = menu(tr("&Window"));
     const std::pair<const char *, const char *> windows[] = {
         {"Logging Window", "menuWindowMain"},
         {"Network Status", "menuWindowNetwork"},
+        {"Callbook Panel", "menuWindowHamQth"},
         {"", ""},
         {"DX Cluster", "menuWindowTerminal"},
         {"DX Spots", "menuWindoDxSpots"},
@@ -245,6 +271,8 @@ void MainWindow::buildMenus()
     addItem(qsl, tr("Paper QSLs Received..."), QStringLiteral("menuQslPaperIn"));
     addItem(qsl, tr("LoTW Confirmations..."), QStringLiteral("menuQslLotwIn"));
     addItem(qsl, tr("eQSL Confirmations..."), QStringLiteral("menuQslEqslIn"));
+    addItem(qsl, tr("QSL Again"), QStringLiteral("menuQslResendPaper"));
+    addItem(qsl, tr("Do Not Send QSL"), QStringLiteral("menuQslMarkDoNotSend"));
     qsl->addSeparator();
     addItem(qsl, tr("Cancel Load eQSL Image"), QStringLiteral("menuQslCancelEqslLoad"));
     addItem(qsl, tr("Save All eQSL Images"), QStringLiteral("menuQslSaveAllEqsls"));
@@ -318,7 +346,14 @@ void MainWindow::validateMenu(QMenu *menu)
         if (action.isEmpty())
             continue;
         const quint64 tag = a->data().toULongLong();
-        const MenuVerdict v = m_delegate->validateMenuItem(action, tag);
+        MenuVerdict v = m_delegate->validateMenuItem(action, tag);
+        // The logging window's own rules: selection, shown QSOs, modes.
+        if (m_controller) {
+            const MenuVerdict log = validateLogMenuItem(action, m_controller->logMenuState());
+            v.enabled = v.enabled && log.enabled;
+            if (log.title)
+                v.title = log.title;
+        }
         const QString item = a->property(kStateProperty).toString();
         if (v.switchOff && !item.isEmpty() && m_delegate->menuState(item))
             m_delegate->setMenuState(item, false);

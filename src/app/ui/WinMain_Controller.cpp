@@ -132,6 +132,7 @@ WinMain_Controller::WinMain_Controller(AppDelegate *delegate, QWidget *parent)
         return box.clickedButton() == save;
     };
     buildUi();
+    setupLogMenus();
     // Loading: radio state, observers, colours, set-up, first table load, clock.
     trxHasChanged();
     observe();
@@ -716,6 +717,7 @@ void WinMain_Controller::setup()
         labelDxStatMrtnDx->hide();
     }
     m_log = std::make_unique<logbook::LogModel>();
+    updateDxTable();
     const QString lastUpdate = reference::ClublogDxStuff().getLastUpdateTime();
     if (!lastUpdate.isEmpty())
         labelDxInfo2->setText(tr("Club Log xml data from: ") + lastUpdate);
@@ -1998,6 +2000,7 @@ void WinMain_Controller::newLogfileIsInUse()
     m_log = std::make_unique<logbook::LogModel>();
     m_myLocator = m_log->getMyLocator();
     m_myCallsign = m_log->getMyCallsign();
+    updateDxTable();
     loadLogData();
     textCallsign->setFocus();
 }

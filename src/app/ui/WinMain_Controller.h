@@ -12,10 +12,12 @@
 #include <optional>
 
 #include "app/EntryLogic.h"
+#include "app/LogMenuLogic.h"
 #include "logbook/QsoClass.h"
 #include "reference/CountryClass.h"
 
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -93,6 +95,51 @@ public:
     void reloadDxccBoxColors();
     void disQrzChanged();
     void appQuitts();
+
+    // ---- log menus and the table's context menu
+    LogMenuState logMenuState() const;
+    void menuQsoEdit() { editQsos(); }
+    void editQsos();
+    void menuQsoDelete() { deleteQsos(selectedQsos(), false); }
+    void ctxMenuQsoDelete() { deleteQsos(contextTargets(), true); }
+    void deleteQsos(const logbook::QsoList &qsos, bool fromContextMenu);
+    void menuQsoColorCode(qint64 code) { upDateColorCode(code, selectedQsos(), true); }
+    void ctxMenuQsoColo(qint64 code) { upDateColorCode(code, contextTargets(), false); }
+    void upDateColorCode(qint64 code, const logbook::QsoList &qsos, bool fromQsoMenu);
+    void menuQslResendPaper() { qslMark(true); }
+    void menuQslMarkDoNotSend() { qslMark(false); }
+    void menuQsoClearField(const QString &title);
+    void ctxMenuWww(quint64 tag);
+    void ctxMenuQsoSendSpot();
+    void ctxMenuQsoSendSpotWithNote();
+    void menuQsoShowDupes();
+    void menuLogRenewDxccStats();
+    void menuLogClearFields();
+    void menuLogClearAndResetFields();
+    void menuLogbookSetQsoTime();
+    void menuQsoSelectOqrs();
+    void updateDxTable();
+    void menuQsoShowOnMap() { showQsosOnMaps(); }
+    void showQsosOnMaps();
+    void menuWindowHamQth();
+    void menuLogExportAdif() { exportQsos(false); }
+    void menuLogExportAdx() { exportQsos(true); }
+    void exportQsos(bool adx);
+    // The export file; empty: cancelled. Tests replace it.
+    std::function<QString(bool adx)> chooseExportPath;
+    // The row a context menu was opened on (-1: none) and what it acts on.
+    int clickedRow() const { return m_clickedRow; }
+    void setClickedRow(int row) { m_clickedRow = row; }
+    logbook::QsoList contextTargets() const;
+    QDialog *editWindow() const;
+
+    // Questions and messages; tests replace them. askYes: "Yes"/"Cancel";
+    // askOld: "No" (default)/"Yes"; askSpotNote: the note text or none.
+    std::function<bool(const QString &message, const QString &informative)> askYes;
+    std::function<bool(const QString &message, const QString &informative)> askOld;
+    std::function<std::optional<QString>(const QString &proposal)> askSpotNote;
+    std::function<void(const QString &message, const QString &informative)> showAlert;
+    std::function<void(const QString &url)> openUrl;
 
     // The callbook client plugs in here; called 1 s after a complete call
     // (call, service index, date or none, add Club Log data).
@@ -200,6 +247,13 @@ private:
     common::MyFunctions &myFucs();
     double frequencyFieldKHz() const;
     void setStatusColour(QLabel *l, const QColor &c);
+    void setupLogMenus();
+    void showTableContextMenu(const QPoint &pos);
+    void qslMark(bool again);
+    void refreshAfterEdit();
+    bool ask(const std::function<bool(const QString &, const QString &)> &hook, const QString &message,
+             const QString &informative, bool noIsDefault);
+    void warn(const QString &message, const QString &informative);
 
     QPointer<AppDelegate> m_appDelegate;
     std::unique_ptr<logbook::LogModel> m_log;
@@ -237,6 +291,8 @@ private:
     bool m_loadPending = false;
     logbook::QsoList m_allQSOs;
     std::optional<logbook::QsoList> m_allQsosForFilter;
+    int m_clickedRow = -1;
+    QPointer<QDialog> m_winEditQsoCtrler, m_winMultiEditCtrler;
     QColor m_infoNotWkdColor, m_infoNotCfdColor, m_infoCfdColor;
 };
 

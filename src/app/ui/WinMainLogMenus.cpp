@@ -1,0 +1,502 @@
+// The logging window's QSO and logbook menu actions and the log table's
+// context menu. The rules are in LogMenuLogic; this file applies them.
+#include "app/ui/WinMain_Controller.h"
+
+#include "app/LogTableModel.h"
+#include "logbook/LogModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "qsoedit/ResultActions.h"
+#include "qsoedit/ui/EditQSO_WinController.h"
+#include "qsoedit/ui/SearchWindowServices.h"
+#include "qsoedit/ui/WinEditMultiQso_WinController.h"
+#include "reference/DXCCModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QUrl>
+
+namespace tvk::app {
+
+using logbook::QsoClass;
+using logbook::QsoList;
+
+namespace {
+bool sameRecord(const QsoClass &a, const QsoClass &b)
+{
+    return (!a.uuid.isNull() && a.uuid == b.uuid) || (a.rowid != 0 && a.rowid == b.rowid);
+}
+} // namespace
+
+void WinMain_Controller::setupLogMenus()
+{
+    tableLog->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tableLog, &QWidget::customContextMenuRequested, this, &WinMain_Controller::showTableContextMenu);
+}
+
+LogMenuState WinMain_Controller::logMenuState() const
+{
+    LogMenuState s;
+    s.selectedRows = tableLog->selectionModel() ? int(tableLog->selectionModel()->selectedRows().size()) : 0;
+    s.shownQsos = m_model->rowCount();
+    auto &d = platform::UserDefaults::standard();
+    s.broadcastEnabled = d.boolForKey(QStringLiteral("UdbN1mmInfoEnable")) ||
+                         d.boolForKey(QStringLiteral("UdbN1mmContactEnable")) ||
+                         d.boolForKey(QStringLiteral("UdbN1mmContactEnable_2"));
+    s.syncLogInUse = m_log && m_log->isSyncLog();
+    s.callbookAnswerEntries = tableQrz ? tableQrz->rowCount() : 0;
+    s.manualTimeEntry = popRealTime && popRealTime->currentIndex() == 2;
+    return s;
+}
+
+QsoList WinMain_Controller::contextTargets() const
+{
+    QList<int> selected;
+    if (tableLog->selectionModel())
+        for (const QModelIndex &i : tableLog->selectionModel()->selectedRows())
+            selected << i.row();
+    QsoList out;
+    for (int row : contextTargetRows(m_clickedRow, m_model->rowCount(), selected))
+        out << m_model->qsoAt(row);
+    return out;
+}
+
+QDialog *WinMain_Controller::editWindow() const
+{
+    return m_winEditQsoCtrler ? m_winEditQsoCtrler.data() : m_winMultiEditCtrler.data();
+}
+
+bool WinMain_Controller::ask(const std::function<bool(const QString &, const QString &)> &hook,
+                             const QString &message, const QString &informative, bool noIsDefault)
+{
+    if (hook)
+        return hook(message, informative);
+    QMessageBox box(noIsDefault ? QMessageBox::Critical : QMessageBox::Information, QStringLiteral("Tavrikon"),
+                    message, QMessageBox::NoButton, window());
+    box.setInformativeText(informative);
+    QPushButton *yes = nullptr;
+    if (noIsDefault) {
+        box.setDefaultButton(box.addButton(tr("No"), QMessageBox::RejectRole));
+        yes = box.addButton(tr("Yes"), QMessageBox::AcceptRole);
+    } else {
+        yes = box.addButton(tr("Yes"), QMessageBox::AcceptRole);
+        box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    }
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void WinMain_Controller::warn(const QString &message, const QString &informative)
+{
+    if (showAlert) {
+        showAlert(message, informative);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrikon"), message, QMessageBox::Ok, window());
+    box.setInformativeText(informative);
+    box.exec();
+}
+
+void WinMain_Controller::showTableContextMenu(const QPoint &pos)
+{
+    m_clickedRow = tableLog->indexAt(pos).row();
+    if (contextTargets().isEmpty())
+        return;
+    QMenu menu(this);
+    const std::pair<quint64, const char *> pages[] = {
+        {1, "HamQTH Page"}, {2, "QRZ Page"}, {3, "QRZCQ Page"}, {4, "Club Log Log Search"}};
+    for (const auto &[tag, title] : pages)
+        menu.addAction(tr(title), this, [this, tag = tag] { ctxMenuWww(tag); });
+    menu.addSeparator();
+    menu.addAction(tr("Send DX Spot"), this, [this] { ctxMenuQsoSendSpot(); });
+    menu.addAction(tr("Send DX Spot with Note..."), this, [this] { ctxMenuQsoSendSpotWithNote(); });
+    menu.addSeparator();
+    QMenu *colours = menu.addMenu(tr("Colour Code"));
+    for (qint64 code = 0; code <= 9; ++code) {
+        QAction *a = colours->addAction(code == 0 ? tr("None") : QString::number(code), this,
+                                        [this, code] { ctxMenuQsoColo(code); });
+        const QColor c = colorForCode(code, 255);
+        if (c.isValid()) {
+            QPixmap swatch(12, 12);
+            swatch.fill(c);
+            a->setIcon(QIcon(swatch));
+        }
+    }
+    menu.addSeparator();
+    menu.addAction(tr("Delete QSO(s)..."), this, [this] { ctxMenuQsoDelete(); });
+    menu.exec(tableLog->viewport()->mapToGlobal(pos));
+}
+
+void WinMain_Controller::ctxMenuWww(quint64 tag)
+{
+    for (const QsoClass &q : contextTargets()) {
+        const QString url = stationWebPage(tag, q.callsign);
+        if (url.isEmpty())
+            continue;
+        if (openUrl)
+            openUrl(url);
+        else
+            QDesktopServices::openUrl(QUrl(url));
+    }
+}
+
+void WinMain_Controller::ctxMenuQsoSendSpot()
+{
+    const QsoList spots = qsosToSpot(contextTargets(), QDateTime::currentDateTimeUtc(), [this] {
+        return ask(askOld, tr("A QSO is older than ten minutes"), tr("Should I spot older QSOs?"), true);
+    });
+    for (const QsoClass &q : spots)
+        platform::NotificationCenter::defaultCenter().post(notif::SendTextToCurrentCluster, dxSpotLine(q));
+}
+
+void WinMain_Controller::ctxMenuQsoSendSpotWithNote()
+{
+    if (m_clickedRow < 0 || m_clickedRow >= m_model->rowCount())
+        return;
+    const QsoClass q = m_model->qsoAt(m_clickedRow);
+    QString proposal = dxSpotProposal(q);
+    if (isOlderThanTenMinutes(q, QDateTime::currentDateTimeUtc()) &&
+        !ask(askOld, tr("The QSO is older than ten minutes."), tr("Should I spot this QSO?"), true))
+        proposal.clear();
+    std::optional<QString> text;
+    if (askSpotNote) {
+        text = askSpotNote(proposal);
+    } else {
+        bool ok = false;
+        const QString t = QInputDialog::getText(window(), tr("Send a spot to the dx cluster"),
+                                                tr("You can add a note:"), QLineEdit::Normal, proposal, &ok);
+        if (ok)
+            text = t;
+    }
+    if (text)
+        platform::NotificationCenter::defaultCenter().post(notif::SendTextToCurrentCluster,
+                                                           *text + QStringLiteral("\r\n"));
+}
+
+void WinMain_Controller::deleteQsos(const QsoList &qsos, bool fromContextMenu)
+{
+    if (qsos.isEmpty() || !m_log)
+        return;
+    if (ask(askYes, tr("Attention!"), deleteQuestion(qsos, fromContextMenu), false)) {
+        if (qsoedit::ResultActions::deleteQsos(*m_log, qsos)) {
+            auto removeFrom = [&qsos](QsoList &list) {
+                list.erase(std::remove_if(list.begin(), list.end(),
+                                          [&qsos](const QsoClass &q) {
+                                              return std::any_of(qsos.begin(), qsos.end(), [&q](const QsoClass &d) {
+                                                  return sameRecord(q, d);
+                                              });
+                                          }),
+                           list.end());
+            };
+            QsoList shown = m_model->qsos();
+            removeFrom(shown);
+            m_model->setQsos(shown);
+            countShownQSOs();
+            const QString call = labelCallInfo1->text();
+            callForDxInfoChanged(call, m_activeCntry.adif, std::nullopt);
+            callForStationInfoChanged(call, QString(), false);
+            removeFrom(m_allQSOs);
+            m_qsoWasEdited = true;
+            m_allQsosForFilter.reset();
+        } else {
+            warn(tr("Database Error:"), tr("Error while deleting the QSO"));
+        }
+    }
+    textCallsign->setFocus();
+}
+
+void WinMain_Controller::editQsos()
+{
+    const QsoList qsos = selectedQsos();
+    if (qsos.isEmpty() || editWindow())
+        return;
+    QDialog *dialog = nullptr;
+    if (qsos.size() == 1) {
+        auto *w = new qsoedit::EditQSO_WinController(window());
+        w->setQsoToEdit(qsos.first());
+        m_winEditQsoCtrler = w;
+        dialog = w;
+    } else {
+        auto *w = new qsoedit::WinEditMultiQso_WinController(window());
+        w->setQsosToEdit(qsos);
+        m_winMultiEditCtrler = w;
+        dialog = w;
+    }
+    window()->setWindowOpacity(0.7);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this] {
+        m_winEditQsoCtrler.clear();
+        m_winMultiEditCtrler.clear();
+        window()->setWindowOpacity(1.0);
+        refreshAfterEdit();
+    });
+    dialog->open();
+}
+
+// The shown QSOs read again after they were changed elsewhere.
+void WinMain_Controller::refreshAfterEdit()
+{
+    m_qsoWasEdited = true;
+    m_allQsosForFilter.reset();
+    if (!m_log)
+        return;
+    if (labelLogMode->text() == tr("Search Mode")) {
+        m_allQSOs = m_log->getlastQSOs(popNumberOfQs->currentIndex());
+        if (m_filterIsSet) {
+            actionSearchItemChanged();
+            return;
+        }
+        // Other searches: the same records, read again.
+        QsoList fresh;
+        const QsoList all = m_log->isSyncLog() ? m_allQSOs : QsoList{};
+        for (const QsoClass &q : m_model->qsos()) {
+            QsoList found;
+            if (!m_log->isSyncLog())
+                found = m_log->getQSOsFromQueryString(QStringLiteral("select * from logbook where id = ?"),
+                                                      {q.rowid});
+            else
+                for (const QsoClass &a : all)
+                    if (sameRecord(a, q))
+                        found << a;
+            if (!found.isEmpty())
+                fresh << found.first();
+        }
+        m_model->setQsos(fresh);
+        countShownQSOs();
+        return;
+    }
+    loadLogData();
+}
+
+void WinMain_Controller::upDateColorCode(qint64 code, const QsoList &qsos, bool fromQsoMenu)
+{
+    if (qsos.isEmpty() || !m_log)
+        return;
+    QsoList changed = qsos;
+    if (!qsoedit::ResultActions::applyColorCode(*m_log, changed, code)) {
+        warn(tr("Database Error:"), tr("Error while saving the colour code"));
+        return;
+    }
+    QsoList shown = m_model->qsos();
+    for (QsoClass &q : shown)
+        for (const QsoClass &c : changed)
+            if (sameRecord(q, c))
+                q.colorCode = code;
+    setColorCodeOnTwins(m_allQSOs, changed, code, m_log->isSyncLog());
+    if (m_allQsosForFilter)
+        setColorCodeOnTwins(*m_allQsosForFilter, changed, code, m_log->isSyncLog());
+    tableLog->clearSelection();
+    m_model->setQsos(shown);
+    if (fromQsoMenu) {
+        countShownQSOs();
+        if (m_filterIsSet)
+            m_qsoWasEdited = true;
+    }
+}
+
+void WinMain_Controller::qslMark(bool again)
+{
+    QsoList qsos = selectedQsos();
+    if (qsos.isEmpty() || !m_log)
+        return;
+    using qsoedit::ResultActions::QslMark;
+    if (!qsoedit::ResultActions::applyQslMark(*m_log, qsos, again ? QslMark::QslAgain : QslMark::DoNotSend)) {
+        warn(tr("Database Error:"), tr("Error while saving the QSL mark"));
+        return;
+    }
+    QsoList shown = m_model->qsos();
+    for (QsoClass &q : shown)
+        for (const QsoClass &c : qsos)
+            if (sameRecord(q, c))
+                q.qsl = c.qsl;
+    for (QsoClass &q : m_allQSOs)
+        for (const QsoClass &c : qsos)
+            if (sameRecord(q, c))
+                q.qsl = c.qsl;
+    m_allQsosForFilter.reset();
+    m_model->setQsos(shown);
+    countShownQSOs();
+}
+
+void WinMain_Controller::menuQsoClearField(const QString &title)
+{
+    QsoList qsos = selectedQsos();
+    if (qsos.isEmpty() || !m_log || !isClearableField(title))
+        return;
+    if (!ask(askYes, tr("The content of all fields '%1' will be deleted:").arg(title),
+             tr("Do you really want to edit the selected QSO(s)?"), false))
+        return;
+    if (!clearFieldOnQsos(*m_log, qsos, title))
+        warn(tr("Database Error:"), tr("Error while updating field in logbook"));
+    // What was written is shown; a refused write leaves the rest as stored.
+    m_allQsosForFilter.reset();
+    refreshAfterEdit();
+}
+
+void WinMain_Controller::menuQsoShowDupes()
+{
+    if (!m_log)
+        return;
+    const QsoList dupes = m_log->getAllDupeQsos();
+    QsoList chosen;
+    for (int row : dupeRowsToSelect(dupes))
+        chosen << dupes.at(row);
+    m_model->setQsos(dupes);
+    setLogMode(tr("Search Mode"));
+    // The table may order rows its own way: select the chosen records.
+    QItemSelection selection;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        for (const QsoClass &c : chosen)
+            if (sameRecord(m_model->qsoAt(row), c))
+                selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+    tableLog->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    countShownQSOs();
+}
+
+void WinMain_Controller::menuLogRenewDxccStats()
+{
+    if (!m_log)
+        return;
+    m_log->renewAllDxccInfoStrings();
+    if (showAlert)
+        showAlert(tr("Renew DXCC statistic:"), tr("Finished"));
+    else
+        QMessageBox::information(window(), tr("Renew DXCC statistic:"), tr("Finished"));
+}
+
+void WinMain_Controller::menuLogClearFields()
+{
+    m_lastQuerriedCall.clear();
+    clearFields();
+    textCallsign->setFocus();
+    window()->raise();
+    window()->activateWindow();
+}
+
+void WinMain_Controller::menuLogClearAndResetFields()
+{
+    clearFields();
+    textCallsign->setFocus();
+    window()->raise();
+    window()->activateWindow();
+    m_dxUtcOffset = 1.0;  // no known offset
+    // Set as they stand: the boxes' own titles, not translated.
+    labelDxInfo1->setText(QStringLiteral("DXCC Info"));
+    for (QLabel *l : {labelDxInfo2, labelDxInfo3, labelDxInfo4})
+        l->clear();
+    labelCallInfo1->setText(QStringLiteral("Station Info"));
+    for (QLabel *l : {labelCallInfo2, labelCallInfo3, labelCallInfo4, labelCallInfo5, labelCallInfo6})
+        l->clear();
+    m_shownDxcc.clear();
+    m_shownStation.clear();
+    m_headingToCountry = -1;
+    m_headingToStation = -1;
+    if (popSatName && popSatName->count() > 0)
+        popSatName->setCurrentIndex(0);
+    if (comboSatMode) {
+        comboSatMode->setEditText(QString());
+        comboSatMode->setEnabled(false);
+    }
+    if (popSatRxBand) {
+        popSatRxBand->setCurrentIndex(-1);
+        popSatRxBand->setEnabled(false);
+    }
+    m_needlePosition = 0;
+    imgNeedle->setText(QStringLiteral("0\u00BA"));
+    if (tableQrz)
+        tableQrz->setRowCount(0);
+}
+
+void WinMain_Controller::menuLogbookSetQsoTime()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    datePickerDate->setDate(now.date());
+    datePickerTime->setTime(now.time());
+}
+
+void WinMain_Controller::menuQsoSelectOqrs()
+{
+    tableLog->clearSelection();
+    qsoedit::OqrsUsers users;
+    QItemSelection selection;
+    for (int row : users.rowsUsingOqrs(m_model->qsos()))
+        selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+    tableLog->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tableLog->setFocus();
+    tableLog->viewport()->update();
+}
+
+void WinMain_Controller::updateDxTable()
+{
+    if (!m_log || m_log->isSyncLog() || m_log->logFilePath().isEmpty())
+        return;
+    if (m_log->readPrefsForEntry(QStringLiteral("DxUpdate_2020_1")).size() >= 2)
+        return;
+    qInfo("Updating dx list 2020_1");
+    m_log->renewAllDxccInfoStrings();
+    qInfo("Finished");
+    m_log->updatePrefs(QStringLiteral("DxUpdate_2020_1"), QStringLiteral("Okay"));
+}
+
+void WinMain_Controller::exportQsos(bool adx)
+{
+    if (!m_log)
+        return;
+    const QsoList selected = selectedQsos();
+    const QsoList qsos = selected.isEmpty() ? m_log->getlastQSOs(4) : selected;
+    const QByteArray text = exportDocument(adx, qsos);
+    QString path;
+    if (chooseExportPath)
+        path = chooseExportPath(adx);
+    else
+        path = QFileDialog::getSaveFileName(window(), QString(), QString(),
+                                            adx ? tr("ADX files (*.adx)") : tr("ADIF files (*.adif *.adi)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!writeFileAtomically(path, text, &error)) {
+        const QString info = error.isEmpty() ? tr("No Error") : error;
+        if (showAlert)
+            showAlert(tr("Error while saving file:"), info);
+        else
+            QMessageBox::critical(window(), tr("Error while saving file:"), info);
+    }
+    tableLog->clearSelection();
+    countShownQSOs();
+}
+
+void WinMain_Controller::showQsosOnMaps()
+{
+    const QList<logbook::PairClass> points = qsoedit::ResultActions::mapPointsForQsos(selectedQsos(), dx());
+    // No pins: the map window stays closed.
+    if (points.isEmpty())
+        return;
+    if (auto &show = qsoedit::SearchWindowServices::shared().showStations)
+        show(points);
+}
+
+void WinMain_Controller::menuWindowHamQth()
+{
+    if (!m_winQrz)
+        return;
+    m_winQrz->show();
+    m_winQrz->raise();
+    if (disQrz_1)
+        disQrz_1->setChecked(false);
+}
+
+} // namespace tvk::app

@@ -1,0 +1,504 @@
+// The logging window's QSO menus and the log table's context menu: which
+// items are enabled and how they read, what an action works on, and what it
+// does to the logbook and the table.
+#include <gtest/gtest.h>
+
+#include "AppFakes.h"
+#include "app/AppDelegate.h"
+#include "app/AreaWiring.h"
+#include "app/Documents.h"
+#include "app/LogMenuLogic.h"
+#include "app/LogTableModel.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/WinMain_Controller.h"
+#include "logbook/LogModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "qsoedit/ui/EditQSO_WinController.h"
+#include "qsoedit/ui/SearchWindowServices.h"
+#include "qsoedit/ui/WinEditMultiQso_WinController.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace tvk;
+using app::LogMenuState;
+using logbook::QsoClass;
+using logbook::QsoList;
+
+namespace {
+
+QsoClass qso(const QString &call, const QDateTime &t, const QString &band = "20m", const QString &mode = "CW",
+             double kHz = 14025.3)
+{
+    QsoClass q;
+    q.callsign = call;
+    q.dateTime = t;
+    q.sqlDateTime = t.toString("yyyy-MM-dd HH:mm:ss");
+    q.dateString = t.toString("yyyy-MM-dd");
+    q.timeString = t.toString("HH:mm:ss");
+    q.band = band;
+    q.mode = mode;
+    q.qrg = kHz;
+    q.qsl = "W";
+    q.name = "Hans";
+    return q;
+}
+
+const QDateTime kT0(QDate(2024, 5, 1), QTime(12, 0, 0), Qt::UTC);
+
+TEST(LogMenuRules, EnablingAndTitlesFollowSelectionAndState)
+{
+    struct Case {
+        const char *action;
+        LogMenuState state;
+        bool enabled;
+        const char *title;  // nullptr: no title set
+    };
+    LogMenuState none, one, charts, udp, sync, shown, callbook, addresses, manual;
+    one.selectedRows = 1;
+    charts.chartsAreComputing = true;
+    udp.broadcastEnabled = true;
+    sync.syncLogInUse = true;
+    shown.shownQsos = 3;
+    callbook.callbookAnswerEntries = 5;
+    addresses.collectedAddresses = 1;
+    manual.manualTimeEntry = true;
+    LogMenuState fourEntries;
+    fourEntries.callbookAnswerEntries = 4;
+    const Case cases[] = {
+        {"menuLogExportAdif", none, true, "Export all QSOs as ADIF..."},
+        {"menuLogExportAdif", one, true, "Export selected QSOs as ADIF..."},
+        {"menuLogExportAdx", none, true, "Export all QSOs as ADX..."},
+        {"menuLogExportAdx", one, true, "Export selected QSOs as ADX..."},
+        {"menuLogRecalcDxcc", none, true, "Recalculate DXCC for all QSOs..."},
+        {"menuLogRecalcDxcc", one, true, "Recalculate DXCC for selected QSOs..."},
+        {"menuQslPaperQslOut", none, true, "Paper QSL out for new QSOs..."},
+        {"menuQslEqslOut", one, true, "eQSL out for selected QSOs"},
+        {"menuQslLotwOut", none, true, "LoTW out for new QSOs"},
+        {"menuLogbookChartsBand", none, true, nullptr},
+        {"menuLogbookChartsYearByBand", charts, false, nullptr},
+        {"ctxMenuResendUDP", none, false, nullptr},
+        {"ctxMenuResendUDP", udp, true, nullptr},
+        {"ctxMenuResendTCP", udp, false, nullptr},
+        {"menuQsoSelectOqrs", none, false, nullptr},
+        {"menuQsoSelectOqrs", shown, true, nullptr},
+        {"menuLogbookSyncExport", none, false, nullptr},
+        {"menuLogbookSyncExport", sync, true, nullptr},
+        {"menuLogbookSyncUseIt", sync, false, nullptr},
+        {"menuLogbookSyncUseIt", none, true, nullptr},
+        {"menuQsoDelete", none, false, nullptr},
+        {"menuQsoDelete", one, true, nullptr},
+        {"menuQsoEdit", none, false, nullptr},
+        {"menuQsoColorCode", one, true, nullptr},
+        {"menuQsoClearField", none, false, nullptr},
+        {"menuLogbookExportSota", none, false, nullptr},
+        {"menuQslAddAddress", fourEntries, false, nullptr},
+        {"menuQslAddAddress", callbook, true, nullptr},
+        {"menuQslPrintAddressLabel", none, false, nullptr},
+        {"menuQslPrintAddressLabel", callbook, true, nullptr},
+        {"menuQslPrintAddressLabel", addresses, true, nullptr},
+        {"menuLogbookSetQsoTime", none, false, nullptr},
+        {"menuLogbookSetQsoTime", manual, true, nullptr},
+        {"menuWindowMain", none, true, nullptr},
+    };
+    for (const Case &c : cases) {
+        const auto v = app::validateLogMenuItem(c.action, c.state);
+        EXPECT_EQ(v.enabled, c.enabled) << c.action;
+        EXPECT_EQ(v.title.has_value(), c.title != nullptr) << c.action;
+        if (c.title && v.title) {
+            EXPECT_EQ(*v.title, c.title) << c.action;
+        }
+    }
+}
+
+TEST(LogMenuRules, ContextMenuTargetsTheClickedRowOrTheWholeSelection)
+{
+    struct Case {
+        int clicked, shown;
+        QList<int> selected, expected;
+    };
+    const Case cases[] = {
+        {-1, 5, {1, 2}, {}},          // no row under the pointer
+        {5, 5, {}, {}},               // past the end
+        {3, 5, {1, 2}, {3}},          // unselected row: that row only
+        {2, 5, {4, 2, 1}, {1, 2, 4}}, // selected row: the selection in table order
+        {0, 5, {}, {0}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(app::contextTargetRows(c.clicked, c.shown, c.selected), c.expected) << c.clicked;
+}
+
+TEST(LogMenuRules, WebPagesSpotTextsAndQuestions)
+{
+    tvk::platform::UserDefaults::standard().registerShippedDefaults();
+    EXPECT_EQ(app::stationWebPage(1, "DL1ABC"), "https://www.hamqth.com/DL1ABC");
+    EXPECT_EQ(app::stationWebPage(2, "DL1ABC"), "https://www.qrz.com/db/DL1ABC");
+    EXPECT_EQ(app::stationWebPage(3, "DL1ABC"), "https://www.qrzcq.com/call/DL1ABC");
+    EXPECT_EQ(app::stationWebPage(4, "DL1ABC/P"), "https://clublog.org/logsearch/DL1ABC/P");
+    EXPECT_TRUE(app::stationWebPage(0, "DL1ABC").isEmpty());
+    EXPECT_TRUE(app::stationWebPage(5, "DL1ABC").isEmpty());
+    // A stored call cannot change the address it is put into.
+    EXPECT_EQ(app::stationWebPage(2, "X?a=1#y"), "https://www.qrz.com/db/X%3Fa%3D1%23y");
+
+    const QsoClass q = qso("JA1XYZ", kT0);
+    EXPECT_EQ(app::dxSpotLine(q), "dx 14025.3 JA1XYZ CW \r\n");
+    EXPECT_EQ(app::dxSpotProposal(qso("K1A", kT0, "40m", "SSB", 7150)), "dx 7150.0 K1A SSB ");
+
+    EXPECT_EQ(app::deleteQuestion({q}, true), "Do you really want to delete this QSO with JA1XYZ?");
+    EXPECT_EQ(app::deleteQuestion({q}, false), "Do you really want to delete the selected QSO(s)?");
+    EXPECT_EQ(app::deleteQuestion({q, q}, true), "Do you really want to delete the selected QSO(s)?");
+
+    const std::pair<QString, QString> trims[] = {
+        {"  a b  ", "a b"}, {"\ta\t", "\ta\t"}, {"    ", ""}, {"", ""}, {" x", "x"}};
+    for (const auto &[in, out] : trims)
+        EXPECT_EQ(app::trimSpaces(in), out) << in.toStdString();
+}
+
+TEST(LogMenuRules, OldQsosAreSpottedOnlyAfterOneYes)
+{
+    const QDateTime now = kT0;
+    const QsoList set = {qso("OLD1", now.addSecs(-3600)), qso("NEW1", now.addSecs(-60)),
+                         qso("OLD2", now.addSecs(-601)), qso("EDGE", now.addSecs(-600))};
+    for (bool answer : {false, true}) {
+        int asked = 0;
+        const QsoList sent = app::qsosToSpot(set, now, [&] {
+            ++asked;
+            return answer;
+        });
+        EXPECT_EQ(asked, 1);
+        QStringList calls;
+        for (const auto &q : sent)
+            calls << q.callsign;
+        EXPECT_EQ(calls, answer ? QStringList({"OLD1", "NEW1", "OLD2", "EDGE"}) : QStringList({"NEW1", "EDGE"}));
+    }
+    int asked = 0;
+    app::qsosToSpot({qso("NEW1", now)}, now, [&] { return ++asked, true; });
+    EXPECT_EQ(asked, 0);
+}
+
+TEST(LogMenuRules, DuplicateSelectionKeepsTheFirstOfEachGroup)
+{
+    QsoList three = {qso("A1A", kT0), qso("A1A", kT0), qso("A1A", kT0)};
+    EXPECT_EQ(app::dupeRowsToSelect(three), QList<int>({1, 2}));
+
+    QsoList apart = {qso("B1B", kT0), qso("B1B", kT0.addSecs(3))};
+    EXPECT_TRUE(app::dupeRowsToSelect(apart).isEmpty());
+
+    QsoList mixed = {qso("C1C", kT0), qso("C1C", kT0, "40m"), qso("C1C", kT0.addSecs(1)), qso("D1D", kT0)};
+    EXPECT_EQ(app::dupeRowsToSelect(mixed), QList<int>({2}));
+}
+
+TEST(LogMenuRules, ColourCodeReachesTheTwinsByRowIdOrUuid)
+{
+    QsoList all = {qso("A", kT0), qso("B", kT0), qso("C", kT0)};
+    for (int i = 0; i < all.size(); ++i) {
+        all[i].rowid = i + 1;
+        all[i].uuid = QUuid::createUuid();
+    }
+    QsoClass changed = all[1];
+    app::setColorCodeOnTwins(all, {changed}, 7, false);
+    EXPECT_EQ(all[1].colorCode, 7);
+    EXPECT_EQ(all[0].colorCode + all[2].colorCode, 0);
+
+    changed = all[2];
+    changed.rowid = 99;  // the synced logbook matches by uuid only
+    app::setColorCodeOnTwins(all, {changed}, 4, true);
+    EXPECT_EQ(all[2].colorCode, 4);
+}
+
+TEST(LogMenuRules, OnlyKnownFieldsCanBeCleared)
+{
+    for (const QString &t : app::clearableFieldTitles())
+        EXPECT_TRUE(app::isClearableField(t)) << t.toStdString();
+    EXPECT_TRUE(app::isClearableField("qth"));
+    for (const char *t : {"callsign", "id", "arrlcredit; drop table logbook", ""})
+        EXPECT_FALSE(app::isClearableField(t)) << t;
+}
+
+class LogMenuWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::clearDefaults();
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("menus.tavl");
+        QString error;
+        ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
+        {
+            logbook::LogModel log(path);
+            log.updatePrefs("DxUpdate_2020_1", "Okay");
+            QsoList list = {qso("AA1AA", kT0), qso("BB1BB", kT0.addSecs(60)), qso("CC1CC", kT0.addSecs(120)),
+                            qso("CC1CC", kT0.addSecs(120))};
+            for (auto &q : list)
+                ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+        }
+        platform::UserDefaults::standard().setString(app::kLogFileKey, path);
+        delegate = std::make_unique<app::AppDelegate>();
+        test::quietDelegate(*delegate);
+        ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+        w = delegate->mainWindow()->controller();
+        ASSERT_TRUE(test::waitUntil([this] { return w->tableModel()->rowCount() == 4; }));
+        w->askYes = [this](const QString &m, const QString &i) {
+            questions << m + " | " + i;
+            return answer;
+        };
+        w->showAlert = [this](const QString &m, const QString &i) { questions << "alert " + m + " | " + i; };
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        test::clearDefaults();
+    }
+    int rowOf(const QString &call) const
+    {
+        for (int r = 0; r < w->tableModel()->rowCount(); ++r)
+            if (w->tableModel()->qsoAt(r).callsign == call)
+                return r;
+        return -1;
+    }
+    void select(const QList<int> &rows)
+    {
+        w->tableLog->clearSelection();
+        for (int r : rows)
+            w->tableLog->selectionModel()->select(w->tableModel()->index(r, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    qint64 count() { return logbook::LogModel(path).numberOfTotalQs(); }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<app::AppDelegate> delegate;
+    app::WinMain_Controller *w = nullptr;
+    QStringList questions;
+    bool answer = true;
+};
+
+TEST_F(LogMenuWindow, DeletingAsksAndRemovesFromLogbookAndTable)
+{
+    QList<QVariant> deleted;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(&owner, notif::QsoWasDeleted,
+                                                              [&](const QVariant &v) { deleted << v; });
+    // Right-click on an unselected row: that QSO only, named in the question.
+    select({rowOf("BB1BB")});
+    w->setClickedRow(rowOf("AA1AA"));
+    answer = false;
+    w->ctxMenuQsoDelete();
+    EXPECT_EQ(questions, QStringList({"Attention! | Do you really want to delete this QSO with AA1AA?"}));
+    EXPECT_EQ(count(), 4);
+    answer = true;
+    w->ctxMenuQsoDelete();
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(rowOf("AA1AA"), -1);
+    EXPECT_EQ(deleted.size(), 1);
+
+    // The QSO menu never names the call.
+    questions.clear();
+    select({rowOf("BB1BB")});
+    w->menuQsoDelete();
+    EXPECT_EQ(questions, QStringList({"Attention! | Do you really want to delete the selected QSO(s)?"}));
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(w->tableModel()->rowCount(), 2);
+
+    // Nothing selected: nothing asked.
+    questions.clear();
+    w->tableLog->clearSelection();
+    w->menuQsoDelete();
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(LogMenuWindow, ColourCodeFromTheContextMenuActsOnTheSelectionWhenClickedInside)
+{
+    select({rowOf("AA1AA"), rowOf("BB1BB")});
+    w->setClickedRow(rowOf("BB1BB"));
+    w->ctxMenuQsoColo(3);
+    logbook::LogModel log(path);
+    for (const auto &q : log.getlastQSOs(4))
+        EXPECT_EQ(q.colorCode, q.callsign == "CC1CC" ? 0 : 3) << q.callsign.toStdString();
+    EXPECT_EQ(w->tableModel()->qsoAt(rowOf("AA1AA")).colorCode, 3);
+    EXPECT_TRUE(w->tableLog->selectionModel()->selectedRows().isEmpty());
+}
+
+TEST_F(LogMenuWindow, SpotsGoToTheClusterAndPagesOpen)
+{
+    QStringList sent, opened;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &owner, notif::SendTextToCurrentCluster, [&](const QVariant &v) { sent << v.toString(); });
+    w->openUrl = [&](const QString &u) { opened << u; };
+    int asked = 0;
+    w->askOld = [&](const QString &, const QString &) { return ++asked, false; };
+    select({});
+    w->setClickedRow(rowOf("AA1AA"));
+    w->ctxMenuWww(2);
+    EXPECT_EQ(opened, QStringList({"https://www.qrz.com/db/AA1AA"}));
+    w->ctxMenuQsoSendSpot();  // an old QSO, answered "No"
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(sent.isEmpty());
+
+    w->askSpotNote = [](const QString &proposal) { return std::optional<QString>(proposal + "tnx"); };
+    w->ctxMenuQsoSendSpotWithNote();  // "No" empties the proposal
+    EXPECT_EQ(sent, QStringList({"tnx\r\n"}));
+    w->askOld = [](const QString &, const QString &) { return true; };
+    w->ctxMenuQsoSendSpotWithNote();
+    EXPECT_EQ(sent.last(), "dx 14025.3 AA1AA CW tnx\r\n");
+}
+
+TEST_F(LogMenuWindow, DupesAreShownWithTheCopiesSelected)
+{
+    w->menuQsoShowDupes();
+    EXPECT_EQ(w->tableModel()->rowCount(), 2);
+    EXPECT_EQ(w->tableLog->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(w->labelLogMode->text(), "Search Mode");
+}
+
+TEST_F(LogMenuWindow, ClearingAFieldEmptiesItOnTheSelectedQsos)
+{
+    select({rowOf("AA1AA")});
+    w->menuQsoClearField("Name");
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions.first(),
+              "The content of all fields 'Name' will be deleted: | Do you really want to edit the selected QSO(s)?");
+    logbook::LogModel log(path);
+    for (const auto &q : log.getlastQSOs(4))
+        EXPECT_EQ(q.name, q.callsign == "AA1AA" ? "" : "Hans") << q.callsign.toStdString();
+}
+
+TEST_F(LogMenuWindow, MenuBarItemsFollowTheSelection)
+{
+    app::installAreaWindows(*delegate);
+    app::MainWindow *mw = delegate->mainWindow();
+    w->tableLog->clearSelection();
+    mw->validateMenus();
+    ASSERT_NE(mw->menuAction("menuQsoDelete"), nullptr);
+    EXPECT_FALSE(mw->menuAction("menuQsoDelete")->isEnabled());
+    EXPECT_EQ(mw->menuAction("menuLogRecalcDxcc")->text(), "Recalculate DXCC for all QSOs...");
+    select({0});
+    mw->validateMenus();
+    EXPECT_TRUE(mw->menuAction("menuQsoDelete")->isEnabled());
+    EXPECT_TRUE(mw->menuAction("menuQsoColorCode", 5)->isEnabled());
+    EXPECT_EQ(mw->menuAction("menuLogRecalcDxcc")->text(), "Recalculate DXCC for selected QSOs...");
+
+    // Through the menu bar's route: colour code 5 on the selected QSO.
+    const qint64 id = w->tableModel()->qsoAt(0).rowid;
+    mw->menuAction("menuQsoColorCode", 5)->trigger();
+    for (const auto &q : logbook::LogModel(path).getlastQSOs(4))
+        EXPECT_EQ(q.colorCode, q.rowid == id ? 5 : 0) << q.rowid;
+}
+
+TEST_F(LogMenuWindow, OneTimeDxRenewalRunsOnlyWithoutItsMark)
+{
+    logbook::LogModel log(path);
+    EXPECT_EQ(log.readPrefsForEntry("DxUpdate_2020_1"), "Okay");
+    log.updatePrefs("DxUpdate_2020_1", "O");
+    w->newLogfileIsInUse();
+    EXPECT_EQ(logbook::LogModel(path).readPrefsForEntry("DxUpdate_2020_1"), "Okay");
+}
+
+TEST_F(LogMenuWindow, ExportsTheSelectionOrTheWholeLogbook)
+{
+    const QString adi = dir.filePath("out.adi"), adx = dir.filePath("out.adx");
+    QString target = adi;
+    w->chooseExportPath = [&](bool) { return target; };
+    select({rowOf("BB1BB")});
+    w->menuLogExportAdif();
+    QFile f(adi);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray one = f.readAll();
+    f.close();
+    EXPECT_TRUE(one.contains("BB1BB"));
+    EXPECT_FALSE(one.contains("AA1AA"));
+    EXPECT_TRUE(w->tableLog->selectionModel()->selectedRows().isEmpty());
+
+    target = adx;
+    w->menuLogExportAdx();  // nothing selected: the whole logbook, oldest first
+    QFile x(adx);
+    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+    const QByteArray all = x.readAll();
+    EXPECT_TRUE(all.contains("<ADX>"));
+    EXPECT_LT(all.indexOf("AA1AA"), all.indexOf("CC1CC"));
+    EXPECT_GE(all.indexOf("AA1AA"), 0);
+    EXPECT_TRUE(questions.isEmpty());
+
+    // A folder that is not there: the alert, and nothing claimed.
+    target = dir.filePath("missing/out.adi");
+    w->menuLogExportAdif();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.first().startsWith("alert Error while saving file: | ")) << questions.first().toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(LogMenuWindow, QsosWithoutAPlaceOpenNoMap)
+{
+    QList<QList<logbook::PairClass>> shown;
+    auto &services = qsoedit::SearchWindowServices::shared();
+    const auto saved = services.showStations;
+    services.showStations = [&](const QList<logbook::PairClass> &p) { shown << p; };
+    select({rowOf("AA1AA")});  // no locator, no entity
+    w->menuQsoShowOnMap();
+    EXPECT_TRUE(shown.isEmpty());
+
+    logbook::LogModel log(path);
+    const QsoClass aa = w->tableModel()->qsoAt(rowOf("AA1AA"));
+    ASSERT_TRUE(log.updateLogbookField("locator", aa, "JO62QM"));
+    w->loadLogData();
+    ASSERT_TRUE(test::waitUntil([this] {
+        const int r = rowOf("AA1AA");
+        return r >= 0 && w->tableModel()->qsoAt(r).locator == "JO62QM";
+    }));
+    select({rowOf("AA1AA"), rowOf("BB1BB")});
+    w->menuQsoShowOnMap();
+    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EQ(shown.first().size(), 1);
+    EXPECT_EQ(shown.first().first().value, "JO62QM");
+    services.showStations = saved;
+}
+
+TEST_F(LogMenuWindow, ClearAndResetEmptiesTheEntryAndTheInformationBoxes)
+{
+    w->textCallsign->setText("JA1XYZ");
+    w->callForDxInfoChanged("JA1XYZ", -9999, std::nullopt);
+    ASSERT_EQ(w->shownDxcc(), "JA");
+    ASSERT_GE(w->headingToCountry(), 0);
+    w->menuLogClearAndResetFields();
+    EXPECT_TRUE(w->textCallsign->text().isEmpty());
+    EXPECT_EQ(w->labelDxInfo1->text(), "DXCC Info");
+    EXPECT_TRUE(w->labelDxInfo2->text().isEmpty());
+    EXPECT_EQ(w->labelCallInfo1->text(), "Station Info");
+    EXPECT_TRUE(w->shownDxcc().isEmpty());
+    EXPECT_EQ(w->headingToCountry(), -1);
+    EXPECT_EQ(w->headingToStation(), -1);
+    EXPECT_EQ(w->needlePosition(), 0);
+}
+
+TEST_F(LogMenuWindow, EditingOpensTheSingleOrTheMultiEditor)
+{
+    w->tableLog->clearSelection();
+    w->menuQsoEdit();
+    EXPECT_EQ(w->editWindow(), nullptr);
+
+    select({rowOf("AA1AA")});
+    w->menuQsoEdit();
+    ASSERT_NE(dynamic_cast<qsoedit::EditQSO_WinController *>(w->editWindow()), nullptr);
+    EXPECT_NEAR(w->window()->windowOpacity(), 0.7, 0.01);
+    w->editWindow()->reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->editWindow(), nullptr);
+    EXPECT_DOUBLE_EQ(w->window()->windowOpacity(), 1.0);
+
+    select({rowOf("AA1AA"), rowOf("BB1BB")});
+    w->menuQsoEdit();
+    ASSERT_NE(dynamic_cast<qsoedit::WinEditMultiQso_WinController *>(w->editWindow()), nullptr);
+    w->editWindow()->reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->editWindow(), nullptr);
+}
+
+} // namespace
