@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Drives the real program over its D-Bus service on a private session bus:
+# sets call, frequency and mode, logs the QSO and finds it in the logbook
+# file; a wrong value is refused and changes nothing.
+set -uo pipefail
+BIN="$1"
+for tool in dbus-run-session gdbus sqlite3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool not found"
+    exit 0
+  fi
+done
+if [ -z "${TVK_INSIDE_BUS:-}" ]; then
+  TVK_INSIDE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+HOME_DIR="$(mktemp -d)"
+trap 'kill "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; rm -rf "$HOME_DIR"' EXIT
+export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
+       XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" QT_QPA_PLATFORM=offscreen
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+"$BIN" >/dev/null 2>&1 &
+PID=$!
+
+call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
+set_prop() { call --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow "$1" "$2"; }
+
+for _ in $(seq 1 100); do
+  call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+fail() { echo "FAILED: $*"; exit 1; }
+
+set_prop callsign "<'JA1XYZ'>" >/dev/null || fail "set callsign"
+set_prop frequency "<14025.0>" >/dev/null || fail "set frequency"
+set_prop mode "<'CW'>" >/dev/null || fail "set mode"
+if set_prop frequency "<'abc'>" >/dev/null 2>&1; then fail "letters accepted as frequency"; fi
+if set_prop mode "<'NOSUCHMODE'>" >/dev/null 2>&1; then fail "unknown mode accepted"; fi
+sleep 0.5
+call --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "logQSO"
+
+LOG="$HOME_DIR/Documents/Tavrikon.tavl"
+for _ in $(seq 1 50); do
+  ROW="$(sqlite3 "$LOG" "select callsign||','||band||','||mode||','||dxccadif from logbook" 2>/dev/null)"
+  [ -n "$ROW" ] && break
+  sleep 0.1
+done
+[ "$ROW" = "JA1XYZ,20m,CW,339" ] || fail "logbook holds '$ROW'"
+echo "1 passed, 0 failed"
