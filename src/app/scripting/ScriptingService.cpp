@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -561,6 +562,9 @@ void ScriptingService::switchPtt(bool on)
         double limit = platform::UserDefaults::standard().doubleForKey(kPttTimeLimitKey);
         if (!(limit > 0.0) || !std::isfinite(limit))
             limit = kDefaultPttTimeLimit;
+        // A timer cannot run for weeks; an absurd setting must never leave the
+        // transmitter keyed because its watchdog did not start.
+        limit = std::min(limit, 3600.0);
         m_pttWatchdog.start(std::chrono::milliseconds(qint64(limit * 1000.0)));
     } else {
         m_pttWatchdog.stop();

@@ -395,6 +395,15 @@ TEST_F(ScriptingBus, KeyedTransmitterIsUnkeyedAfterTheTimeLimit)
     EXPECT_EQ(ptt, (QList<int>{1, 0}));
 }
 
+TEST_F(ScriptingBus, AbsurdTimeLimitStillArmsTheWatchdog)
+{
+    platform::UserDefaults::standard().setDouble(kPttTimeLimitKey, 1e12);
+    ASSERT_TRUE(isOk(call(QStringLiteral("txOn"))));
+    EXPECT_TRUE(service->isTransmitting());
+    ASSERT_TRUE(isOk(call(QStringLiteral("txOff"))));
+    EXPECT_FALSE(service->isTransmitting());
+}
+
 TEST_F(ScriptingBus, DroppingTheServiceUnkeys)
 {
     ASSERT_TRUE(isOk(call(QStringLiteral("txOn"))));
