@@ -1,6 +1,7 @@
 // ADIF speed on a generated file of 50,000 typical records (~30 MB, ~35
 // fields a record, CRLF, type indicators): reading, writing, and a full
 // import into a logbook (parse, map, duplicate check, insert).
+#include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -247,17 +248,6 @@ BENCHMARK(BM_AdifImport)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureP
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tavrikon"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavrikon"));
-    platform::CredentialStore::setShared(std::make_unique<platform::InMemoryCredentialStore>());
-    platform::UserDefaults::standard().registerShippedDefaults();
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    tvk::bench::BenchEnvironment environment(argc, argv);
+    return tvk::bench::runBenchmarks(argc, argv);
 }

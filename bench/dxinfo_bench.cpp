@@ -1,5 +1,6 @@
 // Worked/confirmed answers at a 100k-QSO logbook: the DX info string of an
 // entity and of a call, and a cluster line parsed and coloured against it.
+#include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -175,16 +176,8 @@ BENCHMARK(BM_SpotParseAndColour_100k)->Unit(benchmark::kMicrosecond)->UseRealTim
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    QCoreApplication app(argc, argv);
-    tvk::platform::applyProcessTimeZone(false);
-    tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
+    tvk::bench::BenchEnvironment environment(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tvk::bench::runBenchmarks(argc, argv);
 }

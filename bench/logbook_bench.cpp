@@ -1,5 +1,6 @@
 // Logbook store: list save of 100k QSOs, opening a 1M-QSO logbook with its
 // newest 500 QSOs, and looking up one call in it.
+#include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -161,16 +162,8 @@ BENCHMARK(BM_QsosOfCall_1M)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    QCoreApplication app(argc, argv);
-    tvk::platform::applyProcessTimeZone(false);
-    tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
+    tvk::bench::BenchEnvironment environment(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tvk::bench::runBenchmarks(argc, argv);
 }

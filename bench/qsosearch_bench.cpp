@@ -1,5 +1,6 @@
 // QSO search over a large logbook: the predicate search filters the cached
 // whole-log list; the expert search runs on the file through its indexes.
+#include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -151,13 +152,6 @@ BENCHMARK(BM_LoadWholeLog_1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    // Settings and data of the run stay out of the user's own folders.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    tvk::bench::BenchEnvironment environment(argc, argv);
+    return tvk::bench::runBenchmarks(argc, argv);
 }

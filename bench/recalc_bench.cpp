@@ -1,6 +1,7 @@
 // Recalculating the entities of a 100k-QSO logbook against the shipped
 // country database: the whole run (read, resolve at each QSO's date, one
 // write transaction).
+#include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -73,19 +74,9 @@ BENCHMARK(BM_RecalculateWholeLog)->Arg(100000)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tavrikon"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavrikon"));
-    platform::CredentialStore::setShared(std::make_unique<platform::InMemoryCredentialStore>());
-    platform::UserDefaults::standard().registerShippedDefaults();
-    reference::placeCountryDatabase();
+    tvk::bench::BenchEnvironment environment(argc, argv);
+    tvk::reference::placeCountryDatabase();
     QTemporaryDir dir;
     g_dir = &dir;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tvk::bench::runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Call resolution over the real calls of MASTER.SCP on the shipped country
 // database: cached lookups (the answer a resolver keeps per call) and
 // uncached ones (dated lookups, which always go to the data).
+#include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -110,13 +111,6 @@ BENCHMARK(BM_ResolveFirstSight);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    QCoreApplication app(argc, argv);
-    tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    tvk::bench::BenchEnvironment environment(argc, argv);
+    return tvk::bench::runBenchmarks(argc, argv);
 }

@@ -1,0 +1,50 @@
+#pragma once
+// What every benchmark program sets up before it runs: settings, data and
+// credentials away from the user's own, times in UTC, the shipped defaults.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "platform/CredentialStore.h"
+#include "platform/Process.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::bench {
+
+class BenchEnvironment {
+public:
+    BenchEnvironment(int &argc, char **argv)
+        : m_home(), m_env(setFolders(m_home)), m_app(argc, argv)
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Tavrikon"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tavrikon"));
+        platform::applyProcessTimeZone(false);
+        platform::CredentialStore::setShared(std::make_unique<platform::InMemoryCredentialStore>());
+        platform::UserDefaults::standard().registerShippedDefaults();
+    }
+
+private:
+    static bool setFolders(const QTemporaryDir &home)
+    {
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+        return true;
+    }
+    QTemporaryDir m_home;
+    bool m_env;
+    QCoreApplication m_app;
+};
+
+inline int runBenchmarks(int &argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace tvk::bench
