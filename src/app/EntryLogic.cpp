@@ -1,5 +1,7 @@
 #include "app/EntryLogic.h"
 
+#include "logbook/QsoChecks.h"
+
 #include "common/MyCommonFucs.h"
 #include "logbook/DateTVK.h"
 
@@ -48,15 +50,7 @@ std::optional<double> tuneRequestFrequency(const QString &text)
 
 std::optional<QString> saveRefusal(const EntryValues &v)
 {
-    if (!v.logDate || !v.logDate->isValid())
-        return QStringLiteral("No Date given!");
-    if (v.callsign.size() < 2)
-        return QStringLiteral("No Callsign given!");
-    if (!(v.qrgKHz >= 100.0))
-        return QStringLiteral("Frequency invalid!");
-    if (v.mode.isEmpty())
-        return QStringLiteral("No Mode given!");
-    return std::nullopt;
+    return logbook::qsoSaveRefusal(v.logDate, v.callsign, v.qrgKHz, v.mode);
 }
 
 bool needsRealTimeQslQuestion(int realTimeIndex, const QString &qsl, const QString &lotw, const QString &eqsl)

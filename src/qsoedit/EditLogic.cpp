@@ -1,5 +1,7 @@
 #include "qsoedit/EditLogic.h"
 
+#include "logbook/QsoChecks.h"
+
 #include <QLocale>
 
 #include <cstdlib>
@@ -451,19 +453,13 @@ QsoClass QsoEditModel::editedQso() const
 QsoEditModel::SaveResult QsoEditModel::pushSavePushed()
 {
     SaveResult r;
-    auto refuse = [&](const char *reason) {
+    if (auto refusal = logbook::qsoSaveRefusal(m_date, m_text.value(EditField::Callsign),
+                                               EditLists::parseQrg(m_text.value(EditField::Frequency)),
+                                               m_text.value(EditField::Mode))) {
         r.alertMessage = QStringLiteral("Can't save this QSO:");
-        r.alertText = QLatin1String(reason);
+        r.alertText = *refusal;
         return r;
-    };
-    if (!m_date.isValid())
-        return refuse("No Date given!");
-    if (m_text.value(EditField::Callsign).size() < 2)
-        return refuse("No Callsign given!");
-    if (EditLists::parseQrg(m_text.value(EditField::Frequency)) < 100.0)
-        return refuse("Frequency invalid!");
-    if (m_text.value(EditField::Mode).isEmpty())
-        return refuse("No Mode given!");
+    }
 
     const QsoClass edited = editedQso();
     QString error;
