@@ -106,12 +106,15 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
         m_slots.append({info, {}, {}});
 
     namePrompt = [](const QString &current) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(nullptr, QStringLiteral("Tavrikon"), tr("Enter a memory name:"),
-                                                   QLineEdit::Normal, current, &ok);
-        if (!ok)
+        QInputDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Tavrikon"));
+        dialog.setLabelText(tr("Enter a memory name:"));
+        dialog.setTextValue(current);
+        dialog.setOkButtonText(QStringLiteral("Okay"));
+        dialog.setCancelButtonText(tr("Cancel"));
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return text;
+        return dialog.textValue();
     };
     showAlert = [this](CountryDataAlert a) { showCountryDataAlert(a); };
     lastCountryDataUpdate = [] { return reference::ClublogDxStuff().getLastUpdateTime(); };
