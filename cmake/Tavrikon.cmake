@@ -2,6 +2,13 @@
 
 set(TAVRIKON_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# One precompiled Qt header for every area library: a header built with debug
+# information is a few hundred megabytes, so one per library fills small disks.
+add_library(tavrikon_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_stub.cpp)
+target_compile_options(tavrikon_pch PRIVATE ${TAVRIKON_WARNINGS})
+target_link_libraries(tavrikon_pch PUBLIC Qt6::Core)
+target_precompile_headers(tavrikon_pch PRIVATE <QtCore/QtCore>)
+
 # tavrikon_area(<target> SOURCES ... [DEPENDS ...] [QT ...])
 # One static library per area; include paths are rooted at src/ so that
 # headers are included as "area/file.h".
@@ -14,7 +21,7 @@ function(tavrikon_area target)
   foreach(q IN LISTS A_QT)
     target_link_libraries(${target} PUBLIC Qt6::${q})
   endforeach()
-  target_precompile_headers(${target} PRIVATE <QtCore/QtCore>)
+  target_precompile_headers(${target} REUSE_FROM tavrikon_pch)
 endfunction()
 
 # tavrikon_test(<name> SOURCES ... DEPENDS ...)
