@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "app/downloads/LogCreditStore.h"
 #include "app/exports/ui/SotaExportFlow.h"
+#include "app/exports/ui/SpecialExportSheet.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
 #include "app/downloads/UserListDownloads.h"
@@ -202,6 +203,14 @@ void installAreaWindows(AppDelegate &d)
         exports::exportSota(d.mainWindow(), w->selectedQsos(), exports::SotaFields::fromLogbook(*w->myLog()),
                             w->myLog()->getMyCallsign());
     });
+    d.registerAction(QStringLiteral("menuLogbookExportWWFF"), [&d](quint64) {
+        WinMain_Controller *w = loggingWindow(d);
+        if (!w)
+            return;
+        exports::SpecialExportSheet sheet(w->selectedQsos(), d.mainWindow());
+        sheet.loadExportDefaults();
+        sheet.exec();
+    });
     d.registerAction(QStringLiteral("menuLogRecalcDxcc"), [&d](quint64) {
         WinMain_Controller *w = loggingWindow(d);
         if (!w)
@@ -235,6 +244,13 @@ void installAreaWindows(AppDelegate &d)
     onLog(QStringLiteral("menuLogExportAdx"), [](WinMain_Controller &w, quint64) { w.menuLogExportAdx(); });
     onLog(QStringLiteral("menuQsoShowOnMap"), [](WinMain_Controller &w, quint64) { w.menuQsoShowOnMap(); });
     onLog(QStringLiteral("menuWindowHamQth"), [](WinMain_Controller &w, quint64) { w.menuWindowHamQth(); });
+    onLog(QStringLiteral("menuLogShowSearchOptions"), [&d](WinMain_Controller &w, quint64) {
+        // The item is on while the fields are hidden.
+        const QString item = QStringLiteral("menuLogHideSearchOptions");
+        const bool hidden = d.menuState(item);
+        w.setSearchOptionsShown(hidden);
+        d.setMenuState(item, !hidden);
+    });
     onLog(QStringLiteral("menuLogClearAndResetFields"),
           [](WinMain_Controller &w, quint64) { w.menuLogClearAndResetFields(); });
     onLog(QStringLiteral("menuQsoEdit"), [](WinMain_Controller &w, quint64) { w.menuQsoEdit(); });

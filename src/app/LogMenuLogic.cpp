@@ -9,7 +9,6 @@
 #include "qsoedit/QsoProperties.h"
 
 #include <QObject>
-#include <QSaveFile>
 
 namespace tvk::app {
 
@@ -66,6 +65,33 @@ MenuVerdict validateLogMenuItem(const QString &action, const LogMenuState &s)
     else if (action == QLatin1String("menuLogbookSetQsoTime"))
         v.enabled = s.manualTimeEntry;
     return v;
+}
+
+MenuBadge logMenuBadge(const QString &action, int selectedRows)
+{
+    if (action == QLatin1String("menuLogUploadNewQsosToClublog"))
+        return MenuBadge::NewForClublog;
+    if (action == QLatin1String("menuQslPrintAddressLabel"))
+        return MenuBadge::CollectedAddresses;
+    if (selectedRows > 0)
+        return MenuBadge::None;
+    if (isOneOf(action, {"menuLogExportAdif", "menuLogExportAdx", "menuLogUploadFullClublog"}))
+        return MenuBadge::TotalQsos;
+    if (action == QLatin1String("menuQslPaperQslOut"))
+        return MenuBadge::QslsToPrint;
+    if (action == QLatin1String("menuQslLotwOut"))
+        return MenuBadge::LotwOut;
+    if (action == QLatin1String("menuQslEqslOut"))
+        return MenuBadge::EqslOut;
+    return MenuBadge::None;
+}
+
+QString titleWithBadge(const QString &title, qint64 count)
+{
+    if (count <= 0)
+        return title;
+    // A menu shows the text after a tab in its shortcut column.
+    return title + QLatin1Char('\t') + QString::number(count);
 }
 
 QList<int> contextTargetRows(int clickedRow, int shownQsos, const QList<int> &selectedRows)
@@ -224,15 +250,6 @@ QByteArray exportDocument(bool adx, const logbook::QsoList &qsos)
 {
     const adif::WriteSettings settings = adif::WriteSettings::current();
     return adx ? adif::Adif::makeAdxDocument(qsos, settings) : adif::Adif::makeAdifFromQsosUtf8(qsos, settings);
-}
-
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
 }
 
 } // namespace tvk::app

@@ -35,6 +35,14 @@ struct LogMenuState {
 // Verdict for one of the log menus' actions; every other action is enabled.
 MenuVerdict validateLogMenuItem(const QString &action, const LogMenuState &s);
 
+// The count an item carries beside its title: how many QSOs the action would
+// take when nothing is selected (some items carry theirs always).
+enum class MenuBadge { None, TotalQsos, QslsToPrint, LotwOut, EqslOut, NewForClublog, CollectedAddresses };
+MenuBadge logMenuBadge(const QString &action, int selectedRows);
+// The title with the count right-aligned where a shortcut would stand; a
+// count of 0 shows nothing.
+QString titleWithBadge(const QString &title, qint64 count);
+
 // The rows a context-menu action works on: none for a row outside the table;
 // the whole selection (table order) when the clicked row is part of it; else
 // the clicked row alone.
@@ -78,8 +86,5 @@ bool clearFieldOnQsos(logbook::LogModel &log, logbook::QsoList &qsos, const QStr
 
 // The export file's text: ADIF, or an ADX document (header, then records).
 QByteArray exportDocument(bool adx, const logbook::QsoList &qsos);
-// Writes through a temporary file renamed into place; false with the reason
-// when anything failed (the old file is then untouched).
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
 } // namespace tvk::app

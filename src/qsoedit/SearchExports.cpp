@@ -1,7 +1,6 @@
 #include "qsoedit/SearchExports.h"
 
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -132,17 +131,6 @@ QByteArray adifText(const QsoList &qsos, const adif::AdifTagList &tags)
 QByteArray adxText(const QsoList &qsos, const adif::AdifTagList &tags)
 {
     return adif::Adif::makeAdxDocument(qsos, tags);
-}
-
-bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString().isEmpty() ? QStringLiteral("No Error") : f.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace SearchExports

@@ -47,8 +47,6 @@ adif::AdifTagList specialTags(const QList<QPair<QString, QString>> &rows);
 QByteArray adifText(const QsoList &qsos, const adif::AdifTagList &tags = {});
 QByteArray adxText(const QsoList &qsos, const adif::AdifTagList &tags = {});
 
-// Temp file + rename; false with the reason.
-bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
 
 } // namespace SearchExports
 

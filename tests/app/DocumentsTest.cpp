@@ -260,6 +260,35 @@ TEST_F(DocumentsFixture, RecentListHoldsFiveDistinctExistingFiles)
     EXPECT_FALSE(d.stringArrayForKey(app::kRecentFilesKey).contains(files[0]));
 }
 
+TEST_F(DocumentsFixture, RecentItemsOpenByTheirIndexAndGoneFilesAreTold)
+{
+    auto &d = UserDefaults::standard();
+    const QString a = logbook("a.tavl"), b = logbook("b.tavl"), c = logbook("c.tavl");
+    AppDelegate &app = launch();
+    ASSERT_TRUE(app.openFile(a));
+    d.setObject(app::kRecentFilesKey, QStringList{b, c});
+    app::MainWindow *mw = app.mainWindow();
+    ASSERT_NE(mw, nullptr);
+
+    // Out of range: nothing happens.
+    journal().clear();
+    mw->menuLogOpenRecentFile(7);
+    EXPECT_EQ(inUse(), a);
+    EXPECT_TRUE(journal().isEmpty());
+
+    // A file gone since the submenu was built: told, and the logbook in use stays.
+    QFile::remove(c);
+    mw->menuLogOpenRecentFile(1);
+    ASSERT_FALSE(journal().isEmpty());
+    EXPECT_TRUE(journal().first().startsWith("warning Can't open file:"));
+    EXPECT_EQ(inUse(), a);
+
+    // Index 0 opens b; the logbook left goes to the front of the list.
+    mw->menuLogOpenRecentFile(0);
+    EXPECT_EQ(inUse(), b);
+    EXPECT_EQ(d.stringArrayForKey(app::kRecentFilesKey).first(), a);
+}
+
 TEST(SingleInstance, ASecondStartHandsItsDocumentsOver)
 {
     QTemporaryDir dir;

@@ -10,6 +10,7 @@
 #include "app/LogMenuLogic.h"
 #include "app/LogTableModel.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/Widgets.h"
 #include "app/ui/WinMain_Controller.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
@@ -20,6 +21,7 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -116,6 +118,33 @@ TEST(LogMenuRules, EnablingAndTitlesFollowSelectionAndState)
             EXPECT_EQ(*v.title, c.title) << c.action;
         }
     }
+}
+
+TEST(LogMenuRules, BadgesCountWhatTheItemWouldTake)
+{
+    using app::MenuBadge;
+    struct Case {
+        const char *action;
+        int selected;
+        MenuBadge badge;
+    } cases[] = {
+        {"menuLogExportAdif", 0, MenuBadge::TotalQsos},
+        {"menuLogExportAdx", 0, MenuBadge::TotalQsos},
+        {"menuLogUploadFullClublog", 0, MenuBadge::TotalQsos},
+        {"menuLogExportAdif", 2, MenuBadge::None},
+        {"menuQslPaperQslOut", 0, MenuBadge::QslsToPrint},
+        {"menuQslLotwOut", 0, MenuBadge::LotwOut},
+        {"menuQslEqslOut", 0, MenuBadge::EqslOut},
+        {"menuQslEqslOut", 1, MenuBadge::None},
+        // These two carry their count whatever is selected.
+        {"menuLogUploadNewQsosToClublog", 3, MenuBadge::NewForClublog},
+        {"menuQslPrintAddressLabel", 3, MenuBadge::CollectedAddresses},
+        {"menuQsoDelete", 0, MenuBadge::None},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(app::logMenuBadge(c.action, c.selected), c.badge) << c.action << " " << c.selected;
+    EXPECT_EQ(app::titleWithBadge("Export", 12), "Export\t12");
+    EXPECT_EQ(app::titleWithBadge("Export", 0), "Export");
 }
 
 TEST(LogMenuRules, ContextMenuTargetsTheClickedRowOrTheWholeSelection)
@@ -380,11 +409,14 @@ TEST_F(LogMenuWindow, MenuBarItemsFollowTheSelection)
     ASSERT_NE(mw->menuAction("menuQsoDelete"), nullptr);
     EXPECT_FALSE(mw->menuAction("menuQsoDelete")->isEnabled());
     EXPECT_EQ(mw->menuAction("menuLogRecalcDxcc")->text(), "Recalculate DXCC for all QSOs...");
+    // The whole logbook's count stands beside the export items while nothing is selected.
+    EXPECT_EQ(mw->menuAction("menuLogExportAdif")->text(), "Export all QSOs as ADIF...\t4");
     select({0});
     mw->validateMenus();
     EXPECT_TRUE(mw->menuAction("menuQsoDelete")->isEnabled());
     EXPECT_TRUE(mw->menuAction("menuQsoColorCode", 5)->isEnabled());
     EXPECT_EQ(mw->menuAction("menuLogRecalcDxcc")->text(), "Recalculate DXCC for selected QSOs...");
+    EXPECT_EQ(mw->menuAction("menuLogExportAdif")->text(), "Export selected QSOs as ADIF...");
 
     // Through the menu bar's route: colour code 5 on the selected QSO.
     const qint64 id = w->tableModel()->qsoAt(0).rowid;
@@ -502,3 +534,25 @@ TEST_F(LogMenuWindow, EditingOpensTheSingleOrTheMultiEditor)
 }
 
 } // namespace
+
+TEST_F(LogMenuWindow, SearchOptionsToggleAndTheStateAndCountyItemsFillTheEntry)
+{
+    app::installAreaWindows(*delegate);
+    app::MainWindow *mw = delegate->mainWindow();
+    mw->show();
+    mw->validateMenus();
+    ASSERT_TRUE(w->searchOptionsShown());
+    QAction *item = mw->menuAction("menuLogShowSearchOptions");
+    ASSERT_NE(item, nullptr);
+    item->trigger();  // the item goes on: the fields slide away
+    EXPECT_TRUE(delegate->menuState("menuLogHideSearchOptions"));
+    EXPECT_TRUE(test::waitUntil([this] { return !w->searchOptionsShown(); }));
+    item->trigger();
+    EXPECT_FALSE(delegate->menuState("menuLogHideSearchOptions"));
+    EXPECT_TRUE(test::waitUntil([this] { return w->searchOptionsShown(); }));
+
+    w->menuCountyAction("10007 - Hachioji");
+    EXPECT_EQ(w->labelCounty->text(), "10007");
+    w->menuStateAction("BC - British Columbia");
+    EXPECT_EQ(w->comboState->currentText(), "BC");
+}

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/AtomicFile.h"
 #include "../logbook/LogbookTestSupport.h"
 #include "qsoedit/SearchExports.h"
 
@@ -140,11 +141,11 @@ TEST(ExportsTest, WritesAtomicallyAndReportsFailure)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.csv"));
     QString error;
-    ASSERT_TRUE(SearchExports::writeFileAtomically(path, "one", &error));
-    ASSERT_TRUE(SearchExports::writeFileAtomically(path, "two", &error));
+    ASSERT_TRUE(platform::writeFileAtomically(path, "one", &error));
+    ASSERT_TRUE(platform::writeFileAtomically(path, "two", &error));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("two"));
-    EXPECT_FALSE(SearchExports::writeFileAtomically(dir.filePath(QStringLiteral("missing/out.csv")), "x", &error));
+    EXPECT_FALSE(platform::writeFileAtomically(dir.filePath(QStringLiteral("missing/out.csv")), "x", &error));
     EXPECT_FALSE(error.isEmpty());
 }

@@ -1,6 +1,5 @@
 #include "app/exports/SotaWwffExport.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -98,17 +97,6 @@ QByteArray makeSotaCsv(const logbook::QsoList &qsos, const SotaOptions &options)
         out += "\r\n";
     }
     return out;
-}
-
-bool writeSotaCsv(const QString &path, const QByteArray &data, QString *error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace tvk::exports

@@ -39,7 +39,5 @@ QString userFieldValue(const logbook::QsoClass &qso, const QString &field);
 QStringList makeSotaLines(const logbook::QsoList &qsos, const SotaOptions &options);
 // The whole file: UTF-8, every line ended by CRLF.
 QByteArray makeSotaCsv(const logbook::QsoList &qsos, const SotaOptions &options);
-// Written atomically; false with the reason otherwise.
-bool writeSotaCsv(const QString &path, const QByteArray &data, QString *error);
 
 } // namespace tvk::exports

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -34,6 +36,8 @@ MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(par
     m_controller = new WinMain_Controller(delegate, this);
     setCentralWidget(m_controller);
     resize(1280, 820);
+    if (m_delegate)
+        m_delegate->registerAction(QStringLiteral("menuOpenLogbook"), [this](quint64) { menuOpenLogbook(); });
     buildMenus();
 
     platform::NotificationCenter::defaultCenter().addObserver(this, notif::NewLogfileIsInUse,
@@ -55,6 +59,29 @@ bool MainWindow::tryToOpenFile(const QString &path)
     if (m_delegate && m_delegate->warning)
         m_delegate->warning(tr("Not a Tavrik file!"), text);
     return false;
+}
+
+void MainWindow::menuOpenLogbook()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Select a log file"), QString(),
+                                                      tr("Tavrikon logbook (*.tavl)"));
+    if (!path.isEmpty())
+        tryToOpenFile(path);
+}
+
+void MainWindow::menuLogOpenRecentFile(quint64 tag)
+{
+    const QStringList stored = platform::UserDefaults::standard().stringArrayForKey(kRecentFilesKey);
+    if (tag >= quint64(stored.size()))
+        return;
+    const QString path = stored.at(int(tag));
+    // The file may have gone since the submenu was built.
+    if (!QFileInfo(path).isFile()) {
+        if (m_delegate && m_delegate->warning)
+            m_delegate->warning(tr("Can't open file:"), tr("The file \"%1\" does not exist.").arg(path));
+        return;
+    }
+    tryToOpenFile(path);
 }
 
 QString MainWindow::frequencyText() const
@@ -138,13 +165,14 @@ void MainWindow::buildMenus()
 
     QMenu *log = menu(tr("&Logbook"));
     addItem(log, tr("New Logbook..."), QStringLiteral("menuLogNew"))->setShortcut(QKeySequence::New);
+    addItem(log, tr("Open Logbook..."), QStringLiteral("menuOpenLogbook"))->setShortcut(QKeySequence::Open);
     QMenu *recent = log->addMenu(tr("Open Recent Logbook"));
     recent->setObjectName(QStringLiteral("menuLogbookOpenRecent"));
     connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentMenu(recent); });
     log->addSeparator();
     addItem(log, tr("Show Previous QSOs While Typing"), QStringLiteral("menuLogShowPrevQsosAction"), 0,
             QStringLiteral("menuLogShowPrevQsos"));
-    addItem(log, tr("Hide Search Options"), QStringLiteral("menuLogHideSearchOptions"), 0,
+    addItem(log, tr("Hide Search Options"), QStringLiteral("menuLogShowSearchOptions"), 0,
             QStringLiteral("menuLogHideSearchOptions"));
     addItem(log, tr("Clear Entry on Frequency Change"), QStringLiteral("menuLogClearQsy"), 0,
             QStringLiteral("menuLogbookClearQsy"));
@@ -155,6 +183,7 @@ void MainWindow::buildMenus()
     addItem(log, tr("Export all QSOs as ADIF..."), QStringLiteral("menuLogExportAdif"));
     addItem(log, tr("Export all QSOs as ADX..."), QStringLiteral("menuLogExportAdx"));
     addItem(log, tr("Export SOTA Log..."), QStringLiteral("menuLogbookExportSota"));
+    addItem(log, tr("Export WWFF Log..."), QStringLiteral("menuLogbookExportWWFF"));
     addItem(log, tr("Recalculate DXCC..."), QStringLiteral("menuLogRecalcDxcc"));
     addItem(log, tr("Import LoTW DXCC Credits..."), QStringLiteral("menuQslImportArrlCredits"));
     addItem(log, tr("Import IOTA Credits..."), QStringLiteral("menuQslImportIotaCredits"));
@@ -341,6 +370,8 @@ void MainWindow::validateMenu(QMenu *menu)
 {
     if (!m_delegate)
         return;
+    const std::optional<LogMenuState> logState =
+        m_controller ? std::optional<LogMenuState>(m_controller->logMenuState()) : std::nullopt;
     for (QAction *a : menu->actions()) {
         const QString action = a->property(kActionProperty).toString();
         if (action.isEmpty())
@@ -348,17 +379,23 @@ void MainWindow::validateMenu(QMenu *menu)
         const quint64 tag = a->data().toULongLong();
         MenuVerdict v = m_delegate->validateMenuItem(action, tag);
         // The logging window's own rules: selection, shown QSOs, modes.
-        if (m_controller) {
-            const MenuVerdict log = validateLogMenuItem(action, m_controller->logMenuState());
+        if (logState) {
+            const MenuVerdict log = validateLogMenuItem(action, *logState);
             v.enabled = v.enabled && log.enabled;
             if (log.title)
                 v.title = log.title;
+        }
+        QString title = v.title.value_or(a->property(kTitleProperty).toString());
+        if (logState && a->shortcut().isEmpty()) {
+            const MenuBadge badge = logMenuBadge(action, logState->selectedRows);
+            if (badge != MenuBadge::None)
+                title = titleWithBadge(title, m_controller->badgeCount(badge));
         }
         const QString item = a->property(kStateProperty).toString();
         if (v.switchOff && !item.isEmpty() && m_delegate->menuState(item))
             m_delegate->setMenuState(item, false);
         a->setEnabled(v.enabled);
-        a->setText(v.title.value_or(a->property(kTitleProperty).toString()));
+        a->setText(title);
         if (!item.isEmpty())
             a->setChecked(m_delegate->menuState(item));
     }
@@ -389,10 +426,13 @@ QAction *MainWindow::menuAction(const QString &action, quint64 tag) const
 void MainWindow::fillRecentMenu(QMenu *menu)
 {
     menu->clear();
+    // Entries out of reach are dropped from the list, so an item's index is
+    // its place in "RecentFileList".
     const QStringList files = recentFilesForMenu(platform::UserDefaults::standard());
-    for (const QString &path : files) {
-        QAction *a = menu->addAction(path);
-        connect(a, &QAction::triggered, this, [this, path] { tryToOpenFile(path); });
+    for (int i = 0; i < files.size(); ++i) {
+        QAction *a = menu->addAction(files[i]);
+        a->setData(quint64(i));
+        connect(a, &QAction::triggered, this, [this, i] { menuLogOpenRecentFile(quint64(i)); });
     }
     if (files.isEmpty())
         menu->addAction(tr("No recent logbooks"))->setEnabled(false);

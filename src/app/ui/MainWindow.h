@@ -21,6 +21,10 @@ public:
     // Makes the logbook at path the one in use; false (with an alert) when it
     // is not a logbook of this program.
     bool tryToOpenFile(const QString &path);
+    // Open panel for a logbook file, then the switch.
+    void menuOpenLogbook();
+    // The recent logbook at this index of "RecentFileList".
+    void menuLogOpenRecentFile(quint64 tag);
     QString currentLogbookText() const;
 
     // The entry's frequency text (kHz).

@@ -1,5 +1,6 @@
 // The logging window's QSO and logbook menu actions and the log table's
 // context menu. The rules are in LogMenuLogic; this file applies them.
+#include "platform/AtomicFile.h"
 #include "app/ui/WinMain_Controller.h"
 
 #include "app/LogTableModel.h"
@@ -61,6 +62,22 @@ LogMenuState WinMain_Controller::logMenuState() const
     s.callbookAnswerEntries = tableQrz ? tableQrz->rowCount() : 0;
     s.manualTimeEntry = popRealTime && popRealTime->currentIndex() == 2;
     return s;
+}
+
+qint64 WinMain_Controller::badgeCount(MenuBadge badge) const
+{
+    if (!m_log)
+        return 0;
+    switch (badge) {
+    case MenuBadge::TotalQsos: return m_log->numberOfTotalQs();
+    case MenuBadge::QslsToPrint: return m_log->numberOfQslsToPrint();
+    case MenuBadge::LotwOut: return m_log->numberOfLotwOut();
+    case MenuBadge::EqslOut: return m_log->numberOfEqslOut();
+    case MenuBadge::NewForClublog: return m_log->numberOfNewQs4Cl();
+    case MenuBadge::CollectedAddresses: return 0;  // no address labels yet
+    case MenuBadge::None: break;
+    }
+    return 0;
 }
 
 QsoList WinMain_Controller::contextTargets() const
@@ -468,7 +485,7 @@ void WinMain_Controller::exportQsos(bool adx)
     if (path.isEmpty())
         return;
     QString error;
-    if (!writeFileAtomically(path, text, &error)) {
+    if (!platform::writeFileAtomically(path, text, &error)) {
         const QString info = error.isEmpty() ? tr("No Error") : error;
         if (showAlert)
             showAlert(tr("Error while saving file:"), info);

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -490,6 +491,8 @@ void WinMain_Controller::buildUi()
                                                        searchSearchManager, searchSearchLocator, popColorCode})
         s->addWidget(w, qobject_cast<QLineEdit *>(w) ? 3 : 1);
     root->addWidget(viewSearchFields);
+    if (platform::UserDefaults::standard().boolForKey(QStringLiteral("MenuLogHideSearchOptions")))
+        setSearchOptionsShown(false, false);
 
     auto *status = new QHBoxLayout;
     popNumberOfQs = new QComboBox(this);
@@ -576,8 +579,7 @@ void WinMain_Controller::buildUi()
     connect(comboIota->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::checkForNewIOTA);
     connect(comboManager->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::postActiveQsoChanged);
     connect(comboState, &QComboBox::textActivated, this, [this](const QString &t) {
-        comboState->setEditText(t.section(QStringLiteral(" - "), 0, 0));
-        fillCountyMenu();
+        menuStateAction(t);
     });
     connect(comboState->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::fillCountyMenu);
     connect(comboPower->lineEdit(), &QLineEdit::editingFinished, this,
@@ -979,7 +981,7 @@ void WinMain_Controller::applyStateChoices()
     if (!s.provincePrefix.isEmpty()) {
         QMenu *menu = new QMenu(labelState);
         for (const QString &p : dx().getProvincesForDxcc(s.provincePrefix))
-            menu->addAction(p, this, [this, p] { comboState->setEditText(p.section(QStringLiteral(" - "), 0, 0)); });
+            menu->addAction(p, this, [this, p] { menuStateAction(p); });
         labelState->setContextMenuPolicy(Qt::CustomContextMenu);
         labelState->disconnect(this);
         connect(labelState, &QWidget::customContextMenuRequested, this,
@@ -993,7 +995,7 @@ void WinMain_Controller::applyStateChoices()
         setTextColour(labelCounty, kPurple);
         menuCounty->clear();
         for (const QString &c : dx().getAllJccCountiesForState(QStringLiteral("10")))
-            menuCounty->addAction(c, this, [this, c] { labelCounty->setText(c.section(u' ', 0, 0)); });
+            menuCounty->addAction(c, this, [this, c] { menuCountyAction(c); });
     }
 }
 
@@ -1193,6 +1195,47 @@ void WinMain_Controller::countShownQSOs()
     labelNumberOfQs->setText(countLine(selected, m_model->rowCount()));
 }
 
+void WinMain_Controller::setSearchOptionsShown(bool shown, bool animated)
+{
+    // The fields slide in and out by their height; the table takes the room.
+    const int full = viewSearchFields->sizeHint().height();
+    auto finish = [this, shown] {
+        viewSearchFields->setVisible(shown);
+        viewSearchFields->setMaximumHeight(QWIDGETSIZE_MAX);
+    };
+    if (!animated) {
+        finish();
+        return;
+    }
+    if (shown) {
+        viewSearchFields->setMaximumHeight(0);
+        viewSearchFields->setVisible(true);
+    }
+    auto *animation = new QPropertyAnimation(viewSearchFields, "maximumHeight", viewSearchFields);
+    animation->setDuration(200);
+    animation->setStartValue(shown ? 0 : full);
+    animation->setEndValue(shown ? full : 0);
+    connect(animation, &QPropertyAnimation::finished, this, finish);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool WinMain_Controller::searchOptionsShown() const
+{
+    return !viewSearchFields->isHidden();
+}
+
+void WinMain_Controller::menuStateAction(const QString &title)
+{
+    comboState->setEditText(title.section(QStringLiteral(" - "), 0, 0));
+    fillCountyMenu();
+}
+
+void WinMain_Controller::menuCountyAction(const QString &title)
+{
+    labelCounty->setText(title.section(QStringLiteral(" - "), 0, 0));
+    setTextColour(labelCounty, kPurple);
+}
+
 void WinMain_Controller::fillCountyMenu()
 {
     const QString state = comboState->currentText();
@@ -1215,10 +1258,7 @@ void WinMain_Controller::fillCountyMenu()
     labelCounty->setText(tr("Select County"));
     setTextColour(labelCounty, kRed);
     for (const QString &c : counties)
-        menuCounty->addAction(c, this, [this, c] {
-            labelCounty->setText(c);
-            setTextColour(labelCounty, std::nullopt);
-        });
+        menuCounty->addAction(c, this, [this, c] { menuCountyAction(c); });
     labelCounty->setContextMenuPolicy(Qt::CustomContextMenu);
     labelCounty->disconnect(this);
     connect(labelCounty, &QWidget::customContextMenuRequested, this,

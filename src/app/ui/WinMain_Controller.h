@@ -98,6 +98,8 @@ public:
 
     // ---- log menus and the table's context menu
     LogMenuState logMenuState() const;
+    // The count shown beside a menu item's title.
+    qint64 badgeCount(MenuBadge badge) const;
     void menuQsoEdit() { editQsos(); }
     void editQsos();
     void menuQsoDelete() { deleteQsos(selectedQsos(), false); }
@@ -122,6 +124,13 @@ public:
     void menuQsoShowOnMap() { showQsosOnMaps(); }
     void showQsosOnMaps();
     void menuWindowHamQth();
+    // A state or province item: the part before " - " goes into the state box.
+    void menuStateAction(const QString &title);
+    // A county item: the part before " - " becomes the county.
+    void menuCountyAction(const QString &title);
+    // Shows or collapses the search fields below the log table.
+    void setSearchOptionsShown(bool shown, bool animated = true);
+    bool searchOptionsShown() const;
     void menuLogExportAdif() { exportQsos(false); }
     void menuLogExportAdx() { exportQsos(true); }
     void exportQsos(bool adx);

@@ -1,3 +1,4 @@
+#include "platform/AtomicFile.h"
 #include "qsoedit/ui/WindowParts.h"
 
 #include <QComboBox>
@@ -134,7 +135,7 @@ void saveExport(QWidget *window, const QByteArray &data, const QString &filter, 
     if (path.isEmpty())
         return;
     QString error;
-    if (!SearchExports::writeFileAtomically(path, data, &error)) {
+    if (!platform::writeFileAtomically(path, data, &error)) {
         QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("Error while saving file:"), QMessageBox::Ok,
                         window);
         box.setInformativeText(error);

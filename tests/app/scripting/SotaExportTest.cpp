@@ -14,6 +14,7 @@
 
 #include <time.h>
 
+#include "platform/AtomicFile.h"
 #include "app/exports/SotaWwffExport.h"
 #include "app/exports/ui/SotaExportFlow.h"
 #include "logbook/DateTVK.h"
@@ -120,12 +121,12 @@ TEST(SotaExport, WritesTheFileWhole)
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/sota.csv");
     QString error;
-    ASSERT_TRUE(writeSotaCsv(path, "V2,a\r\n", &error)) << error.toStdString();
+    ASSERT_TRUE(platform::writeFileAtomically(path, "V2,a\r\n", &error)) << error.toStdString();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("V2,a\r\n"));
 
-    EXPECT_FALSE(writeSotaCsv(dir.path() + QStringLiteral("/missing/sota.csv"), "x", &error));
+    EXPECT_FALSE(platform::writeFileAtomically(dir.path() + QStringLiteral("/missing/sota.csv"), "x", &error));
     EXPECT_FALSE(error.isEmpty());
 }
 

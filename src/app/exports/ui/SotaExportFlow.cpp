@@ -1,3 +1,4 @@
+#include "platform/AtomicFile.h"
 #include "app/exports/ui/SotaExportFlow.h"
 
 #include <QDBusConnection>
@@ -67,7 +68,7 @@ QString exportSota(QWidget *window, const logbook::QsoList &selected, const Sota
     const QString path = save.selectedFiles().constFirst();
 
     QString error;
-    if (!writeSotaCsv(path, data, &error)) {
+    if (!platform::writeFileAtomically(path, data, &error)) {
         QMessageBox::critical(window, QString(),
                               QObject::tr("Error while saving file:") + u'\n' +
                                   (error.isEmpty() ? QObject::tr("No Error") : error));
