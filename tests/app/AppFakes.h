@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "app/AppDelegate.h"
+#include "logbook/QsoClass.h"
 
 namespace tvk::test {
 
@@ -59,6 +60,15 @@ public:
         journal() << "contest open " + path;
         return accept;
     }
+};
+
+// The activity map of own QSOs: keeps the calls it was handed.
+class FakeActivityMap : public FakeWindow {
+    Q_OBJECT
+public:
+    using FakeWindow::FakeWindow;
+    QStringList calls;
+    Q_INVOKABLE void newQsoLogged(const tvk::logbook::QsoClass &q) { calls << q.callsign; }
 };
 
 struct FakeTrx : app::TrxController {

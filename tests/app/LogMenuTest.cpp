@@ -556,3 +556,20 @@ TEST_F(LogMenuWindow, SearchOptionsToggleAndTheStateAndCountyItemsFillTheEntry)
     w->menuStateAction("BC - British Columbia");
     EXPECT_EQ(w->comboState->currentText(), "BC");
 }
+
+TEST_F(LogMenuWindow, OpeningTheMapOfOwnQsosHandsItTheRecentQsos)
+{
+    test::FakeActivityMap *map = nullptr;
+    delegate->registerWindow("winActivity_MyQSOs", [&map] { return map = new test::FakeActivityMap("activity"); });
+    // Long enough a lifetime (2^20 hours) to reach the fixture's QSOs of 2024.
+    platform::UserDefaults::standard().setInteger("ActivityLifeTimeIdxMyQs", 20);
+    delegate->performMenuAction("menuWindowMyQsosMap", 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->calls.size(), 4);
+    EXPECT_TRUE(map->calls.contains("AA1AA"));
+
+    // After a later date nothing is handed over.
+    map->calls.clear();
+    w->postQsosToMapSince(kT0.addDays(1));
+    EXPECT_TRUE(map->calls.isEmpty());
+}

@@ -84,6 +84,11 @@ void MainWindow::menuLogOpenRecentFile(quint64 tag)
     tryToOpenFile(path);
 }
 
+void MainWindow::postQsosToMapSince(const QDateTime &since)
+{
+    m_controller->postQsosToMapSince(since);
+}
+
 QString MainWindow::frequencyText() const
 {
     return m_controller->textFrequency->text();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QMainWindow>
 
 class QAction;
@@ -25,6 +26,8 @@ public:
     void menuOpenLogbook();
     // The recent logbook at this index of "RecentFileList".
     void menuLogOpenRecentFile(quint64 tag);
+    // Called by the registry when it opens the activity map of own QSOs.
+    Q_INVOKABLE void postQsosToMapSince(const QDateTime &since);
     QString currentLogbookText() const;
 
     // The entry's frequency text (kHz).

@@ -1,7 +1,9 @@
 // The logging window's QSO and logbook menu actions and the log table's
 // context menu. The rules are in LogMenuLogic; this file applies them.
-#include "platform/AtomicFile.h"
 #include "app/ui/WinMain_Controller.h"
+
+#include "app/AppDelegate.h"
+#include "platform/AtomicFile.h"
 
 #include "app/LogTableModel.h"
 #include "logbook/LogModel.h"
@@ -504,6 +506,15 @@ void WinMain_Controller::showQsosOnMaps()
         return;
     if (auto &show = qsoedit::SearchWindowServices::shared().showStations)
         show(points);
+}
+
+void WinMain_Controller::postQsosToMapSince(const QDateTime &since)
+{
+    QWidget *map = m_appDelegate ? m_appDelegate->window(QStringLiteral("winActivity_MyQSOs")) : nullptr;
+    if (!map || !m_log)
+        return;
+    for (const logbook::QsoClass &q : m_log->getQsosAfter(since))
+        QMetaObject::invokeMethod(map, "newQsoLogged", Qt::DirectConnection, Q_ARG(tvk::logbook::QsoClass, q));
 }
 
 void WinMain_Controller::menuWindowHamQth()

@@ -124,6 +124,8 @@ public:
     void menuQsoShowOnMap() { showQsosOnMaps(); }
     void showQsosOnMaps();
     void menuWindowHamQth();
+    // Every QSO after `since` goes to the activity map of own QSOs, when open.
+    void postQsosToMapSince(const QDateTime &since);
     // A state or province item: the part before " - " goes into the state box.
     void menuStateAction(const QString &title);
     // A county item: the part before " - " becomes the county.

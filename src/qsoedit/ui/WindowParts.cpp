@@ -1,5 +1,5 @@
-#include "platform/AtomicFile.h"
 #include "qsoedit/ui/WindowParts.h"
+#include "platform/AtomicFile.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

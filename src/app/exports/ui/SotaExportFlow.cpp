@@ -1,5 +1,5 @@
-#include "platform/AtomicFile.h"
 #include "app/exports/ui/SotaExportFlow.h"
+#include "platform/AtomicFile.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

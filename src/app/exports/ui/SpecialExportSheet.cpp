@@ -1,5 +1,5 @@
-#include "platform/AtomicFile.h"
 #include "app/exports/ui/SpecialExportSheet.h"
+#include "platform/AtomicFile.h"
 
 #include "app/exports/SpecialExport.h"
 #include "app/exports/SotaWwffExport.h"
