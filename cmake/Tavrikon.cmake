@@ -39,3 +39,21 @@ function(tavrikon_test name)
     TEST_PREFIX "${name}.")
 endfunction()
 
+
+# tavrikon_area_tests(<area> [EXTRA sources...])
+# The test program of an area from every *Test.cpp beside the call, linked
+# with the area's libraries that exist in this build.
+function(tavrikon_area_tests area)
+  cmake_parse_arguments(T "" "" "EXTRA" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(deps)
+  foreach(t tavrikon_${area} tavrikon_${area}_ui)
+    if(TARGET ${t})
+      list(APPEND deps ${t})
+    endif()
+  endforeach()
+  tavrikon_test(${area}_tests SOURCES ${sources} ${T_EXTRA} DEPENDS ${deps})
+endfunction()

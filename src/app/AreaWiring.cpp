@@ -244,6 +244,7 @@ void installAreaWindows(AppDelegate &d)
     onLog(QStringLiteral("menuLogExportAdx"), [](WinMain_Controller &w, quint64) { w.menuLogExportAdx(); });
     onLog(QStringLiteral("menuQsoShowOnMap"), [](WinMain_Controller &w, quint64) { w.menuQsoShowOnMap(); });
     onLog(QStringLiteral("menuWindowHamQth"), [](WinMain_Controller &w, quint64) { w.menuWindowHamQth(); });
+    onLog(QStringLiteral("menuWindowMultimedia"), [](WinMain_Controller &w, quint64) { w.menuWindowMultimedia(); });
     onLog(QStringLiteral("menuLogShowSearchOptions"), [&d](WinMain_Controller &w, quint64) {
         // The item is on while the fields are hidden.
         const QString item = QStringLiteral("menuLogHideSearchOptions");

@@ -11,6 +11,7 @@
 #include "app/LogTableModel.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Widgets.h"
+#include "audio/ui/Win_Media_Controller.h"
 #include "app/ui/WinMain_Controller.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
@@ -572,4 +573,20 @@ TEST_F(LogMenuWindow, OpeningTheMapOfOwnQsosHandsItTheRecentQsos)
     map->calls.clear();
     w->postQsosToMapSince(kT0.addDays(1));
     EXPECT_TRUE(map->calls.isEmpty());
+}
+
+TEST_F(LogMenuWindow, MediaBrowserFollowsTheCallOfTheEntry)
+{
+    app::installAreaWindows(*delegate);
+    delegate->performMenuAction("menuWindowMultimedia", 0);
+    audio::Win_Media_Controller *media = w->winMedia();
+    ASSERT_NE(media, nullptr);
+    EXPECT_TRUE(media->isVisible());
+    w->callForStationInfoChanged("BB1BB", QString(), true);
+    EXPECT_EQ(media->searchCallsign->text(), "BB1BB");
+    w->clearFields();
+    EXPECT_EQ(media->searchCallsign->text(), "");
+    // Opened again: the same window.
+    delegate->performMenuAction("menuWindowMultimedia", 0);
+    EXPECT_EQ(w->winMedia(), media);
 }

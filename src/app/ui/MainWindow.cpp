@@ -222,6 +222,7 @@ void MainWindow::buildMenus()
         {"Logging Window", "menuWindowMain"},
         {"Network Status", "menuWindowNetwork"},
         {"Callbook Panel", "menuWindowHamQth"},
+        {"Multimedia", "menuWindowMultimedia"},
         {"", ""},
         {"DX Cluster", "menuWindowTerminal"},
         {"DX Spots", "menuWindoDxSpots"},

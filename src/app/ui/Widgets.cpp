@@ -16,19 +16,6 @@
 
 namespace tvk::app {
 
-QColor namedColor(const QString &name)
-{
-    const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
-    if (name == QLatin1String("BoxBorder"))
-        return dark ? QColor(90, 90, 96) : QColor(176, 176, 182);
-    if (name == QLatin1String("BoxFill"))
-        return dark ? QColor(38, 38, 41) : QColor(246, 246, 248);
-    if (name == QLatin1String("WinBackground"))
-        return dark ? QColor(45, 45, 48) : QColor(236, 236, 236);
-    if (name == QLatin1String("BoxLabel"))
-        return QApplication::palette().color(QPalette::WindowText);
-    return QColor();
-}
 
 // ---------------------------------------------------------------- MyStatic
 

@@ -3,6 +3,8 @@
 // frequency displays, focus-reporting fields, clickable images and boxes, the
 // window background, and the entry formatters for call signs, hexadecimal
 // and modes.
+#include "common/ui/NamedColors.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +16,7 @@ class QMouseEvent;
 
 namespace tvk::app {
 
-// Colours that come with the program ("BoxBorder", "BoxFill", "WinBackground"),
-// in a light and a dark variant following the application palette.
-QColor namedColor(const QString &name);
+using common::namedColor;
 
 class ClickImageView;
 class ClickableTextField;

@@ -3,6 +3,7 @@
 #include "app/ui/WinMain_Controller.h"
 
 #include "app/AppDelegate.h"
+#include "audio/ui/Win_Media_Controller.h"
 #include "platform/AtomicFile.h"
 
 #include "app/LogTableModel.h"
@@ -515,6 +516,16 @@ void WinMain_Controller::postQsosToMapSince(const QDateTime &since)
         return;
     for (const logbook::QsoClass &q : m_log->getQsosAfter(since))
         QMetaObject::invokeMethod(map, "newQsoLogged", Qt::DirectConnection, Q_ARG(tvk::logbook::QsoClass, q));
+}
+
+void WinMain_Controller::menuWindowMultimedia()
+{
+    if (!m_winMedia)
+        m_winMedia = std::make_unique<audio::Win_Media_Controller>();
+    m_winMedia->setMyLog(m_log.get());
+    m_winMedia->show();
+    m_winMedia->raise();
+    m_winMedia->activateWindow();
 }
 
 void WinMain_Controller::menuWindowHamQth()

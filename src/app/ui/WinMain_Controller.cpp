@@ -1,5 +1,7 @@
 #include "app/ui/WinMain_Controller.h"
 
+#include "audio/ui/Win_Media_Controller.h"
+
 #include "app/AppDelegate.h"
 #include "app/Formatters.h"
 #include "app/LogTableModel.h"
@@ -1329,6 +1331,8 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
 
 void WinMain_Controller::callForStationInfoChanged(const QString &call, const QString &locatorIn, bool fromEntry)
 {
+    if (m_winMedia && m_winMedia->isVisible())
+        m_winMedia->searchForCall(call);
     QString locator = locatorIn;
     if (!call.isEmpty() && m_log) {
         QStringList marks;
@@ -1607,6 +1611,8 @@ void WinMain_Controller::clearFields()
     for (QLabel *l : {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot, labelDxStatMrtnDx,
                       labelDxStatMrtnCq})
         setStatusColour(l, kGrey);
+    if (m_winMedia && m_winMedia->isVisible())
+        m_winMedia->searchForCall(QString());
 }
 
 // ------------------------------------------------------------- from outside
@@ -2038,6 +2044,8 @@ void WinMain_Controller::tableSelectionChanged()
 void WinMain_Controller::newLogfileIsInUse()
 {
     m_log = std::make_unique<logbook::LogModel>();
+    if (m_winMedia)
+        m_winMedia->setMyLog(m_log.get());
     m_myLocator = m_log->getMyLocator();
     m_myCallsign = m_log->getMyCallsign();
     updateDxTable();

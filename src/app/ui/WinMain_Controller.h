@@ -38,6 +38,9 @@ class DXCCModel;
 namespace tvk::common {
 class MyFunctions;
 }
+namespace tvk::audio {
+class Win_Media_Controller;
+}
 
 namespace tvk::app {
 
@@ -126,6 +129,9 @@ public:
     void menuWindowHamQth();
     // Every QSO after `since` goes to the activity map of own QSOs, when open.
     void postQsosToMapSince(const QDateTime &since);
+    // The media browser: made once, given this window's logbook, shown.
+    void menuWindowMultimedia();
+    audio::Win_Media_Controller *winMedia() const { return m_winMedia.get(); }
     // A state or province item: the part before " - " goes into the state box.
     void menuStateAction(const QString &title);
     // A county item: the part before " - " becomes the county.
@@ -268,6 +274,7 @@ private:
 
     QPointer<AppDelegate> m_appDelegate;
     std::unique_ptr<logbook::LogModel> m_log;
+    std::unique_ptr<audio::Win_Media_Controller> m_winMedia;
     std::unique_ptr<reference::DXCCModel> m_dx;
     std::unique_ptr<common::MyFunctions> m_fucs;
     LogTableModel *m_model = nullptr;
