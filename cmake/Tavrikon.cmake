@@ -40,16 +40,16 @@ function(tavrikon_test name)
 endfunction()
 
 
-# tavrikon_area_tests(<area> [EXTRA sources...])
+# tavrikon_area_tests(<area> [EXTRA sources...] [DEPENDS libraries...])
 # The test program of an area from every *Test.cpp beside the call, linked
 # with the area's libraries that exist in this build.
 function(tavrikon_area_tests area)
-  cmake_parse_arguments(T "" "" "EXTRA" ${ARGN})
+  cmake_parse_arguments(T "" "" "EXTRA;DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   if(NOT sources)
     return()
   endif()
-  set(deps)
+  set(deps ${T_DEPENDS})
   foreach(t tavrikon_${area} tavrikon_${area}_ui)
     if(TARGET ${t})
       list(APPEND deps ${t})

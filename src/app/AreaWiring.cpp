@@ -7,6 +7,8 @@
 #include "app/downloads/LogCreditStore.h"
 #include "app/exports/ui/SotaExportFlow.h"
 #include "app/exports/ui/SpecialExportSheet.h"
+#include "network/Udp.h"
+#include "services/ClublogLogStuff.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
 #include "app/downloads/UserListDownloads.h"
@@ -147,6 +149,15 @@ void installAreaServices()
 
 void installAreaWindows(AppDelegate &d)
 {
+    // The Club Log client of the whole program: sends the logbook's queue and
+    // shows its progress in the logging window.
+    // The logbook broadcaster and its logbook server.
+    d.services().makeUdp = []() -> std::unique_ptr<QObject> { return std::make_unique<network::Udp>(); };
+    d.services().makeClublogRealTime = [&d]() -> std::unique_ptr<QObject> {
+        return services::makeClublogRealTime(loggingWindow(d));
+    };
+    const auto clublog = [&d] { return dynamic_cast<services::ClublogLogStuff *>(d.clublog()); };
+
     // Award windows.
     d.registerWindow(QStringLiteral("winCqCtrler"), [] { return new reference::WinCq_Controller(); });
     d.registerWindow(QStringLiteral("winItuCtrler"), [] { return new reference::WinItu_Controller(); });
@@ -245,6 +256,15 @@ void installAreaWindows(AppDelegate &d)
     onLog(QStringLiteral("menuQsoShowOnMap"), [](WinMain_Controller &w, quint64) { w.menuQsoShowOnMap(); });
     onLog(QStringLiteral("menuWindowHamQth"), [](WinMain_Controller &w, quint64) { w.menuWindowHamQth(); });
     onLog(QStringLiteral("menuWindowMultimedia"), [](WinMain_Controller &w, quint64) { w.menuWindowMultimedia(); });
+    onLog(QStringLiteral("menuLogUploadFullClublog"),
+          [clublog](WinMain_Controller &w, quint64) { w.menuLogUploadToClublog(clublog(), true); });
+    onLog(QStringLiteral("menuLogUploadNewQsosToClublog"),
+          [clublog](WinMain_Controller &w, quint64) { w.menuLogUploadToClublog(clublog(), false); });
+    onLog(QStringLiteral("menuQsoAddDataHam"), [](WinMain_Controller &w, quint64) { w.addCallbookData(0); });
+    onLog(QStringLiteral("menuQsoAddDataQrz"), [](WinMain_Controller &w, quint64) { w.addCallbookData(1); });
+    onLog(QStringLiteral("menuQsoAddDataQrzCq"), [](WinMain_Controller &w, quint64) { w.addCallbookData(2); });
+    onLog(QStringLiteral("menuQslGetOqrsData"),
+          [clublog](WinMain_Controller &w, quint64) { w.menuQslGetOqrsData(clublog()); });
     onLog(QStringLiteral("menuLogShowSearchOptions"), [&d](WinMain_Controller &w, quint64) {
         // The item is on while the fields are hidden.
         const QString item = QStringLiteral("menuLogHideSearchOptions");

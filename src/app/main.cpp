@@ -36,6 +36,10 @@ int main(int argc, char *argv[])
     tvk::app::installAreaServices();
     tvk::app::AppDelegate delegate;
     tvk::app::installAreaWindows(delegate);
+    // Documents handed over while this instance still starts are kept for
+    // the logging window (start-up can run the event loop, e.g. in alerts).
+    QObject::connect(&instance, &tvk::app::SingleInstance::documentsReceived, &delegate,
+                     [&delegate](const QStringList &docs) { delegate.openDocuments(docs, QDir::currentPath()); });
     if (!delegate.applicationWillFinishLaunching())
         return 1;
 
@@ -47,8 +51,6 @@ int main(int argc, char *argv[])
         scripting = std::make_unique<tvk::scripting::ScriptingService>(*scriptable);
         scripting->registerOnSessionBus();
     }
-    QObject::connect(&instance, &tvk::app::SingleInstance::documentsReceived, &delegate,
-                     [&delegate](const QStringList &docs) { delegate.openDocuments(docs, QDir::currentPath()); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &tvk::app::AppDelegate::applicationWillTerminate);
     delegate.openDocuments(documents, QDir::currentPath());
     const int rc = app.exec();

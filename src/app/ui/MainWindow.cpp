@@ -189,6 +189,8 @@ void MainWindow::buildMenus()
     addItem(log, tr("Export all QSOs as ADX..."), QStringLiteral("menuLogExportAdx"));
     addItem(log, tr("Export SOTA Log..."), QStringLiteral("menuLogbookExportSota"));
     addItem(log, tr("Export WWFF Log..."), QStringLiteral("menuLogbookExportWWFF"));
+    addItem(log, tr("Upload All QSOs to Club Log..."), QStringLiteral("menuLogUploadFullClublog"));
+    addItem(log, tr("Upload New QSOs to Club Log..."), QStringLiteral("menuLogUploadNewQsosToClublog"));
     addItem(log, tr("Recalculate DXCC..."), QStringLiteral("menuLogRecalcDxcc"));
     addItem(log, tr("Import LoTW DXCC Credits..."), QStringLiteral("menuQslImportArrlCredits"));
     addItem(log, tr("Import IOTA Credits..."), QStringLiteral("menuQslImportIotaCredits"));
@@ -216,6 +218,10 @@ void MainWindow::buildMenus()
     addItem(qso, tr("Show Duplicate QSOs"), QStringLiteral("menuQsoShowDupes"));
     addItem(qso, tr("Select OQRS Stations"), QStringLiteral("menuQsoSelectOqrs"));
     addItem(qso, tr("Show Selected QSOs on Map"), QStringLiteral("menuQsoShowOnMap"));
+    qso->addSeparator();
+    addItem(qso, tr("Complete from HamQTH..."), QStringLiteral("menuQsoAddDataHam"));
+    addItem(qso, tr("Complete from QRZ.com..."), QStringLiteral("menuQsoAddDataQrz"));
+    addItem(qso, tr("Complete from QRZCQ..."), QStringLiteral("menuQsoAddDataQrzCq"));
 
     QMenu *win = menu(tr("&Window"));
     const std::pair<const char *, const char *> windows[] = {
@@ -306,6 +312,7 @@ void MainWindow::buildMenus()
     addItem(qsl, tr("Paper QSLs Received..."), QStringLiteral("menuQslPaperIn"));
     addItem(qsl, tr("LoTW Confirmations..."), QStringLiteral("menuQslLotwIn"));
     addItem(qsl, tr("eQSL Confirmations..."), QStringLiteral("menuQslEqslIn"));
+    addItem(qsl, tr("Club Log OQRS Requests..."), QStringLiteral("menuQslGetOqrsData"));
     addItem(qsl, tr("QSL Again"), QStringLiteral("menuQslResendPaper"));
     addItem(qsl, tr("Do Not Send QSL"), QStringLiteral("menuQslMarkDoNotSend"));
     qsl->addSeparator();

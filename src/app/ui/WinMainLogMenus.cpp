@@ -4,6 +4,9 @@
 
 #include "app/AppDelegate.h"
 #include "audio/ui/Win_Media_Controller.h"
+#include "services/ui/WinAddXmlData_Controller.h"
+#include "services/ui/WinClublogUpload_Controller.h"
+#include "services/ui/WinOqrsIn_Controller.h"
 #include "platform/AtomicFile.h"
 
 #include "app/LogTableModel.h"
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -62,6 +66,9 @@ LogMenuState WinMain_Controller::logMenuState() const
                          d.boolForKey(QStringLiteral("UdbN1mmContactEnable")) ||
                          d.boolForKey(QStringLiteral("UdbN1mmContactEnable_2"));
     s.syncLogInUse = m_log && m_log->isSyncLog();
+    if (QObject *udp = m_appDelegate ? m_appDelegate->myUdp() : nullptr)
+        QMetaObject::invokeMethod(udp, "anyClientIsConnected", Qt::DirectConnection,
+                                  Q_RETURN_ARG(bool, s.tcpClientConnected));
     s.callbookAnswerEntries = tableQrz ? tableQrz->rowCount() : 0;
     s.manualTimeEntry = popRealTime && popRealTime->currentIndex() == 2;
     return s;
@@ -156,6 +163,12 @@ void WinMain_Controller::showTableContextMenu(const QPoint &pos)
             a->setIcon(QIcon(swatch));
         }
     }
+    menu.addSeparator();
+    const LogMenuState state = logMenuState();
+    menu.addAction(tr("Send Again to Network Programs"), this, [this] { ctxMenuResendUDP(); })
+        ->setEnabled(validateLogMenuItem(QStringLiteral("ctxMenuResendUDP"), state).enabled);
+    menu.addAction(tr("Send Again to Logbook Stations"), this, [this] { ctxMenuResendTCP(); })
+        ->setEnabled(validateLogMenuItem(QStringLiteral("ctxMenuResendTCP"), state).enabled);
     menu.addSeparator();
     menu.addAction(tr("Delete QSO(s)..."), this, [this] { ctxMenuQsoDelete(); });
     menu.exec(tableLog->viewport()->mapToGlobal(pos));
@@ -403,6 +416,7 @@ void WinMain_Controller::menuLogClearFields()
     m_lastQuerriedCall.clear();
     clearFields();
     textCallsign->setFocus();
+    labelClublogStatus->clear();
     window()->raise();
     window()->activateWindow();
 }
@@ -410,6 +424,7 @@ void WinMain_Controller::menuLogClearFields()
 void WinMain_Controller::menuLogClearAndResetFields()
 {
     clearFields();
+    labelClublogStatus->clear();
     textCallsign->setFocus();
     window()->raise();
     window()->activateWindow();
@@ -425,6 +440,7 @@ void WinMain_Controller::menuLogClearAndResetFields()
     m_shownStation.clear();
     m_headingToCountry = -1;
     m_headingToStation = -1;
+    schedulePublish();
     if (popSatName && popSatName->count() > 0)
         popSatName->setCurrentIndex(0);
     if (comboSatMode) {
@@ -516,6 +532,79 @@ void WinMain_Controller::postQsosToMapSince(const QDateTime &since)
         return;
     for (const logbook::QsoClass &q : m_log->getQsosAfter(since))
         QMetaObject::invokeMethod(map, "newQsoLogged", Qt::DirectConnection, Q_ARG(tvk::logbook::QsoClass, q));
+}
+
+void WinMain_Controller::ctxMenuResendUDP()
+{
+    const QsoList targets = contextTargets();
+    QObject *udp = m_appDelegate ? m_appDelegate->myUdp() : nullptr;
+    if (udp && !targets.isEmpty())
+        QMetaObject::invokeMethod(udp, "sendToUDP", Q_ARG(tvk::logbook::QsoList, targets));
+}
+
+void WinMain_Controller::ctxMenuResendTCP()
+{
+    const QsoList targets = contextTargets();
+    QObject *udp = m_appDelegate ? m_appDelegate->myUdp() : nullptr;
+    if (udp && !targets.isEmpty())
+        QMetaObject::invokeMethod(udp, "sendToTCP", Q_ARG(tvk::logbook::QsoList, targets));
+}
+
+void WinMain_Controller::addCallbookData(int service)
+{
+    const QsoList qsos = selectedQsos();
+    if (qsos.isEmpty() || m_winAddDataCtrlr)
+        return;
+    auto *w = new services::WinAddXmlData_Controller(window());
+    m_winAddDataCtrlr = w;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setQsoArray(qsos);
+    w->setUseService(service);
+    connect(w, &QDialog::finished, this, [this] {
+        m_winAddDataCtrlr.clear();
+        m_allQsosForFilter.reset();
+        loadLogData();
+        countShownQSOs();
+    });
+    w->open();
+    w->startParse();
+}
+
+void WinMain_Controller::menuLogUploadToClublog(services::ClublogLogStuff *client, bool fullUpload)
+{
+    if (client)
+        services::WinClublogUpload_Controller::runSheet(client, fullUpload, window());
+}
+
+void WinMain_Controller::menuQslGetOqrsData(services::ClublogLogStuff *client)
+{
+    if (!client)
+        return;
+    if (!m_winOqrs)
+        m_winOqrs = std::make_unique<services::WinOqrsIn_Controller>(client);
+    m_winOqrs->show();
+    m_winOqrs->raise();
+    m_winOqrs->activateWindow();
+}
+
+void WinMain_Controller::clublogCurrentValue(double value)
+{
+    if (value <= -2.0) {
+        progClublog->hide();
+        return;
+    }
+    progClublog->show();
+    if (value == -1.0) {
+        progClublog->setRange(0, 0);  // busy, no known end
+    } else {
+        progClublog->setRange(0, 100);
+        progClublog->setValue(int(value));
+    }
+}
+
+void WinMain_Controller::clublogCurrentStatus(const QString &status)
+{
+    labelClublogStatus->setText(status);
 }
 
 void WinMain_Controller::menuWindowMultimedia()

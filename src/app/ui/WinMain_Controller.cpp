@@ -1,6 +1,7 @@
 #include "app/ui/WinMain_Controller.h"
 
 #include "audio/ui/Win_Media_Controller.h"
+#include "services/ui/WinOqrsIn_Controller.h"
 
 #include "app/AppDelegate.h"
 #include "app/Formatters.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
@@ -502,9 +504,16 @@ void WinMain_Controller::buildUi()
                              tr("All QSOs")});
     labelNumberOfQs = new QLabel(this);
     labelLogMode = new QLabel(tr("Logging Mode"), this);
+    labelClublogStatus = new QLabel(this);
+    progClublog = new QProgressBar(this);
+    progClublog->setMaximumWidth(120);
+    progClublog->setTextVisible(false);
+    progClublog->hide();
     status->addWidget(popNumberOfQs);
     status->addWidget(labelNumberOfQs);
     status->addStretch();
+    status->addWidget(labelClublogStatus);
+    status->addWidget(progClublog);
     status->addWidget(labelLogMode);
     root->addLayout(status);
 
@@ -733,7 +742,7 @@ void WinMain_Controller::setup()
     const QString lastQrg = m_log->getLastLoggedFrequency();
     if (lastQrg.size() >= 2) {
         textFrequency->setText(lastQrg);
-        labelmBand->setText(myFucs().qrg2mBand(frequencyFieldKHz()));
+        setBandLabel(myFucs().qrg2mBand(frequencyFieldKHz()));
     }
     m_timerOneHour = new QTimer(this);
     m_timerOneHour->setInterval(3600 * 1000);
@@ -1003,6 +1012,7 @@ void WinMain_Controller::applyStateChoices()
 
 void WinMain_Controller::callForDxInfoChanged(const QString &call, qint64 adif, const std::optional<QDateTime> &date)
 {
+    schedulePublish();
     if (call.isEmpty())
         return;
     const qint64 previous = m_activeCntry.adif;
@@ -1132,7 +1142,7 @@ void WinMain_Controller::frequencyEditingFinished()
     const QString text = textFrequency->text();
     const double kHz = frequencyFieldKHz();
     const QString band = myFucs().qrg2mBand(kHz);
-    labelmBand->setText(band);
+    setBandLabel(band);
     setBackground(textFrequency, band == QLatin1String("??") ? std::optional<QColor>(kOrange) : std::nullopt);
     textFrequency->setText(kHz > 0 || text.trimmed() == QLatin1String("0") ? qrgText(kHz) : QStringLiteral("????"));
     checkForNewLocator();
@@ -1331,6 +1341,7 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
 
 void WinMain_Controller::callForStationInfoChanged(const QString &call, const QString &locatorIn, bool fromEntry)
 {
+    schedulePublish();
     if (m_winMedia && m_winMedia->isVisible())
         m_winMedia->searchForCall(call);
     QString locator = locatorIn;
@@ -1400,8 +1411,41 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
     updateGeoData(locator);
 }
 
+void WinMain_Controller::setBandLabel(const QString &band)
+{
+    labelmBand->setText(band);
+    schedulePublish();
+}
+
+void WinMain_Controller::schedulePublish()
+{
+    // The broadcaster hears every change once, after the event that made it.
+    if (m_publishPending)
+        return;
+    m_publishPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_publishPending = false;
+        publishStationState();
+    });
+}
+
+void WinMain_Controller::publishStationState()
+{
+    QObject *udp = m_appDelegate ? m_appDelegate->myUdp() : nullptr;
+    if (!udp)
+        return;
+    QMetaObject::invokeMethod(udp, "setHeadingToCountry", Q_ARG(qint64, m_headingToCountry));
+    QMetaObject::invokeMethod(udp, "setHeadingToStation", Q_ARG(qint64, m_headingToStation));
+    QMetaObject::invokeMethod(udp, "setShownDxcc", Q_ARG(QString, m_shownDxcc));
+    QMetaObject::invokeMethod(udp, "setShownStation", Q_ARG(QString, m_shownStation));
+    QMetaObject::invokeMethod(udp, "setLocatorFromShownDxcc", Q_ARG(QString, m_locatorFromShownDxcc));
+    QMetaObject::invokeMethod(udp, "setLocatorFromShownStation", Q_ARG(QString, m_locatorFromShownStation));
+    QMetaObject::invokeMethod(udp, "setBandLabel", Q_ARG(QString, labelmBand->text()));
+}
+
 void WinMain_Controller::updateGeoData(const QString &locator)
 {
+    schedulePublish();
     const qint64 bearing = common::MyCommonFucs::getBearingFrom8WithLoc1(m_myLocator, locator);
     m_headingToStation = bearing;
     m_needlePosition = int(bearing);
@@ -1641,7 +1685,7 @@ void WinMain_Controller::setLogWithSpot(const common::OneDxSpotClass &spot)
         textCallsign->setText(f.callsign);
     if (f.qrg) {
         setFrequencyField(*f.qrg);
-        labelmBand->setText(f.band.isEmpty() ? myFucs().qrg2mBand(*f.qrg) : f.band);
+        setBandLabel(f.band.isEmpty() ? myFucs().qrg2mBand(*f.qrg) : f.band);
     }
     if (!f.mode.isEmpty()) {
         comboMode->setEditText(f.mode);
@@ -1687,7 +1731,7 @@ void WinMain_Controller::setLogWithQso(const QsoClass &qso, bool partial)
     }
     if (qso.qrg > 0) {
         setFrequencyField(qso.qrg);
-        labelmBand->setText(qso.band.isEmpty() ? myFucs().qrg2mBand(qso.qrg) : qso.band);
+        setBandLabel(qso.band.isEmpty() ? myFucs().qrg2mBand(qso.qrg) : qso.band);
         if (m_activeCntry.adif != 0)
             makeShortDxStats(-9999);
     }
@@ -1743,7 +1787,7 @@ void WinMain_Controller::newFrequencyFromTrx(int radio, double kHz)
     setFrequencyField(kHz);
     const QString band = myFucs().qrg2mBand(kHz);
     if (radio == 2 || band != labelmBand->text()) {
-        labelmBand->setText(band);
+        setBandLabel(band);
         setBackground(textFrequency, band == QLatin1String("??") ? std::optional<QColor>(kOrange) : std::nullopt);
         if (radio == 1 && m_activeCntry.adif != 0)
             makeShortDxStats(-9999);
@@ -1874,7 +1918,7 @@ void WinMain_Controller::buttonUseTrxPushed(int radio)
     const double kHz = radio == 1 ? m_tx1Frequency : m_tx2Frequency;
     setFrequencyField(kHz);
     const QString band = myFucs().qrg2mBand(kHz);
-    labelmBand->setText(band);
+    setBandLabel(band);
     setBackground(textFrequency, band == QLatin1String("??") ? std::optional<QColor>(kOrange) : std::nullopt);
     applyRadioColours(okay);
 }
@@ -1925,6 +1969,7 @@ void WinMain_Controller::loadLogData(const std::optional<QsoClass> &changed)
         labelCallInfo6->clear();
         m_shownStation.clear();
         m_headingToStation = -1;
+        schedulePublish();
     }
 }
 

@@ -4,6 +4,7 @@
 // search fields, the information boxes, the radio panel and the callbook
 // side panel. The rules live in EntryLogic; this class applies them.
 #include <QDateTime>
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "services/ClublogLogStuff.h"
 #include "app/EntryLogic.h"
 #include "app/LogMenuLogic.h"
 #include "logbook/QsoClass.h"
@@ -27,6 +29,7 @@ class QPushButton;
 class QTableView;
 class QTableWidget;
 class QTimeEdit;
+class QProgressBar;
 class QTimer;
 
 namespace tvk::logbook {
@@ -41,6 +44,10 @@ class MyFunctions;
 namespace tvk::audio {
 class Win_Media_Controller;
 }
+namespace tvk::services {
+class ClublogLogStuff;
+class WinOqrsIn_Controller;
+}
 
 namespace tvk::app {
 
@@ -48,7 +55,7 @@ class AppDelegate;
 class LogTableModel;
 class MyStatic;
 
-class WinMain_Controller : public QWidget {
+class WinMain_Controller : public QWidget, public services::ClublogRealTimeDelegate {
     Q_OBJECT
 public:
     explicit WinMain_Controller(AppDelegate *delegate, QWidget *parent = nullptr);
@@ -129,6 +136,22 @@ public:
     void menuWindowHamQth();
     // Every QSO after `since` goes to the activity map of own QSOs, when open.
     void postQsosToMapSince(const QDateTime &since);
+    // The QSOs of the context menu sent again to the network programs (UDP)
+    // or to the connected logbook stations (TCP).
+    void ctxMenuResendUDP();
+    void ctxMenuResendTCP();
+    // Completes the selected QSOs from a callbook (0 HamQTH, 1 QRZ, 2 QRZCQ).
+    void addCallbookData(int service);
+    QDialog *winAddDataCtrlr() const { return m_winAddDataCtrlr.data(); }
+    // Club Log: the upload sheets and the OQRS window, on the registry's client.
+    void menuLogUploadToClublog(services::ClublogLogStuff *client, bool fullUpload);
+    void menuQslGetOqrsData(services::ClublogLogStuff *client);
+    services::WinOqrsIn_Controller *winOqrs() const { return m_winOqrs.get(); }
+    // Progress and status of the real-time uploads.
+    void clublogCurrentValue(double value) override;
+    void clublogCurrentStatus(const QString &status) override;
+    QLabel *labelClublogStatus = nullptr;
+    QProgressBar *progClublog = nullptr;
     // The media browser: made once, given this window's logbook, shown.
     void menuWindowMultimedia();
     audio::Win_Media_Controller *winMedia() const { return m_winMedia.get(); }
@@ -237,6 +260,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The shown station's headings, entity and locators go to the network
+    // broadcaster, which tells other programs when they change.
+    void setBandLabel(const QString &band);
+    void schedulePublish();
+    void publishStationState();
+    bool m_publishPending = false;
     void buildUi();
     void observe();
     void setup();
@@ -275,6 +304,8 @@ private:
     QPointer<AppDelegate> m_appDelegate;
     std::unique_ptr<logbook::LogModel> m_log;
     std::unique_ptr<audio::Win_Media_Controller> m_winMedia;
+    std::unique_ptr<services::WinOqrsIn_Controller> m_winOqrs;
+    QPointer<QDialog> m_winAddDataCtrlr;
     std::unique_ptr<reference::DXCCModel> m_dx;
     std::unique_ptr<common::MyFunctions> m_fucs;
     LogTableModel *m_model = nullptr;

@@ -1,0 +1,48 @@
+// Bytes from another station over the multi-station link: as requests a
+// server reads (cut at arbitrary read boundaries) and as the document stream
+// a client reads, down to the QSO payloads inside the documents.
+#include <cstddef>
+#include <cstdint>
+
+#include "logbook/QsoClass.h"
+#include "network/MultiStationProtocol.h"
+
+using namespace tvk::network;
+
+namespace {
+
+void decodePayloads(const XmlElement &e)
+{
+    for (const auto &c : e.children) {
+        if (c.name.startsWith(QLatin1String("QSO_Data")))
+            (void)protocol::decodePayload<tvk::logbook::QsoClass>(c.text);
+        decodePayloads(c);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    // The first byte chooses how the stream is cut into reads.
+    const qsizetype step = input.isEmpty() ? 1 : 1 + static_cast<unsigned char>(input.at(0)) % 64;
+
+    protocol::RequestScanner scanner(4096);
+    for (qsizetype i = 0; i < input.size(); i += step)
+        for (const QString &r : scanner.feed(input.mid(i, step)))
+            (void)protocol::parseRequest(r);
+    for (const QString &r : scanner.flush())
+        (void)protocol::parseRequest(r);
+
+    protocol::DocumentSplitter splitter(1 << 20);
+    QList<QByteArray> docs;
+    for (qsizetype i = 0; i < input.size(); i += step)
+        docs += splitter.feed(input.mid(i, step));
+    docs += input;  // the whole input as one document too
+    for (const QByteArray &d : docs)
+        if (auto root = protocol::parseDocument(d))
+            decodePayloads(*root);
+    (void)protocol::bytesFromBase64Text(QString::fromUtf8(input));
+    return 0;
+}

@@ -1,0 +1,239 @@
+#include "network/MultiStationProtocol.h"
+
+#include <array>
+
+namespace tvk::network::protocol {
+
+namespace {
+
+const std::array<QByteArray, 5> &requestWords()
+{
+    static const std::array<QByteArray, 5> words = {QByteArray("Ping"), QByteArray("GetLatestQsos*"),
+                                                    QByteArray("GetUpdates*"), QByteArray("GetNewQsos*"),
+                                                    QByteArray("GetBlockedSNs")};
+    return words;
+}
+
+// Whether s could be the beginning (or all) of "yyyy-MM-dd HH:mm:ss".
+bool isDatePrefix(const QByteArray &s)
+{
+    static const char pattern[] = "0000-00-00 00:00:00";
+    if (s.size() > 19)
+        return false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char c = s.at(i);
+        if (pattern[i] == '0' ? !(c >= '0' && c <= '9') : c != pattern[i])
+            return false;
+    }
+    return true;
+}
+
+bool isStrictWordPrefix(const QByteArray &s)
+{
+    for (const auto &w : requestWords())
+        if (s.size() < w.size() && w.startsWith(s))
+            return true;
+    return false;
+}
+
+// A request whose last date may still be arriving.
+bool mayBeIncomplete(const QByteArray &t)
+{
+    for (const char *word : {"GetLatestQsos*", "GetNewQsos*"}) {
+        if (t.startsWith(word)) {
+            const QByteArray arg = t.mid(qsizetype(qstrlen(word)));
+            return arg.size() < 19 && isDatePrefix(arg);
+        }
+    }
+    if (t.startsWith("GetUpdates*")) {
+        const QList<QByteArray> args = t.mid(11).split('*');
+        if (args.size() == 1)
+            return isDatePrefix(args[0]);
+        if (args.size() == 2)
+            return args[1].size() < 19 && isDatePrefix(args[1]);
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<Request> parseRequest(const QString &text)
+{
+    Request r;
+    if (text == QLatin1String(kPing)) {
+        r.kind = RequestKind::Ping;
+        return r;
+    }
+    if (text.startsWith(kGetLatestQsos))
+        r.kind = RequestKind::GetLatestQsos;
+    else if (text.startsWith(kGetUpdates))
+        r.kind = RequestKind::GetUpdates;
+    else if (text.startsWith(kGetNewQsos))
+        r.kind = RequestKind::GetNewQsos;
+    else if (text.startsWith(kGetBlockedSNs))
+        r.kind = RequestKind::GetBlockedSNs;
+    else
+        return std::nullopt;
+    r.parts = text.split(QLatin1Char('*'));
+    return r;
+}
+
+QString getLatestQsosRequest(const QDateTime &after) { return kGetLatestQsos + logbook::sqlDateTime(after); }
+QString getUpdatesRequest(const QString &date1, const QString &date2) { return kGetUpdates + date1 + QLatin1Char('*') + date2; }
+QString getNewQsosRequest(const QString &date) { return kGetNewQsos + date; }
+
+QStringList RequestScanner::feed(const QByteArray &bytes)
+{
+    m_buffer += bytes;
+    QStringList out;
+    if (m_buffer.size() > m_max) {
+        m_buffer.clear();
+        m_overflowed = true;
+        return out;
+    }
+
+    // Where each request word begins.
+    QList<qsizetype> starts;
+    qsizetype lastWordEnd = 0;
+    for (qsizetype i = 0; i < m_buffer.size();) {
+        qsizetype len = 0;
+        for (const auto &w : requestWords()) {
+            if (QByteArrayView(m_buffer).sliced(i).startsWith(w)) {
+                len = w.size();
+                break;
+            }
+        }
+        if (len) {
+            starts.append(i);
+            i += len;
+            lastWordEnd = i;
+        } else {
+            ++i;
+        }
+    }
+    // A tail that may be the beginning of the next request word is kept back.
+    qsizetype end = m_buffer.size();
+    for (qsizetype k = std::min<qsizetype>(13, m_buffer.size() - lastWordEnd); k >= 1; --k) {
+        if (isStrictWordPrefix(m_buffer.right(k))) {
+            end = m_buffer.size() - k;
+            break;
+        }
+    }
+    QByteArray keep = m_buffer.mid(end);
+    for (qsizetype j = 0; j < starts.size(); ++j) {
+        const qsizetype from = starts[j];
+        const qsizetype to = j + 1 < starts.size() ? starts[j + 1] : end;
+        const QByteArray token = m_buffer.mid(from, to - from);
+        if (j + 1 == starts.size() && keep.isEmpty() && mayBeIncomplete(token)) {
+            keep = token;
+            break;
+        }
+        out.append(QString::fromUtf8(token));
+    }
+    m_buffer = keep;
+    return out;
+}
+
+QStringList RequestScanner::flush()
+{
+    QStringList out;
+    if (!m_buffer.isEmpty() && parseRequest(QString::fromUtf8(m_buffer)))
+        out.append(QString::fromUtf8(m_buffer));
+    m_buffer.clear();
+    return out;
+}
+
+QList<QByteArray> DocumentSplitter::feed(const QByteArray &bytes)
+{
+    m_buffer += bytes;
+    QList<QByteArray> out;
+    static const QByteArray boundary(kBoundary);
+    for (;;) {
+        while (m_buffer.startsWith(kPing)) {
+            m_buffer.remove(0, 4);
+            ++m_pings;
+        }
+        if (!m_buffer.isEmpty() && m_buffer.size() < 4 && QByteArray(kPing).startsWith(m_buffer))
+            break;
+        const qsizetype at = m_buffer.indexOf(boundary);
+        if (at < 0)
+            break;
+        const QByteArray doc = m_buffer.left(at);
+        m_buffer.remove(0, at + boundary.size());
+        if (!doc.trimmed().isEmpty())
+            out.append(doc);
+    }
+    if (m_buffer.size() > m_max) {
+        m_buffer.clear();
+        m_overflowed = true;
+    }
+    return out;
+}
+
+XmlElement documentRoot(const QString &appVersion, const QString &stationName)
+{
+    XmlElement root(QStringLiteral("Tavrikon"));
+    root.add(QStringLiteral("AppVersion"), appVersion);
+    root.add(QStringLiteral("StationName"), stationName);
+    return root;
+}
+
+QByteArray frameDocument(const XmlElement &root) { return serializeXml(root) + QByteArray(kBoundary); }
+
+std::optional<XmlElement> parseDocument(const QByteArray &document, QString *error)
+{
+    XmlLimits limits;
+    limits.maxBytes = 256 * 1024 * 1024;
+    limits.maxDepth = 4;
+    limits.maxElements = 10'000'000;
+    auto root = parseXml(document, limits, error);
+    if (root && root->name != QLatin1String("Tavrikon")) {
+        if (error)
+            *error = QStringLiteral("not a station document");
+        return std::nullopt;
+    }
+    return root;
+}
+
+QString base64Lines(const QByteArray &data)
+{
+    const QByteArray b64 = data.toBase64();
+    QByteArray out;
+    out.reserve(b64.size() + b64.size() / 32 + 2);
+    for (qsizetype i = 0; i < b64.size(); i += 64) {
+        if (i)
+            out += "\r\n";
+        out += b64.mid(i, 64);
+    }
+    return QString::fromLatin1(out);
+}
+
+std::optional<QByteArray> bytesFromBase64Text(const QString &text)
+{
+    QByteArray clean;
+    clean.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
+            || u == '=')
+            clean.append(char(u));
+    }
+    auto result = QByteArray::fromBase64Encoding(clean, QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        return std::nullopt;
+    return *result;
+}
+
+QString encodePayload(const platform::Archivable &record, QString *error)
+{
+    QString why;
+    const QByteArray data = platform::archivedData(record, &why);
+    if (data.isEmpty()) {
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("the record could not be archived") : why;
+        return QString();
+    }
+    return base64Lines(data);
+}
+
+} // namespace tvk::network::protocol

@@ -1,0 +1,111 @@
+#pragma once
+// The link between stations that keep their logbooks and contest logs in
+// step: requests a client writes (plain text, no terminator), the XML
+// documents a server writes (root "Tavrikon", each followed by the
+// delimiter), and the QSO payload inside them (a keyed archive as Base64).
+// Shared by the logbook server, the contest server and the peer client.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "logbook/DateTVK.h"
+#include "network/XmlTree.h"
+#include "platform/KeyedArchive.h"
+
+namespace tvk::network::protocol {
+
+inline constexpr char kBoundary[] = "B0UnDary_73";
+inline constexpr char kPing[] = "Ping";
+inline const QString kGetLatestQsos = QStringLiteral("GetLatestQsos*");
+inline const QString kGetUpdates = QStringLiteral("GetUpdates*");
+inline const QString kGetNewQsos = QStringLiteral("GetNewQsos*");
+inline const QString kGetBlockedSNs = QStringLiteral("GetBlockedSNs");
+
+enum class RequestKind { Ping, GetLatestQsos, GetUpdates, GetNewQsos, GetBlockedSNs };
+
+struct Request {
+    RequestKind kind = RequestKind::Ping;
+    QStringList parts;  // the text split at every "*" (empty for Ping)
+};
+
+// Reads one request text; nothing for a text no server knows.
+std::optional<Request> parseRequest(const QString &text);
+
+// The request texts a client writes.
+QString getLatestQsosRequest(const QDateTime &after);
+QString getUpdatesRequest(const QString &date1, const QString &date2);
+QString getNewQsosRequest(const QString &date);
+
+// Cuts the byte stream of one connection into request texts. Requests carry
+// no terminator, so TCP may deliver two in one read or one over two reads:
+// the stream is cut where a request word begins, and a request that may still
+// be arriving is held until more bytes come or flush() is called.
+class RequestScanner {
+public:
+    explicit RequestScanner(qsizetype maxPending = 64 * 1024) : m_max(maxPending) {}
+    // The requests completed by these bytes, in order.
+    QStringList feed(const QByteArray &bytes);
+    // Bytes held back because they may be the start of a request.
+    bool hasPending() const { return !m_buffer.isEmpty(); }
+    // Takes what is held as complete (a quiet pause ends a request).
+    QStringList flush();
+    // Set when more than maxPending bytes arrived without forming requests; they were dropped.
+    bool overflowed() const { return m_overflowed; }
+
+private:
+    QByteArray m_buffer;
+    qsizetype m_max;
+    bool m_overflowed = false;
+};
+
+// Cuts the byte stream from a server into documents at the delimiter. A
+// "Ping" echo may sit before a document in the same read; it is taken off.
+class DocumentSplitter {
+public:
+    explicit DocumentSplitter(qsizetype maxDocument = 256 * 1024 * 1024) : m_max(maxDocument) {}
+    QList<QByteArray> feed(const QByteArray &bytes);
+    // Counts the "Ping" echoes seen so far.
+    int pingsSeen() const { return m_pings; }
+    bool overflowed() const { return m_overflowed; }
+
+private:
+    QByteArray m_buffer;
+    qsizetype m_max;
+    int m_pings = 0;
+    bool m_overflowed = false;
+};
+
+// Root "Tavrikon" with AppVersion and StationName; message elements follow.
+XmlElement documentRoot(const QString &appVersion, const QString &stationName);
+// The document as written on the link: XML text followed by the delimiter.
+QByteArray frameDocument(const XmlElement &root);
+// A received document (without the delimiter); nothing unless its root is "Tavrikon".
+std::optional<XmlElement> parseDocument(const QByteArray &document, QString *error = nullptr);
+
+// Base64 of the bytes, 64 characters a line, lines ended by CR LF, none after the last.
+QString base64Lines(const QByteArray &data);
+// Bytes of Base64 text; characters outside the alphabet are ignored. Nothing when it does not decode.
+std::optional<QByteArray> bytesFromBase64Text(const QString &text);
+
+// One record as the payload of a QSO_Data element; a null text when it cannot be archived.
+QString encodePayload(const platform::Archivable &record, QString *error = nullptr);
+
+// The record of a payload, unarchived allowing only its own class.
+template <class T>
+std::optional<T> decodePayload(const QString &text, QString *error = nullptr)
+{
+    const auto bytes = bytesFromBase64Text(text);
+    if (!bytes) {
+        if (error)
+            *error = QStringLiteral("the payload is not Base64 text");
+        return std::nullopt;
+    }
+    auto record = platform::unarchiveObject<T>(*bytes, error);
+    if (!record && error && error->isEmpty())
+        *error = QStringLiteral("the payload does not hold a %1").arg(T::archiveClass());
+    return record;
+}
+
+} // namespace tvk::network::protocol

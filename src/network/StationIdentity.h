@@ -1,0 +1,27 @@
+#pragma once
+// Who this station is on the network, and the status lines it posts.
+#include <QDateTime>
+#include <QString>
+
+namespace tvk::network {
+
+// The name other stations know this one by: the setting "LocalStationName"
+// when it holds text, else the host name. Two Linux machines often share a
+// host name, and instances ignore stations that carry their own name.
+QString computerName();
+
+// "Tavrikon " followed by the program's short version.
+QString appVersionText();
+
+// Name of the open logbook as other stations are told it: "iCloud synced log"
+// for the synced logbook, else the file name of the chosen logbook file,
+// "Unknown" when none is chosen.
+QString logbookDbName();
+
+// "HH:mm:ss" of now in the process time zone.
+QString statusTime();
+
+// Posts "<time> <tagAndText>\n" as "PostMsgInWinNet"; tagAndText begins with the "[tag]".
+void postStatusLine(const QString &tagAndText);
+
+} // namespace tvk::network

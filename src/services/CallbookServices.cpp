@@ -1,0 +1,185 @@
+#include "services/CallbookServices.h"
+
+#include <QByteArrayView>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include "platform/UserDefaults.h"
+
+namespace tvk::services {
+
+namespace {
+
+const QList<CallbookServiceInfo> &table()
+{
+    static const QList<CallbookServiceInfo> t = {
+        {CallbookService::HamQTH, QStringLiteral("HamQthUserName"), QStringLiteral("HamQthPassword"),
+         QStringLiteral("HamQTH_SessionKey"), QStringLiteral("HamQthXmlHost"), QStringLiteral("HamQthDisplayName"), true},
+        {CallbookService::QRZ, QStringLiteral("QrzUserName"), QStringLiteral("QrzPassword"),
+         QStringLiteral("QRZ_SessionKey"), QStringLiteral("QrzXmlHost"), QStringLiteral("QrzDisplayName"), true},
+        {CallbookService::QRZCQ, QStringLiteral("CqUserName"), QStringLiteral("CqPassword"),
+         QStringLiteral("Cq_SessionKey"), QStringLiteral("QrzCqXmlHost"), QStringLiteral("QrzCqDisplayName"), true},
+        {CallbookService::Russian, QStringLiteral("RuUserName"), QStringLiteral("RuPassword"),
+         QStringLiteral("RU_SessionKey"), QStringLiteral("RuXmlHost"), QStringLiteral("RuDisplayName"), true},
+        {CallbookService::HamCall, QStringLiteral("HamCallUserName"), QStringLiteral("HamCallPassword"), QString(),
+         QStringLiteral("HamCallHost"), QStringLiteral("HamCallDisplayName"), false},
+    };
+    return t;
+}
+
+QUrl endpoint(CallbookService service, const QString &path, const QList<QPair<QString, QString>> &items)
+{
+    QString base = platform::UserDefaults::standard().stringForKey(callbookServiceInfo(service).hostKey).trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    if (base.isEmpty())
+        return QUrl();
+    return QUrl(base + path + QLatin1Char('?') + encodeCallbookQuery(items), QUrl::TolerantMode);
+}
+
+const QString kAgent = QStringLiteral("Tavrikon");
+
+} // namespace
+
+const CallbookServiceInfo &callbookServiceInfo(CallbookService service)
+{
+    return table().at(int(service));
+}
+
+QString callbookDisplayName(CallbookService service)
+{
+    const QString name = platform::UserDefaults::standard().stringForKey(callbookServiceInfo(service).displayNameKey);
+    if (!name.isEmpty())
+        return name;
+    static const QStringList fallback = {QStringLiteral("HamQTH"), QStringLiteral("QRZ.com"), QStringLiteral("QRZCQ"),
+                                         QStringLiteral("QRZ.ru"), QStringLiteral("HamCall")};
+    return fallback.at(int(service));
+}
+
+QString encodeCallbookQuery(const QList<QPair<QString, QString>> &items)
+{
+    QByteArray out;
+    for (const auto &[key, value] : items) {
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    // toPercentEncoding already sends "+" as "%2B"; blanks go as "+".
+    out.replace("%20", "+");
+    return QString::fromLatin1(out);
+}
+
+QUrl callbookLoginUrl(CallbookService service, const QString &user, const QString &password)
+{
+    switch (service) {
+    case CallbookService::HamQTH:
+        return endpoint(service, QStringLiteral("/xml.php"), {{"u", user}, {"p", password}});
+    case CallbookService::QRZ:
+        return endpoint(service, QStringLiteral("/xml/current/"),
+                        {{"username", user}, {"password", password}, {"agent", kAgent}});
+    case CallbookService::QRZCQ:
+        return endpoint(service, QStringLiteral("/xml"), {{"username", user}, {"password", password}, {"agent", kAgent}});
+    case CallbookService::Russian:
+        return endpoint(service, QStringLiteral("/login"), {{"u", user}, {"p", password}, {"agent", kAgent}});
+    case CallbookService::HamCall:
+        break;
+    }
+    return QUrl();
+}
+
+QUrl callbookLookupUrl(CallbookService service, const QString &sessionKey, const QString &call)
+{
+    switch (service) {
+    case CallbookService::HamQTH:
+        return endpoint(service, QStringLiteral("/xml.php"), {{"id", sessionKey}, {"callsign", call}, {"prg", kAgent}});
+    case CallbookService::QRZ:
+        return endpoint(service, QStringLiteral("/xml/current/"),
+                        {{"s", sessionKey}, {"callsign", call}, {"agent", kAgent}});
+    case CallbookService::QRZCQ:
+        return endpoint(service, QStringLiteral("/xml"), {{"s", sessionKey}, {"callsign", call}, {"agent", kAgent}});
+    case CallbookService::Russian:
+        return endpoint(service, QStringLiteral("/callsign"), {{"id", sessionKey}, {"callsign", call}});
+    case CallbookService::HamCall:
+        break;
+    }
+    return QUrl();
+}
+
+QUrl hamCallLookupUrl(const QString &user, const QString &password, const QString &call)
+{
+    return endpoint(CallbookService::HamCall, QStringLiteral("/call"),
+                    {{"username", user},
+                     {"password", password},
+                     {"rawlookupCSV", "1"},
+                     {"callsign", call},
+                     {"program", kAgent}});
+}
+
+bool callbookUrlAllowed(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    const QString host = url.host();
+    const bool loopback = host == QLatin1String("127.0.0.1") || host == QLatin1String("::1")
+                          || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    return scheme == QLatin1String("http") && loopback;
+}
+
+CallbookFetch fetchCallbook(const QUrl &url, int timeoutMs, const std::atomic<bool> *cancel)
+{
+    CallbookFetch result;
+    if (!callbookUrlAllowed(url))
+        return result;
+    QNetworkAccessManager nam;
+    QNetworkRequest req(url);
+    req.setTransferTimeout(timeoutMs);
+    // The address carries the password: nothing of it goes to a disk cache.
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = nam.get(req);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer poll;
+    if (cancel) {
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (cancel->load())
+                reply->abort();
+        });
+        poll.start(50);
+    }
+    if (!reply->isFinished())
+        loop.exec();
+    result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->isOpen())
+        result.body = reply->readAll();
+    // An HTTP error page is still the service's answer; an answer cut short
+    // (closed early, time-out, cancelled) counts as no answer.
+    const auto error = reply->error();
+    result.ok = result.httpStatus != 0
+                && (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied);
+    delete reply;
+    return result;
+}
+
+QString decodeString(const QString &text)
+{
+    if (text.isEmpty())
+        return QLatin1String("");
+    QByteArray clean;
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
+            || u == '=')
+            clean += char(u);
+    }
+    return QString::fromUtf8(QByteArray::fromBase64(clean));
+}
+
+} // namespace tvk::services

@@ -1,0 +1,76 @@
+#pragma once
+// The five callbooks: where their settings and secrets live, how their
+// requests are built, and the HTTP GET that carries them.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <atomic>
+#include <optional>
+
+namespace tvk::services {
+
+// Index as the windows' service selectors pass it.
+enum class CallbookService { HamQTH = 0, QRZ = 1, QRZCQ = 2, Russian = 3, HamCall = 4 };
+
+struct CallbookServiceInfo {
+    CallbookService service;
+    QString userNameKey;     // user default
+    QString passwordName;    // credential-store entry (and legacy user default)
+    QString sessionKeyName;  // credential-store entry; empty for HamCall
+    QString hostKey;         // user default: scheme and host of the endpoint
+    QString displayNameKey;  // user default: the name used in messages
+    bool xml = true;
+};
+
+const CallbookServiceInfo &callbookServiceInfo(CallbookService service);
+// Every secret of the callbooks is stored under this account name.
+inline const QString kCallbookCredentialAccount = QStringLiteral("Callbook");
+
+// The display name from the settings (the service's usual name when unset).
+QString callbookDisplayName(CallbookService service);
+
+// One answer row: a label and a text, or a number for coordinates.
+struct CallbookRow {
+    QString key;
+    QVariant value;
+    QString text() const { return value.toString(); }
+    bool operator==(const CallbookRow &o) const { return key == o.key && value == o.value; }
+};
+using CallbookRows = QList<CallbookRow>;
+
+// A message for the user, already localised.
+struct CallbookAlert {
+    QString message;
+    QString informative;
+};
+
+// Query items percent-encoded one by one (everything but letters, digits and
+// "-._~"), a blank then sent as "+" and a plus sign as "%2B".
+QString encodeCallbookQuery(const QList<QPair<QString, QString>> &items);
+
+// Login and lookup addresses; invalid when the endpoint setting is empty.
+QUrl callbookLoginUrl(CallbookService service, const QString &user, const QString &password);
+QUrl callbookLookupUrl(CallbookService service, const QString &sessionKey, const QString &call);
+QUrl hamCallLookupUrl(const QString &user, const QString &password, const QString &call);
+
+// Only https goes out; plain http only to this machine (tests).
+bool callbookUrlAllowed(const QUrl &url);
+
+struct CallbookFetch {
+    bool ok = false;  // an HTTP answer arrived (any status)
+    int httpStatus = 0;
+    QByteArray body;
+};
+// Blocks the calling thread until the answer, a transport failure, the time
+// limit or `cancel` turning true. Never follows a redirect to plain http.
+CallbookFetch fetchCallbook(const QUrl &url, int timeoutMs, const std::atomic<bool> *cancel = nullptr);
+
+// Base64 text to UTF-8 text; characters outside the alphabet are skipped.
+QString decodeString(const QString &text);
+
+} // namespace tvk::services

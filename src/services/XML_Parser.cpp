@@ -1,0 +1,517 @@
+#include "services/XML_Parser.h"
+
+#include <QCoreApplication>
+#include <QStringDecoder>
+#include <QVariantMap>
+
+#include "common/MyCommonFucs.h"
+#include "platform/AppFolder.h"
+#include "platform/CredentialStore.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+#include "reference/DXCCModel.h"
+
+namespace tvk::services {
+
+using platform::CredentialStore;
+using platform::UserDefaults;
+
+namespace {
+
+QString localized(const char *text) { return QCoreApplication::translate("XML_Parser", text); }
+
+// A secret from the credential store; one that older versions left in the
+// settings (passwords Base64-encoded) is moved into the store.
+QString readSecret(const QString &name, bool base64Legacy)
+{
+    auto &store = CredentialStore::shared();
+    QString error;
+    if (auto v = store.readPassword(name, kCallbookCredentialAccount, &error); v && !v->isEmpty())
+        return *v;
+    if (!error.isEmpty())
+        qWarning("Credential store: %s", qPrintable(error));
+    auto &defaults = UserDefaults::standard();
+    if (!defaults.hasStoredValue(name))
+        return QString();
+    const QString legacy = defaults.stringForKey(name);
+    const QString value = base64Legacy ? decodeString(legacy) : legacy;
+    if (!value.isEmpty() && store.writePassword(name, kCallbookCredentialAccount, value, &error))
+        defaults.removeObject(name);
+    else if (!value.isEmpty())
+        qWarning("The callbook secret %s stays where it was: %s", qPrintable(name), qPrintable(error));
+    return value;
+}
+
+QVariantMap locationValue(const common::GeoLocation &l)
+{
+    return QVariantMap{{QStringLiteral("latitude"), l.latitude}, {QStringLiteral("longitude"), l.longitude}};
+}
+
+} // namespace
+
+struct XML_Parser::Token {
+    std::atomic<bool> alive{true};
+    std::atomic<bool> cancel{false};
+    std::mutex lock;
+    XML_parserDelegate *delegate = nullptr;
+
+    XML_parserDelegate *currentDelegate()
+    {
+        std::lock_guard l(lock);
+        return alive ? delegate : nullptr;
+    }
+};
+
+XML_Parser::XML_Parser()
+    : m_token(std::make_shared<Token>()),
+      m_lists(platform::getApplicationDirectory()),
+      m_lookupQueue(std::make_unique<platform::SerialQueue>(QStringLiteral("xmlQueue"))),
+      m_parseQueue(std::make_unique<platform::SerialQueue>(QStringLiteral("reentrantAvoidanceQueue")))
+{
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, notif::downloadableDataChanged, [this](const QVariant &) { downloadableDataChanged(); });
+}
+
+XML_Parser::~XML_Parser()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    {
+        std::lock_guard l(m_token->lock);
+        m_token->alive = false;
+        m_token->delegate = nullptr;
+    }
+    m_token->cancel = true;
+    // Tasks started before this point may still queue one follow-up on the
+    // other queue; tasks started after it do nothing. Three rounds drain both.
+    m_lookupQueue->sync([] {});
+    m_parseQueue->sync([] {});
+    m_lookupQueue->sync([] {});
+    m_parseQueue.reset();
+    m_lookupQueue.reset();
+}
+
+// ---------------------------------------------------------------- properties
+
+void XML_Parser::setDelegate(XML_parserDelegate *delegate)
+{
+    std::lock_guard l(m_token->lock);
+    m_token->delegate = delegate;
+}
+
+XML_parserDelegate *XML_Parser::delegate() const
+{
+    std::lock_guard l(m_token->lock);
+    return m_token->delegate;
+}
+
+#define TVK_FLAG(setter, getter, idx)                                                                                  \
+    void XML_Parser::setter(bool on)                                                                                   \
+    {                                                                                                                  \
+        std::lock_guard l(m_lock);                                                                                     \
+        m_flags[idx] = on;                                                                                             \
+    }                                                                                                                  \
+    bool XML_Parser::getter() const                                                                                    \
+    {                                                                                                                  \
+        std::lock_guard l(m_lock);                                                                                     \
+        return m_flags[idx];                                                                                           \
+    }
+TVK_FLAG(setUseHam, useHam, 0)
+TVK_FLAG(setUseQRZ, useQRZ, 1)
+TVK_FLAG(setUseCq, useCq, 2)
+TVK_FLAG(setUseRu, useRu, 3)
+TVK_FLAG(setUseHamCall, useHamCall, 4)
+#undef TVK_FLAG
+
+void XML_Parser::setIsForContest(bool contest)
+{
+    std::lock_guard l(m_lock);
+    m_isForContest = contest;
+}
+
+bool XML_Parser::isForContest() const
+{
+    std::lock_guard l(m_lock);
+    return m_isForContest;
+}
+
+QString XML_Parser::callsignToQuerry() const
+{
+    std::lock_guard l(m_lock);
+    return m_callsignToQuerry;
+}
+
+QDateTime XML_Parser::dxDate() const
+{
+    std::lock_guard l(m_lock);
+    return m_dxDate;
+}
+
+bool XML_Parser::callIsMatching() const
+{
+    std::lock_guard l(m_lock);
+    return m_callIsMatching;
+}
+
+bool XML_Parser::sessionKeyIsValid() const
+{
+    std::lock_guard l(m_lock);
+    return m_sessionKeyIsValid;
+}
+
+QString XML_Parser::lastQuerriedCall() const
+{
+    std::lock_guard l(m_lock);
+    return m_lastQuerriedCall;
+}
+
+void XML_Parser::setTransferTimeoutMs(int ms)
+{
+    std::lock_guard l(m_lock);
+    m_timeoutMs = ms;
+}
+
+std::optional<CallbookService> XML_Parser::lookupService() const
+{
+    static const CallbookService order[] = {CallbookService::HamQTH, CallbookService::QRZ, CallbookService::QRZCQ,
+                                            CallbookService::Russian, CallbookService::HamCall};
+    for (CallbookService s : order)
+        if (m_flags[int(s)])
+            return s;
+    return std::nullopt;
+}
+
+std::optional<CallbookService> XML_Parser::answerService() const
+{
+    static const CallbookService order[] = {CallbookService::QRZ, CallbookService::HamQTH, CallbookService::QRZCQ,
+                                            CallbookService::Russian};
+    for (CallbookService s : order)
+        if (m_flags[int(s)])
+            return s;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- queues and delivery
+
+void XML_Parser::onLookupQueue(std::function<void()> task)
+{
+    if (!m_token->alive)
+        return;
+    auto token = m_token;
+    m_lookupQueue->async([token, task = std::move(task)] {
+        if (token->alive)
+            task();
+    });
+}
+
+void XML_Parser::onParseQueue(std::function<void()> task)
+{
+    if (!m_token->alive)
+        return;
+    auto token = m_token;
+    m_parseQueue->async([token, task = std::move(task)] {
+        if (token->alive)
+            task();
+    });
+}
+
+void XML_Parser::alertOnMain(const QString &message, const QString &informative)
+{
+    auto token = m_token;
+    platform::runOnMain([token, message, informative] {
+        if (XML_parserDelegate *d = token->currentDelegate())
+            d->qrzParserError(CallbookAlert{message, informative});
+    });
+}
+
+void XML_Parser::deliverOnMain(const CallbookRows &rows, bool callMatches)
+{
+    auto token = m_token;
+    platform::runOnMain([token, rows, callMatches] {
+        if (XML_parserDelegate *d = token->currentDelegate())
+            d->newQrzXmlDataAvailable(rows, callMatches);
+    });
+}
+
+void XML_Parser::deliver(const CallbookRows &rows, bool callMatches)
+{
+    if (XML_parserDelegate *d = m_token->currentDelegate())
+        d->newQrzXmlDataAvailable(rows, callMatches);
+}
+
+CallbookRows XML_Parser::userRows(bool add, const QString &call)
+{
+    return add ? m_lists.getDataFromJson(call, call) : CallbookRows();
+}
+
+void XML_Parser::storeSessionKey(CallbookService service, const QString &key)
+{
+    m_sessionId = key;
+    QString error;
+    if (!CredentialStore::shared().writePassword(callbookServiceInfo(service).sessionKeyName,
+                                                 kCallbookCredentialAccount, key, &error))
+        qWarning("The callbook session key was not stored: %s", qPrintable(error));
+}
+
+// ---------------------------------------------------------------- lookups
+
+void XML_Parser::parseNowWithCall(const QString &call, int service, const QDateTime &date, bool addClData)
+{
+    onLookupQueue([this, call, service, date, addClData] { startStep(call, service, date, addClData); });
+}
+
+void XML_Parser::startStep(const QString &call, int service, const QDateTime &date, bool addClData)
+{
+    if (call.size() < 3)
+        return;
+    std::unique_lock l(m_lock);
+    m_addClJsonData = addClData;
+    m_dxDate = date;
+    m_callsignToQuerry = call;
+    m_logins = 0;
+    if (service >= 0 && service <= 4)
+        for (int i = 0; i < 5; ++i)
+            m_flags[i] = i == service;
+    const auto svc = lookupService();
+    if (!svc)
+        return;
+    const CallbookServiceInfo &info = callbookServiceInfo(*svc);
+    if (info.xml)
+        m_sessionId = readSecret(info.sessionKeyName, false);
+    m_userName = UserDefaults::standard().stringForKey(info.userNameKey);
+    m_passWord = readSecret(info.passwordName, true);
+    if (m_userName.isEmpty() || m_passWord.isEmpty()) {
+        l.unlock();
+        alertOnMain(localized("Can't query ") + callbookDisplayName(*svc) + QLatin1Char(':'),
+                    localized("Please enter user name and password into the preferences!"));
+        return;
+    }
+    if (!info.xml) {
+        l.unlock();
+        makeHamCallQuerry(call);
+        return;
+    }
+    m_usefulElements = usefulElementsFor(*svc);
+    m_sessionKeyIsValid = true;
+    const bool login = m_sessionId.size() <= 4;
+    l.unlock();
+    if (login)
+        getSessionId();
+    else
+        makeCallQuerry(call);
+}
+
+void XML_Parser::getSessionId()
+{
+    QUrl url;
+    {
+        std::lock_guard l(m_lock);
+        m_sessionKeyIsValid = false;
+        if (const auto svc = lookupService())
+            url = callbookLoginUrl(*svc, m_userName, m_passWord);
+    }
+    // No usable endpoint ends like a failed connection.
+    parseXMLFileAtURL(url);
+}
+
+void XML_Parser::makeCallQuerry(const QString &call)
+{
+    QUrl url;
+    {
+        std::lock_guard l(m_lock);
+        m_lastQuerriedCall = call;
+        if (const auto svc = lookupService())
+            url = callbookLookupUrl(*svc, m_sessionId, call);
+    }
+    // No usable endpoint ends like a failed connection.
+    parseXMLFileAtURL(url);
+}
+
+void XML_Parser::parseXMLFileAtURL(const QUrl &url)
+{
+    int timeout;
+    {
+        std::lock_guard l(m_lock);
+        timeout = m_timeoutMs;
+    }
+    const CallbookFetch f = fetchCallbook(url, timeout, &m_token->cancel);
+    if (!m_token->alive)
+        return;
+    if (!f.ok) {
+        CallbookRows rows;
+        {
+            std::lock_guard l(m_lock);
+            rows << CallbookRow{QStringLiteral("call"), m_callsignToQuerry}
+                 << CallbookRow{QStringLiteral("Lost"), QStringLiteral("Connection")};
+            rows << userRows(m_addClJsonData, m_callsignToQuerry);
+        }
+        deliverOnMain(rows, false);
+        return;
+    }
+    onParseQueue([this, body = f.body] { readXmlAnswer(body); });
+}
+
+void XML_Parser::readXmlAnswer(const QByteArray &data)
+{
+    const CollectedAnswer collected = collectXmlAnswer(data);
+    std::unique_lock l(m_lock);
+    m_errorParsing = collected.errorParsing;
+    const auto svc = answerService();
+    if (collected.errorParsing) {
+        const QString name = svc ? callbookDisplayName(*svc) : QString();
+        if (svc == CallbookService::QRZ || svc == CallbookService::QRZCQ)
+            qWarning("Error occurred during XML processing");
+        l.unlock();
+        alertOnMain(name.isEmpty() ? QString() : localized("Error 2 parsing ") + name + QLatin1Char(':'),
+                    collected.errorDescription);
+        return;
+    }
+    if (!svc)
+        return;
+    AnswerState st;
+    st.service = *svc;
+    st.callsignToQuerry = m_callsignToQuerry;
+    st.lastQuerriedCall = m_lastQuerriedCall;
+    st.sessionKeyIsValid = m_sessionKeyIsValid;
+    st.callIsMatching = m_callIsMatching;
+    st.locatorDigitLimitIdx = UserDefaults::standard().integerForKey(QStringLiteral("LocatorDigitLimitIdx"));
+    const XmlAnswerOutcome out = services::readXmlAnswer(st, collected);
+    m_sessionKeyIsValid = out.sessionKeyIsValid;
+    m_callIsMatching = out.callIsMatching;
+    const QString name = callbookDisplayName(*svc);
+    if (out.storeKey)
+        storeSessionKey(*svc, out.newKey);
+    if (out.sendLookup) {
+        const QString call = out.lookupCall;
+        onLookupQueue([this, call] { makeCallQuerry(call); });
+    }
+    if (out.loginAgain) {
+        // One new login per lookup: a service that keeps rejecting fresh
+        // keys would otherwise be asked again and again.
+        if (m_logins++ < 1) {
+            onLookupQueue([this] { getSessionId(); });
+        } else {
+            l.unlock();
+            alertOnMain(localized("Error 3 parsing ") + name + QLatin1Char(':'), out.errorText);
+        }
+        return;
+    }
+    if (out.showError) {
+        l.unlock();
+        alertOnMain(localized("Error 3 parsing ") + name + QLatin1Char(':'), out.errorText);
+        return;
+    }
+    const QString call = m_callsignToQuerry;
+    const QDateTime date = m_dxDate;
+    const bool add = m_addClJsonData;
+    const bool matches = m_callIsMatching;
+    l.unlock();
+
+    if (out.rows == XmlAnswerOutcome::Rows::NotFound) {
+        CallbookRows rows{CallbookRow{call, localized("Not Found")}};
+        rows << userRows(add, call);
+        deliver(rows, matches);
+        postPosition(StationPosition{}, call, date);
+        return;
+    }
+    if (out.rows == XmlAnswerOutcome::Rows::Data) {
+        postPosition(out.position, call, date);
+        CallbookRows rows = out.dataRows;
+        rows << userRows(add, call);
+        deliver(rows, matches);
+    }
+}
+
+void XML_Parser::makeHamCallQuerry(const QString &call)
+{
+    QUrl url;
+    int timeout;
+    {
+        std::lock_guard l(m_lock);
+        url = hamCallLookupUrl(m_userName, m_passWord, call);
+        timeout = m_timeoutMs;
+    }
+    const CallbookFetch f = fetchCallbook(url, timeout, &m_token->cancel);
+    if (!m_token->alive)
+        return;
+    std::optional<QString> text;
+    if (f.ok) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString t = utf8(f.body);
+        if (!utf8.hasError())
+            text = t;
+    }
+    const HamCallOutcome out = readHamCallAnswer(text);
+    std::unique_lock l(m_lock);
+    const QString asked = m_callsignToQuerry;
+    const QDateTime date = m_dxDate;
+    const bool add = m_addClJsonData;
+    l.unlock();
+    switch (out.kind) {
+    case HamCallOutcome::Kind::Nothing:
+        return;
+    case HamCallOutcome::Kind::NotFound: {
+        CallbookRows rows{CallbookRow{asked, localized("Not Found")}};
+        rows << userRows(add, asked);
+        deliverOnMain(rows, true);
+        return;
+    }
+    case HamCallOutcome::Kind::Error:
+        alertOnMain(localized("Error 1 parsing ") + callbookDisplayName(CallbookService::HamCall) + QLatin1Char(':'),
+                    out.errorText);
+        return;
+    case HamCallOutcome::Kind::Data: {
+        postPosition(out.position, asked, date);
+        CallbookRows rows = out.rows;
+        rows << userRows(add, asked);
+        deliverOnMain(rows, true);
+        return;
+    }
+    }
+}
+
+// ---------------------------------------------------------------- position
+
+void XML_Parser::setNewDxLocation(const QVariantList &array)
+{
+    const QString name = isForContest() ? notif::C_NewDxLocationSet : notif::NewDxLocationSet;
+    platform::runOnMain([name, array] { platform::NotificationCenter::defaultCenter().post(name, array); });
+}
+
+void XML_Parser::postPosition(const StationPosition &position, const QString &call, const QDateTime &date)
+{
+    if (position.known) {
+        setNewDxLocation({locationValue(position.location), position.locator, call});
+        return;
+    }
+    const QString loc = m_lists.getLocatorFromClublog(call);
+    if (loc.size() >= 4) {
+        setNewDxLocation({locationValue(common::MyCommonFucs::getCLLocationFromLocator8(loc)), loc, call});
+        return;
+    }
+    std::lock_guard l(m_dxLock);
+    if (!m_dx)
+        m_dx = std::make_unique<reference::DXCCModel>();
+    const reference::CountryClass c = m_dx->getDXCC(call, date);
+    if (c.locator.size() >= 4) {
+        const common::GeoLocation centre{common::MyCommonFucs::getLatFrom8(c.locator),
+                                         common::MyCommonFucs::getLonFrom8(c.locator)};
+        setNewDxLocation({locationValue(centre), c.cntry});
+    }
+}
+
+// ---------------------------------------------------------------- user lists
+
+CallbookRows XML_Parser::getDataFromJson(const QString &call)
+{
+    return m_lists.getDataFromJson(call, callsignToQuerry());
+}
+
+CallbookRows XML_Parser::getDataFromEqsl(const QString &call) { return m_lists.getDataFromEqsl(call); }
+QString XML_Parser::getLocatorFromClublog(const QString &call) { return m_lists.getLocatorFromClublog(call); }
+QString XML_Parser::getLocatorFromEqsl(const QString &call) { return m_lists.getLocatorFromEqsl(call); }
+bool XML_Parser::stnUsesOqrs(const QString &call) { return m_lists.stnUsesOqrs(call); }
+bool XML_Parser::stnUsesCl(const QString &call) { return m_lists.stnUsesCl(call); }
+void XML_Parser::downloadableDataChanged() { m_lists.downloadableDataChanged(); }
+
+} // namespace tvk::services

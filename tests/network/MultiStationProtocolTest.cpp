@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "logbook/LogbookTestSupport.h"
+#include "logbook/PairClass.h"
+#include "network/MultiStationProtocol.h"
+#include "NetworkTestSupport.h"
+
+using namespace tvk;
+using namespace tvk::network;
+using namespace tvk::network::protocol;
+
+TEST(MultiStationProtocol, RequestsAreKnownByTheirWholeTextOrBeginning)
+{
+    struct Case {
+        QString text;
+        std::optional<RequestKind> kind;
+        int parts;
+    } cases[] = {
+        {"Ping", RequestKind::Ping, 0},
+        {"PingPing", std::nullopt, 0},
+        {"Ping ", std::nullopt, 0},
+        {"GetLatestQsos*2024-05-01 12:00:00", RequestKind::GetLatestQsos, 2},
+        {"GetLatestQsos*a*b", RequestKind::GetLatestQsos, 3},
+        {"GetUpdates*2024-05-01 12:00:00*", RequestKind::GetUpdates, 3},
+        {"GetNewQsos*", RequestKind::GetNewQsos, 2},
+        {"GetBlockedSNs", RequestKind::GetBlockedSNs, 1},
+        {"getlatestqsos*2024-05-01 12:00:00", std::nullopt, 0},
+        {"", std::nullopt, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.text));
+        const auto r = parseRequest(c.text);
+        ASSERT_EQ(r.has_value(), c.kind.has_value());
+        if (r) {
+            EXPECT_EQ(r->kind, *c.kind);
+            EXPECT_EQ(r->parts.size(), c.parts);
+        }
+    }
+    EXPECT_EQ(getLatestQsosRequest(QDateTime(QDate(2024, 5, 1), QTime(12, 0))), "GetLatestQsos*2024-05-01 12:00:00");
+    EXPECT_EQ(getUpdatesRequest("", "2024-05-01 12:00:00"), "GetUpdates**2024-05-01 12:00:00");
+}
+
+// TCP may join two writes of a client in one read or cut one write over two reads.
+TEST(MultiStationProtocol, RequestScannerCutsTheStreamIntoRequests)
+{
+    struct Case {
+        const char *what;
+        QList<QByteArray> reads;
+        QStringList now;      // complete after the reads
+        QStringList flushed;  // taken at the pause that follows
+    } cases[] = {
+        {"one ping", {"Ping"}, {"Ping"}, {}},
+        {"two pings in one read", {"PingPing"}, {"Ping", "Ping"}, {}},
+        {"ping then request", {"PingGetLatestQsos*2024-05-01 12:00:00"}, {"Ping", "GetLatestQsos*2024-05-01 12:00:00"}, {}},
+        {"request over two reads", {"GetLatestQ", "sos*2024-05-01 12:00:00"}, {"GetLatestQsos*2024-05-01 12:00:00"}, {}},
+        {"date over two reads", {"GetLatestQsos*2024-05", "-01 12:00:00"}, {"GetLatestQsos*2024-05-01 12:00:00"}, {}},
+        {"ping cut in the middle", {"PingPi", "ng"}, {"Ping", "Ping"}, {}},
+        {"date without time is taken at the pause", {"GetLatestQsos*2024-05-01"}, {}, {"GetLatestQsos*2024-05-01"}},
+        {"no date at all", {"GetLatestQsos*"}, {}, {"GetLatestQsos*"}},
+        {"not a date", {"GetLatestQsos*(null)"}, {"GetLatestQsos*(null)"}, {}},
+        {"contest updates with empty dates", {"GetUpdates**"}, {}, {"GetUpdates**"}},
+        {"garbage before a request", {"xyzPing"}, {"Ping"}, {}},
+        {"only garbage", {"hello world"}, {}, {}},
+        {"ping followed by garbage is no ping", {"Pingx"}, {"Pingx"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RequestScanner scanner;
+        QStringList got;
+        for (const auto &r : c.reads)
+            got += scanner.feed(r);
+        EXPECT_EQ(got, c.now);
+        EXPECT_EQ(scanner.flush(), c.flushed);
+        EXPECT_FALSE(scanner.hasPending());
+    }
+}
+
+TEST(MultiStationProtocol, RequestScannerDropsAFloodWithoutRequests)
+{
+    RequestScanner scanner(1024);
+    EXPECT_TRUE(scanner.feed("GetLatestQsos*2024-05-01 12:00:00").size() == 1);
+    scanner.feed(QByteArray(2000, 'G'));
+    EXPECT_TRUE(scanner.overflowed());
+    EXPECT_EQ(scanner.feed("Ping"), QStringList({"Ping"}));
+}
+
+TEST(MultiStationProtocol, DocumentSplitterCutsAtTheDelimiter)
+{
+    const QByteArray a = frameDocument(documentRoot("Tavrikon 1", "A"));
+    const QByteArray b = frameDocument(documentRoot("Tavrikon 1", "B"));
+    const QByteArray both = a + b;
+    struct Case {
+        const char *what;
+        QList<QByteArray> reads;
+        int docs;
+        int pings;
+    } cases[] = {
+        {"two documents in one read", {both}, 2, 0},
+        {"one document over three reads", {a.left(10), a.mid(10, 30), a.mid(40) + b}, 2, 0},
+        {"delimiter cut in two", {a.left(a.size() - 4), a.right(4)}, 1, 0},
+        {"ping echo before a document", {"Ping" + a}, 1, 1},
+        {"ping echo cut before a document", {"Pi", "ng" + a + "Ping"}, 1, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentSplitter splitter;
+        QList<QByteArray> docs;
+        for (const auto &r : c.reads)
+            docs += splitter.feed(r);
+        ASSERT_EQ(docs.size(), c.docs);
+        EXPECT_EQ(splitter.pingsSeen(), c.pings);
+        for (const auto &d : docs) {
+            const auto root = parseDocument(d);
+            ASSERT_TRUE(root);
+            EXPECT_EQ(tvk::test::childNames(*root), QStringList({"AppVersion", "StationName"}));
+        }
+    }
+    DocumentSplitter small(100);
+    small.feed(QByteArray(200, 'x'));
+    EXPECT_TRUE(small.overflowed());
+}
+
+TEST(MultiStationProtocol, DocumentsAreTavrikonRootsFollowedByTheDelimiter)
+{
+    XmlElement root = documentRoot("Tavrikon 3.0", "shack");
+    root.add(XmlElement("QsoLogged"));
+    const QByteArray framed = frameDocument(root);
+    EXPECT_TRUE(framed.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(framed.endsWith("</Tavrikon>\nB0UnDary_73"));
+    const auto back = parseDocument(framed.chopped(11));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->childText("StationName"), "shack");
+    ASSERT_NE(back->child("QsoLogged"), nullptr);
+
+    QString error;
+    EXPECT_FALSE(parseDocument("<Other><AppVersion/></Other>", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(MultiStationProtocol, PayloadIsBase64InLinesOf64)
+{
+    const QByteArray data(100, '\x01');
+    const QString text = base64Lines(data);
+    const QStringList lines = text.split("\r\n");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].size(), 64);
+    EXPECT_EQ(lines[1].size(), 64);
+    EXPECT_FALSE(text.endsWith("\r\n"));
+    EXPECT_EQ(base64Lines(QByteArray(48, 'a')).indexOf("\r\n"), -1);  // exactly one line
+    // Indentation and line breaks around the text are ignored.
+    EXPECT_EQ(bytesFromBase64Text("\n      " + QString(text).replace("\r\n", "\n      ") + "\n  "), data);
+}
+
+TEST(MultiStationProtocol, QsoPayloadRoundTripsAndOtherRecordsAreRefused)
+{
+    const logbook::QsoClass qso = test::fullQso("DL1ABC", 3);
+    const QString payload = encodePayload(qso);
+    ASSERT_FALSE(payload.isEmpty());
+    QString error;
+    const auto back = decodePayload<logbook::QsoClass>(payload, &error);
+    ASSERT_TRUE(back) << qPrintable(error);
+    EXPECT_EQ(*back, qso);
+
+    struct Case {
+        const char *what;
+        QString text;
+    } bad[] = {
+        {"other class", encodePayload(logbook::PairClass::initWithValue("v", "k"))},
+        {"not base64 at all", "!!!!"},
+        {"cut short", payload.left(payload.size() / 2)},
+        {"base64 of garbage", QString::fromLatin1(QByteArray("bplist00 garbage garbage").toBase64())},
+    };
+    for (const auto &c : bad) {
+        SCOPED_TRACE(c.what);
+        QString why;
+        EXPECT_FALSE(decodePayload<logbook::QsoClass>(c.text, &why));
+        EXPECT_FALSE(why.isEmpty());
+    }
+}

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "logbook/LogModel.h"
+#include "logbook/LogbookTestSupport.h"
+#include "network/TcpServer.h"
+#include "NetworkTestSupport.h"
+
+using namespace tvk;
+using namespace tvk::network;
+using tvk::test::childNames;
+using tvk::test::settle;
+using tvk::test::waitUntil;
+
+namespace {
+
+class TcpServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        port = test::freeTcpPort();
+        settings.set("UdpN1mmInfoPort", port);
+        settings.set("LocalStationName", "shack-a");
+        server = std::make_unique<TcpServer>();
+        ASSERT_TRUE(server->isListening());
+    }
+
+    // A peer connected and known to the server.
+    std::unique_ptr<test::TcpPeer> connectPeer(quint16 toPort = 0)
+    {
+        auto peer = std::make_unique<test::TcpPeer>();
+        const int before = server->connectionCount();
+        EXPECT_TRUE(peer->connectTo(toPort ? toPort : port));
+        EXPECT_TRUE(waitUntil([&] { return server->connectionCount() == before + 1; }));
+        return peer;
+    }
+
+    // Payloads of the QSO_Data children of a message element.
+    static QStringList callsIn(const XmlElement &message)
+    {
+        QStringList calls;
+        for (const auto &c : message.children)
+            if (c.name == "QSO_Data") {
+                auto q = protocol::decodePayload<logbook::QsoClass>(c.text);
+                calls << (q ? q->callsign : QStringLiteral("<undecodable>"));
+            }
+        return calls;
+    }
+
+    static logbook::QsoClass qso(const QString &call, bool checked = false)
+    {
+        logbook::QsoClass q = test::fullQso(call);
+        q.checked = checked;
+        return q;
+    }
+
+    test::ScopedSettings settings;
+    test::StatusLines status;
+    quint16 port = 0;
+    std::unique_ptr<TcpServer> server;
+};
+
+} // namespace
+
+TEST_F(TcpServerTest, ListensOnLoopbackUnlessOpenedToTheLan)
+{
+    EXPECT_TRUE(status.waitFor(QStringLiteral("[TVL TCP Server] Master socket started on port %1\n").arg(port)));
+    QTcpServer probe;
+    EXPECT_FALSE(probe.listen(QHostAddress::LocalHost, port));
+    EXPECT_EQ(server->listeningAddress(), QHostAddress(QHostAddress::LocalHost));
+    server.reset();
+    settings.set("NetworkServersOnLan", true);
+    server = std::make_unique<TcpServer>();
+    EXPECT_EQ(server->listeningAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    EXPECT_FALSE(probe.listen(QHostAddress::AnyIPv4, port));
+}
+
+TEST_F(TcpServerTest, PortTakenIsReportedAsNotStarted)
+{
+    TcpServer second;  // same port
+    EXPECT_FALSE(second.isListening());
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto &t : status.texts())
+            if (t.startsWith("[TVL TCP Server] Not started: "))
+                return true;
+        return false;
+    }));
+}
+
+TEST_F(TcpServerTest, PingIsEchoedAndConnectionsAreReported)
+{
+    auto peer = connectPeer();
+    EXPECT_TRUE(server->anyClientIsConnected());
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto &t : status.texts())
+            if (t.startsWith("[TVL TCP Server] New connection to "))
+                return true;
+        return false;
+    }));
+    peer->send("Ping");
+    EXPECT_TRUE(waitUntil([&] { return peer->raw == "Ping"; }));
+    // Two keep-alives written together are both answered.
+    peer->send("PingPing");
+    EXPECT_TRUE(waitUntil([&] { return peer->raw == "PingPingPing"; }));
+
+    peer->socket.disconnectFromHost();
+    EXPECT_TRUE(waitUntil([&] { return !server->anyClientIsConnected(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto &t : status.texts())
+            if (t.startsWith("[TVL TCP Server] Connection to ") && t.endsWith(" closed\n"))
+                return true;
+        return false;
+    }));
+}
+
+TEST_F(TcpServerTest, PushesReachEveryPeerAndLeaveOutQsosFromOtherStations)
+{
+    auto a = connectPeer();
+    auto b = connectPeer();
+    server->postLoggedQsos({qso("DL1AAA"), qso("DL2BBB", true), qso("DL3CCC")});
+    server->postLoggedQsos({qso("DL2BBB", true)});
+    server->postDeletedQsos({qso("DL4DDD"), qso("DL5EEE", true)});
+    server->postPaperQslStatusChange({qso("DL2BBB", true)}, true);
+    server->postPaperQslStatusChange({qso("DL1AAA")}, false);
+    server->postLotwQslStatusChange({qso("DL2BBB", true)});
+    server->postEqslStatusChange({qso("DL6FFF")});
+    server->postClubLogStatusChange({qso("DL7GGG"), qso("DL8HHH", true)});
+    server->postAllClubLogUploaded();
+    for (auto *peer : {a.get(), b.get()}) {
+        ASSERT_TRUE(waitUntil([&] { return peer->documents.size() == 9; }));
+        struct Want {
+            const char *kind;
+            QStringList calls;
+            QString updateDx;
+        } want[] = {
+            {"QsoLogged", {"DL1AAA", "DL3CCC"}, {}},
+            {"QsoLogged", {}, {}},  // all marked: the message still goes, empty
+            {"QsoDeleted", {"DL4DDD"}, {}},
+            {"PaperQslStatusChange", {"DL2BBB"}, "1"},
+            {"PaperQslStatusChange", {"DL1AAA"}, "0"},
+            {"LotwQslStatusChange", {"DL2BBB"}, {}},
+            {"EqslStatusChange", {"DL6FFF"}, {}},
+            {"ClubLogStatusChange", {"DL7GGG", "DL8HHH"}, {}},
+            {"ClubLogAllUploaded", {}, {}},
+        };
+        for (int i = 0; i < 9; ++i) {
+            SCOPED_TRACE(want[i].kind);
+            const XmlElement &doc = peer->documents[i];
+            EXPECT_EQ(childNames(doc), QStringList({"AppVersion", "StationName", want[i].kind}));
+            EXPECT_EQ(doc.childText("StationName"), "shack-a");
+            EXPECT_TRUE(doc.childText("AppVersion").startsWith("Tavrikon "));
+            const XmlElement &message = *doc.child(want[i].kind);
+            EXPECT_EQ(callsIn(message), want[i].calls);
+            if (!want[i].updateDx.isEmpty()) {
+                EXPECT_EQ(message.children.value(0).name, "UpdateDx");
+                EXPECT_EQ(message.childText("UpdateDx"), want[i].updateDx);
+            }
+        }
+        EXPECT_EQ(peer->documents[8].child("ClubLogAllUploaded")->childText("Status"), "Okay");
+    }
+}
+
+TEST_F(TcpServerTest, GetLatestQsosAnswersWithStrictlyLaterQsos)
+{
+    test::TempLogbook file;
+    settings.set("LogFileUrlStringSecured", file.path);
+    {
+        logbook::LogModel log(file.path);
+        for (const auto &[call, at] : {std::pair{"DL1EARLY", "2024-05-01 11:59:59"}, {"DL2SAME", "2024-05-01 12:00:00"},
+                                       {"DL3LATER", "2024-05-01 12:00:01"}, {"DL4LAST", "2024-06-01 00:00:00"}}) {
+            logbook::QsoClass q = test::fullQso(call);
+            q.sqlDateTime = at;
+            q.dateTime = logbook::dateFromSqlDateTime(at);
+            ASSERT_GE(log.saveNewQSOtoLog(q), 1);
+        }
+    }
+    auto peer = connectPeer();
+    peer->send("GetLatestQsos*2024-05-01 12:00:00");
+    ASSERT_TRUE(waitUntil([&] { return peer->documents.size() == 1; }));
+    EXPECT_EQ(callsIn(*peer->documents[0].child("QsoLogged")), QStringList({"DL3LATER", "DL4LAST"}));
+    EXPECT_TRUE(status.waitFor("[TVL TCP Server] Resending 2 QSOs to 127.0.0.1\n"));
+
+    // Nothing later: the line says 0 and nothing at all is sent.
+    peer->send("GetLatestQsos*2025-01-01 00:00:00");
+    EXPECT_TRUE(status.waitFor("[TVL TCP Server] Resending 0 QSOs to 127.0.0.1\n"));
+    settle();
+    EXPECT_EQ(peer->documents.size(), 1);
+}
+
+TEST_F(TcpServerTest, RequestsThatCannotBeAnsweredSendNothing)
+{
+    server->setQsoSourceForTesting([](const QDateTime &) { return logbook::QsoList{qso("DL1ABC")}; });
+    auto peer = connectPeer();
+    struct Case {
+        const char *what;
+        QByteArray request;
+        bool unreadableLine;
+    } cases[] = {
+        {"date without time", "GetLatestQsos*2024-05-01", true},
+        {"no date (empty requesting logbook)", "GetLatestQsos*", true},
+        {"not a date", "GetLatestQsos*yesterday", true},
+        {"three parts", "GetLatestQsos*2024-05-01 12:00:00*x", false},
+        {"contest request", "GetBlockedSNs", false},
+        {"unknown text", "Hello", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        status.clear();
+        peer->send(c.request);
+        settle(500);  // incomplete requests are taken after a short pause
+        EXPECT_EQ(status.texts().contains("[TVL TCP Server] Can't parse date rcvd from 127.0.0.1\n"), c.unreadableLine);
+        EXPECT_TRUE(peer->raw.isEmpty());
+    }
+    EXPECT_TRUE(server->anyClientIsConnected());
+}
+
+TEST_F(TcpServerTest, ReloadWithANewPortKeepsThePeers)
+{
+    auto old = connectPeer();
+    const quint16 newPort = test::freeTcpPort();
+    settings.set("UdpN1mmInfoPort", newPort);
+    server->reloadPrefs();
+    EXPECT_EQ(server->listeningPort(), newPort);
+    EXPECT_TRUE(status.waitFor("[TVL TCP Server] Master Connection closed\n"));
+    auto fresh = connectPeer(newPort);
+    EXPECT_EQ(server->connectionCount(), 2);
+    server->postLoggedQsos({qso("DL1ABC")});
+    EXPECT_TRUE(waitUntil([&] { return old->documents.size() == 1 && fresh->documents.size() == 1; }));
+    test::TcpPeer late;
+    EXPECT_FALSE(late.connectTo(port) && waitUntil([&] { return server->connectionCount() == 3; }, 500));
+}
+
+TEST_F(TcpServerTest, StopAllClosesEveryConnection)
+{
+    auto a = connectPeer();
+    auto b = connectPeer();
+    server->stopAll();
+    EXPECT_FALSE(server->anyClientIsConnected());
+    EXPECT_FALSE(server->isListening());
+    EXPECT_TRUE(waitUntil([&] {
+        return a->socket.state() == QAbstractSocket::UnconnectedState
+            && b->socket.state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_TRUE(status.waitFor("[TVL TCP Server] Master Connection closed\n"));
+}
+
+TEST_F(TcpServerTest, ConnectionsBeyondTheLimitAreRefused)
+{
+    std::vector<std::unique_ptr<test::TcpPeer>> peers;
+    for (int i = 0; i < TcpServer::kMaxConnections; ++i)
+        peers.push_back(connectPeer());
+    test::TcpPeer extra;
+    ASSERT_TRUE(extra.connectTo(port));
+    EXPECT_TRUE(waitUntil([&] { return extra.socket.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(server->connectionCount(), TcpServer::kMaxConnections);
+}
+
+TEST_F(TcpServerTest, ServerGoesAwayWhilePushesArePending)
+{
+    auto peer = connectPeer();
+    for (int i = 0; i < 50; ++i)
+        server->postLoggedQsos({qso(QStringLiteral("DL%1X").arg(i))});
+    server.reset();  // nothing may touch the gone server afterwards
+    settle();
+    SUCCEED();
+}
