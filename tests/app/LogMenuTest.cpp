@@ -12,6 +12,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/Widgets.h"
 #include "audio/ui/Win_Media_Controller.h"
+#include "services/ui/WinOqrsIn_Controller.h"
 #include "app/ui/WinMain_Controller.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
@@ -22,6 +23,7 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QUdpSocket>
 #include <QComboBox>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -272,6 +274,11 @@ protected:
         platform::UserDefaults::standard().setString(app::kLogFileKey, path);
         delegate = std::make_unique<app::AppDelegate>();
         test::quietDelegate(*delegate);
+        // Nothing here may leave this machine.
+        auto &d = platform::UserDefaults::standard();
+        d.setString("HamQthXmlHost", "http://127.0.0.1:1");
+        d.setString("ClublogApiBase", "http://127.0.0.1:1");
+        app::installAreaWindows(*delegate);
         ASSERT_TRUE(delegate->applicationWillFinishLaunching());
         w = delegate->mainWindow()->controller();
         ASSERT_TRUE(test::waitUntil([this] { return w->tableModel()->rowCount() == 4; }));
@@ -403,7 +410,6 @@ TEST_F(LogMenuWindow, ClearingAFieldEmptiesItOnTheSelectedQsos)
 
 TEST_F(LogMenuWindow, MenuBarItemsFollowTheSelection)
 {
-    app::installAreaWindows(*delegate);
     app::MainWindow *mw = delegate->mainWindow();
     w->tableLog->clearSelection();
     mw->validateMenus();
@@ -538,7 +544,6 @@ TEST_F(LogMenuWindow, EditingOpensTheSingleOrTheMultiEditor)
 
 TEST_F(LogMenuWindow, SearchOptionsToggleAndTheStateAndCountyItemsFillTheEntry)
 {
-    app::installAreaWindows(*delegate);
     app::MainWindow *mw = delegate->mainWindow();
     mw->show();
     mw->validateMenus();
@@ -577,7 +582,6 @@ TEST_F(LogMenuWindow, OpeningTheMapOfOwnQsosHandsItTheRecentQsos)
 
 TEST_F(LogMenuWindow, MediaBrowserFollowsTheCallOfTheEntry)
 {
-    app::installAreaWindows(*delegate);
     delegate->performMenuAction("menuWindowMultimedia", 0);
     audio::Win_Media_Controller *media = w->winMedia();
     ASSERT_NE(media, nullptr);
@@ -589,4 +593,76 @@ TEST_F(LogMenuWindow, MediaBrowserFollowsTheCallOfTheEntry)
     // Opened again: the same window.
     delegate->performMenuAction("menuWindowMultimedia", 0);
     EXPECT_EQ(w->winMedia(), media);
+}
+
+// The context menu's resend goes through the program's broadcaster to the
+// network programs listening on this machine.
+TEST(LogMenuResend, ContextMenuSendsTheClickedQsoAgainOverUdp)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("resend.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs("DxUpdate_2020_1", "Okay");
+        QsoClass q = qso("DL9ZZ", kT0);
+        ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+    }
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+    auto &d = platform::UserDefaults::standard();
+    d.setString(app::kLogFileKey, path);
+    d.setBool("UdbN1mmContactEnable", true);
+    d.setString("UdpN1mmContactHost", "127.0.0.1");
+    d.setInteger("UdpN1mmContactPort", listener.localPort());
+    {
+        app::AppDelegate delegate;
+        test::quietDelegate(delegate);
+        app::installAreaWindows(delegate);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        ASSERT_NE(delegate.myUdp(), nullptr);
+        app::WinMain_Controller *w = delegate.mainWindow()->controller();
+        ASSERT_TRUE(test::waitUntil([w] { return w->tableModel()->rowCount() == 1; }));
+        EXPECT_TRUE(app::validateLogMenuItem("ctxMenuResendUDP", w->logMenuState()).enabled);
+        EXPECT_FALSE(app::validateLogMenuItem("ctxMenuResendTCP", w->logMenuState()).enabled);  // no station connected
+        w->tableLog->selectRow(0);
+        w->setClickedRow(0);
+        w->ctxMenuResendUDP();
+        QByteArray got;
+        ASSERT_TRUE(test::waitUntil([&] {
+            while (listener.hasPendingDatagrams()) {
+                QByteArray b(int(listener.pendingDatagramSize()), 0);
+                listener.readDatagram(b.data(), b.size());
+                got += b;
+            }
+            return got.contains("DL9ZZ");
+        }));
+        EXPECT_TRUE(got.contains("contactinfo")) << got.constData();
+    }
+    test::clearDefaults();
+}
+
+TEST_F(LogMenuWindow, CallbookAndClubLogWindowsOpenFromTheMenus)
+{
+    app::MainWindow *mw = delegate->mainWindow();
+
+    select({rowOf("AA1AA")});
+    mw->validateMenus();
+    ASSERT_TRUE(mw->menuAction("menuQsoAddDataHam")->isEnabled());
+    mw->menuAction("menuQsoAddDataHam")->trigger();
+    QDialog *fill = w->winAddDataCtrlr();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_TRUE(fill->isVisible());
+    fill->reject();
+    EXPECT_TRUE(test::waitUntil([this] { return w->winAddDataCtrlr() == nullptr; }));
+
+    // The upload items carry the logbook's counts while nothing is selected.
+    w->tableLog->clearSelection();
+    mw->validateMenus();
+    EXPECT_EQ(mw->menuAction("menuLogUploadFullClublog")->text(), "Upload All QSOs to Club Log...\t4");
+    mw->menuAction("menuQslGetOqrsData")->trigger();
+    ASSERT_NE(w->winOqrs(), nullptr);
+    EXPECT_TRUE(w->winOqrs()->isVisible());
 }
