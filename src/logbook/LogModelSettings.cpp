@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include "common/Base64Text.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
@@ -266,16 +267,7 @@ QString LogModel::base64forData(const QByteArray &data) { return QString::fromLa
 
 QByteArray LogModel::base64DataFromString(const QString &text)
 {
-    QByteArray clean;
-    clean.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
-            || u == '=')
-            clean.append(char(u));
-    }
-    auto result = QByteArray::fromBase64Encoding(clean, QByteArray::AbortOnBase64DecodingErrors);
-    return result ? *result : QByteArray();
+    return common::bytesFromBase64Text(text).value_or(QByteArray());
 }
 
 QString LogModel::credentialAccount(bool create)

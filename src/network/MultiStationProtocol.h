@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "common/Base64Text.h"
 #include "logbook/DateTVK.h"
 #include "network/XmlTree.h"
 #include "platform/KeyedArchive.h"
@@ -87,7 +88,7 @@ std::optional<XmlElement> parseDocument(const QByteArray &document, QString *err
 // Base64 of the bytes, 64 characters a line, lines ended by CR LF, none after the last.
 QString base64Lines(const QByteArray &data);
 // Bytes of Base64 text; characters outside the alphabet are ignored. Nothing when it does not decode.
-std::optional<QByteArray> bytesFromBase64Text(const QString &text);
+using common::bytesFromBase64Text;
 
 // One record as the payload of a QSO_Data element; a null text when it cannot be archived.
 QString encodePayload(const platform::Archivable &record, QString *error = nullptr);

@@ -1,0 +1,21 @@
+#include "common/Base64Text.h"
+
+namespace tvk::common {
+
+std::optional<QByteArray> bytesFromBase64Text(const QString &text)
+{
+    QByteArray clean;
+    clean.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
+            || u == '=')
+            clean.append(char(u));
+    }
+    auto result = QByteArray::fromBase64Encoding(clean, QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        return std::nullopt;
+    return *result;
+}
+
+} // namespace tvk::common
