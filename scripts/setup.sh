@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   hamradio-files libhamlib-dev
   python3 xvfb dbus libglib2.0-bin
-  gstreamer1.0-plugins-good gstreamer1.0-libav
+  gstreamer1.0-plugins-good gstreamer1.0-libav xplanet-images
 )
 
 missing=()

@@ -7,7 +7,10 @@
 #include "app/downloads/LogCreditStore.h"
 #include "app/exports/ui/SotaExportFlow.h"
 #include "app/exports/ui/SpecialExportSheet.h"
+#include "audio/ui/Win_Media_Controller.h"
+#include "maps/ui/WinMap_Controller.h"
 #include "network/Udp.h"
+#include "qsoedit/ui/SearchWindowServices.h"
 #include "services/ClublogLogStuff.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
@@ -26,6 +29,7 @@
 #include "reference/ui/Win_ImportCredits_Controller.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -151,6 +155,14 @@ void installAreaWindows(AppDelegate &d)
 {
     // The Club Log client of the whole program: sends the logbook's queue and
     // shows its progress in the logging window.
+    // The map window; the logging and search windows show stations on it.
+    d.registerWindow(QStringLiteral("winMapCtrler"), [] { return new maps::WinMap_Controller(); });
+    qsoedit::SearchWindowServices::shared().showStations = [registry = QPointer<AppDelegate>(&d)](
+                                                                 const QList<logbook::PairClass> &stations) {
+        QWidget *window = registry ? registry->openWindow(QStringLiteral("winMapCtrler")) : nullptr;
+        if (auto *map = qobject_cast<maps::WinMap_Controller *>(window))
+            map->showStations(stations);
+    };
     // The logbook broadcaster and its logbook server.
     d.services().makeUdp = []() -> std::unique_ptr<QObject> { return std::make_unique<network::Udp>(); };
     d.services().makeClublogRealTime = [&d]() -> std::unique_ptr<QObject> {
@@ -289,7 +301,16 @@ void installAreaWindows(AppDelegate &d)
     onLog(QStringLiteral("menuQsoShowDupes"), [](WinMain_Controller &w, quint64) { w.menuQsoShowDupes(); });
     onLog(QStringLiteral("menuQsoSelectOqrs"), [](WinMain_Controller &w, quint64) { w.menuQsoSelectOqrs(); });
     onLog(QStringLiteral("menuLogRenewDxccStats"), [](WinMain_Controller &w, quint64) { w.menuLogRenewDxccStats(); });
-    onLog(QStringLiteral("menuLogClearFields"), [](WinMain_Controller &w, quint64) { w.menuLogClearFields(); });
+    onLog(QStringLiteral("menuLogClearFields"), [](WinMain_Controller &w, quint64) {
+        // The command belongs to the window in front.
+        QWidget *front = QApplication::activeWindow();
+        if (auto *map = qobject_cast<maps::WinMap_Controller *>(front))
+            map->menuLogClearFields();
+        else if (front && front == w.winMedia())
+            w.winMedia()->menuLogClearFields();
+        else
+            w.menuLogClearFields();
+    });
     onLog(QStringLiteral("menuLogbookSetQsoTime"), [](WinMain_Controller &w, quint64) { w.menuLogbookSetQsoTime(); });
 
     // Downloads: one service for the whole run.

@@ -12,6 +12,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/Widgets.h"
 #include "audio/ui/Win_Media_Controller.h"
+#include "maps/ui/WinMap_Controller.h"
 #include "services/ui/WinOqrsIn_Controller.h"
 #include "app/ui/WinMain_Controller.h"
 #include "logbook/LogModel.h"
@@ -665,4 +666,25 @@ TEST_F(LogMenuWindow, CallbookAndClubLogWindowsOpenFromTheMenus)
     mw->menuAction("menuQslGetOqrsData")->trigger();
     ASSERT_NE(w->winOqrs(), nullptr);
     EXPECT_TRUE(w->winOqrs()->isVisible());
+}
+
+TEST_F(LogMenuWindow, SelectedQsosAppearOnTheMapWindow)
+{
+    logbook::LogModel log(path);
+    const QsoClass bb = w->tableModel()->qsoAt(rowOf("BB1BB"));
+    ASSERT_TRUE(log.updateLogbookField("locator", bb, "FN31PR"));
+    w->loadLogData();
+    ASSERT_TRUE(test::waitUntil([this] {
+        const int r = rowOf("BB1BB");
+        return r >= 0 && w->tableModel()->qsoAt(r).locator == "FN31PR";
+    }));
+    select({rowOf("BB1BB")});
+    delegate->mainWindow()->validateMenus();
+    ASSERT_TRUE(delegate->mainWindow()->menuAction("menuQsoShowOnMap")->isEnabled());
+    delegate->mainWindow()->menuAction("menuQsoShowOnMap")->trigger();
+    auto *map = qobject_cast<maps::WinMap_Controller *>(delegate->window("winMapCtrler"));
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isVisible());
+    ASSERT_EQ(map->stationAnnotations.size(), 1);
+    EXPECT_EQ(map->stationAnnotations.first()->title(), "BB1BB");
 }

@@ -1,0 +1,11 @@
+#include "maps/MapWindowServices.h"
+
+namespace tvk::maps {
+
+MapWindowServices &MapWindowServices::shared()
+{
+    static MapWindowServices services;
+    return services;
+}
+
+} // namespace tvk::maps
