@@ -579,6 +579,13 @@ TEST_F(LogMenuWindow, OpeningTheMapOfOwnQsosHandsItTheRecentQsos)
     map->calls.clear();
     w->postQsosToMapSince(kT0.addDays(1));
     EXPECT_TRUE(map->calls.isEmpty());
+
+    // A QSO logged while the map is open goes onto it.
+    w->textCallsign->setText("DL1ABC");
+    w->textFrequency->setText("14025");
+    w->comboMode->setEditText("CW");
+    w->buttonSavePressed();
+    EXPECT_EQ(map->calls, QStringList{"DL1ABC"});
 }
 
 TEST_F(LogMenuWindow, MediaBrowserFollowsTheCallOfTheEntry)

@@ -1555,6 +1555,8 @@ void WinMain_Controller::buttonSavePressed()
         box->setWindowModality(Qt::WindowModal);
         box->open();
     } else {
+        if (QWidget *map = m_appDelegate ? m_appDelegate->window(QStringLiteral("winActivity_MyQSOs")) : nullptr)
+            QMetaObject::invokeMethod(map, "newQsoLogged", Qt::DirectConnection, Q_ARG(tvk::logbook::QsoClass, qso));
         qso.rowid = answer;
         m_allQSOs.append(qso);
         // A load still on its way read the logbook before this QSO: ask again.
