@@ -8,8 +8,12 @@
 #include "app/exports/ui/SotaExportFlow.h"
 #include "app/exports/ui/SpecialExportSheet.h"
 #include "audio/ui/Win_Media_Controller.h"
+#include "cluster/ui/Win_Activity_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
 #include "network/Udp.h"
+#include "platform/AppFolder.h"
+#include "services/CallbookUserLists.h"
+#include "cluster/ActivityMap.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "services/ClublogLogStuff.h"
 #include "app/ui/MainWindow.h"
@@ -162,6 +166,14 @@ void installAreaWindows(AppDelegate &d)
         QWidget *window = registry ? registry->openWindow(QStringLiteral("winMapCtrler")) : nullptr;
         if (auto *map = qobject_cast<maps::WinMap_Controller *>(window))
             map->showStations(stations);
+    };
+    // The three activity maps; spots without a locator take the one of the
+    // Club Log user list.
+    for (const char *slot : {"winActivity_wsjt", "winActivity_skimmer", "winActivity_MyQSOs"})
+        d.registerWindow(QLatin1String(slot), [] { return new cluster::Win_Activity_Controller(); });
+    cluster::ActivityMapServices::shared().locatorForCall = [](const QString &call) {
+        static services::CallbookUserLists lists(platform::getApplicationDirectory());
+        return lists.getLocatorFromClublog(call);
     };
     // The logbook broadcaster and its logbook server.
     d.services().makeUdp = []() -> std::unique_ptr<QObject> { return std::make_unique<network::Udp>(); };

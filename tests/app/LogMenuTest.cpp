@@ -12,6 +12,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/Widgets.h"
 #include "audio/ui/Win_Media_Controller.h"
+#include "cluster/ui/Win_Activity_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
 #include "services/ui/WinOqrsIn_Controller.h"
 #include "app/ui/WinMain_Controller.h"
@@ -694,4 +695,19 @@ TEST_F(LogMenuWindow, SelectedQsosAppearOnTheMapWindow)
     EXPECT_TRUE(map->isVisible());
     ASSERT_EQ(map->stationAnnotations.size(), 1);
     EXPECT_EQ(map->stationAnnotations.first()->title(), "BB1BB");
+}
+
+TEST_F(LogMenuWindow, TheMapOfOwnQsosOpensFilledFromTheLogbook)
+{
+    logbook::LogModel log(path);
+    const QsoClass bb = w->tableModel()->qsoAt(rowOf("BB1BB"));
+    ASSERT_TRUE(log.updateLogbookField("locator", bb, "FN31PR"));
+    platform::UserDefaults::standard().setInteger("ActivityLifeTimeIdxMyQs", 20);
+    delegate->performMenuAction("menuWindowMyQsosMap", 0);
+    auto *map = qobject_cast<cluster::Win_Activity_Controller *>(delegate->window("winActivity_MyQSOs"));
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isVisible());
+    // The one QSO with a place is on the map; the others have none.
+    ASSERT_EQ(map->model().heldCount(), 1);
+    EXPECT_TRUE(map->model().entries().front().key.startsWith("FN31PR"));
 }

@@ -1,5 +1,7 @@
 #include "maps/ui/MyMapView.h"
 
+#include "maps/MapAnnotation.h"
+
 #include <QMouseEvent>
 
 #include <chrono>
@@ -46,6 +48,26 @@ void MyMapView::mouseReleaseEvent(QMouseEvent *event)
         return;
     if (ClickMapDelegate *d = clickDelegate())
         d->mapClicked(this, coordinateForPoint(event->position()));
+}
+
+platform::GeoAnnotationStyle annotationStyle(const platform::GeoAnnotation &annotation)
+{
+    platform::GeoAnnotationStyle style;
+    const auto *a = dynamic_cast<const MapAnnotation *>(&annotation);
+    if (!a)
+        return style;
+    if (const std::optional<MapLabel> label = a->label()) {
+        style.kind = platform::GeoAnnotationStyle::Kind::Label;
+        style.text = label->stringValue;
+        style.textColor = label->textColor;
+        style.font = label->font;
+        style.frame = label->frame.size();
+        style.canShowCallout = false;
+        return style;
+    }
+    if (a->tintColor().isValid())
+        style.tint = a->tintColor();
+    return style;
 }
 
 } // namespace tvk::maps

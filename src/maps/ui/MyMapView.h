@@ -44,4 +44,8 @@ private:
     bool m_guarded = false;
 };
 
+// How the program's annotations look on a map view: labels as text, pins
+// tinted with their colour and showing a callout when selected.
+platform::GeoAnnotationStyle annotationStyle(const platform::GeoAnnotation &annotation);
+
 } // namespace tvk::maps

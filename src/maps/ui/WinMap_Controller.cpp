@@ -460,22 +460,7 @@ void WinMap_Controller::regionDidChange(platform::GeoMapView *view, bool)
 platform::GeoAnnotationStyle WinMap_Controller::styleForAnnotation(platform::GeoMapView *,
                                                                    const platform::GeoAnnotation &annotation)
 {
-    platform::GeoAnnotationStyle style;
-    const auto *a = dynamic_cast<const MapAnnotation *>(&annotation);
-    if (!a)
-        return style;
-    if (const std::optional<MapLabel> label = a->label()) {
-        style.kind = platform::GeoAnnotationStyle::Kind::Label;
-        style.text = label->stringValue;
-        style.textColor = label->textColor;
-        style.font = label->font;
-        style.frame = label->frame.size();
-        style.canShowCallout = false;
-        return style;
-    }
-    if (a->tintColor().isValid())
-        style.tint = a->tintColor();
-    return style;
+    return annotationStyle(annotation);
 }
 
 platform::GeoPolylineStyle WinMap_Controller::styleForOverlay(platform::GeoMapView *, const GeoPolyline &overlay)
