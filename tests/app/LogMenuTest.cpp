@@ -25,6 +25,8 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QMenu>
 #include <QUdpSocket>
 #include <QComboBox>
 #include <QFile>
@@ -710,4 +712,36 @@ TEST_F(LogMenuWindow, TheMapOfOwnQsosOpensFilledFromTheLogbook)
     // The one QSO with a place is on the map; the others have none.
     ASSERT_EQ(map->model().heldCount(), 1);
     EXPECT_TRUE(map->model().entries().front().key.startsWith("FN31PR"));
+}
+
+TEST_F(LogMenuWindow, ColumnsAreShownAndHiddenFromTheHeaderAndStayThatWay)
+{
+    QHeaderView *header = w->tableLog->horizontalHeader();
+    QMenu menu;
+    w->initViewHeaderMenu(menu);
+    ASSERT_EQ(menu.actions().size(), header->count());
+    // In the order shown, all checked.
+    EXPECT_EQ(menu.actions().first()->text(),
+              w->tableModel()->headerData(header->logicalIndex(0), Qt::Horizontal, Qt::DisplayRole).toString());
+    for (QAction *a : menu.actions())
+        EXPECT_TRUE(a->isChecked());
+    const int last = header->logicalIndex(header->count() - 1);
+    menu.actions().last()->setChecked(false);  // hides the last column
+    EXPECT_TRUE(header->isSectionHidden(last));
+
+    // Kept for the next start.
+    delegate.reset();
+    delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    w = delegate->mainWindow()->controller();
+    EXPECT_TRUE(w->tableLog->horizontalHeader()->isSectionHidden(last));
+
+    // The resizing style follows the setting when it changes.
+    platform::UserDefaults::standard().setInteger("TableColumnAutoResizingIndex", 0);
+    platform::NotificationCenter::defaultCenter().post(notif::TablePrefsHaveChanged);
+    EXPECT_EQ(w->tableLog->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    platform::UserDefaults::standard().setInteger("TableColumnAutoResizingIndex", 1);
+    platform::NotificationCenter::defaultCenter().post(notif::TablePrefsHaveChanged);
+    EXPECT_EQ(w->tableLog->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
 }

@@ -1,6 +1,7 @@
 #include "app/ui/WinMain_Controller.h"
 
 #include "audio/ui/Win_Media_Controller.h"
+#include "qsoedit/ui/WindowParts.h"
 #include "services/ui/WinOqrsIn_Controller.h"
 
 #include "app/AppDelegate.h"
@@ -55,6 +56,8 @@ using platform::UserDefaults;
 namespace {
 const QColor kOrange(255, 149, 0);
 const QColor kPurple(175, 82, 222);
+// The log table's column order, widths and hidden columns.
+const QString kLogColumnsKey = QStringLiteral("WinMainLogTableColumns");
 const QColor kBlue(0, 122, 255);
 const QColor kRed(255, 59, 48);
 const QColor kGreen(26, 191, 26);
@@ -153,6 +156,7 @@ WinMain_Controller::WinMain_Controller(AppDelegate *delegate, QWidget *parent)
 WinMain_Controller::~WinMain_Controller()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    saveLogColumns();
     delete m_winQrz;
 }
 
@@ -560,6 +564,18 @@ void WinMain_Controller::buildUi()
     for (int col = 0; col < LogTableModel::columnIds().size(); ++col)
         tableLog->setColumnWidth(col, widths.value(LogTableModel::columnIds().at(col), 80));
     tableLog->horizontalHeader()->setStretchLastSection(false);
+    // Order, widths and hidden columns as the operator left them.
+    const QByteArray columns = defaults().dataForKey(kLogColumnsKey);
+    if (!columns.isEmpty())
+        tableLog->horizontalHeader()->restoreState(columns);
+    tablePrefsChanged();
+    tableLog->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tableLog->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu;
+        initViewHeaderMenu(menu);
+        menu.exec(tableLog->horizontalHeader()->mapToGlobal(pos));
+    });
+    connect(tableLog->horizontalHeader(), &QHeaderView::sectionMoved, this, &WinMain_Controller::saveLogColumns);
 
     // ---- timers
     m_timerAutoClear = new QTimer(this);
@@ -681,6 +697,7 @@ void WinMain_Controller::observe()
             loadLogData();
     });
     on(notif::MinorPrefsHaveChanged, [this](const QVariant &) { prefsChanged(); });
+    on(notif::TablePrefsHaveChanged, [this](const QVariant &) { tablePrefsChanged(); });
     on(notif::NewFrequencyFromTrx, [this](const QVariant &v) { newFrequencyFromTrx(1, v.toDouble()); });
     on(notif::NewModeFromTrx, [this](const QVariant &v) { newModeFromTrx(1, v.toString()); });
     on(notif::NewFrequencyFromTrx_2, [this](const QVariant &v) { newFrequencyFromTrx(2, v.toDouble()); });
@@ -1409,6 +1426,39 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
     }
     NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, locator);
     updateGeoData(locator);
+}
+
+void WinMain_Controller::tablePrefsChanged()
+{
+    tableLog->horizontalHeader()->setStretchLastSection(qsoedit::WindowParts::applyColumnResizing(tableLog));
+}
+
+void WinMain_Controller::initViewHeaderMenu(QMenu &menu)
+{
+    // One item per column in the order shown, checked while it is visible.
+    QHeaderView *header = tableLog->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        QAction *item = menu.addAction(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        item->setCheckable(true);
+        item->setChecked(!header->isSectionHidden(column));
+        connect(item, &QAction::toggled, this, [this, column](bool on) { toggleColumn(column, on); });
+    }
+}
+
+void WinMain_Controller::toggleColumn(int column, bool visible)
+{
+    QHeaderView *header = tableLog->horizontalHeader();
+    // The last visible column stays: a table without columns cannot be brought back.
+    if (!visible && header->count() - header->hiddenSectionCount() <= 1)
+        return;
+    header->setSectionHidden(column, !visible);
+    saveLogColumns();
+}
+
+void WinMain_Controller::saveLogColumns()
+{
+    defaults().setData(kLogColumnsKey, tableLog->horizontalHeader()->saveState());
 }
 
 void WinMain_Controller::setBandLabel(const QString &band)

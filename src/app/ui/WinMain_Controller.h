@@ -159,6 +159,12 @@ public:
     void menuStateAction(const QString &title);
     // A county item: the part before " - " becomes the county.
     void menuCountyAction(const QString &title);
+    // The log table's columns: resizing style from the settings, the header
+    // menu that shows and hides them, and their layout kept between runs.
+    void tablePrefsChanged();
+    void initViewHeaderMenu(QMenu &menu);
+    void toggleColumn(int column, bool visible);
+    void saveLogColumns();
     // Shows or collapses the search fields below the log table.
     void setSearchOptionsShown(bool shown, bool animated = true);
     bool searchOptionsShown() const;
