@@ -12,7 +12,7 @@ PACKAGES=(
   qtkeychain-qt6-dev libhidapi-dev libsndfile1-dev libsoxr-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   hamradio-files libhamlib-dev
-  python3 xvfb dbus libglib2.0-bin
+  python3 xvfb dbus libglib2.0-bin tzdata
   gstreamer1.0-plugins-good gstreamer1.0-libav xplanet-images
 )
 

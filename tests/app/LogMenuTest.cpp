@@ -11,6 +11,7 @@
 #include "app/LogTableModel.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Widgets.h"
+#include "common/TimeZoneFinder.h"
 #include "audio/ui/Win_Media_Controller.h"
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
@@ -744,4 +745,15 @@ TEST_F(LogMenuWindow, ColumnsAreShownAndHiddenFromTheHeaderAndStayThatWay)
     platform::UserDefaults::standard().setInteger("TableColumnAutoResizingIndex", 1);
     platform::NotificationCenter::defaultCenter().post(notif::TablePrefsHaveChanged);
     EXPECT_EQ(w->tableLog->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+}
+
+TEST_F(LogMenuWindow, StationTimeFollowsTheLocatorsTimeZone)
+{
+    if (common::TimeZoneFinder::shared().isEmpty())
+        GTEST_SKIP() << "no time-zone table on this system";
+    w->callForStationInfoChanged("DL1ABC", "JO62QM", true);
+    const double offset = w->dxUtcOffset();
+    EXPECT_TRUE(offset == 3600.0 || offset == 7200.0) << offset;  // Berlin, winter or summer
+    w->menuLogClearAndResetFields();
+    EXPECT_EQ(w->dxUtcOffset(), 1.0);  // unknown
 }

@@ -10,6 +10,7 @@
 #include "app/SpotSuggestions.h"
 #include "app/ui/Widgets.h"
 #include "common/MyCommonFucs.h"
+#include "common/TimeZoneFinder.h"
 #include "common/MyFunctions.h"
 #include "logbook/LogModel.h"
 #include "platform/AppFolder.h"
@@ -1408,7 +1409,7 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
         if (locator.size() < 4)
             locator = m_log->getLocatorFromLog(call);
         setTextColour(datePickerTimeDx, locator.size() < 4 ? std::optional<QColor>(kBrown) : std::nullopt);
-        m_dxUtcOffset = 1.0;  // no time-zone source for a position here: unknown
+        makeDxTime(locator.size() < 4 ? m_activeCntry.locator : locator);
     }
     labelCallInfo6->clear();
     m_shownStation = call;
@@ -1426,6 +1427,17 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
     }
     NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, locator);
     updateGeoData(locator);
+}
+
+void WinMain_Controller::makeDxTime(const QString &locator)
+{
+    m_dxUtcOffset = 1.0;  // unknown
+    if (locator.size() < 4)
+        return;
+    const double lat = common::MyCommonFucs::getLatFrom8(locator), lon = common::MyCommonFucs::getLonFrom8(locator);
+    if (const auto offset = common::TimeZoneFinder::shared().utcOffsetForPosition(lat, lon, QDateTime::currentDateTimeUtc()))
+        m_dxUtcOffset = double(*offset);
+    // A zone exactly one second off UTC does not exist; 1.0 stays "unknown".
 }
 
 void WinMain_Controller::tablePrefsChanged()

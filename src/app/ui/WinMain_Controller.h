@@ -162,6 +162,9 @@ public:
     // The log table's columns: resizing style from the settings, the header
     // menu that shows and hides them, and their layout kept between runs.
     void tablePrefsChanged();
+    // The station's offset from UTC from its locator's time zone; 1.0 when unknown.
+    void makeDxTime(const QString &locator);
+    double dxUtcOffset() const { return m_dxUtcOffset; }
     void initViewHeaderMenu(QMenu &menu);
     void toggleColumn(int column, bool visible);
     void saveLogColumns();
