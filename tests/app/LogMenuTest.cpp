@@ -11,6 +11,7 @@
 #include "app/LogTableModel.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Widgets.h"
+#include "services/CallbookServices.h"
 #include "common/TimeZoneFinder.h"
 #include "audio/ui/Win_Media_Controller.h"
 #include "cluster/ui/Win_Activity_Controller.h"
@@ -29,7 +30,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QUdpSocket>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QTableWidget>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -756,4 +759,33 @@ TEST_F(LogMenuWindow, StationTimeFollowsTheLocatorsTimeZone)
     EXPECT_TRUE(offset == 3600.0 || offset == 7200.0) << offset;  // Berlin, winter or summer
     w->menuLogClearAndResetFields();
     EXPECT_EQ(w->dxUtcOffset(), 1.0);  // unknown
+}
+
+TEST_F(LogMenuWindow, CallbookAnswersFillTheEntryOnlyForTheQueriedCall)
+{
+    w->checkUseXmlData->setChecked(true);
+    w->segXmlSource->setCurrentIndex(1);  // QRZ
+    w->textCallsign->setText("W1AW");
+    const services::CallbookRows answer = {{"call", "W1AW"}, {"fname", "Hiram"}, {"name", "Maxim"},
+                                           {"grid", "FN31pr"}, {"state", "CT"}, {"county", "Hartford"},
+                                           {"qsl_via", "LOTW"}};
+    w->newQrzXmlDataAvailable(answer, false);  // an answer for another call
+    ASSERT_TRUE(test::waitUntil([&] { return w->tableQrz->rowCount() == answer.size(); }));
+    EXPECT_TRUE(w->textName->text().isEmpty());
+
+    w->newQrzXmlDataAvailable(answer, true);
+    ASSERT_TRUE(test::waitUntil([this] { return !w->textName->text().isEmpty(); }));
+    EXPECT_EQ(w->textName->text(), "Hiram");
+    EXPECT_EQ(w->textLocator->text(), "FN31pr");
+    EXPECT_EQ(w->labelCounty->text(), "CT,HARTFORD");
+    EXPECT_TRUE(w->comboManager->currentText().isEmpty());
+
+    // Double-clicks: the call opens its page at the selected service; a line fills its field.
+    QStringList opened;
+    w->openUrl = [&](const QString &u) { opened << u; };
+    w->doubleClickInQrzTable(0);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().endsWith("/db/W1AW")) << opened.first().toStdString();
+    w->doubleClickInQrzTable(6);  // qsl_via: filled on request
+    EXPECT_EQ(w->comboManager->currentText(), "LOTW");
 }

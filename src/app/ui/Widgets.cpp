@@ -17,6 +17,19 @@
 namespace tvk::app {
 
 
+// A field's text colour; none goes back to the application's colours.
+void setTextColour(QWidget *w, const std::optional<QColor> &c)
+{
+    QPalette p = w->palette();
+    if (c) {
+        p.setColor(QPalette::WindowText, *c);
+        p.setColor(QPalette::Text, *c);
+    } else {
+        p = QApplication::palette(w);
+    }
+    w->setPalette(p);
+}
+
 // ---------------------------------------------------------------- MyStatic
 
 MyStatic::MyStatic(QWidget *parent) : QLabel(parent)

@@ -12,11 +12,16 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <optional>
+
 class QMouseEvent;
 
 namespace tvk::app {
 
 using common::namedColor;
+
+// A field's text colour; none goes back to the application's colours.
+void setTextColour(QWidget *w, const std::optional<QColor> &colour);
 
 class ClickImageView;
 class ClickableTextField;

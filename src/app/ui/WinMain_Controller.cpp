@@ -1,5 +1,7 @@
 #include "app/ui/WinMain_Controller.h"
 
+#include "app/CallbookEntry.h"
+
 #include "audio/ui/Win_Media_Controller.h"
 #include "qsoedit/ui/WindowParts.h"
 #include "services/ui/WinOqrsIn_Controller.h"
@@ -81,18 +83,6 @@ void setBackground(QWidget *w, const std::optional<QColor> &c)
         w->setStyleSheet(QString());
 }
 
-void setTextColour(QWidget *w, const std::optional<QColor> &c)
-{
-    QPalette p = w->palette();
-    if (c) {
-        p.setColor(QPalette::WindowText, *c);
-        p.setColor(QPalette::Text, *c);
-    } else {
-        p = QApplication::palette(w);
-    }
-    w->setPalette(p);
-}
-
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -156,6 +146,7 @@ WinMain_Controller::WinMain_Controller(AppDelegate *delegate, QWidget *parent)
 
 WinMain_Controller::~WinMain_Controller()
 {
+    m_xmlParser.reset();  // its answers must not reach a window going away
     NotificationCenter::defaultCenter().removeObserver(this);
     saveLogColumns();
     delete m_winQrz;
@@ -528,14 +519,22 @@ void WinMain_Controller::buildUi()
     m_winQrz->setObjectName(QStringLiteral("winQrz"));
     auto *q = new QVBoxLayout(m_winQrz);
     segXmlSource = new QComboBox(m_winQrz);
-    segXmlSource->addItems({QStringLiteral("QRZ.com"), QStringLiteral("HamQTH"), QStringLiteral("QRZCQ"),
-                            QStringLiteral("HamCall"), QStringLiteral("Callbook")});
+    // In the services' numbering: 0 HamQTH, 1 QRZ, 2 QRZCQ, 3 the Russian callbook, 4 HamCall.
+    segXmlSource->addItems({QStringLiteral("HamQTH"), QStringLiteral("QRZ.com"), QStringLiteral("QRZCQ"),
+                            QStringLiteral("QRZ.ru"), QStringLiteral("HamCall")});
     checkUseXmlData = new QCheckBox(tr("Use callbook data in the entry"), m_winQrz);
     tableQrz = new QTableWidget(0, 2, m_winQrz);
     tableQrz->setHorizontalHeaderLabels({QStringLiteral("Entry"), QStringLiteral("Value")});
     tableQrz->horizontalHeader()->setStretchLastSection(true);
+    tableQrz->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableQrz->setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(tableQrz, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { doubleClickInQrzTable(row); });
+    imageStationImage = new QLabel(m_winQrz);
+    imageStationImage->setAlignment(Qt::AlignCenter);
+    imageStationImage->setMaximumHeight(200);
     q->addWidget(segXmlSource);
     q->addWidget(checkUseXmlData);
+    q->addWidget(imageStationImage);
     q->addWidget(tableQrz, 1);
     m_winQrz->resize(320, 480);
 
@@ -670,10 +669,10 @@ void WinMain_Controller::buildUi()
     connect(segXmlSource, &QComboBox::activated, this, [this](int index) {
         defaults().setInteger(QStringLiteral("XML_Source_Index"), index);
         const QString call = textCallsign->text();
-        if (call.size() >= 3 && callbookLookup) {
+        if (call.size() >= 3) {
             m_lastQuerriedCall.clear();
             if (allowCallQuerry(call))
-                callbookLookup(call, index, QDateTime(), true);
+                lookupCall(call, index, QDateTime(), true);
         }
     });
     connect(checkUseXmlData, &QCheckBox::toggled, this,
@@ -1326,10 +1325,8 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
         m_timerCallQuerry->stop();
         m_timerCallQuerry->disconnect();
         const int service = segXmlSource->currentIndex();
-        connect(m_timerCallQuerry, &QTimer::timeout, this, [this, call, service] {
-            if (callbookLookup)
-                callbookLookup(call, service, QDateTime(), true);
-        });
+        connect(m_timerCallQuerry, &QTimer::timeout, this,
+                [this, call, service] { lookupCall(call, service, QDateTime(), true); });
         m_timerCallQuerry->start(1000);
     }
     if (!m_log)
@@ -2141,8 +2138,8 @@ void WinMain_Controller::tableSelectionChanged()
     const QModelIndexList rows = tableLog->selectionModel()->selectedRows();
     if (!rows.isEmpty()) {
         const QsoClass q = m_model->qsoAt(rows.last().row());
-        if (rows.size() == 1 && m_winQrz->isVisible() && callbookLookup && allowCallQuerry(q.callsign))
-            callbookLookup(q.callsign, segXmlSource->currentIndex(), q.dateTime, true);
+        if (rows.size() == 1 && m_winQrz->isVisible() && allowCallQuerry(q.callsign))
+            lookupCall(q.callsign, segXmlSource->currentIndex(), q.dateTime, true);
         m_currentOpsIsValid = q.opIsValid;
         callForDxInfoChanged(q.callsign, q.adif, q.dateTime);
         callForStationInfoChanged(q.callsign, q.locator, false);
@@ -2260,10 +2257,10 @@ void WinMain_Controller::disQrzChanged()
     if (!disQrz_1->isChecked()) {
         m_winQrz->show();
         const QString call = textCallsign->text();
-        if (call.size() >= 3 && callbookLookup) {
+        if (call.size() >= 3) {
             m_lastQuerriedCall.clear();
             if (allowCallQuerry(call))
-                callbookLookup(call, segXmlSource->currentIndex(), QDateTime(), true);
+                lookupCall(call, segXmlSource->currentIndex(), QDateTime(), true);
         }
     } else {
         m_winQrz->hide();

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "services/ClublogLogStuff.h"
+#include "services/XML_Parser.h"
 #include "app/EntryLogic.h"
 #include "app/LogMenuLogic.h"
 #include "logbook/QsoClass.h"
@@ -55,7 +56,9 @@ class AppDelegate;
 class LogTableModel;
 class MyStatic;
 
-class WinMain_Controller : public QWidget, public services::ClublogRealTimeDelegate {
+class WinMain_Controller : public QWidget,
+                           public services::ClublogRealTimeDelegate,
+                           public services::XML_parserDelegate {
     Q_OBJECT
 public:
     explicit WinMain_Controller(AppDelegate *delegate, QWidget *parent = nullptr);
@@ -147,6 +150,15 @@ public:
     void menuLogUploadToClublog(services::ClublogLogStuff *client, bool fullUpload);
     void menuQslGetOqrsData(services::ClublogLogStuff *client);
     services::WinOqrsIn_Controller *winOqrs() const { return m_winOqrs.get(); }
+    // Callbook answers: shown in the callbook panel, filling the entry when
+    // "use callbook data" is on, handed to the network broadcaster.
+    void lookupCall(const QString &call, int service, const QDateTime &date, bool addClubLogData);
+    void newQrzXmlDataAvailable(const services::CallbookRows &rows, bool callMatches) override;
+    void qrzParserError(const services::CallbookAlert &alert) override;
+    void runNewQrzXmlDataAvailable(const services::CallbookRows &rows);
+    void doubleClickInQrzTable(int row);
+    const services::CallbookRows &qrzQueryResultArray() const { return m_qrzQueryResultArray; }
+    QLabel *imageStationImage = nullptr;
     // Progress and status of the real-time uploads.
     void clublogCurrentValue(double value) override;
     void clublogCurrentStatus(const QString &status) override;
@@ -314,6 +326,10 @@ private:
     std::unique_ptr<logbook::LogModel> m_log;
     std::unique_ptr<audio::Win_Media_Controller> m_winMedia;
     std::unique_ptr<services::WinOqrsIn_Controller> m_winOqrs;
+    std::unique_ptr<services::XML_Parser> m_xmlParser;
+    services::CallbookRows m_qrzQueryResultArray;
+    bool m_xmlCallIsMatching = false;
+    void getXmlPicture(const QUrl &url);
     QPointer<QDialog> m_winAddDataCtrlr;
     std::unique_ptr<reference::DXCCModel> m_dx;
     std::unique_ptr<common::MyFunctions> m_fucs;

@@ -1,0 +1,36 @@
+#pragma once
+// What a callbook answer means for the logging window's entry: the answer's
+// locator, the station picture, and the fields it fills. Pure logic; the
+// window applies it.
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+#include "services/CallbookServices.h"
+
+namespace tvk::app {
+
+// Families of answer keys (the services' own element names).
+enum class CallbookKey { None, Picture, Locator, Name, Qth, Itu, Cq, Iota, Manager, State, County, Email, Call,
+                         Position, Web };
+// The family that fills a field; "name" and "manager" count only where asked.
+CallbookKey callbookKeyFamily(const QString &key, bool nameCounts, bool managerCounts);
+bool isCallbookWebKey(const QString &key);
+
+struct CallbookEntryFill {
+    std::optional<QUrl> picture;         // a URL to load; a set but empty URL clears the picture
+    QString locator;                     // the answer's locator (6+ characters wins)
+    bool locatorFound = false;
+    // Fields to fill (a later line of a family wins); null: leave the field alone.
+    QString name, qth, itu, cq, iota, manager, state, county, email;
+};
+
+// service: 0 HamQTH, 1 QRZ, 2 QRZCQ, 3 the Russian callbook, 4 HamCall.
+CallbookEntryFill callbookEntryFill(const services::CallbookRows &rows, int service);
+
+// The page of a call at the selected service ("" when none is selected).
+QString callbookStationPage(int service, const QString &call);
+
+} // namespace tvk::app

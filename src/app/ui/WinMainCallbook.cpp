@@ -1,0 +1,274 @@
+// The logging window's callbook answers: the answer table of the callbook
+// panel, the station picture, filling the entry and the double-click on an
+// answer line. The rules of the answer are in CallbookEntry.
+#include "app/ui/WinMain_Controller.h"
+
+#include "app/AppDelegate.h"
+#include "app/CallbookEntry.h"
+#include "app/LogMenuLogic.h"
+#include "app/ui/Widgets.h"
+#include "logbook/LogModel.h"
+#include "logbook/PairClass.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPixmap>
+#include <QPointer>
+#include <QTableWidget>
+#include <QUrl>
+
+namespace tvk::app {
+
+namespace {
+const QColor kCallbookBrown(162, 132, 94);
+const QColor kCallbookPurple(175, 82, 222);
+constexpr qint64 kEmailUserFieldIdx = 22;  // EMAIL in the user fields' ADIF list
+constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
+} // namespace
+
+void WinMain_Controller::lookupCall(const QString &call, int service, const QDateTime &date, bool addClubLogData)
+{
+    if (callbookLookup) {
+        callbookLookup(call, service, date, addClubLogData);
+        return;
+    }
+    if (!m_xmlParser) {
+        m_xmlParser = std::make_unique<services::XML_Parser>();
+        m_xmlParser->setDelegate(this);
+    }
+    m_xmlParser->parseNowWithCall(call, service, date, addClubLogData);
+}
+
+void WinMain_Controller::newQrzXmlDataAvailable(const services::CallbookRows &rows, bool callMatches)
+{
+    // May come from the client's queue: the window is touched on its own thread only.
+    QMetaObject::invokeMethod(
+        this,
+        [this, rows, callMatches] {
+            m_xmlCallIsMatching = callMatches;
+            runNewQrzXmlDataAvailable(rows);
+        },
+        Qt::QueuedConnection);
+}
+
+void WinMain_Controller::qrzParserError(const services::CallbookAlert &alert)
+{
+    if (showAlert) {
+        showAlert(alert.message, alert.informative);
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), alert.message, QMessageBox::Ok, this);
+    box->setInformativeText(alert.informative);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows &rows)
+{
+    m_qrzQueryResultArray = rows;
+    tableQrz->setRowCount(0);
+    for (const auto &row : rows) {
+        const int r = tableQrz->rowCount();
+        tableQrz->insertRow(r);
+        tableQrz->setItem(r, 0, new QTableWidgetItem(row.key));
+        tableQrz->setItem(r, 1, new QTableWidgetItem(row.text()));
+    }
+    imageStationImage->clear();
+
+    const int service = segXmlSource->currentIndex();
+    const CallbookEntryFill fill = callbookEntryFill(rows, service);
+    if (fill.picture) {
+        if (fill.picture->isEmpty())
+            imageStationImage->clear();
+        else
+            getXmlPicture(*fill.picture);
+    }
+    if (fill.locatorFound) {
+        setTextColour(datePickerTimeDx, std::nullopt);
+        makeDxTime(fill.locator);
+    }
+
+    if (checkUseXmlData->isChecked() && textCallsign->text().size() >= 3 && m_xmlCallIsMatching) {
+        textLocator->setText(fill.locator);
+        setTextColour(textLocator, kCallbookBrown);
+        if (fill.locator.size() >= 4) {
+            updateGeoData(fill.locator);
+            checkForNewLocator();
+        }
+        auto put = [](QLineEdit *field, const QString &value) {
+            if (value.isNull())
+                return;
+            field->setText(value);
+            setTextColour(field, kCallbookBrown);
+        };
+        put(textName, fill.name);
+        put(textQTH, fill.qth);
+        put(textITU, fill.itu);
+        put(textCQ, fill.cq);
+        if (!fill.iota.isNull()) {
+            comboIota->setEditText(fill.iota);
+            setTextColour(comboIota, kCallbookBrown);
+            checkForNewIOTA();
+        }
+        if (!fill.manager.isNull()) {
+            comboManager->setEditText(fill.manager);
+            setTextColour(comboManager, kCallbookBrown);
+        }
+        if (!fill.state.isNull()) {
+            comboState->setEditText(fill.state);
+            setTextColour(comboState, kCallbookBrown);
+            fillCountyMenu();
+        }
+        if (!fill.county.isNull()) {
+            labelCounty->setText(fill.county);
+            setTextColour(labelCounty, kCallbookPurple);
+        }
+        if (!fill.email.isNull() && m_log)
+            for (int n = 1; n <= 4; ++n)
+                if (m_log->getUserFieldAdifIdxForNumber(n) == kEmailUserFieldIdx)
+                    comboUser[n - 1]->setEditText(fill.email);
+        postActiveQsoChanged();
+    }
+
+    // Every answer goes to the network programs, filled or not.
+    if (QObject *udp = m_appDelegate ? m_appDelegate->myUdp() : nullptr) {
+        QList<logbook::PairClass> pairs;
+        for (const auto &row : rows) {
+            logbook::PairClass p;
+            p.key = row.key;
+            p.value = row.text();
+            pairs << p;
+        }
+        logbook::QsoClass q;
+        q.callsign = textCallsign->text();
+        q.manager = comboManager->currentText();
+        q.locator = textLocator->text();
+        q.qrg = frequencyFieldKHz();
+        q.mode = comboMode->currentText();
+        q.adif = m_activeCntry.adif;
+        const int heading = int(m_headingToStation >= 0 ? m_headingToStation : m_headingToCountry);
+        QMetaObject::invokeMethod(udp, "newQrzData", Q_ARG(QList<tvk::logbook::PairClass>, pairs),
+                                  Q_ARG(tvk::logbook::QsoClass, q), Q_ARG(int, heading));
+    }
+}
+
+void WinMain_Controller::getXmlPicture(const QUrl &url)
+{
+    // Pictures come only over https; a page that is not a picture shows nothing.
+    if (url.scheme() != QLatin1String("https"))
+        return;
+    static QNetworkAccessManager *loader = new QNetworkAccessManager(qApp);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(20000);
+    QNetworkReply *reply = loader->get(request);
+    QPointer<QLabel> target(imageStationImage);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxPictureBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [reply, target] {
+        reply->deleteLater();
+        if (!target)
+            return;
+        QPixmap picture;
+        if (reply->error() == QNetworkReply::NoError && picture.loadFromData(reply->readAll()))
+            target->setPixmap(picture.scaled(target->width(), target->maximumHeight(), Qt::KeepAspectRatio,
+                                             Qt::SmoothTransformation));
+        else
+            target->clear();
+    });
+}
+
+void WinMain_Controller::doubleClickInQrzTable(int row)
+{
+    if (row < 0 || row >= m_qrzQueryResultArray.size())
+        return;
+    const services::CallbookRow &line = m_qrzQueryResultArray.at(row);
+    const QString value = line.text();
+    auto open = [this](const QString &url) {
+        if (url.isEmpty())
+            return;
+        if (openUrl)
+            openUrl(url);
+        else
+            QDesktopServices::openUrl(QUrl(url));
+    };
+    auto answerLine = [this](std::initializer_list<const char *> keys) {
+        for (const auto &r : m_qrzQueryResultArray)
+            for (const char *k : keys)
+                if (r.key == QLatin1String(k))
+                    return r.text();
+        return QString();
+    };
+    const CallbookKey family = callbookKeyFamily(line.key, true, true);
+    if (family == CallbookKey::Call) {
+        open(callbookStationPage(segXmlSource->currentIndex(), value));
+        return;
+    }
+    if (family == CallbookKey::Web) {
+        const QUrl url(value, QUrl::StrictMode);
+        if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
+            open(url.toString());
+        return;
+    }
+    if (family == CallbookKey::Email) {
+        open(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(value, "@.+")));
+        return;
+    }
+    if (line.key == QLatin1String("Club Log:")) {
+        open(stationWebPage(4, value));
+        return;
+    }
+    if (family == CallbookKey::Position) {
+        bool latOk = false, lonOk = false;
+        const double lat = answerLine({"lat", "latitude"}).toDouble(&latOk);
+        const double lon = answerLine({"lon", "longitude"}).toDouble(&lonOk);
+        if (latOk && lonOk)
+            open(QStringLiteral("geo:%1,%2").arg(lat, 0, 'f', 5).arg(lon, 0, 'f', 5));
+        return;
+    }
+    auto put = [](QLineEdit *field, const QString &text) {
+        field->setText(text);
+        setTextColour(field, kCallbookBrown);
+    };
+    switch (family) {
+    case CallbookKey::Name: put(textName, value); break;
+    case CallbookKey::Qth: put(textQTH, value); break;
+    case CallbookKey::Itu: put(textITU, value); break;
+    case CallbookKey::Cq: put(textCQ, value); break;
+    case CallbookKey::Iota: comboIota->setEditText(value); setTextColour(comboIota, kCallbookBrown); break;
+    case CallbookKey::Manager:
+        comboManager->setEditText(value);
+        setTextColour(comboManager, kCallbookBrown);
+        break;
+    case CallbookKey::State:
+        comboState->setEditText(value);
+        setTextColour(comboState, kCallbookBrown);
+        fillCountyMenu();
+        break;
+    case CallbookKey::County: {
+        const QString state = answerLine({"state", "us_state"});
+        if (!state.isNull())
+            labelCounty->setText(state.toUpper() + QLatin1Char(',') + value.toUpper());
+        break;
+    }
+    case CallbookKey::Locator:
+        put(textLocator, value);
+        checkForNewLocator();
+        callForStationInfoChanged(textCallsign->text(), value, false);
+        break;
+    default: break;
+    }
+}
+
+} // namespace tvk::app
