@@ -789,3 +789,24 @@ TEST_F(LogMenuWindow, CallbookAnswersFillTheEntryOnlyForTheQueriedCall)
     w->doubleClickInQrzTable(6);  // qsl_via: filled on request
     EXPECT_EQ(w->comboManager->currentText(), "LOTW");
 }
+
+TEST_F(LogMenuWindow, ClubLogSearchOfAnAnswerLineOpensItsPopover)
+{
+    services::ClublogSearchResult r20;
+    r20.band = "20:";
+    r20.cw = 1;
+    r20.phone = 3;
+    w->logSearchFinished({r20}, "W1AW");
+    ASSERT_EQ(w->tableClSearchResult->rowCount(), 1);
+    EXPECT_EQ(w->tableClSearchResult->item(0, 2)->text(), "");  // no data line
+    EXPECT_TRUE(w->labelClSearchResultDxCall->text().endsWith(" - W1AW"));
+    EXPECT_TRUE(w->popoverClSearchResult->isVisible());
+    w->popoverClSearchResult->hide();
+
+    // A search that fails (nothing answers on this machine) says so in the title.
+    w->runNewQrzXmlDataAvailable({{"call", "W1AW"}, {"Search log", "W1AW"}});
+    w->doubleClickInQrzTable(1);
+    ASSERT_TRUE(test::waitUntil([this] { return w->popoverClSearchResult->isVisible(); }, 15000));
+    EXPECT_FALSE(w->labelClSearchResultDxCall->text().isEmpty());
+    EXPECT_EQ(w->tableClSearchResult->rowCount(), 0);  // emptied when the search started
+}

@@ -16,6 +16,8 @@
 #include <QDateTimeEdit>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QHeaderView>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -162,6 +164,49 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
     }
 }
 
+void WinMain_Controller::logSearchFinished(const QList<services::ClublogSearchResult> &results, const QString &call)
+{
+    m_clSearchResults = results;
+    tableClSearchResult->setSortingEnabled(false);
+    tableClSearchResult->setRowCount(0);
+    for (const auto &r : m_clSearchResults) {
+        const int row = tableClSearchResult->rowCount();
+        tableClSearchResult->insertRow(row);
+        const QVariant cells[] = {r.band, r.cw, r.data, r.phone};
+        for (int c = 0; c < 4; ++c)
+            tableClSearchResult->setItem(row, c, new QTableWidgetItem(cells[c].toString()));
+    }
+    tableClSearchResult->setSortingEnabled(true);
+    QFont title = labelClSearchResultDxCall->font();
+    title.setPointSize(23);
+    labelClSearchResultDxCall->setFont(title);
+    setTextColour(labelClSearchResultDxCall, std::nullopt);
+    labelClSearchResultDxCall->setText(QStringLiteral("%1 - %2").arg(m_myCallsign, call));
+    showClSearchPopover(true);
+}
+
+void WinMain_Controller::logSearchError(const QString &text)
+{
+    // The rows of the last search stay; the title says what went wrong.
+    QFont title = labelClSearchResultDxCall->font();
+    title.setPointSize(12);
+    labelClSearchResultDxCall->setFont(title);
+    setTextColour(labelClSearchResultDxCall, QColor(255, 59, 48));
+    labelClSearchResultDxCall->setText(text);
+    showClSearchPopover(false);
+}
+
+void WinMain_Controller::showClSearchPopover(bool atSelectedRow)
+{
+    QPoint at = tableQrz->viewport()->mapToGlobal(QPoint(0, 0));
+    const int row = tableQrz->currentRow();
+    if (atSelectedRow && row >= 0)
+        at = tableQrz->viewport()->mapToGlobal(tableQrz->visualItemRect(tableQrz->item(row, 0)).topLeft());
+    popoverClSearchResult->adjustSize();
+    popoverClSearchResult->move(at - QPoint(popoverClSearchResult->width(), 0));
+    popoverClSearchResult->show();
+}
+
 void WinMain_Controller::getXmlPicture(const QUrl &url)
 {
     // Pictures come only over https; a page that is not a picture shows nothing.
@@ -227,6 +272,16 @@ void WinMain_Controller::doubleClickInQrzTable(int row)
     }
     if (line.key == QLatin1String("Club Log:")) {
         open(stationWebPage(4, value));
+        return;
+    }
+    if (line.key.startsWith(QLatin1String("Search log"))) {
+        m_clSearchResults.clear();
+        tableClSearchResult->setRowCount(0);
+        if (!m_clublogSearch) {
+            m_clublogSearch = std::make_unique<services::ClublogLogStuff>();
+            m_clublogSearch->setLogDelegate(this);
+        }
+        m_clublogSearch->searchInLog(value, m_myCallsign);
         return;
     }
     if (family == CallbookKey::Position) {

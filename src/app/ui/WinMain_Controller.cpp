@@ -147,6 +147,7 @@ WinMain_Controller::WinMain_Controller(AppDelegate *delegate, QWidget *parent)
 WinMain_Controller::~WinMain_Controller()
 {
     m_xmlParser.reset();  // its answers must not reach a window going away
+    m_clublogSearch.reset();
     NotificationCenter::defaultCenter().removeObserver(this);
     saveLogColumns();
     delete m_winQrz;
@@ -529,6 +530,18 @@ void WinMain_Controller::buildUi()
     tableQrz->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableQrz->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(tableQrz, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { doubleClickInQrzTable(row); });
+    popoverClSearchResult = new QFrame(m_winQrz, Qt::Popup);
+    popoverClSearchResult->setObjectName(QStringLiteral("popoverClSearchResult"));
+    auto *pop = new QVBoxLayout(popoverClSearchResult);
+    labelClSearchResultDxCall = new QLabel(popoverClSearchResult);
+    tableClSearchResult = new QTableWidget(0, 4, popoverClSearchResult);
+    tableClSearchResult->setHorizontalHeaderLabels({tr("Band"), QStringLiteral("CW"), tr("Data"), tr("Phone")});
+    tableClSearchResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableClSearchResult->verticalHeader()->hide();
+    tableClSearchResult->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    tableClSearchResult->setMinimumSize(300, 260);
+    pop->addWidget(labelClSearchResultDxCall);
+    pop->addWidget(tableClSearchResult);
     imageStationImage = new QLabel(m_winQrz);
     imageStationImage->setAlignment(Qt::AlignCenter);
     imageStationImage->setMaximumHeight(200);

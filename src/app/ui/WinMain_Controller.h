@@ -58,7 +58,8 @@ class MyStatic;
 
 class WinMain_Controller : public QWidget,
                            public services::ClublogRealTimeDelegate,
-                           public services::XML_parserDelegate {
+                           public services::XML_parserDelegate,
+                           public services::ClublogLogDelegate {
     Q_OBJECT
 public:
     explicit WinMain_Controller(AppDelegate *delegate, QWidget *parent = nullptr);
@@ -158,6 +159,12 @@ public:
     void runNewQrzXmlDataAvailable(const services::CallbookRows &rows);
     void doubleClickInQrzTable(int row);
     const services::CallbookRows &qrzQueryResultArray() const { return m_qrzQueryResultArray; }
+    // The Club Log log search of an answer line, shown in a pop-over.
+    void logSearchFinished(const QList<services::ClublogSearchResult> &results, const QString &call) override;
+    void logSearchError(const QString &text) override;
+    QWidget *popoverClSearchResult = nullptr;
+    QLabel *labelClSearchResultDxCall = nullptr;
+    QTableWidget *tableClSearchResult = nullptr;
     QLabel *imageStationImage = nullptr;
     // Progress and status of the real-time uploads.
     void clublogCurrentValue(double value) override;
@@ -327,6 +334,9 @@ private:
     std::unique_ptr<audio::Win_Media_Controller> m_winMedia;
     std::unique_ptr<services::WinOqrsIn_Controller> m_winOqrs;
     std::unique_ptr<services::XML_Parser> m_xmlParser;
+    std::unique_ptr<services::ClublogLogStuff> m_clublogSearch;
+    QList<services::ClublogSearchResult> m_clSearchResults;
+    void showClSearchPopover(bool atSelectedRow);
     services::CallbookRows m_qrzQueryResultArray;
     bool m_xmlCallIsMatching = false;
     void getXmlPicture(const QUrl &url);
