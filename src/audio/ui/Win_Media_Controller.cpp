@@ -116,10 +116,7 @@ Win_Media_Controller::Win_Media_Controller(QWidget *parent) : QWidget(parent, Qt
     setObjectName(QStringLiteral("Win_Media_Controller"));
     setWindowTitle(QStringLiteral("QSO Media"));
     resize(860, 480);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, common::namedColor(QStringLiteral("WinBackground")));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    common::applyWindowBackground(this);
 
     searchCallsign = new QLineEdit(this);
     searchCallsign->setPlaceholderText(QStringLiteral("Call"));

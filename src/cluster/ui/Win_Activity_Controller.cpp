@@ -135,10 +135,7 @@ void Win_Activity_Controller::buildWindow()
 void Win_Activity_Controller::windowDidLoad()
 {
     // 1. Background.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, common::namedColor(QStringLiteral("WinBackground")));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    common::applyWindowBackground(this);
 
     // 2. Own station and where locators come from.
     {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QWidget>
 
 namespace tvk::common {
 
@@ -17,6 +18,14 @@ QColor namedColor(const QString &name)
     if (name == QLatin1String("BoxLabel"))
         return QApplication::palette().color(QPalette::WindowText);
     return QColor();
+}
+
+void applyWindowBackground(QWidget *window)
+{
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, namedColor(QStringLiteral("WinBackground")));
+    window->setPalette(pal);
+    window->setAutoFillBackground(true);
 }
 
 } // namespace tvk::common

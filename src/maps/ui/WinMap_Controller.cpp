@@ -56,10 +56,7 @@ WinMap_Controller::WinMap_Controller(QWidget *parent) : QWidget(parent, Qt::Wind
     buildWindow();
 
     // 1. Background.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, common::namedColor(QStringLiteral("WinBackground")));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    common::applyWindowBackground(this);
     m_lightAppearance = isLightAppearance();
     qApp->installEventFilter(this);
 
@@ -510,9 +507,7 @@ void WinMap_Controller::appearanceMayHaveChanged()
     if (light == m_lightAppearance)
         return;
     m_lightAppearance = light;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, common::namedColor(QStringLiteral("WinBackground")));
-    setPalette(pal);
+    common::applyWindowBackground(this);
     effectiveAppearanceChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "services/ui/WinClublogUpload_Controller.h"
 
+#include "common/ui/NamedColors.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -20,6 +22,7 @@ WinClublogUpload_Controller::WinClublogUpload_Controller(ClublogLogStuff *client
 {
     setObjectName(QStringLiteral("WinClublogUpload_Controller"));
     setWindowTitle(tr("Club Log"));
+    common::applyWindowBackground(this);
     m_labelLine1->setObjectName(QStringLiteral("labelLine1"));
     m_labelLine2->setObjectName(QStringLiteral("labelLine2"));
     m_labelLine2->setWordWrap(true);

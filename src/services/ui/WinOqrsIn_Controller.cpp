@@ -1,5 +1,7 @@
 #include "services/ui/WinOqrsIn_Controller.h"
 
+#include "common/ui/NamedColors.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -43,6 +45,7 @@ WinOqrsIn_Controller::WinOqrsIn_Controller(ClublogLogStuff *client, QWidget *par
 {
     setObjectName(QStringLiteral("WinOqrsIn_Controller"));
     setWindowTitle(tr("Club Log OQRS Requests"));
+    common::applyWindowBackground(this);
     m_checkAutoLoad->setObjectName(QStringLiteral("checkAutoLoad"));
     m_buttonReadData->setObjectName(QStringLiteral("buttonReadData"));
     m_labelStatus->setObjectName(QStringLiteral("labelStatus"));
