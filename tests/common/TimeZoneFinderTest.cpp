@@ -31,8 +31,9 @@ TEST(TimeZoneFinder, CoordinatesOfTheTable)
     for (const Case &c : cases) {
         const auto got = TimeZoneFinder::parseCoordinate(QByteArrayView(c.text), c.degreeDigits);
         ASSERT_EQ(got.has_value(), c.value.has_value()) << c.text;
-        if (got)
+        if (got) {
             EXPECT_NEAR(*got, *c.value, 1e-9) << c.text;
+        }
     }
 }
 
