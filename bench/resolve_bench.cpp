@@ -35,6 +35,21 @@ const std::vector<QString> &masterCalls()
     return calls;
 }
 
+// One lookup per iteration, going round the calls.
+template <class Resolve>
+void resolveInTurn(benchmark::State &state, const std::vector<QString> &calls, Resolve resolve)
+{
+    size_t i = 0;
+    qint64 sum = 0;
+    for (auto _ : state) {
+        sum += resolve(calls[i]);
+        if (++i == calls.size())
+            i = 0;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+
 // Undated lookups of calls the resolver answered before. The cache keeps up
 // to 5,001 calls, so the set is 5,000 calls spread over the whole file.
 void BM_ResolveCached(benchmark::State &state)
@@ -51,15 +66,7 @@ void BM_ResolveCached(benchmark::State &state)
     DXCCModel m;
     for (const QString &c : calls)
         m.getDXCC(c);
-    size_t i = 0;
-    qint64 sum = 0;
-    for (auto _ : state) {
-        sum += m.getDXCC(calls[i]).adif;
-        if (++i == calls.size())
-            i = 0;
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations());
+    resolveInTurn(state, calls, [&](const QString &call) { return m.getDXCC(call).adif; });
 }
 BENCHMARK(BM_ResolveCached);
 
@@ -73,15 +80,7 @@ void BM_ResolveUncached(benchmark::State &state)
     }
     DXCCModel m;
     const QDateTime when = QDateTime::currentDateTimeUtc();
-    size_t i = 0;
-    qint64 sum = 0;
-    for (auto _ : state) {
-        sum += m.getDXCC(calls[i], when).adif;
-        if (++i == calls.size())
-            i = 0;
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations());
+    resolveInTurn(state, calls, [&](const QString &call) { return m.getDXCC(call, when).adif; });
 }
 BENCHMARK(BM_ResolveUncached);
 
@@ -95,15 +94,7 @@ void BM_ResolveFirstSight(benchmark::State &state)
         return;
     }
     DXCCModel m;
-    size_t i = 0;
-    qint64 sum = 0;
-    for (auto _ : state) {
-        sum += m.getDXCC(calls[i]).adif;
-        if (++i == calls.size())
-            i = 0;
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations());
+    resolveInTurn(state, calls, [&](const QString &call) { return m.getDXCC(call).adif; });
 }
 BENCHMARK(BM_ResolveFirstSight);
 
