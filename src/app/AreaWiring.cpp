@@ -9,6 +9,10 @@
 #include "app/exports/ui/SpecialExportSheet.h"
 #include "audio/ui/Win_Media_Controller.h"
 #include "cluster/ui/Win_Activity_Controller.h"
+#include "cluster/ui/WinDX_Cluster_Controller.h"
+#include "cluster/ui/WinDX_Controller.h"
+#include "cluster/ClusterIntake.h"
+#include "cluster/SpotList.h"
 #include "maps/ui/WinMap_Controller.h"
 #include "network/Udp.h"
 #include "platform/AppFolder.h"
@@ -174,6 +178,23 @@ void installAreaWindows(AppDelegate &d)
     cluster::ActivityMapServices::shared().locatorForCall = [](const QString &call) {
         static services::CallbookUserLists lists(platform::getApplicationDirectory());
         return lists.getLocatorFromClublog(call);
+    };
+    // The DX cluster: its window with the connections, and the spot list.
+    d.registerWindow(QStringLiteral("winDXclusterController"), [] { return new cluster::WinDX_Cluster_Controller(); });
+    d.registerWindow(QStringLiteral("winDxSpotController"), [] { return new cluster::WinDX_Controller(); });
+    const QPointer<AppDelegate> registry(&d);
+    cluster::ClusterServices::shared().showDxSpotWindowIfMissing = [registry] {
+        if (registry && !registry->window(QStringLiteral("winDxSpotController")))
+            registry->showDxSpoWindow();
+    };
+    cluster::ClusterServices::shared().activityMapSpot = [registry](const common::OneDxSpotClass &spot) {
+        QWidget *map = registry ? registry->window(QStringLiteral("winActivity_skimmer")) : nullptr;
+        if (auto *skimmerMap = qobject_cast<cluster::Win_Activity_Controller *>(map))
+            skimmerMap->newDxSpotFromSkimmer(spot);
+    };
+    cluster::SpotListServices::shared().showClusterWindow = [registry] {
+        if (registry)
+            registry->performMenuAction(QStringLiteral("menuWindowTerminal"), 0);
     };
     // The logbook broadcaster and its logbook server.
     d.services().makeUdp = []() -> std::unique_ptr<QObject> { return std::make_unique<network::Udp>(); };

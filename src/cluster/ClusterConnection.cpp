@@ -1,0 +1,311 @@
+#include "cluster/ClusterConnection.h"
+
+#include <QSignalBlocker>
+#include <QTcpSocket>
+
+#include "common/SpotServices.h"
+#include "network/HostReachability.h"
+
+namespace tvk::cluster {
+
+namespace {
+std::function<bool(const QString &)> &reachabilityCheck()
+{
+    static std::function<bool(const QString &)> check;
+    return check;
+}
+} // namespace
+
+void ClusterConnection::setReachabilityCheckForTesting(std::function<bool(const QString &)> check)
+{
+    reachabilityCheck() = std::move(check);
+}
+
+ClusterConnection::ClusterConnection(int index, QObject *parent)
+    : QObject(parent), m_index(index), dxSocket(new QTcpSocket(this))
+{
+    connect(dxSocket, &QTcpSocket::connected, this, &ClusterConnection::onConnected);
+    connect(dxSocket, &QTcpSocket::readyRead, this, &ClusterConnection::onReadyRead);
+    connect(dxSocket, &QTcpSocket::errorOccurred, this, &ClusterConnection::onSocketError);
+    connect(dxSocket, &QTcpSocket::disconnected, this, &ClusterConnection::onSocketDisconnected);
+    connect(&timerKeepAlive, &QTimer::timeout, this, &ClusterConnection::checkIfConnectionIsLiving);
+    connect(&timerReconnect, &QTimer::timeout, this, &ClusterConnection::reconnectAfterDie);
+    m_connectTimeout.setSingleShot(true);
+    connect(&m_connectTimeout, &QTimer::timeout, this, [this] {
+        if (m_isConnected || !m_socketActive)
+            return;
+        {
+            const QSignalBlocker block(dxSocket);
+            dxSocket->abort();
+        }
+        handleDisconnected(tr("Connection attempt timed out"));
+    });
+}
+
+ClusterConnection::~ClusterConnection()
+{
+    stopTimers();
+    const QSignalBlocker block(dxSocket);
+    dxSocket->abort();
+}
+
+void ClusterConnection::buttonConnectPushed()
+{
+    if (!m_buttonEnabled)
+        return;
+    m_buttonEnabled = false;
+    if (m_isConnected) {
+        tryToReconnect = false;
+        disconnectSocket();
+        stopTimers();
+    } else if (m_socketActive) {
+        m_buttonEnabled = true;  // still connecting: the callback decides
+    } else {
+        connectToNode(m_timings.connectTimeoutMs);
+    }
+    emit controlsChanged(m_index);
+}
+
+void ClusterConnection::connectToNode(int timeoutMs)
+{
+    if (m_socketActive)
+        return;
+    m_socketActive = true;
+    m_pendingError.clear();
+    m_buttonEnabled = false;
+    dxSocket->connectToHost(dxAddressUsed.address, dxAddressUsed.port());
+    m_connectTimeout.start(timeoutMs);
+    emit controlsChanged(m_index);
+}
+
+void ClusterConnection::disconnectSocket()
+{
+    if (!m_socketActive)
+        return;
+    {
+        const QSignalBlocker block(dxSocket);
+        dxSocket->abort();
+    }
+    handleDisconnected(QString());
+}
+
+void ClusterConnection::stopTimers()
+{
+    timerKeepAlive.stop();
+    timerReconnect.stop();
+}
+
+bool ClusterConnection::sendText(const QString &text)
+{
+    if (!m_isConnected || dxSocket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    writeRaw(text.toUtf8());
+    return true;
+}
+
+void ClusterConnection::writeRaw(const QByteArray &bytes)
+{
+    if (dxSocket->state() == QAbstractSocket::ConnectedState)
+        dxSocket->write(bytes);
+}
+
+void ClusterConnection::onConnected()
+{
+    m_connectTimeout.stop();
+    if (reach)
+        reach->stopNotifier();
+    reach = std::make_unique<network::HostReachability>(dxSocket->peerName().isEmpty()
+                                                            ? dxSocket->peerAddress().toString()
+                                                            : dxSocket->peerName());
+    connect(reach.get(), &network::HostReachability::reachabilityChanged, this,
+            &ClusterConnection::onReachabilityChanged);
+    reach->startNotifier();
+
+    tryToReconnect = autoLogin;
+    timerReconnect.stop();
+    m_isConnected = true;
+    alreadyUserNameSent = alreadyPasswordSent = alreadyFirstCommandSent = loginIsFinished = false;
+
+    m_selectorEnabled = false;
+    emit terminalCleared(m_index);
+    m_buttonTitle = tr("Disconnect");
+    m_buttonEnabled = true;
+    m_tabLabel = dxAddressUsed.name;
+    write(QStringLiteral("\n *** %1 %2 *** \n").arg(tr("Connected to"), dxAddressUsed.name), ClusterTextColor::Blue);
+    notifyUser(tr("is connected now"));
+    emit controlsChanged(m_index);
+    emit connectedNow(m_index);
+    // Data that came with the connection is read like any later chunk.
+    if (dxSocket->bytesAvailable() > 0)
+        onReadyRead();
+}
+
+void ClusterConnection::onReadyRead()
+{
+    const QByteArray bytes = dxSocket->readAll();
+    if (bytes.isEmpty() || (m_paused && m_paused()))
+        return;
+    resetTimerKeepAlive();
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) > 127)
+            return;  // not 7-bit text: dropped whole
+    const QString text = QString::fromLatin1(bytes);
+    logInDialogue(text);
+    write(text, ClusterTextColor::Label);
+    emit chunkReceived(m_index, text);
+}
+
+void ClusterConnection::logInDialogue(const QString &chunk)
+{
+    if (dxAddressUsed.password.isEmpty())
+        alreadyPasswordSent = true;
+    if (m_firstCommand.isEmpty())
+        alreadyFirstCommandSent = true;
+    if (!autoLogin) {
+        loginIsFinished = true;
+        return;
+    }
+    if (loginIsFinished)
+        return;
+    if (alreadyUserNameSent && alreadyPasswordSent && !alreadyFirstCommandSent) {
+        // Connection 1 has always ended its commands with LF alone.
+        const QByteArray eol = m_index == 1 ? QByteArray("\n") : QByteArray("\r\n");
+        for (const QString &piece : m_firstCommand.split(QStringLiteral("\\n")))
+            writeRaw(piece.toUtf8() + eol);
+        alreadyFirstCommandSent = true;
+    }
+    if (chunk.contains(QLatin1String("password"), Qt::CaseInsensitive) && !alreadyPasswordSent) {
+        alreadyPasswordSent = true;
+        writeRaw(dxAddressUsed.password.toUtf8() + "\r\n");
+    }
+    if ((chunk.contains(QLatin1String("login:"), Qt::CaseInsensitive)
+         || chunk.contains(QLatin1String("enter your call"), Qt::CaseInsensitive))
+        && !alreadyUserNameSent) {
+        alreadyUserNameSent = true;
+        QString user = dxAddressUsed.userName;
+        if (user.isEmpty() && m_myCall)
+            user = m_myCall();
+        if (user.isEmpty())
+            user = QStringLiteral("NOCALL");
+        writeRaw(user.toUtf8() + "\r\n");
+    }
+    if (alreadyUserNameSent && alreadyPasswordSent && alreadyFirstCommandSent)
+        loginIsFinished = true;
+}
+
+void ClusterConnection::resetTimerKeepAlive()
+{
+    connectionIsLiving = true;
+    timerKeepAlive.start(m_index == 2 ? m_timings.keepAliveMs2 : m_timings.keepAliveMs);
+    timerReconnect.stop();
+}
+
+void ClusterConnection::checkIfConnectionIsLiving()
+{
+    if (!m_isConnected)
+        return;
+    writeRaw(" \n");
+    timerReconnect.start(m_timings.reconnectAfterProbeMs);
+    connectionIsLiving = false;
+}
+
+void ClusterConnection::reconnectAfterDie()
+{
+    if (m_index == 1 && !hostIsReachable())
+        return;  // no path to the node: try again next time
+    if (!(autoLogin && tryToReconnect)) {
+        disconnectSocket();
+        showFailure();
+        stopTimers();
+        return;
+    }
+    if (m_isConnected && connectionIsLiving)
+        return;
+    if (m_isConnected) {
+        disconnectSocket();
+        showFailure();
+    }
+    disconnectSocket();
+    connectToNode(m_timings.reconnectTimeoutMs);
+}
+
+void ClusterConnection::showFailure()
+{
+    m_isConnected = false;
+    setDownControls(tr("Failure"));
+    write(QStringLiteral("\n *** %1 %2 *** \n").arg(tr("Failure with"), dxAddressUsed.name), ClusterTextColor::Red);
+}
+
+void ClusterConnection::setDownControls(const QString &tabLabel)
+{
+    m_buttonTitle = tr("Connect");
+    m_tabLabel = tabLabel;
+    m_buttonEnabled = true;
+    m_selectorEnabled = true;
+    emit controlsChanged(m_index);
+}
+
+void ClusterConnection::onSocketError()
+{
+    m_pendingError = dxSocket->errorString();
+    // A failed connect never brings a disconnected signal.
+    if (!m_isConnected && dxSocket->state() != QAbstractSocket::ConnectedState) {
+        {
+            const QSignalBlocker block(dxSocket);
+            dxSocket->abort();
+        }
+        handleDisconnected(m_pendingError);
+    }
+}
+
+void ClusterConnection::onSocketDisconnected()
+{
+    handleDisconnected(m_pendingError);
+}
+
+void ClusterConnection::handleDisconnected(QString error)
+{
+    if (!m_socketActive)
+        return;
+    m_socketActive = false;
+    m_pendingError.clear();
+    m_connectTimeout.stop();
+    if (reach)
+        reach->stopNotifier();
+    if (!error.isEmpty())
+        write(QStringLiteral("\n %1 \n").arg(error), ClusterTextColor::Red);
+    m_isConnected = false;
+    setDownControls(tr("Disconnected"));
+    write(QStringLiteral("\n *** %1 %2 *** \n").arg(tr("Disconnected from"), dxAddressUsed.name),
+          ClusterTextColor::Red);
+    if (autoLogin && tryToReconnect)
+        timerReconnect.start(m_timings.reconnectAfterDropMs);
+    notifyUser(tr("Disconnected"));
+}
+
+void ClusterConnection::onReachabilityChanged()
+{
+    if (!m_isConnected || !reach)
+        return;
+    if (reach->isReachable())
+        write(QStringLiteral(" *** Path to %1 is now available *** \n").arg(dxAddressUsed.name), ClusterTextColor::Green);
+    else
+        write(QStringLiteral("\n *** Path to %1 not available *** \n").arg(dxAddressUsed.name), ClusterTextColor::Red);
+}
+
+bool ClusterConnection::hostIsReachable() const
+{
+    if (reachabilityCheck())
+        return reachabilityCheck()(dxAddressUsed.address);
+    network::HostReachability probe(dxAddressUsed.address);
+    probe.recheck();
+    return probe.isReachable();
+}
+
+void ClusterConnection::notifyUser(const QString &text)
+{
+    if (m_notifier)
+        m_notifier->notify(dxAddressUsed.name, text);
+}
+
+} // namespace tvk::cluster

@@ -1,0 +1,291 @@
+#include "cluster/ClusterIntake.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+#include "common/MyCommonFucs.h"
+#include "common/MyFunctions.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::cluster {
+
+// ---- line reassembly
+
+QStringList ClusterLineSplitter::feed(int index, const QString &chunk)
+{
+    if (index < 1 || index > 4)
+        return {};
+    QString &rest = m_rest[index - 1];
+    QStringList pieces = chunk.split(QLatin1Char('\n'));
+    if (!rest.isEmpty()) {
+        pieces.first().prepend(rest);
+        rest.clear();
+    }
+    // A chunk ending in LF leaves an empty last piece; anything else waits.
+    rest = pieces.takeLast();
+    QStringList lines;
+    for (QString &p : pieces)
+        if (!p.isEmpty())
+            lines.append(std::move(p));
+    return lines;
+}
+
+QString ClusterLineSplitter::remainder(int index) const
+{
+    return index >= 1 && index <= 4 ? m_rest[index - 1] : QString();
+}
+
+void ClusterLineSplitter::clear()
+{
+    for (QString &r : m_rest)
+        r.clear();
+}
+
+// ---- completion
+
+qint64 clusterDistanceInUnits(double km, qint64 unitsIndex)
+{
+    const auto whole = static_cast<qint64>(std::trunc(km));
+    if (unitsIndex == 1)
+        return static_cast<qint64>(std::trunc(whole / 1.852));
+    if (unitsIndex == 2)
+        return static_cast<qint64>(std::trunc(whole / 1.609));
+    return whole;
+}
+
+QString clusterOwnLocator(const QString &logbookLocator)
+{
+    QString loc = logbookLocator.trimmed();
+    if (loc.size() == 4)
+        loc += QStringLiteral("LL");
+    return loc.size() < 6 ? kClusterFallbackLocator : loc;
+}
+
+void completeClusterSpot(common::OneDxSpotClass &spot, const QString &myLocator, qint64 unitsIndex)
+{
+    if (spot.adif < 1) {
+        spot.dist = 0;
+        spot.hdg = 0;
+    } else {
+        spot.dist = clusterDistanceInUnits(common::MyCommonFucs::getDistanceFrom8WithLoc1(myLocator, spot.locator),
+                                           unitsIndex);
+        spot.hdg = common::MyCommonFucs::getBearingFrom8WithLoc1(myLocator, spot.locator);
+    }
+    spot.calcLongpath();
+}
+
+// ---- sightings file
+
+namespace {
+
+bool execAll(sqlite3 *db, const char *sql)
+{
+    char *msg = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        qWarning("dx.db: %s", msg ? msg : "unknown error");
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+bool insertRow(sqlite3 *db, const char *sql, const QString &call, const QString &value, const QString &date)
+{
+    sqlite3_stmt *st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK;
+    const QByteArray a = call.toUtf8(), b = value.toUtf8(), c = date.toUtf8();
+    ok = ok && sqlite3_bind_text(st, 1, a.constData(), a.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    ok = ok && sqlite3_bind_text(st, 2, b.constData(), b.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    ok = ok && sqlite3_bind_text(st, 3, c.constData(), c.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    ok = ok && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return ok;
+}
+
+} // namespace
+
+bool ClusterSightings::copyDxDB()
+{
+    if (m_path.isEmpty()) {
+        qWarning("Can't coppy dx.db");
+        return false;
+    }
+    if (QFileInfo::exists(m_path))
+        return true;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // Built beside the target and renamed, so a half-made file never takes its place.
+    const QString tmp = m_path + QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::Id128);
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(tmp).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK;
+    ok = ok && execAll(db, "CREATE TABLE iota (callsign TEXT, iota TEXT, spotdate TEXT);"
+                           "CREATE TABLE manager (callsign TEXT, manager TEXT, spotdate TEXT);"
+                           "CREATE INDEX iota_call ON iota (callsign);"
+                           "CREATE INDEX manager_call ON manager (callsign);");
+    if (sqlite3_close(db) != SQLITE_OK)
+        ok = false;
+    if (ok && !QFile::rename(tmp, m_path) && !QFileInfo::exists(m_path))
+        ok = false;
+    QFile::remove(tmp);
+    if (!ok)
+        qWarning("Can't coppy dx.db: %s", qPrintable(m_path));
+    return ok;
+}
+
+void ClusterSightings::saveSpot(const common::OneDxSpotClass &spot, const QDate &today)
+{
+    const bool iota = spot.spotIota.size() >= 6;
+    const bool manager = spot.spotManager.size() >= 4;
+    if (!iota && !manager)
+        return;
+    sqlite3 *db = nullptr;
+    // No create flag: a missing file is an error, not a new empty database.
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        qWarning("Failed to open dx.db: %i", rc);
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_busy_timeout(db, 1000);
+    const QString date = today.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString call = spot.bareCall();
+    if (iota && !insertRow(db, "INSERT INTO iota (callsign, iota, spotdate) VALUES (?, ?, ?)", call, spot.spotIota, date)) {
+        qWarning("DB Error while adding IOTA to dx.db!");
+        qWarning(" Error is:  %s", sqlite3_errmsg(db));
+    }
+    if (manager
+        && !insertRow(db, "INSERT INTO manager (callsign, manager, spotdate) VALUES (?, ?, ?)", call, spot.spotManager,
+                      date)) {
+        qWarning("DB Error while adding manager to dx.db!");
+        qWarning(" Error is:  %s", sqlite3_errmsg(db));
+    }
+    sqlite3_close(db);
+}
+
+// ---- announced-call windows
+
+void ClusterAnnounceList::announceSpot(const common::OneDxSpotClass &spot, const Factory &factory)
+{
+    const QString call = spot.bareCall();
+    for (auto &w : m_windows)
+        if (common::OneDxSpotClass::stripMarks(w->dxCallsign()) == call) {
+            w->addNewSpot(spot);
+            return;
+        }
+    if (!factory)
+        return;
+    auto w = factory();
+    if (!w)
+        return;
+    AnnouncedCallWindow *raw = w.get();
+    m_windows.push_back(std::move(w));
+    raw->setDxCallsign(spot.dxCall);
+    raw->setMyIndex(count());
+    raw->addNewSpot(spot);
+    raw->show();
+}
+
+void ClusterAnnounceList::winAnnCallClosedWithIdx(int index)
+{
+    if (m_windows.empty() || index < 1 || index > count())
+        return;
+    m_windows.back()->saveMyPosition();
+    const auto pos = static_cast<size_t>(index - 1);
+    m_windows[pos]->close();
+    for (size_t i = m_windows.size() - 1; i > pos; --i)
+        m_windows[i]->moveIntoPlaceOf(m_windows[i - 1].get());
+    for (size_t i = pos + 1; i < m_windows.size(); ++i)
+        m_windows[i]->setMyIndex(static_cast<int>(i));
+    m_windows.erase(m_windows.begin() + static_cast<std::ptrdiff_t>(pos));
+}
+
+void ClusterAnnounceList::closeAll()
+{
+    for (auto &w : m_windows)
+        w->close();
+    m_windows.clear();
+}
+
+ClusterServices &ClusterServices::shared()
+{
+    static ClusterServices services;
+    return services;
+}
+
+// ---- the intake
+
+ClusterIntake::ClusterIntake(std::shared_ptr<common::MyFunctions> parser, QString dxDbPath,
+                             platform::UserDefaults *defaults)
+    : m_parser(std::move(parser)), m_dxQueue(std::make_unique<platform::SerialQueue>(QStringLiteral("dxQueue"))),
+      m_sightings(std::move(dxDbPath)), m_defaults(defaults ? *defaults : platform::UserDefaults::standard())
+{
+}
+
+ClusterIntake::~ClusterIntake() = default;
+
+void ClusterIntake::setParserDelegate(const std::shared_ptr<ClusterIntake> &intake)
+{
+    intake->m_parser->setDelegate(intake);
+}
+
+void ClusterIntake::messageReceived(const QString &text, int index, const QString &source)
+{
+    if (index < 1 || index > 4)
+        return;
+    m_dxQueue->sync([&] {
+        const QStringList lines = m_splitter.feed(index, text);
+        for (const QString &line : lines) {
+            m_parser->spotFromDxDe(line, source);
+            m_parser->spotFromShowDx(line, source);
+            auto &center = platform::NotificationCenter::defaultCenter();
+            if (auto ann = common::MyCommonFucs::annFromLine(line))
+                center.postOnMain(notif::NewDxAnn, *ann);
+            if (auto wwv = common::MyCommonFucs::wwvFromLine(line))
+                center.postOnMain(notif::NewDxWWV, *wwv);
+        }
+    });
+}
+
+void ClusterIntake::newSpotFromDxDeOrShowDx(const common::OneDxSpotClass &incoming)
+{
+    common::OneDxSpotClass spot = incoming;
+    completeClusterSpot(spot, m_myLocator, m_unitsIndex);
+    auto &services = ClusterServices::shared();
+    if (services.showDxSpotWindowIfMissing)
+        services.showDxSpotWindowIfMissing();
+    platform::NotificationCenter::defaultCenter().post(notif::NewDxSpot, QVariant::fromValue(spot));
+    if (services.activityMapSpot)
+        services.activityMapSpot(spot);
+    announceSpot(spot);
+    saveSpot(spot);
+}
+
+void ClusterIntake::announceSpot(const common::OneDxSpotClass &spot)
+{
+    if (!spot.toAnnounce || !m_defaults.boolForKey(QStringLiteral("showExtraDxAnnWindow")))
+        return;
+    m_announce.announceSpot(spot, ClusterServices::shared().makeAnnouncedCallWindow);
+}
+
+void ClusterIntake::saveSpot(const common::OneDxSpotClass &spot)
+{
+    m_sightings.saveSpot(spot, QDate::currentDate());
+}
+
+void ClusterIntake::loadPrefs(const QString &logbookLocator)
+{
+    m_myLocator = clusterOwnLocator(logbookLocator);
+    m_unitsIndex = m_defaults.integerForKey(QStringLiteral("UnitsIndex"));
+}
+
+} // namespace tvk::cluster

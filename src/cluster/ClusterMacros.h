@@ -1,0 +1,35 @@
+#pragma once
+// The cluster window's macro commands and its terminal clean-up rule.
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "logbook/QsoClass.h"
+
+namespace tvk::cluster {
+
+inline constexpr int kClusterMacroCount = 8;
+
+struct ExpandedMacro {
+    QString text;
+    bool sendNow = false;  // the command held "<TX>": it goes out at once, LF appended
+};
+
+// Fills the placeholders of a macro command: "<Call>", "<Manager>", "<Grid4>",
+// "<Grid6>", "<QRG>" from the QSO being entered, the "<Last...>" ones from the
+// last QSO logged (asked only when the command names one). Nothing when the
+// command is shorter than 2 characters.
+std::optional<ExpandedMacro> expandClusterMacro(const QString &command, const logbook::QsoClass &active,
+                                                const std::function<std::optional<logbook::QsoClass>()> &lastLogged);
+
+// Command index of a window macro button (tags 10 ... 17); nothing for other tags.
+std::optional<int> clusterMacroIndexForTag(int tag);
+
+inline constexpr qsizetype kClusterTerminalLimit = 100000;
+inline constexpr qsizetype kClusterTerminalKeep = 50000;
+// The text a terminal keeps at a clean-up: its last 50,000 characters once it
+// holds more than 100,000; nothing while it is within the limit.
+std::optional<QString> clusterTrimmedTerminal(const QString &text);
+
+} // namespace tvk::cluster
