@@ -11,6 +11,8 @@
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
 #include "cluster/ui/WinDX_Controller.h"
+#include "cluster/ui/WinAnnDx.h"
+#include "cluster/ui/WinBandMap_Controller.h"
 #include "cluster/ClusterIntake.h"
 #include "cluster/SpotList.h"
 #include "maps/ui/WinMap_Controller.h"
@@ -182,6 +184,7 @@ void installAreaWindows(AppDelegate &d)
     // The DX cluster: its window with the connections, and the spot list.
     d.registerWindow(QStringLiteral("winDXclusterController"), [] { return new cluster::WinDX_Cluster_Controller(); });
     d.registerWindow(QStringLiteral("winDxSpotController"), [] { return new cluster::WinDX_Controller(); });
+    d.registerWindow(QStringLiteral("winBandMapCtrler"), [] { return new cluster::WinBandMap_Controller(); });
     const QPointer<AppDelegate> registry(&d);
     cluster::ClusterServices::shared().showDxSpotWindowIfMissing = [registry] {
         if (registry && !registry->window(QStringLiteral("winDxSpotController")))
@@ -192,6 +195,7 @@ void installAreaWindows(AppDelegate &d)
         if (auto *skimmerMap = qobject_cast<cluster::Win_Activity_Controller *>(map))
             skimmerMap->newDxSpotFromSkimmer(spot);
     };
+    cluster::ClusterServices::shared().makeAnnouncedCallWindow = &cluster::WinnAnnCall_WindowController::makeForIntake;
     cluster::SpotListServices::shared().showClusterWindow = [registry] {
         if (registry)
             registry->performMenuAction(QStringLiteral("menuWindowTerminal"), 0);

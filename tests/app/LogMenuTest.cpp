@@ -16,6 +16,7 @@
 #include "common/TimeZoneFinder.h"
 #include "audio/ui/Win_Media_Controller.h"
 #include "cluster/ui/Win_Activity_Controller.h"
+#include "cluster/ui/WinBandMap_Controller.h"
 #include "cluster/ui/WinDX_Controller.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
@@ -841,4 +842,16 @@ TEST_F(LogMenuWindow, ASpotDoubleClickedInTheSpotListFillsTheEntry)
     ASSERT_GE(callColumn, 0);
     spots->doubleClickInLogTable(10, spots->modelForTag(10)->index(0, callColumn));
     EXPECT_TRUE(test::waitUntil([this] { return w->textCallsign->text() == "JA1ABC"; }));
+}
+
+TEST_F(LogMenuWindow, TheBandMapOpensFromTheWindowMenu)
+{
+    delegate->mainWindow()->validateMenus();
+    QAction *item = delegate->mainWindow()->menuAction("menuWindowBandMap");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    auto *map = qobject_cast<cluster::WinBandMap_Controller *>(delegate->window("winBandMapCtrler"));
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isVisible());
 }
