@@ -25,24 +25,6 @@ namespace tvk::cluster {
 using common::OneDxSpotClass;
 using platform::NotificationCenter;
 
-namespace {
-
-std::pair<QColor, QColor> cellColors(const OneDxSpotClass &s, const QString &column)
-{
-    if (column == QLatin1String("dxCall"))
-        return {s.call2TextColor, s.call2BgColor};
-    if (column == QLatin1String("dxcc"))
-        return {s.dxccTextColor, s.dxccBgColor};
-    if (column == QLatin1String("mode"))
-        return {s.modeTextColor, s.modeBgColor};
-    if (column == QLatin1String("qrg"))
-        return {s.qrgTextColor, s.qrgBgColor};
-    if (column == QLatin1String("iota"))
-        return {s.iotaTextColor, s.iotaBgColor};
-    return {OneDxSpotClass::labelColor(), QColor(Qt::transparent)};
-}
-
-} // namespace
 
 // ---- table model -------------------------------------------------------------
 
@@ -62,76 +44,12 @@ const QList<AnnouncedSpotModel::Column> &AnnouncedSpotModel::columns()
     return list;
 }
 
-AnnouncedSpotModel::AnnouncedSpotModel(QObject *parent) : QAbstractTableModel(parent)
+std::pair<QColor, QColor> AnnouncedSpotModel::cellColors(const OneDxSpotClass &s, const QString &id) const
 {
-    m_sortKeys = {{QStringLiteral("timeSince1970"), false}};
-}
-
-void AnnouncedSpotModel::setRows(SpotRows rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-SpotPtr AnnouncedSpotModel::spotAt(int row) const
-{
-    return row >= 0 && row < m_rows.size() ? m_rows[row] : nullptr;
-}
-
-int AnnouncedSpotModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-
-int AnnouncedSpotModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(columns().size());
-}
-
-QVariant AnnouncedSpotModel::data(const QModelIndex &index, int role) const
-{
-    const SpotPtr s = spotAt(index.row());
-    if (!s || index.column() < 0 || index.column() >= columns().size())
-        return {};
-    const QString &id = columns()[index.column()].id;
-    switch (role) {
-    case Qt::DisplayRole:
-        if (id == QLatin1String("qrg"))
-            return QString::asprintf("%0.1f", s->qrg);
-        return spotValueForKey(*s, id);
-    case Qt::ForegroundRole:
-        return id == QLatin1String("ago") ? QVariant() : QVariant(cellColors(*s, id).first);
-    case Qt::BackgroundRole:
-        if (id == QLatin1String("ago"))
-            return spotAgeColor((QDateTime::currentMSecsSinceEpoch() / 1000.0 - s->timeSince1970) / 60.0);
-        return cellColors(*s, id).second;
-    case Qt::FontRole:
-        return m_font;
-    case Qt::ToolTipRole:
-        return announcedToolTip(m_rows);
-    default:
-        return {};
-    }
-}
-
-QVariant AnnouncedSpotModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns().size())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    return columns()[section].title;
-}
-
-Qt::ItemFlags AnnouncedSpotModel::flags(const QModelIndex &index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-void AnnouncedSpotModel::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= columns().size())
-        return;
-    m_sortKeys = {{columns()[column].sortKey, order == Qt::AscendingOrder}};
-    emit layoutAboutToBeChanged();
-    sortSpots(m_rows, m_sortKeys);
-    emit layoutChanged();
+    // The panel shows the call in the colours of an announced call.
+    if (id == QLatin1String("dxCall"))
+        return {s.call2TextColor, s.call2BgColor};
+    return SpotRowsModel::cellColors(s, id);
 }
 
 // ---- window ------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "cluster/AnnouncedCalls.h"
 #include "cluster/ClusterIntake.h"
+#include "cluster/ui/SpotRowsModel.h"
 
 class QTableView;
 class QTimer;
@@ -25,33 +26,20 @@ class QsoClass;
 
 namespace tvk::cluster {
 
-class AnnouncedSpotModel : public QAbstractTableModel {
+class AnnouncedSpotModel : public SpotRowsModel {
     Q_OBJECT
 public:
-    struct Column {
-        QString id;
-        QString title;
-        QString sortKey;
-    };
     static const QList<Column> &columns();
 
-    explicit AnnouncedSpotModel(QObject *parent = nullptr);
-    void setRows(SpotRows rows);
-    const SpotRows &rows() const { return m_rows; }
-    SpotPtr spotAt(int row) const;
-    QList<SpotSortKey> sortKeys() const { return m_sortKeys; }
+    explicit AnnouncedSpotModel(QObject *parent = nullptr) : SpotRowsModel(columns(), parent) {}
     void setNumbersFont(const QFont &font) { m_font = font; }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    void sort(int column, Qt::SortOrder order) override;
+protected:
+    std::pair<QColor, QColor> cellColors(const common::OneDxSpotClass &s, const QString &id) const override;
+    QVariant fontFor(const QString &) const override { return m_font; }
+    QVariant toolTipFor(const common::OneDxSpotClass &) const override { return announcedToolTip(m_rows); }
 
 private:
-    SpotRows m_rows;
-    QList<SpotSortKey> m_sortKeys;
     QFont m_font;
 };
 

@@ -47,25 +47,6 @@ UserDefaults &defaults() { return UserDefaults::standard(); }
 const char *const kBandTabTitles[kSpotBandTabCount] = {"All", "160m", "80m", "60m", "40m", "30m",
                                                        "20m", "17m", "15m", "12m", "10m", "6m"};
 
-// The colours a column takes from the spot: text, background.
-std::pair<QColor, QColor> cellColors(const OneDxSpotClass &s, const QString &column)
-{
-    if (column == QLatin1String("dxCall"))
-        return {s.callTextColor, s.callBgColor};
-    if (column == QLatin1String("dxcc"))
-        return {s.dxccTextColor, s.dxccBgColor};
-    if (column == QLatin1String("mode"))
-        return {s.modeTextColor, s.modeBgColor};
-    if (column == QLatin1String("qrg"))
-        return {s.qrgTextColor, s.qrgBgColor};
-    if (column == QLatin1String("iota"))
-        return {s.iotaTextColor, s.iotaBgColor};
-    if (column == QLatin1String("dxCQ"))
-        return {s.cqTextColor, s.cqBgColor};
-    if (column == QLatin1String("state"))
-        return {s.stateTextColor, s.stateBgColor};
-    return {OneDxSpotClass::labelColor(), QColor(Qt::transparent)};
-}
 
 } // namespace
 
@@ -96,87 +77,27 @@ const QList<SpotTableModel::Column> &SpotTableModel::columns()
     return list;
 }
 
-SpotTableModel::SpotTableModel(QObject *parent) : QAbstractTableModel(parent)
+QVariant SpotTableModel::displayValue(const OneDxSpotClass &s, const QString &id) const
 {
-    // Newest first until the user picks another order.
-    m_sortKeys = {{QStringLiteral("timeSince1970"), false}};
+    if (id == QLatin1String("dist"))
+        return spotDistanceText(s.dist, m_units);
+    return SpotRowsModel::displayValue(s, id);
 }
 
-void SpotTableModel::setRows(SpotRows rows)
+QVariant SpotTableModel::fontFor(const QString &id) const
 {
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
+    if (id == QLatin1String("dist") || id == QLatin1String("ago") || id == QLatin1String("qrg"))
+        return m_numbersFont;
+    return {};
 }
 
-SpotPtr SpotTableModel::spotAt(int row) const
-{
-    return row >= 0 && row < m_rows.size() ? m_rows[row] : nullptr;
-}
+QVariant SpotTableModel::toolTipFor(const OneDxSpotClass &s) const { return spotToolTip(s.dxCall, m_rows); }
 
-int SpotTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-
-int SpotTableModel::columnCount(const QModelIndex &parent) const
+QVariant SpotTableModel::alignmentFor(const QString &id) const
 {
-    return parent.isValid() ? 0 : int(columns().size());
-}
-
-QVariant SpotTableModel::data(const QModelIndex &index, int role) const
-{
-    const SpotPtr s = spotAt(index.row());
-    if (!s || index.column() < 0 || index.column() >= columns().size())
-        return {};
-    const QString &id = columns()[index.column()].id;
-    switch (role) {
-    case Qt::DisplayRole:
-        if (id == QLatin1String("qrg"))
-            return QString::asprintf("%0.1f", s->qrg);
-        if (id == QLatin1String("dist"))
-            return spotDistanceText(s->dist, m_units);
-        return spotValueForKey(*s, id);
-    case Qt::ForegroundRole:
-        if (id == QLatin1String("ago"))
-            return {};
-        return cellColors(*s, id).first;
-    case Qt::BackgroundRole:
-        if (id == QLatin1String("ago"))
-            return spotAgeColor((QDateTime::currentMSecsSinceEpoch() / 1000.0 - s->timeSince1970) / 60.0);
-        return cellColors(*s, id).second;
-    case Qt::FontRole:
-        if (id == QLatin1String("dist") || id == QLatin1String("ago") || id == QLatin1String("qrg"))
-            return m_numbersFont;
-        return {};
-    case Qt::ToolTipRole:
-        return spotToolTip(s->dxCall, m_rows);
-    case Qt::TextAlignmentRole:
-        if (id == QLatin1String("qrg") || id == QLatin1String("dist"))
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    default:
-        return {};
-    }
-}
-
-QVariant SpotTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns().size())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    return columns()[section].title;
-}
-
-Qt::ItemFlags SpotTableModel::flags(const QModelIndex &index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-void SpotTableModel::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= columns().size())
-        return;
-    m_sortKeys = {{columns()[column].sortKey, order == Qt::AscendingOrder}};
-    emit layoutAboutToBeChanged();
-    sortSpots(m_rows, m_sortKeys);
-    emit layoutChanged();
+    if (id == QLatin1String("qrg") || id == QLatin1String("dist"))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
 }
 
 // ---- window ------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "cluster/SpotList.h"
+#include "cluster/ui/SpotRowsModel.h"
 #include "common/OneDxSpotClass.h"
 
 class QCheckBox;
@@ -39,36 +40,23 @@ class QsoClass;
 
 namespace tvk::cluster {
 
-// One table's rows; columns are spot properties by name.
-class SpotTableModel : public QAbstractTableModel {
+// One table of the spot list.
+class SpotTableModel : public SpotRowsModel {
     Q_OBJECT
 public:
-    struct Column {
-        QString id;     // the spot property shown
-        QString title;
-        QString sortKey;  // what the column sorts by
-    };
     static const QList<Column> &columns();
 
-    explicit SpotTableModel(QObject *parent = nullptr);
-    void setRows(SpotRows rows);
-    const SpotRows &rows() const { return m_rows; }
-    SpotPtr spotAt(int row) const;
+    explicit SpotTableModel(QObject *parent = nullptr) : SpotRowsModel(columns(), parent) {}
     void setUnitsIndex(qint64 units) { m_units = units; }
     void setNumbersFont(const QFont &font) { m_numbersFont = font; }
-    // The table's sort order (empty: as stored).
-    QList<SpotSortKey> sortKeys() const { return m_sortKeys; }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    void sort(int column, Qt::SortOrder order) override;
+protected:
+    QVariant displayValue(const common::OneDxSpotClass &s, const QString &id) const override;
+    QVariant fontFor(const QString &id) const override;
+    QVariant toolTipFor(const common::OneDxSpotClass &s) const override;
+    QVariant alignmentFor(const QString &id) const override;
 
 private:
-    SpotRows m_rows;
-    QList<SpotSortKey> m_sortKeys;
     qint64 m_units = 0;
     QFont m_numbersFont;
 };
