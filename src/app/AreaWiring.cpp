@@ -12,7 +12,9 @@
 #include "cluster/ui/WinDX_Cluster_Controller.h"
 #include "cluster/ui/WinDX_Controller.h"
 #include "cluster/ui/WinAnnDx.h"
+#include "cluster/ui/WinAddBandMap_Controller.h"
 #include "cluster/ui/WinBandMap_Controller.h"
+#include "cluster/ui/WinDxMarathon_Controller.h"
 #include "cluster/ClusterIntake.h"
 #include "cluster/SpotList.h"
 #include "maps/ui/WinMap_Controller.h"
@@ -163,6 +165,8 @@ void installAreaServices()
 
 void installAreaWindows(AppDelegate &d)
 {
+    // Hooks outlive no registry: they look through this guard.
+    const QPointer<AppDelegate> registry(&d);
     // The Club Log client of the whole program: sends the logbook's queue and
     // shows its progress in the logging window.
     // The map window; the logging and search windows show stations on it.
@@ -185,7 +189,22 @@ void installAreaWindows(AppDelegate &d)
     d.registerWindow(QStringLiteral("winDXclusterController"), [] { return new cluster::WinDX_Cluster_Controller(); });
     d.registerWindow(QStringLiteral("winDxSpotController"), [] { return new cluster::WinDX_Controller(); });
     d.registerWindow(QStringLiteral("winBandMapCtrler"), [] { return new cluster::WinBandMap_Controller(); });
-    const QPointer<AppDelegate> registry(&d);
+    d.setAddBandMapFactory([](int index) -> QWidget * { return new cluster::WinAddBandMap_Controller(index); });
+    // Award rows and DX Marathon rows show their QSOs in the logging window.
+    reference::setShowQsosHandler([registry](logbook::ShowQsosKind kind, const QString &key, const QList<qint64> &adifs) {
+        if (WinMain_Controller *w = registry ? loggingWindow(*registry) : nullptr)
+            w->showQsosWithKind(kind, key, adifs);
+    });
+    cluster::WinDxMarathon_Controller::setShowQsosHandlers(
+        [registry](const QString &prefix, const QString &year) {
+            if (WinMain_Controller *w = registry ? loggingWindow(*registry) : nullptr)
+                w->showQsosWithDxcc(prefix, year);
+        },
+        [registry](qint64 zone, const QString &year) {
+            if (WinMain_Controller *w = registry ? loggingWindow(*registry) : nullptr)
+                w->showQsosWithCq(zone, year);
+        });
+    d.registerWindow(QStringLiteral("winDxMarathonCtrler"), [] { return new cluster::WinDxMarathon_Controller(); });
     cluster::ClusterServices::shared().showDxSpotWindowIfMissing = [registry] {
         if (registry && !registry->window(QStringLiteral("winDxSpotController")))
             registry->showDxSpoWindow();

@@ -11,6 +11,7 @@
 #include "app/LogTableModel.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Widgets.h"
+#include "reference/ui/AwardWindows.h"
 #include "services/CallbookServices.h"
 #include "common/MyCommonFucs.h"
 #include "common/TimeZoneFinder.h"
@@ -854,4 +855,18 @@ TEST_F(LogMenuWindow, TheBandMapOpensFromTheWindowMenu)
     auto *map = qobject_cast<cluster::WinBandMap_Controller *>(delegate->window("winBandMapCtrler"));
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->isVisible());
+}
+
+TEST_F(LogMenuWindow, AwardRowsShowTheirQsosInTheLogTable)
+{
+    logbook::LogModel log(path);
+    const QsoClass bb = w->tableModel()->qsoAt(rowOf("BB1BB"));
+    ASSERT_TRUE(log.updateLogbookField("locator", bb, "FN31PR"));
+    reference::showQsos(logbook::ShowQsosKind::Grid, "FN31");
+    ASSERT_EQ(w->tableModel()->rowCount(), 1);
+    EXPECT_EQ(w->tableModel()->qsoAt(0).callsign, "BB1BB");
+    EXPECT_EQ(w->labelLogMode->text(), "Search Mode");
+    const int shown = w->tableModel()->rowCount();
+    reference::showQsos(logbook::ShowQsosKind::Grid, "");  // an empty key does nothing
+    EXPECT_EQ(w->tableModel()->rowCount(), shown);
 }

@@ -342,7 +342,8 @@ TEST_F(BandMapWindowTest, LoggedQsoRecoloursSpotsOfItsEntityOnly)
     logbook::QsoClass qso;
     qso.adif = 230;
     platform::NotificationCenter::defaultCenter().post(notif::NewQsoWasLogged, QVariant::fromValue(qso));
-    for (const auto &s : w.getAllSpots()) {
+    for (const QVariant &v : w.getAllSpots()) {
+        const auto s = v.value<common::OneDxSpotClass>();
         if (s.adif == 230)
             EXPECT_NE(s.bandMapColor, sentinel);
         else

@@ -2128,6 +2128,35 @@ void WinMain_Controller::showQsosFrom(const QsoList &qsos)
     tableLog->scrollToTop();
 }
 
+void WinMain_Controller::showQsosWithKind(logbook::ShowQsosKind kind, const QString &key, const QList<qint64> &adifs)
+{
+    using K = logbook::ShowQsosKind;
+    if (!m_log || key.isEmpty())
+        return;
+    switch (kind) {
+    case K::Prefix: showQsosFrom(m_log->getQsosWithPrefix(key)); break;
+    case K::Grid: showQsosFrom(m_log->getQsosWithGrid(key)); break;
+    case K::County: showQsosFrom(m_log->getQsosWithCounty(key)); break;
+    case K::Cq: showQsosFrom(m_log->getQsosWithCq(key)); break;
+    case K::Itu: showQsosFrom(m_log->getQsosWithItu(key)); break;
+    case K::Iota: showQsosFrom(m_log->getQsosWithIota(key)); break;
+    case K::State: showQsosFrom(m_log->getQsosWithState(key, adifs)); break;
+    case K::Gun: showQsosFrom(m_log->getQsosWithGun(key)); break;
+    }
+}
+
+void WinMain_Controller::showQsosWithDxcc(const QString &prefix, const QString &year)
+{
+    if (m_log)
+        showQsosFrom(m_log->getQsosWithDxcc(prefix, year));
+}
+
+void WinMain_Controller::showQsosWithCq(qint64 zone, const QString &year)
+{
+    if (m_log)
+        showQsosFrom(m_log->getQsosWithCq(zone, year));
+}
+
 void WinMain_Controller::showPrevQsos(const QsoList &qsos)
 {
     setTableRows(qsos, false);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "logbook/awards/AwardTables.h"
 #include "services/ClublogLogStuff.h"
 #include "services/XML_Parser.h"
 #include "app/EntryLogic.h"
@@ -97,6 +98,11 @@ public:
     void actionSearchItemChanged();
     void showQsoWith(const logbook::QsoClass &qso);
     void showQsosFrom(const logbook::QsoList &qsos);
+    // The award windows' "show the QSOs of this row": the matching QSOs in
+    // the log table, in search mode. Keys with one text do nothing when empty.
+    void showQsosWithKind(logbook::ShowQsosKind kind, const QString &key, const QList<qint64> &adifs);
+    void showQsosWithDxcc(const QString &prefix, const QString &year);
+    void showQsosWithCq(qint64 zone, const QString &year);
     void showPrevQsos(const logbook::QsoList &qsos);
     void newLogfileIsInUse();
 

@@ -241,9 +241,12 @@ void WinBandMap_Controller::removeSpots()
     m_viewSpots->removeSpots(leadingNumberOfTitle(m_popupTimer->currentText()));
 }
 
-QList<OneDxSpotClass> WinBandMap_Controller::getAllSpots() const
+QVariantList WinBandMap_Controller::getAllSpots() const
 {
-    return m_viewSpots->getAllSpots();
+    QVariantList out;
+    for (const OneDxSpotClass &s : m_viewSpots->getAllSpots())
+        out << QVariant::fromValue(s);
+    return out;
 }
 
 void WinBandMap_Controller::newFrequencyFromTrx(double kHz)

@@ -35,7 +35,8 @@ public:
     void renewBandMap();
     double qrgToY(double kHz) const;
     void removeSpots();
-    QList<common::OneDxSpotClass> getAllSpots() const;
+    // Every stored spot, for a new additional band map (called by name).
+    Q_INVOKABLE QVariantList getAllSpots() const;
 
     // Handlers of the radio, spot and plan notifications.
     void newFrequencyFromTrx(double kHz);
