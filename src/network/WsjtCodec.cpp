@@ -35,16 +35,16 @@ public:
     QDateTime dateTime() { return take(getDateTimeFromData(m_rest)); }
 
     // Colour as makeColor writes it: 11 bytes, or an invalid colour.
-    QColor colour(quint8 *spec)
+    QColor colour(quint8 *colourModel)
     {
-        *spec = 0;
+        *colourModel = 0;
         if (m_rest.size() < 11)
             return {};
-        *spec = static_cast<quint8>(m_rest[0]);
+        *colourModel = static_cast<quint8>(m_rest[0]);
         const auto word = [&](int i) { return qFromBigEndian<quint16>(m_rest.data() + 1 + 2 * i); };
         QColor c = QColor::fromRgba64(word(1), word(2), word(3), word(0));
         m_rest = m_rest.sliced(11);
-        return *spec == 0 ? QColor() : c;
+        return *colourModel == 0 ? QColor() : c;
     }
 
     QByteArrayView rest() const { return m_rest; }
@@ -68,12 +68,12 @@ Cursor afterHeader(QByteArrayView datagram)
     return c;
 }
 
-QByteArray colourBytes(quint8 spec, const QColor &colour)
+QByteArray colourBytes(quint8 colourModel, const QColor &colour)
 {
     const QRgba64 c = colour.toRgb().rgba64();
     QByteArray out;
     out.reserve(11);
-    out.append(static_cast<char>(spec));
+    out.append(static_cast<char>(colourModel));
     for (quint16 w : {c.alpha(), c.red(), c.green(), c.blue(), quint16(0)})
         appendBigEndian(out, w, 2);
     return out;
@@ -174,14 +174,14 @@ WsjtRead<QDateTime> getDateTimeFromData(QByteArrayView d, const QDateTime &now)
         return {now, d};
     const auto jd = getQuint64FromData(d);
     const auto ms = getQuint32FromData(jd.rest);
-    const auto spec = getBoolFromData(ms.rest);
-    QByteArrayView rest = spec.rest;
+    const auto timeKind = getBoolFromData(ms.rest);
+    QByteArrayView rest = timeKind.rest;
 
     const QDate day = QDate::fromJulianDay(static_cast<qint64>(jd.value));
     QDateTime value = day.isValid() ? QDateTime(day, QTime(0, 0), Qt::UTC).addMSecs(ms.value) : QDateTime();
-    // An offset from UTC carries its seconds after the specification byte;
+    // An offset from UTC carries its seconds after the time-kind byte;
     // leaving them unread would shift every field that follows.
-    if (spec.value == 2 && rest.size() >= 4) {
+    if (timeKind.value == 2 && rest.size() >= 4) {
         const auto offset = getQuint32FromData(rest);
         rest = offset.rest;
         if (value.isValid())

@@ -74,8 +74,8 @@ WsjtRead<quint8> getBoolFromData(QByteArrayView d);
 WsjtRead<QDateTime> getTimeFromData(QByteArrayView d, QDate today);
 // Same on the date current in the process time zone.
 WsjtRead<QDateTime> getTimeFromData(QByteArrayView d);
-// Julian day, milliseconds, time specification (and the UTC offset when the
-// specification is 2). Result in UTC; `now` when the input is short or the
+// Julian day, milliseconds, time kind (and the UTC offset when the
+// kind is 2). Result in UTC; `now` when the input is short or the
 // fields name no representable moment.
 WsjtRead<QDateTime> getDateTimeFromData(QByteArrayView d, const QDateTime &now);
 WsjtRead<QDateTime> getDateTimeFromData(QByteArrayView d);
@@ -88,9 +88,9 @@ QByteArray makeInt32(qint64 value);  // low 32 bits
 QByteArray makeInt16(qint64 value);  // low 16 bits
 QByteArray makeInt8(qint64 value);   // low 8 bits
 QByteArray makeBool(bool flag);
-// Specification 1 (RGB), alpha, red, green, blue as 16-bit words, then 0.
+// Colour model 1 (RGB), alpha, red, green, blue as 16-bit words, then 0.
 QByteArray makeColor(const QColor &colour);
-// As makeColor but with specification 0: WSJT-X removes the highlight.
+// As makeColor but with colour model 0: WSJT-X removes the highlight.
 QByteArray makeInvalidColor(const QColor &colour);
 
 // ---- Received messages ------------------------------------------------------
@@ -165,7 +165,7 @@ QByteArray makeHaltTx(const QString &id);
 // Highlight a call with the given colours; highlight last = true.
 QByteArray makeHighlightCallsign(const QString &id, const QString &call, const QColor &background,
                                  const QColor &foreground);
-// Remove the highlight: both colours invalid (opaque black, specification 0).
+// Remove the highlight: both colours invalid (opaque black, colour model 0).
 QByteArray makeHighlightReset(const QString &id, const QString &call);
 // The start of a Reply copy: header of type 4 and the id. The Decode's time,
 // SNR, delta time, delta frequency, mode, message and low-confidence bytes

@@ -56,7 +56,7 @@ struct Wire {
         ends.clear();
         return *this;
     }
-    // Julian day, milliseconds, specification 1 (UTC).
+    // Julian day, milliseconds, time kind 1 (UTC).
     Wire &dateTime(qint64 jd, quint32 ms)
     {
         QByteArray b;
@@ -238,7 +238,7 @@ TEST(WsjtCodec, TimeOfDayIsOnTheGivenDateInUtc)
     EXPECT_EQ(getTimeFromData(hex("00000000")).value.date(), QDate::currentDate());
 }
 
-TEST(WsjtCodec, DateTimeReadsJulianDayMillisecondsAndSpecification)
+TEST(WsjtCodec, DateTimeReadsJulianDayMillisecondsAndTimeKind)
 {
     const QDateTime now = utc(2030, 6, 1, 12, 0);
     struct Case {
