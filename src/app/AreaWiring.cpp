@@ -20,6 +20,7 @@
 #include "maps/ui/WinMap_Controller.h"
 #include "network/Udp.h"
 #include "platform/AppFolder.h"
+#include "platform/Queues.h"
 #include "services/CallbookUserLists.h"
 #include "cluster/ActivityMap.h"
 #include "qsoedit/ui/SearchWindowServices.h"
@@ -116,6 +117,29 @@ public:
 
 QWidget *parentWindow() { return QApplication::activeWindow(); }
 
+// The country-file import reports to the logging window while it exists.
+class LoggingWindowImportStatus : public reference::ClublogDelegate {
+public:
+    void setWindow(WinMain_Controller *w) { m_window = w; }
+    void clublogStatus(const QString &text) override
+    {
+        platform::runOnMainSync([this, text] {
+            if (m_window)
+                m_window->clublogStatus(text);
+        });
+    }
+    void clublogError(const QString &text) override
+    {
+        platform::runOnMain([w = m_window, text] {
+            if (w)
+                w->clublogError(text);
+        });
+    }
+
+private:
+    QPointer<WinMain_Controller> m_window;
+};
+
 std::shared_ptr<logbook::LogModel> openLog() { return std::make_shared<logbook::LogModel>(); }
 
 QVector<logbook::DxccListEntry> toListEntries(const QList<logbook::DxEntity> &entities)
@@ -167,6 +191,7 @@ void installAreaWindows(AppDelegate &d)
 {
     // Hooks outlive no registry: they look through this guard.
     const QPointer<AppDelegate> registry(&d);
+    installReachableFeatures(d);
     // The Club Log client of the whole program: sends the logbook's queue and
     // shows its progress in the logging window.
     // The map window; the logging and search windows show stations on it.
@@ -362,6 +387,8 @@ void installAreaWindows(AppDelegate &d)
         QWidget *front = QApplication::activeWindow();
         if (auto *map = qobject_cast<maps::WinMap_Controller *>(front))
             map->menuLogClearFields();
+        else if (auto *viewer = dynamic_cast<reference::ui::WinShowClublogDb_Controller *>(front))
+            viewer->menuLogClearFields();
         else if (front && front == w.winMedia())
             w.winMedia()->menuLogClearFields();
         else
@@ -372,12 +399,19 @@ void installAreaWindows(AppDelegate &d)
     // Downloads: one service for the whole run.
     static DialogDownloadReporter reporter;
     static downloads::UserListDownloads service(&reporter);
-    d.registerAction(QStringLiteral("menuLoadAllData"), [](quint64) { service.menuLoadAllData(nullptr); });
+    static LoggingWindowImportStatus importStatus;
+    const auto countryStatus = [&d]() -> reference::ClublogDelegate * {
+        importStatus.setWindow(loggingWindow(d));
+        return &importStatus;
+    };
+    d.registerAction(QStringLiteral("menuLoadAllData"),
+                     [countryStatus](quint64) { service.menuLoadAllData(countryStatus()); });
     d.registerAction(QStringLiteral("menuLoadDataLotwUsers"), [](quint64) { service.menuLoadDataLotwUsers(); });
     d.registerAction(QStringLiteral("menuLoadDataEqslUsers"), [](quint64) { service.menuLoadDataEqslUsers(); });
     d.registerAction(QStringLiteral("menuLoadDataAllEqslUsers"),
                      [](quint64) { service.menuLoadDataAllEqslUsers(); });
-    d.registerAction(QStringLiteral("menuLoadDataDxcc"), [](quint64) { service.menuLoadDataDxcc(nullptr); });
+    d.registerAction(QStringLiteral("menuLoadDataDxcc"),
+                     [countryStatus](quint64) { service.menuLoadDataDxcc(countryStatus()); });
     d.registerAction(QStringLiteral("menuLoadDataSCP"), [](quint64) { service.menuLoadDataSCP(); });
     d.registerAction(QStringLiteral("menuLoadDataClJson"), [](quint64) { service.menuLoadDataClJson(); });
     d.registerAction(QStringLiteral("menuLoadDataMasterScp"), [](quint64) { service.menuLoadDataMasterScp(); });

@@ -9,5 +9,8 @@ class AppDelegate;
 
 void installAreaServices();
 void installAreaWindows(AppDelegate &delegate);
+// Part of installAreaWindows: the features reached only through the registry
+// (most-wanted export, satellites, speech, colour sheet, announced calls).
+void installReachableFeatures(AppDelegate &delegate);
 
 } // namespace tvk::app

@@ -1,7 +1,7 @@
 // Service controllers rebuilt on their change notifications.
 #include "AppFakes.h"
 
-#include "app/Formatters.h"
+#include "common/Formatters.h"
 #include "app/ui/MainWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -191,7 +191,7 @@ TEST(FrequencyText, ReadAsKHz)
     } cases[] = {{"14,074.0", 14074.0}, {"14.074,0", 14074.0}, {"7.010,5", 7010.5}, {"14074", 14074.0},
                  {"", 0.0},          {"abc", 0.0},          {"1,296,000.1", 1296000.1}};
     for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(app::frequencyTextToKHz(c.text), c.kHz) << c.text;
+        EXPECT_DOUBLE_EQ(common::frequencyTextToKHz(c.text), c.kHz) << c.text;
 }
 
 TEST_F(ServicesFixture, StopTransmittingAndMemoriesGoToTheKeyer)
