@@ -214,18 +214,27 @@ QString AwardCredits::makeMostWantedCfd()
             return s;
         };
         const QStringList lines = QString::fromUtf8(f.readAll()).split(crlf);
+        // The entity of each line first, so that the DX info strings the
+        // questions read can be completed in one go.
+        QList<qint64> entities;
         for (const QString &line : lines) {
-            out += line;
             if (line.size() < 7)
                 break;
             const QString prefix = line.left(6).trimmed();
-            qint64 adif = mostWantedOverride(prefix);
-            if (adif == 0)
-                adif = dx.getDXCC(prefix).adif;
+            const qint64 fixed = mostWantedOverride(prefix);
+            entities << (fixed != 0 ? fixed : dx.getDXCC(prefix).adif);
+        }
+        m_log->makeMissingGroupInfoStrings(entities);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString &line = lines[i];
+            out += line;
+            if (line.size() < 7)
+                break;
+            const qint64 adif = entities.at(i);
             if (adif < 1) {
-                qInfo("Unknown: %s", qPrintable(prefix));
+                qInfo("Unknown: %s", qPrintable(line.left(6).trimmed()));
                 out += QStringLiteral(" ----");
-                for (int i = 0; i < 10; ++i)
+                for (int k = 0; k < 10; ++k)
                     out += QStringLiteral("  ----");
                 out += crlf;
                 continue;
