@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // The desktop's notification service, as far as the program uses it.
@@ -44,51 +46,52 @@ public slots:
     }
 };
 
-// Starts a private session bus; its address, or empty when it did not start.
-QString startNotifierTestBus(QProcess &daemon)
-{
-    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    if (!daemon.waitForStarted() || !daemon.waitForReadyRead(5000))
-        return {};
-    return QString::fromUtf8(daemon.readLine()).trimmed();
-}
+// Delivery runs on the main thread: it must come back at once, answered or not.
+constexpr qint64 kNotifierDeliveryBoundMs = 1000;
 
-void stopNotifierTestBus(QProcess &daemon)
+// Makes `service` the desktop's notification service on a private session bus
+// (a dbus-daemon of the test's own), delivers one notification through it
+// within the time bound, then runs `check`.
+void deliverThroughNotifierTestBus(QObject &service, const std::function<void()> &check)
 {
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+        GTEST_SKIP() << "dbus-daemon not installed";
+    QProcess daemon;
+    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(daemon.waitForStarted());
+    ASSERT_TRUE(daemon.waitForReadyRead(5000));
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(address, "tvk-notify-service");
+        ASSERT_TRUE(bus.isConnected());
+        ASSERT_TRUE(bus.registerObject("/org/freedesktop/Notifications", &service, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(bus.registerService("org.freedesktop.Notifications"));
+
+        QDBusConnection client = QDBusConnection::connectToBus(address, "tvk-notify-client");
+        ASSERT_TRUE(client.isConnected());
+        tvk::app::DBusUserNotifier notifier(client);
+        QElapsedTimer timer;
+        timer.start();
+        notifier.deliver("QSO logged", "DL1ABC 14074.0 FT8");
+        EXPECT_LT(timer.elapsed(), kNotifierDeliveryBoundMs);
+        check();
+        bus.unregisterService("org.freedesktop.Notifications");
+    }
+    QDBusConnection::disconnectFromBus("tvk-notify-service");
+    QDBusConnection::disconnectFromBus("tvk-notify-client");
     daemon.terminate();
     daemon.waitForFinished(3000);
 }
-
-// Delivery runs on the main thread: it must come back at once, answered or not.
-constexpr qint64 kNotifierDeliveryBoundMs = 1000;
 
 } // namespace
 
 TEST(DBusUserNotifier, DeliversToTheNotificationService)
 {
-    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
-        GTEST_SKIP() << "dbus-daemon not installed";
-    QProcess daemon;
-    const QString address = startNotifierTestBus(daemon);
-    ASSERT_FALSE(address.isEmpty());
-    {
-        QDBusConnection service = QDBusConnection::connectToBus(address, "tvk-notify-service");
-        ASSERT_TRUE(service.isConnected());
-        FakeNotifications fake;
-        ASSERT_TRUE(service.registerObject("/org/freedesktop/Notifications", &fake, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(service.registerService("org.freedesktop.Notifications"));
-
-        QDBusConnection client = QDBusConnection::connectToBus(address, "tvk-notify-client");
-        ASSERT_TRUE(client.isConnected());
-        tvk::app::DBusUserNotifier notifier(client);
-        notifier.deliver("QSO logged", "DL1ABC 14074.0 FT8");
+    FakeNotifications fake;
+    deliverThroughNotifierTestBus(fake, [&] {
         EXPECT_TRUE(tvk::test::waitUntil([&] { return !fake.received.isEmpty(); }));
         EXPECT_EQ(fake.received, QStringList{"Tavrikon|QSO logged|DL1ABC 14074.0 FT8|tavrikon"});
-        service.unregisterService("org.freedesktop.Notifications");
-    }
-    QDBusConnection::disconnectFromBus("tvk-notify-service");
-    QDBusConnection::disconnectFromBus("tvk-notify-client");
-    stopNotifierTestBus(daemon);
+    });
 }
 
 TEST(DBusUserNotifier, WithoutABusNothingHappens)
@@ -107,32 +110,9 @@ TEST(DBusUserNotifier, WithoutABusNothingHappens)
 
 TEST(DBusUserNotifier, AServiceThatNeverAnswersDoesNotHoldUpDelivery)
 {
-    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
-        GTEST_SKIP() << "dbus-daemon not installed";
-    QProcess daemon;
-    const QString address = startNotifierTestBus(daemon);
-    ASSERT_FALSE(address.isEmpty());
-    {
-        QDBusConnection service = QDBusConnection::connectToBus(address, "tvk-stalled-service");
-        ASSERT_TRUE(service.isConnected());
-        StalledNotifications stalled;
-        ASSERT_TRUE(service.registerObject("/org/freedesktop/Notifications", &stalled, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(service.registerService("org.freedesktop.Notifications"));
-
-        QDBusConnection client = QDBusConnection::connectToBus(address, "tvk-stalled-client");
-        ASSERT_TRUE(client.isConnected());
-        tvk::app::DBusUserNotifier notifier(client);
-        QElapsedTimer timer;
-        timer.start();
-        notifier.deliver("QSO logged", "DL1ABC 14074.0 FT8");
-        EXPECT_LT(timer.elapsed(), kNotifierDeliveryBoundMs);
-        // The call did reach the service; only its answer is missing.
-        EXPECT_TRUE(tvk::test::waitUntil([&] { return stalled.calls == 1; }));
-        service.unregisterService("org.freedesktop.Notifications");
-    }
-    QDBusConnection::disconnectFromBus("tvk-stalled-service");
-    QDBusConnection::disconnectFromBus("tvk-stalled-client");
-    stopNotifierTestBus(daemon);
+    StalledNotifications stalled;
+    // The call did reach the service; only its answer is missing.
+    deliverThroughNotifierTestBus(stalled, [&] { EXPECT_TRUE(tvk::test::waitUntil([&] { return stalled.calls == 1; })); });
 }
 
 #include "NotifierTest.moc"
