@@ -47,7 +47,14 @@ public slots:
 };
 
 // Delivery runs on the main thread: it must come back at once, answered or not.
-constexpr qint64 kNotifierDeliveryBoundMs = 1000;
+void expectNotifierDeliversAtOnce(const QDBusConnection &bus)
+{
+    tvk::app::DBusUserNotifier notifier(bus);
+    QElapsedTimer timer;
+    timer.start();
+    notifier.deliver("QSO logged", "DL1ABC 14074.0 FT8");
+    EXPECT_LT(timer.elapsed(), 1000);
+}
 
 // Makes `service` the desktop's notification service on a private session bus
 // (a dbus-daemon of the test's own), delivers one notification through it
@@ -69,11 +76,7 @@ void deliverThroughNotifierTestBus(QObject &service, const std::function<void()>
 
         QDBusConnection client = QDBusConnection::connectToBus(address, "tvk-notify-client");
         ASSERT_TRUE(client.isConnected());
-        tvk::app::DBusUserNotifier notifier(client);
-        QElapsedTimer timer;
-        timer.start();
-        notifier.deliver("QSO logged", "DL1ABC 14074.0 FT8");
-        EXPECT_LT(timer.elapsed(), kNotifierDeliveryBoundMs);
+        expectNotifierDeliversAtOnce(client);
         check();
         bus.unregisterService("org.freedesktop.Notifications");
     }
@@ -99,11 +102,7 @@ TEST(DBusUserNotifier, WithoutABusNothingHappens)
     {
         QDBusConnection none = QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "tvk-none");
         EXPECT_FALSE(none.isConnected());
-        tvk::app::DBusUserNotifier notifier(none);
-        QElapsedTimer timer;
-        timer.start();
-        notifier.deliver("x", "y");
-        EXPECT_LT(timer.elapsed(), kNotifierDeliveryBoundMs);
+        expectNotifierDeliversAtOnce(none);
     }
     QDBusConnection::disconnectFromBus("tvk-none");
 }
