@@ -205,8 +205,10 @@ TEST(PrefsPages, LotwOwnCallAndDates)
     auto ws = rig.make();
     EXPECT_EQ(ws->lotwMyCallChanged(1, QStringLiteral("DL1ABC")), QStringLiteral("2024-02-03 04:05:06"));
     EXPECT_TRUE(ws->lotwPrefs.value(QStringLiteral("lotwowncallonly")).toBool());
-    // A typed call that is no item counts as a single own call.
-    EXPECT_EQ(ws->lotwMyCallChanged(-1, QStringLiteral("DL9ZZ")), QStringLiteral("2023-05-01 10:00:00"));
+    // A typed call that is no item counts as a single own call; it has no date of its own yet.
+    EXPECT_EQ(ws->lotwMyCallChanged(-1, QStringLiteral("DL9ZZ")), QString());
+    // Choosing a single call took its date as the logbook-wide one too.
+    EXPECT_EQ(ws->lotwMyCallChanged(0, QStringLiteral("All callsigns")), QStringLiteral("2024-02-03 04:05:06"));
     EXPECT_EQ(ws->lotwPrefs.value(QStringLiteral("lotwmycall")).toString(), QStringLiteral("DL9ZZ"));
     ws->lotwMyCallChanged(0, QStringLiteral("All callsigns"));
     EXPECT_FALSE(ws->lotwPrefs.value(QStringLiteral("lotwowncallonly")).toBool());

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "cluster/ClusterAddress.h"
+#include "platform/AtomicFile.h"
 #include "platform/KeyedArchive.h"
 #include "prefs/PrefsTestSupport.h"
 #include "reference/OwnExceptionFile.h"
@@ -22,6 +23,7 @@ struct FlagCase {
     QStringList posts;
     // True once the flag's group is in its store.
     std::function<bool(test::WorkingSetRig &)> written;
+    bool nothingToWrite = false;  // the flag only announces
 };
 
 QStringList hookCalls;
@@ -96,15 +98,15 @@ QList<FlagCase> flagCases()
         {PrefsFlag::trxHasChanged, [](WS &ws) { ws.setFlag(PrefsFlag::trxHasChanged); },
          {notif::FldigiHasChanged, notif::TrxHasChanged}, [](Rig &) { return hookCalls.contains(QLatin1String("bt1")); }},
         {PrefsFlag::trxAuxDataChanged, [](WS &ws) { ws.setFlag(PrefsFlag::trxAuxDataChanged); },
-         {notif::TrxAuxDataHasChanged}, [](Rig &) { return true; }},
+         {notif::TrxAuxDataHasChanged}, [](Rig &) { return true; }, true},
         {PrefsFlag::trxHasChanged_2, [](WS &ws) { ws.setFlag(PrefsFlag::trxHasChanged_2); }, {notif::TrxHasChanged_2},
          [](Rig &) { return hookCalls.contains(QLatin1String("bt2")); }},
         {PrefsFlag::trxAuxDataChanged_2, [](WS &ws) { ws.setFlag(PrefsFlag::trxAuxDataChanged_2); },
-         {notif::TrxAuxDataHasChanged_2}, [](Rig &) { return true; }},
+         {notif::TrxAuxDataHasChanged_2}, [](Rig &) { return true; }, true},
         {PrefsFlag::cwHasChanged, [](WS &ws) { ws.setFlag(PrefsFlag::cwHasChanged); }, {notif::CwHasChanged},
          [](Rig &) { return hookCalls.contains(QLatin1String("cw")); }},
         {PrefsFlag::cw2HasChanged, [](WS &ws) { ws.setFlag(PrefsFlag::cw2HasChanged); }, {notif::Cw2HasChanged},
-         [](Rig &) { return true; }},
+         [](Rig &) { return true; }, true},
         {PrefsFlag::audioHasChanged, [](WS &ws) { ws.setFlag(PrefsFlag::audioHasChanged); }, {},
          [](Rig &) { return hookCalls.contains(QLatin1String("audio")); }},
         {PrefsFlag::soundcardHasChanged, [](WS &ws) { ws.setFlag(PrefsFlag::soundcardHasChanged); }, {},
@@ -140,7 +142,8 @@ TEST(PrefsSave, EveryFlagWritesItsGroupAndPostsAfterIt)
         EXPECT_FALSE(ws->anyFlag());
         c.change(*ws);
         ASSERT_TRUE(ws->flag(c.flag));
-        EXPECT_FALSE(c.written(rig)) << "written before Save";
+        if (!c.nothingToWrite)
+            EXPECT_FALSE(c.written(rig)) << "written before Save";
         test::SaveRecorder rec(rig.center, test::saveNotificationNames());
         rec.checkAtPost = [&](const QString &) { return c.written(rig); };
         const prefs::SaveOutcome out = ws->save(3);

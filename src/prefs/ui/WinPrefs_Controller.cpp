@@ -127,6 +127,11 @@ WinPrefs_Controller::WinPrefs_Controller(PrefsEnvironment env, QWidget *parent)
 
 WinPrefs_Controller::~WinPrefs_Controller()
 {
+    // The base class hides the window after our members are gone; its focus
+    // change must not reach the dispatch any more.
+    m_closed = true;
+    for (QLineEdit *field : m_endEdit.keys())
+        disconnect(field, nullptr, this, nullptr);
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_location)
         m_location->stop();
@@ -230,16 +235,20 @@ void WinPrefs_Controller::alert(const PrefsAlert &a, bool critical)
 void WinPrefs_Controller::rejectField(QLineEdit *field, const QString &reason)
 {
     m_rejectedField = field;
+    m_refused.insert(field, reason);
     alert({tr("The value \"%1\" cannot be taken.").arg(field->text()), reason});
-    // The field keeps its editing, so that the operator can put it right.
+    // The field keeps its editing, so that the operator can put it right. The
+    // focus move must not end another refused field's editing in turn.
+    m_rejecting = true;
     field->setFocus();
     field->selectAll();
+    m_rejecting = false;
 }
 
 bool WinPrefs_Controller::controlTextDidEndEditing(QLineEdit *field)
 {
-    if (m_loading || !field || !field->isModified())
-        return true;
+    if (m_loading || m_rejecting || m_closed || !field || !field->isModified())
+        return !m_refused.contains(field);
     // While the refusal is still shown, the field's focus loss is no new editing.
     if (field == m_rejectedField && QApplication::activeModalWidget())
         return false;
@@ -252,6 +261,7 @@ bool WinPrefs_Controller::controlTextDidEndEditing(QLineEdit *field)
         return false;
     }
     m_rejectedField = nullptr;
+    m_refused.remove(field);
     field->setModified(false);
     return true;
 }
@@ -271,6 +281,13 @@ void WinPrefs_Controller::pushSavepushed()
     if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
         if (!controlTextDidEndEditing(field))
             return;
+    // A value refused earlier and left standing is not saved silently.
+    for (auto it = m_refused.begin(); it != m_refused.end(); ++it) {
+        if (QLineEdit *field = it.key(); field && field->isModified()) {
+            rejectField(field, it.value());
+            return;
+        }
+    }
     const SaveOutcome outcome = m_ws->save(tabView->currentIndex());
     for (const PrefsAlert &a : outcome.alerts)
         alert(a);

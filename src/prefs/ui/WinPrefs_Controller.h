@@ -167,6 +167,8 @@ private:
     std::unique_ptr<platform::LocationService> m_location;
     QTimer *m_locationTimer = nullptr;
     QPointer<QLineEdit> m_rejectedField;
+    QHash<QLineEdit *, QString> m_refused;  // fields whose typed value was refused, with the reason
+    bool m_rejecting = false;
     bool m_loading = false;
     bool m_closed = false;
 };
