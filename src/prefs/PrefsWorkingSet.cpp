@@ -928,21 +928,17 @@ QString PrefsWorkingSet::pathLabel(const QString &path)
     return path.size() < 6 ? QCoreApplication::translate("Preferences", "Nil") : path;
 }
 
-void PrefsWorkingSet::setLotwEntry(const QString &key, const QVariant &value)
+void PrefsWorkingSet::setAccountEntry(QVariantMap &account, const QString &key, const QVariant &value)
 {
-    lotwPrefs.insert(key, value);
+    account.insert(key, value);
     if (kAccountPasswordEntries.contains(key))
         m_changedPasswords.insert(key);
     setFlag(PrefsFlag::lotwChanged);
 }
 
-void PrefsWorkingSet::setEqslEntry(const QString &key, const QVariant &value)
-{
-    eQslPrefs.insert(key, value);
-    if (kAccountPasswordEntries.contains(key))
-        m_changedPasswords.insert(key);
-    setFlag(PrefsFlag::lotwChanged);
-}
+void PrefsWorkingSet::setLotwEntry(const QString &key, const QVariant &value) { setAccountEntry(lotwPrefs, key, value); }
+
+void PrefsWorkingSet::setEqslEntry(const QString &key, const QVariant &value) { setAccountEntry(eQslPrefs, key, value); }
 
 void PrefsWorkingSet::setEqslComment(const QString &text)
 {

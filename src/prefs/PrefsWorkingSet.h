@@ -267,6 +267,7 @@ private:
     PrefsAlert writeFailure(const QString &what, const QString &error) const;
     reference::DXCCModel &resolver();
     void clearFlags();
+    void setAccountEntry(QVariantMap &account, const QString &key, const QVariant &value);
 
     PrefsEnvironment m_env;
     LaterPageSteps m_later;

@@ -98,21 +98,10 @@ QWidget *WinPrefs_Controller::buildSatellitePage()
     tableSatellites->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     tableSatellites->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->addWidget(tableSatellites);
-    auto *b = new QHBoxLayout;
-    auto *add = new QPushButton(QStringLiteral("+"), page);
-    buttonDeleteSatellite = new QPushButton(QStringLiteral("−"), page);
-    buttonDeleteSatellite->setEnabled(false);
-    b->addWidget(add);
-    b->addWidget(buttonDeleteSatellite);
-    b->addStretch();
-    v->addLayout(b);
-    connect(add, &QPushButton::clicked, this, &WinPrefs_Controller::buttonAddSatellitePushed);
-    connect(buttonDeleteSatellite, &QPushButton::clicked, this, [this] {
+    buttonDeleteSatellite = tableButtons(tableSatellites, v, [this] { buttonAddSatellitePushed(); }, [this] {
         m_ws->deleteSatellites(selectedRows(tableSatellites));
         reloadSatellites();
     });
-    connect(tableSatellites, &QTableWidget::itemSelectionChanged, this,
-            [this] { buttonDeleteSatellite->setEnabled(!selectedRows(tableSatellites).isEmpty()); });
     connect(tableSatellites, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (m_loading)
             return;

@@ -91,21 +91,10 @@ QWidget *WinPrefs_Controller::buildClusterPage()
     tableClusterAddresses->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableClusterAddresses->setItemDelegateForColumn(kNodePasswordColumn, new HiddenTextDelegate(tableClusterAddresses));
     nv->addWidget(tableClusterAddresses);
-    auto *nb = new QHBoxLayout;
-    auto *add = new QPushButton(QStringLiteral("+"), nodes);
-    buttonClusterDelete = new QPushButton(QStringLiteral("−"), nodes);
-    buttonClusterDelete->setEnabled(false);
-    nb->addWidget(add);
-    nb->addWidget(buttonClusterDelete);
-    nb->addStretch();
-    nv->addLayout(nb);
-    connect(add, &QPushButton::clicked, this, &WinPrefs_Controller::buttonAddDxClusterPushed);
-    connect(buttonClusterDelete, &QPushButton::clicked, this, [this] {
+    buttonClusterDelete = tableButtons(tableClusterAddresses, nv, [this] { buttonAddDxClusterPushed(); }, [this] {
         m_ws->deleteClusterNodes(selectedRows(tableClusterAddresses));
         reloadClusterNodes();
     });
-    connect(tableClusterAddresses, &QTableWidget::itemSelectionChanged, this,
-            [this] { buttonClusterDelete->setEnabled(!selectedRows(tableClusterAddresses).isEmpty()); });
     connect(tableClusterAddresses, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (m_loading)
             return;
@@ -265,23 +254,12 @@ QWidget *WinPrefs_Controller::buildAlarmPage()
     tableAnnCallsigns->horizontalHeader()->hide();
     tableAnnCallsigns->horizontalHeader()->setStretchLastSection(true);
     wv->addWidget(tableAnnCallsigns);
-    auto *wb = new QHBoxLayout;
-    auto *addCall = new QPushButton(QStringLiteral("+"), watch);
-    buttonDeleteAnnCallsign = new QPushButton(QStringLiteral("−"), watch);
-    buttonDeleteAnnCallsign->setEnabled(false);
-    wb->addWidget(addCall);
-    wb->addWidget(buttonDeleteAnnCallsign);
-    wb->addStretch();
-    wv->addLayout(wb);
-    checkDxExtraWindow = new QCheckBox(tr("A window of its own for each watched call"), watch);
-    wv->addWidget(checkDxExtraWindow);
-    connect(addCall, &QPushButton::clicked, this, &WinPrefs_Controller::buttonAddAnnCallsignPushed);
-    connect(buttonDeleteAnnCallsign, &QPushButton::clicked, this, [this] {
+    buttonDeleteAnnCallsign = tableButtons(tableAnnCallsigns, wv, [this] { buttonAddAnnCallsignPushed(); }, [this] {
         m_ws->deleteWatchedCalls(selectedRows(tableAnnCallsigns));
         reloadWatchList();
     });
-    connect(tableAnnCallsigns, &QTableWidget::itemSelectionChanged, this,
-            [this] { buttonDeleteAnnCallsign->setEnabled(!selectedRows(tableAnnCallsigns).isEmpty()); });
+    checkDxExtraWindow = new QCheckBox(tr("A window of its own for each watched call"), watch);
+    wv->addWidget(checkDxExtraWindow);
     connect(tableAnnCallsigns, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (m_loading)
             return;

@@ -103,13 +103,6 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
     tableExCalls->horizontalHeader()->setStretchLastSection(true);
     tableExCalls->setSelectionBehavior(QAbstractItemView::SelectRows);
     fv->addWidget(tableExCalls);
-    auto *fb = new QHBoxLayout;
-    auto *addEx = new QPushButton(QStringLiteral("+"), former);
-    auto *delEx = new QPushButton(QStringLiteral("−"), former);
-    fb->addWidget(addEx);
-    fb->addWidget(delEx);
-    fb->addStretch();
-    fv->addLayout(fb);
     const auto exCallsFromTable = [this] {
         QList<logbook::FormerCallsign> list;
         for (int r = 0; r < tableExCalls->rowCount(); ++r) {
@@ -122,14 +115,13 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
         if (!m_loading)
             exCallsFromTable();
     });
-    connect(addEx, &QPushButton::clicked, this, [this, exCallsFromTable] {
+    tableButtons(tableExCalls, fv, [this] {
         auto list = m_ws->exCallSignsArray;
         const QDateTime today = logbook::dateAt0(QDateTime::currentDateTimeUtc());
         list.append({QStringLiteral("CALL"), today, today});
         m_ws->setFormerCalls(list);
         reloadExCalls();
-    });
-    connect(delEx, &QPushButton::clicked, this, [this] {
+    }, [this] {
         auto list = m_ws->exCallSignsArray;
         QList<int> rows = selectedRows(tableExCalls);
         std::sort(rows.begin(), rows.end(), std::greater<int>());
@@ -274,17 +266,7 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
     tableAutostart->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableAutostart->setSelectionBehavior(QAbstractItemView::SelectRows);
     av->addWidget(tableAutostart);
-    auto *ab = new QHBoxLayout;
-    auto *addApp = new QPushButton(QStringLiteral("+"), autostart);
-    buttonAutostartDelete = new QPushButton(QStringLiteral("−"), autostart);
-    buttonAutostartDelete->setEnabled(false);
-    ab->addWidget(addApp);
-    ab->addWidget(buttonAutostartDelete);
-    ab->addStretch();
-    av->addLayout(ab);
-    connect(tableAutostart, &QTableWidget::itemSelectionChanged, this,
-            [this] { buttonAutostartDelete->setEnabled(!selectedRows(tableAutostart).isEmpty()); });
-    connect(addApp, &QPushButton::clicked, this, [this] {
+    buttonAutostartDelete = tableButtons(tableAutostart, av, [this] {
         auto &s = PrefsWindowServices::shared();
         const QStringList paths =
             s.chooseFiles ? s.chooseFiles(this, FileChoice::Applications, tr("Select applications for auto start"),
@@ -294,8 +276,7 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
             return;
         m_ws->addAutostartApps(paths);
         reloadAutostart();
-    });
-    connect(buttonAutostartDelete, &QPushButton::clicked, this, [this] {
+    }, [this] {
         m_ws->deleteAutostartRows(selectedRows(tableAutostart));
         reloadAutostart();
     });

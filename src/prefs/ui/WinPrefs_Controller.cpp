@@ -328,6 +328,25 @@ QList<int> WinPrefs_Controller::selectedRows(QTableWidget *table) const
     return rows;
 }
 
+QPushButton *WinPrefs_Controller::tableButtons(QTableWidget *table, QLayout *into, std::function<void()> onAdd,
+                                               std::function<void()> onDelete)
+{
+    auto *row = new QHBoxLayout;
+    auto *add = new QPushButton(QStringLiteral("+"), table->parentWidget());
+    auto *del = new QPushButton(QStringLiteral("−"), table->parentWidget());
+    del->setEnabled(false);
+    row->addWidget(add);
+    row->addWidget(del);
+    row->addStretch();
+    if (auto *box = qobject_cast<QBoxLayout *>(into))
+        box->addLayout(row);
+    connect(add, &QPushButton::clicked, this, std::move(onAdd));
+    connect(del, &QPushButton::clicked, this, std::move(onDelete));
+    connect(table, &QTableWidget::itemSelectionChanged, this,
+            [this, table, del] { del->setEnabled(!selectedRows(table).isEmpty()); });
+    return del;
+}
+
 // Defaults of the services for the program's own run.
 namespace {
 struct PrefsServiceDefaults {

@@ -159,6 +159,9 @@ private:
     // A text field whose end of editing runs `onEnd` (answers the reason when refused).
     QLineEdit *lineEdit(const QString &name, std::function<QString(const QString &)> onEnd = {}, bool secret = false);
     QList<int> selectedRows(QTableWidget *table) const;
+    // "+" and "−" under a table; "−" only while rows are selected. Answers "−".
+    QPushButton *tableButtons(QTableWidget *table, QLayout *into, std::function<void()> onAdd,
+                              std::function<void()> onDelete);
     void windowWillClose();
     void locationStopped();
 
