@@ -344,12 +344,8 @@ bool PrefsWorkingSet::writeArchive(const QString &key, const std::vector<const p
         qWarning("Error: %s", qPrintable(error ? *error : QString()));
         return false;
     }
+    // The settings file itself is written once, at the end of Save, which reports a failure there.
     defaults().setData(key, data);
-    if (!defaults().synchronize()) {
-        if (error)
-            *error = trWs("The settings file refused the write.");
-        return false;
-    }
     return true;
 }
 

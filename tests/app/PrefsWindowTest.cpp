@@ -21,6 +21,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 #include <QTabWidget>
@@ -90,6 +91,9 @@ TEST(PrefsWindowWiring, MenuOpensAFreshWindowAndSaveReachesTheRunningProgram)
         w->udpSwitches.value(QStringLiteral("UdbN1mmRadioEnable"))->setChecked(true);
         endEdit(*w, w->udpFieldEdits.value(QStringLiteral("UdpN1mmRadioHost")), QStringLiteral("127.0.0.1"));
         endEdit(*w, w->udpFieldEdits.value(QStringLiteral("UdpN1mmRadioPort")), QString::number(listener.localPort()));
+        // The WSJT-X link with its port.
+        w->udpSwitches.value(QStringLiteral("UdbWsjtSaveQs"))->setChecked(true);
+        endEdit(*w, w->udpFieldEdits.value(QStringLiteral("UdpWjstPort")), QStringLiteral("2240"));
         w->pushSavepushed();
         EXPECT_TRUE(alerts.isEmpty());
         QCoreApplication::processEvents();
@@ -101,6 +105,8 @@ TEST(PrefsWindowWiring, MenuOpensAFreshWindowAndSaveReachesTheRunningProgram)
         EXPECT_FALSE(log->labelMySunrise->text().isEmpty());
         EXPECT_GE(clusterWindow->popSelectDxCluster(1)->findText(QStringLiteral("Local node")), 0);
         EXPECT_EQ(d.arrayForKey(QStringLiteral("QRGs")).value(7).toInt(), 3790);
+        // The radio report goes out while a radio reports a frequency.
+        platform::NotificationCenter::defaultCenter().post(notif::NewFrequencyFromTrx, 14074.0);
         QByteArray got;
         EXPECT_TRUE(test::waitUntil([&] {
             while (listener.hasPendingDatagrams()) {
@@ -120,6 +126,9 @@ TEST(PrefsWindowWiring, MenuOpensAFreshWindowAndSaveReachesTheRunningProgram)
         EXPECT_EQ(again->qrgFields.value(8)->text(), QStringLiteral("3790"));
         EXPECT_EQ(again->tableClusterAddresses->item(0, 4)->data(Qt::UserRole).toString(), QStringLiteral("node-secret"));
         EXPECT_TRUE(again->udpSwitches.value(QStringLiteral("UdbN1mmRadioEnable"))->isChecked());
+        EXPECT_TRUE(again->udpSwitches.value(QStringLiteral("UdbWsjtSaveQs"))->isChecked());
+        EXPECT_EQ(again->udpFieldEdits.value(QStringLiteral("UdpWjstPort"))->text(), QStringLiteral("2240"));
+        EXPECT_EQ(d.stringForKey(QStringLiteral("UdpWjstPort")), QStringLiteral("2240"));
         EXPECT_EQ(again->udpFieldEdits.value(QStringLiteral("UdpN1mmRadioPort"))->text(), QString::number(listener.localPort()));
         // Under a real X server the pages can be looked at.
         const QString shots = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR");
