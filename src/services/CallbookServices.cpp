@@ -7,6 +7,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include "platform/CredentialStore.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::services {
@@ -180,6 +181,25 @@ QString decodeString(const QString &text)
             clean += char(u);
     }
     return QString::fromUtf8(QByteArray::fromBase64(clean));
+}
+
+QString readCallbookSecret(const QString &name, bool base64Legacy, platform::UserDefaults &defaults,
+                           platform::CredentialStore &store)
+{
+    QString error;
+    if (auto v = store.readPassword(name, kCallbookCredentialAccount, &error); v && !v->isEmpty())
+        return *v;
+    if (!error.isEmpty())
+        qWarning("Credential store: %s", qPrintable(error));
+    if (!defaults.hasStoredValue(name))
+        return QString();
+    const QString legacy = defaults.stringForKey(name);
+    const QString value = base64Legacy ? decodeString(legacy) : legacy;
+    if (!value.isEmpty() && store.writePassword(name, kCallbookCredentialAccount, value, &error))
+        defaults.removeObject(name);
+    else if (!value.isEmpty())
+        qWarning("The callbook secret %s stays where it was: %s", qPrintable(name), qPrintable(error));
+    return value;
 }
 
 } // namespace tvk::services

@@ -12,6 +12,11 @@
 #include <atomic>
 #include <optional>
 
+namespace tvk::platform {
+class CredentialStore;
+class UserDefaults;
+} // namespace tvk::platform
+
 namespace tvk::services {
 
 // Index as the windows' service selectors pass it.
@@ -72,5 +77,11 @@ CallbookFetch fetchCallbook(const QUrl &url, int timeoutMs, const std::atomic<bo
 
 // Base64 text to UTF-8 text; characters outside the alphabet are skipped.
 QString decodeString(const QString &text);
+
+// A callbook secret from the credential store (account
+// kCallbookCredentialAccount); one that older versions left in the settings
+// (passwords Base64-encoded) is moved into the store and removed there.
+QString readCallbookSecret(const QString &name, bool base64Legacy, platform::UserDefaults &defaults,
+                           platform::CredentialStore &store);
 
 } // namespace tvk::services

@@ -21,26 +21,9 @@ namespace {
 
 QString localized(const char *text) { return QCoreApplication::translate("XML_Parser", text); }
 
-// A secret from the credential store; one that older versions left in the
-// settings (passwords Base64-encoded) is moved into the store.
 QString readSecret(const QString &name, bool base64Legacy)
 {
-    auto &store = CredentialStore::shared();
-    QString error;
-    if (auto v = store.readPassword(name, kCallbookCredentialAccount, &error); v && !v->isEmpty())
-        return *v;
-    if (!error.isEmpty())
-        qWarning("Credential store: %s", qPrintable(error));
-    auto &defaults = UserDefaults::standard();
-    if (!defaults.hasStoredValue(name))
-        return QString();
-    const QString legacy = defaults.stringForKey(name);
-    const QString value = base64Legacy ? decodeString(legacy) : legacy;
-    if (!value.isEmpty() && store.writePassword(name, kCallbookCredentialAccount, value, &error))
-        defaults.removeObject(name);
-    else if (!value.isEmpty())
-        qWarning("The callbook secret %s stays where it was: %s", qPrintable(name), qPrintable(error));
-    return value;
+    return readCallbookSecret(name, base64Legacy, UserDefaults::standard(), CredentialStore::shared());
 }
 
 QVariantMap locationValue(const common::GeoLocation &l)
