@@ -102,6 +102,11 @@ public:
     // Stores the list in one transaction. Answers how many QSOs were stored;
     // only those are queued for Club Log and passed to the station network.
     int saveAllQSOsToLog(QsoList &qsos, bool sendToLan);
+    // New QSOs (not an import) stored in one transaction, each as saveNewQSOtoLog
+    // would store it (letter rule, Club Log queue, the entity's worked/confirmed
+    // text), but nothing is posted: the caller tells the windows and the station
+    // network on the main thread. Answers the stored QSOs with their row ids.
+    QsoList saveNewQSOsQuietly(QsoList &qsos);
     bool deleteQSOs(const QsoList &qsos);
     bool deleteN1mmQso(const QString &call, const QString &sqlDateTime);
     bool updateQSO(const QsoClass &oldQso, const QsoClass &newQso);
@@ -328,6 +333,8 @@ private:
     void runOpeningSequence();
     QString credentialAccount(bool create);
     void upkeep(const QsoClass &qso);
+    // The one-transaction write of saveAllQSOsToLog and saveNewQSOsQuietly (no posts).
+    QsoList writeQsoList(QsoList &qsos, bool listRule);
 
     QString m_fixedPath;
     QString m_path;

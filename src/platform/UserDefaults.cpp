@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -70,11 +71,31 @@ QString settingsFolder()
 UserDefaults::UserDefaults(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings)) {}
 UserDefaults::~UserDefaults() { m_settings->sync(); }
 
+namespace {
+// The settings may name accounts and hold keys: only the user reads them.
+// QSettings keeps the permissions of a file it rewrites, so setting them
+// once on the file (and on a new folder) is enough.
+void keepSettingsPrivate(const QString &folder, const QString &file)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder, ownerOnly | QFileDevice::ExeOwner);
+    QFile f(file);
+    if (!f.exists() && f.open(QIODevice::WriteOnly))
+        f.close();
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (f.exists() && (f.permissions() & others))
+        QFile::setPermissions(file, ownerOnly);
+}
+} // namespace
+
 UserDefaults &UserDefaults::standard()
 {
     static UserDefaults *instance = [] {
-        QDir().mkpath(settingsFolder());
-        auto s = std::make_unique<QSettings>(settingsFolder() + QStringLiteral("/Tavrikon.conf"), QSettings::IniFormat);
+        const QString path = settingsFolder() + QStringLiteral("/Tavrikon.conf");
+        keepSettingsPrivate(settingsFolder(), path);
+        auto s = std::make_unique<QSettings>(path, QSettings::IniFormat);
         return new UserDefaults(std::move(s));
     }();
     return *instance;

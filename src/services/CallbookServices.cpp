@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "platform/UserDefaults.h"
+#include "platform/WebAddress.h"
 
 namespace tvk::services {
 
@@ -118,18 +119,7 @@ QUrl hamCallLookupUrl(const QString &user, const QString &password, const QStrin
                      {"program", kAgent}});
 }
 
-bool callbookUrlAllowed(const QUrl &url)
-{
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    const QString host = url.host();
-    const bool loopback = host == QLatin1String("127.0.0.1") || host == QLatin1String("::1")
-                          || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
-    return scheme == QLatin1String("http") && loopback;
-}
+bool callbookUrlAllowed(const QUrl &url) { return platform::isAllowedWebAddress(url); }
 
 CallbookFetch fetchCallbook(const QUrl &url, int timeoutMs, const std::atomic<bool> *cancel)
 {
@@ -142,9 +132,33 @@ CallbookFetch fetchCallbook(const QUrl &url, int timeoutMs, const std::atomic<bo
     // The address carries the password: nothing of it goes to a disk cache.
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    platform::askBeforeWebRedirects(req);
     QNetworkReply *reply = nam.get(req);
+    platform::guardWebRedirects(reply, url);
+    // The answer is read as it arrives, so an endless one never fills the memory.
+    reply->setReadBufferSize(64 * 1024);
+    QByteArray body;
+    const auto take = [&] {
+        if (result.tooLarge)
+            return;
+        const QByteArray chunk = reply->readAll();
+        if (body.size() + chunk.size() > kMaxCallbookAnswerBytes) {
+            result.tooLarge = true;
+            body.clear();
+            reply->abort();
+            return;
+        }
+        body += chunk;
+    };
     QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > kMaxCallbookAnswerBytes) {
+            result.tooLarge = true;
+            reply->abort();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer poll;
     if (cancel) {
@@ -158,12 +172,14 @@ CallbookFetch fetchCallbook(const QUrl &url, int timeoutMs, const std::atomic<bo
         loop.exec();
     result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->isOpen())
-        result.body = reply->readAll();
+        take();
     // An HTTP error page is still the service's answer; an answer cut short
-    // (closed early, time-out, cancelled) counts as no answer.
+    // (closed early, time-out, cancelled, too large) counts as no answer.
     const auto error = reply->error();
-    result.ok = result.httpStatus != 0
+    result.ok = !result.tooLarge && result.httpStatus != 0
                 && (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied);
+    if (result.ok)
+        result.body = std::move(body);
     delete reply;
     return result;
 }

@@ -1,8 +1,10 @@
 #include "app/scripting/ScriptLogbook.h"
 
-#include <QRegularExpression>
+#include <QSet>
 
 #include "adif/Adif.h"
+#include "adif/AdifScanner.h"
+#include "adif/ImportLogStore.h"
 #include "logbook/LogModel.h"
 
 namespace tvk::scripting {
@@ -26,11 +28,9 @@ QByteArray adxSince(logbook::LogModel &log, const QDateTime &moment)
 
 QStringList splitScriptAdif(const QString &text)
 {
-    static const QRegularExpression eor(QStringLiteral("<eor>"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression eoh(QStringLiteral("<eoh>"), QRegularExpression::CaseInsensitiveOption);
     QString normalised = text;
-    normalised.replace(eor, QStringLiteral("<eor>"));
-    normalised.replace(eoh, QStringLiteral("<eoh>"));
+    normalised.replace(QStringLiteral("<eor>"), QStringLiteral("<eor>"), Qt::CaseInsensitive);
+    normalised.replace(QStringLiteral("<eoh>"), QStringLiteral("<eoh>"), Qt::CaseInsensitive);
 
     const QStringList parts = normalised.split(QStringLiteral("<eoh>"));
     const QString records = parts.size() == 2 ? parts.at(1) : normalised;
@@ -40,35 +40,66 @@ QStringList splitScriptAdif(const QString &text)
     return pieces;
 }
 
+QString checkScriptAdif(const QByteArray &utf8)
+{
+    if (utf8.size() > kMaxScriptAdifBytes)
+        return QStringLiteral("saveAdif takes at most %1 bytes of text, this one has %2")
+            .arg(kMaxScriptAdifBytes)
+            .arg(utf8.size());
+    const adif::AdifScan scan = adif::scanAdifRecords(utf8, true);
+    const auto tooLong = [](qsizetype bytes) { return bytes > kMaxScriptFieldChars; };
+    for (const adif::ScannedField &f : scan.header)
+        if (tooLong(qsizetype(f.value.size())))
+            return QStringLiteral("A header field holds more than %1 characters").arg(kMaxScriptFieldChars);
+    for (const auto &piece : scan.pieces)
+        for (const adif::FieldRef &f : piece)
+            if (tooLong(qsizetype(f.valueLength)))
+                return QStringLiteral("A field holds more than %1 characters").arg(kMaxScriptFieldChars);
+    return QString();
+}
+
+namespace {
+QString scriptAdifDupeKey(const logbook::QsoClass &q)
+{
+    return q.callsign + QChar(0x1F) + q.band + QChar(0x1F) + q.mode + QChar(0x1F) + q.sqlDateTime;
+}
+} // namespace
+
 SavedAdif saveScriptAdif(const QString &text, logbook::LogModel &log, adif::Adif &reader, const QString &qslText,
                          qint64 colorCode)
 {
     SavedAdif result;
+    logbook::QsoList candidates;
     for (const QString &piece : splitScriptAdif(text)) {
         logbook::QsoClass qso = reader.makeQsoFromOneAdifRecord(piece);
         if (qso.rowid == -1) {
             ++result.unreadable;
             continue;
         }
-        if (log.checkIfDupe(qso)) {
+        candidates.append(qso);
+    }
+    // The logbook's QSOs of the text's time span are read once; a record
+    // repeated within the text is a duplicate of its first copy.
+    adif::LogModelImportStore stored(log);
+    stored.prepareDupeCheck(candidates);
+    QSet<QString> taken;
+    logbook::QsoList toStore;
+    for (logbook::QsoClass &qso : candidates) {
+        const QString key = scriptAdifDupeKey(qso);
+        if (taken.contains(key) || stored.checkIfDupe(qso)) {
             ++result.duplicates;
             continue;
         }
+        taken.insert(key);
         qso.qsl = qslText;
         if (qso.colorCode == -1)
             qso.colorCode = colorCode;
-        const qint64 answer = log.saveNewQSOtoLog(qso);
-        // 0 is the synced logbook's "stored, no row id"; -1 is a failed write
-        // even when the record carries a UUID.
-        const bool logged = answer >= 1 || (answer == 0 && !qso.uuid.isNull());
-        if (!logged) {
-            ++result.failed;
-            continue;
-        }
-        if (answer >= 1)
-            qso.rowid = answer;
-        result.logged.append(qso);
+        toStore.append(qso);
     }
+    if (toStore.isEmpty())
+        return result;
+    result.logged = log.saveNewQSOsQuietly(toStore);
+    result.failed = int(toStore.size() - result.logged.size());
     return result;
 }
 

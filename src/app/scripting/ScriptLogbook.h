@@ -28,6 +28,16 @@ QByteArray adxSince(logbook::LogModel &log, const QDateTime &moment);
 // last marker dropped. Text without any marker is one piece.
 QStringList splitScriptAdif(const QString &text);
 
+// The most ADIF text one saveAdif call takes (UTF-8 bytes): about 13,000
+// typical records. Larger exports go through the import window.
+inline constexpr qsizetype kMaxScriptAdifBytes = 8 * 1024 * 1024;
+// The most a text property or an ADIF field value of a script may hold:
+// what the logging window's typed fields take.
+inline constexpr qsizetype kMaxScriptFieldChars = 32767;
+
+// Empty when saveAdif may store the text; otherwise why not.
+QString checkScriptAdif(const QByteArray &utf8);
+
 struct SavedAdif {
     logbook::QsoList logged;  // in text order
     int unreadable = 0;
@@ -36,7 +46,8 @@ struct SavedAdif {
 };
 
 // Stores every readable record that is not a duplicate, with the paper-QSL
-// status qslText and, where the record carries none, the colour code.
+// status qslText and, where the record carries none, the colour code, in one
+// transaction. Posts nothing: the caller tells the windows (main thread).
 SavedAdif saveScriptAdif(const QString &text, logbook::LogModel &log, adif::Adif &reader, const QString &qslText,
                          qint64 colorCode);
 
