@@ -72,21 +72,28 @@ UserDefaults::UserDefaults(std::unique_ptr<QSettings> settings) : m_settings(std
 UserDefaults::~UserDefaults() { m_settings->sync(); }
 
 namespace {
+const QFileDevice::Permissions kOthersMayTouch = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                 | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                 | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
 // The settings may name accounts and hold keys: only the user reads them.
-// QSettings keeps the permissions of a file it rewrites, so setting them
-// once on the file (and on a new folder) is enough.
-void keepSettingsPrivate(const QString &folder, const QString &file)
+// QSettings keeps the permissions of a file it rewrites, so setting them on
+// the folder and the file is enough.
+void keepSettingsFolderPrivate()
 {
-    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
-        QFile::setPermissions(folder, ownerOnly | QFileDevice::ExeOwner);
+    const QString folder = settingsFolder();
+    QDir().mkpath(folder);
+    if (QFileInfo(folder).permissions() & kOthersMayTouch)
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void keepSettingsFilePrivate(const QString &file)
+{
     QFile f(file);
     if (!f.exists() && f.open(QIODevice::WriteOnly))
         f.close();
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (f.exists() && (f.permissions() & others))
-        QFile::setPermissions(file, ownerOnly);
+    if (f.exists() && (f.permissions() & kOthersMayTouch))
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 } // namespace
 
@@ -94,7 +101,8 @@ UserDefaults &UserDefaults::standard()
 {
     static UserDefaults *instance = [] {
         const QString path = settingsFolder() + QStringLiteral("/Tavrikon.conf");
-        keepSettingsPrivate(settingsFolder(), path);
+        keepSettingsFolderPrivate();
+        keepSettingsFilePrivate(path);
         auto s = std::make_unique<QSettings>(path, QSettings::IniFormat);
         return new UserDefaults(std::move(s));
     }();
@@ -109,6 +117,7 @@ std::unique_ptr<UserDefaults> UserDefaults::suite(const QString &suiteName)
     file.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
     if (file.startsWith(QLatin1Char('.')))
         file.prepend(QLatin1Char('_'));
+    keepSettingsFolderPrivate();
     const QString folder = settingsFolder() + QStringLiteral("/suites");
     QDir().mkpath(folder);
     return atPath(folder + QLatin1Char('/') + file + QStringLiteral(".conf"));

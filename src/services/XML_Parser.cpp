@@ -63,8 +63,10 @@ QString readSecret(const QString &name, bool base64Legacy, bool *tellUser)
         return *v;
     if (!error.isEmpty())
         qWarning("Credential store: %s", qPrintable(error));
-    if (auto kept = callbookSessionSecret(name))
-        return *kept;
+    // Kept for this run only where no store could take it.
+    if (!store.isAvailable())
+        if (auto kept = callbookSessionSecret(name))
+            return *kept;
     auto &defaults = UserDefaults::standard();
     if (!defaults.hasStoredValue(name))
         return QString();
