@@ -82,7 +82,7 @@ void BM_ScriptSaveAdif(benchmark::State &state)
     {
         // 20,000 QSOs of earlier times.
         logbook::LogModel log(base);
-        adif::Adif reader(QStringList(), QString());
+        adif::Adif reader{QStringList(), QString()};
         logbook::QsoList earlier;
         const QString old = scriptText(20000, -3000000);
         for (const QString &piece : old.split(QStringLiteral("<eor>")))

@@ -26,36 +26,42 @@ QByteArray adxSince(logbook::LogModel &log, const QDateTime &moment)
     return adif::Adif::makeAdxDocument(log.getQsosAfter(moment));
 }
 
-QStringList splitScriptAdif(const QString &text)
+ScriptAdifRead readScriptAdif(const QByteArray &utf8, adif::Adif &reader)
 {
-    QString normalised = text;
-    normalised.replace(QStringLiteral("<eor>"), QStringLiteral("<eor>"), Qt::CaseInsensitive);
-    normalised.replace(QStringLiteral("<eoh>"), QStringLiteral("<eoh>"), Qt::CaseInsensitive);
-
-    const QStringList parts = normalised.split(QStringLiteral("<eoh>"));
-    const QString records = parts.size() == 2 ? parts.at(1) : normalised;
-    QStringList pieces = records.split(QStringLiteral("<eor>"));
-    if (pieces.size() >= 2)
-        pieces.removeLast();
-    return pieces;
-}
-
-QString checkScriptAdif(const QByteArray &utf8)
-{
-    if (utf8.size() > kMaxScriptAdifBytes)
-        return QStringLiteral("saveAdif takes at most %1 bytes of text, this one has %2")
-            .arg(kMaxScriptAdifBytes)
-            .arg(utf8.size());
+    ScriptAdifRead read;
+    if (utf8.size() > kMaxScriptAdifBytes) {
+        read.refused = QStringLiteral("saveAdif takes at most %1 bytes of text, this one has %2")
+                           .arg(kMaxScriptAdifBytes)
+                           .arg(utf8.size());
+        return read;
+    }
+    // One scan of the whole text, as the import reads files: a marker inside
+    // a field value is part of the value, and the header ends at "<eoh>".
     const adif::AdifScan scan = adif::scanAdifRecords(utf8, true);
     const auto tooLong = [](qsizetype bytes) { return bytes > kMaxScriptFieldChars; };
     for (const adif::ScannedField &f : scan.header)
-        if (tooLong(qsizetype(f.value.size())))
-            return QStringLiteral("A header field holds more than %1 characters").arg(kMaxScriptFieldChars);
+        if (tooLong(qsizetype(f.value.size()))) {
+            read.refused = QStringLiteral("A header field holds more than %1 characters").arg(kMaxScriptFieldChars);
+            return read;
+        }
     for (const auto &piece : scan.pieces)
         for (const adif::FieldRef &f : piece)
-            if (tooLong(qsizetype(f.valueLength)))
-                return QStringLiteral("A field holds more than %1 characters").arg(kMaxScriptFieldChars);
-    return QString();
+            if (tooLong(qsizetype(f.valueLength))) {
+                read.refused = QStringLiteral("A field holds more than %1 characters").arg(kMaxScriptFieldChars);
+                return read;
+            }
+    logbook::QsoList qsos = reader.makeQsosFromScan(scan);
+    // Text after the last end-of-record is no record; a text without any
+    // end-of-record is one record.
+    if (qsos.size() >= 2 && scan.records.back().end == scan.text.size())
+        qsos.removeLast();
+    for (logbook::QsoClass &q : qsos) {
+        if (q.rowid == -1)
+            ++read.unreadable;
+        else
+            read.qsos.append(std::move(q));
+    }
+    return read;
 }
 
 namespace {
@@ -65,36 +71,34 @@ QString scriptAdifDupeKey(const logbook::QsoClass &q)
 }
 } // namespace
 
-SavedAdif saveScriptAdif(const QString &text, logbook::LogModel &log, adif::Adif &reader, const QString &qslText,
+SavedAdif saveScriptAdif(const QByteArray &utf8, logbook::LogModel &log, adif::Adif &reader, const QString &qslText,
                          qint64 colorCode)
 {
     SavedAdif result;
-    logbook::QsoList candidates;
-    for (const QString &piece : splitScriptAdif(text)) {
-        logbook::QsoClass qso = reader.makeQsoFromOneAdifRecord(piece);
-        if (qso.rowid == -1) {
-            ++result.unreadable;
-            continue;
-        }
-        candidates.append(qso);
-    }
+    ScriptAdifRead read = readScriptAdif(utf8, reader);
+    result.refused = read.refused;
+    result.unreadable = read.unreadable;
+    if (!read.refused.isEmpty() || read.qsos.isEmpty())
+        return result;
     // The logbook's QSOs of the text's time span are read once; a record
     // repeated within the text is a duplicate of its first copy.
     adif::LogModelImportStore stored(log);
-    stored.prepareDupeCheck(candidates);
+    stored.prepareDupeCheck(read.qsos);
     QSet<QString> taken;
+    taken.reserve(read.qsos.size());
     logbook::QsoList toStore;
-    for (logbook::QsoClass &qso : candidates) {
-        const QString key = scriptAdifDupeKey(qso);
+    toStore.reserve(read.qsos.size());
+    for (logbook::QsoClass &qso : read.qsos) {
+        QString key = scriptAdifDupeKey(qso);
         if (taken.contains(key) || stored.checkIfDupe(qso)) {
             ++result.duplicates;
             continue;
         }
-        taken.insert(key);
+        taken.insert(std::move(key));
         qso.qsl = qslText;
         if (qso.colorCode == -1)
             qso.colorCode = colorCode;
-        toStore.append(qso);
+        toStore.append(std::move(qso));
     }
     if (toStore.isEmpty())
         return result;

@@ -689,15 +689,14 @@ void ScriptingService::saveAdifText(const QString &text, SaveAdifDone done)
     const auto openLogbook = m_hooks.openLogbook;
     const auto makeAdif = m_hooks.makeAdif;
     m_adifQueue->async([this, text, qslText, colorCode, openLogbook, makeAdif, done] {
-        const QString refused = checkScriptAdif(text.toUtf8());
-        if (!refused.isEmpty()) {
-            QMetaObject::invokeMethod(this, [done, refused] { done(0, errors::InvalidValue, refused); },
+        const auto log = openLogbook();
+        const auto reader = makeAdif();
+        auto saved = std::make_shared<const SavedAdif>(saveScriptAdif(text.toUtf8(), *log, *reader, qslText, colorCode));
+        if (!saved->refused.isEmpty()) {
+            QMetaObject::invokeMethod(this, [done, saved] { done(0, errors::InvalidValue, saved->refused); },
                                       Qt::QueuedConnection);
             return;
         }
-        const auto log = openLogbook();
-        const auto reader = makeAdif();
-        auto saved = std::make_shared<const SavedAdif>(saveScriptAdif(text, *log, *reader, qslText, colorCode));
         QMetaObject::invokeMethod(this, [this, saved, done] {
             if (!saved->logged.isEmpty()) {
                 // Windows and the station network hear of the whole text once.

@@ -654,20 +654,32 @@ TEST_F(ScriptingBus, GdbusClientSeesTheInterfaceAndTheErrors)
     EXPECT_EQ(fills.size(), 1);
 }
 
-TEST(ScriptAdifSplit, PiecesOfScriptText)
+TEST(ScriptAdifRecords, WhichPartsOfTheTextAreRecords)
 {
     struct Case {
-        const char *text;
-        QStringList pieces;
+        QByteArray text;
+        QStringList calls;
+    };
+    // A record of this call, without its end.
+    const auto r = [](const char *call) {
+        return QByteArray("<call:4>") + call + " <qso_date:8>20240304 <time_on:4>1200 <band:3>20m <mode:2>CW ";
     };
     const QList<Case> cases = {
-        {"head<EOH>a<EOR>b<eOr>", {QStringLiteral("a"), QStringLiteral("b")}},
-        {"a<eor>b<eor>trailing", {QStringLiteral("a"), QStringLiteral("b")}},
-        {"only one record", {QStringLiteral("only one record")}},
-        {"h<eoh>x<eoh>a<eor>", {QStringLiteral("h<eoh>x<eoh>a")}},
+        {"<programid:4>Test <EOH>" + r("DL1A") + "<EOR>" + r("DL2B") + "<eOr>", {"DL1A", "DL2B"}},
+        {r("DL1A") + "<eor>" + r("DL2B") + "<eor>" + r("DL3C"), {"DL1A", "DL2B"}},  // text after the last end
+        {r("DL1A"), {"DL1A"}},                                                      // no end at all: one record
+        {r("DL1A") + "<comment:9>see <eor> <eor>", {"DL1A"}},                       // a marker inside a value
+        {"", {}},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(splitScriptAdif(QString::fromLatin1(c.text)), c.pieces) << c.text;
+    adif::Adif reader{QStringList(), QString()};
+    for (const Case &c : cases) {
+        const ScriptAdifRead read = readScriptAdif(c.text, reader);
+        QStringList calls;
+        for (const auto &q : read.qsos)
+            calls << q.callsign;
+        EXPECT_EQ(calls, c.calls) << c.text.toStdString();
+        EXPECT_TRUE(read.refused.isEmpty());
+    }
 }
 
 TEST(ScriptMoment, ParsesOnlyTheFixedForm)
