@@ -118,7 +118,7 @@ void BM_ScriptSaveAdif(benchmark::State &state)
             done = true;
         });
         while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
         state.PauseTiming();
         if (stored != kRecords || announced != kRecords || notes != 1)
@@ -129,7 +129,7 @@ void BM_ScriptSaveAdif(benchmark::State &state)
     state.counters["stored"] = stored;
     state.counters["records"] = kRecords;
 }
-BENCHMARK(BM_ScriptSaveAdif)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ScriptSaveAdif)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

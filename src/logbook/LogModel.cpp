@@ -848,11 +848,18 @@ QsoList LogModel::saveNewQSOsQuietly(QsoList &qsos)
     QsoList stored = writeQsoList(qsos, false);
     // The worked/confirmed text of each entity once, not once per QSO.
     QSet<qint64> entities;
+    QsoList oneOfEach;
     for (const QsoClass &q : std::as_const(stored))
         if (!entities.contains(std::abs(q.adif))) {
             entities.insert(std::abs(q.adif));
-            upkeep(q);
+            oneOfEach.append(q);
         }
+    if (auto dx = LogbookServices::dxInfoUpkeep()) {
+        for (const QsoClass &q : std::as_const(oneOfEach))
+            dx->updateDxInfoString(*this, q);
+    } else if (!m_isSyncLog && !oneOfEach.isEmpty()) {
+        updateDxInfoStrings(oneOfEach);
+    }
     return stored;
 }
 

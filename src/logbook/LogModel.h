@@ -167,6 +167,8 @@ public:
     void saveDxInfoStrings(const QsoList &carriers);
     void saveDxInfoStringsExtern(const QsoList &carriers);
     void updateDxInfoString(const QsoClass &qso);
+    // The same for one QSO of each of several entities, in one transaction.
+    void updateDxInfoStrings(const QsoList &entityQsos);
     void updateDxInfoStringFromExtern(const QsoClass &qso);
     void updateLotwQslInfoString(const common::OneDxSpotClass &spot, bool is60m, bool isSat);
     // Rebuilds every entity's strings in one transaction; returns at once.

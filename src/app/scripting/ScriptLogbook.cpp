@@ -55,12 +55,8 @@ ScriptAdifRead readScriptAdif(const QByteArray &utf8, adif::Adif &reader)
     // end-of-record is one record.
     if (qsos.size() >= 2 && scan.records.back().end == scan.text.size())
         qsos.removeLast();
-    for (logbook::QsoClass &q : qsos) {
-        if (q.rowid == -1)
-            ++read.unreadable;
-        else
-            read.qsos.append(std::move(q));
-    }
+    read.unreadable = int(qsos.removeIf([](const logbook::QsoClass &q) { return q.rowid == -1; }));
+    read.qsos = std::move(qsos);
     return read;
 }
 
