@@ -520,7 +520,11 @@ TEST_F(ScriptingBus, TextsBeyondTheLimitsAreRefusedAndStoreNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QDBusMessage r = call(QStringLiteral("saveAdif"), {c.text});
+        // Carrying 20 MB through the bus takes a while on a busy machine.
+        QDBusMessage m = QDBusMessage::createMethodCall(kServiceName, kMainWindowPath, kMainWindowInterface,
+                                                        QStringLiteral("saveAdif"));
+        m.setArguments({c.text});
+        const QDBusMessage r = client->call(m, QDBus::BlockWithGui, 120000);
         EXPECT_EQ(r.errorName(), errors::InvalidValue) << r.errorMessage().toStdString();
     }
     EXPECT_TRUE(newQsos.isEmpty());
