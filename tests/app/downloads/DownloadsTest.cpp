@@ -352,6 +352,28 @@ TEST_F(Downloads, FetchChecksStatusSizeTimeoutAndSignature)
     }
 }
 
+TEST_F(Downloads, RedirectsByPlainHttpStayOnTheHostTheyBeganOn)
+{
+    // Another address of this machine stands for another host.
+    test::TestHttpServer other(QHostAddress(QStringLiteral("127.0.0.2")));
+    other.answer("/list", {200, "from elsewhere"});
+    server.answer("/here", {200, "from here"});
+    server.answer("/same", {302, "", false, false, (server.base() + "/here").toUtf8()});
+    server.answer("/away", {302, "", false, false, (other.base() + "/list").toUtf8()});
+
+    downloads::DownloadRequest req;
+    req.url = QUrl(server.base() + "/same");
+    const auto same = downloads::fetch(req);
+    EXPECT_TRUE(same.ok) << same.error.toStdString();
+    EXPECT_EQ(same.body, "from here");
+
+    req.url = QUrl(server.base() + "/away");
+    const auto away = downloads::fetch(req);
+    EXPECT_FALSE(away.ok);
+    EXPECT_TRUE(away.body.isEmpty());
+    EXPECT_EQ(other.requests(), 0);
+}
+
 TEST(Fetch, RefusesPlainHttpToOtherHostsAndMissingAddresses)
 {
     for (const char *url : {"http://example.org/list.csv", "ftp://127.0.0.1/x", "", "https:///nohost"}) {
