@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config mold
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-websockets-dev qt6-multimedia-dev
   qt6-charts-dev qt6-connectivity-dev qt6-speech-dev qt6-declarative-dev qt6-svg-dev
   libqt6sql6-sqlite qt6-qpa-plugins

@@ -30,7 +30,7 @@ constexpr int kShortTimeoutMs = 15000;
 constexpr int kLongTimeoutMs = 60000;
 const QByteArray kFormType = QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8");
 
-bool isLoopbackHost(const QString &host)
+bool loopbackHost(const QString &host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
@@ -147,7 +147,7 @@ std::optional<QUrl> ClublogLogStuff::endpoint(const QString &path, QString *erro
     QUrl url(UserDefaults::standard().stringForKey(kBaseKey));
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty()
-        || !(scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host())))) {
+        || !(scheme == QLatin1String("https") || (scheme == QLatin1String("http") && loopbackHost(url.host())))) {
         *error = tr("Only https addresses are used for Club Log.");
         return std::nullopt;
     }
