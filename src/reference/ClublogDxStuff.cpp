@@ -185,6 +185,25 @@ std::vector<pugi::xml_node> listOf(const pugi::xml_document &doc, const char *li
     return out;
 }
 
+// A row the new database refuses (a broken or repeated record) is logged and
+// left out; a failure of the file itself ends the import.
+bool clublogRowFailureIsFatal(sqlite3 *db)
+{
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE: return false;
+    default: return true;
+    }
+}
+
+void clublogLogSkippedRow(const QString &failText, const QString &error)
+{
+    qWarning("%s", qPrintable(failText));
+    qWarning(" Error is:  %s", qPrintable(error));
+}
+
 } // namespace
 
 ClublogDxStuff::ClublogDxStuff()
@@ -273,19 +292,27 @@ std::optional<QByteArray> ClublogDxStuff::download(const QString &url, QString *
     return body;
 }
 
+QString ClublogDxStuff::apiKey()
+{
+    const auto stored = platform::CredentialStore::shared().readPassword(kCredentialService, kCredentialAccount);
+    if (stored && !stored->trimmed().isEmpty())
+        return stored->trimmed();
+    return platform::UserDefaults::standard().stringForKey(kApiKeySetting).trimmed();
+}
+
 ClublogDxStuff::ImportResult ClublogDxStuff::loadAndProccessXMLFile()
 {
     ImportResult result;
     sendStatus(QCoreApplication::translate("ClublogDxStuff", "Loading xml data..."));
-    const auto key = platform::CredentialStore::shared().readPassword(kCredentialService, kCredentialAccount);
-    if (!key || key->trimmed().isEmpty()) {
+    const QString key = apiKey();
+    if (key.isEmpty()) {
         result.error = QCoreApplication::translate("ClublogDxStuff", "No Club Log API key is set.");
         sendError(result.error);
         return result;
     }
     QUrl url(platform::UserDefaults::standard().stringForKey(kCtyUrlKey));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("api"), key->trimmed());
+    query.addQueryItem(QStringLiteral("api"), key);
     url.setQuery(query);
     QString error;
     const auto body = download(url.toString(), &error);
@@ -440,8 +467,11 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                 ent.null(12);
                 ent.null(13);
             }
-            if (!ent.run(&err))
-                return abandon(QStringLiteral("DB Error while adding DXCCs to ClublogDXCC.db! Error is:  %1").arg(err));
+            if (!ent.run(&err)) {
+                if (clublogRowFailureIsFatal(w.db))
+                    return abandon(QStringLiteral("DB Error while adding DXCCs to ClublogDXCC.db! Error is:  %1").arg(err));
+                clublogLogSkippedRow(QStringLiteral("DB Error while adding DXCCs to ClublogDXCC.db!"), err);
+            }
         }
         result.entities = static_cast<qint64>(entities.size());
 
@@ -469,14 +499,19 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                     ins.text(8, continentOf(f.value("cont")));
                     return ins.run(&err);
                 };
-                if (!insertOne(call)) {
-                    err = failText + QStringLiteral(" Error is:  ") + err;
+                const auto failed = [&](const QString &text) {
+                    if (clublogRowFailureIsFatal(w.db)) {
+                        err = text + QStringLiteral(" Error is:  ") + err;
+                        return true;
+                    }
+                    clublogLogSkippedRow(text, err);
                     return false;
-                }
-                if (upper && call == QLatin1String("DD") && adif == 230 && !insertOne(QStringLiteral("DE"))) {
-                    err = QStringLiteral("DB Error while adding Prefix DE to ClublogDXCC.db! Error is:  ") + err;
+                };
+                if (!insertOne(call) && failed(failText))
                     return false;
-                }
+                if (upper && call == QLatin1String("DD") && adif == 230 && !insertOne(QStringLiteral("DE")) &&
+                    failed(QStringLiteral("DB Error while adding Prefix DE to ClublogDXCC.db!")))
+                    return false;
             }
             return true;
         };
@@ -503,8 +538,14 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                 ins.text(1, f.value("call"));
                 ins.text(2, isoToSql(f.value("start"), kOpenStart));
                 ins.text(3, isoToSql(f.value("end"), kOpenEnd));
-                if (!ins.ok() || !ins.run(&err))
-                    return abandon(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db! Error is:  %1").arg(err));
+                if (!ins.ok())
+                    return abandon(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db! Error is:  %1")
+                                       .arg(QString::fromUtf8(sqlite3_errmsg(w.db))));
+                if (!ins.run(&err)) {
+                    if (clublogRowFailureIsFatal(w.db))
+                        return abandon(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db! Error is:  %1").arg(err));
+                    clublogLogSkippedRow(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db!"), err);
+                }
             }
         }
         result.invalid = static_cast<qint64>(invalids.size());
@@ -517,8 +558,14 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                 ins.text(2, isoToSql(f.value("start"), kOpenStart));
                 ins.text(3, isoToSql(f.value("end"), kOpenEnd));
                 ins.integer(4, f.value("zone").toLongLong());
-                if (!ins.ok() || !ins.run(&err))
-                    return abandon(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db! Error is:  %1").arg(err));
+                if (!ins.ok())
+                    return abandon(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db! Error is:  %1")
+                                       .arg(QString::fromUtf8(sqlite3_errmsg(w.db))));
+                if (!ins.run(&err)) {
+                    if (clublogRowFailureIsFatal(w.db))
+                        return abandon(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db! Error is:  %1").arg(err));
+                    clublogLogSkippedRow(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db!"), err);
+                }
             }
         }
         result.cqz = static_cast<qint64>(zones.size());

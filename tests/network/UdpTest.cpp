@@ -511,3 +511,49 @@ TEST_F(UdpTest, GoingAwayWithWorkQueued)
     settle();
     SUCCEED();
 }
+
+TEST_F(UdpTest, TargetsGivenByNameAreLookedUpOnceAndAnUnknownNameSaysSoOnce)
+{
+    // A real lookup of the local name first (the hosts file answers it).
+    settings.set("UdpN1mmSpotHost", "localhost");
+    enable({"UdbN1mmSpotEnable"});
+    start();
+    common::OneDxSpotClass s;
+    s.dxCall = "DL1ABC";
+    s.band = "20m";
+    s.qrg = 14025.0;
+    s.mode = "CW";
+    s.xMode = 1;
+    post(notif::NewDxSpot, QVariant::fromValue(s));
+    ASSERT_TRUE(spot.waitFor(1, 10000));
+    udp.reset();
+
+    QStringList asked;
+    using Done = std::function<void(const QList<QHostAddress> &, const QString &)>;
+    Udp::setHostLookupForTesting([&](QObject *context, const QString &name, Done done) {
+        asked << name;
+        QMetaObject::invokeMethod(
+            context,
+            [name, done] {
+                if (name == "shack-pc.lan")
+                    done({QHostAddress("::1"), QHostAddress(QHostAddress::LocalHost)}, QString());
+                else
+                    done({}, "Host not found");
+            },
+            Qt::QueuedConnection);
+    });
+    settings.set("UdpN1mmSpotHost", "Shack-PC.lan");
+    settings.set("UdpFldigiHost", "nowhere.invalid");
+    enable({"UdbN1mmSpotEnable", "UdbFldigiEnable"});
+    start();
+    for (int i = 0; i < 3; ++i) {
+        post(notif::NewDxSpot, QVariant::fromValue(s));
+        flush();
+    }
+    ASSERT_TRUE(spot.waitFor(4));  // one before, three now: nothing waiting for the name is lost
+    EXPECT_EQ(asked.count("shack-pc.lan"), 1);  // answered from what was found
+    EXPECT_TRUE(fldigi.received.isEmpty());
+    const QString line = "[Fldigi UDP Broadcast] Can't resolve the host 'nowhere.invalid': Host not found\n";
+    EXPECT_EQ(status.texts().count(line), 1) << status.texts().join("|").toStdString();
+    Udp::setHostLookupForTesting({});
+}

@@ -193,6 +193,16 @@ TEST_F(Import, DownloadUsesTheKeyFromTheCredentialStore)
     DXCCModel m;
     EXPECT_EQ(m.getDXCC("7Q7AB").adif, 440);
     store.deletePassword(ClublogDxStuff::kCredentialService, ClublogDxStuff::kCredentialAccount);
+
+    // The Club Log client's other place for the key, the setting, serves the import too.
+    EXPECT_EQ(ClublogDxStuff::kCredentialAccount, QStringLiteral("ApiKey"));
+    defaults.setString(QStringLiteral("ClublogApiKey"), QStringLiteral(" fedcba9876543210fedcba9876543210fedcba98 "));
+    OneBodyServer again(gzip(x.xml()));
+    defaults.setString(ClublogDxStuff::kCtyUrlKey, again.url("/cty.php"));
+    const auto viaSetting = importer.loadAndProccessXMLFile();
+    EXPECT_TRUE(viaSetting.ok) << viaSetting.error.toStdString();
+    EXPECT_TRUE(again.m_request.startsWith("GET /cty.php?api=fedcba9876543210fedcba9876543210fedcba98 "));
+    defaults.removeObject(QStringLiteral("ClublogApiKey"));
     defaults.removeObject(ClublogDxStuff::kCtyUrlKey);
 }
 
