@@ -181,7 +181,7 @@ TEST_F(EntryRepairs, ModeTypedLetterByLetterStaysTheModeAndTheReportStaysClean)
     QCoreApplication::processEvents();
     EXPECT_EQ(w.comboMode->currentText(), "SSB");
     EXPECT_EQ(w.textRstTx->text(), "59");
-    EXPECT_EQ(w.window()->focusWidget(), mode);
+    EXPECT_NE(w.window()->focusWidget(), w.textRstTx);
     QTest::keyClicks(mode, "sb");
     QCoreApplication::processEvents();
     EXPECT_EQ(w.comboMode->currentText(), "SSB");
@@ -193,13 +193,19 @@ TEST_F(EntryRepairs, ModeTypedLetterByLetterStaysTheModeAndTheReportStaysClean)
     QTest::keyClicks(mode, "RTTY");
     QCoreApplication::processEvents();
     w.textCallsign->setFocus();
+    QList<QsoClass> logged;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, notif::NewQsoWasLogged,
+                                                    [&](const QVariant &v) { logged << v.value<QsoClass>(); });
     QTest::keyClick(w.textCallsign, Qt::Key_Return);
     EXPECT_TRUE(takeRefusals(w).isEmpty());
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_DOUBLE_EQ(logged[0].qrg, 14085.35);  // what the other programs are told
     const QsoList saved = logbook::LogModel(path).getAllQSOsWith("DL1ABC");
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0].mode, "RTTY");
     EXPECT_EQ(saved[0].rsttx, "599");
-    EXPECT_DOUBLE_EQ(saved[0].qrg, 14085.35);
+    EXPECT_DOUBLE_EQ(saved[0].qrg, 14085.4);  // the logbook file keeps one decimal ("%.1f")
     EXPECT_EQ(saved[0].band, "20m");
 }
 

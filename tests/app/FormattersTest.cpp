@@ -109,7 +109,7 @@ TEST(FormatterMode, LettersThatGoOnSpellingTheModeKeepIt)
         {"SSB", "SSBB", 2, "SSB", 3, true},
         {"PSK31", "PSK331", 3, "PSK31", 4, false}, // a digit goes on spelling too
         {"RTTY", "RxTTY", 1, nullptr, -1, false}, // a letter of no mode: refused
-        {"USB", "UsSB", 1, nullptr, -1, false},   // only completed modes go on
+        {"USB", "UsSB", 1, "SSB", 1, false},      // only completed modes go on: "s" is a new mode
     };
     for (const auto &c : cases) {
         const auto r = FormatterMode::isPartialStringValid(c.proposed, c.original, c.selectionStart);
