@@ -403,6 +403,13 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
         if (!w.db)
             return abandon(QStringLiteral("Failed to open ClublogDXCC.db: %1").arg(w.rc));
         QString err;
+        // A refused row is logged and skipped; a failure of the file itself gives the abandon text.
+        const auto refusedRow = [&](const QString &failText) -> std::optional<QString> {
+            if (clublogRowFailureIsFatal(w.db))
+                return failText + QStringLiteral(" Error is:  ") + err;
+            clublogLogSkippedRow(failText, err);
+            return std::nullopt;
+        };
         {
             Insert date(w.db, "INSERT OR REPLACE INTO prefs (entry, value) VALUES ('LastUpdate', ?)");
             const QString when = isoToSql(QString::fromUtf8(root.attribute("date").value()), QString());
@@ -468,9 +475,8 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                 ent.null(13);
             }
             if (!ent.run(&err)) {
-                if (clublogRowFailureIsFatal(w.db))
-                    return abandon(QStringLiteral("DB Error while adding DXCCs to ClublogDXCC.db! Error is:  %1").arg(err));
-                clublogLogSkippedRow(QStringLiteral("DB Error while adding DXCCs to ClublogDXCC.db!"), err);
+                if (auto fatal = refusedRow(QStringLiteral("DB Error while adding DXCCs to ClublogDXCC.db!")))
+                    return abandon(*fatal);
             }
         }
         result.entities = static_cast<qint64>(entities.size());
@@ -500,12 +506,10 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                     return ins.run(&err);
                 };
                 const auto failed = [&](const QString &text) {
-                    if (clublogRowFailureIsFatal(w.db)) {
-                        err = text + QStringLiteral(" Error is:  ") + err;
-                        return true;
-                    }
-                    clublogLogSkippedRow(text, err);
-                    return false;
+                    const auto fatal = refusedRow(text);
+                    if (fatal)
+                        err = *fatal;
+                    return fatal.has_value();
                 };
                 if (!insertOne(call) && failed(failText))
                     return false;
@@ -542,9 +546,8 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                     return abandon(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db! Error is:  %1")
                                        .arg(QString::fromUtf8(sqlite3_errmsg(w.db))));
                 if (!ins.run(&err)) {
-                    if (clublogRowFailureIsFatal(w.db))
-                        return abandon(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db! Error is:  %1").arg(err));
-                    clublogLogSkippedRow(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db!"), err);
+                    if (auto fatal = refusedRow(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db!")))
+                        return abandon(*fatal);
                 }
             }
         }
@@ -562,9 +565,8 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                     return abandon(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db! Error is:  %1")
                                        .arg(QString::fromUtf8(sqlite3_errmsg(w.db))));
                 if (!ins.run(&err)) {
-                    if (clublogRowFailureIsFatal(w.db))
-                        return abandon(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db! Error is:  %1").arg(err));
-                    clublogLogSkippedRow(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db!"), err);
+                    if (auto fatal = refusedRow(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db!")))
+                        return abandon(*fatal);
                 }
             }
         }

@@ -261,6 +261,19 @@ TEST(StartupChecks, MigrationsRunOnceAndSetTheirFlags)
     test::clearDefaults();
 }
 
+// The message box on screen, once one shows.
+static QPointer<QMessageBox> startupShownMessageBox()
+{
+    QPointer<QMessageBox> box;
+    test::waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                box = b;
+        return box != nullptr;
+    });
+    return box;
+}
+
 TEST_F(StartupFixture, TheAgeAlertsEscapeTakesEachAlertsOwnButton)
 {
     AppDelegate &del = make();
@@ -277,13 +290,8 @@ TEST_F(StartupFixture, TheAgeAlertsEscapeTakesEachAlertsOwnButton)
     for (const auto &c : cases) {
         journal().clear();
         del.showCountryDataAlert(c.kind);
-        QPointer<QMessageBox> box;
-        ASSERT_TRUE(test::waitUntil([&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
-                    box = b;
-            return box != nullptr;
-        }));
+        QPointer<QMessageBox> box = startupShownMessageBox();
+        ASSERT_TRUE(box);
         ASSERT_NE(box->escapeButton(), nullptr);
         EXPECT_EQ(box->escapeButton()->text(), c.escape);
         QTest::keyClick(box, Qt::Key_Escape);
@@ -297,13 +305,8 @@ TEST_F(StartupFixture, TheAgeAlertsEscapeTakesEachAlertsOwnButton)
     // The buttons themselves still do what they say.
     journal().clear();
     del.showCountryDataAlert(app::CountryDataAlert::Outdated);
-    QPointer<QMessageBox> box;
-    ASSERT_TRUE(test::waitUntil([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
-                box = b;
-        return box != nullptr;
-    }));
+    QPointer<QMessageBox> box = startupShownMessageBox();
+    ASSERT_TRUE(box);
     for (QAbstractButton *b : box->buttons())
         if (b->text() == "Download DXCC database now")
             b->click();

@@ -85,6 +85,17 @@ protected:
         return q;
     }
     static QVariant list(const logbook::QsoList &l) { return QVariant::fromValue(l); }
+    // A CW spot on 14025 kHz.
+    static common::OneDxSpotClass cwSpot(const QString &call)
+    {
+        common::OneDxSpotClass s;
+        s.dxCall = call;
+        s.band = "20m";
+        s.qrg = 14025.0;
+        s.mode = "CW";
+        s.xMode = 1;
+        return s;
+    }
 
     std::unique_ptr<test::TcpPeer> connectPeer()
     {
@@ -278,12 +289,7 @@ TEST_F(UdpTest, SpotsGoOutAsDatagramAndReport)
     }
     enable({"UdbN1mmSpotEnable", "UdbFldigiEnable"});
     start();
-    common::OneDxSpotClass s;
-    s.dxCall = "DL1ABC.";
-    s.band = "20m";
-    s.qrg = 14025.0;
-    s.mode = "CW";
-    s.xMode = 1;
+    common::OneDxSpotClass s = cwSpot("DL1ABC.");
     s.dxCountry = "Fed. Rep. of Germany";
     s.note = "tnx";
     s.stnWkdB4 = true;
@@ -518,12 +524,7 @@ TEST_F(UdpTest, TargetsGivenByNameAreLookedUpOnceAndAnUnknownNameSaysSoOnce)
     settings.set("UdpN1mmSpotHost", "localhost");
     enable({"UdbN1mmSpotEnable"});
     start();
-    common::OneDxSpotClass s;
-    s.dxCall = "DL1ABC";
-    s.band = "20m";
-    s.qrg = 14025.0;
-    s.mode = "CW";
-    s.xMode = 1;
+    const common::OneDxSpotClass s = cwSpot("DL1ABC");
     post(notif::NewDxSpot, QVariant::fromValue(s));
     ASSERT_TRUE(spot.waitFor(1, 10000));
     udp.reset();

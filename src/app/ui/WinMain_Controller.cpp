@@ -2077,33 +2077,20 @@ void WinMain_Controller::loadLogData(const std::optional<QsoClass> &changed)
 
 void WinMain_Controller::loadLastQsosInBackground()
 {
-    // A logbook object of its own on the worker: the window may replace its
-    // logbook object meanwhile, and the answer must never wait for the main
-    // thread while that one is being torn down. Only the latest load counts.
-    static platform::ConcurrentQueue queue(QStringLiteral("logTableQueue"), 1);
-    const QString path = m_log ? m_log->logFilePath() : QString();
-    const int choice = popNumberOfQs->currentIndex();
+    // The logbook answers on the main thread without ever waiting for it, and
+    // only while this window lives. Only the latest load counts.
     const quint64 generation = ++m_loadGeneration;
     m_loadPending = true;
-    QPointer<WinMain_Controller> self(this);
-    queue.async([self, path, choice, generation] {
-        QsoList list;
-        if (!path.isEmpty()) {
-            logbook::LogModel model(path);
-            list = model.getlastQSOs(choice);
-        }
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app)
-            return;  // the program is ending
-        QMetaObject::invokeMethod(
-            app,
-            [self, generation, list] {
-                if (self && self->m_loadGeneration == generation) {
-                    self->m_loadPending = false;
-                    self->getLogFinished(list);
-                }
-            },
-            Qt::QueuedConnection);
+    if (!m_log) {
+        m_loadPending = false;
+        getLogFinished({});
+        return;
+    }
+    m_log->getLastQsInBg(popNumberOfQs->currentIndex(), this, [this, generation](const QsoList &list) {
+        if (m_loadGeneration != generation)
+            return;
+        m_loadPending = false;
+        getLogFinished(list);
     });
 }
 
