@@ -261,13 +261,15 @@ TEST(StartupChecks, MigrationsRunOnceAndSetTheirFlags)
     test::clearDefaults();
 }
 
-// The message box on screen, once one shows.
+// The country-data alert on screen, once it shows (the window may show its
+// own sheet beside it: no logbook is open here).
 static QPointer<QMessageBox> startupShownMessageBox()
 {
     QPointer<QMessageBox> box;
     test::waitUntil([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(w);
+                b && b->isVisible() && b->text().startsWith("Your Club Log DXCC database"))
                 box = b;
         return box != nullptr;
     });
