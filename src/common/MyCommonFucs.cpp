@@ -283,8 +283,9 @@ qint64 MyCommonFucs::getDistanceInPointsFromLoc0(const QString &loc0, const QStr
     const double rad = kPi / 180.0;
     const double lat1 = getLatFrom8(loc0) * rad, lon1 = getLonFrom8(loc0) * rad;
     const double lat2 = getLatFrom8(loc1) * rad, lon2 = getLonFrom8(loc1) * rad;
-    const double d = std::acos(std::sin(lat1) * std::sin(lat2) + std::cos(lon2 - lon1) * std::cos(lat1) * std::cos(lat2))
-        * 111.2 * 180.0 / kPi;
+    // Rounding can push the cosine just past 1 (equal locators) or -1 (antipodes).
+    const double c = std::sin(lat1) * std::sin(lat2) + std::cos(lon2 - lon1) * std::cos(lat1) * std::cos(lat2);
+    const double d = std::acos(std::clamp(c, -1.0, 1.0)) * 111.2 * 180.0 / kPi;
     if (!std::isfinite(d))
         return 0;
     return qint64(std::floor(d)) + 1;

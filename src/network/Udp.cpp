@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHostInfo>
 #include <QNetworkDatagram>
+#include <QStringDecoder>
 #include <QUdpSocket>
 
 #include <cmath>

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTimeZone>
 
 #include <chrono>
 #include <ctime>
@@ -544,12 +545,30 @@ TEST_F(LogAnswersTest, MatchingOutsideRecords)
 
     EXPECT_GT(log->getIdOrUuidFromQso(rec("W1AXC", "20m", "CW", "2025-03-03 10:00:00")).rowid, 0);
     EXPECT_EQ(log->getIdOrUuidFromQso(rec("W1AXC", "20m", "SSB", "2025-03-03 10:00:00")).rowid, -2);
-    EXPECT_TRUE(log->checkIfDupe(rec("W1AXC", "20m", "CW", "2025-03-03 10:00:00")));
-    EXPECT_FALSE(log->checkIfDupe(rec("W1AXC", "20m", "CW", "2025-03-03 10:00:01")));
-    EXPECT_FALSE(log->checkIfDupe(rec("*", "20m", "CW", "2025-03-03 10:00:00")));
+    // A duplicate has the call, the second, the band and the mode of a logged QSO.
+    struct DupeCase {
+        const char *call, *band, *mode, *when;
+        bool dupe;
+    } dupeCases[] = {
+        {"W1AXC", "20m", "CW", "2025-03-03 10:00:00", true},
+        {"W1AXC", "20m", "CW", "2025-03-03 10:00:01", false},
+        {"*", "20m", "CW", "2025-03-03 10:00:00", false},
+        {"W1AXC", "20m", "SSB", "2025-03-03 10:00:00", false},
+        {"W1AXC", "40m", "CW", "2025-03-03 10:00:00", false},
+    };
+    for (const auto &c : dupeCases)
+        EXPECT_EQ(log->checkIfDupe(rec(c.call, c.band, c.mode, c.when)), c.dupe)
+            << c.call << " " << c.band << " " << c.mode << " " << c.when;
+    // The same call and second in another mode or on another band joins no group.
+    QsoList neighbours{make({"DUP1", "20m", "SSB", 291, "", "", "2025-04-04 10:00:00"}),
+                       make({"DUP1", "40m", "CW", 291, "", "", "2025-04-04 10:00:00"})};
+    ASSERT_EQ(log->saveAllQSOsToLog(neighbours, false), 2);
     const auto dupes = log->getAllDupeQsos();
     ASSERT_EQ(dupes.size(), 2);  // 1 s apart is no dupe in the file store
     EXPECT_EQ(dupes[0].callsign, u"DUP1");
+    EXPECT_EQ(dupes[1].callsign, u"DUP1");
+    for (const auto &d : dupes)
+        EXPECT_TRUE(d.band == u"20m" && d.mode == u"CW") << d.band.toStdString() << " " << d.mode.toStdString();
     EXPECT_EQ(log->getQsosFromTimeSlot(rec("X", "", "", "2025-03-03 10:05:00").dateTime).size(), 1);
 }
 

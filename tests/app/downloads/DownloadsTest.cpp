@@ -2,6 +2,7 @@
 // install, bad ones are refused with the old data left as it was.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
