@@ -15,6 +15,7 @@ PACKAGES=(
   libplist-utils
   python3 xvfb dbus libglib2.0-bin tzdata
   gstreamer1.0-plugins-good gstreamer1.0-libav xplanet-images
+  xdotool imagemagick  # trying the program under Xvfb: keystrokes and screenshots
 )
 
 missing=()

@@ -22,6 +22,7 @@
 #include "network/Udp.h"
 #include "platform/AppFolder.h"
 #include "prefs/ui/WinPrefs_Controller.h"
+#include "platform/Queues.h"
 #include "services/CallbookUserLists.h"
 #include "cluster/ActivityMap.h"
 #include "qsoedit/ui/SearchWindowServices.h"
@@ -115,6 +116,24 @@ public:
         box.setInformativeText(alert.informative);
         box.exec();
     }
+};
+
+// Hands the country-file import's reports to the logging window while it exists.
+class CountryImportToLoggingWindow : public reference::ClublogDelegate {
+public:
+    void clublogStatus(const QString &text) override
+    {
+        if (window)
+            window->clublogStatus(text);
+    }
+    void clublogError(const QString &text) override
+    {
+        platform::runOnMain([w = window, text] {
+            if (w)
+                w->clublogError(text);
+        });
+    }
+    QPointer<WinMain_Controller> window;
 };
 
 QWidget *parentWindow() { return QApplication::activeWindow(); }
@@ -396,12 +415,20 @@ void installAreaWindows(AppDelegate &d)
     // Downloads: one service for the whole run.
     static DialogDownloadReporter reporter;
     static downloads::UserListDownloads service(&reporter);
-    d.registerAction(QStringLiteral("menuLoadAllData"), [](quint64) { service.menuLoadAllData(nullptr); });
+    // The country import reports to the logging window (status field and alerts).
+    static CountryImportToLoggingWindow countryReporter;
+    d.registerAction(QStringLiteral("menuLoadAllData"), [&d](quint64) {
+        countryReporter.window = loggingWindow(d);
+        service.menuLoadAllData(&countryReporter);
+    });
     d.registerAction(QStringLiteral("menuLoadDataLotwUsers"), [](quint64) { service.menuLoadDataLotwUsers(); });
     d.registerAction(QStringLiteral("menuLoadDataEqslUsers"), [](quint64) { service.menuLoadDataEqslUsers(); });
     d.registerAction(QStringLiteral("menuLoadDataAllEqslUsers"),
                      [](quint64) { service.menuLoadDataAllEqslUsers(); });
-    d.registerAction(QStringLiteral("menuLoadDataDxcc"), [](quint64) { service.menuLoadDataDxcc(nullptr); });
+    d.registerAction(QStringLiteral("menuLoadDataDxcc"), [&d](quint64) {
+        countryReporter.window = loggingWindow(d);
+        service.menuLoadDataDxcc(&countryReporter);
+    });
     d.registerAction(QStringLiteral("menuLoadDataSCP"), [](quint64) { service.menuLoadDataSCP(); });
     d.registerAction(QStringLiteral("menuLoadDataClJson"), [](quint64) { service.menuLoadDataClJson(); });
     d.registerAction(QStringLiteral("menuLoadDataMasterScp"), [](quint64) { service.menuLoadDataMasterScp(); });

@@ -149,26 +149,4 @@ bool createLogbookFromTemplate(const QString &path, QString *error)
     return true;
 }
 
-QString ensureDefaultLogbook(platform::UserDefaults &defaults, const QString &documentsDir)
-{
-    if (defaults.boolForKey(kUseSyncedKey) || !defaults.stringForKey(kLogFileKey).isEmpty() || documentsDir.isEmpty())
-        return QString();
-    if (!QDir().mkpath(documentsDir))
-        return QString();
-    const QString path = QDir(documentsDir).absoluteFilePath(kDefaultLogbookName);
-    if (QFileInfo::exists(path)) {
-        if (!logbook::LogbookFile::checkIfLogFile(path))
-            return QString();
-    } else {
-        QString error;
-        if (!createLogbookFromTemplate(path, &error)) {
-            qWarning("Can't create the default logbook: %s", qPrintable(error));
-            return QString();
-        }
-    }
-    defaults.setString(kLogFileKey, path);
-    defaults.synchronize();
-    return path;
-}
-
 } // namespace tvk::app

@@ -241,7 +241,8 @@ public:
 
     // ----- station history -----
     QsoList getlastQSOs(int choice);
-    // The list arrives on the main thread, only while receiver lives.
+    // The list arrives on the main thread, only while receiver lives. Returns
+    // at once; the job keeps nothing of this object, which may go first.
     void getLastQsInBg(int choice, QObject *receiver, std::function<void(const QsoList &)> getLogFinished);
     QsoClass getInfoForStation(const QString &call);
     QString makeCallsignInfoString(const QString &call);
@@ -356,8 +357,6 @@ private:
     quint64 m_answerGeneration = 0;
     QHash<QString, QVariant> m_answers;
     QHash<qint64, QString> m_dxStrings;  // stored DX info strings by key, same lifetime
-    // Last, so that its pending jobs finish while the rest still exists.
-    std::unique_ptr<platform::SerialQueue> m_testQueue;
 };
 
 // Row of a logbook statement to a record (the reader's column rules).

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/CredentialStore.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/CountryIndex.h"
@@ -180,6 +181,25 @@ std::vector<pugi::xml_node> listOf(const pugi::xml_document &doc, const char *li
     return out;
 }
 
+// A row the new database refuses (a broken or repeated record) is logged and
+// left out; a failure of the file itself ends the import.
+bool clublogRowFailureIsFatal(sqlite3 *db)
+{
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE: return false;
+    default: return true;
+    }
+}
+
+void clublogLogSkippedRow(const QString &failText, const QString &error)
+{
+    qWarning("%s", qPrintable(failText));
+    qWarning(" Error is:  %s", qPrintable(error));
+}
+
 } // namespace
 
 ClublogDxStuff::ClublogDxStuff()
@@ -245,6 +265,14 @@ std::optional<QByteArray> ClublogDxStuff::gunzip(const QByteArray &data, QString
         return fail(rc == Z_BUF_ERROR ? QStringLiteral("gzip data cut short")
                                       : QStringLiteral("damaged gzip data (%1)").arg(rc));
     return out;
+}
+
+QString ClublogDxStuff::apiKey()
+{
+    const auto stored = platform::CredentialStore::shared().readPassword(kCredentialService, kCredentialAccount);
+    if (stored && !stored->trimmed().isEmpty())
+        return stored->trimmed();
+    return platform::UserDefaults::standard().stringForKey(kApiKeySetting).trimmed();
 }
 
 ClublogDxStuff::ImportResult ClublogDxStuff::importCountryFile(const QByteArray &body)
@@ -324,6 +352,13 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
         if (!w.db)
             return abandon(QStringLiteral("Failed to open ClublogDXCC.db: %1").arg(w.rc));
         QString err;
+        // A refused row is logged and skipped; a failure of the file itself gives the abandon text.
+        const auto refusedRow = [&](const QString &failText) -> std::optional<QString> {
+            if (clublogRowFailureIsFatal(w.db))
+                return failText + QStringLiteral(" Error is:  ") + err;
+            clublogLogSkippedRow(failText, err);
+            return std::nullopt;
+        };
         {
             Insert date(w.db, "INSERT OR REPLACE INTO prefs (entry, value) VALUES ('LastUpdate', ?)");
             const QString when = isoToSql(QString::fromUtf8(root.attribute("date").value()), QString());
@@ -388,8 +423,10 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                 ent.null(12);
                 ent.null(13);
             }
-            if (!ent.run(&err))
-                return abandon(QStringLiteral("DB Error while adding DXCCs to ClublogDXCC.db! Error is:  %1").arg(err));
+            if (!ent.run(&err)) {
+                if (auto fatal = refusedRow(QStringLiteral("DB Error while adding DXCCs to ClublogDXCC.db!")))
+                    return abandon(*fatal);
+            }
         }
         result.entities = static_cast<qint64>(entities.size());
 
@@ -417,14 +454,17 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                     ins.text(8, continentOf(f.value("cont")));
                     return ins.run(&err);
                 };
-                if (!insertOne(call)) {
-                    err = failText + QStringLiteral(" Error is:  ") + err;
+                const auto failed = [&](const QString &text) {
+                    const auto fatal = refusedRow(text);
+                    if (fatal)
+                        err = *fatal;
+                    return fatal.has_value();
+                };
+                if (!insertOne(call) && failed(failText))
                     return false;
-                }
-                if (upper && call == QLatin1String("DD") && adif == 230 && !insertOne(QStringLiteral("DE"))) {
-                    err = QStringLiteral("DB Error while adding Prefix DE to ClublogDXCC.db! Error is:  ") + err;
+                if (upper && call == QLatin1String("DD") && adif == 230 && !insertOne(QStringLiteral("DE")) &&
+                    failed(QStringLiteral("DB Error while adding Prefix DE to ClublogDXCC.db!")))
                     return false;
-                }
             }
             return true;
         };
@@ -451,8 +491,13 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                 ins.text(1, f.value("call"));
                 ins.text(2, isoToSql(f.value("start"), kOpenStart));
                 ins.text(3, isoToSql(f.value("end"), kOpenEnd));
-                if (!ins.ok() || !ins.run(&err))
-                    return abandon(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db! Error is:  %1").arg(err));
+                if (!ins.ok())
+                    return abandon(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db! Error is:  %1")
+                                       .arg(QString::fromUtf8(sqlite3_errmsg(w.db))));
+                if (!ins.run(&err)) {
+                    if (auto fatal = refusedRow(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db!")))
+                        return abandon(*fatal);
+                }
             }
         }
         result.invalid = static_cast<qint64>(invalids.size());
@@ -465,8 +510,13 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                 ins.text(2, isoToSql(f.value("start"), kOpenStart));
                 ins.text(3, isoToSql(f.value("end"), kOpenEnd));
                 ins.integer(4, f.value("zone").toLongLong());
-                if (!ins.ok() || !ins.run(&err))
-                    return abandon(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db! Error is:  %1").arg(err));
+                if (!ins.ok())
+                    return abandon(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db! Error is:  %1")
+                                       .arg(QString::fromUtf8(sqlite3_errmsg(w.db))));
+                if (!ins.run(&err)) {
+                    if (auto fatal = refusedRow(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db!")))
+                        return abandon(*fatal);
+                }
             }
         }
         result.cqz = static_cast<qint64>(zones.size());

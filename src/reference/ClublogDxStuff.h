@@ -22,11 +22,15 @@ public:
 
 class ClublogDxStuff {
 public:
-    // Settings: where the files come from. The API key lives in the credential store.
+    // Settings: where the files come from. The application key is the one the
+    // Club Log client uses: the credential entry, else the setting.
     static inline const QString kCtyUrlKey = QStringLiteral("ClublogCtyUrl");
     static inline const QString kScpUrlKey = QStringLiteral("ClublogScpUrl");
     static inline const QString kCredentialService = QStringLiteral("ClubLog");
-    static inline const QString kCredentialAccount = QStringLiteral("apikey");
+    static inline const QString kCredentialAccount = QStringLiteral("ApiKey");
+    static inline const QString kApiKeySetting = QStringLiteral("ClublogApiKey");
+    // The key, trimmed; empty when none is set anywhere.
+    static QString apiKey();
 
     struct ImportResult {
         bool ok = false;

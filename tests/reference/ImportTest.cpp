@@ -9,6 +9,8 @@
 #include "CountryFixture.h"
 #include "reference/ClublogDxStuff.h"
 #include "reference/DXCCModel.h"
+#include "platform/CredentialStore.h"
+#include "platform/UserDefaults.h"
 #include "reference/ReferenceFiles.h"
 #include "support/TestSupport.h"
 
@@ -133,6 +135,26 @@ TEST_F(Import, ResolversSeeTheNewDataAfterTheSwap)
     ClublogDxStuff importer;
     ASSERT_TRUE(importer.importCountryFile(gzip(x.xml())).ok);
     EXPECT_EQ(m.getDXCC("7Q7AB", utc("2000-01-01T00:00:00Z")).adif, 440);
+}
+
+TEST_F(Import, ApiKeyComesFromTheCredentialStoreElseTheSetting)
+{
+    auto &defaults = tvk::platform::UserDefaults::standard();
+    auto &store = tvk::platform::CredentialStore::shared();
+    store.deletePassword(ClublogDxStuff::kCredentialService, ClublogDxStuff::kCredentialAccount);
+    defaults.removeObject(ClublogDxStuff::kApiKeySetting);
+    EXPECT_TRUE(ClublogDxStuff::apiKey().isEmpty());
+
+    // The Club Log client's other place for the key, the setting, serves the import too.
+    defaults.setString(ClublogDxStuff::kApiKeySetting, QStringLiteral(" fedcba9876543210fedcba9876543210fedcba98 "));
+    EXPECT_EQ(ClublogDxStuff::apiKey(), QStringLiteral("fedcba9876543210fedcba9876543210fedcba98"));
+
+    ASSERT_TRUE(store.writePassword(ClublogDxStuff::kCredentialService, ClublogDxStuff::kCredentialAccount,
+                                    QStringLiteral("0123456789abcdef0123456789abcdef01234567")));
+    EXPECT_EQ(ClublogDxStuff::apiKey(), QStringLiteral("0123456789abcdef0123456789abcdef01234567"));
+    EXPECT_EQ(ClublogDxStuff::kCredentialAccount, QStringLiteral("ApiKey"));
+    store.deletePassword(ClublogDxStuff::kCredentialService, ClublogDxStuff::kCredentialAccount);
+    defaults.removeObject(ClublogDxStuff::kApiKeySetting);
 }
 
 // ---------------------------------------------------------------- placement

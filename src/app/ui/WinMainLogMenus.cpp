@@ -7,6 +7,7 @@
 #include "services/ui/WinAddXmlData_Controller.h"
 #include "services/ui/WinClublogUpload_Controller.h"
 #include "services/ui/WinOqrsIn_Controller.h"
+#include "platform/Queues.h"
 #include "platform/AtomicFile.h"
 
 #include "app/LogTableModel.h"
@@ -225,7 +226,7 @@ void WinMain_Controller::deleteQsos(const QsoList &qsos, bool fromContextMenu)
     if (qsos.isEmpty() || !m_log)
         return;
     if (ask(askYes, tr("Attention!"), deleteQuestion(qsos, fromContextMenu), false)) {
-        if (qsoedit::ResultActions::deleteQsos(*m_log, qsos)) {
+        if (qsoedit::ResultActions::deleteQsos(*m_log, qsos, qsoedit::ResultActions::LoggingWindowReload::Skip)) {
             auto removeFrom = [&qsos](QsoList &list) {
                 list.erase(std::remove_if(list.begin(), list.end(),
                                           [&qsos](const QsoClass &q) {
@@ -459,7 +460,8 @@ void WinMain_Controller::menuLogClearAndResetFields()
 
 void WinMain_Controller::menuLogbookSetQsoTime()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // The pickers show times in the zone the logbook stores them in.
+    const QDateTime now = QDateTime::currentDateTime();
     datePickerDate->setDate(now.date());
     datePickerTime->setTime(now.time());
 }
@@ -605,6 +607,26 @@ void WinMain_Controller::clublogCurrentValue(double value)
 void WinMain_Controller::clublogCurrentStatus(const QString &status)
 {
     labelClublogStatus->setText(status);
+}
+
+void WinMain_Controller::clublogStatus(const QString &text)
+{
+    labelClublogStatus->setText(text);
+}
+
+void WinMain_Controller::clublogError(const QString &text)
+{
+    const QString head = tr("Can't load Club Log data:");
+    QString detail = text;
+    if (detail.startsWith(head))
+        detail = detail.mid(head.size()).trimmed();
+    if (detail.isEmpty())
+        detail = tr("An unknown error occoured");
+    QPointer<WinMain_Controller> self(this);
+    platform::runOnMain([self, head, detail] {
+        if (self)
+            self->warn(head, detail);
+    });
 }
 
 void WinMain_Controller::menuWindowMultimedia()

@@ -18,6 +18,7 @@
 #include "app/EntryLogic.h"
 #include "app/LogMenuLogic.h"
 #include "logbook/QsoClass.h"
+#include "reference/ClublogDxStuff.h"
 #include "reference/CountryClass.h"
 
 class QCheckBox;
@@ -60,7 +61,8 @@ class MyStatic;
 class WinMain_Controller : public QWidget,
                            public services::ClublogRealTimeDelegate,
                            public services::XML_parserDelegate,
-                           public services::ClublogLogDelegate {
+                           public services::ClublogLogDelegate,
+                           public reference::ClublogDelegate {
     Q_OBJECT
 public:
     explicit WinMain_Controller(AppDelegate *delegate, QWidget *parent = nullptr);
@@ -73,6 +75,7 @@ public:
     void callForStationInfoChanged(const QString &call, const QString &locator, bool fromEntry);
     bool allowCallQuerry(const QString &call);
     void buttonSavePressed();
+    void saveEntry();
     std::optional<QDateTime> getLogDate() const;
     void updateLogTime();
     void clearFields();
@@ -175,6 +178,10 @@ public:
     // Progress and status of the real-time uploads.
     void clublogCurrentValue(double value) override;
     void clublogCurrentStatus(const QString &status) override;
+    // The country-file import reports here: its steps and counts in the
+    // status field, its failures as an alert (from any thread).
+    void clublogStatus(const QString &text) override;
+    void clublogError(const QString &text) override;
     QLabel *labelClublogStatus = nullptr;
     QProgressBar *progClublog = nullptr;
     // The media browser: made once, given this window's logbook, shown.
