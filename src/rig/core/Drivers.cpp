@@ -1,4 +1,5 @@
 #include "rig/core/CatDriver.h"
+#include "rig/core/Icom.h"
 #include "rig/core/ModelTable.h"
 
 namespace tvk::rig {
@@ -7,6 +8,7 @@ std::unique_ptr<CatDriver> makeCoreDriver(const ModelRow &row, const QString &na
 {
     std::unique_ptr<CatDriver> d;
     switch (row.kind) {
+    case DriverKind::Icom: d = std::make_unique<Icom>(number, scheduler); break;
     default:
         break;
     }
