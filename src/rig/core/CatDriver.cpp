@@ -96,6 +96,12 @@ void CatDriver::postFrequency(double kHz)
     postRadio1(notif::DK_OP_QRG, shown);
 }
 
+void CatDriver::postRawFrequency(double kHz)
+{
+    NotificationCenter::defaultCenter().post(
+        m_trxNumber == 2 ? notif::NewFrequencyFromTrx_2 : notif::NewFrequencyFromTrx, kHz);
+}
+
 void CatDriver::postMode(const QString &logbookMode)
 {
     NotificationCenter::defaultCenter().post(m_trxNumber == 2 ? notif::NewModeFromTrx_2 : notif::NewModeFromTrx,

@@ -66,6 +66,7 @@ protected:
     static QString phoneSideband(double kHz);
 
     void postFrequency(double kHz);     // adds the offset; radio 1 also "DK_OP_QRG"
+    void postRawFrequency(double kHz);  // as the radio reports it, nothing else
     void postMode(const QString &logbookMode);
     void postFldigiMode(const QString &name);  // only when it changed
     void postSplit(double value);

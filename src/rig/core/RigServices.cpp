@@ -29,6 +29,7 @@ RigServices defaultRigServices()
     s.makeFlrigDriver = [](int) -> std::unique_ptr<TrxDriver> { return nullptr; };
     s.openUrl = [](const QUrl &) {};
     s.makeBleTransport = [] { return makeSystemBleTransport(); };
+    s.characterForCallPosition = [](int) -> std::optional<QChar> { return std::nullopt; };
     return s;
 }
 
@@ -54,6 +55,7 @@ RigServices &rigServices()
     if (!s.makeFlrigDriver) s.makeFlrigDriver = d.makeFlrigDriver;
     if (!s.openUrl) s.openUrl = d.openUrl;
     if (!s.makeBleTransport) s.makeBleTransport = d.makeBleTransport;
+    if (!s.characterForCallPosition) s.characterForCallPosition = d.characterForCallPosition;
     return s;
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tvk::rig {
 
@@ -58,6 +59,9 @@ struct RigServices {
     std::function<std::unique_ptr<TrxDriver>(int number)> makeFlrigDriver;
     std::function<void(const QUrl &url)> openUrl;
     std::function<std::unique_ptr<BleTransport>()> makeBleTransport;
+    // The contest window's call field: the character at a 1-based position,
+    // or nothing past its end (the FlexRadio keys a call as it is typed).
+    std::function<std::optional<QChar>(int position)> characterForCallPosition;
 };
 
 // The installed services (defaults filled in on first use).

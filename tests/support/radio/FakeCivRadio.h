@@ -29,14 +29,14 @@ public:
     QList<int> voicePlayed;
 
     // Operator actions.
-    void turnDial(double kHz);
-    void keyUp(bool on);
+    void turnDial(double kHz) override;
+    void keyUp(bool on) override;
     // A frame from another station on the bus.
     void injectFrame(const QByteArray &frameWithPreamble);
 
     static QByteArray bcd(double kHz, int bytes);
     static double fromBcd(const QByteArray &bytes);
-    QString stateJson() const;
+    QString stateJson() const override;
 
 protected:
     void onBytes(const QByteArray &bytes) override;

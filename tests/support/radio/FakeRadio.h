@@ -44,6 +44,11 @@ public:
     // Closes the link as if unplugged.
     void unplug();
 
+    // Operator actions and the state, for scripts.
+    virtual void turnDial(double kHz) {}
+    virtual void keyUp(bool on) {}
+    virtual QString stateJson() const { return QStringLiteral("{}"); }
+
     // Everything received, and the commands the protocol layer recognised.
     QByteArray received;
     QStringList commands;
