@@ -114,7 +114,8 @@ void FlexDiscovery::finish()
     if (m_udpSocket) {
         m_udpSocket->disconnect(this);
         m_udpSocket->close();
-        m_udpSocket.reset();
+        // Possibly inside the socket's own signal: let it go later.
+        m_udpSocket.release()->deleteLater();
     }
 }
 

@@ -39,6 +39,7 @@ protected:
         controller->setup();
         ASSERT_TRUE(controller->linkIsOpen());
         clock.advance(250);
+        waitUntil([&] { return radio->commands.contains("IF") || radio->commands.contains("DC"); }, 3000);
         settle();
     }
     Kenwood *kenwood() const { return static_cast<Kenwood *>(controller->usedTrx()); }

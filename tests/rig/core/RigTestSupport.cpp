@@ -27,6 +27,8 @@ QVariant NotificationLog::last(const QString &name) const
 void RigTest::SetUp()
 {
     auto &d = prefs();
+    static const bool registered = d.registerShippedDefaults();  // the band plan among them
+    Q_UNUSED(registered);
     for (const QString &k : d.storedKeys())
         d.removeObject(k);
     rig::resetRigServices();

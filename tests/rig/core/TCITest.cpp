@@ -82,10 +82,13 @@ TEST_F(TCITest, knobStepsAndEchoSuppression)
     EXPECT_EQ(sentSince(from), "vfo:0,0,14074030") << "rounded hertz";
     EXPECT_TRUE(tci()->scrolling());
     tci()->newDataFromTrx("vfo:0,0,14074000;");
-    EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 1) << "the radio's echo is ignored for a second";
-    clock.advance(1000);
+    EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 1)
+        << "the radio's echo is ignored for a second: " << QVariant(log.values(notif::NewFrequencyFromTrx)).toStringList().join(u' ').toStdString();
+    radio.vfoA = 50000;   // the poll answers 50 kHz
+    clock.advance(1000);  // the poll goes out
     EXPECT_FALSE(tci()->scrolling());
-    tci()->newDataFromTrx("vfo:0,0,50000;");
+    ASSERT_TRUE(waitUntil([&] { return tci()->cmdrGetFrequencyA() == 50.0; }));
+    settle();
     const int later = int(radio.commands.size());
     controller->mainScrolledUpDn(1.0f);
     settle();

@@ -37,6 +37,8 @@ protected:
         controller->setup();
         ASSERT_TRUE(controller->linkIsOpen());
         clock.advance(250);
+        clock.advance(60);  // the FT-710 asks "IF;" a moment after "AI0;"
+        waitUntil([&] { return atRadio.endsWith("IF;"); }, 3000);
         settle();
         atRadio.clear();
     }

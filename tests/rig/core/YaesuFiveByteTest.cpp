@@ -36,6 +36,8 @@ protected:
         controller->setup();
         ASSERT_TRUE(controller->linkIsOpen());
         clock.advance(250);
+        if (model == u"FT-847")  // its start block
+            waitUntil([&] { return atRadio.size() >= 5; }, 3000);
         take();
     }
     YaesuFiveByte *yaesu() const { return static_cast<YaesuFiveByte *>(controller->usedTrx()); }
@@ -158,6 +160,7 @@ TEST_F(YaesuFiveByteTest, spotTuningAndTheVoiceKeyerDataSwitch)
     EXPECT_TRUE(take().startsWith("00 00 00 00 07")) << "back to LSB";
     EXPECT_FALSE(yaesu()->pollBreak());
 
+    prefs().removeObject("FT-857_Use_Data");
     start("FT-857D");
     nc.post(notif::SwitchForVoiceKeyer, 1);
     EXPECT_EQ(take(), "") << "without the data setting nothing happens";
