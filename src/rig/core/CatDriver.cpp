@@ -31,6 +31,18 @@ QString CatDriver::key(const QString &base) const { return keyFor(base, m_trxNum
 
 platform::UserDefaults &CatDriver::prefs() const { return platform::UserDefaults::standard(); }
 
+CatDriver::ModePrefs CatDriver::loadModePrefs(const QString &rttyKey, const QString &pskKey, const QString &dataKey)
+{
+    auto &d = prefs();
+    m_useCmdr = d.boolForKey(key(QStringLiteral("TrxCmdrStart")));
+    m_cmdrPort = quint16(d.integerForKey(key(QStringLiteral("TrxCmdrPort"))));
+    ModePrefs m;
+    m.rtty = int(d.integerForKey(key(rttyKey)));
+    m.psk = int(d.integerForKey(key(pskKey)));
+    m.dataMode = d.integerForKey(key(dataKey)) != 0 ? QStringLiteral("PSK") : QStringLiteral("RTTY");
+    return m;
+}
+
 std::unique_ptr<RigTimer> CatDriver::makeTimer(std::function<void()> onTimeout)
 {
     auto t = m_scheduler->createTimer();

@@ -55,6 +55,14 @@ public:
 
 protected:
     platform::UserDefaults &prefs() const;
+    // The Commander-server settings and a model group's mode choices: how
+    // "RTTY" and "PSK" are set, and what "Data" means ("PSK" when the data
+    // key is not 0, else "RTTY").
+    struct ModePrefs {
+        int rtty = 0, psk = 0;
+        QString dataMode;
+    };
+    ModePrefs loadModePrefs(const QString &rttyKey, const QString &pskKey, const QString &dataKey);
     Scheduler &scheduler() const { return *m_scheduler; }
     std::unique_ptr<RigTimer> makeTimer(std::function<void()> onTimeout);
 

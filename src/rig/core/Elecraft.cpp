@@ -60,15 +60,10 @@ void K3::sendText(const QString &text)
 
 void K3::loadPrefs()
 {
-    auto &d = prefs();
-    m_useCmdr = d.boolForKey(key(QStringLiteral("TrxCmdrStart")));
-    m_cmdrPort = quint16(d.integerForKey(key(QStringLiteral("TrxCmdrPort"))));
-    m_rttyMode = int(d.integerForKey(key(QStringLiteral("K3RttyModeIdx"))));
-    m_rttySubMode = int(d.integerForKey(key(QStringLiteral("K3RttySubModeIdx"))));
-    m_pskMode = int(d.integerForKey(key(QStringLiteral("K3PskModeIdx"))));
-    m_pskSubMode = int(d.integerForKey(key(QStringLiteral("K3PskSubModeIdx"))));
-    m_useForDataMode = d.integerForKey(key(QStringLiteral("K3DataModeIdx"))) != 0 ? QStringLiteral("PSK")
-                                                                                    : QStringLiteral("RTTY");
+    const ModePrefs m = loadModePrefs("K3RttyModeIdx", "K3PskModeIdx", "K3DataModeIdx");
+    m_rttyMode = m.rtty, m_pskMode = m.psk, m_useForDataMode = m.dataMode;
+    m_rttySubMode = int(prefs().integerForKey(key(QStringLiteral("K3RttySubModeIdx"))));
+    m_pskSubMode = int(prefs().integerForKey(key(QStringLiteral("K3PskSubModeIdx"))));
 }
 
 void K3::initTrx()
@@ -445,13 +440,8 @@ void K2::sendText(const QString &text)
 
 void K2::loadPrefs()
 {
-    auto &d = prefs();
-    m_useCmdr = d.boolForKey(key(QStringLiteral("TrxCmdrStart")));
-    m_cmdrPort = quint16(d.integerForKey(key(QStringLiteral("TrxCmdrPort"))));
-    m_rttyMode = int(d.integerForKey(key(QStringLiteral("AuxFskDataRttyModeIdx"))));
-    m_pskMode = int(d.integerForKey(key(QStringLiteral("AuxFskDataPskModeIdx"))));
-    m_useForDataMode = d.integerForKey(key(QStringLiteral("AuxFskDataDataModeIdx"))) != 0 ? QStringLiteral("PSK")
-                                                                                            : QStringLiteral("RTTY");
+    const ModePrefs m = loadModePrefs("AuxFskDataRttyModeIdx", "AuxFskDataPskModeIdx", "AuxFskDataDataModeIdx");
+    m_rttyMode = m.rtty, m_pskMode = m.psk, m_useForDataMode = m.dataMode;
 }
 
 void K2::initTrx()

@@ -61,14 +61,9 @@ bool Flex6000::supports(CatOp op) const
 
 void Flex6000::loadPrefs()
 {
-    auto &d = prefs();
-    m_useCmdr = d.boolForKey(key(QStringLiteral("TrxCmdrStart")));
-    m_cmdrPort = quint16(d.integerForKey(key(QStringLiteral("TrxCmdrPort"))));
-    m_rttyMode = d.integerForKey(key(QStringLiteral("TciRttyModeIdx")));
-    m_pskMode = d.integerForKey(key(QStringLiteral("TciPskModeIdx")));
-    m_useForDataMode = d.integerForKey(key(QStringLiteral("TciDataModeIdx"))) != 0 ? QStringLiteral("PSK")
-                                                                                     : QStringLiteral("RTTY");
-    const bool upper = d.integerForKey(key(QStringLiteral("AuxTciTxIdx"))) == 1;
+    const ModePrefs m = loadModePrefs("TciRttyModeIdx", "TciPskModeIdx", "TciDataModeIdx");
+    m_rttyMode = m.rtty, m_pskMode = m.psk, m_useForDataMode = m.dataMode;
+    const bool upper = prefs().integerForKey(key(QStringLiteral("AuxTciTxIdx"))) == 1;
     m_sliceAidx = upper ? 2 : 0;
     m_sliceBidx = upper ? 3 : 1;
 }

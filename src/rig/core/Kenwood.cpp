@@ -62,16 +62,11 @@ Kenwood::~Kenwood() = default;
 
 void Kenwood::loadPrefs()
 {
-    auto &d = prefs();
-    m_trxName = d.stringForKey(key(QStringLiteral("TrxName")));
-    m_useCmdr = d.boolForKey(key(QStringLiteral("TrxCmdrStart")));
-    m_cmdrPort = quint16(d.integerForKey(key(QStringLiteral("TrxCmdrPort"))));
+    m_trxName = prefs().stringForKey(key(QStringLiteral("TrxName")));
     const bool ts590 = kenwoodModelIn(m_trxName, {"TS-590S", "TS-590SG"});
-    m_rttyMode = int(d.integerForKey(key(ts590 ? "AuxFskDataRttyModeIdx" : "Icom1RttyModeIdx")));
-    m_pskMode = int(d.integerForKey(key(ts590 ? "AuxFskDataPskModeIdx" : "Icom1PskModeIdx")));
-    m_useForDataMode = d.integerForKey(key(ts590 ? "AuxFskDataDataModeIdx" : "Icom1DataModeIdx")) != 0
-                           ? QStringLiteral("PSK")
-                           : QStringLiteral("RTTY");
+    const ModePrefs m = ts590 ? loadModePrefs("AuxFskDataRttyModeIdx", "AuxFskDataPskModeIdx", "AuxFskDataDataModeIdx")
+                              : loadModePrefs("Icom1RttyModeIdx", "Icom1PskModeIdx", "Icom1DataModeIdx");
+    m_rttyMode = m.rtty, m_pskMode = m.psk, m_useForDataMode = m.dataMode;
 }
 
 bool Kenwood::hasCwInterface() { return kenwoodModelIn(m_trxName, {"TS-570S", "TS-590S", "TS-590SG", "TS-480"}); }
@@ -375,14 +370,9 @@ TS_990::TS_990(int number, Scheduler &scheduler, QObject *parent) : Kenwood(numb
 
 void TS_990::loadPrefs()
 {
-    auto &d = prefs();
     m_trxName = QStringLiteral("TS-990");
-    m_useCmdr = d.boolForKey(key(QStringLiteral("TrxCmdrStart")));
-    m_cmdrPort = quint16(d.integerForKey(key(QStringLiteral("TrxCmdrPort"))));
-    m_rttyMode = int(d.integerForKey(key(QStringLiteral("TS990RttyModeIdx"))));
-    m_pskMode = int(d.integerForKey(key(QStringLiteral("TS990PskModeIdx"))));
-    m_useForDataMode = d.integerForKey(key(QStringLiteral("TS990DataModeIdx"))) != 0 ? QStringLiteral("PSK")
-                                                                                       : QStringLiteral("RTTY");
+    const ModePrefs m = loadModePrefs("TS990RttyModeIdx", "TS990PskModeIdx", "TS990DataModeIdx");
+    m_rttyMode = m.rtty, m_pskMode = m.psk, m_useForDataMode = m.dataMode;
 }
 
 bool TS_990::supports(CatOp op) const
@@ -514,14 +504,9 @@ TS_790::TS_790(int number, Scheduler &scheduler, QObject *parent) : Kenwood(numb
 
 void TS_790::loadPrefs()
 {
-    auto &d = prefs();
     m_trxName = QStringLiteral("TS-790");
-    m_useCmdr = d.boolForKey(key(QStringLiteral("TrxCmdrStart")));
-    m_cmdrPort = quint16(d.integerForKey(key(QStringLiteral("TrxCmdrPort"))));
-    m_rttyMode = int(d.integerForKey(key(QStringLiteral("Icom1RttyModeIdx"))));
-    m_pskMode = int(d.integerForKey(key(QStringLiteral("Icom1PskModeIdx"))));
-    m_useForDataMode = d.integerForKey(key(QStringLiteral("Icom1DataModeIdx"))) != 0 ? QStringLiteral("PSK")
-                                                                                       : QStringLiteral("RTTY");
+    const ModePrefs m = loadModePrefs("Icom1RttyModeIdx", "Icom1PskModeIdx", "Icom1DataModeIdx");
+    m_rttyMode = m.rtty, m_pskMode = m.psk, m_useForDataMode = m.dataMode;
 }
 
 bool TS_790::supports(CatOp op) const { return op == CatOp::CmdrGetFrequencyB || op == CatOp::CmdrSetModeB; }

@@ -17,13 +17,8 @@ SdrDx::~SdrDx() { m_delayed.cancelAll(); }
 
 void SdrDx::loadPrefs()
 {
-    auto &d = prefs();
-    m_useCmdr = d.boolForKey(key(QStringLiteral("TrxCmdrStart")));
-    m_cmdrPort = quint16(d.integerForKey(key(QStringLiteral("TrxCmdrPort"))));
-    m_rttyMode = int(d.integerForKey(key(QStringLiteral("Icom1RttyModeIdx"))));
-    m_pskMode = int(d.integerForKey(key(QStringLiteral("Icom1PskModeIdx"))));
-    m_useForDataMode = d.integerForKey(key(QStringLiteral("Icom1DataModeIdx"))) != 0 ? QStringLiteral("PSK")
-                                                                                       : QStringLiteral("RTTY");
+    const ModePrefs m = loadModePrefs("Icom1RttyModeIdx", "Icom1PskModeIdx", "Icom1DataModeIdx");
+    m_rttyMode = m.rtty, m_pskMode = m.psk, m_useForDataMode = m.dataMode;
 }
 
 void SdrDx::sendText(const QString &text)

@@ -59,14 +59,9 @@ bool TCI::supports(CatOp op) const
 
 void TCI::loadPrefs()
 {
-    auto &d = prefs();
-    m_useCmdr = d.boolForKey(key(QStringLiteral("TrxCmdrStart")));
-    m_cmdrPort = quint16(d.integerForKey(key(QStringLiteral("TrxCmdrPort"))));
-    m_rttyMode = int(d.integerForKey(key(QStringLiteral("TciRttyModeIdx"))));
-    m_pskMode = int(d.integerForKey(key(QStringLiteral("TciPskModeIdx"))));
-    m_useForDataMode = d.integerForKey(key(QStringLiteral("TciDataModeIdx"))) != 0 ? QStringLiteral("PSK")
-                                                                                     : QStringLiteral("RTTY");
-    m_txNumber = QString::number(d.integerForKey(key(QStringLiteral("AuxTciTxIdx"))));
+    const ModePrefs m = loadModePrefs("TciRttyModeIdx", "TciPskModeIdx", "TciDataModeIdx");
+    m_rttyMode = m.rtty, m_pskMode = m.psk, m_useForDataMode = m.dataMode;
+    m_txNumber = QString::number(prefs().integerForKey(key(QStringLiteral("AuxTciTxIdx"))));
 }
 
 void TCI::loadCwPrefs() { m_usedForCW = prefs().integerForKey(QStringLiteral("CwInterfaceIdx")) == 3; }

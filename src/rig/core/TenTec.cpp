@@ -19,13 +19,9 @@ TenTecBase::~TenTecBase() = default;
 void TenTecBase::loadPrefs()
 {
     auto &d = prefs();
-    m_useCmdr = d.boolForKey(key(QStringLiteral("TrxCmdrStart")));
-    m_cmdrPort = quint16(d.integerForKey(key(QStringLiteral("TrxCmdrPort"))));
     m_trxName = d.stringForKey(key(QStringLiteral("TrxName")));
-    m_rttyMode = int(d.integerForKey(key(QStringLiteral("OrionRttyModeIdx"))));
-    m_pskMode = int(d.integerForKey(key(QStringLiteral("OrionPskModeIdx"))));
-    m_useForDataMode = d.integerForKey(key(QStringLiteral("OrionDataModeIdx"))) != 0 ? QStringLiteral("PSK")
-                                                                                       : QStringLiteral("RTTY");
+    const ModePrefs m = loadModePrefs("OrionRttyModeIdx", "OrionPskModeIdx", "OrionDataModeIdx");
+    m_rttyMode = m.rtty, m_pskMode = m.psk, m_useForDataMode = m.dataMode;
     const double seconds = d.doubleForKey(key(QStringLiteral("Orion_TimerIdx"))) / 10.0;
     m_pollMs = seconds < 0.09 ? 1000 : int(std::lround(seconds * 1000.0));
     m_timerPoll->start(m_pollMs, true);

@@ -35,13 +35,9 @@ bool YaesuAscii::supports(CatOp op) const
 void YaesuAscii::loadPrefs()
 {
     auto &d = prefs();
-    m_useCmdr = d.boolForKey(key(QStringLiteral("TrxCmdrStart")));
-    m_cmdrPort = quint16(d.integerForKey(key(QStringLiteral("TrxCmdrPort"))));
     m_trxName = m_family == Family::FT891 ? QStringLiteral("FT-891") : d.stringForKey(key(QStringLiteral("TrxName")));
-    m_rttyMode = int(d.integerForKey(key(QStringLiteral("FT-950RttyModeIdx"))));
-    m_pskMode = int(d.integerForKey(key(QStringLiteral("FT-950PskModeIdx"))));
-    m_useForDataMode = d.integerForKey(key(QStringLiteral("FT-950DataModeIdx"))) != 0 ? QStringLiteral("PSK")
-                                                                                        : QStringLiteral("RTTY");
+    const ModePrefs m = loadModePrefs("FT-950RttyModeIdx", "FT-950PskModeIdx", "FT-950DataModeIdx");
+    m_rttyMode = m.rtty, m_pskMode = m.psk, m_useForDataMode = m.dataMode;
     const double seconds = d.doubleForKey(key(QStringLiteral("FT-950_TimerIdx"))) / 10.0;
     m_pollMs = seconds < 0.09 ? 1000 : int(std::lround(seconds * 1000.0));
     m_timerPoll->start(m_pollMs, true);

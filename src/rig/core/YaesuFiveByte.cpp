@@ -21,27 +21,27 @@ YaesuFiveByte::~YaesuFiveByte() { m_delayed.cancelAll(); }
 void YaesuFiveByte::loadPrefs()
 {
     auto &d = prefs();
-    m_useCmdr = d.boolForKey(key(QStringLiteral("TrxCmdrStart")));
-    m_cmdrPort = quint16(d.integerForKey(key(QStringLiteral("TrxCmdrPort"))));
     QString timerKey;
     switch (m_family) {
-    case Family::FT847: case Family::FT840: case Family::FT920:
-        m_rttyMode = int(d.integerForKey(key(QStringLiteral("FT-847RttyModeIdx"))));
-        m_pskMode = int(d.integerForKey(key(QStringLiteral("FT-847PskModeIdx"))));
+    case Family::FT847: case Family::FT840: case Family::FT920: {
+        const ModePrefs m = loadModePrefs("FT-847RttyModeIdx", "FT-847PskModeIdx", "FT-847DataModeIdx");
+        m_rttyMode = m.rtty, m_pskMode = m.psk;
         m_digiMode = int(d.integerForKey(key(QStringLiteral("FT-847DataModeIdx"))));
         timerKey = QStringLiteral("FT-847_TimerIdx");
         break;
+    }
     case Family::FT857D:
+        m_useCmdr = d.boolForKey(key(QStringLiteral("TrxCmdrStart")));
+        m_cmdrPort = quint16(d.integerForKey(key(QStringLiteral("TrxCmdrPort"))));
         m_switchToData = d.boolForKey(key(QStringLiteral("FT-857_Use_Data")));
         timerKey = QStringLiteral("FT-857_TimerIdx");
         break;
-    case Family::FT1000D: case Family::FT1000V:
-        m_rttyMode = int(d.integerForKey(key(QStringLiteral("FT-950RttyModeIdx"))));
-        m_pskMode = int(d.integerForKey(key(QStringLiteral("FT-950PskModeIdx"))));
-        m_useForDataMode = d.integerForKey(key(QStringLiteral("FT-950DataModeIdx"))) != 0 ? QStringLiteral("PSK")
-                                                                                            : QStringLiteral("RTTY");
+    case Family::FT1000D: case Family::FT1000V: {
+        const ModePrefs m = loadModePrefs("FT-950RttyModeIdx", "FT-950PskModeIdx", "FT-950DataModeIdx");
+        m_rttyMode = m.rtty, m_pskMode = m.psk, m_useForDataMode = m.dataMode;
         timerKey = QStringLiteral("FT-950_TimerIdx");
         break;
+    }
     }
     const double seconds = d.doubleForKey(key(timerKey)) / 10.0;
     m_pollMs = seconds < 0.09 ? 1000 : int(std::lround(seconds * 1000.0));

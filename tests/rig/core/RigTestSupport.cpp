@@ -1,5 +1,7 @@
 #include "RigTestSupport.h"
 
+#include "support/TestSupport.h"
+
 namespace tvk::rigtest {
 
 NotificationLog::NotificationLog(const QStringList &names)
@@ -45,6 +47,39 @@ void RigTest::setRadio(int number, const QVariantMap &values)
 {
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         prefs().setObject(rig::CatDriver::keyFor(it.key(), number), it.value());
+}
+
+void CapturedRadioTest::SetUp()
+{
+    RigTest::SetUp();
+    ports.setPollInterval(3'600'000);
+}
+
+void CapturedRadioTest::startCaptured(const QString &model, const QString &maker, QVariantMap extra, int number,
+                                      const std::function<bool(const QByteArray &)> &ready)
+{
+    pty = std::make_unique<test::PtyPair>();
+    QObject::connect(pty.get(), &test::PtyPair::received, [this](const QByteArray &b) { atRadio += b; });
+    extra.insert({{"TrxName", model}, {"TrxManufacturer", maker}, {"TrxInterfaceIndex", 0},
+                  {"TrxSerialPort", pty->slavePath()}});
+    setRadio(number, extra);
+    controller = std::make_unique<rig::TrcvrMaster>(clock, &ports, &sleep);
+    controller->setTrxNumber(number);
+    controller->setIsActiveTrx(true);
+    controller->setup();
+    ASSERT_TRUE(controller->linkIsOpen());
+    clock.advance(250);
+    if (ready)
+        test::waitUntil([&] { return ready(atRadio); }, 3000);
+    take();
+}
+
+QByteArray CapturedRadioTest::take()
+{
+    test::waitUntil([] { return false; }, 30);
+    const QByteArray b = atRadio;
+    atRadio.clear();
+    return b;
 }
 
 } // namespace tvk::rigtest

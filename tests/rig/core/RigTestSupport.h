@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "platform/NotificationCenter.h"
+#include "platform/SerialPortManager.h"
+#include "platform/SleepSource.h"
 #include "platform/UserDefaults.h"
 #include "rig/core/CatDriver.h"
 #include "rig/core/RigServices.h"
 #include "rig/core/Scheduler.h"
+#include "rig/core/TrcvrMaster.h"
+#include "support/radio/PtyPair.h"
 
 namespace tvk::rigtest {
 
@@ -79,6 +83,28 @@ protected:
     void setRadio(int number, const QVariantMap &values);
     QStringList statusMessages;  // lines handed straight to the network window
     std::map<QString, bool> menu;
+};
+
+// A real controller on a pseudo-terminal whose radio end only captures the
+// bytes; answers are fed to the driver directly.
+class CapturedRadioTest : public RigTest {
+protected:
+    void SetUp() override;
+    // Starts radio `number` for the model; waits until `ready` holds for the
+    // start-up bytes (when given), then clears them.
+    void startCaptured(const QString &model, const QString &maker, QVariantMap extra = {}, int number = 1,
+                       const std::function<bool(const QByteArray &)> &ready = {});
+    QByteArray take();
+    QString takeHex() { return QString::fromLatin1(take().toHex(' ').toUpper()); }
+    template <typename T>
+    T *driverAs() const { return static_cast<T *>(controller->usedTrx()); }
+
+    rig::ManualScheduler clock;
+    platform::SerialPortManager ports;
+    platform::SleepSource sleep{false};
+    std::unique_ptr<test::PtyPair> pty;
+    std::unique_ptr<rig::TrcvrMaster> controller;
+    QByteArray atRadio;
 };
 
 } // namespace tvk::rigtest

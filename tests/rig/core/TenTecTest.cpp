@@ -16,42 +16,10 @@ using rigtest::NotificationLog;
 using test::waitUntil;
 
 namespace {
-class TenTecTest : public rigtest::RigTest {
+class TenTecTest : public rigtest::CapturedRadioTest {
 protected:
-    void SetUp() override
-    {
-        RigTest::SetUp();
-        ports.setPollInterval(3'600'000);
-    }
-    void start(const QString &model, QVariantMap extra = {})
-    {
-        pty = std::make_unique<test::PtyPair>();
-        QObject::connect(pty.get(), &test::PtyPair::received, [this](const QByteArray &b) { atRadio += b; });
-        extra.insert({{"TrxName", model}, {"TrxManufacturer", "Ten-Tec"}, {"TrxInterfaceIndex", 0},
-                      {"TrxSerialPort", pty->slavePath()}});
-        setRadio(1, extra);
-        controller = std::make_unique<TrcvrMaster>(clock, &ports, &sleep);
-        controller->setTrxNumber(1);
-        controller->setIsActiveTrx(true);
-        controller->setup();
-        ASSERT_TRUE(controller->linkIsOpen());
-        clock.advance(250);
-        take();
-    }
-    TenTecBase *tt() const { return static_cast<TenTecBase *>(controller->usedTrx()); }
-    QByteArray take()
-    {
-        waitUntil([] { return false; }, 30);
-        const QByteArray b = atRadio;
-        atRadio.clear();
-        return b;
-    }
-    ManualScheduler clock;
-    platform::SerialPortManager ports;
-    platform::SleepSource sleep{false};
-    std::unique_ptr<test::PtyPair> pty;
-    std::unique_ptr<TrcvrMaster> controller;
-    QByteArray atRadio;
+    void start(const QString &model, QVariantMap extra = {}) { startCaptured(model, "Ten-Tec", extra); }
+    TenTecBase *tt() const { return driverAs<TenTecBase>(); }
 };
 } // namespace
 

@@ -17,47 +17,21 @@ using test::waitUntil;
 
 namespace {
 
-class YaesuAsciiTest : public rigtest::RigTest {
+class YaesuAsciiTest : public rigtest::CapturedRadioTest {
 protected:
-    void SetUp() override
-    {
-        RigTest::SetUp();
-        ports.setPollInterval(3'600'000);
-    }
     void start(const QString &model, QVariantMap extra = {})
     {
-        pty = std::make_unique<test::PtyPair>();
-        QObject::connect(pty.get(), &test::PtyPair::received, [this](const QByteArray &b) { atRadio += b; });
-        extra.insert({{"TrxName", model}, {"TrxManufacturer", "Yaesu"}, {"TrxInterfaceIndex", 0},
-                      {"TrxSerialPort", pty->slavePath()}, {"TrxPttForFldigiIdx", 1}});
-        setRadio(1, extra);
-        controller = std::make_unique<TrcvrMaster>(clock, &ports, &sleep);
-        controller->setTrxNumber(1);
-        controller->setIsActiveTrx(true);
-        controller->setup();
-        ASSERT_TRUE(controller->linkIsOpen());
-        clock.advance(250);
-        clock.advance(60);  // the FT-710 asks "IF;" a moment after "AI0;"
-        waitUntil([&] { return atRadio.endsWith("IF;"); }, 3000);
-        settle();
-        atRadio.clear();
+        extra.insert("TrxPttForFldigiIdx", 1);
+        bool advanced = false;
+        startCaptured(model, "Yaesu", extra, 1, [this, &advanced](const QByteArray &b) {
+            if (!advanced) {
+                advanced = true;
+                clock.advance(60);  // the FT-710 asks "IF;" a moment after "AI0;"
+            }
+            return b.endsWith("IF;");
+        });
     }
-    YaesuAscii *yaesu() const { return static_cast<YaesuAscii *>(controller->usedTrx()); }
-    void settle() { waitUntil([] { return false; }, 30); }
-    QByteArray take()
-    {
-        settle();
-        const QByteArray b = atRadio;
-        atRadio.clear();
-        return b;
-    }
-
-    ManualScheduler clock;
-    platform::SerialPortManager ports;
-    platform::SleepSource sleep{false};
-    std::unique_ptr<test::PtyPair> pty;
-    std::unique_ptr<TrcvrMaster> controller;
-    QByteArray atRadio;
+    YaesuAscii *yaesu() const { return driverAs<YaesuAscii>(); }
 };
 
 } // namespace

@@ -16,44 +16,16 @@ using rigtest::NotificationLog;
 using test::waitUntil;
 
 namespace {
-class YaesuFiveByteTest : public rigtest::RigTest {
+class YaesuFiveByteTest : public rigtest::CapturedRadioTest {
 protected:
-    void SetUp() override
-    {
-        RigTest::SetUp();
-        ports.setPollInterval(3'600'000);
-    }
     void start(const QString &model, QVariantMap extra = {}, int number = 1)
     {
-        pty = std::make_unique<test::PtyPair>();
-        QObject::connect(pty.get(), &test::PtyPair::received, [this](const QByteArray &b) { atRadio += b; });
-        extra.insert({{"TrxName", model}, {"TrxManufacturer", "Yaesu"}, {"TrxInterfaceIndex", 0},
-                      {"TrxSerialPort", pty->slavePath()}});
-        setRadio(number, extra);
-        controller = std::make_unique<TrcvrMaster>(clock, &ports, &sleep);
-        controller->setTrxNumber(number);
-        controller->setIsActiveTrx(true);
-        controller->setup();
-        ASSERT_TRUE(controller->linkIsOpen());
-        clock.advance(250);
-        if (model == u"FT-847")  // its start block
-            waitUntil([&] { return atRadio.size() >= 5; }, 3000);
-        take();
+        // The FT-847 sends its start block; the others send nothing at first.
+        startCaptured(model, "Yaesu", extra, number,
+                      [model](const QByteArray &b) { return model != u"FT-847" || b.size() >= 5; });
     }
-    YaesuFiveByte *yaesu() const { return static_cast<YaesuFiveByte *>(controller->usedTrx()); }
-    QString take()
-    {
-        waitUntil([] { return false; }, 30);
-        const QString hex = QString::fromLatin1(atRadio.toHex(' ').toUpper());
-        atRadio.clear();
-        return hex;
-    }
-    ManualScheduler clock;
-    platform::SerialPortManager ports;
-    platform::SleepSource sleep{false};
-    std::unique_ptr<test::PtyPair> pty;
-    std::unique_ptr<TrcvrMaster> controller;
-    QByteArray atRadio;
+    YaesuFiveByte *yaesu() const { return driverAs<YaesuFiveByte>(); }
+    QString take() { return takeHex(); }
 };
 } // namespace
 

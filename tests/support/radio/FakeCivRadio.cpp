@@ -182,13 +182,19 @@ void FakeCivRadio::handleFrame(const QByteArray &f)
         ptt = sub(1) == 0x01;
         emit stateChanged();
         return ok();
-    case 0x25:
-        if (sub(0) != 0x01 || rest.size() < 6)
+    case 0x25:  // 00 selected VFO, 01 the other; without a frequency: read
+        if (sub(0) > 0x01)
             return ng();
-        freqB = fromBcd(rest.mid(1));
+        if (rest.size() == 1)
+            return answer(QByteArray("\x25", 1) + char(sub(0)) + bcd(sub(0) == 0 ? freqA : freqB, width));
+        if (rest.size() < 6)
+            return ng();
+        (sub(0) == 0 ? freqA : freqB) = fromBcd(rest.mid(1));
         emit stateChanged();
         return ok();
     case 0x26:
+        if (rest.size() == 1 && sub(0) <= 0x01)
+            return answer(QByteArray("\x26", 1) + char(sub(0)) + char(mode) + char(dataMode) + char(filter));
         if (rest.size() < 4)
             return ng();
         mode = sub(1);

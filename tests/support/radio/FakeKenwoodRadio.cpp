@@ -64,6 +64,10 @@ void FakeKenwoodRadio::command(const QString &c)
     const auto answer = [this](const QString &a) { reply(a.toLatin1() + ';'); };
     const QString arg = c.mid(2);
     const bool sub = variant == Variant::TS790 && subControl;
+    if (c == u"ID")  // the radio's identity: K3 017, TS-990 024, TS-2000 (and the others) 019
+        return answer(variant == Variant::K3 ? "ID017" : variant == Variant::TS990 ? "ID024" : "ID019");
+    if (c == u"K2" || c == u"K3" || c == u"K4")
+        return answer(c + u'1');
     if (c == u"FA") return answer(QStringLiteral("FA") + kenwoodHz(sub ? subFreq : freqA));
     if (c == u"FB") return answer(QStringLiteral("FB") + kenwoodHz(freqB));
     if (c == u"IF") return reply(ifAnswer().toLatin1());
