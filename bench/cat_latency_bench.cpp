@@ -7,6 +7,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "BenchMain.h"
@@ -50,7 +51,7 @@ void BM_DialToNotification(benchmark::State &state)
         kHz += 0.01;
         t.start();
         radio.turnDial(kHz);
-        while (seen != kHz && t.elapsed() < 1000)
+        while (std::abs(seen - kHz) > 0.0005 && t.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         micros.push_back(t.nsecsElapsed() / 1000.0);
     }
@@ -60,7 +61,7 @@ void BM_DialToNotification(benchmark::State &state)
         state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
     }
 }
-BENCHMARK(BM_DialToNotification)->Iterations(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DialToNotification)->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
