@@ -43,6 +43,8 @@
 #include "reference/ui/WinShowDxDb_Controller.h"
 #include "reference/ui/WinRecalcAllDx_Controller.h"
 #include "reference/ui/Win_ImportCredits_Controller.h"
+#include "rig/core/RigServices.h"
+#include "rig/core/TrcvrMaster.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -177,6 +179,25 @@ void warnAboutClusterWindow(AppDelegate &d)
     box.exec();
 }
 
+// A radio's controller as the registry and the scripting service see it.
+class RadioControllerAdapter : public TrxController, public scripting::ScriptableRadio {
+public:
+    void setTrxNumber(int number) override { m_master.setTrxNumber(number); }
+    void setup() override { m_master.setup(); }
+    void appWillTerminate() override { m_master.appWillTerminate(); }
+    void setIsActiveTrx(bool active) override { m_master.setIsActiveTrx(active); }
+    bool isActiveTrx() const override { return m_master.isActiveTrx(); }
+    QString usedTrxName() const override { return m_master.usedTrxName(); }
+    double readVfoB() override { return m_master.readVfoB(); }
+    void setVfoB(double kHz) override { m_master.setVfoB(kHz); }
+    int readSplitStatus() override { return m_master.readSplitStatus(); }
+    void setSplitOn() override { m_master.setSplitOn(); }
+    void setSplitOff() override { m_master.setSplitOff(); }
+
+private:
+    rig::TrcvrMaster m_master;
+};
+
 } // namespace
 
 void installAreaServices()
@@ -189,6 +210,14 @@ void installAreaWindows(AppDelegate &d)
 {
     // Hooks outlive no registry: they look through this guard.
     const QPointer<AppDelegate> registry(&d);
+    // Radio control: one controller per radio, following the menu items of
+    // the registry and writing its TCP lines straight to the network window.
+    d.services().makeTrx = [] { return std::make_unique<RadioControllerAdapter>(); };
+    rig::rigServices().menuState = [registry](const QString &item) { return registry && registry->menuState(item); };
+    rig::rigServices().postStatusMessage = [registry](const QString &line) {
+        if (registry)
+            registry->postStatusMessage(line);
+    };
     // The Club Log client of the whole program: sends the logbook's queue and
     // shows its progress in the logging window.
     // The map window; the logging and search windows show stations on it.
@@ -438,6 +467,20 @@ void installAreaWindows(AppDelegate &d)
         if (!path.isEmpty())
             service.menuLoadDataSCP_Custom(path);
     });
+}
+
+scripting::ScriptingHooks scriptingHooks(AppDelegate &d)
+{
+    scripting::ScriptingHooks hooks = scripting::ScriptingHooks::defaults();
+    hooks.activeRadio = [registry = QPointer<AppDelegate>(&d)]() -> scripting::ScriptableRadio * {
+        if (!registry)
+            return nullptr;
+        for (TrxController *t : {registry->trxCtrler(), registry->trxCtrler_2()})
+            if (t && t->isActiveTrx())
+                return dynamic_cast<scripting::ScriptableRadio *>(t);
+        return nullptr;
+    };
+    return hooks;
 }
 
 } // namespace tvk::app

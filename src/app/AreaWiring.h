@@ -3,11 +3,15 @@
 // registry: their windows, menu actions and the services the logbook and the
 // spot helpers ask for. Called once during start-up.
 
+#include "app/scripting/ScriptingService.h"
+
 namespace tvk::app {
 
 class AppDelegate;
 
 void installAreaServices();
 void installAreaWindows(AppDelegate &delegate);
+// The scripting service's hooks, with the active radio of the registry.
+scripting::ScriptingHooks scriptingHooks(AppDelegate &delegate);
 
 } // namespace tvk::app
