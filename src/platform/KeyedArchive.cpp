@@ -698,6 +698,11 @@ bool ArchiveDecoder::containsValueForKey(const QString &key) const
     return KeyedUnarchiverPrivate::raw(*this, key) != nullptr;
 }
 
+bool ArchiveDecoder::hasNonNullValueForKey(const QString &key) const
+{
+    return KeyedUnarchiverPrivate::value(*this, key) != nullptr;
+}
+
 std::optional<QString> ArchiveDecoder::decodeString(const QString &key) const
 {
     const PNode *v = KeyedUnarchiverPrivate::value(*this, key);

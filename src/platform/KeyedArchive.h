@@ -65,6 +65,8 @@ class ArchiveDecoder {
 public:
     QString className() const;
     bool containsValueForKey(const QString &key) const;
+    // The key holds something other than the archive's null (of any kind).
+    bool hasNonNullValueForKey(const QString &key) const;
     // Absent key, null or another type: empty optional.
     std::optional<QString> decodeString(const QString &key) const;
     // Booleans and numbers read each other as the other archiver does; absent: 0 / false.
