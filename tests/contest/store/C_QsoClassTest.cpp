@@ -2,6 +2,8 @@
 // keyed archive (absent texts, hostile archives) and the ADIF record.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <functional>
 
 #include "ContestStoreTestSupport.h"
@@ -10,6 +12,7 @@
 #include "contest/store/C_QsoClass.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Process.h"
+#include "support/TestSupport.h"
 
 using tvk::contest::C_QsoClass;
 using namespace tvk::platform;
@@ -235,4 +238,21 @@ TEST_F(ContestRecord, AdifRecordCarriesTheSharedFieldsBothWays)
     EXPECT_TRUE(fromSparse.rstRx.isNull());
     EXPECT_EQ(fromSparse.rowid, 0);
     EXPECT_EQ(fromSparse.callArea, -1);
+}
+
+// An archive written by another program (Python's plistlib, in the layout of
+// the platform's keyed archiver): the seed of the fuzz target.
+TEST_F(ContestRecord, ReadsAnArchiveWrittenElsewhere)
+{
+    QFile f(tvk::test::sourceDir() + QStringLiteral("/fuzz/corpus/contest_record/full.archive"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto q = C_QsoClass::fromArchive(f.readAll());
+    ASSERT_TRUE(q.has_value());
+    EXPECT_EQ(q->callsign, QStringLiteral("QX1ABC"));
+    EXPECT_EQ(q->note, QStringLiteral("59 + tnx Grüße"));
+    EXPECT_EQ(q->rowid, 101);
+    EXPECT_EQ(q->vfoB, 14030.25);
+    EXPECT_TRUE(q->dupe);
+    EXPECT_EQ(q->dateTime, QDateTime(QDate(2024, 3, 5), QTime(14, 32, 7), Qt::UTC));
+    EXPECT_TRUE(q->op.isNull());
 }

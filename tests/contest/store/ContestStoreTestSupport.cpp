@@ -49,6 +49,31 @@ void LogLines::clear()
     m_lines.clear();
 }
 
+TempContestLog::TempContestLog(const QString &name, bool withHistory)
+{
+    path = dir.filePath(name);
+    QString error;
+    if (!contest::C_LogModel::createNewContestLog(path, &error))
+        qWarning("could not create the test contest log: %s", qPrintable(error));
+    if (withHistory) {
+        contest::C_LogModel log(path);
+        if (!log.addHistoryTable())
+            qWarning("could not add the history table");
+    }
+}
+
+contest::C_QsoClass contestQso(const QString &call, const QString &band, const QString &mode, int minute)
+{
+    contest::C_QsoClass q;
+    q.callsign = call;
+    q.band = band;
+    q.mode = mode;
+    q.qrg = 14025.0;
+    q.dateTime = QDateTime(QDate(2024, 3, 5), QTime(12, 0), Qt::UTC).addSecs(60 * minute);
+    q.rstTx = q.rstRx = QStringLiteral("599");
+    return q;
+}
+
 contest::C_QsoClass fullContestQso(const QString &call, int n)
 {
     contest::C_QsoClass q;
