@@ -99,6 +99,10 @@ private:
     int index = 0;
 };
 
+// Whether a decoded plain value is a number (booleans count, as the other
+// archiver reads them).
+bool isArchivedNumber(const QVariant &value);
+
 // Archives one record as the root object.
 QByteArray archivedData(const Archivable &root, QString *error = nullptr);
 // Archives a list of records as the root (an NSArray of them).

@@ -168,6 +168,21 @@ bool runContestWriteJob(const QString &path, bool wal, const std::function<bool(
     return ok;
 }
 
+// A store call made inside a write job of this thread runs on that job's
+// connection and joins its transaction; a failure marks the job.
+bool runInsideContestJob(const QString &path, const std::function<bool(sql::Connection &)> &fn)
+{
+    ContestJobContext *job = t_contestJob;
+    if (job->path != path) {
+        qWarning("A contest log call on %s was made inside a write job of another file", qPrintable(path));
+        job->failed = true;
+        return false;
+    }
+    const bool ok = fn(*job->db);
+    job->failed = job->failed || !ok;
+    return ok;
+}
+
 const QRegularExpression &contestIdentifierPattern()
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -183,20 +198,6 @@ QVariant contestColumnValue(const sql::Statement &st, int col)
     case SQLITE_NULL: return QVariant();
     default: return QVariant(st.text(col));
     }
-}
-
-// Prepares and binds; logs "Query Error" lines when that fails.
-bool prepareContestQuery(sql::Connection &db, sql::Statement &st, const QString &statement, const QVariantList &values)
-{
-    if (!st.prepare(db.handle(), statement)) {
-        qWarning("Query Error: %s for string: %s", qPrintable(db.errorMessage()), qPrintable(statement));
-        return false;
-    }
-    if (!st.bindAll(values)) {
-        qWarning("Query Error: cannot bind %lld values for string: %s", qlonglong(values.size()), qPrintable(statement));
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -220,6 +221,32 @@ QString columnDecoded(const sql::Statement &st, int col)
 }
 
 QString storedEncoded(const QString &v) { return v.isNull() ? kAbsentText : logbook::percentEncode(v); }
+
+bool eachContestRow(sql::Connection &db, const QString &statement, const QVariantList &values,
+                    const std::function<bool(const sql::Statement &)> &row, int minColumns, const char *errorLine)
+{
+    auto fail = [&] {
+        qWarning(errorLine, qPrintable(db.errorMessage()), qPrintable(statement));
+        return false;
+    };
+    sql::Statement st;
+    if (!st.prepare(db.handle(), statement))
+        return fail();
+    if (!st.bindAll(values)) {
+        qWarning(errorLine, "the values do not fit the statement", qPrintable(statement));
+        return false;
+    }
+    if (st.columnCount() < minColumns) {
+        qWarning(errorLine, qPrintable(QStringLiteral("%1 columns where %2 are read").arg(st.columnCount()).arg(minColumns)),
+                 qPrintable(statement));
+        return false;
+    }
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW)
+        if (!row(st))
+            return true;
+    return rc == SQLITE_DONE || fail();
+}
 
 void logStatementError(const char *line, const sql::Connection &db)
 {
@@ -337,16 +364,8 @@ std::chrono::milliseconds C_LogModel::busyTimeout() { return std::chrono::millis
 
 bool C_LogModel::readJob(const std::function<bool(sql::Connection &)> &fn)
 {
-    if (ContestJobContext *job = t_contestJob) {
-        if (job->path != m_path) {
-            qWarning("A contest log read of %s was started inside a write job of another file", qPrintable(m_path));
-            job->failed = true;
-            return false;
-        }
-        const bool ok = fn(*job->db);
-        job->failed = job->failed || !ok;
-        return ok;
-    }
+    if (t_contestJob)
+        return runInsideContestJob(m_path, fn);
     if (m_path.isEmpty()) {
         qWarning("Failed to open contest log: Nix da");
         return false;
@@ -370,16 +389,8 @@ bool C_LogModel::readJob(const std::function<bool(sql::Connection &)> &fn)
 
 bool C_LogModel::writeJob(const std::function<bool(sql::Connection &)> &fn)
 {
-    if (ContestJobContext *job = t_contestJob) {
-        if (job->path != m_path) {
-            qWarning("A contest log write of %s was started inside a write job of another file", qPrintable(m_path));
-            job->failed = true;
-            return false;
-        }
-        const bool ok = fn(*job->db);
-        job->failed = job->failed || !ok;
-        return ok;
-    }
+    if (t_contestJob)
+        return runInsideContestJob(m_path, fn);
     bool ok = false;
     const QString path = m_path;
     const bool wal = m_wal;
@@ -403,23 +414,13 @@ std::optional<QList<QVariantList>> C_LogModel::query(const QString &statement, c
 {
     QList<QVariantList> rows;
     const bool ok = readJob([&](sql::Connection &db) {
-        sql::Statement st;
-        if (!prepareContestQuery(db, st, statement, values))
-            return false;
-        const int columns = st.columnCount();
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW) {
+        return eachContestRow(db, statement, values, [&](const sql::Statement &st) {
             QVariantList row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c)
+            for (int c = 0; c < st.columnCount(); ++c)
                 row << contestColumnValue(st, c);
             rows << row;
-        }
-        if (rc != SQLITE_DONE) {
-            qWarning("Query Error: %s for string: %s", qPrintable(db.errorMessage()), qPrintable(statement));
-            return false;
-        }
-        return true;
+            return true;
+        });
     });
     if (!ok)
         return std::nullopt;
@@ -536,20 +537,12 @@ std::optional<QString> C_LogModel::readPrefsForEntry(const QString &entry)
 {
     QString value = QLatin1String("");
     const bool ok = readJob([&](sql::Connection &db) {
-        sql::Statement st;
-        if (!prepareContestQuery(db, st, QStringLiteral("select value from prefs where entry=?"), {entry}))
-            return false;
-        const int rc = st.step();
-        if (rc == SQLITE_ROW) {
-            if (!st.isNull(0))
-                value = st.text(0);
-            return true;
-        }
-        if (rc != SQLITE_DONE) {
-            qWarning("Query Error: %s for string: select value from prefs", qPrintable(db.errorMessage()));
-            return false;
-        }
-        return true;
+        return eachContestRow(db, QStringLiteral("select value from prefs where entry=?"), {entry},
+                              [&](const sql::Statement &st) {
+                                  if (!st.isNull(0))
+                                      value = st.text(0);
+                                  return false;
+                              });
     });
     if (!ok)
         return std::nullopt;
@@ -571,28 +564,18 @@ std::optional<QStringList> C_LogModel::getOneFieldFromQueryString(const QString 
 {
     QStringList out;
     const bool ok = readJob([&](sql::Connection &db) {
-        sql::Statement st;
-        if (!prepareContestQuery(db, st, statement, values))
-            return false;
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW) {
+        return eachContestRow(db, statement, values, [&](const sql::Statement &st) {
             if (st.isNull(0)) {
                 out << QLatin1String("");
-                continue;
+                return true;
             }
             const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 0));
-            const int n = sqlite3_column_bytes(st.handle(), 0);
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = utf8.decode(QByteArrayView(p, n));
-            if (utf8.hasError())
-                continue;  // not text: the row is left out
-            out << (text.isNull() ? QLatin1String("") : text);
-        }
-        if (rc != SQLITE_DONE) {
-            qWarning("Query Error: %s for string: %s", qPrintable(db.errorMessage()), qPrintable(statement));
-            return false;
-        }
-        return true;
+            const QString text = utf8.decode(QByteArrayView(p, sqlite3_column_bytes(st.handle(), 0)));
+            if (!utf8.hasError())  // a value that is not text leaves its row out
+                out << (text.isNull() ? QLatin1String("") : text);
+            return true;
+        });
     });
     if (!ok)
         return std::nullopt;
@@ -603,19 +586,10 @@ std::optional<qint64> C_LogModel::countFromQuery(const QString &statement, const
 {
     qint64 n = 0;
     const bool ok = readJob([&](sql::Connection &db) {
-        sql::Statement st;
-        if (!prepareContestQuery(db, st, statement, values))
-            return false;
-        const int rc = st.step();
-        if (rc == SQLITE_ROW) {
+        return eachContestRow(db, statement, values, [&](const sql::Statement &st) {
             n = st.int64(0);
-            return true;
-        }
-        if (rc != SQLITE_DONE) {
-            qWarning("Query Error: %s for string: %s", qPrintable(db.errorMessage()), qPrintable(statement));
             return false;
-        }
-        return true;
+        });
     });
     if (!ok)
         return std::nullopt;

@@ -218,7 +218,7 @@ private:
     void attachToFile(const QString &path);
     void detachFromFile();
     // Reduced reader: fills the listed fields from the listed positions.
-    std::optional<C_QsoList> readReduced(const QString &query, const QVariantList &values,
+    std::optional<C_QsoList> readReduced(const QString &query, const QVariantList &values, int columns,
                                          const std::function<void(C_QsoClass &, const logbook::sql::Statement &)> &fill);
     QString credentialAccount(bool create);
     std::optional<QString> readPassword(const QString &entry);

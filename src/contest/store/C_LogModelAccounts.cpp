@@ -3,7 +3,6 @@
 // and row name. Older logs keep them as Base64 rows, which are still read
 // and moved into the credential store.
 #include <QDebug>
-#include <QStringDecoder>
 #include <QUuid>
 
 #include "common/Base64Text.h"
@@ -37,15 +36,6 @@ const ContestAccountKey kContestClublogKeys[] = {
 };
 const QString kContestPasswordEntries[] = {QStringLiteral("lotwpassword"), QStringLiteral("LoTWSigningPW"),
                                            QStringLiteral("ClublogPassword")};
-
-// The text of an old Base64 password row; empty when it does not decode to UTF-8.
-QString decodeContestLegacyPassword(const QString &stored)
-{
-    const QByteArray data = C_LogModel::base64DataFromString(stored);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(data);
-    return utf8.hasError() || text.isNull() ? QLatin1String("") : text;
-}
 
 } // namespace
 
@@ -83,7 +73,7 @@ std::optional<QString> C_LogModel::readPassword(const QString &entry)
         return std::nullopt;
     if (legacy->isEmpty())
         return QLatin1String("");
-    const QString text = decodeContestLegacyPassword(*legacy);
+    const QString text = common::utf8TextFromBase64Text(*legacy);
     // Found in the clear (in effect): moved now, the row blanked once the store took it.
     if (!text.isEmpty())
         savePassword(entry, text);
@@ -97,11 +87,8 @@ bool C_LogModel::savePassword(const QString &entry, const QString &secret)
         qWarning("Error updating %s: the contest log cannot be written", qPrintable(entry));
         return false;
     }
-    auto &store = platform::CredentialStore::shared();
     QString error;
-    const bool ok = secret.isEmpty() ? (store.deletePassword(entry, account, &error) || error.isEmpty())
-                                     : store.writePassword(entry, account, secret, &error);
-    if (!ok) {
+    if (!platform::CredentialStore::shared().savePassword(entry, account, secret, &error)) {
         // Never into the log instead: the password would sit there in the clear.
         qWarning("Error updating %s: %s", qPrintable(entry), qPrintable(error));
         return false;
@@ -177,7 +164,7 @@ bool C_LogModel::migrateLegacyPasswords()
             all = updatePrefs(entry, QLatin1String("")) && all;
             continue;
         }
-        const QString text = decodeContestLegacyPassword(*legacy);
+        const QString text = common::utf8TextFromBase64Text(*legacy);
         if (text.isEmpty()) {
             qWarning("The %s row of the contest log holds no readable password; it is kept", qPrintable(entry));
             continue;

@@ -1,6 +1,9 @@
 #pragma once
 // Pieces the C_LogModel source files share; not for use outside the store.
 #include <QString>
+#include <QVariantList>
+
+#include <functional>
 
 #include "contest/store/C_LogModel.h"
 #include "logbook/SqliteDb.h"
@@ -22,6 +25,14 @@ QString columnDecoded(const logbook::sql::Statement &st, int col);
 // The text as the file stores it: absent becomes "(null)".
 inline QString storedText(const QString &v) { return v.isNull() ? kAbsentText : v; }
 QString storedEncoded(const QString &v);
+
+// Prepares the statement, binds the values and hands every result row to
+// row (which may answer false to stop). False, with errorLine logged (SQLite's
+// message and the statement), when any of it failed; a statement that gives
+// fewer than minColumns columns fails too.
+bool eachContestRow(logbook::sql::Connection &db, const QString &statement, const QVariantList &values,
+                    const std::function<bool(const logbook::sql::Statement &)> &row, int minColumns = 1,
+                    const char *errorLine = "Query Error: %s for string: %s");
 
 // Logs a failed statement the way every operation does: the operation's own
 // line with SQLite's message, then "Error: %s".

@@ -237,11 +237,6 @@ std::optional<qint64> contestCount(C_LogModel &log, const char *statement, const
     return log.countFromQuery(QLatin1String(statement), values);
 }
 
-bool contestColumnMayBeSet(const QString &column)
-{
-    return column != QLatin1String("id") && C_LogModel::logbookColumns().contains(column);
-}
-
 // Runs one single-row statement of the update operations with their log lines.
 bool contestRowStatement(sql::Connection &db, const QString &statement, const QVariantList &values,
                          const char *timeoutLine, const char *errorLine, bool logStatement)
@@ -363,17 +358,18 @@ bool C_LogModel::deleteQSOs(const C_QsoList &qsos)
     return ran && all;
 }
 
-bool C_LogModel::updateLogbookField(const QString &column, qint64 row, const QString &value)
+namespace {
+
+// One column of one row, the column name checked against the fixed list.
+bool contestUpdateColumn(C_LogModel &log, const QString &column, qint64 row, const QVariant &value)
 {
-    if (!contestColumnMayBeSet(column)) {
+    if (column == QLatin1String("id") || !C_LogModel::logbookColumns().contains(column)) {
         qWarning("Error while updating field in logbook: %s is not a column", qPrintable(column));
         markJobFailed();
         return false;
     }
-    const bool encodedColumn = column == QLatin1String("note") || column == QLatin1String("stn");
-    const QString stored = encodedColumn ? storedEncoded(value) : storedText(value);
-    return writeJob([&](sql::Connection &db) {
-        if (!contestRowStatement(db, QStringLiteral("UPDATE logbook SET %1=? WHERE id=?").arg(column), {stored, row},
+    return log.writeJob([&](sql::Connection &db) {
+        if (!contestRowStatement(db, QStringLiteral("UPDATE logbook SET %1=? WHERE id=?").arg(column), {value, row},
                                  "updateLogbookField: Database Timeout", "Error while updating field in logbook: %s",
                                  true))
             return false;
@@ -385,24 +381,17 @@ bool C_LogModel::updateLogbookField(const QString &column, qint64 row, const QSt
     });
 }
 
+} // namespace
+
+bool C_LogModel::updateLogbookField(const QString &column, qint64 row, const QString &value)
+{
+    const bool encodedColumn = column == QLatin1String("note") || column == QLatin1String("stn");
+    return contestUpdateColumn(*this, column, row, encodedColumn ? storedEncoded(value) : storedText(value));
+}
+
 bool C_LogModel::updateLogbookField(const QString &column, qint64 row, qint64 value)
 {
-    if (!contestColumnMayBeSet(column)) {
-        qWarning("Error while updating field in logbook: %s is not a column", qPrintable(column));
-        markJobFailed();
-        return false;
-    }
-    return writeJob([&](sql::Connection &db) {
-        if (!contestRowStatement(db, QStringLiteral("UPDATE logbook SET %1=? WHERE id=?").arg(column), {value, row},
-                                 "updateLogbookField: Database Timeout", "Error while updating field in logbook: %s",
-                                 true))
-            return false;
-        if (db.changes() != 1) {
-            qWarning("Error while updating field in logbook: no QSO with id %lld", qlonglong(row));
-            return false;
-        }
-        return true;
-    });
+    return contestUpdateColumn(*this, column, row, value);
 }
 
 bool C_LogModel::setClublogUploadOkay(const C_QsoList &qsos)
@@ -498,19 +487,13 @@ std::optional<QList<HistoryRow>> C_LogModel::getAllFromHistory(const QString &st
 {
     QList<HistoryRow> rows;
     const bool ok = readJob([&](sql::Connection &db) {
-        sql::Statement st;
-        if (!st.prepare(db.handle(), statement) || !st.bindAll(values)) {
-            qWarning("Query Error: %s for string: %s", qPrintable(db.errorMessage()), qPrintable(statement));
-            return false;
-        }
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW)
-            rows.append({columnText(st, 0), st.blob(1), st.blob(2)});
-        if (rc != SQLITE_DONE) {
-            qWarning("Query Error: %s for string: %s", qPrintable(db.errorMessage()), qPrintable(statement));
-            return false;
-        }
-        return true;
+        return eachContestRow(
+            db, statement, values,
+            [&](const sql::Statement &st) {
+                rows.append({columnText(st, 0), st.blob(1), st.blob(2)});
+                return true;
+            },
+            3);
     });
     if (!ok)
         return std::nullopt;
@@ -526,26 +509,15 @@ namespace {
 bool readContestRows(sql::Connection &db, const QString &statement, const QVariantList &values, qsizetype expected,
                      C_QsoList &out)
 {
-    sql::Statement st;
-    if (!st.prepare(db.handle(), statement) || !st.bindAll(values)) {
-        qWarning("Query Error: %s for string: %s", qPrintable(db.errorMessage()), qPrintable(statement));
-        return false;
-    }
-    if (st.columnCount() < 38) {
-        qWarning("Query Error: %d columns, all 38 of the logbook needed, for string: %s", st.columnCount(),
-                 qPrintable(statement));
-        return false;
-    }
     ContestRowReader reader;
     out.reserve(expected);
-    int rc;
-    while ((rc = st.step()) == SQLITE_ROW)
-        out.append(contestQsoFromRow(st, reader));
-    if (rc != SQLITE_DONE) {
-        qWarning("Query Error: %s for string: %s", qPrintable(db.errorMessage()), qPrintable(statement));
-        return false;
-    }
-    return true;
+    return eachContestRow(
+        db, statement, values,
+        [&](const sql::Statement &st) {
+            out.append(contestQsoFromRow(st, reader));
+            return true;
+        },
+        38);
 }
 
 } // namespace
@@ -572,27 +544,20 @@ std::optional<C_QsoList> C_LogModel::getQSOsFromQueryString(const QString &state
     return out;
 }
 
-std::optional<C_QsoList> C_LogModel::readReduced(const QString &statement, const QVariantList &values,
+std::optional<C_QsoList> C_LogModel::readReduced(const QString &statement, const QVariantList &values, int columns,
                                                  const std::function<void(C_QsoClass &, const sql::Statement &)> &fill)
 {
     C_QsoList out;
     const bool ok = readJob([&](sql::Connection &db) {
-        sql::Statement st;
-        if (!st.prepare(db.handle(), statement) || !st.bindAll(values)) {
-            qWarning("Query Error: %s for string: %s", qPrintable(db.errorMessage()), qPrintable(statement));
-            return false;
-        }
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW) {
-            C_QsoClass q;
-            fill(q, st);
-            out.append(q);
-        }
-        if (rc != SQLITE_DONE) {
-            qWarning("Query Error: %s for string: %s", qPrintable(db.errorMessage()), qPrintable(statement));
-            return false;
-        }
-        return true;
+        return eachContestRow(
+            db, statement, values,
+            [&](const sql::Statement &st) {
+                C_QsoClass q;
+                fill(q, st);
+                out.append(q);
+                return true;
+            },
+            columns);
     });
     if (!ok)
         return std::nullopt;
@@ -602,7 +567,7 @@ std::optional<C_QsoList> C_LogModel::readReduced(const QString &statement, const
 // Positions: 0 band, 1 mode, 2 dupe as an integer.
 std::optional<C_QsoList> C_LogModel::getQSOsMainDataFromQueryString(const QString &q, const QVariantList &v)
 {
-    return readReduced(q, v, [](C_QsoClass &r, const sql::Statement &st) {
+    return readReduced(q, v, 3, [](C_QsoClass &r, const sql::Statement &st) {
         r.band = columnText(st, 0);
         r.mode = columnText(st, 1);
         r.dupe = st.int64(2) != 0;
@@ -612,7 +577,7 @@ std::optional<C_QsoList> C_LogModel::getQSOsMainDataFromQueryString(const QStrin
 // Positions: 1 callsign, 2 band, 3 mode (0 is the query's count or id).
 std::optional<C_QsoList> C_LogModel::getQSOsMainData_2FromQueryString(const QString &q, const QVariantList &v)
 {
-    return readReduced(q, v, [](C_QsoClass &r, const sql::Statement &st) {
+    return readReduced(q, v, 4, [](C_QsoClass &r, const sql::Statement &st) {
         r.callsign = columnText(st, 1);
         r.band = columnText(st, 2);
         r.mode = columnText(st, 3);
@@ -622,7 +587,7 @@ std::optional<C_QsoList> C_LogModel::getQSOsMainData_2FromQueryString(const QStr
 // Positions: 1 callsign, 2 band, 3 mode, 4 num1Rx, 5 num1Tx.
 std::optional<C_QsoList> C_LogModel::getQSOsMainData_3FromQueryString(const QString &q, const QVariantList &v)
 {
-    return readReduced(q, v, [](C_QsoClass &r, const sql::Statement &st) {
+    return readReduced(q, v, 6, [](C_QsoClass &r, const sql::Statement &st) {
         r.callsign = columnText(st, 1);
         r.band = columnText(st, 2);
         r.mode = columnText(st, 3);
@@ -634,13 +599,13 @@ std::optional<C_QsoList> C_LogModel::getQSOsMainData_3FromQueryString(const QStr
 // Position: 1 callsign.
 std::optional<C_QsoList> C_LogModel::getQSOsMainData_5FromQueryString(const QString &q, const QVariantList &v)
 {
-    return readReduced(q, v, [](C_QsoClass &r, const sql::Statement &st) { r.callsign = columnText(st, 1); });
+    return readReduced(q, v, 2, [](C_QsoClass &r, const sql::Statement &st) { r.callsign = columnText(st, 1); });
 }
 
 // Positions: 1 callsign, 2 band.
 std::optional<C_QsoList> C_LogModel::getQSOsMainData_6FromQueryString(const QString &q, const QVariantList &v)
 {
-    return readReduced(q, v, [](C_QsoClass &r, const sql::Statement &st) {
+    return readReduced(q, v, 3, [](C_QsoClass &r, const sql::Statement &st) {
         r.callsign = columnText(st, 1);
         r.band = columnText(st, 2);
     });
@@ -649,7 +614,7 @@ std::optional<C_QsoList> C_LogModel::getQSOsMainData_6FromQueryString(const QStr
 // Positions: 1 callsign, 2 band, 3 mode, 4 num2Rx, 5 num2Tx.
 std::optional<C_QsoList> C_LogModel::getQSOsMainData_8FromQueryString(const QString &q, const QVariantList &v)
 {
-    return readReduced(q, v, [](C_QsoClass &r, const sql::Statement &st) {
+    return readReduced(q, v, 6, [](C_QsoClass &r, const sql::Statement &st) {
         r.callsign = columnText(st, 1);
         r.band = columnText(st, 2);
         r.mode = columnText(st, 3);

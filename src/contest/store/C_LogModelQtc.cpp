@@ -111,38 +111,33 @@ std::optional<QtcList> C_LogModel::getAllQtcs()
 {
     QtcList out;
     const bool ok = readJob([&](sql::Connection &db) {
-        sql::Statement st;
-        if (!st.prepare(db.handle(), QStringLiteral("SELECT id, datetime, callsign, band, mode, qtcnumber, time, dxcall, "
-                                                    "num, points, trx, sent FROM qtc ORDER BY id"))) {
-            qWarning("QTC Query Error:  %s", qPrintable(db.errorMessage()));
-            return false;
-        }
-        auto text = [&](int col) {
-            const QString t = st.text(col);
-            return t.isNull() ? QString(QLatin1String("")) : t;
-        };
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW) {
-            QtcClass q;
-            q.rowId = st.int64(0);
-            q.sqlDateTime = text(1);
-            q.fromCallsign = text(2);
-            q.band = text(3);
-            q.mode = text(4);
-            q.seriesNumber = text(5);
-            q.qtcTime = text(6);
-            q.qtcCall = text(7);
-            q.qtcNumber = text(8);
-            q.points = st.int64(9);
-            q.trx = text(10);
-            q.qtcWasSent = st.int64(11) != 0;
-            out << q;
-        }
-        if (rc != SQLITE_DONE) {
-            qWarning("QTC Query Error:  %s", qPrintable(db.errorMessage()));
-            return false;
-        }
-        return true;
+        return eachContestRow(
+            db,
+            QStringLiteral("SELECT id, datetime, callsign, band, mode, qtcnumber, time, dxcall, num, points, trx, sent "
+                           "FROM qtc ORDER BY id"),
+            {},
+            [&](const sql::Statement &st) {
+                auto text = [&](int col) {
+                    const QString t = st.text(col);
+                    return t.isNull() ? QString(QLatin1String("")) : t;
+                };
+                QtcClass q;
+                q.rowId = st.int64(0);
+                q.sqlDateTime = text(1);
+                q.fromCallsign = text(2);
+                q.band = text(3);
+                q.mode = text(4);
+                q.seriesNumber = text(5);
+                q.qtcTime = text(6);
+                q.qtcCall = text(7);
+                q.qtcNumber = text(8);
+                q.points = st.int64(9);
+                q.trx = text(10);
+                q.qtcWasSent = st.int64(11) != 0;
+                out << q;
+                return true;
+            },
+            12, "QTC Query Error:  %s (%s)");
     });
     if (!ok)
         return std::nullopt;

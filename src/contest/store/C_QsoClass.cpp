@@ -61,22 +61,6 @@ const char *const kContestQsoFieldOrder[] = {
     "pm2",      "pm3",        "numAllRx",   "num1Rx",   "num2Rx",     "num3Rx",   "points1",   "points2",
     "callArea", "op",         "station",    "iota",     "dupe",       "lotw"};
 
-bool contestQsoIsNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void logContestQsoDecodeFailure(const QString &reason)
 {
     qWarning("Got exception in C_QsoClass: %s    Reason: %s", "NSInvalidUnarchiveOperationException",
@@ -181,7 +165,7 @@ std::optional<C_QsoClass> C_QsoClass::initWithCoder(const platform::ArchiveDecod
         return logWrongKind(dateKey, "NSDate"), std::nullopt;
 
     auto checkNumber = [&](const QString &key) {
-        if (coder.hasNonNullValueForKey(key) && !contestQsoIsNumber(coder.decodeObject(key))) {
+        if (coder.hasNonNullValueForKey(key) && !platform::isArchivedNumber(coder.decodeObject(key))) {
             logWrongKind(key, "NSNumber");
             return false;
         }
@@ -226,71 +210,67 @@ std::optional<C_QsoClass> C_QsoClass::fromArchive(const QByteArray &data)
     return initWithCoder(*root);
 }
 
+namespace {
+
+// The texts ADIF carries, under the same names on both sides; the second
+// flag marks those a new contest record holds as empty rather than absent.
+struct ContestAdifText {
+    QString C_QsoClass::*record;
+    QString adif::ContestAdifQso::*adif;
+    bool emptyByDefault;
+};
+const ContestAdifText kContestAdifTexts[] = {
+    {&C_QsoClass::dateString, &adif::ContestAdifQso::dateString, false},
+    {&C_QsoClass::timeString, &adif::ContestAdifQso::timeString, false},
+    {&C_QsoClass::callsign, &adif::ContestAdifQso::callsign, true},
+    {&C_QsoClass::band, &adif::ContestAdifQso::band, true},
+    {&C_QsoClass::qrgString, &adif::ContestAdifQso::qrgString, false},
+    {&C_QsoClass::mode, &adif::ContestAdifQso::mode, true},
+    {&C_QsoClass::rstTx, &adif::ContestAdifQso::rstTx, false},
+    {&C_QsoClass::rstRx, &adif::ContestAdifQso::rstRx, false},
+    {&C_QsoClass::dxcc, &adif::ContestAdifQso::dxcc, true},
+    {&C_QsoClass::cq, &adif::ContestAdifQso::cq, false},
+    {&C_QsoClass::itu, &adif::ContestAdifQso::itu, false},
+    {&C_QsoClass::cnt, &adif::ContestAdifQso::cnt, false},
+    {&C_QsoClass::state, &adif::ContestAdifQso::state, false},
+    {&C_QsoClass::note, &adif::ContestAdifQso::note, true},
+    {&C_QsoClass::locator, &adif::ContestAdifQso::locator, true},
+    {&C_QsoClass::prefix, &adif::ContestAdifQso::prefix, false},
+    {&C_QsoClass::clublog, &adif::ContestAdifQso::clublog, false},
+    {&C_QsoClass::numAllTx, &adif::ContestAdifQso::numAllTx, true},
+    {&C_QsoClass::numAllRx, &adif::ContestAdifQso::numAllRx, true},
+    {&C_QsoClass::op, &adif::ContestAdifQso::op, false},
+    {&C_QsoClass::iota, &adif::ContestAdifQso::iota, false},
+    {&C_QsoClass::lotw, &adif::ContestAdifQso::lotw, false},
+};
+
+} // namespace
+
 adif::ContestAdifQso C_QsoClass::toContestAdifQso() const
 {
     adif::ContestAdifQso a;
+    for (const auto &t : kContestAdifTexts)
+        a.*t.adif = this->*t.record;
     a.rowid = rowid;
-    a.dateString = dateString;
-    a.timeString = timeString;
-    a.callsign = callsign;
-    a.band = band;
-    a.qrgString = qrgString;
     a.qrg = qrg;
     a.vfoA = vfoA;
     a.vfoB = vfoB;
-    a.mode = mode;
-    a.rstTx = rstTx;
-    a.rstRx = rstRx;
-    a.dxcc = dxcc;
-    a.cq = cq;
-    a.itu = itu;
-    a.cnt = cnt;
-    a.state = state;
-    a.note = note;
-    a.locator = locator;
     a.dateTime = dateTime;
     a.adif = adif;
-    a.prefix = prefix;
-    a.clublog = clublog;
-    a.numAllTx = numAllTx;
-    a.numAllRx = numAllRx;
-    a.op = op;
-    a.iota = iota;
-    a.lotw = lotw;
     return a;
 }
 
 C_QsoClass C_QsoClass::fromContestAdifQso(const adif::ContestAdifQso &a)
 {
     C_QsoClass q;
+    for (const auto &t : kContestAdifTexts)
+        q.*t.record = t.emptyByDefault ? orEmpty(a.*t.adif) : a.*t.adif;
     q.rowid = a.rowid;
-    q.dateString = a.dateString;
-    q.timeString = a.timeString;
-    q.callsign = orEmpty(a.callsign);
-    q.band = orEmpty(a.band);
-    q.qrgString = a.qrgString;
     q.qrg = a.qrg;
     q.vfoA = a.vfoA;
     q.vfoB = a.vfoB;
-    q.mode = orEmpty(a.mode);
-    q.rstTx = a.rstTx;
-    q.rstRx = a.rstRx;
-    q.dxcc = orEmpty(a.dxcc);
-    q.cq = a.cq;
-    q.itu = a.itu;
-    q.cnt = a.cnt;
-    q.state = a.state;
-    q.note = orEmpty(a.note);
-    q.locator = orEmpty(a.locator);
     q.dateTime = a.dateTime;
     q.adif = a.adif;
-    q.prefix = a.prefix;
-    q.clublog = a.clublog;
-    q.numAllTx = orEmpty(a.numAllTx);
-    q.numAllRx = orEmpty(a.numAllRx);
-    q.op = a.op;
-    q.iota = a.iota;
-    q.lotw = a.lotw;
     return q;
 }
 
