@@ -171,13 +171,20 @@ public:
     std::optional<C_QsoList> getAllQsos();
     // The query returns all 38 logbook columns in file order.
     std::optional<C_QsoList> getQSOsFromQueryString(const QString &query, const QVariantList &values = {});
-    // Reduced readers of the modules' dupe and statistics queries; the
-    // column positions each reads are given in the source.
+    // Reduced readers of the modules' dupe and statistics queries: records
+    // from the default constructor with only the fields read from the
+    // positions named (position 0 is the query's count or id otherwise).
+    // band 0, mode 1, dupe 2 (an integer):
     std::optional<C_QsoList> getQSOsMainDataFromQueryString(const QString &query, const QVariantList &values = {});
+    // callsign 1, band 2, mode 3:
     std::optional<C_QsoList> getQSOsMainData_2FromQueryString(const QString &query, const QVariantList &values = {});
+    // callsign 1, band 2, mode 3, num1Rx 4, num1Tx 5:
     std::optional<C_QsoList> getQSOsMainData_3FromQueryString(const QString &query, const QVariantList &values = {});
+    // callsign 1:
     std::optional<C_QsoList> getQSOsMainData_5FromQueryString(const QString &query, const QVariantList &values = {});
+    // callsign 1, band 2:
     std::optional<C_QsoList> getQSOsMainData_6FromQueryString(const QString &query, const QVariantList &values = {});
+    // callsign 1, band 2, mode 3, num2Rx 4, num2Tx 5:
     std::optional<C_QsoList> getQSOsMainData_8FromQueryString(const QString &query, const QVariantList &values = {});
     std::optional<QList<HistoryRow>> getAllFromHistory(const QString &query, const QVariantList &values = {});
 
@@ -217,9 +224,13 @@ public:
 private:
     void attachToFile(const QString &path);
     void detachFromFile();
-    // Reduced reader: fills the listed fields from the listed positions.
-    std::optional<C_QsoList> readReduced(const QString &query, const QVariantList &values, int columns,
-                                         const std::function<void(C_QsoClass &, const logbook::sql::Statement &)> &fill);
+    // Reduced reader: fills the listed text fields from the listed positions.
+    struct ReducedColumn {
+        int position;
+        QString C_QsoClass::*field;
+    };
+    std::optional<C_QsoList> readReduced(const QString &query, const QVariantList &values,
+                                         const QList<ReducedColumn> &texts, int dupeColumn = -1);
     QString credentialAccount(bool create);
     std::optional<QString> readPassword(const QString &entry);
     bool savePassword(const QString &entry, const QString &secret);

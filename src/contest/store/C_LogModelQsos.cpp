@@ -544,16 +544,22 @@ std::optional<C_QsoList> C_LogModel::getQSOsFromQueryString(const QString &state
     return out;
 }
 
-std::optional<C_QsoList> C_LogModel::readReduced(const QString &statement, const QVariantList &values, int columns,
-                                                 const std::function<void(C_QsoClass &, const sql::Statement &)> &fill)
+std::optional<C_QsoList> C_LogModel::readReduced(const QString &statement, const QVariantList &values,
+                                                 const QList<ReducedColumn> &texts, int dupeColumn)
 {
+    int columns = dupeColumn + 1;
+    for (const ReducedColumn &c : texts)
+        columns = std::max(columns, c.position + 1);
     C_QsoList out;
     const bool ok = readJob([&](sql::Connection &db) {
         return eachContestRow(
             db, statement, values,
             [&](const sql::Statement &st) {
                 C_QsoClass q;
-                fill(q, st);
+                for (const ReducedColumn &c : texts)
+                    q.*c.field = columnText(st, c.position);
+                if (dupeColumn >= 0)
+                    q.dupe = st.int64(dupeColumn) != 0;
                 out.append(q);
                 return true;
             },
@@ -564,63 +570,46 @@ std::optional<C_QsoList> C_LogModel::readReduced(const QString &statement, const
     return out;
 }
 
-// Positions: 0 band, 1 mode, 2 dupe as an integer.
+// The reduced readers of the modules' queries; position 0 holds the query's
+// count or id and is read only by the first.
 std::optional<C_QsoList> C_LogModel::getQSOsMainDataFromQueryString(const QString &q, const QVariantList &v)
 {
-    return readReduced(q, v, 3, [](C_QsoClass &r, const sql::Statement &st) {
-        r.band = columnText(st, 0);
-        r.mode = columnText(st, 1);
-        r.dupe = st.int64(2) != 0;
-    });
+    return readReduced(q, v, {{0, &C_QsoClass::band}, {1, &C_QsoClass::mode}}, 2);
 }
 
-// Positions: 1 callsign, 2 band, 3 mode (0 is the query's count or id).
 std::optional<C_QsoList> C_LogModel::getQSOsMainData_2FromQueryString(const QString &q, const QVariantList &v)
 {
-    return readReduced(q, v, 4, [](C_QsoClass &r, const sql::Statement &st) {
-        r.callsign = columnText(st, 1);
-        r.band = columnText(st, 2);
-        r.mode = columnText(st, 3);
-    });
+    return readReduced(q, v, {{1, &C_QsoClass::callsign}, {2, &C_QsoClass::band}, {3, &C_QsoClass::mode}});
 }
 
-// Positions: 1 callsign, 2 band, 3 mode, 4 num1Rx, 5 num1Tx.
 std::optional<C_QsoList> C_LogModel::getQSOsMainData_3FromQueryString(const QString &q, const QVariantList &v)
 {
-    return readReduced(q, v, 6, [](C_QsoClass &r, const sql::Statement &st) {
-        r.callsign = columnText(st, 1);
-        r.band = columnText(st, 2);
-        r.mode = columnText(st, 3);
-        r.num1Rx = columnText(st, 4);
-        r.num1Tx = columnText(st, 5);
-    });
+    return readReduced(q, v,
+                       {{1, &C_QsoClass::callsign},
+                        {2, &C_QsoClass::band},
+                        {3, &C_QsoClass::mode},
+                        {4, &C_QsoClass::num1Rx},
+                        {5, &C_QsoClass::num1Tx}});
 }
 
-// Position: 1 callsign.
 std::optional<C_QsoList> C_LogModel::getQSOsMainData_5FromQueryString(const QString &q, const QVariantList &v)
 {
-    return readReduced(q, v, 2, [](C_QsoClass &r, const sql::Statement &st) { r.callsign = columnText(st, 1); });
+    return readReduced(q, v, {{1, &C_QsoClass::callsign}});
 }
 
-// Positions: 1 callsign, 2 band.
 std::optional<C_QsoList> C_LogModel::getQSOsMainData_6FromQueryString(const QString &q, const QVariantList &v)
 {
-    return readReduced(q, v, 3, [](C_QsoClass &r, const sql::Statement &st) {
-        r.callsign = columnText(st, 1);
-        r.band = columnText(st, 2);
-    });
+    return readReduced(q, v, {{1, &C_QsoClass::callsign}, {2, &C_QsoClass::band}});
 }
 
-// Positions: 1 callsign, 2 band, 3 mode, 4 num2Rx, 5 num2Tx.
 std::optional<C_QsoList> C_LogModel::getQSOsMainData_8FromQueryString(const QString &q, const QVariantList &v)
 {
-    return readReduced(q, v, 6, [](C_QsoClass &r, const sql::Statement &st) {
-        r.callsign = columnText(st, 1);
-        r.band = columnText(st, 2);
-        r.mode = columnText(st, 3);
-        r.num2Rx = columnText(st, 4);
-        r.num2Tx = columnText(st, 5);
-    });
+    return readReduced(q, v,
+                       {{1, &C_QsoClass::callsign},
+                        {2, &C_QsoClass::band},
+                        {3, &C_QsoClass::mode},
+                        {4, &C_QsoClass::num2Rx},
+                        {5, &C_QsoClass::num2Tx}});
 }
 
 // ----- counts, sums, lookups -----

@@ -11,6 +11,7 @@
 #include "ContestStoreTestSupport.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/Process.h"
+#include "platform/Queues.h"
 
 using namespace tvk::contest;
 
@@ -105,4 +106,5 @@ TEST(ContestStoreThreads, WorkerNeverWaitsForTheMainThread)
     });
     worker.join();  // the main thread runs no events meanwhile
     EXPECT_TRUE(id.has_value());
+    C_LogModel::writeQueue().sync([] {});  // the queued history row, before the file goes
 }
