@@ -2,12 +2,9 @@
 
 set(TAVRIKON_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# One precompiled Qt header for every area library: a header built with debug
-# information is a few hundred megabytes, so one per library fills small disks.
-add_library(tavrikon_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_stub.cpp)
-target_compile_options(tavrikon_pch PRIVATE ${TAVRIKON_WARNINGS})
-target_link_libraries(tavrikon_pch PUBLIC Qt6::Core)
-target_precompile_headers(tavrikon_pch PRIVATE <QtCore/QtCore>)
+# No precompiled headers: GCC writes a different header file on every build
+# (so ccache cannot share the objects that use it between clones), a ccache
+# hit must hash the whole file, and loading it costs as much as it saves.
 
 # tavrikon_area(<target> SOURCES ... [DEPENDS ...] [QT ...])
 # One static library per area; include paths are rooted at src/ so that
@@ -21,7 +18,6 @@ function(tavrikon_area target)
   foreach(q IN LISTS A_QT)
     target_link_libraries(${target} PUBLIC Qt6::${q})
   endforeach()
-  target_precompile_headers(${target} REUSE_FROM tavrikon_pch)
 endfunction()
 
 # tavrikon_test(<name> SOURCES ... DEPENDS ...)
@@ -32,7 +28,6 @@ function(tavrikon_test name)
   target_compile_options(${name} PRIVATE ${TAVRIKON_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} tavrikon_testsupport GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} REUSE_FROM tavrikon_testsupport)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIKON_SOURCE_DIR=${PROJECT_SOURCE_DIR}"

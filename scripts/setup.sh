@@ -12,6 +12,7 @@ PACKAGES=(
   qtkeychain-qt6-dev libhidapi-dev libsndfile1-dev libsoxr-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   hamradio-files libhamlib-dev
+  libplist-utils
   python3 xvfb dbus libglib2.0-bin tzdata
   gstreamer1.0-plugins-good gstreamer1.0-libav xplanet-images
 )

@@ -16,15 +16,18 @@
 #include "cluster/ui/WinAddBandMap_Controller.h"
 #include "cluster/ui/WinBandMap_Controller.h"
 #include "cluster/ui/WinDxMarathon_Controller.h"
+#include "cluster/ui/WinSpotColours.h"
 #include "cluster/ClusterIntake.h"
 #include "cluster/SpotList.h"
 #include "maps/ui/WinMap_Controller.h"
 #include "network/Udp.h"
 #include "platform/AppFolder.h"
+#include "prefs/ui/WinPrefs_Controller.h"
 #include "services/CallbookUserLists.h"
 #include "cluster/ActivityMap.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "services/ClublogLogStuff.h"
+#include "app/ui/Appearance.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
 #include "app/downloads/UserListDownloads.h"
@@ -228,6 +231,27 @@ void installAreaWindows(AppDelegate &d)
         return services::makeClublogRealTime(loggingWindow(d));
     };
     const auto clublog = [&d] { return dynamic_cast<services::ClublogLogStuff *>(d.clublog()); };
+
+    // The preferences window: a fresh one for every opening, on the program's
+    // logbook, satellite list and spot colour sheet.
+    auto &prefsServices = prefs::PrefsWindowServices::shared();
+    prefsServices.makeEnvironment = [registry] {
+        prefs::PrefsEnvironment env;
+        env.logbook = prefs::makeLogModelPrefsLogbook(openLog());
+        env.appFolder = platform::getApplicationDirectory();
+        if (registry)
+            env.satellites = &registry->arraySatellites();
+        return env;
+    };
+    prefsServices.applyAppearance = [](int index) { applyAppearance(appearanceForIndex(index)); };
+    prefsServices.openSpotColours = [](QWidget *window, std::function<void()> done) {
+        auto *sheet = new cluster::WinSelectDxColors_Controller(window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->setWindowModality(Qt::WindowModal);
+        QObject::connect(sheet, &QDialog::finished, window, [done](int) { done(); });
+        sheet->open();
+    };
+    d.registerWindow(QStringLiteral("winPrefsController"), [] { return new prefs::WinPrefs_Controller(); });
 
     // Award windows.
     d.registerWindow(QStringLiteral("winCqCtrler"), [] { return new reference::WinCq_Controller(); });

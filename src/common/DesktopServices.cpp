@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/Queues.h"
+#include "platform/SpeechVoices.h"
 
 namespace tvk::common {
 
@@ -54,7 +55,7 @@ bool QtSpeechEngine::useVoice(const QString &identifier, double rate, double vol
                 m_tts->setVoice(v);
                 ok = true;
             }
-        m_tts->setRate(std::clamp((rate > 0 ? rate : 180.0) / 180.0 - 1.0, -1.0, 1.0));
+        m_tts->setRate(platform::speechRateFromWordsPerMinute(rate));
         m_tts->setVolume(std::clamp(volume, 0.0, 1.0));
     });
     return ok;

@@ -748,14 +748,14 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     return newId;
 }
 
-int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
+QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule)
 {
     QsoList stored;
     if (m_isSyncLog) {
         auto backend = LogbookServices::syncedBackend();
         if (!backend) {
             qWarning("No synced logbook available");
-            return 0;
+            return stored;
         }
         for (auto &q : qsos)
             q.uuid = QUuid();
@@ -765,7 +765,7 @@ int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
                 stored.append(q);
     } else {
         for (auto &q : qsos)
-            applyLetterRule(q, m_useRealTimeForClublog, true);
+            applyLetterRule(q, m_useRealTimeForClublog, listRule);
         std::vector<bool> inserted(size_t(qsos.size()), false);
         bool committed = false;
         writeJob([&](sql::Connection &db) {
@@ -794,6 +794,8 @@ int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
                         continue;
                     }
                     inserted[size_t(i)] = true;
+                    if (!listRule)
+                        qsos[i].rowid = db.lastInsertRowId();
                 }
                 if (rebuildIndexes && !LogbookFile::createIndexes(db)) {
                     qWarning("DB Error while saving new QSOs!");
@@ -813,18 +815,44 @@ int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
             }
         }
     }
-    if (stored.isEmpty())
-        return 0;
-    if (m_useRealTimeForClublog) {
+    if (!stored.isEmpty() && m_useRealTimeForClublog) {
         if (auto cl = LogbookServices::clubLogQueue())
             cl->newQsosImported(*this, stored);
         else
             newQsosImported(stored);
     }
+    return stored;
+}
+
+int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
+{
+    const QsoList stored = writeQsoList(qsos, true);
+    if (stored.isEmpty())
+        return 0;
     post(notif::LogDataChanged);
     if (sendToLan)
         post(notif::TcpInfoQsosLogged, listObject(stored));
     return int(stored.size());
+}
+
+QsoList LogModel::saveNewQSOsQuietly(QsoList &qsos)
+{
+    QsoList stored = writeQsoList(qsos, false);
+    // The worked/confirmed text of each entity once, not once per QSO.
+    QSet<qint64> entities;
+    QsoList oneOfEach;
+    for (const QsoClass &q : std::as_const(stored))
+        if (!entities.contains(std::abs(q.adif))) {
+            entities.insert(std::abs(q.adif));
+            oneOfEach.append(q);
+        }
+    if (auto dx = LogbookServices::dxInfoUpkeep()) {
+        for (const QsoClass &q : std::as_const(oneOfEach))
+            dx->updateDxInfoString(*this, q);
+    } else if (!m_isSyncLog && !oneOfEach.isEmpty()) {
+        updateDxInfoStrings(oneOfEach);
+    }
+    return stored;
 }
 
 bool LogModel::deleteQSOs(const QsoList &qsos)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkDatagram>
+#include <QStringDecoder>
 #include <QUdpSocket>
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "platform/AppFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -19,9 +20,13 @@ QString getApplicationDirectory()
         qWarning("Error in 'getApplicationDirectory': %s exists and is not a folder", qPrintable(folder));
         return QString();
     }
-    if (!QDir().mkpath(folder)) {
-        qWarning("Error in 'getApplicationDirectory': cannot create %s", qPrintable(folder));
-        return QString();
+    if (!info.exists()) {
+        if (!QDir().mkpath(folder)) {
+            qWarning("Error in 'getApplicationDirectory': cannot create %s", qPrintable(folder));
+            return QString();
+        }
+        // Only the user reads the program's own data.
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     return folder;
 }

@@ -1,12 +1,8 @@
 #include "reference/ClublogDxStuff.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStringDecoder>
-#include <QUrlQuery>
 
 #include <pugixml.hpp>
 #include <sqlite3.h>
@@ -15,7 +11,6 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/CredentialStore.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/CountryIndex.h"
@@ -250,53 +245,6 @@ std::optional<QByteArray> ClublogDxStuff::gunzip(const QByteArray &data, QString
         return fail(rc == Z_BUF_ERROR ? QStringLiteral("gzip data cut short")
                                       : QStringLiteral("damaged gzip data (%1)").arg(rc));
     return out;
-}
-
-std::optional<QByteArray> ClublogDxStuff::download(const QString &url, QString *error)
-{
-    QNetworkAccessManager nam;
-    QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(60000);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    QNetworkReply *reply = nam.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray body = reply->readAll();
-    const bool failed = reply->error() != QNetworkReply::NoError;
-    if (failed && error)
-        *error = reply->errorString();
-    reply->deleteLater();
-    if (failed && body.isEmpty())
-        return std::nullopt;
-    return body;
-}
-
-ClublogDxStuff::ImportResult ClublogDxStuff::loadAndProccessXMLFile()
-{
-    ImportResult result;
-    sendStatus(QCoreApplication::translate("ClublogDxStuff", "Loading xml data..."));
-    const auto key = platform::CredentialStore::shared().readPassword(kCredentialService, kCredentialAccount);
-    if (!key || key->trimmed().isEmpty()) {
-        result.error = QCoreApplication::translate("ClublogDxStuff", "No Club Log API key is set.");
-        sendError(result.error);
-        return result;
-    }
-    QUrl url(platform::UserDefaults::standard().stringForKey(kCtyUrlKey));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("api"), key->trimmed());
-    url.setQuery(query);
-    QString error;
-    const auto body = download(url.toString(), &error);
-    if (!body) {
-        // Only the reason: the address carries the key.
-        result.error = QCoreApplication::translate("ClublogDxStuff", "Can't load Club Log data:") + QLatin1Char(' ')
-                       + error;
-        sendError(result.error);
-        return result;
-    }
-    return importCountryFile(*body);
 }
 
 ClublogDxStuff::ImportResult ClublogDxStuff::importCountryFile(const QByteArray &body)
@@ -590,15 +538,6 @@ QString ClublogDxStuff::getLastUpdateTime()
 }
 
 // ---------------------------------------------------------------- SCP
-
-ClublogDxStuff::ScpResult ClublogDxStuff::loadAndProccessSCPFile()
-{
-    QString error;
-    const auto body = download(platform::UserDefaults::standard().stringForKey(kScpUrlKey), &error);
-    if (!body || body->isEmpty())
-        return {false, 0, QCoreApplication::translate("ClublogDxStuff", "Can't read SCP data!")};
-    return loadClublogScpData(*body);
-}
 
 ClublogDxStuff::ScpResult ClublogDxStuff::loadClublogScpData(const QByteArray &gzipBody)
 {

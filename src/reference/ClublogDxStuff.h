@@ -42,15 +42,13 @@ public:
     ClublogDxStuff();
     void setDelegate(ClublogDelegate *delegate) { m_delegate = delegate; }
 
-    // Downloads the country file and imports it; blocks the calling (background) thread.
-    ImportResult loadAndProccessXMLFile();
-    // The import of a downloaded body (gzip-compressed XML).
+    // The import of a downloaded body (gzip-compressed XML). The download
+    // itself is the shared checked downloader's (UserListDownloads).
     ImportResult importCountryFile(const QByteArray &gzipBody);
     QString getLastUpdateTime();
     bool copyEmptyClubLogDxccDB();
     bool swapDatabases(QString *error = nullptr);
 
-    ScpResult loadAndProccessSCPFile();
     ScpResult loadClublogScpData(const QByteArray &gzipBody);
     ScpResult loadAndProccessMasterScpFile(const QByteArray &data);
 
@@ -61,7 +59,6 @@ public:
 private:
     ImportResult parseAndWrite(const QByteArray &xml);
     ScpResult refillScp(const QStringList &lines, bool skipShortAndComments);
-    std::optional<QByteArray> download(const QString &url, QString *error);
     void sendStatus(const QString &text);
     void sendError(const QString &text);
 

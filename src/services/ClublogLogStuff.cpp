@@ -16,6 +16,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/WebAddress.h"
 
 namespace tvk::services {
 
@@ -174,10 +175,11 @@ void ClublogLogStuff::send(const QString &path, const QByteArray &method, const 
     req.setTransferTimeout(timeoutMs);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    platform::askBeforeWebRedirects(req);
     if (!contentType.isEmpty())
         req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply *reply = method == "GET" ? m_nam.get(req) : m_nam.post(req, body);
+    platform::guardWebRedirects(reply, *url);
     connect(reply, &QNetworkReply::finished, this, [reply, done] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray answer = reply->readAll();
@@ -358,9 +360,10 @@ void ClublogLogStuff::startFileUpload(Channel channel, const clublog::Fields &fi
     req.setTransferTimeout(kLongTimeoutMs);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    platform::askBeforeWebRedirects(req);
     req.setRawHeader("Content-Type", clublog::multipartContentType());
     QNetworkReply *reply = m_nam.post(req, clublog::multipartBody(fields, file));
+    platform::guardWebRedirects(reply, *url);
     ch.reply = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, channel, reply] {
         ChannelState &c = m_channels[int(channel)];

@@ -5,6 +5,7 @@
 
 #include <QDBusMessage>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <sqlite3.h>
 

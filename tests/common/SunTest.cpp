@@ -5,6 +5,8 @@
 // converted to UTC. The program's approximation is expected within 2 minutes.
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 #include <cmath>
 
 #include "common/MyCommonFucs.h"
