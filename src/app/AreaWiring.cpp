@@ -9,6 +9,7 @@
 #include "app/exports/ui/SpecialExportSheet.h"
 #include "audio/ui/Win_Media_Controller.h"
 #include "cluster/ui/Win_Activity_Controller.h"
+#include "contest/modules/ModuleRegistry.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
 #include "cluster/ui/WinDX_Controller.h"
 #include "cluster/ui/WinAnnDx.h"
@@ -202,6 +203,8 @@ private:
 
 void installAreaServices()
 {
+    // The contest modules the contest window creates by display name.
+    contest::registerAllModules(contest::ModuleRegistry::shared());
     logbook::LogAnswerServices::setEntityDirectory(std::make_shared<DxccEntityDirectory>());
     logbook::LogAnswerServices::setClubLogRecordWriter(std::make_shared<AdifClubLogWriter>());
 }

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStorageInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -58,13 +57,6 @@ const QString kNullText = QStringLiteral("(null)");
 // A busy file (another process, a closing WAL connection) is waited for
 // rather than reported as a failed statement.
 constexpr int kBusyTimeoutMs = 5000;
-
-bool isNetworkFileSystem(const QString &path)
-{
-    const QByteArray type = QStorageInfo(QFileInfo(path).absolutePath()).fileSystemType().toLower();
-    return type.startsWith("nfs") || type.startsWith("cifs") || type.startsWith("smb") || type.contains("sshfs")
-           || type == "9p" || type.startsWith("fuse");
-}
 
 bool isEncodedColumn(const QString &column)
 {
@@ -406,7 +398,7 @@ void LogModel::loadPrefs()
     m_path = path;
     // WAL only where the file is the user's own and on a local disk.
     const QString docs = QDir(platform::documentsDirectory()).canonicalPath();
-    m_wal = !docs.isEmpty() && path.startsWith(docs + QLatin1Char('/')) && !isNetworkFileSystem(path);
+    m_wal = !docs.isEmpty() && path.startsWith(docs + QLatin1Char('/')) && !platform::isOnNetworkFileSystem(path);
     runOpeningSequence();
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 namespace tvk::platform {
 
@@ -36,6 +37,13 @@ QString documentsDirectory()
     if (docs.isEmpty())
         docs = QDir::homePath();
     return docs;
+}
+
+bool isOnNetworkFileSystem(const QString &path)
+{
+    const QByteArray type = QStorageInfo(QFileInfo(path).absolutePath()).fileSystemType().toLower();
+    return type.startsWith("nfs") || type.startsWith("cifs") || type.startsWith("smb") || type.contains("sshfs")
+           || type == "9p" || type.startsWith("fuse");
 }
 
 } // namespace tvk::platform

@@ -163,6 +163,19 @@ void CredentialStore::setShared(std::unique_ptr<CredentialStore> store)
 
 KeychainCredentialStore::KeychainCredentialStore(QString serviceName) : m_serviceName(std::move(serviceName)) {}
 
+bool CredentialStore::savePassword(const QString &service, const QString &account, const QString &secret,
+                                   QString *error)
+{
+    if (!secret.isEmpty())
+        return writePassword(service, account, secret, error);
+    QString why;
+    if (deletePassword(service, account, &why) || why.isEmpty())
+        return true;
+    if (error)
+        *error = why;
+    return false;
+}
+
 QString KeychainCredentialStore::entryKey(const QString &service, const QString &account) const
 {
     return service + QLatin1Char(':') + account;

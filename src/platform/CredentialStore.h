@@ -29,6 +29,10 @@ public:
                                QString *error = nullptr) = 0;
     virtual bool deletePassword(const QString &service, const QString &account, QString *error = nullptr) = 0;
     virtual bool isAvailable() const = 0;
+
+    // Stores the secret, or forgets the entry when the secret is empty (an
+    // entry that was never there is no failure).
+    bool savePassword(const QString &service, const QString &account, const QString &secret, QString *error = nullptr);
 };
 
 // The desktop credential service (Secret Service over D-Bus). Every job runs
