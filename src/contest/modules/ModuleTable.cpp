@@ -17,6 +17,10 @@ struct ModuleTableRow {
     OpSet ops;
 };
 
+} // namespace
+
+namespace module_table_data {
+
 using S = StartParam;
 using L = EntryLayout;
 using D = DupeCheckBox;
@@ -255,14 +259,14 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"Westfalen Nord Aktivität", "Contest_Westfalen_Nord", S::None, {}, {}},
 };
 
-} // namespace
+} // namespace module_table_data
 
 const QList<ModuleRow> &ModuleRegistry::programRows()
 {
     static const QList<ModuleRow> rows = [] {
         QList<ModuleRow> out;
-        out.reserve(qsizetype(std::size(kModuleTable)));
-        for (const ModuleTableRow &r : kModuleTable)
+        out.reserve(qsizetype(std::size(module_table_data::kModuleTable)));
+        for (const ModuleTableRow &r : module_table_data::kModuleTable)
             out.append({QString::fromUtf8(r.displayName), QString::fromUtf8(r.className), r.start, r.flags, r.ops});
         return out;
     }();

@@ -15,14 +15,14 @@ using namespace tvk::contest;
 
 namespace {
 
-struct Posted {
+struct PostedTable {
     QString name;
     QVariant object;
 };
 
 TEST(ModuleSignals, EachTableGoesUnderItsNameWithItsSnapshot)
 {
-    QList<Posted> posted;
+    QList<PostedTable> posted;
     const ModuleSignals signalsUnderTest([&](const QString &name, const QVariant &object) { posted.append({name, object}); });
     auto stats = std::make_shared<const StatTable>(StatTable{{QStringLiteral("20m:"), qint64(3)}});
     signalsUnderTest.statCountFinished(stats);

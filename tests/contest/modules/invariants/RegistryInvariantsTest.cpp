@@ -26,14 +26,14 @@ namespace {
 
 // ----- the expected table, written down by class as the factory lists it -----
 
-struct ClassNames {
+struct FactoryClassNames {
     const char *className;
     std::vector<const char *> names;
 };
 
 // The apostrophe of "Hawai’i" is U+2019; "HSW Aktivitätswettbewerb" has an
 // "a" with a combining diaeresis; two blanks before "Mai" and "März".
-const ClassNames kFactory[] = {
+const FactoryClassNames kFactoryByClass[] = {
     {"Contest_DX_Ped", {"Dx-Pedition"}},
     {"Contest_General", {"General Contest"}},
     {"Contest_WWDX", {"CQ WW DX Contest CW", "CQ WW DX Contest SSB"}},
@@ -265,11 +265,11 @@ const char *const kCentredPointsNames[] = {
     "Baltic Open VUSHF Championship",
 };
 
-struct StartCase {
+struct RegistryStartCase {
     const char *name;
     StartParam start;
 };
-const StartCase kStarts[] = {
+const RegistryStartCase kRegistryStarts[] = {
     {"CQ WW DX Contest CW", StartParam::UsedModeCw},       {"SAC CW Scandinavia-side", StartParam::UsedModeCw},
     {"SAC CW dx-side", StartParam::UsedModeCw},            {"CQ WW DX Contest SSB", StartParam::UsedModeSsb},
     {"SAC SSB Scandinavia-side", StartParam::UsedModeSsb}, {"SAC SSB dx-side", StartParam::UsedModeSsb},
@@ -278,7 +278,7 @@ const StartCase kStarts[] = {
     {"WAEDC CW/SSB", StartParam::MeIsEuFromLog},
 };
 
-QSet<QString> namesOf(const char *const *names, size_t count)
+QSet<QString> displayNameSet(const char *const *names, size_t count)
 {
     QSet<QString> out;
     for (size_t i = 0; i < count; ++i)
@@ -299,15 +299,15 @@ TEST(RegistryInvariantOne, EveryDisplayNameSelectsItsClassStartAndWindowFlags)
     EXPECT_EQ(classes.size(), 202);
 
     QHash<QString, StartParam> starts;
-    for (const StartCase &c : kStarts)
+    for (const RegistryStartCase &c : kRegistryStarts)
         starts.insert(QString::fromUtf8(c.name), c.start);
-    const QSet<QString> longBands = namesOf(kLongBandNames, std::size(kLongBandNames));
-    const QSet<QString> centred = namesOf(kCentredPointsNames, std::size(kCentredPointsNames));
+    const QSet<QString> longBands = displayNameSet(kLongBandNames, std::size(kLongBandNames));
+    const QSet<QString> centred = displayNameSet(kCentredPointsNames, std::size(kCentredPointsNames));
     ASSERT_EQ(longBands.size(), 32);
     ASSERT_EQ(centred.size(), 22);
 
     int expectedNames = 0;
-    for (const ClassNames &c : kFactory) {
+    for (const FactoryClassNames &c : kFactoryByClass) {
         for (const char *utf8 : c.names) {
             ++expectedNames;
             const QString name = QString::fromUtf8(utf8);
