@@ -225,14 +225,15 @@ std::optional<QString> callbookSessionSecret(const QString &name)
         return std::nullopt;
     return *it;
 }
+std::atomic<bool> g_toldCallbookSecretsSessionOnly{false};
+} // namespace
+
 void keepCallbookSessionSecret(const QString &name, const QString &value)
 {
     auto &s = callbookSessionSecrets();
     std::lock_guard g(s.lock);
     s.values.insert(name, value);
 }
-std::atomic<bool> g_toldCallbookSecretsSessionOnly{false};
-} // namespace
 
 QString readCallbookSecret(const QString &name, bool base64Legacy, platform::UserDefaults &defaults,
                            platform::CredentialStore &store, bool *tellUser)

@@ -90,5 +90,7 @@ QString decodeString(const QString &text);
 // *tellUser is set the first time that happens, so the user is told once.
 QString readCallbookSecret(const QString &name, bool base64Legacy, platform::UserDefaults &defaults,
                            platform::CredentialStore &store, bool *tellUser = nullptr);
+// Keeps a secret for this run only (no credential service to hold it).
+void keepCallbookSessionSecret(const QString &name, const QString &value);
 
 } // namespace tvk::services

@@ -2,6 +2,8 @@
 // from one, and never answers "now" for a QSO without a date.
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 #include <thread>
 #include <vector>
 

@@ -2,6 +2,8 @@
 // snapshots nobody changes afterwards, from whichever thread counted them.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QThread>
 
 #include <atomic>

@@ -2,6 +2,8 @@
 // single columns, counts, history and the worked-before grids.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QThread>
 
 #include "ContestStoreTestSupport.h"
