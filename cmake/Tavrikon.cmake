@@ -2,12 +2,25 @@
 
 set(TAVRIKON_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# One precompiled Qt header for every area library: a header built with debug
-# information is a few hundred megabytes, so one per library fills small disks.
-add_library(tavrikon_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_stub.cpp)
-target_compile_options(tavrikon_pch PRIVATE ${TAVRIKON_WARNINGS})
-target_link_libraries(tavrikon_pch PUBLIC Qt6::Core)
-target_precompile_headers(tavrikon_pch PRIVATE <QtCore/QtCore>)
+# No precompiled headers: GCC writes a different header file on every build
+# (so ccache cannot share the objects that use it between clones), a ccache
+# hit must hash the whole file, and loading it costs as much as it saves.
+
+# Unity builds: each library and test program is compiled in batches of its
+# files, so the Qt, standard and GoogleTest headers are read once per batch
+# instead of once per file. Files join their target's batches in the order the
+# target lists them (globbed lists are sorted by name). A file whose
+# file-local names clash with another's is mended by renaming the helper; a
+# file with its own compile definitions stays out by itself.
+option(TAVRIKON_UNITY_BUILD "Compile libraries and test programs in batches of files" ON)
+set(TAVRIKON_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
+function(tavrikon_unity target)
+  if(TAVRIKON_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${TAVRIKON_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
 
 # tavrikon_area(<target> SOURCES ... [DEPENDS ...] [QT ...])
 # One static library per area; include paths are rooted at src/ so that
@@ -21,7 +34,7 @@ function(tavrikon_area target)
   foreach(q IN LISTS A_QT)
     target_link_libraries(${target} PUBLIC Qt6::${q})
   endforeach()
-  target_precompile_headers(${target} REUSE_FROM tavrikon_pch)
+  tavrikon_unity(${target})
 endfunction()
 
 # tavrikon_test(<name> SOURCES ... DEPENDS ...)
@@ -32,7 +45,7 @@ function(tavrikon_test name)
   target_compile_options(${name} PRIVATE ${TAVRIKON_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} tavrikon_testsupport GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} REUSE_FROM tavrikon_testsupport)
+  tavrikon_unity(${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIKON_SOURCE_DIR=${PROJECT_SOURCE_DIR}"

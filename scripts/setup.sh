@@ -4,22 +4,25 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config mold
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-websockets-dev qt6-multimedia-dev
   qt6-charts-dev qt6-connectivity-dev qt6-speech-dev qt6-declarative-dev qt6-svg-dev
   libqt6sql6-sqlite qt6-qpa-plugins
   libsqlite3-dev sqlite3 zlib1g-dev libminizip-dev libpugixml-dev libplist-dev
   qtkeychain-qt6-dev libhidapi-dev libsndfile1-dev libsoxr-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  hamradio-files libhamlib-dev
+  hamradio-files libhamlib-dev libhamlib-utils socat
+  libplist-utils
   python3 xvfb dbus libglib2.0-bin tzdata
   gstreamer1.0-plugins-good gstreamer1.0-libav xplanet-images
   qt6-speech-flite-plugin nodejs
+  xdotool imagemagick  # trying the program under Xvfb: keystrokes and screenshots
 )
 
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  # "triggers-pending" is installed too: only its trigger has not run yet.
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -Eq "install ok (installed|triggers-pending|triggers-awaited)"; then
     missing+=("$p")
   fi
 done
@@ -36,6 +39,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  # An install cut short earlier leaves dpkg refusing every new one until it is finished.
+  if [ -n "$(dpkg --audit 2>/dev/null)" ]; then
+    $SUDO dpkg --configure -a
+  fi
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

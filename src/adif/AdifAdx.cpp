@@ -73,7 +73,7 @@ QString valueOr(pugi::xml_node record, const char *name)
 bool anyCaseYes(const std::optional<QString> &v) { return v && v->compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0; }
 bool anyCaseV(const std::optional<QString> &v) { return v && v->compare(QLatin1String("V"), Qt::CaseInsensitive) == 0; }
 
-QString ymdFromIsoDate(const QString &d)
+QString adxDate(const QString &d)
 {
     return d.size() == 10 ? d.mid(0, 4) + d.mid(5, 2) + d.mid(8, 2) : QString();
 }
@@ -204,8 +204,8 @@ pugi::xml_node Adif::makeAdxFromQsos(pugi::xml_node parent, const QsoList &qsos,
             element(rec, "QSL_RCVD", r);
             element(rec, "QSL_SENT", sn);
         }
-        if (q.qslOutDate.size() == 10) element(rec, "QSLSDATE", ymdFromIsoDate(q.qslOutDate));
-        if (q.qslInDate.size() == 10) element(rec, "QSLRDATE", ymdFromIsoDate(q.qslInDate));
+        if (q.qslOutDate.size() == 10) element(rec, "QSLSDATE", adxDate(q.qslOutDate));
+        if (q.qslInDate.size() == 10) element(rec, "QSLRDATE", adxDate(q.qslInDate));
         if (q.state.size() >= 2) element(rec, q.adif == 230 ? "DARC_DOK" : "STATE", q.state);
         element(rec, "DXCC", QString::number(q.adif < 0 ? -q.adif : q.adif));
         if (leadingInt(q.cq) >= 1) element(rec, "CQZ", q.cq);

@@ -14,6 +14,7 @@
 #include "logbook/PercentCoding.h"
 #include "logbook/SqliteDb.h"
 #include "platform/UserDefaults.h"
+#include "reference/RefHelpers.h"
 
 namespace tvk::adif {
 
@@ -264,11 +265,13 @@ QsoList getAllQsosFromContestFile(const QString &path, logbook::LogModel &openLo
         return out;
     while (st.step() == SQLITE_ROW) {
         QsoClass q;
-        q.sqlDateTime = textOf(st, 1);
-        q.dateTime = logbook::dateFromSqlDateTime(q.sqlDateTime);
+        // Contest logs keep UTC; the logbook record gets the logbook's own text.
+        const QString stored = textOf(st, 1);
+        q.dateTime = reference::dateTimeFromSql(stored);
+        q.sqlDateTime = q.dateTime.isValid() ? logbook::sqlDateTime(q.dateTime) : stored;
         if (q.dateTime.isValid()) {
             q.dateString = logbook::myUsedDateString(q.dateTime, logbook::dateStyleForIndex(style));
-            q.timeString = q.dateTime.toString(QStringLiteral("HH:mm:ss"));
+            q.timeString = q.dateTime.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
         } else {
             q.dateString = q.timeString = QStringLiteral("??");
         }

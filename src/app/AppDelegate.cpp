@@ -211,10 +211,8 @@ bool AppDelegate::applicationWillFinishLaunching()
         if (bandMap->held)
             bandMap->held->hide();
     }
-    // 16. The logging window; its set-up takes over fileToOpen. A first start
-    // gets a logbook in the documents folder, so logging works at once.
-    if (m_fileToOpen.isEmpty())
-        ensureDefaultLogbook(d, platform::documentsDirectory());
+    // 16. The logging window; its set-up takes over fileToOpen. With no
+    // logbook yet (a first start) it says so and points to the Logbook menu.
     m_mainWindow = new MainWindow(this);
     m_mainWindow->show();
     // 17.
@@ -308,8 +306,9 @@ void AppDelegate::showCountryDataAlert(CountryDataAlert alert)
     QPushButton *all = box->addButton(tr("Download all data now"), QMessageBox::AcceptRole);
     QPushButton *dxcc = box->addButton(tr("Download DXCC database now"), QMessageBox::AcceptRole);
     QPushButton *later = box->addButton(tr("Maybe later"), QMessageBox::RejectRole);
-    // Escape means "not now" in both alerts; it never starts a download.
-    box->setEscapeButton(later);
+    // Escape: "not now" on the outdated data; where no update was ever
+    // recorded, the data may be the shipped copy, and it loads the DXCC database.
+    box->setEscapeButton(alert == CountryDataAlert::Outdated ? later : dxcc);
     // The downloads arrive with their own part of the program.
     all->setEnabled(featureExists(QStringLiteral("menuLoadAllData")));
     dxcc->setEnabled(featureExists(QStringLiteral("menuLoadDataDxcc")));
@@ -568,11 +567,10 @@ void AppDelegate::windowClosed(QObject *controller)
 {
     if (!controller)
         return;
-    const char *cls = controller->metaObject()->className();
+    // By identity: several windows share a class name as far as Qt can tell
+    // (those without their own meta-object all read "QWidget").
     for (Slot &s : m_slots) {
-        if (s.info.lifetime != WindowLifetime::Released || !s.held)
-            continue;
-        if (qstrcmp(s.held->metaObject()->className(), cls) != 0)
+        if (s.info.lifetime != WindowLifetime::Released || !s.held || s.held.data() != controller)
             continue;
         if (s.info.property == QLatin1String("winMicroHam"))
             terminateMicroHamIfPossible();

@@ -9,22 +9,26 @@
 #include "app/exports/ui/SpecialExportSheet.h"
 #include "audio/ui/Win_Media_Controller.h"
 #include "cluster/ui/Win_Activity_Controller.h"
+#include "contest/modules/ModuleRegistry.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
 #include "cluster/ui/WinDX_Controller.h"
 #include "cluster/ui/WinAnnDx.h"
 #include "cluster/ui/WinAddBandMap_Controller.h"
 #include "cluster/ui/WinBandMap_Controller.h"
 #include "cluster/ui/WinDxMarathon_Controller.h"
+#include "cluster/ui/WinSpotColours.h"
 #include "cluster/ClusterIntake.h"
 #include "cluster/SpotList.h"
 #include "maps/ui/WinMap_Controller.h"
 #include "network/Udp.h"
 #include "platform/AppFolder.h"
+#include "prefs/ui/WinPrefs_Controller.h"
 #include "platform/Queues.h"
 #include "services/CallbookUserLists.h"
 #include "cluster/ActivityMap.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "services/ClublogLogStuff.h"
+#include "app/ui/Appearance.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
 #include "app/downloads/UserListDownloads.h"
@@ -40,6 +44,8 @@
 #include "reference/ui/WinShowDxDb_Controller.h"
 #include "reference/ui/WinRecalcAllDx_Controller.h"
 #include "reference/ui/Win_ImportCredits_Controller.h"
+#include "rig/core/RigServices.h"
+#include "rig/core/TrcvrMaster.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -115,30 +121,25 @@ public:
     }
 };
 
-QWidget *parentWindow() { return QApplication::activeWindow(); }
-
-// The country-file import reports to the logging window while it exists.
-class LoggingWindowImportStatus : public reference::ClublogDelegate {
+// Hands the country-file import's reports to the logging window while it exists.
+class CountryImportToLoggingWindow : public reference::ClublogDelegate {
 public:
-    void setWindow(WinMain_Controller *w) { m_window = w; }
     void clublogStatus(const QString &text) override
     {
-        platform::runOnMainSync([this, text] {
-            if (m_window)
-                m_window->clublogStatus(text);
-        });
+        if (window)
+            window->clublogStatus(text);
     }
     void clublogError(const QString &text) override
     {
-        platform::runOnMain([w = m_window, text] {
+        platform::runOnMain([w = window, text] {
             if (w)
                 w->clublogError(text);
         });
     }
-
-private:
-    QPointer<WinMain_Controller> m_window;
+    QPointer<WinMain_Controller> window;
 };
+
+QWidget *parentWindow() { return QApplication::activeWindow(); }
 
 std::shared_ptr<logbook::LogModel> openLog() { return std::make_shared<logbook::LogModel>(); }
 
@@ -179,10 +180,31 @@ void warnAboutClusterWindow(AppDelegate &d)
     box.exec();
 }
 
+// A radio's controller as the registry and the scripting service see it.
+class RadioControllerAdapter : public TrxController, public scripting::ScriptableRadio {
+public:
+    void setTrxNumber(int number) override { m_master.setTrxNumber(number); }
+    void setup() override { m_master.setup(); }
+    void appWillTerminate() override { m_master.appWillTerminate(); }
+    void setIsActiveTrx(bool active) override { m_master.setIsActiveTrx(active); }
+    bool isActiveTrx() const override { return m_master.isActiveTrx(); }
+    QString usedTrxName() const override { return m_master.usedTrxName(); }
+    double readVfoB() override { return m_master.readVfoB(); }
+    void setVfoB(double kHz) override { m_master.setVfoB(kHz); }
+    int readSplitStatus() override { return m_master.readSplitStatus(); }
+    void setSplitOn() override { m_master.setSplitOn(); }
+    void setSplitOff() override { m_master.setSplitOff(); }
+
+private:
+    rig::TrcvrMaster m_master;
+};
+
 } // namespace
 
 void installAreaServices()
 {
+    // The contest modules the contest window creates by display name.
+    contest::registerAllModules(contest::ModuleRegistry::shared());
     logbook::LogAnswerServices::setEntityDirectory(std::make_shared<DxccEntityDirectory>());
     logbook::LogAnswerServices::setClubLogRecordWriter(std::make_shared<AdifClubLogWriter>());
 }
@@ -192,6 +214,14 @@ void installAreaWindows(AppDelegate &d)
     // Hooks outlive no registry: they look through this guard.
     const QPointer<AppDelegate> registry(&d);
     installReachableFeatures(d);
+    // Radio control: one controller per radio, following the menu items of
+    // the registry and writing its TCP lines straight to the network window.
+    d.services().makeTrx = [] { return std::make_unique<RadioControllerAdapter>(); };
+    rig::rigServices().menuState = [registry](const QString &item) { return registry && registry->menuState(item); };
+    rig::rigServices().postStatusMessage = [registry](const QString &line) {
+        if (registry)
+            registry->postStatusMessage(line);
+    };
     // The Club Log client of the whole program: sends the logbook's queue and
     // shows its progress in the logging window.
     // The map window; the logging and search windows show stations on it.
@@ -250,6 +280,27 @@ void installAreaWindows(AppDelegate &d)
         return services::makeClublogRealTime(loggingWindow(d));
     };
     const auto clublog = [&d] { return dynamic_cast<services::ClublogLogStuff *>(d.clublog()); };
+
+    // The preferences window: a fresh one for every opening, on the program's
+    // logbook, satellite list and spot colour sheet.
+    auto &prefsServices = prefs::PrefsWindowServices::shared();
+    prefsServices.makeEnvironment = [registry] {
+        prefs::PrefsEnvironment env;
+        env.logbook = prefs::makeLogModelPrefsLogbook(openLog());
+        env.appFolder = platform::getApplicationDirectory();
+        if (registry)
+            env.satellites = &registry->arraySatellites();
+        return env;
+    };
+    prefsServices.applyAppearance = [](int index) { applyAppearance(appearanceForIndex(index)); };
+    prefsServices.openSpotColours = [](QWidget *window, std::function<void()> done) {
+        auto *sheet = new cluster::WinSelectDxColors_Controller(window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->setWindowModality(Qt::WindowModal);
+        QObject::connect(sheet, &QDialog::finished, window, [done](int) { done(); });
+        sheet->open();
+    };
+    d.registerWindow(QStringLiteral("winPrefsController"), [] { return new prefs::WinPrefs_Controller(); });
 
     // Award windows.
     d.registerWindow(QStringLiteral("winCqCtrler"), [] { return new reference::WinCq_Controller(); });
@@ -399,19 +450,20 @@ void installAreaWindows(AppDelegate &d)
     // Downloads: one service for the whole run.
     static DialogDownloadReporter reporter;
     static downloads::UserListDownloads service(&reporter);
-    static LoggingWindowImportStatus importStatus;
-    const auto countryStatus = [&d]() -> reference::ClublogDelegate * {
-        importStatus.setWindow(loggingWindow(d));
-        return &importStatus;
-    };
-    d.registerAction(QStringLiteral("menuLoadAllData"),
-                     [countryStatus](quint64) { service.menuLoadAllData(countryStatus()); });
+    // The country import reports to the logging window (status field and alerts).
+    static CountryImportToLoggingWindow countryReporter;
+    d.registerAction(QStringLiteral("menuLoadAllData"), [&d](quint64) {
+        countryReporter.window = loggingWindow(d);
+        service.menuLoadAllData(&countryReporter);
+    });
     d.registerAction(QStringLiteral("menuLoadDataLotwUsers"), [](quint64) { service.menuLoadDataLotwUsers(); });
     d.registerAction(QStringLiteral("menuLoadDataEqslUsers"), [](quint64) { service.menuLoadDataEqslUsers(); });
     d.registerAction(QStringLiteral("menuLoadDataAllEqslUsers"),
                      [](quint64) { service.menuLoadDataAllEqslUsers(); });
-    d.registerAction(QStringLiteral("menuLoadDataDxcc"),
-                     [countryStatus](quint64) { service.menuLoadDataDxcc(countryStatus()); });
+    d.registerAction(QStringLiteral("menuLoadDataDxcc"), [&d](quint64) {
+        countryReporter.window = loggingWindow(d);
+        service.menuLoadDataDxcc(&countryReporter);
+    });
     d.registerAction(QStringLiteral("menuLoadDataSCP"), [](quint64) { service.menuLoadDataSCP(); });
     d.registerAction(QStringLiteral("menuLoadDataClJson"), [](quint64) { service.menuLoadDataClJson(); });
     d.registerAction(QStringLiteral("menuLoadDataMasterScp"), [](quint64) { service.menuLoadDataMasterScp(); });
@@ -421,6 +473,20 @@ void installAreaWindows(AppDelegate &d)
         if (!path.isEmpty())
             service.menuLoadDataSCP_Custom(path);
     });
+}
+
+scripting::ScriptingHooks scriptingHooks(AppDelegate &d)
+{
+    scripting::ScriptingHooks hooks = scripting::ScriptingHooks::defaults();
+    hooks.activeRadio = [registry = QPointer<AppDelegate>(&d)]() -> scripting::ScriptableRadio * {
+        if (!registry)
+            return nullptr;
+        for (TrxController *t : {registry->trxCtrler(), registry->trxCtrler_2()})
+            if (t && t->isActiveTrx())
+                return dynamic_cast<scripting::ScriptableRadio *>(t);
+        return nullptr;
+    };
+    return hooks;
 }
 
 } // namespace tvk::app

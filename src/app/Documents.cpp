@@ -2,6 +2,7 @@
 
 #include "logbook/LogbookFile.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RecentFiles.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -66,42 +67,14 @@ HandedOver classifyArguments(const QStringList &args, const QString &workingDir)
     return h;
 }
 
-namespace {
-
-bool sameFile(const QString &a, const QString &b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    const QString cb = QFileInfo(b).canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty())
-        return ca == cb;
-    return QDir::cleanPath(a) == QDir::cleanPath(b);
-}
-
-} // namespace
-
 void updatedRecentFiles(platform::UserDefaults &defaults, const QString &path)
 {
-    if (path.isEmpty())
-        return;
-    QStringList list = defaults.stringArrayForKey(kRecentFilesKey);
-    list.removeIf([&](const QString &entry) { return sameFile(entry, path); });
-    list.prepend(path);
-    while (list.size() > kMaxRecentFiles)
-        list.removeLast();
-    defaults.setObject(kRecentFilesKey, list);
+    platform::pushRecentFile(defaults, kRecentFilesKey, path, kMaxRecentFiles);
 }
 
 QStringList recentFilesForMenu(platform::UserDefaults &defaults)
 {
-    const QStringList stored = defaults.stringArrayForKey(kRecentFilesKey);
-    QStringList shown;
-    for (const QString &entry : stored) {
-        if (!entry.isEmpty() && QFileInfo(entry).isFile())
-            shown.append(entry);
-    }
-    if (shown.size() != stored.size())
-        defaults.setObject(kRecentFilesKey, shown);
-    return shown;
+    return platform::existingRecentFiles(defaults, kRecentFilesKey);
 }
 
 SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString &path)
@@ -147,28 +120,6 @@ bool createLogbookFromTemplate(const QString &path, QString *error)
         return false;
     }
     return true;
-}
-
-QString ensureDefaultLogbook(platform::UserDefaults &defaults, const QString &documentsDir)
-{
-    if (defaults.boolForKey(kUseSyncedKey) || !defaults.stringForKey(kLogFileKey).isEmpty() || documentsDir.isEmpty())
-        return QString();
-    if (!QDir().mkpath(documentsDir))
-        return QString();
-    const QString path = QDir(documentsDir).absoluteFilePath(kDefaultLogbookName);
-    if (QFileInfo::exists(path)) {
-        if (!logbook::LogbookFile::checkIfLogFile(path))
-            return QString();
-    } else {
-        QString error;
-        if (!createLogbookFromTemplate(path, &error)) {
-            qWarning("Can't create the default logbook: %s", qPrintable(error));
-            return QString();
-        }
-    }
-    defaults.setString(kLogFileKey, path);
-    defaults.synchronize();
-    return path;
 }
 
 } // namespace tvk::app

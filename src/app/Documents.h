@@ -55,12 +55,4 @@ QStringList recentFilesForMenu(platform::UserDefaults &defaults);
 // place, which fails when the name is taken.
 bool createLogbookFromTemplate(const QString &path, QString *error);
 
-inline const QString kDefaultLogbookName = QStringLiteral("Tavrikon.tavl");
-// With no logbook chosen yet (and no synced logbook): uses, or creates,
-// "Tavrikon.tavl" in the documents folder and stores it as the logbook in
-// use without posting anything (nothing has opened a logbook yet). Answers
-// the path, or an empty text when a logbook was already chosen or none could
-// be had (a foreign file of that name is left alone).
-QString ensureDefaultLogbook(platform::UserDefaults &defaults, const QString &documentsDir);
-
 } // namespace tvk::app

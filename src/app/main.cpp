@@ -6,6 +6,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMainScripting.h"
 #include "platform/Process.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Tavrikon"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIKON_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tavrikon"));
+    // A logout or a kill ends through the quit path: radios unkeyed, links closed.
+    tvk::platform::quitOnTerminationSignals();
 
     // Documents as absolute paths or URLs, so the running instance reads them
     // the same from its own working folder.
@@ -48,7 +51,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<tvk::scripting::ScriptingService> scripting;
     if (delegate.mainWindow() && delegate.mainWindow()->controller()) {
         scriptable = std::make_unique<tvk::app::WinMainScripting>(*delegate.mainWindow()->controller());
-        scripting = std::make_unique<tvk::scripting::ScriptingService>(*scriptable);
+        scripting = std::make_unique<tvk::scripting::ScriptingService>(*scriptable, tvk::app::scriptingHooks(delegate));
         scripting->registerOnSessionBus();
     }
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &tvk::app::AppDelegate::applicationWillTerminate);

@@ -1,6 +1,6 @@
 #include "cluster/ClusterSession.h"
 
-#include <QDBusConnection>
+#include "platform/SleepSource.h"
 
 #include "platform/UserDefaults.h"
 
@@ -119,20 +119,10 @@ void ClusterSession::receiveWakeNotif()
 
 void ClusterSession::watchSleepAndWake()
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected())
-        return;
-    bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-                SLOT(prepareForSleep(bool)));
-}
-
-void ClusterSession::prepareForSleep(bool sleeping)
-{
-    if (sleeping)
-        receiveSleepNotif();
-    else
-        receiveWakeNotif();
+    auto &source = platform::SleepSource::shared();
+    connect(&source, &platform::SleepSource::willSleep, this, &ClusterSession::receiveSleepNotif,
+            Qt::UniqueConnection);
+    connect(&source, &platform::SleepSource::didWake, this, &ClusterSession::receiveWakeNotif, Qt::UniqueConnection);
 }
 
 void ClusterSession::stopAllTimers()

@@ -51,7 +51,7 @@ public:
 
     void receiveSleepNotif();
     void receiveWakeNotif();
-    // Listens for the system's sleep and wake (logind over D-Bus; nothing without it).
+    // Listens for the system's sleep and wake (the shared logind source).
     void watchSleepAndWake();
 
     void stopAllTimers();
@@ -64,9 +64,6 @@ signals:
     void connectedNow(int index);
     // The node list or a node choice changed: selectors are filled again.
     void nodesChanged();
-
-private slots:
-    void prepareForSleep(bool sleeping);
 
 private:
     platform::UserDefaults &m_defaults;

@@ -1,5 +1,7 @@
 #include "common/Base64Text.h"
 
+#include <QStringDecoder>
+
 namespace tvk::common {
 
 std::optional<QByteArray> bytesFromBase64Text(const QString &text)
@@ -16,6 +18,14 @@ std::optional<QByteArray> bytesFromBase64Text(const QString &text)
     if (!result)
         return std::nullopt;
     return *result;
+}
+
+QString utf8TextFromBase64Text(const QString &text)
+{
+    const QByteArray data = bytesFromBase64Text(text).value_or(QByteArray());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(data);
+    return utf8.hasError() || decoded.isNull() ? QString(QLatin1String("")) : decoded;
 }
 
 } // namespace tvk::common

@@ -10,5 +10,8 @@ namespace tvk::common {
 
 // Nothing when what remains is not valid Base64.
 std::optional<QByteArray> bytesFromBase64Text(const QString &text);
+// The UTF-8 text of such Base64 (the form older files kept passwords in);
+// empty when it does not decode or is not UTF-8.
+QString utf8TextFromBase64Text(const QString &text);
 
 } // namespace tvk::common

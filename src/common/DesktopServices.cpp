@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/Queues.h"
+#include "platform/SpeechVoices.h"
 
 namespace tvk::common {
 
@@ -70,7 +71,7 @@ bool QtSpeechEngine::useVoice(const QString &identifier, double rate, double vol
                 t->setVoice(v);
                 ok = true;
             }
-        t->setRate(std::clamp((rate > 0 ? rate : 180.0) / 180.0 - 1.0, -1.0, 1.0));
+        t->setRate(platform::speechRateFromWordsPerMinute(rate));
         t->setVolume(std::clamp(volume, 0.0, 1.0));
     });
     return ok;

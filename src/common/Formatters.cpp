@@ -1,5 +1,7 @@
 #include "common/Formatters.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace tvk::common {
@@ -58,22 +60,37 @@ QString FormatterMode::modeForLetter(QChar c)
     }
 }
 
-PartialResult FormatterMode::isPartialStringValid(const QString &proposed, int originalSelectionStart)
+PartialResult FormatterMode::isPartialStringValid(const QString &proposed, const QString &original,
+                                                  int originalSelectionStart)
 {
     PartialResult r;
     if (proposed.isEmpty()) {
         r.accept = true;
         return r;
     }
-    if (originalSelectionStart < 0 || originalSelectionStart >= proposed.size())
+    // One more letter of the completed mode, typed at the insertion point.
+    // Either inserted before the rest, or typed over the selected rest.
+    const int at = originalSelectionStart;
+    const bool inserted = proposed.size() == original.size() + 1 && proposed.mid(at + 1) == original.mid(at);
+    const bool overRest = proposed.size() == at + 1;
+    if (!original.isEmpty() && modeForLetter(original.at(0)) == original && at >= 1 && at < original.size() &&
+        (inserted || overRest) && proposed.left(at) == original.left(at) &&
+        proposed.at(at).toUpper() == original.at(at)) {
+        r.replacement = original;
+        r.cursor = at + 1;
+        r.complete = at + 1 == original.size();
         return r;
-    const QString mode = modeForLetter(proposed.at(originalSelectionStart));
+    }
+    if (at < 0 || at >= proposed.size())
+        return r;
+    const QString mode = modeForLetter(proposed.at(at));
     if (mode.isEmpty()) {
         r.beep = true;
         return r;
     }
     r.replacement = mode;
-    r.cursor = 0;
+    r.cursor = 1;
+    r.complete = mode.size() == 1;
     return r;
 }
 
@@ -179,9 +196,24 @@ double frequencyTextToKHz(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return 0;
-    const int lastSep = std::max(t.lastIndexOf(QLatin1Char('.')), t.lastIndexOf(QLatin1Char(',')));
+    // Which separator is the decimal one: the last separator when the text
+    // holds both kinds, or when only that one stands there and it cannot
+    // group ("7074.25", "14085,35": groups are three digits after at most
+    // three). "14.085" and "1.840" stay grouped thousands.
+    const int lastDot = t.lastIndexOf(QLatin1Char('.')), lastComma = t.lastIndexOf(QLatin1Char(','));
+    const int lastSep = std::max(lastDot, lastComma);
+    bool decimal = false;
+    if (lastSep >= 0) {
+        const QChar sep = t.at(lastSep);
+        const bool bothKinds = lastDot >= 0 && lastComma >= 0;
+        const int digitsAfter = int(t.size()) - lastSep - 1;
+        const int digitsBefore = lastSep;
+        if (bothKinds)
+            decimal = true;
+        else if (t.count(sep) == 1)
+            decimal = digitsAfter != 3 || digitsBefore > 3;
+    }
     QString digits;
-    bool decimal = lastSep >= 0 && lastSep == t.size() - 2;
     for (int i = 0; i < t.size(); ++i) {
         const QChar c = t.at(i);
         if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
@@ -196,5 +228,14 @@ double frequencyTextToKHz(const QString &text)
     bool ok = false;
     const double v = digits.toDouble(&ok);
     return ok ? v : 0;
+}
+
+QString frequencyKHzToText(double kHz)
+{
+    // One decimal at least, three (hertz) at most, as far as they carry a value.
+    QString text = QLocale(QLocale::English).toString(kHz, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')) && text.indexOf(QLatin1Char('.')) < text.size() - 2)
+        text.chop(1);
+    return text;
 }
 } // namespace tvk::common

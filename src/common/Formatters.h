@@ -14,6 +14,7 @@ struct PartialResult {
     std::optional<QString> replacement;  // take this text instead (accept is false then)
     int cursor = -1;                   // insertion point for the replacement; -1 = at its end
     bool beep = false;                 // refused with the system beep
+    bool complete = false;             // the typed letters now spell the whole mode
     bool refused() const { return !accept && !replacement; }
 };
 
@@ -32,8 +33,16 @@ public:
 class FormatterMode {
 public:
     // originalSelectionStart: where the selection (or the insertion point)
-    // began before the change.
-    static PartialResult isPartialStringValid(const QString &proposed, int originalSelectionStart);
+    // began before the change. A letter completes the mode and the insertion
+    // point stays after it; the letters typed next that go on spelling that
+    // mode ("R", "T", "T", "Y") keep it and move on, and the last of them
+    // marks it complete.
+    static PartialResult isPartialStringValid(const QString &proposed, const QString &original,
+                                              int originalSelectionStart);
+    static PartialResult isPartialStringValid(const QString &proposed, int originalSelectionStart)
+    {
+        return isPartialStringValid(proposed, QString(), originalSelectionStart);
+    }
     // The mode a typed letter completes to; empty when none.
     static QString modeForLetter(QChar c);
 };
@@ -70,9 +79,12 @@ int hoverHighlightIndex(int position, int textLength);
 } // namespace tvk::common
 
 namespace tvk::common {
-// The logging window's frequency text ("#,##0.0" in kHz, grouped by the
-// locale with "," or ".") as kHz. A separator followed by exactly one digit at
-// the end is the decimal separator; every other separator groups. Text typed
-// without a decimal part is read as whole kHz. Unreadable text gives 0.
+// The logging window's frequency text (kHz, grouped by the locale with ","
+// or ".") as kHz. With both kinds of separator the last one is the decimal
+// one; a single separator is decimal unless it can only group (three digits
+// after at most three: "14.085" is 14085 kHz). Text typed without a decimal
+// part is read as whole kHz. Unreadable text gives 0.
 double frequencyTextToKHz(const QString &text);
+// The frequency as that field shows it: grouped, with one to three decimals.
+QString frequencyKHzToText(double kHz);
 } // namespace tvk::common

@@ -12,8 +12,6 @@ namespace tvk::common {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 const std::array<QString, 26> &bandNames()
 {
     static const std::array<QString, 26> names = {
@@ -78,12 +76,12 @@ QString sunEvent(const QString &locator, double hoehe, const QDateTime &atDate, 
     const double lat = MyCommonFucs::getLatFrom8(loc);
     const double lon = MyCommonFucs::getLonFrom8(loc);
     const SunDay day = sunDay(atDate.toUTC().date().dayOfYear());
-    const double phi = lat * kPi / 180.0;
-    const double c = (std::sin(hoehe * kPi / 180.0) - std::sin(phi) * std::sin(day.declination))
+    const double phi = lat * std::numbers::pi / 180.0;
+    const double c = (std::sin(hoehe * std::numbers::pi / 180.0) - std::sin(phi) * std::sin(day.declination))
         / (std::cos(phi) * std::cos(day.declination));
     if (std::isnan(c))
         return QStringLiteral("????");
-    const double halfArc = std::acos(c) * 12.0 / kPi;
+    const double halfArc = std::acos(c) * 12.0 / std::numbers::pi;
     if (std::isnan(halfArc))
         return c > 1.0 ? QStringLiteral("----") : QStringLiteral("++++");
     double t = offset / 3600.0 + day.equationOfTime + 12.0 + (rise ? -halfArc : halfArc) - lon / 15.0;
@@ -280,11 +278,12 @@ double MyCommonFucs::getDistanceFrom8WithLoc1(const QString &loc1, const QString
 
 qint64 MyCommonFucs::getDistanceInPointsFromLoc0(const QString &loc0, const QString &loc1)
 {
-    const double rad = kPi / 180.0;
+    const double rad = std::numbers::pi / 180.0;
     const double lat1 = getLatFrom8(loc0) * rad, lon1 = getLonFrom8(loc0) * rad;
     const double lat2 = getLatFrom8(loc1) * rad, lon2 = getLonFrom8(loc1) * rad;
-    const double d = std::acos(std::sin(lat1) * std::sin(lat2) + std::cos(lon2 - lon1) * std::cos(lat1) * std::cos(lat2))
-        * 111.2 * 180.0 / kPi;
+    // Rounding can push the cosine just past 1 (equal locators) or -1 (antipodes).
+    const double c = std::sin(lat1) * std::sin(lat2) + std::cos(lon2 - lon1) * std::cos(lat1) * std::cos(lat2);
+    const double d = std::acos(std::clamp(c, -1.0, 1.0)) * 111.2 * 180.0 / std::numbers::pi;
     if (!std::isfinite(d))
         return 0;
     return qint64(std::floor(d)) + 1;
@@ -292,7 +291,7 @@ qint64 MyCommonFucs::getDistanceInPointsFromLoc0(const QString &loc0, const QStr
 
 qint64 MyCommonFucs::getBearingFrom8WithLoc1(const QString &loc1, const QString &loc2)
 {
-    const double rad = kPi / 180.0;
+    const double rad = std::numbers::pi / 180.0;
     const double lat1 = getLatFrom8(loc1) * rad, lon1 = getLonFrom8(loc1) * rad;
     const double lat2 = getLatFrom8(loc2) * rad, lon2 = getLonFrom8(loc2) * rad;
     const double dLon = lon2 - lon1;
@@ -386,14 +385,14 @@ double MyCommonFucs::calcSunElevation(const QString &locator, const QDateTime &a
     const QString loc = withSquareCentre(locator);
     if (loc.length() < 6 || !atMoment.isValid())
         return 90.0;
-    const double phi = getLatFrom8(loc) * kPi / 180.0;
+    const double phi = getLatFrom8(loc) * std::numbers::pi / 180.0;
     const double lon = getLonFrom8(loc);
     const QDateTime utc = atMoment.toUTC();
     const SunDay day = sunDay(utc.date().dayOfYear());
     const double hours = utc.time().hour() + utc.time().minute() / 60.0;
-    const double x = (lon + (hours - 12.0 - day.equationOfTime) * 15.0) * kPi / 180.0;
+    const double x = (lon + (hours - 12.0 - day.equationOfTime) * 15.0) * std::numbers::pi / 180.0;
     return std::asin(std::sin(day.declination) * std::sin(phi) + std::cos(phi) * std::cos(day.declination) * std::cos(x))
-        * 180.0 / kPi;
+        * 180.0 / std::numbers::pi;
 }
 
 // --- text rules --------------------------------------------------------------

@@ -53,6 +53,18 @@ void installModesFile(const QString &folder)
 
 } // namespace
 
+QString ensureModesFile(const QString &folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    const QString path = folder + u'/' + kModesFileName;
+    if (!QFileInfo::exists(path)) {
+        initCommonResources();
+        installModesFile(folder);
+    }
+    return path;
+}
+
 MyFunctions::MyFunctions(platform::UserDefaults *defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults ? *defaults : platform::UserDefaults::standard())
@@ -173,12 +185,7 @@ std::shared_ptr<const QList<QStringList>> MyFunctions::opModesWithSubmodes()
     QMutexLocker g(&m_lock);
     if (m_opModesWithSubmodes)
         return m_opModesWithSubmodes;
-    const QString folder = platform::getApplicationDirectory();
-    const QString path = folder.isEmpty() ? QString() : folder + u'/' + kModesFileName;
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        initCommonResources();
-        installModesFile(folder);
-    }
+    const QString path = ensureModesFile(platform::getApplicationDirectory());
     if (path.isEmpty())
         return nullptr;  // not loaded: the next call tries again
     auto table = std::make_shared<QList<QStringList>>();

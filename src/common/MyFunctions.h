@@ -29,6 +29,10 @@ namespace tvk::common {
 struct SpotState;
 struct SpotFindings;
 
+// The user copy of the mode list "Modes&Submodes.txt" in `folder`, made from
+// the shipped table when missing. Its path; empty without a folder.
+QString ensureModesFile(const QString &folder);
+
 class MyFunctions : public QObject {
 public:
     // One band row: lower edge, end of CW, data/phone border, upper edge (kHz).

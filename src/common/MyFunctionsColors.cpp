@@ -46,10 +46,15 @@ QList<QColor> MyFunctions::defaultBandMapColors()
 
 void MyFunctions::loadSpotColors()
 {
-    // Read once and again after a change of the colour settings.
+    // The decoded lists are kept while the stored values stay the same: a
+    // colour sheet's OK shows on the next colouring, whoever was told.
+    const QVariantList stored = {m_defaults.objectForKey(QStringLiteral("DxUseSystemColors")),
+                                 m_defaults.objectForKey(QStringLiteral("DxSpotColorArrayNew")),
+                                 m_defaults.objectForKey(QStringLiteral("BandMapColorArrayNew"))};
     QMutexLocker g(&m_spot->lock);
-    if (m_spot->colorsLoaded)
+    if (m_spot->colorsLoaded && m_spot->colorsReadFrom == stored)
         return;
+    m_spot->colorsReadFrom = stored;
     QList<QColor> spot;
     if (!m_defaults.boolForKey(QStringLiteral("DxUseSystemColors")))
         spot = colorArrayForKey(QStringLiteral("DxSpotColorArrayNew"), m_defaults);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QVariant>
 
 #include <array>
 #include <atomic>
@@ -46,6 +47,7 @@ struct SpotState {
     QString pathToCheatDb;
     QString myLocator;
     bool colorsLoaded = false;
+    QVariantList colorsReadFrom;  // the stored values the colour lists were read from
     QList<QColor> spotColors;
     QList<QColor> bandMapColors;
 

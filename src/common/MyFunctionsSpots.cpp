@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QTimeZone>
 
 #include <cmath>
 #include <sqlite3.h>

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStorageInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -58,13 +57,6 @@ const QString kNullText = QStringLiteral("(null)");
 // A busy file (another process, a closing WAL connection) is waited for
 // rather than reported as a failed statement.
 constexpr int kBusyTimeoutMs = 5000;
-
-bool isNetworkFileSystem(const QString &path)
-{
-    const QByteArray type = QStorageInfo(QFileInfo(path).absolutePath()).fileSystemType().toLower();
-    return type.startsWith("nfs") || type.startsWith("cifs") || type.startsWith("smb") || type.contains("sshfs")
-           || type == "9p" || type.startsWith("fuse");
-}
 
 bool isEncodedColumn(const QString &column)
 {
@@ -406,7 +398,7 @@ void LogModel::loadPrefs()
     m_path = path;
     // WAL only where the file is the user's own and on a local disk.
     const QString docs = QDir(platform::documentsDirectory()).canonicalPath();
-    m_wal = !docs.isEmpty() && path.startsWith(docs + QLatin1Char('/')) && !isNetworkFileSystem(path);
+    m_wal = !docs.isEmpty() && path.startsWith(docs + QLatin1Char('/')) && !platform::isOnNetworkFileSystem(path);
     runOpeningSequence();
 }
 
@@ -756,14 +748,14 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     return newId;
 }
 
-int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
+QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule)
 {
     QsoList stored;
     if (m_isSyncLog) {
         auto backend = LogbookServices::syncedBackend();
         if (!backend) {
             qWarning("No synced logbook available");
-            return 0;
+            return stored;
         }
         for (auto &q : qsos)
             q.uuid = QUuid();
@@ -773,7 +765,7 @@ int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
                 stored.append(q);
     } else {
         for (auto &q : qsos)
-            applyLetterRule(q, m_useRealTimeForClublog, true);
+            applyLetterRule(q, m_useRealTimeForClublog, listRule);
         std::vector<bool> inserted(size_t(qsos.size()), false);
         bool committed = false;
         writeJob([&](sql::Connection &db) {
@@ -802,6 +794,8 @@ int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
                         continue;
                     }
                     inserted[size_t(i)] = true;
+                    if (!listRule)
+                        qsos[i].rowid = db.lastInsertRowId();
                 }
                 if (rebuildIndexes && !LogbookFile::createIndexes(db)) {
                     qWarning("DB Error while saving new QSOs!");
@@ -821,18 +815,44 @@ int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
             }
         }
     }
-    if (stored.isEmpty())
-        return 0;
-    if (m_useRealTimeForClublog) {
+    if (!stored.isEmpty() && m_useRealTimeForClublog) {
         if (auto cl = LogbookServices::clubLogQueue())
             cl->newQsosImported(*this, stored);
         else
             newQsosImported(stored);
     }
+    return stored;
+}
+
+int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
+{
+    const QsoList stored = writeQsoList(qsos, true);
+    if (stored.isEmpty())
+        return 0;
     post(notif::LogDataChanged);
     if (sendToLan)
         post(notif::TcpInfoQsosLogged, listObject(stored));
     return int(stored.size());
+}
+
+QsoList LogModel::saveNewQSOsQuietly(QsoList &qsos)
+{
+    QsoList stored = writeQsoList(qsos, false);
+    // The worked/confirmed text of each entity once, not once per QSO.
+    QSet<qint64> entities;
+    QsoList oneOfEach;
+    for (const QsoClass &q : std::as_const(stored))
+        if (!entities.contains(std::abs(q.adif))) {
+            entities.insert(std::abs(q.adif));
+            oneOfEach.append(q);
+        }
+    if (auto dx = LogbookServices::dxInfoUpkeep()) {
+        for (const QsoClass &q : std::as_const(oneOfEach))
+            dx->updateDxInfoString(*this, q);
+    } else if (!m_isSyncLog && !oneOfEach.isEmpty()) {
+        updateDxInfoStrings(oneOfEach);
+    }
+    return stored;
 }
 
 bool LogModel::deleteQSOs(const QsoList &qsos)

@@ -102,6 +102,11 @@ public:
     // Stores the list in one transaction. Answers how many QSOs were stored;
     // only those are queued for Club Log and passed to the station network.
     int saveAllQSOsToLog(QsoList &qsos, bool sendToLan);
+    // New QSOs (not an import) stored in one transaction, each as saveNewQSOtoLog
+    // would store it (letter rule, Club Log queue, the entity's worked/confirmed
+    // text), but nothing is posted: the caller tells the windows and the station
+    // network on the main thread. Answers the stored QSOs with their row ids.
+    QsoList saveNewQSOsQuietly(QsoList &qsos);
     bool deleteQSOs(const QsoList &qsos);
     bool deleteN1mmQso(const QString &call, const QString &sqlDateTime);
     bool updateQSO(const QsoClass &oldQso, const QsoClass &newQso);
@@ -166,6 +171,8 @@ public:
     void makeMissingGroupInfoStrings(const QList<qint64> &adifs);
     void saveDxInfoStringsExtern(const QsoList &carriers);
     void updateDxInfoString(const QsoClass &qso);
+    // The same for one QSO of each of several entities, in one transaction.
+    void updateDxInfoStrings(const QsoList &entityQsos);
     void updateDxInfoStringFromExtern(const QsoClass &qso);
     void updateLotwQslInfoString(const common::OneDxSpotClass &spot, bool is60m, bool isSat);
     // Rebuilds every entity's strings in one transaction; returns at once.
@@ -238,7 +245,8 @@ public:
 
     // ----- station history -----
     QsoList getlastQSOs(int choice);
-    // The list arrives on the main thread, only while receiver lives.
+    // The list arrives on the main thread, only while receiver lives. Returns
+    // at once; the job keeps nothing of this object, which may go first.
     void getLastQsInBg(int choice, QObject *receiver, std::function<void(const QsoList &)> getLogFinished);
     QsoClass getInfoForStation(const QString &call);
     QString makeCallsignInfoString(const QString &call);
@@ -332,6 +340,8 @@ private:
     void runOpeningSequence();
     QString credentialAccount(bool create);
     void upkeep(const QsoClass &qso);
+    // The one-transaction write of saveAllQSOsToLog and saveNewQSOsQuietly (no posts).
+    QsoList writeQsoList(QsoList &qsos, bool listRule);
 
     QString m_fixedPath;
     QString m_path;
@@ -351,8 +361,6 @@ private:
     quint64 m_answerGeneration = 0;
     QHash<QString, QVariant> m_answers;
     QHash<qint64, QString> m_dxStrings;  // stored DX info strings by key, same lifetime
-    // Last, so that its pending jobs finish while the rest still exists.
-    std::unique_ptr<platform::SerialQueue> m_testQueue;
 };
 
 // Row of a logbook statement to a record (the reader's column rules).

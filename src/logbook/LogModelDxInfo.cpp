@@ -243,20 +243,38 @@ void LogModel::saveDxInfoStringsExtern(const QsoList &carriers)
     });
 }
 
-void LogModel::updateDxInfoString(const QsoClass &qso)
+namespace {
+// The three cached texts of one QSO's entity, computed and written on one connection.
+void rewriteEntityDxInfoRows(sql::Connection &db, const QsoClass &qso)
 {
     const qint64 n = std::abs(qso.adif);
+    if (n != 0 && !replaceRow(db, qso.dxcc, computeMain(db, n), n)) {
+        qWarning("Error saving DX Info String: %s", qPrintable(db.errorMessage()));
+        qWarning("Error: %s", qPrintable(db.errorMessage()));
+    }
+    if (!replaceRow(db, keySatText(n), computeGroup(db, n, true), n + 2000)
+        || !replaceRow(db, key60Text(n), computeGroup(db, n, false), n + 1000)) {
+        qWarning("Error saving DX Info String_2: %s", qPrintable(db.errorMessage()));
+        qWarning("Error: %s", qPrintable(db.errorMessage()));
+    }
+}
+} // namespace
+
+void LogModel::updateDxInfoString(const QsoClass &qso)
+{
     // Read and write in one job, so a QSO stored meanwhile cannot be lost from the cache.
+    writeJob([&](sql::Connection &db) { rewriteEntityDxInfoRows(db, qso); });
+}
+
+void LogModel::updateDxInfoStrings(const QsoList &entityQsos)
+{
+    // One job and one transaction for all: one write to the disk, not one per entity.
     writeJob([&](sql::Connection &db) {
-        if (n != 0 && !replaceRow(db, qso.dxcc, computeMain(db, n), n)) {
-            qWarning("Error saving DX Info String: %s", qPrintable(db.errorMessage()));
-            qWarning("Error: %s", qPrintable(db.errorMessage()));
-        }
-        if (!replaceRow(db, keySatText(n), computeGroup(db, n, true), n + 2000)
-            || !replaceRow(db, key60Text(n), computeGroup(db, n, false), n + 1000)) {
-            qWarning("Error saving DX Info String_2: %s", qPrintable(db.errorMessage()));
-            qWarning("Error: %s", qPrintable(db.errorMessage()));
-        }
+        sql::inTransaction(db, [&] {
+            for (const QsoClass &q : entityQsos)
+                rewriteEntityDxInfoRows(db, q);
+            return true;
+        });
     });
 }
 

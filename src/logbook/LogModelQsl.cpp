@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <mutex>

@@ -1,4 +1,5 @@
 // Worked/confirmed questions, station history and the lookups of the windows.
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "common/MyCommonFucs.h"
 #include "logbook/DateTVK.h"
@@ -69,7 +71,12 @@ QString stationMode(qint64 xMode)
 
 } // namespace
 
-QDateTime LogModel::now() const { return m_fixedNow.isValid() ? m_fixedNow : QDateTime::currentDateTimeUtc(); }
+// In the process time zone: the zone the logbook's times are stored in (UTC
+// unless "UseLocalTimeZone"), so that "this year" matches the stored texts.
+QDateTime LogModel::now() const
+{
+    return (m_fixedNow.isValid() ? m_fixedNow : QDateTime::currentDateTimeUtc()).toLocalTime();
+}
 
 QVariant LogModel::cachedAnswer(const QString &statement, const QVariantList &values,
                                 const std::function<QVariant()> &compute)
@@ -380,18 +387,30 @@ void LogModel::getLastQsInBg(int choice, QObject *receiver, std::function<void(c
 {
     if (!getLogFinished)
         return;
-    {
-        std::lock_guard g(m_userListLock);
-        if (!m_testQueue)
-            m_testQueue = std::make_unique<platform::SerialQueue>(QStringLiteral("testQueue"));
-    }
+    // The job reads through a logbook object of its own and hands the list
+    // over with a queued call: nothing here ever waits for the main thread,
+    // and neither this object nor the receiver has to outlive the job.
+    const bool synced = m_isSyncLog;
+    const QString path = m_path;
+    const QDateTime fixedNow = m_fixedNow;
     QPointer<QObject> target(receiver);
-    m_testQueue->async([this, choice, target, fn = std::move(getLogFinished)] {
-        const QsoList list = getlastQSOs(choice);
-        platform::runOnMainSync([&] {
-            if (target)
-                fn(list);
-        });
+    readQueue().async([choice, synced, path, fixedNow, target, fn = std::move(getLogFinished)] {
+        QsoList list;
+        if (synced || !path.isEmpty()) {
+            std::unique_ptr<LogModel> model = synced ? std::make_unique<LogModel>() : std::make_unique<LogModel>(path);
+            model->setNowForTesting(fixedNow);
+            list = model->getlastQSOs(choice);
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;  // the program is ending
+        QMetaObject::invokeMethod(
+            app,
+            [target, fn, list] {
+                if (target)
+                    fn(list);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -641,7 +660,7 @@ QDateTime LogModel::getLatestQsoDate()
         eachRow(db, QStringLiteral("select max(datetime) from logbook"), {}, [&](const sql::Statement &st) { t = st.text(0); });
     });
     const QDateTime d = dateFromSqlDateTime(t);
-    return d.isValid() ? d : QDateTime::currentDateTimeUtc();
+    return d.isValid() ? d : QDateTime::currentDateTime();
 }
 
 std::optional<QsoClass> LogModel::getLastLoggedQSO()

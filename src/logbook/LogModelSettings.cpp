@@ -2,7 +2,6 @@
 // key-value settings). Passwords live only in the credential store.
 #include <QDebug>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -47,13 +46,7 @@ const DictKey kClublog[] = {
 };
 
 // The text of a legacy base64 password; empty when it does not decode.
-QString decodeLegacyPassword(const QString &stored)
-{
-    const QByteArray data = LogModel::base64DataFromString(stored);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(data);
-    return utf8.hasError() ? QString() : text;
-}
+QString decodeLegacyPassword(const QString &stored) { return common::utf8TextFromBase64Text(stored); }
 } // namespace
 
 template <size_t N>
@@ -307,11 +300,8 @@ bool LogModel::savePassword(const QString &entry, const QString &secret)
     const QString account = credentialAccount(true);
     if (account.isEmpty())
         return false;
-    auto &store = platform::CredentialStore::shared();
     QString error;
-    const bool ok = secret.isEmpty() ? (store.deletePassword(entry, account, &error) || error.isEmpty())
-                                     : store.writePassword(entry, account, secret, &error);
-    if (!ok) {
+    if (!platform::CredentialStore::shared().savePassword(entry, account, secret, &error)) {
         // Never fall back to the settings: the secret would sit in the clear.
         qWarning("The password for %s was not stored: %s", qPrintable(entry), qPrintable(error));
         return false;

@@ -107,6 +107,11 @@ bool createNewLogbook(const QString &path, QString *error)
             *error = QStringLiteral("The empty logbook template is missing.");
         return false;
     }
+    return createFileFromSchema(path, schema, error);
+}
+
+bool createFileFromSchema(const QString &path, const QString &schema, QString *error)
+{
     const QFileInfo target(path);
     QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     tmp.setAutoRemove(true);
@@ -120,7 +125,7 @@ bool createNewLogbook(const QString &path, QString *error)
         sql::Connection db;
         if (!db.open(tmp.fileName(), sql::Connection::Mode::ReadWrite)) {
             if (error)
-                *error = QStringLiteral("Cannot open the new logbook.");
+                *error = QStringLiteral("Cannot open the new file.");
             return false;
         }
         // The template is written once and complete: a rollback journal that
@@ -135,7 +140,7 @@ bool createNewLogbook(const QString &path, QString *error)
     // rename() replaces an existing file in one step; there is never a moment without one.
     if (::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
         if (error)
-            *error = QStringLiteral("Cannot move the new logbook into place.");
+            *error = QStringLiteral("Cannot move the new file into place.");
         return false;
     }
     tmp.setAutoRemove(false);

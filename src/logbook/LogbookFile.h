@@ -18,6 +18,8 @@ QString emptyLogSchema();
 // Writes a new empty logbook at path (temporary file, then rename; an
 // existing file is replaced only once the new one is complete).
 bool createNewLogbook(const QString &path, QString *error = nullptr);
+// The same for any SQLite file built from statements (the contest log).
+bool createFileFromSchema(const QString &path, const QString &schema, QString *error = nullptr);
 
 // Schema version from prefs; 0 when the row is missing or unreadable.
 int storedVersion(sql::Connection &db);

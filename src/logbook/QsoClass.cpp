@@ -70,22 +70,6 @@ bool presentButForeign(const platform::ArchiveDecoder &coder, const QString &key
     return v.isValid() && !v.isNull();
 }
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void logFailure(const QString &key, const char *expected)
 {
     qWarning("Got exception in QsoClass: %s    Reason: value for key '%s' is not of class %s", "NSInvalidUnarchiveOperationException",
@@ -171,7 +155,7 @@ std::optional<QsoClass> QsoClass::initWithCoder(const platform::ArchiveDecoder &
     }
     for (const char *key : {"rowid", "adif", "colorCode", "qrg"}) {
         const QString k = QLatin1String(key);
-        if (presentButForeign(coder, k) && !isNumber(coder.decodeObject(k)))
+        if (presentButForeign(coder, k) && !platform::isArchivedNumber(coder.decodeObject(k)))
             return logFailure(k, "NSNumber"), std::nullopt;
     }
     q.rowid = coder.decodeInt(QStringLiteral("rowid"));

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
 #include "network/StationIdentity.h"
@@ -129,7 +131,12 @@ void TcpServer::accept()
         QTcpSocket *socket = m_masterSocket->nextPendingConnection();
         if (!socket)
             break;
-        if (int(m_connections.size()) >= kMaxConnections) {
+        // One address cannot take every place: silent connections from one
+        // host must not lock the other stations out.
+        const QString from = addressText(socket->peerAddress());
+        const auto fromSamePeer = std::count_if(m_connections.begin(), m_connections.end(),
+                                                [&](const auto &e) { return addressText(e.second.peer) == from; });
+        if (int(m_connections.size()) >= kMaxConnections || fromSamePeer >= kMaxConnectionsPerPeer) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -144,6 +151,10 @@ void TcpServer::accept()
         c.flushTimer = new QTimer(socket);
         c.flushTimer->setSingleShot(true);
         c.flushTimer->setInterval(kRequestPauseMs);
+        c.idleTimer = new QTimer(socket);
+        c.idleTimer->setSingleShot(true);
+        c.idleTimer->setInterval(m_idleTimeoutMs);
+        c.idleTimer->start();
         {
             std::lock_guard lock(m_lockSockets);
             m_connectedIds.insert(id);
@@ -155,6 +166,9 @@ void TcpServer::accept()
                 return;
             for (const QString &r : it->second.scanner.flush())
                 handleRequest(id, r);
+        });
+        connect(c.idleTimer, &QTimer::timeout, this, [this, id] {
+            connectionClosed(id, QStringLiteral("no request for %1 s").arg(m_idleTimeoutMs / 1000.0));
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, id] { connectionClosed(id, QString()); });
         connect(socket, &QTcpSocket::errorOccurred, this, [this, id](QAbstractSocket::SocketError e) {
@@ -185,6 +199,11 @@ void TcpServer::readFrom(quint64 id)
         return;
     Connection &c = it->second;
     const QStringList requests = c.scanner.feed(c.socket->readAll());
+    if (c.scanner.overflowed()) {
+        // A station sends short requests; a flood of anything else is no station.
+        connectionClosed(id, QStringLiteral("too much data that is no request"));
+        return;
+    }
     if (c.scanner.hasPending())
         c.flushTimer->start();
     else
@@ -201,6 +220,7 @@ void TcpServer::handleRequest(quint64 id, const QString &text)
     const auto request = protocol::parseRequest(text);
     if (!request)
         return;
+    it->second.idleTimer->start();  // the station is alive
     const QString peer = addressText(it->second.peer);
     switch (request->kind) {
     case protocol::RequestKind::Ping:
@@ -214,22 +234,56 @@ void TcpServer::handleRequest(quint64 id, const QString &text)
             postStatusLine(kTag + QStringLiteral("Can't parse date rcvd from %1").arg(peer));
             return;
         }
-        // The logbook is read on the server's queue so a long answer does not hold the windows.
-        m_tcpQueue.async([this, id, after, peer] {
-            QsoSource source;
-            {
-                std::lock_guard lock(m_sourceLock);
-                source = m_qsoSource;
-            }
-            const QsoList qsos = source ? source(after) : logbook::LogModel().getQsosAfter(after);
-            postStatusLine(kTag + QStringLiteral("Resending %1 QSOs to %2").arg(qsos.size()).arg(peer));
-            postLoggedQsosToSock(qsos, id);
-        });
+        // One answer at a time per connection: repeated requests cannot pile up work.
+        if (it->second.answering)
+            return;
+        it->second.answering = true;
+        answerLatestQsos(id, after, peer);
         return;
     }
     default:
         return;  // contest requests belong to the contest server
     }
+}
+
+void TcpServer::answerLatestQsos(quint64 id, const QDateTime &after, const QString &peer)
+{
+    // The logbook is read on the server's queue so a long answer does not hold the windows.
+    m_tcpQueue.async([this, id, after, peer] {
+        const auto finished = [this, id](const QByteArray &bytes) {
+            platform::runOnMain([this, alive = m_alive, id, bytes] {
+                if (!*alive)
+                    return;
+                auto it = m_connections.find(id);
+                if (it == m_connections.end())
+                    return;
+                it->second.answering = false;
+                if (!bytes.isEmpty())
+                    writeTo(id, bytes);
+            });
+        };
+        // Nothing is read or built for a station that has gone meanwhile.
+        if (!isConnectionOpen(id))
+            return;
+        QsoSource source;
+        {
+            std::lock_guard lock(m_sourceLock);
+            source = m_qsoSource;
+        }
+        const QsoList qsos = source ? source(after) : logbook::LogModel().getQsosAfter(after);
+        postStatusLine(kTag + QStringLiteral("Resending %1 QSOs to %2").arg(qsos.size()).arg(peer));
+        if (qsos.isEmpty() || !isConnectionOpen(id)) {
+            finished(QByteArray());
+            return;
+        }
+        finished(buildDocument(Kind::Logged, qsos, false));
+    });
+}
+
+bool TcpServer::isConnectionOpen(quint64 id) const
+{
+    std::lock_guard lock(m_lockSockets);
+    return m_connectedIds.count(id) > 0;
 }
 
 void TcpServer::connectionClosed(quint64 id, const QString &error)
@@ -282,6 +336,8 @@ void TcpServer::postLoggedQsosToSock(const QsoList &qsos, quint64 connectionId)
     if (qsos.isEmpty())
         return;
     m_tcpQueue.async([this, qsos, connectionId] {
+        if (!isConnectionOpen(connectionId))
+            return;
         const QByteArray bytes = buildDocument(Kind::Logged, qsos, false);
         platform::runOnMain([this, alive = m_alive, bytes, connectionId] {
             if (*alive)

@@ -34,6 +34,11 @@ class TcpServer : public QObject {
 public:
     // Connections above this number are refused at once.
     static constexpr int kMaxConnections = 32;
+    // No peer address may hold more than this many of them.
+    static constexpr int kMaxConnectionsPerPeer = 4;
+    // A connection that sends no request (a keep-alive "Ping" counts) for this
+    // long is closed; stations ping every 5 s.
+    static constexpr int kIdleTimeoutMs = 60000;
     // A peer that lets this much pile up unread is dropped.
     static constexpr qint64 kMaxWriteBacklog = 64 * 1024 * 1024;
 
@@ -68,6 +73,9 @@ public:
     // Waits until every document asked for so far has been handed to the sockets (tests).
     void waitForPendingWrites();
 
+    // Replaces kIdleTimeoutMs for connections accepted from now on (tests).
+    void setIdleTimeoutMs(int ms) { m_idleTimeoutMs = ms; }
+
     // The QSOs logged after a date; the open logbook unless replaced (tests).
     using QsoSource = std::function<logbook::QsoList(const QDateTime &after)>;
     void setQsoSourceForTesting(QsoSource source);
@@ -80,7 +88,9 @@ private:
         QString peerName;  // resolved name once known, else the address text
         protocol::RequestScanner scanner;
         QTimer *flushTimer = nullptr;
+        QTimer *idleTimer = nullptr;
         bool closing = false;
+        bool answering = false;  // a "GetLatestQsos*" is being answered
     };
     enum class Kind { Logged, Deleted, PaperQsl, Lotw, Eqsl, ClubLog, ClubLogAll };
 
@@ -93,12 +103,15 @@ private:
     QByteArray buildDocument(Kind kind, const logbook::QsoList &qsos, bool flag) const;
     void writeToAll(const QByteArray &bytes);
     void writeTo(quint64 id, const QByteArray &bytes);
+    bool isConnectionOpen(quint64 id) const;
+    void answerLatestQsos(quint64 id, const QDateTime &after, const QString &peer);
 
     QTcpServer *m_masterSocket = nullptr;
     quint16 m_portN1mmInfo = 12060;
     bool m_onLan = false;
     std::map<quint64, Connection> m_connections;  // main thread
     quint64 m_nextId = 1;
+    int m_idleTimeoutMs = kIdleTimeoutMs;
     mutable std::mutex m_lockSockets;  // guards m_connectedIds
     std::set<quint64> m_connectedIds;
     QsoSource m_qsoSource;

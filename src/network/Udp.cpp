@@ -1,10 +1,13 @@
 #include "network/Udp.h"
 
 #include <QCoreApplication>
+#include <QHostInfo>
 #include <QNetworkDatagram>
+#include <QStringDecoder>
 #include <QUdpSocket>
 
 #include <cmath>
+#include <optional>
 
 #include "common/MyFunctions.h"
 #include "logbook/DateTVK.h"
@@ -307,6 +310,9 @@ void Udp::reloadPrefs()
     m_timerN1mmRadio.stop();
     m_timerFldigi.stop();
     closeSockets();
+    // New settings: host names are looked up (and reported) afresh.
+    m_hostAddresses.clear();
+    m_unresolvedReported.clear();
     {
         std::lock_guard lock(m_serverLock);
         if (m_tcpServer)
@@ -429,18 +435,105 @@ bool Udp::anyClientIsConnected() const
 
 void Udp::writeDatagram(QUdpSocket *socket, const Service &service, const QByteArray &bytes, bool xml)
 {
-    const QHostAddress address(service.host);
-    if (!socket || address.isNull()) {
+    if (!socket) {
         qWarning("UDP data not sent");
-        qWarning("UDP error: %s", socket ? "the host is not an address" : "no socket");
+        qWarning("UDP error: no socket");
         return;
+    }
+    QHostAddress address(service.host);
+    const QString name = service.host.trimmed().toLower();
+    if (address.isNull()) {
+        const auto known = m_hostAddresses.constFind(name);
+        if (known == m_hostAddresses.constEnd()) {
+            sendToNamedHost(service, bytes, xml);
+            return;
+        }
+        address = *known;
     }
     if (socket->writeDatagram(bytes, address, service.port) < 0) {
         qWarning("UDP data not sent");
         qWarning("UDP error: %s", qPrintable(socket->errorString()));
+        m_hostAddresses.remove(name);  // a name is looked up again on the next datagram
         return;
     }
     (xml ? m_keepAliveN1mm : m_keepAliveFldigi) = true;
+}
+
+namespace {
+std::mutex g_udpHostLookupLock;
+Udp::HostLookup g_udpHostLookup;
+
+void udpLookUpHost(QObject *context, const QString &name,
+                   std::function<void(const QList<QHostAddress> &, const QString &)> done)
+{
+    Udp::HostLookup replaced;
+    {
+        std::lock_guard g(g_udpHostLookupLock);
+        replaced = g_udpHostLookup;
+    }
+    if (replaced) {
+        replaced(context, name, std::move(done));
+        return;
+    }
+    QHostInfo::lookupHost(name, context, [done = std::move(done)](const QHostInfo &info) {
+        done(info.addresses(), info.error() == QHostInfo::NoError ? QString() : info.errorString());
+    });
+}
+} // namespace
+
+void Udp::setHostLookupForTesting(HostLookup lookup)
+{
+    std::lock_guard g(g_udpHostLookupLock);
+    g_udpHostLookup = std::move(lookup);
+}
+
+void Udp::sendToNamedHost(const Service &service, const QByteArray &bytes, bool xml)
+{
+    const QString name = service.host.trimmed().toLower();
+    if (name.isEmpty())
+        return;
+    QList<WaitingDatagram> &waiting = m_waitingForHost[name];
+    // Reports are current state: while a lookup takes long, only the latest few wait.
+    constexpr qsizetype kMaxWaiting = 32;
+    if (waiting.size() >= kMaxWaiting)
+        waiting.removeFirst();
+    waiting.append({service, bytes, xml});
+    if (waiting.size() > 1)
+        return;  // a lookup for this name is on its way
+    udpLookUpHost(this, name, [this, name](const QList<QHostAddress> &addresses, const QString &error) {
+        hostLookedUp(name, addresses, error);
+    });
+}
+
+void Udp::hostLookedUp(const QString &name, const QList<QHostAddress> &addresses, const QString &error)
+{
+    const QList<WaitingDatagram> waiting = m_waitingForHost.take(name);
+    // IPv4 first: the programs listening for these datagrams mostly bind to it.
+    std::optional<QHostAddress> chosen;
+    for (const QHostAddress &a : addresses)
+        if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+            chosen = a;
+            break;
+        }
+    if (!chosen && !addresses.isEmpty())
+        chosen = addresses.first();
+    if (!chosen) {
+        qWarning("UDP data not sent");
+        qWarning("UDP error: can't resolve the host %s", qPrintable(name));
+        // One line per name until it resolves again.
+        if (!m_unresolvedReported.contains(name)) {
+            m_unresolvedReported.insert(name);
+            const bool xml = waiting.isEmpty() || waiting.first().xml;
+            postStatusLine((xml ? kXmlTag : kFldigiTag) + QStringLiteral("Can't resolve the host '%1'%2")
+                                                              .arg(name, error.isEmpty() ? QString()
+                                                                                         : QStringLiteral(": ") + error));
+        }
+        return;
+    }
+    m_unresolvedReported.remove(name);
+    m_hostAddresses.insert(name, *chosen);
+    for (const WaitingDatagram &d : waiting)
+        writeDatagram(d.xml ? m_sockN1mm : m_sockFldigi, d.service, d.bytes, d.xml);
 }
 
 void Udp::sendXml(const Service &service, const QByteArray &bytes)

@@ -9,13 +9,16 @@
 // Created on the main thread by the application registry and kept for the
 // whole run. Datagrams are composed on a serial queue of its own, in the
 // order they were asked for, and leave through sockets on the main thread.
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -112,6 +115,12 @@ public:
     HostReachability *reachability() const { return m_reachN1mmInfo; }
     // The text reports always go to port 9932; tests move them (0 restores it).
     static void setTextReportPortForTesting(quint16 port);
+    // Host names of targets are looked up with this (QHostInfo unless a test
+    // replaces it; an empty function restores that). The answer: the
+    // addresses, or none and the reason.
+    using HostLookup = std::function<void(QObject *context, const QString &name,
+                                          std::function<void(const QList<QHostAddress> &, const QString &)> done)>;
+    static void setHostLookupForTesting(HostLookup lookup);
     // Sets the number the next text report carries (tests).
     void setReportSequenceForTesting(int next);
     // Waits until everything queued so far has been handed to the sockets (tests).
@@ -140,6 +149,9 @@ private:
     void sendXml(const Service &service, const QByteArray &bytes);
     void sendText(const Service &service, const QString &report);
     void writeDatagram(QUdpSocket *socket, const Service &service, const QByteArray &bytes, bool xml);
+    // A target given by name: held until its address is known, then sent.
+    void sendToNamedHost(const Service &service, const QByteArray &bytes, bool xml);
+    void hostLookedUp(const QString &name, const QList<QHostAddress> &addresses, const QString &error);
     // "<seq> <name> " on the queue; advances the sequence number.
     QString nextReportHead(bool blankBeforeBracket);
     void restartFldigiSocket();
@@ -160,6 +172,17 @@ private:
     QTimer m_timerN1mmRadio;
     QTimer m_timerFldigi;
     int m_tagFldigi = 0;  // udpQueue only
+
+    // Host names of targets (main thread): their addresses, the datagrams
+    // waiting for a lookup, and the names already reported as unresolvable.
+    struct WaitingDatagram {
+        Service service;
+        QByteArray bytes;
+        bool xml = true;
+    };
+    QHash<QString, QHostAddress> m_hostAddresses;
+    QHash<QString, QList<WaitingDatagram>> m_waitingForHost;
+    QSet<QString> m_unresolvedReported;
 
     struct RelayAdapter;
     std::shared_ptr<RelayAdapter> m_relay;

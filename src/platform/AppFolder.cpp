@@ -1,8 +1,10 @@
 #include "platform/AppFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 namespace tvk::platform {
 
@@ -18,9 +20,13 @@ QString getApplicationDirectory()
         qWarning("Error in 'getApplicationDirectory': %s exists and is not a folder", qPrintable(folder));
         return QString();
     }
-    if (!QDir().mkpath(folder)) {
-        qWarning("Error in 'getApplicationDirectory': cannot create %s", qPrintable(folder));
-        return QString();
+    if (!info.exists()) {
+        if (!QDir().mkpath(folder)) {
+            qWarning("Error in 'getApplicationDirectory': cannot create %s", qPrintable(folder));
+            return QString();
+        }
+        // Only the user reads the program's own data.
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     return folder;
 }
@@ -31,6 +37,13 @@ QString documentsDirectory()
     if (docs.isEmpty())
         docs = QDir::homePath();
     return docs;
+}
+
+bool isOnNetworkFileSystem(const QString &path)
+{
+    const QByteArray type = QStorageInfo(QFileInfo(path).absolutePath()).fileSystemType().toLower();
+    return type.startsWith("nfs") || type.startsWith("cifs") || type.startsWith("smb") || type.contains("sshfs")
+           || type == "9p" || type.startsWith("fuse");
 }
 
 } // namespace tvk::platform

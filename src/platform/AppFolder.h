@@ -10,4 +10,8 @@ QString getApplicationDirectory();
 // The user's documents folder (for files the Part places in "Documents").
 QString documentsDirectory();
 
+// Whether the file lies on a network file system (NFS, SMB, sshfs, FUSE ...),
+// where SQLite's WAL is unsafe.
+bool isOnNetworkFileSystem(const QString &path);
+
 } // namespace tvk::platform

@@ -3,6 +3,7 @@
 // service through qtkeychain, or an in-memory store in tests. Without a
 // credential service nothing is stored and the caller is told so.
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <map>
@@ -28,9 +29,15 @@ public:
                                QString *error = nullptr) = 0;
     virtual bool deletePassword(const QString &service, const QString &account, QString *error = nullptr) = 0;
     virtual bool isAvailable() const = 0;
+
+    // Stores the secret, or forgets the entry when the secret is empty (an
+    // entry that was never there is no failure).
+    bool savePassword(const QString &service, const QString &account, const QString &secret, QString *error = nullptr);
 };
 
-// The desktop credential service (Secret Service over D-Bus).
+// The desktop credential service (Secret Service over D-Bus). Every job runs
+// on the main thread; callers on other threads hand it over and wait. With no
+// credential service on the bus every call answers at once: nothing stored.
 class KeychainCredentialStore : public CredentialStore {
 public:
     explicit KeychainCredentialStore(QString serviceName = QStringLiteral("Tavrikon"));
@@ -41,7 +48,12 @@ public:
 
 private:
     QString entryKey(const QString &service, const QString &account) const;
+    // True (and said once in the log) when there is no credential service.
+    bool answerUnavailable() const;
     QString m_serviceName;
+    mutable std::mutex m_availabilityLock;
+    mutable QElapsedTimer m_availabilityAge;
+    mutable bool m_available = false;
 };
 
 class InMemoryCredentialStore : public CredentialStore {

@@ -698,6 +698,27 @@ bool ArchiveDecoder::containsValueForKey(const QString &key) const
     return KeyedUnarchiverPrivate::raw(*this, key) != nullptr;
 }
 
+bool isArchivedNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ArchiveDecoder::hasNonNullValueForKey(const QString &key) const
+{
+    return KeyedUnarchiverPrivate::value(*this, key) != nullptr;
+}
+
 std::optional<QString> ArchiveDecoder::decodeString(const QString &key) const
 {
     const PNode *v = KeyedUnarchiverPrivate::value(*this, key);

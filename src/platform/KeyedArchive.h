@@ -65,6 +65,8 @@ class ArchiveDecoder {
 public:
     QString className() const;
     bool containsValueForKey(const QString &key) const;
+    // The key holds something other than the archive's null (of any kind).
+    bool hasNonNullValueForKey(const QString &key) const;
     // Absent key, null or another type: empty optional.
     std::optional<QString> decodeString(const QString &key) const;
     // Booleans and numbers read each other as the other archiver does; absent: 0 / false.
@@ -96,6 +98,10 @@ private:
     std::shared_ptr<const class ArchiveGraph> graph;
     int index = 0;
 };
+
+// Whether a decoded plain value is a number (booleans count, as the other
+// archiver reads them).
+bool isArchivedNumber(const QVariant &value);
 
 // Archives one record as the root object.
 QByteArray archivedData(const Archivable &root, QString *error = nullptr);

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <mutex>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -10,12 +12,33 @@
 
 namespace tvk::platform {
 
+namespace {
+std::mutex g_machineZoneLock;
+QTimeZone g_machineZone;
+bool g_machineZoneKnown = false;
+bool g_processPutOnUtc = false;
+} // namespace
+
 void applyProcessTimeZone(bool useLocalTimeZone)
 {
+    std::lock_guard g(g_machineZoneLock);
+    // Once this process set TZ itself, the system zone is ours, not the
+    // machine's; a TZ changed by anyone else since counts as the machine's.
+    if (!g_processPutOnUtc || qgetenv("TZ") != "UTC") {
+        g_machineZone = QTimeZone::systemTimeZone();
+        g_machineZoneKnown = true;
+    }
     if (!useLocalTimeZone) {
         qputenv("TZ", "UTC");
         tzset();
+        g_processPutOnUtc = true;
     }
+}
+
+QTimeZone machineTimeZone()
+{
+    std::lock_guard g(g_machineZoneLock);
+    return g_machineZoneKnown ? g_machineZone : QTimeZone::systemTimeZone();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -70,11 +71,39 @@ QString settingsFolder()
 UserDefaults::UserDefaults(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings)) {}
 UserDefaults::~UserDefaults() { m_settings->sync(); }
 
+namespace {
+const QFileDevice::Permissions kOthersMayTouch = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                 | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                 | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// The settings may name accounts and hold keys: only the user reads them.
+// QSettings keeps the permissions of a file it rewrites, so setting them on
+// the folder and the file is enough.
+void keepSettingsFolderPrivate()
+{
+    const QString folder = settingsFolder();
+    QDir().mkpath(folder);
+    if (QFileInfo(folder).permissions() & kOthersMayTouch)
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void keepSettingsFilePrivate(const QString &file)
+{
+    QFile f(file);
+    if (!f.exists() && f.open(QIODevice::WriteOnly))
+        f.close();
+    if (f.exists() && (f.permissions() & kOthersMayTouch))
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+} // namespace
+
 UserDefaults &UserDefaults::standard()
 {
     static UserDefaults *instance = [] {
-        QDir().mkpath(settingsFolder());
-        auto s = std::make_unique<QSettings>(settingsFolder() + QStringLiteral("/Tavrikon.conf"), QSettings::IniFormat);
+        const QString path = settingsFolder() + QStringLiteral("/Tavrikon.conf");
+        keepSettingsFolderPrivate();
+        keepSettingsFilePrivate(path);
+        auto s = std::make_unique<QSettings>(path, QSettings::IniFormat);
         return new UserDefaults(std::move(s));
     }();
     return *instance;
@@ -88,6 +117,7 @@ std::unique_ptr<UserDefaults> UserDefaults::suite(const QString &suiteName)
     file.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
     if (file.startsWith(QLatin1Char('.')))
         file.prepend(QLatin1Char('_'));
+    keepSettingsFolderPrivate();
     const QString folder = settingsFolder() + QStringLiteral("/suites");
     QDir().mkpath(folder);
     return atPath(folder + QLatin1Char('/') + file + QStringLiteral(".conf"));

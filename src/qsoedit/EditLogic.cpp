@@ -348,21 +348,25 @@ void QsoEditModel::fillCountyPopup()
     m_countyVisible = false;
     m_countyItems.clear();
     m_countyIndex = 0;
+    m_countyPicked = false;
+    const QString county = m_qso.county;
+    m_countyShown = county.isEmpty();
     const qint64 adif = m_cntry.adif;
     if (adif == 0)
         return;
-    const QString county = m_qso.county;
     m_countyItems = EditLists::countyList(m_dx, adif, m_text.value(EditField::State), &m_countyVisible);
     if (!m_countyVisible)
         return;
     if (adif == 6 || adif == 110 || adif == 291) {
         const qsizetype i = m_countyItems.indexOf(county);
         m_countyIndex = i < 0 ? 0 : int(i);
+        m_countyShown = m_countyShown || i >= 0;
     } else {
         // JCC/JCG titles read "number - name".
         for (int i = 0; i < m_countyItems.size() && !county.isEmpty(); ++i)
             if (m_countyItems[i].startsWith(county + QStringLiteral(" - "))) {
                 m_countyIndex = i;
+                m_countyShown = true;
                 break;
             }
     }
@@ -421,8 +425,9 @@ QsoClass QsoEditModel::editedQso() const
         q.opIsValid = m_opValid;
     }
     // A hidden county pop-up means no list for this entity, not "no county":
-    // the stored county stays.
-    if (m_countyVisible)
+    // the stored county stays. So does one the pop-up cannot show (an empty
+    // or older county table) until the operator picks an item.
+    if (m_countyVisible && (m_countyShown || m_countyPicked))
         q.county = m_countyIndex > 0 && m_countyIndex < m_countyItems.size()
                        ? EditLists::titleHead(m_countyItems[m_countyIndex])
                        : QString(QLatin1String(""));

@@ -112,7 +112,12 @@ public:
     bool countyVisible() const { return m_countyVisible; }
     QStringList countyItems() const { return m_countyItems; }
     int countyIndex() const { return m_countyIndex; }
-    void setCountyIndex(int index) { m_countyIndex = index; }
+    // The operator's pick; only a pick replaces a stored county the list cannot show.
+    void setCountyIndex(int index)
+    {
+        m_countyIndex = index;
+        m_countyPicked = true;
+    }
 
     // ----- satellite section -----
     QStringList satelliteItems() const { return m_satTitles; }
@@ -169,6 +174,8 @@ private:
     bool m_countyVisible = false;
     QStringList m_countyItems;
     int m_countyIndex = 0;
+    bool m_countyShown = false;   // the stored county is the item shown (or there is none)
+    bool m_countyPicked = false;  // the operator chose an item since the list was filled
     QStringList m_satTitles;
     int m_satIndex = 0;
     bool m_satTouched = false;

@@ -69,14 +69,15 @@ bool applyColorCode(logbook::LogModel &log, QsoList &qsos, qint64 code, QString 
     return applyColumn(log, qsos, QStringLiteral("arrlcredit"), [code](QsoClass &q) { q.colorCode = code; }, error);
 }
 
-bool deleteQsos(logbook::LogModel &log, const QsoList &qsos)
+bool deleteQsos(logbook::LogModel &log, const QsoList &qsos, LoggingWindowReload reload)
 {
     if (qsos.isEmpty() || !log.deleteQSOs(qsos))
         return false;
     auto &nc = platform::NotificationCenter::defaultCenter();
     for (const auto &q : qsos)
         nc.post(notif::QsoWasDeleted, QVariant::fromValue(q));
-    nc.post(notif::LogWinMainChanged);
+    if (reload == LoggingWindowReload::Post)
+        nc.post(notif::LogWinMainChanged);
     return true;
 }
 

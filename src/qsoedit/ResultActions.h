@@ -35,9 +35,12 @@ QString doNotSendLetter(const QString &current);
 bool applyQslMark(logbook::LogModel &log, QsoList &qsos, QslMark mark, QString *error = nullptr);
 // Colour code 0 to 9 ("arrlcredit"); the same rules.
 bool applyColorCode(logbook::LogModel &log, QsoList &qsos, qint64 code, QString *error = nullptr);
+// Whether a deletion tells the logging window to reload itself.
+enum class LoggingWindowReload { Post, Skip };
 // Deletes through the logbook; on success posts "QsoWasDeleted" per QSO and
-// then "LogWinMainChanged".
-bool deleteQsos(logbook::LogModel &log, const QsoList &qsos);
+// then, unless skipped, "LogWinMainChanged". The logging window skips it for
+// its own deletions: that reload would clear the entry being typed.
+bool deleteQsos(logbook::LogModel &log, const QsoList &qsos, LoggingWindowReload reload = LoggingWindowReload::Post);
 
 // Pins for QSOs: their own locator (2+ characters) with the call, else the
 // entity's locator with its name; QSOs with neither are skipped.

@@ -1,12 +1,8 @@
 #include "reference/ClublogDxStuff.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStringDecoder>
-#include <QUrlQuery>
 
 #include <pugixml.hpp>
 #include <sqlite3.h>
@@ -185,6 +181,25 @@ std::vector<pugi::xml_node> listOf(const pugi::xml_document &doc, const char *li
     return out;
 }
 
+// A row the new database refuses (a broken or repeated record) is logged and
+// left out; a failure of the file itself ends the import.
+bool clublogRowFailureIsFatal(sqlite3 *db)
+{
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE: return false;
+    default: return true;
+    }
+}
+
+void clublogLogSkippedRow(const QString &failText, const QString &error)
+{
+    qWarning("%s", qPrintable(failText));
+    qWarning(" Error is:  %s", qPrintable(error));
+}
+
 } // namespace
 
 ClublogDxStuff::ClublogDxStuff()
@@ -252,51 +267,12 @@ std::optional<QByteArray> ClublogDxStuff::gunzip(const QByteArray &data, QString
     return out;
 }
 
-std::optional<QByteArray> ClublogDxStuff::download(const QString &url, QString *error)
+QString ClublogDxStuff::apiKey()
 {
-    QNetworkAccessManager nam;
-    QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(60000);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    QNetworkReply *reply = nam.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray body = reply->readAll();
-    const bool failed = reply->error() != QNetworkReply::NoError;
-    if (failed && error)
-        *error = reply->errorString();
-    reply->deleteLater();
-    if (failed && body.isEmpty())
-        return std::nullopt;
-    return body;
-}
-
-ClublogDxStuff::ImportResult ClublogDxStuff::loadAndProccessXMLFile()
-{
-    ImportResult result;
-    sendStatus(QCoreApplication::translate("ClublogDxStuff", "Loading xml data..."));
-    const auto key = platform::CredentialStore::shared().readPassword(kCredentialService, kCredentialAccount);
-    if (!key || key->trimmed().isEmpty()) {
-        result.error = QCoreApplication::translate("ClublogDxStuff", "No Club Log API key is set.");
-        sendError(result.error);
-        return result;
-    }
-    QUrl url(platform::UserDefaults::standard().stringForKey(kCtyUrlKey));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("api"), key->trimmed());
-    url.setQuery(query);
-    QString error;
-    const auto body = download(url.toString(), &error);
-    if (!body) {
-        // Only the reason: the address carries the key.
-        result.error = QCoreApplication::translate("ClublogDxStuff", "Can't load Club Log data:") + QLatin1Char(' ')
-                       + error;
-        sendError(result.error);
-        return result;
-    }
-    return importCountryFile(*body);
+    const auto stored = platform::CredentialStore::shared().readPassword(kCredentialService, kCredentialAccount);
+    if (stored && !stored->trimmed().isEmpty())
+        return stored->trimmed();
+    return platform::UserDefaults::standard().stringForKey(kApiKeySetting).trimmed();
 }
 
 ClublogDxStuff::ImportResult ClublogDxStuff::importCountryFile(const QByteArray &body)
@@ -376,6 +352,13 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
         if (!w.db)
             return abandon(QStringLiteral("Failed to open ClublogDXCC.db: %1").arg(w.rc));
         QString err;
+        // A refused row is logged and skipped; a failure of the file itself gives the abandon text.
+        const auto refusedRow = [&](const QString &failText) -> std::optional<QString> {
+            if (clublogRowFailureIsFatal(w.db))
+                return failText + QStringLiteral(" Error is:  ") + err;
+            clublogLogSkippedRow(failText, err);
+            return std::nullopt;
+        };
         {
             Insert date(w.db, "INSERT OR REPLACE INTO prefs (entry, value) VALUES ('LastUpdate', ?)");
             const QString when = isoToSql(QString::fromUtf8(root.attribute("date").value()), QString());
@@ -440,8 +423,10 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                 ent.null(12);
                 ent.null(13);
             }
-            if (!ent.run(&err))
-                return abandon(QStringLiteral("DB Error while adding DXCCs to ClublogDXCC.db! Error is:  %1").arg(err));
+            if (!ent.run(&err)) {
+                if (auto fatal = refusedRow(QStringLiteral("DB Error while adding DXCCs to ClublogDXCC.db!")))
+                    return abandon(*fatal);
+            }
         }
         result.entities = static_cast<qint64>(entities.size());
 
@@ -469,14 +454,17 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                     ins.text(8, continentOf(f.value("cont")));
                     return ins.run(&err);
                 };
-                if (!insertOne(call)) {
-                    err = failText + QStringLiteral(" Error is:  ") + err;
+                const auto failed = [&](const QString &text) {
+                    const auto fatal = refusedRow(text);
+                    if (fatal)
+                        err = *fatal;
+                    return fatal.has_value();
+                };
+                if (!insertOne(call) && failed(failText))
                     return false;
-                }
-                if (upper && call == QLatin1String("DD") && adif == 230 && !insertOne(QStringLiteral("DE"))) {
-                    err = QStringLiteral("DB Error while adding Prefix DE to ClublogDXCC.db! Error is:  ") + err;
+                if (upper && call == QLatin1String("DD") && adif == 230 && !insertOne(QStringLiteral("DE")) &&
+                    failed(QStringLiteral("DB Error while adding Prefix DE to ClublogDXCC.db!")))
                     return false;
-                }
             }
             return true;
         };
@@ -503,8 +491,13 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                 ins.text(1, f.value("call"));
                 ins.text(2, isoToSql(f.value("start"), kOpenStart));
                 ins.text(3, isoToSql(f.value("end"), kOpenEnd));
-                if (!ins.ok() || !ins.run(&err))
-                    return abandon(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db! Error is:  %1").arg(err));
+                if (!ins.ok())
+                    return abandon(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db! Error is:  %1")
+                                       .arg(QString::fromUtf8(sqlite3_errmsg(w.db))));
+                if (!ins.run(&err)) {
+                    if (auto fatal = refusedRow(QStringLiteral("DB Error while adding Invalids to ClublogDXCC.db!")))
+                        return abandon(*fatal);
+                }
             }
         }
         result.invalid = static_cast<qint64>(invalids.size());
@@ -517,8 +510,13 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                 ins.text(2, isoToSql(f.value("start"), kOpenStart));
                 ins.text(3, isoToSql(f.value("end"), kOpenEnd));
                 ins.integer(4, f.value("zone").toLongLong());
-                if (!ins.ok() || !ins.run(&err))
-                    return abandon(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db! Error is:  %1").arg(err));
+                if (!ins.ok())
+                    return abandon(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db! Error is:  %1")
+                                       .arg(QString::fromUtf8(sqlite3_errmsg(w.db))));
+                if (!ins.run(&err)) {
+                    if (auto fatal = refusedRow(QStringLiteral("DB Error while adding CQZ to ClublogDXCC.db!")))
+                        return abandon(*fatal);
+                }
             }
         }
         result.cqz = static_cast<qint64>(zones.size());
@@ -590,15 +588,6 @@ QString ClublogDxStuff::getLastUpdateTime()
 }
 
 // ---------------------------------------------------------------- SCP
-
-ClublogDxStuff::ScpResult ClublogDxStuff::loadAndProccessSCPFile()
-{
-    QString error;
-    const auto body = download(platform::UserDefaults::standard().stringForKey(kScpUrlKey), &error);
-    if (!body || body->isEmpty())
-        return {false, 0, QCoreApplication::translate("ClublogDxStuff", "Can't read SCP data!")};
-    return loadClublogScpData(*body);
-}
 
 ClublogDxStuff::ScpResult ClublogDxStuff::loadClublogScpData(const QByteArray &gzipBody)
 {

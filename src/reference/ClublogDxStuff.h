@@ -22,11 +22,15 @@ public:
 
 class ClublogDxStuff {
 public:
-    // Settings: where the files come from. The API key lives in the credential store.
+    // Settings: where the files come from. The application key is the one the
+    // Club Log client uses: the credential entry, else the setting.
     static inline const QString kCtyUrlKey = QStringLiteral("ClublogCtyUrl");
     static inline const QString kScpUrlKey = QStringLiteral("ClublogScpUrl");
     static inline const QString kCredentialService = QStringLiteral("ClubLog");
-    static inline const QString kCredentialAccount = QStringLiteral("apikey");
+    static inline const QString kCredentialAccount = QStringLiteral("ApiKey");
+    static inline const QString kApiKeySetting = QStringLiteral("ClublogApiKey");
+    // The key, trimmed; empty when none is set anywhere.
+    static QString apiKey();
 
     struct ImportResult {
         bool ok = false;
@@ -42,15 +46,13 @@ public:
     ClublogDxStuff();
     void setDelegate(ClublogDelegate *delegate) { m_delegate = delegate; }
 
-    // Downloads the country file and imports it; blocks the calling (background) thread.
-    ImportResult loadAndProccessXMLFile();
-    // The import of a downloaded body (gzip-compressed XML).
+    // The import of a downloaded body (gzip-compressed XML). The download
+    // itself is the shared checked downloader's (UserListDownloads).
     ImportResult importCountryFile(const QByteArray &gzipBody);
     QString getLastUpdateTime();
     bool copyEmptyClubLogDxccDB();
     bool swapDatabases(QString *error = nullptr);
 
-    ScpResult loadAndProccessSCPFile();
     ScpResult loadClublogScpData(const QByteArray &gzipBody);
     ScpResult loadAndProccessMasterScpFile(const QByteArray &data);
 
@@ -61,7 +63,6 @@ public:
 private:
     ImportResult parseAndWrite(const QByteArray &xml);
     ScpResult refillScp(const QStringList &lines, bool skipShortAndComments);
-    std::optional<QByteArray> download(const QString &url, QString *error);
     void sendStatus(const QString &text);
     void sendError(const QString &text);
 

@@ -17,6 +17,7 @@
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/CountryIndex.h"
+#include "reference/OwnExceptionFile.h"
 #include "reference/RefHelpers.h"
 #include "reference/ReferenceFiles.h"
 
@@ -24,7 +25,7 @@ namespace tvk::reference {
 
 namespace {
 
-const QString kOwnExceptionFile = QStringLiteral("Own_Callsign_Exception.data");
+const QString kOwnExceptionFile = kOwnExceptionFileName;
 constexpr qint64 kBestSpanStart = 9460800000LL;  // 300 years of 365 days
 constexpr int kCacheLimit = 5001;
 constexpr auto kIndexCheckInterval = std::chrono::milliseconds(500);
@@ -114,6 +115,8 @@ void applyAreaRow(const AreaRow (&rows)[10], int area, const char *otherLocator,
     c.locator = QString::fromLatin1(rows[area].locator);
 }
 
+} // namespace
+
 // Own exception file: a property list array of [call, adif, start, end].
 QVector<CallException> readOwnExceptionFile(const QString &path)
 {
@@ -171,8 +174,6 @@ QVector<CallException> readOwnExceptionFile(const QString &path)
     plist_free(root);
     return rows;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- set-up
 

@@ -16,7 +16,7 @@ using common::MyCommonFucs;
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("XML_Parser", text); }
+QString trAnswer(const char *text) { return QCoreApplication::translate("XML_Parser", text); }
 
 struct ServiceRules {
     QString errorElement;
@@ -84,7 +84,7 @@ QString locator8(double lat, double lon)
     return MyCommonFucs::getLocator8(GeoLocation{lat, lon}).left(8).toUpper();
 }
 
-QString yesNo(bool yes) { return yes ? tr("Yes") : tr("No"); }
+QString yesNo(bool yes) { return yes ? trAnswer("Yes") : trAnswer("No"); }
 
 bool isDigitOrBlank(QChar c)
 {
@@ -345,7 +345,7 @@ XmlAnswerOutcome readXmlAnswer(const AnswerState &st, const CollectedAnswer &ans
             if (name == QLatin1String("is_eqsl") || name == QLatin1String("is_lotw")
                 || name == QLatin1String("is_mailqsl")) {
                 const QString shown =
-                    t == QLatin1String("Y") ? tr("Yes") : (t == QLatin1String("?") ? tr("?") : tr("No"));
+                    t == QLatin1String("Y") ? trAnswer("Yes") : (t == QLatin1String("?") ? trAnswer("?") : trAnswer("No"));
                 out.dataRows << CallbookRow{name, shown};
                 continue;
             }

@@ -1,13 +1,20 @@
 #include "services/CallbookServices.h"
 
+#include <atomic>
+#include <mutex>
+#include <optional>
+
 #include <QByteArrayView>
+#include <QHash>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include "platform/CredentialStore.h"
 #include "platform/UserDefaults.h"
+#include "platform/WebAddress.h"
 
 namespace tvk::services {
 
@@ -118,18 +125,7 @@ QUrl hamCallLookupUrl(const QString &user, const QString &password, const QStrin
                      {"program", kAgent}});
 }
 
-bool callbookUrlAllowed(const QUrl &url)
-{
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    const QString host = url.host();
-    const bool loopback = host == QLatin1String("127.0.0.1") || host == QLatin1String("::1")
-                          || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
-    return scheme == QLatin1String("http") && loopback;
-}
+bool callbookUrlAllowed(const QUrl &url) { return platform::isAllowedWebAddress(url); }
 
 CallbookFetch fetchCallbook(const QUrl &url, int timeoutMs, const std::atomic<bool> *cancel)
 {
@@ -142,9 +138,33 @@ CallbookFetch fetchCallbook(const QUrl &url, int timeoutMs, const std::atomic<bo
     // The address carries the password: nothing of it goes to a disk cache.
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    platform::askBeforeWebRedirects(req);
     QNetworkReply *reply = nam.get(req);
+    platform::guardWebRedirects(reply, url);
+    // The answer is read as it arrives, so an endless one never fills the memory.
+    reply->setReadBufferSize(64 * 1024);
+    QByteArray body;
+    const auto take = [&] {
+        if (result.tooLarge)
+            return;
+        const QByteArray chunk = reply->readAll();
+        if (body.size() + chunk.size() > kMaxCallbookAnswerBytes) {
+            result.tooLarge = true;
+            body.clear();
+            reply->abort();
+            return;
+        }
+        body += chunk;
+    };
     QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > kMaxCallbookAnswerBytes) {
+            result.tooLarge = true;
+            reply->abort();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer poll;
     if (cancel) {
@@ -158,12 +178,14 @@ CallbookFetch fetchCallbook(const QUrl &url, int timeoutMs, const std::atomic<bo
         loop.exec();
     result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->isOpen())
-        result.body = reply->readAll();
+        take();
     // An HTTP error page is still the service's answer; an answer cut short
-    // (closed early, time-out, cancelled) counts as no answer.
+    // (closed early, time-out, cancelled, too large) counts as no answer.
     const auto error = reply->error();
-    result.ok = result.httpStatus != 0
+    result.ok = !result.tooLarge && result.httpStatus != 0
                 && (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied);
+    if (result.ok)
+        result.body = std::move(body);
     delete reply;
     return result;
 }
@@ -180,6 +202,65 @@ QString decodeString(const QString &text)
             clean += char(u);
     }
     return QString::fromUtf8(QByteArray::fromBase64(clean));
+}
+
+namespace {
+// Secrets that could not go to a credential store: kept in memory for this
+// run only, never written back to the settings.
+struct CallbookSessionSecrets {
+    std::mutex lock;
+    QHash<QString, QString> values;
+};
+CallbookSessionSecrets &callbookSessionSecrets()
+{
+    static CallbookSessionSecrets secrets;
+    return secrets;
+}
+std::optional<QString> callbookSessionSecret(const QString &name)
+{
+    auto &s = callbookSessionSecrets();
+    std::lock_guard g(s.lock);
+    const auto it = s.values.constFind(name);
+    if (it == s.values.constEnd())
+        return std::nullopt;
+    return *it;
+}
+std::atomic<bool> g_toldCallbookSecretsSessionOnly{false};
+} // namespace
+
+void keepCallbookSessionSecret(const QString &name, const QString &value)
+{
+    auto &s = callbookSessionSecrets();
+    std::lock_guard g(s.lock);
+    s.values.insert(name, value);
+}
+
+QString readCallbookSecret(const QString &name, bool base64Legacy, platform::UserDefaults &defaults,
+                           platform::CredentialStore &store, bool *tellUser)
+{
+    QString error;
+    if (auto v = store.readPassword(name, kCallbookCredentialAccount, &error); v && !v->isEmpty())
+        return *v;
+    if (!error.isEmpty())
+        qWarning("Credential store: %s", qPrintable(error));
+    // Kept for this run only where no store could take it.
+    if (!store.isAvailable())
+        if (auto kept = callbookSessionSecret(name))
+            return *kept;
+    if (!defaults.hasStoredValue(name))
+        return QString();
+    const QString legacy = defaults.stringForKey(name);
+    const QString value = base64Legacy ? decodeString(legacy) : legacy;
+    if (!value.isEmpty() && !store.writePassword(name, kCallbookCredentialAccount, value, &error)) {
+        qWarning("The callbook secret %s is kept for this session only: %s", qPrintable(name), qPrintable(error));
+        keepCallbookSessionSecret(name, value);
+        if (!g_toldCallbookSecretsSessionOnly.exchange(true) && tellUser)
+            *tellUser = true;
+    }
+    // The settings file is no place for a secret, whatever happened above.
+    defaults.removeObject(name);
+    defaults.synchronize();
+    return value;
 }
 
 } // namespace tvk::services

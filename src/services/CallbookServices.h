@@ -12,6 +12,11 @@
 #include <atomic>
 #include <optional>
 
+namespace tvk::platform {
+class CredentialStore;
+class UserDefaults;
+} // namespace tvk::platform
+
 namespace tvk::services {
 
 // Index as the windows' service selectors pass it.
@@ -61,16 +66,31 @@ QUrl hamCallLookupUrl(const QString &user, const QString &password, const QStrin
 // Only https goes out; plain http only to this machine (tests).
 bool callbookUrlAllowed(const QUrl &url);
 
+// A callbook answer is a few kilobytes; anything larger is refused while it arrives.
+inline constexpr qint64 kMaxCallbookAnswerBytes = 1024 * 1024;
+
 struct CallbookFetch {
     bool ok = false;  // an HTTP answer arrived (any status)
+    bool tooLarge = false;  // refused: more than kMaxCallbookAnswerBytes
     int httpStatus = 0;
     QByteArray body;
 };
 // Blocks the calling thread until the answer, a transport failure, the time
-// limit or `cancel` turning true. Never follows a redirect to plain http.
+// limit or `cancel` turning true. Never follows a redirect to plain http
+// (except from this machine to this machine).
 CallbookFetch fetchCallbook(const QUrl &url, int timeoutMs, const std::atomic<bool> *cancel = nullptr);
 
 // Base64 text to UTF-8 text; characters outside the alphabet are skipped.
 QString decodeString(const QString &text);
+
+// A callbook secret from the credential store (account
+// kCallbookCredentialAccount); one that older versions left in the settings
+// (passwords Base64-encoded) is moved into the store and always removed from
+// the settings. With no credential service it is kept in memory for this run;
+// *tellUser is set the first time that happens, so the user is told once.
+QString readCallbookSecret(const QString &name, bool base64Legacy, platform::UserDefaults &defaults,
+                           platform::CredentialStore &store, bool *tellUser = nullptr);
+// Keeps a secret for this run only (no credential service to hold it).
+void keepCallbookSessionSecret(const QString &name, const QString &value);
 
 } // namespace tvk::services

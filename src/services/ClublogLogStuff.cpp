@@ -16,6 +16,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/WebAddress.h"
 
 namespace tvk::services {
 
@@ -29,7 +30,7 @@ constexpr int kShortTimeoutMs = 15000;
 constexpr int kLongTimeoutMs = 60000;
 const QByteArray kFormType = QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8");
 
-bool isLoopbackHost(const QString &host)
+bool loopbackHost(const QString &host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
@@ -146,7 +147,7 @@ std::optional<QUrl> ClublogLogStuff::endpoint(const QString &path, QString *erro
     QUrl url(UserDefaults::standard().stringForKey(kBaseKey));
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty()
-        || !(scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host())))) {
+        || !(scheme == QLatin1String("https") || (scheme == QLatin1String("http") && loopbackHost(url.host())))) {
         *error = tr("Only https addresses are used for Club Log.");
         return std::nullopt;
     }
@@ -174,10 +175,11 @@ void ClublogLogStuff::send(const QString &path, const QByteArray &method, const 
     req.setTransferTimeout(timeoutMs);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    platform::askBeforeWebRedirects(req);
     if (!contentType.isEmpty())
         req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply *reply = method == "GET" ? m_nam.get(req) : m_nam.post(req, body);
+    platform::guardWebRedirects(reply, *url);
     connect(reply, &QNetworkReply::finished, this, [reply, done] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray answer = reply->readAll();
@@ -358,9 +360,10 @@ void ClublogLogStuff::startFileUpload(Channel channel, const clublog::Fields &fi
     req.setTransferTimeout(kLongTimeoutMs);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    platform::askBeforeWebRedirects(req);
     req.setRawHeader("Content-Type", clublog::multipartContentType());
     QNetworkReply *reply = m_nam.post(req, clublog::multipartBody(fields, file));
+    platform::guardWebRedirects(reply, *url);
     ch.reply = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, channel, reply] {
         ChannelState &c = m_channels[int(channel)];

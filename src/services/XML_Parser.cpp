@@ -1,6 +1,7 @@
 #include "services/XML_Parser.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QStringDecoder>
 #include <QVariantMap>
 
@@ -21,26 +22,12 @@ namespace {
 
 QString localized(const char *text) { return QCoreApplication::translate("XML_Parser", text); }
 
-// A secret from the credential store; one that older versions left in the
-// settings (passwords Base64-encoded) is moved into the store.
-QString readSecret(const QString &name, bool base64Legacy)
+// A secret from the credential store, or one an older version left in the
+// settings (see readCallbookSecret); *tellUser is set the first time a secret
+// can be kept for this run only.
+QString readSecret(const QString &name, bool base64Legacy, bool *tellUser)
 {
-    auto &store = CredentialStore::shared();
-    QString error;
-    if (auto v = store.readPassword(name, kCallbookCredentialAccount, &error); v && !v->isEmpty())
-        return *v;
-    if (!error.isEmpty())
-        qWarning("Credential store: %s", qPrintable(error));
-    auto &defaults = UserDefaults::standard();
-    if (!defaults.hasStoredValue(name))
-        return QString();
-    const QString legacy = defaults.stringForKey(name);
-    const QString value = base64Legacy ? decodeString(legacy) : legacy;
-    if (!value.isEmpty() && store.writePassword(name, kCallbookCredentialAccount, value, &error))
-        defaults.removeObject(name);
-    else if (!value.isEmpty())
-        qWarning("The callbook secret %s stays where it was: %s", qPrintable(name), qPrintable(error));
-    return value;
+    return readCallbookSecret(name, base64Legacy, UserDefaults::standard(), CredentialStore::shared(), tellUser);
 }
 
 QVariantMap locationValue(const common::GeoLocation &l)
@@ -247,10 +234,13 @@ CallbookRows XML_Parser::userRows(bool add, const QString &call)
 void XML_Parser::storeSessionKey(CallbookService service, const QString &key)
 {
     m_sessionId = key;
+    const QString name = callbookServiceInfo(service).sessionKeyName;
     QString error;
-    if (!CredentialStore::shared().writePassword(callbookServiceInfo(service).sessionKeyName,
-                                                 kCallbookCredentialAccount, key, &error))
+    if (!CredentialStore::shared().writePassword(name, kCallbookCredentialAccount, key, &error)) {
+        // Without a store the key serves this run; the next start logs in again.
+        keepCallbookSessionSecret(name, key);
         qWarning("The callbook session key was not stored: %s", qPrintable(error));
+    }
 }
 
 // ---------------------------------------------------------------- lookups
@@ -276,10 +266,16 @@ void XML_Parser::startStep(const QString &call, int service, const QDateTime &da
     if (!svc)
         return;
     const CallbookServiceInfo &info = callbookServiceInfo(*svc);
+    bool tellSessionOnly = false;
     if (info.xml)
-        m_sessionId = readSecret(info.sessionKeyName, false);
+        m_sessionId = readSecret(info.sessionKeyName, false, &tellSessionOnly);
     m_userName = UserDefaults::standard().stringForKey(info.userNameKey);
-    m_passWord = readSecret(info.passwordName, true);
+    m_passWord = readSecret(info.passwordName, true, &tellSessionOnly);
+    if (tellSessionOnly)
+        alertOnMain(localized("The callbook password is kept for this session only"),
+                    localized("No credential service (Secret Service) is running. The password found in the old "
+                              "settings file was removed from that file and is used until Tavrikon quits. Enter it "
+                              "in the preferences again once a credential service is available."));
     if (m_userName.isEmpty() || m_passWord.isEmpty()) {
         l.unlock();
         alertOnMain(localized("Can't query ") + callbookDisplayName(*svc) + QLatin1Char(':'),
@@ -337,6 +333,10 @@ void XML_Parser::parseXMLFileAtURL(const QUrl &url)
     const CallbookFetch f = fetchCallbook(url, timeout, &m_token->cancel);
     if (!m_token->alive)
         return;
+    if (f.tooLarge) {
+        reportCallbookAnswerTooLarge();
+        return;
+    }
     if (!f.ok) {
         CallbookRows rows;
         {
@@ -349,6 +349,18 @@ void XML_Parser::parseXMLFileAtURL(const QUrl &url)
         return;
     }
     onParseQueue([this, body = f.body] { readXmlAnswer(body); });
+}
+
+void XML_Parser::reportCallbookAnswerTooLarge()
+{
+    QString name;
+    {
+        std::lock_guard l(m_lock);
+        if (const auto svc = lookupService())
+            name = callbookDisplayName(*svc);
+    }
+    alertOnMain(localized("Can't read the answer of ") + name + QLatin1Char(':'),
+                localized("The answer is larger than 1 MB and was not read."));
 }
 
 void XML_Parser::readXmlAnswer(const QByteArray &data)
@@ -434,6 +446,10 @@ void XML_Parser::makeHamCallQuerry(const QString &call)
     const CallbookFetch f = fetchCallbook(url, timeout, &m_token->cancel);
     if (!m_token->alive)
         return;
+    if (f.tooLarge) {
+        reportCallbookAnswerTooLarge();
+        return;
+    }
     std::optional<QString> text;
     if (f.ok) {
         QStringDecoder utf8(QStringDecoder::Utf8);

@@ -105,6 +105,7 @@ private:
     void makeHamCallQuerry(const QString &call);
     void parseXMLFileAtURL(const QUrl &url);
     void readXmlAnswer(const QByteArray &data);
+    void reportCallbookAnswerTooLarge();
     void setNewDxLocation(const QVariantList &array);
     void postPosition(const StationPosition &position, const QString &call, const QDateTime &date);
 

@@ -60,6 +60,16 @@ TEST(AdifReader, SamplesOfOtherLoggers)
         {"UTF-8 names counted in characters by an older writer",
          utf8("<eoh><call:5>OH1AA <name:6>Jääski <qso_date:8>20240301 <time_on:4>0000 <band:3>20m <mode:2>CW <eor>"),
          1, 0, {"OH1AA"}, {QStringLiteral("Jääski")}},
+        // A character outside the Basic Multilingual Plane: 4 bytes, 2 UTF-16 units.
+        // The value is followed by the next tag at once, so a miscount cannot end on a blank.
+        {"emoji in a name counted in bytes",
+         utf8("<eoh><call:5>OH1AA <name:8>Jo\xF0\x9F\x93\xBBLi<qso_date:8>20240301 <time_on:4>0000 <band:3>20m "
+              "<mode:2>CW <eor>"),
+         1, 0, {"OH1AA"}, {QStringLiteral("Jo\U0001F4FBLi")}},
+        {"emoji in a name counted in UTF-16 units by an older writer",
+         utf8("<eoh><call:5>OH1AA <name:6>Jo\xF0\x9F\x93\xBBLi<qso_date:8>20240301 <time_on:4>0000 <band:3>20m "
+              "<mode:2>CW <eor>"),
+         1, 0, {"OH1AA"}, {QStringLiteral("Jo\U0001F4FBLi")}},
         {"a comment that looks like a field does not count",
          utf8("<eoh><comment:20>my <call:4>FAKE fb! <call:5>DL1AA <qso_date:8>20240301 <time_on:4>0000 "
               "<band:3>20m <mode:2>CW <eor>"),

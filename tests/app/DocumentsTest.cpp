@@ -132,9 +132,8 @@ TEST_F(DocumentsFixture, ALogbookGivenAsArgumentBecomesTheOneInUse)
     posted.clear();
     EXPECT_TRUE(d.openFile(second));
     EXPECT_EQ(inUse(), second);
-    // The first start made a logbook in the documents folder; it was left first.
-    const QString firstStart = QDir(platform::documentsDirectory()).absoluteFilePath(app::kDefaultLogbookName);
-    EXPECT_EQ(UserDefaults::standard().stringArrayForKey(app::kRecentFilesKey), (QStringList{first, firstStart}));
+    // The start had no logbook yet, so the first one given is the only one left.
+    EXPECT_EQ(UserDefaults::standard().stringArrayForKey(app::kRecentFilesKey), QStringList{first});
     EXPECT_EQ(posted, kSwitchNotifications);
 }
 

@@ -198,11 +198,16 @@ TEST_F(ReachProgram, CallbookAnswersInTheLoggingWindow)
     EXPECT_EQ(posted.last().adif, 339);
     platform::NotificationCenter::defaultCenter().removeObserver(&owner);
 
-    // The country-file import's error in the Club Log status line.
+    // The country-file import's error in the Club Log status line, and as an alert.
+    QStringList alerts;
+    w->showAlert = [&](const QString &m, const QString &i) { alerts << m + " | " + i; };
     w->clublogError("no key");
     ASSERT_TRUE(test::waitUntil([this] { return !w->labelClublogStatus->text().isEmpty(); }));
     EXPECT_EQ(w->labelClublogStatus->text(), "Club Log xml error: no key");
     EXPECT_EQ(w->labelClublogStatus->palette().color(QPalette::WindowText), QColor(255, 59, 48));
+    EXPECT_EQ(alerts, QStringList{"Can't load Club Log data: | no key"});
+    w->clublogStatus("Loading xml data...");
+    EXPECT_EQ(w->labelClublogStatus->text(), "Club Log xml: Loading xml data...");
 }
 
 TEST_F(ReachProgram, ClubLogMarksOnTheStationLine)

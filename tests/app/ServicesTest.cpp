@@ -189,9 +189,17 @@ TEST(FrequencyText, ReadAsKHz)
         const char *text;
         double kHz;
     } cases[] = {{"14,074.0", 14074.0}, {"14.074,0", 14074.0}, {"7.010,5", 7010.5}, {"14074", 14074.0},
-                 {"", 0.0},          {"abc", 0.0},          {"1,296,000.1", 1296000.1}};
+                 {"", 0.0},          {"abc", 0.0},          {"1,296,000.1", 1296000.1},
+                 // typed decimals keep their value; a lone separator groups only where it can
+                 {"14025.35", 14025.35}, {"7074.25", 7074.25}, {"14085,35", 14085.35}, {"3573.125", 3573.125},
+                 {"7074.250", 7074.25},  {"14.085", 14085.0},  {"1.840", 1840.0},      {"144.300", 144300.0},
+                 {"1.296.000", 1296000.0}, {"14,085.35", 14085.35}};
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(common::frequencyTextToKHz(c.text), c.kHz) << c.text;
+    for (double kHz : {14025.35, 7074.25, 14074.0, 3573.125, 1296000.1})
+        EXPECT_DOUBLE_EQ(common::frequencyTextToKHz(common::frequencyKHzToText(kHz)), kHz) << kHz;
+    EXPECT_EQ(common::frequencyKHzToText(14074.0), "14,074.0");
+    EXPECT_EQ(common::frequencyKHzToText(14085.35), "14,085.35");
 }
 
 TEST_F(ServicesFixture, StopTransmittingAndMemoriesGoToTheKeyer)

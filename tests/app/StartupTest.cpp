@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tvk;
@@ -260,34 +261,58 @@ TEST(StartupChecks, MigrationsRunOnceAndSetTheirFlags)
     test::clearDefaults();
 }
 
-TEST_F(StartupFixture, TheAgeAlertsEscapeNeverDownloads)
+// The country-data alert on screen, once it shows (the window may show its
+// own sheet beside it: no logbook is open here).
+static QPointer<QMessageBox> startupShownMessageBox()
+{
+    QPointer<QMessageBox> box;
+    test::waitUntil([&] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(w);
+                b && b->isVisible() && b->text().startsWith("Your Club Log DXCC database"))
+                box = b;
+        return box != nullptr;
+    });
+    return box;
+}
+
+TEST_F(StartupFixture, TheAgeAlertsEscapeTakesEachAlertsOwnButton)
 {
     AppDelegate &del = make();
     ASSERT_TRUE(del.applicationWillFinishLaunching());
     del.registerAction("menuLoadDataDxcc", [](quint64) { journal() << "download dxcc"; });
     del.registerAction("menuLoadAllData", [](quint64) { journal() << "download all"; });
-    for (auto kind : {app::CountryDataAlert::Outdated, app::CountryDataAlert::NoInfo}) {
-        del.showCountryDataAlert(kind);
-        QPointer<QMessageBox> box;
-        ASSERT_TRUE(test::waitUntil([&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
-                    box = b;
-            return box != nullptr;
-        }));
-        ASSERT_NE(box->escapeButton(), nullptr);
-        EXPECT_EQ(box->escapeButton()->text(), "Maybe later");
-        const auto buttons = box->buttons();
-        QAbstractButton *dxcc = nullptr;
-        for (QAbstractButton *b : buttons)
-            if (b->text() == "Download DXCC database now")
-                dxcc = b;
-        ASSERT_NE(dxcc, nullptr);
-        dxcc->click();
-        EXPECT_TRUE(test::waitUntil([] { return journal().contains("download dxcc"); }));
+    // Outdated data: Escape is "not now"; no update ever recorded: Escape loads the DXCC database.
+    const struct {
+        app::CountryDataAlert kind;
+        const char *escape;
+        const char *escapeDoes;  // nullptr: nothing
+    } cases[] = {{app::CountryDataAlert::Outdated, "Maybe later", nullptr},
+                 {app::CountryDataAlert::NoInfo, "Download DXCC database now", "download dxcc"}};
+    for (const auto &c : cases) {
         journal().clear();
+        del.showCountryDataAlert(c.kind);
+        QPointer<QMessageBox> box = startupShownMessageBox();
+        ASSERT_TRUE(box);
+        ASSERT_NE(box->escapeButton(), nullptr);
+        EXPECT_EQ(box->escapeButton()->text(), c.escape);
+        QTest::keyClick(box, Qt::Key_Escape);
         EXPECT_TRUE(test::waitUntil([&] { return box.isNull(); }));  // closed and gone
+        QTest::qWait(20);
+        if (c.escapeDoes)
+            EXPECT_EQ(journal(), QStringList{c.escapeDoes});
+        else
+            EXPECT_FALSE(journal().contains("download dxcc") || journal().contains("download all"));
     }
+    // The buttons themselves still do what they say.
+    journal().clear();
+    del.showCountryDataAlert(app::CountryDataAlert::Outdated);
+    QPointer<QMessageBox> box = startupShownMessageBox();
+    ASSERT_TRUE(box);
+    for (QAbstractButton *b : box->buttons())
+        if (b->text() == "Download DXCC database now")
+            b->click();
+    EXPECT_TRUE(test::waitUntil([] { return journal().contains("download dxcc"); }));
 }
 
 // ------------------------------------------------------------------ registry

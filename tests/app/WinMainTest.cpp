@@ -18,6 +18,7 @@
 #include "support/TestSupport.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
@@ -368,39 +369,6 @@ TEST_F(WinMainFixture, BoxesShowEarlierQsosAndEscapeStopsTransmitting)
     w.actionSearchItemChanged();
     EXPECT_EQ(w.tableModel()->rowCount(), 3);
     EXPECT_EQ(w.labelLogMode->text(), "Logging Mode");
-}
-
-TEST(WinMainFirstStart, ALogbookIsReadyInTheDocumentsFolder)
-{
-    test::clearDefaults();
-    const QString expected = QDir(platform::documentsDirectory()).absoluteFilePath(app::kDefaultLogbookName);
-    QFile::remove(expected);
-    {
-        AppDelegate delegate;
-        test::quietDelegate(delegate);
-        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-        EXPECT_EQ(UserDefaults::standard().stringForKey(app::kLogFileKey), expected);
-        EXPECT_TRUE(logbook::LogbookFile::checkIfLogFile(expected));
-        QCoreApplication::processEvents();
-        for (QMessageBox *box : delegate.mainWindow()->findChildren<QMessageBox *>())
-            EXPECT_NE(box->objectName(), "noLogfileAlert");
-    }
-    // A foreign file of that name is never touched or used.
-    test::clearDefaults();
-    QFile::remove(expected);
-    {
-        QFile f(expected);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a logbook");
-    }
-    EXPECT_TRUE(app::ensureDefaultLogbook(UserDefaults::standard(), platform::documentsDirectory()).isEmpty());
-    EXPECT_TRUE(UserDefaults::standard().stringForKey(app::kLogFileKey).isEmpty());
-    QFile f(expected);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("not a logbook"));
-    f.close();
-    QFile::remove(expected);
-    test::clearDefaults();
 }
 
 } // namespace

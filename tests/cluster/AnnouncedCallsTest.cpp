@@ -2,6 +2,7 @@
 // posts, and the stack of panels that the cluster intake renumbers.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QTableView>

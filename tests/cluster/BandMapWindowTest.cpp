@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -9,9 +10,12 @@
 
 #include "cluster/ui/BandMapView.h"
 #include "cluster/ui/WinBandMap_Controller.h"
+#include "common/MyFunctions.h"
+#include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "../logbook/LogbookTestSupport.h"
 #include "../support/TestSupport.h"
 
 using namespace tvk;
@@ -349,4 +353,38 @@ TEST_F(BandMapWindowTest, LoggedQsoRecoloursSpotsOfItsEntityOnly)
         else
             EXPECT_EQ(s.bandMapColor, sentinel);
     }
+}
+
+TEST_F(BandMapWindowTest, ALoggedQsoRecoloursItsSpotsFromTheLogbook)
+{
+    test::TempLogbook book;
+    auto &d = platform::UserDefaults::standard();
+    d.setString(QStringLiteral("LogFileUrlStringSecured"), book.path);
+    BandMapView v;
+    showTwenty(v);
+    OneDxSpotClass s = spot("K1ABC", 14010, 5, "20m");
+    s.adif = 291;
+    s.dxcc = "K";
+    s.mode = "CW";
+    s.bandMapColor = QColor(Qt::red);
+    v.newSpot(s);
+    v.waitForQueue();
+
+    logbook::QsoClass q;
+    q.callsign = "K1ABC";
+    q.adif = 291;
+    q.dxcc = "K";
+    q.band = "20m";
+    q.mode = "CW";
+    q.qrg = 14010;
+    q.sqlDateTime = "2024-05-01 12:00:00";
+    ASSERT_GE(logbook::LogModel(book.path).saveNewQSOtoLog(q), 1);
+    v.newQsoLogged(q);
+    const auto spots = v.getAllSpots();
+    ASSERT_EQ(spots.size(), 1);
+    // Worked now: the band map's worked colour, not a colour wiped to the label's.
+    EXPECT_NE(spots.first().bandMapColor, OneDxSpotClass::labelColor());
+    EXPECT_TRUE(common::MyFunctions::defaultBandMapColors().contains(spots.first().bandMapColor))
+        << spots.first().bandMapColor.name().toStdString();
+    d.removeObject(QStringLiteral("LogFileUrlStringSecured"));
 }

@@ -3,6 +3,7 @@
 // unit, the sightings file and the stack of announced-call windows.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>

@@ -87,7 +87,7 @@ TEST(FormatterMode, OneLetterCompletesTheMode)
         }
         EXPECT_EQ(after(r, c.proposed, "old"), QString(c.result)) << c.proposed;
         if (r.replacement) {
-            EXPECT_EQ(r.cursor, 0);
+            EXPECT_EQ(r.cursor, 1);  // after the letter typed
         }
     }
 }
@@ -110,6 +110,38 @@ TEST(FormatterIota, ContinentLettersCompleteAndDigitsFollow)
             EXPECT_TRUE(r.refused()) << c.proposed;
         else
             EXPECT_EQ(after(r, c.proposed, "old"), QString(c.result)) << c.proposed;
+    }
+}
+
+TEST(FormatterMode, LettersThatGoOnSpellingTheModeKeepIt)
+{
+    const struct {
+        const char *original;
+        const char *proposed;
+        int selectionStart;
+        const char *result;  // nullptr: refused
+        int cursor;
+        bool complete;
+    } cases[] = {
+        {"RTTY", "RtTTY", 1, "RTTY", 2, false},   // inserted after the first letter
+        {"RTTY", "RTTTY", 2, "RTTY", 3, false},
+        {"RTTY", "RTTYY", 3, "RTTY", 4, true},    // the last letter: complete
+        {"RTTY", "RT", 1, "RTTY", 2, false},      // typed over the selected rest
+        {"SSB", "SSBB", 2, "SSB", 3, true},
+        {"PSK31", "PSK331", 3, "PSK31", 4, false}, // a digit goes on spelling too
+        {"RTTY", "RxTTY", 1, nullptr, -1, false}, // a letter of no mode: refused
+        {"USB", "UsSB", 1, "SSB", 1, false},      // only completed modes go on: "s" is a new mode
+    };
+    for (const auto &c : cases) {
+        const auto r = FormatterMode::isPartialStringValid(c.proposed, c.original, c.selectionStart);
+        if (!c.result) {
+            EXPECT_TRUE(r.refused()) << c.original << " -> " << c.proposed;
+            continue;
+        }
+        ASSERT_TRUE(r.replacement.has_value()) << c.original << " -> " << c.proposed;
+        EXPECT_EQ(*r.replacement, QString(c.result)) << c.proposed;
+        EXPECT_EQ(r.cursor, c.cursor) << c.proposed;
+        EXPECT_EQ(r.complete, c.complete) << c.proposed;
     }
 }
 

@@ -131,6 +131,7 @@ TEST(Locator, ContestPoints)
         {"JO62QM", "FN31PR", 6227},    // 6226.92 km
         {"JO62QM", "QF56OD", 16096},   // 16095.96 km
         {"AA00AA", "RR99XX", 20012},   // 20011.37 km
+        {"JJ00AL", "AI09AM", 20017},   // antipodes: 180 degrees, 20016 km; the cosine sum rounds below -1
     };
     for (const auto &c : cases)
         EXPECT_EQ(MyCommonFucs::getDistanceInPointsFromLoc0(QString::fromLatin1(c.a), QString::fromLatin1(c.b)),
@@ -140,21 +141,12 @@ TEST(Locator, ContestPoints)
 
 TEST(Locator, ContestPointsForTheSameLocator)
 {
-    // The cosine sum is exactly 1 (1 point) or rounds above 1 (not a number: 0 points).
-    bool sawOne = false, sawZero = false;
+    // 0 km apart: 1 point. For the last four the cosine sum rounds above 1.
     for (const char *loc : {"JO62QM", "JJ00AA", "AA00AA", "RR99XX", "FN31PR", "IO91WM", "KP59", "JO62", "QF56OD",
-                            "GF05TJ", "FM18LV", "JO62QM80AA"}) {
+                            "GF05TJ", "FM18LV", "JO62QM80AA", "JN47PO", "JO52GD", "IO84AA", "JJ00AL"}) {
         const QString l = QString::fromLatin1(loc);
-        const double r = M_PI / 180.0;
-        const double lat = MyCommonFucs::getLatFrom8(l) * r;
-        const double sum = std::sin(lat) * std::sin(lat) + std::cos(0.0) * std::cos(lat) * std::cos(lat);
-        const qint64 expected = sum > 1.0 ? 0 : 1;
-        (expected ? sawOne : sawZero) = true;
-        EXPECT_EQ(MyCommonFucs::getDistanceInPointsFromLoc0(l, l), expected) << loc;
+        EXPECT_EQ(MyCommonFucs::getDistanceInPointsFromLoc0(l, l), 1) << loc;
     }
-    EXPECT_TRUE(sawOne);
-    // Both outcomes are rounding accidents; at least the "exactly 1" one must be seen.
-    (void)sawZero;
 }
 
 TEST(Locator, Bearing)

@@ -5,6 +5,7 @@
 
 #include <QDBusMessage>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <atomic>
 
@@ -540,4 +541,39 @@ TEST(SpeechEngine, TheSystemSynthesizerSpeaksWithAnInstalledVoice)
     engine.didFinishSpeaking = [&finished] { ++finished; };
     engine.speak(u"Test"_s);
     EXPECT_TRUE(tvk::test::waitUntil([&] { return finished > 0; }, 20000));
+}
+
+TEST_F(SpotLines, StoredColourListsShowOnTheNextColouring)
+{
+    setSwitches({});
+    auto unresolved = [] {
+        OneDxSpotClass s;
+        s.dxCall = u"K1ABC"_s;
+        s.band = u"20m"_s;
+        s.xBand = 5;
+        s.mode = u"CW"_s;
+        s.xMode = 1;
+        return s;  // entity 0: the last spot colour and the last band-map colour
+    };
+    const auto hex = [](const QColor &c) { return c.name(QColor::HexArgb).toStdString(); };
+    OneDxSpotClass s = unresolved();
+    f->makeColors(s, false);
+    EXPECT_EQ(hex(s.bandMapColor), hex(MyFunctions::defaultBandMapColors()[4]));
+    EXPECT_EQ(hex(s.dxccBgColor), hex(MyFunctions::setDefaultColors()[19]));
+
+    // What the colour sheet's OK does: it stores the lists and tells no spot helper.
+    MyFunctions::setColorArray(QList<QColor>(5, QColor(0, 128, 128)), u"BandMapColorArrayNew"_s, *defaults);
+    MyFunctions::setColorArray(QList<QColor>(20, QColor(128, 0, 128)), u"DxSpotColorArrayNew"_s, *defaults);
+    defaults->setBool(u"DxUseSystemColors"_s, false);
+    s = unresolved();
+    f->makeColors(s, false);
+    EXPECT_EQ(hex(s.bandMapColor), hex(QColor(0, 128, 128)));
+    EXPECT_EQ(hex(s.dxccBgColor), hex(QColor(128, 0, 128)));
+
+    // The system-colours button: the built-in spot colours, the stored band-map list.
+    defaults->setBool(u"DxUseSystemColors"_s, true);
+    s = unresolved();
+    f->makeColors(s, false);
+    EXPECT_EQ(hex(s.dxccBgColor), hex(MyFunctions::setDefaultColors()[19]));
+    EXPECT_EQ(hex(s.bandMapColor), hex(QColor(0, 128, 128)));
 }

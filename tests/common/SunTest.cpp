@@ -5,6 +5,8 @@
 // converted to UTC. The program's approximation is expected within 2 minutes.
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 #include <cmath>
 
 #include "common/MyCommonFucs.h"
@@ -16,7 +18,7 @@ namespace {
 
 constexpr double kRiseSet = -0.8333;
 
-QDateTime utc(int y, int m, int d, int h = 12, int min = 0)
+QDateTime atUtc(int y, int m, int d, int h = 12, int min = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone::utc());
 }
@@ -36,7 +38,7 @@ int minutesApart(const QString &a, const QString &b)
 
 TEST(Sun, FixedValuesAtBerlin)
 {
-    const QDateTime day172 = utc(2023, 6, 21);
+    const QDateTime day172 = atUtc(2023, 6, 21);
     EXPECT_EQ(MyCommonFucs::calcSunriseWithLocator(u"JO62QM"_s, kRiseSet, day172, 0), u"0243z");
     EXPECT_EQ(MyCommonFucs::calcSunsetWithLocator(u"JO62QM"_s, kRiseSet, day172, 0), u"1933z");
     // Local display two hours east of UTC: no "z".
@@ -79,7 +81,7 @@ TEST(Sun, WithinTwoMinutesOfTheAlmanac)
 TEST(Sun, MinutesNeverShowSixty)
 {
     // Sydney on day 172 comes out at 20:59.9; it is shown as the next minute.
-    EXPECT_EQ(MyCommonFucs::calcSunriseWithLocator(u"QF56OD"_s, kRiseSet, utc(2023, 6, 21), 0), u"2100z");
+    EXPECT_EQ(MyCommonFucs::calcSunriseWithLocator(u"QF56OD"_s, kRiseSet, atUtc(2023, 6, 21), 0), u"2100z");
 }
 
 TEST(Sun, PolarDayAndNight)
@@ -89,14 +91,14 @@ TEST(Sun, PolarDayAndNight)
             return rise ? MyCommonFucs::calcSunriseWithLocator(u"KP59"_s, kRiseSet, d, 0)
                         : MyCommonFucs::calcSunsetWithLocator(u"KP59"_s, kRiseSet, d, 0);
         };
-        EXPECT_EQ(calc(utc(2023, 6, 21)), u"++++");
-        EXPECT_EQ(calc(utc(2023, 12, 21)), u"----");
+        EXPECT_EQ(calc(atUtc(2023, 6, 21)), u"++++");
+        EXPECT_EQ(calc(atUtc(2023, 12, 21)), u"----");
     }
 }
 
 TEST(Sun, ShortOrMissingLocator)
 {
-    const QDateTime d = utc(2023, 6, 21);
+    const QDateTime d = atUtc(2023, 6, 21);
     EXPECT_EQ(MyCommonFucs::calcSunriseWithLocator(u"JO62"_s, kRiseSet, d, 0),
               MyCommonFucs::calcSunriseWithLocator(u"JO62MM"_s, kRiseSet, d, 0));
     EXPECT_EQ(MyCommonFucs::calcSunsetWithLocator(u"JO62"_s, kRiseSet, d, 0),
@@ -114,7 +116,7 @@ TEST(Sun, ShortOrMissingLocator)
 TEST(Sun, TheZoneOfTheProcessDecidesTheDisplay)
 {
     // The process runs in UTC unless the user chose local time.
-    const QString rise = MyCommonFucs::calcSunriseWithLocator(u"JO62QM"_s, kRiseSet, utc(2023, 6, 21));
+    const QString rise = MyCommonFucs::calcSunriseWithLocator(u"JO62QM"_s, kRiseSet, atUtc(2023, 6, 21));
     if (QDateTime::currentDateTime().offsetFromUtc() == 0)
         EXPECT_EQ(rise, u"0243z");
     else
@@ -126,13 +128,13 @@ TEST(Sun, Elevation)
     // Highest at local noon: 90 - latitude + declination (23.44 at the solstice);
     // lowest at local midnight: the negative of 90 - latitude - declination.
     const double lat = MyCommonFucs::getLatFrom8(u"JO62QM"_s);
-    const double noon = MyCommonFucs::calcSunElevation(u"JO62QM"_s, utc(2023, 6, 21, 11, 7));
+    const double noon = MyCommonFucs::calcSunElevation(u"JO62QM"_s, atUtc(2023, 6, 21, 11, 7));
     EXPECT_NEAR(noon, 90 - lat + 23.44, 0.2);
-    const double midnight = MyCommonFucs::calcSunElevation(u"JO62QM"_s, utc(2023, 6, 21, 23, 7));
+    const double midnight = MyCommonFucs::calcSunElevation(u"JO62QM"_s, atUtc(2023, 6, 21, 23, 7));
     EXPECT_NEAR(midnight, -(90 - lat - 23.44), 0.2);
     // Equinox at the equator at noon on the Greenwich meridian: nearly overhead.
-    EXPECT_NEAR(MyCommonFucs::calcSunElevation(u"JJ00AA"_s, utc(2023, 3, 21, 12, 7)), 90.0, 1.5);
+    EXPECT_NEAR(MyCommonFucs::calcSunElevation(u"JJ00AA"_s, atUtc(2023, 3, 21, 12, 7)), 90.0, 1.5);
     // The daylight symbol switches at -0.8: Berlin after sunset is below.
-    EXPECT_LT(MyCommonFucs::calcSunElevation(u"JO62QM"_s, utc(2023, 6, 21, 19, 45)), -0.8);
-    EXPECT_GT(MyCommonFucs::calcSunElevation(u"JO62QM"_s, utc(2023, 6, 21, 19, 20)), -0.8);
+    EXPECT_LT(MyCommonFucs::calcSunElevation(u"JO62QM"_s, atUtc(2023, 6, 21, 19, 45)), -0.8);
+    EXPECT_GT(MyCommonFucs::calcSunElevation(u"JO62QM"_s, atUtc(2023, 6, 21, 19, 20)), -0.8);
 }

@@ -4,6 +4,7 @@
 # file; a wrong value is refused and changes nothing.
 set -uo pipefail
 BIN="$1"
+TEMPLATE="$2"  # the logbook template (resources/EmptyLog.sql)
 for tool in dbus-run-session gdbus sqlite3; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool not found"
@@ -20,7 +21,13 @@ export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME
        XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-"$BIN" >/dev/null 2>&1 &
+# A logbook of the program's own template, handed over as a document (a
+# first start without one only points to the Logbook menu).
+LOG="$HOME_DIR/Documents/Tavrikon.tavl"
+mkdir -p "$HOME_DIR/Documents"
+if ! sqlite3 "$LOG" < "$TEMPLATE"; then echo "FAILED: logbook from the template"; exit 1; fi
+
+"$BIN" "$LOG" >/dev/null 2>&1 &
 PID=$!
 
 call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
@@ -41,7 +48,6 @@ if set_prop mode "<'NOSUCHMODE'>" >/dev/null 2>&1; then fail "unknown mode accep
 sleep 0.5
 call --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "logQSO"
 
-LOG="$HOME_DIR/Documents/Tavrikon.tavl"
 for _ in $(seq 1 50); do
   ROW="$(sqlite3 "$LOG" "select callsign||','||band||','||mode||','||dxccadif from logbook" 2>/dev/null)"
   [ -n "$ROW" ] && break

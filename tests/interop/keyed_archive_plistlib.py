@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Checks with Python's own plistlib that a file is a keyed archive.
 
-Usage: keyed_archive_plistlib.py <archive file> <root class name>
+Usage: keyed_archive_plistlib.py <archive file> <root class name> [key=kind ...]
 
 Exit status 0 when the file is a binary property list in the keyed-archive
 layout ($archiver NSKeyedArchiver, $objects list starting with "$null",
 $top with a root UID) and its root object is of the given class; 1 otherwise,
 with the reason on stderr.
+
+Each key=kind names a key of the root object and the kind of its value:
+int, real, bool, NSString, NSDate, or absent (the key is not written).
 """
 import plistlib
 import sys
@@ -52,8 +55,37 @@ def check_references(objects, value):
             check_references(objects, v)
 
 
+def kind_of(objects, value):
+    """Kind of a keyed value: inline numbers, or the class of a referenced object."""
+    if isinstance(value, bool):
+        return "bool"
+    if isinstance(value, int):
+        return "int"
+    if isinstance(value, float):
+        return "real"
+    if isinstance(value, plistlib.UID):
+        if value.data == 0:
+            return "null"
+        return class_of(objects, objects[value.data])
+    return type(value).__name__
+
+
+def check_keys(objects, root, specs):
+    for spec in specs:
+        key, _, kind = spec.partition("=")
+        if kind == "absent":
+            if key in root:
+                fail("key %s is written but should be absent" % key)
+            continue
+        if key not in root:
+            fail("key %s is missing" % key)
+        actual = kind_of(objects, root[key])
+        if actual != kind:
+            fail("key %s holds %s, expected %s" % (key, actual, kind))
+
+
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
     path, expected = argv[1], argv[2]
@@ -82,6 +114,7 @@ def main(argv):
     actual = class_of(objects, objects[root_ref.data])
     if actual != expected:
         fail("root class is %s, expected %s" % (actual, expected))
+    check_keys(objects, objects[root_ref.data], argv[3:])
     print("ok: keyed archive, root class %s, %d objects" % (actual, len(objects)))
     return 0
 

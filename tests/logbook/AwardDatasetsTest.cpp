@@ -269,6 +269,13 @@ TEST_F(AwardDatasetsTest, CqZonesByFilter)
         {2, 0, "5", "m20 m6 all"},
         {1, 1, "5", "m20 all"},
         {0, 1, "4", ""},  // eQSL only is not confirmed
+        // Paper confirms by "X", "R" or "G"; LoTW only by its own "X".
+        {0, 2, "5", "m20 all"},
+        {0, 2, "1", "m20 all"},
+        {0, 2, "38", "m20 all"},
+        {0, 2, "4", ""},
+        {0, 3, "38", ""},
+        {0, 1, "38", "m20 all"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("mode %1 qsl %2 zone %3").arg(c.mode).arg(c.qsl).arg(c.zone).toStdString());

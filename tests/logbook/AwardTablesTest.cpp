@@ -29,7 +29,8 @@ TEST(DxccCounter, OneEntityByQslKind)
         int qsl;
         QList<int> rowsCounted;  // rows whose elements 0 and 6 rise
     };
-    const Case cases[] = {{0, {0, 6, 7, 9, 10}}, {1, {0, 6, 9}}, {2, {0, 6, 7, 9, 10}}, {3, {0, 6, 9}}};
+    const Case cases[] = {{0, {0, 6, 7, 9, 10}}, {1, {0, 6, 9}}, {2, {0, 6, 7, 9, 10}}, {3, {0, 6, 9}},
+                          {4, {0, 6, 9}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.qsl);
         const DxccCounter n = getNumbersOfDXCCs({s}, c.qsl);
@@ -38,6 +39,33 @@ TEST(DxccCounter, OneEntityByQslKind)
             EXPECT_EQ(n.rows[row][0], want) << "row " << row;
             EXPECT_EQ(n.rows[row][6], want) << "row " << row;
             EXPECT_EQ(n.rows[row][5], 0);
+        }
+    }
+
+    // Each status letter alone, in the data position on 20 m, under each QSL
+    // kind: 0 paper or LoTW (P, L, X), 1 paper (P, X), 2 LoTW (L, X), 3 eQSL
+    // (E), 4 DXCC credit (V). Every letter counts as worked.
+    struct LetterCase {
+        char letter;
+        bool confirms[5];  // by QSL kind 0..4
+    };
+    const LetterCase letters[] = {
+        {'P', {true, true, false, false, false}},  {'X', {true, true, true, false, false}},
+        {'L', {true, false, true, false, false}},  {'E', {false, false, false, true, false}},
+        {'V', {false, false, false, false, true}}, {'W', {false, false, false, false, false}},
+    };
+    for (const LetterCase &l : letters) {
+        const QString one = info({{5, QStringLiteral(".%1.").arg(QLatin1Char(l.letter))}});
+        for (int qsl = 0; qsl < 5; ++qsl) {
+            SCOPED_TRACE(std::string(1, l.letter) + " with QSL kind " + std::to_string(qsl));
+            const DxccCounter n = getNumbersOfDXCCs({one}, qsl);
+            for (int row = 0; row < 11; ++row) {
+                const bool worked = row == 3 || row == 9;
+                const bool confirmed = (row == 4 || row == 10) && l.confirms[qsl];
+                const qint64 want = worked || confirmed ? 1 : 0;
+                EXPECT_EQ(n.rows[row][0], want) << "row " << row;
+                EXPECT_EQ(n.rows[row][6], want) << "row " << row;
+            }
         }
     }
 }

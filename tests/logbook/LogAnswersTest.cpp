@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTimeZone>
 
+#include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "LogbookTestSupport.h"
@@ -541,12 +545,30 @@ TEST_F(LogAnswersTest, MatchingOutsideRecords)
 
     EXPECT_GT(log->getIdOrUuidFromQso(rec("W1AXC", "20m", "CW", "2025-03-03 10:00:00")).rowid, 0);
     EXPECT_EQ(log->getIdOrUuidFromQso(rec("W1AXC", "20m", "SSB", "2025-03-03 10:00:00")).rowid, -2);
-    EXPECT_TRUE(log->checkIfDupe(rec("W1AXC", "20m", "CW", "2025-03-03 10:00:00")));
-    EXPECT_FALSE(log->checkIfDupe(rec("W1AXC", "20m", "CW", "2025-03-03 10:00:01")));
-    EXPECT_FALSE(log->checkIfDupe(rec("*", "20m", "CW", "2025-03-03 10:00:00")));
+    // A duplicate has the call, the second, the band and the mode of a logged QSO.
+    struct DupeCase {
+        const char *call, *band, *mode, *when;
+        bool dupe;
+    } dupeCases[] = {
+        {"W1AXC", "20m", "CW", "2025-03-03 10:00:00", true},
+        {"W1AXC", "20m", "CW", "2025-03-03 10:00:01", false},
+        {"*", "20m", "CW", "2025-03-03 10:00:00", false},
+        {"W1AXC", "20m", "SSB", "2025-03-03 10:00:00", false},
+        {"W1AXC", "40m", "CW", "2025-03-03 10:00:00", false},
+    };
+    for (const auto &c : dupeCases)
+        EXPECT_EQ(log->checkIfDupe(rec(c.call, c.band, c.mode, c.when)), c.dupe)
+            << c.call << " " << c.band << " " << c.mode << " " << c.when;
+    // The same call and second in another mode or on another band joins no group.
+    QsoList neighbours{make({"DUP1", "20m", "SSB", 291, "", "", "2025-04-04 10:00:00"}),
+                       make({"DUP1", "40m", "CW", 291, "", "", "2025-04-04 10:00:00"})};
+    ASSERT_EQ(log->saveAllQSOsToLog(neighbours, false), 2);
     const auto dupes = log->getAllDupeQsos();
     ASSERT_EQ(dupes.size(), 2);  // 1 s apart is no dupe in the file store
     EXPECT_EQ(dupes[0].callsign, u"DUP1");
+    EXPECT_EQ(dupes[1].callsign, u"DUP1");
+    for (const auto &d : dupes)
+        EXPECT_TRUE(d.band == u"20m" && d.mode == u"CW") << d.band.toStdString() << " " << d.mode.toStdString();
     EXPECT_EQ(log->getQsosFromTimeSlot(rec("X", "", "", "2025-03-03 10:05:00").dateTime).size(), 1);
 }
 
@@ -730,3 +752,97 @@ TEST_F(LogAnswersTest, SpotAnswersPickTheConfirmationSource)
 }
 
 } // namespace
+
+namespace {
+
+// The process time zone for one test (the program sets it once at start).
+class ScopedProcessZone {
+public:
+    explicit ScopedProcessZone(const char *zone) : m_before(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedProcessZone()
+    {
+        if (m_before.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_before);
+        tzset();
+    }
+
+private:
+    QByteArray m_before;
+};
+
+} // namespace
+
+TEST(LogThisYear, YearQuestionsUseTheZoneTheTimesAreStoredIn)
+{
+    // "UseLocalTimeZone": times are stored in local time. Five hours west of
+    // UTC, 00:30 UTC on New Year's Day is still the old year at home.
+    const ScopedProcessZone zone("EST5");
+    test::TempLogbook book;
+    LogModel log(book.path);
+    log.setNowForTesting(QDateTime(QDate(2026, 1, 1), QTime(0, 30, 0), QTimeZone::utc()));
+    QsoList list = {make({"DL1OLD", "20m", "CW", 230, "", "", "2025-12-31 18:00:00", "", "", "14"})};
+    ASSERT_EQ(log.saveAllQSOsToLog(list, false), 1);
+    const QsoList thisYear = log.getlastQSOs(2);
+    ASSERT_EQ(thisYear.size(), 1);
+    EXPECT_EQ(thisYear.first().callsign, u"DL1OLD");
+    OneDxSpotClass s;
+    s.adif = 230;
+    s.xBand = 5;
+    s.dxCQ = 14;
+    EXPECT_TRUE(log.dxWkdForMarathon(s));
+    EXPECT_TRUE(log.cqWkdForMarathon(s));
+    s.adif = 291;
+    EXPECT_FALSE(log.dxWkdForMarathon(s));
+}
+
+TEST(LogBackgroundLoad, TheModelGoesAtOnceWhileItsLoadIsUnderWay)
+{
+    test::TempLogbook book;
+    {
+        LogModel log(book.path);
+        QsoList list;
+        for (int i = 0; i < 5000; ++i)
+            list << make({"DL1ABC", "20m", "CW", 230, "", "",
+                          qPrintable(QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(i * 60).toString(
+                              "yyyy-MM-dd HH:mm:ss"))});
+        ASSERT_EQ(log.saveAllQSOsToLog(list, false), 5000);
+    }
+    QObject receiver;
+    int delivered = 0;
+    QsoList got;
+    for (int round = 0; round < 3; ++round) {
+        auto log = std::make_unique<LogModel>(book.path);
+        log->getLastQsInBg(4, &receiver, [&](const QsoList &l) {
+            ++delivered;
+            got = l;
+        });
+        // The load gets under way; then its owner goes without the main
+        // thread turning once: that must not wait for the delivery.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + 60 * round));
+        QElapsedTimer clock;
+        clock.start();
+        log.reset();
+        EXPECT_LT(clock.elapsed(), 1000) << "round " << round;
+    }
+    // The answers still arrive on the main thread while the receiver lives.
+    ASSERT_TRUE(test::waitUntil([&] { return delivered == 3; }, 20000));
+    EXPECT_EQ(got.size(), 5000);
+
+    // A receiver that went first hears nothing.
+    {
+        auto gone = std::make_unique<QObject>();
+        LogModel log(book.path);
+        log.getLastQsInBg(4, gone.get(), [&](const QsoList &) { ++delivered; });
+        gone.reset();
+    }
+    LogModel::readQueue().waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 3);
+}

@@ -1,6 +1,7 @@
 // Reading, saving, changing and deleting QSOs on real logbook files.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include "LogbookTestSupport.h"

@@ -55,6 +55,7 @@ TEST(MultiStationProtocol, RequestScannerCutsTheStreamIntoRequests)
         {"request over two reads", {"GetLatestQ", "sos*2024-05-01 12:00:00"}, {"GetLatestQsos*2024-05-01 12:00:00"}, {}},
         {"date over two reads", {"GetLatestQsos*2024-05", "-01 12:00:00"}, {"GetLatestQsos*2024-05-01 12:00:00"}, {}},
         {"ping cut in the middle", {"PingPi", "ng"}, {"Ping", "Ping"}, {}},
+        {"ping cut after its first byte", {"PingP", "ing"}, {"Ping", "Ping"}, {}},
         {"date without time is taken at the pause", {"GetLatestQsos*2024-05-01"}, {}, {"GetLatestQsos*2024-05-01"}},
         {"no date at all", {"GetLatestQsos*"}, {}, {"GetLatestQsos*"}},
         {"not a date", {"GetLatestQsos*(null)"}, {"GetLatestQsos*(null)"}, {}},

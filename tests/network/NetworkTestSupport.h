@@ -75,8 +75,12 @@ struct TcpPeer {
     network::protocol::DocumentSplitter splitter;
     QList<network::XmlElement> documents;
     QByteArray raw;
-    bool connectTo(quint16 port)
+    // from: the local address to connect from (another 127.x address stands
+    // for another station); null for any.
+    bool connectTo(quint16 port, const QHostAddress &from = QHostAddress())
     {
+        if (!from.isNull() && !socket.bind(from, 0))
+            return false;
         QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
             const QByteArray bytes = socket.readAll();
             raw += bytes;
@@ -118,6 +122,18 @@ struct StatusLines {
     bool waitFor(const QString &text, int timeoutMs = 3000)
     {
         return waitUntil([&] { return texts().contains(text); }, timeoutMs);
+    }
+    // A "Connection to <name>" line with this ending (the name may be resolved).
+    bool waitForEnding(const QString &ending, int timeoutMs = 3000)
+    {
+        return waitUntil(
+            [&] {
+                for (const QString &t : texts())
+                    if (t.startsWith(QLatin1String("[TVL TCP Server] Connection to ")) && t.endsWith(ending))
+                        return true;
+                return false;
+            },
+            timeoutMs);
     }
     void clear()
     {

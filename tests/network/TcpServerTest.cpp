@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
 #include "logbook/LogModel.h"
 #include "logbook/LogbookTestSupport.h"
 #include "network/TcpServer.h"
@@ -25,11 +31,11 @@ protected:
     }
 
     // A peer connected and known to the server.
-    std::unique_ptr<test::TcpPeer> connectPeer(quint16 toPort = 0)
+    std::unique_ptr<test::TcpPeer> connectPeer(quint16 toPort = 0, const QHostAddress &from = QHostAddress())
     {
         auto peer = std::make_unique<test::TcpPeer>();
         const int before = server->connectionCount();
-        EXPECT_TRUE(peer->connectTo(toPort ? toPort : port));
+        EXPECT_TRUE(peer->connectTo(toPort ? toPort : port, from));
         EXPECT_TRUE(waitUntil([&] { return server->connectionCount() == before + 1; }));
         return peer;
     }
@@ -243,15 +249,121 @@ TEST_F(TcpServerTest, StopAllClosesEveryConnection)
     EXPECT_TRUE(status.waitFor("[TVL TCP Server] Master Connection closed\n"));
 }
 
+// Another address of this machine stands for another station.
+QHostAddress station(int n) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(n)); }
+
 TEST_F(TcpServerTest, ConnectionsBeyondTheLimitAreRefused)
 {
     std::vector<std::unique_ptr<test::TcpPeer>> peers;
     for (int i = 0; i < TcpServer::kMaxConnections; ++i)
-        peers.push_back(connectPeer());
+        peers.push_back(connectPeer(0, station(2 + i / TcpServer::kMaxConnectionsPerPeer)));
     test::TcpPeer extra;
-    ASSERT_TRUE(extra.connectTo(port));
+    ASSERT_TRUE(extra.connectTo(port, station(100)));
     EXPECT_TRUE(waitUntil([&] { return extra.socket.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(server->connectionCount(), TcpServer::kMaxConnections);
+}
+
+TEST_F(TcpServerTest, OneAddressCannotTakeEveryPlace)
+{
+    std::vector<std::unique_ptr<test::TcpPeer>> peers;
+    for (int i = 0; i < TcpServer::kMaxConnectionsPerPeer; ++i)
+        peers.push_back(connectPeer());
+    test::TcpPeer fifth;
+    ASSERT_TRUE(fifth.connectTo(port));
+    EXPECT_TRUE(waitUntil([&] { return fifth.socket.state() == QAbstractSocket::UnconnectedState; }));
+    // Another station still gets in.
+    auto other = connectPeer(0, station(2));
+    EXPECT_EQ(server->connectionCount(), TcpServer::kMaxConnectionsPerPeer + 1);
+}
+
+// Silent connections fill every place; the server closes them once they
+// stay quiet past the idle time, and a real station is served then.
+// Returns how long the station waited, or -1 when it never got an answer.
+qint64 stationServedAfterSilentConnections(TcpServer &server, quint16 port, int silent, int timeoutMs)
+{
+    server.setQsoSourceForTesting([](const QDateTime &) { return logbook::QsoList{test::fullQso(QStringLiteral("DL1ABC"))}; });
+    std::vector<std::unique_ptr<test::TcpPeer>> idle;
+    for (int i = 0; i < silent; ++i) {
+        idle.push_back(std::make_unique<test::TcpPeer>());
+        idle.back()->connectTo(port, station(10 + i / TcpServer::kMaxConnectionsPerPeer));
+    }
+    waitUntil([&] { return server.connectionCount() == TcpServer::kMaxConnections; });
+    EXPECT_EQ(server.connectionCount(), TcpServer::kMaxConnections);
+    QElapsedTimer waited;
+    waited.start();
+    // The station connects again after every refusal, as a client does.
+    while (waited.elapsed() < timeoutMs) {
+        test::TcpPeer real;
+        if (real.connectTo(port, station(99))) {
+            real.send("GetLatestQsos*2024-05-01 12:00:00");
+            if (waitUntil([&] { return !real.documents.isEmpty() || real.socket.state() != QAbstractSocket::ConnectedState; },
+                          1000)
+                && !real.documents.isEmpty())
+                return waited.elapsed();
+        }
+        settle(200);
+    }
+    return -1;
+}
+
+TEST_F(TcpServerTest, SilentConnectionsAreClosedAndAStationGetsIn)
+{
+    server->setIdleTimeoutMs(800);
+    auto pinging = connectPeer(0, station(3));
+    QTimer keepAlive;
+    QObject::connect(&keepAlive, &QTimer::timeout, [&] { pinging->send("Ping"); });
+    keepAlive.start(200);
+
+    const qint64 waited = stationServedAfterSilentConnections(*server, port, 40, 10000);
+    EXPECT_GE(waited, 0) << "never served";
+    EXPECT_LT(waited, 5000);
+    // A station that pings is never taken for a silent one.
+    EXPECT_EQ(pinging->socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(status.waitForEnding(QStringLiteral(" closed: no request for 0.8 s\n")));
+}
+
+// The real time limit, once: a station is served within 61 s.
+TEST_F(TcpServerTest, SilentConnectionsLockAStationOutForAMinuteAtMost)
+{
+    const qint64 waited = stationServedAfterSilentConnections(*server, port, 40, 61000);
+    EXPECT_GE(waited, 0) << "not served within 61 s";
+    EXPECT_LE(waited, 61000);
+}
+
+TEST_F(TcpServerTest, AFloodOfNoRequestsEndsTheConnection)
+{
+    auto flood = connectPeer();
+    flood->send(QByteArray(100 * 1024, 'x'));
+    EXPECT_TRUE(waitUntil([&] { return flood->socket.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(status.waitForEnding(QStringLiteral(" closed: too much data that is no request\n")));
+}
+
+TEST_F(TcpServerTest, OneAnswerAtATimeAndNoneForAStationThatHasGone)
+{
+    std::atomic<int> reads{0};
+    server->setQsoSourceForTesting([&](const QDateTime &) {
+        ++reads;
+        QThread::msleep(300);
+        return logbook::QsoList{qso(QStringLiteral("DL1ABC"))};
+    });
+    auto busy = connectPeer();
+    QByteArray many;
+    for (int i = 0; i < 20; ++i)
+        many += "GetLatestQsos*2024-05-01 12:00:00";
+    busy->send(many);
+    ASSERT_TRUE(waitUntil([&] { return reads.load() == 1; }));
+    // A second station asks and hangs up while the first answer is built.
+    auto gone = connectPeer(0, station(2));
+    gone->send("GetLatestQsos*2024-05-01 12:00:00");
+    settle(50);
+    gone->socket.abort();
+    ASSERT_TRUE(waitUntil([&] { return busy->documents.size() >= 1; }));
+    settle(1500);
+    server->waitForPendingWrites();
+    // The repeated requests of the first station were not queued up, and the
+    // gone station's request was never read from the logbook.
+    EXPECT_LE(reads.load(), 2);
+    EXPECT_LE(busy->documents.size(), 2);
 }
 
 TEST_F(TcpServerTest, ServerGoesAwayWhilePushesArePending)

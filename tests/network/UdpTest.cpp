@@ -85,6 +85,17 @@ protected:
         return q;
     }
     static QVariant list(const logbook::QsoList &l) { return QVariant::fromValue(l); }
+    // A CW spot on 14025 kHz.
+    static common::OneDxSpotClass cwSpot(const QString &call)
+    {
+        common::OneDxSpotClass s;
+        s.dxCall = call;
+        s.band = "20m";
+        s.qrg = 14025.0;
+        s.mode = "CW";
+        s.xMode = 1;
+        return s;
+    }
 
     std::unique_ptr<test::TcpPeer> connectPeer()
     {
@@ -278,12 +289,7 @@ TEST_F(UdpTest, SpotsGoOutAsDatagramAndReport)
     }
     enable({"UdbN1mmSpotEnable", "UdbFldigiEnable"});
     start();
-    common::OneDxSpotClass s;
-    s.dxCall = "DL1ABC.";
-    s.band = "20m";
-    s.qrg = 14025.0;
-    s.mode = "CW";
-    s.xMode = 1;
+    common::OneDxSpotClass s = cwSpot("DL1ABC.");
     s.dxCountry = "Fed. Rep. of Germany";
     s.note = "tnx";
     s.stnWkdB4 = true;
@@ -510,4 +516,45 @@ TEST_F(UdpTest, GoingAwayWithWorkQueued)
     post(notif::TcpInfoQsosLogged, list({qso("DL9LATE")}));  // no observer left
     settle();
     SUCCEED();
+}
+
+TEST_F(UdpTest, TargetsGivenByNameAreLookedUpOnceAndAnUnknownNameSaysSoOnce)
+{
+    // A real lookup of the local name first (the hosts file answers it).
+    settings.set("UdpN1mmSpotHost", "localhost");
+    enable({"UdbN1mmSpotEnable"});
+    start();
+    const common::OneDxSpotClass s = cwSpot("DL1ABC");
+    post(notif::NewDxSpot, QVariant::fromValue(s));
+    ASSERT_TRUE(spot.waitFor(1, 10000));
+    udp.reset();
+
+    QStringList asked;
+    using Done = std::function<void(const QList<QHostAddress> &, const QString &)>;
+    Udp::setHostLookupForTesting([&](QObject *context, const QString &name, Done done) {
+        asked << name;
+        QMetaObject::invokeMethod(
+            context,
+            [name, done] {
+                if (name == "shack-pc.lan")
+                    done({QHostAddress("::1"), QHostAddress(QHostAddress::LocalHost)}, QString());
+                else
+                    done({}, "Host not found");
+            },
+            Qt::QueuedConnection);
+    });
+    settings.set("UdpN1mmSpotHost", "Shack-PC.lan");
+    settings.set("UdpFldigiHost", "nowhere.invalid");
+    enable({"UdbN1mmSpotEnable", "UdbFldigiEnable"});
+    start();
+    for (int i = 0; i < 3; ++i) {
+        post(notif::NewDxSpot, QVariant::fromValue(s));
+        flush();
+    }
+    ASSERT_TRUE(spot.waitFor(4));  // one before, three now: nothing waiting for the name is lost
+    EXPECT_EQ(asked.count("shack-pc.lan"), 1);  // answered from what was found
+    EXPECT_TRUE(fldigi.received.isEmpty());
+    const QString line = "[Fldigi UDP Broadcast] Can't resolve the host 'nowhere.invalid': Host not found\n";
+    EXPECT_EQ(status.texts().count(line), 1) << status.texts().join("|").toStdString();
+    Udp::setHostLookupForTesting({});
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QRgba64>
 #include <QtEndian>
 

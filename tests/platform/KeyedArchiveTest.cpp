@@ -475,6 +475,9 @@ TEST(KeyedArchive, RefusesBadInput)
         const char *name;
         QByteArray bytes;
         QStringList allowed;
+        // Where set, the refusal names this: a reference one past the end must
+        // be caught by the range check, not by luck further on.
+        const char *reason = nullptr;
     };
     const std::vector<Case> cases = {
         {"empty", QByteArray(), allowed},
@@ -485,16 +488,27 @@ TEST(KeyedArchive, RefusesBadInput)
         {"wrong root class", good, {QStringLiteral("OtherRecord")}},
         {"no classes allowed", good, {}},
         {"root UID out of range", keyedArchive({plist_new_string("x")}, 5), {QStringLiteral("NSString")}},
+        {"root UID equal to the object count", keyedArchive({plist_new_string("x")}, 2), {QStringLiteral("NSString")},
+         "root reference out of range"},
         {"root is $null", keyedArchive({plist_new_string("x")}, 0), {QStringLiteral("NSString")}},
         {"class UID out of range", keyedArchive({dictOf({{"$class", plist_new_uid(99)}})}), allowed},
+        {"class UID equal to the object count", keyedArchive({dictOf({{"$class", plist_new_uid(2)}})}), allowed,
+         "class reference out of range"},
         {"class without a name", keyedArchive({dictOf({{"$class", plist_new_uid(2)}}), plist_new_dict()}), allowed},
         {"property UID out of range",
          keyedArchive({dictOf({{"call", plist_new_uid(1000)}, {"$class", plist_new_uid(2)}}), plist_copy(recClass)}),
          allowed},
+        {"property UID equal to the object count",
+         keyedArchive({dictOf({{"call", plist_new_uid(3)}, {"$class", plist_new_uid(2)}}), plist_copy(recClass)}),
+         allowed, "reference out of range"},
         {"list entry UID out of range",
          keyedArchive({dictOf({{"NS.objects", uidArray({1, 77})}, {"$class", plist_new_uid(2)}}),
                        classDict("NSArray", {"NSArray", "NSObject"})}),
          {QStringLiteral("NSArray")}},
+        {"list entry UID equal to the object count",
+         keyedArchive({dictOf({{"NS.objects", uidArray({2, 4})}, {"$class", plist_new_uid(3)}}), plist_new_string("x"),
+                       classDict("NSArray", {"NSArray", "NSObject"})}),
+         {QStringLiteral("NSArray")}, "reference out of range"},
         {"record refers to itself",
          keyedArchive({dictOf({{"nested", plist_new_uid(1)}, {"$class", plist_new_uid(2)}}), plist_copy(recClass)}),
          allowed},
@@ -539,6 +553,8 @@ TEST(KeyedArchive, RefusesBadInput)
         timer.start();
         EXPECT_FALSE(unarchive(c.bytes, c.allowed, &error).has_value());
         EXPECT_FALSE(error.isEmpty());
+        if (c.reason)
+            EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
         EXPECT_LT(timer.elapsed(), 5000);
     }
     plist_free(recClass);

@@ -117,3 +117,26 @@ TEST(AppFolder, CreatedOnDemandAndRefusedWhenAFileIsInTheWay)
     QFile::remove(folder);
     EXPECT_FALSE(tvk::platform::getApplicationDirectory().isNull());
 }
+
+// Settings may name accounts and hold keys, the data folder holds the
+// program's own files: neither is readable by other users.
+TEST(UserDefaults, SettingsFileAndDataFolderAreTheUsersOnly)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    auto &d = UserDefaults::standard();
+    d.setString("PrivacyProbe", "x");
+    ASSERT_TRUE(d.synchronize());
+    d.setString("PrivacyProbe", "rewritten");
+    ASSERT_TRUE(d.synchronize());
+    const QFileInfo file(d.filePath());
+    ASSERT_TRUE(file.exists());
+    EXPECT_EQ(file.permissions() & others, QFileDevice::Permissions()) << std::oct << int(file.permissions());
+    EXPECT_EQ(QFileInfo(tvk::platform::settingsFolder()).permissions() & others, QFileDevice::Permissions());
+    d.removeObject("PrivacyProbe");
+
+    const QString folder = tvk::platform::getApplicationDirectory();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_FALSE(tvk::platform::getApplicationDirectory().isEmpty());
+    EXPECT_EQ(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
+}

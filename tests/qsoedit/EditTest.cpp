@@ -167,6 +167,39 @@ TEST_F(EditFixture, StoredCountyStaysWhenTheEntityHasNoCountyList)
     EXPECT_EQ(book->read().first().county, QStringLiteral("Müller Co"));
 }
 
+TEST(EditCounty, AStoredCountyThePopUpCannotShowIsKeptUntilAnotherIsPicked)
+{
+    reference::DXCCModel dx;
+    common::MyFunctions fucs;
+    // Counties of a US station: one the county list knows nothing of, and a real one.
+    for (const char *county : {"CT,Nowhere", "CT,Hartford"}) {
+        QsoClass q = test::fullQso(QStringLiteral("W1AW"));
+        q.dateTime = logbook::dateFromSqlDateTime(q.sqlDateTime);
+        q.timeString = logbook::timeHHmm(q.dateTime);
+        q.adif = 291;
+        q.state = QStringLiteral("CT");
+        q.county = QString::fromLatin1(county);
+        test::StoredLogbook book(logbook::QsoList{q});
+        const QsoClass stored = book.read().first();
+        {
+            QsoEditModel model(*book.log, dx, fucs, satellites());
+            model.setQsoToEdit(stored);
+            ASSERT_TRUE(model.countyVisible()) << county;  // the pop-up shows for entity 291 with a state
+            type(model, EditField::Note, QStringLiteral("only the note"));
+            ASSERT_TRUE(model.pushSavePushed().saved) << county;
+        }
+        EXPECT_EQ(book.read().first().county, QString::fromLatin1(county));
+        EXPECT_EQ(book.read().first().note, QStringLiteral("only the note"));
+
+        // The operator's pick replaces it, the first item ("??") too.
+        QsoEditModel model(*book.log, dx, fucs, satellites());
+        model.setQsoToEdit(book.read().first());
+        model.setCountyIndex(0);
+        ASSERT_TRUE(model.pushSavePushed().saved);
+        EXPECT_EQ(book.read().first().county, QString()) << county;
+    }
+}
+
 TEST_F(EditFixture, ModeFillsOnlyEmptyReports)
 {
     type(*model, EditField::Mode, QStringLiteral("SSB"));

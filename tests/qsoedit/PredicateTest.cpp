@@ -23,6 +23,7 @@ QsoList sample()
     a.dateTime = QDateTime(QDate(2024, 3, 5), QTime(14, 32), Qt::UTC);
     a.note = QStringLiteral("Zoë");
     a.qsl = QStringLiteral("R");
+    a.qslOutNsdate = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC); // the others have none
 
     QsoClass b;
     b.callsign = QStringLiteral("K1ABC");
@@ -80,6 +81,7 @@ const Case kCases[] = {
     {"callsign LIKE '*'", "DL1ABC,K1ABC,JA1XYZ"},
     {"callsign LIKE '*A*C'", "DL1ABC,K1ABC"},
     {"callsign LIKE 'DL1ABC?'", ""},
+    {"callsign LIKE 'K1ABC*'", "K1ABC"},
     {"callsign LIKE '**1?*Z'", "JA1XYZ"},
     {"note LIKE[cd] 'CAFE*'", "JA1XYZ"},
     {"callsign > 'E'", "K1ABC,JA1XYZ"},
@@ -102,7 +104,11 @@ const Case kCases[] = {
     {"FALSEPREDICATE OR adif == 230", "DL1ABC"},
     {"manager == nil", ""},
     {"note != nil", "DL1ABC,JA1XYZ"},
-    {"qslOutNsdate == nil", "DL1ABC,K1ABC,JA1XYZ"},
+    {"qslOutNsdate == nil", "K1ABC,JA1XYZ"},
+    // A missing date differs from every date, and is neither before nor after one.
+    {"qslOutNsdate != CAST(725760000, 'NSDate')", "K1ABC,JA1XYZ"},
+    {"qslOutNsdate == CAST(725760000, 'NSDate')", "DL1ABC"},
+    {"qslOutNsdate < CAST(725760001, 'NSDate')", "DL1ABC"},
 };
 
 } // namespace

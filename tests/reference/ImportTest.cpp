@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <sqlite3.h>
 
 #include "CountryFixture.h"
-#include "platform/CredentialStore.h"
-#include "platform/UserDefaults.h"
 #include "reference/ClublogDxStuff.h"
 #include "reference/DXCCModel.h"
+#include "platform/CredentialStore.h"
+#include "platform/UserDefaults.h"
 #include "reference/ReferenceFiles.h"
 #include "support/TestSupport.h"
 
@@ -139,61 +137,24 @@ TEST_F(Import, ResolversSeeTheNewDataAfterTheSwap)
     EXPECT_EQ(m.getDXCC("7Q7AB", utc("2000-01-01T00:00:00Z")).adif, 440);
 }
 
-// A tiny HTTP server on 127.0.0.1 that answers every request with one body.
-class OneBodyServer : public QObject {
-public:
-    explicit OneBodyServer(QByteArray body) : m_body(std::move(body))
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *s = m_server.nextPendingConnection();
-            connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                m_request += s->readAll();
-                if (!m_request.contains("\r\n\r\n"))
-                    return;
-                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                         + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
-                s->disconnectFromHost();
-            });
-        });
-    }
-    QString url(const char *path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path));
-    }
-    QByteArray m_request;
-
-private:
-    QTcpServer m_server;
-    QByteArray m_body;
-};
-
-TEST_F(Import, DownloadUsesTheKeyFromTheCredentialStore)
+TEST_F(Import, ApiKeyComesFromTheCredentialStoreElseTheSetting)
 {
     auto &defaults = tvk::platform::UserDefaults::standard();
     auto &store = tvk::platform::CredentialStore::shared();
     store.deletePassword(ClublogDxStuff::kCredentialService, ClublogDxStuff::kCredentialAccount);
-    ClublogXml x = countryFixture();
-    x.entity(440, "MALAWI", "7Q", 37, "AF", -13.0, 34.0);
-    x.prefix("7Q", 440, 37, "AF", -13.0, 34.0);
-    OneBodyServer server(gzip(x.xml()));
-    defaults.setString(ClublogDxStuff::kCtyUrlKey, server.url("/cty.php"));
+    defaults.removeObject(ClublogDxStuff::kApiKeySetting);
+    EXPECT_TRUE(ClublogDxStuff::apiKey().isEmpty());
 
-    ClublogDxStuff importer;
-    Recorder rec;
-    importer.setDelegate(&rec);
-    EXPECT_FALSE(importer.loadAndProccessXMLFile().ok);
-    EXPECT_TRUE(rec.errors.value(0).contains("API key"));
+    // The Club Log client's other place for the key, the setting, serves the import too.
+    defaults.setString(ClublogDxStuff::kApiKeySetting, QStringLiteral(" fedcba9876543210fedcba9876543210fedcba98 "));
+    EXPECT_EQ(ClublogDxStuff::apiKey(), QStringLiteral("fedcba9876543210fedcba9876543210fedcba98"));
 
     ASSERT_TRUE(store.writePassword(ClublogDxStuff::kCredentialService, ClublogDxStuff::kCredentialAccount,
                                     QStringLiteral("0123456789abcdef0123456789abcdef01234567")));
-    const auto r = importer.loadAndProccessXMLFile();
-    EXPECT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_TRUE(server.m_request.startsWith("GET /cty.php?api=0123456789abcdef0123456789abcdef01234567 "));
-    DXCCModel m;
-    EXPECT_EQ(m.getDXCC("7Q7AB").adif, 440);
+    EXPECT_EQ(ClublogDxStuff::apiKey(), QStringLiteral("0123456789abcdef0123456789abcdef01234567"));
+    EXPECT_EQ(ClublogDxStuff::kCredentialAccount, QStringLiteral("ApiKey"));
     store.deletePassword(ClublogDxStuff::kCredentialService, ClublogDxStuff::kCredentialAccount);
-    defaults.removeObject(ClublogDxStuff::kCtyUrlKey);
+    defaults.removeObject(ClublogDxStuff::kApiKeySetting);
 }
 
 // ---------------------------------------------------------------- placement

@@ -1,7 +1,9 @@
 // Resolver rules on a small Club Log country database.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 
 #include <cstdlib>
 #include <ctime>

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,10 @@ struct CallbookReply {
     QByteArray body;
     bool silent = false;  // never answers
     bool drop = false;    // closes without an answer
+    // > 0: a body of this many filler bytes, written piece by piece as the
+    // client reads (never held whole); announced with its length or not.
+    qint64 streamBytes = 0;
+    bool announceLength = false;
 };
 
 class CallbookServer : public QObject {
@@ -61,6 +66,10 @@ private:
                 socket->disconnectFromHost();
                 return;
             }
+            if (r.streamBytes > 0) {
+                stream(socket, r);
+                return;
+            }
             QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\n";
             head += "Content-Type: text/xml\r\nContent-Length: " + QByteArray::number(r.body.size()) + "\r\n";
             head += "Connection: close\r\n\r\n";
@@ -68,6 +77,26 @@ private:
             socket->flush();
             socket->disconnectFromHost();
         });
+    }
+    void stream(QTcpSocket *socket, const CallbookReply &r)
+    {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: text/xml\r\n";
+        if (r.announceLength)
+            head += "Content-Length: " + QByteArray::number(r.streamBytes) + "\r\n";
+        socket->write(head + "Connection: close\r\n\r\n<QRZDatabase><Session><Error>");
+        auto left = std::make_shared<qint64>(r.streamBytes);
+        const auto more = [socket, left] {
+            static const QByteArray filler(64 * 1024, 'x');
+            while (*left > 0 && socket->bytesToWrite() < 256 * 1024) {
+                const qint64 n = std::min<qint64>(*left, filler.size());
+                socket->write(filler.constData(), n);
+                *left -= n;
+            }
+            if (*left == 0 && socket->bytesToWrite() == 0)
+                socket->disconnectFromHost();
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
     }
     QTcpServer m_server;
     Handler m_handler;

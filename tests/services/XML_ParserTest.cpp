@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "services/CallbookTestDoubles.h"
@@ -117,6 +118,53 @@ TEST_F(Lookup, LegacyPasswordMovesToTheCredentialStore)
     ASSERT_TRUE(waitUntil([&] { return delegate.answerCount() == 1; }));
     EXPECT_EQ(tvk::test::storedSecret("QrzPassword"), "old pass+1");
     EXPECT_FALSE(d.hasStoredValue("QrzPassword"));
+}
+
+// A desktop without a credential service: nothing can be stored.
+struct NoCredentialService : tvk::platform::CredentialStore {
+    std::optional<QString> readPassword(const QString &, const QString &, QString *error) override
+    {
+        if (error)
+            error->clear();
+        return std::nullopt;
+    }
+    bool writePassword(const QString &, const QString &, const QString &, QString *error) override
+    {
+        if (error)
+            *error = QStringLiteral("No credential service is available; the password was not stored.");
+        return false;
+    }
+    bool deletePassword(const QString &, const QString &, QString *) override { return true; }
+    bool isAvailable() const override { return false; }
+};
+
+TEST_F(Lookup, LegacyPasswordWithoutACredentialServiceServesThisSessionOnly)
+{
+    tvk::platform::CredentialStore::setShared(std::make_unique<NoCredentialService>());
+    struct PutBack {
+        ~PutBack() { tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>()); }
+    } putBack;
+    auto &d = tvk::platform::UserDefaults::standard();
+    d.setString("QrzPassword", QString::fromLatin1(QByteArray("old pass+1").toBase64()));
+    server.setHandler([](const QByteArray &) { return CallbookReply{200, qrzAnswer("<call>QQ1ABC</call>")}; });
+    parser->parseNowWithCall("QQ1ABC", 1, QDateTime(), false);
+    ASSERT_TRUE(waitUntil([&] { return delegate.answerCount() >= 1; }));
+    // The secret left the settings file, and the user heard of it once.
+    EXPECT_FALSE(d.hasStoredValue("QrzPassword"));
+    QFile file(d.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("QrzPassword"));
+    ASSERT_EQ(delegate.alertCount(), 1);
+    EXPECT_EQ(delegate.alerts[0].message, "The callbook password is kept for this session only");
+    EXPECT_TRUE(targets().value(0).contains("password=old+pass%2B1")) << targets().value(0).toStdString();
+
+    // A later lookup of this run still has it, and says nothing again.
+    RecordingDelegate later;
+    XML_Parser second;
+    second.setDelegate(&later);
+    second.parseNowWithCall("QQ1ABC", 1, QDateTime(), false);
+    ASSERT_TRUE(waitUntil([&] { return later.answerCount() >= 1; }));
+    EXPECT_EQ(later.alertCount(), 0);
 }
 
 TEST_F(Lookup, SessionKeys)
@@ -236,6 +284,48 @@ TEST_F(Lookup, LostConnection)
     server.setHandler([](const QByteArray &) { return CallbookReply{200, qrzAnswer("<call>QQ1ABC</call>")}; });
     parser->parseNowWithCall("QQ1ABC", 1, QDateTime(), false);
     EXPECT_TRUE(waitUntil([&] { return delegate.answerCount() == 1; }));
+}
+
+// The peak memory of this process since the last reset (Linux), in bytes.
+qint64 peakResidentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+bool resetPeakResident()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+TEST_F(Lookup, AnAnswerLargerThanAMegabyteIsRefusedWhileItArrives)
+{
+    if (!resetPeakResident() || peakResidentBytes() < 0)
+        GTEST_SKIP() << "the peak memory of the process cannot be read here";
+    for (const bool announced : {false, true}) {
+        SCOPED_TRACE(announced ? "length announced" : "length not announced");
+        RecordingDelegate rec;
+        XML_Parser p;
+        p.setDelegate(&rec);
+        CallbookReply huge;
+        huge.streamBytes = 50LL * 1024 * 1024;
+        huge.announceLength = announced;
+        server.setHandler([&](const QByteArray &) { return huge; });
+        ASSERT_TRUE(resetPeakResident());
+        const qint64 before = peakResidentBytes();
+        p.parseNowWithCall("QQ1ABC", 1, QDateTime(), false);
+        ASSERT_TRUE(waitUntil([&] { return rec.alertCount() + rec.answerCount() > 0; }, 20000));
+        EXPECT_LT(peakResidentBytes() - before, 20LL * 1024 * 1024);
+        ASSERT_EQ(rec.alertCount(), 1);
+        EXPECT_EQ(rec.alerts[0].message, "Can't read the answer of QRZ.com:");
+        EXPECT_EQ(rec.alerts[0].informative, "The answer is larger than 1 MB and was not read.");
+        EXPECT_EQ(rec.answerCount(), 0);
+    }
 }
 
 TEST_F(Lookup, QrzRetriesWithoutTheSuffix)

@@ -11,19 +11,13 @@
 #include <sqlite3.h>
 
 #include "platform/UserDefaults.h"
+#include "platform/WebAddress.h"
 
 namespace tvk::downloads {
 
 namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("Downloads", text); }
-
-bool isLoopback(const QUrl &url)
-{
-    const QString host = url.host();
-    return host == QLatin1String("127.0.0.1") || host == QLatin1String("::1")
-           || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 
@@ -113,8 +107,7 @@ DownloadResult fetch(const DownloadRequest &request)
         result.error = tr("No valid address is set for this download.");
         return result;
     }
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && isLoopback(url))) {
+    if (!platform::isAllowedWebAddress(url)) {
         result.transportError = true;
         result.error = tr("Only https addresses are used for downloads.");
         return result;
@@ -125,9 +118,9 @@ DownloadResult fetch(const DownloadRequest &request)
     req.setTransferTimeout(request.timeoutMs);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    req.setMaximumRedirectsAllowed(5);
+    platform::askBeforeWebRedirects(req);
     QNetworkReply *reply = nam.get(req);
+    platform::guardWebRedirects(reply, url);
     bool tooLarge = false;
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {

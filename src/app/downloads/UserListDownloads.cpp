@@ -14,7 +14,6 @@
 #include "app/downloads/ZipMember.h"
 #include "logbook/DateTVK.h"
 #include "platform/AppFolder.h"
-#include "platform/CredentialStore.h"
 #include "platform/KeyedArchive.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -382,14 +381,13 @@ UserListDownloads::loadClubLogdDxccData(reference::ClublogDelegate *delegate)
         return fail(tr("Another country-file import is running."));
     if (delegate)
         platform::runOnMainSync([delegate] { delegate->clublogStatus(tr("Loading xml data...")); });
-    const auto key =
-        platform::CredentialStore::shared().readPassword(ClublogDxStuff::kCredentialService, ClublogDxStuff::kCredentialAccount);
-    if (!key || key->trimmed().isEmpty())
+    const QString key = ClublogDxStuff::apiKey();
+    if (key.isEmpty())
         return fail(tr("No Club Log API key is set."));
     DownloadRequest req;
     req.url = QUrl(platform::UserDefaults::standard().stringForKey(ClublogDxStuff::kCtyUrlKey));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("api"), key->trimmed());
+    query.addQueryItem(QStringLiteral("api"), key);
     req.url.setQuery(query);
     req.maxBytes = kMaxListBytes;
     // A plain-text answer of the server is shown by the importer as it is.
@@ -398,7 +396,7 @@ UserListDownloads::loadClubLogdDxccData(reference::ClublogDelegate *delegate)
     if (!r.ok) {
         // The address carries the key: never show or log it.
         QString why = r.error;
-        why.replace(key->trimmed(), QStringLiteral("…"));
+        why.replace(key, QStringLiteral("…"));
         return fail(tr("Can't load Club Log data:") + QLatin1Char(' ') + why);
     }
     ClublogDxStuff importer;

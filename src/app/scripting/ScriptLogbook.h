@@ -23,21 +23,35 @@ QDateTime parseScriptMoment(const QString &text);
 QString adifSince(logbook::LogModel &log, const QDateTime &moment);
 QByteArray adxSince(logbook::LogModel &log, const QDateTime &moment);
 
-// The record pieces of ADIF text: after the header when there is exactly
-// one, split at the end-of-record markers (any case), the text after the
-// last marker dropped. Text without any marker is one piece.
-QStringList splitScriptAdif(const QString &text);
+// The most ADIF text one saveAdif call takes (UTF-8 bytes): about 13,000
+// typical records. Larger exports go through the import window.
+inline constexpr qsizetype kMaxScriptAdifBytes = 8 * 1024 * 1024;
+// The most a text property or an ADIF field value of a script may hold:
+// what the logging window's typed fields take.
+inline constexpr qsizetype kMaxScriptFieldChars = 32767;
+
+struct ScriptAdifRead {
+    QString refused;  // why the text is not taken at all (a limit passed)
+    logbook::QsoList qsos;  // the readable records, in text order
+    int unreadable = 0;
+};
+// The records of a script's ADIF text: after the header when there is one;
+// the text after the last end-of-record (any case) dropped; a text without
+// any end-of-record is one record.
+ScriptAdifRead readScriptAdif(const QByteArray &utf8, adif::Adif &reader);
 
 struct SavedAdif {
-    logbook::QsoList logged;  // in text order
+    QString refused;
+    logbook::QsoList logged;  // in text order, with their row ids
     int unreadable = 0;
     int duplicates = 0;
     int failed = 0;  // the logbook refused the write
 };
 
 // Stores every readable record that is not a duplicate, with the paper-QSL
-// status qslText and, where the record carries none, the colour code.
-SavedAdif saveScriptAdif(const QString &text, logbook::LogModel &log, adif::Adif &reader, const QString &qslText,
+// status qslText and, where the record carries none, the colour code, in one
+// transaction. Posts nothing: the caller tells the windows (main thread).
+SavedAdif saveScriptAdif(const QByteArray &utf8, logbook::LogModel &log, adif::Adif &reader, const QString &qslText,
                          qint64 colorCode);
 
 } // namespace tvk::scripting

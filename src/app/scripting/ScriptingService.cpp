@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -23,6 +24,7 @@
 #include "logbook/QsoClass.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/CountryClass.h"
 #include "reference/DXCCModel.h"
@@ -196,6 +198,12 @@ QString introspectionDocument(const QString &ownInterface)
                "  </interface>\n</node>\n");
 }
 
+// A script's text is bounded as a typed entry field is.
+QString scriptTextTooLong(const QString &name)
+{
+    return QStringLiteral("%1 takes at most %2 characters").arg(name).arg(kMaxScriptFieldChars);
+}
+
 void post(const QString &name, const QVariant &object = QVariant())
 {
     platform::NotificationCenter::defaultCenter().post(name, object);
@@ -241,6 +249,7 @@ ScriptingService::ScriptingService(ScriptableLogWindow &window, ScriptingHooks h
     if (!m_hooks.contestWindow) m_hooks.contestWindow = d.contestWindow;
     if (!m_hooks.notifyUser) m_hooks.notifyUser = d.notifyUser;
 
+    m_adifQueue = std::make_unique<platform::SerialQueue>(QStringLiteral("scriptAdifQueue"));
     m_pttWatchdog.setSingleShot(true);
     connect(&m_pttWatchdog, &QTimer::timeout, this, [this] {
         qCWarning(lcScripting, "transmitter keyed by a script for too long: unkeyed");
@@ -250,6 +259,9 @@ ScriptingService::ScriptingService(ScriptableLogWindow &window, ScriptingHooks h
 
 ScriptingService::~ScriptingService()
 {
+    // A store under way is finished (its records are not lost); what it would
+    // have announced is dropped with this object.
+    m_adifQueue.reset();
     // Nobody would unkey a transmitter a script left keyed.
     if (m_pttWatchdog.isActive())
         post(notif::SwitchPtt, 0);
@@ -318,6 +330,8 @@ bool ScriptingService::handleMessage(const QDBusMessage &message, const QDBusCon
 
 void ScriptingService::dispatch(const QDBusMessage &message, QDBusConnection connection)
 {
+    if (startSaveAdif(message, connection))
+        return;
     const Answer a = handleCall(message);
     if (!message.isReplyRequired())
         return;
@@ -492,6 +506,8 @@ ScriptingService::Answer ScriptingService::mainSet(const QString &name, const QV
     const auto text = textOf(value);
     if (!text)
         return needText();
+    if (text->size() > kMaxScriptFieldChars)
+        return Answer::fail(errors::InvalidValue, scriptTextTooLong(name));
 
     if (name == u"logDateTime") {
         const QDateTime moment = parseScriptMoment(*text);
@@ -590,8 +606,15 @@ ScriptingService::Answer ScriptingService::mainCall(const QString &method, const
         return noArgs([this] { m_window.scriptClearFields(); });
     if (method == u"logQSO")
         return noArgs([this] { m_window.scriptLogQso(); });
-    if (method == u"txOn")
-        return noArgs([this] { switchPtt(true); });
+    if (method == u"txOn") {
+        if (!args.isEmpty())
+            return Answer::fail(kInvalidArgs, QStringLiteral("txOn takes no arguments"));
+        // A script must not believe it is on the air when nothing keys.
+        if (!m_hooks.activeRadio())
+            return Answer::fail(errors::NoRadio, QStringLiteral("No radio is active"));
+        switchPtt(true);
+        return Answer::ok();
+    }
     if (method == u"txOff")
         return noArgs([this] { switchPtt(false); });
     if (method == u"setSplitOn" || method == u"setSplitOff") {
@@ -620,39 +643,101 @@ ScriptingService::Answer ScriptingService::mainCall(const QString &method, const
             return Answer::ok({adifSince(*log, moment)});
         return Answer::ok({QString::fromUtf8(adxSince(*log, moment))});
     }
-    if (method == u"saveAdif") {
-        const auto text = oneText();
-        if (!text)
-            return Answer::fail(kInvalidArgs, QStringLiteral("saveAdif takes one text"));
-        return saveAdif(*text);
-    }
     return Answer::fail(kUnknownMethod, QStringLiteral("No method %1").arg(method));
 }
 
-ScriptingService::Answer ScriptingService::saveAdif(const QString &text)
+bool ScriptingService::startSaveAdif(const QDBusMessage &message, const QDBusConnection &connection)
 {
-    if (text.isEmpty())
-        return Answer::ok({0});
+    if (message.path() == kContestWindowPath || message.member() != u"saveAdif"
+        || !(message.interface().isEmpty() || message.interface() == kMainWindowInterface))
+        return false;
+    const auto reply = [message, connection](const QDBusMessage &answer) {
+        if (message.isReplyRequired())
+            connection.send(answer);
+    };
+    const QVariantList args = message.arguments();
+    if (args.size() != 1 || args.at(0).metaType().id() != QMetaType::QString) {
+        reply(message.createErrorReply(kInvalidArgs, QStringLiteral("saveAdif takes one text")));
+        return true;
+    }
+    // The answer goes out when the records are stored; the main thread stays free meanwhile.
+    saveAdifText(args.at(0).toString(), [message, reply](int stored, const QString &errorName, const QString &errorText) {
+        reply(errorName.isEmpty() ? message.createReply(QVariantList{stored})
+                                  : message.createErrorReply(errorName, errorText));
+    });
+    return true;
+}
+
+void ScriptingService::saveAdifText(const QString &text, SaveAdifDone done)
+{
+    if (text.isEmpty()) {
+        done(0, QString(), QString());
+        return;
+    }
+    // Every UTF-16 unit takes at least one UTF-8 byte: this refuses at once
+    // what is surely too large; the exact count follows on the queue.
+    if (text.size() > kMaxScriptAdifBytes) {
+        done(0, errors::InvalidValue,
+             QStringLiteral("saveAdif takes at most %1 bytes of text, this one has more").arg(kMaxScriptAdifBytes));
+        return;
+    }
     auto &defaults = platform::UserDefaults::standard();
     QString qslText = defaults.stringForKey(QStringLiteral("FldigiAutoQslText"));
     if (qslText.isNull())
         qslText = QStringLiteral("W");
     const qint64 colorCode = defaults.integerForKey(QStringLiteral("FldigiAutoColorCodeIdx"));
+    const auto openLogbook = m_hooks.openLogbook;
+    const auto makeAdif = m_hooks.makeAdif;
+    m_adifQueue->async([this, text, qslText, colorCode, openLogbook, makeAdif, done] {
+        const auto log = openLogbook();
+        const auto reader = makeAdif();
+        auto saved = std::make_shared<const SavedAdif>(saveScriptAdif(text.toUtf8(), *log, *reader, qslText, colorCode));
+        if (!saved->refused.isEmpty()) {
+            QMetaObject::invokeMethod(this, [done, saved] { done(0, errors::InvalidValue, saved->refused); },
+                                      Qt::QueuedConnection);
+            return;
+        }
+        QMetaObject::invokeMethod(this, [this, saved, done] {
+            if (!saved->logged.isEmpty()) {
+                // Windows and the station network hear of the whole text once.
+                post(notif::LogDataChanged);
+                post(notif::TcpInfoQsosLogged, QVariant::fromValue(saved->logged));
+            }
+            announceScriptQsos(saved, 0, done);
+        }, Qt::QueuedConnection);
+    });
+}
 
-    const auto log = m_hooks.openLogbook();
-    const auto reader = m_hooks.makeAdif();
-    const SavedAdif saved = saveScriptAdif(text, *log, *reader, qslText, colorCode);
-    for (const QsoClass &qso : saved.logged) {
-        m_hooks.notifyUser(tr("Success"), tr("A new QSO was logged: %1").arg(qso.callsign));
-        post(notif::NewQsoWasLogged, QVariant::fromValue(qso));
-        post(notif::LogWinMainChanged);
+void ScriptingService::announceScriptQsos(std::shared_ptr<const SavedAdif> saved, qsizetype from, SaveAdifDone done)
+{
+    // Every QSO is announced, in slices, so the windows keep answering meanwhile.
+    constexpr qint64 kSliceMs = 10;
+    QElapsedTimer slice;
+    slice.start();
+    const logbook::QsoList &logged = saved->logged;
+    qsizetype i = from;
+    while (i < logged.size()) {
+        post(notif::NewQsoWasLogged, QVariant::fromValue(logged.at(i)));
+        ++i;
+        if (i < logged.size() && slice.elapsed() >= kSliceMs) {
+            QTimer::singleShot(0, this, [this, saved, i, done] { announceScriptQsos(saved, i, done); });
+            return;
+        }
     }
-    if (saved.failed > 0)
-        return Answer::fail(errors::Logbook, QStringLiteral("%1 of the records could not be written to the logbook "
-                                                            "(%2 stored)")
-                                                 .arg(saved.failed)
-                                                 .arg(saved.logged.size()));
-    return Answer::ok({int(saved.logged.size())});
+    if (!logged.isEmpty()) {
+        post(notif::LogWinMainChanged);
+        const QString text = logged.size() == 1 ? tr("A new QSO was logged: %1").arg(logged.constFirst().callsign)
+                                                : tr("%n new QSOs were logged", nullptr, int(logged.size()));
+        m_hooks.notifyUser(tr("Success"), text);
+    }
+    if (saved->failed > 0) {
+        done(0, errors::Logbook,
+             QStringLiteral("%1 of the records could not be written to the logbook (%2 stored)")
+                 .arg(saved->failed)
+                 .arg(logged.size()));
+        return;
+    }
+    done(int(logged.size()), QString(), QString());
 }
 
 // ----- contest window -------------------------------------------------------
@@ -701,6 +786,8 @@ ScriptingService::Answer ScriptingService::contestSet(const QString &name, const
     const auto text = textOf(value);
     if (!text)
         return Answer::fail(errors::InvalidValue, QStringLiteral("%1 takes a text, not %2").arg(name, describe(value)));
+    if (text->size() > kMaxScriptFieldChars)
+        return Answer::fail(errors::InvalidValue, scriptTextTooLong(name));
     if (name == u"c_callsign") {
         const QString call = text->trimmed().toUpper();
         if (!call.isEmpty() && !isCallText(call))

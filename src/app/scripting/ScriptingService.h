@@ -20,11 +20,16 @@
 namespace tvk::logbook {
 class LogModel;
 }
+namespace tvk::platform {
+class SerialQueue;
+}
 namespace tvk::adif {
 class Adif;
 }
 
 namespace tvk::scripting {
+
+struct SavedAdif;
 
 inline const QString kServiceName = QStringLiteral("org.tavrikon.Tavrikon");
 inline const QString kMainWindowPath = QStringLiteral("/MainWindow");
@@ -84,6 +89,14 @@ public:
 
     bool isTransmitting() const { return m_pttWatchdog.isActive(); }
 
+    // saveAdif without the bus: checks the text, stores its records in one
+    // transaction on the service's own thread, then tells the windows on the
+    // main thread ("NewQsoWasLogged" for each QSO, one table reload, one
+    // desktop notification). `done` runs on the main thread with the number
+    // stored, or with an error name and text.
+    using SaveAdifDone = std::function<void(int stored, const QString &errorName, const QString &errorText)>;
+    void saveAdifText(const QString &text, SaveAdifDone done);
+
     QString introspect(const QString &path) const override;
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
@@ -100,7 +113,8 @@ private:
     Answer contestGet(const QString &name);
     Answer contestSet(const QString &name, const QVariant &value);
     Answer contestCall(const QString &method, const QVariantList &args);
-    Answer saveAdif(const QString &text);
+    bool startSaveAdif(const QDBusMessage &message, const QDBusConnection &connection);
+    void announceScriptQsos(std::shared_ptr<const SavedAdif> saved, qsizetype from, SaveAdifDone done);
     void switchPtt(bool on);
 
     ScriptableLogWindow &m_window;
@@ -108,6 +122,8 @@ private:
     QTimer m_pttWatchdog;
     QDBusConnection m_connection;
     bool m_registered = false;
+    // Stores ADIF text of scripts one call after another, off the main thread.
+    std::unique_ptr<platform::SerialQueue> m_adifQueue;
 };
 
 } // namespace tvk::scripting

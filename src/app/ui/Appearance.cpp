@@ -7,10 +7,37 @@
 
 namespace tvk::app {
 
+namespace {
+// The platform's own look, kept from before the first change, so that
+// "system" can bring it back while the program runs.
+struct PlatformLook {
+    bool kept = false;
+    QString style;
+    QPalette palette;
+};
+PlatformLook &platformLook()
+{
+    static PlatformLook look;
+    return look;
+}
+} // namespace
+
 void applyAppearance(Appearance appearance)
 {
-    if (appearance == Appearance::System)
+    PlatformLook &look = platformLook();
+    if (appearance == Appearance::System) {
+        if (look.kept) {
+            if (QStyle *s = QStyleFactory::create(look.style))
+                QApplication::setStyle(s);
+            QApplication::setPalette(look.palette);
+        }
         return;
+    }
+    if (!look.kept) {
+        look.kept = true;
+        look.style = QApplication::style() ? QApplication::style()->name() : QString();
+        look.palette = QApplication::palette();
+    }
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     if (appearance == Appearance::Light) {

@@ -6,6 +6,7 @@
 #include "audio/ui/Win_Media_Controller.h"
 #include "logbook/LogModel.h"
 #include "logbook/Media.h"
+#include "platform/Queues.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -49,17 +50,22 @@ void WinMain_Controller::clublogStatus(const QString &text)
 
 void WinMain_Controller::clublogError(const QString &text)
 {
-    // May come from the import's own thread.
+    // May come from the import's own thread. The status line keeps the error
+    // after the alert is gone.
+    const QString head = tr("Can't load Club Log data:");
+    QString detail = text;
+    if (detail.startsWith(head))
+        detail = detail.mid(head.size()).trimmed();
+    if (detail.isEmpty())
+        detail = tr("An unknown error occoured");
     QPointer<WinMain_Controller> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, text] {
-            if (!self)
-                return;
-            common::setTextColour(self->labelClublogStatus, kBoxesStatusRed);
-            self->labelClublogStatus->setText(tr("Club Log xml error: %1").arg(text));
-        },
-        Qt::QueuedConnection);
+    platform::runOnMain([self, head, text, detail] {
+        if (!self)
+            return;
+        common::setTextColour(self->labelClublogStatus, kBoxesStatusRed);
+        self->labelClublogStatus->setText(tr("Club Log xml error: %1").arg(text));
+        self->warn(head, detail);
+    });
 }
 
 } // namespace tvk::app

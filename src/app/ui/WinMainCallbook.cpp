@@ -13,6 +13,7 @@
 #include "platform/NotificationNames.h"
 #include "qsoedit/ui/EditQSO_WinController.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QComboBox>

@@ -7,6 +7,7 @@
 #include "services/ui/WinAddXmlData_Controller.h"
 #include "services/ui/WinClublogUpload_Controller.h"
 #include "services/ui/WinOqrsIn_Controller.h"
+#include "platform/Queues.h"
 #include "platform/AtomicFile.h"
 
 #include "app/LogTableModel.h"
@@ -225,7 +226,7 @@ void WinMain_Controller::deleteQsos(const QsoList &qsos, bool fromContextMenu)
     if (qsos.isEmpty() || !m_log)
         return;
     if (ask(askYes, tr("Attention!"), deleteQuestion(qsos, fromContextMenu), false)) {
-        if (qsoedit::ResultActions::deleteQsos(*m_log, qsos)) {
+        if (qsoedit::ResultActions::deleteQsos(*m_log, qsos, qsoedit::ResultActions::LoggingWindowReload::Skip)) {
             auto removeFrom = [&qsos](QsoList &list) {
                 list.erase(std::remove_if(list.begin(), list.end(),
                                           [&qsos](const QsoClass &q) {
@@ -459,7 +460,8 @@ void WinMain_Controller::menuLogClearAndResetFields()
 
 void WinMain_Controller::menuLogbookSetQsoTime()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // The pickers show times in the zone the logbook stores them in.
+    const QDateTime now = QDateTime::currentDateTime();
     datePickerDate->setDate(now.date());
     datePickerTime->setTime(now.time());
 }

@@ -53,6 +53,7 @@ namespace tvk::app {
 
 // The shared widgets and entry formatters live below the app area.
 using common::FormatterValidator;
+using common::frequencyKHzToText;
 using common::frequencyTextToKHz;
 using common::MyStatic;
 using common::namedColor;
@@ -80,7 +81,7 @@ UserDefaults &defaults() { return UserDefaults::standard(); }
 
 QString qrgText(double kHz)
 {
-    return QLocale(QLocale::English).toString(kHz, 'f', 1);
+    return frequencyKHzToText(kHz);
 }
 
 void setBackground(QWidget *w, const std::optional<QColor> &c)
@@ -631,9 +632,20 @@ void WinMain_Controller::buildUi()
     textLocator->installEventFilter(this);
     comboIota->lineEdit()->installEventFilter(this);
     connect(comboMode, &QComboBox::textActivated, this, [this] { modeChosen(); });
-    connect(comboMode->lineEdit(), &QLineEdit::textEdited, this, [this] {
-        setRST();
-        textRstTx->setFocus();
+    // The formatter completes a typed letter to a mode; the sent report takes
+    // the focus only once the mode is complete, so the letters typed after
+    // the first never land in the report.
+    comboMode->setCompleter(nullptr);
+    connect(setFormatter(comboMode->lineEdit(), FormatterValidator::Kind::Mode), &FormatterValidator::modeComplete,
+            this, [this] { modeChosen(); });
+    connect(comboMode->lineEdit(), &QLineEdit::textEdited, this, [this] { setRST(); });
+    connect(comboMode->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (comboMode->lineEdit()->isModified()) {
+            comboMode->lineEdit()->setModified(false);
+            setRST();
+            if (m_activeCntry.adif != 0)
+                makeShortDxStats(-9999);
+        }
     });
     connect(comboIota, &QComboBox::textActivated, this, [this](const QString &t) {
         comboIota->setEditText(t.section(u' ', 0, 0));
@@ -652,7 +664,6 @@ void WinMain_Controller::buildUi()
     connect(textLoTW, &QLineEdit::textEdited, this, [this] { textEqsl->setFocus(); });
     connect(textEqsl, &QLineEdit::textEdited, this, [this] { textCQ->setFocus(); });
     connect(buttonSave, &QPushButton::clicked, this, &WinMain_Controller::buttonSavePressed);
-    connect(textCallsign, &QLineEdit::returnPressed, this, &WinMain_Controller::buttonSavePressed);
     connect(popRealTime, &QComboBox::activated, this, [this](int index) {
         defaults().setInteger(QStringLiteral("PopRealTime"), index);
         popRealTimeHasChanged();
@@ -938,6 +949,15 @@ bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
     if (watched == textCallsign && event->type() == QEvent::FocusIn) {
         tableLog->clearSelection();
         countShownQSOs();
+    }
+    // Return in the call field saves as the Save button does; the key goes no
+    // further, so the field's end of editing runs once, before the save.
+    if (watched == textCallsign && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            buttonSavePressed();
+            return true;
+        }
     }
     if (event->type() == QEvent::MouseButtonPress) {
         const auto *me = static_cast<QMouseEvent *>(event);
@@ -1616,11 +1636,20 @@ void WinMain_Controller::showCantLogAlert(const QString &text)
 
 void WinMain_Controller::buttonSavePressed()
 {
-    // Let the field being edited finish first.
-    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f))
-        if (auto *edit = qobject_cast<QLineEdit *>(f))
-            emit edit->editingFinished();
+    // The field being edited ends its editing first, the way leaving it does:
+    // once, and never again after the entry was cleared.
+    QPointer<QWidget> editing;
+    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f) && qobject_cast<QLineEdit *>(f)) {
+        editing = f;
+        f->clearFocus();
+    }
+    saveEntry();
+    if (editing && !QApplication::focusWidget())
+        editing->setFocus();
+}
 
+void WinMain_Controller::saveEntry()
+{
     const QString callText = textCallsign->text();
     if (const auto kHz = tuneRequestFrequency(callText)) {
         common::OneDxSpotClass spot;
@@ -2074,33 +2103,20 @@ void WinMain_Controller::loadLogData(const std::optional<QsoClass> &changed)
 
 void WinMain_Controller::loadLastQsosInBackground()
 {
-    // A logbook object of its own on the worker: the window may replace its
-    // logbook object meanwhile, and the answer must never wait for the main
-    // thread while that one is being torn down. Only the latest load counts.
-    static platform::ConcurrentQueue queue(QStringLiteral("logTableQueue"), 1);
-    const QString path = m_log ? m_log->logFilePath() : QString();
-    const int choice = popNumberOfQs->currentIndex();
+    // The logbook answers on the main thread without ever waiting for it, and
+    // only while this window lives. Only the latest load counts.
     const quint64 generation = ++m_loadGeneration;
     m_loadPending = true;
-    QPointer<WinMain_Controller> self(this);
-    queue.async([self, path, choice, generation] {
-        QsoList list;
-        if (!path.isEmpty()) {
-            logbook::LogModel model(path);
-            list = model.getlastQSOs(choice);
-        }
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app)
-            return;  // the program is ending
-        QMetaObject::invokeMethod(
-            app,
-            [self, generation, list] {
-                if (self && self->m_loadGeneration == generation) {
-                    self->m_loadPending = false;
-                    self->getLogFinished(list);
-                }
-            },
-            Qt::QueuedConnection);
+    if (!m_log) {
+        m_loadPending = false;
+        getLogFinished({});
+        return;
+    }
+    m_log->getLastQsInBg(popNumberOfQs->currentIndex(), this, [this, generation](const QsoList &list) {
+        if (m_loadGeneration != generation)
+            return;
+        m_loadPending = false;
+        getLogFinished(list);
     });
 }
 

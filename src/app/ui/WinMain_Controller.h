@@ -20,6 +20,7 @@
 #include "app/EntryLogic.h"
 #include "app/LogMenuLogic.h"
 #include "logbook/QsoClass.h"
+#include "reference/ClublogDxStuff.h"
 #include "reference/CountryClass.h"
 
 class QCheckBox;
@@ -77,6 +78,7 @@ public:
     void callForStationInfoChanged(const QString &call, const QString &locator, bool fromEntry);
     bool allowCallQuerry(const QString &call);
     void buttonSavePressed();
+    void saveEntry();
     std::optional<QDateTime> getLogDate() const;
     void updateLogTime();
     void clearFields();
@@ -179,7 +181,8 @@ public:
     // Progress and status of the real-time uploads.
     void clublogCurrentValue(double value) override;
     void clublogCurrentStatus(const QString &status) override;
-    // Progress and errors of the country-file import (any thread for errors).
+    // The country-file import reports here: its steps and counts in the
+    // status field, its failures there in red and as an alert (from any thread).
     void clublogStatus(const QString &text) override;
     void clublogError(const QString &text) override;
     QLabel *labelClublogStatus = nullptr;

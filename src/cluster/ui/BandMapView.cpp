@@ -9,8 +9,11 @@
 #include <cmath>
 
 #include "cluster/ClusterIntake.h"
+#include "cluster/ClusterSpotResolver.h"
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
+#include "logbook/LogModel.h"
+#include "logbook/LogModelSpotAnswers.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 
@@ -57,6 +60,10 @@ BandMapView::BandMapView(QWidget *parent)
     , m_myFucs(std::make_unique<common::MyFunctions>())
     , m_bandMapViewQueue(std::make_unique<platform::SerialQueue>(QStringLiteral("bandMapViewQueue")))
 {
+    // Recolouring after a logged QSO asks the logbook: the helper gets its own
+    // answers and resolver, as every spot helper of the program has.
+    m_myFucs->setMyLog(std::make_shared<logbook::LogModelSpotAnswers>(std::make_shared<logbook::LogModel>()));
+    m_myFucs->setDx(std::make_shared<ClusterSpotResolver>());
     m_timerRedraw.setSingleShot(true);
     m_timerRedraw.setInterval(kRedrawDelayMs);
     connect(&m_timerRedraw, &QTimer::timeout, this, qOverload<>(&QWidget::update));

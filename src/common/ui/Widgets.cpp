@@ -322,7 +322,10 @@ QValidator::State FormatterValidator::validate(QString &input, int &pos) const
             ++suffix;
         if (input.size() - prefix - suffix > 1)
             return Acceptable;
-        r = FormatterMode::isPartialStringValid(input, m_selectionStartBefore);
+        r = FormatterMode::isPartialStringValid(input, m_before, m_selectionStartBefore);
+        if (r.complete)
+            QMetaObject::invokeMethod(const_cast<FormatterValidator *>(this), &FormatterValidator::modeComplete,
+                                      Qt::QueuedConnection);
         break;
     }
     }

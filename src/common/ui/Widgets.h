@@ -192,6 +192,10 @@ public:
     // Beeps of refused mode letters (tests count them).
     mutable int beeps = 0;
 
+signals:
+    // The letters typed spell the whole mode; sent once the change is settled.
+    void modeComplete();
+
 private:
     Kind m_kind;
     QPointer<QLineEdit> m_field;

@@ -20,7 +20,7 @@ using common::MyCommonFucs;
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("AwardCredits", text); }
+QString trCredits(const char *text) { return QCoreApplication::translate("AwardCredits", text); }
 
 QString modeClassCondition(const QString &modeGroup)
 {
@@ -111,7 +111,7 @@ bool AwardCredits::updateIotaCredit(QsoClass &record)
     const QDateTime start =
         record.dateTime.isValid() ? record.dateTime : dateFromSqlDateTime(record.sqlDateTime);
     auto notFound = [&] {
-        record.note = tr("QSO not found: %1 %2").arg(record.sqlDateTime, record.callsign);
+        record.note = trCredits("QSO not found: %1 %2").arg(record.sqlDateTime, record.callsign);
         return false;
     };
     if (!start.isValid() || record.callsign.isEmpty())
@@ -160,11 +160,11 @@ bool AwardCredits::updateIotaCredit(QsoClass &record)
             qWarning("Error while saving IOTA credits: %s", qPrintable(error.isEmpty() ? db.errorMessage() : error));
     });
     if (!written) {
-        record.note = tr("Error while saving IOTA credits: %1 %2").arg(record.sqlDateTime, record.callsign);
+        record.note = trCredits("Error while saving IOTA credits: %1 %2").arg(record.sqlDateTime, record.callsign);
         return false;
     }
     if (correct)
-        record.note = tr("%1 %2 in log: %3 in IOTA record: %4")
+        record.note = trCredits("%1 %2 in log: %3 in IOTA record: %4")
                           .arg(record.sqlDateTime, record.callsign, qso->iota, record.iota);
     return true;
 }

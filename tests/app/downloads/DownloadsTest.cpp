@@ -2,6 +2,7 @@
 // install, bad ones are refused with the old data left as it was.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -349,6 +350,28 @@ TEST_F(Downloads, FetchChecksStatusSizeTimeoutAndSignature)
             EXPECT_EQ(r.httpStatus, c.status);
         }
     }
+}
+
+TEST_F(Downloads, RedirectsByPlainHttpStayOnTheHostTheyBeganOn)
+{
+    // Another address of this machine stands for another host.
+    test::TestHttpServer other(QHostAddress(QStringLiteral("127.0.0.2")));
+    other.answer("/list", {200, "from elsewhere"});
+    server.answer("/here", {200, "from here"});
+    server.answer("/same", {302, "", false, false, (server.base() + "/here").toUtf8()});
+    server.answer("/away", {302, "", false, false, (other.base() + "/list").toUtf8()});
+
+    downloads::DownloadRequest req;
+    req.url = QUrl(server.base() + "/same");
+    const auto same = downloads::fetch(req);
+    EXPECT_TRUE(same.ok) << same.error.toStdString();
+    EXPECT_EQ(same.body, "from here");
+
+    req.url = QUrl(server.base() + "/away");
+    const auto away = downloads::fetch(req);
+    EXPECT_FALSE(away.ok);
+    EXPECT_TRUE(away.body.isEmpty());
+    EXPECT_EQ(other.requests(), 0);
 }
 
 TEST(Fetch, RefusesPlainHttpToOtherHostsAndMissingAddresses)

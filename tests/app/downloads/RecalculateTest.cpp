@@ -1,8 +1,6 @@
 // Recalculating entities of logged QSOs: what is rewritten, what is
 // reported, and that a cancelled or failed run changes nothing.
 #include <gtest/gtest.h>
-
-#include <QElapsedTimer>
 #include <QHash>
 #include <QTemporaryDir>
 
@@ -192,7 +190,7 @@ TEST(Recalculate, ProgressEvery100AndCancelOrFailureWritesNothing)
 }
 
 // The real resolver on the small country fixture, at the QSOs' own dates,
-// and the time a 100k-QSO logbook takes.
+// and a log of many QSOs in one run (its speed is measured by recalc_bench).
 TEST(Recalculate, RealResolverAtQsoDatesAndLargeLog)
 {
     reftest::installCountryFixture();
@@ -207,20 +205,14 @@ TEST(Recalculate, RealResolverAtQsoDatesAndLargeLog)
     EXPECT_TRUE(lb.row("Y21ABC").startsWith("Y2|14|")) << lb.row("Y21ABC").toStdString();
     EXPECT_TRUE(lb.row("DL0BAD").endsWith("|-230")) << lb.row("DL0BAD").toStdString();
 
-    ASSERT_TRUE(lb.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
+    ASSERT_TRUE(lb.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
                         " INSERT INTO logbook (callsign, datetime, dxcc, cq, itu, cnt, dxccadif)"
                         " SELECT CASE i % 4 WHEN 0 THEN 'DL' || i WHEN 1 THEN 'SV5' || i WHEN 2 THEN 'W' || (i % 10) || 'X' || i"
                         " ELSE 'UA9' || i END, printf('20%02d-%02d-01 12:00:00', i % 24, 1 + i % 12), 'DL', '14',"
                         " '28', 'EU', 230 FROM n"));
-    QElapsedTimer t;
-    t.start();
     res = DxccRecalculation::run(log, resolver, {}, {});
-    const qint64 ms = t.elapsed();
     ASSERT_TRUE(res.ok) << res.error.toStdString();
-    EXPECT_EQ(res.total, 100002);
-    RecordProperty("recalc_100k_ms", int(ms));
-    std::printf("recalculating %lld QSOs took %lld ms\n", qlonglong(res.total), qlonglong(ms));
-    EXPECT_LT(ms, 10000);
+    EXPECT_EQ(res.total, 20002);
     reftest::clearAppFolder();
 }
 

@@ -9,16 +9,19 @@
 
 namespace tvk::test {
 
-TestHttpServer::TestHttpServer()
+TestHttpServer::TestHttpServer(const QHostAddress &address)
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
+    m_server.listen(address, 0);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *s = m_server.nextPendingConnection())
             serve(s);
     });
 }
 
-QString TestHttpServer::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+QString TestHttpServer::base() const
+{
+    return QStringLiteral("http://%1:%2").arg(m_server.serverAddress().toString()).arg(m_server.serverPort());
+}
 
 void TestHttpServer::serve(QTcpSocket *socket)
 {
@@ -37,6 +40,8 @@ void TestHttpServer::serve(QTcpSocket *socket)
             return;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n";
         head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+        if (!a.location.isEmpty())
+            head += "Location: " + a.location + "\r\n";
         head += "Connection: close\r\n\r\n";
         socket->write(head);
         socket->write(a.truncated ? a.body.left(a.body.size() / 2) : a.body);

@@ -3,6 +3,7 @@
 // a canned answer; a "truncated" answer announces more bytes than it sends
 // and closes, a "silent" one never answers.
 #include <QByteArray>
+#include <QHostAddress>
 #include <QHash>
 #include <QString>
 #include <QTcpServer>
@@ -15,13 +16,14 @@ struct CannedAnswer {
     QByteArray body;
     bool truncated = false;  // sends half of the body, then closes
     bool silent = false;     // reads the request and says nothing
+    QByteArray location;     // a "Location" header (for redirects)
 };
 
 class TestHttpServer : public QObject {
 public:
-    TestHttpServer();
+    explicit TestHttpServer(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
     void answer(const QString &path, const CannedAnswer &a) { m_answers.insert(path, a); }
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" (or the address given)
     QString base() const;
     int requests() const { return m_requests; }
 

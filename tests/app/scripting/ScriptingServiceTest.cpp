@@ -6,11 +6,16 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 #include <map>
 
@@ -377,8 +382,19 @@ TEST_F(ScriptingBus, CommandsReachTheWindowAndTheRadio)
     EXPECT_EQ(call(QStringLiteral("format")).errorName(), u"org.freedesktop.DBus.Error.UnknownMethod");
 }
 
+TEST_F(ScriptingBus, KeyingWithoutARadioIsRefused)
+{
+    EXPECT_EQ(call(QStringLiteral("txOn")).errorName(), errors::NoRadio);
+    EXPECT_TRUE(ptt.isEmpty());
+    EXPECT_FALSE(service->isTransmitting());
+    // Unkeying is always safe.
+    ASSERT_TRUE(isOk(call(QStringLiteral("txOff"))));
+    EXPECT_EQ(ptt, QList<int>{0});
+}
+
 TEST_F(ScriptingBus, KeyedTransmitterIsUnkeyedAfterTheTimeLimit)
 {
+    radioOn = true;
     platform::UserDefaults::standard().setDouble(kPttTimeLimitKey, 0.3);
     ASSERT_TRUE(isOk(call(QStringLiteral("txOn"))));
     EXPECT_EQ(ptt, QList<int>{1});
@@ -397,6 +413,7 @@ TEST_F(ScriptingBus, KeyedTransmitterIsUnkeyedAfterTheTimeLimit)
 
 TEST_F(ScriptingBus, AbsurdTimeLimitStillArmsTheWatchdog)
 {
+    radioOn = true;
     platform::UserDefaults::standard().setDouble(kPttTimeLimitKey, 1e12);
     ASSERT_TRUE(isOk(call(QStringLiteral("txOn"))));
     EXPECT_TRUE(service->isTransmitting());
@@ -406,6 +423,7 @@ TEST_F(ScriptingBus, AbsurdTimeLimitStillArmsTheWatchdog)
 
 TEST_F(ScriptingBus, DroppingTheServiceUnkeys)
 {
+    radioOn = true;
     ASSERT_TRUE(isOk(call(QStringLiteral("txOn"))));
     service.reset();
     EXPECT_EQ(ptt, (QList<int>{1, 0}));
@@ -421,10 +439,10 @@ TEST_F(ScriptingBus, AdifFromAScriptIsStoredOnceAndReadBack)
     QDBusMessage r = call(QStringLiteral("saveAdif"), {text});
     ASSERT_TRUE(isOk(r)) << r.errorMessage().toStdString();
     EXPECT_EQ(r.arguments().value(0).toInt(), 2);
+    // Each QSO is announced; the table reloads once and one notification counts them.
     EXPECT_EQ(newQsos, (QStringList{QStringLiteral("DL1ABC"), QStringLiteral("K1XYZ")}));
-    EXPECT_EQ(tableReloads, 2);
-    EXPECT_EQ(userNotes.size(), 2);
-    EXPECT_EQ(userNotes.value(0), u"Success|A new QSO was logged: DL1ABC");
+    EXPECT_EQ(tableReloads, 1);
+    EXPECT_EQ(userNotes, QStringList{QStringLiteral("Success|2 new QSOs were logged")});
 
     logbook::LogModel log(logPath);
     const logbook::QsoList stored = log.getQSOsFromQueryString(QStringLiteral("select * from logbook order by callsign"));
@@ -441,9 +459,11 @@ TEST_F(ScriptingBus, AdifFromAScriptIsStoredOnceAndReadBack)
     EXPECT_TRUE(newQsos.isEmpty());
 
     // One record without any end-of-record marker.
+    userNotes.clear();
     r = call(QStringLiteral("saveAdif"),
              {QStringLiteral("<call:5>G4ABC <qso_date:8>20240304 <time_on:4>1200 <band:3>20m <mode:3>SSB")});
     EXPECT_EQ(r.arguments().value(0).toInt(), 1);
+    EXPECT_EQ(userNotes, QStringList{QStringLiteral("Success|A new QSO was logged: G4ABC")});
 
     r = call(QStringLiteral("readAdif"), {QStringLiteral("2024-03-03 09:07:00")});
     ASSERT_TRUE(isOk(r));
@@ -464,6 +484,111 @@ TEST_F(ScriptingBus, AdifFromAScriptIsStoredOnceAndReadBack)
         EXPECT_EQ(r.errorName(), errors::InvalidValue) << method;
     }
     EXPECT_EQ(call(QStringLiteral("saveAdif"), {42}).errorName(), u"org.freedesktop.DBus.Error.InvalidArgs");
+}
+
+// ADIF text of n distinct records, as a digital-mode program sends it.
+QString scriptRecords(int n, const char *prefix = "DL")
+{
+    QString text = QStringLiteral("made by a script <adif_ver:5>3.1.4 <eoh>\n");
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < n; ++i) {
+        const QString call = QString::fromLatin1(prefix) + QString::number(i % 10) + QChar(u'A' + (i / 10) % 26)
+                             + QChar(u'A' + (i / 260) % 26) + QChar(u'A' + (i / 6760) % 26);
+        const QDateTime at = start.addSecs(qint64(i) * 61);
+        const QString date = at.toString(QStringLiteral("yyyyMMdd"));
+        const QString time = at.toString(QStringLiteral("HHmmss"));
+        text += QStringLiteral("<call:%1>%2 <qso_date:8>%3 <time_on:6>%4 <band:3>20m <freq:6>14.074 <mode:3>FT8 "
+                               "<rst_sent:3>-10 <rst_rcvd:3>-12 <gridsquare:4>JO62 <eor>\n")
+                    .arg(call.size())
+                    .arg(call, date, time);
+    }
+    return text;
+}
+
+TEST_F(ScriptingBus, TextsBeyondTheLimitsAreRefusedAndStoreNothing)
+{
+    const QString comment(40000, u'c');
+    struct Case {
+        const char *what;
+        QString text;
+    } cases[] = {
+        {"20 MB of text", QString(20 * 1024 * 1024, u' ') + scriptRecords(1)},
+        {"a field longer than an entry field takes",
+         QStringLiteral("<call:5>G4ABC <qso_date:8>20240304 <time_on:4>1200 <band:3>20m <mode:3>SSB <comment:%1>%2 <eor>")
+             .arg(comment.size())
+             .arg(comment)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Carrying 20 MB through the bus takes a while on a busy machine.
+        QDBusMessage m = QDBusMessage::createMethodCall(kServiceName, kMainWindowPath, kMainWindowInterface,
+                                                        QStringLiteral("saveAdif"));
+        m.setArguments({c.text});
+        const QDBusMessage r = client->call(m, QDBus::BlockWithGui, 120000);
+        EXPECT_EQ(r.errorName(), errors::InvalidValue) << r.errorMessage().toStdString();
+    }
+    EXPECT_TRUE(newQsos.isEmpty());
+    EXPECT_TRUE(userNotes.isEmpty());
+    logbook::LogModel log(logPath);
+    EXPECT_TRUE(log.getQSOsFromQueryString(QStringLiteral("select * from logbook")).isEmpty());
+
+    // Text properties take what a typed field takes.
+    EXPECT_EQ(set(QStringLiteral("note"), comment).errorName(), errors::InvalidValue);
+    EXPECT_TRUE(isOk(set(QStringLiteral("note"), comment.left(kMaxScriptFieldChars))));
+    contestOpen = true;
+    EXPECT_EQ(set(QStringLiteral("c_numRX"), comment, kContestWindowPath).errorName(), errors::InvalidValue);
+}
+
+TEST_F(ScriptingBus, ThousandsOfRecordsLeaveTheMainThreadAnswering)
+{
+    const QString text = scriptRecords(3000);
+    // A second client pings the service from its own thread all along.
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> slowest{0};
+    std::atomic<int> pings{0};
+    const QString address = bus->address;
+    std::thread pinger([&] {
+        QDBusConnection c = QDBusConnection::connectToBus(address, QStringLiteral("scripting-pinger"));
+        while (!stop) {
+            QElapsedTimer t;
+            t.start();
+            const QDBusMessage m = QDBusMessage::createMethodCall(kServiceName, kMainWindowPath,
+                                                                  QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                                  QStringLiteral("Ping"));
+            const QDBusMessage r = c.call(m, QDBus::Block, 5000);
+            if (r.type() == QDBusMessage::ReplyMessage) {
+                slowest = std::max<qint64>(slowest, t.elapsed());
+                ++pings;
+            }
+            QThread::msleep(10);
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("scripting-pinger"));
+    });
+    QDBusMessage m = QDBusMessage::createMethodCall(kServiceName, kMainWindowPath, kMainWindowInterface,
+                                                    QStringLiteral("saveAdif"));
+    m.setArguments({text});
+    QDBusPendingCall pending = client->asyncCall(m, 60000);
+    test::waitUntil([&] { return pending.isFinished(); }, 60000);
+    stop = true;
+    pinger.join();
+
+    const QDBusMessage r = pending.reply();
+    ASSERT_TRUE(isOk(r)) << r.errorMessage().toStdString();
+    EXPECT_EQ(r.arguments().value(0).toInt(), 3000);
+    EXPECT_GT(pings.load(), 0);
+    EXPECT_LT(slowest.load(), 100) << "the main thread was held";
+    EXPECT_EQ(newQsos.size(), 3000);
+    EXPECT_EQ(tableReloads, 1);
+    EXPECT_EQ(userNotes, QStringList{QStringLiteral("Success|3000 new QSOs were logged")});
+    logbook::LogModel log(logPath);
+    EXPECT_EQ(log.getQSOsFromQueryString(QStringLiteral("select * from logbook")).size(), 3000);
+
+    // Records repeated within one text and those already stored are stored once.
+    newQsos.clear();
+    const QDBusMessage again = call(QStringLiteral("saveAdif"), {scriptRecords(2, "G") + scriptRecords(2, "G") + scriptRecords(1)});
+    ASSERT_TRUE(isOk(again)) << again.errorMessage().toStdString();
+    EXPECT_EQ(again.arguments().value(0).toInt(), 2);
+    EXPECT_EQ(newQsos.size(), 2);
 }
 
 TEST_F(ScriptingBus, ContestWindowProperties)
@@ -533,20 +658,32 @@ TEST_F(ScriptingBus, GdbusClientSeesTheInterfaceAndTheErrors)
     EXPECT_EQ(fills.size(), 1);
 }
 
-TEST(ScriptAdifSplit, PiecesOfScriptText)
+TEST(ScriptAdifRecords, WhichPartsOfTheTextAreRecords)
 {
     struct Case {
-        const char *text;
-        QStringList pieces;
+        QByteArray text;
+        QStringList calls;
+    };
+    // A record of this call, without its end.
+    const auto r = [](const char *call) {
+        return QByteArray("<call:4>") + call + " <qso_date:8>20240304 <time_on:4>1200 <band:3>20m <mode:2>CW ";
     };
     const QList<Case> cases = {
-        {"head<EOH>a<EOR>b<eOr>", {QStringLiteral("a"), QStringLiteral("b")}},
-        {"a<eor>b<eor>trailing", {QStringLiteral("a"), QStringLiteral("b")}},
-        {"only one record", {QStringLiteral("only one record")}},
-        {"h<eoh>x<eoh>a<eor>", {QStringLiteral("h<eoh>x<eoh>a")}},
+        {"<programid:4>Test <EOH>" + r("DL1A") + "<EOR>" + r("DL2B") + "<eOr>", {"DL1A", "DL2B"}},
+        {r("DL1A") + "<eor>" + r("DL2B") + "<eor>" + r("DL3C"), {"DL1A", "DL2B"}},  // text after the last end
+        {r("DL1A"), {"DL1A"}},                                                      // no end at all: one record
+        {r("DL1A") + "<comment:9>see <eor> <eor>", {"DL1A"}},                       // a marker inside a value
+        {"", {}},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(splitScriptAdif(QString::fromLatin1(c.text)), c.pieces) << c.text;
+    adif::Adif reader{QStringList(), QString()};
+    for (const Case &c : cases) {
+        const ScriptAdifRead read = readScriptAdif(c.text, reader);
+        QStringList calls;
+        for (const auto &q : read.qsos)
+            calls << q.callsign;
+        EXPECT_EQ(calls, c.calls) << c.text.toStdString();
+        EXPECT_TRUE(read.refused.isEmpty());
+    }
 }
 
 TEST(ScriptMoment, ParsesOnlyTheFixedForm)

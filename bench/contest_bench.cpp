@@ -1,0 +1,151 @@
+// Contest log store: what the operator waits for during a contest (one QSO
+// saved into a log of 10k or 100k QSOs, a re-scored column, the score sum)
+// and what the windows wait for (a bulk import of 10k, reading 100k QSOs).
+#include "BenchMain.h"
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "contest/store/C_LogModel.h"
+#include "platform/Queues.h"
+
+using namespace tvk::contest;
+
+namespace {
+
+QTemporaryDir *g_contestBenchDir = nullptr;
+
+C_QsoClass benchContestQso(int n)
+{
+    C_QsoClass q;
+    q.callsign = QStringLiteral("QX%1AB").arg(n % 20000);
+    q.band = (n % 2) ? QStringLiteral("20m") : QStringLiteral("40m");
+    q.mode = QStringLiteral("CW");
+    q.qrg = 14000.0 + (n % 300);
+    q.rstTx = q.rstRx = QStringLiteral("599");
+    q.num1Tx = q.num1Rx = QStringLiteral("599");
+    q.num2Tx = QString::number(n + 1);
+    q.num2Rx = QString::number(n % 997 + 1);
+    q.dxcc = QStringLiteral("QX");
+    q.adif = 230;
+    q.cq = QStringLiteral("14");
+    q.itu = QStringLiteral("28");
+    q.cnt = QStringLiteral("Eu");
+    q.pm1 = QStringLiteral("QX%1").arg(n % 400);
+    q.points1 = 1 + n % 3;
+    q.note = (n % 10) ? QString(QLatin1String("")) : QStringLiteral("tnx fer QSO 73");
+    q.station = QStringLiteral("Run 1");
+    q.op = QStringLiteral("QQ9TVK");
+    q.dateTime = QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC).addSecs(qint64(n) * 5);
+    return q;
+}
+
+C_QsoList benchContestQsos(int count, int offset)
+{
+    C_QsoList list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i)
+        list.append(benchContestQso(offset + i));
+    return list;
+}
+
+// A log of `size` QSOs, built once per size.
+QString benchContestLog(int size)
+{
+    const QString path = g_contestBenchDir->filePath(QStringLiteral("log%1.vexl").arg(size));
+    if (QFile::exists(path))
+        return path;
+    C_LogModel::createNewContestLog(path);
+    C_LogModel log(path);
+    log.addHistoryTable();
+    for (int done = 0; done < size; done += 10000) {
+        C_QsoList chunk = benchContestQsos(std::min(10000, size - done), done);
+        log.saveAllQSOsToLog(chunk);
+    }
+    return path;
+}
+
+void BM_ContestSingleInsert(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    C_LogModel log(benchContestLog(size));
+    int n = size;
+    for (auto _ : state) {
+        C_QsoClass q = benchContestQso(n++);
+        if (!log.saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+    state.counters["log_size"] = size;
+}
+BENCHMARK(BM_ContestSingleInsert)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ContestBulkInsert10k(benchmark::State &state)
+{
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = g_contestBenchDir->filePath(QStringLiteral("bulk%1.vexl").arg(run++));
+        C_LogModel::createNewContestLog(path);
+        auto log = std::make_unique<C_LogModel>(path);
+        C_QsoList list = benchContestQsos(10000, 0);
+        state.ResumeTiming();
+        if (log->saveAllQSOsToLog(list).stored != 10000)
+            state.SkipWithError("not every QSO was stored");
+        state.PauseTiming();
+        log.reset();
+        C_LogModel::writeQueue().sync([] {});
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_ContestBulkInsert10k)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_ContestFullRead100k(benchmark::State &state)
+{
+    C_LogModel log(benchContestLog(100000));
+    for (auto _ : state) {
+        const auto all = log.getAllQsos();
+        if (!all || all->size() < 100000)
+            state.SkipWithError("wrong number of rows");
+        benchmark::DoNotOptimize(all->size());
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_ContestFullRead100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ContestFieldUpdate100k(benchmark::State &state)
+{
+    C_LogModel log(benchContestLog(100000));
+    qint64 row = 1;
+    for (auto _ : state) {
+        if (!log.updateLogbookField(QStringLiteral("p1"), row, qint64(row % 3)))
+            state.SkipWithError("not updated");
+        row = row % 100000 + 1;
+    }
+}
+BENCHMARK(BM_ContestFieldUpdate100k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ContestCountAllPoints100k(benchmark::State &state)
+{
+    C_LogModel log(benchContestLog(100000));
+    for (auto _ : state) {
+        const auto points = log.countAllPoints();
+        if (!points)
+            state.SkipWithError("no answer");
+        benchmark::DoNotOptimize(*points);
+    }
+}
+BENCHMARK(BM_ContestCountAllPoints100k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    tvk::bench::BenchEnvironment environment(argc, argv);
+    QTemporaryDir dir;
+    g_contestBenchDir = &dir;
+    return tvk::bench::runBenchmarks(argc, argv);
+}

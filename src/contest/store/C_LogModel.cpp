@@ -1,0 +1,599 @@
+// Access to the contest log: the shared queue, gate and write connection,
+// the generic statements, the file itself and its settings rows.
+#include "contest/store/C_LogModel.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "adif/ImportLogStore.h"
+#include "contest/store/C_LogModelInternal.h"
+#include "contest/store/ContestLogDelegate.h"
+#include "logbook/DbGate.h"
+#include "logbook/LogbookFile.h"
+#include "logbook/PercentCoding.h"
+#include "platform/AppFolder.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::contest {
+
+namespace sql = logbook::sql;
+
+namespace {
+
+// The connection the write queue keeps open on the file it last wrote.
+struct ContestWriterConnection {
+    QString path;
+    bool wal = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    sql::Connection db;
+};
+
+// Shared by every store of the process. Members are destroyed in reverse:
+// the queues drain first, while the gate and the connection still exist.
+struct ContestStoreShared {
+    logbook::DbGate gate;
+    std::mutex usersLock;
+    QHash<QString, int> users;  // stores per file
+    ContestWriterConnection writer;  // only touched on the write queue
+    platform::SerialQueue writeQueue{QStringLiteral("org.tavrikon.Tavrikon.contestDbQueue")};
+    platform::SerialQueue gridQueue{QStringLiteral("org.tavrikon.Tavrikon.contestGridQueue")};
+};
+
+ContestStoreShared &contestShared()
+{
+    static ContestStoreShared s;
+    return s;
+}
+
+std::atomic<int> g_contestBusyTimeoutMs{5000};
+// Write jobs queued without waiting and not finished yet: a read waits for
+// them, so that it sees what was written before it was asked.
+std::atomic<int> g_contestPendingAsyncWrites{0};
+
+// The write job running on this thread: store calls made inside it use its
+// connection and join its transaction.
+struct ContestJobContext {
+    QString path;
+    sql::Connection *db = nullptr;
+    bool failed = false;
+    int savepoints = 0;
+};
+thread_local ContestJobContext *t_contestJob = nullptr;
+
+bool contestFileIdentity(const QString &path, quint64 &device, quint64 &inode)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    device = quint64(st.st_dev);
+    inode = quint64(st.st_ino);
+    return true;
+}
+
+// Opens the file, once more after a short pause when another process holds it.
+bool openContestFile(sql::Connection &db, const QString &path, sql::Connection::Mode mode)
+{
+    if (db.open(path, mode))
+        return true;
+    const int firstCode = db.lastResult();
+    qWarning("Failed to open contest logbook database: %d", firstCode);
+    QThread::usleep(100000);
+    qWarning("Second try:");
+    if (!db.open(path, mode)) {
+        qWarning("Failed again to open logbook for reading: %d", firstCode);
+        return false;
+    }
+    qWarning("Second try successful");
+    return true;
+}
+
+void closeContestWriter()
+{
+    auto &w = contestShared().writer;
+    if (w.db.isOpen()) {
+        // Fold the WAL back into the file, so that a copied or moved log is whole.
+        if (w.wal && !w.db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+            qWarning("Checkpoint of the contest log failed: %s", qPrintable(w.db.errorMessage()));
+        w.db.close();
+    }
+    w.path.clear();
+}
+
+// The kept write connection for path, opened (or reopened after the file was
+// replaced) when needed. Runs on the write queue only.
+sql::Connection *contestWriterFor(const QString &path, bool wal)
+{
+    auto &w = contestShared().writer;
+    quint64 device = 0, inode = 0;
+    if (!contestFileIdentity(path, device, inode)) {
+        if (w.path == path)
+            closeContestWriter();
+        qWarning("Failed to open contest log: %s does not exist", qPrintable(path));
+        return nullptr;
+    }
+    if (w.db.isOpen() && w.path == path && w.device == device && w.inode == inode && w.wal == wal)
+        return &w.db;
+    closeContestWriter();
+    if (!openContestFile(w.db, path, sql::Connection::Mode::ReadWrite))
+        return nullptr;
+    sqlite3_busy_timeout(w.db.handle(), g_contestBusyTimeoutMs.load());
+    // WAL is unsafe on network file systems; there the rollback journal stays.
+    if (!w.db.exec(wal ? QStringLiteral("PRAGMA journal_mode = WAL") : QStringLiteral("PRAGMA journal_mode = DELETE")))
+        qWarning("Error opening contest database: %s", qPrintable(w.db.errorMessage()));
+    // Every committed QSO is on the disk before the call returns.
+    w.db.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    w.path = path;
+    w.wal = wal;
+    w.device = device;
+    w.inode = inode;
+    return &w.db;
+}
+
+bool runContestWriteJob(const QString &path, bool wal, const std::function<bool(sql::Connection &)> &fn)
+{
+    auto &shared = contestShared();
+    if (path.isEmpty()) {
+        qWarning("Failed to open contest log: Nix da");
+        return false;
+    }
+    if (!shared.gate.enterWrite(wal))
+        return false;
+    bool ok = false;
+    if (sql::Connection *db = contestWriterFor(path, wal)) {
+        sqlite3_busy_timeout(db->handle(), g_contestBusyTimeoutMs.load());
+        ContestJobContext context{path, db};
+        t_contestJob = &context;
+        ok = fn(*db) && !context.failed;
+        t_contestJob = nullptr;
+        if (!sqlite3_get_autocommit(db->handle())) {
+            // A job never leaves a transaction open on the kept connection.
+            qWarning("A contest log job ended inside a transaction; it is rolled back");
+            db->exec(QStringLiteral("ROLLBACK"));
+            ok = false;
+        }
+    }
+    shared.gate.leaveWrite();
+    return ok;
+}
+
+// A store call made inside a write job of this thread runs on that job's
+// connection and joins its transaction; a failure marks the job.
+bool runInsideContestJob(const QString &path, const std::function<bool(sql::Connection &)> &fn)
+{
+    ContestJobContext *job = t_contestJob;
+    if (job->path != path) {
+        qWarning("A contest log call on %s was made inside a write job of another file", qPrintable(path));
+        job->failed = true;
+        return false;
+    }
+    const bool ok = fn(*job->db);
+    job->failed = job->failed || !ok;
+    return ok;
+}
+
+const QRegularExpression &contestIdentifierPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re;
+}
+
+QVariant contestColumnValue(const sql::Statement &st, int col)
+{
+    switch (sqlite3_column_type(st.handle(), col)) {
+    case SQLITE_INTEGER: return QVariant::fromValue<qint64>(st.int64(col));
+    case SQLITE_FLOAT: return QVariant(st.real(col));
+    case SQLITE_BLOB: return QVariant(st.blob(col));
+    case SQLITE_NULL: return QVariant();
+    default: return QVariant(st.text(col));
+    }
+}
+
+} // namespace
+
+// ----- shared pieces of the source files -----
+
+namespace storeinternal {
+
+QString columnText(const sql::Statement &st, int col)
+{
+    QString t = st.text(col);
+    if (t.isNull() || t == kAbsentText)
+        return QLatin1String("");
+    return t;
+}
+
+QString columnDecoded(const sql::Statement &st, int col)
+{
+    const QString d = logbook::percentDecode(columnText(st, col));
+    return d.isNull() ? QLatin1String("") : d;
+}
+
+QString storedEncoded(const QString &v) { return v.isNull() ? kAbsentText : logbook::percentEncode(v); }
+
+bool eachContestRow(sql::Connection &db, const QString &statement, const QVariantList &values,
+                    const std::function<bool(const sql::Statement &)> &row, int minColumns, const char *errorLine)
+{
+    auto fail = [&] {
+        qWarning(errorLine, qPrintable(db.errorMessage()), qPrintable(statement));
+        return false;
+    };
+    sql::Statement st;
+    if (!st.prepare(db.handle(), statement))
+        return fail();
+    if (!st.bindAll(values)) {
+        qWarning(errorLine, "the values do not fit the statement", qPrintable(statement));
+        return false;
+    }
+    if (st.columnCount() < minColumns) {
+        qWarning(errorLine, qPrintable(QStringLiteral("%1 columns where %2 are read").arg(st.columnCount()).arg(minColumns)),
+                 qPrintable(statement));
+        return false;
+    }
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW)
+        if (!row(st))
+            return true;
+    return rc == SQLITE_DONE || fail();
+}
+
+void logStatementError(const char *line, const sql::Connection &db)
+{
+    const QByteArray message = db.errorMessage().toUtf8();
+    qWarning(line, message.constData());
+    qWarning("Error: %s", message.constData());
+}
+
+bool failedOnBusyFile(const sql::Connection &db)
+{
+    const int code = db.errorCode() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+void markJobFailed()
+{
+    if (t_contestJob)
+        t_contestJob->failed = true;
+}
+
+platform::SerialQueue &contestGridQueue() { return contestShared().gridQueue; }
+
+} // namespace storeinternal
+
+using namespace storeinternal;
+
+// ----- life cycle -----
+
+C_LogModel::C_LogModel()
+{
+    qRegisterMetaType<C_QsoClass>();
+    qRegisterMetaType<C_QsoList>();
+    contestShared();  // the first store makes the queues and the gate, on any thread
+    loadPrefs();
+}
+
+C_LogModel::C_LogModel(const QString &logFilePath)
+    : m_fromSettings(false), m_fixedPath(logFilePath.isEmpty() ? QString() : QFileInfo(logFilePath).absoluteFilePath())
+{
+    contestShared();
+    loadPrefs();
+}
+
+C_LogModel::~C_LogModel() { detachFromFile(); }
+
+void C_LogModel::loadPrefs()
+{
+    QString path = m_fixedPath;
+    if (m_fromSettings) {
+        path = platform::UserDefaults::standard().stringForKey(QStringLiteral("ContestLogFileUrlStringSecured"));
+        if (!path.isEmpty() && !QFileInfo(path).isFile()) {
+            qWarning("ResolvingBookmarkData Error while loading: %s does not exist", qPrintable(path));
+            path.clear();
+        }
+    }
+    if (!path.isEmpty())
+        path = QFileInfo(path).absoluteFilePath();
+    if (path == m_path)
+        return;
+    detachFromFile();
+    attachToFile(path);
+}
+
+void C_LogModel::attachToFile(const QString &path)
+{
+    m_path = path;
+    m_wal = !path.isEmpty() && !platform::isOnNetworkFileSystem(path);
+    if (m_path.isEmpty())
+        return;
+    auto &shared = contestShared();
+    std::lock_guard g(shared.usersLock);
+    ++shared.users[m_path];
+}
+
+void C_LogModel::detachFromFile()
+{
+    if (m_path.isEmpty())
+        return;
+    const QString path = m_path;
+    m_path.clear();
+    auto &shared = contestShared();
+    {
+        std::lock_guard g(shared.usersLock);
+        if (--shared.users[path] > 0)
+            return;
+        shared.users.remove(path);
+    }
+    // The last store of the file is gone: close the kept connection (and fold
+    // the WAL back) unless a new store came meanwhile. Nobody waits for it.
+    shared.writeQueue.async([path] {
+        auto &s = contestShared();
+        {
+            std::lock_guard g(s.usersLock);
+            if (s.users.contains(path))
+                return;
+        }
+        if (s.writer.path == path)
+            closeContestWriter();
+    });
+}
+
+void C_LogModel::setDelegate(ContestLogDelegate *delegate)
+{
+    m_delegate = delegate;
+    m_delegateAlive = delegate ? delegate->aliveToken() : std::weak_ptr<void>();
+}
+
+logbook::DbGate &C_LogModel::gate() { return contestShared().gate; }
+platform::SerialQueue &C_LogModel::writeQueue() { return contestShared().writeQueue; }
+
+void C_LogModel::setBusyTimeout(std::chrono::milliseconds timeout) { g_contestBusyTimeoutMs = int(timeout.count()); }
+std::chrono::milliseconds C_LogModel::busyTimeout() { return std::chrono::milliseconds(g_contestBusyTimeoutMs.load()); }
+
+// ----- jobs -----
+
+bool C_LogModel::readJob(const std::function<bool(sql::Connection &)> &fn)
+{
+    if (t_contestJob)
+        return runInsideContestJob(m_path, fn);
+    if (m_path.isEmpty()) {
+        qWarning("Failed to open contest log: Nix da");
+        return false;
+    }
+    if (g_contestPendingAsyncWrites.load() > 0 && !writeQueue().isCurrent())
+        writeQueue().sync([] {});
+    auto &g = gate();
+    if (!g.enterRead())
+        return false;
+    bool ok = false;
+    {
+        sql::Connection db;
+        if (openContestFile(db, m_path, sql::Connection::Mode::ReadOnly)) {
+            sqlite3_busy_timeout(db.handle(), g_contestBusyTimeoutMs.load());
+            ok = fn(db);
+        }
+    }
+    g.leaveRead();
+    return ok;
+}
+
+bool C_LogModel::writeJob(const std::function<bool(sql::Connection &)> &fn)
+{
+    if (t_contestJob)
+        return runInsideContestJob(m_path, fn);
+    bool ok = false;
+    const QString path = m_path;
+    const bool wal = m_wal;
+    writeQueue().sync([&] { ok = runContestWriteJob(path, wal, fn); });
+    return ok;
+}
+
+void C_LogModel::writeJobAsync(std::function<bool(sql::Connection &)> fn)
+{
+    // The job keeps what it needs by value: the store may be gone when it runs.
+    ++g_contestPendingAsyncWrites;
+    writeQueue().async([path = m_path, wal = m_wal, fn = std::move(fn)] {
+        runContestWriteJob(path, wal, fn);
+        --g_contestPendingAsyncWrites;
+    });
+}
+
+// ----- generic statements -----
+
+std::optional<QList<QVariantList>> C_LogModel::query(const QString &statement, const QVariantList &values)
+{
+    QList<QVariantList> rows;
+    const bool ok = readJob([&](sql::Connection &db) {
+        return eachContestRow(db, statement, values, [&](const sql::Statement &st) {
+            QVariantList row;
+            for (int c = 0; c < st.columnCount(); ++c)
+                row << contestColumnValue(st, c);
+            rows << row;
+            return true;
+        });
+    });
+    if (!ok)
+        return std::nullopt;
+    return rows;
+}
+
+bool C_LogModel::exec(const QString &statement, const QVariantList &values)
+{
+    return writeJob([&](sql::Connection &db) {
+        if (db.exec(statement, values))
+            return true;
+        logStatementError("Error executing db: %s", db);
+        return false;
+    });
+}
+
+bool C_LogModel::executeString(const QString &statement, const QVariantList &values) { return exec(statement, values); }
+
+bool C_LogModel::inTransaction(const std::function<bool()> &fn)
+{
+    return writeJob([&](sql::Connection &db) {
+        ContestJobContext *job = t_contestJob;
+        if (job->savepoints > 0 || !sqlite3_get_autocommit(db.handle())) {
+            // Inside another transaction: a savepoint, undone on its own.
+            const QString name = QStringLiteral("contest_sp%1").arg(++job->savepoints);
+            const bool outerFailed = job->failed;
+            job->failed = false;
+            bool ok = db.exec(QStringLiteral("SAVEPOINT ") + name);
+            ok = ok && fn() && !job->failed;
+            if (!ok)
+                db.exec(QStringLiteral("ROLLBACK TO ") + name);
+            db.exec(QStringLiteral("RELEASE ") + name);
+            --job->savepoints;
+            job->failed = outerFailed || !ok;
+            return ok;
+        }
+        if (!db.exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"))) {
+            logStatementError("Error starting a contest log transaction: %s", db);
+            return false;
+        }
+        const bool ok = fn() && !job->failed;
+        if (!ok) {
+            db.exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        if (!db.exec(QStringLiteral("COMMIT"))) {
+            logStatementError("Commit of the contest log failed: %s", db);
+            db.exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        return true;
+    });
+}
+
+QString C_LogModel::hasValue(const QString &column)
+{
+    if (!contestIdentifierPattern().match(column).hasMatch()) {
+        qCritical("Not a column name: %s", qPrintable(column));
+        return QStringLiteral("(0)");
+    }
+    return QStringLiteral("(%1 IS NOT NULL AND %1 <> '' AND %1 <> '(null)')").arg(column);
+}
+
+// ----- the file -----
+
+QString C_LogModel::emptyContestSchema()
+{
+    QFile f(QStringLiteral(":/EmptyContest.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+bool C_LogModel::createNewContestLog(const QString &path, QString *error)
+{
+    const QString schema = emptyContestSchema();
+    if (schema.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The empty contest log template is missing.");
+        return false;
+    }
+    // The rows that make the file a contest log of this program.
+    const QString rows = QStringLiteral(
+        "\nINSERT INTO prefs (entry, value) VALUES ('appname', 'Tavrikon');"
+        "\nINSERT INTO prefs (entry, value) VALUES ('C_DB_Version', '1');\n");
+    return logbook::LogbookFile::createFileFromSchema(path, schema + rows, error);
+}
+
+bool C_LogModel::checkIfContestLogFile(const QString &path)
+{
+    // The logbook's contest-file import asks the same question, read-only.
+    return adif::ForeignLogFiles::checkIfContestLogFile(path);
+}
+
+const QStringList &C_LogModel::logbookColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("id"),     QStringLiteral("datetime"), QStringLiteral("callsign"), QStringLiteral("band"),
+        QStringLiteral("qrg"),    QStringLiteral("mode"),     QStringLiteral("rsttx"),    QStringLiteral("rstrx"),
+        QStringLiteral("num1tx"), QStringLiteral("num2tx"),   QStringLiteral("num3tx"),   QStringLiteral("num1rx"),
+        QStringLiteral("num2rx"), QStringLiteral("num3rx"),   QStringLiteral("m1"),       QStringLiteral("m2"),
+        QStringLiteral("m3"),     QStringLiteral("pm1"),      QStringLiteral("pm2"),      QStringLiteral("pm3"),
+        QStringLiteral("dxcc"),   QStringLiteral("cq"),       QStringLiteral("itu"),      QStringLiteral("cnt"),
+        QStringLiteral("note"),   QStringLiteral("locator"),  QStringLiteral("dxccadif"), QStringLiteral("prefix"),
+        QStringLiteral("p1"),     QStringLiteral("p2"),       QStringLiteral("vfoa"),     QStringLiteral("vfob"),
+        QStringLiteral("dupe"),   QStringLiteral("op"),       QStringLiteral("stn"),      QStringLiteral("clublog"),
+        QStringLiteral("iota"),   QStringLiteral("lotw")};
+    return columns;
+}
+
+// ----- settings rows -----
+
+std::optional<QString> C_LogModel::readPrefsForEntry(const QString &entry)
+{
+    QString value = QLatin1String("");
+    const bool ok = readJob([&](sql::Connection &db) {
+        return eachContestRow(db, QStringLiteral("select value from prefs where entry=?"), {entry},
+                              [&](const sql::Statement &st) {
+                                  if (!st.isNull(0))
+                                      value = st.text(0);
+                                  return false;
+                              });
+    });
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+bool C_LogModel::updatePrefs(const QString &entry, const QString &value)
+{
+    const QString v = value.isNull() ? QLatin1String("") : value;
+    return writeJob([&](sql::Connection &db) {
+        if (db.exec(QStringLiteral("REPLACE INTO prefs (entry, value) VALUES (?, ?)"), {entry, v}))
+            return true;
+        logStatementError("Error updating contest prefs: %s", db);
+        return false;
+    });
+}
+
+std::optional<QStringList> C_LogModel::getOneFieldFromQueryString(const QString &statement, const QVariantList &values)
+{
+    QStringList out;
+    const bool ok = readJob([&](sql::Connection &db) {
+        return eachContestRow(db, statement, values, [&](const sql::Statement &st) {
+            if (st.isNull(0)) {
+                out << QLatin1String("");
+                return true;
+            }
+            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 0));
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = utf8.decode(QByteArrayView(p, sqlite3_column_bytes(st.handle(), 0)));
+            if (!utf8.hasError())  // a value that is not text leaves its row out
+                out << (text.isNull() ? QLatin1String("") : text);
+            return true;
+        });
+    });
+    if (!ok)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<qint64> C_LogModel::countFromQuery(const QString &statement, const QVariantList &values)
+{
+    qint64 n = 0;
+    const bool ok = readJob([&](sql::Connection &db) {
+        return eachContestRow(db, statement, values, [&](const sql::Statement &st) {
+            n = st.int64(0);
+            return false;
+        });
+    });
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+} // namespace tvk::contest

@@ -1,0 +1,714 @@
+// QSO rows of the contest log: inserts, updates, deletes, single columns,
+// the readers, counts and sums, history rows and the worked-before grids.
+#include <QDebug>
+#include <QHash>
+#include <QLocale>
+
+#include <cstring>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "common/MyCommonFucs.h"
+#include "contest/store/C_LogModel.h"
+#include "contest/store/C_LogModelInternal.h"
+#include "contest/store/ContestLogDelegate.h"
+#include "logbook/DateTVK.h"
+#include "logbook/PercentCoding.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+#include "reference/RefHelpers.h"
+
+namespace tvk::contest {
+
+namespace sql = logbook::sql;
+using namespace storeinternal;
+
+namespace {
+
+// The insert columns in order; the bulk insert leaves out the last three
+// (vfoa, vfob, lotw stay in, see below) only where the single insert differs.
+const char kContestInsertColumns[] =
+    "datetime,callsign,band,qrg,mode,rsttx,rstrx,dxcc,dxccadif,cq,itu,cnt,num1tx,num2tx,num3tx,pm1,pm2,pm3,"
+    "num1rx,num2rx,num3rx,p1,p2,dupe,m1,m2,m3,note,op,stn,iota,clublog,prefix,vfoa,vfob,lotw,locator";
+constexpr int kContestInsertColumnCount = 37;
+
+QString contestInsertStatement()
+{
+    QString q = QStringLiteral("INSERT INTO logbook (") + QLatin1String(kContestInsertColumns) + QStringLiteral(") VALUES (");
+    for (int i = 0; i < kContestInsertColumnCount; ++i)
+        q += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return q + QLatin1Char(')');
+}
+
+// The time text the file stores; "(null)" for a QSO without a time.
+QString contestStoredDateTime(const QDateTime &dt)
+{
+    return dt.isValid() ? reference::sqlDateTimeUtc(dt) : kAbsentText;
+}
+
+// Locators of 4 or 6 characters are kept, anything else is stored empty.
+QString contestStoredLocator(const QString &locator)
+{
+    return locator.size() == 4 || locator.size() == 6 ? locator : QLatin1String("");
+}
+
+// Binds the 37 insert values. The single insert marks both uploads "W"; the
+// bulk insert keeps the record's own marks.
+bool bindContestInsert(sql::Statement &st, const C_QsoClass &q, bool ownUploadMarks)
+{
+    int i = 0;
+    auto text = [&](const QString &v) { return st.bindText(++i, storedText(v)); };
+    auto encoded = [&](const QString &v) { return st.bindText(++i, storedEncoded(v)); };
+    auto integer = [&](qint64 v) { return st.bindInt(++i, v); };
+    auto real = [&](double v) { return st.bindDouble(++i, v); };
+    const QString w = QStringLiteral("W");
+    return st.bindText(++i, contestStoredDateTime(q.dateTime)) && text(q.callsign) && text(q.band) && real(q.qrg)
+           && text(q.mode) && text(q.rstTx) && text(q.rstRx) && text(q.dxcc) && integer(q.adif) && text(q.cq)
+           && text(q.itu) && text(q.cnt) && text(q.num1Tx) && text(q.num2Tx) && text(q.num3Tx) && text(q.pm1)
+           && text(q.pm2) && text(q.pm3) && text(q.num1Rx) && text(q.num2Rx) && text(q.num3Rx) && integer(q.points1)
+           && integer(q.points2) && integer(q.dupe ? 1 : 0) && text(q.m1) && text(q.m2) && text(q.m3)
+           && encoded(q.note) && text(q.op) && encoded(q.station) && text(q.iota)
+           && text(ownUploadMarks ? q.clublog : w) && text(q.prefix) && real(q.vfoA) && real(q.vfoB)
+           && text(ownUploadMarks ? q.lotw : w) && st.bindText(++i, contestStoredLocator(q.locator));
+}
+
+// Texts of one column as QStrings, each distinct value made once: a contest
+// log repeats its bands, modes, reports and multipliers on every row, and a
+// shared QString costs no allocation.
+class ContestColumnTexts {
+public:
+    QString text(const sql::Statement &st, int col)
+    {
+        sqlite3_stmt *h = st.handle();
+        if (sqlite3_column_type(h, col) == SQLITE_NULL)
+            return emptyText();
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(h, col));
+        const int n = sqlite3_column_bytes(h, col);
+        if (!p || n == 0 || (n == 6 && memcmp(p, "(null)", 6) == 0))
+            return emptyText();
+        if (m_slots.empty())
+            m_slots.resize(kSlots);
+        Slot &slot = m_slots[qHash(QByteArrayView(p, n)) & (kSlots - 1)];
+        if (slot.bytes.size() != n || memcmp(slot.bytes.constData(), p, size_t(n)) != 0) {
+            slot.bytes = QByteArray(p, n);
+            slot.text = QString::fromUtf8(p, n);
+        }
+        return slot.text;
+    }
+    static QString emptyText()
+    {
+        static const QString empty = QLatin1String("");
+        return empty;
+    }
+
+private:
+    static constexpr size_t kSlots = 512;
+    struct Slot {
+        QByteArray bytes;
+        QString text;
+    };
+    std::vector<Slot> m_slots;
+};
+
+// What the full reader prepares once per call.
+struct ContestRowReader {
+    logbook::DateStyle style = logbook::dateStyleForIndex(
+        platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx")));
+    QLocale locale = QLocale::system();
+    ContestColumnTexts columns[38];
+    // Contest logs span a few days: each display date is made once; times
+    // and frequencies repeat too.
+    QHash<qint64, QString> dates;
+    QHash<int, QString> times;
+    QHash<qint64, QString> frequencies;
+
+    QString text(const sql::Statement &st, int col) { return columns[col].text(st, col); }
+    QString decoded(const sql::Statement &st, int col)
+    {
+        const QString t = text(st, col);
+        if (t.isEmpty())
+            return t;
+        const QString d = logbook::percentDecode(t);
+        return d.isNull() ? ContestColumnTexts::emptyText() : d;
+    }
+    QString dateOf(const QDateTime &local)
+    {
+        const qint64 day = local.date().toJulianDay();
+        auto it = dates.constFind(day);
+        if (it == dates.constEnd())
+            it = dates.insert(day, logbook::myUsedDateString(local, style, locale));
+        return *it;
+    }
+    QString timeOf(const QDateTime &local)
+    {
+        const int secs = local.time().msecsSinceStartOfDay() / 1000;
+        auto it = times.constFind(secs);
+        if (it == times.constEnd()) {
+            if (times.size() > 20000)
+                times.clear();
+            it = times.insert(secs, local.time().toString(QStringLiteral("HH:mm:ss")));
+        }
+        return *it;
+    }
+    QString qrgOf(double qrg)
+    {
+        const qint64 key = qRound64(qrg * 10.0);
+        auto it = frequencies.constFind(key);
+        if (it == frequencies.constEnd()) {
+            if (frequencies.size() > 20000)
+                frequencies.clear();
+            it = frequencies.insert(key, locale.toString(qrg, 'f', 1));
+        }
+        return *it;
+    }
+};
+
+QString contestJoinWords(const QString &a, const QString &b, const QString &c)
+{
+    // A third word after an empty second one is not shown.
+    if (b.isEmpty())
+        return a;
+    QString s = a + QLatin1Char(' ') + b;
+    if (!c.isEmpty())
+        s += QLatin1Char(' ') + c;
+    return s;
+}
+
+C_QsoClass contestQsoFromRow(const sql::Statement &st, ContestRowReader &r)
+{
+    C_QsoClass q;
+    q.rowid = st.int64(0);
+    q.dateTime = reference::dateTimeFromSql(r.text(st, 1));
+    if (q.dateTime.isValid()) {
+        // Only the display texts follow the user's zone and date style.
+        const QDateTime local = q.dateTime.toLocalTime();
+        q.dateString = r.dateOf(local);
+        q.timeString = r.timeOf(local);
+    } else {
+        q.dateString = q.timeString = QStringLiteral("??");
+    }
+    q.callsign = r.text(st, 2);
+    q.band = r.text(st, 3);
+    q.qrg = st.real(4);
+    q.qrgString = r.qrgOf(q.qrg);
+    q.mode = r.text(st, 5);
+    q.rstTx = r.text(st, 6);
+    q.rstRx = r.text(st, 7);
+    q.num1Tx = r.text(st, 8);
+    q.num2Tx = r.text(st, 9);
+    q.num3Tx = r.text(st, 10);
+    q.num1Rx = r.text(st, 11);
+    q.num2Rx = r.text(st, 12);
+    q.num3Rx = r.text(st, 13);
+    q.m1 = r.text(st, 14);
+    q.m2 = r.text(st, 15);
+    q.m3 = r.text(st, 16);
+    q.pm1 = r.text(st, 17);
+    q.pm2 = r.text(st, 18);
+    q.pm3 = r.text(st, 19);
+    q.dxcc = r.text(st, 20);
+    q.cq = r.text(st, 21);
+    q.itu = r.text(st, 22);
+    q.cnt = r.text(st, 23);
+    q.note = r.decoded(st, 24);
+    q.locator = r.text(st, 25);
+    q.adif = st.int64(26);
+    q.prefix = r.text(st, 27);
+    q.points1 = st.int64(28);
+    q.points2 = st.int64(29);
+    q.vfoA = st.real(30);
+    q.vfoB = st.real(31);
+    q.dupe = st.int64(32) != 0;
+    q.op = r.text(st, 33);
+    q.station = r.decoded(st, 34);
+    q.clublog = r.text(st, 35);
+    q.iota = r.text(st, 36);
+    q.lotw = r.text(st, 37);
+    q.numAllTx = contestJoinWords(q.num1Tx, q.num2Tx, q.num3Tx);
+    q.numAllRx = contestJoinWords(q.num1Rx, q.num2Rx, q.num3Rx);
+    q.callArea = C_LogModel::getCallArea(q.callsign);
+    return q;
+}
+
+// Runs a counting query whose answer is one integer.
+std::optional<qint64> contestCount(C_LogModel &log, const char *statement, const QVariantList &values = {})
+{
+    return log.countFromQuery(QLatin1String(statement), values);
+}
+
+// Runs one single-row statement of the update operations with their log lines.
+bool contestRowStatement(sql::Connection &db, const QString &statement, const QVariantList &values,
+                         const char *timeoutLine, const char *errorLine, bool logStatement)
+{
+    if (db.exec(statement, values))
+        return true;
+    if (failedOnBusyFile(db))
+        qWarning("%s", timeoutLine);
+    logStatementError(errorLine, db);
+    if (logStatement)
+        qWarning("exe: %s", qPrintable(statement));
+    return false;
+}
+
+} // namespace
+
+// ----- writing QSOs -----
+
+std::optional<qint64> C_LogModel::saveNewQSOtoLog(C_QsoClass &qso)
+{
+    qso.callArea = getCallArea(qso.callsign);
+    qint64 id = -1;
+    const bool ok = writeJob([&](sql::Connection &db) {
+        qso.clublog = QStringLiteral("W");
+        const QString statement = contestInsertStatement();
+        sql::Statement st(db.handle(), statement);
+        if (!st.isValid() || !bindContestInsert(st, qso, false)) {
+            logStatementError("DB Error while saving a new QSO: %s", db);
+            return false;
+        }
+        const int rc = st.step();
+        if (rc != SQLITE_DONE) {
+            if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+                qWarning("saveNewQSOtoLog: Database Timeout");
+            qWarning("insertSQL: %s", qPrintable(statement));
+            qWarning("DB Error while saving a new QSO: %s", qPrintable(db.errorMessage()));
+            qWarning("Database returned: %i", rc);
+            return false;
+        }
+        id = db.lastInsertRowId();
+        return true;
+    });
+    if (!ok)
+        return std::nullopt;
+    return id;
+}
+
+SaveReport C_LogModel::saveAllQSOsToLog(C_QsoList &qsos)
+{
+    SaveReport report;
+    for (C_QsoClass &q : qsos)
+        q.callArea = getCallArea(q.callsign);
+    // One transaction; a row that fails is logged and the next follows.
+    const bool ran = inTransaction([&] {
+        return writeJob([&](sql::Connection &db) {
+            sql::Statement st(db.handle(), contestInsertStatement());
+            if (!st.isValid()) {
+                logStatementError("DB Error while saving a new QSO: %s", db);
+                return false;
+            }
+            for (qsizetype i = 0; i < qsos.size(); ++i) {
+                st.reset();
+                if (!bindContestInsert(st, qsos[i], true) || st.step() != SQLITE_DONE) {
+                    qWarning("DB Error while saving a new QSO: %s", qPrintable(db.errorMessage()));
+                    report.failed << i;
+                    if (sqlite3_get_autocommit(db.handle()))
+                        return false;  // SQLite gave up the whole transaction (disk full, I/O)
+                    continue;
+                }
+                ++report.stored;
+            }
+            return true;
+        });
+    });
+    if (!ran)
+        reportNothingStored(report, qsos.size());  // rolled back
+    return report;
+}
+
+bool C_LogModel::updateQSO(C_QsoClass &qso)
+{
+    qso.callArea = getCallArea(qso.callsign);
+    return writeJob([&](sql::Connection &db) {
+        if (qso.iota.size() < 6)
+            qso.iota = QLatin1String("");
+        const QString statement = QStringLiteral(
+            "UPDATE logbook SET datetime=?, callsign=?, band=?, qrg=?, mode=?, rsttx=?, rstrx=?, dxcc=?, dxccadif=?, "
+            "cq=?, itu=?, cnt=?, num1tx=?, num2tx=?, num3tx=?, num1rx=?, num2rx=?, num3rx=?, pm1=?, pm2=?, pm3=?, "
+            "iota=?, prefix=?, clublog='W', lotw='W', locator=?, op=? WHERE id=?");
+        const QVariantList values = {contestStoredDateTime(qso.dateTime), storedText(qso.callsign), storedText(qso.band),
+                                     qso.qrg, storedText(qso.mode), storedText(qso.rstTx), storedText(qso.rstRx),
+                                     storedText(qso.dxcc), qso.adif, storedText(qso.cq), storedText(qso.itu),
+                                     storedText(qso.cnt), storedText(qso.num1Tx), storedText(qso.num2Tx),
+                                     storedText(qso.num3Tx), storedText(qso.num1Rx), storedText(qso.num2Rx),
+                                     storedText(qso.num3Rx), storedText(qso.pm1), storedText(qso.pm2),
+                                     storedText(qso.pm3), storedText(qso.iota), storedText(qso.prefix),
+                                     contestStoredLocator(qso.locator), storedText(qso.op), qso.rowid};
+        if (!contestRowStatement(db, statement, values, "updateQSO: Database Timeout",
+                                 "Error while updating logbook: %s", false))
+            return false;
+        if (db.changes() != 1) {
+            qWarning("Error while updating logbook: no QSO with id %lld", qlonglong(qso.rowid));
+            return false;
+        }
+        return true;
+    });
+}
+
+bool C_LogModel::deleteQSOs(const C_QsoList &qsos)
+{
+    bool all = true;
+    const bool ran = writeJob([&](sql::Connection &db) {
+        for (const C_QsoClass &q : qsos)
+            all = contestRowStatement(db, QStringLiteral("DELETE FROM logbook WHERE id=?"), {q.rowid},
+                                      "deleteQSOs: Database Timeout", "Error Deleting QSO: %s", false)
+                  && all;
+        return all;
+    });
+    return ran && all;
+}
+
+namespace {
+
+// One column of one row, the column name checked against the fixed list.
+bool contestUpdateColumn(C_LogModel &log, const QString &column, qint64 row, const QVariant &value)
+{
+    if (column == QLatin1String("id") || !C_LogModel::logbookColumns().contains(column)) {
+        qWarning("Error while updating field in logbook: %s is not a column", qPrintable(column));
+        markJobFailed();
+        return false;
+    }
+    return log.writeJob([&](sql::Connection &db) {
+        if (!contestRowStatement(db, QStringLiteral("UPDATE logbook SET %1=? WHERE id=?").arg(column), {value, row},
+                                 "updateLogbookField: Database Timeout", "Error while updating field in logbook: %s",
+                                 true))
+            return false;
+        if (db.changes() != 1) {
+            qWarning("Error while updating field in logbook: no QSO with id %lld", qlonglong(row));
+            return false;
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+bool C_LogModel::updateLogbookField(const QString &column, qint64 row, const QString &value)
+{
+    const bool encodedColumn = column == QLatin1String("note") || column == QLatin1String("stn");
+    return contestUpdateColumn(*this, column, row, encodedColumn ? storedEncoded(value) : storedText(value));
+}
+
+bool C_LogModel::updateLogbookField(const QString &column, qint64 row, qint64 value)
+{
+    return contestUpdateColumn(*this, column, row, value);
+}
+
+bool C_LogModel::setClublogUploadOkay(const C_QsoList &qsos)
+{
+    return inTransaction([&] {
+        return writeJob([&](sql::Connection &db) {
+            for (const C_QsoClass &q : qsos)
+                if (!db.exec(QStringLiteral("UPDATE logbook SET clublog='X' WHERE id=?"), {q.rowid})) {
+                    logStatementError("Error while marking Club Log uploads: %s", db);
+                    return false;
+                }
+            return true;
+        });
+    });
+}
+
+// ----- history -----
+
+namespace {
+
+// One history row, queued; the time is taken once when the change is queued.
+void queueContestHistoryRow(C_LogModel &log, const QString &when, const QList<QPair<QByteArray, QByteArray>> &rows,
+                            bool deletion)
+{
+    log.writeJobAsync([when, rows, deletion](sql::Connection &db) {
+        bool ok = true;
+        for (const auto &[before, after] : rows) {
+            sql::Statement st;
+            if (!st.prepare(db.handle(), QStringLiteral("INSERT INTO history (datetime, qso1, qso2) VALUES (?, ?, ?)"))) {
+                qWarning(deletion ? "Error %i saving deleted qso: %s" : "Error %i saving updated qso: %s",
+                         st.prepareResult(), qPrintable(db.errorMessage()));
+                return false;
+            }
+            st.bindText(1, when);
+            st.bindBlob(2, before);
+            if (after.isNull())
+                st.bindNull(3);
+            else
+                st.bindBlob(3, after);
+            if (st.step() != SQLITE_DONE) {
+                qWarning(deletion ? "Error saving deleted qso: %s" : "Error saving updated qso: %s",
+                         qPrintable(db.errorMessage()));
+                ok = false;
+            }
+        }
+        return ok;
+    });
+}
+
+} // namespace
+
+void C_LogModel::saveDeletedQsos(const C_QsoList &qsos)
+{
+    const QString when = reference::sqlDateTimeUtc(QDateTime::currentDateTimeUtc());
+    QList<QPair<QByteArray, QByteArray>> rows;
+    for (const C_QsoClass &q : qsos) {
+        QString error;
+        const QByteArray data = q.archivedData(&error);
+        if (data.isEmpty()) {
+            qWarning("Error: %s", qPrintable(error));
+            continue;
+        }
+        rows.append({data, QByteArray()});
+    }
+    if (!rows.isEmpty())
+        queueContestHistoryRow(*this, when, rows, true);
+}
+
+void C_LogModel::saveOldQso(const C_QsoClass &oldQso, const C_QsoClass &newQso)
+{
+    const QString when = reference::sqlDateTimeUtc(QDateTime::currentDateTimeUtc());
+    QString error;
+    const QByteArray before = oldQso.archivedData(&error);
+    const QByteArray after = before.isEmpty() ? QByteArray() : newQso.archivedData(&error);
+    if (before.isEmpty() || after.isEmpty()) {
+        qWarning("Error: %s", qPrintable(error));
+        return;
+    }
+    queueContestHistoryRow(*this, when, {{before, after}}, false);
+}
+
+bool C_LogModel::addHistoryTable()
+{
+    return writeJob([](sql::Connection &db) {
+        if (db.exec(QStringLiteral("CREATE TABLE history (datetime Timestamp,qso1 BLOB,qso2 BLOB)")))
+            return true;
+        qWarning("Error adding history table: %s", qPrintable(db.errorMessage()));
+        return false;
+    });
+}
+
+std::optional<QList<HistoryRow>> C_LogModel::getAllFromHistory(const QString &statement, const QVariantList &values)
+{
+    QList<HistoryRow> rows;
+    const bool ok = readJob([&](sql::Connection &db) {
+        return eachContestRow(
+            db, statement, values,
+            [&](const sql::Statement &st) {
+                rows.append({columnText(st, 0), st.blob(1), st.blob(2)});
+                return true;
+            },
+            3);
+    });
+    if (!ok)
+        return std::nullopt;
+    return rows;
+}
+
+// ----- reading QSOs -----
+
+namespace {
+
+// Reads whole rows; `expected` rows are made room for at once (a list of
+// 100k records is about 100 MB, and growing it step by step touches twice that).
+bool readContestRows(sql::Connection &db, const QString &statement, const QVariantList &values, qsizetype expected,
+                     C_QsoList &out)
+{
+    ContestRowReader reader;
+    out.reserve(expected);
+    return eachContestRow(
+        db, statement, values,
+        [&](const sql::Statement &st) {
+            out.append(contestQsoFromRow(st, reader));
+            return true;
+        },
+        38);
+}
+
+} // namespace
+
+std::optional<C_QsoList> C_LogModel::getAllQsos()
+{
+    C_QsoList out;
+    const bool ok = readJob([&](sql::Connection &db) {
+        sql::Statement count(db.handle(), QStringLiteral("SELECT count(*) FROM logbook"));
+        const qsizetype rows = count.isValid() && count.step() == SQLITE_ROW ? qsizetype(count.int64(0)) : 0;
+        count.finalize();
+        return readContestRows(db, QStringLiteral("SELECT * FROM logbook ORDER BY id"), {}, rows, out);
+    });
+    if (!ok)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<C_QsoList> C_LogModel::getQSOsFromQueryString(const QString &statement, const QVariantList &values)
+{
+    C_QsoList out;
+    if (!readJob([&](sql::Connection &db) { return readContestRows(db, statement, values, 0, out); }))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<C_QsoList> C_LogModel::readReduced(const QString &statement, const QVariantList &values,
+                                                 const QList<ReducedColumn> &texts, int dupeColumn)
+{
+    int columns = dupeColumn + 1;
+    for (const ReducedColumn &c : texts)
+        columns = std::max(columns, c.position + 1);
+    C_QsoList out;
+    const bool ok = readJob([&](sql::Connection &db) {
+        return eachContestRow(
+            db, statement, values,
+            [&](const sql::Statement &st) {
+                C_QsoClass q;
+                for (const ReducedColumn &c : texts)
+                    q.*c.field = columnText(st, c.position);
+                if (dupeColumn >= 0)
+                    q.dupe = st.int64(dupeColumn) != 0;
+                out.append(q);
+                return true;
+            },
+            columns);
+    });
+    if (!ok)
+        return std::nullopt;
+    return out;
+}
+
+// The reduced readers of the modules' queries; position 0 holds the query's
+// count or id and is read only by the first.
+std::optional<C_QsoList> C_LogModel::getQSOsMainDataFromQueryString(const QString &q, const QVariantList &v)
+{
+    return readReduced(q, v, {{0, &C_QsoClass::band}, {1, &C_QsoClass::mode}}, 2);
+}
+
+std::optional<C_QsoList> C_LogModel::getQSOsMainData_2FromQueryString(const QString &q, const QVariantList &v)
+{
+    return readReduced(q, v, {{1, &C_QsoClass::callsign}, {2, &C_QsoClass::band}, {3, &C_QsoClass::mode}});
+}
+
+std::optional<C_QsoList> C_LogModel::getQSOsMainData_3FromQueryString(const QString &q, const QVariantList &v)
+{
+    return readReduced(q, v,
+                       {{1, &C_QsoClass::callsign},
+                        {2, &C_QsoClass::band},
+                        {3, &C_QsoClass::mode},
+                        {4, &C_QsoClass::num1Rx},
+                        {5, &C_QsoClass::num1Tx}});
+}
+
+std::optional<C_QsoList> C_LogModel::getQSOsMainData_5FromQueryString(const QString &q, const QVariantList &v)
+{
+    return readReduced(q, v, {{1, &C_QsoClass::callsign}});
+}
+
+std::optional<C_QsoList> C_LogModel::getQSOsMainData_6FromQueryString(const QString &q, const QVariantList &v)
+{
+    return readReduced(q, v, {{1, &C_QsoClass::callsign}, {2, &C_QsoClass::band}});
+}
+
+std::optional<C_QsoList> C_LogModel::getQSOsMainData_8FromQueryString(const QString &q, const QVariantList &v)
+{
+    return readReduced(q, v,
+                       {{1, &C_QsoClass::callsign},
+                        {2, &C_QsoClass::band},
+                        {3, &C_QsoClass::mode},
+                        {4, &C_QsoClass::num2Rx},
+                        {5, &C_QsoClass::num2Tx}});
+}
+
+// ----- counts, sums, lookups -----
+
+std::optional<qint64> C_LogModel::numberOfTotalQSOsWithCallsign(const QString &call)
+{
+    return contestCount(*this, "SELECT count(*) FROM logbook WHERE callsign=?", {call});
+}
+
+std::optional<qint64> C_LogModel::numberOfDupeQSOsWithCallsign(const QString &call)
+{
+    return contestCount(*this, "SELECT count(*) FROM logbook WHERE callsign=? AND dupe=1", {call});
+}
+
+std::optional<qint64> C_LogModel::countAllPoints()
+{
+    return contestCount(*this, "SELECT ifnull(sum(p1), 0) + ifnull(sum(p2), 0) FROM logbook");
+}
+
+std::optional<qint64> C_LogModel::countPoints_1() { return contestCount(*this, "SELECT ifnull(sum(p1), 0) FROM logbook"); }
+
+std::optional<qint64> C_LogModel::countPoints_2() { return contestCount(*this, "SELECT ifnull(sum(p2), 0) FROM logbook"); }
+
+std::optional<bool> C_LogModel::isNewDxccInLog(qint64 adif)
+{
+    const auto n = contestCount(*this, "SELECT count(*) FROM logbook WHERE dxccadif=?", {adif});
+    if (!n)
+        return std::nullopt;
+    return *n == 0;
+}
+
+std::optional<bool> C_LogModel::isNewDxccInLog(qint64 adif, const QString &band)
+{
+    const auto n = contestCount(*this, "SELECT count(*) FROM logbook WHERE dxccadif=? AND band=?", {adif, band});
+    if (!n)
+        return std::nullopt;
+    return *n == 0;
+}
+
+qint64 C_LogModel::getCallArea(const QString &call)
+{
+    for (qsizetype i = 1; i < call.size(); ++i) {
+        const QChar c = call.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            return c.unicode() - '0';
+    }
+    return 0;
+}
+
+QString C_LogModel::workedBeforeGrid(const C_QsoList &qsos)
+{
+    if (qsos.isEmpty())
+        return QLatin1String("");
+    // Bands 1 to 12 (160 m ... 70 cm), three mode classes each; 60 m apart.
+    QString grid = QStringLiteral("... ... ... ... ... ... ... ... ... ... ... ...");
+    QString group60 = QStringLiteral("... ");
+    for (const C_QsoClass &q : qsos) {
+        const qint64 band = common::MyCommonFucs::band2xBand(q.band);
+        const qint64 mode = common::MyCommonFucs::mode2xMode(q.mode);
+        if (mode < 1)
+            continue;
+        if (band >= 1 && band <= 12)
+            grid[int((band - 1) * 4 + (mode - 1))] = QLatin1Char('X');
+        else if (band == 20)
+            group60[int(mode - 1)] = QLatin1Char('X');
+    }
+    return grid.left(8) + group60 + grid.mid(8);
+}
+
+std::optional<QString> C_LogModel::makeStationInfoString(const QString &call)
+{
+    const auto rows = getQSOsMainDataFromQueryString(QStringLiteral("SELECT band, mode, dupe FROM logbook WHERE callsign=?"),
+                                                     {call});
+    if (!rows)
+        return std::nullopt;
+    return workedBeforeGrid(*rows);
+}
+
+void C_LogModel::makeDxInfoString(const QString &prefix)
+{
+    ContestLogDelegate *delegate = m_delegate;
+    std::weak_ptr<void> alive = m_delegateAlive;
+    const QString path = m_path;
+    if (path.isEmpty()) {
+        qWarning("Failed to open contest log: Nix da");
+        return;
+    }
+    contestGridQueue().async([delegate, alive, path, prefix] {
+        C_LogModel log(path);
+        const auto rows = log.getQSOsMainDataFromQueryString(
+            QStringLiteral("SELECT band, mode, dupe FROM logbook WHERE dxcc=?"), {prefix});
+        if (!rows)
+            return;  // logged; the window keeps what it shows
+        const QString grid = workedBeforeGrid(*rows);
+        platform::runOnMain([delegate, alive, grid] {
+            if (!alive.expired())
+                delegate->newDxInfoString(grid);
+        });
+    });
+}
+
+} // namespace tvk::contest

@@ -1,0 +1,44 @@
+#pragma once
+// A WebSocket client for radio links such as TCI: opens "ws://host:port"
+// offering the sub-protocols "chat" and "superchat", sends each byte string
+// as one UTF-8 text message and hands each received text message on as
+// UTF-8 bytes. Runs on the thread that owns it.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QWebSocket;
+
+namespace tvk::network {
+
+class WebSocket;
+
+class NewWebSocketDelegate {
+public:
+    virtual ~NewWebSocketDelegate() = default;
+    virtual void newWebSocketDidConnect(WebSocket *socket) = 0;
+    virtual void newWebSocketDidDisConnect(WebSocket *socket) = 0;
+    virtual void newWebSocketDidReceivedData(WebSocket *socket, const QByteArray &data) = 0;
+};
+
+class WebSocket : public QObject {
+    Q_OBJECT
+public:
+    explicit WebSocket(QObject *parent = nullptr);
+    ~WebSocket() override;
+
+    void setDelegate(NewWebSocketDelegate *delegate) { m_delegate = delegate; }
+    void connectToHost(const QString &host, quint16 port);
+    void sendData(const QByteArray &utf8);
+    bool isConnected() const;
+    void disconnect();
+
+private:
+    NewWebSocketDelegate *m_delegate = nullptr;
+    std::unique_ptr<QWebSocket> m_socket;
+    bool m_open = false;
+};
+
+} // namespace tvk::network

@@ -1,0 +1,50 @@
+#include "platform/WebAddress.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace tvk::platform {
+
+bool isLoopbackWebHost(const QString &host)
+{
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("::1")
+           || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+}
+
+bool isAllowedWebAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackWebHost(url.host()));
+}
+
+bool isAllowedWebRedirect(const QUrl &origin, const QUrl &target)
+{
+    if (!target.isValid() || target.host().isEmpty())
+        return false;
+    const QString scheme = target.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    // Plain http only where the transfer began, and only on this machine.
+    return scheme == QLatin1String("http") && origin.scheme().toLower() == QLatin1String("http")
+           && isLoopbackWebHost(origin.host()) && target.host().compare(origin.host(), Qt::CaseInsensitive) == 0;
+}
+
+void askBeforeWebRedirects(QNetworkRequest &request)
+{
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+}
+
+void guardWebRedirects(QNetworkReply *reply, const QUrl &origin)
+{
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, origin](const QUrl &target) {
+        if (isAllowedWebRedirect(origin, reply->url().resolved(target)))
+            emit reply->redirectAllowed();
+        else
+            reply->abort();
+    });
+}
+
+} // namespace tvk::platform

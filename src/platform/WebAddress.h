@@ -1,0 +1,24 @@
+#pragma once
+// Which web addresses the program talks to: https anywhere, plain http only
+// to this machine (the tests' servers). A redirect may lead to https, or by
+// plain http only back to the same host of this machine where it began.
+#include <QString>
+#include <QUrl>
+
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace tvk::platform {
+
+// "127.0.0.1", "::1" or "localhost".
+bool isLoopbackWebHost(const QString &host);
+// https with a host, or http to this machine.
+bool isAllowedWebAddress(const QUrl &url);
+// Whether a transfer that began at `origin` may follow a redirect to `target`.
+bool isAllowedWebRedirect(const QUrl &origin, const QUrl &target);
+// Makes the request ask before each redirect (at most 5); pair with guardWebRedirects.
+void askBeforeWebRedirects(QNetworkRequest &request);
+// Follows a redirect of this reply only when isAllowedWebRedirect says so; otherwise aborts it.
+void guardWebRedirects(QNetworkReply *reply, const QUrl &origin);
+
+} // namespace tvk::platform

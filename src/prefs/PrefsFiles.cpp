@@ -1,0 +1,206 @@
+#include "prefs/PrefsFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <plist/plist.h>
+
+#include <memory>
+#include <vector>
+
+#include "logbook/DateTVK.h"
+#include "platform/KeyedArchive.h"
+#include "reference/CallExceptionArchive.h"
+
+namespace tvk::prefs {
+
+namespace {
+QString trFiles(const char *text) { return QCoreApplication::translate("Preferences", text); }
+
+// Property-list dates count from 2001-01-01 00:00:00 UTC.
+constexpr qint64 kPlistEpochOffset = 978307200LL;
+
+plist_t plistDate(const QDateTime &date)
+{
+    const qint64 msecs = date.toMSecsSinceEpoch() - kPlistEpochOffset * 1000;
+    const qint64 secs = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+    return plist_new_date(int32_t(secs), int32_t((msecs - secs * 1000) * 1000));
+}
+} // namespace
+
+std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return std::nullopt;
+    }
+    QByteArray data = f.read(limit + 1);
+    if (data.size() > limit) {
+        if (error)
+            *error = trFiles("The file is larger than %1 KiB.").arg(limit / 1024);
+        return std::nullopt;
+    }
+    return data;
+}
+
+std::optional<TqslStationData> parseTqslStationData(const QByteArray &xml, QString *error)
+{
+    TqslStationData out;
+    QXmlStreamReader reader(xml);
+    // Entities declared inside the file are expanded only a little; external ones never.
+    reader.setEntityExpansionLimit(1024);
+    QString callText;
+    bool inCall = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const QString name = reader.attributes().value(QLatin1String("name")).toString();
+            if (name.size() >= 2 && !out.locations.contains(name))
+                out.locations.append(name);
+            if (reader.name() == QLatin1String("CALL")) {
+                inCall = true;
+                callText.clear();
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (inCall)
+                callText += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (reader.name() == QLatin1String("CALL") && inCall) {
+                inCall = false;
+                if (!out.calls.contains(callText))
+                    out.calls.append(callText);
+            }
+            break;
+        default: break;
+        }
+    }
+    if (reader.hasError()) {
+        if (error)
+            *error = trFiles("Line %1, column %2: %3")
+                         .arg(reader.lineNumber())
+                         .arg(reader.columnNumber())
+                         .arg(reader.errorString());
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<TqslStationData> readTqslStationData(const QString &tqslFolder, QString *error)
+{
+    const auto data = readBoundedFile(QDir(tqslFolder).filePath(QStringLiteral("station_data")), kMaxChosenFileSize, error);
+    if (!data)
+        return std::nullopt;
+    return parseTqslStationData(*data, error);
+}
+
+QString defaultTqslFolder()
+{
+    const QString path = QDir::home().filePath(QStringLiteral(".tqsl"));
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
+QString defaultTqslProgram()
+{
+    const QString path = QStringLiteral("/usr/bin/tqsl");
+    return QFileInfo(path).isExecutable() ? path : QString();
+}
+
+std::optional<QList<QStringList>> parseModesText(const QByteArray &text, QString *error)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(text);
+    if (utf8.hasError()) {
+        if (error)
+            *error = trFiles("The file is not UTF-8 text.");
+        return std::nullopt;
+    }
+    if (decoded.contains(QChar(0))) {
+        if (error)
+            *error = trFiles("The file is not a text file.");
+        return std::nullopt;
+    }
+    QList<QStringList> out;
+    for (const QString &line : decoded.split(u'\n')) {
+        if (!line.isEmpty())  // the final line break ends the list, it names no mode
+            out.append(line.split(u','));
+    }
+    return out;
+}
+
+std::optional<QList<QStringList>> readModesFile(const QString &path, QString *error)
+{
+    const auto data = readBoundedFile(path, kMaxChosenFileSize, error);
+    if (!data)
+        return std::nullopt;
+    return parseModesText(*data, error);
+}
+
+QByteArray ownCallExceptionPlist(const QList<reference::CallException> &list)
+{
+    plist_t root = plist_new_array();
+    for (const reference::CallException &e : list) {
+        plist_t item = plist_new_array();
+        const QByteArray call = e.callsign.toUtf8();
+        plist_array_append_item(item, plist_new_string(call.constData()));
+        // Negative entity numbers (-999, invalid operation) are written signed.
+        plist_array_append_item(item, plist_new_uint(uint64_t(e.adif)));
+        plist_array_append_item(item, plistDate(logbook::dateAt0(e.startDate)));
+        plist_array_append_item(item, plistDate(logbook::dateAt24(e.endDate)));
+        plist_array_append_item(root, item);
+    }
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    QByteArray out(xml ? xml : "", xml ? int(length) : 0);
+    free(xml);
+    plist_free(root);
+    return out;
+}
+
+QByteArray exceptionArchive(const QList<reference::CallException> &list, QString *error)
+{
+    std::vector<std::unique_ptr<reference::CallExceptionArchivable>> holders;
+    std::vector<const platform::Archivable *> roots;
+    for (const reference::CallException &e : list) {
+        holders.push_back(std::make_unique<reference::CallExceptionArchivable>(e));
+        roots.push_back(holders.back().get());
+    }
+    return platform::archivedDataWithList(roots, error);
+}
+
+std::optional<QList<reference::CallException>> exceptionsFromArchive(const QByteArray &data, QString *error)
+{
+    auto root = platform::unarchive(data, {QStringLiteral("NSArray"), QStringLiteral("NSMutableArray")}, error);
+    if (!root)
+        return std::nullopt;
+    bool ok = false;
+    const auto entries = root->listEntries({reference::CallExceptionArchivable::archiveClass()}, &ok);
+    if (!ok) {
+        if (error)
+            *error = root->error().isEmpty() ? trFiles("The archive holds no list of call-sign exceptions.")
+                                             : root->error();
+        return std::nullopt;
+    }
+    QList<reference::CallException> out;
+    for (const auto &entry : entries) {
+        auto e = reference::CallExceptionArchivable::initWithCoder(entry);
+        if (!e) {
+            if (error)
+                *error = trFiles("A record of the archive cannot be read.");
+            return std::nullopt;
+        }
+        out.append(*e);
+    }
+    return out;
+}
+
+} // namespace tvk::prefs

@@ -1,0 +1,56 @@
+#pragma once
+// What the preferences window reads and writes of the open logbook: its
+// settings entries, the three service accounts, the former own calls and the
+// account passwords (credential store, one item per logbook and entry). The
+// program hands in the logbook store; tests hand in a fake.
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+#include "logbook/LogbookServices.h"
+
+namespace tvk::logbook {
+class LogModel;
+}
+
+namespace tvk::prefs {
+
+class PrefsLogbook {
+public:
+    virtual ~PrefsLogbook() = default;
+
+    virtual QString readPrefsForEntry(const QString &entry) = 0;
+    virtual bool updatePrefs(const QString &entry, const QString &value) = 0;
+
+    virtual QString getUserFieldNameForNumber(int n) = 0;
+    virtual bool updateUserFieldName(const QString &label, int n) = 0;
+    virtual qint64 getUserFieldAdifIdxForNumber(int n) = 0;
+    virtual bool updateUserFieldAdifIdx(qint64 index, int n) = 0;
+    virtual bool getUserFieldRememberForNumber(int n) = 0;
+    virtual bool updateUserFieldRemember(bool remember, int n) = 0;
+
+    virtual QList<logbook::FormerCallsign> getExCallsigns() = 0;
+    virtual void saveExCalls(const QList<logbook::FormerCallsign> &calls) = 0;
+
+    // The account dictionaries; the password entries come from the
+    // credential store. Save hands them over without password entries.
+    virtual QVariantMap getLotwPrefs() = 0;
+    virtual bool saveLotwPrefs(const QVariantMap &prefs) = 0;
+    virtual QVariantMap getEqslPrefs() = 0;
+    virtual bool saveEqslPrefs(const QVariantMap &prefs) = 0;
+    virtual QVariantMap getClublogPrefs() = 0;
+    virtual bool saveClublogPrefs(const QVariantMap &prefs) = 0;
+    // One account password ("lotwpassword", "LoTWSigningPW", "eqslpassword",
+    // "ClublogPassword"); false when the credential store did not take it.
+    virtual bool savePassword(const QString &entry, const QString &secret) = 0;
+
+    virtual QString getLastLotwQslForMyCall(const QString &call) = 0;
+    virtual bool updateLastLotwQslDate(const QString &date, const QString &call) = 0;
+};
+
+// The program's logbook store behind the interface.
+std::unique_ptr<PrefsLogbook> makeLogModelPrefsLogbook(std::shared_ptr<logbook::LogModel> log);
+
+} // namespace tvk::prefs

@@ -1,0 +1,34 @@
+#pragma once
+// Checks of what the operator types into the preferences window. Each answers
+// the reason a value is refused (shown to the operator, the field keeps its
+// editing) or a null text when the value is taken.
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+namespace tvk::prefs {
+
+// What a field expects, for the message when its text does not fit.
+enum class FieldKind { Number, Date, Port, Text };
+QString expectedValueText(FieldKind kind);
+
+// The band plan: entries 1..50 in kHz (index 0 unused). Rows of four
+// (lower edge, end of CW, data/phone border, upper edge) must rise; the
+// 60 m pair (49, 50) too. `text` is the new text of entry `tag`.
+QString bandPlanRejection(const QVector<qint64> &qrgs, int tag, const QString &text, qint64 *value = nullptr);
+// The first band-plan row (1..13, 13 being 60 m) that does not rise, or 0.
+int firstFallingBandPlanRow(const QVector<qint64> &qrgs);
+
+// A port field: empty (the program's fallback port), or 1..65535.
+QString portRejection(const QString &text);
+// Hosts are stored without surrounding blanks.
+QString trimmedHost(const QString &text);
+
+// A call-sign exception: at least two characters, start day not after end day.
+QString exceptionRejection(const QString &call, const QDateTime &start, const QDateTime &end);
+// Calls are kept upper-case and without surrounding blanks.
+QString normalizedCall(const QString &call);
+
+} // namespace tvk::prefs

@@ -1,0 +1,278 @@
+#pragma once
+// The preferences window's state without its widgets: the working copies of
+// the deferred settings, their change flags, the handlers that write at once,
+// and Save, which writes every flagged group and posts its notification in a
+// fixed order. The stores come in from outside (settings, logbook, credential
+// store, notification centre, the program's satellite list), so tests drive
+// it directly. One working set lives as long as one opening of the window.
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "cluster/ClusterAddress.h"
+#include "logbook/LogbookServices.h"
+#include "logbook/SatelliteInfo.h"
+#include "prefs/PrefsFiles.h"
+#include "prefs/PrefsLogbook.h"
+#include "reference/CountryClass.h"
+
+namespace tvk::platform {
+class CredentialStore;
+class NotificationCenter;
+class UserDefaults;
+struct LocationFix;
+} // namespace tvk::platform
+
+namespace tvk::reference {
+class DXCCModel;
+}
+
+namespace tvk::prefs {
+
+// The change flags, in the order of the window's table.
+enum class PrefsFlag {
+    exCallsChanged,
+    qrgsChanged,
+    modesChanged,
+    satelliteHasChanged,
+    lotwChanged,
+    dxClusterChangedForTerminal,
+    dxClusterChangedForMyFucs,
+    voiceHasChanged,
+    dxccChanged,
+    clublogHasChanged,
+    fldigiHasChanged,
+    trxHasChanged,
+    trxAuxDataChanged,
+    trxHasChanged_2,
+    trxAuxDataChanged_2,
+    cwHasChanged,
+    cw2HasChanged,
+    audioHasChanged,
+    soundcardHasChanged,
+    udpHasChanged,
+};
+inline constexpr int kPrefsFlagCount = int(PrefsFlag::udpHasChanged) + 1;
+QString prefsFlagName(PrefsFlag flag);
+
+// An alert the window shows (message, informative text).
+struct PrefsAlert {
+    QString message;
+    QString informative;
+};
+
+struct SaveOutcome {
+    bool closeWindow = true;  // false when a group could not be written
+    QList<PrefsAlert> alerts;
+};
+
+// Where the working set reads and writes.
+struct PrefsEnvironment {
+    platform::UserDefaults *defaults = nullptr;
+    platform::CredentialStore *credentials = nullptr;
+    platform::NotificationCenter *center = nullptr;
+    std::shared_ptr<PrefsLogbook> logbook;
+    // The program's live satellite list (edited in place, as the logging window reads it).
+    QList<logbook::SatelliteInfo> *satellites = nullptr;
+    QString appFolder;  // exception file, mode list, call-history database
+    // Replaceable for tests: how files and archives are written.
+    FileWriter writeFile;
+    std::function<QByteArray(const std::vector<const platform::Archivable *> &, QString *)> archiveList;
+    // The resolver the exception page uses for entity prefixes (made when missing).
+    std::shared_ptr<reference::DXCCModel> resolver;
+};
+
+// Groups of pages built elsewhere; their Save steps come in as hooks and
+// run in their places of the order.
+struct LaterPageSteps {
+    std::function<void()> storeBluetoothDevice_1;  // fldigi/radio 1 step, before its notifications
+    std::function<void()> storeBluetoothDevice_2;
+    std::function<void()> saveCW;  // writes the keyer settings (only called when its flag is set)
+    std::function<void()> writeAudio;
+    std::function<void()> writeOutputLevels;
+    std::function<void()> storeSoundCards;  // every Save
+    std::function<void()> stopBluetoothScan;
+};
+
+// The sixteen switches of the program-link page, and the fifteen host and
+// port fields in the order Save writes them.
+const QStringList &udpSwitchKeys();
+const QStringList &udpFieldKeys();
+bool isUdpPortKey(const QString &key);
+
+class PrefsWorkingSet {
+public:
+    explicit PrefsWorkingSet(PrefsEnvironment env);
+    ~PrefsWorkingSet();
+
+    // Loads every working copy from the stores and clears all flags.
+    void setup();
+    // Save: the protocol's steps in order. `tabIndex` is the page shown.
+    SaveOutcome save(int tabIndex);
+
+    bool flag(PrefsFlag f) const { return m_flags[size_t(f)]; }
+    void setFlag(PrefsFlag f) { m_flags[size_t(f)] = true; }
+    bool anyFlag() const;
+    LaterPageSteps &laterPages() { return m_later; }
+    PrefsEnvironment &environment() { return m_env; }
+    platform::UserDefaults &defaults() const { return *m_env.defaults; }
+
+    // ================= station and general =================
+    QString myCall, myLocator, myName;
+    QList<logbook::FormerCallsign> exCallSignsArray;
+    QStringList appsForAutostart;
+    QString userFieldName[4];
+    qint64 userFieldAdifIdx[4] = {0, 0, 0, 0};
+    bool userFieldRemember[4] = {false, false, false, false};
+    // Own call: written and announced only when it differs from the loaded one.
+    bool endEditMyCall(const QString &text);
+    void endEditMyLocator(const QString &text);
+    void endEditMyName(const QString &text);
+    void setFormerCalls(const QList<logbook::FormerCallsign> &calls);
+    // A user-defaults index or switch written at once, with its notification (empty: none).
+    void writeNow(const QString &key, const QVariant &value, const QString &notification = QString());
+    void setDateStyleIdx(int index);
+    void endEditUserFieldName(int n, const QString &text);
+    void setUserFieldAdifIdx(int n, int index);
+    void setUserFieldRemember(int n, bool on);
+    // Presets: the logbook's, else the older user-defaults texts.
+    QString userPresetsText(int n);
+    void confirmUserPresets(const QStringList &texts);
+    void addAutostartApps(const QStringList &paths);
+    void deleteAutostartRows(const QList<int> &rows);
+    // Previous-QSO switches by tag (1201..1207, 1209..1212); false for a tag that has none.
+    static QString prevQsoInfoKey(int tag);
+    bool setPrevQsoInfo(int tag, bool on);
+    // A position fix: the 8-character locator, stored and announced.
+    QString takeLocationFix(const platform::LocationFix &fix);
+
+    // ================= band plan, modes, satellites, exceptions =================
+    QVector<qint64> qrgs;  // 51 entries, 1..50 used
+    // The reason when refused (the field keeps editing); empty when taken.
+    QString endEditQrg(int tag, const QString &text);
+    QList<QStringList> opModesWithSubmodes;
+    QVariantMap modesSelected;
+    QString modesFilePath;
+    void setModeSelected(const QString &mode, int state);
+    QList<logbook::SatelliteInfo> &satellites();
+    int addSatellite(int beforeRow);  // answers the new row
+    void deleteSatellites(QList<int> rows);
+    void setSatelliteField(int row, const QString &column, const QVariant &value);
+    void sortSatellites(const QString &column, bool ascending);
+    QList<reference::CallException> callsignExceptionArray;
+    QList<reference::CountryClass> dxccChoices;  // "##", "??", then the entities by prefix
+    // Adds an exception; the reason when refused.
+    QString addException(const QString &call, const QDate &start, const QDate &end, const QString &prefix);
+    void deleteExceptions(QList<int> rows);
+    QString setExceptionField(int row, const QString &column, const QVariant &value);
+    void sortExceptions(const QString &column, bool ascending);
+    // Export of chosen rows and import of an export file; an alert when they fail.
+    std::optional<PrefsAlert> exportExceptions(const QList<int> &rows, const QString &path);
+    std::optional<PrefsAlert> importExceptions(const QString &path);
+    void setCheckForInvalidOperations(bool on);
+
+    // ================= QSL services and callbooks =================
+    QVariantMap lotwPrefs, eQslPrefs, clublogPrefs;
+    QString eqslComment;
+    TqslStationData tqslData;  // what the last reading of "station_data" found
+    std::optional<PrefsAlert> tqslSetupAlert;  // the station data could not be read at set-up
+    // Reads the station data again; an alert when the file is malformed.
+    std::optional<PrefsAlert> loadTqslData();
+    QString tqslFolder() const;   // chosen, else ~/.tqsl when present
+    QString tqslProgram() const;  // chosen, else /usr/bin/tqsl when present
+    // The label text of a stored path: "Nil" below six characters.
+    static QString pathLabel(const QString &path);
+    void setLotwEntry(const QString &key, const QVariant &value);
+    void setEqslEntry(const QString &key, const QVariant &value);
+    void setEqslComment(const QString &text);
+    void setClublogEntry(const QString &key, const QVariant &value);
+    // The own-call combo box: index 0 "All callsigns". Answers the date text
+    // the picker is to show (empty: leave it).
+    QString lotwMyCallChanged(int index, const QString &text);
+    void lotwLastQslChanged(const QDateTime &date, int comboIndex, const QString &comboText);
+    void eqslLastQslChanged(const QDateTime &date);
+    void setTqslProgram(const QString &path);
+    std::optional<PrefsAlert> setTqslFolder(const QString &path);
+    void setEqslFolder(const QString &path);
+    // Callbook logins: user names in the settings, passwords in the credential store.
+    static const QStringList &callbookUserKeys();
+    static const QStringList &callbookPasswordKeys();
+    QString callbookPassword(const QString &key);
+    std::optional<PrefsAlert> setCallbookPassword(const QString &key, const QString &secret);
+    static QString defaultHamQslUrl();
+    static QColor defaultHamQslColor();
+    void setHamQslColor(const QColor &color);
+    QColor hamQslColor() const;
+
+    // ================= DX cluster, filters, alarms, voice =================
+    QList<cluster::ClusterAddress> clusterAddresses;
+    QStringList callsignsToAnnounce;
+    std::array<bool, 7> allowSpotterIsFrom{};
+    std::array<bool, 7> allowDxIsFrom{};
+    std::array<bool, 14> allowDxIsOnBand{};
+    std::array<bool, 3> allowDxIsInMode{};
+    std::array<int, 18> alarms{};  // tags 510..527: 1 on, -1 mixed, 0 off
+    QString dxVoice;  // empty: no voice chosen
+    double dxVoiceSpeed = 180, dxVoiceVolume = 0.8;
+    int dxVoiceRepeatIdx = 0;
+    bool cheatDbWngShown = false;
+    int addClusterNode(int beforeRow);
+    void deleteClusterNodes(QList<int> rows);
+    QString setClusterNodeField(int row, const QString &column, const QVariant &value);
+    void sortClusterNodes(const QString &column, bool ascending);
+    // Filter boxes 401..442 (true when not off) and alarm boxes 510..527.
+    bool filterBox(int tag) const;
+    void setFilterBox(int tag, bool on);
+    // Answers true when the call-history warning is to be shown now.
+    bool setAlarm(int tag, int state);
+    void spotColoursChanged() { setFlag(PrefsFlag::dxClusterChangedForMyFucs); }
+    int addWatchedCall(int beforeRow);
+    void setWatchedCall(int row, const QString &call);
+    void deleteWatchedCalls(QList<int> rows);
+    void setVoice(const QString &name);
+    void setVoiceSpeed(double wpm);
+    void setVoiceVolume(double volume);
+    void setVoiceRepeatIdx(int index);
+    void endEditLoginCommand(const QString &text);
+
+    // ================= program links =================
+    QMap<QString, QString> udpFields;  // the fifteen host and port fields as shown
+    void setUdpSwitch(const QString &key, bool on);
+    void setUdpTakeOver(const QString &key, int index);  // "UdpSaveQsFromN1mmIdx", "UdpSaveQsFromFlexIdx"
+    // The reason when refused (ports: 1..65535 or empty); hosts are trimmed.
+    QString endEditUdpField(const QString &key, const QString &text);
+    static QString udpPortText(qint64 stored);
+
+private:
+    void loadGeneral();
+    void loadBandPlan();
+    void loadModes();
+    void loadExceptions();
+    void loadQsl();
+    void loadCluster();
+    void loadLinks();
+    void post(const QString &name, const QVariant &object = QVariant());
+    bool writeArchive(const QString &key, const std::vector<const platform::Archivable *> &roots, QString *error);
+    PrefsAlert writeFailure(const QString &what, const QString &error) const;
+    reference::DXCCModel &resolver();
+    void clearFlags();
+    void setAccountEntry(QVariantMap &account, const QString &key, const QVariant &value);
+
+    PrefsEnvironment m_env;
+    LaterPageSteps m_later;
+    std::array<bool, kPrefsFlagCount> m_flags{};
+    QSet<QString> m_changedPasswords;  // account password entries typed since set-up
+};
+
+} // namespace tvk::prefs

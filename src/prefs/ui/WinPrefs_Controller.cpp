@@ -1,0 +1,365 @@
+#include "prefs/ui/WinPrefs_Controller.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextToSpeech>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVoice>
+
+#include "common/ui/NamedColors.h"
+#include "logbook/DateTVK.h"
+#include "logbook/LogModel.h"
+#include "platform/AppFolder.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::prefs {
+
+namespace {
+
+// The default alert: a window-modal box (a sheet), plain text only.
+void showAlertBox(QWidget *window, const PrefsAlert &a, bool critical)
+{
+    auto *box = new QMessageBox(critical ? QMessageBox::Critical : QMessageBox::Information,
+                                QStringLiteral("Tavrikon"), a.message, QMessageBox::Ok, window);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(a.informative);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+QStringList chooseWithDialog(QWidget *parent, FileChoice kind, const QString &title, const QString &start)
+{
+    QFileDialog dialog(parent, title, start);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+    switch (kind) {
+    case FileChoice::Program: dialog.setFileMode(QFileDialog::ExistingFile); break;
+    case FileChoice::TqslFolder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setFilter(dialog.filter() | QDir::Hidden);
+        break;
+    case FileChoice::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    case FileChoice::Applications:
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setNameFilters({QObject::tr("Programs and launchers (*)"), QObject::tr("Launchers (*.desktop)")});
+        break;
+    case FileChoice::ExportFile: dialog.setAcceptMode(QFileDialog::AcceptSave); break;
+    case FileChoice::ImportFile: dialog.setFileMode(QFileDialog::ExistingFile); break;
+    }
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
+void speakWithQt(const QString &voice, double wpm, double volume, const QString &text)
+{
+    static QPointer<QTextToSpeech> tts;
+    if (!tts)
+        tts = new QTextToSpeech(qApp);
+    tts->stop();
+    for (const QLocale &locale : tts->availableLocales()) {
+        tts->setLocale(locale);
+        for (const QVoice &v : tts->availableVoices()) {
+            if (v.name() == voice) {
+                tts->setVoice(v);
+                tts->setRate(platform::speechRateFromWordsPerMinute(wpm));
+                tts->setVolume(volume);
+                tts->say(text);
+                return;
+            }
+        }
+    }
+}
+
+PrefsEnvironment programEnvironment()
+{
+    PrefsEnvironment env;
+    env.logbook = makeLogModelPrefsLogbook(std::make_shared<logbook::LogModel>());
+    env.appFolder = platform::getApplicationDirectory();
+    return env;
+}
+
+} // namespace
+
+PrefsWindowServices &PrefsWindowServices::shared()
+{
+    static PrefsWindowServices services;
+    return services;
+}
+
+WinPrefs_Controller::WinPrefs_Controller(QWidget *parent)
+    : WinPrefs_Controller(PrefsWindowServices::shared().makeEnvironment ? PrefsWindowServices::shared().makeEnvironment()
+                                                                        : programEnvironment(),
+                          parent)
+{
+}
+
+WinPrefs_Controller::WinPrefs_Controller(PrefsEnvironment env, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_ws(std::make_unique<PrefsWorkingSet>(std::move(env)))
+{
+    setObjectName(QStringLiteral("WinPrefs_Controller"));
+    setWindowTitle(tr("Preferences"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    common::applyWindowBackground(this);
+    buildWindow();
+    setup();
+    // No field starts in editing.
+    if (QWidget *f = focusWidget())
+        f->clearFocus();
+}
+
+WinPrefs_Controller::~WinPrefs_Controller()
+{
+    // The base class hides the window after our members are gone; its focus
+    // change must not reach the dispatch any more.
+    m_closed = true;
+    for (QLineEdit *field : m_endEdit.keys())
+        disconnect(field, nullptr, this, nullptr);
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_location)
+        m_location->stop();
+}
+
+QLineEdit *WinPrefs_Controller::lineEdit(const QString &name, std::function<QString(const QString &)> onEnd, bool secret)
+{
+    auto *field = new QLineEdit(this);
+    field->setObjectName(name);
+    if (secret)
+        field->setEchoMode(QLineEdit::Password);
+    if (onEnd) {
+        m_endEdit.insert(field, std::move(onEnd));
+        connect(field, &QLineEdit::editingFinished, this, [this, field] { controlTextDidEndEditing(field); });
+    }
+    return field;
+}
+
+QWidget *WinPrefs_Controller::laterPage(const QString &title, const QStringList &parts)
+{
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    auto *head = new QLabel(title);
+    QFont f = head->font();
+    f.setBold(true);
+    head->setFont(f);
+    v->addWidget(head);
+    for (const QString &p : parts)
+        v->addWidget(new QLabel(p));
+    v->addWidget(new QLabel(tr("This page comes later; its settings keep their stored values.")));
+    v->addStretch();
+    return page;
+}
+
+void WinPrefs_Controller::buildWindow()
+{
+    auto *v = new QVBoxLayout(this);
+    tabView = new QTabWidget(this);
+    tabView->setObjectName(QStringLiteral("tabView"));
+    tabView->addTab(buildGeneralPage(), tr("Station"));
+    tabView->addTab(buildBandPlanPage(), tr("Band plan"));
+    tabView->addTab(buildSatellitePage(), tr("Satellites"));
+    tabView->addTab(buildExceptionPage(), tr("Exceptions"));
+    tabView->addTab(laterPage(tr("QSL label settings"), {}), tr("QSL labels"));
+    tabView->addTab(buildLotwPage(), tr("LoTW / eQSL"));
+    tabView->addTab(buildCallbookPage(), tr("Callbooks"));
+    tabView->addTab(buildClusterPage(), tr("DX cluster"));
+    tabView->addTab(buildAlarmPage(), tr("Alarms"));
+    tabView->addTab(laterPage(tr("Transceiver connection settings"),
+                              {tr("Radio-specific auxiliary settings"), tr("Bluetooth LE pairing and radio discovery")}),
+                    tr("Radio 1"));
+    tabView->addTab(laterPage(tr("Transceiver connection settings"), {tr("Radio-specific auxiliary settings")}),
+                    tr("Radio 2"));
+    tabView->addTab(laterPage(tr("microHAM and CW keyer settings"), {}), tr("Keyer"));
+    tabView->addTab(laterPage(tr("Audio and voice-keyer settings"), {tr("Voice-keyer audio source lists")}), tr("Audio"));
+    tabView->addTab(buildLinksPage(), tr("Program links"));
+    connect(tabView, &QTabWidget::currentChanged, this, &WinPrefs_Controller::tabViewDidSelect);
+    v->addWidget(tabView);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    pushSave = new QPushButton(tr("Save"), this);
+    pushSave->setObjectName(QStringLiteral("pushSave"));
+    pushSave->setDefault(true);
+    connect(pushSave, &QPushButton::clicked, this, &WinPrefs_Controller::pushSavepushed);
+    buttons->addWidget(pushSave);
+    v->addLayout(buttons);
+    resize(900, 640);
+}
+
+int WinPrefs_Controller::tabIndexOf(const QString &title) const
+{
+    for (int i = 0; i < tabView->count(); ++i)
+        if (tabView->tabText(i) == title)
+            return i;
+    return -1;
+}
+
+void WinPrefs_Controller::setup()
+{
+    m_loading = true;
+    m_ws->setup();
+    loadGeneral();
+    loadQsl();
+    loadBandPlan();
+    loadCluster();
+    loadLinks();
+    const qint64 tab = m_ws->defaults().integerForKey(QStringLiteral("WinPrefsLastUsedTabIdx"));
+    tabView->setCurrentIndex(tab >= 0 && tab < tabView->count() ? int(tab) : 0);
+    m_loading = false;
+}
+
+void WinPrefs_Controller::alert(const PrefsAlert &a, bool critical)
+{
+    auto &services = PrefsWindowServices::shared();
+    if (services.showAlert)
+        services.showAlert(this, a, critical);
+    else
+        showAlertBox(this, a, critical);
+}
+
+void WinPrefs_Controller::rejectField(QLineEdit *field, const QString &reason)
+{
+    m_rejectedField = field;
+    m_refused.insert(field, reason);
+    alert({tr("The value \"%1\" cannot be taken.").arg(field->text()), reason});
+    // The field keeps its editing, so that the operator can put it right. The
+    // focus move must not end another refused field's editing in turn.
+    m_rejecting = true;
+    field->setFocus();
+    field->selectAll();
+    m_rejecting = false;
+}
+
+bool WinPrefs_Controller::controlTextDidEndEditing(QLineEdit *field)
+{
+    if (m_loading || m_rejecting || m_closed || !field || !field->isModified())
+        return !m_refused.contains(field);
+    // While the refusal is still shown, the field's focus loss is no new editing.
+    if (field == m_rejectedField && QApplication::activeModalWidget())
+        return false;
+    const auto it = m_endEdit.constFind(field);
+    if (it == m_endEdit.constEnd())
+        return true;
+    const QString reason = it.value()(field->text());
+    if (!reason.isEmpty()) {
+        rejectField(field, reason);
+        return false;
+    }
+    m_rejectedField = nullptr;
+    m_refused.remove(field);
+    field->setModified(false);
+    return true;
+}
+
+void WinPrefs_Controller::tabViewDidSelect(int)
+{
+    if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
+        if (!controlTextDidEndEditing(field))
+            return;
+    if (QWidget *f = focusWidget())
+        f->clearFocus();
+}
+
+void WinPrefs_Controller::pushSavepushed()
+{
+    // 1. The field in editing ends its editing first.
+    if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
+        if (!controlTextDidEndEditing(field))
+            return;
+    // A value refused earlier and left standing is not saved silently.
+    for (auto it = m_refused.begin(); it != m_refused.end(); ++it) {
+        if (QLineEdit *field = it.key(); field && field->isModified()) {
+            rejectField(field, it.value());
+            return;
+        }
+    }
+    const SaveOutcome outcome = m_ws->save(tabView->currentIndex());
+    for (const PrefsAlert &a : outcome.alerts)
+        alert(a);
+    if (outcome.closeWindow)
+        close();
+}
+
+void WinPrefs_Controller::closeEvent(QCloseEvent *event)
+{
+    windowWillClose();
+    QWidget::closeEvent(event);
+}
+
+void WinPrefs_Controller::windowWillClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_location)
+        m_location->stop();
+    if (m_locationTimer)
+        m_locationTimer->stop();
+    platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
+}
+
+void WinPrefs_Controller::pickerFromDateText(QDateTimeEdit *picker, const QString &text)
+{
+    const QDateTime d = logbook::dateFromSqlDateTime(text);
+    if (d.isValid())
+        picker->setDateTime(d);
+}
+
+QList<int> WinPrefs_Controller::selectedRows(QTableWidget *table) const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : table->selectionModel()->selectedRows())
+        rows.append(i.row());
+    return rows;
+}
+
+QPushButton *WinPrefs_Controller::tableButtons(QTableWidget *table, QLayout *into, std::function<void()> onAdd,
+                                               std::function<void()> onDelete)
+{
+    auto *row = new QHBoxLayout;
+    auto *add = new QPushButton(QStringLiteral("+"), table->parentWidget());
+    auto *del = new QPushButton(QStringLiteral("−"), table->parentWidget());
+    del->setEnabled(false);
+    row->addWidget(add);
+    row->addWidget(del);
+    row->addStretch();
+    if (auto *box = qobject_cast<QBoxLayout *>(into))
+        box->addLayout(row);
+    connect(add, &QPushButton::clicked, this, std::move(onAdd));
+    connect(del, &QPushButton::clicked, this, std::move(onDelete));
+    connect(table, &QTableWidget::itemSelectionChanged, this,
+            [this, table, del] { del->setEnabled(!selectedRows(table).isEmpty()); });
+    return del;
+}
+
+// Defaults of the services for the program's own run.
+namespace {
+struct PrefsServiceDefaults {
+    PrefsServiceDefaults()
+    {
+        auto &s = PrefsWindowServices::shared();
+        s.makeLocationService = [] { return std::make_unique<platform::GeoClueLocationService>(); };
+        s.installedVoices = [] { return platform::installedSpeechVoices(); };
+        s.speak = speakWithQt;
+        s.chooseFiles = chooseWithDialog;
+    }
+};
+const PrefsServiceDefaults g_prefsServiceDefaults;
+} // namespace
+
+} // namespace tvk::prefs

@@ -1,0 +1,44 @@
+#pragma once
+// A Bluetooth LE peripheral as the radio links see it: connect by address
+// (Linux knows peripherals by address), find the listed services, switch
+// notifications on for every characteristic that notifies, and write (with
+// response) to the last writable one. The QtBluetooth implementation lives
+// beside the controller; tests use a fake.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace tvk::rig {
+
+class BleTransport : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~BleTransport() override = default;
+
+    // Services to look for once connected (UUID texts).
+    virtual void setServiceUuids(const QStringList &uuids) = 0;
+    virtual void connectToDevice(const QString &address) = 0;
+    virtual void disconnectFromDevice() = 0;
+    virtual bool isConnected() const = 0;
+    virtual bool hasWriteCharacteristic() const = 0;
+    // Writes one piece (with response).
+    virtual void write(const QByteArray &piece) = 0;
+
+signals:
+    void connected();
+    void failedToConnect(const QString &error);
+    void disconnected(const QString &error);  // empty when none
+    // A characteristic's notifications were switched (error text or empty).
+    void notificationStateUpdated(const QString &error, quint32 properties);
+    void valueUpdated(const QByteArray &value);
+    void writeFailed(const QString &error);
+};
+
+// The QtBluetooth peripheral (nullptr where the system has no Bluetooth).
+std::unique_ptr<BleTransport> makeSystemBleTransport();
+
+} // namespace tvk::rig

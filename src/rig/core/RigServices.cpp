@@ -1,0 +1,64 @@
+#include "rig/core/RigServices.h"
+
+#include <QDebug>
+
+#include "platform/UserDefaults.h"
+#include "rig/core/BleTransport.h"
+#include "rig/core/CatCommands.h"
+
+namespace tvk::rig {
+
+namespace {
+
+RigServices defaultRigServices()
+{
+    RigServices s;
+    s.menuState = [](const QString &item) {
+        // The transverter items keep their state in the settings.
+        if (item == u"menuTrxXvtr_1")
+            return platform::UserDefaults::standard().boolForKey(QStringLiteral("MenuTrxXvtr_1"));
+        if (item == u"menuTrxXvtr_2")
+            return platform::UserDefaults::standard().boolForKey(QStringLiteral("MenuTrxXvtr_2"));
+        return false;
+    };
+    s.postStatusMessage = [](const QString &line) { qInfo("%s", qPrintable(line.trimmed())); };
+    s.cwEngine = []() -> CwEngineLink * { return nullptr; };
+    s.gotNewCwMemory = [](const QString &, int) {};
+    s.makeCommanderServer = []() -> std::unique_ptr<CommanderServerLink> { return nullptr; };
+    s.microHam = [](bool) -> MicroHamCat * { return nullptr; };
+    s.makeFlrigDriver = [](int) -> std::unique_ptr<TrxDriver> { return nullptr; };
+    s.openUrl = [](const QUrl &) {};
+    s.makeBleTransport = [] { return makeSystemBleTransport(); };
+    s.characterForCallPosition = [](int) -> std::optional<QChar> { return std::nullopt; };
+    return s;
+}
+
+RigServices &storage()
+{
+    static RigServices s = defaultRigServices();
+    return s;
+}
+
+} // namespace
+
+RigServices &rigServices()
+{
+    RigServices &s = storage();
+    // Anything left empty by an installer falls back to its default.
+    static const RigServices d = defaultRigServices();
+    if (!s.menuState) s.menuState = d.menuState;
+    if (!s.postStatusMessage) s.postStatusMessage = d.postStatusMessage;
+    if (!s.cwEngine) s.cwEngine = d.cwEngine;
+    if (!s.gotNewCwMemory) s.gotNewCwMemory = d.gotNewCwMemory;
+    if (!s.makeCommanderServer) s.makeCommanderServer = d.makeCommanderServer;
+    if (!s.microHam) s.microHam = d.microHam;
+    if (!s.makeFlrigDriver) s.makeFlrigDriver = d.makeFlrigDriver;
+    if (!s.openUrl) s.openUrl = d.openUrl;
+    if (!s.makeBleTransport) s.makeBleTransport = d.makeBleTransport;
+    if (!s.characterForCallPosition) s.characterForCallPosition = d.characterForCallPosition;
+    return s;
+}
+
+void resetRigServices() { storage() = defaultRigServices(); }
+
+} // namespace tvk::rig

@@ -1,0 +1,449 @@
+// The logging window and the registry as an operator meets them: typing a
+// mode and a frequency by hand, saving with Return, deleting while typing,
+// closing windows (also while they load a large logbook), the Club Log
+// country download from the menu, the QSO time and the first start.
+#include <gtest/gtest.h>
+
+#include "AppFakes.h"
+#include "app/AppDelegate.h"
+#include "app/AreaWiring.h"
+#include "app/Documents.h"
+#include "common/Formatters.h"
+#include "app/LogTableModel.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/WinMain_Controller.h"
+#include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
+#include "platform/AppFolder.h"
+#include "platform/CredentialStore.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+#include "reference/ClublogDxStuff.h"
+#include "support/TestSupport.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <cstdlib>
+#include <ctime>
+
+using namespace tvk;
+using app::AppDelegate;
+using app::WinMain_Controller;
+using logbook::QsoClass;
+using logbook::QsoList;
+using platform::NotificationCenter;
+using platform::UserDefaults;
+
+namespace {
+
+QsoClass repairsQso(const QString &call, const QDateTime &t, double kHz = 14025.0)
+{
+    QsoClass q;
+    q.callsign = call;
+    q.dateTime = t;
+    q.sqlDateTime = t.toString("yyyy-MM-dd HH:mm:ss");
+    q.dateString = t.toString("yyyy-MM-dd");
+    q.timeString = t.toString("HH:mm:ss");
+    q.band = "20m";
+    q.mode = "CW";
+    q.qrg = kHz;
+    q.qsl = "W";
+    return q;
+}
+
+const QDateTime kRepairsT0(QDate(2024, 5, 1), QTime(12, 0, 0), Qt::UTC);
+
+class EntryRepairs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::clearDefaults();
+        test::journal().clear();
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("repairs.tavl");
+        QString error;
+        ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
+        logbook::LogModel log(path);
+        log.updateMyLocator("JO62QM");
+        log.updatePrefs("DxUpdate_2020_1", "Okay");
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        // Background reads of the closed windows end before their file goes.
+        logbook::LogModel::readQueue().waitForDone();
+        test::clearDefaults();
+    }
+    void fill(const QsoList &qsos)
+    {
+        logbook::LogModel log(path);
+        QsoList copy = qsos;
+        ASSERT_EQ(log.saveAllQSOsToLog(copy, false), qsos.size());
+    }
+    WinMain_Controller &launch()
+    {
+        UserDefaults::standard().setString(app::kLogFileKey, path);
+        auto &d = UserDefaults::standard();
+        // Nothing here may leave this machine.
+        d.setString("HamQthXmlHost", "http://127.0.0.1:1");
+        d.setString("ClublogApiBase", "http://127.0.0.1:1");
+        delegate = std::make_unique<AppDelegate>();
+        test::quietDelegate(*delegate);
+        app::installAreaWindows(*delegate);
+        EXPECT_TRUE(delegate->applicationWillFinishLaunching());
+        WinMain_Controller *w = delegate->mainWindow()->controller();
+        w->askYes = [this](const QString &m, const QString &i) {
+            questions << m + " | " + i;
+            return true;
+        };
+        w->showAlert = [this](const QString &m, const QString &i) { alerts << m + " | " + i; };
+        w->confirmRealTimeQsl = [] { return true; };
+        QWidget *top = delegate->mainWindow();
+        top->show();
+        top->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(top));
+        return *w;
+    }
+    // Refusals shown since the last call, closed.
+    QStringList takeRefusals(WinMain_Controller &w)
+    {
+        QStringList texts;
+        QCoreApplication::processEvents();
+        for (QMessageBox *box : w.findChildren<QMessageBox *>()) {
+            if (box->objectName() == "cantLogAlert" && box->isVisible())
+                texts << box->informativeText();
+            box->close();
+            delete box;
+        }
+        return texts;
+    }
+    void typeInto(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    void setFrequency(WinMain_Controller &w, const QString &text)
+    {
+        typeInto(w.textFrequency, text);
+        emit w.textFrequency->editingFinished();
+    }
+    int rowOf(WinMain_Controller &w, const QString &call) const
+    {
+        for (int r = 0; r < w.tableModel()->rowCount(); ++r)
+            if (w.tableModel()->qsoAt(r).callsign == call)
+                return r;
+        return -1;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<AppDelegate> delegate;
+    QStringList questions, alerts;
+};
+
+// ------------------------------------------------------------ typing by hand
+
+TEST_F(EntryRepairs, ModeTypedLetterByLetterStaysTheModeAndTheReportStaysClean)
+{
+    WinMain_Controller &w = launch();
+    typeInto(w.textCallsign, "DL1ABC");
+    setFrequency(w, "14085.35");
+    QLineEdit *mode = w.comboMode->lineEdit();
+    mode->setFocus();
+    mode->selectAll();
+    QTest::keyClicks(mode, "RTTY");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.comboMode->currentText(), "RTTY");
+    EXPECT_EQ(w.textRstTx->text(), "599");
+    // The spelled-out mode hands the focus to the sent report.
+    EXPECT_EQ(w.window()->focusWidget(), w.textRstTx);
+
+    // One letter completes the mode; the focus waits for Tab or the rest.
+    mode->setFocus();
+    mode->selectAll();
+    QTest::keyClick(mode, Qt::Key_S);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.comboMode->currentText(), "SSB");
+    EXPECT_EQ(w.textRstTx->text(), "59");
+    EXPECT_NE(w.window()->focusWidget(), w.textRstTx);
+    QTest::keyClicks(mode, "sb");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.comboMode->currentText(), "SSB");
+    EXPECT_EQ(w.window()->focusWidget(), w.textRstTx);
+
+    // The road to the logbook: typed mode, the decimal frequency, Return.
+    mode->setFocus();
+    mode->selectAll();
+    QTest::keyClicks(mode, "RTTY");
+    QCoreApplication::processEvents();
+    w.textCallsign->setFocus();
+    QList<QsoClass> logged;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, notif::NewQsoWasLogged,
+                                                    [&](const QVariant &v) { logged << v.value<QsoClass>(); });
+    QTest::keyClick(w.textCallsign, Qt::Key_Return);
+    EXPECT_TRUE(takeRefusals(w).isEmpty());
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_DOUBLE_EQ(logged[0].qrg, 14085.35);  // what the other programs are told
+    const QsoList saved = logbook::LogModel(path).getAllQSOsWith("DL1ABC");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].mode, "RTTY");
+    EXPECT_EQ(saved[0].rsttx, "599");
+    EXPECT_DOUBLE_EQ(saved[0].qrg, 14085.4);  // the logbook file keeps one decimal ("%.1f")
+    EXPECT_EQ(saved[0].band, "20m");
+}
+
+TEST_F(EntryRepairs, DecimalFrequenciesKeepTheirValueAndAFrequencyOffEveryBandIsRefused)
+{
+    WinMain_Controller &w = launch();
+    const struct {
+        const char *typed;
+        double kHz;
+        const char *band;
+    } cases[] = {
+        {"14025.35", 14025.35, "20m"}, {"7074.25", 7074.25, "40m"}, {"3573.125", 3573.125, "80m"},
+        {"14,074.0", 14074.0, "20m"},  {"14.074", 14074.0, "20m"},  {"144.300", 144300.0, "2m"},
+    };
+    for (const auto &c : cases) {
+        setFrequency(w, c.typed);
+        EXPECT_EQ(w.labelmBand->text(), c.band) << c.typed;
+        EXPECT_DOUBLE_EQ(common::frequencyTextToKHz(w.textFrequency->text()), c.kHz)
+            << c.typed << " shown as " << w.textFrequency->text().toStdString();
+    }
+    // Read as typed, and as the field shows it afterwards.
+    setFrequency(w, "7074.25");
+    EXPECT_EQ(w.textFrequency->text(), "7,074.25");
+
+    typeInto(w.textCallsign, "DL1ABC");
+    w.comboMode->setEditText("CW");
+    setFrequency(w, "1402535");
+    EXPECT_EQ(w.labelmBand->text(), "??");
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(takeRefusals(w), QStringList{"Frequency invalid!"});
+    EXPECT_EQ(logbook::LogbookFile::numberOfQsInLogbook(path), 0);
+}
+
+// ------------------------------------------------------------ saving with Return
+
+TEST_F(EntryRepairs, ReturnSavesLikeTheButtonAndKeepsTheStationsHeading)
+{
+    WinMain_Controller &w = launch();
+    struct Shown {
+        qint64 heading;
+        QString station, line1, line2;
+    };
+    std::vector<Shown> results;
+    int activeQsoPosts = 0;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, notif::ActiveQSOhasChanged,
+                                                    [&](const QVariant &) { ++activeQsoPosts; });
+    std::vector<int> posts;
+    for (bool withReturn : {false, true}) {
+        activeQsoPosts = 0;
+        setFrequency(w, "14025");
+        w.comboMode->setEditText("CW");
+        typeInto(w.textLocator, "JN58TD");
+        emit w.textLocator->editingFinished();
+        typeInto(w.textCallsign, withReturn ? "DL1RET" : "DL1BTN");
+        activeQsoPosts = 0;
+        if (withReturn)
+            QTest::keyClick(w.textCallsign, Qt::Key_Return);
+        else
+            QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(takeRefusals(w).isEmpty());
+        results.push_back({w.headingToStation(), w.shownStation(), w.labelCallInfo1->text(), w.labelCallInfo2->text()});
+        posts.push_back(activeQsoPosts);
+    }
+    EXPECT_EQ(logbook::LogbookFile::numberOfQsInLogbook(path), 2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_GE(results[0].heading, 0);
+    EXPECT_EQ(results[1].heading, results[0].heading);
+    EXPECT_EQ(results[0].station, "DL1BTN");
+    EXPECT_EQ(results[1].station, "DL1RET");
+    EXPECT_EQ(results[1].line1, "DL1RET");
+    EXPECT_EQ(results[1].line2, results[0].line2);
+    // One end of editing of the call field per save, either way.
+    EXPECT_EQ(posts[1], posts[0]);
+    EXPECT_TRUE(w.textCallsign->text().isEmpty());
+}
+
+// ------------------------------------------------------------ deleting while typing
+
+TEST_F(EntryRepairs, DeletingAQsoKeepsTheHalfTypedEntryAndTheSearch)
+{
+    fill({repairsQso("AA1AA", kRepairsT0), repairsQso("BB1BB", kRepairsT0.addSecs(60)),
+          repairsQso("BB2BB", kRepairsT0.addSecs(120)), repairsQso("CC1CC", kRepairsT0.addSecs(180))});
+    WinMain_Controller &w = launch();
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 4; }));
+    w.searchSearchCallsign->setText("BB");
+    w.actionSearchItemChanged();
+    ASSERT_EQ(w.tableModel()->rowCount(), 2);
+    ASSERT_EQ(w.labelLogMode->text(), "Search Mode");
+
+    typeInto(w.textCallsign, "DL1X");
+    w.textNote->setText("half a note");
+    w.tableLog->clearSelection();
+    w.tableLog->selectionModel()->select(w.tableModel()->index(rowOf(w, "BB1BB"), 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.menuQsoDelete();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(logbook::LogbookFile::numberOfQsInLogbook(path), 3);
+    EXPECT_EQ(w.textCallsign->text(), "DL1X");
+    EXPECT_EQ(w.textNote->text(), "half a note");
+    EXPECT_EQ(w.searchSearchCallsign->text(), "BB");
+    EXPECT_EQ(w.labelLogMode->text(), "Search Mode");
+    ASSERT_EQ(w.tableModel()->rowCount(), 1);
+    EXPECT_EQ(w.tableModel()->qsoAt(0).callsign, "BB2BB");
+}
+
+// ------------------------------------------------------------ closing windows
+
+TEST_F(EntryRepairs, ClosingOneRegistryWindowReleasesThatWindowOnly)
+{
+    WinMain_Controller &w = launch();
+    (void)w;
+    delegate->performMenuAction("menuWindowSearch", 0);
+    delegate->performMenuAction("menuWindowItu", 0);
+    QPointer<QWidget> search = delegate->window("winSearchCtrler");
+    QPointer<QWidget> itu = delegate->window("winItuCtrler");
+    ASSERT_TRUE(search && itu);
+    itu->close();
+    ASSERT_TRUE(test::waitUntil([&] { return itu.isNull(); }));
+    EXPECT_EQ(delegate->window("winItuCtrler"), nullptr);
+    EXPECT_EQ(delegate->window("winSearchCtrler"), search.data());
+    EXPECT_FALSE(search.isNull());
+    EXPECT_TRUE(search->isVisible());
+
+    search->close();
+    ASSERT_TRUE(test::waitUntil([&] { return search.isNull(); }));
+    EXPECT_EQ(delegate->window("winSearchCtrler"), nullptr);
+}
+
+TEST_F(EntryRepairs, ClosingTheSearchWindowWhileItLoadsALargeLogbookReturnsAtOnce)
+{
+    QsoList many;
+    many.reserve(20000);
+    for (int i = 0; i < 20000; ++i)
+        many.append(repairsQso(QStringLiteral("DL%1AB").arg(i), kRepairsT0.addSecs(i * 60)));
+    fill(many);
+    WinMain_Controller &w = launch();
+    (void)w;
+    for (int round = 0; round < 3; ++round) {
+        delegate->performMenuAction("menuWindowSearch", 0);
+        QPointer<QWidget> search = delegate->window("winSearchCtrler");
+        ASSERT_TRUE(search);
+        QCoreApplication::processEvents();
+        // Let the load get under way, then close in the middle of it.
+        QTest::qWait(30 + round * 150);
+        QElapsedTimer clock;
+        clock.start();
+        search->close();
+        const bool gone = test::waitUntil([&] { return search.isNull(); }, 1000);
+        EXPECT_TRUE(gone) << "round " << round;
+        EXPECT_LT(clock.elapsed(), 1000) << "round " << round;
+    }
+    // The window opened again loads the whole logbook.
+    delegate->performMenuAction("menuWindowSearch", 0);
+    QPointer<QWidget> search = delegate->window("winSearchCtrler");
+    ASSERT_TRUE(search);
+    QPushButton *button = nullptr;
+    for (QPushButton *b : search->findChildren<QPushButton *>())
+        if (b->text() == "Search")
+            button = b;
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return button->isEnabled(); }, 20000));
+}
+
+// ------------------------------------------------------------ Club Log country data
+
+TEST_F(EntryRepairs, CountryDownloadFromTheMenuSaysWhatIsMissingAndUsesTheClientsKey)
+{
+    auto &store = platform::CredentialStore::shared();
+    store.deletePassword(reference::ClublogDxStuff::kCredentialService, reference::ClublogDxStuff::kCredentialAccount);
+    // A local address that answers nothing useful: no request leaves the machine.
+    UserDefaults::standard().setString(reference::ClublogDxStuff::kCtyUrlKey, "http://127.0.0.1:1/cty.php");
+    WinMain_Controller &w = launch();
+    delegate->performMenuAction("menuLoadDataDxcc", 0);
+    ASSERT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }, 10000));
+    EXPECT_EQ(alerts.first(), "Can't load Club Log data: | No Club Log API key is set.");
+    EXPECT_EQ(w.labelClublogStatus->text(), "Club Log xml error: No Club Log API key is set.");
+
+    // The key where the Club Log client keeps it: the download is tried (and fails here).
+    alerts.clear();
+    UserDefaults::standard().setString(reference::ClublogDxStuff::kApiKeySetting,
+                                       "0123456789abcdef0123456789abcdef01234567");
+    delegate->performMenuAction("menuLoadDataDxcc", 0);
+    ASSERT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }, 20000));
+    EXPECT_TRUE(alerts.first().startsWith("Can't load Club Log data: | ")) << alerts.first().toStdString();
+    EXPECT_FALSE(alerts.first().contains("API key")) << alerts.first().toStdString();
+    EXPECT_FALSE(alerts.first().contains("0123456789abcdef")) << alerts.first().toStdString();
+    UserDefaults::standard().removeObject(reference::ClublogDxStuff::kApiKeySetting);
+}
+
+// ------------------------------------------------------------ time zone of the entry
+
+TEST_F(EntryRepairs, SetQsoTimeToNowFillsThePickersInTheStoredTimeZone)
+{
+    WinMain_Controller &w = launch();
+    const QByteArray before = qgetenv("TZ");
+    qputenv("TZ", "TVK-14");  // fourteen hours east of UTC (POSIX form, no zone files needed)
+    tzset();
+    w.popRealTime->setCurrentIndex(2);
+    w.popRealTimeHasChanged();
+    w.menuLogbookSetQsoTime();
+    const QDateTime local = QDateTime::currentDateTime();
+    const QDateTime shown(w.datePickerDate->date(), w.datePickerTime->time());
+    if (before.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", before);
+    tzset();
+    EXPECT_LE(std::abs(shown.secsTo(QDateTime(local.date(), local.time()))), 5)
+        << shown.toString().toStdString() << " vs " << local.toString().toStdString();
+}
+
+// ------------------------------------------------------------ first start
+
+TEST(EntryRepairsFirstStart, WithoutALogbookTheWindowSaysSoAndCreatesNothing)
+{
+    test::clearDefaults();
+    const QStringList before = QDir(platform::documentsDirectory()).entryList(QDir::Files);
+    {
+        AppDelegate delegate;
+        test::quietDelegate(delegate);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        EXPECT_TRUE(UserDefaults::standard().stringForKey(app::kLogFileKey).isEmpty());
+        QPointer<QMessageBox> sheet;
+        ASSERT_TRUE(test::waitUntil([&] {
+            for (QMessageBox *box : delegate.mainWindow()->findChildren<QMessageBox *>())
+                if (box->objectName() == "noLogfileAlert" && box->isVisible())
+                    sheet = box;
+            return !sheet.isNull();
+        }));
+        EXPECT_EQ(sheet->text(), "No open log file!");
+        EXPECT_EQ(sheet->informativeText(), "Use the Logbook menu to open or create a log file.");
+        sheet->close();
+    }
+    EXPECT_EQ(QDir(platform::documentsDirectory()).entryList(QDir::Files), before);
+    test::clearDefaults();
+}
+
+} // namespace

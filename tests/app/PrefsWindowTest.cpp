@@ -1,0 +1,157 @@
+// The preferences window as the program opens it: from the menu, a fresh
+// window each time, and what Save changes reaches the logging window, the
+// cluster window and the broadcaster while they run.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTableWidget>
+#include <QUdpSocket>
+
+#include "app/AppFakes.h"
+#include "app/AreaWiring.h"
+#include "app/Documents.h"
+#include "logbook/LogModel.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/WinMain_Controller.h"
+#include "cluster/ui/WinDX_Cluster_Controller.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "prefs/ui/WinPrefs_Controller.h"
+#include <QTabWidget>
+#include "support/TestSupport.h"
+
+using namespace tvk;
+
+namespace {
+
+void endEdit(prefs::WinPrefs_Controller &w, QLineEdit *field, const QString &text)
+{
+    field->setText(text);
+    field->setModified(true);
+    ASSERT_TRUE(w.controlTextDidEndEditing(field)) << field->objectName().toStdString();
+}
+
+} // namespace
+
+TEST(PrefsWindowWiring, MenuOpensAFreshWindowAndSaveReachesTheRunningProgram)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prefs.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs("DxUpdate_2020_1", "Okay");
+    }
+    auto &d = platform::UserDefaults::standard();
+    d.setString(app::kLogFileKey, path);
+    d.setString("HamQthXmlHost", "http://127.0.0.1:1");
+    d.setString("ClublogApiBase", "http://127.0.0.1:1");
+    QList<prefs::PrefsAlert> alerts;
+    auto &services = prefs::PrefsWindowServices::shared();
+    services.showAlert = [&](QWidget *, const prefs::PrefsAlert &a, bool) { alerts << a; };
+    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+    {
+        auto delegate = std::make_unique<app::AppDelegate>();
+        test::quietDelegate(*delegate);
+        app::installAreaWindows(*delegate);
+        ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+        app::WinMain_Controller *log = delegate->mainWindow()->controller();
+        EXPECT_TRUE(log->labelMySunrise->text().isEmpty());  // no locator yet
+        delegate->performMenuAction(QStringLiteral("menuWindowTerminal"), 0);
+        auto *clusterWindow = qobject_cast<cluster::WinDX_Cluster_Controller *>(
+            delegate->window(QStringLiteral("winDXclusterController")));
+        ASSERT_NE(clusterWindow, nullptr);
+
+        delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+        QPointer<prefs::WinPrefs_Controller> w =
+            qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+        ASSERT_FALSE(w.isNull());
+        ASSERT_TRUE(w->isVisible());
+        endEdit(*w, w->textMyCallsign, QStringLiteral("DL1ABC"));
+        endEdit(*w, w->textMyLocator, QStringLiteral("JO62QM"));
+        // A cluster node with a password.
+        w->buttonAddDxClusterPushed();
+        w->tableClusterAddresses->item(0, 0)->setText(QStringLiteral("Local node"));
+        w->tableClusterAddresses->item(0, 1)->setText(QStringLiteral("127.0.0.1"));
+        auto *pass = w->tableClusterAddresses->item(0, 4);
+        pass->setData(Qt::UserRole, QStringLiteral("node-secret"));
+        // A band-plan row and the radio broadcast to this machine.
+        endEdit(*w, w->qrgFields.value(8), QStringLiteral("3790"));
+        w->udpSwitches.value(QStringLiteral("UdbN1mmRadioEnable"))->setChecked(true);
+        endEdit(*w, w->udpFieldEdits.value(QStringLiteral("UdpN1mmRadioHost")), QStringLiteral("127.0.0.1"));
+        endEdit(*w, w->udpFieldEdits.value(QStringLiteral("UdpN1mmRadioPort")), QString::number(listener.localPort()));
+        // The WSJT-X link with its port.
+        w->udpSwitches.value(QStringLiteral("UdbWsjtSaveQs"))->setChecked(true);
+        endEdit(*w, w->udpFieldEdits.value(QStringLiteral("UdpWjstPort")), QStringLiteral("2240"));
+        w->pushSavepushed();
+        EXPECT_TRUE(alerts.isEmpty());
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());  // the registry let the closed window go
+        EXPECT_EQ(delegate->window(QStringLiteral("winPrefsController")), nullptr);
+
+        // Taken up without a restart.
+        EXPECT_FALSE(log->labelMySunrise->text().isEmpty());
+        EXPECT_GE(clusterWindow->popSelectDxCluster(1)->findText(QStringLiteral("Local node")), 0);
+        EXPECT_EQ(d.arrayForKey(QStringLiteral("QRGs")).value(7).toInt(), 3790);
+        // The radio report goes out while a radio reports a frequency.
+        platform::NotificationCenter::defaultCenter().post(notif::NewFrequencyFromTrx, 14074.0);
+        QByteArray got;
+        EXPECT_TRUE(test::waitUntil([&] {
+            while (listener.hasPendingDatagrams()) {
+                QByteArray b(int(listener.pendingDatagramSize()), 0);
+                listener.readDatagram(b.data(), b.size());
+                got += b;
+            }
+            return got.contains("RadioInfo");
+        }, 8000)) << got.constData();
+
+        // Opened again: a new window that finds everything.
+        delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+        auto *again = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->textMyCallsign->text(), QStringLiteral("DL1ABC"));
+        EXPECT_EQ(again->textMyLocator->text(), QStringLiteral("JO62QM"));
+        EXPECT_EQ(again->qrgFields.value(8)->text(), QStringLiteral("3790"));
+        EXPECT_EQ(again->tableClusterAddresses->item(0, 4)->data(Qt::UserRole).toString(), QStringLiteral("node-secret"));
+        EXPECT_TRUE(again->udpSwitches.value(QStringLiteral("UdbN1mmRadioEnable"))->isChecked());
+        EXPECT_TRUE(again->udpSwitches.value(QStringLiteral("UdbWsjtSaveQs"))->isChecked());
+        EXPECT_EQ(again->udpFieldEdits.value(QStringLiteral("UdpWjstPort"))->text(), QStringLiteral("2240"));
+        EXPECT_EQ(d.stringForKey(QStringLiteral("UdpWjstPort")), QStringLiteral("2240"));
+        EXPECT_EQ(again->udpFieldEdits.value(QStringLiteral("UdpN1mmRadioPort"))->text(), QString::number(listener.localPort()));
+        // Under a real X server the pages can be looked at.
+        const QString shots = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            again->resize(1000, 700);
+            for (int i = 0; i < again->tabView->count(); ++i) {
+                again->tabView->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                again->grab().save(QStringLiteral("%1/prefs-%2-%3.png")
+                                       .arg(shots)
+                                       .arg(i, 2, 10, QLatin1Char('0'))
+                                       .arg(again->tabView->tabText(i).replace(QLatin1Char(' '), QLatin1Char('_'))
+                                                .remove(QLatin1Char('/'))));
+            }
+            delegate->mainWindow()->grab().save(shots + QStringLiteral("/logging-window.png"));
+            clusterWindow->grab().save(shots + QStringLiteral("/cluster-window.png"));
+        }
+        // The node's password never went into the settings.
+        EXPECT_FALSE(d.dataForKey(QStringLiteral("ClusterAdressesNew")).contains("node-secret"));
+        again->close();
+    }
+    services.showAlert = nullptr;
+    services.installedVoices = nullptr;
+    test::clearDefaults();
+}

@@ -1,0 +1,110 @@
+// Several threads on one contest log. Also run under ThreadSanitizer
+// (scripts/tsan-contest-store.sh): no report, no lost row.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "ContestStoreTestSupport.h"
+#include "contest/store/C_LogModel.h"
+#include "platform/Process.h"
+#include "platform/Queues.h"
+
+using namespace tvk::contest;
+
+TEST(ContestStoreThreads, ReadersWhileAThousandQsosAreWritten)
+{
+    tvk::platform::applyProcessTimeZone(false);
+    tvk::test::TempContestLog file;
+    std::atomic<bool> writing{true};
+    std::atomic<int> readFailures{0}, shrinking{0}, reads{0}, writeFailures{0};
+
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r) {
+        readers.emplace_back([&, r] {
+            C_LogModel log(file.path);  // each thread its own store, made off the main thread
+            qint64 last = 0;
+            while (writing.load()) {
+                std::optional<qint64> n;
+                if (r % 2 == 0) {
+                    n = log.countFromQuery(QStringLiteral("select count(*) from logbook"));
+                } else {
+                    const auto all = log.getQSOsFromQueryString(
+                        QStringLiteral("select * from logbook order by id desc limit 50"));
+                    n = all ? std::optional<qint64>(all->isEmpty() ? last : all->first().rowid) : std::nullopt;
+                }
+                if (!n) {
+                    ++readFailures;
+                    continue;
+                }
+                if (*n < last)
+                    ++shrinking;
+                last = *n;
+                ++reads;
+            }
+        });
+    }
+    // Two writers of 500 QSOs each, one of them also re-scoring in transactions.
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w) {
+        writers.emplace_back([&, w] {
+            C_LogModel log(file.path);
+            for (int i = 0; i < 500; ++i) {
+                C_QsoClass q = tvk::test::contestQso(QStringLiteral("QX%1W%2").arg(i).arg(w), "20m", "CW", i);
+                const auto id = log.saveNewQSOtoLog(q);
+                if (!id) {
+                    ++writeFailures;
+                    continue;
+                }
+                if (w == 1 && i % 50 == 0) {
+                    const bool ok = log.inTransaction([&] {
+                        const auto n = log.countFromQuery(QStringLiteral("select count(*) from logbook where id<=?"), {*id});
+                        return n && log.updateLogbookField(QStringLiteral("p1"), *id, *n);
+                    });
+                    if (!ok)
+                        ++writeFailures;
+                }
+            }
+        });
+    }
+    for (auto &t : writers)
+        t.join();
+    writing = false;
+    for (auto &t : readers)
+        t.join();
+
+    EXPECT_EQ(writeFailures.load(), 0);
+    EXPECT_EQ(readFailures.load(), 0);
+    EXPECT_EQ(shrinking.load(), 0);
+    EXPECT_GT(reads.load(), 0);
+    C_LogModel log(file.path);
+    const auto all = log.getAllQsos();
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->size(), 1000);
+    QSet<QString> calls;
+    for (const C_QsoClass &q : *all)
+        calls.insert(q.callsign);
+    EXPECT_EQ(calls.size(), 1000);
+    EXPECT_GT(log.countPoints_1().value_or(0), 0);
+}
+
+// A store made and used on a worker while the main thread waits for that
+// worker: nothing may need the main thread.
+TEST(ContestStoreThreads, WorkerNeverWaitsForTheMainThread)
+{
+    tvk::test::TempContestLog file;
+    std::optional<qint64> id;
+    std::thread worker([&] {
+        C_LogModel log(file.path);
+        C_QsoClass q = tvk::test::contestQso(QStringLiteral("QX1ABC"));
+        id = log.saveNewQSOtoLog(q);
+        log.saveDeletedQsos({q});
+        log.makeDxInfoString(QStringLiteral("QX"));  // no delegate: the answer goes nowhere
+    });
+    worker.join();  // the main thread runs no events meanwhile
+    EXPECT_TRUE(id.has_value());
+    C_LogModel::writeQueue().sync([] {});  // the queued history row, before the file goes
+}

@@ -1,0 +1,287 @@
+// Loading a contest log: the module its display name selects, made and
+// started in one fixed order, and everything the window sets up from it.
+#include <gtest/gtest.h>
+
+#include <QSemaphore>
+
+#include "contest/framework/ModuleSignals.h"
+#include "contest/framework/NullContest.h"
+#include "contest/framework/WindowState.h"
+#include "contest/harness/RecordingContest.h"
+#include "contest/store/ContestStoreTestSupport.h"
+#include "contest/window/ContestLoader.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Process.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+using namespace tvk::contest;
+using tvk::test::ContestCallLog;
+using tvk::test::RecordingContest;
+using tvk::test::RecordingContestSetup;
+
+namespace {
+
+const QString kTestContest = QStringLiteral("Test Contest");
+const QString kTestClass = QStringLiteral("Contest_Test");
+
+class ContestLoading : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tvk::platform::applyProcessTimeZone(false);
+        store = std::make_shared<C_LogModel>(file.path);
+        QList<ModuleRow> rows = ModuleRegistry::programRows();
+        rows.append({kTestContest, kTestClass, StartParam::None, WindowFlags{.centredPoints = true}, OpSet()});
+        registry = std::make_unique<ModuleRegistry>(rows);
+    }
+    void TearDown() override { tvk::platform::UserDefaults::standard().removeObject(QStringLiteral("C_Cut_Zero")); }
+
+    void setPrefs(const QList<QPair<QString, QString>> &prefs)
+    {
+        for (const auto &[entry, value] : prefs)
+            ASSERT_TRUE(store->updatePrefs(entry, value));
+    }
+    void registerTestModule(QStringList missingParts = {})
+    {
+        registry->registerClass(kTestClass, tvk::test::recordingCreator(setup, calls, missingParts));
+    }
+    LoadedContest load(std::weak_ptr<MultiStationDelegeate> delegate = {})
+    {
+        const ContestLoader loader(*registry, ContestLoader::programContext(std::make_shared<WindowState>()));
+        return loader.load(store, active, std::move(delegate));
+    }
+    std::optional<C_QsoList> loadQsos(const LoadedContest &loaded)
+    {
+        std::optional<C_QsoList> out;
+        bool done = false;
+        ContestLoader::loadQsos(loaded, queue, [&](std::optional<C_QsoList> qsos) {
+            out = std::move(qsos);
+            done = true;
+        });
+        EXPECT_TRUE(tvk::test::waitUntil([&] { return done; }));
+        return out;
+    }
+
+    tvk::test::TempContestLog file;
+    std::shared_ptr<C_LogModel> store;
+    std::unique_ptr<ModuleRegistry> registry;
+    RecordingContestSetup setup;
+    std::shared_ptr<ContestCallLog> calls = std::make_shared<ContestCallLog>();
+    C_QsoClass active = tvk::test::contestQso(QStringLiteral("QX1ACT"));
+    tvk::platform::SerialQueue queue{QStringLiteral("statistics")};
+};
+
+struct FakeSerialCoordinator : MultiStationDelegeate {
+    void blockSerialNumber(qint64) override {}
+    void freeSerialNumber(qint64) override {}
+    bool serialNumberIsBlocked(qint64) override { return false; }
+};
+
+TEST_F(ContestLoading, TheModuleIsMadeWithItsStoreAndStartedInOrder)
+{
+    setup.implemented = {Op::ShowAlertAfterStart, Op::MultiStnDelegate, Op::UpdateStates};
+    setup.startAlert = Alert{QStringLiteral("Check your exchange"), QStringLiteral("Serial numbers only")};
+    TableColumn band;
+    band.identifier = QStringLiteral("0");
+    band.title = QStringLiteral("Band");
+    band.width = 60.0;
+    setup.statsColumns = {band};
+    registerTestModule();
+    setPrefs({{QStringLiteral("ContestName"), kTestContest}, {QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")}});
+    auto coordinator = std::make_shared<FakeSerialCoordinator>();
+
+    const LoadedContest loaded = load(coordinator);
+
+    ASSERT_EQ(loaded.state, LoadedContest::State::Loaded);
+    auto *module = dynamic_cast<RecordingContest *>(loaded.module.get());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->context().store, store);
+    EXPECT_EQ(module->context().settings.displayName(), kTestContest);
+    EXPECT_EQ(calls->calls(), (QStringList{QStringLiteral("construct:") + store->logFilePath(), QStringLiteral("loadPrefs"),
+                                           QStringLiteral("showAlertAfterStart"), QStringLiteral("setMultiStnDelegate"),
+                                           QStringLiteral("logTableAutoSaveName"), QStringLiteral("getTableColumnsForStats:6"),
+                                           QStringLiteral("nextNumberToSendFor:QX1ACT")}));
+    EXPECT_EQ(module->delegate().lock(), coordinator);
+    EXPECT_EQ(loaded.alerts, QList<Alert>{*setup.startAlert});
+    EXPECT_EQ(loaded.logTableAutoSaveName, setup.autoSaveName);
+    EXPECT_EQ(loaded.statsColumns, setup.statsColumns);
+    EXPECT_EQ(loaded.numberToSend, QStringLiteral("001"));
+    EXPECT_EQ(loaded.title, store->logFilePath() + QStringLiteral(" - ") + kTestContest);
+    EXPECT_EQ(loaded.pointsAlignment, Qt::AlignHCenter);
+
+    // The background part: every QSO, their states, and the ADIF name of the
+    // first QSO's mode written to the log.
+    C_QsoClass first = tvk::test::contestQso(QStringLiteral("QX1A"), QStringLiteral("40m"), QStringLiteral("SSB"), 1);
+    C_QsoClass second = tvk::test::contestQso(QStringLiteral("QX1B"), QStringLiteral("40m"), QStringLiteral("CW"), 2);
+    ASSERT_TRUE(store->saveNewQSOtoLog(first));
+    ASSERT_TRUE(store->saveNewQSOtoLog(second));
+    const auto qsos = loadQsos(loaded);
+    ASSERT_TRUE(qsos);
+    ASSERT_EQ(qsos->size(), 2);
+    EXPECT_EQ(qsos->first().state, QStringLiteral("ST"));
+    EXPECT_EQ(calls->indexOf(QStringLiteral("updateStates:2")), 7);
+    EXPECT_EQ(calls->indexOf(QStringLiteral("adifNameForMode:SSB")), 8);
+    EXPECT_EQ(store->readPrefsForEntry(QStringLiteral("ContestNameAdif")), setup.adifName);
+    EXPECT_EQ(calls->count(QStringLiteral("loadPrefs")), 1);
+}
+
+TEST_F(ContestLoading, AnEmptyLogAsksTheAdifNameWithAnEmptyMode)
+{
+    registerTestModule();
+    setPrefs({{QStringLiteral("ContestName"), kTestContest}});
+    const LoadedContest loaded = load();
+    const auto qsos = loadQsos(loaded);
+    ASSERT_TRUE(qsos);
+    EXPECT_TRUE(qsos->isEmpty());
+    EXPECT_EQ(calls->count(QStringLiteral("adifNameForMode:")), 1);
+    EXPECT_EQ(calls->indexOf(QStringLiteral("updateStates")), -1);  // not declared: not asked
+    EXPECT_EQ(store->readPrefsForEntry(QStringLiteral("ContestNameAdif")), setup.adifName);
+}
+
+TEST_F(ContestLoading, OwnCallOperatorAndLocator)
+{
+    struct Case {
+        const char *storedCall;  // nullptr: no row
+        const char *shown;
+    };
+    const Case cases[] = {{nullptr, "NOCALL"}, {"", "NOCALL"}, {"QX9ME", "QX9ME"}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(store->exec(QStringLiteral("DELETE FROM prefs")));
+        setPrefs({{QStringLiteral("ContestName"), kTestContest}, {QStringLiteral("OP-Callsign"), QStringLiteral("QX2OP")},
+                  {QStringLiteral("MyLocator"), QStringLiteral("JO62QM")}});
+        if (c.storedCall)
+            setPrefs({{QStringLiteral("MyCallsign"), QString::fromUtf8(c.storedCall)}});
+        const LoadedContest loaded = load();
+        EXPECT_EQ(loaded.myCallsign, QString::fromUtf8(c.shown)) << (c.storedCall ? c.storedCall : "no row");
+        EXPECT_EQ(loaded.operatorCallsign, QStringLiteral("QX2OP"));
+        EXPECT_EQ(loaded.myLocator, QStringLiteral("JO62QM"));
+    }
+}
+
+TEST_F(ContestLoading, WithoutALogOnlyTheTitleIsSet)
+{
+    auto noLog = std::make_shared<C_LogModel>(QString());
+    const ContestLoader loader(*registry, ContestLoader::programContext(nullptr));
+    const LoadedContest loaded = loader.load(noLog, active);
+    EXPECT_EQ(loaded.state, LoadedContest::State::NoContestFile);
+    EXPECT_EQ(loaded.title, QStringLiteral("No open contest file"));
+    EXPECT_TRUE(loaded.alerts.isEmpty());
+    EXPECT_EQ(loaded.myCallsign, QStringLiteral("NOCALL"));
+    EXPECT_TRUE(dynamic_cast<NullContest *>(loaded.module.get()));
+    EXPECT_FALSE(loadQsos(loaded));
+}
+
+TEST_F(ContestLoading, ANameNoModuleTakesGivesTheAlertAndLeavesTheLogAlone)
+{
+    const Alert unusable{QStringLiteral("This logfile can not be used!"), QStringLiteral("It was created by a newer Tavrik version.")};
+    struct Case {
+        QString name;
+        bool longBands;  // the window's flags follow the name all the same
+    };
+    const Case cases[] = {{QStringLiteral("Some Contest Of 2031"), false},
+                          {QString(QLatin1String("")), false},
+                          {QStringLiteral("'; DROP TABLE prefs; --"), false},
+                          {QStringLiteral("MOON Contest"), true},  // a row whose class is not built yet
+                          {QStringLiteral("Moon Contest"), false}};
+    for (const Case &c : cases) {
+        setPrefs({{QStringLiteral("ContestName"), c.name}, {QStringLiteral("ContestNameAdif"), QStringLiteral("KEPT")}});
+        const LoadedContest loaded = load();
+        EXPECT_EQ(loaded.state, LoadedContest::State::UnknownContest) << qPrintable(c.name);
+        EXPECT_TRUE(dynamic_cast<NullContest *>(loaded.module.get()));
+        EXPECT_EQ(loaded.alerts, QList<Alert>{unusable});
+        EXPECT_EQ(loaded.flags.longBandList, c.longBands);
+        EXPECT_EQ(loaded.title, c.name.isEmpty() ? QStringLiteral("No open contest file")
+                                                 : store->logFilePath() + QStringLiteral(" - ") + c.name);
+        EXPECT_FALSE(loaded.numberToSend);
+        EXPECT_TRUE(loadQsos(loaded));
+        EXPECT_EQ(store->readPrefsForEntry(QStringLiteral("ContestNameAdif")), QStringLiteral("KEPT"));
+    }
+}
+
+TEST_F(ContestLoading, AModuleLackingARequiredPartIsReplacedAndLogged)
+{
+    registerTestModule({QStringLiteral("dupe key"), QStringLiteral("points")});
+    setPrefs({{QStringLiteral("ContestName"), kTestContest}});
+    tvk::test::LogLines lines;
+    const LoadedContest loaded = load();
+    EXPECT_EQ(loaded.state, LoadedContest::State::UnknownContest);
+    EXPECT_TRUE(dynamic_cast<NullContest *>(loaded.module.get()));
+    EXPECT_EQ(loaded.alerts.size(), 1);
+    EXPECT_EQ(lines.count(QStringLiteral("Contest_Test for \"Test Contest\" lacks required rules (dupe key, points)")), 1);
+}
+
+TEST_F(ContestLoading, WaeContinentAndBandLists)
+{
+    struct Case {
+        const char *name;
+        const char *continent;
+        bool meIsEU;
+        bool longBands;
+    };
+    const Case cases[] = {{"WAEDC CW/SSB", "1", true, false},  {"WAEDC CW/SSB", "2", false, false},
+                          {"WAEDC RTTY Contest", "1", false, false}, {"DARC VHF-, UHF-, MW  März", "1", false, true}};
+    for (const Case &c : cases) {
+        setPrefs({{QStringLiteral("ContestName"), QString::fromUtf8(c.name)},
+                  {QStringLiteral("MyContinentX"), QString::fromUtf8(c.continent)}});
+        const LoadedContest loaded = load();
+        EXPECT_EQ(loaded.meIsEU, c.meIsEU) << c.name << " " << c.continent;
+        EXPECT_EQ(loaded.bandList.size(), c.longBands ? 28 : 12) << c.name;
+    }
+    const QStringList longList = ContestLoader::bandListFor(true);
+    EXPECT_EQ(longList.mid(0, 3), (QStringList{QStringLiteral("160m"), QStringLiteral("80m"), QStringLiteral("40m")}));
+    for (int separator : {12, 20, 24})
+        EXPECT_TRUE(longList.at(separator).isEmpty()) << separator;
+    EXPECT_EQ(longList.count(QString()), 3);
+    EXPECT_EQ(longList.at(11), ContestLoader::bandListFor(false).last());
+}
+
+TEST_F(ContestLoading, TheFirstNumberToSendFollowsTheLeadingZeroRule)
+{
+    setup.nextNumber = QStringLiteral("007");
+    registerTestModule();
+    setPrefs({{QStringLiteral("ContestName"), kTestContest}});
+    tvk::platform::UserDefaults::standard().setBool(QStringLiteral("C_Cut_Zero"), true);
+    EXPECT_EQ(load().numberToSend, QStringLiteral("7"));
+    tvk::platform::UserDefaults::standard().setBool(QStringLiteral("C_Cut_Zero"), false);
+    EXPECT_EQ(load().numberToSend, QStringLiteral("007"));
+}
+
+// A statistics job queued just before another log opens still finishes and
+// posts its table: the job holds the module the window has let go.
+TEST_F(ContestLoading, AJobQueuedOnAReplacedModuleStillPosts)
+{
+    tvk::platform::SerialQueue moduleQueue(QStringLiteral("statisticQueue"));
+    QSemaphore gate;
+    setup.statsQueue = &moduleQueue;
+    setup.adifName = QStringLiteral("FIRST");
+    setup.beforeCounting = [&gate] { gate.acquire(); };
+    registerTestModule();
+    setPrefs({{QStringLiteral("ContestName"), kTestContest}});
+
+    QObject observer;
+    QList<StatTableSnapshot> posted;
+    tvk::platform::NotificationCenter::defaultCenter().addObserver(
+        &observer, QStringLiteral("StatCountFinished"),
+        [&](const QVariant &object) { posted.append(object.value<StatTableSnapshot>()); });
+
+    std::weak_ptr<Contests> first;
+    {
+        LoadedContest loaded = load();
+        first = loaded.module;
+        loaded.module->updateQsoStatsForAllQsos(C_QsoList{tvk::test::contestQso(QStringLiteral("QX1A"))}, 6);
+        // Another log opens: the window's value is replaced.
+        setPrefs({{QStringLiteral("ContestName"), QStringLiteral("Some Contest Of 2031")}});
+        loaded = load();
+        EXPECT_TRUE(dynamic_cast<NullContest *>(loaded.module.get()));
+    }
+    EXPECT_FALSE(first.expired());  // the queued job holds it
+    gate.release();
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !posted.isEmpty(); }));
+    ASSERT_TRUE(posted.first());
+    EXPECT_EQ(posted.first()->first().at(5).toString(), QStringLiteral("FIRST"));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return first.expired(); }));
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Hamlib's rigctl (an independent CAT controller) drives our fake radios:
+# it sets frequency, mode and PTT and reads them back. A fake that answers
+# Hamlib as the real radio would is a fair stand-in in our own tests.
+set -uo pipefail
+FAKE="$1"
+for tool in rigctl; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool not found"
+    exit 0
+  fi
+done
+DIR="$(mktemp -d)"
+PID=""
+cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null; rm -rf "$DIR"; }
+trap cleanup EXIT
+mkfifo "$DIR/ctl"
+passed=0
+failed=0
+
+# protocol, Hamlib model, serial speed
+check() {
+  local protocol="$1" model="$2" speed="$3"
+  "$FAKE" --protocol "$protocol" --link "$DIR/$protocol" --state "$DIR/$protocol.json" --control "$DIR/ctl" \
+    >"$DIR/$protocol.out" 2>&1 &
+  PID=$!
+  for _ in $(seq 1 50); do grep -q '^ready' "$DIR/$protocol.out" 2>/dev/null && break; sleep 0.1; done
+  local out
+  out="$(timeout 60 rigctl -m "$model" -r "$DIR/$protocol" -s "$speed" F 7025000 f T 1 t T 0 t 2>&1)"
+  local lines
+  lines="$(printf '%s\n' "$out" | grep -E '^[0-9]+$' | tr '\n' ' ')"
+  if [ "$lines" = "7025000 1 0 " ] && grep -q '"ptt":false' "$DIR/$protocol.json"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $protocol with Hamlib model $model: got '$lines'"
+    printf '%s\n' "$out" | tail -5
+  fi
+  kill "$PID" 2>/dev/null
+  wait "$PID" 2>/dev/null
+  PID=""
+}
+
+check civ 3073 115200
+check kenwood 2014 9600
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

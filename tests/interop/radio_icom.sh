@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The real program follows a radio: started on a private session bus with
+# settings for an IC-7300 on a serial link that does not exist yet (the
+# radio is switched off), then a fake IC-7300 appears on that link. The
+# D-Bus frequency of the logging window follows the fake's dial, VFO B and
+# split set over D-Bus reach the fake, and quitting leaves it unkeyed.
+set -uo pipefail
+BIN="$1"
+FAKE="$2"
+for tool in dbus-run-session gdbus; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool not found"
+    exit 0
+  fi
+done
+if [ -z "${TVK_INSIDE_BUS:-}" ]; then
+  TVK_INSIDE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+HOME_DIR="$(mktemp -d)"
+PID=""
+FAKE_PID=""
+cleanup() {
+  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
+  [ -n "$FAKE_PID" ] && kill "$FAKE_PID" 2>/dev/null && wait "$FAKE_PID" 2>/dev/null
+  rm -rf "$HOME_DIR"
+}
+trap cleanup EXIT
+export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
+       XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/Tavrikon" && chmod 700 "$XDG_RUNTIME_DIR"
+CAT_LINK="$HOME_DIR/ic7300-cat"
+STATE="$HOME_DIR/radio.json"
+CONTROL="$HOME_DIR/radio.ctl"
+mkfifo "$CONTROL"
+cat > "$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<CONF
+[General]
+TrxUseCat=true
+TrxName=IC-7300
+TrxManufacturer=Icom
+TrxInterfaceIndex=0
+TrxSerialPort=$CAT_LINK
+TrxSerialBaudRate=115200
+IcomAddress=148
+TrxPttForFldigiIdx=1
+CONF
+
+fail() { echo "FAILED: $*"; exit 1; }
+call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
+get_prop() { call --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow "$1" 2>/dev/null; }
+set_prop() { call --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow "$1" "$2"; }
+state() { cat "$STATE" 2>/dev/null; }
+wait_for() {  # seconds, then a command that must succeed
+  local limit=$(( $1 * 10 )); shift
+  for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+"$BIN" >"$HOME_DIR/program.log" 2>&1 &
+PID=$!
+wait_for 20 call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
+
+# The radio is switched on: its link appears.
+"$FAKE" --protocol civ --address 94 --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" \
+  >"$HOME_DIR/fake.out" 2>&1 &
+FAKE_PID=$!
+exec 3>"$CONTROL"
+wait_for 5 grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+
+has_frequency() { get_prop frequency | grep -q "$1"; }
+wait_for 15 has_frequency "14074" || fail "frequency did not follow the radio: $(get_prop frequency)"
+echo "dial 7030.5" >&3
+wait_for 6 has_frequency "7030.5" || fail "frequency did not follow the dial: $(get_prop frequency)"
+
+set_prop txFrequency_B "<7031.5>" >/dev/null || fail "set txFrequency_B"
+wait_for 5 bash -c "grep -q '\"freqB\":7031.5' '$STATE'" || fail "VFO B did not reach the radio: $(state)"
+call --method org.tavrikon.Tavrikon.MainWindow.setSplitOn >/dev/null || fail "setSplitOn"
+wait_for 5 bash -c "grep -q '\"split\":true' '$STATE'" || fail "split did not reach the radio: $(state)"
+
+call --method org.tavrikon.Tavrikon.MainWindow.txOn >/dev/null || fail "txOn"
+wait_for 5 bash -c "grep -q '\"ptt\":true' '$STATE'" || fail "the radio was not keyed: $(state)"
+kill -TERM "$PID"
+wait "$PID"
+PID=""
+wait_for 3 bash -c "grep -q '\"ptt\":false' '$STATE'" || fail "quitting left the radio keyed: $(state)"
+echo "quit" >&3
+echo "1 passed, 0 failed"

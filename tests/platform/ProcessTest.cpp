@@ -1,0 +1,57 @@
+// The process runs on UTC, yet the machine's own zone stays known.
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include <ctime>
+
+#include "platform/Process.h"
+
+namespace {
+
+// Restores the zone environment of the test process afterwards.
+class MachineZone : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_hadTz = qEnvironmentVariableIsSet("TZ");
+        m_tz = qgetenv("TZ");
+    }
+    void TearDown() override
+    {
+        if (m_hadTz)
+            qputenv("TZ", m_tz);
+        else
+            qunsetenv("TZ");
+        tzset();
+        tvk::platform::applyProcessTimeZone(false);
+    }
+    bool m_hadTz = false;
+    QByteArray m_tz;
+};
+
+TEST_F(MachineZone, IsRecordedBeforeTheProcessGoesToUtcAndSurvivesALaterCall)
+{
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    tvk::platform::applyProcessTimeZone(false);
+    EXPECT_EQ(QTimeZone::systemTimeZone().id(), QByteArray("UTC"));
+    EXPECT_EQ(tvk::platform::machineTimeZone().id(), QByteArray("Europe/Berlin"));
+    // Called again (as each test fixture does), the process's own UTC is not
+    // taken for the machine's zone.
+    tvk::platform::applyProcessTimeZone(false);
+    EXPECT_EQ(tvk::platform::machineTimeZone().id(), QByteArray("Europe/Berlin"));
+    const QDateTime summerNoonUtc(QDate(2024, 7, 1), QTime(12, 0), QTimeZone::utc());
+    EXPECT_EQ(summerNoonUtc.toTimeZone(tvk::platform::machineTimeZone()).time(), QTime(14, 0));
+}
+
+TEST_F(MachineZone, WithLocalTimeTheProcessKeepsTheMachineZone)
+{
+    qputenv("TZ", "America/New_York");
+    tzset();
+    tvk::platform::applyProcessTimeZone(true);
+    EXPECT_EQ(tvk::platform::machineTimeZone().id(), QByteArray("America/New_York"));
+    EXPECT_EQ(QTimeZone::systemTimeZone().id(), QByteArray("America/New_York"));
+}
+
+} // namespace

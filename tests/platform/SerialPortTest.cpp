@@ -1,0 +1,103 @@
+// The serial layer on pseudo-terminals: bytes both ways, the device
+// vanishing, the port list noticing links that come and go, and the sleep
+// source's holds.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "platform/SerialPort.h"
+#include "platform/SerialPortManager.h"
+#include "platform/SleepSource.h"
+#include "support/TestSupport.h"
+#include "support/radio/PtyPair.h"
+
+using namespace tvk::platform;
+using tvk::test::PtyPair;
+using tvk::test::waitUntil;
+
+TEST(SerialPortTest, carriesBytesBothWaysOverALink)
+{
+    QTemporaryDir dir;
+    PtyPair pty;
+    ASSERT_TRUE(pty.isValid());
+    ASSERT_TRUE(pty.linkAs(dir.filePath("radio")));
+    SerialPort port(dir.filePath("radio"));
+    QSignalSpy opened(&port, &SerialPort::opened);
+    SerialSettings s;
+    s.baudRate = 19200;
+    s.stopBits = 2;
+    s.parity = 2;
+    s.raiseRts = true;  // no modem lines on a pty: must not end the port
+    s.dtrDsrFlow = true;
+    ASSERT_TRUE(port.open(s));
+    EXPECT_EQ(opened.count(), 1);
+    QByteArray fromPort;
+    QObject::connect(&pty, &PtyPair::received, [&](const QByteArray &b) { fromPort += b; });
+    QByteArray toPort;
+    QObject::connect(&port, &SerialPort::dataReceived, [&](const QByteArray &b) { toPort += b; });
+    ASSERT_TRUE(port.sendData(QByteArray("\xFE\xFE\x94\xE0\x03\xFD", 6)));
+    pty.write("FA00014074000;");
+    EXPECT_TRUE(waitUntil([&] { return fromPort.size() == 6 && toPort == "FA00014074000;"; }));
+    EXPECT_TRUE(port.isOpen());
+}
+
+TEST(SerialPortTest, reportsTheDeviceVanishingAndRefusesMissingPorts)
+{
+    auto pty = std::make_unique<PtyPair>();
+    SerialPort port(pty->slavePath());
+    QSignalSpy removed(&port, &SerialPort::removedFromSystem);
+    ASSERT_TRUE(port.open({}));
+    pty->unplug();
+    EXPECT_TRUE(waitUntil([&] { return removed.count() == 1; }));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(port.sendData("x"));
+
+    SerialPort missing("/nonexistent/ttyNOPE");
+    QSignalSpy errors(&missing, &SerialPort::errorOccurred);
+    EXPECT_FALSE(missing.open({}));
+    EXPECT_EQ(errors.count(), 1);
+}
+
+TEST(SerialPortManagerTest, signalsLinksThatAppearAndDisappear)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("by-id-radio");
+    SerialPortManager manager;
+    manager.setPollInterval(60'000);  // rounds by hand
+    manager.watchPath(link);
+    QSignalSpy added(&manager, &SerialPortManager::portsAdded);
+    QSignalSpy removed(&manager, &SerialPortManager::portsRemoved);
+    EXPECT_FALSE(manager.isAvailable(link));
+    {
+        PtyPair pty;
+        ASSERT_TRUE(pty.linkAs(link));
+        manager.poll();
+        ASSERT_EQ(added.count(), 1);
+        EXPECT_TRUE(added.at(0).at(0).toStringList().contains(link));
+        EXPECT_TRUE(manager.isAvailable(link));
+        manager.poll();
+        EXPECT_EQ(added.count(), 1) << "no second report for the same port";
+    }
+    manager.poll();
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_TRUE(removed.at(0).at(0).toStringList().contains(link));
+}
+
+TEST(SleepSourceTest, deliversSleepAndWakeAndCountsHolds)
+{
+    SleepSource source(false);
+    std::shared_ptr<void> hold;
+    int sleeps = 0, wakes = 0;
+    QObject::connect(&source, &SleepSource::willSleep, [&] {
+        ++sleeps;
+        hold = source.holdSleep();
+    });
+    QObject::connect(&source, &SleepSource::didWake, [&] { ++wakes; });
+    source.simulate(true);
+    EXPECT_EQ(sleeps, 1);
+    hold.reset();  // released after the source: nothing breaks
+    source.simulate(false);
+    EXPECT_EQ(wakes, 1);
+    EXPECT_FALSE(source.holdsInhibitor()) << "a test source never talks to logind";
+}

@@ -1,0 +1,85 @@
+#include "RigTestSupport.h"
+
+#include "support/TestSupport.h"
+
+namespace tvk::rigtest {
+
+NotificationLog::NotificationLog(const QStringList &names)
+{
+    for (const QString &n : names)
+        platform::NotificationCenter::defaultCenter().addObserver(
+            this, n, [this, n](const QVariant &v) { m_seen.emplace_back(n, v); });
+}
+
+QList<QVariant> NotificationLog::values(const QString &name) const
+{
+    QList<QVariant> out;
+    for (const auto &[n, v] : m_seen)
+        if (n == name)
+            out << v;
+    return out;
+}
+
+QVariant NotificationLog::last(const QString &name) const
+{
+    const auto v = values(name);
+    return v.isEmpty() ? QVariant() : v.last();
+}
+
+void RigTest::SetUp()
+{
+    auto &d = prefs();
+    static const bool registered = d.registerShippedDefaults();  // the band plan among them
+    Q_UNUSED(registered);
+    for (const QString &k : d.storedKeys())
+        d.removeObject(k);
+    rig::resetRigServices();
+    rig::rigServices().postStatusMessage = [this](const QString &line) { statusMessages << line; };
+    rig::rigServices().menuState = [this](const QString &item) {
+        auto it = menu.find(item);
+        return it != menu.end() && it->second;
+    };
+}
+
+void RigTest::TearDown() { rig::resetRigServices(); }
+
+void RigTest::setRadio(int number, const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        prefs().setObject(rig::CatDriver::keyFor(it.key(), number), it.value());
+}
+
+void CapturedRadioTest::SetUp()
+{
+    RigTest::SetUp();
+    ports.setPollInterval(3'600'000);
+}
+
+void CapturedRadioTest::startCaptured(const QString &model, const QString &maker, QVariantMap extra, int number,
+                                      const std::function<bool(const QByteArray &)> &ready)
+{
+    pty = std::make_unique<test::PtyPair>();
+    QObject::connect(pty.get(), &test::PtyPair::received, [this](const QByteArray &b) { atRadio += b; });
+    extra.insert({{"TrxName", model}, {"TrxManufacturer", maker}, {"TrxInterfaceIndex", 0},
+                  {"TrxSerialPort", pty->slavePath()}});
+    setRadio(number, extra);
+    controller = std::make_unique<rig::TrcvrMaster>(clock, &ports, &sleep);
+    controller->setTrxNumber(number);
+    controller->setIsActiveTrx(true);
+    controller->setup();
+    ASSERT_TRUE(controller->linkIsOpen());
+    clock.advance(250);
+    if (ready)
+        test::waitUntil([&] { return ready(atRadio); }, 3000);
+    take();
+}
+
+QByteArray CapturedRadioTest::take()
+{
+    test::waitUntil([] { return false; }, 30);
+    const QByteArray b = atRadio;
+    atRadio.clear();
+    return b;
+}
+
+} // namespace tvk::rigtest

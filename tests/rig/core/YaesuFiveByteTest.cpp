@@ -1,0 +1,139 @@
+// The Yaesu five-byte drivers through a controller on a pseudo-terminal with
+// the blocks captured at the radio's end: frequency digits per class and
+// rounding, mode bytes, split and memory blocks, status records per class,
+// spot tuning and the FT-857D voice-keyer data switch.
+#include "RigTestSupport.h"
+#include "platform/SerialPortManager.h"
+#include "platform/SleepSource.h"
+#include "rig/core/TrcvrMaster.h"
+#include "rig/core/YaesuFiveByte.h"
+#include "support/TestSupport.h"
+#include "support/radio/PtyPair.h"
+
+using namespace tvk;
+using namespace tvk::rig;
+using rigtest::NotificationLog;
+using test::waitUntil;
+
+namespace {
+class YaesuFiveByteTest : public rigtest::CapturedRadioTest {
+protected:
+    void start(const QString &model, QVariantMap extra = {}, int number = 1)
+    {
+        // The FT-847 sends its start block; the others send nothing at first.
+        startCaptured(model, "Yaesu", extra, number,
+                      [model](const QByteArray &b) { return model != u"FT-847" || b.size() >= 5; });
+    }
+    YaesuFiveByte *yaesu() const { return driverAs<YaesuFiveByte>(); }
+    QString take() { return takeHex(); }
+};
+} // namespace
+
+TEST_F(YaesuFiveByteTest, frequencyAndModeBlocksPerClass)
+{
+    struct Case {
+        const char *model;
+        std::function<void(YaesuFiveByte *)> action;
+        const char *sent;
+    } cases[] = {
+        {"FT-847", [](YaesuFiveByte *y) { y->setVFOA(14074.0); }, "01 40 74 00 01"},
+        {"FT-817ND", [](YaesuFiveByte *y) { y->setVFOA(14074.0); }, "01 40 74 00 01"},
+        {"FT-840", [](YaesuFiveByte *y) { y->setVFOA(14074.0); }, "00 74 40 01 0A"},
+        {"FT-1000 Mark-V", [](YaesuFiveByte *y) { y->setVFOA(14074.005); }, "00 74 40 01 0A"},
+        {"FT-1000 Mark-V", [](YaesuFiveByte *y) { y->setVFOA(14074.006); }, "01 74 40 01 0A"},
+        {"FT-920", [](YaesuFiveByte *y) { y->setVFOA(7.5); }, ""},
+        {"FT-920", [](YaesuFiveByte *y) { y->setVFOA(1'000'000.0); }, ""},
+        {"FT-847", [](YaesuFiveByte *y) { y->setMode("FT8", 14074.0); }, ""},
+        {"FT-1000D", [](YaesuFiveByte *y) { y->setMode("FT8", 14074.0); }, ""},
+        {"FT-847", [](YaesuFiveByte *y) { y->setMode("RTTY", 14080.0); }, "00 00 00 00 07"},
+        {"FT-920", [](YaesuFiveByte *y) { y->setMode("RTTY", 14080.0); }, "00 00 00 08 0C"},
+        {"FT-847", [](YaesuFiveByte *y) { y->setMode("PSK", 14070.0); }, "01 00 00 00 07"},
+        {"FT-1000D", [](YaesuFiveByte *y) { y->setMode("CW", 0); }, "00 00 00 03 0C"},
+        {"FT-1000 Mark-V", [](YaesuFiveByte *y) { y->setMode("CW", 0); }, "00 00 00 02 0C"},
+        {"FT-1000D", [](YaesuFiveByte *y) { y->setMode("CW-R", 0); }, "00 00 00 02 0C"},
+        {"FT-1000 Mark-V", [](YaesuFiveByte *y) { y->playCwMemory(2); }, "00 01 01 1B 70"},
+        {"FT-1000D", [](YaesuFiveByte *y) { y->playCwMemory(2); }, ""},
+        {"FT-1000D", [](YaesuFiveByte *y) { y->setSplitOn(); }, "00 00 00 00 85 00 00 00 01 01"},
+        {"FT-847", [](YaesuFiveByte *y) { y->setSplitOn(); }, ""},
+        {"FT-857D", [](YaesuFiveByte *y) { y->switchPtt(true); }, "00 00 00 00 08"},
+        {"FT-920", [](YaesuFiveByte *y) { y->switchPtt(false); }, "00 00 00 00 0F"},
+        {"FT-920", [](YaesuFiveByte *y) { y->cmdrSetFrequencyB(7000.0); }, ""},
+    };
+    for (const Case &c : cases) {
+        start(c.model);
+        c.action(yaesu());
+        EXPECT_EQ(take(), QString::fromLatin1(c.sent)) << c.model;
+    }
+}
+
+TEST_F(YaesuFiveByteTest, statusRecordsPerClass)
+{
+    start("FT-847");
+    NotificationLog log({notif::NewFrequencyFromTrx, notif::NewModeFromTrx, notif::NewModeFromTrxForFldigi,
+                         notif::NewFrequencyFromTrx_2, notif::DK_VFO_A_QRG});
+    yaesu()->newDataFromTrx(QByteArray::fromHex("0140740001"));
+    EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 0) << "nothing before the first poll";
+    clock.advance(1000);
+    EXPECT_EQ(take(), "00 00 00 00 03");
+    yaesu()->newDataFromTrx(QByteArray::fromHex("014074"));
+    EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 0);
+    yaesu()->newDataFromTrx(QByteArray::fromHex("0001"));
+    EXPECT_EQ(log.values(notif::NewFrequencyFromTrx), QList<QVariant>{14074.0});
+    EXPECT_EQ(log.last(notif::NewModeFromTrx), QVariant("SSB"));
+    EXPECT_EQ(log.last(notif::NewModeFromTrxForFldigi), QVariant("USB"));
+    clock.advance(1000);
+    yaesu()->newDataFromTrx(QByteArray::fromHex("014074000A"));
+    EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 2);
+    EXPECT_EQ(log.count(notif::NewModeFromTrx), 1) << "mode value 0A has no row";
+    clock.advance(1000);
+    yaesu()->newDataFromTrx(QByteArray::fromHex("014074000100"));
+    EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 2) << "six bytes are no record";
+
+    start("FT-920");
+    clock.advance(1000);
+    yaesu()->newDataFromTrx(QByteArray::fromHex("0000D6C0E800000500000000000000"));
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx), QVariant(14074.088));
+    start("FT-1000 Mark-V");
+    clock.advance(1000);
+    yaesu()->newDataFromTrx(QByteArray::fromHex("0001579A80000000010000000000000000"));
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx), QVariant(14074.0));
+    log.clear();
+    start("FT-1000D", {}, 2);
+    clock.advance(1000);
+    yaesu()->newDataFromTrx(QByteArray::fromHex("001579A80000000200000000000000000000"));
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx_2), QVariant(14074.0));
+    EXPECT_EQ(log.count(notif::DK_VFO_A_QRG), 0) << "the display items are radio 1's";
+}
+
+TEST_F(YaesuFiveByteTest, spotTuningAndTheVoiceKeyerDataSwitch)
+{
+    start("FT-857D", {{"FT-857_Use_Data", true}});
+    common::OneDxSpotClass spot;
+    spot.qrg = 7025.0;
+    spot.mode = QStringLiteral("CW");
+    platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
+    EXPECT_EQ(take(), "02 00 00 00 07");
+    clock.advance(500);
+    EXPECT_EQ(take(), "00 70 25 00 01");
+    clock.advance(100);
+    EXPECT_EQ(take(), "00 00 00 00 82");
+
+    clock.advance(1000);
+    take();
+    yaesu()->newDataFromTrx(QByteArray::fromHex("0070250000"));  // an LSB record
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    nc.post(notif::SwitchForVoiceKeyer, 1);
+    EXPECT_EQ(take(), "0A 00 00 00 07");
+    EXPECT_TRUE(yaesu()->pollBreak());
+    clock.advance(3000);
+    EXPECT_EQ(take(), "") << "no polls while the message plays";
+    nc.post(notif::SwitchForVoiceKeyer, 0);
+    clock.advance(100);
+    EXPECT_TRUE(take().startsWith("00 00 00 00 07")) << "back to LSB";
+    EXPECT_FALSE(yaesu()->pollBreak());
+
+    prefs().removeObject("FT-857_Use_Data");
+    start("FT-857D");
+    nc.post(notif::SwitchForVoiceKeyer, 1);
+    EXPECT_EQ(take(), "") << "without the data setting nothing happens";
+}

@@ -1,0 +1,226 @@
+#include "support/radio/FakeCivRadio.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace tvk::test {
+
+FakeCivRadio::FakeCivRadio(quint8 addr, FakeRadioOptions options, QObject *parent)
+    : FakeRadio(options, parent), address(addr)
+{
+}
+
+QByteArray FakeCivRadio::bcd(double kHz, int bytes)
+{
+    quint64 hz = quint64(std::llround(kHz * 1000.0));
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i) {
+        const int two = int(hz % 100);
+        hz /= 100;
+        out.append(char(((two / 10) << 4) | (two % 10)));
+    }
+    return out;
+}
+
+double FakeCivRadio::fromBcd(const QByteArray &bytes)
+{
+    double hz = 0, scale = 1;
+    for (char c : bytes) {
+        const quint8 b = quint8(c);
+        hz += ((b >> 4) * 10 + (b & 0xF)) * scale;
+        scale *= 100;
+    }
+    return hz / 1000.0;
+}
+
+void FakeCivRadio::answer(const QByteArray &body)
+{
+    if (!answers)
+        return;
+    QByteArray f("\xFE\xFE\xE0", 3);
+    f.append(char(address)).append(body).append(char(0xFD));
+    reply(f);
+}
+
+void FakeCivRadio::turnDial(double kHz)
+{
+    freqA = kHz;
+    emit stateChanged();
+    if (!transceive)
+        return;
+    QByteArray f("\xFE\xFE\x00", 3);
+    f.append(char(address)).append('\x00').append(bcd(kHz, fourByteFrequency ? 4 : kHz > 5'900'000 ? 6 : 5));
+    f.append(char(0xFD));
+    reply(f);
+}
+
+void FakeCivRadio::keyUp(bool on)
+{
+    ptt = on;
+    emit stateChanged();
+}
+
+void FakeCivRadio::injectFrame(const QByteArray &f) { reply(f); }
+
+void FakeCivRadio::onBytes(const QByteArray &bytes)
+{
+    m_pending += bytes;
+    for (;;) {
+        const qsizetype end = m_pending.indexOf(char(0xFD));
+        if (end < 0)
+            break;
+        const QByteArray f = m_pending.left(end + 1);
+        m_pending.remove(0, end + 1);
+        if (echo)
+            reply(f);
+        const qsizetype pre = f.indexOf("\xFE\xFE");
+        if (pre >= 0)
+            handleFrame(f.mid(pre));
+    }
+    if (m_pending.size() > 4096)
+        m_pending.clear();
+}
+
+void FakeCivRadio::handleFrame(const QByteArray &f)
+{
+    if (f.size() < 6 || quint8(f[2]) != address)
+        return;
+    const QByteArray body = f.mid(4, f.size() - 5);
+    const quint8 c = quint8(body[0]);
+    const QByteArray rest = body.mid(1);
+    const auto sub = [&](int i) { return i < rest.size() ? quint8(rest[i]) : quint8(0xFF); };
+    note(QString::fromLatin1(body.toHex(' ').toUpper()));
+    const int width = fourByteFrequency ? 4 : freqA > 5'900'000 ? 6 : 5;
+    switch (c) {
+    case 0x03:
+        answer(QByteArray(1, 0x03) + bcd(freqA, width));
+        return;
+    case 0x04: {
+        QByteArray b("\x04", 1);
+        b.append(char(mode));
+        if (!fourByteFrequency)
+            b.append(char(filter));
+        answer(b);
+        return;
+    }
+    case 0x05:
+        if (rest.size() < 4)
+            return ng();
+        freqA = fromBcd(rest);
+        emit stateChanged();
+        return ok();
+    case 0x06:
+        if (rest.isEmpty())
+            return ng();
+        mode = sub(0);
+        if (rest.size() > 1)
+            filter = sub(1);
+        emit stateChanged();
+        return ok();
+    case 0x07:
+        if (sub(0) == 0xA0 || sub(0) == 0xB1)
+            freqB = freqA;
+        return ok();
+    case 0x0F:
+        if (rest.isEmpty())
+            return answer(QByteArray("\x0F", 1) + char(split ? 1 : 0));
+        split = sub(0) == 0x01;
+        emit stateChanged();
+        return ok();
+    case 0x14:
+        if (sub(0) != 0x0C)
+            return ng();
+        if (rest.size() == 1) {
+            QByteArray b("\x14\x0C", 2);
+            b.append(char(((keyerLevel / 1000) << 4) | (keyerLevel / 100 % 10)));
+            b.append(char(((keyerLevel / 10 % 10) << 4) | (keyerLevel % 10)));
+            return answer(b);
+        }
+        keyerLevel = ((sub(1) >> 4) * 10 + (sub(1) & 0xF)) * 100 + (sub(2) >> 4) * 10 + (sub(2) & 0xF);
+        emit stateChanged();
+        return ok();
+    case 0x17:
+        cwSent << rest;
+        return ok();
+    case 0x1A:
+        if (sub(0) == 0x02 && rest.size() >= 2) {
+            const int n = sub(1);
+            if (n < 1 || n > 8)
+                return ng();
+            if (rest.size() == 2) {
+                QByteArray b("\x1A\x02", 2);
+                b.append(char(n)).append(memories[n]);
+                return answer(b);
+            }
+            memories[n] = rest.mid(2);
+            return ok();
+        }
+        if (sub(0) == 0x06 || sub(0) == 0x04) {
+            if (rest.size() == 1) {
+                QByteArray b("\x1A", 1);
+                b.append(char(sub(0))).append(char(dataMode ? 1 : 0));
+                if (sub(0) == 0x06)
+                    b.append(char(dataMode ? filter : 0));
+                return answer(b);
+            }
+            dataMode = sub(1);
+            emit stateChanged();
+            return ok();
+        }
+        if (sub(0) == 0x05) {
+            transceive = true;
+            return ok();
+        }
+        return ng();
+    case 0x1C:
+        if (sub(0) != 0x00)
+            return ng();
+        if (rest.size() == 1)
+            return answer(QByteArray("\x1C\x00", 2) + char(ptt ? 1 : 0));
+        ptt = sub(1) == 0x01;
+        emit stateChanged();
+        return ok();
+    case 0x25:  // 00 selected VFO, 01 the other; without a frequency: read
+        if (sub(0) > 0x01)
+            return ng();
+        if (rest.size() == 1)
+            return answer(QByteArray("\x25", 1) + char(sub(0)) + bcd(sub(0) == 0 ? freqA : freqB, width));
+        if (rest.size() < 6)
+            return ng();
+        (sub(0) == 0 ? freqA : freqB) = fromBcd(rest.mid(1));
+        emit stateChanged();
+        return ok();
+    case 0x26:
+        if (rest.size() == 1 && sub(0) <= 0x01)
+            return answer(QByteArray("\x26", 1) + char(sub(0)) + char(mode) + char(dataMode) + char(filter));
+        if (rest.size() < 4)
+            return ng();
+        mode = sub(1);
+        dataMode = sub(2);
+        filter = sub(3);
+        emit stateChanged();
+        return ok();
+    case 0x28:
+        voicePlayed << sub(1);
+        return ok();
+    default:
+        return ng();
+    }
+}
+
+QString FakeCivRadio::stateJson() const
+{
+    QJsonObject o;
+    o["freqA"] = freqA;
+    o["freqB"] = freqB;
+    o["mode"] = mode;
+    o["dataMode"] = dataMode;
+    o["split"] = split;
+    o["ptt"] = ptt;
+    o["keyerLevel"] = keyerLevel;
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+} // namespace tvk::test

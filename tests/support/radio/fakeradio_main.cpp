@@ -1,0 +1,111 @@
+// fakeradio: one fake radio on a pseudo-terminal (or 127.0.0.1 TCP /
+// WebSocket) for scripts and hand trials.
+//
+//   fakeradio --protocol civ [--address 94] [--link PATH] [--tcp | --websocket]
+//             [--state FILE] [--control FIFO] [--seed N] [--echo]
+//
+// Prints "ready <device or port>" once serving. Lines on the control FIFO
+// (or standard input): "dial <kHz>", "ptt 0|1", "quit". After every change
+// the state is written as one JSON line to the state file.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "support/radio/FakeCivRadio.h"
+#include "support/radio/FakeRadios.h"
+
+using namespace tvk::test;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    p.addOption({"protocol", "Protocol: " + fakeRadioProtocols().join(", "), "name", "civ"});
+    p.addOption({"address", "CI-V address (hex)", "hex", "94"});
+    p.addOption({"link", "Symbolic link to the pseudo-terminal", "path"});
+    p.addOption({"tcp", "Serve TCP on 127.0.0.1"});
+    p.addOption({"websocket", "Serve WebSocket on 127.0.0.1"});
+    p.addOption({"state", "File that receives the state after each change", "file"});
+    p.addOption({"control", "FIFO (or file) with commands; standard input when absent", "fifo"});
+    p.addOption({"seed", "Cut answers into random chunks from this seed", "n", "0"});
+    p.addOption({"echo", "Echo every frame (a shared CI-V bus)"});
+    p.process(app);
+
+    FakeRadioOptions o;
+    o.seed = p.value("seed").toUInt();
+    std::unique_ptr<FakeRadio> radio = makeFakeRadio(p.value("protocol"), o);
+    if (!radio) {
+        std::fprintf(stderr, "fakeradio: unknown protocol %s\n", qPrintable(p.value("protocol")));
+        return 2;
+    }
+    if (auto *civ = dynamic_cast<FakeCivRadio *>(radio.get())) {
+        civ->address = quint8(p.value("address").toUInt(nullptr, 16));
+        civ->echo = p.isSet("echo");
+    }
+    const QString stateFile = p.value("state");
+    const auto writeState = [&] {
+        if (stateFile.isEmpty())
+            return;
+        QSaveFile f(stateFile);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(radio->stateJson().toUtf8() + '\n');
+            f.commit();
+        }
+    };
+    QObject::connect(radio.get(), &FakeRadio::stateChanged, writeState);
+    QObject::connect(radio.get(), &FakeRadio::commandReceived, writeState);
+
+    QString where;
+    if (p.isSet("tcp"))
+        where = QString::number(radio->serveTcp());
+    else if (p.isSet("websocket"))
+        where = QString::number(radio->serveWebSocket());
+    else if (radio->servePty(p.value("link")))
+        where = radio->slavePath();
+    if (where.isEmpty() || where == u"0") {
+        std::fprintf(stderr, "fakeradio: cannot serve\n");
+        return 1;
+    }
+    writeState();
+
+    const QString control = p.value("control");
+    const int fd = control.isEmpty() ? STDIN_FILENO : ::open(QFile::encodeName(control).constData(), O_RDWR | O_NONBLOCK);
+    if (fd < 0) {
+        std::fprintf(stderr, "fakeradio: cannot open %s\n", qPrintable(control));
+        return 1;
+    }
+    QByteArray line;
+    QSocketNotifier notifier(fd, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char buf[512];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0 && control.isEmpty()) {
+            app.quit();
+            return;
+        }
+        if (n <= 0)
+            return;
+        line.append(buf, int(n));
+        for (qsizetype nl; (nl = line.indexOf('\n')) >= 0;) {
+            const QList<QByteArray> words = line.left(nl).trimmed().split(' ');
+            line.remove(0, nl + 1);
+            if (words.value(0) == "dial")
+                radio->turnDial(words.value(1).toDouble());
+            else if (words.value(0) == "ptt")
+                radio->keyUp(words.value(1) == "1");
+            else if (words.value(0) == "quit")
+                app.quit();
+            writeState();
+        }
+    });
+    std::printf("ready %s\n", qPrintable(where));
+    std::fflush(stdout);
+    return app.exec();
+}
