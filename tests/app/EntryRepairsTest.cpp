@@ -52,17 +52,7 @@ namespace {
 
 QsoClass repairsQso(const QString &call, const QDateTime &t, double kHz = 14025.0)
 {
-    QsoClass q;
-    q.callsign = call;
-    q.dateTime = t;
-    q.sqlDateTime = t.toString("yyyy-MM-dd HH:mm:ss");
-    q.dateString = t.toString("yyyy-MM-dd");
-    q.timeString = t.toString("HH:mm:ss");
-    q.band = "20m";
-    q.mode = "CW";
-    q.qrg = kHz;
-    q.qsl = "W";
-    return q;
+    return test::loggedQso(call, t, "20m", "CW", kHz);
 }
 
 const QDateTime kRepairsT0(QDate(2024, 5, 1), QTime(12, 0, 0), Qt::UTC);

@@ -56,16 +56,7 @@ namespace {
 QsoClass qso(const QString &call, const QDateTime &t, const QString &band = "20m", const QString &mode = "CW",
              double kHz = 14025.3)
 {
-    QsoClass q;
-    q.callsign = call;
-    q.dateTime = t;
-    q.sqlDateTime = t.toString("yyyy-MM-dd HH:mm:ss");
-    q.dateString = t.toString("yyyy-MM-dd");
-    q.timeString = t.toString("HH:mm:ss");
-    q.band = band;
-    q.mode = mode;
-    q.qrg = kHz;
-    q.qsl = "W";
+    QsoClass q = test::loggedQso(call, t, band, mode, kHz);
     q.name = "Hans";
     return q;
 }

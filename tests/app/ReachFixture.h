@@ -62,17 +62,7 @@ using logbook::QsoClass;
 
 inline QsoClass reachQso(const QString &call, const QDateTime &t, const QString &band, const QString &mode)
 {
-    QsoClass q;
-    q.callsign = call;
-    q.dateTime = t;
-    q.sqlDateTime = t.toString("yyyy-MM-dd HH:mm:ss");
-    q.dateString = t.toString("yyyy-MM-dd");
-    q.timeString = t.toString("HH:mm:ss");
-    q.band = band;
-    q.mode = mode;
-    q.qrg = 14025.0;
-    q.qsl = "W";
-    return q;
+    return loggedQso(call, t, band, mode);
 }
 
 const QDateTime kReachT0(QDate(2024, 6, 1), QTime(10, 0, 0), Qt::UTC);

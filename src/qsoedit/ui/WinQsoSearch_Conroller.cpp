@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+
+#include <functional>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -309,12 +311,9 @@ logbook::QsoList WinQsoSearch_Conroller::selectedQsos() const
 void WinQsoSearch_Conroller::fillTableMenu(QMenu &menu)
 {
     menu.setToolTipsVisible(true);
-    auto item = [&](MenuItem id, const QString &title, auto fn) {
-        QString t = title, tip;
-        const bool on = validateMenuItem(id, &t, &tip);
-        QAction *a = menu.addAction(t, this, fn);
-        a->setEnabled(on);
-        a->setToolTip(tip);
+    auto item = [&](MenuItem id, const QString &title, const std::function<void()> &fn) {
+        WindowParts::addValidatedItem(
+            menu, title, [&](QString *t, QString *tip) { return validateMenuItem(id, t, tip); }, this, fn);
     };
     item(MenuItem::QsoEdit, QStringLiteral("Edit..."), [this] { menuQsoEdit(); });
     item(MenuItem::QsoDelete, QStringLiteral("Delete..."), [this] { menuQsoDelete(); });

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+
+#include <functional>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -243,12 +245,9 @@ logbook::QsoList WinSearch_Controller::selectedQsos() const
 void WinSearch_Controller::fillQsoTableMenu(QMenu &menu)
 {
     menu.setToolTipsVisible(true);
-    auto item = [&](MenuItem id, const QString &title, auto fn) {
-        QString t = title, tip;
-        const bool on = validateMenuItem(id, &t, &tip);
-        QAction *a = menu.addAction(t, this, fn);
-        a->setEnabled(on);
-        a->setToolTip(tip);
+    auto item = [&](MenuItem id, const QString &title, const std::function<void()> &fn) {
+        WindowParts::addValidatedItem(
+            menu, title, [&](QString *t, QString *tip) { return validateMenuItem(id, t, tip); }, this, fn);
     };
     item(MenuItem::ExportAdif, QString(), [this] { menuLogExportAdif(); });
     item(MenuItem::ExportAdx, QString(), [this] { menuLogExportAdx(); });
