@@ -66,6 +66,15 @@ void FakeKenwoodRadio::command(const QString &c)
     const bool sub = variant == Variant::TS790 && subControl;
     if (c == u"ID")  // the radio's identity: K3 017, TS-990 024, TS-2000 (and the others) 019
         return answer(variant == Variant::K3 ? "ID017" : variant == Variant::TS990 ? "ID024" : "ID019");
+    if (c == u"OM" && variant == Variant::K3)  // installed options: none
+        return answer(QStringLiteral("OM ------------"));
+    if (c == u"PS")
+        return answer(QStringLiteral("PS1"));  // switched on
+    if (c == u"BW" && variant == Variant::K3)
+        return answer(QStringLiteral("BW%1").arg(bandwidth, 4, 10, QLatin1Char('0')));
+    if (c.startsWith(u"BW") && variant == Variant::K3) { bandwidth = arg.toInt(); return; }
+    if (c.startsWith(u"RV") && c.size() == 3 && variant == Variant::K3)  // firmware revisions
+        return answer(c + QStringLiteral("05.67"));
     if (c == u"K2" || c == u"K3" || c == u"K4")
         return answer(c + u'1');
     if (c == u"FA") return answer(QStringLiteral("FA") + kenwoodHz(sub ? subFreq : freqA));
