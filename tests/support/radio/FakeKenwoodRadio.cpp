@@ -90,6 +90,7 @@ void FakeKenwoodRadio::command(const QString &c)
         emit stateChanged();
         return;
     }
+    if (c == u"MD") return answer(QStringLiteral("MD") + (sub ? subMode : mode));
     if (c.startsWith(u"MD") && c.size() == 3) {
         (sub ? subMode : mode) = c.at(2);
         emit stateChanged();
