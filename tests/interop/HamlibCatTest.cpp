@@ -114,6 +114,9 @@ TEST_F(HamlibCatTest, rigctlDrivesEachFakeAndSendsTheCommandsOurDriversSend)
         {"k3", 2029, 38400, "K3", "Elecraft"},     {"ft991", 1035, 38400, "FT-991", "Yaesu"},
         {"ft857", 1022, 9600, "FT-857D", "Yaesu"}, {"ft847", 1001, 57600, "FT-847", "Yaesu"},
         {"orion", 16008, 57600, "Orion", "Ten-Tec"}, {"omni7", 16011, 57600, "Omni VII", "Ten-Tec"},
+        {"ft950", 1028, 38400, "FT-950", "Yaesu"}, {"ftdx101", 1040, 38400, "FTdx101", "Yaesu"},
+        {"ft891", 1036, 38400, "FT-891", "Yaesu"}, {"ft920", 1014, 4800, "FT-920", "Yaesu"},
+        {"ft1000d", 1003, 4800, "FT-1000D", "Yaesu"},
     };
     const HamlibDifference differences[] = {
         // For the IC-7300 Hamlib uses the newer commands for the selected VFO
@@ -125,6 +128,10 @@ TEST_F(HamlibCatTest, rigctlDrivesEachFakeAndSendsTheCommandsOurDriversSend)
         {"kenwood", "pttOn", "TX"},
         // Hamlib sends the PTT-off opcode with 01 in the fourth byte; the radio reads only the opcode.
         {"ft847", "pttOff", "00 00 00 01 88"},
+        // Our mode tables pick the FT-920's CW-LSB and the FT-1000D's narrow
+        // CW (03); Hamlib the FT-920's CW-USB and the FT-1000D's wide CW (02).
+        {"ft920", "mode", "00 00 00 02 0C"},
+        {"ft1000d", "mode", "00 00 00 02 0C"},
         // The Orion takes any number of digits; we always send eight.
         {"orion", "frequency", "*AF7025000"},
         // We set receive and transmit mode to the Omni VII's "5" for CW as our
