@@ -43,7 +43,6 @@ protected:
 
 private:
     void command(const QString &c);
-    QByteArray m_pending;
 };
 
 } // namespace tvk::test

@@ -1,8 +1,5 @@
 #include "support/radio/FakeSdrDxRadio.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <cmath>
 
 namespace tvk::test {
@@ -26,10 +23,8 @@ void FakeSdrDxRadio::turnDial(double kHz)
 
 void FakeSdrDxRadio::onBytes(const QByteArray &bytes)
 {
-    m_pending += bytes;
-    for (qsizetype nul; (nul = m_pending.indexOf('\0')) >= 0;) {
-        const QString c = QString::fromLatin1(m_pending.left(nul));
-        m_pending.remove(0, nul + 1);
+    for (const QByteArray &message : takeCommands(bytes, '\0')) {
+        const QString c = QString::fromLatin1(message);
         note(c);
         const QString arg = c.section(u':', 1);
         if (c.startsWith(u"poll:")) {
@@ -49,16 +44,8 @@ void FakeSdrDxRadio::onBytes(const QByteArray &bytes)
             ++centered;
         }
     }
-    if (m_pending.size() > 4096)
-        m_pending.clear();
 }
 
-QString FakeSdrDxRadio::stateJson() const
-{
-    QJsonObject o;
-    o["freqA"] = freq;
-    o["mode"] = mode;
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
+QString FakeSdrDxRadio::stateJson() const { return vfoStateJson(freq, freq, mode, false, false); }
 
 } // namespace tvk::test

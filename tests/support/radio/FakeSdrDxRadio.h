@@ -23,9 +23,6 @@ public:
 
 protected:
     void onBytes(const QByteArray &bytes) override;
-
-private:
-    QByteArray m_pending;
 };
 
 } // namespace tvk::test

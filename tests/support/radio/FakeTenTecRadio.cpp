@@ -1,8 +1,5 @@
 #include "support/radio/FakeTenTecRadio.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <cmath>
 
 namespace tvk::test {
@@ -122,15 +119,6 @@ void FakeTenTecRadio::omni(const QByteArray &c)
     answer("Z");
 }
 
-QString FakeTenTecRadio::stateJson() const
-{
-    QJsonObject o;
-    o["freqA"] = freqA;
-    o["freqB"] = freqB;
-    o["mode"] = QString(mode);
-    o["split"] = split;
-    o["ptt"] = ptt;
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
+QString FakeTenTecRadio::stateJson() const { return vfoStateJson(freqA, freqB, QString(mode), split, ptt); }
 
 } // namespace tvk::test

@@ -1,8 +1,5 @@
 #include "support/radio/FakeYaesuAsciiRadio.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <cmath>
 
 namespace tvk::test {
@@ -41,16 +38,8 @@ void FakeYaesuAsciiRadio::keyUp(bool on)
 
 void FakeYaesuAsciiRadio::onBytes(const QByteArray &bytes)
 {
-    for (char c : bytes) {
-        if (c == ';') {
-            command(QString::fromLatin1(m_pending));
-            m_pending.clear();
-        } else {
-            m_pending.append(c);
-        }
-    }
-    if (m_pending.size() > 1024)
-        m_pending.clear();
+    for (const QByteArray &c : takeCommands(bytes, ';'))
+        command(QString::fromLatin1(c));
 }
 
 void FakeYaesuAsciiRadio::command(const QString &c)
@@ -124,14 +113,7 @@ void FakeYaesuAsciiRadio::command(const QString &c)
 
 QString FakeYaesuAsciiRadio::stateJson() const
 {
-    QJsonObject o;
-    o["freqA"] = freqA;
-    o["freqB"] = freqB;
-    o["mode"] = QString(mode);
-    o["split"] = split;
-    o["ptt"] = ptt;
-    o["keyerSpeed"] = keyerSpeed;
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    return vfoStateJson(freqA, freqB, QString(mode), split, ptt, {{"keyerSpeed", keyerSpeed}});
 }
 
 } // namespace tvk::test

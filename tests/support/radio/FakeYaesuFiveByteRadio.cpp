@@ -1,8 +1,5 @@
 #include "support/radio/FakeYaesuFiveByteRadio.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <algorithm>
 #include <cmath>
 
@@ -177,15 +174,6 @@ void FakeYaesuFiveByteRadio::handle(const QByteArray &b)
     }
 }
 
-QString FakeYaesuFiveByteRadio::stateJson() const
-{
-    QJsonObject o;
-    o["freqA"] = freqA;
-    o["freqB"] = freqB;
-    o["mode"] = modeCode;
-    o["split"] = split;
-    o["ptt"] = ptt;
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
+QString FakeYaesuFiveByteRadio::stateJson() const { return vfoStateJson(freqA, freqB, modeCode, split, ptt); }
 
 } // namespace tvk::test
