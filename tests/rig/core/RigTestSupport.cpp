@@ -77,7 +77,13 @@ void CapturedRadioTest::startCaptured(const QString &model, const QString &maker
 
 QByteArray CapturedRadioTest::take()
 {
+    // Let the link deliver, then wait while bytes still trickle in: a busy
+    // machine may hand them over in parts.
     test::waitUntil([] { return false; }, 30);
+    for (qsizetype seen = -1; seen != atRadio.size();) {
+        seen = atRadio.size();
+        test::waitUntil([] { return false; }, 15);
+    }
     const QByteArray b = atRadio;
     atRadio.clear();
     return b;
