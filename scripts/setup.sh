@@ -11,7 +11,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 zlib1g-dev libminizip-dev libpugixml-dev libplist-dev
   qtkeychain-qt6-dev libhidapi-dev libsndfile1-dev libsoxr-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  hamradio-files libhamlib-dev libhamlib-utils socat
+  hamradio-files libhamlib-dev libhamlib-utils socat flrig
   libplist-utils
   python3 xvfb dbus libglib2.0-bin tzdata
   gstreamer1.0-plugins-good gstreamer1.0-libav xplanet-images
