@@ -202,6 +202,31 @@ void LogModel::saveDxInfoStrings(const QsoList &carriers)
     });
 }
 
+void LogModel::makeMissingGroupInfoStrings(const QList<qint64> &adifs)
+{
+    if (m_isSyncLog || adifs.isEmpty())
+        return;
+    writeJob([&](sql::Connection &db) {
+        const bool ok = sql::inTransaction(db, [&] {
+            for (const qint64 adif : adifs) {
+                const qint64 n = std::abs(adif);
+                if (n < 1 || n > 599)
+                    continue;
+                for (const bool sat : {false, true}) {
+                    const qint64 key = n + (sat ? 2000 : 1000);
+                    if (stored(db, key).size() >= 3)
+                        continue;
+                    if (!replaceRow(db, sat ? keySatText(n) : key60Text(n), computeGroup(db, n, sat), key))
+                        return false;
+                }
+            }
+            return true;
+        });
+        if (!ok)
+            qWarning("Error saving DX Info String_2: %s", qPrintable(db.errorMessage()));
+    });
+}
+
 void LogModel::saveDxInfoStringsExtern(const QsoList &carriers)
 {
     saveDxInfoStrings(carriers);

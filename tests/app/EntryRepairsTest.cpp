@@ -8,7 +8,7 @@
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/Documents.h"
-#include "app/Formatters.h"
+#include "common/Formatters.h"
 #include "app/LogTableModel.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
@@ -223,7 +223,7 @@ TEST_F(EntryRepairs, DecimalFrequenciesKeepTheirValueAndAFrequencyOffEveryBandIs
     for (const auto &c : cases) {
         setFrequency(w, c.typed);
         EXPECT_EQ(w.labelmBand->text(), c.band) << c.typed;
-        EXPECT_DOUBLE_EQ(app::frequencyTextToKHz(w.textFrequency->text()), c.kHz)
+        EXPECT_DOUBLE_EQ(common::frequencyTextToKHz(w.textFrequency->text()), c.kHz)
             << c.typed << " shown as " << w.textFrequency->text().toStdString();
     }
     // Read as typed, and as the field shows it afterwards.
@@ -384,7 +384,7 @@ TEST_F(EntryRepairs, CountryDownloadFromTheMenuSaysWhatIsMissingAndUsesTheClient
     delegate->performMenuAction("menuLoadDataDxcc", 0);
     ASSERT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }, 10000));
     EXPECT_EQ(alerts.first(), "Can't load Club Log data: | No Club Log API key is set.");
-    EXPECT_EQ(w.labelClublogStatus->text(), "Loading xml data...");
+    EXPECT_EQ(w.labelClublogStatus->text(), "Club Log xml error: No Club Log API key is set.");
 
     // The key where the Club Log client keeps it: the download is tried (and fails here).
     alerts.clear();

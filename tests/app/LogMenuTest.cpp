@@ -10,7 +10,7 @@
 #include "app/LogMenuLogic.h"
 #include "app/LogTableModel.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/Widgets.h"
+#include "common/ui/Widgets.h"
 #include "reference/ui/AwardWindows.h"
 #include "services/CallbookServices.h"
 #include "common/MyCommonFucs.h"
