@@ -71,9 +71,11 @@ protected:
         if (name)
             EXPECT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), *name));
         EXPECT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")));
-        for (int i = 0; i < qsos; ++i)
-            EXPECT_TRUE(log.saveNewQSOtoLog(tvk::test::contestQso(QStringLiteral("QX1A%1").arg(i), QStringLiteral("20m"),
-                                                                  QStringLiteral("CW"), i)));
+        for (int i = 0; i < qsos; ++i) {
+            C_QsoClass q = tvk::test::contestQso(QStringLiteral("QX1A%1").arg(i), QStringLiteral("20m"),
+                                                 QStringLiteral("CW"), i);
+            EXPECT_TRUE(log.saveNewQSOtoLog(q));
+        }
         files.push_back(std::move(file));
         return path;
     }
@@ -113,7 +115,7 @@ TEST_F(ContestWindow, StartsWithoutALogAndOpensOneWithItsModule)
     EXPECT_EQ(w->activeQSO.numAllTx, QStringLiteral("001"));
     ASSERT_EQ(w->tableStatistic->columnCount(), 2);
     EXPECT_EQ(w->tableStatistic->horizontalHeaderItem(1)->text(), QStringLiteral("QSOs"));
-    EXPECT_GE(calls->count(QStringLiteral("updateStates")), 1);
+    EXPECT_GE(calls->indexOf(QStringLiteral("adifNameForMode")), 0);
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_TRUE(w->labelLastQso->text().endsWith(QStringLiteral(" h")));
 

@@ -789,6 +789,8 @@ void C_WInMain_Controller::deInit()
         services.disconnectSdc();
     winRtty->hide();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // The band-plan helper observes settings of its own.
+    m_myFucs.reset();
 }
 
 void C_WInMain_Controller::closeEvent(QCloseEvent *event)
