@@ -262,6 +262,7 @@ QWidget *C_WInMain_Controller::buildEntryPanel()
     labelMyCall->setObjectName(QStringLiteral("labelMyCall"));
     textStation = new QLineEdit(panel);
     textStation->setReadOnly(true);
+    textStation->setFocusPolicy(Qt::NoFocus);
     textStation->setMaximumWidth(160);
     radio->addWidget(new QLabel(tr("QRG"), panel));
     radio->addWidget(textFrequency);
@@ -364,9 +365,8 @@ QWidget *C_WInMain_Controller::buildLogAndStatistics()
     tableStatistic->verticalHeader()->hide();
     tableStatistic->setEditTriggers(QAbstractItemView::NoEditTriggers);
     contestView->addWidget(tableStatistic);
-    auto *dxPedView = new QVBoxLayout(viewDxPed);
-    dxPedView->addWidget(new QLabel(tr("QSOs per band and mode"), viewDxPed));
-    dxPedView->addStretch(1);
+    // The DX-pedition statistics view is filled by the statistics' own part.
+    new QVBoxLayout(viewDxPed);
     viewOverStatBox->addWidget(viewContest);
     viewOverStatBox->addWidget(viewDxPed);
     col->addWidget(viewOverStatBox, 1);
