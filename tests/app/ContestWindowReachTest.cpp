@@ -17,6 +17,8 @@
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/ui/MainWindow.h"
+#include "cluster/ActivityMap.h"
+#include "cluster/ui/Win_Activity_Controller.h"
 #include "contest/framework/NullContest.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/C_LogModel.h"
@@ -50,7 +52,7 @@ protected:
         contest::ContestWindowServices::shared() = contest::ContestWindowServices();
         test::clearDefaults();
     }
-    QString makeContestLog(const QString &name)
+    QString makeContestLog(const QString &name, const QDateTime &when = QDateTime(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC))
     {
         const QString path = dir.filePath(name + QStringLiteral(".vexl"));
         EXPECT_TRUE(contest::C_LogModel::createNewContestLog(path));
@@ -62,7 +64,8 @@ protected:
         q.band = QStringLiteral("20m");
         q.mode = QStringLiteral("CW");
         q.qrg = 14025.0;
-        q.dateTime = QDateTime(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC);
+        q.locator = QStringLiteral("JO62QM");
+        q.dateTime = when;
         EXPECT_TRUE(log.saveNewQSOtoLog(q));
         return path;
     }
@@ -142,6 +145,22 @@ TEST_F(ContestWindowInProgram, ReopensAtStartWhenItWasOpen)
     contest::C_WInMain_Controller *w = contestWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), path + QStringLiteral(" - General Contest"));
+}
+
+TEST_F(ContestWindowInProgram, OwnQsosMapShowsTheRecentContestQsos)
+{
+    const QString path = makeContestLog(QStringLiteral("recent"), QDateTime::currentDateTimeUtc().addSecs(-600));
+    ASSERT_TRUE(delegate->openFile(path));
+    ASSERT_NE(contestWindow(), nullptr);
+    delegate->mainWindow()->validateMenus();
+    QAction *item = delegate->mainWindow()->menuAction(QStringLiteral("menuWindowMyQsosMap"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto *map = qobject_cast<cluster::Win_Activity_Controller *>(delegate->window(QStringLiteral("winActivity_MyQSOs")));
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->model().heldCount(), 1);
+    EXPECT_EQ(map->model().entries().front().key,
+              cluster::activityEntryKey(cluster::activityMapLocator(QStringLiteral("JO62QM")), QStringLiteral("20m")));
 }
 
 } // namespace
