@@ -1,6 +1,7 @@
 // Contest log store: what the operator waits for during a contest (one QSO
 // saved into a log of 10k or 100k QSOs, a re-scored column, the score sum)
-// and what the windows wait for (a bulk import of 10k, reading 100k QSOs).
+// and what the windows wait for (a bulk import of 10k, reading 100k QSOs,
+// opening a 10k log in the contest window until its Save button is enabled).
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -8,7 +9,12 @@
 
 #include <memory>
 
+#include <QEventLoop>
+
+#include "contest/framework/NullContest.h"
+#include "contest/framework/WindowState.h"
 #include "contest/store/C_LogModel.h"
+#include "contest/window/ContestLoader.h"
 #include "platform/Queues.h"
 
 using namespace tvk::contest;
@@ -139,6 +145,41 @@ void BM_ContestCountAllPoints100k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ContestCountAllPoints100k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What the contest window does from "NewContestSelected" until Save is
+// enabled, without the widgets: a new store, the module made and started,
+// then every QSO read on the statistics queue and handed to the main thread.
+void BM_ContestOpenLog10k(benchmark::State &state)
+{
+    const QString path = benchContestLog(10000);
+    {
+        C_LogModel log(path);
+        log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("General Contest"));
+        log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QQ9TVK"));
+    }
+    ModuleRegistry registry;
+    registry.registerClass(QStringLiteral("Contest_General"),
+                           [](const ModuleContext &, QStringList *) { return std::make_shared<NullContest>(); });
+    const ContestLoader loader(registry, ContestLoader::programContext(std::make_shared<WindowState>()));
+    tvk::platform::SerialQueue statistics(QStringLiteral("statisticQueue"));
+    const C_QsoClass active;
+    for (auto _ : state) {
+        const LoadedContest loaded = loader.load(std::make_shared<C_LogModel>(path), active);
+        if (loaded.state != LoadedContest::State::Loaded)
+            state.SkipWithError("the log did not open with its module");
+        bool saveEnabled = false;
+        qsizetype rows = 0;
+        ContestLoader::loadQsos(loaded, statistics, [&](std::optional<C_QsoList> qsos) {
+            rows = qsos ? qsos->size() : 0;
+            saveEnabled = true;
+        });
+        while (!saveEnabled)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (rows != 10000)
+            state.SkipWithError("not every QSO was read");
+    }
+}
+BENCHMARK(BM_ContestOpenLog10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

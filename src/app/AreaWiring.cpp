@@ -10,6 +10,8 @@
 #include "audio/ui/Win_Media_Controller.h"
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "contest/modules/ModuleRegistry.h"
+#include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestWindowServices.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
 #include "cluster/ui/WinDX_Controller.h"
 #include "cluster/ui/WinAnnDx.h"
@@ -50,6 +52,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -199,6 +202,42 @@ private:
     rig::TrcvrMaster m_master;
 };
 
+// The registry as the contest window reaches it.
+void installContestWindowServices(AppDelegate &d)
+{
+    const QPointer<AppDelegate> registry(&d);
+    auto &s = contest::ContestWindowServices::shared();
+    s.openWindow = [registry](const QString &slot) { return registry ? registry->openWindow(slot) : nullptr; };
+    s.window = [registry](const QString &slot) { return registry ? registry->window(slot) : nullptr; };
+    s.hasWindow = [registry](const QString &slot) { return registry && registry->hasWindowFactory(slot); };
+    s.menuState = [registry](const QString &item) { return registry && registry->menuState(item); };
+    s.setMenuState = [registry](const QString &item, bool on) {
+        if (registry)
+            registry->setMenuState(item, on);
+    };
+    // The contest window fills the application's recent-contest menu while it is open.
+    s.setRecentContestMenu = [registry](QMenu *menu) {
+        QMenu *recent = registry && registry->mainWindow()
+                            ? registry->mainWindow()->findChild<QMenu *>(QStringLiteral("menuContestOpenRecent"))
+                            : nullptr;
+        if (!recent)
+            return;
+        recent->clear();
+        if (menu)
+            recent->addActions(menu->actions());
+        recent->setEnabled(!recent->actions().isEmpty());
+    };
+    // The fldigi link cannot report to the contest window yet: it can only be let go.
+    s.setFldigiContestDelegate = [registry](QObject *window) {
+        FldigiLink *link = registry ? registry->myFldigi() : nullptr;
+        if (!link)
+            return false;
+        if (!window)
+            link->clearContestDelegate();
+        return window == nullptr;
+    };
+}
+
 } // namespace
 
 void installAreaServices()
@@ -301,6 +340,10 @@ void installAreaWindows(AppDelegate &d)
         sheet->open();
     };
     d.registerWindow(QStringLiteral("winPrefsController"), [] { return new prefs::WinPrefs_Controller(); });
+
+    // The contest window and what it reaches of the registry.
+    d.registerWindow(QStringLiteral("win_C_Main"), [] { return new contest::C_WInMain_Controller(); });
+    installContestWindowServices(d);
 
     // Award windows.
     d.registerWindow(QStringLiteral("winCqCtrler"), [] { return new reference::WinCq_Controller(); });

@@ -1,0 +1,373 @@
+// The contest window: opening a contest log (the module and everything that
+// depends on it), the recent logs, the log table's columns and the menus.
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QValidator>
+
+#include "cluster/ui/Win_Activity_Controller.h"
+#include "contest/store/C_LogModel.h"
+#include "contest/window/ContestLogTableLayout.h"
+#include "contest/window/ContestOpening.h"
+#include "contest/window/ContestWindowClock.h"
+#include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestLogTableModel.h"
+#include "contest/window/ui/ContestWindowServices.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+#include "reference/RefHelpers.h"
+
+namespace tvk::contest {
+
+namespace {
+
+// Designed places of the DX-pedition layout: the received report where the
+// sent exchange was, the note after it and wider.
+constexpr int kDxPedRstRxX = 206, kDxPedNoteX = 274, kDxPedNoteWidth = 275;
+
+void refillContestBandPopup(QComboBox *pop, const QStringList &bands)
+{
+    if (!pop)
+        return;
+    const QString previous = pop->currentText();
+    QSignalBlocker block(pop);
+    pop->clear();
+    for (const QString &band : bands) {
+        if (band.isEmpty())
+            pop->insertSeparator(pop->count());
+        else
+            pop->addItem(band);
+    }
+    const int again = pop->findText(previous);
+    pop->setCurrentIndex(again >= 0 ? again : 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- menus
+
+void C_WInMain_Controller::buildMenus()
+{
+    QMenu *contest = menuBar()->addMenu(tr("&Contest"));
+    QAction *open = contest->addAction(tr("Open Contest Log..."), this, &C_WInMain_Controller::menuContestOpen);
+    open->setObjectName(QStringLiteral("menuContestOpen"));
+    open->setShortcut(QKeySequence::Open);
+    m_recentMenu = contest->addMenu(tr("Open Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("menuContestOpenRecentInWindow"));
+    QAction *newContest = contest->addAction(tr("New Contest..."), this, [] {
+        if (auto &s = ContestWindowServices::shared(); s.openWindow)
+            s.openWindow(QStringLiteral("winContestSelectCtrler"));
+    });
+    newContest->setObjectName(QStringLiteral("menuContestNew"));
+    connect(contest, &QMenu::aboutToShow, this, [newContest] {
+        auto &s = ContestWindowServices::shared();
+        newContest->setEnabled(s.hasWindow && s.hasWindow(QStringLiteral("winContestSelectCtrler")));
+    });
+    contest->addSeparator();
+    // Parts of the contest window that are built on their own: present, not
+    // yet doing anything.
+    const auto later = [](QMenu *menu, const QString &title) {
+        QAction *a = menu->addAction(title);
+        a->setEnabled(false);
+        return a;
+    };
+    later(contest, tr("Contest Preferences..."));
+    contest->addSeparator();
+    for (const char *title : {"Export Cabrillo...", "Export EDI...", "Export ADIF...", "Export ADX...",
+                              "Export Summary...", "Import ADIF..."})
+        later(contest, tr(title));
+    contest->addSeparator();
+    QAction *close = contest->addAction(tr("Close Window"), this, &QWidget::close);
+    close->setShortcut(QKeySequence::Close);
+
+    QMenu *qso = menuBar()->addMenu(tr("&QSO"));
+    for (const char *title : {"Save QSO", "Edit QSO...", "Delete QSO(s)..."})
+        later(qso, tr(title));
+
+    QMenu *windows = menuBar()->addMenu(tr("&Windows"));
+    for (const char *title : {"Statistics Charts", "Multipliers #1", "Multipliers #2", "Multipliers #3",
+                              "Countries", "Continents", "Calls", "Call Check", "Grid Map", "QTC List",
+                              "Contest Band Map", "DX Spots and MemPad", "Side Panel", "RTTY", "WSJT-X",
+                              "Score Board", "Score Board 2", "QTC In", "QTC Out"})
+        later(windows, tr(title));
+
+    // Escape stops everything that transmits, wherever the focus is.
+    auto *abort = new QAction(tr("Abort Transmissions"), this);
+    abort->setObjectName(QStringLiteral("cancelOperation"));
+    abort->setShortcut(Qt::Key_Escape);
+    abort->setShortcutContext(Qt::WindowShortcut);
+    connect(abort, &QAction::triggered, this, &C_WInMain_Controller::cancelOperation);
+    addAction(abort);
+
+    m_headerMenu = new QMenu(this);
+    m_headerMenu->setObjectName(QStringLiteral("logTableHeaderMenu"));
+    connect(m_headerMenu, &QMenu::aboutToShow, this, [this] { logTableIsInUse = true; });
+    connect(m_headerMenu, &QMenu::aboutToHide, this, [this] { logTableIsInUse = false; });
+}
+
+// ---------------------------------------------------------------- opening
+
+void C_WInMain_Controller::loadContestData()
+{
+    // 1. The layout of the log table so far stays under its own name.
+    saveLogTableLayout();
+    // 2.
+    timerOneMinute->stop();
+    m_allQSOs.clear();
+    m_tableModel->setQsos({});
+    timerSbUpload->stop();
+    ContestWindowServices &services = ContestWindowServices::shared();
+    if (services.setMenuState)
+        services.setMenuState(QStringLiteral("menuContestSbUploadAuto"), false);
+    buttonSaveQso->setEnabled(false);
+    // 3. The multiplier, chart and QTC windows belong to their own parts.
+    if (services.setMenuState)
+        services.setMenuState(QStringLiteral("menuContestAllowMultiStn"), false);
+    m_contest.reset();
+    // 4.–17.
+    m_log = std::make_shared<C_LogModel>();
+    const LoadedContest loaded = m_loader->load(m_log, activeQSO);
+    applyLoadedContest(loaded);
+    if (loaded.state == LoadedContest::State::NoContestFile)
+        return;
+    // 19.
+    const quint64 generation = ++m_loadGeneration;
+    m_loadingQsos = true;
+    const QPointer<C_WInMain_Controller> self(this);
+    ContestLoader::loadQsos(loaded, *m_statisticQueue, [self, generation](std::optional<C_QsoList> qsos) {
+        if (self)
+            self->qsosLoaded(std::move(qsos), generation);
+    });
+    // 20.
+    timerOneMinute->start(60 * 1000);
+    // 21.
+    setTabOrder(textNumRx, textCallsign);
+}
+
+void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
+{
+    m_loaded = loaded;
+    m_log = loaded.store;
+    m_contest = loaded.module;
+    // 5.
+    mycallsign = loaded.myCallsign;
+    labelMyCall->setText(mycallsign);
+    currentOp = loaded.operatorCallsign;
+    textOpCall->setText(currentOp);
+    myLocator = loaded.myLocator;
+    contestName = loaded.displayName;
+    logTableIsInUse = false;
+    // 6.
+    if (loaded.state == LoadedContest::State::NoContestFile) {
+        setWindowTitle(loaded.title);
+        return;
+    }
+    // 8. and 9.
+    applyEntryLayout(loaded.flags.layout);
+    meIsEU = loaded.meIsEU;
+    // 10.
+    for (const Alert &alert : loaded.alerts)
+        showAlert(alert);
+    // 12.
+    refillContestBandPopup(popBand, loaded.bandList);
+    refillContestBandPopup(popEditBand, loaded.bandList);
+    // 13.
+    m_tableModel->setPointsAlignment(loaded.pointsAlignment);
+    // 14.
+    setWindowTitle(loaded.title);
+    // 15.
+    switchLogTableLayout(loaded.logTableAutoSaveName);
+    initViewHeaderMenu();
+    // 16.
+    tableStatistic->clear();
+    tableStatistic->setRowCount(0);
+    tableStatistic->setColumnCount(int(loaded.statsColumns.size()));
+    for (int i = 0; i < loaded.statsColumns.size(); ++i) {
+        const TableColumn &c = loaded.statsColumns.at(i);
+        auto *header = new QTableWidgetItem(c.title);
+        header->setData(Qt::UserRole, c.identifier);
+        header->setTextAlignment(c.headerAlignment);
+        tableStatistic->setHorizontalHeaderItem(i, header);
+        if (c.width > 0)
+            tableStatistic->setColumnWidth(i, int(c.width));
+    }
+    // 17.
+    if (loaded.numberToSend) {
+        textNumTx->setText(*loaded.numberToSend);
+        activeQSO.numAllTx = *loaded.numberToSend;
+    }
+}
+
+void C_WInMain_Controller::applyEntryLayout(EntryLayout layout)
+{
+    const bool dxPed = layout == EntryLayout::DxPedition;
+    labelNumberTx->setVisible(!dxPed);
+    textNumTx->setVisible(!dxPed);
+    labelNumberRx->setText(dxPed ? tr("Note") : tr("Number rcvd"));
+    if (dxPed) {
+        labelRstRx->setGeometry(QRect(kDxPedRstRxX, rectLabelRstRx.y(), rectLabelRstRx.width(), rectLabelRstRx.height()));
+        textRstRx->setGeometry(QRect(kDxPedRstRxX, rectFieldRstRx.y(), rectFieldRstRx.width(), rectFieldRstRx.height()));
+        labelNumberRx->setGeometry(QRect(kDxPedNoteX, rectLabelNumRx.y(), kDxPedNoteWidth, rectLabelNumRx.height()));
+        textNumRx->setGeometry(QRect(kDxPedNoteX, rectFieldNumRx.y(), kDxPedNoteWidth, rectFieldNumRx.height()));
+    } else {
+        labelRstRx->setGeometry(rectLabelRstRx);
+        textRstRx->setGeometry(rectFieldRstRx);
+        labelNumberRx->setGeometry(rectLabelNumRx);
+        textNumRx->setGeometry(rectFieldNumRx);
+        labelNumberTx->setGeometry(rectLabelNumTx);
+        textNumTx->setGeometry(rectFieldNumTx);
+    }
+    // A note is free text; the contest number rule applies to numbers only.
+    QValidator *numbers = dxPed ? nullptr : formatterContestNumber;
+    textNumRx->setValidator(numbers);
+    textEditNumRx->setValidator(numbers);
+    viewOverStatBox->setCurrentWidget(layout == EntryLayout::Contest ? viewContest : viewDxPed);
+}
+
+void C_WInMain_Controller::qsosLoaded(std::optional<C_QsoList> qsos, quint64 generation)
+{
+    if (generation != m_loadGeneration || m_deInitDone)
+        return;
+    m_loadingQsos = false;
+    m_allQSOs = qsos.value_or(C_QsoList());
+    lastQsoDate = QDateTime();
+    for (const C_QsoClass &q : std::as_const(m_allQSOs))
+        if (q.dateTime.isValid() && (!lastQsoDate.isValid() || q.dateTime > lastQsoDate))
+            lastQsoDate = q.dateTime;
+    if (m_contest)
+        m_contest->updateQsoStatsForAllQsos(m_allQSOs, int(statViewMode));
+    oneMinuteActions();
+    oneHourActions();
+    m_tableModel->setQsos(m_allQSOs);
+    if (m_tableModel->rowCount() > 0)
+        tableLog->scrollToBottom();
+    timerClockAction();
+    buttonSaveQso->setEnabled(true);
+}
+
+bool C_WInMain_Controller::tryOpenFile(const QString &path)
+{
+    const ContestOpenResult result = tryOpenContestFile(m_defaults, path);
+    if (result.alert)
+        showAlert(*result.alert);
+    if (result.opened)
+        makeRecentFilesMenu();
+    return result.opened;
+}
+
+void C_WInMain_Controller::menuContestOpen()
+{
+    if (!askForContestFile)
+        return;
+    const QPointer<C_WInMain_Controller> self(this);
+    askForContestFile([self](const QString &path) {
+        if (self && !path.isEmpty())
+            self->tryOpenFile(path);
+    });
+}
+
+void C_WInMain_Controller::makeRecentFilesMenu()
+{
+    m_recentMenu->clear();
+    const QStringList files = recentContestFiles(m_defaults);
+    for (int tag = 0; tag < files.size(); ++tag) {
+        QAction *item = m_recentMenu->addAction(files.at(tag));
+        connect(item, &QAction::triggered, this, [this, tag] { menuLogOpenRecentFile(tag); });
+    }
+    m_recentMenu->setEnabled(!files.isEmpty());
+    if (auto &s = ContestWindowServices::shared(); s.setRecentContestMenu)
+        s.setRecentContestMenu(m_recentMenu);
+}
+
+void C_WInMain_Controller::menuLogOpenRecentFile(int tag)
+{
+    const ContestOpenResult result = openRecentContestFile(m_defaults, tag);
+    if (result.alert)
+        showAlert(*result.alert);
+    if (result.opened)
+        makeRecentFilesMenu();
+}
+
+void C_WInMain_Controller::postQsosToMapSince(const QDateTime &since)
+{
+    auto *map = qobject_cast<cluster::Win_Activity_Controller *>(registryWindow(QStringLiteral("winActivity_MyQSOs")));
+    if (!map || !m_log || m_log->logFilePath().isEmpty())
+        return;
+    const std::optional<C_QsoList> qsos = m_log->getQSOsFromQueryString(
+        QStringLiteral("select * from logbook where datetime >= ? order by datetime, id"),
+        {reference::sqlDateTimeUtc(since)});
+    if (!qsos)
+        return;
+    for (const C_QsoClass &qso : *qsos)
+        map->newQsoLogged(toLogbookQso(qso));
+}
+
+// ---------------------------------------------------------------- log table columns
+
+QStringList C_WInMain_Controller::logTableColumns() const { return ContestLogTableModel::columnIdentifiers(); }
+
+void C_WInMain_Controller::initViewHeaderMenu()
+{
+    m_headerMenu->clear();
+    QHeaderView *header = tableLog->horizontalHeader();
+    for (int column = 0; column < m_tableModel->columnCount(); ++column) {
+        QAction *item = m_headerMenu->addAction(m_tableModel->headerData(column, Qt::Horizontal).toString());
+        item->setCheckable(true);
+        item->setChecked(!header->isSectionHidden(column));
+        item->setData(column);
+        connect(item, &QAction::triggered, this, [this, item] { toggleColumn(item); });
+    }
+}
+
+void C_WInMain_Controller::toggleColumn(QAction *item)
+{
+    const int column = item->data().toInt();
+    QHeaderView *header = tableLog->horizontalHeader();
+    const bool hide = !header->isSectionHidden(column);
+    header->setSectionHidden(column, hide);
+    item->setChecked(!hide);
+    saveLogTableLayout();
+}
+
+void C_WInMain_Controller::switchLogTableLayout(const QString &autoSaveName)
+{
+    QHeaderView *header = tableLog->horizontalHeader();
+    m_restoringLayout = true;
+    // Columns as they first were, then the saved layout when it fits.
+    for (int logical = 0; logical < header->count(); ++logical) {
+        header->setSectionHidden(logical, false);
+        const int visual = header->visualIndex(logical);
+        if (visual != logical)
+            header->moveSection(visual, logical);
+    }
+    if (const std::optional<QByteArray> state = loadLogTableLayout(m_defaults, autoSaveName, logTableColumns()))
+        header->restoreState(*state);
+    m_restoringLayout = false;
+    m_logTableAutoSaveName = autoSaveName;
+}
+
+void C_WInMain_Controller::scheduleLogTableLayoutSave()
+{
+    if (!m_restoringLayout && !m_deInitDone)
+        m_layoutSaveTimer->start();
+}
+
+void C_WInMain_Controller::saveLogTableLayout()
+{
+    if (m_logTableAutoSaveName.isEmpty() || m_restoringLayout)
+        return;
+    contest::saveLogTableLayout(m_defaults, m_logTableAutoSaveName, logTableColumns(),
+                                tableLog->horizontalHeader()->saveState());
+}
+
+} // namespace tvk::contest

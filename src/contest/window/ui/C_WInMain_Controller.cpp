@@ -1,0 +1,836 @@
+// The contest window's set-up, settings, timers and shutdown.
+#include "contest/window/ui/C_WInMain_Controller.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHostInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <thread>
+
+#include "common/MyCommonFucs.h"
+#include "common/MyFunctions.h"
+#include "common/ui/NamedColors.h"
+#include "common/ui/WindowNudge.h"
+#include "contest/framework/WindowState.h"
+#include "contest/modules/ModuleRegistry.h"
+#include "contest/store/C_LogModel.h"
+#include "contest/window/ContestWindowClock.h"
+#include "contest/window/ui/ContestLogTableModel.h"
+#include "contest/window/ui/ContestWindowServices.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+#include "reference/DXCCModel.h"
+
+namespace tvk::contest {
+
+namespace {
+
+// Designed places of the exchange labels and fields; the DX-pedition layout
+// moves them.
+constexpr int kEntryLabelY = 2, kEntryFieldY = 20, kEntryFieldH = 26, kEntryLabelH = 16;
+
+QLabel *contestSmallLabel(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    return l;
+}
+
+// Gives the RTTY panel's views a bold font of the chosen size.
+void setContestRttyFont(QPlainTextEdit *view, int size)
+{
+    if (!view)
+        return;
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setBold(true);
+    f.setPointSize(size);
+    view->setFont(f);
+}
+
+// A finished job's queue is let go on a thread of its own: its destructor
+// waits for the jobs still queued, and closing the window must not.
+void releaseContestQueue(std::shared_ptr<platform::SerialQueue> queue)
+{
+    if (queue)
+        std::thread([q = std::move(queue)]() mutable { q.reset(); }).detach();
+}
+
+} // namespace
+
+ContestWindowServices &ContestWindowServices::shared()
+{
+    static ContestWindowServices services;
+    return services;
+}
+
+C_WInMain_Controller::C_WInMain_Controller(QWidget *parent)
+    : C_WInMain_Controller(ModuleRegistry::shared(), platform::UserDefaults::standard(), parent)
+{
+}
+
+C_WInMain_Controller::C_WInMain_Controller(const ModuleRegistry &registry, platform::UserDefaults &defaults,
+                                           QWidget *parent)
+    : QMainWindow(parent), m_registry(registry), m_defaults(defaults)
+{
+    setObjectName(QStringLiteral("C_WInMain_Controller"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    showAlertSheet = [this](const Alert &alert) {
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tavrikon"), alert.message,
+                                    QMessageBox::NoButton, this);
+        box->addButton(tr("Okay"), QMessageBox::AcceptRole);
+        box->setInformativeText(alert.informative);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        box->open();
+    };
+    askForContestFile = [this](std::function<void(const QString &)> done) {
+        auto *panel = new QFileDialog(this, tr("Select a log file"));
+        panel->setNameFilter(QStringLiteral("*.vexl"));
+        panel->setFileMode(QFileDialog::ExistingFile);
+        panel->setAttribute(Qt::WA_DeleteOnClose);
+        panel->setWindowModality(Qt::WindowModal);
+        connect(panel, &QFileDialog::fileSelected, this, [done](const QString &path) { done(path); });
+        panel->open();
+    };
+    buildWindow();
+    windowDidLoad();
+}
+
+C_WInMain_Controller::~C_WInMain_Controller()
+{
+    deInit();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    releaseContestQueue(std::move(m_statisticQueue));
+    releaseContestQueue(std::move(m_networkQueue));
+    releaseContestQueue(std::move(m_clubLogQueue));
+}
+
+// ---------------------------------------------------------------- building
+
+void C_WInMain_Controller::buildWindow()
+{
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(6, 4, 6, 6);
+    column->addWidget(buildEntryPanel());
+    column->addWidget(buildInfoPanel());
+    column->addWidget(buildLogAndStatistics(), 1);
+    setCentralWidget(central);
+    resize(1100, 720);
+
+    // The edit sheet (its own part fills it); the band list and the received
+    // field follow the open log from here on.
+    winEditQso = new QDialog(this);
+    winEditQso->setObjectName(QStringLiteral("winEditQso"));
+    auto *editForm = new QFormLayout(winEditQso);
+    popEditBand = new QComboBox(winEditQso);
+    textEditNumRx = new QLineEdit(winEditQso);
+    editForm->addRow(tr("Band"), popEditBand);
+    editForm->addRow(tr("Number rcvd"), textEditNumRx);
+
+    // The RTTY panel: shown by the RTTY routes; sending belongs to its own part.
+    winRtty = new QWidget(this, Qt::Tool);
+    winRtty->setObjectName(QStringLiteral("winRtty"));
+    winRtty->setWindowTitle(tr("RTTY"));
+    auto *rtty = new QVBoxLayout(winRtty);
+    textRttyIn = new QPlainTextEdit(winRtty);
+    textRttyIn->setReadOnly(true);
+    textRttyOut = new QPlainTextEdit(winRtty);
+    buttonRttySendText = new QPushButton(tr("Send"), winRtty);
+    buttonRttySendText->setEnabled(false);
+    textRttyOut->setEnabled(false);
+    rtty->addWidget(textRttyIn, 3);
+    rtty->addWidget(textRttyOut, 1);
+    rtty->addWidget(buttonRttySendText);
+    winRtty->resize(520, 360);
+
+    buildMenus();
+}
+
+QWidget *C_WInMain_Controller::buildEntryPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(0, 0, 0, 0);
+
+    // Top line: clock, log information, keyer state, running and ESM.
+    auto *top = new QHBoxLayout;
+    labelDateTime = new QLabel(panel);
+    labelDateTime->setObjectName(QStringLiteral("labelDateTime"));
+    labelLogInfo = new QLabel(panel);
+    labelCwSpeed = new QLabel(QStringLiteral("-"), panel);
+    labelCwSpeed->setObjectName(QStringLiteral("labelCwSpeed"));
+    labelCwSent = new QLabel(panel);
+    labelCwRcvd = new QLabel(panel);
+    buttonRunning = new QPushButton(tr("Running"), panel);
+    buttonRunning->setCheckable(true);
+    buttonRunning->setEnabled(false);
+    buttonEsm = new QPushButton(tr("ESM"), panel);
+    buttonEsm->setCheckable(true);
+    buttonEsm->setEnabled(false);
+    top->addWidget(labelDateTime);
+    top->addWidget(labelLogInfo, 1);
+    top->addWidget(labelCwSent);
+    top->addWidget(labelCwRcvd);
+    top->addWidget(new QLabel(tr("CW:"), panel));
+    top->addWidget(labelCwSpeed);
+    top->addWidget(buttonRunning);
+    top->addWidget(buttonEsm);
+    rows->addLayout(top);
+
+    // The exchange strip keeps designed places: the layouts move its fields.
+    auto *strip = new QWidget(panel);
+    strip->setObjectName(QStringLiteral("entryStrip"));
+    strip->setFixedHeight(kEntryFieldY + kEntryFieldH + 4);
+    strip->setMinimumWidth(640);
+    const auto place = [&](QWidget *w, int x, int y, int width, int height) {
+        w->setParent(strip);
+        w->setGeometry(x, y, width, height);
+    };
+    labelCallsign = contestSmallLabel(tr("Callsign"), strip);
+    textCallsign = new common::MyTextField(strip);
+    textCallsign->setObjectName(QStringLiteral("textCallsign"));
+    auto *labelRstTx = contestSmallLabel(tr("RST tx"), strip);
+    textRstTx = new common::MyTextField(strip);
+    labelNumberTx = contestSmallLabel(tr("Number tx"), strip);
+    textNumTx = new common::MyTextField(strip);
+    textNumTx->setObjectName(QStringLiteral("textNumTx"));
+    labelRstRx = contestSmallLabel(tr("RST rx"), strip);
+    textRstRx = new common::MyTextField(strip);
+    textRstRx->setObjectName(QStringLiteral("textRstRx"));
+    labelNumberRx = contestSmallLabel(tr("Number rcvd"), strip);
+    labelNumberRx->setObjectName(QStringLiteral("labelNumberRx"));
+    textNumRx = new common::MyTextField(strip);
+    textNumRx->setObjectName(QStringLiteral("textNumRx"));
+    buttonSaveQso = new QPushButton(tr("Save"), strip);
+    buttonSaveQso->setObjectName(QStringLiteral("buttonSaveQso"));
+    place(labelCallsign, 8, kEntryLabelY, 130, kEntryLabelH);
+    place(textCallsign, 8, kEntryFieldY, 130, kEntryFieldH);
+    place(labelRstTx, 146, kEntryLabelY, 52, kEntryLabelH);
+    place(textRstTx, 146, kEntryFieldY, 52, kEntryFieldH);
+    place(labelNumberTx, 206, kEntryLabelY, 80, kEntryLabelH);
+    place(textNumTx, 206, kEntryFieldY, 80, kEntryFieldH);
+    place(labelRstRx, 294, kEntryLabelY, 52, kEntryLabelH);
+    place(textRstRx, 294, kEntryFieldY, 52, kEntryFieldH);
+    place(labelNumberRx, 354, kEntryLabelY, 195, kEntryLabelH);
+    place(textNumRx, 354, kEntryFieldY, 195, kEntryFieldH);
+    place(buttonSaveQso, 560, kEntryFieldY - 1, 80, kEntryFieldH + 2);
+    rows->addWidget(strip);
+
+    // Frequency, mode, band and the station line.
+    auto *radio = new QHBoxLayout;
+    textFrequency = new common::MyTextField(panel);
+    textFrequency->setMaximumWidth(110);
+    popMode = new QComboBox(panel);
+    popMode->setObjectName(QStringLiteral("popMode"));
+    popMode->addItems({QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("RTTY"), QStringLiteral("PSK"),
+                       QStringLiteral("FM"), QStringLiteral("AM"), QStringLiteral("FT8"), QStringLiteral("FT4")});
+    popBand = new QComboBox(panel);
+    popBand->setObjectName(QStringLiteral("popBand"));
+    checkModeFollowsTrx = new QCheckBox(tr("Mode follows TRX"), panel);
+    checkModeFollowsTrx->setEnabled(false);
+    checkVfoB = new QCheckBox(tr("VFO B"), panel);
+    checkVfoB->setEnabled(false);
+    labelSplit = new QLabel(panel);
+    textOpCall = new QLineEdit(panel);
+    textOpCall->setObjectName(QStringLiteral("textOpCall"));
+    textOpCall->setMaximumWidth(110);
+    labelMyCall = new QLabel(panel);
+    labelMyCall->setObjectName(QStringLiteral("labelMyCall"));
+    textStation = new QLineEdit(panel);
+    textStation->setReadOnly(true);
+    textStation->setFocusPolicy(Qt::NoFocus);
+    textStation->setMaximumWidth(160);
+    radio->addWidget(new QLabel(tr("QRG"), panel));
+    radio->addWidget(textFrequency);
+    radio->addWidget(popMode);
+    radio->addWidget(popBand);
+    radio->addWidget(checkModeFollowsTrx);
+    radio->addWidget(checkVfoB);
+    radio->addWidget(labelSplit);
+    radio->addStretch(1);
+    radio->addWidget(new QLabel(tr("OP"), panel));
+    radio->addWidget(textOpCall);
+    radio->addWidget(labelMyCall);
+    radio->addWidget(textStation);
+    rows->addLayout(radio);
+
+    // Typing into the entry, and the mode, band and operator choices, belong
+    // to the entry's own part; until it is there they stay disabled.
+    for (QWidget *w : std::initializer_list<QWidget *>{textCallsign, textRstTx, textNumTx, textRstRx, textNumRx,
+                                                       textFrequency, popMode, popBand, textOpCall})
+        w->setEnabled(false);
+    return panel;
+}
+
+QWidget *C_WInMain_Controller::buildInfoPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    boxDxccInfo = new common::MyClickableBox(panel);
+    auto *dx = new QVBoxLayout(boxDxccInfo);
+    labelDxInfo1 = new QLabel(boxDxccInfo);
+    labelDxInfo2 = new QLabel(boxDxccInfo);
+    labelDxInfo3 = new QLabel(boxDxccInfo);
+    labelDxInfo4 = new QLabel(boxDxccInfo);
+    for (QLabel *l : {labelDxInfo1, labelDxInfo2, labelDxInfo3, labelDxInfo4})
+        dx->addWidget(l);
+    boxStationInfo = new common::MyClickableBox(panel);
+    auto *stn = new QVBoxLayout(boxStationInfo);
+    labelCallsignInfo1 = new QLabel(boxStationInfo);
+    labelCallsignInfo2 = new QLabel(boxStationInfo);
+    labelCallsignInfo3 = new QLabel(boxStationInfo);
+    labelCallsignInfo4 = new QLabel(boxStationInfo);
+    labelCallsignInfo5 = new QLabel(boxStationInfo);
+    for (QLabel *l : {labelCallsignInfo1, labelCallsignInfo2, labelCallsignInfo3, labelCallsignInfo4,
+                      labelCallsignInfo5})
+        stn->addWidget(l);
+    imageNeedle = new common::ClickImageView(panel);
+    imageNeedle->setFixedSize(64, 64);
+    auto *right = new QVBoxLayout;
+    labelMySunTimes = new QLabel(panel);
+    labelMySunTimes->setObjectName(QStringLiteral("labelMySunTimes"));
+    textSimilarCalls = new QTextEdit(panel);
+    textSimilarCalls->setReadOnly(true);
+    textSimilarCalls->setMaximumHeight(70);
+    right->addWidget(labelMySunTimes);
+    right->addWidget(textSimilarCalls);
+    row->addWidget(boxDxccInfo, 2);
+    row->addWidget(boxStationInfo, 2);
+    row->addWidget(imageNeedle);
+    row->addLayout(right, 3);
+    panel->setMaximumHeight(150);
+    return panel;
+}
+
+QWidget *C_WInMain_Controller::buildLogAndStatistics()
+{
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    tableLog = new QTableView(split);
+    tableLog->setObjectName(QStringLiteral("tableLog"));
+    m_tableModel = new ContestLogTableModel(tableLog);
+    tableLog->setModel(m_tableModel);
+    tableLog->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableLog->verticalHeader()->hide();
+    tableLog->horizontalHeader()->setSectionsMovable(true);
+    tableLog->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    auto *stats = new QWidget(split);
+    auto *col = new QVBoxLayout(stats);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto *pops = new QHBoxLayout;
+    popStations = new QComboBox(stats);
+    popBands = new QComboBox(stats);
+    popOperators = new QComboBox(stats);
+    popStations->addItem(tr("All stations"));
+    popBands->addItem(tr("All bands"));
+    popOperators->addItem(tr("All OPs"));
+    for (QComboBox *p : {popStations, popBands, popOperators}) {
+        pops->addWidget(p);
+        p->setEnabled(false);  // the statistics filter belongs to the statistics' own part
+    }
+    col->addLayout(pops);
+    viewOverStatBox = new QStackedWidget(stats);
+    viewContest = new QWidget(viewOverStatBox);
+    viewDxPed = new QWidget(viewOverStatBox);
+    auto *contestView = new QVBoxLayout(viewContest);
+    contestView->setContentsMargins(0, 0, 0, 0);
+    tableStatistic = new QTableWidget(viewContest);
+    tableStatistic->setObjectName(QStringLiteral("tableStatistic"));
+    tableStatistic->verticalHeader()->hide();
+    tableStatistic->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    contestView->addWidget(tableStatistic);
+    // The DX-pedition statistics view is filled by the statistics' own part.
+    new QVBoxLayout(viewDxPed);
+    viewOverStatBox->addWidget(viewContest);
+    viewOverStatBox->addWidget(viewDxPed);
+    col->addWidget(viewOverStatBox, 1);
+    labelScoreLine_1 = new QLabel(stats);
+    labelScoreLine_2 = new QLabel(stats);
+    col->addWidget(labelScoreLine_1);
+    col->addWidget(labelScoreLine_2);
+
+    auto *rates = new QGridLayout;
+    const auto rate = [&](const QString &title, QLabel *&label, int row, int column) {
+        label = new QLabel(stats);
+        rates->addWidget(new QLabel(title, stats), row, column * 2);
+        rates->addWidget(label, row, column * 2 + 1);
+    };
+    rate(tr("All on:"), labelAllOn, 0, 0);
+    rate(tr("All off:"), labelAllOff, 0, 1);
+    rate(tr("OP on:"), labelOpOn, 1, 0);
+    rate(tr("OP off:"), labelOpOff, 1, 1);
+    rate(tr("Last 10:"), labelLast10, 2, 0);
+    rate(tr("Last 100:"), labelLast100, 2, 1);
+    rate(tr("Last hour:"), labelLastHour, 3, 0);
+    rate(tr("Band changes:"), labelBandChanges, 3, 1);
+    rate(tr("Last band change:"), labelLastBandChange, 4, 0);
+    rate(tr("Last ID:"), labelLastId, 4, 1);
+    rate(tr("Last QSO:"), labelLastQso, 5, 0);
+    labelLastQso->setObjectName(QStringLiteral("labelLastQso"));
+    col->addLayout(rates);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    return split;
+}
+
+// ---------------------------------------------------------------- set-up
+
+void C_WInMain_Controller::windowDidLoad()
+{
+    // 1.
+    textCallsign->setFocus();
+    m_lockTried = std::make_shared<std::mutex>();
+    m_triedCalls = std::make_shared<QList<common::OneDxSpotClass>>();
+    m_statisticQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("statisticQueue"));
+    m_networkQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("networkQueue"));
+    m_clubLogQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("clubLogQueue"));
+    m_myDx = std::make_unique<reference::DXCCModel>();
+    m_myFucs = std::make_unique<common::MyFunctions>(&m_defaults);
+    m_windowState = std::make_shared<WindowState>();
+    m_windowState->setModeTitle(popMode->currentText());
+    m_loader = std::make_unique<ContestLoader>(m_registry, ContestLoader::programContext(m_windowState));
+    // 2.
+    textStation->setText(QHostInfo::localHostName());
+    labelSplit->clear();
+    playingSoundfileIdx = -1;
+    headingToCountry = -1;
+    // 3.
+    spotColours = builtInContestSpotColours();
+    checkVfoB->hide();
+    // 4.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (QWidget *w : std::initializer_list<QWidget *>{labelDateTime, textFrequency, labelSplit, labelAllOn,
+                                                       labelAllOff, labelOpOn, labelOpOff, labelLast10, labelLast100,
+                                                       labelLastHour, labelLastId, labelLastQso}) {
+        QFont f = fixed;
+        f.setPointSizeF(w->font().pointSizeF());
+        w->setFont(f);
+    }
+    // 5.
+    for (common::MyTextField *f : {textCallsign, textNumTx, textNumRx, textRstTx, textRstRx, textFrequency})
+        f->setResponderDelegate(this);
+    // 6.
+    cwStatus = -1;
+    lastQrgForCallInput = 0;
+    statViewMode = 6;
+    esmIsOn = false;
+    isRunningStn = true;
+    sentCall.clear();
+    lastSendNumTx.clear();
+    labelCallsignInfo5->clear();
+    boxDxccInfo->setDelegate(this);
+    boxStationInfo->setDelegate(this);
+    imageNeedle->setDelegate(this);
+    // 7.
+    rectLabelRstRx = labelRstRx->geometry();
+    rectLabelNumRx = labelNumberRx->geometry();
+    rectLabelNumTx = labelNumberTx->geometry();
+    rectFieldRstRx = textRstRx->geometry();
+    rectFieldNumRx = textNumRx->geometry();
+    rectFieldNumTx = textNumTx->geometry();
+    // 8.
+    common::applyWindowBackground(this);
+    common::applyWindowBackground(winRtty);
+    // 9.
+    timerClock = new QTimer(this);
+    timerClock->setInterval(1000);
+    connect(timerClock, &QTimer::timeout, this, &C_WInMain_Controller::timerClockAction);
+    timerClock->start();
+    timerOneHour = new QTimer(this);
+    timerOneHour->setInterval(3600 * 1000);
+    connect(timerOneHour, &QTimer::timeout, this, &C_WInMain_Controller::oneHourActions);
+    timerOneHour->start();
+    timerOneMinute = new QTimer(this);
+    timerOneMinute->setInterval(60 * 1000);
+    connect(timerOneMinute, &QTimer::timeout, this, &C_WInMain_Controller::oneMinuteActions);
+    timerOneMinute->start();
+    // Started by the keyer, RTTY and radio parts.
+    timerSixSeconds = new QTimer(this);
+    timerSixSeconds->setInterval(6000);
+    connect(timerSixSeconds, &QTimer::timeout, this, &C_WInMain_Controller::timerSixSecondsActions);
+    timerAutoClear = new QTimer(this);
+    timerAutoClear->setSingleShot(true);
+    timerAutoClear->setInterval(3000);
+    connect(timerAutoClear, &QTimer::timeout, this, &C_WInMain_Controller::timerAutoClearAction);
+    timerAutoCqPhone = new QTimer(this);
+    timerSbUpload = new QTimer(this);
+    timerWsjtInfoReset = new QTimer(this);
+    m_layoutSaveTimer = new QTimer(this);
+    m_layoutSaveTimer->setSingleShot(true);
+    m_layoutSaveTimer->setInterval(0);
+    connect(m_layoutSaveTimer, &QTimer::timeout, this, &C_WInMain_Controller::saveLogTableLayout);
+    // 10.
+    observe();
+    // 11.
+    makeRecentFilesMenu();
+    loadPrefs();
+    loadContestData();
+    // 12. The side panel and the contest band map are parts of their own.
+    // 14.
+    qrgA = qrgB = 0;
+    activeQSO = C_QsoClass();
+    // 15.
+    ContestWindowServices &services = ContestWindowServices::shared();
+    const std::optional<int> speed = services.cwSpeed ? services.cwSpeed() : std::nullopt;
+    if (speed) {
+        if (services.setCwContestDelegate)
+            services.setCwContestDelegate(this);
+        labelCwSpeed->setText(*speed >= 1 ? QStringLiteral("%1 wpm").arg(*speed) : QStringLiteral("-"));
+    } else {
+        labelCwSpeed->setText(QStringLiteral("-"));
+    }
+    // 16. No touch bar on this system.
+    // 17. ESM is kept as stored until its own part switches it.
+    esmIsOn = m_defaults.boolForKey(QStringLiteral("ESMisOn"));
+    buttonEsm->setChecked(esmIsOn);
+    // 18.
+    checkModeFollowsTrx->setPalette(labelCallsign->palette());
+    // 19. The column menu, whatever the system.
+    connect(tableLog->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint &at) {
+                initViewHeaderMenu();
+                m_headerMenu->popup(tableLog->horizontalHeader()->mapToGlobal(at));
+            });
+    connect(tableLog->horizontalHeader(), &QHeaderView::sectionMoved, this,
+            &C_WInMain_Controller::scheduleLogTableLayoutSave);
+    connect(tableLog->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &C_WInMain_Controller::scheduleLogTableLayoutSave);
+    initViewHeaderMenu();
+    // 20.
+    labelCwRcvd->setText(QStringLiteral(" "));
+    common::ui::resetWindow(this);
+    timerClockAction();
+}
+
+void C_WInMain_Controller::observe()
+{
+    auto &c = platform::NotificationCenter::defaultCenter();
+    c.addObserver(this, notif::MinorPrefsHaveChanged, [this](const QVariant &) { loadPrefs(); });
+    c.addObserver(this, notif::NewContestSelected, [this](const QVariant &) { loadContestData(); });
+    c.addObserver(this, notif::StatCountFinished, [this](const QVariant &v) { statCountFinished(v); });
+    c.addObserver(this, notif::TablePrefsHaveChanged, [this](const QVariant &) { tablePrefsChanged(); });
+    c.addObserver(this, notif::NewVFO_B_FromTrx_1, [this](const QVariant &) {
+        timeLastVfoB = QDateTime::currentDateTimeUtc();
+    });
+    c.addObserver(this, notif::CW_Interface_isAlive, [this](const QVariant &) {
+        ContestWindowServices &services = ContestWindowServices::shared();
+        const std::optional<int> speed = services.cwSpeed ? services.cwSpeed() : std::nullopt;
+        labelCwSpeed->setText(speed && *speed >= 1 ? QStringLiteral("%1 wpm").arg(*speed) : QStringLiteral("-"));
+    });
+}
+
+void C_WInMain_Controller::becameFirstRespomder(common::MyTextField *) {}
+void C_WInMain_Controller::boxClicked(common::MyClickableBox *) {}
+void C_WInMain_Controller::clickImageViewMouseDown(common::ClickImageView *, QMouseEvent *) {}
+void C_WInMain_Controller::clickImageViewRightMouseDown(common::ClickImageView *, QMouseEvent *) {}
+
+// ---------------------------------------------------------------- settings
+
+namespace {
+
+// The RTTY routes' links as the rest of the program offers them.
+class ContestRttyServiceLinks : public RttyRouteLinks {
+public:
+    explicit ContestRttyServiceLinks(QObject *window) : m_window(window) {}
+    bool setFldigiContestDelegate(bool on) override
+    {
+        auto &s = ContestWindowServices::shared();
+        return s.setFldigiContestDelegate && s.setFldigiContestDelegate(on ? m_window : nullptr);
+    }
+    void setMicroHamFsk(bool on) override
+    {
+        if (auto &s = ContestWindowServices::shared(); s.setMicroHamFsk)
+            s.setMicroHamFsk(on);
+    }
+    void connectSdc(const QString &host, int port) override
+    {
+        if (auto &s = ContestWindowServices::shared(); s.connectSdc)
+            s.connectSdc(host, port);
+    }
+    void disconnectSdc() override
+    {
+        if (auto &s = ContestWindowServices::shared(); s.disconnectSdc)
+            s.disconnectSdc();
+    }
+
+private:
+    QObject *m_window;
+};
+
+} // namespace
+
+void C_WInMain_Controller::loadPrefs()
+{
+    prefs = readContestWindowPrefs(m_defaults);
+    unitsIndex = prefs.unitsIndex;
+    twiLightIndex = prefs.twiLightIndex;
+    twiLightHeight = prefs.twiLightHeight;
+    cw_memories = prefs.cwMemories;
+    exchangeStartKey = prefs.exchangeStartKey;
+    checkNullZuTee = prefs.checkNullZuTee;
+    checkLeadNullZuTee = prefs.checkLeadNullZuTee;
+    checkEinsZuAh = prefs.checkEinsZuAh;
+    checkNeunZuEn = prefs.checkNeunZuEn;
+    checkrstNeunZuEn = prefs.checkrstNeunZuEn;
+    autoCqInterval = prefs.autoCqInterval;
+    platform::NotificationCenter::defaultCenter().post(notif::NewRttyTextToSend, QStringLiteral("Stop_RTTY"));
+    rttyFontSize = prefs.rttyFontSize;
+    setContestRttyFont(textRttyIn, prefs.rttyFontSize);
+    setContestRttyFont(textRttyOut, prefs.rttyFontSize);
+    rttyInterfaceIdx = prefs.rttyInterfaceIdx;
+    rttyRxInterfaceIdx = prefs.rttyRxInterfaceIdx;
+    applyRttyRoutes();
+    rttyExchangeStartKey = prefs.rttyExchangeStartKey;
+    rtty_memories = prefs.rttyMemories;
+    loadColorsFromPrefs();
+    switchPttForAudio = prefs.switchPttForAudio;
+}
+
+void C_WInMain_Controller::applyRttyRoutes()
+{
+    observeRttyText({});
+    const RttyRoutePlan plan = rttyRoutePlan(rttyInterfaceIdx, rttyRxInterfaceIdx, popMode->currentText());
+    ContestRttyServiceLinks links(this);
+    applyRttyRoute(plan, prefs, links);
+    if (plan.applies) {
+        textRttyIn->clear();
+        winRtty->show();
+        if (plan.postStartRtty)
+            platform::NotificationCenter::defaultCenter().post(notif::NewRttyTextToSend, QStringLiteral("Start_RTTY"));
+        observeRttyText(plan.observe);
+    } else {
+        winRtty->hide();
+    }
+}
+
+void C_WInMain_Controller::observeRttyText(const QStringList &names)
+{
+    auto &c = platform::NotificationCenter::defaultCenter();
+    for (const QString &name : std::as_const(m_rttyObserved))
+        c.removeObserver(this, name);
+    m_rttyObserved = names;
+    // The decoded and sent texts are shown by the RTTY panel's own part.
+    for (const QString &name : names)
+        c.addObserver(this, name, [](const QVariant &) {});
+}
+
+void C_WInMain_Controller::loadColorsFromPrefs()
+{
+    spotColours = readContestSpotColours(m_defaults, spotColours);
+}
+
+void C_WInMain_Controller::tablePrefsChanged()
+{
+    const qint64 index = m_defaults.integerForKey(QStringLiteral("TableColumnAutoResizingIndex"));
+    QHeaderView *header = tableLog->horizontalHeader();
+    header->setStretchLastSection(index != 0);
+}
+
+// ---------------------------------------------------------------- timers
+
+void C_WInMain_Controller::timerClockAction()
+{
+    const ClockTick tick = clockTick(QDateTime::currentDateTime(), checkVfoB->isVisible(), timeLastVfoB, lastQsoDate);
+    labelDateTime->setText(tick.dateTime);
+    if (tick.hideVfoB)
+        checkVfoB->hide();
+    if (tick.lastQso) {
+        labelLastQso->setText(tick.lastQso->text);
+        common::setTextColour(labelLastQso, tick.lastQso->colour);
+    }
+}
+
+void C_WInMain_Controller::oneMinuteActions()
+{
+    const bool scoreBroadcast = m_defaults.boolForKey(QStringLiteral("C_UdbN1mmScoreEnable"));
+    const C_QsoList qsos = m_allQSOs;  // an unchanging copy for the queue
+    const QPointer<C_WInMain_Controller> self(this);
+    auto module = m_contest;
+    auto broadcast = ContestWindowServices::shared().broadcastScore;
+    m_statisticQueue->async([self, qsos, module, scoreBroadcast, broadcast, lock = m_lockTried,
+                             tried = m_triedCalls] {
+        {
+            std::lock_guard g(*lock);
+            pruneTriedCalls(*tried, QDateTime::currentDateTimeUtc());
+        }
+        const StatisticsPopups popups = collectStatisticsPopups(qsos);
+        if (scoreBroadcast && module && broadcast && module->implements(Op::SbName2))
+            broadcast(module, qsos);
+        platform::runOnMain([self, popups] {
+            if (self)
+                self->refillStatisticsPopups(popups.bands, popups.operators, popups.stations);
+        });
+    });
+    const double elevation = common::MyCommonFucs::calcSunElevation(myLocator);
+    common::setTextColour(labelMySunTimes, sunTimesInTwilight(elevation, twiLightHeight)
+                                               ? std::optional<QColor>(contestThemeColour(Colour::Red))
+                                               : std::nullopt);
+    textStation->setText(QHostInfo::localHostName());
+}
+
+void C_WInMain_Controller::refillStatisticsPopups(const QStringList &bands, const QStringList &operators,
+                                                  const QStringList &stations)
+{
+    const auto refill = [](QComboBox *pop, const QString &allTitle, const QStringList &values) {
+        const QString previous = pop->currentText();
+        const QStringList items = popupItems(allTitle, values);
+        QSignalBlocker block(pop);
+        pop->clear();
+        pop->addItems(items);
+        pop->setCurrentIndex(reselectIndex(items, previous));
+    };
+    refill(popBands, tr("All bands"), bands);
+    refill(popStations, tr("All stations"), stations);
+    refill(popOperators, tr("All OPs"), operators);
+}
+
+void C_WInMain_Controller::oneHourActions()
+{
+    labelMySunTimes->setText(mySunTimesLine(myLocator, twiLightIndex, twiLightHeight, QDateTime::currentDateTime()));
+}
+
+void C_WInMain_Controller::timerSixSecondsActions()
+{
+    if (!lastId.isValid())
+        return;
+    const double minutes = double(lastId.msecsTo(QDateTime::currentDateTimeUtc())) / 60000.0;
+    labelLastId->setText(tr("%1 min ago").arg(QLocale().toString(minutes, 'f', 1)));
+    common::setTextColour(labelLastId, minutes > 2.0 ? std::optional<QColor>(contestThemeColour(Colour::Red))
+                                                     : std::nullopt);
+}
+
+void C_WInMain_Controller::timerAutoClearAction() { autoClearIsInhibited = false; }
+
+void C_WInMain_Controller::statCountFinished(const QVariant &object)
+{
+    const auto table = object.value<StatTableSnapshot>();
+    if (!table)
+        return;
+    statArray = table;
+    tableStatistic->setRowCount(int(table->size()));
+    for (int row = 0; row < table->size(); ++row) {
+        const QVariantList &cells = table->at(row);
+        for (int column = 0; column < tableStatistic->columnCount(); ++column) {
+            const QString id = tableStatistic->horizontalHeaderItem(column)
+                                   ? tableStatistic->horizontalHeaderItem(column)->data(Qt::UserRole).toString()
+                                   : QString();
+            bool ok = false;
+            const int cell = id.toInt(&ok);
+            auto *item = new QTableWidgetItem(ok && cell >= 0 && cell < cells.size() ? cells.at(cell).toString()
+                                                                                      : QString());
+            tableStatistic->setItem(row, column, item);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- shutdown
+
+void C_WInMain_Controller::cancelOperation()
+{
+    platform::NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);
+    if (autoCqIsActive) {
+        labelLogInfo->clear();
+        autoCqIsActive = false;
+    }
+    rttyKeyboardModeIsActive = false;
+    textRttyOut->clear();
+    if (timerAutoCqPhone->isActive()) {
+        timerAutoCqPhone->stop();
+        labelLogInfo->clear();
+    }
+    audioOutIsActive = false;
+}
+
+void C_WInMain_Controller::deInit()
+{
+    if (m_deInitDone)
+        return;
+    m_deInitDone = true;
+    for (QTimer *t : {timerClock, timerOneHour, timerOneMinute, timerSixSeconds, timerAutoClear, timerAutoCqPhone,
+                      timerWsjtInfoReset, timerSbUpload, m_layoutSaveTimer})
+        if (t)
+            t->stop();
+    saveLogTableLayout();
+    // Only what this window really knows is stored: the side panel and the
+    // contest band map keep their stored state until their parts exist.
+    m_defaults.setBool(QStringLiteral("ESMisOn"), esmIsOn);
+    ContestWindowServices &services = ContestWindowServices::shared();
+    if (services.setFldigiContestDelegate)
+        services.setFldigiContestDelegate(nullptr);
+    if (services.setCwContestDelegate)
+        services.setCwContestDelegate(nullptr);
+    if (services.disconnectSdc)
+        services.disconnectSdc();
+    winRtty->hide();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // The band-plan helper observes settings of its own.
+    m_myFucs.reset();
+}
+
+void C_WInMain_Controller::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    winRtty->hide();
+    ContestWindowServices &services = ContestWindowServices::shared();
+    if (services.menuState && services.setMenuState &&
+        services.menuState(QStringLiteral("menuContestSbUploadAuto"))) {
+        timerSbUpload->stop();
+        services.setMenuState(QStringLiteral("menuContestSbUploadAuto"), false);
+    }
+    if (services.setRecentContestMenu)
+        services.setRecentContestMenu(nullptr);
+    deInit();
+    platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
+}
+
+void C_WInMain_Controller::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        common::applyWindowBackground(this);
+}
+
+bool C_WInMain_Controller::contestSupportsRtcs() const
+{
+    return m_contest && m_contest->contestSupportsRtcs();
+}
+
+void C_WInMain_Controller::showAlert(const Alert &alert)
+{
+    if (showAlertSheet)
+        showAlertSheet(alert);
+}
+
+QWidget *C_WInMain_Controller::registryWindow(const QString &slot) const
+{
+    auto &s = ContestWindowServices::shared();
+    return s.window ? s.window(slot) : nullptr;
+}
+
+} // namespace tvk::contest

@@ -1,0 +1,254 @@
+#pragma once
+// The contest window: the entry fields, the log table of the open contest
+// log, the statistics area and the station information, around the one
+// contest module the open log names. This file holds the frame: set-up,
+// settings, the clock, minute and hour timers, opening logs (the module and
+// everything that depends on it), the column menu and the shutdown.
+//
+// The registry makes it for the slot "win_C_Main" and releases it when it
+// posts "WindowClosed". Closing never waits for work on its queues: a job
+// that finishes later finds the window gone and drops its result.
+#include <QDateTime>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "common/OneDxSpotClass.h"
+#include "common/ui/Widgets.h"
+#include "contest/framework/Contests.h"
+#include "contest/store/C_QsoClass.h"
+#include "contest/window/ContestLoader.h"
+#include "contest/window/ContestWindowPrefs.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTableView;
+class QTableWidget;
+class QTextEdit;
+class QValidator;
+
+namespace tvk::common {
+class MyFunctions;
+}
+namespace tvk::platform {
+class SerialQueue;
+class UserDefaults;
+}
+namespace tvk::reference {
+class DXCCModel;
+}
+
+namespace tvk::contest {
+
+class C_LogModel;
+class ContestLogTableModel;
+class ModuleRegistry;
+class WindowState;
+
+class C_WInMain_Controller : public QMainWindow,
+                             public common::MyTextFieldDelegate,
+                             public common::MyBoxClickedDelegate,
+                             public common::ClickImageViewDelegate {
+    Q_OBJECT
+public:
+    // `registry` and `defaults` must outlive the window (tests pass their own).
+    explicit C_WInMain_Controller(QWidget *parent = nullptr);
+    C_WInMain_Controller(const ModuleRegistry &registry, platform::UserDefaults &defaults, QWidget *parent = nullptr);
+    ~C_WInMain_Controller() override;
+
+    // ---- operations of the frame
+    void windowDidLoad();
+    void loadPrefs();
+    void loadColorsFromPrefs();
+    void timerClockAction();
+    void oneMinuteActions();
+    void oneHourActions();
+    void timerSixSecondsActions();
+    void timerAutoClearAction();
+    void tablePrefsChanged();
+    void initViewHeaderMenu();
+    void toggleColumn(QAction *item);
+    void cancelOperation();
+    void deInit();
+    bool contestSupportsRtcs() const;
+    QString contestNameInTvl() const { return contestName; }
+
+    // ---- opening a contest log
+    void loadContestData();
+    // A contest log chosen outside the window (desktop, recent menu): true
+    // when it was adopted; otherwise an alert sheet says why.
+    Q_INVOKABLE bool tryOpenFile(const QString &path);
+    void menuContestOpen();
+    void makeRecentFilesMenu();
+    void menuLogOpenRecentFile(int tag);
+    // Every QSO since the moment goes to the activity map of own QSOs.
+    Q_INVOKABLE void postQsosToMapSince(const QDateTime &since);
+
+    // ---- delegates of the shared widgets
+    void becameFirstRespomder(common::MyTextField *field) override;
+    void boxClicked(common::MyClickableBox *box) override;
+    void clickImageViewMouseDown(common::ClickImageView *view, QMouseEvent *event) override;
+    void clickImageViewRightMouseDown(common::ClickImageView *view, QMouseEvent *event) override;
+
+    // ---- hooks the tests replace
+    // Shows an alert as a sheet on the window (default: a window-modal box).
+    std::function<void(const Alert &alert)> showAlertSheet;
+    // Asks for a contest log to open, then calls back with its path (default:
+    // an open panel as a sheet; a cancelled panel calls nothing).
+    std::function<void(std::function<void(const QString &path)>)> askForContestFile;
+
+    // ---- model
+    std::shared_ptr<Contests> myContest() const { return m_contest; }
+    std::shared_ptr<C_LogModel> myLog() const { return m_log; }
+    const LoadedContest &loadedContest() const { return m_loaded; }
+    const C_QsoList &allQSOs() const { return m_allQSOs; }
+    QMenu *recentFilesMenu() const { return m_recentMenu; }
+    QMenu *logTableHeaderMenu() const { return m_headerMenu; }
+    QStringList logTableColumns() const;
+    bool isLoadingQsos() const { return m_loadingQsos; }
+
+    // ---- state of the window (names as its other parts use them)
+    QString contestName, mycallsign, myLocator, currentOp;
+    C_QsoClass activeQSO;
+    ContestWindowPrefs prefs;
+    ContestSpotColours spotColours;
+    QStringList cw_memories, rtty_memories;
+    QString exchangeStartKey, rttyExchangeStartKey;
+    bool checkNullZuTee = false, checkLeadNullZuTee = false, checkEinsZuAh = false, checkNeunZuEn = false,
+         checkrstNeunZuEn = false;
+    double autoCqInterval = 2.0;
+    qint64 rttyInterfaceIdx = 0, rttyRxInterfaceIdx = 0, rttyFontSize = 12;
+    qint64 unitsIndex = 0, twiLightIndex = 0;
+    double twiLightHeight = -6.0;
+    qint64 statViewMode = 6;
+    qint64 cwStatus = -1;
+    bool esmIsOn = false, doNotContinue = false;
+    qint64 esmAction = 0;
+    bool isRunningStn = true;
+    bool meIsEU = false;
+    bool autoClearIsInhibited = false, autoCqIsActive = false, rttyKeyboardModeIsActive = false,
+         audioOutIsActive = false, switchPttForAudio = false, xmlCallIsMatching = false;
+    bool logTableIsInUse = false;
+    bool disQrz = true;
+    double lastQrgForCallInput = 0, activeQrg = 0, qrgA = 0, qrgB = 0;
+    QDateTime lastId, lastQsoDate, timeLastVfoB;
+    QString lastLoggedCallsign, lastCheckedCall, lastDetectedCwCall, sentCall, lastSendNumTx;
+    qint64 playingSoundfileIdx = -1, soundCycle = 0;
+    qint64 headingToCountry = -1;
+    QRect rectLabelRstRx, rectLabelNumRx, rectLabelNumTx, rectFieldRstRx, rectFieldNumRx, rectFieldNumTx;
+    StatTableSnapshot statArray;
+
+    // ---- outlets: entry
+    common::MyTextField *textCallsign = nullptr, *textNumTx = nullptr, *textNumRx = nullptr, *textRstTx = nullptr,
+                        *textRstRx = nullptr, *textFrequency = nullptr;
+    QComboBox *popMode = nullptr, *popBand = nullptr;
+    QCheckBox *checkModeFollowsTrx = nullptr, *checkVfoB = nullptr;
+    QLineEdit *textOpCall = nullptr;
+    QPushButton *buttonSaveQso = nullptr, *buttonRunning = nullptr, *buttonEsm = nullptr;
+    QLabel *labelCallsign = nullptr, *labelNumberTx = nullptr, *labelNumberRx = nullptr, *labelRstRx = nullptr,
+           *labelMyCall = nullptr, *labelDateTime = nullptr, *labelLogInfo = nullptr, *labelSplit = nullptr,
+           *labelCwSpeed = nullptr, *labelCwSent = nullptr, *labelCwRcvd = nullptr;
+    QLineEdit *textStation = nullptr;
+    // The contest-number rule of the received exchange (the entry's own).
+    QValidator *formatterContestNumber = nullptr;
+    // ---- outlets: station information
+    QLabel *labelDxInfo1 = nullptr, *labelDxInfo2 = nullptr, *labelDxInfo3 = nullptr, *labelDxInfo4 = nullptr;
+    QLabel *labelCallsignInfo1 = nullptr, *labelCallsignInfo2 = nullptr, *labelCallsignInfo3 = nullptr,
+           *labelCallsignInfo4 = nullptr, *labelCallsignInfo5 = nullptr;
+    QLabel *labelMySunTimes = nullptr;
+    common::ClickImageView *imageNeedle = nullptr;
+    common::MyClickableBox *boxDxccInfo = nullptr, *boxStationInfo = nullptr;
+    QTextEdit *textSimilarCalls = nullptr;
+    // ---- outlets: log and statistics
+    QTableView *tableLog = nullptr;
+    QTableWidget *tableStatistic = nullptr;
+    QStackedWidget *viewOverStatBox = nullptr;
+    QWidget *viewDxPed = nullptr, *viewContest = nullptr;
+    QLabel *labelScoreLine_1 = nullptr, *labelScoreLine_2 = nullptr, *labelAllOn = nullptr, *labelAllOff = nullptr,
+           *labelOpOn = nullptr, *labelOpOff = nullptr, *labelLast10 = nullptr, *labelLast100 = nullptr,
+           *labelLastHour = nullptr, *labelBandChanges = nullptr, *labelLastBandChange = nullptr,
+           *labelLastId = nullptr, *labelLastQso = nullptr;
+    QComboBox *popStations = nullptr, *popBands = nullptr, *popOperators = nullptr;
+    // ---- outlets: edit sheet (its band list and received field follow the log)
+    QDialog *winEditQso = nullptr;
+    QComboBox *popEditBand = nullptr;
+    QLineEdit *textEditNumRx = nullptr;
+    // ---- outlets: RTTY panel
+    QWidget *winRtty = nullptr;
+    QPlainTextEdit *textRttyIn = nullptr, *textRttyOut = nullptr;
+    QPushButton *buttonRttySendText = nullptr;
+
+    // ---- timers
+    QTimer *timerClock = nullptr, *timerOneMinute = nullptr, *timerOneHour = nullptr, *timerSixSeconds = nullptr,
+           *timerAutoClear = nullptr, *timerAutoCqPhone = nullptr, *timerSbUpload = nullptr,
+           *timerWsjtInfoReset = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildWindow();
+    QWidget *buildEntryPanel();
+    QWidget *buildInfoPanel();
+    QWidget *buildLogAndStatistics();
+    void buildMenus();
+    void observe();
+    void applyLoadedContest(const LoadedContest &loaded);
+    void applyEntryLayout(EntryLayout layout);
+    void qsosLoaded(std::optional<C_QsoList> qsos, quint64 generation);
+    void applyRttyRoutes();
+    void observeRttyText(const QStringList &names);
+    void refillStatisticsPopups(const QStringList &bands, const QStringList &operators, const QStringList &stations);
+    void statCountFinished(const QVariant &object);
+    void switchLogTableLayout(const QString &autoSaveName);
+    void saveLogTableLayout();
+    void scheduleLogTableLayoutSave();
+    void showAlert(const Alert &alert);
+    QWidget *registryWindow(const QString &slot) const;
+
+    const ModuleRegistry &m_registry;
+    platform::UserDefaults &m_defaults;
+    std::shared_ptr<WindowState> m_windowState;
+    std::unique_ptr<ContestLoader> m_loader;
+    LoadedContest m_loaded;
+    std::shared_ptr<Contests> m_contest;
+    std::shared_ptr<C_LogModel> m_log;
+    C_QsoList m_allQSOs;
+    // Queues outlive the window off the main thread (see the destructor).
+    std::shared_ptr<platform::SerialQueue> m_statisticQueue, m_networkQueue, m_clubLogQueue;
+    std::shared_ptr<std::mutex> m_lockTried;
+    std::shared_ptr<QList<common::OneDxSpotClass>> m_triedCalls;
+    std::unique_ptr<reference::DXCCModel> m_myDx;
+    std::unique_ptr<common::MyFunctions> m_myFucs;
+    ContestLogTableModel *m_tableModel = nullptr;
+    QMenu *m_recentMenu = nullptr;
+    QMenu *m_headerMenu = nullptr;
+    QTimer *m_layoutSaveTimer = nullptr;
+    QString m_logTableAutoSaveName;
+    QStringList m_rttyObserved;
+    quint64 m_loadGeneration = 0;
+    bool m_loadingQsos = false;
+    bool m_deInitDone = false;
+    bool m_restoringLayout = false;
+};
+
+} // namespace tvk::contest

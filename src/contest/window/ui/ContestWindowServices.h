@@ -1,0 +1,62 @@
+#pragma once
+// What the contest windows reach of the rest of the program: the registry's
+// windows and menu items, and the keyer, fldigi, microHAM and SDC links of
+// the RTTY routes. The application fills these at start-up; an empty entry
+// means that part of the program is not there (its controls stay disabled
+// and the step that needs it changes nothing).
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "contest/store/C_QsoClass.h"
+
+class QMenu;
+class QObject;
+class QWidget;
+
+namespace tvk::contest {
+
+class Contests;
+
+struct ContestWindowServices {
+    // ---- registry
+    // Opens (creating on first use) the registry window of a slot; null when
+    // its part of the program is missing.
+    std::function<QWidget *(const QString &slot)> openWindow;
+    // The registry window of a slot when it is open; null otherwise.
+    std::function<QWidget *(const QString &slot)> window;
+    // Whether a slot's part of the program is there at all.
+    std::function<bool(const QString &slot)> hasWindow;
+    // On/off state of the application's menu items ("menuContestSbUploadAuto" ...).
+    std::function<bool(const QString &item)> menuState;
+    std::function<void(const QString &item, bool on)> setMenuState;
+    // Replaces the items of the application's "Open Recent Contest" menu with
+    // those of `menu` (null: none).
+    std::function<void(QMenu *menu)> setRecentContestMenu;
+
+    // ---- keyer and RTTY links
+    // The CW keyer's current speed in WPM; nothing without a keyer.
+    std::function<std::optional<int>()> cwSpeed;
+    // The keyer reports to this window (null: to nobody).
+    std::function<void(QObject *window)> setCwContestDelegate;
+    // The fldigi link reports to this window (null: to nobody); false when
+    // the program has no fldigi link.
+    std::function<bool(QObject *window)> setFldigiContestDelegate;
+    // The microHAM device for FSK: made when missing, FSK port opened; or no
+    // longer in use for FSK.
+    std::function<void(bool on)> setMicroHamFsk;
+    // The link to the outside RTTY decoder (SDC).
+    std::function<void(const QString &host, int port)> connectSdc;
+    std::function<void()> disconnectSdc;
+
+    // ---- multi-station
+    // The minute's score broadcast; runs on the window's statistics queue
+    // with the module and an unchanging copy of the log's QSOs.
+    std::function<void(const std::shared_ptr<Contests> &module, const C_QsoList &qsos)> broadcastScore;
+
+    static ContestWindowServices &shared();
+};
+
+} // namespace tvk::contest

@@ -1,0 +1,166 @@
+// The contest window in the running program, started with no settings: it
+// opens from the Contest menu, takes a contest log handed to the program,
+// fills the program's recent-contest menu, answers Escape and goes when
+// closed. With TAVRIKON_SCREENSHOTS=<folder> it also leaves a picture.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "AppFakes.h"
+#include "app/AppDelegate.h"
+#include "app/AreaWiring.h"
+#include "app/ui/MainWindow.h"
+#include "cluster/ActivityMap.h"
+#include "cluster/ui/Win_Activity_Controller.h"
+#include "contest/framework/NullContest.h"
+#include "contest/modules/ModuleRegistry.h"
+#include "contest/store/C_LogModel.h"
+#include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestWindowServices.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "support/TestSupport.h"
+
+using namespace tvk;
+
+namespace {
+
+class ContestWindowInProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::clearDefaults();
+        // A module for the test's contest (the program's own classes come later).
+        contest::ModuleRegistry::shared().registerClass(
+            QStringLiteral("Contest_General"),
+            [](const contest::ModuleContext &, QStringList *) { return std::make_shared<contest::NullContest>(); });
+        delegate = std::make_unique<app::AppDelegate>();
+        test::quietDelegate(*delegate);
+        app::installAreaWindows(*delegate);
+        ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        contest::ContestWindowServices::shared() = contest::ContestWindowServices();
+        test::clearDefaults();
+    }
+    QString makeContestLog(const QString &name, const QDateTime &when = QDateTime(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC))
+    {
+        const QString path = dir.filePath(name + QStringLiteral(".vexl"));
+        EXPECT_TRUE(contest::C_LogModel::createNewContestLog(path));
+        contest::C_LogModel log(path);
+        EXPECT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("General Contest")));
+        EXPECT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")));
+        contest::C_QsoClass q;
+        q.callsign = QStringLiteral("QX1ABC");
+        q.band = QStringLiteral("20m");
+        q.mode = QStringLiteral("CW");
+        q.qrg = 14025.0;
+        q.locator = QStringLiteral("JO62QM");
+        q.dateTime = when;
+        EXPECT_TRUE(log.saveNewQSOtoLog(q));
+        return path;
+    }
+    contest::C_WInMain_Controller *contestWindow() const
+    {
+        return qobject_cast<contest::C_WInMain_Controller *>(delegate->window(QStringLiteral("win_C_Main")));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<app::AppDelegate> delegate;
+};
+
+TEST_F(ContestWindowInProgram, OpensFromTheMenuTakesALogAndGoesWhenClosed)
+{
+    delegate->mainWindow()->validateMenus();
+    QAction *item = delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("No open contest file"));
+    EXPECT_FALSE(w->buttonSaveQso->isEnabled());
+
+    const QString first = makeContestLog(QStringLiteral("first"));
+    const QString second = makeContestLog(QStringLiteral("second"));
+    ASSERT_TRUE(delegate->openFile(first));
+    EXPECT_EQ(contestWindow(), w);
+    EXPECT_EQ(w->windowTitle(), first + QStringLiteral(" - General Contest"));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    EXPECT_EQ(w->allQSOs().size(), 1);
+
+    // The log left is offered in the program's own Contest menu.
+    ASSERT_TRUE(delegate->openFile(second));
+    auto *recent = delegate->mainWindow()->findChild<QMenu *>(QStringLiteral("menuContestOpenRecent"));
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_EQ(recent->actions().first()->text(), first);
+    EXPECT_TRUE(recent->isEnabled());
+
+    int aborts = 0;
+    QObject spy;
+    platform::NotificationCenter::defaultCenter().addObserver(&spy, notif::AbortAllTransmissions,
+                                                              [&](const QVariant &) { ++aborts; });
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QApplication::setActiveWindow(w);
+    QTest::keyClick(w->tableLog, Qt::Key_Escape);
+    EXPECT_EQ(aborts, 1);
+
+    if (const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS"); !folder.isEmpty()) {
+        w->raise();
+        QTest::qWait(500);
+        w->grab().save(QDir(folder).filePath(QStringLiteral("contest-window.png")));
+    }
+
+    const QPointer<contest::C_WInMain_Controller> watch(w);
+    w->close();
+    EXPECT_TRUE(recent->actions().isEmpty());
+    EXPECT_FALSE(recent->isEnabled());
+    EXPECT_TRUE(test::waitUntil([&] { return watch.isNull(); }));
+    EXPECT_EQ(delegate->window(QStringLiteral("win_C_Main")), nullptr);
+}
+
+TEST_F(ContestWindowInProgram, ReopensAtStartWhenItWasOpen)
+{
+    const QString path = makeContestLog(QStringLiteral("kept"));
+    ASSERT_TRUE(delegate->openFile(path));
+    ASSERT_NE(contestWindow(), nullptr);
+    delegate->applicationWillTerminate();
+    delegate.reset();
+
+    delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), path + QStringLiteral(" - General Contest"));
+}
+
+TEST_F(ContestWindowInProgram, OwnQsosMapShowsTheRecentContestQsos)
+{
+    const QString path = makeContestLog(QStringLiteral("recent"), QDateTime::currentDateTimeUtc().addSecs(-600));
+    ASSERT_TRUE(delegate->openFile(path));
+    ASSERT_NE(contestWindow(), nullptr);
+    delegate->mainWindow()->validateMenus();
+    QAction *item = delegate->mainWindow()->menuAction(QStringLiteral("menuWindowMyQsosMap"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto *map = qobject_cast<cluster::Win_Activity_Controller *>(delegate->window(QStringLiteral("winActivity_MyQSOs")));
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->model().heldCount(), 1);
+    EXPECT_EQ(map->model().entries().front().key,
+              cluster::activityEntryKey(cluster::activityMapLocator(QStringLiteral("JO62QM")), QStringLiteral("20m")));
+}
+
+} // namespace
