@@ -45,8 +45,7 @@ CodeList parseCodeList(const ListSpec &spec, const QByteArray &bytes)
     list.raw = bytes;
     const QString text = QString::fromUtf8(bytes);
     const QChar sep = listSeparatorChar(spec.separator);
-    const qsizetype minFields = std::max(spec.exactlyTwoFields ? 2 : spec.minFields,
-                                         spec.codeField == ListCodeField::Third ? 3 : 1);
+    const qsizetype minFields = std::max(std::max(spec.minFields, 1), spec.codeField == ListCodeField::Third ? 3 : 1);
     const QStringList rawLines = text.split(u'\n');
     for (qsizetype i = 0; i < rawLines.size(); ++i) {
         QString line = rawLines.at(i);
@@ -57,7 +56,7 @@ CodeList parseCodeList(const ListSpec &spec, const QByteArray &bytes)
             break;
         line.remove(u'\r');
         const QStringList fields = line.split(sep);
-        const bool entryLine = spec.exactlyTwoFields ? fields.size() == 2 : fields.size() >= minFields;
+        const bool entryLine = fields.size() >= minFields && (!spec.exactlyTwoFields || fields.size() == 2);
         if (!entryLine) {
             list.lines.push_back({-1, line});
             continue;
