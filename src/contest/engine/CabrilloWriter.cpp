@@ -110,6 +110,47 @@ QString cabFieldValue(const CabField &field, const C_QsoClass &q, const QString 
     return {};
 }
 
+void cabAppendDigits(QString &out, qint64 value, int width)
+{
+    char buf[24];
+    int n = 0;
+    qint64 v = value < 0 ? -value : value;
+    do {
+        buf[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0 && n < 20);
+    for (int i = n; i < width; ++i)
+        out += u'0';
+    while (n > 0)
+        out += QChar(char16_t(buf[--n]));
+}
+
+// "yyyy-MM-dd HHmm " in UTC from the instant itself: formatting through
+// QDateTime::toString costs more than the rest of the line.
+void cabAppendUtcDateTime(QString &line, const QDateTime &when)
+{
+    if (!when.isValid())
+        return;
+    const qint64 ms = when.toMSecsSinceEpoch();
+    qint64 days = ms / 86400000;
+    qint64 msOfDay = ms % 86400000;
+    if (msOfDay < 0) {
+        msOfDay += 86400000;
+        --days;
+    }
+    const QDate date = QDate::fromJulianDay(2440588 + days);
+    cabAppendDigits(line, date.year(), 4);
+    line += u'-';
+    cabAppendDigits(line, date.month(), 2);
+    line += u'-';
+    cabAppendDigits(line, date.day(), 2);
+    line += u' ';
+    const qint64 minutes = msOfDay / 60000;
+    cabAppendDigits(line, minutes / 60, 2);
+    cabAppendDigits(line, minutes % 60, 2);
+    line += u' ';
+}
+
 qint64 cabSortTime(const C_QsoClass &q)
 {
     return q.dateTime.isValid() ? q.dateTime.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
@@ -145,15 +186,15 @@ QString cabrilloModeCode(const CabrilloSpec &spec, const QString &mode)
 
 QString cabrilloLine(const CabrilloSpec &spec, const C_QsoClass &q, const QString &myCall, const QString &transmitter)
 {
-    QString line = QStringLiteral("QSO:");
+    QString line;
+    line.reserve(100);
+    line += QStringLiteral("QSO:");
     const QString frequency = cabrilloFrequency(spec.frequency, q.qrg, q.band);
     if (!(spec.frequency.tightBeforeSixDigits && frequency.size() >= 6 && !frequency.startsWith(u' ')))
         line += u' ';
     line += frequency;
     line += cabrilloModeCode(spec, q.mode);
-    const QDateTime utc = q.dateTime.toUTC();
-    line += utc.toString(QStringLiteral("yyyy-MM-dd"));
-    line += utc.toString(QStringLiteral(" HHmm "));
+    cabAppendUtcDateTime(line, q.dateTime);
     for (const CabField &field : spec.fields) {
         QString value = cabFieldValue(field, q, myCall, transmitter);
         if (field.cutFrom > 0 && value.size() >= field.cutFrom)
@@ -169,7 +210,7 @@ QString cabrilloLine(const CabrilloSpec &spec, const C_QsoClass &q, const QStrin
         if (field.trailingBlank)
             line += u' ';
         if (line.size() < field.padTo)
-            line += QString(field.padTo - line.size(), u' ');
+            line.resize(field.padTo, u' ');
     }
     return line;
 }
@@ -182,6 +223,7 @@ QString cabrilloLines(const CabrilloSpec &spec, QList<C_QsoClass> qsos, const QS
         return ta != tb ? ta < tb : a.rowid < b.rowid;
     });
     QString out;
+    out.reserve(qsos.size() * 96);
     for (const C_QsoClass &q : qsos) {
         out += cabrilloLine(spec, q, myCall, transmitterOf ? transmitterOf(q) : QStringLiteral("0"));
         out += QStringLiteral("\r\n");

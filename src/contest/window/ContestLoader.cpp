@@ -53,6 +53,7 @@ ModuleContext ContestLoader::programContext(std::shared_ptr<const WindowState> w
     ctx.clock = [] { return QDateTime::currentDateTimeUtc(); };
     ctx.localZone = platform::machineTimeZone();
     ctx.countries = std::make_shared<DxccCountryResolver>();
+    ctx.resources = engine::programResources();
     ctx.window = std::move(window);
     ctx.moduleSignals = std::make_shared<ModuleSignals>();
     return ctx;
@@ -112,8 +113,6 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
     const QString folder = platform::getApplicationDirectory();
     if (!folder.isEmpty())
         ctx.cheatDbPath = folder + QStringLiteral("/Cheat.db");
-    if (!ctx.resources)
-        ctx.resources = engine::programResources();
     if (!ctx.cheat)
         ctx.cheat = std::make_shared<engine::CallHistoryFile>(ctx.cheatDbPath);
 
