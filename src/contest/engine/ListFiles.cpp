@@ -56,7 +56,9 @@ CodeList parseCodeList(const ListSpec &spec, const QByteArray &bytes)
             break;
         line.remove(u'\r');
         const QStringList fields = line.split(sep);
-        const bool entryLine = fields.size() >= minFields && (!spec.exactlyTwoFields || fields.size() == 2);
+        // An empty line is never an entry, even in a one-code-per-line list.
+        const bool entryLine = fields.size() >= minFields && (!spec.exactlyTwoFields || fields.size() == 2) &&
+                               !line.isEmpty();
         if (!entryLine) {
             list.lines.push_back({-1, line});
             continue;

@@ -41,6 +41,8 @@ struct ListLogCapture {
 
 TEST(ListFiles, SeparatorsAndCodePositions)
 {
+    ListSpec oneCodePerLine = listSpecOf(ListSeparator::Semicolon);
+    oneCodePerLine.minFields = 1;
     struct Case {
         const char *name;
         ListSpec spec;
@@ -60,6 +62,7 @@ TEST(ListFiles, SeparatorsAndCodePositions)
         {"CRLF lines leave no CR in a code", listSpecOf(ListSeparator::Semicolon, ListCodeField::Last),
          "Alpha;AA\r\nBeta;BB\r\n", {"AA", "BB"}, {"Alpha", "Beta"}},
         {"a stray CR inside a line", listSpecOf(ListSeparator::Semicolon), "A\rB;Name\n", {"AB"}, {"Name"}},
+        {"one code per line", oneCodePerLine, "150\n\n170\r\n462", {"150", "170", "462"}, {"150", "170", "462"}},
         {"one-field lines are headings", listSpecOf(ListSeparator::Semicolon),
          "Canada\nAB;Alberta\n\nUSA\nAK;Alaska\n", {"AB", "AK"}, {"Alberta", "Alaska"}},
     };
