@@ -7,19 +7,29 @@
 
 namespace tvk::contest::engine {
 
+namespace {
+
+// Blanks off both ends; other white space stays.
+QString trimmedBlanks(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    qsizetype start = 0;
+    while (start < end && text.at(start) == u' ')
+        ++start;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
 QString tidyExchange(const QString &text)
 {
     QString out = text;
     // QString::replace works left to right without overlaps, as the tidy wants.
     out.replace(QStringLiteral("   "), QStringLiteral(" "));
     out.replace(QStringLiteral("  "), QStringLiteral(" "));
-    qsizetype end = out.size();
-    while (end > 0 && out.at(end - 1) == u' ')
-        --end;
-    qsizetype start = 0;
-    while (start < end && out.at(start) == u' ')
-        ++start;
-    return out.mid(start, end - start);
+    return trimmedBlanks(out);
 }
 
 qint64 integerOfText(const QString &text)
@@ -100,17 +110,6 @@ QString sentExchange(const SentSpec &spec, const SentInputs &in)
 }
 
 namespace {
-
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    qsizetype start = 0;
-    while (start < end && text.at(start) == u' ')
-        ++start;
-    return text.mid(start, end - start);
-}
 
 QStringList wordsOfExchange(const QString &text)
 {

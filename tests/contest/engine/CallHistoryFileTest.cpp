@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "contest/engine/CallHistoryFile.h"
+#include "contest/store/ContestStoreTestSupport.h"
 
 using namespace tvk::contest;
 using namespace tvk::contest::engine;
@@ -43,18 +44,6 @@ const char *kCheatFixtureSql =
     "insert into cwops values('K4AA','bob 55');"
     "insert into foc values('G3AA','al');"
     "insert into hsc values('DL5AA','7 #member'),('DL6AA','');";
-
-struct CheatLogCapture {
-    static QStringList &lines()
-    {
-        static QStringList l;
-        return l;
-    }
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg) { lines().append(msg); }
-    QtMessageHandler previous;
-    CheatLogCapture() : previous(qInstallMessageHandler(&CheatLogCapture::handler)) { lines().clear(); }
-    ~CheatLogCapture() { qInstallMessageHandler(previous); }
-};
 
 } // namespace
 
@@ -104,10 +93,10 @@ TEST(CallHistoryFile, FailuresGiveNothingAndOneLine)
     const QString folder = dir.filePath(QStringLiteral("never"));
     const QString missing = folder + QStringLiteral("/Cheat.db");
     {
-        CheatLogCapture log;
+        tvk::test::LogLines log;
         const CallHistoryFile cheat(missing);
         EXPECT_FALSE(cheat.suggestion(CheatTable::W, QStringLiteral("K1ABC")).has_value());
-        EXPECT_EQ(CheatLogCapture::lines().size(), 1);
+        EXPECT_EQ(log.all().size(), 1);
     }
     // Reading never makes the file or its folder.
     EXPECT_FALSE(QFileInfo::exists(missing));
@@ -133,11 +122,11 @@ TEST(CallHistoryFile, FailuresGiveNothingAndOneLine)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.content);
         f.close();
-        CheatLogCapture log;
+        tvk::test::LogLines log;
         const CallHistoryFile cheat(path);
         for (CheatTable t : {CheatTable::W, CheatTable::Dl, CheatTable::Hsc})
             EXPECT_FALSE(cheat.suggestion(t, QStringLiteral("K1ABC")).has_value()) << c.name;
-        EXPECT_EQ(CheatLogCapture::lines().size(), 3) << c.name;
+        EXPECT_EQ(log.all().size(), 3) << c.name;
         // The reader wrote nothing into the damaged file.
         QFile after(path);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));

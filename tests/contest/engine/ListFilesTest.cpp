@@ -8,6 +8,7 @@
 
 #include "contest/engine/ContestResources.h"
 #include "contest/engine/ListFiles.h"
+#include "contest/store/ContestStoreTestSupport.h"
 #include "support/TestSupport.h"
 
 using namespace tvk::contest;
@@ -23,19 +24,6 @@ ListSpec listSpecOf(ListSeparator sep, ListCodeField field = ListCodeField::Firs
     s.codeField = field;
     return s;
 }
-
-// Captures the warnings the code under test logs.
-struct ListLogCapture {
-    static QStringList &lines()
-    {
-        static QStringList l;
-        return l;
-    }
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg) { lines().append(msg); }
-    QtMessageHandler previous;
-    ListLogCapture() : previous(qInstallMessageHandler(&ListLogCapture::handler)) { lines().clear(); }
-    ~ListLogCapture() { qInstallMessageHandler(previous); }
-};
 
 } // namespace
 
@@ -111,11 +99,11 @@ TEST(ListFiles, MissingFileGivesEmptyListAndTheModulesAnswer)
         ListSpec spec = listSpecOf(ListSeparator::Semicolon);
         spec.name = QStringLiteral("W50_VE13");
         spec.failure = answer;
-        ListLogCapture log;
+        tvk::test::LogLines log;
         const CodeList list = loadCodeList(none, spec);
         EXPECT_FALSE(list.read);
         EXPECT_TRUE(list.entries.empty());
-        EXPECT_EQ(ListLogCapture::lines(), QStringList{QStringLiteral("Can't read 'W50_VE13.txt'")});
+        EXPECT_EQ(log.all(), QStringList{QStringLiteral("Can't read 'W50_VE13.txt'")});
         const std::optional<QString> help = listHelpText(spec, list);
         switch (answer) {
         case ListFailureAnswer::Error: EXPECT_EQ(help, QStringLiteral("Error")); break;
