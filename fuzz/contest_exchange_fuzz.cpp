@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             spec.form = SplitForm(f);
             spec.words = words;
             spec.locatorFromNum2 = true;
-            spec.zeroPadNum1To = words;
+            spec.zeroPadTo = words;
             for (bool nrrlRx : {false, true}) {
                 const SplitParts p = splitExchange(spec, text, nrrlRx);
                 check(p.p1.size() + p.p2.size() + p.p3.size() <= p.whole.size());

@@ -126,8 +126,8 @@ SplitParts splitExchange(const SplitSpec &spec, const QString &text, bool nrrlSh
         out.whole = tidyExchange(out.whole);
     else if (spec.trimWriteBack)
         out.whole = trimmedBlanks(out.whole);
-    if (spec.zeroPadNum1To > 0 && !out.whole.isEmpty())
-        out.whole = zeroPadded(out.whole, spec.zeroPadNum1To);
+    if (spec.zeroPadTo > 0 && !out.whole.isEmpty())
+        out.whole = zeroPadded(out.whole, spec.zeroPadTo);
     const QString &t = out.whole;
 
     switch (spec.form) {
@@ -187,10 +187,10 @@ SplitParts splitExchange(const SplitSpec &spec, const QString &text, bool nrrlSh
     return out;
 }
 
-void splitReceived(const SplitSpec &spec, C_QsoClass &qso, bool nrrl)
+void splitReceived(const SplitSpec &spec, C_QsoClass &qso, bool nrrlReceivedReading)
 {
-    const SplitParts parts = splitExchange(spec, qso.numAllRx, nrrl);
-    if (spec.trimWriteBack || spec.tidyWriteBack || spec.form == SplitForm::TidiedWords || spec.zeroPadNum1To > 0)
+    const SplitParts parts = splitExchange(spec, qso.numAllRx, nrrlReceivedReading);
+    if (spec.trimWriteBack || spec.tidyWriteBack || spec.form == SplitForm::TidiedWords || spec.zeroPadTo > 0)
         qso.numAllRx = parts.whole;
     qso.num1Rx = parts.p1;
     qso.num2Rx = parts.p2;
@@ -202,7 +202,7 @@ void splitReceived(const SplitSpec &spec, C_QsoClass &qso, bool nrrl)
 void splitSent(const SplitSpec &spec, C_QsoClass &qso)
 {
     const SplitParts parts = splitExchange(spec, qso.numAllTx, false);
-    if (spec.trimWriteBack || spec.tidyWriteBack || spec.form == SplitForm::TidiedWords || spec.zeroPadNum1To > 0)
+    if (spec.trimWriteBack || spec.tidyWriteBack || spec.form == SplitForm::TidiedWords || spec.zeroPadTo > 0)
         qso.numAllTx = parts.whole;
     qso.num1Tx = parts.p1;
     qso.num2Tx = parts.p2;

@@ -55,7 +55,7 @@ SplitParts splitExchange(const SplitSpec &spec, const QString &text, bool nrrlSh
 
 // Applies a split to the received (or sent) fields of a QSO. Every part the
 // form did not produce is cleared, and `locator` too where the form sets it.
-void splitReceived(const SplitSpec &spec, C_QsoClass &qso, bool nrrl = true);
+void splitReceived(const SplitSpec &spec, C_QsoClass &qso, bool nrrlReceivedReading = true);
 void splitSent(const SplitSpec &spec, C_QsoClass &qso);
 
 } // namespace tvk::contest::engine

@@ -50,7 +50,8 @@ enum class SplitForm : quint8 {
     TwoParts,        // exactly two parts at single blanks → num1, num2; else whole → num1
     FirstLast,       // two or more words → first, last; one word → num1
     ThreeParts,      // exactly three parts at single blanks; else whole → num1
-    Nrrl,            // two parts; else ≥3 characters → all but the last two / the last two; else → num2
+    Nrrl,            // two parts; else ≥3 characters → all but the last two / the last two;
+                     // else the text → num1 (sent) or num2 (received)
     TidiedWords,     // the end-of-edit tidy, then words at each blank: exactly `words` of them, else nothing
 };
 
@@ -60,7 +61,7 @@ struct SplitSpec {
     bool trimWriteBack = false;   // the trimmed text goes back into numAll (before the split)
     bool tidyWriteBack = false;   // the end-of-edit tidy goes back into numAll (before the split)
     bool locatorFromNum2 = false; // num2 of 6 characters also becomes `locator` (else `locator` is cleared)
-    int zeroPadNum1To = 0;        // "5" → "05" for 2; written back into numAll too
+    int zeroPadTo = 0;            // a shorter, non-empty text is zero-padded ("5" → "05") and written back
 };
 
 struct Exchange {

@@ -86,7 +86,7 @@ TEST(ExchangeKit, WriteBacksAndZeroPad)
     EXPECT_EQ(q.numAllRx, QStringLiteral("JOE 123"));
 
     SplitSpec pad = exchangeSplitOf(SplitForm::Whole);
-    pad.zeroPadNum1To = 2;
+    pad.zeroPadTo = 2;
     q.numAllRx = QStringLiteral("7");
     splitReceived(pad, q);
     EXPECT_EQ(q.numAllRx, QStringLiteral("07"));
