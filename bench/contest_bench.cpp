@@ -1,20 +1,28 @@
 // Contest log store: what the operator waits for during a contest (one QSO
 // saved into a log of 10k or 100k QSOs, a re-scored column, the score sum)
 // and what the windows wait for (a bulk import of 10k, reading 100k QSOs,
-// opening a 10k log in the contest window until its Save button is enabled).
+// opening a 10k log in the contest window until its Save button is enabled);
+// the engines' hot paths: the Cabrillo lines of a 10k log, distances for
+// the distance contests, a suggestion from the call history while typing.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
 
 #include <QEventLoop>
 
+#include "contest/engine/CabrilloWriter.h"
+#include "contest/engine/CallHistoryFile.h"
+#include "contest/engine/Predicates.h"
 #include "contest/framework/NullContest.h"
 #include "contest/framework/WindowState.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestLoader.h"
+#include "logbook/SqliteDb.h"
 #include "platform/Queues.h"
 
 using namespace tvk::contest;
@@ -180,6 +188,64 @@ void BM_ContestOpenLog10k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ContestOpenLog10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ContestCabrilloLines10k(benchmark::State &state)
+{
+    const C_QsoList qsos = benchContestQsos(10000, 0);
+    const tvk::contest::engine::CabrilloSpec spec = tvk::contest::engine::referenceCabrillo();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tvk::contest::engine::cabrilloLines(spec, qsos, QStringLiteral("DL1ABC")));
+}
+BENCHMARK(BM_ContestCabrilloLines10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ContestDistances1M(benchmark::State &state)
+{
+    QStringList locators;
+    for (int i = 0; i < 1000; ++i)
+        locators.append(QStringLiteral("%1%2%3%4%5%6")
+                            .arg(QChar(u'A' + i % 18))
+                            .arg(QChar(u'A' + (i / 18) % 18))
+                            .arg(i % 10)
+                            .arg((i / 10) % 10)
+                            .arg(QChar(u'A' + i % 24))
+                            .arg(QChar(u'A' + (i / 24) % 24)));
+    for (auto _ : state) {
+        qint64 sum = 0;
+        for (int i = 0; i < 1000000; ++i)
+            sum += tvk::contest::engine::distancePoints(locators[i % 1000], locators[(i / 1000) % 1000]);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ContestDistances1M)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 10k suggestions from a call history of 100k calls.
+void BM_ContestCallHistory10kLookups(benchmark::State &state)
+{
+    const QString path = g_contestBenchDir->filePath(QStringLiteral("Cheat.db"));
+    if (!QFile::exists(path)) {
+        tvk::logbook::sql::Connection db;
+        db.open(path, tvk::logbook::sql::Connection::Mode::ReadWriteCreate);
+        db.exec(QStringLiteral("create table w(entry text, value text); create index w_entry on w(entry);"));
+        db.exec(QStringLiteral("begin"));
+        tvk::logbook::sql::Statement ins(db.handle(), QStringLiteral("insert into w values(?, ?)"));
+        for (int i = 0; i < 100000; ++i) {
+            ins.bindText(1, QStringLiteral("QX%1AB").arg(i));
+            ins.bindText(2, QStringLiteral("S%1").arg(i % 50));
+            ins.exec();
+            ins.reset();
+        }
+        ins.finalize();
+        db.exec(QStringLiteral("commit"));
+    }
+    const tvk::contest::engine::CallHistoryFile cheat(path);
+    for (auto _ : state) {
+        int found = 0;
+        for (int i = 0; i < 10000; ++i)
+            found += cheat.suggestion(CheatTable::W, QStringLiteral("QX%1AB").arg(i * 7 % 100000)).has_value();
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_ContestCallHistory10kLookups)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "contest/window/ContestLoader.h"
 
 #include "common/MyCommonFucs.h"
+#include "contest/engine/CallHistoryFile.h"
+#include "contest/engine/ContestResources.h"
 #include "contest/framework/CountryResolver.h"
 #include "contest/framework/ModuleSignals.h"
 #include "contest/framework/NullContest.h"
@@ -51,6 +53,7 @@ ModuleContext ContestLoader::programContext(std::shared_ptr<const WindowState> w
     ctx.clock = [] { return QDateTime::currentDateTimeUtc(); };
     ctx.localZone = platform::machineTimeZone();
     ctx.countries = std::make_shared<DxccCountryResolver>();
+    ctx.resources = engine::programResources();
     ctx.window = std::move(window);
     ctx.moduleSignals = std::make_shared<ModuleSignals>();
     return ctx;
@@ -110,6 +113,8 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
     const QString folder = platform::getApplicationDirectory();
     if (!folder.isEmpty())
         ctx.cheatDbPath = folder + QStringLiteral("/Cheat.db");
+    if (!ctx.cheat)
+        ctx.cheat = std::make_shared<engine::CallHistoryFile>(ctx.cheatDbPath);
 
     if (row) {
         ModuleRegistry::Creation made = m_registry.create(*row, ctx);

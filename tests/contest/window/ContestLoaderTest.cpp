@@ -2,8 +2,11 @@
 // started in one fixed order, and everything the window sets up from it.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSemaphore>
 
+#include "contest/engine/CallHistoryFile.h"
+#include "contest/engine/ContestResources.h"
 #include "contest/framework/ModuleSignals.h"
 #include "contest/framework/NullContest.h"
 #include "contest/framework/WindowState.h"
@@ -285,3 +288,20 @@ TEST_F(ContestLoading, AJobQueuedOnAReplacedModuleStillPosts)
 }
 
 } // namespace
+
+TEST_F(ContestLoading, TheModuleGetsTheListFilesAndTheCallHistoryOfTheProgram)
+{
+    registerTestModule();
+    setPrefs({{QStringLiteral("ContestName"), kTestContest}});
+    const LoadedContest loaded = load();
+    auto *module = dynamic_cast<RecordingContest *>(loaded.module.get());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->context().resources, tvk::contest::engine::programResources());
+    auto cheat = std::dynamic_pointer_cast<const tvk::contest::engine::CallHistoryFile>(module->context().cheat);
+    ASSERT_NE(cheat, nullptr);
+    EXPECT_EQ(cheat->path(), module->context().cheatDbPath);
+    EXPECT_TRUE(cheat->path().endsWith(QStringLiteral("/Cheat.db")));
+    // Asking for a suggestion with no file makes none.
+    EXPECT_FALSE(cheat->suggestion(tvk::contest::CheatTable::W, QStringLiteral("K1ABC")).has_value());
+    EXPECT_FALSE(QFileInfo::exists(cheat->path()));
+}

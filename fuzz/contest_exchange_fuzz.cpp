@@ -1,0 +1,61 @@
+// Fuzz target for the exchange splits and the end-of-edit tidy. Input: any
+// bytes, read as UTF-8 text (exchanges come from typing, peers, imports and
+// WSJT-X). Every form must answer; the tidy never grows a text and leaves no
+// blank at either end (five blanks survive as two, so it is not idempotent),
+// and a split never invents text.
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "contest/engine/ExchangeKit.h"
+
+using namespace tvk::contest;
+using namespace tvk::contest::engine;
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString tidy = tidyExchange(text);
+    check(tidyExchange(tidy).size() <= tidy.size());
+    check(!tidy.startsWith(u' ') && !tidy.endsWith(u' '));
+    check(tidy.size() <= text.size());
+
+    for (int f = 0; f <= int(SplitForm::TidiedWords); ++f) {
+        for (int words : {2, 3}) {
+            SplitSpec spec;
+            spec.form = SplitForm(f);
+            spec.words = words;
+            spec.locatorFromNum2 = true;
+            spec.zeroPadTo = words;
+            for (bool nrrlRx : {false, true}) {
+                const SplitParts p = splitExchange(spec, text, nrrlRx);
+                check(p.p1.size() + p.p2.size() + p.p3.size() <= p.whole.size());
+                check(p.locator.isEmpty() || p.locator == p.p2);
+            }
+            C_QsoClass q;
+            q.numAllRx = text;
+            q.numAllTx = text;
+            splitReceived(spec, q);
+            splitSent(spec, q);
+        }
+    }
+    SentSpec sent;
+    sent.counter = SerialCounter::Log;
+    sent.pieces = {{SentPieceKind::Serial, {}}, {SentPieceKind::Literal, QStringLiteral(" ")}, {SentPieceKind::Ets, {}}};
+    SentInputs in;
+    in.exchangeToSend = text;
+    in.highestSerial = integerOfText(text);
+    check(!sentExchange(sent, in).isEmpty());
+    return 0;
+}

@@ -1,0 +1,55 @@
+// Fuzz target for the contest list files and their linter. Input: any bytes
+// as a list file, read with every separator and code position. Parsing and
+// linting must answer; no code keeps a CR; every member code canonicalises
+// to the first code of a group that holds it.
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "contest/engine/ListFiles.h"
+
+using namespace tvk::contest::engine;
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    for (int sep = 0; sep <= int(ListSeparator::Comma); ++sep) {
+        for (int field = 0; field <= int(ListCodeField::Third); ++field) {
+            ListSpec spec;
+            spec.name = QStringLiteral("Fuzz");
+            spec.separator = ListSeparator(sep);
+            spec.codeField = ListCodeField(field);
+            spec.exactlyTwoFields = (sep + field) % 3 == 0;
+            spec.help = HelpFormat((sep + field) % (int(HelpFormat::RawFile) + 1));
+            spec.expectedCodeLength = 2;
+            const CodeList list = parseCodeList(spec, bytes);
+            for (const ListEntry &e : list.entries) {
+                check(!e.codes.isEmpty());
+                for (const QString &code : e.codes) {
+                    check(!code.contains(u'\r'));
+                    check(list.contains(code));
+                    const QString canonical = canonicalCode(list, code, spec);
+                    check(list.entries[size_t(list.byCode.value(code))].codes.contains(code));
+                    check(!canonical.isNull());
+                }
+            }
+            check(listHelpText(spec, list).has_value());
+            lintCodeList(spec, bytes);
+        }
+    }
+    QStringList problems;
+    parseListSidecar(QStringLiteral("Fuzz"), bytes, &problems);
+    return 0;
+}

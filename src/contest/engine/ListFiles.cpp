@@ -1,0 +1,262 @@
+#include "contest/engine/ListFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtDebug>
+
+#include "contest/framework/Resources.h"
+
+namespace tvk::contest::engine {
+
+namespace {
+
+QChar listSeparatorChar(ListSeparator s)
+{
+    switch (s) {
+    case ListSeparator::Semicolon: return u';';
+    case ListSeparator::Tab: return u'\t';
+    case ListSeparator::Colon: return u':';
+    case ListSeparator::Comma: return u',';
+    }
+    return u';';
+}
+
+QString listFileName(const ListSpec &spec)
+{
+    return spec.name + QStringLiteral(".txt");
+}
+
+} // namespace
+
+QStringList CodeList::canonicalCodes() const
+{
+    QStringList out;
+    out.reserve(qsizetype(entries.size()));
+    for (const ListEntry &e : entries)
+        out.append(e.canonical());
+    return out;
+}
+
+CodeList parseCodeList(const ListSpec &spec, const QByteArray &bytes)
+{
+    CodeList list;
+    list.read = true;
+    list.raw = bytes;
+    const QString text = QString::fromUtf8(bytes);
+    const QChar sep = listSeparatorChar(spec.separator);
+    const qsizetype minFields = std::max(std::max(spec.minFields, 1), spec.codeField == ListCodeField::Third ? 3 : 1);
+    const QStringList rawLines = text.split(u'\n');
+    for (qsizetype i = 0; i < rawLines.size(); ++i) {
+        QString line = rawLines.at(i);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        // A trailing newline gives no line of its own.
+        if (i == rawLines.size() - 1 && line.isEmpty())
+            break;
+        line.remove(u'\r');
+        const QStringList fields = line.split(sep);
+        // An empty line is never an entry, even in a one-code-per-line list.
+        const bool entryLine = fields.size() >= minFields && (!spec.exactlyTwoFields || fields.size() == 2) &&
+                               !line.isEmpty();
+        if (!entryLine) {
+            list.lines.push_back({-1, line});
+            continue;
+        }
+        ListEntry entry;
+        entry.fields = fields;
+        QString codeField;
+        switch (spec.codeField) {
+        case ListCodeField::First:
+            codeField = fields.first();
+            entry.name = fields.last();
+            break;
+        case ListCodeField::Last:
+            codeField = fields.last();
+            entry.name = fields.first();
+            break;
+        case ListCodeField::Third:
+            codeField = fields.at(2);
+            entry.name = fields.last();
+            break;
+        }
+        entry.codes = spec.separator == ListSeparator::Comma ? QStringList{codeField} : codeField.split(u',');
+        if (spec.exactlyTwoFields) {
+            // A later line for the same code replaces the earlier one.
+            auto known = list.byCode.constFind(entry.codes.first());
+            if (known != list.byCode.constEnd()) {
+                list.entries[size_t(*known)] = entry;
+                continue;
+            }
+        }
+        const int index = int(list.entries.size());
+        for (const QString &code : entry.codes) {
+            if (!list.byCode.contains(code))
+                list.byCode.insert(code, index);
+        }
+        list.entries.push_back(std::move(entry));
+        list.lines.push_back({index, {}});
+    }
+    return list;
+}
+
+CodeList loadCodeList(const Resources &resources, const ListSpec &spec)
+{
+    const QString file = listFileName(spec);
+    const std::optional<QByteArray> bytes = resources.bytes(file);
+    if (!bytes) {
+        qWarning().noquote() << QStringLiteral("Can't read '%1'").arg(file);
+        return {};
+    }
+    return parseCodeList(spec, *bytes);
+}
+
+QString canonicalCode(const CodeList &list, const QString &code, const ListSpec &spec)
+{
+    auto found = list.byCode.constFind(code);
+    if (found == list.byCode.constEnd())
+        return spec.emptyWhenUnlisted ? QString(QLatin1String("")) : code;
+    return list.entries[size_t(*found)].canonical();
+}
+
+std::optional<QString> listHelpText(const ListSpec &spec, const CodeList &list)
+{
+    if (!list.read) {
+        switch (spec.failure) {
+        case ListFailureAnswer::Error: return QStringLiteral("Error");
+        case ListFailureAnswer::Empty: return QString(QLatin1String(""));
+        case ListFailureAnswer::Nil: return std::nullopt;
+        }
+    }
+    if (spec.help == HelpFormat::RawFile)
+        return QString::fromUtf8(list.raw);
+    QString out;
+    for (const ListLine &line : list.lines) {
+        if (line.entry < 0) {
+            if (spec.headingsInHelp)
+                out += u'\n' + line.heading + u'\n';
+            continue;
+        }
+        const ListEntry &e = list.entries[size_t(line.entry)];
+        QString code = spec.codeField == ListCodeField::Last ? e.fields.last() : e.fields.first();
+        if (code.size() < spec.padCodeTo)
+            code += QString(spec.padCodeTo - code.size(), u' ');
+        switch (spec.help) {
+        case HelpFormat::CodeDashName: out += code + QStringLiteral(" -- ") + e.name + u'\n'; break;
+        case HelpFormat::CodeTwoBlanksName: out += code + QStringLiteral("  ") + e.name + u'\n'; break;
+        case HelpFormat::CodeSpaceDashName: out += code + QStringLiteral(" - ") + e.name + u'\n'; break;
+        case HelpFormat::CodeTabName: out += code + u'\t' + e.name + u'\n'; break;
+        case HelpFormat::ThreeFields:
+            out += e.fields.value(0) + QStringLiteral(", ") + e.fields.value(1) + QStringLiteral(" - ") +
+                   e.fields.value(2) + u'\n';
+            break;
+        case HelpFormat::CodeOnly: out += code + u'\n'; break;
+        case HelpFormat::RawFile: break;
+        }
+    }
+    return out;
+}
+
+QStringList lintCodeList(const ListSpec &spec, const QByteArray &bytes)
+{
+    QStringList problems;
+    const CodeList list = parseCodeList(spec, bytes);
+    if (list.entries.empty())
+        problems.append(QStringLiteral("%1: no codes").arg(spec.name));
+    QHash<QString, int> seen;
+    for (int i = 0; i < int(list.entries.size()); ++i) {
+        for (const QString &code : list.entries[size_t(i)].codes) {
+            if (code.isEmpty()) {
+                problems.append(QStringLiteral("%1: an empty code in line of '%2'")
+                                    .arg(spec.name, list.entries[size_t(i)].fields.join(u';')));
+                continue;
+            }
+            if (spec.expectedCodeLength > 0 && code.size() != spec.expectedCodeLength)
+                problems.append(QStringLiteral("%1: code '%2' has %3 characters, not %4")
+                                    .arg(spec.name, code)
+                                    .arg(code.size())
+                                    .arg(spec.expectedCodeLength));
+            auto other = seen.constFind(code);
+            if (other == seen.constEnd())
+                seen.insert(code, i);
+            else if (*other == i)
+                problems.append(QStringLiteral("%1: code '%2' twice in one group").arg(spec.name, code));
+            else
+                problems.append(QStringLiteral("%1: code '%2' in two groups").arg(spec.name, code));
+        }
+    }
+    return problems;
+}
+
+std::optional<ListSidecar> parseListSidecar(const QString &listName, const QByteArray &sidecar, QStringList *problems)
+{
+    ListSidecar out;
+    out.spec.name = listName;
+    const QStringList lines = QString::fromUtf8(sidecar).split(u'\n');
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.startsWith(u'-') || line.startsWith(u'*'))
+            line = line.mid(1).trimmed();
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const QString key = line.left(colon).trimmed().toLower();
+        const QString value = line.mid(colon + 1).trimmed();
+        if (key == QLatin1String("source"))
+            out.source = value;
+        else if (key == QLatin1String("date"))
+            out.date = value;
+        else if (key == QLatin1String("separator")) {
+            if (value == QLatin1String("tab"))
+                out.spec.separator = ListSeparator::Tab;
+            else if (value == QLatin1String(":") || value == QLatin1String("colon"))
+                out.spec.separator = ListSeparator::Colon;
+            else if (value == QLatin1String(",") || value == QLatin1String("comma"))
+                out.spec.separator = ListSeparator::Comma;
+        } else if (key == QLatin1String("code field")) {
+            if (value == QLatin1String("last"))
+                out.spec.codeField = ListCodeField::Last;
+            else if (value == QLatin1String("third"))
+                out.spec.codeField = ListCodeField::Third;
+        } else if (key == QLatin1String("code length")) {
+            out.spec.expectedCodeLength = value.toInt();
+        }
+    }
+    bool ok = true;
+    if (out.source.isEmpty()) {
+        problems->append(QStringLiteral("%1: the sidecar names no source").arg(listName));
+        ok = false;
+    }
+    if (out.date.isEmpty()) {
+        problems->append(QStringLiteral("%1: the sidecar names no date").arg(listName));
+        ok = false;
+    }
+    return ok ? std::optional<ListSidecar>(out) : std::nullopt;
+}
+
+QStringList lintListFolder(const QString &folder)
+{
+    QStringList problems;
+    const QDir dir(folder);
+    const QStringList lists = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    for (const QString &file : lists) {
+        const QString name = QFileInfo(file).completeBaseName();
+        QFile sidecarFile(dir.filePath(name + QStringLiteral(".source.md")));
+        if (!sidecarFile.open(QIODevice::ReadOnly)) {
+            problems.append(QStringLiteral("%1: no %1.source.md beside it").arg(name));
+            continue;
+        }
+        const std::optional<ListSidecar> sidecar = parseListSidecar(name, sidecarFile.readAll(), &problems);
+        if (!sidecar)
+            continue;
+        QFile listFile(dir.filePath(file));
+        if (!listFile.open(QIODevice::ReadOnly)) {
+            problems.append(QStringLiteral("%1: cannot be read").arg(name));
+            continue;
+        }
+        problems.append(lintCodeList(sidecar->spec, listFile.readAll()));
+    }
+    return problems;
+}
+
+} // namespace tvk::contest::engine
