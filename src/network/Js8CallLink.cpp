@@ -34,9 +34,10 @@ void UdpListener::js8CallMessage(const QJsonObject &object, const QString &hostN
                            address);
         sendWsjt(js8GetFreqRequest(), address, port);
     } else if (m.type == QLatin1String("RIG.FREQ")) {
-        onMain([this, hostName, port, kHz = m.dialHz() / 1000.0] {
+        onMain([this, hostName, fromHost, port, kHz = m.dialHz() / 1000.0] {
             NetStationClass radio;
             radio.stationName = hostName;
+            radio.ipAddress = fromHost;
             radio.dbName = QStringLiteral("JS8Call");
             radio.port = port;
             radio.mode = QStringLiteral("JS8");

@@ -118,8 +118,12 @@ void NetStationTable::stationCheckedIn(std::shared_ptr<NetStationClass> record)
         return;
     const Kind kind = kindOf(record->dbName);
     for (const auto &s : m_stations) {
-        if (s->stationName != record->stationName || s->dbName != record->dbName)
+        // A program is also known by its address and port: its name may change
+        // once the reverse look-up of the address has answered.
+        const bool sameProgram = kind != Kind::Station && s->ipAddress == record->ipAddress && s->port == record->port;
+        if (s->dbName != record->dbName || (s->stationName != record->stationName && !sameProgram))
             continue;
+        s->stationName = record->stationName;
         s->lastInfo = m_clock->now();
         // A synchronised station keeps the address its link was opened to:
         // a check-in under its name from elsewhere does not move the link.
@@ -201,7 +205,9 @@ void NetStationTable::stationCheckedOut(const NetStationClass &record)
 void NetStationTable::radioInfoRcvd(const NetStationClass &record)
 {
     for (const auto &s : m_stations) {
-        if (s->stationName != record.stationName || s->port != record.port)
+        const bool sameName = s->stationName == record.stationName
+                              || (!record.ipAddress.isEmpty() && s->ipAddress == record.ipAddress);
+        if (!sameName || s->port != record.port)
             continue;
         s->mode = record.mode;
         s->qrg = record.qrg;

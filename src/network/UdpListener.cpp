@@ -181,6 +181,8 @@ QString UdpListener::lastPostedCallsign() const
 
 void UdpListener::reloadPrefs()
 {
+    for (Socket kind : {Socket::Wsjt, Socket::N1mm, Socket::Adif})
+        m_bound[int(kind)] = 0;
     if (m_worker)
         QMetaObject::invokeMethod(m_workerHost, [this] { closeWorkerSockets(); }, Qt::QueuedConnection);
     delete m_instanceSocket;

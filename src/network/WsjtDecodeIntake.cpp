@@ -142,3 +142,4 @@ void UdpListener::message_2(const QByteArray &data, const QHostAddress &address,
 }
 
 } // namespace tvk::network
+

@@ -142,9 +142,10 @@ void UdpListener::message_1(const QByteArray &data, const QString &hostName, con
         s.myCall = st.deCall;
     });
     q.mode = st.mode;
-    onMain([this, hostName, id, port, mode = st.mode, qrg = q.qrg] {
+    onMain([this, hostName, fromHost, id, port, mode = st.mode, qrg = q.qrg] {
         NetStationClass radio;
         radio.stationName = hostName;
+        radio.ipAddress = fromHost;
         radio.dbName = id;
         radio.port = port;
         radio.mode = mode;
