@@ -39,9 +39,6 @@ public:
     QString source;
     QDateTime spotTimeStamp;
     QByteArray wsjtData;
-    // The program that decoded a WSJT-X spot: its Reply goes there only.
-    QString wsjtHost;
-    quint16 wsjtPort = 0;
     double qrg = 0.0;
     double timeSince1970 = 0.0;
     qint64 xMode = 0;

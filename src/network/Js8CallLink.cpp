@@ -69,16 +69,14 @@ void UdpListener::js8CallMessage(const QJsonObject &object, const QString &hostN
         if (!q.opIsValid && q.adif > 0)
             q.adif = -q.adif;
         q.prefix = common::MyCommonFucs::getPrefix(q.callsign);
-        auto &d = platform::UserDefaults::standard();
-        q.colorCode = d.integerForKey(QStringLiteral("WsjtQsoColorCode"));
-        q.qsl = d.integerForKey(QStringLiteral("WsjtDefaultQsl")) == 1 ? QStringLiteral("-") : QStringLiteral("W");
+        markTakenOver(q);
         if (p.wsjtSaveToLog) {
             if (!p.allowed.allows(address)) {
                 refused(address, QStringLiteral("JS8Call QSO"));
                 return;
             }
             const qint64 id = saveQso(q);
-            if (id >= 1 || q.uuid.toString(QUuid::WithoutBraces).size() >= 11)
+            if (storedOutcome(q, id))
                 storedFromOutside(q, tr("JS8Call Success"), QStringLiteral("JS8Call"));
         } else {
             const bool post = q.callsign != lastPostedCallsign();

@@ -51,12 +51,19 @@ quint16 listenerPortSetting(platform::UserDefaults &d, const char *key, quint16 
     return v < 1 || v > 65535 ? fallback : quint16(v);
 }
 
-bool storedOutcome(const QsoClass &q, qint64 id)
+} // namespace
+
+bool UdpListener::storedOutcome(const QsoClass &q, qint64 id)
 {
     return id >= 1 || q.uuid.toString(QUuid::WithoutBraces).size() >= 11;
 }
 
-} // namespace
+void UdpListener::markTakenOver(QsoClass &q)
+{
+    auto &d = platform::UserDefaults::standard();
+    q.colorCode = d.integerForKey(QStringLiteral("WsjtQsoColorCode"));
+    q.qsl = d.integerForKey(QStringLiteral("WsjtDefaultQsl")) == 1 ? QStringLiteral("-") : QStringLiteral("W");
+}
 
 struct UdpListener::SocketSet {
     QUdpSocket *wsjt = nullptr;
@@ -386,11 +393,11 @@ void UdpListener::statusLine(const QString &tagAndText) { postStatusLine(tagAndT
 
 bool UdpListener::senderAllowed(const QHostAddress &sender) const { return prefs().allowed.allows(sender); }
 
-void UdpListener::refused(const QHostAddress &sender, const QString &what)
+void UdpListener::refused(const QHostAddress &sender, const QString &what, const QString &reason)
 {
     const QString address = plainAddress(sender).toString();
     if (m_refusals.shouldReport(address, m_clock->now()))
-        statusLine(QStringLiteral("[Local] %1 from %2 refused: not an allowed host").arg(what, address));
+        statusLine(QStringLiteral("[Local] %1 from %2 refused: %3").arg(what, address, reason.isEmpty() ? QStringLiteral("not an allowed host") : reason));
 }
 
 std::unique_ptr<ListenerLogbook> &UdpListener::log()
@@ -656,9 +663,7 @@ void UdpListener::adifIntake(const QByteArray &data, const QHostAddress &sender)
         q.adif = -q.adif;
     q.prefix = common::MyCommonFucs::getPrefix(q.callsign);
     if (p.saveQsFromFlex == 1) {
-        auto &d = platform::UserDefaults::standard();
-        q.colorCode = d.integerForKey(QStringLiteral("WsjtQsoColorCode"));
-        q.qsl = d.integerForKey(QStringLiteral("WsjtDefaultQsl")) == 1 ? QStringLiteral("-") : QStringLiteral("W");
+        markTakenOver(q);
         const qint64 id = saveQso(q);
         if (storedOutcome(q, id))
             storedFromOutside(q, tr("UDP/ADIF import"), QStringLiteral("Flex"));
@@ -722,9 +727,7 @@ void UdpListener::n1mmIntake(const QByteArray &data, const QHostAddress &sender)
             refused(sender, QStringLiteral("N1MM QSO"));
             return;
         }
-        auto &d = platform::UserDefaults::standard();
-        q->colorCode = d.integerForKey(QStringLiteral("WsjtQsoColorCode"));
-        q->qsl = d.integerForKey(QStringLiteral("WsjtDefaultQsl")) == 1 ? QStringLiteral("-") : QStringLiteral("W");
+        markTakenOver(*q);
         const qint64 id = saveQso(*q);
         if (storedOutcome(*q, id))
             storedFromOutside(*q, tr("N1MM Success"), QStringLiteral("N1MM"));

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -144,6 +145,11 @@ public:
     // Replaces the own call and continent (tests).
     void setMyCall(const QString &call, const QString &continent);
 
+    // A QSO handed to the store counts as stored (row id, or the synced logbook's UUID).
+    static bool storedOutcome(const logbook::QsoClass &qso, qint64 id);
+    // Colour code and paper-QSL state of QSOs taken over from other programs.
+    static void markTakenOver(logbook::QsoClass &qso);
+
     // ---- what may act
     bool senderAllowed(const QHostAddress &sender) const;
 
@@ -179,7 +185,7 @@ private:
     void notify(const QString &title, const QString &text);
     void statusLine(const QString &tagAndText);
     // One line per refused address and hour.
-    void refused(const QHostAddress &sender, const QString &what);
+    void refused(const QHostAddress &sender, const QString &what, const QString &reason = QString());
     std::unique_ptr<ListenerLogbook> &log();
     reference::CountryClass resolve(const QString &call, const QDateTime &date);
     QString bandOf(double kHz);
@@ -225,6 +231,12 @@ private:
     QHash<QString, QString> m_hostNames;  // reverse look-ups, guarded by m_resolveLock
     QSet<QString> m_lookingUp;
     RefusalReporter m_refusals;
+    // Which program decoded each spot (by its Reply copy): a double click replies there only.
+    static constexpr qsizetype kRememberedDecodes = 50000;
+    void rememberDecoder(const QByteArray &replyCopy, const QString &host, quint16 port);
+    std::mutex m_decodersLock;
+    QHash<QByteArray, std::pair<QString, quint16>> m_decoders;
+    std::deque<QByteArray> m_decoderOrder;
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };
 

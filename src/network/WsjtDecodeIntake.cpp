@@ -80,8 +80,7 @@ void UdpListener::message_2(const QByteArray &data, const QHostAddress &address,
     spot.note = decodeNote(text, decode.deltaFrequency, decode.snr);
     if (!stemlab) {
         spot.wsjtData = reply;
-        spot.wsjtHost = host;
-        spot.wsjtPort = port;
+        rememberDecoder(reply, host, port);
     }
     if (m_hooks.completeSpot)
         onMainWaiting([&] { spot = m_hooks.completeSpot(spot); });

@@ -296,8 +296,7 @@ void UdpListener::message_5(const QByteArray &data, const QHostAddress &address,
     q.eqsl = QStringLiteral("W");
     q.prefix = common::MyCommonFucs::getPrefix(q.callsign);
     c.prefix = q.prefix;
-    q.colorCode = d.integerForKey(QStringLiteral("WsjtQsoColorCode"));
-    q.qsl = d.integerForKey(QStringLiteral("WsjtDefaultQsl")) == 1 ? QStringLiteral("-") : QStringLiteral("W");
+    markTakenOver(q);
 
     // Storing needs a program that announced itself from an allowed address.
     const bool registered = peer != nullptr;
@@ -305,19 +304,14 @@ void UdpListener::message_5(const QByteArray &data, const QHostAddress &address,
     const bool admitted = specialModeAdmits(p.wsjtNoContestQs, m_spclMode);
     if (p.wsjtSaveToLog && admitted) {
         if (!registered || !allowed) {
-            refused(address, registered ? QStringLiteral("WSJT-X QSO") : QStringLiteral("WSJT-X QSO of an unknown program"));
+            refused(address, QStringLiteral("%1 QSO").arg(m.id),
+                    registered ? QString() : QStringLiteral("no Heartbeat or Status came from it"));
         } else {
             const qint64 id = saveQso(q);
-            if (id >= 1 || q.uuid.toString(QUuid::WithoutBraces).size() >= 11) {
+            if (storedOutcome(q, id)) {
                 if (p.wsjtColorizeCallsign)
                     resetColor(q.callsign, address, port, m.id);
-                onMainWaiting([&] {
-                    notify(tr("WSJT-X Success"), tr("A new QSO was logged: %1").arg(q.callsign));
-                    auto &center = platform::NotificationCenter::defaultCenter();
-                    center.post(notif::NewQsoWasLogged, QVariant::fromValue(q));
-                    center.post(notif::LogWinMainChanged, QVariant::fromValue(q));
-                });
-                statusLine(QStringLiteral("[%1] QSO imported --> %2 %3 %4").arg(m.id, q.callsign, q.band, q.mode));
+                storedFromOutside(q, tr("WSJT-X Success"), m.id);
             }
         }
     } else if (p.wsjtCallCheck && admitted) {

@@ -179,7 +179,6 @@ TEST_F(UdpListenerTest, DispatchFiltersDatagramsOnTheWsjtPort)
     EXPECT_EQ(spot.locator, QStringLiteral("FN42"));
     EXPECT_DOUBLE_EQ(spot.qrg, 14074.0);
     EXPECT_EQ(spot.note, QStringLiteral("CQ K1ABC FN42 1234Hz -7dB"));
-    EXPECT_EQ(spot.wsjtPort, peer.port());
 
     // Close checks out: a WSJT-X peer leaves at once, the special mode is reset.
     peer.send(test::wsjtxStatus({.special = 3}), wsjtPort());
@@ -329,7 +328,7 @@ TEST_F(UdpListenerTest, QsoLoggedIsStoredOnlyFromARegisteredAllowedProgram)
     const QDateTime off(QDate(2024, 5, 1), QTime(12, 3, 0), Qt::UTC);
     const QDateTime on(QDate(2024, 5, 1), QTime(12, 1, 30), Qt::UTC);
     unknown.send(test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, on), wsjtPort());
-    ASSERT_TRUE(inLog(QStringLiteral("[Local] WSJT-X QSO of an unknown program from 127.0.0.1 refused: not an allowed host\n")));
+    ASSERT_TRUE(inLog(QStringLiteral("[Local] WSJT-X QSO from 127.0.0.1 refused: no Heartbeat or Status came from it\n")));
     EXPECT_TRUE(store->saved.isEmpty());
 
     test::DatagramPeer peer;

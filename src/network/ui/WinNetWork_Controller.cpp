@@ -151,7 +151,10 @@ WinNetWork_Controller::WinNetWork_Controller(NetClock *clock, QWidget *parent)
     layout->addLayout(buttons);
     resize(720, 480);
 
-    connect(m_table.get(), &NetStationTable::rowsChanged, m_model, &NetStationModel::reload);
+    connect(m_table.get(), &NetStationTable::rowsChanged, this, [this] {
+        m_model->reload();
+        m_view->resizeColumnsToContents();
+    });
     connect(m_table.get(), &NetStationTable::logAppended, this, [this](const QString &text) {
         m_status->moveCursor(QTextCursor::End);
         m_status->insertPlainText(text);
