@@ -105,11 +105,11 @@ UdpListener::~UdpListener()
         m_connectedWsjt.clear();
     }
     if (m_worker) {
-        QMetaObject::invokeMethod(m_workerHost, [this] { closeWorkerSockets(); }, Qt::QueuedConnection);
-        QObject *host = m_workerHost;
-        QMetaObject::invokeMethod(host, [host] { delete host; }, Qt::QueuedConnection);
+        // A handler waiting for the main thread gives up (m_alive is off), so this wait is short.
         m_worker->quit();
         m_worker->wait();
+        closeWorkerSockets();  // their thread has ended
+        delete m_workerHost;
         delete m_worker;
     }
     delete m_instanceSocket;

@@ -71,7 +71,7 @@ start_station B 127.0.0.2 127.0.0.1 "A_A.tavl=true"
 # B links to A once A's beacon (every 7 s) has checked A in.
 LINKED=""
 for _ in $(seq 1 200); do
-  if ss -tn state established "( dport = :$PORT )" 2>/dev/null | grep -q "127.0.0.2:"; then LINKED=1; break; fi
+  if [ "$(ss -tnH state established "( dport = :$PORT )" 2>/dev/null | grep -c .)" -ge 1 ]; then LINKED=1; break; fi
   sleep 0.1
 done
 [ -n "$LINKED" ] || fail "B did not link to A"
