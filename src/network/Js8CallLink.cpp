@@ -36,10 +36,7 @@ void UdpListener::js8CallMessage(const QJsonObject &object, const QString &hostN
     } else if (m.type == QLatin1String("RIG.FREQ")) {
         onMain([this, hostName, fromHost, port, kHz = m.dialHz() / 1000.0] {
             NetStationClass radio;
-            radio.stationName = hostName;
-            radio.ipAddress = fromHost;
-            radio.dbName = QStringLiteral("JS8Call");
-            radio.port = port;
+            radio.describe(hostName, fromHost, QStringLiteral("JS8Call"), port);
             radio.mode = QStringLiteral("JS8");
             radio.qrg = kHz;
             if (NetStationTable *w = networkWindow(false))

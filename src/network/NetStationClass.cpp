@@ -69,6 +69,16 @@ NetStationClass::~NetStationClass()
     }
 }
 
+void NetStationClass::describe(const QString &name, const QString &address, const QString &program,
+                               quint16 portNumber, const QString &version)
+{
+    stationName = name;
+    ipAddress = address;
+    dbName = program;
+    port = portNumber;
+    appVersion = version;
+}
+
 void NetStationClass::post(const QString &tagAndText)
 {
     if (delegate)

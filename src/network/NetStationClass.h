@@ -53,6 +53,9 @@ public:
 
     NetStationClass();
     ~NetStationClass() override;
+    // A record as the listeners fill it for a check-in, a check-out or a radio report.
+    void describe(const QString &name, const QString &address, const QString &program, quint16 portNumber,
+                  const QString &version = QString());
 
     QString stationName;
     QString ipAddress;

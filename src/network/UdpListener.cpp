@@ -477,11 +477,7 @@ void UdpListener::newStationLoggedIn(const QString &station, const QString &host
 {
     onMainWaiting([&] {
         auto record = std::make_shared<NetStationClass>();
-        record->stationName = station;
-        record->ipAddress = host;
-        record->dbName = dbName;
-        record->port = port;
-        record->appVersion = version;
+        record->describe(station, host, dbName, port, version);
         if (NetStationTable *w = networkWindow(true))
             w->stationCheckedIn(record);
     });
@@ -535,11 +531,7 @@ void UdpListener::stationLoggedOut(const QString &station, const QString &host, 
 {
     onMainWaiting([&] {
         NetStationClass record;
-        record.stationName = station;
-        record.ipAddress = host;
-        record.dbName = dbName;
-        record.port = port;
-        record.appVersion = version;
+        record.describe(station, host, dbName, port, version);
         if (NetStationTable *w = networkWindow(false))
             w->stationCheckedOut(record);
     });

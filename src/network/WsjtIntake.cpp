@@ -144,10 +144,7 @@ void UdpListener::message_1(const QByteArray &data, const QString &hostName, con
     q.mode = st.mode;
     onMain([this, hostName, fromHost, id, port, mode = st.mode, qrg = q.qrg] {
         NetStationClass radio;
-        radio.stationName = hostName;
-        radio.ipAddress = fromHost;
-        radio.dbName = id;
-        radio.port = port;
+        radio.describe(hostName, fromHost, id, port);
         radio.mode = mode;
         radio.qrg = qrg;
         if (NetStationTable *w = networkWindow(false))

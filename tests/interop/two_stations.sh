@@ -26,18 +26,22 @@ trap 'for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; do
 PORT="$(python3 - <<'PY'
 import socket
 for _ in range(50):
-    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); p = s.getsockname()[1]
+    probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); probe.bind(("127.0.0.1", 0))
+    p = probe.getsockname()[1]; probe.close()
     try:
+        held = []
         for a in ("127.0.0.1", "127.0.0.2"):
             for kind in (socket.SOCK_DGRAM, socket.SOCK_STREAM):
-                t = socket.socket(socket.AF_INET, kind); t.bind((a, p)); t.close()
+                t = socket.socket(socket.AF_INET, kind); held.append(t); t.bind((a, p))
         print(p); break
     except OSError:
         pass
     finally:
-        s.close()
+        for t in held: t.close()
 PY
 )"
+
+[ -n "$PORT" ] || { echo "FAILED: no free port"; exit 1; }
 
 start_station() {  # name, own address, other address, extra settings line
   local name="$1" own="$2" other="$3" extra="$4" home="$ROOT/$1"
