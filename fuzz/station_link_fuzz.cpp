@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "logbook/QsoClass.h"
+#include "logbook/LogModel.h"
 #include "network/MultiStationProtocol.h"
+#include "network/NetStationClass.h"
 
 using namespace tvk::network;
 
@@ -44,5 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (auto root = protocol::parseDocument(d))
             decodePayloads(*root);
     (void)protocol::bytesFromBase64Text(QString::fromUtf8(input));
+
+    // The same reads through a peer link; its logbook is a file that cannot be opened.
+    NetStationClass::services().openLogbook = [] {
+        return std::make_unique<tvk::logbook::LogModel>(QStringLiteral("/nonexistent-folder/fuzz.tavl"));
+    };
+    NetStationClass link;
+    link.stationName = QStringLiteral("garage");
+    for (qsizetype i = 0; i < input.size(); i += step)
+        link.handleReceived(input.mid(i, step));
     return 0;
 }

@@ -22,7 +22,15 @@
 #include "cluster/ClusterIntake.h"
 #include "cluster/SpotList.h"
 #include "maps/ui/WinMap_Controller.h"
+#include "network/ContestNetworkTarget.h"
+#include "network/NetStationClass.h"
 #include "network/Udp.h"
+#include "network/UdpListener.h"
+#include "network/ui/WinNetWork_Controller.h"
+#include "cluster/ClusterSpotResolver.h"
+#include "common/DesktopServices.h"
+#include "common/MyFunctions.h"
+#include "logbook/LogModelSpotAnswers.h"
 #include "platform/AppFolder.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "platform/Queues.h"
@@ -312,6 +320,65 @@ void installAreaWindows(AppDelegate &d)
     cluster::SpotListServices::shared().showClusterWindow = [registry] {
         if (registry)
             registry->performMenuAction(QStringLiteral("menuWindowTerminal"), 0);
+    };
+    // The network status window and the listener for digital-mode programs,
+    // N1MM, ADIF datagrams and other instances; the listener opens before the broadcaster.
+    d.registerWindow(QStringLiteral("winNet"), [] { return new network::WinNetWork_Controller(); });
+    const auto contestTarget = [registry]() -> network::ContestNetworkTarget * {
+        return registry ? dynamic_cast<network::ContestNetworkTarget *>(registry->window(QStringLiteral("win_C_Main")))
+                        : nullptr;
+    };
+    network::NetStationClass::services().contestWindow = contestTarget;
+    d.services().makeUdpListener = [registry, contestTarget]() -> std::unique_ptr<QObject> {
+        network::UdpListener::Hooks hooks;
+        hooks.networkWindow = [registry](bool create) -> network::NetStationTable * {
+            if (!registry)
+                return nullptr;
+            QWidget *w = create ? registry->window(QStringLiteral("winNet")) ? registry->window(QStringLiteral("winNet"))
+                                                                              : registry->openWindow(QStringLiteral("winNet"))
+                                : registry->window(QStringLiteral("winNet"));
+            auto *net = qobject_cast<network::WinNetWork_Controller *>(w);
+            return net ? &net->stations() : nullptr;
+        };
+        hooks.contestWindow = contestTarget;
+        hooks.notify = [registry](const QString &title, const QString &text) {
+            if (registry)
+                registry->deliverUserNotification(title, text);
+        };
+        hooks.speak = [](const QString &text) {
+            static auto *engine = new common::QtSpeechEngine;  // lives as long as the program
+            engine->speak(text);
+        };
+        hooks.completeSpot = [](const common::OneDxSpotClass &spot) {
+            static common::MyFunctions *spots = [] {
+                auto *f = new common::MyFunctions;  // lives as long as the program
+                f->setDx(std::make_shared<cluster::ClusterSpotResolver>());
+                f->setMyLog(std::make_shared<logbook::LogModelSpotAnswers>(std::make_shared<logbook::LogModel>()));
+                return f;
+            }();
+            return spots->spotFromLocal(spot);
+        };
+        hooks.spotPosted = [registry](const common::OneDxSpotClass &spot) {
+            if (!registry)
+                return;
+            if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(registry->window(QStringLiteral("winActivity_wsjt"))))
+                map->newWsjtSpot(spot, true);
+            if (spot.toAnnounce) {
+                if (!registry->window(QStringLiteral("winDXclusterController")))
+                    registry->performMenuAction(QStringLiteral("menuWindowTerminal"), 0);
+                if (auto *cluster = qobject_cast<cluster::WinDX_Cluster_Controller *>(
+                        registry->window(QStringLiteral("winDXclusterController"))))
+                    cluster->intake().announceSpot(spot);
+            }
+            if (!registry->window(QStringLiteral("winDxSpotController")))
+                registry->showDxSpoWindow();
+        };
+        hooks.ownQsoLogged = [registry](const logbook::QsoClass &qso) {
+            if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(
+                    registry ? registry->window(QStringLiteral("winActivity_MyQSOs")) : nullptr))
+                map->newQsoLogged(qso);
+        };
+        return std::make_unique<network::UdpListener>(std::move(hooks));
     };
     // The logbook broadcaster and its logbook server.
     d.services().makeUdp = []() -> std::unique_ptr<QObject> { return std::make_unique<network::Udp>(); };

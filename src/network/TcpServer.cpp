@@ -10,6 +10,7 @@
 
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
+#include "network/NetworkAccess.h"
 #include "network/StationIdentity.h"
 #include "platform/UserDefaults.h"
 
@@ -55,6 +56,8 @@ void TcpServer::loadPrefs()
     const qint64 port = defaults.integerForKey(QStringLiteral("UdpN1mmInfoPort"));
     m_portN1mmInfo = port < 1 || port > 65535 ? quint16(12060) : quint16(port);
     m_onLan = defaults.boolForKey(QStringLiteral("NetworkServersOnLan"));
+    m_address = networkListenAddress(defaults);
+    m_allowed = AllowedHosts::fromSettings(defaults);
 }
 
 void TcpServer::start()
@@ -65,8 +68,7 @@ void TcpServer::start()
         auto *master = qobject_cast<QTcpServer *>(sender());
         postStatusLine(kTag + QStringLiteral("Master Connection closed: %1").arg(master ? master->errorString() : QString()));
     });
-    const QHostAddress address = m_onLan ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::LocalHost);
-    if (m_masterSocket->listen(address, m_portN1mmInfo)) {
+    if (m_masterSocket->listen(m_address, m_portN1mmInfo)) {
         postStatusLine(kTag + QStringLiteral("Master socket started on port %1").arg(m_masterSocket->serverPort()));
     } else {
         postStatusLine(kTag + QStringLiteral("Not started: %1").arg(m_masterSocket->errorString()));
@@ -134,6 +136,14 @@ void TcpServer::accept()
         // One address cannot take every place: silent connections from one
         // host must not lock the other stations out.
         const QString from = addressText(socket->peerAddress());
+        // On the local network only allowed stations may read the logbook.
+        if (!m_allowed.allows(socket->peerAddress())) {
+            if (m_refusals.shouldReport(from, QDateTime::currentDateTimeUtc()))
+                postStatusLine(kTag + QStringLiteral("Link from %1 refused: not an allowed host").arg(from));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         const auto fromSamePeer = std::count_if(m_connections.begin(), m_connections.end(),
                                                 [&](const auto &e) { return addressText(e.second.peer) == from; });
         if (int(m_connections.size()) >= kMaxConnections || fromSamePeer >= kMaxConnectionsPerPeer) {

@@ -2,8 +2,9 @@
 // The logbook's multi-station server. Peer stations connect, keep the link
 // alive with "Ping", ask for the QSOs logged after a date, and receive a
 // document for every QSO this station logs, deletes or whose QSL state
-// changes. It listens on the Info port ("UdpN1mmInfoPort"), on 127.0.0.1
-// unless "NetworkServersOnLan" opens it to the local network.
+// changes. It listens on the Info port ("UdpN1mmInfoPort") at the address of
+// "NetworkListenAddress" (127.0.0.1 unless "NetworkServersOnLan" opens it to
+// the local network), and takes links only from allowed hosts.
 //
 // Pushes may be called from any thread; documents are built on the server's
 // own serial queue and written on the main thread in the order asked.
@@ -21,6 +22,7 @@
 
 #include "logbook/QsoClass.h"
 #include "network/MultiStationProtocol.h"
+#include "network/NetworkAccess.h"
 #include "platform/Queues.h"
 
 class QTcpServer;
@@ -109,6 +111,9 @@ private:
     QTcpServer *m_masterSocket = nullptr;
     quint16 m_portN1mmInfo = 12060;
     bool m_onLan = false;
+    QHostAddress m_address;
+    AllowedHosts m_allowed;
+    RefusalReporter m_refusals;
     std::map<quint64, Connection> m_connections;  // main thread
     quint64 m_nextId = 1;
     int m_idleTimeoutMs = kIdleTimeoutMs;

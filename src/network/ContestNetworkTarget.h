@@ -1,0 +1,61 @@
+#pragma once
+// What the digital-mode intake and the station links ask of the contest
+// window. The contest window implements it; the program finds it through
+// the registry, and it is null while no contest window exists.
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "common/OneDxSpotClass.h"
+#include "contest/store/C_QsoClass.h"
+
+namespace tvk::network {
+
+// A digital-mode program as the contest window sees it.
+struct WsjtPeerView {
+    QString key;
+    QString host;
+    quint16 port = 0;
+    QString band;
+    QString mode;
+    QString myCall;
+    QString dxCall;
+    double frequency = 0.0;  // kHz
+    bool txEnabled = false;
+    bool transmitting = false;
+};
+
+class ContestNetworkTarget {
+public:
+    virtual ~ContestNetworkTarget() = default;
+
+    // ---- the entry, from WSJT-X Status and QSO Logged
+    virtual void cleanUp() = 0;
+    virtual void setCallField(const QString &call) = 0;
+    virtual void setReportFields(const QString &received, const QString &sent) = 0;
+    virtual void setNumberFields(const QString &received, const QString &sent) = 0;
+    virtual void callHasChanged(const QString &call) = 0;
+    virtual void focusReceivedNumber() = 0;
+    virtual void wsjtNewStatus(const WsjtPeerView &peer) = 0;
+    // Highlight colour of a CQ caller (dupe, new multiplier, useful); nothing for none.
+    virtual std::optional<QColor> getWsjtCallsignTextColor(const common::OneDxSpotClass &spot) = 0;
+
+    // ---- multi-station operation, from the contest station links
+    virtual QString getDateOfLastUpdateForStn(const QString &station) = 0;
+    virtual QString getDateOfLastLoggedQso() = 0;
+    virtual QString getDateOfLastQsoForStn(const QString &station) = 0;
+    virtual void saveImportedQsos(const QList<contest::C_QsoClass> &qsos, const QString &fromStation) = 0;
+    virtual void updateQsoFromHistory(const contest::C_QsoClass &oldQso, const contest::C_QsoClass &newQso,
+                                      const QString &fromStation) = 0;
+    virtual void deleteQsoFromHistory(const contest::C_QsoClass &oldQso, const QString &fromStation) = 0;
+    virtual void updateStatsAfterHistoryChanges(const QString &lastUpdate, const QString &fromStation) = 0;
+    virtual void deleteContestQsosFromNet(const QString &fromStation, const QList<contest::C_QsoClass> &qsos) = 0;
+    virtual void changeContestQsoFromNet(const QString &fromStation, const contest::C_QsoClass &oldQso,
+                                         const contest::C_QsoClass &newQso) = 0;
+    virtual void blockSerialNumber_2(qint64 number) = 0;
+    virtual void freeSerialNumber_2(qint64 number) = 0;
+};
+
+} // namespace tvk::network

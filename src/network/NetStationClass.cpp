@@ -1,0 +1,446 @@
+#include "network/NetStationClass.h"
+
+#include <QTcpSocket>
+
+#include "contest/store/C_QsoClass.h"
+#include "logbook/LogModel.h"
+#include "network/ContestNetworkTarget.h"
+#include "network/NetClock.h"
+#include "network/NetworkAccess.h"
+#include "network/StationIdentity.h"
+#include "platform/NotificationCenter.h"
+
+namespace tvk::network {
+
+using logbook::QsoClass;
+using logbook::QsoList;
+
+namespace {
+
+// What an empty logbook asks for: everything (the server refuses an empty date).
+const QString kEarliestQsoDate = QStringLiteral("1900-01-01 00:00:00");
+
+template <class T>
+QList<T> decodeAllOf(const XmlElement &element, const QString &childName)
+{
+    QList<T> out;
+    for (const XmlElement &c : element.children) {
+        if (c.name != childName)
+            continue;
+        QString error;
+        if (auto record = protocol::decodePayload<T>(c.text, &error))
+            out << *record;
+        else
+            qWarning("Error: %s", qPrintable(error));
+    }
+    return out;
+}
+
+template <class T>
+std::optional<T> decodeFirstOf(const XmlElement &element, const QString &childName)
+{
+    const XmlElement *c = element.child(childName);
+    if (!c)
+        return std::nullopt;
+    QString error;
+    auto record = protocol::decodePayload<T>(c->text, &error);
+    if (!record)
+        qWarning("Error: %s", qPrintable(error));
+    return record;
+}
+
+} // namespace
+
+NetStationClass::Services &NetStationClass::services()
+{
+    static Services s;
+    return s;
+}
+
+NetStationClass::NetStationClass() : lastInfo((services().clock ? *services().clock : NetClock::system()).now()) {}
+
+NetStationClass::~NetStationClass()
+{
+    stopPing();
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket->deleteLater();
+    }
+}
+
+void NetStationClass::describe(const QString &name, const QString &address, const QString &program,
+                               quint16 portNumber, const QString &version)
+{
+    stationName = name;
+    ipAddress = address;
+    dbName = program;
+    port = portNumber;
+    appVersion = version;
+}
+
+void NetStationClass::post(const QString &tagAndText)
+{
+    if (delegate)
+        delegate->postStatusMessage(statusTime() + QLatin1Char(' ') + tagAndText + QLatin1Char('\n'));
+}
+
+void NetStationClass::startService() { open(false); }
+void NetStationClass::reStartService() { open(true); }
+
+void NetStationClass::open(bool restart)
+{
+    m_splitter = protocol::DocumentSplitter(kMaxDocumentBytes);
+    QHostAddress address;
+    if (!address.setAddress(ipAddress) || port == 0) {
+        const QString error = QStringLiteral("no usable address %1 port %2").arg(ipAddress).arg(port);
+        if (restart)
+            post(QStringLiteral("[TCP TVL] Can't reconnect to %1: %2").arg(ipAddress, error));
+        else if (delegate)
+            delegate->tcpDisconnected(this, error);
+        return;
+    }
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket->deleteLater();
+    }
+    m_connected = false;
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::connected, this, [this] {
+        m_peer = plainAddress(m_socket->peerAddress());
+        m_connected = true;
+        if (delegate)
+            delegate->tcpConnected(this);
+        m_keepAlive = true;
+        restartPing();
+    });
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] {
+        if (m_socket)
+            handleReceived(m_socket->readAll());
+    });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] { closeLink(QString()); });
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        if (e == QAbstractSocket::RemoteHostClosedError)
+            closeLink(QString());
+        else
+            closeLink(m_socket ? m_socket->errorString() : QString());
+    });
+    m_socket->connectToHost(address, port);
+    if (isContest)
+        askForChangedData();  // leaves once the connection is up
+}
+
+void NetStationClass::closeLink(const QString &error)
+{
+    stopPing();
+    const bool wasOpen = m_socket != nullptr;
+    if (m_socket) {
+        QTcpSocket *s = m_socket;
+        m_socket = nullptr;
+        s->disconnect(this);
+        s->abort();
+        s->deleteLater();
+    }
+    m_connected = false;
+    if (wasOpen && delegate)
+        delegate->tcpDisconnected(this, error);
+}
+
+void NetStationClass::stopService()
+{
+    stopPing();
+    if (m_socket) {
+        QTcpSocket *s = m_socket;
+        m_socket = nullptr;
+        s->disconnect(this);
+        s->disconnectFromHost();
+        s->deleteLater();
+        m_connected = false;
+        if (delegate)
+            delegate->tcpDisconnected(this, QString());
+    }
+}
+
+void NetStationClass::restartPing()
+{
+    stopPing();
+    NetClock &clock = services().clock ? *services().clock : NetClock::system();
+    m_pingTimer = clock.startTimer(kPingIntervalMs, [this] {
+        m_pingTimer = 0;
+        timerPingAction();
+        if (m_connected && !m_pingTimer)
+            restartPing();
+    });
+}
+
+void NetStationClass::stopPing()
+{
+    if (!m_pingTimer)
+        return;
+    NetClock &clock = services().clock ? *services().clock : NetClock::system();
+    clock.stopTimer(m_pingTimer);
+    m_pingTimer = 0;
+}
+
+void NetStationClass::timerPingAction()
+{
+    if (!m_keepAlive) {
+        post(QStringLiteral("[%1] Keepalive test failed").arg(m_peer.isNull() ? ipAddress : m_peer.toString()));
+        closeLink(QStringLiteral("keep-alive missed"));
+        return;
+    }
+    m_keepAlive = false;
+    write(QString::fromLatin1(protocol::kPing));
+}
+
+void NetStationClass::write(const QString &text)
+{
+    if (m_socket)
+        m_socket->write(text.toUtf8());  // queued until connected
+}
+
+void NetStationClass::askForNewQsos(const QString &date)
+{
+    write(protocol::kGetLatestQsos + (date.trimmed().isEmpty() ? kEarliestQsoDate : date));
+    post(QStringLiteral("[Local] New QSOs requested from %1").arg(stationName));
+}
+
+void NetStationClass::askForBlockedSNs()
+{
+    write(protocol::kGetBlockedSNs);
+    post(QStringLiteral("[Local] Blocked S/N requested from %1").arg(stationName));
+}
+
+void NetStationClass::askForChangedData()
+{
+    ContestNetworkTarget *contest = services().contestWindow ? services().contestWindow() : nullptr;
+    const QString lastUpdate = contest ? contest->getDateOfLastUpdateForStn(stationName) : QString();
+    const QString lastQso = contest ? contest->getDateOfLastLoggedQso() : QString();
+    write(protocol::getUpdatesRequest(lastUpdate, lastQso));
+}
+
+void NetStationClass::askForNewContestQsos()
+{
+    ContestNetworkTarget *contest = services().contestWindow ? services().contestWindow() : nullptr;
+    write(protocol::getNewQsosRequest(contest ? contest->getDateOfLastQsoForStn(stationName) : QString()));
+}
+
+bool NetStationClass::fromPinnedPeer() const
+{
+    QHostAddress pinned;
+    return m_connected && pinned.setAddress(ipAddress) && plainAddress(pinned) == m_peer;
+}
+
+logbook::LogModel &NetStationClass::log()
+{
+    if (!m_log)
+        m_log = services().openLogbook ? services().openLogbook() : std::make_unique<logbook::LogModel>();
+    return *m_log;
+}
+
+void NetStationClass::handleReceived(const QByteArray &bytes)
+{
+    m_keepAlive = true;
+    if (bytes == protocol::kPing)
+        return;
+    if (m_connected)
+        restartPing();  // ticks pause while data flows
+    const QList<QByteArray> pieces = m_splitter.feed(bytes);
+    if (m_splitter.overflowed()) {
+        post(QStringLiteral("[%1] Link closed: a document larger than %2 bytes").arg(stationName).arg(kMaxDocumentBytes));
+        m_splitter = protocol::DocumentSplitter(kMaxDocumentBytes);
+        closeLink(QStringLiteral("document too large"));
+        return;
+    }
+    bool touched = false;
+    m_log.reset();  // a fresh store for each read
+    for (const QByteArray &piece : pieces) {
+        auto root = protocol::parseDocument(piece);
+        if (root)
+            handlePiece(*root, touched);
+    }
+    m_log.reset();
+    if (touched)
+        platform::NotificationCenter::defaultCenter().post(notif::LogWinMainChanged);
+}
+
+void NetStationClass::handlePiece(const XmlElement &root, bool &touched)
+{
+    const XmlElement *nameElement = root.child(QStringLiteral("StationName"));
+    if (!nameElement)
+        return;
+    const QString sender = nameElement->text;
+    applyContestPiece(root, sender);
+
+    if (const XmlElement *logged = root.child(QStringLiteral("QsoLogged")))
+        applyLoggedQsos(*logged, sender, touched);
+    if (const XmlElement *deleted = root.child(QStringLiteral("QsoDeleted")))
+        applyDeletedQsos(*deleted, touched);
+    if (const XmlElement *paper = root.child(QStringLiteral("PaperQslStatusChange"))) {
+        const bool updateDx = paper->childText(QStringLiteral("UpdateDx")) == QLatin1String("1");
+        if (!decodeAllOf<QsoClass>(*paper, QStringLiteral("QSO_Data")).isEmpty()) {
+            touched = true;
+            const int n = applyQslField(*paper, QStringLiteral("qsl"), updateDx);
+            if (n > 0)
+                post(QStringLiteral("[%1] QSLs %2 --> %3").arg(sender, updateDx ? QStringLiteral("imported") : QStringLiteral("exported")).arg(n));
+        }
+    }
+    struct Kind {
+        const char *element;
+        const char *field;
+        const char *line;
+        bool touches;
+    };
+    static const Kind kinds[] = {
+        {"LotwQslStatusChange", "lotwqsl", "LoTW QSLs exported", true},
+        {"EqslStatusChange", "eqsl", "eQSLs exported", true},
+        {"ClubLogStatusChange", "clublog", "Club Log uploaded", false},
+    };
+    for (const Kind &k : kinds) {
+        const XmlElement *e = root.child(QLatin1String(k.element));
+        if (!e || decodeAllOf<QsoClass>(*e, QStringLiteral("QSO_Data")).isEmpty())
+            continue;
+        touched = touched || k.touches;
+        const int n = applyQslField(*e, QLatin1String(k.field), false);
+        if (n > 0)
+            post(QStringLiteral("[%1] %2 --> %3").arg(sender, QLatin1String(k.line)).arg(n));
+    }
+    if (root.child(QStringLiteral("ClubLogAllUploaded"))) {
+        // Marks the whole log: only from the station this link was opened to.
+        if (fromPinnedPeer() && sender == stationName) {
+            log().markAllAsClublogOkay();
+            post(QStringLiteral("[%1] Club Log full log uploaded").arg(sender));
+        } else {
+            post(QStringLiteral("[%1] Club Log full-log mark refused: not the linked station").arg(sender));
+        }
+    }
+}
+
+void NetStationClass::applyLoggedQsos(const XmlElement &element, const QString &sender, bool &touched)
+{
+    if (!element.child(QStringLiteral("QSO_Data"))) {
+        post(QStringLiteral("[%1] No new QSOs").arg(sender));
+        return;
+    }
+    for (QsoClass q : decodeAllOf<QsoClass>(element, QStringLiteral("QSO_Data"))) {
+        q.checked = true;
+        const QString what = QStringLiteral("%1 %2 %3").arg(q.callsign, q.band, q.mode);
+        // A catch-up may send QSOs this log already has.
+        if (log().checkIfDupe(q)) {
+            post(QStringLiteral("[Local] QSO already in the log --> %1").arg(what));
+            continue;
+        }
+        const qint64 id = log().saveNewQSOtoLog(q);
+        if (id >= 1 || q.uuid.toString(QUuid::WithoutBraces).size() > 10) {
+            touched = true;
+            platform::NotificationCenter::defaultCenter().post(notif::NewQsoWasLogged, QVariant::fromValue(q));
+            post(QStringLiteral("[Local] QSO imported --> %1").arg(what));
+        } else {
+            post(QStringLiteral("[Local] QSO import failed --> %1").arg(what));
+        }
+    }
+}
+
+void NetStationClass::applyDeletedQsos(const XmlElement &element, bool &touched)
+{
+    for (QsoClass q : decodeAllOf<QsoClass>(element, QStringLiteral("QSO_Data"))) {
+        q.checked = true;
+        const QString what = QStringLiteral("%1 %2 %3").arg(q.callsign, q.band, q.mode);
+        const QsoClass local = log().getIdOrUuidFromQso(q);
+        if (local.rowid < 0 && local.uuid.isNull()) {
+            post(QStringLiteral("[Local] Failed to delete a QSO --> %1").arg(what));
+            continue;
+        }
+        if (log().deleteQSOs({local})) {
+            touched = true;
+            platform::NotificationCenter::defaultCenter().post(notif::QsoWasDeleted, QVariant::fromValue(q));
+            post(QStringLiteral("[Local] QSO deleted remotely --> %1").arg(what));
+        } else {
+            post(QStringLiteral("[Local] DB error deleting QSO remotely --> %1").arg(what));
+        }
+    }
+}
+
+int NetStationClass::applyQslField(const XmlElement &element, const QString &field, bool updateDx)
+{
+    int count = 0;
+    for (const QsoClass &q : decodeAllOf<QsoClass>(element, QStringLiteral("QSO_Data"))) {
+        const QsoClass local = log().getIdOrUuidFromQso(q);
+        if (local.rowid < 0 && local.uuid.isNull())
+            continue;
+        const QString value = field == QLatin1String("qsl")       ? q.qsl
+                              : field == QLatin1String("lotwqsl") ? q.lotwqsl
+                              : field == QLatin1String("eqsl")    ? q.eqsl
+                                                                  : q.clublog;
+        if (log().updateLogbookField(field, local, value)) {
+            ++count;
+            if (updateDx)
+                log().updateDxInfoStringFromExtern(local);
+        }
+    }
+    return count;
+}
+
+void NetStationClass::applyContestPiece(const XmlElement &root, const QString &sender)
+{
+    using contest::C_QsoClass;
+    ContestNetworkTarget *contest = services().contestWindow ? services().contestWindow() : nullptr;
+    if (const XmlElement *recent = root.child(QStringLiteral("ContestRecentLoggedQsos"))) {
+        if (recent->text == QLatin1String("NIL"))
+            post(QStringLiteral("[Local] %1: No new QSOs to import").arg(sender));
+        const auto qsos = decodeAllOf<C_QsoClass>(*recent, QStringLiteral("QSO_Data"));
+        if (!qsos.isEmpty() && contest)
+            contest->saveImportedQsos(qsos, sender);
+    }
+    const XmlElement *firstHistory = root.child(QStringLiteral("ContestQsosUpdateHistory"));
+    if (firstHistory) {
+        QString lastUpdate;
+        if (firstHistory->text == QLatin1String("NIL")) {
+            post(QStringLiteral("[Local] %1: No new updates required ").arg(sender));
+        } else {
+            for (const XmlElement &h : root.children) {
+                if (h.name != QLatin1String("ContestQsosUpdateHistory"))
+                    continue;
+                if (const XmlElement *d = h.child(QStringLiteral("QSO_Update_Date")))
+                    lastUpdate = d->text;
+                const auto oldQso = decodeFirstOf<C_QsoClass>(h, QStringLiteral("QSO_Data_Old"));
+                const auto newQso = decodeFirstOf<C_QsoClass>(h, QStringLiteral("QSO_Data_New"));
+                if (contest && oldQso && newQso)
+                    contest->updateQsoFromHistory(*oldQso, *newQso, sender);
+                else if (contest && oldQso)
+                    contest->deleteQsoFromHistory(*oldQso, sender);
+            }
+        }
+        if (contest)
+            contest->updateStatsAfterHistoryChanges(lastUpdate, sender);
+        askForNewContestQsos();
+    }
+    for (const XmlElement &e : root.children) {
+        if (e.name == QLatin1String("ContestQsoLogged")) {
+            for (const C_QsoClass &q : decodeAllOf<C_QsoClass>(e, QStringLiteral("QSO_Data")))
+                platform::NotificationCenter::defaultCenter().post(
+                    notif::SaveContestQsoFromNet, QVariantList{sender, QVariant::fromValue(q)});
+        }
+    }
+    if (!contest)
+        return;
+    if (const XmlElement *deleted = root.child(QStringLiteral("ContestQsosDeleted"))) {
+        const auto qsos = decodeAllOf<C_QsoClass>(*deleted, QStringLiteral("QSO_Data"));
+        if (!qsos.isEmpty())
+            contest->deleteContestQsosFromNet(sender, qsos);
+    }
+    if (const XmlElement *edited = root.child(QStringLiteral("ContestQsoEdited"))) {
+        const auto oldQso = decodeFirstOf<C_QsoClass>(*edited, QStringLiteral("QSO_Data_Old"));
+        const auto newQso = decodeFirstOf<C_QsoClass>(*edited, QStringLiteral("QSO_Data_New"));
+        if (oldQso && newQso)
+            contest->changeContestQsoFromNet(sender, *oldQso, *newQso);
+    }
+    bool ok = false;
+    if (const XmlElement *b = root.child(QStringLiteral("BlockedSN")); b && (b->text.toLongLong(&ok), ok))
+        contest->blockSerialNumber_2(b->text.toLongLong());
+    if (const XmlElement *f = root.child(QStringLiteral("FreeSN")); f && (f->text.toLongLong(&ok), ok))
+        contest->freeSerialNumber_2(f->text.toLongLong());
+}
+
+} // namespace tvk::network

@@ -1,0 +1,118 @@
+#pragma once
+// One station seen on the local network and, for stations of this program,
+// the TCP link to its logbook (or contest) server. The link asks for QSOs,
+// reads the documents the server pushes and applies them here: QSOs from
+// another station are stored with the `checked` mark so they travel one hop.
+//
+// Everything runs on the main thread. Timers come from a NetClock.
+#include <QByteArray>
+#include <QDateTime>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "logbook/QsoClass.h"
+#include "network/MultiStationProtocol.h"
+
+class QTcpSocket;
+
+namespace tvk::logbook {
+class LogModel;
+}
+
+namespace tvk::network {
+
+class NetClock;
+class NetStationClass;
+class ContestNetworkTarget;
+
+// Link events; the network window receives them.
+class TcpClientDelegate {
+public:
+    virtual ~TcpClientDelegate() = default;
+    virtual void tcpConnected(NetStationClass *station) = 0;
+    // error: empty when the link closed without one.
+    virtual void tcpDisconnected(NetStationClass *station, const QString &error) = 0;
+    virtual void postStatusMessage(const QString &line) = 0;
+};
+
+class NetStationClass : public QObject {
+public:
+    // What the link needs of the rest of the program; defaults reach the
+    // open logbook and no contest window.
+    struct Services {
+        std::function<std::unique_ptr<logbook::LogModel>()> openLogbook;
+        std::function<ContestNetworkTarget *()> contestWindow;
+        NetClock *clock = nullptr;
+    };
+    static Services &services();
+
+    NetStationClass();
+    ~NetStationClass() override;
+    // A record as the listeners fill it for a check-in, a check-out or a radio report.
+    void describe(const QString &name, const QString &address, const QString &program, quint16 portNumber,
+                  const QString &version = QString());
+
+    QString stationName;
+    QString ipAddress;
+    QString dbName;
+    QString mode;
+    QString appVersion;
+    double qrg = 0.0;
+    quint16 port = 0;
+    bool sync = false;
+    bool wsjtAnswer = false;
+    bool isContest = false;
+    bool syncNotAvailabe = false;
+    QDateTime lastInfo;
+    TcpClientDelegate *delegate = nullptr;
+
+    bool tcpIsConnected() const { return m_connected; }
+
+    void startService();
+    void reStartService();
+    void stopService();
+
+    void askForNewQsos(const QString &date);
+    void askForBlockedSNs();
+    void askForChangedData();
+    void askForNewContestQsos();
+    void timerPingAction();
+
+    // One read of the link (also fed directly by tests and the fuzz target).
+    void handleReceived(const QByteArray &bytes);
+
+    // Largest document the link holds while it arrives.
+    static constexpr qsizetype kMaxDocumentBytes = 32 * 1024 * 1024;
+    static constexpr int kPingIntervalMs = 5000;
+
+private:
+    void open(bool restart);
+    void write(const QString &text);
+    void post(const QString &tagAndText);
+    void restartPing();
+    void stopPing();
+    void closeLink(const QString &error);
+    // One document; sets touched when the logbook changed.
+    void handlePiece(const XmlElement &root, bool &touched);
+    void applyContestPiece(const XmlElement &root, const QString &sender);
+    void applyLoggedQsos(const XmlElement &element, const QString &sender, bool &touched);
+    void applyDeletedQsos(const XmlElement &element, bool &touched);
+    int applyQslField(const XmlElement &element, const QString &field, bool updateDx);
+    logbook::LogModel &log();
+    bool fromPinnedPeer() const;
+
+    QPointer<QTcpSocket> m_socket;
+    protocol::DocumentSplitter m_splitter{kMaxDocumentBytes};
+    bool m_connected = false;
+    bool m_keepAlive = false;
+    quint64 m_pingTimer = 0;
+    QHostAddress m_peer;
+    std::unique_ptr<logbook::LogModel> m_log;  // for the read being handled
+};
+
+} // namespace tvk::network

@@ -1,0 +1,403 @@
+#include "network/NetStationTable.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+#include "logbook/DateTVK.h"
+#include "logbook/LogModel.h"
+#include "network/NetClock.h"
+#include "network/StationIdentity.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::network {
+
+NetStationTable::Kind NetStationTable::kindOf(const QString &dbName)
+{
+    if (dbName.startsWith(QLatin1String("WSJT-X")))
+        return Kind::Wsjtx;
+    if (dbName.startsWith(QLatin1String("JTDX")))
+        return Kind::Jtdx;
+    if (dbName == QLatin1String("STEMlab"))
+        return Kind::Stemlab;
+    if (dbName.startsWith(QLatin1String("JS8Call")))
+        return Kind::Js8Call;
+    return Kind::Station;
+}
+
+NetStationTable::NetStationTable(NetClock *clock, QObject *parent)
+    : QObject(parent), m_clock(clock ? clock : &NetClock::system())
+{
+    m_debug = platform::UserDefaults::standard().boolForKey(QStringLiteral("IcomDebugInfo"));
+    auto &center = platform::NotificationCenter::defaultCenter();
+    const auto append = [guard = QPointer<NetStationTable>(this)](const QString &text, bool debug) {
+        const auto run = [guard, text, debug] {
+            if (guard)
+                debug ? guard->addDebugLine(text) : guard->addStatusMessage(text);
+        };
+        if (platform::isMainThread())
+            run();
+        else
+            platform::runOnMain(run);
+    };
+    center.addObserver(this, notif::PostMsgInWinNet, [append](const QVariant &v) {
+        if (!v.isNull())
+            append(v.toString(), false);
+    });
+    center.addObserver(this, notif::WriteDebug, [append](const QVariant &v) {
+        if (!v.isNull())
+            append(v.toString(), true);
+    });
+    latestQsoDate = [] {
+        logbook::LogModel log;
+        const QDateTime latest = log.getLatestQsoDate();
+        return latest.isValid() ? logbook::sqlDateTime(latest) : QString();
+    };
+}
+
+NetStationTable::~NetStationTable()
+{
+    for (const auto &s : m_stations)
+        s->delegate = nullptr;
+}
+
+void NetStationTable::line(const QString &tagAndText)
+{
+    addStatusMessage(statusTime() + QLatin1Char(' ') + tagAndText + QLatin1Char('\n'));
+}
+
+void NetStationTable::addStatusMessage(const QString &text)
+{
+    m_log += text;
+    if (m_log.size() > kMaxChars) {
+        m_log = m_log.right(kKeepChars);
+        emit logReset();
+        return;
+    }
+    emit logAppended(text);
+}
+
+void NetStationTable::addDebugLine(const QString &text)
+{
+    if (m_debug)
+        addStatusMessage(statusTime() + QLatin1Char(' ') + text + QLatin1Char('\n'));
+}
+
+void NetStationTable::clearLog()
+{
+    m_log.clear();
+    emit logReset();
+}
+
+void NetStationTable::setDebugLines(bool on)
+{
+    m_debug = on;
+    platform::UserDefaults::standard().setBool(QStringLiteral("IcomDebugInfo"), on);
+}
+
+QString NetStationTable::syncKey(const NetStationClass &s) { return s.stationName + QLatin1Char('_') + s.dbName; }
+
+void NetStationTable::sortRows()
+{
+    std::stable_sort(m_stations.begin(), m_stations.end(), [](const auto &a, const auto &b) {
+        return std::pair(a->stationName, a->dbName) < std::pair(b->stationName, b->dbName);
+    });
+    emit rowsChanged();
+}
+
+NetStationClass *NetStationTable::row(int index) const
+{
+    return index >= 0 && index < m_stations.size() ? m_stations.at(index).get() : nullptr;
+}
+
+void NetStationTable::stationCheckedIn(std::shared_ptr<NetStationClass> record)
+{
+    if (!record)
+        return;
+    const Kind kind = kindOf(record->dbName);
+    for (const auto &s : m_stations) {
+        // A program is also known by its address and port: its name may change
+        // once the reverse look-up of the address has answered.
+        const bool sameProgram = kind != Kind::Station && s->ipAddress == record->ipAddress && s->port == record->port;
+        if (s->dbName != record->dbName || (s->stationName != record->stationName && !sameProgram))
+            continue;
+        s->stationName = record->stationName;
+        s->lastInfo = m_clock->now();
+        // A synchronised station keeps the address its link was opened to:
+        // a check-in under its name from elsewhere does not move the link.
+        if (s->sync && kind == Kind::Station && !s->ipAddress.isEmpty() && s->ipAddress != record->ipAddress) {
+            line(QStringLiteral("[%1] Check-in from %2 ignored: linked to %3").arg(s->stationName, record->ipAddress, s->ipAddress));
+        } else {
+            s->ipAddress = record->ipAddress;
+        }
+        if (isWsjtOrJtdx(kind) && !s->mode.startsWith(QLatin1String("FT")))
+            s->wsjtAnswer = false;
+        if (s->sync && !s->tcpIsConnected())
+            s->reStartService();
+        sortRows();
+        return;
+    }
+    record->lastInfo = m_clock->now();
+    if (kind == Kind::Station) {
+        record->sync = platform::UserDefaults::standard().boolForKey(syncKey(*record));
+        record->syncNotAvailabe = false;
+    } else {
+        record->sync = false;
+        record->syncNotAvailabe = true;
+    }
+    if ((isWsjtOrJtdx(kind) && !record->mode.startsWith(QLatin1String("FT"))) || kind == Kind::Stemlab
+        || kind == Kind::Js8Call)
+        record->wsjtAnswer = false;
+    m_stations.append(record);
+    switch (kind) {
+    case Kind::Wsjtx:
+    case Kind::Jtdx:
+        line(QStringLiteral("[%1] %2 checked in").arg(record->stationName, record->dbName));
+        break;
+    case Kind::Stemlab:
+        line(QStringLiteral("[%1] STEMlab checked in").arg(record->stationName));
+        break;
+    case Kind::Js8Call:
+        line(QStringLiteral("[%1] JS8Call checked in").arg(record->stationName));
+        break;
+    case Kind::Station:
+        line(record->isContest ? QStringLiteral("[%1] Contest checked in").arg(record->stationName)
+                               : QStringLiteral("[%1] TVL checked in").arg(record->stationName));
+        break;
+    }
+    record->delegate = this;
+    if (record->sync)
+        record->startService();
+    sortRows();
+}
+
+void NetStationTable::stationCheckedOut(const NetStationClass &record)
+{
+    const Kind kind = kindOf(record.dbName);
+    switch (kind) {
+    case Kind::Wsjtx:
+    case Kind::Jtdx:
+        line(QStringLiteral("[%1] %2 checked out").arg(record.stationName, record.dbName));
+        break;
+    case Kind::Stemlab:
+        line(QStringLiteral("[%1] STEMlab checked out").arg(record.stationName));
+        break;
+    case Kind::Js8Call:
+        line(QStringLiteral("[%1] JS8Call checked out").arg(record.stationName));
+        break;
+    case Kind::Station:
+        line(record.isContest ? QStringLiteral("[%1] Contest checked out").arg(record.stationName)
+                              : QStringLiteral("[%1] TVL checked out").arg(record.stationName));
+        break;
+    }
+    for (int i = 0; i < m_stations.size(); ++i) {
+        if (m_stations[i]->stationName == record.stationName && m_stations[i]->dbName == record.dbName) {
+            m_stations[i]->delegate = nullptr;
+            m_stations.removeAt(i);
+            emit rowsChanged();
+            return;
+        }
+    }
+}
+
+void NetStationTable::radioInfoRcvd(const NetStationClass &record)
+{
+    for (const auto &s : m_stations) {
+        const bool sameName = s->stationName == record.stationName
+                              || (!record.ipAddress.isEmpty() && s->ipAddress == record.ipAddress);
+        if (!sameName || s->port != record.port)
+            continue;
+        s->mode = record.mode;
+        s->qrg = record.qrg;
+        if (isWsjtOrJtdx(kindOf(s->dbName)) && !s->mode.startsWith(QLatin1String("FT")))
+            s->wsjtAnswer = false;
+        emit rowsChanged();
+        return;
+    }
+}
+
+namespace {
+
+const NetStationClass *netRowNamed(const QList<std::shared_ptr<NetStationClass>> &rows, const QString &name)
+{
+    for (const auto &s : rows)
+        if (s->stationName == name)
+            return s.get();
+    return nullptr;
+}
+
+} // namespace
+
+void NetStationTable::newQsoLogged(const QString &text, const QString &stationName)
+{
+    if (const NetStationClass *s = netRowNamed(m_stations, stationName))
+        line(QStringLiteral("[%1] %2QSO logged --> %3").arg(stationName, s->isContest ? QStringLiteral("Contest ") : QString(), text));
+}
+
+void NetStationTable::qsoChanged(const QString &text, const QString &stationName)
+{
+    if (const NetStationClass *s = netRowNamed(m_stations, stationName))
+        line(QStringLiteral("[%1] %2QSO updated --> %3").arg(stationName, s->isContest ? QStringLiteral("Contest ") : QString(), text));
+}
+
+void NetStationTable::qsoDeleted(const QString &text, const QString &stationName)
+{
+    if (const NetStationClass *s = netRowNamed(m_stations, stationName))
+        line(QStringLiteral("[%1] %2QSO deleted --> %3").arg(stationName, s->isContest ? QStringLiteral("Contest ") : QString(), text));
+}
+
+bool NetStationTable::autoAnswerForHost(const QString &host, const QString &key) const
+{
+    for (const auto &s : m_stations)
+        if (s->dbName == key && s->ipAddress == host)
+            return s->wsjtAnswer;
+    return false;
+}
+
+void NetStationTable::disableWsjt()
+{
+    for (const auto &s : m_stations)
+        if (isWsjtOrJtdx(kindOf(s->dbName)))
+            s->wsjtAnswer = false;
+    emit rowsChanged();
+}
+
+void NetStationTable::askForBlockedSN()
+{
+    for (const auto &s : m_stations)
+        if (s->isContest && s->sync && s->tcpIsConnected())
+            s->askForBlockedSNs();
+}
+
+void NetStationTable::checkIfLiving()
+{
+    const QDateTime now = m_clock->now();
+    QList<std::shared_ptr<NetStationClass>> gone;
+    for (const auto &s : m_stations) {
+        const qint64 age = s->lastInfo.msecsTo(now);
+        const Kind kind = kindOf(s->dbName);
+        if (kind == Kind::Stemlab) {
+            if (age > 120000) {
+                line(QStringLiteral("[%1] STEMlab: Connection lost").arg(s->stationName));
+                gone << s;
+            }
+            continue;
+        }
+        if (age <= 50000)
+            continue;
+        gone << s;
+        s->stopService();
+        switch (kind) {
+        case Kind::Wsjtx:
+            line(QStringLiteral("[%1] %2: Connection lost").arg(s->stationName, s->dbName));
+            break;
+        case Kind::Jtdx:
+            line(QStringLiteral("[%1] JTDX: Connection lost").arg(s->stationName));
+            break;
+        case Kind::Js8Call:
+            line(QStringLiteral("[%1] JS8Call: Connection lost").arg(s->stationName));
+            break;
+        default:
+            line(QStringLiteral("[%1] TVL: Connection lost").arg(s->stationName));
+            break;
+        }
+    }
+    for (const auto &s : gone) {
+        s->delegate = nullptr;
+        m_stations.removeOne(s);
+    }
+    if (!gone.isEmpty())
+        emit rowsChanged();
+}
+
+bool NetStationTable::syncEditable(int index) const
+{
+    const NetStationClass *s = row(index);
+    return s && !s->syncNotAvailabe;
+}
+
+bool NetStationTable::wsjtAnswerEditable(int index) const
+{
+    const NetStationClass *s = row(index);
+    return s && isWsjtOrJtdx(kindOf(s->dbName)) && s->mode.startsWith(QLatin1String("FT"));
+}
+
+bool NetStationTable::setCheckBox(int index, const QString &column, bool on)
+{
+    NetStationClass *s = row(index);
+    if (!s)
+        return false;
+    const Kind kind = kindOf(s->dbName);
+    if (kind == Kind::Stemlab || kind == Kind::Js8Call)
+        return false;
+    if (column == QLatin1String("wsjtAnswer")) {
+        if (!wsjtAnswerEditable(index))
+            return false;
+        if (on && !s->wsjtAnswer) {
+            emit warning(tr("Warning:"), kind == Kind::Jtdx
+                                             ? tr("JTDX will switch to transmit automatically to answer a cq call for a new one!")
+                                             : tr("WSJT-X will switch to transmit automatically to answer a cq call for a new one!"));
+        }
+        s->wsjtAnswer = on;
+    } else if (column == QLatin1String("sync")) {
+        if (isWsjtOrJtdx(kind) || s->syncNotAvailabe)
+            return false;
+        s->sync = on;
+    } else {
+        return false;
+    }
+    if (kind == Kind::Station) {
+        platform::UserDefaults::standard().setBool(syncKey(*s), s->sync);
+        if (s->sync && !s->tcpIsConnected())
+            s->startService();
+        else if (!s->sync && s->tcpIsConnected())
+            s->stopService();
+    }
+    emit rowsChanged();
+    return true;
+}
+
+bool NetStationTable::requestNewQsosEnabled(int index) const
+{
+    const NetStationClass *s = row(index);
+    return s && s->tcpIsConnected() && !s->isContest;
+}
+
+void NetStationTable::menuRequestNewQs(int index)
+{
+    NetStationClass *s = row(index);
+    if (!s)
+        return;
+    s->askForNewQsos(latestQsoDate ? latestQsoDate() : QString());
+}
+
+QString NetStationTable::toolTip(int index) const
+{
+    const NetStationClass *s = row(index);
+    if (!s)
+        return {};
+    const QString seen = s->lastInfo.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return s->isContest ? tr("App version: %1 (Contest) Last seen: %2").arg(s->appVersion, seen)
+                        : tr("App version: %1 Last seen: %2").arg(s->appVersion, seen);
+}
+
+void NetStationTable::tcpConnected(NetStationClass *station)
+{
+    line(station->isContest ? QStringLiteral("[%1] Contest TCP connection established").arg(station->stationName)
+                            : QStringLiteral("[%1] TVL TCP connection established").arg(station->stationName));
+    emit rowsChanged();
+}
+
+void NetStationTable::tcpDisconnected(NetStationClass *station, const QString &error)
+{
+    const QString kind = station->isContest ? QStringLiteral("Contest") : QStringLiteral("TVL");
+    if (error.isEmpty())
+        line(QStringLiteral("[%1] %2 TCP connection closed").arg(station->stationName, kind));
+    else
+        line(QStringLiteral("[%1] %2 TCP connection failed: %3").arg(station->stationName, kind, error));
+    emit rowsChanged();
+}
+
+} // namespace tvk::network

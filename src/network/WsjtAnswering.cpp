@@ -1,0 +1,135 @@
+// What the listener sends back to WSJT-X and JTDX: Reply, Halt Tx, Clear and
+// Highlight Callsign, and the reply timer of an automatic answer.
+#include "network/UdpListener.h"
+
+#include "network/NetClock.h"
+#include "network/NetStationTable.h"
+#include "network/StationIdentity.h"
+#include "network/WsjtCodec.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::network {
+
+namespace {
+
+const QString kStemlabKey = QStringLiteral("STEMlab");
+
+quint8 modifierByte(quint64 flags)
+{
+    quint8 m = 0;
+    if (flags & quint64(Qt::ShiftModifier))
+        m |= 0x02;
+    if (flags & quint64(Qt::AltModifier))
+        m |= 0x04;
+    return m;
+}
+
+// Continent codes a CQ target may name, and the words that stand for them.
+QString continentOfTarget(const QString &target)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("EU"), QStringLiteral("EU")},   {QStringLiteral("EUROPE"), QStringLiteral("EU")},
+        {QStringLiteral("NA"), QStringLiteral("NA")},   {QStringLiteral("SA"), QStringLiteral("SA")},
+        {QStringLiteral("AF"), QStringLiteral("AF")},   {QStringLiteral("AFRICA"), QStringLiteral("AF")},
+        {QStringLiteral("AS"), QStringLiteral("AS")},   {QStringLiteral("ASIA"), QStringLiteral("AS")},
+        {QStringLiteral("JA"), QStringLiteral("AS")},   {QStringLiteral("OC"), QStringLiteral("OC")},
+        {QStringLiteral("AN"), QStringLiteral("AN")},
+    };
+    return names.value(target.toUpper());
+}
+
+} // namespace
+
+bool UdpListener::answersTarget(const QString &target, const QString &myContinent, const QString &callerContinent)
+{
+    if (target.isEmpty() || target == QLatin1String("UP"))
+        return true;
+    if (target == QLatin1String("DX"))
+        return callerContinent.toUpper() != myContinent.toUpper();
+    // A CQ for a continent is answered from that continent only; any other
+    // word (a contest, a club, a region) is not answered automatically.
+    const QString wanted = continentOfTarget(target);
+    return !wanted.isEmpty() && wanted == myContinent.toUpper();
+}
+
+void UdpListener::setWsjtWithSpot(const common::OneDxSpotClass &spot)
+{
+    if (spot.wsjtData.isEmpty())
+        return;
+    const QByteArray datagram = makeReply(spot.wsjtData, modifierByte(spot.doubleClickModifierFlags));
+    // Only the program that decoded the spot calls the station.
+    std::shared_ptr<WsjtClass> peer;
+    {
+        std::lock_guard g(m_decodersLock);
+        const auto it = m_decoders.constFind(spot.wsjtData);
+        if (it != m_decoders.constEnd())
+            peer = getWsjtFromHost(it->first, it->second);
+    }
+    if (!peer || peer->state().key != spot.dxDe)
+        return;
+    const WsjtClass::State s = peer->state();
+    sendWsjt(datagram, s.address, quint16(s.port));
+}
+
+void UdpListener::rememberDecoder(const QByteArray &replyCopy, const QString &host, quint16 port)
+{
+    std::lock_guard g(m_decodersLock);
+    if (!m_decoders.contains(replyCopy)) {
+        m_decoderOrder.push_back(replyCopy);
+        // Spots live two hours at most; a busy band decodes far fewer than this.
+        if (m_decoderOrder.size() > kRememberedDecodes) {
+            m_decoders.remove(m_decoderOrder.front());
+            m_decoderOrder.pop_front();
+        }
+    }
+    m_decoders.insert(replyCopy, {host, port});
+}
+
+void UdpListener::cancelTx()
+{
+    QList<std::shared_ptr<WsjtClass>> peers;
+    {
+        std::lock_guard g(m_lockConnectionArray);
+        peers = m_connectedWsjt;
+    }
+    for (const auto &peer : peers) {
+        const WsjtClass::State s = peer->state();
+        if (s.key == kStemlabKey)
+            continue;
+        sendWsjt(makeHaltTx(s.key), s.address, quint16(s.port));
+        if (peer->timerIsActive()) {
+            statusLine(QStringLiteral("[Local] %1 canceled calling %2 by user").arg(s.key, s.dxCall));
+            peer->update([&](WsjtClass::State &st) { st.missedCalls.insert(st.dxCall, m_clock->now()); });
+            onMainWaiting([&] { peer->invalidateTimer(); });
+        }
+    }
+}
+
+void UdpListener::wsjtTimerFired(const QHostAddress &address, quint16 port, const QString &call, const QString &key)
+{
+    statusLine(QStringLiteral("[Local] %1 time out with %2").arg(key, call));
+    sendWsjt(makeHaltTx(key), address, port);
+}
+
+void UdpListener::clearWsjt(WsjtClass &peer)
+{
+    const WsjtClass::State s = peer.state();
+    sendWsjt(makeClear(s.key), s.address, quint16(s.port));
+}
+
+void UdpListener::setColorFromSpot(const common::OneDxSpotClass &spot, const QHostAddress &address, quint16 port,
+                                   const QString &key)
+{
+    if (!prefs().wsjtColorizeCallsign || key == kStemlabKey)
+        return;
+    sendWsjt(makeHighlightCallsign(key, spot.bareCall(), spot.wsjtCallBgColor, spot.wsjtCallColor), address, port);
+}
+
+void UdpListener::resetColor(const QString &call, const QHostAddress &address, quint16 port, const QString &key)
+{
+    if (!prefs().wsjtColorizeCallsign || key == kStemlabKey)
+        return;
+    sendWsjt(makeHighlightReset(key, call), address, port);
+}
+
+} // namespace tvk::network

@@ -1,0 +1,92 @@
+// The network status window as the operator sees it (offscreen): one row of
+// each kind, the check-box cells, the tint of a synchronised row and the
+// debug box.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include "NetworkTestSupport.h"
+#include "network/NetClock.h"
+#include "network/ui/WinNetWork_Controller.h"
+#include "platform/NotificationCenter.h"
+
+using namespace tvk;
+using namespace tvk::network;
+
+namespace {
+
+std::shared_ptr<NetStationClass> windowRow(const QString &name, const QString &db, const QString &mode, double qrg)
+{
+    auto r = std::make_shared<NetStationClass>();
+    r->stationName = name;
+    r->dbName = db;
+    r->ipAddress = QStringLiteral("127.0.0.1");
+    r->port = 2237;
+    r->mode = mode;
+    r->qrg = qrg;
+    r->appVersion = QStringLiteral("2.6.1");
+    return r;
+}
+
+TEST(NetworkWindow, RowsOfEachKindAndTheirCells)
+{
+    platform::UserDefaults::standard().registerShippedDefaults();
+    test::ScopedSettings settings;
+    settings.set("IcomDebugInfo", false);
+    settings.set("attic_log.tavl", true);
+    ManualNetClock clock;
+    WinNetWork_Controller window(&clock);
+    NetStationTable &t = window.stations();
+    t.stationCheckedIn(windowRow("pc", "WSJT-X", "FT8", 14074.0));
+    t.stationCheckedIn(windowRow("pc", "JTDX", "JT65", 7076.0));
+    t.stationCheckedIn(windowRow("rx", "STEMlab", "FT8", 0.0));
+    t.stationCheckedIn(windowRow("pc", "JS8Call", "JS8", 7078.0));
+    auto station = windowRow("attic", "log.tavl", "", 0.0);
+    station->port = test::freeTcpPort();  // nobody listens: the link stays down
+    t.stationCheckedIn(station);
+    window.show();
+    NetStationModel *m = window.model();
+    ASSERT_EQ(m->rowCount(), 5);
+
+    const int syncColumn = int(NetStationModel::columns().indexOf(QStringLiteral("sync")));
+    const int answerColumn = int(NetStationModel::columns().indexOf(QStringLiteral("wsjtAnswer")));
+    const int qrgColumn = int(NetStationModel::columns().indexOf(QStringLiteral("qrg")));
+    QHash<QString, int> rowOf;
+    for (int r = 0; r < m->rowCount(); ++r)
+        rowOf.insert(t.stations().at(r)->dbName, r);
+    const auto state = [&](const QString &db, int column) {
+        return m->data(m->index(rowOf.value(db), column), Qt::CheckStateRole).toInt();
+    };
+    EXPECT_EQ(state("WSJT-X", syncColumn), Qt::PartiallyChecked);
+    EXPECT_EQ(state("WSJT-X", answerColumn), Qt::Unchecked);
+    EXPECT_EQ(state("JTDX", answerColumn), Qt::PartiallyChecked);  // JT65 is not an FT mode
+    EXPECT_EQ(state("STEMlab", answerColumn), Qt::PartiallyChecked);
+    EXPECT_EQ(state("log.tavl", syncColumn), Qt::Checked);
+    EXPECT_FALSE(m->flags(m->index(rowOf.value("JS8Call"), syncColumn)) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(m->data(m->index(rowOf.value("STEMlab"), qrgColumn), Qt::DisplayRole).toString().isEmpty());
+    EXPECT_EQ(m->data(m->index(rowOf.value("WSJT-X"), qrgColumn), Qt::DisplayRole).toString(), QStringLiteral("14074.000"));
+    EXPECT_EQ(m->data(m->index(rowOf.value("log.tavl"), 0), Qt::BackgroundRole).value<QColor>().red(), 255);
+    EXPECT_TRUE(m->setData(m->index(rowOf.value("WSJT-X"), answerColumn), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(state("WSJT-X", answerColumn), Qt::Checked);
+    EXPECT_FALSE(m->setData(m->index(rowOf.value("WSJT-X"), syncColumn), Qt::Checked, Qt::CheckStateRole));
+
+    // Debug lines follow the box, without a restart.
+    platform::NotificationCenter::defaultCenter().post(notif::WriteDebug, QStringLiteral("first debug line"));
+    window.debugBox()->setChecked(true);
+    platform::NotificationCenter::defaultCenter().post(notif::WriteDebug, QStringLiteral("second debug line"));
+    const QString log = window.statusView()->toPlainText();
+    EXPECT_FALSE(log.contains(QStringLiteral("first debug line")));
+    EXPECT_TRUE(log.contains(QStringLiteral("second debug line")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[pc] WSJT-X checked in")));
+    EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(QStringLiteral("IcomDebugInfo")));
+
+    if (const QByteArray dir = qgetenv("TVK_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        window.resize(900, 420);
+        test::settle(100);
+        window.grab().save(QString::fromUtf8(dir) + QStringLiteral("/network_window.png"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,585 @@
+// The listener through its real sockets on 127.0.0.1: a WSJT-X double written
+// with QDataStream, JS8Call JSON, N1MM XML and ADIF datagrams.
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+
+#include "ListenerTestSupport.h"
+#include "NetworkTestSupport.h"
+#include "network/Js8CallMessage.h"
+#include "network/NetClock.h"
+#include "network/NetStationTable.h"
+#include "network/WsjtCodec.h"
+#include "platform/NotificationCenter.h"
+
+using namespace tvk;
+using namespace tvk::network;
+using tvk::test::settle;
+using tvk::test::waitUntil;
+
+namespace {
+
+struct Posted {
+    QObject owner;
+    std::mutex lock;
+    QList<std::pair<QString, QVariant>> items;
+    explicit Posted(const QStringList &names)
+    {
+        for (const QString &n : names)
+            platform::NotificationCenter::defaultCenter().addObserver(&owner, n, [this, n](const QVariant &v) {
+                std::lock_guard g(lock);
+                items.append({n, v});
+            });
+    }
+    QList<QVariant> of(const QString &name)
+    {
+        std::lock_guard g(lock);
+        QList<QVariant> out;
+        for (const auto &[n, v] : items)
+            if (n == name)
+                out << v;
+        return out;
+    }
+};
+
+quint32 typeOf(const QByteArray &d)
+{
+    const auto h = readWsjtHeader(d);
+    return h ? h->type : 9999;
+}
+
+class UdpListenerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::UserDefaults::standard().registerShippedDefaults();
+        settings.set("NetworkListenAddress", "127.0.0.1");
+        settings.set("LocalStationName", "shack");
+        settings.set("UdpWjstPort", test::freeUdpPort());
+        settings.set("UdpSaveFromN1mmPort", test::freeUdpPort());
+        settings.set("UdpSaveFromFlexPort", test::freeUdpPort());
+        settings.set("UdpN1mmInfoPort", test::freeUdpPort());
+        for (const char *k : {"UdbWsjtSaveQs", "UdbWsjtPtt", "UdbWsjtCallCheck", "UdbWsjtFillDx", "UdbWsjtCqOnly",
+                              "UdbWsjtColorCall", "C_UdbWsjtColorCall", "C_UdbWsjtCallCheck", "C_UdbWsjtSaveQs",
+                              "UdbWsjtNoContestQs", "UdbN1mmTavrikEnable", "UdbWsjtOverwriteUser"})
+            settings.set(k, false);
+        settings.set("UdpSaveQsFromN1mmIdx", 0);
+        settings.set("UdpSaveQsFromFlexIdx", 0);
+        settings.set("PopRealTime", 0);
+        settings.set("NetworkAllowedHosts", QVariantList{});
+    }
+    void TearDown() override { listener.reset(); }
+
+    void start()
+    {
+        UdpListener::Hooks hooks;
+        hooks.networkWindow = [this](bool) { return &table; };
+        hooks.contestWindow = [this]() -> ContestNetworkTarget * { return withContest ? &contest : nullptr; };
+        hooks.openLogbook = [this] { return std::make_unique<test::RecordingLogbook>(store); };
+        hooks.resolve = [](const QString &call, const QDateTime &) {
+            reference::CountryClass c;
+            c.cnt = call.startsWith(QLatin1Char('K')) ? QStringLiteral("NA") : QStringLiteral("EU");
+            c.adif = call.startsWith(QLatin1Char('K')) ? 291 : 230;
+            return c;
+        };
+        hooks.completeSpot = [this](const common::OneDxSpotClass &s) {
+            common::OneDxSpotClass out = s;
+            out.newOne = !workedBefore.contains(s.dxCall);
+            out.stnWkdB4 = workedBefore.contains(s.dxCall);
+            out.dxContinent = s.dxCall.startsWith(QLatin1Char('K')) ? QStringLiteral("NA") : QStringLiteral("EU");
+            return out;
+        };
+        hooks.notify = [this](const QString &title, const QString &) { notices << title; };
+        listener = std::make_unique<UdpListener>(hooks, &clock);
+        listener->setMyCall(QStringLiteral("DL1ME"), QStringLiteral("EU"));
+    }
+    quint16 wsjtPort()
+    {
+        EXPECT_TRUE(waitUntil([&] { return listener->boundPort(UdpListener::Socket::Wsjt) != 0; }));
+        return listener->boundPort(UdpListener::Socket::Wsjt);
+    }
+    // A registered WSJT-X double reporting a first Status.
+    void registerPeer(test::DatagramPeer &peer, test::StatusFields status = {})
+    {
+        peer.send(test::wsjtxHeartbeat(status.id), wsjtPort());
+        ASSERT_TRUE(waitUntil([&] { return listener->getWsjtFromHost(QStringLiteral("127.0.0.1"), peer.port()) != nullptr; }));
+        peer.send(test::wsjtxStatus(status), wsjtPort());
+        ASSERT_TRUE(waitUntil([&] {
+            auto p = listener->getWsjtFromHost(QStringLiteral("127.0.0.1"), peer.port());
+            return p && !p->state().band.isEmpty();
+        }));
+    }
+    // Moves the clock on while the program keeps sending its Heartbeat every 10 s.
+    void advanceAlive(test::DatagramPeer &peer, qint64 ms, const QString &id = QStringLiteral("WSJT-X"))
+    {
+        while (ms > 0) {
+            const qint64 step = std::min<qint64>(ms, 10000);
+            peer.send(test::wsjtxHeartbeat(id), wsjtPort());
+            ASSERT_TRUE(waitUntil([&] { return peerOf(peer) && peerOf(peer)->state().timeStamp == clock.now(); }));
+            clock.advance(step);
+            ms -= step;
+        }
+    }
+    std::shared_ptr<WsjtClass> peerOf(const test::DatagramPeer &p)
+    {
+        return listener->getWsjtFromHost(QStringLiteral("127.0.0.1"), p.port());
+    }
+    QList<QByteArray> ofType(const test::DatagramPeer &p, quint32 type)
+    {
+        QList<QByteArray> out;
+        for (const auto &d : p.received)
+            if (typeOf(d) == type)
+                out << d;
+        return out;
+    }
+
+    test::ScopedSettings settings;
+    ManualNetClock clock;
+    NetStationTable table{&clock};
+    test::FakeContestWindow contest;
+    bool withContest = false;
+    QSet<QString> workedBefore;
+    QStringList notices;
+    std::shared_ptr<test::RecordingLogbook::Shared> store = std::make_shared<test::RecordingLogbook::Shared>();
+    std::unique_ptr<UdpListener> listener;
+    bool inLog(const QString &text)
+    {
+        return waitUntil([&] { return table.logText().contains(text); }, 3000);
+    }
+};
+
+TEST_F(UdpListenerTest, DispatchFiltersDatagramsOnTheWsjtPort)
+{
+    settings.set("UdbWsjtSaveQs", true);
+    start();
+    Posted posted({notif::NewDxSpot});
+    test::DatagramPeer peer;
+    // Length, magic and schema: none of these registers anyone.
+    QByteArray wrongMagic = test::wsjtxHeartbeat();
+    wrongMagic[0] = 0x00;
+    const QByteArray schema1 = test::WsjtxWriter(0, QStringLiteral("WSJT-X"), 1).u32(3).text("2.6").text("x").bytes();
+    for (const QByteArray &d : {test::wsjtxHeartbeat().left(16), wrongMagic, schema1})
+        peer.send(d, wsjtPort());
+    settle(200);
+    EXPECT_TRUE(listener->peers().isEmpty());
+
+    registerPeer(peer);
+    EXPECT_EQ(listener->peers().size(), 1);
+    EXPECT_EQ(listener->peers().first().key, QStringLiteral("WSJT-X"));
+    // A decode needs "UdbWsjtFillDx" or "C_UdbWsjtColorCall".
+    peer.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42")), wsjtPort());
+    settle(200);
+    EXPECT_TRUE(posted.of(notif::NewDxSpot).isEmpty());
+    settings.set("UdbWsjtFillDx", true);
+    listener->reloadPrefs();
+    peer.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42")), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::NewDxSpot).size() == 1; }));
+    const auto spot = posted.of(notif::NewDxSpot).first().value<common::OneDxSpotClass>();
+    EXPECT_EQ(spot.dxCall, QStringLiteral("K1ABC"));
+    EXPECT_EQ(spot.locator, QStringLiteral("FN42"));
+    EXPECT_DOUBLE_EQ(spot.qrg, 14074.0);
+    EXPECT_EQ(spot.note, QStringLiteral("CQ K1ABC FN42 1234Hz -7dB"));
+
+    // Close checks out: a WSJT-X peer leaves at once, the special mode is reset.
+    peer.send(test::wsjtxStatus({.special = 3}), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return listener->spclMode() == 3; }));
+    peer.send(test::wsjtxClose(), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return listener->peers().isEmpty(); }));
+    EXPECT_EQ(listener->spclMode(), -1);
+    EXPECT_TRUE(inLog(QStringLiteral("[127.0.0.1] WSJT-X checked out\n"))
+                || inLog(QStringLiteral("[localhost] WSJT-X checked out\n")));
+}
+
+TEST_F(UdpListenerTest, JtdxStaysAfterCloseUntilSilent)
+{
+    settings.set("UdbWsjtSaveQs", true);
+    start();
+    test::DatagramPeer peer;
+    registerPeer(peer, {.id = QStringLiteral("JTDX")});
+    peer.send(test::wsjtxClose(QStringLiteral("JTDX")), wsjtPort());
+    settle(200);
+    EXPECT_EQ(listener->peers().size(), 1);
+    clock.advance(20000);
+    listener->sweepPeers();
+    EXPECT_EQ(listener->peers().size(), 1);  // exactly 20 s: kept
+    clock.advance(1);
+    listener->sweepPeers();
+    EXPECT_TRUE(listener->peers().isEmpty());
+}
+
+TEST_F(UdpListenerTest, Js8CallPingGetsOneFrequencyRequest)
+{
+    settings.set("UdbWsjtPtt", true);
+    start();
+    Posted posted({notif::SwitchPtt});
+    test::DatagramPeer js8;
+    js8.send(R"({"type":"PING","value":"","params":{"NAME":"JS8Call","VERSION":"2.2.0","_ID":-1}})", wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return js8.received.size() == 1; }));
+    settle(200);
+    ASSERT_EQ(js8.received.size(), 1);
+    EXPECT_EQ(parseJsonObject(js8.received.first())->value(QStringLiteral("type")).toString(), QStringLiteral("RIG.GET_FREQ"));
+    ASSERT_EQ(listener->peers().size(), 1);
+    EXPECT_EQ(listener->peers().first().key, QStringLiteral("JS8Call"));
+    // Another name is ignored; the dial frequency reaches the window's row.
+    js8.send(R"({"type":"PING","params":{"NAME":"Other"}})", wsjtPort());
+    js8.send(R"({"type":"RIG.FREQ","params":{"DIAL":7078000}})", wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return !table.stations().isEmpty() && table.stations().first()->qrg > 0; }));
+    EXPECT_DOUBLE_EQ(table.stations().first()->qrg, 7078.0);
+    EXPECT_EQ(table.stations().first()->mode, QStringLiteral("JS8"));
+    EXPECT_EQ(js8.received.size(), 1);
+    // JS8Call's real form: value "on" with params "PTT" true.
+    js8.send(R"({"type":"RIG.PTT","value":"on","params":{"PTT":true}})", wsjtPort());
+    js8.send(R"({"type":"RIG.PTT","value":"off","params":{"PTT":false}})", wsjtPort());
+    js8.send(R"({"type":"RIG.PTT","value":"sometimes","params":{}})", wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == 2; }));
+    settle(150);
+    ASSERT_EQ(posted.of(notif::SwitchPtt).size(), 2);
+    EXPECT_EQ(posted.of(notif::SwitchPtt).at(0).toInt(), 1);
+    EXPECT_EQ(posted.of(notif::SwitchPtt).at(1).toInt(), 0);
+}
+
+TEST_F(UdpListenerTest, StatusFlow)
+{
+    settings.set("UdbWsjtCallCheck", true);
+    settings.set("UdbWsjtPtt", true);
+    settings.set("C_UdbWsjtCallCheck", true);
+    withContest = true;
+    start();
+    Posted posted({notif::SetLogWithQso, notif::SwitchPtt});
+    test::DatagramPeer peer;
+    registerPeer(peer);  // first Status: band set, nothing cleared
+    EXPECT_TRUE(ofType(peer, 3).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == 1; }));
+    const int pttAfterFirst = posted.of(notif::SwitchPtt).size();
+
+    peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .transmitting = true, .dxGrid = QStringLiteral("fn42")}), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SetLogWithQso).size() == 1; }));
+    const auto q = posted.of(notif::SetLogWithQso).first().value<logbook::QsoClass>();
+    EXPECT_EQ(q.callsign, QStringLiteral("K1ABC"));
+    EXPECT_EQ(q.locator, QStringLiteral("FN42"));
+    EXPECT_EQ(listener->lastPostedCallsign(), QStringLiteral("K1ABC"));
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == pttAfterFirst + 1; }));
+    EXPECT_EQ(posted.of(notif::SwitchPtt).last().toInt(), 1);
+    ASSERT_TRUE(waitUntil([&] { return contest.calls.contains(QStringLiteral("changed:K1ABC")); }));
+
+    // The 73 rule: nothing is posted, the peer is still updated.
+    peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("W1AW"), .transmitting = false,
+                                 .txMessage = QStringLiteral("W1AW DL1ME RR73")}), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return peerOf(peer)->state().dxCall == QStringLiteral("W1AW"); }));
+    settle(150);
+    EXPECT_EQ(posted.of(notif::SetLogWithQso).size(), 1);
+    EXPECT_EQ(posted.of(notif::SwitchPtt).size(), pttAfterFirst + 1);
+
+    // A band change: one Clear, answering switched off.
+    ASSERT_FALSE(table.stations().isEmpty());
+    table.stations().first()->wsjtAnswer = true;
+    peer.send(test::wsjtxStatus({.dialHz = 7074000, .dxCall = QStringLiteral("W1AW")}), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return ofType(peer, 3).size() == 1; }));
+    settle(150);
+    EXPECT_EQ(ofType(peer, 3).size(), 1);
+    EXPECT_FALSE(table.stations().first()->wsjtAnswer);
+    EXPECT_EQ(readClear(ofType(peer, 3).first()).value, 2);
+}
+
+TEST_F(UdpListenerTest, SpecialModeKeepsQsosFromTheMainWindowButNotFromTheContest)
+{
+    settings.set("UdbWsjtCallCheck", true);
+    settings.set("UdbWsjtNoContestQs", true);
+    settings.set("C_UdbWsjtCallCheck", true);
+    withContest = true;
+    start();
+    Posted posted({notif::SetLogWithQso});
+    test::DatagramPeer peer;
+    registerPeer(peer, {.special = 3});
+    peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .special = 3}), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return contest.calls.contains(QStringLiteral("call:K1ABC")); }));
+    settle(150);
+    EXPECT_TRUE(posted.of(notif::SetLogWithQso).isEmpty());
+    // Fox (6) and hound (7) are ordinary operation.
+    peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1XYZ"), .special = 7}), wsjtPort());
+    EXPECT_TRUE(waitUntil([&] { return posted.of(notif::SetLogWithQso).size() == 1; }));
+}
+
+TEST_F(UdpListenerTest, StemlabRegistersWithItsFirstStatus)
+{
+    settings.set("UdbWsjtFillDx", true);
+    start();
+    Posted posted({notif::NewDxSpot});
+    test::DatagramPeer stemlab;
+    const QString id = QStringLiteral("STEMlab FT8 RX 1.0");
+    stemlab.send(test::wsjtxStatus({.id = id}), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return peerOf(stemlab) && !peerOf(stemlab)->state().band.isEmpty(); }));
+    EXPECT_EQ(peerOf(stemlab)->state().key, QStringLiteral("STEMlab"));
+    stemlab.send(test::wsjtxDecode(QStringLiteral("CQ DL1ME JO31"), id), wsjtPort());  // own call: no spot
+    stemlab.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42"), id), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::NewDxSpot).size() == 1; }));
+    const auto spot = posted.of(notif::NewDxSpot).first().value<common::OneDxSpotClass>();
+    EXPECT_EQ(spot.dxCall, QStringLiteral("K1ABC"));
+    EXPECT_TRUE(spot.wsjtData.isEmpty());
+    EXPECT_EQ(spot.spotTimeStamp, clock.now());
+}
+
+TEST_F(UdpListenerTest, QsoLoggedIsStoredOnlyFromARegisteredAllowedProgram)
+{
+    settings.set("UdbWsjtSaveQs", true);
+    settings.set("PopRealTime", 1);
+    start();
+    test::DatagramPeer unknown;
+    const QDateTime off(QDate(2024, 5, 1), QTime(12, 3, 0), Qt::UTC);
+    const QDateTime on(QDate(2024, 5, 1), QTime(12, 1, 30), Qt::UTC);
+    unknown.send(test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, on), wsjtPort());
+    ASSERT_TRUE(inLog(QStringLiteral("[Local] WSJT-X QSO from 127.0.0.1 refused: no Heartbeat or Status came from it\n")));
+    EXPECT_TRUE(store->saved.isEmpty());
+
+    test::DatagramPeer peer;
+    registerPeer(peer);
+    peer.send(test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, on), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard g(store->lock);
+        return store->saved.size() == 1;
+    }));
+    const logbook::QsoClass q = store->saved.first();
+    EXPECT_EQ(q.callsign, QStringLiteral("K1ABC"));
+    EXPECT_EQ(q.dateTime, on);  // "PopRealTime" 1: the time on
+    EXPECT_EQ(q.mode, QStringLiteral("FT8"));
+    EXPECT_EQ(q.adif, 291);
+    EXPECT_EQ(q.lotwqsl, QStringLiteral("W"));
+    EXPECT_TRUE(inLog(QStringLiteral("[WSJT-X] QSO imported --> K1ABC 20m FT8\n")));
+    // The same QSO again is not stored twice.
+    peer.send(test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, on), wsjtPort());
+    settle(300);
+    EXPECT_EQ(store->saved.size(), 1);
+}
+
+TEST_F(UdpListenerTest, AutomaticAnswerReplyTimerAndMissedCalls)
+{
+    settings.set("UdbWsjtFillDx", true);
+    start();
+    test::DatagramPeer peer;
+    registerPeer(peer, {.mode = QStringLiteral("FT4")});
+    ASSERT_TRUE(waitUntil([&] { return !table.stations().isEmpty() && table.stations().first()->mode == QStringLiteral("FT4"); }));
+    ASSERT_TRUE(table.setCheckBox(0, QStringLiteral("wsjtAnswer"), true));
+
+    peer.send(test::wsjtxDecode(QStringLiteral("CQ DX K1ABC FN42")), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return ofType(peer, 4).size() == 1; }));
+    const WsjtReply reply = readReply(ofType(peer, 4).first());
+    EXPECT_EQ(reply.message, QStringLiteral("CQ DX K1ABC FN42"));
+    EXPECT_EQ(reply.modifiers, 0);
+    EXPECT_TRUE(inLog(QStringLiteral("[Local] WSJT-X is calling K1ABC\n")));
+    ASSERT_TRUE(peerOf(peer)->timerIsActive());
+
+    advanceAlive(peer, 44749);
+    settle(100);
+    EXPECT_TRUE(ofType(peer, 8).isEmpty());
+    advanceAlive(peer, 1);  // FT4: 44.75 s
+    ASSERT_TRUE(waitUntil([&] { return ofType(peer, 8).size() == 1; }));
+    EXPECT_TRUE(inLog(QStringLiteral("[Local] WSJT-X time out with K1ABC\n")));
+    EXPECT_TRUE(peerOf(peer)->state().missedCalls.contains(QStringLiteral("K1ABC")));
+
+    // Tx is off again (the program halted); a new CQ within 1200 s is not answered.
+    peerOf(peer)->update([](WsjtClass::State &s) { s.txEnabled = false; });
+    advanceAlive(peer, 1199000);  // 1199 s after the time-out
+    peer.send(test::wsjtxDecode(QStringLiteral("CQ DX K1ABC FN42")), wsjtPort());
+    settle(300);
+    EXPECT_EQ(ofType(peer, 4).size(), 1);
+    advanceAlive(peer, 1001);
+    peer.send(test::wsjtxDecode(QStringLiteral("CQ DX K1ABC FN42")), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return ofType(peer, 4).size() == 2; }));
+
+    // A CQ DX from the own continent is not answered.
+    peerOf(peer)->update([](WsjtClass::State &s) { s.txEnabled = false; });
+    peer.send(test::wsjtxDecode(QStringLiteral("CQ DX DL2XYZ JO62")), wsjtPort());
+    settle(300);
+    EXPECT_EQ(ofType(peer, 4).size(), 2);
+}
+
+TEST_F(UdpListenerTest, AnsweringStationRestartsTheFt8Wait)
+{
+    settings.set("UdbWsjtFillDx", true);
+    start();
+    test::DatagramPeer peer;
+    registerPeer(peer);
+    ASSERT_TRUE(waitUntil([&] { return !table.stations().isEmpty() && table.stations().first()->mode == QStringLiteral("FT8"); }));
+    ASSERT_TRUE(table.setCheckBox(0, QStringLiteral("wsjtAnswer"), true));
+    peer.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42")), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return ofType(peer, 4).size() == 1; }));
+    advanceAlive(peer, 80000);
+    peer.send(test::wsjtxDecode(QStringLiteral("DL1ME K1ABC -10")), wsjtPort());
+    settle(300);
+    advanceAlive(peer, 80000);  // 160 s after the answer, 80 s after the reply
+    settle(100);
+    EXPECT_TRUE(ofType(peer, 8).isEmpty());
+    advanceAlive(peer, 9500);  // 89.5 s after the reply
+    EXPECT_TRUE(waitUntil([&] { return ofType(peer, 8).size() == 1; }));
+}
+
+TEST_F(UdpListenerTest, DoubleClickRepliesOnlyToTheDecodingProgram)
+{
+    settings.set("UdbWsjtFillDx", true);
+    start();
+    Posted posted({notif::NewDxSpot});
+    test::DatagramPeer first, second;  // two instances with the same id
+    registerPeer(first);
+    registerPeer(second);
+    second.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42"), QStringLiteral("WSJT-X"), true), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::NewDxSpot).size() == 1; }));
+    common::OneDxSpotClass spot = posted.of(notif::NewDxSpot).first().value<common::OneDxSpotClass>();
+    const QByteArray stored = spot.wsjtData;
+    // The off-air byte is not part of the copy: it ends with the low-confidence flag.
+    EXPECT_EQ(readReply(stored + '\0').message, QStringLiteral("CQ K1ABC FN42"));
+
+    struct Case {
+        quint64 modifiers;
+        quint8 expected;
+    };
+    for (const Case c : {Case{quint64(Qt::ShiftModifier), 0x02}, Case{0, 0x00},
+                         Case{quint64(Qt::ShiftModifier | Qt::AltModifier), 0x06},
+                         Case{quint64(Qt::ControlModifier | Qt::MetaModifier), 0x00}}) {
+        spot.doubleClickModifierFlags = c.modifiers;
+        const int before = ofType(second, 4).size();
+        platform::NotificationCenter::defaultCenter().post(notif::SetWsjtWithSpot, QVariant::fromValue(spot));
+        ASSERT_TRUE(waitUntil([&] { return ofType(second, 4).size() == before + 1; }));
+        const QByteArray sent = ofType(second, 4).last();
+        EXPECT_EQ(sent.size(), stored.size() + 1);
+        EXPECT_EQ(quint8(sent.back()), c.expected);
+        EXPECT_EQ(spot.wsjtData, stored);
+    }
+    settle(150);
+    EXPECT_TRUE(ofType(first, 4).isEmpty());
+}
+
+TEST_F(UdpListenerTest, AbortHaltsEveryProgramButTheStemlabReceiver)
+{
+    settings.set("UdbWsjtFillDx", true);
+    start();
+    test::DatagramPeer a, b, stemlab;
+    registerPeer(a);
+    registerPeer(b);
+    stemlab.send(test::wsjtxStatus({.id = QStringLiteral("STEMlab FT8 RX 1.0")}), wsjtPort());  // it sends no Heartbeat
+    ASSERT_TRUE(waitUntil([&] { return peerOf(stemlab) != nullptr; }));
+    platform::NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);
+    ASSERT_TRUE(waitUntil([&] { return ofType(a, 8).size() == 1 && ofType(b, 8).size() == 1; }));
+    settle(150);
+    EXPECT_TRUE(ofType(stemlab, 8).isEmpty());
+    EXPECT_EQ(readHaltTx(ofType(a, 8).first()).value, 0);
+}
+
+TEST_F(UdpListenerTest, N1mmContactsAndDeletes)
+{
+    settings.set("UdpSaveQsFromN1mmIdx", 1);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return listener->boundPort(UdpListener::Socket::N1mm) != 0; }));
+    const quint16 port = listener->boundPort(UdpListener::Socket::N1mm);
+    test::DatagramPeer n1mm;
+    const auto contactXml = [](const char *freq, const char *mode) {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<contactinfo><app>N1MM</app><call>DL1ABC</call>"
+                          "<timestamp>2024-05-01 12:34:56</timestamp><mode>")
+               + mode + "</mode><rxfreq>" + freq + "</rxfreq></contactinfo>";
+    };
+    n1mm.send(contactXml("9999", "CW"), port);  // 99.99 kHz: no contact
+    n1mm.send(contactXml("352500", "LSB"), port);
+    n1mm.send(contactXml("352500", "LSB"), port);  // repeated: stored once
+    ASSERT_TRUE(inLog(QStringLiteral("[N1MM] QSO imported --> DL1ABC 80m SSB\n")));
+    settle(200);
+    {
+        std::lock_guard g(store->lock);
+        ASSERT_EQ(store->saved.size(), 1);
+        EXPECT_DOUBLE_EQ(store->saved.first().qrg, 3525.0);
+    }
+    const QByteArray deletion = "<contactdelete><app>N1MM</app><call>DL1ABC</call><timestamp>2024-05-01 12:34:56</timestamp></contactdelete>";
+    n1mm.send(deletion, port);
+    ASSERT_TRUE(inLog(QStringLiteral("[N1MM] QSO deleted --> DL1ABC 2024-05-01 12:34:56\n")));
+    EXPECT_EQ(store->deleted, QStringList{QStringLiteral("DL1ABC@2024-05-01 12:34:56")});
+
+    // From a host that is not allowed: nothing, and one line per hour.
+    const QHostAddress stranger(QStringLiteral("192.0.2.7"));
+    listener->handleDatagram(UdpListener::Socket::N1mm, deletion, stranger, 12060);
+    listener->handleDatagram(UdpListener::Socket::N1mm, deletion, stranger, 12060);
+    EXPECT_EQ(store->deleted.size(), 1);
+    EXPECT_EQ(table.logText().count(QStringLiteral("[Local] N1MM delete from 192.0.2.7 refused: not an allowed host\n")), 1);
+    settings.set("NetworkAllowedHosts", QVariantList{QStringLiteral("192.0.2.7")});
+    listener->loadPrefs();
+    listener->handleDatagram(UdpListener::Socket::N1mm, deletion, stranger, 12060);
+    EXPECT_EQ(store->deleted.size(), 2);
+
+    // Check mode deletes nothing and says what N1MM deleted.
+    settings.set("UdpSaveQsFromN1mmIdx", 2);
+    listener->loadPrefs();
+    listener->handleDatagram(UdpListener::Socket::N1mm, deletion, QHostAddress::LocalHost, 12060);
+    EXPECT_EQ(store->deleted.size(), 2);
+    EXPECT_TRUE(inLog(QStringLiteral("[N1MM] QSO deleted in N1MM, not here --> DL1ABC 2024-05-01 12:34:56\n")));
+}
+
+TEST_F(UdpListenerTest, AdifDatagramsAreStored)
+{
+    settings.set("UdpSaveQsFromFlexIdx", 1);
+    settings.set("WsjtDefaultQsl", 1);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return listener->boundPort(UdpListener::Socket::Adif) != 0; }));
+    test::DatagramPeer sender;
+    sender.send("<call:5>K1ABC <qso_date:8>20240501 <time_on:6>120000 <band:3>20m <mode:3>FT8 <freq:9>14.074000 <eor>",
+                listener->boundPort(UdpListener::Socket::Adif));
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard g(store->lock);
+        return store->saved.size() == 1;
+    }));
+    EXPECT_EQ(store->saved.first().callsign, QStringLiteral("K1ABC"));
+    EXPECT_EQ(store->saved.first().qsl, QStringLiteral("-"));
+    EXPECT_TRUE(inLog(QStringLiteral("[Flex] QSO imported --> K1ABC 20m FT8\n")));
+}
+
+TEST_F(UdpListenerTest, EachSocketOpensOnItsOwn)
+{
+    settings.set("UdpSaveQsFromN1mmIdx", 1);
+    settings.set("UdpSaveQsFromFlexIdx", 1);
+    settings.set("UdbWsjtSaveQs", true);
+    settings.set("UdbN1mmTavrikEnable", true);
+    QUdpSocket squatter;  // holds the N1MM port without sharing it
+    ASSERT_TRUE(squatter.bind(QHostAddress::LocalHost, 0));
+    settings.set("UdpSaveFromN1mmPort", squatter.localPort());
+    start();
+    ASSERT_TRUE(waitUntil([&] {
+        return listener->boundPort(UdpListener::Socket::Wsjt) && listener->boundPort(UdpListener::Socket::Adif)
+               && listener->boundPort(UdpListener::Socket::Instance);
+    }));
+    EXPECT_EQ(listener->boundPort(UdpListener::Socket::N1mm), 0);
+    EXPECT_TRUE(inLog(QStringLiteral("[Local] Save N1MM port %1 not opened").arg(squatter.localPort())));
+}
+
+TEST_F(UdpListenerTest, OtherInstancesCheckIn)
+{
+    settings.set("UdbN1mmTavrikEnable", true);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return listener->boundPort(UdpListener::Socket::Instance) != 0; }));
+    const quint16 port = listener->boundPort(UdpListener::Socket::Instance);
+    test::DatagramPeer other;
+    const auto appInfo = [](const char *station, bool withDb) {
+        QByteArray x = QByteArray("<AppInfo><Application>Tavrikon</Application><StationName>") + station
+                       + "</StationName><AppVersion>Tavrikon 1.0</AppVersion>";
+        if (withDb)
+            x += "<dbname>log.tavl</dbname>";
+        return x + "</AppInfo>";
+    };
+    other.send(appInfo("shack", true), port);   // our own name
+    other.send(appInfo("attic", false), port);  // no dbname
+    other.send(appInfo("garage", true), port);
+    ASSERT_TRUE(waitUntil([&] { return !table.stations().isEmpty(); }));
+    settle(150);
+    ASSERT_EQ(table.stations().size(), 1);
+    EXPECT_EQ(table.stations().first()->stationName, QStringLiteral("garage"));
+    EXPECT_EQ(table.stations().first()->port, port);
+    EXPECT_TRUE(inLog(QStringLiteral("[garage] TVL checked in\n")));
+    // RadioInfo with RadioNr 2 and FocusRadioNr 1 is ignored; one without both is taken.
+    table.stations().first()->port = listener->boundPort(UdpListener::Socket::Instance);
+    other.send("<RadioInfo><StationName>garage</StationName><RadioNr>2</RadioNr><FocusRadioNr>1</FocusRadioNr><Freq>1407400</Freq><Mode>CW</Mode></RadioInfo>", port);
+    settle(150);
+    EXPECT_DOUBLE_EQ(table.stations().first()->qrg, 0.0);
+    other.send("<RadioInfo><StationName>garage</StationName><Freq>1407400</Freq><Mode>CW</Mode></RadioInfo>", port);
+    ASSERT_TRUE(waitUntil([&] { return table.stations().first()->qrg > 0; }));
+    EXPECT_DOUBLE_EQ(table.stations().first()->qrg, 14074.0);
+    other.send("<QsoLogged><StationName>garage</StationName><Qso>K1ABC 20m CW</Qso></QsoLogged>", port);
+    EXPECT_TRUE(inLog(QStringLiteral("[garage] QSO logged --> K1ABC 20m CW\n")));
+    other.send("K1ABC <EOR>", port);  // ADIF text on the info port: ignored
+}
+
+} // namespace
