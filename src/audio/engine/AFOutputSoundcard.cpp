@@ -165,7 +165,7 @@ void AFOutputSoundcard::render(float *const *buffers, int channels, int frames)
         if (!m_converterEngaged && std::fabs(error) > 1.5)
             m_converterEngaged = true;
         if (m_converterEngaged)
-            m_converter->setRatio(m_baseRatio * (1.0 + std::clamp(0.002 * error, -0.01, 0.01)));
+            m_converter->setRatio(m_baseRatio * (1.0 + std::clamp(0.01 * error, -0.02, 0.02)));
     } else if (m_converter && m_converterEngaged && std::fabs(m_baseRatio - 1.0) <= 1e-9) {
         m_converterEngaged = false;
         m_converter->clear();
@@ -225,7 +225,7 @@ void AFOutputSoundcard::needData()
             m_destinationRemaining -= m_bufferLength;
         }
     }
-    if (m_destinationRemaining > 0) {
+    if (m_destinationRemaining > 0 && m_destinationRemaining < m_bufferLength) {
         float *local[kAFMaxChannels];
         for (int c = 0; c < m_channels; ++c)
             local[c] = m_local[c].get();
