@@ -24,6 +24,16 @@ namespace {
 constexpr double kLowestFileRate = 1;
 constexpr double kHighestFileRate = 1'000'000;
 
+// FFmpeg reports every encoder's statistics otherwise.
+void quietFfmpeg()
+{
+    static const bool once = [] {
+        av_log_set_level(AV_LOG_ERROR);
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
 bool usableFileRate(double rate)
 {
     return rate >= kLowestFileRate && rate <= kHighestFileRate;
@@ -132,6 +142,8 @@ public:
 
     bool open(const QString &path)
     {
+        quietFfmpeg();
+        m_path = path;
         m_format = avformat_alloc_context();
         if (!m_format)
             return false;
@@ -196,16 +208,10 @@ public:
         if (frame < 0)
             return false;
         if (frame < m_position) {
-            // Back to the start and decode forward: exact, and the priming
-            // samples are skipped as on the first read.
-            AVStream *st = m_format->streams[m_stream];
-            const qint64 first = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-            if (av_seek_frame(m_format, m_stream, first, AVSEEK_FLAG_BACKWARD) < 0)
+            // Opened again and decoded forward: exact, and the encoder's
+            // priming samples are skipped as on the first read.
+            if (!reopen())
                 return false;
-            avcodec_flush_buffers(m_codec);
-            m_pendingOffset = m_pendingFrames = 0;
-            m_position = 0;
-            m_ended = m_draining = false;
         }
         while (m_position < frame) {
             if (m_pendingOffset >= m_pendingFrames && !decodeNext())
@@ -218,6 +224,20 @@ public:
     }
 
 private:
+    bool reopen()
+    {
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_codec);
+        avformat_close_input(&m_format);
+        m_pendingOffset = m_pendingFrames = 0;
+        m_position = 0;
+        m_ended = m_draining = false;
+        const int channels = m_channels;
+        const double rate = m_rate;
+        return open(m_path) && m_channels == channels && m_rate == rate;
+    }
+
     bool decodeNext()
     {
         while (!m_ended) {
@@ -286,6 +306,7 @@ private:
         return true;
     }
 
+    QString m_path;
     AVFormatContext *m_format = nullptr;
     AVCodecContext *m_codec = nullptr;
     AVFrame *m_frame = nullptr;
@@ -306,6 +327,7 @@ public:
 
     bool open(const QString &path, int rate, int channels)
     {
+        quietFfmpeg();
         m_rate = rate;
         m_channels = channels;
         const QByteArray p = QFile::encodeName(path);
