@@ -202,16 +202,20 @@ public:
         }
         if (r < 0)
             return false;
+        // The first request for audio comes as the stream gets ready: it must
+        // be answered, or the server waits for ever.
+        m_running = true;
         for (;;) {
             const pa_stream_state_t st = pa_stream_get_state(m_stream);
             if (st == PA_STREAM_READY)
                 break;
-            if (!PA_STREAM_IS_GOOD(st))
+            if (!PA_STREAM_IS_GOOD(st)) {
+                m_running = false;
                 return false;
+            }
             pa_threaded_mainloop_wait(loop);
         }
-        m_running = true;
-        return true;
+        return m_running;
     }
 
     void stop() override
