@@ -158,6 +158,9 @@ TEST_F(PulseServerFixture, AToneThroughANullSinkComesBackResampledAtEveryQuality
         ASSERT_NE(in->selectDeviceName("Monitor of Radio44"), nullptr);
         in->setResamplingRate(48000);
         in->setResamplingQuality(quality);
+        // Long blocks: a busy test machine must not put gaps into the tone.
+        out->setBufferLength(2048);
+        in->setBufferLength(2048);
         ASSERT_TRUE(out->start());
         ASSERT_TRUE(in->start());
         ASSERT_TRUE(waitUntil([&] { return delegate->recordedFrames() >= 48000 * 28 / 10; }, 10000));
