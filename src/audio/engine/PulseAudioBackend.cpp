@@ -193,10 +193,9 @@ public:
             pa_stream_set_read_callback(m_stream, &PulseStream::onRead, this);
             r = pa_stream_connect_record(m_stream, device, &attr, flags);
         } else {
-            // Two blocks ahead: short enough for a transmitter, long enough for a busy machine.
-            attr.tlength = 2 * block;
-            attr.minreq = block;
-            attr.prebuf = block;
+            // Four blocks in the server: short enough for a transmitter, long
+            // enough for a busy machine.
+            attr.tlength = 4 * block;
             pa_stream_set_write_callback(m_stream, &PulseStream::onWrite, this);
             r = pa_stream_connect_playback(m_stream, device, &attr, flags, nullptr, nullptr);
         }

@@ -28,7 +28,7 @@ constexpr double kHighestFileRate = 1'000'000;
 void quietFfmpeg()
 {
     static const bool once = [] {
-        av_log_set_level(AV_LOG_ERROR);
+        av_log_set_level(AV_LOG_FATAL);
         return true;
     }();
     Q_UNUSED(once);

@@ -184,3 +184,29 @@ TEST_F(PulseServerFixture, AToneThroughANullSinkComesBackResampledAtEveryQuality
         EXPECT_NEAR(stat.roughFrequency, 1000.0, 1.0);
     }
 }
+
+TEST_F(PulseServerFixture, PushedAudioReachesTheMonitor)
+{
+    AFManager manager(backend);
+    auto out = manager.newOutputSoundcard();
+    auto in = manager.newInputSoundcard();
+    auto delegate = std::make_shared<PulseTestDelegate>();
+    in->setDelegate(delegate);
+    ASSERT_NE(out->selectDeviceName("Radio1"), nullptr);
+    ASSERT_NE(in->selectDeviceName("Monitor of Radio1"), nullptr);
+    ASSERT_TRUE(out->start());
+    ASSERT_TRUE(in->start());
+    std::vector<float> burst(512, 0.0f);
+    std::fill(burst.begin(), burst.begin() + 48, 0.9f);
+    bool heard = false;
+    // A null sink renders in long bursts: allow it seconds, and let the ring
+    // drop what a burst leaves behind.
+    for (int k = 0; k < 400 && !heard; ++k) {
+        const float *p[1] = {burst.data()};
+        out->pushBuffers(p, 1, 512, 1.0);
+        QThread::usleep(10667);
+        std::lock_guard g(delegate->lock);
+        heard = std::any_of(delegate->recorded.begin(), delegate->recorded.end(), [](float s) { return s > 0.5f; });
+    }
+    EXPECT_TRUE(heard);
+}
