@@ -74,16 +74,8 @@ struct DeviceCollector {
     QList<AudioDeviceInfo> devices;
 };
 
-void onSinkInfo(pa_context *, const pa_sink_info *i, int eol, void *user)
-{
-    auto *c = static_cast<DeviceCollector *>(user);
-    if (eol == 0 && i)
-        c->devices << deviceFromInfo(i);
-    else
-        pa_threaded_mainloop_signal(c->loop, 0);
-}
-
-void onSourceInfo(pa_context *, const pa_source_info *i, int eol, void *user)
+template <class Info>
+void onDeviceInfo(pa_context *, const Info *i, int eol, void *user)
 {
     auto *c = static_cast<DeviceCollector *>(user);
     if (eol == 0 && i)
@@ -430,8 +422,8 @@ QList<AudioDeviceInfo> PulseAudioBackend::devices(bool input)
     if (!connectLocked())
         return {};
     DeviceCollector c{m_loop, {}};
-    waitFor(m_loop, input ? pa_context_get_source_info_list(m_context, &onSourceInfo, &c)
-                          : pa_context_get_sink_info_list(m_context, &onSinkInfo, &c));
+    waitFor(m_loop, input ? pa_context_get_source_info_list(m_context, &onDeviceInfo<pa_source_info>, &c)
+                          : pa_context_get_sink_info_list(m_context, &onDeviceInfo<pa_sink_info>, &c));
     return c.devices;
 }
 

@@ -6,19 +6,31 @@
 
 namespace tvk::audio {
 
+namespace {
+
+soxr_t makeSoxr(double inRate, double outRate, int channels, unsigned long recipe, unsigned long flags)
+{
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
+    const soxr_quality_spec_t q = soxr_quality_spec(recipe, flags);
+    const soxr_runtime_spec_t rt = soxr_runtime_spec(1);
+    soxr_error_t error = nullptr;
+    soxr_t s = soxr_create(inRate, outRate, unsigned(channels), &error, &io, &q, &rt);
+    if (s && error) {
+        soxr_delete(s);
+        return nullptr;
+    }
+    return s;
+}
+
+} // namespace
+
 std::unique_ptr<Resampler> Resampler::create(double inRate, double outRate, int channels, int qualityIndex)
 {
     if (inRate <= 0 || outRate <= 0 || channels < 1 || channels > 64)
         return nullptr;
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
-    const soxr_quality_spec_t q = soxr_quality_spec(soxrRecipeForQuality(qualityIndex), 0);
-    const soxr_runtime_spec_t rt = soxr_runtime_spec(1);
-    soxr_error_t error = nullptr;
-    soxr_t s = soxr_create(inRate, outRate, unsigned(channels), &error, &io, &q, &rt);
-    if (!s || error) {
-        soxr_delete(s);
+    soxr_t s = makeSoxr(inRate, outRate, channels, soxrRecipeForQuality(qualityIndex), 0);
+    if (!s)
         return nullptr;
-    }
     std::unique_ptr<Resampler> r(new Resampler);
     r->m_soxr = s;
     r->m_channels = channels;
@@ -30,15 +42,10 @@ std::unique_ptr<Resampler> Resampler::createVariable(double maxRatio, int channe
 {
     if (maxRatio <= 0 || channels < 1 || channels > 64)
         return nullptr;
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
-    const soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, SOXR_VR);
-    const soxr_runtime_spec_t rt = soxr_runtime_spec(1);
-    soxr_error_t error = nullptr;
-    soxr_t s = soxr_create(maxRatio, 1, unsigned(channels), &error, &io, &q, &rt);
-    if (!s || error) {
-        soxr_delete(s);
+    // For the variable form the first rate is the largest ratio it will follow.
+    soxr_t s = makeSoxr(maxRatio, 1, channels, SOXR_HQ, SOXR_VR);
+    if (!s)
         return nullptr;
-    }
     std::unique_ptr<Resampler> r(new Resampler);
     r->m_soxr = s;
     r->m_channels = channels;
