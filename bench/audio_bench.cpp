@@ -1,0 +1,166 @@
+// Where users wait on audio: resampling and encoding must run many times
+// faster than real time, the input ring must not be the bottleneck, and
+// audio pushed to the transmitter should reach it quickly.
+#include "BenchMain.h"
+
+#include "AudioEngineTestSupport.h"
+#include "audio/engine/AFManager.h"
+#include "audio/engine/AFMemory.h"
+#include "audio/engine/PulseAudioBackend.h"
+#include "audio/engine/Resampler.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+using namespace tvk::audio;
+
+namespace {
+
+constexpr int kRate = 44100;
+
+std::vector<std::vector<float>> stereoTone(int frames)
+{
+    std::vector<std::vector<float>> s(2, std::vector<float>(size_t(frames)));
+    for (int i = 0; i < frames; ++i)
+        s[0][size_t(i)] = s[1][size_t(i)] = 0.5f * float(std::sin(2 * M_PI * 1000.0 * i / kRate));
+    return s;
+}
+
+// One second of stereo 44.1 kHz to 48 kHz per iteration.
+void BM_SoxrStereo44to48(benchmark::State &state)
+{
+    const int quality = int(state.range(0));
+    const auto in = stereoTone(kRate);
+    std::vector<std::vector<float>> out(2, std::vector<float>(60000));
+    auto r = Resampler::create(44100, 48000, 2, quality);
+    for (auto _ : state) {
+        const float *ip[2] = {in[0].data(), in[1].data()};
+        float *op[2] = {out[0].data(), out[1].data()};
+        qint64 used = 0, made = 0;
+        r->process(ip, kRate, &used, op, 60000, &made);
+        benchmark::DoNotOptimize(made);
+    }
+    state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SoxrStereo44to48)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// One second of stereo 44.1 kHz encoded to AAC in an m4a file per iteration.
+void BM_AacEncode(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const auto in = stereoTone(kRate);
+    for (auto _ : state) {
+        auto file = AFSoundfile::initAsOutput();
+        file->createURL(dir.filePath("bench.m4a"), kAudioFileM4AType, kRate, 2, true);
+        for (int at = 0; at + 512 <= kRate; at += 512) {
+            const float *p[2] = {in[0].data() + at, in[1].data() + at};
+            file->putBuffers(p, 2, 512);
+        }
+        file->close();
+    }
+    state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AacEncode)->Unit(benchmark::kMillisecond);
+
+// The input path's copy: 512 frames of two channels into the ring and out.
+void BM_RingStereoBlock(benchmark::State &state)
+{
+    AFMemory m;
+    m.setChannels(2, 512);
+    std::vector<float> source(512, 0.25f);
+    float sink = 0;
+    for (auto _ : state) {
+        for (int c = 0; c < 2; ++c)
+            std::copy(source.begin(), source.end(), m.ringBufferProducerPtr(c));
+        m.wrapAroundRingBuffer(512);
+        m.advanceProducer(512);
+        for (int c = 0; c < 2; ++c)
+            sink += m.ringBufferConsumerPtr(c, 512)[511];
+        m.advanceConsumer(512);
+    }
+    benchmark::DoNotOptimize(sink);
+    state.SetItemsProcessed(state.iterations() * 1024);
+}
+BENCHMARK(BM_RingStereoBlock);
+
+class LatencyDelegate : public AFSoundcardDelegate {
+public:
+    bool receivesInput() const override { return true; }
+    // Output: silence, and a short burst when armed (a converter would
+    // smear a single sample).
+    bool outputNeededBySoundcard(AFSoundcard *, float *const *b, int n, int samples) override
+    {
+        for (int c = 0; c < n; ++c)
+            std::fill(b[c], b[c] + samples, 0.0f);
+        if (armed.exchange(false)) {
+            for (int c = 0; c < n; ++c)
+                std::fill(b[c], b[c] + std::min(samples, 48), 0.9f);
+            sent = std::chrono::steady_clock::now();
+        }
+        return true;
+    }
+    void inputReceivedFromSoundcard(AFSoundcard *, const float *const *b, int, int samples) override
+    {
+        for (int i = 0; i < samples; ++i)
+            if (b[0][i] > 0.5f && !heard.exchange(true))
+                when = std::chrono::steady_clock::now();
+    }
+    std::atomic<bool> armed{false}, heard{false};
+    std::chrono::steady_clock::time_point sent, when;
+};
+
+// From the block the output card hands to the server to the same block
+// delivered by the input card reading the sink's monitor, at the default
+// block of 512 frames (48 kHz). A null sink renders in bursts, so this is
+// an upper bound of what a sound card gives.
+void BM_OutputToMonitorRoundTrip(benchmark::State &state)
+{
+    test::PrivatePulseServer server;
+    QString why;
+    if (!server.start({"sink_name=bench rate=48000 channels=2 sink_properties=device.description=Bench"}, &why)) {
+        state.SkipWithError(why.toUtf8().constData());
+        return;
+    }
+    auto backend = std::make_shared<PulseAudioBackend>(server.address());
+    AFManager manager(backend);
+    auto out = manager.newOutputSoundcard();
+    auto in = manager.newInputSoundcard();
+    auto delegate = std::make_shared<LatencyDelegate>();
+    out->setDelegate(delegate);
+    in->setDelegate(delegate);
+    out->selectDeviceName("Bench");
+    in->selectDeviceName("Monitor of Bench");
+    if (!out->start() || !in->start()) {
+        state.SkipWithError("streams did not start");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (auto _ : state) {
+        delegate->heard = false;
+        delegate->armed = true;
+        for (int k = 0; k < 800 && !delegate->heard; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!delegate->heard) {
+            state.SkipWithError("the burst did not come back");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(delegate->when - delegate->sent).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    in->stop();
+    out->stop();
+}
+BENCHMARK(BM_OutputToMonitorRoundTrip)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    tvk::bench::BenchEnvironment env(argc, argv);
+    return tvk::bench::runBenchmarks(argc, argv);
+}

@@ -1,0 +1,212 @@
+// Against a real PulseAudio server that the test starts for itself, with
+// null sinks only: no sound card of the machine is touched.
+#include "AudioEngineTestSupport.h"
+
+#include "audio/engine/AFManager.h"
+#include "audio/engine/PulseAudioBackend.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+
+using namespace tvk::audio;
+using namespace tvk::audio::test;
+
+class PulseServerFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString why;
+        if (!server.start({"sink_name=radio1 rate=48000 channels=2 sink_properties=device.description=Radio1",
+                           "sink_name=radio44 rate=44100 channels=2 sink_properties=device.description=Radio44"},
+                          &why))
+            GTEST_SKIP() << why.toStdString();
+        backend = std::make_shared<PulseAudioBackend>(server.address());
+        if (!backend->isConnected())
+            GTEST_SKIP() << "cannot connect to the private sound server";
+    }
+    void TearDown() override
+    {
+        backend.reset();
+        server.stop();
+    }
+    static bool waitUntil(const std::function<bool()> &done, int ms = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return done();
+    }
+
+    PrivatePulseServer server;
+    std::shared_ptr<PulseAudioBackend> backend;
+};
+
+namespace {
+
+class PulseTestDelegate : public AFSoundcardDelegate {
+public:
+    double phase = 0;
+    double outRate = 44100;
+    bool receivesInput() const override { return true; }
+    bool outputNeededBySoundcard(AFSoundcard *, float *const *b, int n, int samples) override
+    {
+        for (int i = 0; i < samples; ++i) {
+            const float s = 0.5f * float(std::sin(2 * M_PI * phase));
+            phase += 1000.0 / outRate;
+            for (int c = 0; c < n; ++c)
+                b[c][i] = s;
+        }
+        return true;
+    }
+    void inputReceivedFromSoundcard(AFSoundcard *, const float *const *b, int, int samples) override
+    {
+        std::lock_guard g(lock);
+        recorded.insert(recorded.end(), b[0], b[0] + samples);
+    }
+    void soundcardHardwareChanged(AFSoundcard *, quint32 property) override { hardware << property; }
+    void soundcardSelectedSoundcardRemoved(AFSoundcard *, quint32 id) override { removed << id; }
+    size_t recordedFrames()
+    {
+        std::lock_guard g(lock);
+        return recorded.size();
+    }
+
+    std::mutex lock;
+    std::vector<float> recorded;
+    QList<quint32> hardware, removed;
+};
+
+} // namespace
+
+TEST_F(PulseServerFixture, TheListsShowTheNullSinksAndTheirMonitors)
+{
+    AFManager manager(backend);
+    QStringList outputs, inputs;
+    for (const auto &d : manager.outputList()->devices())
+        outputs << d->uniqueName();
+    for (const auto &d : manager.inputList()->devices())
+        inputs << d->uniqueName();
+    EXPECT_TRUE(outputs.contains("Radio1 (radio1)")) << outputs.join(", ").toStdString();
+    EXPECT_TRUE(outputs.contains("Radio44 (radio44)"));
+    EXPECT_TRUE(inputs.contains("Monitor of Radio1 (radio1.monitor)")) << inputs.join(", ").toStdString();
+    std::shared_ptr<AFDevice> d = manager.outputList()->deviceWithName("Radio44");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->samplingRate(), 44100.0f);
+    EXPECT_EQ(d->sourceMenu().first().title, "Default");
+    EXPECT_EQ(d->samplingRates().size(), 13);
+}
+
+TEST_F(PulseServerFixture, LoadingAndUnloadingASinkReachesTheDelegate)
+{
+    AFManager manager(backend);
+    auto card = manager.newOutputSoundcard();
+    auto delegate = std::make_shared<PulseTestDelegate>();
+    card->setDelegate(delegate);
+    const ToolResult load = server.pactl({"load-module", "module-null-sink", "sink_name=plugged",
+                                          "sink_properties=device.description=Plugged"});
+    ASSERT_EQ(load.exitCode, 0) << load.err.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return manager.outputList()->deviceWithName("Plugged") != nullptr; }));
+    EXPECT_TRUE(delegate->hardware.contains(kAFPropertyDevices));
+    ASSERT_NE(card->selectDeviceName("Plugged (plugged)"), nullptr);
+    const quint32 id = card->selectedDevice()->deviceID();
+    ASSERT_EQ(server.pactl({"unload-module", load.out.trimmed()}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return !delegate->removed.isEmpty(); }));
+    EXPECT_EQ(delegate->removed.first(), id);
+    EXPECT_NE(card->selectedDevice(), nullptr) << "the default takes over";
+}
+
+TEST_F(PulseServerFixture, ChannelVolumesSetByTheCardAreTheServers)
+{
+    AFManager manager(backend);
+    auto card = manager.newOutputSoundcard();
+    ASSERT_NE(card->selectDeviceName("Radio1"), nullptr);
+    EXPECT_TRUE(card->deviceHasVolumeControl(2));
+    EXPECT_TRUE(card->setVolume(0.5f, 1));
+    EXPECT_TRUE(card->setVolume(0.25f, 2));
+    const ToolResult r = server.pactl({"get-sink-volume", "radio1"});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains(QRegularExpression("front-left: \\d+ /\\s+50%"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QRegularExpression("front-right: \\d+ /\\s+25%"))) << r.out.toStdString();
+    EXPECT_NEAR(card->volumeForChannel(1), 0.5f, 0.001f);
+    EXPECT_NEAR(card->volumeForChannel(0), 0.5f, 0.001f);
+}
+
+TEST_F(PulseServerFixture, AToneThroughANullSinkComesBackResampledAtEveryQuality)
+{
+    if (!haveTool("sox"))
+        GTEST_SKIP() << "sox is not installed";
+    AFManager manager(backend);
+    QTemporaryDir dir;
+    for (int quality = 0; quality <= 4; ++quality) {
+        SCOPED_TRACE(quality);
+        auto out = manager.newOutputSoundcard();
+        auto in = manager.newInputSoundcard();
+        auto delegate = std::make_shared<PulseTestDelegate>();
+        out->setDelegate(delegate);
+        in->setDelegate(delegate);
+        ASSERT_NE(out->selectDeviceName("Radio44"), nullptr);
+        ASSERT_NE(in->selectDeviceName("Monitor of Radio44"), nullptr);
+        in->setResamplingRate(48000);
+        in->setResamplingQuality(quality);
+        // Long blocks: a busy test machine must not put gaps into the tone.
+        out->setBufferLength(2048);
+        in->setBufferLength(2048);
+        ASSERT_TRUE(out->start());
+        ASSERT_TRUE(in->start());
+        ASSERT_TRUE(waitUntil([&] { return delegate->recordedFrames() >= 48000 * 28 / 10; }, 10000));
+        in->stop();
+        out->stop();
+
+        const QString path = dir.filePath(QStringLiteral("tone%1.wav").arg(quality));
+        auto file = AFSoundfile::initAsOutput();
+        ASSERT_EQ(file->createURL(path, kAudioFileWAVEType, 48000, 1, true), 0);
+        {
+            std::lock_guard g(delegate->lock);
+            for (size_t at = 0; at + 512 <= delegate->recorded.size(); at += 512) {
+                const float *p[1] = {delegate->recorded.data() + at};
+                ASSERT_EQ(file->putBuffers(p, 1, 512), 0);
+            }
+        }
+        ASSERT_EQ(file->close(), 0);
+        const SoxStat stat = soxStat(path, {"trim", "0.5", "2"});
+        ASSERT_TRUE(stat.ok);
+        EXPECT_NEAR(20 * std::log10(stat.rmsAmplitude / (0.5 / std::sqrt(2.0))), 0.0, 0.1) << stat.rmsAmplitude;
+        EXPECT_NEAR(stat.roughFrequency, 1000.0, 1.0);
+    }
+}
+
+TEST_F(PulseServerFixture, PushedAudioReachesTheMonitor)
+{
+    AFManager manager(backend);
+    auto out = manager.newOutputSoundcard();
+    auto in = manager.newInputSoundcard();
+    auto delegate = std::make_shared<PulseTestDelegate>();
+    in->setDelegate(delegate);
+    ASSERT_NE(out->selectDeviceName("Radio1"), nullptr);
+    ASSERT_NE(in->selectDeviceName("Monitor of Radio1"), nullptr);
+    ASSERT_TRUE(out->start());
+    ASSERT_TRUE(in->start());
+    std::vector<float> burst(512, 0.0f);
+    std::fill(burst.begin(), burst.begin() + 48, 0.9f);
+    bool heard = false;
+    // A null sink renders in long bursts: allow it seconds, and let the ring
+    // drop what a burst leaves behind.
+    for (int k = 0; k < 400 && !heard; ++k) {
+        const float *p[1] = {burst.data()};
+        out->pushBuffers(p, 1, 512, 1.0);
+        QThread::usleep(10667);
+        std::lock_guard g(delegate->lock);
+        heard = std::any_of(delegate->recorded.begin(), delegate->recorded.end(), [](float s) { return s > 0.5f; });
+    }
+    EXPECT_TRUE(heard);
+}
