@@ -10,6 +10,7 @@
 #include "audio/ui/Win_Media_Controller.h"
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "contest/modules/ModuleRegistry.h"
+#include "contest/window/ui/C_WinSelect.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
 #include "cluster/ui/WinDX_Controller.h"
 #include "cluster/ui/WinAnnDx.h"
@@ -22,6 +23,7 @@
 #include "maps/ui/WinMap_Controller.h"
 #include "network/Udp.h"
 #include "platform/AppFolder.h"
+#include "platform/LocationService.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "platform/Queues.h"
 #include "services/CallbookUserLists.h"
@@ -300,6 +302,16 @@ void installAreaWindows(AppDelegate &d)
         sheet->open();
     };
     d.registerWindow(QStringLiteral("winPrefsController"), [] { return new prefs::WinPrefs_Controller(); });
+
+    // The new-contest dialog: a fresh one for every request; the new log
+    // comes up in the contest window.
+    auto &contestSelect = contest::ContestSelectServices::shared();
+    contestSelect.makeLocationService = [] { return std::make_unique<platform::GeoClueLocationService>(); };
+    contestSelect.contestLogCreated = [registry] {
+        if (registry)
+            registry->openWindow(QStringLiteral("win_C_Main"));
+    };
+    d.registerWindow(QStringLiteral("winContestSelectCtrler"), [] { return new contest::C_WinSelect(); });
 
     // Award windows.
     d.registerWindow(QStringLiteral("winCqCtrler"), [] { return new reference::WinCq_Controller(); });

@@ -3,6 +3,7 @@
 // frequency displays, focus-reporting fields, clickable images and boxes, the
 // window background, and the entry formatters for call signs, hexadecimal
 // and modes.
+#include "common/ui/FormatterValidator.h"
 #include "common/ui/NamedColors.h"
 
 #include <QFrame>
@@ -183,29 +184,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-// Entry rules as validators. Each keeps the field's text before a change,
-// since the rules judge only what was added.
-class FormatterValidator : public QValidator {
-    Q_OBJECT
-public:
-    enum class Kind { Callsign, Hex, Mode };
-    FormatterValidator(Kind kind, QLineEdit *field);
-    State validate(QString &input, int &pos) const override;
-    // Beeps of refused mode letters (tests count them).
-    mutable int beeps = 0;
-
-signals:
-    // The letters typed spell the whole mode; sent once the change is settled.
-    void modeComplete();
-
-private:
-    Kind m_kind;
-    QPointer<QLineEdit> m_field;
-    QString m_before;
-    int m_selectionStartBefore = 0;
-};
-
-// Installs the formatter on a field.
-FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind);
+using common::FormatterValidator;
+using common::setFormatter;
 
 } // namespace tvk::app
