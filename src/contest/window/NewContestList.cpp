@@ -428,7 +428,10 @@ enum class EntityTest : std::uint8_t { IsOneOf, StartsWith };
 struct EntityLayoutRow {
     std::vector<const char *> names;
     EntityTest test;
-    std::vector<const char *> entities;  // IsOneOf: the titles; StartsWith: one prefix
+    // IsOneOf: the titles; StartsWith: the beginnings. Entity codes differ
+    // between country files (Club Log: KL7, IS0, YT; the shipped file: KL,
+    // IS, YU; Asiatic Russia is UA9 in both): each row takes every spelling.
+    std::vector<const char *> entities;
     EntityLayoutSide holds;
     EntityLayoutSide otherwise;
     bool clearWhenHidden = false;         // the hidden side also empties the placeholder
@@ -442,11 +445,11 @@ const std::vector<EntityLayoutRow> &entityLayoutRows()
           "Nevada QSO Party HF", "New Hampshire QSO Party"},
          T::IsOneOf, {"K", "VE"}, {true, "County or State/Prov.", false}, {true, "DX", false}},
         {{"New Jersey QSO Party", "Oklahoma QSO Party", "Washington State Salmon Run", "Wisconsin QSO Party"},
-         T::IsOneOf, {"K", "KH6", "KL7", "VE"}, {true, "County or State/Prov.", false}, {true, "DX", false}},
+         T::IsOneOf, {"K", "KH6", "KL7", "KL", "VE"}, {true, "County or State/Prov.", false}, {true, "DX", false}},
         {{"WFDA Winter Field Day"},
-         T::IsOneOf, {"K", "KH6", "KL7", "VE"}, {true, "Class/category + section", false}, {true, "DX", false}},
+         T::IsOneOf, {"K", "KH6", "KL7", "KL", "VE"}, {true, "Class/category + section", false}, {true, "DX", false}},
         {{"Colorado QSO Party"},
-         T::IsOneOf, {"K", "KH6", "KL7", "VE"}, {true, "Name + County(CO) or State", false},
+         T::IsOneOf, {"K", "KH6", "KL7", "KL", "VE"}, {true, "Name + County(CO) or State", false},
          {true, "Name + DXCC", false}},
         {{"ARRL RTTY Roundup", "CQ WW DX 160m", "Ten-Meter RTTY Contest"},
          T::IsOneOf, {"K", "VE"}, {true, "State or Province", false}, {false, nullptr, false}},
@@ -455,11 +458,11 @@ const std::vector<EntityLayoutRow> &entityLayoutRows()
         {{"WAG"}, T::IsOneOf, {"DL"}, {true, "DOK or 'NM'", true}, {false, nullptr, false}, true},
         {{"Russian DX Contest", "Russian World Wide Digital Contest", "Russian WW RTTY Contest",
           "Russian WW MultiMode Contest"},
-         T::IsOneOf, {"UA", "UA0", "UA2"}, {true, "Oblast", false}, {false, nullptr, false}},
+         T::IsOneOf, {"UA", "UA0", "UA2", "UA9"}, {true, "Oblast", false}, {false, nullptr, false}},
         {{"URE EA RTTY Contest", "URE EA PSK63 Contest", "URE His Majesty The King of Spain"},
          T::StartsWith, {"EA"}, {true, "Province", false}, {false, nullptr, false}},
         {{"A.R.I. International DX Contest"},
-         T::IsOneOf, {"I", "IS0", "IT9"}, {true, "Province", false}, {false, nullptr, false}},
+         T::IsOneOf, {"I", "IS0", "IS", "IT9"}, {true, "Province", false}, {false, nullptr, false}},
         {{"HA-DX Contest"}, T::IsOneOf, {"HA"}, {true, "County", false}, {false, nullptr, false}},
         {{"KCJ Contest"}, T::StartsWith, {"JA"}, {true, "District", false}, {true, "Continent", false}},
         {{"México RTTY International Contest"},
@@ -479,7 +482,7 @@ const std::vector<EntityLayoutRow> &entityLayoutRows()
         {{"Worked All Provinces of China"},
          T::IsOneOf, {"BY", "VR"}, {true, "Province", false}, {false, nullptr, false}},
         {{"YO DX HF Contest"}, T::StartsWith, {"YO"}, {true, "County", false}, {false, nullptr, false}},
-        {{"YU DX Contest"}, T::StartsWith, {"YT"}, {true, "County", false}, {false, nullptr, false}},
+        {{"YU DX Contest"}, T::StartsWith, {"YT", "YU"}, {true, "County", false}, {false, nullptr, false}},
     };
     return rows;
 }
@@ -488,11 +491,11 @@ bool entityMatchesLayoutRow(const EntityLayoutRow &row, const QString &entity)
 {
     if (entity.isEmpty())
         return false;
-    if (row.test == EntityTest::StartsWith)
-        return entity.startsWith(QString::fromUtf8(row.entities.front()));
-    for (const char *e : row.entities)
-        if (entity == QString::fromUtf8(e))
+    for (const char *e : row.entities) {
+        const QString code = QString::fromUtf8(e);
+        if (row.test == EntityTest::StartsWith ? entity.startsWith(code) : entity == code)
             return true;
+    }
     return false;
 }
 

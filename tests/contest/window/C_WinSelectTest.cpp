@@ -7,15 +7,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestOpening.h"
 #include "contest/window/ui/C_WinSelect.h"
+#include "contest/window/ui/ContestQuestionAlerts.h"
 #include "logbook/LogbookTestSupport.h"
 #include "platform/UserDefaults.h"
 
@@ -425,4 +429,57 @@ TEST_F(ContestSelectWindow, CancelClosesAndWritesNothing)
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(notes.seen, QStringList{"WindowClosed"});
     EXPECT_TRUE(defaults().stringForKey(kLastContestCallKey).isEmpty());
+}
+
+// The real alerts: "No" first and default, the list field with the call-sign
+// rules, Cancel, and the pressed choice.
+TEST_F(ContestSelectWindow, TheQuestionAlertsAnswer)
+{
+    C_WinSelect &d = open();
+    ContestQuestionAlerts alerts(&d);
+    QStringList seenButtons;
+    bool noIsDefault = false;
+    // Acts on the next alert once it is up.
+    const auto whenUp = [&](std::function<void(QMessageBox *)> act) {
+        QTimer::singleShot(0, &d, [act] {
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr);
+            act(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        });
+    };
+    const auto press = [](QMessageBox *box, const QString &title) {
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == title)
+                b->click();
+    };
+    whenUp([&](QMessageBox *box) {
+        for (QAbstractButton *b : box->buttons())
+            seenButtons << b->text();
+        noIsDefault = box->defaultButton() && box->defaultButton()->text() == QLatin1String("No");
+        press(box, QStringLiteral("Yes"));
+    });
+    EXPECT_TRUE(alerts.askYesNo(QStringLiteral("Are you working from Texas?")));
+    EXPECT_TRUE(seenButtons.contains(QStringLiteral("No")));
+    EXPECT_TRUE(noIsDefault);
+
+    whenUp([&](QMessageBox *box) {
+        auto *field = box->findChild<QLineEdit *>(QStringLiteral("questionListField"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), QStringLiteral("W0AAA"));
+        EXPECT_EQ(field->height(), 24);
+        field->setFocus();
+        field->end(false);
+        QTest::keyClicks(field, QStringLiteral(", k0b#c"));
+        press(box, QStringLiteral("Okay"));
+    });
+    EXPECT_EQ(alerts.askList(QStringLiteral("Callsigns of the Bonus stations separated by comma"),
+                             QStringLiteral("W0AAA"), false),
+              QStringLiteral("W0AAA,K0BC"));
+
+    whenUp([&](QMessageBox *box) { press(box, QStringLiteral("Cancel")); });
+    EXPECT_FALSE(alerts.askList(QStringLiteral("Enter SDOKs for this year seperated by comma"), QString(), true));
+
+    whenUp([&](QMessageBox *box) { press(box, QStringLiteral("Low (x2)")); });
+    EXPECT_EQ(alerts.askChoice(QStringLiteral("What is your power level?"), QStringLiteral("Used to get the power level multiplier"),
+                               {"High (x1)", "Low (x2)", "QRP (x3)"}),
+              1);
 }

@@ -142,6 +142,12 @@ TEST(ExchangeLayout, CasesOfTheTable)
         {"Hawai\u2019i QSO Party", "", shown("County/State/Prov. or DX")},
         {"M\u00e9xico RTTY International Contest", "XE1", shown("XE State")},
         {"AGCW QRP-QRP Contest", "", shown("A or B")},
+        // Entity codes of both country files; Asiatic Russia sends its oblast too.
+        {"Russian DX Contest", "UA9", shown("Oblast")},
+        {"Russian DX Contest", "UN", hiddenKept},
+        {"New Jersey QSO Party", "KL", shown("County or State/Prov.")},
+        {"YU DX Contest", "YU", shown("County")},
+        {"A.R.I. International DX Contest", "IS", shown("Province")},
     };
     for (const Case &c : cases) {
         const auto got = exchangeLayoutFor(QString::fromUtf8(c.contest), QString::fromUtf8(c.entity));

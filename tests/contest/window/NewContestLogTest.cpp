@@ -241,7 +241,9 @@ TEST_F(NewContestLog, AnUnwritableFolderGivesTheAlertAndLeavesNothing)
             createNewContestLogFile(defaults(), target, QStringLiteral("WAG"), newContestRows(cqWpxForm(), {}));
         if (target.startsWith(locked) && r.created) {
             // Running with rights that ignore folder permissions.
-            QFile::remove(target);
+            C_LogModel::writeQueue().sync([] {});
+            for (const QString &f : QDir(locked).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(locked + "/" + f);
             selected.seen.clear();
             continue;
         }
