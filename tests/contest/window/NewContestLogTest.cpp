@@ -20,27 +20,36 @@ using tvk::platform::UserDefaults;
 
 namespace {
 
-SettingsRows prefsRowsInOrder(const QString &path)
+// The text columns of every result row of a statement run on the file.
+QList<QStringList> fileRows(const QString &path, const QString &statement)
 {
-    SettingsRows out;
+    QList<QStringList> out;
     tvk::logbook::sql::Connection db;
     if (!db.open(path, tvk::logbook::sql::Connection::Mode::ReadOnly))
         return out;
-    tvk::logbook::sql::Statement st(db.handle(), QStringLiteral("SELECT entry, value FROM prefs ORDER BY rowid"));
-    while (st.step() == SQLITE_ROW)
-        out << qMakePair(st.text(0), st.text(1));
+    tvk::logbook::sql::Statement st(db.handle(), statement);
+    while (st.step() == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(st.handle()); ++c)
+            row << st.text(c);
+        out << row;
+    }
+    return out;
+}
+
+SettingsRows prefsRowsInOrder(const QString &path)
+{
+    SettingsRows out;
+    for (const QStringList &r : fileRows(path, QStringLiteral("SELECT entry, value FROM prefs ORDER BY rowid")))
+        out << qMakePair(r.value(0), r.value(1));
     return out;
 }
 
 QStringList tablesOf(const QString &path)
 {
     QStringList out;
-    tvk::logbook::sql::Connection db;
-    if (!db.open(path, tvk::logbook::sql::Connection::Mode::ReadOnly))
-        return out;
-    tvk::logbook::sql::Statement st(db.handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
-    while (st.step() == SQLITE_ROW)
-        out << st.text(0);
+    for (const QStringList &r : fileRows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")))
+        out << r.value(0);
     return out;
 }
 

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tvk::contest {
@@ -266,27 +265,18 @@ void C_WinSelect::layoutContest(const QString &name)
 
 void C_WinSelect::buttomGetLocationPushed()
 {
-    const auto &services = ContestSelectServices::shared();
-    if (!m_location && services.makeLocationService) {
-        m_location = services.makeLocationService();
-        if (m_location) {
-            connect(m_location.get(), &platform::LocationService::locationUpdated, this, &C_WinSelect::locationUpdated);
-            connect(m_location.get(), &platform::LocationService::failed, this,
-                    [this](platform::LocationService::Failure f, const QString &) { locationFailed(f); });
-        }
+    if (!m_locationManager) {
+        m_locationManager =
+            new platform::LocationRequest(ContestSelectServices::shared().makeLocationService, this);
+        connect(m_locationManager, &platform::LocationRequest::updated, this, &C_WinSelect::locationUpdated);
+        connect(m_locationManager, &platform::LocationRequest::failed, this, [this](platform::LocationService::Failure f) {
+            labelLocationError->setStyleSheet(kRedTextStyle);
+            labelLocationError->setText(platform::LocationService::failureText(f));
+        });
+        connect(m_locationManager, &platform::LocationRequest::runningChanged, this,
+                [this](bool running) { buttomGetLocation->setEnabled(!running); });
     }
-    if (!m_location) {
-        locationFailed(platform::LocationService::Failure::Disabled);
-        return;
-    }
-    buttomGetLocation->setEnabled(false);
-    if (!m_timerDisableLocationManager) {
-        m_timerDisableLocationManager = new QTimer(this);
-        m_timerDisableLocationManager->setSingleShot(true);
-        connect(m_timerDisableLocationManager, &QTimer::timeout, this, &C_WinSelect::locationStopped);
-    }
-    m_timerDisableLocationManager->start(5000);
-    m_location->start();
+    m_locationManager->start();
 }
 
 void C_WinSelect::locationUpdated(const platform::LocationFix &fix)
@@ -295,28 +285,6 @@ void C_WinSelect::locationUpdated(const platform::LocationFix &fix)
     labelLocationError->setText(QStringLiteral("+/- %1 m").arg(fix.accuracy, 0, 'f', 0));
     textLocator->setText(common::MyCommonFucs::getLocator({fix.latitude, fix.longitude}).left(6));
     markField(textLocator, false);
-}
-
-void C_WinSelect::locationFailed(platform::LocationService::Failure failure)
-{
-    labelLocationError->setStyleSheet(kRedTextStyle);
-    labelLocationError->setText(platform::LocationService::failureText(failure));
-    if (failure == platform::LocationService::Failure::NoPosition) {
-        // The button comes back with the timer.
-        if (m_location)
-            m_location->stop();
-        return;
-    }
-    locationStopped();
-}
-
-void C_WinSelect::locationStopped()
-{
-    if (m_location)
-        m_location->stop();
-    if (m_timerDisableLocationManager)
-        m_timerDisableLocationManager->stop();
-    buttomGetLocation->setEnabled(true);
 }
 
 // ----- save -----
@@ -410,8 +378,8 @@ void C_WinSelect::buttonCancelPushed() { close(); }
 
 void C_WinSelect::closeEvent(QCloseEvent *event)
 {
-    if (m_location)
-        m_location->stop();
+    if (m_locationManager)
+        m_locationManager->stop();
     platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
     event->accept();
 }

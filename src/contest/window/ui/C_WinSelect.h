@@ -21,7 +21,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace tvk::platform {
 class UserDefaults;
@@ -91,16 +90,14 @@ private:
     void callsignChanged(const QString &text);
     void locatorEditingEnded();
     void locationUpdated(const platform::LocationFix &fix);
-    void locationFailed(platform::LocationService::Failure failure);
-    void locationStopped();
     void savePathChosen(const QString &path, const SettingsRows &answers);
     NewContestForm currentForm() const;
     void markField(QLineEdit *field, bool orange);
     platform::UserDefaults &defaults() const;
 
     std::unique_ptr<reference::DXCCModel> m_myDx;
-    std::unique_ptr<platform::LocationService> m_location;
-    QTimer *m_timerDisableLocationManager = nullptr;
+    // Position requests: five seconds of updates with the button disabled.
+    platform::LocationRequest *m_locationManager = nullptr;
     qint64 m_dxccAdif = 0;
     bool m_exchangePrefilled = false;  // by the last save press, for the contest shown then
     QString m_prefilledFor;
