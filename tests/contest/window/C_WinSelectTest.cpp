@@ -16,7 +16,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "contest/framework/WindowState.h"
+#include "contest/modules/ModuleRegistry.h"
 #include "contest/store/C_LogModel.h"
+#include "contest/window/ContestLoader.h"
 #include "contest/window/ContestOpening.h"
 #include "contest/window/ui/C_WinSelect.h"
 #include "contest/window/ui/ContestQuestionAlerts.h"
@@ -345,6 +348,15 @@ TEST_F(ContestSelectWindow, ANewLogIsMadeWrittenAndOpened)
         {"MyContinentX", "1"},   {"MyCqZone", "14"},      {"MyItuZone", "28"},
         {"MyLocator", "JO62QM"}, {"ExchangeToSend", ""}};
     EXPECT_EQ(rows, expected);
+
+    // What the contest window makes of it on "NewContestSelected": the
+    // store of the current log and the loader give the title and station.
+    const ContestLoader loader(ModuleRegistry::shared(), ContestLoader::programContext(std::make_shared<WindowState>()));
+    const LoadedContest loaded = loader.load(std::make_shared<C_LogModel>(), C_QsoClass());
+    EXPECT_EQ(loaded.title, panelAnswer + QStringLiteral(" - CQ WPX CW/SSB"));
+    EXPECT_EQ(loaded.displayName, QStringLiteral("CQ WPX CW/SSB"));
+    EXPECT_EQ(loaded.myCallsign, QStringLiteral("DL1ABC"));
+    EXPECT_EQ(loaded.myLocator, QStringLiteral("JO62QM"));
 }
 
 TEST_F(ContestSelectWindow, QuestionsAndAHiddenLeftoverExchange)
