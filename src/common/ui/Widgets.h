@@ -3,7 +3,6 @@
 // frequency displays, focus-reporting fields, clickable images and boxes, the
 // window background, and the entry formatters for call signs, hexadecimal
 // and modes.
-#include "common/ui/FormatterValidator.h"
 #include "common/ui/NamedColors.h"
 
 #include <QFrame>
@@ -17,9 +16,7 @@
 
 class QMouseEvent;
 
-namespace tvk::app {
-
-using common::namedColor;
+namespace tvk::common {
 
 // A field's text colour; none goes back to the application's colours.
 void setTextColour(QWidget *w, const std::optional<QColor> &colour);
@@ -184,7 +181,29 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-using common::FormatterValidator;
-using common::setFormatter;
+// Entry rules as validators. Each keeps the field's text before a change,
+// since the rules judge only what was added.
+class FormatterValidator : public QValidator {
+    Q_OBJECT
+public:
+    enum class Kind { Callsign, Hex, Mode, Iota };
+    FormatterValidator(Kind kind, QLineEdit *field);
+    State validate(QString &input, int &pos) const override;
+    // Beeps of refused mode letters (tests count them).
+    mutable int beeps = 0;
 
-} // namespace tvk::app
+signals:
+    // The letters typed spell the whole mode; sent once the change is settled.
+    void modeComplete();
+
+private:
+    Kind m_kind;
+    QPointer<QLineEdit> m_field;
+    QString m_before;
+    int m_selectionStartBefore = 0;
+};
+
+// Installs the formatter on a field.
+FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind);
+
+} // namespace tvk::common

@@ -1,6 +1,6 @@
-#include "app/ui/Widgets.h"
+#include "common/ui/Widgets.h"
 
-#include "app/Formatters.h"
+#include "common/Formatters.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -14,7 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace tvk::app {
+namespace tvk::common {
 
 
 // A field's text colour; none goes back to the application's colours.
@@ -279,4 +279,75 @@ void MyPopoverViewController::showEvent(QShowEvent *event)
     QFrame::showEvent(event);
 }
 
-} // namespace tvk::app
+// ------------------------------------------------------ FormatterValidator
+
+FormatterValidator::FormatterValidator(Kind kind, QLineEdit *field) : QValidator(field), m_kind(kind), m_field(field)
+{
+    m_before = field->text();
+    m_selectionStartBefore = field->cursorPosition();
+    // The state before a change: signals arrive after a change is settled.
+    const auto remember = [this] {
+        if (!m_field)
+            return;
+        m_before = m_field->text();
+        m_selectionStartBefore = m_field->hasSelectedText() ? m_field->selectionStart() : m_field->cursorPosition();
+    };
+    connect(field, &QLineEdit::textChanged, this, remember);
+    connect(field, &QLineEdit::cursorPositionChanged, this, remember);
+    connect(field, &QLineEdit::selectionChanged, this, remember);
+}
+
+QValidator::State FormatterValidator::validate(QString &input, int &pos) const
+{
+    PartialResult r;
+    switch (m_kind) {
+    case Kind::Callsign: r = FormatterCallsign::isPartialStringValid(input, m_before); break;
+    case Kind::Hex: r = FormatterHex::isPartialStringValid(input, m_before); break;
+    case Kind::Iota: {
+        const bool deletedLast = input.size() + 1 == m_before.size() && m_before.startsWith(input);
+        r = FormatterIota::isPartialStringValid(input, deletedLast);
+        break;
+    }
+    case Kind::Mode: {
+        if (input == m_before)  // the field settling a replacement it already took
+            return Acceptable;
+        // Typing changes one range by at most one character; a whole new
+        // text (a radio reporting its mode, a paste) is taken as it is.
+        qsizetype prefix = 0;
+        while (prefix < input.size() && prefix < m_before.size() && input[prefix] == m_before[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < input.size() - prefix && suffix < m_before.size() - prefix &&
+               input[input.size() - 1 - suffix] == m_before[m_before.size() - 1 - suffix])
+            ++suffix;
+        if (input.size() - prefix - suffix > 1)
+            return Acceptable;
+        r = FormatterMode::isPartialStringValid(input, m_before, m_selectionStartBefore);
+        if (r.complete)
+            QMetaObject::invokeMethod(const_cast<FormatterValidator *>(this), &FormatterValidator::modeComplete,
+                                      Qt::QueuedConnection);
+        break;
+    }
+    }
+    if (r.accept)
+        return Acceptable;
+    if (r.replacement) {
+        input = *r.replacement;
+        pos = r.cursor < 0 ? static_cast<int>(input.size()) : r.cursor;
+        return Acceptable;
+    }
+    if (r.beep) {
+        ++beeps;
+        QApplication::beep();
+    }
+    return Invalid;
+}
+
+FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind)
+{
+    auto *v = new FormatterValidator(kind, field);
+    field->setValidator(v);
+    return v;
+}
+
+} // namespace tvk::common

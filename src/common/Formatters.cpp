@@ -1,0 +1,241 @@
+#include "common/Formatters.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace tvk::common {
+
+namespace {
+
+template <class Allowed>
+PartialResult appendRule(const QString &proposed, const QString &original, Allowed allowed)
+{
+    PartialResult r;
+    if (proposed.isEmpty() || proposed.size() < original.size()) {
+        r.accept = true;
+        return r;
+    }
+    // Only what was added at the end is judged.
+    const QString tail = proposed.mid(original.size());
+    for (QChar c : tail) {
+        if (!allowed(c))
+            return r;
+    }
+    r.replacement = proposed.toUpper();
+    return r;
+}
+
+} // namespace
+
+bool FormatterCallsign::isAllowedCharacter(QChar c)
+{
+    return c.isLetter() || c.category() == QChar::Number_DecimalDigit || QStringLiteral("?/-.,*").contains(c);
+}
+
+PartialResult FormatterCallsign::isPartialStringValid(const QString &proposed, const QString &original)
+{
+    return appendRule(proposed, original, &FormatterCallsign::isAllowedCharacter);
+}
+
+bool FormatterHex::isAllowedCharacter(QChar c)
+{
+    return c.category() == QChar::Number_DecimalDigit || QStringLiteral("abcdefABCDEF, ").contains(c);
+}
+
+PartialResult FormatterHex::isPartialStringValid(const QString &proposed, const QString &original)
+{
+    return appendRule(proposed, original, &FormatterHex::isAllowedCharacter);
+}
+
+QString FormatterMode::modeForLetter(QChar c)
+{
+    switch (c.toUpper().unicode()) {
+    case 'S': return QStringLiteral("SSB");
+    case 'C': return QStringLiteral("CW");
+    case 'R': return QStringLiteral("RTTY");
+    case 'P': return QStringLiteral("PSK31");
+    case 'F': return QStringLiteral("FM");
+    default: return QString();
+    }
+}
+
+PartialResult FormatterMode::isPartialStringValid(const QString &proposed, const QString &original,
+                                                  int originalSelectionStart)
+{
+    PartialResult r;
+    if (proposed.isEmpty()) {
+        r.accept = true;
+        return r;
+    }
+    // One more letter of the completed mode, typed at the insertion point.
+    // Either inserted before the rest, or typed over the selected rest.
+    const int at = originalSelectionStart;
+    const bool inserted = proposed.size() == original.size() + 1 && proposed.mid(at + 1) == original.mid(at);
+    const bool overRest = proposed.size() == at + 1;
+    if (!original.isEmpty() && modeForLetter(original.at(0)) == original && at >= 1 && at < original.size() &&
+        (inserted || overRest) && proposed.left(at) == original.left(at) &&
+        proposed.at(at).toUpper() == original.at(at)) {
+        r.replacement = original;
+        r.cursor = at + 1;
+        r.complete = at + 1 == original.size();
+        return r;
+    }
+    if (at < 0 || at >= proposed.size())
+        return r;
+    const QString mode = modeForLetter(proposed.at(at));
+    if (mode.isEmpty()) {
+        r.beep = true;
+        return r;
+    }
+    r.replacement = mode;
+    r.cursor = 1;
+    r.complete = mode.size() == 1;
+    return r;
+}
+
+PartialResult FormatterIota::isPartialStringValid(const QString &proposed, bool deletedLastCharacter)
+{
+    static const QStringList continents = {"AS-", "AN-", "AF-", "EU-", "NA-", "SA-", "OC-"};
+    const QString t = proposed.toUpper();
+    PartialResult r;
+    auto replace = [&r](const QString &text) {
+        r.replacement = text;
+        return r;
+    };
+    auto accept = [&r] {
+        r.accept = true;
+        return r;
+    };
+    if (t.isEmpty() || deletedLastCharacter)
+        return accept();
+    if (t.size() <= 2) {
+        if (t == QLatin1String("A"))
+            return replace(QStringLiteral("A"));
+        if (t == QLatin1String("AF") || t == QLatin1String("AS") || t == QLatin1String("AN"))
+            return replace(t + QLatin1Char('-'));
+        if (t == QLatin1String("E") || t == QLatin1String("EU"))
+            return replace(QStringLiteral("EU-"));
+        if (t == QLatin1String("N") || t == QLatin1String("NA"))
+            return replace(QStringLiteral("NA-"));
+        if (t == QLatin1String("S") || t == QLatin1String("SA"))
+            return replace(QStringLiteral("SA-"));
+        if (t == QLatin1String("O") || t == QLatin1String("OC"))
+            return replace(QStringLiteral("OC-"));
+        return accept();
+    }
+    if (t.size() == 3)
+        return continents.contains(t) ? replace(t) : accept();
+    if (t.size() <= 6 && continents.contains(t.left(3))) {
+        QString rest = t.mid(3);
+        while (!rest.isEmpty() && rest.front().isDigit())
+            rest.remove(0, 1);
+        while (!rest.isEmpty() && rest.back().isDigit())
+            rest.chop(1);
+        if (rest.isEmpty())
+            return accept();
+    }
+    return r;  // refused
+}
+
+DigitMetrics digitMetricsFor(double textHeight, double measuredDigitWidth, double measuredSeparatorWidth)
+{
+    if (textHeight > 60.0)
+        return {24.0, 12.0};
+    return {measuredDigitWidth, measuredSeparatorWidth};
+}
+
+int digitPosition(double d, const DigitMetrics &m)
+{
+    if (m.digitWidth <= 0)
+        return 0;
+    if (d > 6 * m.digitWidth + m.separatorWidth)
+        d += m.digitWidth;
+    else if (d > 3 * m.digitWidth)
+        d += m.separatorWidth;
+    return static_cast<int>(std::ceil(d / m.digitWidth));
+}
+
+double stepForPosition(int position)
+{
+    switch (position) {
+    case 1: return 0.001;
+    case 2: return 0.01;
+    case 3: return 0.1;
+    case 5: return 1;
+    case 6: return 10;
+    case 7: return 100;
+    case 9: return 1000;
+    case 10: return 10000;
+    case 11: return 100000;
+    default: return 0;  // 4 and 8 are the separators
+    }
+}
+
+std::optional<double> clickStep(bool enabled, double value, double fieldWidth, double fieldHeight, double x, double y,
+                                const DigitMetrics &m)
+{
+    if (!enabled || value < 1.0)
+        return std::nullopt;
+    const double step = stepForPosition(digitPosition(fieldWidth - x, m));
+    return y > fieldHeight / 2 ? -step : step;
+}
+
+int hoverHighlightIndex(int position, int textLength)
+{
+    if (position == 4 || position == 8 || position < 1 || position > textLength || textLength < 2)
+        return -1;
+    return textLength - position;
+}
+
+} // namespace tvk::common
+
+namespace tvk::common {
+double frequencyTextToKHz(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    // Which separator is the decimal one: the last separator when the text
+    // holds both kinds, or when only that one stands there and it cannot
+    // group ("7074.25", "14085,35": groups are three digits after at most
+    // three). "14.085" and "1.840" stay grouped thousands.
+    const int lastDot = t.lastIndexOf(QLatin1Char('.')), lastComma = t.lastIndexOf(QLatin1Char(','));
+    const int lastSep = std::max(lastDot, lastComma);
+    bool decimal = false;
+    if (lastSep >= 0) {
+        const QChar sep = t.at(lastSep);
+        const bool bothKinds = lastDot >= 0 && lastComma >= 0;
+        const int digitsAfter = int(t.size()) - lastSep - 1;
+        const int digitsBefore = lastSep;
+        if (bothKinds)
+            decimal = true;
+        else if (t.count(sep) == 1)
+            decimal = digitsAfter != 3 || digitsBefore > 3;
+    }
+    QString digits;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            if (decimal && i == lastSep)
+                digits.append(QLatin1Char('.'));
+            continue;
+        }
+        if (!c.isDigit())
+            return 0;
+        digits.append(c);
+    }
+    bool ok = false;
+    const double v = digits.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+QString frequencyKHzToText(double kHz)
+{
+    // One decimal at least, three (hertz) at most, as far as they carry a value.
+    QString text = QLocale(QLocale::English).toString(kHz, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')) && text.indexOf(QLatin1Char('.')) < text.size() - 2)
+        text.chop(1);
+    return text;
+}
+} // namespace tvk::common
