@@ -1,7 +1,7 @@
 #include "contest/window/ui/C_WinSelect.h"
 
 #include "common/MyCommonFucs.h"
-#include "common/ui/FormatterValidator.h"
+#include "common/ui/Widgets.h"
 #include "common/ui/NamedColors.h"
 #include "contest/window/NewContestList.h"
 #include "contest/window/ui/ContestQuestionAlerts.h"

@@ -1,6 +1,6 @@
 #include "contest/window/ui/ContestQuestionAlerts.h"
 
-#include "common/ui/FormatterValidator.h"
+#include "common/ui/Widgets.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
