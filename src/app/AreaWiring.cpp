@@ -12,6 +12,7 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
+#include "contest/window/ui/C_WinSelect.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
 #include "cluster/ui/WinDX_Controller.h"
 #include "cluster/ui/WinAnnDx.h"
@@ -32,6 +33,7 @@
 #include "common/MyFunctions.h"
 #include "logbook/LogModelSpotAnswers.h"
 #include "platform/AppFolder.h"
+#include "platform/LocationService.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "platform/Queues.h"
 #include "services/CallbookUserLists.h"
@@ -411,6 +413,16 @@ void installAreaWindows(AppDelegate &d)
     // The contest window and what it reaches of the registry.
     d.registerWindow(QStringLiteral("win_C_Main"), [] { return new contest::C_WInMain_Controller(); });
     installContestWindowServices(d);
+
+    // The new-contest dialog: a fresh one for every request; the new log
+    // comes up in the contest window.
+    auto &contestSelect = contest::ContestSelectServices::shared();
+    contestSelect.makeLocationService = [] { return std::make_unique<platform::GeoClueLocationService>(); };
+    contestSelect.contestLogCreated = [registry] {
+        if (registry)
+            registry->openWindow(QStringLiteral("win_C_Main"));
+    };
+    d.registerWindow(QStringLiteral("winContestSelectCtrler"), [] { return new contest::C_WinSelect(); });
 
     // Award windows.
     d.registerWindow(QStringLiteral("winCqCtrler"), [] { return new reference::WinCq_Controller(); });

@@ -7,7 +7,11 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include "logbook/PercentCoding.h"
@@ -110,8 +114,35 @@ bool createNewLogbook(const QString &path, QString *error)
     return createFileFromSchema(path, schema, error);
 }
 
-bool createFileFromSchema(const QString &path, const QString &schema, QString *error)
+namespace {
+// rename() without replacing: renameat2 where the file system has it, else
+// a hard link (which fails on an existing name) and the temporary removed.
+bool renameWithoutReplacing(const QByteArray &from, const QByteArray &to, int *err)
 {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        *err = errno;
+        return false;
+    }
+#endif
+    if (::link(from.constData(), to.constData()) != 0) {
+        *err = errno;
+        return false;
+    }
+    ::unlink(from.constData());
+    return true;
+}
+} // namespace
+
+bool createFileFromSchema(const QString &path, const QString &schema, QString *error, ExistingFile existing)
+{
+    if (existing == ExistingFile::Keep && QFileInfo::exists(path)) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(EEXIST));
+        return false;
+    }
     const QFileInfo target(path);
     QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     tmp.setAutoRemove(true);
@@ -137,8 +168,15 @@ bool createFileFromSchema(const QString &path, const QString &schema, QString *e
         }
         db.close();
     }
-    // rename() replaces an existing file in one step; there is never a moment without one.
-    if (::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (existing == ExistingFile::Keep) {
+        int err = 0;
+        if (!renameWithoutReplacing(QFile::encodeName(tmp.fileName()), QFile::encodeName(path), &err)) {
+            if (error)
+                *error = QString::fromLocal8Bit(std::strerror(err));
+            return false;
+        }
+    } else if (::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        // rename() replaces an existing file in one step; there is never a moment without one.
         if (error)
             *error = QStringLiteral("Cannot move the new file into place.");
         return false;

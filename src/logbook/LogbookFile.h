@@ -4,6 +4,8 @@
 // the checks other windows run on a file that is not the open logbook.
 #include <QString>
 
+#include <cstdint>
+
 #include "logbook/SqliteDb.h"
 
 namespace tvk::logbook {
@@ -18,8 +20,13 @@ QString emptyLogSchema();
 // Writes a new empty logbook at path (temporary file, then rename; an
 // existing file is replaced only once the new one is complete).
 bool createNewLogbook(const QString &path, QString *error = nullptr);
-// The same for any SQLite file built from statements (the contest log).
-bool createFileFromSchema(const QString &path, const QString &schema, QString *error = nullptr);
+// What a new file does to one already at its path.
+enum class ExistingFile : std::uint8_t { Replace, Keep };
+// The same for any SQLite file built from statements (the contest log). With
+// Keep an existing file is never touched: the new one takes the path only
+// if it is free at the moment of the rename.
+bool createFileFromSchema(const QString &path, const QString &schema, QString *error = nullptr,
+                          ExistingFile existing = ExistingFile::Replace);
 
 // Schema version from prefs; 0 when the row is missing or unreadable.
 int storedVersion(sql::Connection &db);

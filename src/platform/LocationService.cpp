@@ -10,6 +10,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QPointer>
+#include <QTimer>
 
 namespace tvk::platform {
 
@@ -159,6 +160,60 @@ void GeoClueLocationService::stop()
                    SLOT(onLocationUpdated(QDBusObjectPath, QDBusObjectPath)));
     bus.asyncCall(geoClueCall(m_clientPath, kClientIface, QStringLiteral("Stop")));
     m_clientPath.clear();
+}
+
+LocationRequest::LocationRequest(Maker maker, QObject *parent) : QObject(parent), m_maker(std::move(maker))
+{
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &LocationRequest::stop);
+}
+
+LocationRequest::~LocationRequest()
+{
+    if (m_service)
+        m_service->stop();
+}
+
+void LocationRequest::start()
+{
+    if (!m_service && m_maker) {
+        m_service = m_maker();
+        if (m_service) {
+            connect(m_service.get(), &LocationService::locationUpdated, this, &LocationRequest::updated);
+            connect(m_service.get(), &LocationService::failed, this,
+                    [this](LocationService::Failure f, const QString &) {
+                        emit failed(f);
+                        if (f == LocationService::Failure::NoPosition)
+                            m_service->stop();
+                        else
+                            stop();
+                    });
+        }
+    }
+    if (!m_service) {
+        emit failed(LocationService::Failure::Disabled);
+        return;
+    }
+    setRunning(true);
+    m_timer->start(kDurationMs);
+    m_service->start();
+}
+
+void LocationRequest::stop()
+{
+    if (m_service)
+        m_service->stop();
+    m_timer->stop();
+    setRunning(false);
+}
+
+void LocationRequest::setRunning(bool running)
+{
+    if (m_running == running)
+        return;
+    m_running = running;
+    emit runningChanged(running);
 }
 
 } // namespace tvk::platform

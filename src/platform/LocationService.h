@@ -7,9 +7,11 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QDBusPendingCallWatcher;
+class QTimer;
 
 namespace tvk::platform {
 
@@ -67,6 +69,36 @@ private:
     QString m_clientPath;
     bool m_running = false;
     quint64 m_generation = 0;
+};
+
+// One press of a window's position button: the service's fixes for five
+// seconds, then it is stopped. A failure other than "no position" ends the
+// request at once; after "no position" the service is stopped but the
+// request (and so the disabled button) lasts until the five seconds are up.
+class LocationRequest : public QObject {
+    Q_OBJECT
+public:
+    using Maker = std::function<std::unique_ptr<LocationService>()>;
+    static constexpr int kDurationMs = 5000;
+    // No maker (or one that makes nothing): every start fails as Disabled.
+    explicit LocationRequest(Maker maker, QObject *parent = nullptr);
+    ~LocationRequest() override;
+    void start();
+    void stop();
+    bool isRunning() const { return m_running; }
+
+signals:
+    void updated(const tvk::platform::LocationFix &fix);
+    void failed(tvk::platform::LocationService::Failure failure);
+    void runningChanged(bool running);
+
+private:
+    void setRunning(bool running);
+
+    Maker m_maker;
+    std::unique_ptr<LocationService> m_service;
+    QTimer *m_timer = nullptr;
+    bool m_running = false;
 };
 
 } // namespace tvk::platform

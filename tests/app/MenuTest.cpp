@@ -2,11 +2,19 @@
 // its rule holds; titles; toggles.
 #include "AppFakes.h"
 
+#include "app/AreaWiring.h"
 #include "app/MenuValidation.h"
+#include "contest/window/ContestOpening.h"
+#include "contest/window/ui/C_WinSelect.h"
 #include "app/ui/MainWindow.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tvk;
@@ -219,4 +227,54 @@ TEST(MenuValidation, RulesOfTheTable)
     c.trx1 = flex;
     EXPECT_FALSE(app::validateMenuItem("menuTrxSpot2Flex", 0, c).enabled);
     EXPECT_TRUE(app::validateMenuItem("menuCwMemory", 1, c).enabled);
+}
+
+// "New Contest..." makes one dialog per request; the registry drops it when
+// its window closes, so the next request starts from a fresh one. A log
+// made there brings up the contest window.
+TEST(ContestSelectMenu, OneDialogPerRequestAndTheNewLogOpensTheContestWindow)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    auto &services = contest::ContestSelectServices::shared();
+    {
+        auto delegate = std::make_unique<app::AppDelegate>();
+        test::quietDelegate(*delegate);
+        app::installAreaWindows(*delegate);
+        delegate->registerWindow(QStringLiteral("win_C_Main"), [] { return new test::FakeContestWindow("contest"); });
+        ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+        const QString slot = QStringLiteral("winContestSelectCtrler");
+
+        delegate->performMenuAction(QStringLiteral("menuContestNew"), 0);
+        QPointer<contest::C_WinSelect> first = qobject_cast<contest::C_WinSelect *>(delegate->window(slot));
+        ASSERT_FALSE(first.isNull());
+        EXPECT_TRUE(first->isVisible());
+        delegate->performMenuAction(QStringLiteral("menuContestNew"), 0);
+        EXPECT_EQ(delegate->window(slot), first.data());
+
+        first->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(first.isNull());
+        EXPECT_EQ(delegate->window(slot), nullptr);
+
+        // A fresh dialog; a new log made there opens in the contest window.
+        delegate->performMenuAction(QStringLiteral("menuContestNew"), 0);
+        QPointer<contest::C_WinSelect> second = qobject_cast<contest::C_WinSelect *>(delegate->window(slot));
+        ASSERT_FALSE(second.isNull());
+        EXPECT_NE(second.data(), nullptr);
+        const QString path = dir.filePath(QStringLiteral("wpx.vexl"));
+        services.chooseSavePath = [path](QWidget *, std::function<void(const QString &)> done) { done(path); };
+        second->popContest->setCurrentIndex(second->popContest->findText(QStringLiteral("CQ WPX CW/SSB")));
+        second->textCallsign->setText(QStringLiteral("DL1ABC"));
+        second->textLocator->setText(QStringLiteral("JO62QM"));
+        second->buttonSavePushed();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(second.isNull());
+        EXPECT_EQ(platform::UserDefaults::standard().stringForKey(contest::kContestLogFileKey), path);
+        QWidget *contestWindow = delegate->window(QStringLiteral("win_C_Main"));
+        ASSERT_NE(contestWindow, nullptr);
+        EXPECT_TRUE(contestWindow->isVisible());
+    }
+    services = contest::ContestSelectServices();
+    test::clearDefaults();
 }

@@ -506,7 +506,9 @@ bool C_LogModel::createNewContestLog(const QString &path, QString *error)
     const QString rows = QStringLiteral(
         "\nINSERT INTO prefs (entry, value) VALUES ('appname', 'Tavrikon');"
         "\nINSERT INTO prefs (entry, value) VALUES ('C_DB_Version', '1');\n");
-    return logbook::LogbookFile::createFileFromSchema(path, schema + rows, error);
+    // Never over another file: a log chosen by mistake stays as it was.
+    return logbook::LogbookFile::createFileFromSchema(path, schema + rows, error,
+                                                      logbook::LogbookFile::ExistingFile::Keep);
 }
 
 bool C_LogModel::checkIfContestLogFile(const QString &path)

@@ -117,7 +117,8 @@ public:
     // The statements of the empty contest log (the shipped "EmptyContest").
     static QString emptyContestSchema();
     // A new, empty contest log at path with its "appname" and "C_DB_Version"
-    // rows, built beside the target and renamed into place.
+    // rows, built beside the target and renamed into place; never over a
+    // file already at path (that is a failure, the file stays untouched).
     static bool createNewContestLog(const QString &path, QString *error = nullptr);
     // Whether path is a contest log of this program: opened read-only, never
     // created; "appname" is "Tavrikon" and "C_DB_Version" is 1.

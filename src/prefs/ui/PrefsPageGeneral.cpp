@@ -340,48 +340,22 @@ void WinPrefs_Controller::loadGeneral()
 
 void WinPrefs_Controller::buttomGetLocationPushed()
 {
-    auto &s = PrefsWindowServices::shared();
-    if (!m_location && s.makeLocationService) {
-        m_location = s.makeLocationService();
-        connect(m_location.get(), &platform::LocationService::locationUpdated, this, [this](const platform::LocationFix &fix) {
+    if (!m_location) {
+        m_location = new platform::LocationRequest(PrefsWindowServices::shared().makeLocationService, this);
+        connect(m_location, &platform::LocationRequest::updated, this, [this](const platform::LocationFix &fix) {
             labelLocationError->setStyleSheet(QString());
             labelLocationError->setText(QStringLiteral("+/- %1 m").arg(fix.accuracy, 0, 'f', 0));
             textMyLocator->setText(m_ws->takeLocationFix(fix));
             textMyLocator->setModified(false);
         });
-        connect(m_location.get(), &platform::LocationService::failed, this,
-                [this](platform::LocationService::Failure f, const QString &) {
-                    labelLocationError->setStyleSheet(QStringLiteral("color: red"));
-                    labelLocationError->setText(platform::LocationService::failureText(f));
-                    // Without a position the button comes back with the timer.
-                    if (f == platform::LocationService::Failure::NoPosition)
-                        m_location->stop();
-                    else
-                        locationStopped();
-                });
+        connect(m_location, &platform::LocationRequest::failed, this, [this](platform::LocationService::Failure f) {
+            labelLocationError->setStyleSheet(QStringLiteral("color: red"));
+            labelLocationError->setText(platform::LocationService::failureText(f));
+        });
+        connect(m_location, &platform::LocationRequest::runningChanged, this,
+                [this](bool running) { buttomGetLocation->setEnabled(!running); });
     }
-    if (!m_location) {
-        labelLocationError->setStyleSheet(QStringLiteral("color: red"));
-        labelLocationError->setText(platform::LocationService::failureText(platform::LocationService::Failure::Disabled));
-        return;
-    }
-    buttomGetLocation->setEnabled(false);
-    if (!m_locationTimer) {
-        m_locationTimer = new QTimer(this);
-        m_locationTimer->setSingleShot(true);
-        connect(m_locationTimer, &QTimer::timeout, this, &WinPrefs_Controller::locationStopped);
-    }
-    m_locationTimer->start(5000);
     m_location->start();
-}
-
-void WinPrefs_Controller::locationStopped()
-{
-    if (m_location)
-        m_location->stop();
-    if (m_locationTimer)
-        m_locationTimer->stop();
-    buttomGetLocation->setEnabled(true);
 }
 
 } // namespace tvk::prefs

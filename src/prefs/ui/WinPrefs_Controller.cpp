@@ -308,8 +308,6 @@ void WinPrefs_Controller::windowWillClose()
     m_closed = true;
     if (m_location)
         m_location->stop();
-    if (m_locationTimer)
-        m_locationTimer->stop();
     platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
 }
 

@@ -163,12 +163,10 @@ private:
     QPushButton *tableButtons(QTableWidget *table, QLayout *into, std::function<void()> onAdd,
                               std::function<void()> onDelete);
     void windowWillClose();
-    void locationStopped();
 
     std::unique_ptr<PrefsWorkingSet> m_ws;
     QHash<QLineEdit *, std::function<QString(const QString &)>> m_endEdit;
-    std::unique_ptr<platform::LocationService> m_location;
-    QTimer *m_locationTimer = nullptr;
+    platform::LocationRequest *m_location = nullptr;
     QPointer<QLineEdit> m_rejectedField;
     QHash<QLineEdit *, QString> m_refused;  // fields whose typed value was refused, with the reason
     bool m_rejecting = false;

@@ -55,11 +55,12 @@ TEST_F(ContestLogFile, TemplateHasTheColumnsInFileOrderAndTheIndexes)
     // Only history is added for every log, qtc only for WAE logs.
     EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from sqlite_master where name='history'")), "1");
     EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from sqlite_master where name='qtc'")), "0");
-    // A new file replaces an old one whole.
+    // A new log never takes the place of a file already there.
     ASSERT_TRUE(execSql(file.path, QStringLiteral("insert into prefs values('x','y')")));
     QString error;
-    ASSERT_TRUE(C_LogModel::createNewContestLog(file.path, &error)) << error.toStdString();
-    EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from prefs")), "2");
+    EXPECT_FALSE(C_LogModel::createNewContestLog(file.path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from prefs")), "3");
 }
 
 TEST_F(ContestLogFile, ValuesAsTheFileStoresThem)
