@@ -13,6 +13,7 @@
 #include "contest/window/NewContestLog.h"
 #include "logbook/LogbookTestSupport.h"
 #include "logbook/SqliteDb.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
 using namespace tvk::contest;
