@@ -25,6 +25,7 @@
 #include "app/ui/WinMain_Controller.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "qsoedit/ui/EditQSO_WinController.h"
 #include "qsoedit/ui/SearchWindowServices.h"
@@ -863,6 +864,15 @@ TEST_F(LogMenuWindow, AwardRowsShowTheirQsosInTheLogTable)
     EXPECT_EQ(w->tableModel()->rowCount(), shown);
 }
 
+namespace {
+// A statement on the logbook, waited for.
+void runSql(const QString &path, const QString &sql)
+{
+    logbook::LogModel(path).executeString(sql);
+    logbook::LogModel::writeQueue().sync([] {});
+}
+} // namespace
+
 TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
 {
     QTemporaryDir tools;
@@ -871,9 +881,9 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
     QFile(tqsl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     platform::UserDefaults::standard().setString("LotwTqslPath", tqsl);
     qputenv("FAKE_TQSL_RECORD", tools.filePath("record.txt").toLocal8Bit());
-    test::execSql(path, "update logbook set lotwqsl='W' where callsign='AA1AA'");
-    test::execSql(path, "update logbook set lotwqsl='X' where callsign='BB1BB'");
-    test::execSql(path, "update logbook set lotwqsl='S' where callsign='CC1CC'");
+    runSql(path, "update logbook set lotwqsl='W' where callsign='AA1AA'");
+    runSql(path, "update logbook set lotwqsl='X' where callsign='BB1BB'");
+    runSql(path, "update logbook set lotwqsl='S' where callsign='CC1CC'");
     w->loadLogData();
     app::MainWindow *mw = delegate->mainWindow();
     w->tableLog->clearSelection();
@@ -881,7 +891,9 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
     EXPECT_EQ(mw->menuAction("menuQslLotwOut")->text(), "LoTW out for new QSOs\t1");
 
     const auto letter = [this](const char *call) {
-        return test::querySingle(path, QStringLiteral("select lotwqsl from logbook where callsign='%1'").arg(call));
+        const QsoList found = logbook::LogModel(path).getQSOsFromQueryString(
+            "select * from logbook where callsign=?", {QString::fromLatin1(call)});
+        return found.isEmpty() ? QString() : found.first().lotwqsl;
     };
     // 8 and 9 change nothing and never read as success.
     for (const char *status : {"8", "9"}) {
@@ -911,7 +923,7 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
 
 TEST_F(LogMenuWindow, NothingToUploadIsSaidAndNothingRuns)
 {
-    test::execSql(path, "update logbook set lotwqsl='X', eqsl='S'");
+    runSql(path, "update logbook set lotwqsl='X', eqsl='S'");
     w->loadLogData();
     w->tableLog->clearSelection();
     for (const char *item : {"menuQslLotwOut", "menuQslEqslOut"}) {
