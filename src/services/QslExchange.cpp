@@ -1,15 +1,19 @@
 #include "services/QslExchange.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 #include <QUrlQuery>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "adif/Adif.h"
 #include "common/MyCommonFucs.h"
 #include "logbook/LogModel.h"
+#include "logbook/PercentCoding.h"
+#include "logbook/SqliteDb.h"
 #include "platform/WebAddress.h"
 #include "reference/DXCCModel.h"
 
@@ -39,6 +43,18 @@ QString statusTag(const QString &letter, const char *plain)
     if (letter == QLatin1String("X") || letter == QLatin1String("L"))
         return QString();
     return QLatin1String(plain) + (letter == QLatin1String("P") ? QStringLiteral("-L, ") : QStringLiteral(", "));
+}
+
+// The detail fields a confirmation may bring, by column name.
+const QString &takeOverField(const QsoClass &q, const QString &column)
+{
+    if (column == QLatin1String("cq")) return q.cq;
+    if (column == QLatin1String("itu")) return q.itu;
+    if (column == QLatin1String("cnt")) return q.cnt;
+    if (column == QLatin1String("iota")) return q.iota;
+    if (column == QLatin1String("state")) return q.state;
+    if (column == QLatin1String("county")) return q.county;
+    return q.locator;
 }
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
@@ -170,8 +186,84 @@ QString lotwCreditTags(QslStore &store, const common::OneDxSpotClass &s)
     return tags;
 }
 
-LotwOutcome processLotwReport(const QString &text, bool details, QslStore &store)
+namespace {
+
+// The store as it answers while a report is processed: its writes are held
+// until the end, so the confirmations of this report count as confirmed
+// already (a second QSL of a new entity brings no second "DXCC").
+class ReportRun : public QslStore {
+public:
+    explicit ReportRun(QslStore &s) : m_s(s) {}
+    void confirmed(const common::OneDxSpotClass &s, const QString &iota, const QStringList &grids)
+    {
+        const QString a = QString::number(s.adif);
+        m_keys << a << a + QStringLiteral("/b%1").arg(s.xBand) << a + QStringLiteral("/m%1").arg(s.xMode)
+               << a + QStringLiteral("/b%1/m%2").arg(s.xBand).arg(s.xMode);
+        if (!iota.isEmpty())
+            m_keys << QStringLiteral("iota:") + iota;
+        for (const QString &g : grids)
+            m_keys << QStringLiteral("grid:%1:%2").arg(g.left(4).toUpper(), s.band);
+    }
+    std::optional<QsoClass> matchLotw(const QsoClass &c) override { return m_s.matchLotw(c); }
+    QsoClass matchEqsl(const QsoClass &c) override { return m_s.matchEqsl(c); }
+    bool dxCfd(qint64 a) override { return has(a) || m_s.dxCfd(a); }
+    bool dxCfdLotw(qint64 a) override { return has(a) || m_s.dxCfdLotw(a); }
+    bool bandCfd(const common::OneDxSpotClass &s) override { return hasBand(s) || m_s.bandCfd(s); }
+    bool bandCfdLotw(const common::OneDxSpotClass &s) override { return hasBand(s) || m_s.bandCfdLotw(s); }
+    bool modeCfd(const common::OneDxSpotClass &s) override { return hasMode(s) || m_s.modeCfd(s); }
+    bool modeCfdLotw(const common::OneDxSpotClass &s) override { return hasMode(s) || m_s.modeCfdLotw(s); }
+    bool bandModeCfd(const common::OneDxSpotClass &s) override { return hasSlot(s) || m_s.bandModeCfd(s); }
+    bool bandModeCfdLotw(const common::OneDxSpotClass &s) override { return hasSlot(s) || m_s.bandModeCfdLotw(s); }
+    QString iotaStatus(const QString &i) override
+    {
+        return m_keys.contains(QStringLiteral("iota:") + i) ? QStringLiteral("L") : m_s.iotaStatus(i);
+    }
+    QString locatorStatus(const QString &l, const QString &b) override
+    {
+        return m_keys.contains(QStringLiteral("grid:%1:%2").arg(l.left(4).toUpper(), b)) ? QStringLiteral("L")
+                                                                                        : m_s.locatorStatus(l, b);
+    }
+    QString vuccField() override { return m_s.vuccField(); }
+    EntityFacts entity(qint64 adif) override { return m_s.entity(adif); }
+    void updateField(const QString &column, const QsoClass &q, const QString &value) override
+    {
+        m_s.updateField(column, q, value);
+    }
+    void updateLotwInfo(const common::OneDxSpotClass &s, bool is60m, bool isSat) override
+    {
+        m_s.updateLotwInfo(s, is60m, isSat);
+    }
+    // The entity's strings are rebuilt from the logbook: the corrections go first.
+    void updateDxInfoFromExtern(const QsoClass &q) override
+    {
+        m_s.flush();
+        m_s.updateDxInfoFromExtern(q);
+    }
+    void flush() override { m_s.flush(); }
+
+private:
+    bool has(qint64 a) const { return m_keys.contains(QString::number(a)); }
+    bool hasBand(const common::OneDxSpotClass &s) const
+    {
+        return m_keys.contains(QStringLiteral("%1/b%2").arg(s.adif).arg(s.xBand));
+    }
+    bool hasMode(const common::OneDxSpotClass &s) const
+    {
+        return m_keys.contains(QStringLiteral("%1/m%2").arg(s.adif).arg(s.xMode));
+    }
+    bool hasSlot(const common::OneDxSpotClass &s) const
+    {
+        return m_keys.contains(QStringLiteral("%1/b%2/m%3").arg(s.adif).arg(s.xBand).arg(s.xMode));
+    }
+    QslStore &m_s;
+    QSet<QString> m_keys;
+};
+
+} // namespace
+
+LotwOutcome processLotwReport(const QString &text, bool details, QslStore &logStore)
 {
+    ReportRun store(logStore);
     LotwOutcome out;
     if (!text.startsWith(kLotwReportHead)) {
         out.status = QObject::tr("Error while downloading data");
@@ -240,21 +332,8 @@ LotwOutcome processLotwReport(const QString &text, bool details, QslStore &store
             }
             for (const char *name : kTakeOver) {
                 const QString column = QLatin1String(name);
-                const QString mine = column == QLatin1String("cq") ? c.cq
-                                     : column == QLatin1String("itu") ? c.itu
-                                     : column == QLatin1String("cnt") ? c.cnt
-                                     : column == QLatin1String("iota") ? c.iota
-                                     : column == QLatin1String("state") ? c.state
-                                     : column == QLatin1String("county") ? c.county
-                                                                         : c.locator;
-                const QString theirs = column == QLatin1String("cq") ? q.cq
-                                       : column == QLatin1String("itu") ? q.itu
-                                       : column == QLatin1String("cnt") ? q.cnt
-                                       : column == QLatin1String("iota") ? q.iota
-                                       : column == QLatin1String("state") ? q.state
-                                       : column == QLatin1String("county") ? q.county
-                                                                           : q.locator;
-                if (!mine.isEmpty() && mine != theirs)
+                const QString mine = takeOverField(c, column);
+                if (!mine.isEmpty() && mine != takeOverField(q, column))
                     store.updateField(column, q, mine);
             }
             if (c.note.size() >= 9) {
@@ -266,9 +345,15 @@ LotwOutcome processLotwReport(const QString &text, bool details, QslStore &store
                                                        : q.note + QStringLiteral(" VUCC_Grids: %1").arg(c.note));
             }
         }
+        if (s.adif >= 1)
+            store.confirmed(s, details && c.iota.size() == 6 ? c.iota : QString(),
+                            details && s.xBand >= 9
+                                ? QString(c.locator + QLatin1Char(',') + c.note).remove(QLatin1Char(' ')).split(QLatin1Char(','))
+                                : QStringList());
         c.rowid = q.rowid;
         c.note = tags.size() >= 3 ? tags.left(tags.size() - 2) : QString();
     }
+    store.flush();
     if (out.notInLog > 0 || out.corrected > 0)
         std::stable_sort(out.rows.begin(), out.rows.end(),
                          [](const QsoClass &a, const QsoClass &b) { return a.qrg > b.qrg; });
@@ -361,6 +446,7 @@ EqslOutcome processEqslFile(const QString &text, QslStore &store)
         }
         out.cards.append(c);
     }
+    store.flush();
     if (out.notInLog >= 1)
         std::stable_sort(out.cards.begin(), out.cards.end(),
                          [](const QsoClass &a, const QsoClass &b) { return a.rowid < b.rowid; });
@@ -481,6 +567,7 @@ namespace {
 class LogQslStore : public QslStore {
 public:
     explicit LogQslStore(logbook::LogModel &log) : m_log(log) {}
+    ~LogQslStore() override { flush(); }
     std::optional<QsoClass> matchLotw(const QsoClass &c) override { return m_log.getQsoFromLotwQso(c); }
     QsoClass matchEqsl(const QsoClass &c) override { return m_log.getIdAndEqslFromQso(c); }
     bool dxCfd(qint64 a) override { return m_log.dxCfd(a); }
@@ -503,16 +590,71 @@ public:
     }
     void updateField(const QString &column, const QsoClass &q, const QString &value) override
     {
-        m_log.updateLogbookField(column, q, value);
+        // Only the columns this exchange writes; the name becomes part of a statement.
+        if (m_log.isSyncLog() || !kHeldColumns.contains(column))
+            m_log.updateLogbookField(column, q, value);
+        else
+            m_held.append({column, q, value});
     }
     void updateLotwInfo(const common::OneDxSpotClass &s, bool is60m, bool isSat) override
     {
-        m_log.updateLotwQslInfoString(s, is60m, isSat);
+        m_held.append({QString(), QsoClass(), QString(), s, is60m, isSat, true});
     }
     void updateDxInfoFromExtern(const QsoClass &q) override { m_log.updateDxInfoStringFromExtern(q); }
+    void flush() override
+    {
+        if (m_held.isEmpty())
+            return;
+        const QList<Held> held = std::exchange(m_held, {});
+        m_log.writeJob([&](logbook::sql::Connection &db) {
+            logbook::sql::inTransaction(db, [&] {
+                for (const Held &h : held) {
+                    if (h.info)
+                        continue;
+                    const QString stored = kEncodedColumns.contains(h.column) ? logbook::percentEncode(h.value)
+                                                                              : (h.value.isNull() ? QString(QLatin1String("")) : h.value);
+                    if (!db.exec(QStringLiteral("update logbook set %1=? where id=?").arg(h.column), {stored, h.qso.rowid}))
+                        qWarning("Error while updating field in logbook: %s", qPrintable(db.errorMessage()));
+                }
+                return true;
+            });
+        });
+        // The DX information strings follow the stored letters; each slot once.
+        QSet<QString> done;
+        for (const Held &h : held) {
+            const QString slot = QStringLiteral("%1/%2/%3/%4/%5")
+                                     .arg(h.spot.adif)
+                                     .arg(h.spot.xBand)
+                                     .arg(h.spot.xMode)
+                                     .arg(int(h.is60m))
+                                     .arg(int(h.isSat));
+            if (h.info && !done.contains(slot)) {
+                done.insert(slot);
+                m_log.updateLotwQslInfoString(h.spot, h.is60m, h.isSat);
+            }
+        }
+    }
 
 private:
+    struct Held {
+        QString column;
+        QsoClass qso;
+        QString value;
+        common::OneDxSpotClass spot;
+        bool is60m = false;
+        bool isSat = false;
+        bool info = false;
+    };
+    static inline const QStringList kHeldColumns = {
+        QStringLiteral("lotwqsl"), QStringLiteral("eqsl"),    QStringLiteral("cq"),     QStringLiteral("itu"),
+        QStringLiteral("cnt"),     QStringLiteral("dxccadif"), QStringLiteral("dxcc"),  QStringLiteral("iota"),
+        QStringLiteral("state"),   QStringLiteral("county"),  QStringLiteral("locator"), QStringLiteral("note"),
+        QStringLiteral("user_1"),  QStringLiteral("user_2"),  QStringLiteral("user_3"), QStringLiteral("user_4")};
+    static inline const QStringList kEncodedColumns = {QStringLiteral("county"), QStringLiteral("note"),
+                                                       QStringLiteral("user_1"), QStringLiteral("user_2"),
+                                                       QStringLiteral("user_3"), QStringLiteral("user_4")};
     logbook::LogModel &m_log;
+    QList<Held> m_held;
     std::unique_ptr<reference::DXCCModel> m_dx;
 };
 

@@ -86,6 +86,8 @@ public:
     virtual void updateField(const QString &column, const logbook::QsoClass &q, const QString &value) = 0;
     virtual void updateLotwInfo(const common::OneDxSpotClass &s, bool is60m, bool isSat) = 0;
     virtual void updateDxInfoFromExtern(const logbook::QsoClass &q) = 0;
+    // Field writes may be held until here (one transaction for a whole report).
+    virtual void flush() {}
 };
 
 // The store over an open logbook and the country database.

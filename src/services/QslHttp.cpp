@@ -62,11 +62,7 @@ void QslHttp::start(const QUrl &url, const QByteArray *postBody, const QByteArra
         });
         return;
     }
-    QNetworkRequest req(url);
-    req.setTransferTimeout(timeoutMs);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    platform::askBeforeWebRedirects(req);
+    QNetworkRequest req = platform::serviceRequest(url, timeoutMs);
     if (!contentType.isEmpty())
         req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply *reply = postBody ? m_nam.post(req, *postBody) : m_nam.get(req);
