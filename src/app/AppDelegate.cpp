@@ -1093,6 +1093,7 @@ MenuContext AppDelegate::menuContext() const
     c.trx1 = radio(m_trx.get());
     c.trx2 = radio(m_trx2.get());
     c.cwKeyerExists = m_cw != nullptr;
+    c.eqslImagesQueued = m_eqslImagesQueued ? m_eqslImagesQueued() : 0;
     c.eqslImageWindows = 0;
     for (const auto &w : m_eqslImages)
         c.eqslImageWindows += w ? 1 : 0;

@@ -102,6 +102,8 @@ public:
     const QList<QPointer<QWidget>> &winAddBandMapCtrlerArray() const { return m_addBandMaps; }
     const QList<QPointer<QWidget>> &winAudioRouterCtrlerArray() const { return m_audioRouters; }
     QList<QPointer<QWidget>> &winEqslImagesCtrlerArray() { return m_eqslImages; }
+    // How many card requests wait (the cancel item counts them down).
+    void setEqslImagesQueued(std::function<int()> count) { m_eqslImagesQueued = std::move(count); }
     MainWindow *mainWindow() const;
 
     // ---- registry: services
@@ -210,6 +212,7 @@ private:
     QPointer<MainWindow> m_mainWindow;
     QList<Slot> m_slots;
     QList<QPointer<QWidget>> m_addBandMaps, m_audioRouters, m_eqslImages;
+    std::function<int()> m_eqslImagesQueued;
     IndexedWindowFactory m_addBandMapFactory;
     WindowFactory m_audioRouterFactory;
     ServiceFactories m_factories;

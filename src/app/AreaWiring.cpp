@@ -40,6 +40,12 @@
 #include "cluster/ActivityMap.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "services/ClublogLogStuff.h"
+#include "services/ui/QslWindowParts.h"
+#include "services/ui/WinEqslIn_Controller.h"
+#include "services/ui/WinLotwIn_Controller.h"
+#include "services/ui/Win_EqslShowImage_Controller.h"
+#include "app/EqslImageQueue.h"
+#include "platform/UserDefaults.h"
 #include "app/ui/Appearance.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
@@ -60,6 +66,7 @@
 #include "rig/core/TrcvrMaster.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QFileDialog>
 #include <QMenu>
@@ -256,6 +263,57 @@ void installAreaServices()
     contest::registerAllModules(contest::ModuleRegistry::shared());
     logbook::LogAnswerServices::setEntityDirectory(std::make_shared<DxccEntityDirectory>());
     logbook::LogAnswerServices::setClubLogRecordWriter(std::make_shared<AdifClubLogWriter>());
+}
+
+// LoTW and eQSL: the confirmation windows, the card windows and their queue.
+void installQslServices(AppDelegate &d)
+{
+    d.registerWindow(QStringLiteral("winLotwInCtrler"), [] { return new services::WinLotwIn_Controller(); });
+    d.registerWindow(QStringLiteral("winEqslInController"), [] { return new services::WinEqslIn_Controller(); });
+    QPointer<AppDelegate> registry(&d);
+    auto *queue = new EqslImageQueue(
+        [registry](const logbook::QsoClass &qso, const QUrl &url) {
+            if (!registry)
+                return;
+            auto *w = new services::Win_EqslShowImage_Controller();
+            registry->winEqslImagesCtrlerArray().append(w);
+            w->setQso(qso);
+            w->show();
+            w->loadurl(url);
+        },
+        &d);
+    const auto request = [queue = QPointer<EqslImageQueue>(queue)](const logbook::QsoClass &q, const QVariantMap &p) {
+        if (queue)
+            queue->requestEqslImage(q, p);
+    };
+    services::qslui::setImageRequester(request);
+    qsoedit::SearchWindowServices::shared().requestEqslImage = request;
+    d.setEqslImagesQueued([queue = QPointer<EqslImageQueue>(queue)] { return queue ? queue->queued() : 0; });
+    d.registerAction(QStringLiteral("menuQslCancelEqslLoad"), [queue](quint64) { queue->cancel(); });
+    d.registerAction(QStringLiteral("stopEqslImageTimer"), [queue](quint64) { queue->cancel(); });
+    d.registerAction(QStringLiteral("menuQslSaveAllEqsls"), [registry](quint64) {
+        if (!registry)
+            return;
+        const QString folder =
+            platform::UserDefaults::standard().stringForKey(services::Win_EqslShowImage_Controller::kFolderKey);
+        if (folder.isEmpty() || !QDir(folder).exists()) {
+            QMessageBox::critical(registry->mainWindow(), QStringLiteral("Tavrikon"),
+                                  QObject::tr("Download folder not selected yet:") + QLatin1Char('\n') +
+                                      QObject::tr("See the Preferences eQSL tab!"));
+            return;
+        }
+        for (const QPointer<QWidget> &w : registry->winEqslImagesCtrlerArray())
+            if (auto *card = dynamic_cast<services::Win_EqslShowImage_Controller *>(w.data()))
+                card->saveAllImages();
+    });
+    d.registerAction(QStringLiteral("menuQslCloseAllEqsls"), [registry](quint64) {
+        if (!registry)
+            return;
+        const auto windows = registry->winEqslImagesCtrlerArray();
+        for (const QPointer<QWidget> &w : windows)
+            if (w)
+                w->close();
+    });
 }
 
 void installAreaWindows(AppDelegate &d)
@@ -531,6 +589,10 @@ void installAreaWindows(AppDelegate &d)
     onLog(QStringLiteral("menuQsoAddDataQrzCq"), [](WinMain_Controller &w, quint64) { w.addCallbookData(2); });
     onLog(QStringLiteral("menuQslGetOqrsData"),
           [clublog](WinMain_Controller &w, quint64) { w.menuQslGetOqrsData(clublog()); });
+    onLog(QStringLiteral("menuQslLotwOut"), [](WinMain_Controller &w, quint64) { w.menuQslLotwOut(); });
+    onLog(QStringLiteral("menuQslEqslOut"), [](WinMain_Controller &w, quint64) { w.menuQslEqslOut(); });
+    onLog(QStringLiteral("menuQslLoadEqslImage"), [](WinMain_Controller &w, quint64) { w.loadEqslImages(); });
+    installQslServices(d);
     onLog(QStringLiteral("menuLogShowSearchOptions"), [&d](WinMain_Controller &w, quint64) {
         // The item is on while the fields are hidden.
         const QString item = QStringLiteral("menuLogHideSearchOptions");

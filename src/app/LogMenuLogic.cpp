@@ -47,8 +47,10 @@ MenuVerdict validateLogMenuItem(const QString &action, const LogMenuState &s)
         title("Paper QSL out for selected QSOs...", "Paper QSL out for new QSOs...");
     else if (action == QLatin1String("menuQslEqslOut"))
         title("eQSL out for selected QSOs", "eQSL out for new QSOs");
-    else if (action == QLatin1String("menuQslLotwOut"))
+    else if (action == QLatin1String("menuQslLotwOut")) {
         title("LoTW out for selected QSOs", "LoTW out for new QSOs");
+        v.enabled = !s.tqslRunning;
+    }
     else if (isOneOf(action, {"menuLogbookSyncDeleteAll", "menuLogbookSyncExport", "menuLogbookSyncImport"}))
         v.enabled = s.syncLogInUse;
     else if (action == QLatin1String("menuLogbookSyncUseIt"))

@@ -30,6 +30,7 @@ struct LogMenuState {
     int collectedAddresses = 0;
     int callbookAnswerEntries = 0;
     bool manualTimeEntry = false;  // the time-mode pop-up is on manual entry
+    bool tqslRunning = false;      // an LoTW upload is being signed
 };
 
 // Verdict for one of the log menus' actions; every other action is enabled.

@@ -357,6 +357,8 @@ void LogModel::markNewQsosAsClublogOkay()
 namespace {
 // The exact call, or the call with a portable suffix ("/P", "/MM" ...).
 const char kCallOrPortable[] = "(callsign=? or callsign like ? escape '\\')";
+// Of several QSOs inside the window, the one nearest in time confirms.
+const char kNearestFirst[] = "order by abs(julianday(datetime)-julianday(?)) limit 1";
 
 QVariantList callValues(const QString &call) { return {call, escapeLike(call) + QStringLiteral("/%")}; }
 
@@ -372,10 +374,11 @@ std::optional<QsoClass> LogModel::getQsoFromLotwQso(const QsoClass &record)
     if (record.callsign.isEmpty() || !record.dateTime.isValid())
         return std::nullopt;
     const QsoList found = getQSOsFromQueryString(
-        QStringLiteral("select * from logbook where %1 and band=? and datetime>? and datetime<?")
-            .arg(QLatin1String(kCallOrPortable)),
+        QStringLiteral("select * from logbook where %1 and band=? and datetime>? and datetime<? %2")
+            .arg(QLatin1String(kCallOrPortable), QLatin1String(kNearestFirst)),
         callValues(record.callsign) + QVariantList{record.band, sqlDateTime(record.dateTime.addSecs(-60)),
-                                                   sqlDateTime(record.dateTime.addSecs(60))});
+                                                   sqlDateTime(record.dateTime.addSecs(60)),
+                                                   sqlDateTime(record.dateTime)});
     if (found.isEmpty())
         return std::nullopt;
     if (found.size() > 1)
@@ -389,10 +392,11 @@ QsoClass LogModel::getIdAndEqslFromQso(QsoClass record)
     QsoList found;
     if (!record.callsign.isEmpty() && record.dateTime.isValid())
         found = getQSOsFromQueryString(
-            QStringLiteral("select * from logbook where %1 and band=? and datetime>? and datetime<?")
-                .arg(QLatin1String(kCallOrPortable)),
+            QStringLiteral("select * from logbook where %1 and band=? and datetime>? and datetime<? %2")
+                .arg(QLatin1String(kCallOrPortable), QLatin1String(kNearestFirst)),
             callValues(record.callsign) + QVariantList{record.band, sqlDateTime(record.dateTime.addSecs(-w)),
-                                                       sqlDateTime(record.dateTime.addSecs(w))});
+                                                       sqlDateTime(record.dateTime.addSecs(w)),
+                                                       sqlDateTime(record.dateTime)});
     if (found.isEmpty()) {
         record.rowid = -1;
     } else {

@@ -31,6 +31,16 @@ bool isAllowedWebRedirect(const QUrl &origin, const QUrl &target)
            && isLoopbackWebHost(origin.host()) && target.host().compare(origin.host(), Qt::CaseInsensitive) == 0;
 }
 
+QNetworkRequest serviceRequest(const QUrl &url, int timeoutMs)
+{
+    QNetworkRequest req(url);
+    req.setTransferTimeout(timeoutMs);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    askBeforeWebRedirects(req);
+    return req;
+}
+
 void askBeforeWebRedirects(QNetworkRequest &request)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);

@@ -18,6 +18,9 @@ bool isAllowedWebAddress(const QUrl &url);
 bool isAllowedWebRedirect(const QUrl &origin, const QUrl &target);
 // Makes the request ask before each redirect (at most 5); pair with guardWebRedirects.
 void askBeforeWebRedirects(QNetworkRequest &request);
+// A request to an online service: a transfer time-out, never the cache, and
+// redirects asked for (pair with guardWebRedirects).
+QNetworkRequest serviceRequest(const QUrl &url, int timeoutMs);
 // Follows a redirect of this reply only when isAllowedWebRedirect says so; otherwise aborts it.
 void guardWebRedirects(QNetworkReply *reply, const QUrl &origin);
 

@@ -171,11 +171,7 @@ void ClublogLogStuff::send(const QString &path, const QByteArray &method, const 
     }
     if (q >= 0)
         url->setQuery(path.mid(q + 1), QUrl::StrictMode);
-    QNetworkRequest req(*url);
-    req.setTransferTimeout(timeoutMs);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    platform::askBeforeWebRedirects(req);
+    QNetworkRequest req = platform::serviceRequest(*url, timeoutMs);
     if (!contentType.isEmpty())
         req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply *reply = method == "GET" ? m_nam.get(req) : m_nam.post(req, body);
@@ -356,11 +352,7 @@ void ClublogLogStuff::startFileUpload(Channel channel, const clublog::Fields &fi
         QTimer::singleShot(0, this, [this, channel, error] { channelComplete(channel, error, 0, {}); });
         return;
     }
-    QNetworkRequest req(*url);
-    req.setTransferTimeout(kLongTimeoutMs);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    platform::askBeforeWebRedirects(req);
+    QNetworkRequest req = platform::serviceRequest(*url, kLongTimeoutMs);
     req.setRawHeader("Content-Type", clublog::multipartContentType());
     QNetworkReply *reply = m_nam.post(req, clublog::multipartBody(fields, file));
     platform::guardWebRedirects(reply, *url);

@@ -25,6 +25,7 @@
 #include "app/ui/WinMain_Controller.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "qsoedit/ui/EditQSO_WinController.h"
 #include "qsoedit/ui/SearchWindowServices.h"
@@ -861,4 +862,76 @@ TEST_F(LogMenuWindow, AwardRowsShowTheirQsosInTheLogTable)
     const int shown = w->tableModel()->rowCount();
     reference::showQsos(logbook::ShowQsosKind::Grid, "");  // an empty key does nothing
     EXPECT_EQ(w->tableModel()->rowCount(), shown);
+}
+
+namespace {
+// A statement on the logbook, waited for.
+void runSql(const QString &path, const QString &sql)
+{
+    logbook::LogModel(path).executeString(sql);
+    logbook::LogModel::writeQueue().sync([] {});
+}
+} // namespace
+
+TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
+{
+    QTemporaryDir tools;
+    const QString tqsl = tools.filePath("tqsl");
+    ASSERT_TRUE(QFile::copy(test::fixturePath("services/fixtures/fake_tqsl.sh"), tqsl));
+    QFile(tqsl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::UserDefaults::standard().setString("LotwTqslPath", tqsl);
+    qputenv("FAKE_TQSL_RECORD", tools.filePath("record.txt").toLocal8Bit());
+    runSql(path, "update logbook set lotwqsl='W' where callsign='AA1AA'");
+    runSql(path, "update logbook set lotwqsl='X' where callsign='BB1BB'");
+    runSql(path, "update logbook set lotwqsl='S' where callsign='CC1CC'");
+    w->loadLogData();
+    app::MainWindow *mw = delegate->mainWindow();
+    w->tableLog->clearSelection();
+    mw->validateMenus();
+    EXPECT_EQ(mw->menuAction("menuQslLotwOut")->text(), "LoTW out for new QSOs\t1");
+
+    const auto letter = [this](const char *call) {
+        const QsoList found = logbook::LogModel(path).getQSOsFromQueryString(
+            "select * from logbook where callsign=?", {QString::fromLatin1(call)});
+        return found.isEmpty() ? QString() : found.first().lotwqsl;
+    };
+    // 8 and 9 change nothing and never read as success.
+    for (const char *status : {"8", "9"}) {
+        qputenv("FAKE_TQSL_EXIT", status);
+        questions.clear();
+        mw->menuAction("menuQslLotwOut")->trigger();
+        ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }, 10000));
+        EXPECT_TRUE(questions.last().startsWith("alert tqsl Error")) << questions.last().toStdString();
+        EXPECT_EQ(letter("AA1AA"), "W");
+    }
+    // Selected QSOs: W becomes S, X and S stay.
+    qputenv("FAKE_TQSL_EXIT", "0");
+    questions.clear();
+    select({rowOf("AA1AA"), rowOf("BB1BB"), rowOf("CC1CC")});
+    mw->menuAction("menuQslLotwOut")->trigger();
+    mw->validateMenus();
+    EXPECT_FALSE(mw->menuAction("menuQslLotwOut")->isEnabled());  // one run at a time
+    ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }, 10000));
+    EXPECT_TRUE(questions.last().startsWith("alert Success!")) << questions.last().toStdString();
+    EXPECT_EQ(letter("AA1AA"), "S");
+    EXPECT_EQ(letter("BB1BB"), "X");
+    mw->validateMenus();
+    EXPECT_TRUE(mw->menuAction("menuQslLotwOut")->isEnabled());
+    qunsetenv("FAKE_TQSL_EXIT");
+    qunsetenv("FAKE_TQSL_RECORD");
+}
+
+TEST_F(LogMenuWindow, NothingToUploadIsSaidAndNothingRuns)
+{
+    runSql(path, "update logbook set lotwqsl='X', eqsl='S'");
+    w->loadLogData();
+    w->tableLog->clearSelection();
+    for (const char *item : {"menuQslLotwOut", "menuQslEqslOut"}) {
+        questions.clear();
+        delegate->mainWindow()->menuAction(item)->trigger();
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_EQ(questions.first(), "alert No QSOs uploaded! | No new QSOs found");
+    }
+    EXPECT_EQ(w->winEqslCtrler(), nullptr);
+    EXPECT_EQ(w->tqslProgress(), nullptr);
 }

@@ -83,7 +83,13 @@ TEST_F(ReachProgram, SearchWindowActionsWithoutTheirServiceSayWhy)
     qsoSearch->fillTableMenu(menu);
     int checked = 0;
     for (QAction *a : menu.actions()) {
-        if (!a->text().startsWith("Paper QSL out") && a->text() != "Load eQSL images")
+        // The card images are wired now; their item says nothing of a missing part.
+        if (a->text() == "Load eQSL images") {
+            ++checked;
+            EXPECT_FALSE(a->toolTip().contains("does not have yet")) << a->toolTip().toStdString();
+            continue;
+        }
+        if (!a->text().startsWith("Paper QSL out"))
             continue;
         ++checked;
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();

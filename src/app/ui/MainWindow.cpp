@@ -318,6 +318,11 @@ void MainWindow::buildMenus()
     addItem(qsl, tr("LoTW Confirmations..."), QStringLiteral("menuQslLotwIn"));
     addItem(qsl, tr("eQSL Confirmations..."), QStringLiteral("menuQslEqslIn"));
     addItem(qsl, tr("Club Log OQRS Requests..."), QStringLiteral("menuQslGetOqrsData"));
+    qsl->addSeparator();
+    addItem(qsl, tr("LoTW out for new QSOs"), QStringLiteral("menuQslLotwOut"));
+    addItem(qsl, tr("eQSL out for new QSOs"), QStringLiteral("menuQslEqslOut"));
+    addItem(qsl, tr("Load eQSL Images"), QStringLiteral("menuQslLoadEqslImage"));
+    qsl->addSeparator();
     addItem(qsl, tr("QSL Again"), QStringLiteral("menuQslResendPaper"));
     addItem(qsl, tr("Do Not Send QSL"), QStringLiteral("menuQslMarkDoNotSend"));
     qsl->addSeparator();

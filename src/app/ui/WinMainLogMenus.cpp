@@ -72,6 +72,7 @@ LogMenuState WinMain_Controller::logMenuState() const
                                   Q_RETURN_ARG(bool, s.tcpClientConnected));
     s.callbookAnswerEntries = tableQrz ? tableQrz->rowCount() : 0;
     s.manualTimeEntry = popRealTime && popRealTime->currentIndex() == 2;
+    s.tqslRunning = m_tqsl && m_tqsl->isRunning();
     return s;
 }
 

@@ -16,7 +16,9 @@
 #include "common/ui/Widgets.h"
 #include "reference/ClublogDxStuff.h"
 #include "services/ClublogLogStuff.h"
+#include "services/TqslRunner.h"
 #include "services/XML_Parser.h"
+#include "services/ui/EqslOut_Controller.h"
 #include "app/EntryLogic.h"
 #include "app/LogMenuLogic.h"
 #include "logbook/QsoClass.h"
@@ -163,6 +165,14 @@ public:
     void menuLogUploadToClublog(services::ClublogLogStuff *client, bool fullUpload);
     void menuQslGetOqrsData(services::ClublogLogStuff *client);
     services::WinOqrsIn_Controller *winOqrs() const { return m_winOqrs.get(); }
+    // LoTW upload through TQSL (asynchronous; a Cancel button kills TQSL),
+    // the eQSL upload sheet, and the card images of the selected QSOs.
+    void menuQslLotwOut();
+    void menuQslEqslOut();
+    void loadEqslImages();
+    services::TqslRunner &tqslRunner();
+    QDialog *tqslProgress() const { return m_tqslProgress.data(); }
+    services::EqslOut_Controller *winEqslCtrler() const { return m_winEqslCtrler.data(); }
     // Callbook answers: shown in the callbook panel, filling the entry when
     // "use callbook data" is on, handed to the network broadcaster.
     void lookupCall(const QString &call, int service, const QDateTime &date, bool addClubLogData);
@@ -357,6 +367,10 @@ private:
     std::unique_ptr<logbook::LogModel> m_log;
     std::unique_ptr<audio::Win_Media_Controller> m_winMedia;
     std::unique_ptr<services::WinOqrsIn_Controller> m_winOqrs;
+    std::unique_ptr<services::TqslRunner> m_tqsl;
+    QPointer<QDialog> m_tqslProgress;
+    QPointer<services::EqslOut_Controller> m_winEqslCtrler;
+    logbook::QsoList m_tempQsoArray;
     std::unique_ptr<services::XML_Parser> m_xmlParser;
     std::unique_ptr<services::ClublogLogStuff> m_clublogSearch;
     QList<services::ClublogSearchResult> m_clSearchResults;

@@ -1,0 +1,146 @@
+// The logging window's LoTW and eQSL uploads and its card requests.
+#include "app/ui/WinMain_Controller.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "adif/Adif.h"
+#include "app/AppDelegate.h"
+#include "logbook/LogModel.h"
+#include "network/TcpServer.h"
+#include "network/Udp.h"
+#include "platform/UserDefaults.h"
+#include "services/QslExchange.h"
+#include "services/ui/QslWindowParts.h"
+
+namespace tvk::app {
+
+using logbook::QsoClass;
+using logbook::QsoList;
+
+namespace {
+network::TcpServer *stationServer(AppDelegate *d)
+{
+    auto *udp = d ? qobject_cast<network::Udp *>(d->myUdp()) : nullptr;
+    return udp ? udp->tcpServer() : nullptr;
+}
+} // namespace
+
+services::TqslRunner &WinMain_Controller::tqslRunner()
+{
+    if (!m_tqsl)
+        m_tqsl = std::make_unique<services::TqslRunner>();
+    return *m_tqsl;
+}
+
+void WinMain_Controller::menuQslLotwOut()
+{
+    if (!m_log || tqslRunner().isRunning())
+        return;
+    const QsoList selected = selectedQsos();
+    const QsoList qsos = selected.isEmpty() ? m_log->getQsos4LotwUpload() : selected;
+    if (qsos.isEmpty())
+        return warn(tr("No QSOs uploaded!"), tr("No new QSOs found"));
+    QString records;
+    for (const QsoClass &q : qsos)
+        records += adif::Adif::makeOneLotwRecord(q);
+    const QVariantMap prefs = m_log->getLotwPrefs();
+    auto &defaults = platform::UserDefaults::standard();
+    // The signing password never goes on a command line; TQSL asks for it.
+    const QString noteKey = QStringLiteral("TqslAsksForSigningPassword");
+    if (!prefs.value(QStringLiteral("LoTWSigningPW")).toString().isEmpty() && !defaults.boolForKey(noteKey)) {
+        defaults.setBool(noteKey, true);
+        warn(tr("TQSL asks for the signing password itself"),
+             tr("The password stored in the preferences is not handed to TQSL, where other users could read it."));
+    }
+    QString program = defaults.stringForKey(QStringLiteral("LotwTqslPath"));
+    if (program.isEmpty())
+        program = QStringLiteral("/usr/bin/tqsl");
+    const QString folder = defaults.stringForKey(QStringLiteral("tqslFolderUrlStringSecured"));
+
+    auto *progress = new QDialog(window());
+    progress->setWindowTitle(QStringLiteral("TQSL"));
+    auto *layout = new QVBoxLayout(progress);
+    layout->addWidget(new QLabel(tr("TQSL signs and uploads %n QSO(s) ...", nullptr, int(qsos.size())), progress));
+    auto *cancel = new QPushButton(tr("Cancel"), progress);
+    cancel->setObjectName(QStringLiteral("buttonCancelTqsl"));
+    layout->addWidget(cancel, 0, Qt::AlignRight);
+    connect(cancel, &QPushButton::clicked, this, [this] { tqslRunner().cancel(); });
+    m_tqslProgress = progress;
+    progress->show();
+
+    tqslRunner().start(program, folder, prefs.value(QStringLiteral("lotwlocation")).toString(), records,
+                       [this, qsos](const services::TqslResult &r) {
+                           if (m_tqslProgress)
+                               m_tqslProgress->deleteLater();
+                           if (!r.success)
+                               return warn(r.message, r.informative);
+                           if (tableLog->selectionModel())
+                               tableLog->selectionModel()->clearSelection();
+                           QsoList marked = qsos;
+                           for (QsoClass &q : marked) {
+                               if (q.lotwqsl == QLatin1String("X") || q.lotwqsl == QLatin1String("S"))
+                                   continue;
+                               m_log->updateLogbookField(QStringLiteral("lotwqsl"), q, QStringLiteral("S"));
+                               q.lotwqsl = QStringLiteral("S");
+                           }
+                           if (network::TcpServer *server = stationServer(m_appDelegate))
+                               server->postLotwQslStatusChange(marked);
+                           loadLogData();
+                           countShownQSOs();
+                           warn(r.message, tr("%n QSOs signed and uploaded", nullptr, int(qsos.size())));
+                       });
+}
+
+void WinMain_Controller::menuQslEqslOut()
+{
+    if (!m_log || m_winEqslCtrler)
+        return;
+    const QsoList selected = selectedQsos();
+    m_tempQsoArray = selected.isEmpty() ? m_log->getQsos4eQslUpload() : selected;
+    if (m_tempQsoArray.isEmpty())
+        return warn(tr("No QSOs uploaded!"), tr("No new QSOs found"));
+    QList<qint64> targets;
+    for (int n = 1; n <= 4; ++n)
+        targets << m_log->getUserFieldAdifIdxForNumber(n);
+    const QString document = services::qsl::eqslUploadDocument(m_log->getEqslPrefs(), m_tempQsoArray, targets);
+    if (document.isNull())
+        return warn(tr("No QSOs uploaded!"), tr("The eQSL account settings hold a line break."));
+    auto *sheet = new services::EqslOut_Controller(window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_winEqslCtrler = sheet;
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        if (!sheet->success() || !m_log)
+            return;
+        for (QsoClass &q : m_tempQsoArray) {
+            q.eqsl = services::qsl::eqslLetterAfterUpload(q.eqsl);
+            m_log->updateLogbookField(QStringLiteral("eqsl"), q, q.eqsl);
+        }
+        if (tableLog->selectionModel())
+            tableLog->selectionModel()->clearSelection();
+        if (network::TcpServer *server = stationServer(m_appDelegate))
+            server->postEqslStatusChange(m_tempQsoArray);
+        loadLogData();
+        countShownQSOs();
+    });
+    sheet->sendTextData(document);
+    sheet->open();
+}
+
+void WinMain_Controller::loadEqslImages()
+{
+    const auto &request = services::qslui::imageRequester();
+    if (!m_log || !request)
+        return;
+    const QVariantMap prefs = m_log->getEqslPrefs();
+    for (const QsoClass &q : selectedQsos())
+        request(q, prefs);
+}
+
+} // namespace tvk::app

@@ -1,0 +1,144 @@
+#include "services/TqslRunner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "platform/AtomicFile.h"
+
+namespace tvk::services {
+
+TqslRunner::TqslRunner(QObject *parent) : QObject(parent) {}
+
+TqslRunner::~TqslRunner()
+{
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(2000);
+    }
+}
+
+QString TqslRunner::exitText(int status)
+{
+    switch (status) {
+    case 1: return QStringLiteral("Cancelled by user");
+    case 2: return QStringLiteral("Rejected by LoTW");
+    case 3: return QStringLiteral("Unexpected response from TQSL server");
+    case 4: return QStringLiteral("TQSL error");
+    case 5: return QStringLiteral("TQSLlib error");
+    case 6: return QStringLiteral("Unable to open input file");
+    case 7: return QStringLiteral("Unable to open output file");
+    case 8: return QStringLiteral("All QSOs were duplicates or out of date range");
+    case 9: return QStringLiteral("Some QSOs were duplicates or out of date range");
+    case 10: return QStringLiteral("Command syntax error");
+    case 11: return QStringLiteral("LoTW Connection error (no network or LoTW is unreachable)");
+    default: return QStringLiteral("Unknown status");
+    }
+}
+
+QStringList TqslRunner::arguments(const QString &uploadFile, const QString &location, const QString &errorLog)
+{
+    QStringList a{uploadFile, QStringLiteral("-u"), QStringLiteral("-x"), QStringLiteral("-q"), QStringLiteral("-d")};
+    if (!location.isEmpty())
+        a << QStringLiteral("-l") + location;
+    // The error log as its own two arguments: a file name with a blank stays one name.
+    a << QStringLiteral("-t") << errorLog;
+    return a;
+}
+
+bool TqslRunner::isRunning() const { return m_process != nullptr; }
+
+bool TqslRunner::start(const QString &program, const QString &tqslDir, const QString &location,
+                       const QString &adifRecords, Done done)
+{
+    if (m_process)
+        return false;
+    m_done = std::move(done);
+    m_cancelled = false;
+    TqslResult fail;
+    const QFileInfo exe(program);
+    if (program.isEmpty() || !exe.isFile() || !exe.isExecutable()) {
+        fail.message = QObject::tr("tqsl not found!");
+        fail.informative = QObject::tr("See the Preferences LoTW tab");
+        QTimer::singleShot(0, this, [this, fail] { finish(fail); });
+        return true;
+    }
+    if (!tqslDir.isEmpty() && !QFileInfo(tqslDir).isDir()) {
+        fail.message = QObject::tr("Can't use tqsl 2:");
+        fail.informative = QObject::tr(".tqsl folder not found!");
+        QTimer::singleShot(0, this, [this, fail] { finish(fail); });
+        return true;
+    }
+    m_dir = std::make_unique<QTemporaryDir>();
+    QString error;
+    const QString file = m_dir->isValid() ? m_dir->filePath(QStringLiteral("lotw.adi")) : QString();
+    if (file.isEmpty() || !platform::writeFileAtomically(file, adifRecords.toUtf8(), &error)) {
+        fail.message = QObject::tr("Can't save file!");
+        fail.informative = error.isEmpty() ? QObject::tr("No private temporary folder.") : error;
+        m_dir.reset();
+        QTimer::singleShot(0, this, [this, fail] { finish(fail); });
+        return true;
+    }
+    m_lastArguments = arguments(file, location, m_dir->filePath(QStringLiteral("Tqsl_error_Log.txt")));
+    m_process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!tqslDir.isEmpty())
+        env.insert(QStringLiteral("TQSLDIR"), QDir(tqslDir).absolutePath());
+    m_process->setProcessEnvironment(env);
+    m_process->setProgram(program);
+    m_process->setArguments(m_lastArguments);
+    m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(m_process.get(), &QProcess::finished, this, [this](int code, QProcess::ExitStatus how) {
+        TqslResult r;
+        r.started = true;
+        r.exitStatus = code;
+        r.killed = how != QProcess::NormalExit || m_cancelled;
+        if (r.killed) {
+            r.message = QStringLiteral("Fatal tqsl error!");
+            r.informative = QStringLiteral("tqsl ended unexpected");
+        } else if (code == 0) {
+            r.success = true;
+            r.message = QStringLiteral("Success!");
+        } else {
+            r.message = QStringLiteral("tqsl Error");
+            r.informative = exitText(code);
+        }
+        finish(r);
+    });
+    connect(m_process.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart)
+            return;
+        TqslResult r;
+        r.message = QObject::tr("tqsl could not be started");
+        r.informative = m_process ? m_process->errorString() : QString();
+        finish(r);
+    });
+    m_process->start();
+    return true;
+}
+
+void TqslRunner::cancel()
+{
+    if (!m_process)
+        return;
+    m_cancelled = true;
+    m_process->kill();
+}
+
+void TqslRunner::finish(const TqslResult &r)
+{
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process.release()->deleteLater();
+    }
+    m_dir.reset();
+    Done done = std::move(m_done);
+    m_done = nullptr;
+    if (done)
+        done(r);
+}
+
+} // namespace tvk::services

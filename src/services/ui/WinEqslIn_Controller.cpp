@@ -1,0 +1,209 @@
+#include "services/ui/WinEqslIn_Controller.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "common/ui/NamedColors.h"
+#include "logbook/LogModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "services/QslExchange.h"
+#include "services/ui/QslWindowParts.h"
+
+namespace tvk::services {
+
+using platform::UserDefaults;
+
+WinEqslIn_Controller::WinEqslIn_Controller(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_checkReadAlways(new QCheckBox(tr("Read when the window opens"), this))
+    , m_buttonReadData(new QPushButton(tr("Read Data"), this))
+    , m_buttonLoadImages(new QPushButton(tr("Load eQSL Images"), this))
+    , m_buttonClose(new QPushButton(tr("Close"), this))
+    , m_labelStatus(new QLabel(this))
+    , m_tableQsos(new QTableWidget(this))
+    , m_winSwl(new QWidget(this, Qt::Window))
+    , m_tableSwl(new QTableWidget(m_winSwl))
+{
+    setObjectName(QStringLiteral("WinEqslIn_Controller"));
+    setWindowTitle(tr("eQSL Confirmations"));
+    common::applyWindowBackground(this);
+    m_buttonReadData->setObjectName(QStringLiteral("buttonReadData"));
+    m_buttonLoadImages->setObjectName(QStringLiteral("buttonLoadImages"));
+    m_labelStatus->setObjectName(QStringLiteral("labelStatus"));
+    m_tableQsos->setObjectName(QStringLiteral("tableQsos"));
+    m_winSwl->setWindowTitle(tr("eQSL Listener Reports"));
+    qslui::setupList(m_tableQsos);
+    qslui::setupList(m_tableSwl);
+    (new QVBoxLayout(m_winSwl))->addWidget(m_tableSwl);
+    m_winSwl->resize(520, 300);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_checkReadAlways);
+    bottom->addStretch();
+    bottom->addWidget(m_buttonLoadImages);
+    bottom->addWidget(m_buttonReadData);
+    bottom->addWidget(m_buttonClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tableQsos);
+    layout->addWidget(m_labelStatus);
+    layout->addLayout(bottom);
+    resize(640, 460);
+    m_buttonLoadImages->setEnabled(false);
+
+    connect(m_buttonReadData, &QPushButton::clicked, this, [this] { buttonReadDataPushed(); });
+    connect(m_buttonLoadImages, &QPushButton::clicked, this, [this] { menuQslLoadEqslImage(); });
+    connect(m_buttonClose, &QPushButton::clicked, this, [this] {
+        m_winSwl->close();
+        close();
+    });
+    connect(m_checkReadAlways, &QCheckBox::clicked, this, [this] {
+        UserDefaults::standard().setInteger(kAutoReadKey, m_checkReadAlways->isChecked() ? 1 : 0);
+    });
+    auto selected = [](QTableWidget *t, const logbook::QsoList &rows) {
+        const QModelIndexList sel = t->selectionModel()->selectedRows();
+        return sel.size() == 1 && sel.first().row() < rows.size() ? std::optional(rows.at(sel.first().row()))
+                                                                  : std::nullopt;
+    };
+    connect(m_tableQsos, &QTableWidget::itemSelectionChanged, this, [this, selected] {
+        m_buttonLoadImages->setEnabled(!m_tableQsos->selectionModel()->selectedRows().isEmpty());
+        if (const auto q = selected(m_tableQsos, m_eQSLs)) {
+            auto &c = platform::NotificationCenter::defaultCenter();
+            if (q->rowid >= 0)
+                c.post(notif::ShowQso, QVariant::fromValue(*q));
+            else
+                c.post(notif::ShowTimeSlot, q->dateTime);
+        }
+    });
+    connect(m_tableSwl, &QTableWidget::itemSelectionChanged, this, [this, selected] {
+        if (const auto q = selected(m_tableSwl, m_swl))
+            platform::NotificationCenter::defaultCenter().post(notif::ShowTimeSlot, q->dateTime);
+    });
+
+    m_checkReadAlways->setChecked(UserDefaults::standard().integerForKey(kAutoReadKey) != 0);
+    if (m_checkReadAlways->isChecked())
+        downloadData();
+}
+
+WinEqslIn_Controller::~WinEqslIn_Controller() = default;
+
+logbook::LogModel &WinEqslIn_Controller::myLog()
+{
+    if (!m_myLog)
+        m_myLog = std::make_unique<logbook::LogModel>();
+    return *m_myLog;
+}
+
+void WinEqslIn_Controller::closeEvent(QCloseEvent *event)
+{
+    m_http.abortAll();
+    m_winSwl->close();
+    QWidget::closeEvent(event);
+    platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
+}
+
+void WinEqslIn_Controller::buttonReadDataPushed()
+{
+    m_eQSLs.clear();
+    m_swl.clear();
+    reloadTables();
+    downloadData();
+}
+
+void WinEqslIn_Controller::failed(const QString &text)
+{
+    qslui::showStatus(m_labelStatus, text, true);
+    m_buttonReadData->setEnabled(true);
+}
+
+void WinEqslIn_Controller::downloadData()
+{
+    m_buttonReadData->setEnabled(false);
+    m_buttonLoadImages->setEnabled(false);
+    m_prefsEqsl = myLog().getEqslPrefs();
+    m_startDate = QDateTime::currentDateTimeUtc();
+    const QUrl url = qsl::serviceUrl(UserDefaults::standard().stringForKey(qsl::kEqslHostKey),
+                                     QStringLiteral("/qslcard/DownloadInBox.cfm"), qsl::eqslInboxQuery(m_prefsEqsl));
+    if (!url.isValid())
+        return failed(tr("Only https addresses are used for eQSL."));
+    qslui::showStatus(m_labelStatus, tr("Connecting ..."), false);
+    m_http.get(url, qsl::kMaxImageBytes, qsl::kShortTimeoutMs, [this](const QslAnswer &a) { inboxAnswered(a); });
+}
+
+void WinEqslIn_Controller::inboxAnswered(const QslAnswer &a)
+{
+    if (!a.ok())
+        return failed(a.failureText());
+    const qsl::InboxPage page = qsl::readInboxPage(QString::fromLatin1(a.body));
+    switch (page.kind) {
+    case qsl::InboxPage::File: {
+        const QUrl url = qsl::inboxFileUrl(UserDefaults::standard().stringForKey(qsl::kEqslHostKey), page.value);
+        if (!url.isValid())
+            return failed(tr("eQSL named an inbox file outside its own site."));
+        qslui::showStatus(m_labelStatus, tr("Downloading ..."), false);
+        m_http.get(url, qsl::kMaxAdifBytes, qsl::kShortTimeoutMs, [this](const QslAnswer &b) { fileAnswered(b); });
+        return;
+    }
+    case qsl::InboxPage::NoEntries:
+        qslui::showStatus(m_labelStatus, tr("No new QSLs!  :-("), false);
+        m_buttonReadData->setEnabled(true);
+        return;
+    case qsl::InboxPage::Error: return failed(page.value);
+    case qsl::InboxPage::Unknown: return failed(tr("eQSL answered with a page this program does not know."));
+    }
+}
+
+void WinEqslIn_Controller::fileAnswered(const QslAnswer &a)
+{
+    if (!a.ok())
+        return failed(a.failureText());
+    qslui::showStatus(m_labelStatus, tr("Searching in the log ..."), false);
+    auto store = qsl::makeLogStore(myLog());
+    const qsl::EqslOutcome out = qsl::processEqslFile(QString::fromLatin1(a.body), *store);
+    if (!out.empty) {
+        m_prefsEqsl.insert(QStringLiteral("eqsllastqsl"), qsl::sqlUtc(m_startDate));
+        myLog().saveEqslPrefs(m_prefsEqsl);
+    }
+    m_eQSLs = out.cards;
+    m_swl = out.swl;
+    qslui::showStatus(m_labelStatus, out.status, false);
+    if (out.cards.size() != out.notInLog) {
+        auto &c = platform::NotificationCenter::defaultCenter();
+        c.post(notif::LogDataChanged);
+        c.post(notif::LogWinMainChanged);
+    }
+    if (!m_swl.isEmpty()) {
+        m_winSwl->show();
+        m_winSwl->raise();
+    }
+    reloadTables();
+    m_buttonReadData->setEnabled(true);
+}
+
+void WinEqslIn_Controller::reloadTables()
+{
+    qslui::fillList(m_tableQsos, m_eQSLs, [](const logbook::QsoClass &q) { return q.rowid < 0; });
+    qslui::fillList(m_tableSwl, m_swl, {});
+}
+
+void WinEqslIn_Controller::menuQslLoadEqslImage()
+{
+    const auto &request = qslui::imageRequester();
+    if (!request || !m_myLog)
+        return;
+    const QVariantMap prefs = myLog().getEqslPrefs();
+    for (const QModelIndex &i : m_tableQsos->selectionModel()->selectedRows())
+        if (i.row() < m_eQSLs.size())
+            request(m_eQSLs.at(i.row()), prefs);
+    for (const QModelIndex &i : m_tableSwl->selectionModel()->selectedRows())
+        if (i.row() < m_swl.size())
+            request(m_swl.at(i.row()), prefs);
+}
+
+} // namespace tvk::services

@@ -1,0 +1,179 @@
+#include "services/ui/WinLotwIn_Controller.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include "common/ui/NamedColors.h"
+#include "logbook/LogModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "services/ui/QslWindowParts.h"
+
+namespace tvk::services {
+
+using platform::UserDefaults;
+
+WinLotwIn_Controller::WinLotwIn_Controller(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_checkAutoLoad(new QCheckBox(tr("Download when the window opens"), this))
+    , m_buttonReadData(new QPushButton(tr("Read Data"), this))
+    , m_buttonClose(new QPushButton(tr("Close"), this))
+    , m_labelStatus(new QLabel(this))
+    , m_tableQSOs(new QTableWidget(this))
+    , m_pageView(new QTextBrowser(this))
+{
+    setObjectName(QStringLiteral("WinLotwIn_Controller"));
+    setWindowTitle(tr("LoTW Confirmations"));
+    common::applyWindowBackground(this);
+    m_buttonReadData->setObjectName(QStringLiteral("buttonReadData"));
+    m_labelStatus->setObjectName(QStringLiteral("labelStatus"));
+    m_tableQSOs->setObjectName(QStringLiteral("tableQSOs"));
+    // Answers that are not a report are shown as text; nothing is loaded.
+    m_pageView->setOpenLinks(false);
+    m_pageView->setOpenExternalLinks(false);
+    m_pageView->hide();
+    qslui::setupList(m_tableQSOs);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_checkAutoLoad);
+    bottom->addStretch();
+    bottom->addWidget(m_buttonReadData);
+    bottom->addWidget(m_buttonClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tableQSOs);
+    layout->addWidget(m_pageView);
+    layout->addWidget(m_labelStatus);
+    layout->addLayout(bottom);
+    resize(640, 460);
+
+    connect(m_buttonReadData, &QPushButton::clicked, this, [this] { buttonReadDataPushed(); });
+    connect(m_buttonClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_checkAutoLoad, &QCheckBox::clicked, this, [this] {
+        UserDefaults::standard().setInteger(kAutoReadKey, m_checkAutoLoad->isChecked() ? 1 : 0);
+    });
+    connect(m_tableQSOs, &QTableWidget::itemSelectionChanged, this, [this] {
+        const QModelIndexList rows = m_tableQSOs->selectionModel()->selectedRows();
+        if (rows.size() == 1 && rows.first().row() < m_allQsos.size())
+            platform::NotificationCenter::defaultCenter().post(notif::ShowQso,
+                                                               QVariant::fromValue(m_allQsos.at(rows.first().row())));
+    });
+
+    m_checkAutoLoad->setChecked(UserDefaults::standard().integerForKey(kAutoReadKey) != 0);
+    if (m_checkAutoLoad->isChecked())
+        downloadData();
+}
+
+WinLotwIn_Controller::~WinLotwIn_Controller() = default;
+
+logbook::LogModel &WinLotwIn_Controller::myLog()
+{
+    if (!m_myLog)
+        m_myLog = std::make_unique<logbook::LogModel>();
+    return *m_myLog;
+}
+
+void WinLotwIn_Controller::closeEvent(QCloseEvent *event)
+{
+    m_http.abortAll();
+    QWidget::closeEvent(event);
+    platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
+}
+
+void WinLotwIn_Controller::buttonReadDataPushed()
+{
+    m_allQsos.clear();
+    reloadTable();
+    downloadData();
+}
+
+void WinLotwIn_Controller::downloadData()
+{
+    m_lotwPrefs = myLog().getLotwPrefs();
+    m_myCall = m_lotwPrefs.value(QStringLiteral("lotwowncallonly")).toBool()
+                   ? m_lotwPrefs.value(QStringLiteral("lotwmycall")).toString()
+                   : QString();
+    m_buttonReadData->setEnabled(false);
+    m_tableQSOs->show();
+    m_pageView->hide();
+    const QUrl url = qsl::serviceUrl(UserDefaults::standard().stringForKey(qsl::kLotwHostKey),
+                                     QStringLiteral("/lotwuser/lotwreport.adi"),
+                                     qsl::lotwReportQuery(m_lotwPrefs, m_myCall));
+    if (!url.isValid()) {
+        qslui::showStatus(m_labelStatus, tr("Only https addresses are used for LoTW."), true);
+        m_buttonReadData->setEnabled(true);
+        return;
+    }
+    m_lastUrl = qsl::maskedUrl(url);
+    qslui::showStatus(m_labelStatus, tr("Connecting ..."), false);
+    m_http.get(url, qsl::kMaxAdifBytes, qsl::kShortTimeoutMs, [this](const QslAnswer &a) { answered(a); });
+}
+
+void WinLotwIn_Controller::showPage(const QByteArray &body)
+{
+    m_tableQSOs->hide();
+    m_pageView->setPlainText(QString::fromUtf8(body.left(1024 * 1024)));
+    m_pageView->show();
+}
+
+void WinLotwIn_Controller::answered(const QslAnswer &a)
+{
+    m_buttonReadData->setEnabled(true);
+    if (!a.ok()) {
+        if (a.error.isEmpty() && !a.body.isEmpty())
+            showPage(a.body);
+        qslui::showStatus(m_labelStatus, a.failureText(), true);
+        if (!a.error.isEmpty())
+            platform::NotificationCenter::defaultCenter().post(
+                notif::PostMsgInWinNet, QStringLiteral("%1 [LoTW] Last called url: %2\n")
+                                            .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), m_lastUrl));
+        return;
+    }
+    const QString text = QString::fromLatin1(a.body);
+    auto store = qsl::makeLogStore(myLog());
+    qsl::LotwOutcome out = qsl::processLotwReport(text, m_lotwPrefs.value(QStringLiteral("lotwqsodetails")).toBool(), *store);
+    if (!out.isReport) {
+        showPage(a.body);
+        qslui::showStatus(m_labelStatus, out.status, true);
+        return;
+    }
+    m_allQsos = out.rows;
+    reloadTable();
+    for (const qsl::EntityMismatch &m : out.mismatches) {
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("DXCC mismatch:"), QMessageBox::Ok, this);
+        box->setInformativeText(tr("DXCC in log: %1  DXCC on QSL: %2").arg(m.inLog, m.onQsl));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+    auto &center = platform::NotificationCenter::defaultCenter();
+    if (out.announced != 0) {
+        center.post(notif::LogDataChanged);
+        center.post(notif::LogWinMainChanged);
+    }
+    qslui::showStatus(m_labelStatus, out.status, false);
+    if (!out.lastQsl.isEmpty()) {
+        m_lotwPrefs.insert(QStringLiteral("lotwlastqsl"), out.lastQsl);
+        myLog().saveLotwPrefs(m_lotwPrefs);
+        myLog().updateLastLotwQslDate(out.lastQsl, m_myCall);
+        center.post(notif::NewLotwLastQsldate, qsl::utcFromSql(out.lastQsl));
+    }
+    if (!out.matched.isEmpty())
+        myLog().updateQsosForClublog(out.matched);
+}
+
+void WinLotwIn_Controller::reloadTable()
+{
+    qslui::fillList(
+        m_tableQSOs, m_allQsos, [](const logbook::QsoClass &q) { return q.qrg == qsl::kMarkNotInLog; },
+        [](const logbook::QsoClass &q) { return q.qrg == qsl::kMarkCorrected; });
+}
+
+} // namespace tvk::services

@@ -1,0 +1,196 @@
+#include "services/ui/Win_EqslShowImage_Controller.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/ui/NamedColors.h"
+#include "platform/AtomicFile.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "services/QslExchange.h"
+#include "services/ui/EqslOut_Controller.h"
+#include "services/ui/QslWindowParts.h"
+
+namespace tvk::services {
+
+QImage decodeCardImage(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(64);  // MiB; a card is far smaller
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > 8000 || size.height() > 8000))
+        return QImage();
+    return reader.read();
+}
+
+QString writeNewFile(const QString &folder, const QString &stem, const QByteArray &bytes, QString *error)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) {
+        *error = QObject::tr("See the Preferences eQSL tab!");
+        return QString();
+    }
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? stem + QStringLiteral(".png") : QStringLiteral("%1-%2.png").arg(stem).arg(n);
+        const QString path = dir.filePath(name);
+        QFile claim(path);
+        // Taking the name exclusively first: another window saving the same card gets the next one.
+        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            continue;
+        claim.close();
+        if (!platform::writeFileAtomically(path, bytes, error)) {
+            QFile::remove(path);
+            return QString();
+        }
+        return path;
+    }
+    *error = QObject::tr("No free file name for %1.").arg(stem);
+    return QString();
+}
+
+Win_EqslShowImage_Controller::Win_EqslShowImage_Controller(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_labelImage(new QLabel(this))
+    , m_labelStatus(new QLabel(this))
+    , m_buttonSave(new QPushButton(tr("Save"), this))
+    , m_buttonSaveClose(new QPushButton(tr("Save and Close"), this))
+    , m_buttonCopy(new QPushButton(tr("Copy"), this))
+{
+    setObjectName(QStringLiteral("Win_EqslShowImage_Controller"));
+    common::applyWindowBackground(this);
+    m_labelImage->setAlignment(Qt::AlignCenter);
+    m_labelImage->setMinimumSize(330, 210);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_labelStatus, 1);
+    buttons->addWidget(m_buttonCopy);
+    buttons->addWidget(m_buttonSave);
+    buttons->addWidget(m_buttonSaveClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_labelImage, 1);
+    layout->addLayout(buttons);
+    setSaveEnabled(false);
+    m_buttonCopy->setEnabled(false);
+    connect(m_buttonSave, &QPushButton::clicked, this, [this] { buttonSavePushed(); });
+    connect(m_buttonSaveClose, &QPushButton::clicked, this, [this] { buttonSaveAndClosePushed(); });
+    connect(m_buttonCopy, &QPushButton::clicked, this, [this] { buttonWriteCBPushed(); });
+}
+
+Win_EqslShowImage_Controller::~Win_EqslShowImage_Controller() = default;
+
+void Win_EqslShowImage_Controller::closeEvent(QCloseEvent *event)
+{
+    m_http.abortAll();
+    QWidget::closeEvent(event);
+    platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
+}
+
+void Win_EqslShowImage_Controller::setSaveEnabled(bool on)
+{
+    m_buttonSave->setEnabled(on);
+    m_buttonSaveClose->setEnabled(on);
+}
+
+void Win_EqslShowImage_Controller::loadurl(const QUrl &cardPage)
+{
+    setWindowTitle(QStringLiteral("%1 %2 %3").arg(m_qso.callsign, m_qso.band, m_qso.mode));
+    qslui::showStatus(m_labelStatus, tr("Loading ..."), false);
+    m_http.get(cardPage, qsl::kMaxImageBytes, qsl::kShortTimeoutMs,
+               [this, cardPage](const QslAnswer &a) { pageAnswered(cardPage, a); });
+}
+
+void Win_EqslShowImage_Controller::pageAnswered(const QUrl &pageUrl, const QslAnswer &a)
+{
+    if (!a.ok())
+        return qslui::showStatus(m_labelStatus, a.failureText(), true);
+    const QUrl image = qsl::cardImageUrl(a.body, pageUrl);
+    if (!image.isValid()) {
+        m_labelImage->setText(pageAsText(a.body).left(400));
+        return qslui::showStatus(m_labelStatus, tr("The page holds no card."), true);
+    }
+    m_http.get(image, qsl::kMaxImageBytes, qsl::kShortTimeoutMs, [this](const QslAnswer &b) { imageAnswered(b); });
+}
+
+void Win_EqslShowImage_Controller::imageAnswered(const QslAnswer &a)
+{
+    if (!a.ok())
+        return qslui::showStatus(m_labelStatus, a.failureText(), true);
+    m_image = decodeCardImage(a.body);
+    if (m_image.isNull())
+        return qslui::showStatus(m_labelStatus, tr("The card is not a readable image."), true);
+    m_labelImage->setPixmap(QPixmap::fromImage(m_image).scaled(m_labelImage->size().expandedTo(QSize(330, 210)),
+                                                               Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_labelStatus->clear();
+    setSaveEnabled(true);
+    m_buttonCopy->setEnabled(true);
+    platform::NotificationCenter::defaultCenter().post(notif::eQslImageChanged);
+}
+
+QString Win_EqslShowImage_Controller::saveToFolder(QString *error)
+{
+    if (m_image.isNull()) {
+        *error = tr("No card loaded.");
+        return QString();
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!m_image.save(&buffer, "PNG")) {
+        *error = tr("The card could not be written as PNG.");
+        return QString();
+    }
+    const QString folder = platform::UserDefaults::standard().stringForKey(kFolderKey);
+    return writeNewFile(folder, qsl::cardFileStem(m_qso), png, error);
+}
+
+void Win_EqslShowImage_Controller::buttonSavePushed()
+{
+    if (platform::UserDefaults::standard().stringForKey(kFolderKey).isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Tavrikon"),
+                              tr("Download folder not selected yet:") + QLatin1Char('\n') + tr("See the Preferences eQSL tab!"));
+        return;
+    }
+    QString error;
+    if (saveToFolder(&error).isNull()) {
+        QMessageBox::warning(this, QStringLiteral("Tavrikon"), tr("Can't save file:") + QLatin1Char('\n') + error);
+        return;
+    }
+    setSaveEnabled(false);
+}
+
+void Win_EqslShowImage_Controller::buttonSaveAndClosePushed()
+{
+    buttonSavePushed();
+    close();
+}
+
+void Win_EqslShowImage_Controller::buttonWriteCBPushed()
+{
+    if (!m_image.isNull())
+        QGuiApplication::clipboard()->setImage(m_image);
+}
+
+void Win_EqslShowImage_Controller::saveAllImages()
+{
+    if (!m_buttonSave->isEnabled())
+        return;
+    QString error;
+    saveToFolder(&error);
+    setSaveEnabled(false);
+}
+
+} // namespace tvk::services

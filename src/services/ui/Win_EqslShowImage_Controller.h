@@ -1,0 +1,65 @@
+#pragma once
+// One eQSL card: fetches the card page for a QSO, then the first image on
+// it (same host, https only), shows it, saves it as a PNG into the chosen
+// folder (never over another file) and copies it to the clipboard.
+#include <QImage>
+#include <QUrl>
+#include <QWidget>
+
+#include "logbook/QsoClass.h"
+#include "services/QslHttp.h"
+
+class QLabel;
+class QPushButton;
+
+namespace tvk::services {
+
+class Win_EqslShowImage_Controller : public QWidget {
+public:
+    static inline const QString kFolderKey = QStringLiteral("eqslFolderUrlStringSecured");
+    explicit Win_EqslShowImage_Controller(QWidget *parent = nullptr);
+    ~Win_EqslShowImage_Controller() override;
+
+    // The address is built here and kept only for the fetch.
+    void setQso(const logbook::QsoClass &qso) { m_qso = qso; }
+    void loadurl(const QUrl &cardPage);
+
+    // Saves into the folder; the written path, or null (error says why).
+    QString saveToFolder(QString *error);
+    void buttonSavePushed();
+    void buttonSaveAndClosePushed();
+    void buttonWriteCBPushed();
+    // The silent save of "save all".
+    void saveAllImages();
+
+    bool imageReady() const { return !m_image.isNull(); }
+    const QImage &image() const { return m_image; }
+    QLabel *labelStatus() const { return m_labelStatus; }
+    QPushButton *buttonSaveToFolder() const { return m_buttonSave; }
+    QPushButton *buttonSaveToClipboard() const { return m_buttonCopy; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void pageAnswered(const QUrl &pageUrl, const QslAnswer &a);
+    void imageAnswered(const QslAnswer &a);
+    void setSaveEnabled(bool on);
+
+    QslHttp m_http;
+    logbook::QsoClass m_qso;
+    QImage m_image;
+    QLabel *m_labelImage;
+    QLabel *m_labelStatus;
+    QPushButton *m_buttonSave;
+    QPushButton *m_buttonSaveClose;
+    QPushButton *m_buttonCopy;
+};
+
+// Decodes an image under an allocation limit; null when it is not one.
+QImage decodeCardImage(const QByteArray &bytes);
+// Creates a new file in folder for stem (stem.png, stem-2.png, ...) holding
+// the bytes; the path, or null.
+QString writeNewFile(const QString &folder, const QString &stem, const QByteArray &bytes, QString *error);
+
+} // namespace tvk::services

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextBrowser>
+
+#include "ClublogTestServer.h"
+#include "app/downloads/TestHttpServer.h"
+#include "logbook/LogbookTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "logbook/LogModel.h"
+#include "platform/UserDefaults.h"
+#include "services/QslExchange.h"
+#include "services/QslHttp.h"
+#include "services/ui/EqslOut_Controller.h"
+#include "services/ui/WinEqslIn_Controller.h"
+#include "services/ui/WinLotwIn_Controller.h"
+#include "services/ui/Win_EqslShowImage_Controller.h"
+
+using namespace tvk;
+using namespace tvk::services;
+using logbook::LogModel;
+using logbook::QsoClass;
+using platform::UserDefaults;
+
+class QslWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto &d = UserDefaults::standard();
+        d.setString(QStringLiteral("LogFileUrlStringSecured"), book.path);
+        d.setString(qsl::kLotwHostKey, server.base());
+        d.setString(qsl::kEqslHostKey, server.base());
+        d.setInteger(WinLotwIn_Controller::kAutoReadKey, 0);
+        d.setInteger(WinEqslIn_Controller::kAutoReadKey, 0);
+        LogModel log(book.path);
+        log.saveLotwPrefs({{"lotwuser", "qq1abc"}, {"lotwpassword", "pa+ss"}, {"lotwlastqsl", "2024-03-01 12:00:00"}});
+        log.saveEqslPrefs({{"eqsluser", "qq1abc"}, {"eqslpassword", "pw"}, {"eqsllastqsl", ""}});
+        storeQso(QStringLiteral("QQ1AA"), QStringLiteral("S"));
+        storeQso(QStringLiteral("QQ2BB"), QStringLiteral("W"));
+    }
+    void TearDown() override
+    {
+        auto &d = UserDefaults::standard();
+        for (const QString &k : {QStringLiteral("LogFileUrlStringSecured"), qsl::kLotwHostKey, qsl::kEqslHostKey})
+            d.removeObject(k);
+    }
+    void storeQso(const QString &call, const QString &eqsl)
+    {
+        QsoClass q;
+        q.callsign = call;
+        q.band = QStringLiteral("20m");
+        q.mode = QStringLiteral("SSB");
+        q.dateTime = QDateTime(QDate(2024, 3, 5), QTime(10, 0), QTimeZone::utc());
+        q.sqlDateTime = QStringLiteral("2024-03-05 10:00:00");
+        q.eqsl = eqsl;
+        q.lotwqsl = QStringLiteral("S");
+        ASSERT_GT(LogModel(book.path).saveNewQSOtoLog(q), 0);
+    }
+    QString column(const QString &col, const QString &call)
+    {
+        return test::querySingle(book.path, QStringLiteral("select %1 from logbook where callsign='%2'").arg(col, call));
+    }
+    static QByteArray lotwReport(const QByteArray &last)
+    {
+        return "ARRL Logbook of the World Status Report\n<APP_LoTW_LASTQSL:19>" + last +
+               " <APP_LoTW_NUMREC:1>1 <eoh>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 "
+               "<TIME_ON:6>100059 <eor>\n";
+    }
+    test::TempLogbook book;
+    test::ClublogTestServer server;
+};
+
+TEST_F(QslWindowsTest, LotwReportMarksConfirmationsAndMovesTheDate)
+{
+    server.answer(QStringLiteral("lotwuser/lotwreport.adi"), {200, lotwReport("2024-03-06 01:02:03")});
+    WinLotwIn_Controller w;
+    w.buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].method, QByteArray("GET"));
+    EXPECT_EQ(server.requests()[0].query,
+              QByteArray("login=qq1abc&password=pa%2Bss&qso_query=1&qso_qsl=yes&qso_qslsince=2024-03-01+12%3A00%3A01"));
+    EXPECT_EQ(w.labelStatus()->text(), QStringLiteral("1 QSL(s) rcvd, 0 QSO(s) not in log, 0 QSO(s) corrected"));
+    EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ1AA")), QStringLiteral("X"));
+    EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ2BB")), QStringLiteral("S"));
+    EXPECT_EQ(LogModel(book.path).getLotwPrefs().value(QStringLiteral("lotwlastqsl")).toString(),
+              QStringLiteral("2024-03-06 01:02:03"));
+}
+
+TEST_F(QslWindowsTest, LotwFailuresLeaveLogAndDate)
+{
+    test::TestHttpServer broken;
+    struct Case {
+        int status;
+        QByteArray body;
+        bool truncated;
+        bool silent;
+    } cases[] = {
+        {500, "<html>Internal error</html>", false, false},
+        {200, "<html><body>Username/password incorrect</body></html>", false, false},
+        {200, lotwReport("2024-03-07 01:02:03"), true, false},
+    };
+    for (const Case &c : cases) {
+        broken.answer(QStringLiteral("/lotwuser/lotwreport.adi"), {c.status, c.body, c.truncated, c.silent, {}});
+        UserDefaults::standard().setString(qsl::kLotwHostKey, broken.base());
+        WinLotwIn_Controller w;
+        w.buttonReadDataPushed();
+        ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+        EXPECT_EQ(w.labelStatus()->palette().color(QPalette::WindowText), QColor(Qt::red)) << c.status;
+        EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ1AA")), QStringLiteral("S"));
+        EXPECT_EQ(LogModel(book.path).getLotwPrefs().value(QStringLiteral("lotwlastqsl")).toString(),
+                  QStringLiteral("2024-03-01 12:00:00"));
+    }
+}
+
+TEST_F(QslWindowsTest, HttpCapsTimeOutsAndDroppedConnections)
+{
+    test::TestHttpServer s;
+    s.answer(QStringLiteral("/big"), {200, QByteArray(5000, 'x'), false, false, {}});
+    s.answer(QStringLiteral("/silent"), {200, "x", false, true, {}});
+    s.answer(QStringLiteral("/cut"), {200, QByteArray(4000, 'y'), true, false, {}});
+    QslHttp http;
+    QList<QslAnswer> got;
+    const auto keep = [&](const QslAnswer &a) { got << a; };
+    http.get(QUrl(s.base() + QStringLiteral("/big")), 1000, 5000, keep);
+    http.get(QUrl(s.base() + QStringLiteral("/silent")), 1000, 300, keep);
+    http.get(QUrl(s.base() + QStringLiteral("/cut")), 100000, 5000, keep);
+    http.get(QUrl(QStringLiteral("http://example.org/x")), 1000, 5000, keep);
+    ASSERT_TRUE(test::waitUntil([&] { return got.size() == 4; }));
+    for (const QslAnswer &a : got) {
+        EXPECT_FALSE(a.ok());
+        EXPECT_FALSE(a.error.isEmpty());
+        EXPECT_FALSE(a.error.contains(s.base()));
+    }
+}
+
+TEST_F(QslWindowsTest, EqslInboxTwoStepsAndItsFailures)
+{
+    server.answer(QStringLiteral("qslcard/DownloadInBox.cfm"),
+                  {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
+    server.answer(QStringLiteral("qslcard/downloadedfiles/in.adi"),
+                  {200, "eQSL <EOH>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"
+                        "<CALL:5>QQ2BB <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"
+                        "<CALL:5>QQ7SW <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 "
+                        "<APP_EQSL_SWL:1>Y <EOR>\n"});
+    {
+        WinEqslIn_Controller w;
+        w.buttonReadDataPushed();
+        ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+        EXPECT_EQ(w.labelStatus()->text(), QStringLiteral("2 QSL(s) rcvd, 0 QSO(s) not in log"));
+        EXPECT_EQ(w.swlArray().size(), 1);
+        EXPECT_TRUE(w.winSwl()->isVisible());
+    }
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests()[0].query, QByteArray("UserName=qq1abc&Password=pw"));
+    EXPECT_EQ(column(QStringLiteral("eqsl"), QStringLiteral("QQ1AA")), QStringLiteral("X"));
+    EXPECT_EQ(column(QStringLiteral("eqsl"), QStringLiteral("QQ2BB")), QStringLiteral("R"));
+    const QString last = LogModel(book.path).getEqslPrefs().value(QStringLiteral("eqsllastqsl")).toString();
+    EXPECT_EQ(last.size(), 19);
+
+    // The second step failing, an unknown page, a file on another host: nothing moves.
+    test::execSql(book.path, QStringLiteral("update logbook set eqsl='S'"));
+    struct Case {
+        QByteArray page;
+        int fileStatus;
+    } cases[] = {
+        {"<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>", 404},
+        {"<html>Down for maintenance</html>", 200},
+        {"<p>Your ADIF log file has been built. <a href=\"https://evil.example/in.adi\">x</a>", 200},
+        {"<b>Error: No such Username/Password found</b>", 200},
+    };
+    for (const Case &c : cases) {
+        server.answer(QStringLiteral("qslcard/DownloadInBox.cfm"), {200, c.page});
+        server.answer(QStringLiteral("qslcard/downloadedfiles/in.adi"), {c.fileStatus, "<html>gone</html>"});
+        WinEqslIn_Controller w;
+        w.buttonReadDataPushed();
+        ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+        EXPECT_EQ(w.labelStatus()->palette().color(QPalette::WindowText), QColor(Qt::red)) << c.page.constData();
+        EXPECT_EQ(column(QStringLiteral("eqsl"), QStringLiteral("QQ1AA")), QStringLiteral("S"));
+        EXPECT_EQ(LogModel(book.path).getEqslPrefs().value(QStringLiteral("eqsllastqsl")).toString(), last);
+    }
+}
+
+TEST_F(QslWindowsTest, EqslUploadOffersOkOnlyAfterAGoodAnswer)
+{
+    for (const int status : {200, 500}) {
+        server.answer(QStringLiteral("qslcard/ImportADIF.cfm"), {status, "<html><b>Result: 1 out of 1 records added</b></html>"});
+        EqslOut_Controller sheet;
+        sheet.sendTextData(QStringLiteral("DOC"));
+        ASSERT_TRUE(test::waitUntil([&] {
+            return sheet.labelStatus()->text() == u"Finished" || sheet.labelStatus()->text().startsWith(u"HTTP");
+        }));
+        EXPECT_EQ(sheet.buttonOkay()->isEnabled(), status == 200);
+        EXPECT_TRUE(sheet.pageView()->toPlainText().contains(QLatin1String("1 out of 1 records added")));
+    }
+    const test::ClublogRequest &r = server.requests().last();
+    EXPECT_EQ(r.method, QByteArray("POST"));
+    EXPECT_EQ(r.headers.value("content-type"),
+              QByteArray("multipart/form-data; boundary=---------------------------14737809831466499882746641449"));
+    EXPECT_EQ(r.body, qsl::eqslMultipartBody(QStringLiteral("DOC")));
+}
+
+TEST_F(QslWindowsTest, CardPageToImageAndSave)
+{
+    QImage card(40, 20, QImage::Format_RGB32);
+    card.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    card.save(&buf, "JPG");
+    server.answer(QStringLiteral("qslcard/GeteQSL.cfm"), {200, "<html><img src=\"/CFFileServlet/c.jpg\"></html>"});
+    server.answer(QStringLiteral("CFFileServlet/c.jpg"), {200, png});
+    QTemporaryDir folder;
+    UserDefaults::standard().setString(Win_EqslShowImage_Controller::kFolderKey, folder.path());
+    QsoClass q;
+    q.callsign = QStringLiteral("QQ1AA/P");
+    q.band = QStringLiteral("20m");
+    q.mode = QStringLiteral("SSB");
+    q.sqlDateTime = QStringLiteral("2024-03-05 10:00:00");
+    Win_EqslShowImage_Controller w;
+    w.setQso(q);
+    w.loadurl(QUrl(server.base() + QStringLiteral("/qslcard/GeteQSL.cfm?Username=a&Password=b")));
+    ASSERT_TRUE(test::waitUntil([&] { return w.imageReady(); }));
+    QString error;
+    const QString path = w.saveToFolder(&error);
+    ASSERT_FALSE(path.isNull()) << error.toStdString();
+    EXPECT_TRUE(path.endsWith(QLatin1String("QQ1AA-P_20m_SSB_2024-03-05_100000.png")));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(8).startsWith("\x89PNG"));
+    EXPECT_TRUE(w.saveToFolder(&error).endsWith(QLatin1String("-2.png")));
+    UserDefaults::standard().removeObject(Win_EqslShowImage_Controller::kFolderKey);
+}
