@@ -252,9 +252,16 @@ bool MyCoreData::write(const char *failureLine, const std::function<bool(sql::Co
         sql::Connection db;
         if (db.open(m_path, sql::Connection::Mode::ReadWrite)) {
             setUpSyncedConnection(db, m_wal);
+            if (m_writeHook)
+                m_writeHook(db);
             // Every write is one transaction: a failed one leaves nothing
             // behind for a later save to store by accident.
-            committed = sql::inTransaction(db, [&] { return fn(db); });
+            committed = sql::inTransaction(db, [&] {
+                const bool ok = fn(db);
+                if (!ok)
+                    error = db.errorMessage();
+                return ok;
+            });
             if (committed) {
                 deliverChanges(db);
                 if (after)
@@ -262,8 +269,8 @@ bool MyCoreData::write(const char *failureLine, const std::function<bool(sql::Co
                         after(db);
                         return true;
                     });
-            } else {
-                error = db.errorMessage();
+            } else if (error.isEmpty()) {
+                error = QStringLiteral("the changes could not be committed");
             }
             db.close();
         } else {

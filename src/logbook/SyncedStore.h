@@ -117,6 +117,8 @@ public:
     // upkeep that runs after a write (entity number, prefix text).
     void setClockForTesting(std::function<qint64()> msNow) { m_msNow = std::move(msNow); }
     void setDxUpkeepForTesting(std::function<void(sql::Connection &, qint64, const QString &)> fn);
+    // Runs on every write connection of the store once it is open (a full disk, say).
+    void setWriteConnectionHookForTesting(std::function<void(sql::Connection &)> fn) { m_writeHook = std::move(fn); }
 
 private:
     bool openStore();
@@ -140,6 +142,7 @@ private:
     std::shared_ptr<ChangeSink> m_sink;
     QString m_lastError;
     std::function<void(sql::Connection &, qint64, const QString &)> m_dxUpkeep;
+    std::function<void(sql::Connection &)> m_writeHook;
 };
 
 } // namespace tvk::logbook
