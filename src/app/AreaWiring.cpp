@@ -4,6 +4,7 @@
 #include "adif/ui/WinImportAdif_Controller.h"
 #include "adif/ui/WinImportTVL_Controller.h"
 #include "app/AppDelegate.h"
+#include "app/Documents.h"
 #include "app/downloads/LogCreditStore.h"
 #include "app/exports/ui/SotaExportFlow.h"
 #include "app/exports/ui/SpecialExportSheet.h"
@@ -24,6 +25,7 @@
 #include "platform/AppFolder.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "platform/Queues.h"
+#include "platform/UserDefaults.h"
 #include "services/CallbookUserLists.h"
 #include "cluster/ActivityMap.h"
 #include "qsoedit/ui/SearchWindowServices.h"
@@ -35,6 +37,8 @@
 #include "logbook/DateTVK.h"
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogModel.h"
+#include "logbook/Media.h"
+#include "logbook/SyncedStore.h"
 #include "qsoedit/ui/WinQsoSearch_Conroller.h"
 #include "qsoedit/ui/WinSearch_Controller.h"
 #include "reference/DXCCModel.h"
@@ -207,6 +211,11 @@ void installAreaServices()
     contest::registerAllModules(contest::ModuleRegistry::shared());
     logbook::LogAnswerServices::setEntityDirectory(std::make_shared<DxccEntityDirectory>());
     logbook::LogAnswerServices::setClubLogRecordWriter(std::make_shared<AdifClubLogWriter>());
+    // The synced logbook on this computer; its journal between computers is
+    // not installed yet, so its changes wait in the store's outbox.
+    auto synced = std::make_shared<logbook::MyCoreData>(logbook::MyCoreData::defaultStorePath());
+    logbook::LogbookServices::setSyncedBackend(synced);
+    logbook::MediaServices::setSyncedMediaBackend(synced);
 }
 
 void installAreaWindows(AppDelegate &d)
@@ -350,6 +359,8 @@ void installAreaWindows(AppDelegate &d)
         warnAboutClusterWindow(d);
         openLogDialog(d, new adif::WinImportTVL_Controller(d.mainWindow()));
     });
+    d.registerAction(QStringLiteral("menuLogbookSyncUseIt"),
+                     [](quint64) { switchToSyncedLogbook(platform::UserDefaults::standard()); });
     d.registerAction(QStringLiteral("menuLogbookExportSota"), [&d](quint64) {
         WinMain_Controller *w = loggingWindow(d);
         if (!w || !w->myLog())

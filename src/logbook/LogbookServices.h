@@ -55,6 +55,8 @@ public:
     virtual bool usesWal() const = 0;
     // After every write job LogModel runs on the store (on the write queue).
     virtual void writeCommitted(sql::Connection &db) = 0;
+    // True while the store's own writes should not reload the log table.
+    virtual bool doNotRefreshLogTable() const { return false; }
     // The QSO carries its new UUID; false when it was not stored.
     virtual bool saveNewQSOtoLog(QsoClass &qso) = 0;
     // Applies the list letter rule; stored QSOs carry a UUID afterwards.

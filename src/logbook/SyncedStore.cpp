@@ -18,6 +18,8 @@
 #include "logbook/LogbookFile.h"
 #include "platform/AppFolder.h"
 #include "platform/KeyedArchive.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/CallExceptionArchive.h"
@@ -90,7 +92,7 @@ QString syncedSchemaAdditions(const QString &origin)
         "CREATE TABLE sync_clock (id INTEGER PRIMARY KEY CHECK (id = 1), hlc INTEGER NOT NULL, origin VARCHAR NOT NULL, "
         "replaying INTEGER NOT NULL DEFAULT 0);\n"
         // Changes committed but not yet taken by the journal.
-        "CREATE TABLE sync_outbox (seq INTEGER PRIMARY KEY, kind VARCHAR NOT NULL, key VARCHAR NOT NULL, hlc INTEGER "
+        "CREATE TABLE sync_outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, kind VARCHAR NOT NULL, key VARCHAR NOT NULL, hlc INTEGER "
         "NOT NULL, origin VARCHAR NOT NULL, deleted INTEGER NOT NULL);\n"
         // Deleted rows leave only this mark, so no reader ever meets them.
         "CREATE TABLE sync_tombstone (kind VARCHAR NOT NULL, key VARCHAR NOT NULL, hlc INTEGER NOT NULL, origin VARCHAR "
@@ -307,6 +309,14 @@ bool MyCoreData::read(const std::function<void(sql::Connection &)> &fn)
 
 void MyCoreData::deliverChanges(sql::Connection &db)
 {
+    {
+        // The log table's change feed (it skips the reload while own writes are
+        // fresh): told once per commit that recorded a change.
+        sql::Statement st(db.handle(), QStringLiteral("select seq from sqlite_sequence where name = 'sync_outbox'"));
+        const qint64 newest = st.isValid() && st.step() == SQLITE_ROW ? st.int64(0) : 0;
+        if (newest != m_lastSeenChange.exchange(newest))
+            platform::NotificationCenter::defaultCenter().postOnMain(notif::SyncedStoreDidChange);
+    }
     std::shared_ptr<ChangeSink> sink;
     {
         std::lock_guard g(m_lock);

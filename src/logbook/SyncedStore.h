@@ -83,7 +83,7 @@ public:
     // ----- no-refresh flag -----
     void resetTimerNoLogRefresh();
     // True until 2.0 s after the last own write.
-    bool doNotRefreshLogTable() const;
+    bool doNotRefreshLogTable() const override;
     void syncError(const QString &what, const QString &error);
     // The last failed save's message (empty after a successful one).
     QString lastSyncError() const;
@@ -138,6 +138,7 @@ private:
     bool m_wal = true;
     std::function<qint64()> m_msNow;
     std::atomic<qint64> m_noRefreshUntil{0};
+    std::atomic<qint64> m_lastSeenChange{-1};
     mutable std::mutex m_lock;
     std::shared_ptr<ChangeSink> m_sink;
     QString m_lastError;
