@@ -807,12 +807,15 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule)
             qWarning("No synced logbook available");
             return stored;
         }
-        for (auto &q : qsos)
-            q.uuid = QUuid();
         backend->saveAllQSOsToLog(qsos, m_useRealTimeForClublog);
-        for (const auto &q : qsos)
-            if (!q.uuid.isNull())
-                stored.append(q);
+        const bool all = std::all_of(qsos.cbegin(), qsos.cend(), [](const QsoClass &q) { return !q.uuid.isNull(); });
+        if (all) {
+            stored = qsos;  // shared, not copied
+        } else {
+            for (const auto &q : std::as_const(qsos))
+                if (!q.uuid.isNull())
+                    stored.append(q);
+        }
     } else {
         for (auto &q : qsos)
             applyLetterRule(q, m_useRealTimeForClublog, listRule);

@@ -254,6 +254,8 @@ bool MyCoreData::write(const char *failureLine, const std::function<bool(sql::Co
         sql::Connection db;
         if (db.open(m_path, sql::Connection::Mode::ReadWrite)) {
             setUpSyncedConnection(db, m_wal);
+            // Room for a whole list save, so pages are not spilled mid-transaction.
+            db.exec(QStringLiteral("pragma cache_size = -32768"));
             if (m_writeHook)
                 m_writeHook(db);
             // Every write is one transaction: a failed one leaves nothing
@@ -487,6 +489,17 @@ void MyCoreData::saveAllQSOsToLog(QsoList &qsos, bool useRtForCl)
     }
     resetTimerNoLogRefresh();
     const bool ok = write("Error while saving new synced QSOs", [&](sql::Connection &db) {
+        // A list larger than the store (a first import) is stored faster with
+        // the lookup indexes built afterwards, in the same transaction.
+        qint64 stored = 0;
+        {
+            sql::Statement n(db.handle(), QStringLiteral("select max(id) from logbook"));
+            stored = n.isValid() && n.step() == SQLITE_ROW ? n.int64(0) : 0;
+        }
+        const bool rebuildIndexes = qsos.size() >= 10000 && qsos.size() >= stored;
+        if (rebuildIndexes
+            && (!LogbookFile::dropIndexes(db) || !db.exec(QStringLiteral("DROP INDEX IF EXISTS logbook_uuid"))))
+            return false;
         sql::Statement st(db.handle(), rows::syncedInsertStatement());
         if (!st.isValid())
             return false;
@@ -498,6 +511,11 @@ void MyCoreData::saveAllQSOsToLog(QsoList &qsos, bool useRtForCl)
             if (!rows::bindSyncedInsert(st, q, uuidText(q.uuid), hlc++, m_origin) || !st.exec())
                 return false;
         }
+        st.finalize();
+        if (rebuildIndexes
+            && (!LogbookFile::createIndexes(db)
+                || !db.exec(QStringLiteral("CREATE UNIQUE INDEX logbook_uuid ON logbook (uuid)"))))
+            return false;
         return hlc == first || db.exec(QStringLiteral("update sync_clock set hlc = ?"), {hlc - 1});
     });
     // Nothing of a failed list was stored.
