@@ -4,7 +4,6 @@
 #include "adif/ui/WinImportAdif_Controller.h"
 #include "adif/ui/WinImportTVL_Controller.h"
 #include "app/AppDelegate.h"
-#include "app/Documents.h"
 #include "app/downloads/LogCreditStore.h"
 #include "app/exports/ui/SotaExportFlow.h"
 #include "app/exports/ui/SpecialExportSheet.h"
@@ -25,7 +24,6 @@
 #include "platform/AppFolder.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "platform/Queues.h"
-#include "platform/UserDefaults.h"
 #include "services/CallbookUserLists.h"
 #include "cluster/ActivityMap.h"
 #include "qsoedit/ui/SearchWindowServices.h"
@@ -359,8 +357,6 @@ void installAreaWindows(AppDelegate &d)
         warnAboutClusterWindow(d);
         openLogDialog(d, new adif::WinImportTVL_Controller(d.mainWindow()));
     });
-    d.registerAction(QStringLiteral("menuLogbookSyncUseIt"),
-                     [](quint64) { switchToSyncedLogbook(platform::UserDefaults::standard()); });
     d.registerAction(QStringLiteral("menuLogbookExportSota"), [&d](quint64) {
         WinMain_Controller *w = loggingWindow(d);
         if (!w || !w->myLog())
