@@ -290,6 +290,18 @@ QList<UploadedQso> uploadedQsos(const QString &uploaded)
     }
     return out;
 }
+// Only the uploaded QSOs that still wait for Club Log become "X".
+bool markUploadedQsos(sql::Connection &db, const QList<UploadedQso> &qsos)
+{
+    for (const auto &q : qsos)
+        if (!db.exec(QStringLiteral("update logbook set clublog='X' where clublog='Q' and upper(callsign)=? and "
+                                    "datetime>=? and datetime<=?"),
+                     {q.call, q.from, q.to})) {
+            qWarning("Error marking Club Log: %s", qPrintable(db.errorMessage()));
+            return false;
+        }
+    return true;
+}
 } // namespace
 
 bool LogModel::markAllQueuedAsClublogOkay(const QString &uploaded)
@@ -310,16 +322,7 @@ bool LogModel::markAllQueuedAsClublogOkay(const QString &uploaded)
         // The synced queue is a setting of its own: the marks in one
         // transaction, then the uploaded head leaves the queue.
         writeJob([&](sql::Connection &db) {
-            ok = sql::inTransaction(db, [&] {
-                for (const auto &q : qsos)
-                    if (!db.exec(QStringLiteral("update logbook set clublog='X' where clublog='Q' and upper(callsign)=? "
-                                                "and datetime>=? and datetime<=?"),
-                                 {q.call, q.from, q.to})) {
-                        qWarning("Error marking Club Log: %s", qPrintable(db.errorMessage()));
-                        return false;
-                    }
-                return true;
-            });
+            ok = sql::inTransaction(db, [&] { return markUploadedQsos(db, qsos); });
         });
         if (!ok)
             return false;
@@ -333,13 +336,8 @@ bool LogModel::markAllQueuedAsClublogOkay(const QString &uploaded)
     }
     writeJob([&](sql::Connection &db) {
         ok = sql::inTransaction(db, [&] {
-            for (const auto &q : qsos)
-                if (!db.exec(QStringLiteral("update logbook set clublog='X' where clublog='Q' and upper(callsign)=? and "
-                                            "datetime>=? and datetime<=?"),
-                             {q.call, q.from, q.to})) {
-                    qWarning("Error marking Club Log: %s", qPrintable(db.errorMessage()));
-                    return false;
-                }
+            if (!markUploadedQsos(db, qsos))
+                return false;
             QString queue;
             eachRow(db, QStringLiteral("select value from prefs where entry=?"), {kQueueEntry},
                     [&](const sql::Statement &st) { queue = textAt(st, 0); });
