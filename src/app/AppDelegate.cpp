@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/Documents.h"
-#include "app/Formatters.h"
+#include "common/Formatters.h"
 #include "app/Satellites.h"
 #include "app/ui/Appearance.h"
 #include "app/ui/MainWindow.h"
@@ -846,7 +846,7 @@ void AppDelegate::restartDxLabServer()
     if (!m_dxLabServer)
         return;
     if (m_mainWindow)
-        m_dxLabServer->setFrequency(frequencyTextToKHz(m_mainWindow->frequencyText()));
+        m_dxLabServer->setFrequency(common::frequencyTextToKHz(m_mainWindow->frequencyText()));
     m_dxLabServer->startServer();
 }
 

@@ -220,6 +220,7 @@ void installAreaWindows(AppDelegate &d)
 {
     // Hooks outlive no registry: they look through this guard.
     const QPointer<AppDelegate> registry(&d);
+    installReachableFeatures(d);
     // Radio control: one controller per radio, following the menu items of
     // the registry and writing its TCP lines straight to the network window.
     d.services().makeTrx = [] { return std::make_unique<RadioControllerAdapter>(); };
@@ -444,6 +445,8 @@ void installAreaWindows(AppDelegate &d)
         QWidget *front = QApplication::activeWindow();
         if (auto *map = qobject_cast<maps::WinMap_Controller *>(front))
             map->menuLogClearFields();
+        else if (auto *viewer = dynamic_cast<reference::ui::WinShowClublogDb_Controller *>(front))
+            viewer->menuLogClearFields();
         else if (front && front == w.winMedia())
             w.winMedia()->menuLogClearFields();
         else

@@ -11,6 +11,9 @@ class AppDelegate;
 
 void installAreaServices();
 void installAreaWindows(AppDelegate &delegate);
+// Part of installAreaWindows: the features reached only through the registry
+// (most-wanted export, satellites, speech, colour sheet, announced calls).
+void installReachableFeatures(AppDelegate &delegate);
 // The scripting service's hooks, with the active radio of the registry.
 scripting::ScriptingHooks scriptingHooks(AppDelegate &delegate);
 

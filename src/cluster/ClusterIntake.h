@@ -104,6 +104,13 @@ struct ClusterServices {
     std::function<void(const common::OneDxSpotClass &)> activityMapSpot;
     // A new announced-call window; unset or null: no window opens.
     ClusterAnnounceList::Factory makeAnnouncedCallWindow;
+    // A speech synthesizer for one spot helper; unset: the helpers stay silent.
+    std::function<std::shared_ptr<common::SpeechEngine>()> makeSpeechEngine;
+    // The synthesizer a new spot helper is handed (none without a factory).
+    std::shared_ptr<common::SpeechEngine> speechEngine() const
+    {
+        return makeSpeechEngine ? makeSpeechEngine() : nullptr;
+    }
 
     static ClusterServices &shared();
 };

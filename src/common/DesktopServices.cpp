@@ -14,29 +14,44 @@
 
 namespace tvk::common {
 
-QtSpeechEngine::QtSpeechEngine() : m_tts(new QTextToSpeech(this))
-{
-    QObject::connect(m_tts, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
-        if (state == QTextToSpeech::Ready && didFinishSpeaking)
-            didFinishSpeaking();
-    });
-}
+QtSpeechEngine::QtSpeechEngine() = default;
 
 QtSpeechEngine::~QtSpeechEngine() = default;
+
+// The synthesizer comes up with its first use, on the main thread: most spot
+// helpers never speak.
+QTextToSpeech *QtSpeechEngine::tts()
+{
+    if (!m_tts && !m_ttsMade) {
+        m_ttsMade = true;
+        m_tts = new QTextToSpeech(this);
+        // A text that ends in an error (no sound device, say) is done as
+        // well: the next one must not wait for it.
+        QObject::connect(m_tts, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
+            if (!m_speaking || (state != QTextToSpeech::Ready && state != QTextToSpeech::Error))
+                return;
+            m_speaking = false;
+            if (didFinishSpeaking)
+                didFinishSpeaking();
+        });
+    }
+    return m_tts;
+}
 
 QList<SpeechEngine::Voice> QtSpeechEngine::availableVoices()
 {
     QList<Voice> out;
     platform::runOnMainSync([&] {
-        if (!m_tts)
+        QTextToSpeech *t = tts();
+        if (!t)
             return;
-        const QLocale current = m_tts->locale();
-        for (const QLocale &loc : m_tts->availableLocales()) {
-            m_tts->setLocale(loc);
-            for (const QVoice &v : m_tts->availableVoices())
+        const QLocale current = t->locale();
+        for (const QLocale &loc : t->availableLocales()) {
+            t->setLocale(loc);
+            for (const QVoice &v : t->availableVoices())
                 out.append({v.name(), loc.name(), loc.name() + QLatin1Char('|') + v.name()});
         }
-        m_tts->setLocale(current);
+        t->setLocale(current);
     });
     return out;
 }
@@ -45,37 +60,40 @@ bool QtSpeechEngine::useVoice(const QString &identifier, double rate, double vol
 {
     bool ok = false;
     platform::runOnMainSync([&] {
-        if (!m_tts)
+        QTextToSpeech *t = tts();
+        if (!t)
             return;
         const QString locName = identifier.section(QLatin1Char('|'), 0, 0);
         const QString voiceName = identifier.section(QLatin1Char('|'), 1);
-        m_tts->setLocale(QLocale(locName));
-        for (const QVoice &v : m_tts->availableVoices())
+        t->setLocale(QLocale(locName));
+        for (const QVoice &v : t->availableVoices())
             if (v.name() == voiceName) {
-                m_tts->setVoice(v);
+                t->setVoice(v);
                 ok = true;
             }
-        m_tts->setRate(platform::speechRateFromWordsPerMinute(rate));
-        m_tts->setVolume(std::clamp(volume, 0.0, 1.0));
+        t->setRate(platform::speechRateFromWordsPerMinute(rate));
+        t->setVolume(std::clamp(volume, 0.0, 1.0));
     });
     return ok;
 }
 
 void QtSpeechEngine::speak(const QString &text)
 {
-    QPointer<QTextToSpeech> tts = m_tts;
-    platform::runOnMain([tts, text] {
-        if (tts)
-            tts->say(text);
+    QPointer<QtSpeechEngine> self(this);
+    platform::runOnMain([self, text] {
+        if (QTextToSpeech *t = self ? self->tts() : nullptr) {
+            self->m_speaking = true;
+            t->say(text);
+        }
     });
 }
 
 void QtSpeechEngine::stopSpeaking()
 {
-    QPointer<QTextToSpeech> tts = m_tts;
-    platform::runOnMain([tts] {
-        if (tts)
-            tts->stop();
+    QPointer<QtSpeechEngine> self(this);
+    platform::runOnMain([self] {
+        if (QTextToSpeech *t = self ? self->tts() : nullptr)
+            t->stop();
     });
 }
 

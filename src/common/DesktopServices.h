@@ -14,7 +14,8 @@ namespace tvk::common {
 
 class QtSpeechEngine : public QObject, public SpeechEngine {
 public:
-    // Must be made on the thread that runs the event loop (the main thread).
+    // Must be made on the thread that runs the event loop (the main thread);
+    // the synthesizer itself is made on first use.
     QtSpeechEngine();
     ~QtSpeechEngine() override;
     // Identifiers are "locale|voice name"; the list comes from every locale of the engine.
@@ -25,7 +26,10 @@ public:
     void stopSpeaking() override;
 
 private:
+    QTextToSpeech *tts();
     QPointer<QTextToSpeech> m_tts;
+    bool m_ttsMade = false;
+    bool m_speaking = false;  // a text was handed over and has not ended yet
 };
 
 class DBusDesktopNotifier : public DesktopNotifier {

@@ -32,7 +32,9 @@ QList<QColor> MyFunctions::setDefaultColors()
 {
     const QColor label = OneDxSpotClass::labelColor();
     const QColor clear(Qt::transparent);
-    return {kBlue, clear, kGreen, clear, label, withAlpha(kPurple, 0.3), label, withAlpha(kBrown, 0.3), label,
+    // A worked station's call is pure blue, not the system blue of the slot colours.
+    const QColor workedBlue(0, 0, 255);
+    return {workedBlue, clear, kGreen, clear, label, withAlpha(kPurple, 0.3), label, withAlpha(kBrown, 0.3), label,
             withAlpha(kRed, 0.5), label, withAlpha(kYellow, 0.5), label, withAlpha(kBlue, 0.5), label,
             withAlpha(kGreen, 0.5), label, withAlpha(kGreen, 0.5), label, withAlpha(kMagenta, 0.5)};
 }

@@ -166,6 +166,10 @@ public:
     QString calcDxInfoStringSatOnly(qint64 adif);
     // Carriers: adif = key, dxcc = prefix text, note = string.
     void saveDxInfoStrings(const QsoList &carriers);
+    // The 60 m and satellite strings of these entities, made where they are
+    // missing in one write instead of one write per string (reports that ask
+    // about every entity: a new logbook lacks them for all it never worked).
+    void makeMissingGroupInfoStrings(const QList<qint64> &adifs);
     void saveDxInfoStringsExtern(const QsoList &carriers);
     void updateDxInfoString(const QsoClass &qso);
     // The same for one QSO of each of several entities, in one transaction.

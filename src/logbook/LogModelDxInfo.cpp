@@ -2,6 +2,7 @@
 // worked and how it is confirmed; cached in table dxlist. Also the eQSL and
 // credited variants, the mode summaries and the entity listings.
 #include <QDebug>
+#include <QSet>
 
 #include <cmath>
 #include <mutex>
@@ -200,6 +201,46 @@ void LogModel::saveDxInfoStrings(const QsoList &carriers)
                 qWarning("Error: %s", qPrintable(db.errorMessage()));
             }
         }
+    });
+}
+
+void LogModel::makeMissingGroupInfoStrings(const QList<qint64> &adifs)
+{
+    if (m_isSyncLog || adifs.isEmpty())
+        return;
+    // Looked up first: once made, later reports write nothing.
+    QSet<qint64> present;
+    readJob([&](sql::Connection &db) {
+        eachRow(db, QStringLiteral("select dxccadif from dxlist where dxccadif between 1001 and 2599 and length(info)>=3"),
+                {}, [&](const sql::Statement &st) { present.insert(st.int64(0)); });
+    });
+    QList<qint64> missingKeys;
+    for (const qint64 adif : adifs) {
+        const qint64 n = std::abs(adif);
+        if (n < 1 || n > 599)
+            continue;
+        for (const qint64 key : {n + 1000, n + 2000})
+            if (!present.contains(key)) {
+                present.insert(key);
+                missingKeys << key;
+            }
+    }
+    if (missingKeys.isEmpty())
+        return;
+    writeJob([&](sql::Connection &db) {
+        const bool ok = sql::inTransaction(db, [&] {
+            for (const qint64 key : missingKeys) {
+                const bool sat = key > 2000;
+                const qint64 n = key - (sat ? 2000 : 1000);
+                if (stored(db, key).size() >= 3)
+                    continue;
+                if (!replaceRow(db, sat ? keySatText(n) : key60Text(n), computeGroup(db, n, sat), key))
+                    return false;
+            }
+            return true;
+        });
+        if (!ok)
+            qWarning("Error saving DX Info String_2: %s", qPrintable(db.errorMessage()));
     });
 }
 

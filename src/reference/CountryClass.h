@@ -102,18 +102,4 @@ public:
     virtual void getDxccFinished(const CountryClass &country) = 0;
 };
 
-// Typing rules of IOTA reference fields ("EU-005"). The widget layer wraps
-// this in its validator.
-class FormatterIota {
-public:
-    enum class Verdict { Accept, Replace, Refuse };
-    struct Result {
-        Verdict verdict = Verdict::Accept;
-        QString replacement;  // for Replace: the new text, insertion point at its end
-    };
-    // proposed: the text after the edit; deletedLastCharacter: the edit removed
-    // the last character (the old selection started at the new length and was one long).
-    static Result isPartialStringValid(const QString &proposed, bool deletedLastCharacter);
-};
-
 } // namespace tvk::reference

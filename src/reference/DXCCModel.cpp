@@ -1,6 +1,8 @@
 #include "reference/DXCCModel.h"
 
 #include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
@@ -1217,7 +1220,8 @@ QStringList DXCCModel::getAllJccCountiesForState(const QString &state)
 {
     QStringList out{QStringLiteral("??")};
     SqliteReader db(m_iotaPath);
-    Statement st(db.handle(), "SELECT cntry FROM jcc WHERE state = ? ORDER BY cntry");
+    // Rows of a prefecture alone (no city number) are no choice.
+    Statement st(db.handle(), "SELECT cntry FROM jcc WHERE state = ? AND cntry <> '' ORDER BY cntry");
     st.bind(1, state);
     while (st.next())
         out.append(st.text(0));
@@ -1228,7 +1232,7 @@ QStringList DXCCModel::getAllJccCountiesForState_2(const QString &state)
 {
     QStringList out{QStringLiteral("?? - ??")};
     SqliteReader db(m_iotaPath);
-    Statement st(db.handle(), "SELECT cntry, cntryname FROM jcc WHERE state = ? ORDER BY cntry");
+    Statement st(db.handle(), "SELECT cntry, cntryname FROM jcc WHERE state = ? AND cntry <> '' ORDER BY cntry");
     st.bind(1, state);
     while (st.next())
         out.append(QStringLiteral("%1 - %2").arg(st.text(0), st.text(1)));
@@ -1254,6 +1258,41 @@ QString DXCCModel::getNameForJaState(const QString &state)
     Statement st(db.handle(), "SELECT statename FROM jcc WHERE state = ? LIMIT 1");
     st.bind(1, state);
     return st.next() ? st.text(0) : QStringLiteral("???");
+}
+
+bool DXCCModel::listIsMissing(OnlineOnlyList list)
+{
+    const char *sql = "SELECT 1 FROM islands LIMIT 1";
+    if (list == OnlineOnlyList::Doks)
+        sql = "SELECT 1 FROM doks LIMIT 1";
+    else if (list == OnlineOnlyList::JccCities)
+        sql = "SELECT 1 FROM jcc WHERE cntry <> '' LIMIT 1";
+    SqliteReader db(m_iotaPath);
+    Statement st(db.handle(), sql);
+    return !st.next();
+}
+
+QString DXCCModel::whereToLoad(OnlineOnlyList list)
+{
+    const QString file = QDir(platform::getApplicationDirectory()).filePath(QStringLiteral("IOTA.db"));
+    switch (list) {
+    case OnlineOnlyList::IotaGroups:
+        return QCoreApplication::translate("DXCCModel", "The IOTA group list is not shipped: the IOTA programme "
+                                                        "publishes it online (iota-world.org); load it into the "
+                                                        "table \"islands\" of %1.")
+            .arg(file);
+    case OnlineOnlyList::Doks:
+        return QCoreApplication::translate("DXCCModel", "DOK names are not shipped: the DARC publishes the DOK "
+                                                        "list online (darc.de); load it into the table \"doks\" "
+                                                        "of %1.")
+            .arg(file);
+    case OnlineOnlyList::JccCities:
+        return QCoreApplication::translate("DXCCModel", "JCC/JCG city, gun and ward names are not shipped: the "
+                                                        "JARL publishes the lists online (jarl.org); load them "
+                                                        "into the table \"jcc\" of %1.")
+            .arg(file);
+    }
+    return QString();
 }
 
 QString DXCCModel::getNameForJaCounty(const QString &county)

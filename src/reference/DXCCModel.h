@@ -86,6 +86,12 @@ public:
     QString getNameForDok(const QString &dok);
     QString getNameForJaState(const QString &state);
     QString getNameForJaCounty(const QString &county);
+    // Lists the islands database may hold without rows: they are published
+    // only online and are not shipped.
+    enum class OnlineOnlyList { IotaGroups, Doks, JccCities };
+    bool listIsMissing(OnlineOnlyList list);
+    // One line for a window whose list is missing: where the user gets it from.
+    static QString whereToLoad(OnlineOnlyList list);
 
     static bool istKleinerGleich(const QString &a, const QString &b) { return QString::compare(a, b) <= 0; }
     static bool istGroesserGleich(const QString &a, const QString &b) { return QString::compare(a, b) >= 0; }

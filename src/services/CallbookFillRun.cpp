@@ -138,8 +138,11 @@ CallbookResult CallbookFillRun::resultFromRows(const CallbookRows &rows) const
         const QString &k = row.key;
         const QString v = row.text();
         if (k == QLatin1String("callsign") || k == QLatin1String("call")) {
+            // The call that answered goes to user field 1, as asked for
+            // when the service answers for another call.
             if (v != m_lastQueriedCall) {
                 r.answeredCall = v;
+                r.qso.user_1 = v;
                 r.qso.rowid = -1;
             } else {
                 r.answeredCall.clear();

@@ -79,4 +79,20 @@ void quietDelegate(app::AppDelegate &d)
     d.terminalDelayMs = 10;
 }
 
+logbook::QsoClass loggedQso(const QString &call, const QDateTime &t, const QString &band, const QString &mode,
+                            double kHz)
+{
+    logbook::QsoClass q;
+    q.callsign = call;
+    q.dateTime = t;
+    q.sqlDateTime = t.toString("yyyy-MM-dd HH:mm:ss");
+    q.dateString = t.toString("yyyy-MM-dd");
+    q.timeString = t.toString("HH:mm:ss");
+    q.band = band;
+    q.mode = mode;
+    q.qrg = kHz;
+    q.qsl = "W";
+    return q;
+}
+
 } // namespace tvk::test

@@ -1,6 +1,7 @@
 #pragma once
 // Doubles of the windows and services other parts of the program will
 // register with the registry, recording what the registry asks of them.
+#include <QDateTime>
 #include <QStringList>
 #include <QVariantList>
 #include <QWidget>
@@ -134,5 +135,9 @@ void registerFakeServices(app::AppDelegate &d);
 
 // The delegate with its waiting alerts and timers out of the way.
 void quietDelegate(app::AppDelegate &d);
+
+// A QSO as the logging window saves it: call, time, band, mode, frequency, QSL "W".
+logbook::QsoClass loggedQso(const QString &call, const QDateTime &t, const QString &band = "20m",
+                            const QString &mode = "CW", double kHz = 14025.0);
 
 } // namespace tvk::test

@@ -8,7 +8,7 @@
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/Documents.h"
-#include "app/Formatters.h"
+#include "common/Formatters.h"
 #include "app/LogTableModel.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
@@ -52,17 +52,7 @@ namespace {
 
 QsoClass repairsQso(const QString &call, const QDateTime &t, double kHz = 14025.0)
 {
-    QsoClass q;
-    q.callsign = call;
-    q.dateTime = t;
-    q.sqlDateTime = t.toString("yyyy-MM-dd HH:mm:ss");
-    q.dateString = t.toString("yyyy-MM-dd");
-    q.timeString = t.toString("HH:mm:ss");
-    q.band = "20m";
-    q.mode = "CW";
-    q.qrg = kHz;
-    q.qsl = "W";
-    return q;
+    return test::loggedQso(call, t, "20m", "CW", kHz);
 }
 
 const QDateTime kRepairsT0(QDate(2024, 5, 1), QTime(12, 0, 0), Qt::UTC);
@@ -223,7 +213,7 @@ TEST_F(EntryRepairs, DecimalFrequenciesKeepTheirValueAndAFrequencyOffEveryBandIs
     for (const auto &c : cases) {
         setFrequency(w, c.typed);
         EXPECT_EQ(w.labelmBand->text(), c.band) << c.typed;
-        EXPECT_DOUBLE_EQ(app::frequencyTextToKHz(w.textFrequency->text()), c.kHz)
+        EXPECT_DOUBLE_EQ(common::frequencyTextToKHz(w.textFrequency->text()), c.kHz)
             << c.typed << " shown as " << w.textFrequency->text().toStdString();
     }
     // Read as typed, and as the field shows it afterwards.
@@ -384,7 +374,7 @@ TEST_F(EntryRepairs, CountryDownloadFromTheMenuSaysWhatIsMissingAndUsesTheClient
     delegate->performMenuAction("menuLoadDataDxcc", 0);
     ASSERT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }, 10000));
     EXPECT_EQ(alerts.first(), "Can't load Club Log data: | No Club Log API key is set.");
-    EXPECT_EQ(w.labelClublogStatus->text(), "Loading xml data...");
+    EXPECT_EQ(w.labelClublogStatus->text(), "Club Log xml error: No Club Log API key is set.");
 
     // The key where the Club Log client keeps it: the download is tried (and fails here).
     alerts.clear();

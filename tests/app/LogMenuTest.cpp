@@ -10,7 +10,7 @@
 #include "app/LogMenuLogic.h"
 #include "app/LogTableModel.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/Widgets.h"
+#include "common/ui/Widgets.h"
 #include "reference/ui/AwardWindows.h"
 #include "services/CallbookServices.h"
 #include "common/MyCommonFucs.h"
@@ -56,16 +56,7 @@ namespace {
 QsoClass qso(const QString &call, const QDateTime &t, const QString &band = "20m", const QString &mode = "CW",
              double kHz = 14025.3)
 {
-    QsoClass q;
-    q.callsign = call;
-    q.dateTime = t;
-    q.sqlDateTime = t.toString("yyyy-MM-dd HH:mm:ss");
-    q.dateString = t.toString("yyyy-MM-dd");
-    q.timeString = t.toString("HH:mm:ss");
-    q.band = band;
-    q.mode = mode;
-    q.qrg = kHz;
-    q.qsl = "W";
+    QsoClass q = test::loggedQso(call, t, band, mode, kHz);
     q.name = "Hans";
     return q;
 }

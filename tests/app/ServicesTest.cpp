@@ -1,7 +1,7 @@
 // Service controllers rebuilt on their change notifications.
 #include "AppFakes.h"
 
-#include "app/Formatters.h"
+#include "common/Formatters.h"
 #include "app/ui/MainWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -195,11 +195,11 @@ TEST(FrequencyText, ReadAsKHz)
                  {"7074.250", 7074.25},  {"14.085", 14085.0},  {"1.840", 1840.0},      {"144.300", 144300.0},
                  {"1.296.000", 1296000.0}, {"14,085.35", 14085.35}};
     for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(app::frequencyTextToKHz(c.text), c.kHz) << c.text;
+        EXPECT_DOUBLE_EQ(common::frequencyTextToKHz(c.text), c.kHz) << c.text;
     for (double kHz : {14025.35, 7074.25, 14074.0, 3573.125, 1296000.1})
-        EXPECT_DOUBLE_EQ(app::frequencyTextToKHz(app::frequencyKHzToText(kHz)), kHz) << kHz;
-    EXPECT_EQ(app::frequencyKHzToText(14074.0), "14,074.0");
-    EXPECT_EQ(app::frequencyKHzToText(14085.35), "14,085.35");
+        EXPECT_DOUBLE_EQ(common::frequencyTextToKHz(common::frequencyKHzToText(kHz)), kHz) << kHz;
+    EXPECT_EQ(common::frequencyKHzToText(14074.0), "14,074.0");
+    EXPECT_EQ(common::frequencyKHzToText(14085.35), "14,085.35");
 }
 
 TEST_F(ServicesFixture, StopTransmittingAndMemoriesGoToTheKeyer)

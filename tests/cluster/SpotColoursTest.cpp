@@ -51,7 +51,7 @@ TEST_F(SpotColoursTest, FirstUseShowsDefaultsAndOkStoresThem)
 {
     SpotColourSettings s(defaults.get());
     s.load();
-    EXPECT_EQ(s.well(1), QColor(0, 122, 255));  // blue text for stations worked before
+    EXPECT_EQ(s.well(1), QColor(0, 0, 255));    // pure blue text for stations worked before
     EXPECT_EQ(s.well(2).alpha(), 0);            // on clear
     EXPECT_EQ(s.well(20), MyFunctions::setDefaultColors()[19]);
     EXPECT_EQ(s.well(33), QColor::fromRgbF(0.1f, 0.75f, 0.1f));

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <atomic>
+
 #include <sqlite3.h>
 
 #include "common/DesktopServices.h"
@@ -526,6 +528,20 @@ TEST(SpotRecord, FreshRecordAndLongPath)
 }
 
 } // namespace
+
+// One real call into the system's speech synthesizer, where one is installed.
+TEST(SpeechEngine, TheSystemSynthesizerSpeaksWithAnInstalledVoice)
+{
+    tvk::common::QtSpeechEngine engine;
+    const auto voices = engine.availableVoices();
+    if (voices.isEmpty())
+        GTEST_SKIP() << "no speech engine on this system";
+    ASSERT_TRUE(engine.useVoice(voices.first().identifier, 180, 0.0));  // volume 0: nothing to hear
+    std::atomic<int> finished{0};
+    engine.didFinishSpeaking = [&finished] { ++finished; };
+    engine.speak(u"Test"_s);
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return finished > 0; }, 20000));
+}
 
 TEST_F(SpotLines, StoredColourListsShowOnTheNextColouring)
 {

@@ -43,6 +43,12 @@ check() {
 
 check civ 3073 115200
 check kenwood 2014 9600
+check k3 2029 38400
+check ft991 1035 38400
+check ft857 1022 9600
+check ft847 1001 57600
+check orion 16008 57600
+check omni7 16011 57600
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

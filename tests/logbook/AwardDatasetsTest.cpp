@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -722,6 +723,11 @@ TEST_F(AwardDatasetsTest, IotaCreditWindowsAndFailedWrite)
 TEST_F(AwardDatasetsTest, MostWantedReport)
 {
     ASSERT_TRUE(log->updateMyCallsign(QStringLiteral("DL1XYZ")));
+    // The fixture's QSOs went in by SQL: P5's cached DX info string is made here.
+    QsoClass p5;
+    p5.adif = 344;
+    p5.dxcc = QStringLiteral("P5");
+    log->updateDxInfoString(p5);
     AwardCredits credits(log);
     const QString report = credits.makeMostWantedCfd();
     const QStringList lines = report.split(QStringLiteral("\r\n"));
@@ -736,25 +742,42 @@ TEST_F(AwardDatasetsTest, MostWantedReport)
                         "    28    50 ");
     EXPECT_EQ(lines[6].size(), 104);
     EXPECT_EQ(lines[7], QString(103, '-'));
-    // P5 leads the shipped list; the logbook holds a paper-confirmed 20 m CW QSO.
-    EXPECT_TRUE(lines[8].startsWith("P5    North Korea"));
-    EXPECT_EQ(lines[8].mid(38), " MC--  ----  ----  ----  ----  MC--  ----  ----  ----  ----  ----");
-    EXPECT_EQ(lines[9].mid(38), " ----  ----  ----  ----  ----  ----  ----  ----  ----  ----  ----");
+    // The logbook holds a paper-confirmed 20 m CW QSO with P5; the answers
+    // come from the logbook's confirmation questions.
+    const auto row = [&](const char *prefix) {
+        for (const QString &l : lines.mid(8))
+            if (l.left(6).trimmed() == QLatin1String(prefix))
+                return l;
+        return QString();
+    };
+    ASSERT_FALSE(row("P5").isEmpty());
+    EXPECT_EQ(row("P5").mid(38), " MC--  ----  ----  ----  ----  MC--  ----  ----  ----  ----  ----");
+    EXPECT_EQ(row("VK0M").mid(38), " ----  ----  ----  ----  ----  ----  ----  ----  ----  ----  ----");
     EXPECT_TRUE(report.endsWith("\r\n\r\nChecksum: xxxxxxxx\r\n"));
 }
 
-TEST(AwardShippedData, MostWantedPrefixesResolve)
+// The shipped list names every current entity of the country database once,
+// each by a prefix the report resolves to that entity.
+TEST(AwardShippedData, MostWantedListCoversEveryCurrentEntity)
 {
     QFile f(QStringLiteral(":/MostWanted.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     reference::DXCCModel dx;
+    QSet<qint64> listed;
     for (const QString &line : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"))) {
-        if (line.size() < 7)
-            break;
-        EXPECT_EQ(line.size(), 38) << line.toStdString();
+        ASSERT_EQ(line.size(), 38) << line.toStdString();  // no short line ends the list early
         const QString prefix = line.left(6).trimmed();
         const qint64 adif = AwardCredits::mostWantedOverride(prefix) ? AwardCredits::mostWantedOverride(prefix)
                                                                       : dx.getDXCC(prefix).adif;
-        EXPECT_GE(adif, 1) << prefix.toStdString();
+        ASSERT_GE(adif, 1) << prefix.toStdString();
+        EXPECT_EQ(dx.adifToCountry(adif).cntry.left(32).toLower(), line.mid(6).trimmed().toLower())
+            << prefix.toStdString();
+        EXPECT_FALSE(listed.contains(adif)) << prefix.toStdString() << " names an entity twice";
+        listed.insert(adif);
     }
+    QSet<qint64> current;
+    for (const auto &c : dx.getAllDXCCs())
+        if (c.adif >= 1 && !c.deleted)
+            current.insert(c.adif);
+    EXPECT_EQ(listed, current);
 }

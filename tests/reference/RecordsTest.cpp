@@ -97,11 +97,12 @@ TEST(Records, IslandsDatabaseLists)
     EXPECT_EQ(states.size(), 49);  // 48 states and DC; Alaska and Hawaii are entities of their own
     EXPECT_EQ(states.first(), "AL - Alabama");
     EXPECT_EQ(m.getProvincesForDxcc("KL7"), QStringList{"AK - Alaska"});
-    EXPECT_EQ(m.getAllCountiesForState("ma"), QStringList{"??"});
+    EXPECT_EQ(m.getAllCountiesForState("ma").value(1), "MA,Barnstable");
+    EXPECT_EQ(m.getAllCountiesForState("XX"), QStringList{"??"});
     EXPECT_EQ(m.getNameForDok("A0"), "Special DOK");
     EXPECT_EQ(m.getNameForDok("Z99"), "Special DOK");
     EXPECT_EQ(m.getNameForJaState(""), "???");
-    EXPECT_EQ(m.getNameForJaCounty("101"), "??? - ???");
+    EXPECT_EQ(m.getNameForJaCounty("101"), "Tokyo - ???");  // prefectures shipped, cities not
     EXPECT_EQ(m.getAllJccCountiesForState_2("01"), QStringList{"?? - ??"});
     EXPECT_TRUE(m.getIotaFromDxAdif(0).isEmpty());
 }
@@ -157,31 +158,6 @@ TEST(Records, BandDataAbsentIsNotZero)
     w.m20 = w.digital = w.mixed = w.europe = true;
     EXPECT_TRUE(w.flag("m20") && w.flag("europe"));
     EXPECT_FALSE(w.flag("cfd") || w.flag("lotw") || w.flag("paper") || w.flag("eQsl"));
-}
-
-TEST(Records, IotaTyping)
-{
-    using V = FormatterIota::Verdict;
-    struct Case {
-        const char *text;
-        bool deleted;
-        V verdict;
-        const char *replacement;
-    };
-    const Case cases[] = {
-        {"e", false, V::Replace, "EU-"},  {"EU-1", false, V::Accept, ""},  {"EU-12", false, V::Accept, ""},
-        {"EU-123", false, V::Accept, ""}, {"EU-1234", false, V::Refuse, ""}, {"XY", false, V::Accept, ""},
-        {"XY1", false, V::Accept, ""},    {"XY12", false, V::Refuse, ""},   {"EU", true, V::Accept, ""},
-        {"a", false, V::Replace, "A"},    {"af", false, V::Replace, "AF-"}, {"oc-", false, V::Replace, "OC-"},
-        {"EU-1A", false, V::Refuse, ""},  {"", false, V::Accept, ""},
-    };
-    for (const Case &c : cases) {
-        const auto r = FormatterIota::isPartialStringValid(QString::fromLatin1(c.text), c.deleted);
-        EXPECT_EQ(r.verdict, c.verdict) << c.text;
-        if (c.verdict == V::Replace) {
-            EXPECT_EQ(r.replacement, QString::fromLatin1(c.replacement)) << c.text;
-        }
-    }
 }
 
 #ifdef TAVRIKON_HAVE_KEYED_ARCHIVE

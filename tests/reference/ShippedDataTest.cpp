@@ -308,3 +308,55 @@ TEST_F(ShippedData, AgreesWithCtyDatOnEveryListedCallAndPrefix)
     // Full-call rows carry their own CQ zone.
     EXPECT_EQ(calls.cq, calls.adif);
 }
+
+// The islands database answers the province, state, county and prefecture
+// lists of the entry fields from the shipped lists.
+TEST_F(ShippedData, IslandsDatabaseHoldsProvincesCountiesAndPrefectures)
+{
+    DXCCModel m;
+    const QStringList italy = m.getProvincesForDxcc("I");
+    EXPECT_EQ(italy.size(), 102);
+    EXPECT_TRUE(italy.contains("RM - Roma")) << italy.join(", ").toStdString();
+    const QStringList sardinia = m.getProvincesForDxcc("IS");
+    EXPECT_EQ(sardinia.size(), 9);
+    EXPECT_TRUE(sardinia.contains("CA - Cagliari"));
+    const QStringList spain = m.getProvincesForDxcc("EA");
+    EXPECT_EQ(spain.size(), 47);
+    EXPECT_TRUE(spain.contains("M - Madrid"));
+    EXPECT_EQ(m.getProvincesForDxcc("EA8").size(), 2);
+    const QStringList japan = m.getProvincesForDxcc("JA");
+    ASSERT_EQ(japan.size(), 47);
+    EXPECT_EQ(japan.first(), "01 - Hokkaido");
+    EXPECT_EQ(m.getNameForJaState("10"), "Tokyo");
+    EXPECT_EQ(m.getAllJccStates().size(), 47);
+    // Prefectures alone: no city to choose, no blank line in the county list.
+    EXPECT_EQ(m.getAllJccCountiesForState("10"), QStringList{"??"});
+    EXPECT_EQ(m.getAllJccCountiesForState_2("01"), QStringList{"?? - ??"});
+
+    // Counties by the award's rules.
+    const QStringList ca = m.getAllCountiesForState("ca");
+    EXPECT_EQ(ca.size(), 59);  // "??" and the 58 counties
+    EXPECT_EQ(ca.value(1), "CA,Alameda");
+    EXPECT_TRUE(ca.contains("CA,Los Angeles"));
+    const QStringList va = m.getAllCountiesForState("VA");
+    EXPECT_TRUE(va.contains("VA,Fairfax"));
+    EXPECT_FALSE(va.contains("VA,Alexandria city"));  // independent cities count for their county
+    EXPECT_FALSE(va.contains("VA,Alexandria"));
+    EXPECT_TRUE(m.getAllCountiesForState("LA").contains("LA,Orleans"));  // parishes without the word
+    EXPECT_TRUE(m.getAllCountiesForState("NV").contains("NV,Carson City"));
+    EXPECT_FALSE(m.getAllCountiesForState("MD").contains("MD,Baltimore city"));
+    EXPECT_TRUE(m.getAllCountiesForState("MD").contains("MD,Baltimore"));
+    EXPECT_EQ(m.getAllCountiesForState("AK"),
+              (QStringList{"??", "AK,First Judicial District", "AK,Fourth Judicial District",
+                           "AK,Second Judicial District", "AK,Third Judicial District"}));
+    const QStringList states = m.getAllStates();
+    EXPECT_EQ(states.size(), 50);
+    EXPECT_FALSE(states.contains("DC"));
+    EXPECT_FALSE(states.contains("PR"));
+
+    // What the shipped file cannot hold.
+    EXPECT_TRUE(m.listIsMissing(DXCCModel::OnlineOnlyList::IotaGroups));
+    EXPECT_TRUE(m.listIsMissing(DXCCModel::OnlineOnlyList::Doks));
+    EXPECT_TRUE(m.listIsMissing(DXCCModel::OnlineOnlyList::JccCities));
+    EXPECT_TRUE(DXCCModel::whereToLoad(DXCCModel::OnlineOnlyList::IotaGroups).contains("IOTA.db"));
+}

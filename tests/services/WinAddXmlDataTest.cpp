@@ -107,7 +107,7 @@ TEST_F(FillWindow, EachCallIsLookedUpOnce)
     EXPECT_EQ(column(qsos[1].rowid, "name"), tvk::logbook::percentEncode(qsos[1].name));
 }
 
-TEST_F(FillWindow, AnswerForAnotherCallIsMarkedAndNeverSavedIntoAUserField)
+TEST_F(FillWindow, AnswerForAnotherCallIsMarkedAndItsCallGoesIntoUserFieldOne)
 {
     server.setHandler([](const QByteArray &) {
         return CallbookReply{200, qrz("<call>QQ1ABC</call><fname>Anna</fname><addr2></addr2>"
@@ -125,7 +125,7 @@ TEST_F(FillWindow, AnswerForAnotherCallIsMarkedAndNeverSavedIntoAUserField)
 
     w->tableResult()->selectRow(0);
     w->buttonSave()->click();
-    EXPECT_EQ(column(qsos[0].rowid, "user_1"), tvk::logbook::percentEncode(qsos[0].user_1));
+    EXPECT_EQ(column(qsos[0].rowid, "user_1"), "QQ1ABC");  // the call that answered
     EXPECT_EQ(column(qsos[0].rowid, "name"), "Anna");
     EXPECT_EQ(column(qsos[0].rowid, "qth"), tvk::logbook::percentEncode(qsos[0].qth));  // empty: unchanged
     EXPECT_EQ(column(qsos[0].rowid, "state"), "ny");

@@ -261,6 +261,11 @@ void MainWindow::buildMenus()
         else
             addItem(win, tr(title), QLatin1String(action));
     }
+    // The spot settings of the preferences window, reachable from here until it exists.
+    win->addSeparator();
+    addItem(win, tr("Spot Colours..."), QStringLiteral("menuWindowSpotColours"));
+    addItem(win, tr("Announced Calls in Windows of Their Own"), QStringLiteral("menuShowExtraDxAnnWindow"), 0,
+            QStringLiteral("menuShowExtraDxAnnWindow"));
 
     QMenu *awards = menu(tr("&Awards"));
     const std::pair<const char *, const char *> awardItems[] = {

@@ -6,11 +6,12 @@
 #include "app/AppDelegate.h"
 #include "app/CallbookEntry.h"
 #include "app/LogMenuLogic.h"
-#include "app/ui/Widgets.h"
+#include "common/ui/Widgets.h"
 #include "logbook/LogModel.h"
 #include "logbook/PairClass.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "qsoedit/ui/EditQSO_WinController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,9 +32,12 @@
 
 namespace tvk::app {
 
+using common::setTextColour;
+
 namespace {
 const QColor kCallbookBrown(162, 132, 94);
 const QColor kCallbookPurple(175, 82, 222);
+const QColor kCallbookRed(255, 59, 48);
 constexpr qint64 kEmailUserFieldIdx = 22;  // EMAIL in the user fields' ADIF list
 constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
 } // namespace
@@ -83,8 +87,17 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
     for (const auto &row : rows) {
         const int r = tableQrz->rowCount();
         tableQrz->insertRow(r);
-        tableQrz->setItem(r, 0, new QTableWidgetItem(row.key));
-        tableQrz->setItem(r, 1, new QTableWidgetItem(row.text()));
+        auto *key = new QTableWidgetItem(row.key);
+        auto *value = new QTableWidgetItem(row.text());
+        // The call lines of an answer for another call stand out in red.
+        const bool callLine = row.key == QLatin1String("call") || row.key == QLatin1String("callsign")
+                              || row.key == QLatin1String("Lost");
+        if (callLine && !m_xmlCallIsMatching) {
+            key->setForeground(kCallbookRed);
+            value->setForeground(kCallbookRed);
+        }
+        tableQrz->setItem(r, 0, key);
+        tableQrz->setItem(r, 1, value);
     }
     imageStationImage->clear();
 
@@ -140,7 +153,7 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
             for (int n = 1; n <= 4; ++n)
                 if (m_log->getUserFieldAdifIdxForNumber(n) == kEmailUserFieldIdx)
                     comboUser[n - 1]->setEditText(fill.email);
-        postActiveQsoChanged();
+        postActiveQsoChanged(true);
     }
 
     // Every answer goes to the network programs, filled or not.
@@ -291,6 +304,28 @@ void WinMain_Controller::doubleClickInQrzTable(int row)
         const double lon = answerLine({"lon", "longitude"}).toDouble(&lonOk);
         if (latOk && lonOk)
             open(QStringLiteral("geo:%1,%2").arg(lat, 0, 'f', 5).arg(lon, 0, 'f', 5));
+        return;
+    }
+    // While the QSO edit window is up, the line goes there instead.
+    if (auto *edit = dynamic_cast<qsoedit::EditQSO_WinController *>(editWindow()); edit && edit->isVisible()) {
+        using qsoedit::EditField;
+        switch (family) {
+        case CallbookKey::Name: edit->takeCallbookValue(EditField::Name, value); break;
+        case CallbookKey::Qth: edit->takeCallbookValue(EditField::Qth, value); break;
+        case CallbookKey::Itu: edit->takeCallbookValue(EditField::Itu, value); break;
+        case CallbookKey::Cq: edit->takeCallbookValue(EditField::Cq, value); break;
+        case CallbookKey::Locator: edit->takeCallbookValue(EditField::Locator, value); break;
+        case CallbookKey::Iota: edit->takeCallbookValue(EditField::Iota, value); break;
+        case CallbookKey::Manager: edit->takeCallbookValue(EditField::Manager, value); break;
+        case CallbookKey::State: edit->takeCallbookValue(EditField::State, value); break;
+        case CallbookKey::County: {
+            const QString state = answerLine({"state", "us_state"});
+            if (!state.isNull())
+                edit->takeCallbookCounty(state.toUpper() + QLatin1Char(',') + value.toUpper());
+            break;
+        }
+        default: break;
+        }
         return;
     }
     auto put = [](QLineEdit *field, const QString &text) {

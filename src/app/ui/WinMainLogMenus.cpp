@@ -609,26 +609,6 @@ void WinMain_Controller::clublogCurrentStatus(const QString &status)
     labelClublogStatus->setText(status);
 }
 
-void WinMain_Controller::clublogStatus(const QString &text)
-{
-    labelClublogStatus->setText(text);
-}
-
-void WinMain_Controller::clublogError(const QString &text)
-{
-    const QString head = tr("Can't load Club Log data:");
-    QString detail = text;
-    if (detail.startsWith(head))
-        detail = detail.mid(head.size()).trimmed();
-    if (detail.isEmpty())
-        detail = tr("An unknown error occoured");
-    QPointer<WinMain_Controller> self(this);
-    platform::runOnMain([self, head, detail] {
-        if (self)
-            self->warn(head, detail);
-    });
-}
-
 void WinMain_Controller::menuWindowMultimedia()
 {
     if (!m_winMedia)

@@ -7,10 +7,10 @@
 #include "services/ui/WinOqrsIn_Controller.h"
 
 #include "app/AppDelegate.h"
-#include "app/Formatters.h"
+#include "common/Formatters.h"
 #include "app/LogTableModel.h"
 #include "app/SpotSuggestions.h"
-#include "app/ui/Widgets.h"
+#include "common/ui/Widgets.h"
 #include "common/MyCommonFucs.h"
 #include "common/TimeZoneFinder.h"
 #include "common/MyFunctions.h"
@@ -50,6 +50,15 @@
 #include <QVBoxLayout>
 
 namespace tvk::app {
+
+// The shared widgets and entry formatters live below the app area.
+using common::FormatterValidator;
+using common::frequencyKHzToText;
+using common::frequencyTextToKHz;
+using common::MyStatic;
+using common::namedColor;
+using common::setFormatter;
+using common::setTextColour;
 
 using logbook::QsoClass;
 using logbook::QsoList;
@@ -260,6 +269,7 @@ void WinMain_Controller::buildUi()
     textLocator = new QLineEdit(entry);
     labelLocatorStatus = new QLabel(entry);
     comboIota = editableCombo(entry, QStringLiteral("CC-NNN"));
+    setFormatter(comboIota->lineEdit(), FormatterValidator::Kind::Iota);
     labelIotaStatus = new QLabel(entry);
     comboManager = editableCombo(entry, QStringLiteral("Manager"));
     place(1, 0, tr("Name"), textName);
@@ -331,8 +341,23 @@ void WinMain_Controller::buildUi()
         lay->setContentsMargins(8, 4, 8, 4);
         return box;
     };
-    QGroupBox *dxBox = makeBox(tr("Entity"));
-    dxBox->setObjectName(QStringLiteral("myBoxDxccBox"));
+    // The two information boxes report clicks (and the station box dropped files) to this window.
+    auto makeClickableBox = [&](const QString &title, const QString &name) {
+        auto *box = new common::MyClickableBox(this);
+        box->setObjectName(name);
+        box->setDelegate(this);
+        auto *lay = new QVBoxLayout(box);
+        lay->setSpacing(1);
+        lay->setContentsMargins(8, 4, 8, 4);
+        auto *caption = new QLabel(title, box);
+        QFont f = caption->font();
+        f.setPointSizeF(f.pointSizeF() * 0.85);
+        caption->setFont(f);
+        lay->addWidget(caption);
+        return box;
+    };
+    common::MyClickableBox *dxBox = makeClickableBox(tr("Entity"), QStringLiteral("myBoxDxccBox"));
+    dxBox->setAcceptDrops(false);
     labelDxInfo1 = new QLabel(tr("Country"), dxBox);
     {
         QFont f = labelDxInfo1->font();
@@ -370,8 +395,7 @@ void WinMain_Controller::buildUi()
     dxLay->addLayout(stats);
     boxes->addWidget(dxBox, 3);
 
-    QGroupBox *stnBox = makeBox(tr("Station"));
-    stnBox->setObjectName(QStringLiteral("myBoxStationInfo"));
+    common::MyClickableBox *stnBox = makeClickableBox(tr("Station"), QStringLiteral("myBoxStationInfo"));
     labelCallInfo1 = new QLabel(tr("Callsign"), stnBox);
     {
         QFont f = labelCallInfo1->font();
@@ -628,7 +652,7 @@ void WinMain_Controller::buildUi()
         checkForNewIOTA();
     });
     connect(comboIota->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::checkForNewIOTA);
-    connect(comboManager->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::postActiveQsoChanged);
+    connect(comboManager->lineEdit(), &QLineEdit::editingFinished, this, [this] { postActiveQsoChanged(); });
     connect(comboState, &QComboBox::textActivated, this, [this](const QString &t) {
         menuStateAction(t);
     });
@@ -700,8 +724,6 @@ void WinMain_Controller::buildUi()
     });
     connect(checkUseXmlData, &QCheckBox::toggled, this,
             [](bool on) { defaults().setInteger(QStringLiteral("XML_Use_Data"), on ? 1 : 0); });
-    dxBox->installEventFilter(this);
-    stnBox->installEventFilter(this);
     imgNeedle->installEventFilter(this);
     m_dxBox = dxBox;
     m_stnBox = stnBox;
@@ -962,15 +984,6 @@ bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
             if (m_appDelegate && m_appDelegate->myUdp())
                 QMetaObject::invokeMethod(m_appDelegate->myUdp(), "turnRotorTo", Q_ARG(int, bearing),
                                           Q_ARG(QString, labelmBand->text()));
-            return true;
-        }
-        if (watched == m_dxBox && m_log) {
-            showPrevQsos(m_log->getQSOsFromDXCC(m_activeCntry.adif));
-            return true;
-        }
-        if (watched == m_stnBox && m_log) {
-            if (labelCallInfo1->text() != tr("Callsign") && !labelCallInfo1->text().isEmpty())
-                showPrevQsos(m_log->getAllQSOsWith(labelCallInfo1->text()));
             return true;
         }
     }
@@ -1238,13 +1251,17 @@ void WinMain_Controller::modeChosen()
     }
 }
 
-void WinMain_Controller::postActiveQsoChanged()
+void WinMain_Controller::postActiveQsoChanged(bool withModeAndEntity)
 {
     QsoClass q;
     q.callsign = textCallsign->text();
     q.manager = comboManager->currentText();
     q.locator = textLocator->text();
     q.qrg = frequencyFieldKHz();
+    if (withModeAndEntity) {
+        q.mode = comboMode->currentText();
+        q.adif = m_activeCntry.adif;
+    }
     NotificationCenter::defaultCenter().post(notif::ActiveQSOhasChanged, QVariant::fromValue(q));
 }
 
@@ -1410,12 +1427,21 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
         m_winMedia->searchForCall(call);
     QString locator = locatorIn;
     if (!call.isEmpty() && m_log) {
-        QStringList marks;
+        // The service marks: Club Log (OQRS or plain), LoTW, eQSL.
+        if (!m_xmlParser) {
+            m_xmlParser = std::make_unique<services::XML_Parser>();
+            m_xmlParser->setDelegate(this);
+        }
+        QString marks;
+        if (m_xmlParser->stnUsesOqrs(call))
+            marks += QStringLiteral("OQRS ");
+        else if (m_xmlParser->stnUsesCl(call))
+            marks += QStringLiteral("CL ");
         if (m_log->isLotwUser(call))
-            marks << QStringLiteral("LoTW");
+            marks += QStringLiteral("LoTW ");
         if (m_log->isEqslUser(call))
-            marks << QStringLiteral("eQSL");
-        labelCallInfo5->setText(marks.join(u' '));
+            marks += QStringLiteral("eQSL");
+        labelCallInfo5->setText(marks);
         if (fromEntry) {
             m_currentOpsIsValid = dx().checkIfOperationIsValid(call, getLogDate().value_or(QDateTime::currentDateTime()),
                                                                 &m_activeCntry);

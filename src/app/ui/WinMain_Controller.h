@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "logbook/awards/AwardTables.h"
+#include "common/ui/Widgets.h"
+#include "reference/ClublogDxStuff.h"
 #include "services/ClublogLogStuff.h"
 #include "services/XML_Parser.h"
 #include "app/EntryLogic.h"
@@ -56,13 +58,14 @@ namespace tvk::app {
 
 class AppDelegate;
 class LogTableModel;
-class MyStatic;
+using common::MyStatic;
 
 class WinMain_Controller : public QWidget,
                            public services::ClublogRealTimeDelegate,
                            public services::XML_parserDelegate,
                            public services::ClublogLogDelegate,
-                           public reference::ClublogDelegate {
+                           public reference::ClublogDelegate,
+                           public common::MyBoxClickedDelegate {
     Q_OBJECT
 public:
     explicit WinMain_Controller(AppDelegate *delegate, QWidget *parent = nullptr);
@@ -179,11 +182,18 @@ public:
     void clublogCurrentValue(double value) override;
     void clublogCurrentStatus(const QString &status) override;
     // The country-file import reports here: its steps and counts in the
-    // status field, its failures as an alert (from any thread).
+    // status field, its failures there in red and as an alert (from any thread).
     void clublogStatus(const QString &text) override;
     void clublogError(const QString &text) override;
     QLabel *labelClublogStatus = nullptr;
     QProgressBar *progClublog = nullptr;
+    // The entity and station boxes: a click lists their QSOs; a file dropped
+    // on the station box is attached to the station shown there.
+    void boxClicked(common::MyClickableBox *box) override;
+    bool answersDataDropped() const override { return true; }
+    void dataDropped(const QByteArray &contents, const QString &mime, const QString &name) override;
+    common::MyClickableBox *myBoxDxccBox() const { return m_dxBox; }
+    common::MyClickableBox *myBoxStationInfo() const { return m_stnBox; }
     // The media browser: made once, given this window's logbook, shown.
     void menuWindowMultimedia();
     audio::Win_Media_Controller *winMedia() const { return m_winMedia.get(); }
@@ -316,7 +326,8 @@ private:
     void frequencyEditingFinished();
     void locatorEditingFinished();
     void modeChosen();
-    void postActiveQsoChanged();
+    // withModeAndEntity: after a callbook answer; typing posts without them.
+    void postActiveQsoChanged(bool withModeAndEntity = false);
     void updateGeoData(const QString &locator);
     void tableSelectionChanged();
     void loadLastQsosInBackground();
@@ -358,7 +369,7 @@ private:
     std::unique_ptr<common::MyFunctions> m_fucs;
     LogTableModel *m_model = nullptr;
     QWidget *m_winQrz = nullptr;
-    QWidget *m_dxBox = nullptr, *m_stnBox = nullptr;
+    common::MyClickableBox *m_dxBox = nullptr, *m_stnBox = nullptr;
     QTimer *m_timerClock = nullptr, *m_timerOneMinute = nullptr, *m_timerOneHour = nullptr,
            *m_timerAutoClear = nullptr, *m_timerCallQuerry = nullptr;
     // Pending reload of the log table after changes of the synced logbook.

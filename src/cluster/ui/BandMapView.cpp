@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "cluster/ClusterIntake.h"
 #include "cluster/ClusterSpotResolver.h"
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
@@ -66,6 +67,7 @@ BandMapView::BandMapView(QWidget *parent)
     m_timerRedraw.setSingleShot(true);
     m_timerRedraw.setInterval(kRedrawDelayMs);
     connect(&m_timerRedraw, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_myFucs->setSpeechEngine(ClusterServices::shared().speechEngine());
 }
 
 BandMapView::~BandMapView()

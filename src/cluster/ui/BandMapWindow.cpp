@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "cluster/ClusterIntake.h"
 #include "cluster/ui/BandMapView.h"
 #include "common/MyFunctions.h"
 #include "common/ui/NamedColors.h"
@@ -110,8 +111,10 @@ void BandMapWindow::setUpCommon()
 
 common::MyFunctions &BandMapWindow::myFucs()
 {
-    if (!m_myFucs)
+    if (!m_myFucs) {
         m_myFucs = std::make_unique<common::MyFunctions>();
+        m_myFucs->setSpeechEngine(ClusterServices::shared().speechEngine());
+    }
     return *m_myFucs;
 }
 

@@ -139,6 +139,7 @@ WinDX_Cluster_Controller::WinDX_Cluster_Controller(Dependencies deps, QWidget *p
         parser->setDx(std::make_shared<ClusterSpotResolver>());
         parser->setMyLog(std::make_shared<logbook::LogModelSpotAnswers>(m_log));
         parser->setNotifier(std::make_shared<common::DBusDesktopNotifier>());
+        parser->setSpeechEngine(ClusterServices::shared().speechEngine());
     }
     const QString dxDb = deps.dxDbPath.isEmpty() ? platform::getApplicationDirectory() + QStringLiteral("/dx.db")
                                                  : deps.dxDbPath;

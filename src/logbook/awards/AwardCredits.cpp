@@ -4,7 +4,8 @@
 #include <QDebug>
 #include <QFile>
 #include <QHash>
-#include <QSet>
+
+#include <functional>
 
 #include <optional>
 #include <sqlite3.h>
@@ -30,14 +31,6 @@ QString modeClassCondition(const QString &modeGroup)
     return QStringLiteral("(mode <> 'CW' and mode <> 'PCW' and mode <> 'SSB' and mode <> 'LSB' and mode <> 'USB' "
                           "and mode <> 'AM' and mode <> 'FM')");
 }
-
-// The confirmed (band, mode class) bandModes of one entity: paper or LoTW.
-struct EntityConfirmations {
-    QSet<qint64> bands;
-    QSet<qint64> modes;
-    QSet<QPair<qint64, qint64>> bandModes;
-    bool any = false;
-};
 
 } // namespace
 
@@ -217,58 +210,52 @@ QString AwardCredits::makeMostWantedCfd()
     QFile f(QStringLiteral(":/MostWanted.txt"));
     if (f.open(QIODevice::ReadOnly)) {
         reference::DXCCModel dx;
-        QHash<qint64, EntityConfirmations> cache;
-        auto confirmations = [&](qint64 adif) -> const EntityConfirmations & {
-            auto it = cache.find(adif);
-            if (it != cache.end())
-                return *it;
-            EntityConfirmations c;
-            m_log->readJob([&](sql::Connection &db) {
-                sql::Statement st(db.handle(), QStringLiteral("select band, mode from logbook where dxccadif = ? "
-                                                              "and (qsl in ('X','R','G') or lotwqsl = 'X')"));
-                if (!st.isValid() || !st.bindInt(1, adif))
-                    return;
-                while (st.step() == SQLITE_ROW) {
-                    const qint64 b = MyCommonFucs::band2xBand(st.text(0));
-                    const qint64 m = MyCommonFucs::mode2xMode(st.text(1));
-                    c.any = true;
-                    c.bands.insert(b);
-                    c.modes.insert(m);
-                    c.bandModes.insert({b, m});
-                }
-            });
-            return *cache.insert(adif, c);
+        // The logbook's confirmation questions, answered from its cached
+        // DX info strings; the query spot carries entity, band and mode class.
+        common::OneDxSpotClass query;
+        const auto modeLetters = [&](const std::function<bool(const common::OneDxSpotClass &)> &cfd) {
+            QString s;
+            for (const auto &[xMode, letter] : {std::pair{1, u'C'}, std::pair{3, u'F'}, std::pair{2, u'R'}}) {
+                query.xMode = xMode;
+                s += cfd(query) ? QChar(letter) : QLatin1Char('-');
+            }
+            return s;
         };
         const QStringList lines = QString::fromUtf8(f.readAll()).split(crlf);
+        // The entity of each line first, so that the DX info strings the
+        // questions read can be completed in one go.
+        QList<qint64> entities;
         for (const QString &line : lines) {
-            out += line;
             if (line.size() < 7)
                 break;
             const QString prefix = line.left(6).trimmed();
-            qint64 adif = mostWantedOverride(prefix);
-            if (adif == 0)
-                adif = dx.getDXCC(prefix).adif;
+            const qint64 fixed = mostWantedOverride(prefix);
+            entities << (fixed != 0 ? fixed : dx.getDXCC(prefix).adif);
+        }
+        m_log->makeMissingGroupInfoStrings(entities);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString &line = lines[i];
+            out += line;
+            if (line.size() < 7)
+                break;
+            const qint64 adif = entities.at(i);
             if (adif < 1) {
-                qInfo("Unknown: %s", qPrintable(prefix));
+                qInfo("Unknown: %s", qPrintable(line.left(6).trimmed()));
                 out += QStringLiteral(" ----");
-                for (int i = 0; i < 10; ++i)
+                for (int k = 0; k < 10; ++k)
                     out += QStringLiteral("  ----");
                 out += crlf;
                 continue;
             }
-            const EntityConfirmations &c = confirmations(adif);
-            auto modeLetters = [&](auto has) {
-                QString s;
-                s += has(1) ? QLatin1Char('C') : QLatin1Char('-');
-                s += has(3) ? QLatin1Char('F') : QLatin1Char('-');
-                s += has(2) ? QLatin1Char('R') : QLatin1Char('-');
-                return s;
-            };
-            out += c.any ? QStringLiteral(" M") : QStringLiteral(" -");
-            out += modeLetters([&](qint64 m) { return c.modes.contains(m); });
+            query = common::OneDxSpotClass();
+            query.adif = adif;
+            out += m_log->dxCfd(adif) ? QStringLiteral(" M") : QStringLiteral(" -");
+            out += modeLetters([this](const common::OneDxSpotClass &q) { return m_log->modeCfd(q); });
             for (qint64 b = 1; b <= 10; ++b) {
-                out += c.bands.contains(b) ? QStringLiteral("  M") : QStringLiteral("  -");
-                out += modeLetters([&](qint64 m) { return c.bandModes.contains({b, m}); });
+                query.xBand = b;
+                query.xMode = 0;
+                out += m_log->bandCfd(query) ? QStringLiteral("  M") : QStringLiteral("  -");
+                out += modeLetters([this](const common::OneDxSpotClass &q) { return m_log->bandModeCfd(q); });
             }
             out += crlf;
         }

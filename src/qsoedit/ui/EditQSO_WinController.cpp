@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "common/MyFunctions.h"
+#include "common/ui/Widgets.h"
 #include "logbook/LogModel.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "qsoedit/ui/WindowParts.h"
@@ -42,6 +43,8 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
     auto makeField = [&](EditField f) {
         auto *e = new QLineEdit(this);
         m_fields.insert(f, e);
+        if (f == EditField::Iota)
+            common::setFormatter(e, common::FormatterValidator::Kind::Iota);
         connect(e, &QLineEdit::textEdited, this, [this, f](const QString &t) {
             m_dirty.insert(f);
             m_model->textChanged(f, t);
@@ -224,6 +227,29 @@ void EditQSO_WinController::refresh()
     m_checkDxccCredits->setChecked(m_model->dxccCredit());
     QSignalBlocker f(m_checkIotaCredits);
     m_checkIotaCredits->setChecked(m_model->iotaCredit());
+}
+
+void EditQSO_WinController::takeCallbookValue(EditField f, const QString &value)
+{
+    QLineEdit *e = field(f);
+    if (!e)
+        return;
+    e->setText(value);
+    m_dirty.insert(f);
+    m_model->textChanged(f, value);
+    endEditing(f);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Text, QColor(162, 132, 94));
+    e->setPalette(p);
+}
+
+void EditQSO_WinController::takeCallbookCounty(const QString &county)
+{
+    const int i = m_popCounty->findText(county);
+    if (i < 0)
+        return;
+    m_popCounty->setCurrentIndex(i);
+    m_model->setCountyIndex(i);
 }
 
 void EditQSO_WinController::pushSavePushed()

@@ -35,6 +35,16 @@ public:
     void pushSavePushed();
     void pushCancelPushed() { reject(); }
 
+    // A callbook answer line double-clicked in the logging window while this
+    // window is up: the value goes into its field as if typed there, drawn in
+    // brown (a state also rebuilds the county list); a county ("ST,COUNTY")
+    // is chosen in the county pop-up when it lists it.
+    void takeCallbookValue(EditField f, const QString &value);
+    void takeCallbookCounty(const QString &county);
+    QLineEdit *fieldFor(EditField f) const { return field(f); }
+    QComboBox *popSatName() const { return m_popSatName; }
+    QComboBox *popCounty() const { return m_popCounty; }
+
 private:
     QLineEdit *field(EditField f) const { return m_fields.value(f); }
     void refresh();

@@ -23,6 +23,11 @@ struct SearchWindowServices {
     // Queues one eQSL card download (the account of getEqslPrefs).
     std::function<void(const logbook::QsoClass &, const QVariantMap &)> requestEqslImage;
 
+    // Why printing paper QSLs or loading eQSL card images cannot run yet (the
+    // window or download that does it is not installed); empty when it can.
+    QString paperQslUnavailableReason() const;
+    QString eqslImagesUnavailableReason() const;
+
     // The satellites, empty when none are installed.
     QList<logbook::SatelliteInfo> satelliteList() const
     {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/MyFunctions.h"
+#include "common/ui/Widgets.h"
 #include "logbook/LogModel.h"
 #include "qsoedit/EditLogic.h"
 #include "qsoedit/ui/QsoTableModel.h"
@@ -46,6 +47,8 @@ WinEditMultiQso_WinController::WinEditMultiQso_WinController(QWidget *parent)
         auto *l = new QLabel(label, this);
         auto *e = new QLineEdit(this);
         m_fields.insert(f, e);
+        if (f == MultiField::Iota)
+            common::setFormatter(e, common::FormatterValidator::Kind::Iota);
         grid->addWidget(l, row, col);
         grid->addWidget(e, row, col + 1);
         if (station)

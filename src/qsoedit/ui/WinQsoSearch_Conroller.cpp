@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+
+#include <functional>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -149,30 +151,7 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
     m_tableLog->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tableLog, &QTableView::customContextMenuRequested, this, [this](const QPoint &p) {
         QMenu menu;
-        auto item = [&](MenuItem id, const QString &title, auto fn) {
-            QString t = title;
-            const bool on = validateMenuItem(id, &t);
-            QAction *a = menu.addAction(t, this, fn);
-            a->setEnabled(on);
-        };
-        item(MenuItem::QsoEdit, QStringLiteral("Edit..."), [this] { menuQsoEdit(); });
-        item(MenuItem::QsoDelete, QStringLiteral("Delete..."), [this] { menuQsoDelete(); });
-        menu.addSeparator();
-        item(MenuItem::PaperQslOut, QString(), [this] { menuQslPaperQslOut(); });
-        item(MenuItem::QslResendPaper, QStringLiteral("QSL again"), [this] { menuQslResendPaper(); });
-        item(MenuItem::QslMarkDoNotSend, QStringLiteral("Do not send QSL"), [this] { menuQslMarkDoNotSend(); });
-        item(MenuItem::LoadEqslImage, QStringLiteral("Load eQSL images"), [this] { menuQslLoadEqslImage(); });
-        WindowParts::addColorCodeMenu(menu, validateMenuItem(MenuItem::QsoColorCode), this,
-                                      [this](int code) { menuQsoColorCode(code); });
-        item(MenuItem::QsoShowOnMap, QStringLiteral("Show on map"), [this] { menuQsoShowOnMap(); });
-        item(MenuItem::SelectOqrs, QStringLiteral("Select OQRS stations"), [this] { menuQsoSelectOqrs(); });
-        item(MenuItem::ClearFields, QStringLiteral("Clear selection"), [this] { menuLogClearFields(); });
-        menu.addSeparator();
-        item(MenuItem::ExportAdif, QString(), [this] { menuLogExportAdif(); });
-        item(MenuItem::ExportAdx, QString(), [this] { menuLogExportAdx(); });
-        item(MenuItem::ExportSota, QStringLiteral("Export SOTA log..."), [this] { menuLogbookExportSota(); });
-        item(MenuItem::ExportWWFF, QStringLiteral("Export with added fields (WWFF)..."),
-             [this] { menuLogbookExportWWFF(); });
+        fillTableMenu(menu);
         menu.exec(m_tableLog->viewport()->mapToGlobal(p));
     });
 
@@ -329,9 +308,47 @@ logbook::QsoList WinQsoSearch_Conroller::selectedQsos() const
     return l;
 }
 
-bool WinQsoSearch_Conroller::validateMenuItem(MenuItem item, QString *title) const
+void WinQsoSearch_Conroller::fillTableMenu(QMenu &menu)
+{
+    menu.setToolTipsVisible(true);
+    auto item = [&](MenuItem id, const QString &title, const std::function<void()> &fn) {
+        WindowParts::addValidatedItem(
+            menu, title, [&](QString *t, QString *tip) { return validateMenuItem(id, t, tip); }, this, fn);
+    };
+    item(MenuItem::QsoEdit, QStringLiteral("Edit..."), [this] { menuQsoEdit(); });
+    item(MenuItem::QsoDelete, QStringLiteral("Delete..."), [this] { menuQsoDelete(); });
+    menu.addSeparator();
+    item(MenuItem::PaperQslOut, QString(), [this] { menuQslPaperQslOut(); });
+    item(MenuItem::QslResendPaper, QStringLiteral("QSL again"), [this] { menuQslResendPaper(); });
+    item(MenuItem::QslMarkDoNotSend, QStringLiteral("Do not send QSL"), [this] { menuQslMarkDoNotSend(); });
+    item(MenuItem::LoadEqslImage, QStringLiteral("Load eQSL images"), [this] { menuQslLoadEqslImage(); });
+    WindowParts::addColorCodeMenu(menu, validateMenuItem(MenuItem::QsoColorCode), this,
+                                  [this](int code) { menuQsoColorCode(code); });
+    item(MenuItem::QsoShowOnMap, QStringLiteral("Show on map"), [this] { menuQsoShowOnMap(); });
+    item(MenuItem::SelectOqrs, QStringLiteral("Select OQRS stations"), [this] { menuQsoSelectOqrs(); });
+    item(MenuItem::ClearFields, QStringLiteral("Clear selection"), [this] { menuLogClearFields(); });
+    menu.addSeparator();
+    item(MenuItem::ExportAdif, QString(), [this] { menuLogExportAdif(); });
+    item(MenuItem::ExportAdx, QString(), [this] { menuLogExportAdx(); });
+    item(MenuItem::ExportSota, QStringLiteral("Export SOTA log..."), [this] { menuLogbookExportSota(); });
+    item(MenuItem::ExportWWFF, QStringLiteral("Export with added fields (WWFF)..."),
+         [this] { menuLogbookExportWWFF(); });
+}
+
+bool WinQsoSearch_Conroller::validateMenuItem(MenuItem item, QString *title, QString *toolTip) const
 {
     const bool any = !selectedRows().isEmpty();
+    const auto &services = SearchWindowServices::shared();
+    const QString missing = item == MenuItem::PaperQslOut     ? services.paperQslUnavailableReason()
+                            : item == MenuItem::LoadEqslImage ? services.eqslImagesUnavailableReason()
+                                                              : QString();
+    if (toolTip)
+        *toolTip = missing;
+    if (!missing.isEmpty()) {
+        if (title && item == MenuItem::PaperQslOut)
+            *title = ResultActions::paperQslTitle(any);
+        return false;
+    }
     switch (item) {
     case MenuItem::SelectOqrs: return m_model->rowCount() > 0;
     case MenuItem::ExportAdif: return WindowParts::exportItem(false, any, title);

@@ -26,6 +26,8 @@ namespace tvk::reference {
 class DXCCModel;
 }
 
+class QMenu;
+
 namespace tvk::qsoedit {
 
 class PredicateEditor;
@@ -40,8 +42,11 @@ public:
         ExportAdif, ExportAdx, ExportSota, ExportWWFF, PaperQslOut, QslResendPaper, QslMarkDoNotSend,
         QsoDelete, QsoEdit, QsoColorCode, QsoShowOnMap, LoadEqslImage, ClearFields, SelectOqrs
     };
-    // Enabled state; *title gets the item's title where it depends on the selection.
-    bool validateMenuItem(MenuItem item, QString *title = nullptr) const;
+    // Enabled state; *title gets the item's title where it depends on the
+    // selection, *toolTip why an item stays off although it would apply.
+    bool validateMenuItem(MenuItem item, QString *title = nullptr, QString *toolTip = nullptr) const;
+    // The result table's context menu.
+    void fillTableMenu(QMenu &menu);
 
     void buttonSearchPushed();
     void buttonExpertSearchPushed();

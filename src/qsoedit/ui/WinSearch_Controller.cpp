@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+
+#include <functional>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -108,21 +110,7 @@ WinSearch_Controller::WinSearch_Controller(QWidget *parent)
     m_tableQsos->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tableQsos, &QTableView::customContextMenuRequested, this, [this](const QPoint &p) {
         QMenu menu;
-        auto item = [&](MenuItem id, const QString &title, auto fn) {
-            QString t = title;
-            const bool on = validateMenuItem(id, &t);
-            menu.addAction(t, this, fn)->setEnabled(on);
-        };
-        item(MenuItem::ExportAdif, QString(), [this] { menuLogExportAdif(); });
-        item(MenuItem::ExportAdx, QString(), [this] { menuLogExportAdx(); });
-        item(MenuItem::QslResendPaper, QStringLiteral("QSL again"), [this] { menuQslResendPaper(); });
-        item(MenuItem::QslMarkDoNotSend, QStringLiteral("Do not send QSL"), [this] { menuQslMarkDoNotSend(); });
-        WindowParts::addColorCodeMenu(menu, validateMenuItem(MenuItem::QsoColorCode), this,
-                                      [this](int code) { menuQsoColorCode(code); });
-        item(MenuItem::LoadEqslImage, QStringLiteral("Load eQSL images"), [this] { menuQslLoadEqslImage(); });
-        item(MenuItem::QsoShowOnMap, QString(), [this] { menuQsoShowOnMap(); });
-        item(MenuItem::SelectOqrs, QStringLiteral("Select OQRS stations"), [this] { menuQsoSelectOqrs(); });
-        item(MenuItem::ClearFields, QStringLiteral("Clear selection"), [this] { menuLogClearFields(); });
+        fillQsoTableMenu(menu);
         menu.exec(m_tableQsos->viewport()->mapToGlobal(p));
     });
 
@@ -254,9 +242,35 @@ logbook::QsoList WinSearch_Controller::selectedQsos() const
     return l;
 }
 
-bool WinSearch_Controller::validateMenuItem(MenuItem item, QString *title) const
+void WinSearch_Controller::fillQsoTableMenu(QMenu &menu)
+{
+    menu.setToolTipsVisible(true);
+    auto item = [&](MenuItem id, const QString &title, const std::function<void()> &fn) {
+        WindowParts::addValidatedItem(
+            menu, title, [&](QString *t, QString *tip) { return validateMenuItem(id, t, tip); }, this, fn);
+    };
+    item(MenuItem::ExportAdif, QString(), [this] { menuLogExportAdif(); });
+    item(MenuItem::ExportAdx, QString(), [this] { menuLogExportAdx(); });
+    item(MenuItem::QslResendPaper, QStringLiteral("QSL again"), [this] { menuQslResendPaper(); });
+    item(MenuItem::QslMarkDoNotSend, QStringLiteral("Do not send QSL"), [this] { menuQslMarkDoNotSend(); });
+    WindowParts::addColorCodeMenu(menu, validateMenuItem(MenuItem::QsoColorCode), this,
+                                  [this](int code) { menuQsoColorCode(code); });
+    item(MenuItem::LoadEqslImage, QStringLiteral("Load eQSL images"), [this] { menuQslLoadEqslImage(); });
+    item(MenuItem::QsoShowOnMap, QString(), [this] { menuQsoShowOnMap(); });
+    item(MenuItem::SelectOqrs, QStringLiteral("Select OQRS stations"), [this] { menuQsoSelectOqrs(); });
+    item(MenuItem::ClearFields, QStringLiteral("Clear selection"), [this] { menuLogClearFields(); });
+}
+
+bool WinSearch_Controller::validateMenuItem(MenuItem item, QString *title, QString *toolTip) const
 {
     const bool any = m_tableQsos->selectionModel()->hasSelection();
+    if (item == MenuItem::LoadEqslImage) {
+        const QString missing = SearchWindowServices::shared().eqslImagesUnavailableReason();
+        if (toolTip)
+            *toolTip = missing;
+        if (!missing.isEmpty())
+            return false;
+    }
     switch (item) {
     case MenuItem::QsoShowOnMap:
         if (title)

@@ -27,6 +27,8 @@ namespace tvk::reference {
 class DXCCModel;
 }
 
+class QMenu;
+
 namespace tvk::qsoedit {
 
 class CountryTableModel;
@@ -39,7 +41,10 @@ public:
 
     enum class MenuItem { ExportAdif, ExportAdx, QslResendPaper, QslMarkDoNotSend, QsoColorCode, LoadEqslImage,
                           QsoShowOnMap, SelectOqrs, ClearFields };
-    bool validateMenuItem(MenuItem item, QString *title = nullptr) const;
+    // Enabled state; *title as the selection reads, *toolTip why an item stays off.
+    bool validateMenuItem(MenuItem item, QString *title = nullptr, QString *toolTip = nullptr) const;
+    // The QSO table's context menu.
+    void fillQsoTableMenu(QMenu &menu);
 
     void getLogFinished(const logbook::QsoList &qsos);
     void pushDxSearchPushed();

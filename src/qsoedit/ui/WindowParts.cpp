@@ -94,6 +94,17 @@ void patchByRowid(logbook::QsoList &list, const logbook::QsoList &changed)
                 q = c;
 }
 
+void addValidatedItem(QMenu &menu, const QString &title,
+                      const std::function<bool(QString *title, QString *toolTip)> &validate, QObject *context,
+                      const std::function<void()> &run)
+{
+    QString t = title, tip;
+    const bool on = validate(&t, &tip);
+    QAction *a = menu.addAction(t, context, run);
+    a->setEnabled(on);
+    a->setToolTip(tip);
+}
+
 void addColorCodeMenu(QMenu &menu, bool enabled, QObject *context, const std::function<void(int)> &pick)
 {
     QMenu *colors = menu.addMenu(QStringLiteral("Color code"));

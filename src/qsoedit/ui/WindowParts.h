@@ -60,6 +60,11 @@ bool applyColumnResizing(QTableView *table);
 QList<int> selectedRows(const QTableView *table);
 // Puts the changed QSOs in place of those with the same rowid.
 void patchByRowid(logbook::QsoList &list, const logbook::QsoList &changed);
+// A context-menu item as the window's validation has it: its title, on or
+// off, and why off in the tool tip. `validate` fills title and tool tip.
+void addValidatedItem(QMenu &menu, const QString &title,
+                      const std::function<bool(QString *title, QString *toolTip)> &validate, QObject *context,
+                      const std::function<void()> &run);
 // The "Color code" submenu: None, 1 ... 9.
 void addColorCodeMenu(QMenu &menu, bool enabled, QObject *context, const std::function<void(int)> &pick);
 // The ADIF or ADX export item: its title for the selection; always enabled.

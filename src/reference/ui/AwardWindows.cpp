@@ -101,12 +101,25 @@ void sortFlagRows(QVector<Row> &rows, const QString &id, bool ascending, const Q
 }
 
 // Popups above, then the table and the status line.
-void stackLayout(QWidget *window, QHBoxLayout *top, QTableView *table, QLabel *status)
+void stackLayout(QWidget *window, QHBoxLayout *top, QTableView *table, QLabel *status, QLabel *note = nullptr)
 {
     auto *layout = new QVBoxLayout(window);
     layout->addLayout(top);
+    if (note)
+        layout->addWidget(note);
     layout->addWidget(table);
     layout->addWidget(status);
+}
+
+// One line over the table while a list of the islands database is missing.
+QLabel *missingListNote(QWidget *window, DXCCModel::OnlineOnlyList list)
+{
+    if (!DXCCModel().listIsMissing(list))
+        return nullptr;
+    auto *note = new QLabel(DXCCModel::whereToLoad(list), window);
+    note->setWordWrap(true);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return note;
 }
 
 // A header click keeps the sort key for later refreshes and refreshes the list.
@@ -272,7 +285,11 @@ AwardBandWindow::AwardBandWindow(BandMatrixKind kind, std::shared_ptr<logbook::L
     }
     top->addStretch();
     top->addWidget(m_progWheel);
-    stackLayout(this, top, m_table, m_labelStatus);
+    if (kind == BandMatrixKind::Dok)
+        m_labelMissingList = missingListNote(this, DXCCModel::OnlineOnlyList::Doks);
+    else if (kind == BandMatrixKind::JccCounty)
+        m_labelMissingList = missingListNote(this, DXCCModel::OnlineOnlyList::JccCities);
+    stackLayout(this, top, m_table, m_labelStatus, m_labelMissingList);
     resize(900, 600);
 
     connect(m_popMode, &QComboBox::activated, this, [this] { popChanged(); });
@@ -609,7 +626,8 @@ WinIota_Controller::WinIota_Controller(QWidget *parent, std::shared_ptr<logbook:
     top->addWidget(m_popRegion);
     top->addWidget(m_popQsl);
     top->addStretch();
-    stackLayout(this, top, m_table, m_labelCount);
+    m_labelMissingList = missingListNote(this, DXCCModel::OnlineOnlyList::IotaGroups);
+    stackLayout(this, top, m_table, m_labelCount, m_labelMissingList);
     resize(700, 600);
     connect(m_popRegion, &QComboBox::activated, this, [this] { filterData(); });
     connect(m_popQsl, &QComboBox::activated, this, [this] { filterData(); });

@@ -87,6 +87,9 @@ public:
     QTableView *tableView() const { return m_table; }
     // Whether a count is running (controls disabled).
     bool isCounting() const { return m_counting; }
+    // The line saying where a list that is not shipped comes from (DOK and
+    // JCC city names); null when the window needs none.
+    QLabel *labelMissingList() const { return m_labelMissingList; }
 
     void cqFinished(const QVector<BandData> &rows) override { delivered(rows); }
     void ituFinished(const QVector<BandData> &rows) override { delivered(rows); }
@@ -126,6 +129,7 @@ private:
     QComboBox *m_popQsl = nullptr;
     QComboBox *m_popFilter = nullptr;
     QLabel *m_labelStatus = nullptr;
+    QLabel *m_labelMissingList = nullptr;
     QProgressBar *m_progWheel = nullptr;
 };
 
@@ -212,12 +216,15 @@ public:
     QComboBox *popRegion() const { return m_popRegion; }
     QComboBox *popQsl() const { return m_popQsl; }
     QLabel *labelCount() const { return m_labelCount; }
+    // Where the IOTA group list comes from, while the islands database has none.
+    QLabel *labelMissingList() const { return m_labelMissingList; }
 
 protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
     std::shared_ptr<logbook::AwardDatasets> m_datasets;
+    QLabel *m_labelMissingList = nullptr;
     QVector<IotaClass> m_allIotaArray, m_tableArray;
     QString m_sortKey;
     bool m_sortAscending = true;

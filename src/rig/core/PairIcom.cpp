@@ -182,8 +182,9 @@ void PairIcom::handleValue(const QByteArray &value)
         m_pairingOkay = true;
         report(QStringLiteral("%1 [Icom BLE] Connection okay rcvd").arg(pairIcomTime()));
         if (m_pairingMode) {
-            m_transport->disconnectFromDevice();
+            // Decide first: the peripheral may report the disconnect at once.
             timerBtAction();
+            m_transport->disconnectFromDevice();
         } else if (m_connectMode) {
             emit icomHasConnected(m_address);
         }

@@ -1,5 +1,6 @@
 #include "RigTestSupport.h"
 
+#include "common/OneDxSpotClass.h"
 #include "support/TestSupport.h"
 
 namespace tvk::rigtest {
@@ -76,10 +77,82 @@ void CapturedRadioTest::startCaptured(const QString &model, const QString &maker
 
 QByteArray CapturedRadioTest::take()
 {
+    // Let the link deliver, then wait while bytes still trickle in: a busy
+    // machine may hand them over in parts.
     test::waitUntil([] { return false; }, 30);
+    for (qsizetype seen = -1; seen != atRadio.size();) {
+        seen = atRadio.size();
+        test::waitUntil([] { return false; }, 15);
+    }
     const QByteArray b = atRadio;
     atRadio.clear();
     return b;
+}
+
+void FakeRadioLinkTest::SetUp()
+{
+    RigTest::SetUp();
+    ports.setPollInterval(3'600'000);
+}
+
+void FakeRadioLinkTest::startOn(test::FakeRadio &fake, const QString &model, const QString &maker, QVariantMap extra,
+                                const QString &firstCommand, bool tcp)
+{
+    controller.reset();
+    if (tcp) {
+        const quint16 port = fake.serveTcp();
+        ASSERT_NE(port, 0);
+        extra.insert({{"TrxInterfaceIndex", 1}, {"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port}});
+    } else {
+        ASSERT_TRUE(fake.servePty());
+        extra.insert({{"TrxInterfaceIndex", 0}, {"TrxSerialPort", fake.slavePath()}});
+    }
+    extra.insert({{"TrxName", model}, {"TrxManufacturer", maker}, {"TrxPttForFldigiIdx", 1}});
+    setRadio(1, extra);
+    controller = std::make_unique<rig::TrcvrMaster>(clock, &ports, &sleep);
+    controller->setTrxNumber(1);
+    controller->setIsActiveTrx(true);
+    controller->setup();
+    if (!tcp) {
+        ASSERT_TRUE(controller->linkIsOpen());
+    }
+    clock.advance(250);
+    if (!firstCommand.isEmpty()) {
+        ASSERT_TRUE(test::waitUntil([&] { return fake.commands.contains(firstCommand); }, 3000))
+            << model.toStdString() << " never sent " << firstCommand.toStdString();
+    }
+    settle();
+}
+
+void FakeRadioLinkTest::settle(int ms) { test::waitUntil([] { return false; }, ms); }
+
+void FakeRadioLinkTest::run(int ms)
+{
+    for (int t = 0; t < ms; t += 10) {
+        clock.advance(10);
+        if (t % 50 == 0)
+            settle(10);
+    }
+    settle();
+}
+
+bool FakeRadioLinkTest::runUntil(const std::function<bool()> &done, int maxMs)
+{
+    for (int t = 0; t < maxMs; t += 10) {
+        if (done())
+            return true;
+        clock.advance(10);
+        settle(5);
+    }
+    return done();
+}
+
+void FakeRadioLinkTest::tuneTo(double kHz, const QString &mode)
+{
+    common::OneDxSpotClass spot;
+    spot.qrg = kHz;
+    spot.mode = mode;
+    platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
 }
 
 } // namespace tvk::rigtest

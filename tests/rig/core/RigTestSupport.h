@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "rig/core/RigServices.h"
 #include "rig/core/Scheduler.h"
 #include "rig/core/TrcvrMaster.h"
+#include "support/radio/FakeRadio.h"
 #include "support/radio/PtyPair.h"
 
 namespace tvk::rigtest {
@@ -105,6 +107,32 @@ protected:
     std::unique_ptr<test::PtyPair> pty;
     std::unique_ptr<rig::TrcvrMaster> controller;
     QByteArray atRadio;
+};
+
+// A real controller on a pseudo-terminal (or 127.0.0.1 TCP) served by a
+// fake radio; the scheduler is stepped by hand while the link delivers.
+class FakeRadioLinkTest : public RigTest {
+protected:
+    void SetUp() override;
+    // Starts radio 1 for the model on the fake (served on a pty, or TCP when
+    // `tcp`), with PTT by CAT; waits until the fake has heard `firstCommand`.
+    void startOn(test::FakeRadio &fake, const QString &model, const QString &maker, QVariantMap extra = {},
+                 const QString &firstCommand = {}, bool tcp = false);
+    // Lets the link deliver for about `ms` of real time.
+    void settle(int ms = 40);
+    // Advances the scheduler by `ms` in 10 ms steps, letting the link deliver.
+    void run(int ms);
+    // Like run(), until `done` holds or `maxMs` of scheduler time have passed.
+    bool runUntil(const std::function<bool()> &done, int maxMs = 3000);
+    // Posts a spot to tune to ("SetTrx").
+    void tuneTo(double kHz, const QString &mode);
+    template <typename T>
+    T *driverAs() const { return static_cast<T *>(controller->usedTrx()); }
+
+    rig::ManualScheduler clock;
+    platform::SerialPortManager ports;
+    platform::SleepSource sleep{false};
+    std::unique_ptr<rig::TrcvrMaster> controller;
 };
 
 } // namespace tvk::rigtest

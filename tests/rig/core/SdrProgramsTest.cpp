@@ -9,6 +9,7 @@
 #include "rig/core/SdrPrograms.h"
 #include "rig/core/TrcvrMaster.h"
 #include "support/TestSupport.h"
+#include "support/radio/FakeSdrDxRadio.h"
 
 using namespace tvk;
 using namespace tvk::rig;
@@ -95,4 +96,33 @@ TEST_F(SdrProgramsTest, kiwiPagesCarryASchemeAndTheSpot)
     kiwi.setIsActiveTrx(true);
     platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
     EXPECT_EQ(opened.size(), 1);
+}
+
+namespace {
+class SdrDxFakeTest : public rigtest::FakeRadioLinkTest {};
+} // namespace
+
+TEST_F(SdrDxFakeTest, followsTheProgramsReportsAndTunesIt)
+{
+    test::FakeRadioOptions o;
+    o.seed = 21;
+    o.maxChunk = 5;
+    test::FakeSdrDxRadio program(o);
+    NotificationLog log({notif::NewFrequencyFromTrx, notif::NewModeFromTrx});
+    startOn(program, "SdrDx", "", {{"Icom1RttyModeIdx", 1}}, "poll:0", true);
+    EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(14074.0); }));
+    EXPECT_EQ(log.last(notif::NewModeFromTrx), QVariant("SSB"));
+    program.turnDial(7012.3);
+    EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(7012.3); }))
+        << "reports arrive without polling";
+
+    tuneTo(14085.0, "RTTY");
+    run(200);
+    EXPECT_TRUE(waitUntil([&] { return program.mode == 9; }));
+    EXPECT_DOUBLE_EQ(program.freq, 14085.0);
+    EXPECT_EQ(program.centered, 1);
+    EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewModeFromTrx) == QVariant("RTTY"); }));
+
+    controller->setup();  // a new set-up ends the old session first
+    EXPECT_TRUE(waitUntil([&] { return program.commands.contains("close:0"); }));
 }

@@ -8,6 +8,7 @@
 #include "rig/core/TenTec.h"
 #include "rig/core/TrcvrMaster.h"
 #include "support/TestSupport.h"
+#include "support/radio/FakeTenTecRadio.h"
 #include "support/radio/PtyPair.h"
 
 using namespace tvk;
@@ -100,4 +101,72 @@ TEST_F(TenTecTest, omniAnswersFramedByFirstByteAndLength)
     tt()->newDataFromTrx(QByteArray::fromHex("13F80D"));
     EXPECT_DOUBLE_EQ(log.last(notif::SplitForTrx_1).toDouble(), 0x00CAF00D / 1000.0 - 0x00D613F8 / 1000.0)
         << "noise skipped, VFO B joined across chunks";
+}
+
+namespace {
+class TenTecFakeTest : public rigtest::FakeRadioLinkTest {};
+} // namespace
+
+TEST_F(TenTecFakeTest, orionPollsTunesKeysAndSplitsItsFake)
+{
+    test::FakeRadioOptions o;
+    o.seed = 9;
+    o.maxChunk = 4;
+    test::FakeTenTecRadio radio(test::FakeTenTecRadio::Variant::Orion, o);
+    NotificationLog log({notif::NewFrequencyFromTrx, notif::NewModeFromTrx, notif::NewVFO_B_FromTrx_1});
+    startOn(radio, "Orion", "Ten-Tec");
+    run(1200);
+    EXPECT_EQ(radio.commands.mid(0, 4), (QStringList{"?AF", "?RMM", "?KV", "?BF"}));
+    EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(14074.0); }));
+    EXPECT_EQ(log.last(notif::NewModeFromTrx), QVariant("SSB"));
+
+    radio.turnDial(7012.3);
+    tuneTo(21030.0, "CW");
+    run(500);
+    EXPECT_DOUBLE_EQ(radio.freqA, 21030.0);
+    EXPECT_EQ(radio.mode, u'2');
+    EXPECT_EQ(radio.vfoAssignment, "AAA") << "a spot ends split";
+
+    controller->setSplitOn();
+    controller->setVfoB(21035.0);
+    EXPECT_TRUE(waitUntil([&] { return radio.split && radio.freqB == 21035.0; }));
+    run(1500);
+    EXPECT_EQ(controller->readSplitStatus(), 1);
+    EXPECT_EQ(log.last(notif::NewVFO_B_FromTrx_1), QVariant(21035.0));
+    controller->switchPttFromCmdr(true);
+    EXPECT_TRUE(waitUntil([&] { return radio.ptt; }));
+    controller->switchPttFromCmdr(false);
+    EXPECT_TRUE(waitUntil([&] { return !radio.ptt; }));
+}
+
+TEST_F(TenTecFakeTest, omniFramesBinaryFrequenciesBothWaysThroughItsFake)
+{
+    test::FakeRadioOptions o;
+    o.seed = 4;
+    o.maxChunk = 3;
+    test::FakeTenTecRadio radio(test::FakeTenTecRadio::Variant::Omni7, o);
+    NotificationLog log({notif::NewFrequencyFromTrx, notif::NewModeFromTrx});
+    startOn(radio, "Omni VII", "Ten-Tec");
+    run(1800);
+    EXPECT_EQ(radio.commands.mid(0, 3), (QStringList{"3F 41", "3F 4D", "3F 4E"})) << "one command per 0.2 s";
+    EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(14074.0); }));
+    EXPECT_EQ(log.last(notif::NewModeFromTrx), QVariant("SSB"));
+
+    // 13,300.013 kHz is 0x00CAF00D: a carriage return inside the frequency.
+    radio.turnDial(13300.013);
+    run(1800);
+    EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(13300.013); }));
+    tuneTo(13300.013, "CW");
+    radio.freqA = 0;
+    EXPECT_TRUE(runUntil([&] { return radio.freqA == 13300.013 && radio.mode == u'5'; }));
+
+    controller->setSplitOn();
+    EXPECT_TRUE(runUntil([&] { return radio.split; }));
+    EXPECT_DOUBLE_EQ(radio.freqB, 13300.013) << "VFO B starts on VFO A";
+    run(1800);
+    EXPECT_EQ(controller->readSplitStatus(), 1);
+    controller->switchPttFromCmdr(true);
+    EXPECT_TRUE(runUntil([&] { return radio.ptt; }));
+    controller->switchPttFromCmdr(false);
+    EXPECT_TRUE(runUntil([&] { return !radio.ptt; }));
 }

@@ -8,6 +8,7 @@
 #include "rig/core/TrcvrMaster.h"
 #include "rig/core/YaesuAscii.h"
 #include "support/TestSupport.h"
+#include "support/radio/FakeYaesuAsciiRadio.h"
 #include "support/radio/PtyPair.h"
 
 using namespace tvk;
@@ -190,4 +191,81 @@ TEST_F(YaesuAsciiTest, pollIntervalAndDelayedSendsEndWithDeinit)
     EXPECT_EQ(take(), QByteArray("AI0;")) << "nothing after deinit but its own AI0";
     controller.reset();  // the driver goes with pending calls cancelled
     clock.advance(500);
+}
+
+namespace {
+class YaesuAsciiFakeTest : public rigtest::FakeRadioLinkTest {};
+} // namespace
+
+TEST_F(YaesuAsciiFakeTest, eachClassPollsTunesKeysAndSplitsItsFake)
+{
+    using V = test::FakeYaesuAsciiRadio::Variant;
+    struct Case {
+        const char *model;
+        V variant;
+        bool bandSelect;
+    } cases[] = {{"FT-991", V::FT991, true}, {"FT-950", V::FT950, false}, {"FTdx101", V::FTdx101, true},
+                 {"FT-891", V::FT891, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        test::FakeYaesuAsciiRadio radio(c.variant);
+        NotificationLog log({notif::NewFrequencyFromTrx, notif::NewModeFromTrx});
+        startOn(radio, c.model, "Yaesu", {}, "IF");
+        EXPECT_EQ(radio.commands.mid(0, 2), (QStringList{"AI0", "IF"}));
+        EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(14074.0); }));
+        EXPECT_EQ(log.last(notif::NewModeFromTrx), QVariant("SSB"));
+
+        radio.turnDial(7012.3);
+        run(1000);
+        EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(7012.3); }));
+        EXPECT_TRUE(radio.commands.contains("KS")) << "the poll also reads the keyer speed";
+
+        tuneTo(21030.0, "CW");
+        run(1200);
+        EXPECT_DOUBLE_EQ(radio.freqA, 21030.0);
+        EXPECT_EQ(radio.mode, u'3');
+        EXPECT_EQ(radio.bandSelects, c.bandSelect ? QStringList{"07"} : QStringList{});
+
+        controller->switchPttFromCmdr(true);
+        EXPECT_TRUE(waitUntil([&] { return radio.ptt; }));
+        controller->switchPttFromCmdr(false);
+        EXPECT_TRUE(waitUntil([&] { return !radio.ptt; }));
+        controller->setSplitOn();
+        EXPECT_TRUE(waitUntil([&] { return radio.split; }));
+        EXPECT_DOUBLE_EQ(radio.freqB, 21035.0) << "quick split: 5 kHz up";
+        controller->setSplitOff();
+        EXPECT_TRUE(waitUntil([&] { return !radio.split; }));
+
+        controller->setCwSpeed(31);
+        EXPECT_TRUE(waitUntil([&] { return controller->currentCwSpeed() == 31; })) << "read back from the radio";
+        EXPECT_EQ(radio.keyerSpeed, 31);
+        controller.reset();
+    }
+}
+
+TEST_F(YaesuAsciiFakeTest, cutAndNoisyAnswersAndKeyerMemoriesThroughTheFake)
+{
+    test::FakeRadioOptions o;
+    o.seed = 5;
+    o.maxChunk = 3;
+    o.noiseRate = 0.3;
+    test::FakeYaesuAsciiRadio radio(test::FakeYaesuAsciiRadio::Variant::FT991, o);
+    NotificationLog log({notif::NewFrequencyFromTrx});
+    startOn(radio, "FT-991", "Yaesu", {}, "IF");
+    radio.turnDial(3573.0);
+    run(1100);
+    EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(3573.0); }));
+    for (const QVariant &v : log.values(notif::NewFrequencyFromTrx))
+        EXPECT_TRUE(v == QVariant(14074.0) || v == QVariant(3573.0)) << v.toDouble();
+
+    QStringList memories;
+    rigServices().gotNewCwMemory = [&](const QString &t, int n) { memories << QStringLiteral("%1:%2").arg(n).arg(t); };
+    controller->writeCwText("CQ TEST", 2);
+    EXPECT_TRUE(waitUntil([&] { return radio.keyerMemories[1] == u"CQ TEST"; }));
+    radio.keyerMemories[0] = QStringLiteral("TU}   ");
+    controller->askForAllCwMemories();
+    EXPECT_TRUE(waitUntil([&] { return memories.size() == 5; }));
+    EXPECT_EQ(memories.mid(0, 2), (QStringList{"1:TU", "2:CQ TEST"}));
+    controller->playMemory(2);
+    EXPECT_TRUE(waitUntil([&] { return radio.played.contains("KY7"); }));
 }

@@ -8,6 +8,7 @@
 #include "rig/core/TrcvrMaster.h"
 #include "rig/core/YaesuFiveByte.h"
 #include "support/TestSupport.h"
+#include "support/radio/FakeYaesuFiveByteRadio.h"
 #include "support/radio/PtyPair.h"
 
 using namespace tvk;
@@ -136,4 +137,78 @@ TEST_F(YaesuFiveByteTest, spotTuningAndTheVoiceKeyerDataSwitch)
     start("FT-857D");
     nc.post(notif::SwitchForVoiceKeyer, 1);
     EXPECT_EQ(take(), "") << "without the data setting nothing happens";
+}
+
+namespace {
+class YaesuFiveByteFakeTest : public rigtest::FakeRadioLinkTest {};
+} // namespace
+
+TEST_F(YaesuFiveByteFakeTest, eachClassReadsItsStatusRecordAndTunesKeysAndSplits)
+{
+    using V = test::FakeYaesuFiveByteRadio::Variant;
+    struct Case {
+        const char *model;
+        V variant;
+        int startMode;  // the fake's set-mode number for USB (LSB on the FT-920)
+        int cwMode;     // what tuning to a CW spot sets
+        const char *firstCommand;
+    } cases[] = {
+        {"FT-847", V::FT847, 1, 0x02, "00 00 00 00 00"}, {"FT-857D", V::FT857, 1, 0x02, ""},
+        {"FT-840", V::FT840, 1, 0x02, ""},               {"FT-920", V::FT920, 0, 0x03, "00 00 00 02 10"},
+        {"FT-1000D", V::FT1000D, 1, 0x03, ""},           {"FT-1000 Mark-V", V::FT1000MP, 1, 0x02, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        test::FakeRadioOptions o;
+        o.seed = 3;  // records arrive in pieces
+        test::FakeYaesuFiveByteRadio radio(c.variant, o);
+        radio.modeCode = c.startMode;
+        NotificationLog log({notif::NewFrequencyFromTrx, notif::NewModeFromTrx});
+        startOn(radio, c.model, "Yaesu", {}, QString::fromLatin1(c.firstCommand));
+        run(800);
+        EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(14074.0); }));
+        EXPECT_EQ(log.last(notif::NewModeFromTrx), QVariant("SSB"));
+
+        radio.turnDial(7012.3);
+        run(1000);
+        EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(7012.3); }));
+
+        radio.split = true;
+        tuneTo(21030.0, "CW");
+        run(700);
+        EXPECT_DOUBLE_EQ(radio.freqA, 21030.0);
+        EXPECT_EQ(radio.modeCode, c.cwMode);
+        run(1000);
+        EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewModeFromTrx) == QVariant("CW"); }));
+        const bool splitOffAfterSpot = c.variant == V::FT857 || c.variant == V::FT1000D || c.variant == V::FT1000MP;
+        EXPECT_EQ(radio.split, !splitOffAfterSpot);
+
+        controller->switchPttFromCmdr(true);
+        EXPECT_TRUE(waitUntil([&] { return radio.ptt; }));
+        controller->switchPttFromCmdr(false);
+        EXPECT_TRUE(waitUntil([&] { return !radio.ptt; }));
+        if (c.variant != V::FT847) {
+            radio.split = false;
+            controller->setSplitOn();
+            EXPECT_TRUE(waitUntil([&] { return radio.split; }));
+            controller->setSplitOff();
+            EXPECT_TRUE(waitUntil([&] { return !radio.split; }));
+        }
+        controller->appWillTerminate();
+        if (c.variant == V::FT847) {
+            EXPECT_TRUE(waitUntil([&] { return !radio.catOn; })) << "CAT off at the end";
+        }
+        controller.reset();
+    }
+}
+
+TEST_F(YaesuFiveByteFakeTest, markVPlaysKeyerMemories)
+{
+    test::FakeYaesuFiveByteRadio radio(test::FakeYaesuFiveByteRadio::Variant::FT1000MP);
+    startOn(radio, "FT-1000 Mark-V", "Yaesu");
+    controller->playMemory(3);
+    controller->playMemory(300);
+    EXPECT_TRUE(waitUntil([&] { return radio.memoriesPlayed == QList<int>{3}; }));
+    settle();
+    EXPECT_EQ(radio.memoriesPlayed, QList<int>{3}) << "memory 300 does not exist";
 }

@@ -174,6 +174,8 @@ void FakeCivRadio::handleFrame(const QByteArray &f)
             return ok();
         }
         return ng();
+    case 0x19:  // the radio's identity: its own address
+        return answer(QByteArray("\x19\x00", 2) + char(address));
     case 0x1C:
         if (sub(0) != 0x00)
             return ng();

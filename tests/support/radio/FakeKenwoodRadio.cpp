@@ -1,8 +1,5 @@
 #include "support/radio/FakeKenwoodRadio.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <cmath>
 
 namespace tvk::test {
@@ -46,16 +43,8 @@ void FakeKenwoodRadio::keyUp(bool on)
 
 void FakeKenwoodRadio::onBytes(const QByteArray &bytes)
 {
-    for (char c : bytes) {
-        if (c == ';') {
-            command(QString::fromLatin1(m_pending));
-            m_pending.clear();
-        } else {
-            m_pending.append(c);
-        }
-    }
-    if (m_pending.size() > 1024)
-        m_pending.clear();
+    for (const QByteArray &c : takeCommands(bytes, ';'))
+        command(QString::fromLatin1(c));
 }
 
 void FakeKenwoodRadio::command(const QString &c)
@@ -66,6 +55,15 @@ void FakeKenwoodRadio::command(const QString &c)
     const bool sub = variant == Variant::TS790 && subControl;
     if (c == u"ID")  // the radio's identity: K3 017, TS-990 024, TS-2000 (and the others) 019
         return answer(variant == Variant::K3 ? "ID017" : variant == Variant::TS990 ? "ID024" : "ID019");
+    if (c == u"OM" && variant == Variant::K3)  // installed options: none
+        return answer(QStringLiteral("OM ------------"));
+    if (c == u"PS")
+        return answer(QStringLiteral("PS1"));  // switched on
+    if (c == u"BW" && variant == Variant::K3)
+        return answer(QStringLiteral("BW%1").arg(bandwidth, 4, 10, QLatin1Char('0')));
+    if (c.startsWith(u"BW") && variant == Variant::K3) { bandwidth = arg.toInt(); return; }
+    if (c.startsWith(u"RV") && c.size() == 3 && variant == Variant::K3)  // firmware revisions
+        return answer(c + QStringLiteral("05.67"));
     if (c == u"K2" || c == u"K3" || c == u"K4")
         return answer(c + u'1');
     if (c == u"FA") return answer(QStringLiteral("FA") + kenwoodHz(sub ? subFreq : freqA));
@@ -81,6 +79,7 @@ void FakeKenwoodRadio::command(const QString &c)
         emit stateChanged();
         return;
     }
+    if (c == u"MD") return answer(QStringLiteral("MD") + (sub ? subMode : mode));
     if (c.startsWith(u"MD") && c.size() == 3) {
         (sub ? subMode : mode) = c.at(2);
         emit stateChanged();
@@ -122,14 +121,7 @@ void FakeKenwoodRadio::command(const QString &c)
 
 QString FakeKenwoodRadio::stateJson() const
 {
-    QJsonObject o;
-    o["freqA"] = freqA;
-    o["freqB"] = freqB;
-    o["mode"] = QString(mode);
-    o["split"] = split;
-    o["ptt"] = ptt;
-    o["keyerSpeed"] = keyerSpeed;
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    return vfoStateJson(freqA, freqB, QString(mode), split, ptt, {{"keyerSpeed", keyerSpeed}});
 }
 
 } // namespace tvk::test

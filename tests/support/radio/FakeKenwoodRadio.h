@@ -28,6 +28,7 @@ public:
     // Elecraft: data sub-mode, text the radio decoded (read by "TB;"), a full
     // CW buffer, switch emulations received.
     int dataSubMode = 0;
+    int bandwidth = 270;  // K3 filter width in 10 Hz
     QString decodedText;
     bool cwBufferFull = false;
     QStringList switches;
@@ -42,7 +43,6 @@ protected:
 
 private:
     void command(const QString &c);
-    QByteArray m_pending;
 };
 
 } // namespace tvk::test

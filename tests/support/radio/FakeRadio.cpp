@@ -1,5 +1,6 @@
 #include "support/radio/FakeRadio.h"
 
+#include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -7,6 +8,8 @@
 #include <QWebSocketServer>
 
 #include "support/radio/PtyPair.h"
+
+#include <utility>
 
 namespace tvk::test {
 
@@ -99,6 +102,31 @@ void FakeRadio::note(const QString &command)
 {
     commands << command;
     emit commandReceived(command);
+}
+
+QList<QByteArray> FakeRadio::takeCommands(const QByteArray &bytes, char terminator)
+{
+    QList<QByteArray> out;
+    for (char c : bytes) {
+        if (c == terminator)
+            out << std::exchange(m_commandPending, {});
+        else
+            m_commandPending.append(c);
+    }
+    if (m_commandPending.size() > 1024)
+        m_commandPending.clear();
+    return out;
+}
+
+QString FakeRadio::vfoStateJson(double freqA, double freqB, const QJsonValue &mode, bool split, bool ptt,
+                                QJsonObject more)
+{
+    more["freqA"] = freqA;
+    more["freqB"] = freqB;
+    more["mode"] = mode;
+    more["split"] = split;
+    more["ptt"] = ptt;
+    return QString::fromUtf8(QJsonDocument(more).toJson(QJsonDocument::Compact));
 }
 
 void FakeRadio::reply(const QByteArray &bytes)

@@ -5,6 +5,9 @@
 // into random chunks (or merges them), adds noise bytes and delays. It
 // serves a pseudo-terminal, a TCP port or a WebSocket port on 127.0.0.1.
 #include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
 #include <QObject>
 #include <QRandomGenerator>
 #include <QString>
@@ -64,6 +67,13 @@ protected:
     // Sends an answer (chunked, noisy, delayed as the options say).
     void reply(const QByteArray &bytes);
     void note(const QString &command);
+    // The commands ending in `terminator` that these bytes complete (a part
+    // waits for the next chunk; a runaway part without one is dropped).
+    QList<QByteArray> takeCommands(const QByteArray &bytes, char terminator);
+    // The state as one compact JSON line: the VFOs, mode, split and PTT,
+    // plus what a protocol adds.
+    static QString vfoStateJson(double freqA, double freqB, const QJsonValue &mode, bool split, bool ptt,
+                                QJsonObject more = {});
 
 private:
     void write(const QByteArray &bytes);
@@ -77,6 +87,7 @@ private:
     std::unique_ptr<QWebSocketServer> m_ws;
     QWebSocket *m_wsClient = nullptr;
     QByteArray m_outQueue;
+    QByteArray m_commandPending;
     bool m_flushPending = false;
 };
 

@@ -2,11 +2,12 @@
 // WebSocket) for scripts and hand trials.
 //
 //   fakeradio --protocol civ [--address 94] [--link PATH] [--tcp | --websocket]
-//             [--state FILE] [--control FIFO] [--seed N] [--echo]
+//             [--state FILE] [--log FILE] [--control FIFO] [--seed N] [--echo]
 //
 // Prints "ready <device or port>" once serving. Lines on the control FIFO
 // (or standard input): "dial <kHz>", "ptt 0|1", "quit". After every change
-// the state is written as one JSON line to the state file.
+// the state is written as one JSON line to the state file; every command the
+// radio recognised is appended to the log file, one a line.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     p.addOption({"tcp", "Serve TCP on 127.0.0.1"});
     p.addOption({"websocket", "Serve WebSocket on 127.0.0.1"});
     p.addOption({"state", "File that receives the state after each change", "file"});
+    p.addOption({"log", "File that receives every recognised command, one a line", "file"});
     p.addOption({"control", "FIFO (or file) with commands; standard input when absent", "fifo"});
     p.addOption({"seed", "Cut answers into random chunks from this seed", "n", "0"});
     p.addOption({"echo", "Echo every frame (a shared CI-V bus)"});
@@ -61,6 +63,10 @@ int main(int argc, char **argv)
     };
     QObject::connect(radio.get(), &FakeRadio::stateChanged, writeState);
     QObject::connect(radio.get(), &FakeRadio::commandReceived, writeState);
+    QFile log(p.value("log"));
+    if (p.isSet("log") && log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        QObject::connect(radio.get(), &FakeRadio::commandReceived,
+                         [&log](const QString &c) { log.write(c.toUtf8() + '\n'); });
 
     QString where;
     if (p.isSet("tcp"))

@@ -16,9 +16,7 @@
 
 class QMouseEvent;
 
-namespace tvk::app {
-
-using common::namedColor;
+namespace tvk::common {
 
 // A field's text colour; none goes back to the application's colours.
 void setTextColour(QWidget *w, const std::optional<QColor> &colour);
@@ -188,7 +186,7 @@ protected:
 class FormatterValidator : public QValidator {
     Q_OBJECT
 public:
-    enum class Kind { Callsign, Hex, Mode };
+    enum class Kind { Callsign, Hex, Mode, Iota };
     FormatterValidator(Kind kind, QLineEdit *field);
     State validate(QString &input, int &pos) const override;
     // Beeps of refused mode letters (tests count them).
@@ -208,4 +206,4 @@ private:
 // Installs the formatter on a field.
 FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind);
 
-} // namespace tvk::app
+} // namespace tvk::common

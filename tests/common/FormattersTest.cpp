@@ -1,13 +1,13 @@
 // Entry rules of the call-sign, hexadecimal and mode fields, and the digit
 // arithmetic of the frequency displays.
-#include "app/Formatters.h"
-#include "app/ui/Widgets.h"
+#include "common/Formatters.h"
+#include "common/ui/Widgets.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace tvk::app;
+using namespace tvk::common;
 
 namespace {
 // What the field holds after a change: the proposed text, the replacement,
@@ -89,6 +89,27 @@ TEST(FormatterMode, OneLetterCompletesTheMode)
         if (r.replacement) {
             EXPECT_EQ(r.cursor, 1);  // after the letter typed
         }
+    }
+}
+
+TEST(FormatterIota, ContinentLettersCompleteAndDigitsFollow)
+{
+    const struct {
+        const char *proposed;
+        bool deleted;
+        const char *result;  // nullptr: refused
+    } cases[] = {
+        {"e", false, "EU-"},     {"EU-1", false, "EU-1"},  {"EU-12", false, "EU-12"}, {"EU-123", false, "EU-123"},
+        {"EU-1234", false, nullptr}, {"XY", false, "XY"},  {"XY1", false, "XY1"},     {"XY12", false, nullptr},
+        {"EU", true, "EU"},      {"a", false, "A"},        {"af", false, "AF-"},      {"oc-", false, "OC-"},
+        {"EU-1A", false, nullptr}, {"", false, ""},
+    };
+    for (const auto &c : cases) {
+        const auto r = FormatterIota::isPartialStringValid(c.proposed, c.deleted);
+        if (!c.result)
+            EXPECT_TRUE(r.refused()) << c.proposed;
+        else
+            EXPECT_EQ(after(r, c.proposed, "old"), QString(c.result)) << c.proposed;
     }
 }
 
@@ -203,4 +224,15 @@ TEST(FormatterFields, TypingIntoRealFields)
     mode.setText("USB");
     EXPECT_EQ(mode.text(), "USB");
     EXPECT_EQ(v->beeps, 1);
+
+    QLineEdit iota;
+    setFormatter(&iota, FormatterValidator::Kind::Iota);
+    QTest::keyClick(&iota, Qt::Key_E);
+    EXPECT_EQ(iota.text(), "EU-");
+    QTest::keyClicks(&iota, "0051");
+    EXPECT_EQ(iota.text(), "EU-005");
+    iota.clear();
+    QTest::keyClicks(&iota, "eu-");
+    QTest::keyClick(&iota, Qt::Key_Backspace);  // the completion does not come back
+    EXPECT_EQ(iota.text(), "EU");
 }

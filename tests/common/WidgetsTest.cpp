@@ -1,5 +1,5 @@
 // The shared widgets talking to their delegates.
-#include "app/ui/Widgets.h"
+#include "common/ui/Widgets.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace tvk::app;
+using namespace tvk::common;
 
 namespace {
 

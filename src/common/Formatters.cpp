@@ -1,10 +1,10 @@
-#include "app/Formatters.h"
+#include "common/Formatters.h"
 
 #include <QLocale>
 
 #include <cmath>
 
-namespace tvk::app {
+namespace tvk::common {
 
 namespace {
 
@@ -94,6 +94,50 @@ PartialResult FormatterMode::isPartialStringValid(const QString &proposed, const
     return r;
 }
 
+PartialResult FormatterIota::isPartialStringValid(const QString &proposed, bool deletedLastCharacter)
+{
+    static const QStringList continents = {"AS-", "AN-", "AF-", "EU-", "NA-", "SA-", "OC-"};
+    const QString t = proposed.toUpper();
+    PartialResult r;
+    auto replace = [&r](const QString &text) {
+        r.replacement = text;
+        return r;
+    };
+    auto accept = [&r] {
+        r.accept = true;
+        return r;
+    };
+    if (t.isEmpty() || deletedLastCharacter)
+        return accept();
+    if (t.size() <= 2) {
+        if (t == QLatin1String("A"))
+            return replace(QStringLiteral("A"));
+        if (t == QLatin1String("AF") || t == QLatin1String("AS") || t == QLatin1String("AN"))
+            return replace(t + QLatin1Char('-'));
+        if (t == QLatin1String("E") || t == QLatin1String("EU"))
+            return replace(QStringLiteral("EU-"));
+        if (t == QLatin1String("N") || t == QLatin1String("NA"))
+            return replace(QStringLiteral("NA-"));
+        if (t == QLatin1String("S") || t == QLatin1String("SA"))
+            return replace(QStringLiteral("SA-"));
+        if (t == QLatin1String("O") || t == QLatin1String("OC"))
+            return replace(QStringLiteral("OC-"));
+        return accept();
+    }
+    if (t.size() == 3)
+        return continents.contains(t) ? replace(t) : accept();
+    if (t.size() <= 6 && continents.contains(t.left(3))) {
+        QString rest = t.mid(3);
+        while (!rest.isEmpty() && rest.front().isDigit())
+            rest.remove(0, 1);
+        while (!rest.isEmpty() && rest.back().isDigit())
+            rest.chop(1);
+        if (rest.isEmpty())
+            return accept();
+    }
+    return r;  // refused
+}
+
 DigitMetrics digitMetricsFor(double textHeight, double measuredDigitWidth, double measuredSeparatorWidth)
 {
     if (textHeight > 60.0)
@@ -144,9 +188,9 @@ int hoverHighlightIndex(int position, int textLength)
     return textLength - position;
 }
 
-} // namespace tvk::app
+} // namespace tvk::common
 
-namespace tvk::app {
+namespace tvk::common {
 double frequencyTextToKHz(const QString &text)
 {
     const QString t = text.trimmed();
@@ -194,4 +238,4 @@ QString frequencyKHzToText(double kHz)
         text.chop(1);
     return text;
 }
-} // namespace tvk::app
+} // namespace tvk::common

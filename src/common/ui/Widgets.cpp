@@ -1,6 +1,6 @@
-#include "app/ui/Widgets.h"
+#include "common/ui/Widgets.h"
 
-#include "app/Formatters.h"
+#include "common/Formatters.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -14,7 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace tvk::app {
+namespace tvk::common {
 
 
 // A field's text colour; none goes back to the application's colours.
@@ -303,6 +303,11 @@ QValidator::State FormatterValidator::validate(QString &input, int &pos) const
     switch (m_kind) {
     case Kind::Callsign: r = FormatterCallsign::isPartialStringValid(input, m_before); break;
     case Kind::Hex: r = FormatterHex::isPartialStringValid(input, m_before); break;
+    case Kind::Iota: {
+        const bool deletedLast = input.size() + 1 == m_before.size() && m_before.startsWith(input);
+        r = FormatterIota::isPartialStringValid(input, deletedLast);
+        break;
+    }
     case Kind::Mode: {
         if (input == m_before)  // the field settling a replacement it already took
             return Acceptable;
@@ -345,4 +350,4 @@ FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind
     return v;
 }
 
-} // namespace tvk::app
+} // namespace tvk::common

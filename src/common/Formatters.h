@@ -1,12 +1,12 @@
 #pragma once
-// Character rules of the call-sign, hexadecimal and mode entry fields, and
+// Character rules of the call-sign, hexadecimal, mode and IOTA entry fields, and
 // the digit arithmetic of the clickable frequency displays. Pure logic: the
 // widgets in ui/ apply these answers to their fields.
 #include <QString>
 
 #include <optional>
 
-namespace tvk::app {
+namespace tvk::common {
 
 // The answer to one proposed change of a field's text.
 struct PartialResult {
@@ -47,6 +47,15 @@ public:
     static QString modeForLetter(QChar c);
 };
 
+// IOTA reference fields ("EU-005"): continent letters complete to "EU-" and
+// so on, then up to three digits.
+class FormatterIota {
+public:
+    // deletedLastCharacter: the change removed the last character of the text
+    // (such a deletion is taken as it is, so "EU-" can become "EU").
+    static PartialResult isPartialStringValid(const QString &proposed, bool deletedLastCharacter);
+};
+
 // Frequency displays in kHz with three decimals and group separators,
 // right-aligned: which character a point lies over and what a click on it adds.
 struct DigitMetrics {
@@ -67,9 +76,9 @@ std::optional<double> clickStep(bool enabled, double value, double fieldWidth, d
 // The character index (from the left) to highlight under the pointer; -1 for none.
 int hoverHighlightIndex(int position, int textLength);
 
-} // namespace tvk::app
+} // namespace tvk::common
 
-namespace tvk::app {
+namespace tvk::common {
 // The logging window's frequency text (kHz, grouped by the locale with ","
 // or ".") as kHz. With both kinds of separator the last one is the decimal
 // one; a single separator is decimal unless it can only group (three digits
@@ -78,4 +87,4 @@ namespace tvk::app {
 double frequencyTextToKHz(const QString &text);
 // The frequency as that field shows it: grouped, with one to three decimals.
 QString frequencyKHzToText(double kHz);
-} // namespace tvk::app
+} // namespace tvk::common

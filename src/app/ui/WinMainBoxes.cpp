@@ -1,0 +1,71 @@
+// The logging window's information boxes (clicks list their QSOs, files
+// dropped on the station box are attached to the station) and the status of
+// the country-file import.
+#include "app/ui/WinMain_Controller.h"
+
+#include "audio/ui/Win_Media_Controller.h"
+#include "logbook/LogModel.h"
+#include "logbook/Media.h"
+#include "platform/Queues.h"
+
+#include <QLabel>
+#include <QPointer>
+
+namespace tvk::app {
+
+namespace {
+const QColor kBoxesStatusRed(255, 59, 48);
+} // namespace
+
+void WinMain_Controller::boxClicked(common::MyClickableBox *box)
+{
+    if (!m_log)
+        return;
+    if (box == m_dxBox) {
+        showPrevQsos(m_log->getQSOsFromDXCC(m_activeCntry.adif));
+    } else if (box == m_stnBox) {
+        const QString call = labelCallInfo1->text();
+        if (call != tr("Callsign") && !call.isEmpty())
+            showPrevQsos(m_log->getAllQSOsWith(call));
+    }
+}
+
+void WinMain_Controller::dataDropped(const QByteArray &contents, const QString &mime, const QString &name)
+{
+    // Attached to the station shown in the box; nothing while it shows none.
+    const QString call = labelCallInfo1->text();
+    if (!m_log || call.isEmpty() || call == tr("Callsign"))
+        return;
+    if (!logbook::LogMedia(*m_log).saveData(contents, mime, name, call))
+        return;
+    if (m_winMedia)
+        m_winMedia->update();
+}
+
+void WinMain_Controller::clublogStatus(const QString &text)
+{
+    common::setTextColour(labelClublogStatus, std::nullopt);
+    labelClublogStatus->setText(tr("Club Log xml: %1").arg(text));
+}
+
+void WinMain_Controller::clublogError(const QString &text)
+{
+    // May come from the import's own thread. The status line keeps the error
+    // after the alert is gone.
+    const QString head = tr("Can't load Club Log data:");
+    QString detail = text;
+    if (detail.startsWith(head))
+        detail = detail.mid(head.size()).trimmed();
+    if (detail.isEmpty())
+        detail = tr("An unknown error occoured");
+    QPointer<WinMain_Controller> self(this);
+    platform::runOnMain([self, head, text, detail] {
+        if (!self)
+            return;
+        common::setTextColour(self->labelClublogStatus, kBoxesStatusRed);
+        self->labelClublogStatus->setText(tr("Club Log xml error: %1").arg(text));
+        self->warn(head, detail);
+    });
+}
+
+} // namespace tvk::app

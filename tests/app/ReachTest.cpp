@@ -1,0 +1,381 @@
+// Features of other areas as the running program reaches them: from the
+// menus, a drop on the station box, a double-click in the callbook answer,
+// the cluster intake. Each test fails while its feature is not wired.
+#include "ReachFixture.h"
+
+using namespace tvk;
+using namespace tvk::test::reach;
+using logbook::QsoClass;
+
+namespace {
+
+TEST_F(ReachProgram, MostWantedListIsSavedFromTheLogbookMenu)
+{
+    auto *exporter = delegate->findChild<app::MostWantedExport *>();
+    ASSERT_NE(exporter, nullptr);
+    QString target = dir.filePath("wanted.cfd");
+    exporter->choosePath = [&](QWidget *) { return target; };
+    QStringList failures;
+    exporter->showAlert = [&](QWidget *, const QString &m, const QString &i) { failures << m + " " + i; };
+    QStringList done;
+    QObject::connect(exporter, &app::MostWantedExport::finished, [&](const QString &p) { done << p; });
+
+    choose("menuLogSaveMoWa");
+    ASSERT_TRUE(test::waitUntil([&] { return done.size() == 1; }, 20000));
+    EXPECT_EQ(done.first(), target);
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
+    EXPECT_EQ(lines.value(0), "DL1XYZ");
+    EXPECT_EQ(lines.value(2), "Most Wanted - Overview Confirmed Entities - Exported from Tavrikon");
+    // A row for every current entity, the header's eight lines and the closing lines.
+    qint64 entities = 0;
+    for (const auto &c : reference::DXCCModel().getAllDXCCs())
+        entities += c.adif >= 1 && !c.deleted;
+    EXPECT_EQ(lines.size(), 8 + entities + 3);
+    // The paper-confirmed 20 m CW QSO with Japan shows on Japan's row.
+    QString japan;
+    for (const QString &l : lines)
+        if (l.startsWith("JA    "))
+            japan = l;
+    EXPECT_EQ(japan.mid(38), " MC--  ----  ----  ----  ----  MC--  ----  ----  ----  ----  ----");
+    EXPECT_TRUE(failures.isEmpty());
+
+    // A file that cannot be written: the alert, no file.
+    target = dir.filePath("missing/wanted.cfd");
+    choose("menuLogSaveMoWa");
+    ASSERT_TRUE(test::waitUntil([&] { return done.size() == 2; }, 20000));
+    EXPECT_TRUE(done.last().isEmpty());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().startsWith("Can't save file:"));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(ReachProgram, EditWindowsShowTheSatelliteOfASatelliteQso)
+{
+    select("AA1AA");
+    choose("menuQsoEdit");
+    auto *edit = dynamic_cast<qsoedit::EditQSO_WinController *>(w->editWindow());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->popSatName()->currentText(), "AO-10, AMSAT-OSCAR 10");
+    EXPECT_GT(edit->popSatName()->count(), 10);
+    edit->reject();
+    QCoreApplication::processEvents();
+
+    w->tableLog->selectAll();
+    choose("menuQsoEdit");
+    auto *multi = dynamic_cast<qsoedit::WinEditMultiQso_WinController *>(w->editWindow());
+    ASSERT_NE(multi, nullptr);
+    const auto boxes = multi->findChildren<QComboBox *>();
+    const bool offered = std::any_of(boxes.begin(), boxes.end(),
+                                     [](QComboBox *c) { return c->findText("AO-10, AMSAT-OSCAR 10") >= 0; });
+    EXPECT_TRUE(offered);
+    multi->reject();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ReachProgram, SearchWindowActionsWithoutTheirServiceSayWhy)
+{
+    choose("menuWindowSearchQsos");
+    auto *qsoSearch = dynamic_cast<qsoedit::WinQsoSearch_Conroller *>(delegate->window("winQsoSearchCtrler"));
+    ASSERT_NE(qsoSearch, nullptr);
+    QMenu menu;
+    qsoSearch->fillTableMenu(menu);
+    int checked = 0;
+    for (QAction *a : menu.actions()) {
+        if (!a->text().startsWith("Paper QSL out") && a->text() != "Load eQSL images")
+            continue;
+        ++checked;
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        EXPECT_TRUE(a->toolTip().contains("does not have yet")) << a->toolTip().toStdString();
+    }
+    EXPECT_EQ(checked, 2);
+    EXPECT_TRUE(menu.toolTipsVisible());
+
+    choose("menuWindowSearch");
+    auto *entitySearch = dynamic_cast<qsoedit::WinSearch_Controller *>(delegate->window("winSearchCtrler"));
+    ASSERT_NE(entitySearch, nullptr);
+    // Its logbook arrives in the background (the window must not close before).
+    const auto buttons = entitySearch->findChildren<QPushButton *>();
+    const auto search = std::find_if(buttons.begin(), buttons.end(), [](QPushButton *b) { return b->text() == "Search"; });
+    ASSERT_NE(search, buttons.end());
+    ASSERT_TRUE(test::waitUntil([b = *search] { return b->isEnabled(); }));
+    QMenu menu2;
+    entitySearch->fillQsoTableMenu(menu2);
+    checked = 0;
+    for (QAction *a : menu2.actions())
+        if (a->text() == "Load eQSL images") {
+            ++checked;
+            EXPECT_FALSE(a->isEnabled());
+            EXPECT_FALSE(a->toolTip().isEmpty());
+        }
+    EXPECT_EQ(checked, 1);
+}
+
+TEST_F(ReachProgram, IotaFieldsCompleteTheContinent)
+{
+    QLineEdit *iota = w->comboIota->lineEdit();
+    iota->clear();
+    QTest::keyClicks(iota, "e");
+    EXPECT_EQ(iota->text(), "EU-");
+    QTest::keyClicks(iota, "0051");
+    EXPECT_EQ(iota->text(), "EU-005");
+
+    select("BB1BB");
+    choose("menuQsoEdit");
+    auto *edit = dynamic_cast<qsoedit::EditQSO_WinController *>(w->editWindow());
+    ASSERT_NE(edit, nullptr);
+    QLineEdit *field = edit->fieldFor(qsoedit::EditField::Iota);
+    QTest::keyClicks(field, "oc1");
+    EXPECT_EQ(field->text(), "OC-1");
+    edit->reject();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ReachProgram, CountryDatabaseViewerTakesClearFieldsAndTheLogDateStyle)
+{
+    platform::UserDefaults::standard().setInteger("UsedLogdateStyleIdx", 2);
+    logbook::setUsedDateStyle(logbook::dateStyleForIndex(2));
+    choose("menuShowClublogDb");
+    auto *viewer = dynamic_cast<reference::ui::WinShowClublogDb_Controller *>(delegate->window("winShowClDb"));
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(test::waitUntil([viewer] { return viewer->allTablesLoaded(); }, 20000));
+
+    // Dates in the log's style (long), not the fixed SQL form.
+    QTableView *table = nullptr;
+    for (QTableView *t : viewer->findChildren<QTableView *>())
+        if (!table && t->model()->rowCount() > 0)
+            table = t;
+    ASSERT_NE(table, nullptr);
+    int startColumn = -1;
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        if (table->model()->headerData(c, Qt::Horizontal).toString() == "Start")
+            startColumn = c;
+    ASSERT_GE(startColumn, 0);
+    const QString shown = table->model()->index(0, startColumn).data().toString();
+    EXPECT_EQ(shown, logbook::myUsedDateString(QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC)));
+    EXPECT_NE(shown, "1900-01-01");
+
+    // Clear Fields from the Logbook menu while the viewer is in front.
+    const auto fields = viewer->findChildren<QLineEdit *>();
+    ASSERT_GE(fields.size(), 10);
+    for (QLineEdit *f : fields)
+        f->setText("JA");
+    viewer->activateWindow();
+    QApplication::setActiveWindow(viewer);
+    ASSERT_EQ(QApplication::activeWindow(), viewer);
+    choose("menuLogClearFields");
+    for (QLineEdit *f : fields)
+        EXPECT_TRUE(f->text().isEmpty());
+    viewer->close();
+}
+
+TEST_F(ReachProgram, CallbookAnswersInTheLoggingWindow)
+{
+    // An answer for another call: its call line in red, nothing filled.
+    w->checkUseXmlData->setChecked(true);
+    w->textCallsign->setText("QQ1ABC/P");
+    QList<QsoClass> posted;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(&owner, notif::ActiveQSOhasChanged,
+                                                              [&](const QVariant &v) { posted << v.value<QsoClass>(); });
+    w->newQrzXmlDataAvailable({{"call", "QQ1ABC"}, {"fname", "Anna"}}, false);
+    ASSERT_TRUE(test::waitUntil([this] { return w->tableQrz->rowCount() == 2; }));
+    EXPECT_EQ(w->tableQrz->item(0, 0)->foreground().color(), QColor(255, 59, 48));
+    EXPECT_NE(w->tableQrz->item(1, 0)->foreground().color(), QColor(255, 59, 48));
+    EXPECT_TRUE(w->textName->text().isEmpty());
+    EXPECT_TRUE(posted.isEmpty());
+
+    // The answer for the call fills the entry and says so with mode and entity.
+    w->textCallsign->setText("JA1ABC");
+    w->callForDxInfoChanged("JA1ABC", -9999, std::nullopt);
+    w->comboMode->setCurrentText("CW");
+    w->newQrzXmlDataAvailable({{"call", "JA1ABC"}, {"fname", "Taro"}}, true);
+    ASSERT_TRUE(test::waitUntil([&] { return !posted.isEmpty(); }));
+    EXPECT_EQ(w->tableQrz->item(0, 0)->foreground().color(), w->tableQrz->item(1, 0)->foreground().color());
+    EXPECT_EQ(w->textName->text(), "Taro");
+    EXPECT_EQ(posted.last().mode, "CW");
+    EXPECT_EQ(posted.last().adif, 339);
+    platform::NotificationCenter::defaultCenter().removeObserver(&owner);
+
+    // The country-file import's error in the Club Log status line, and as an alert.
+    QStringList alerts;
+    w->showAlert = [&](const QString &m, const QString &i) { alerts << m + " | " + i; };
+    w->clublogError("no key");
+    ASSERT_TRUE(test::waitUntil([this] { return !w->labelClublogStatus->text().isEmpty(); }));
+    EXPECT_EQ(w->labelClublogStatus->text(), "Club Log xml error: no key");
+    EXPECT_EQ(w->labelClublogStatus->palette().color(QPalette::WindowText), QColor(255, 59, 48));
+    EXPECT_EQ(alerts, QStringList{"Can't load Club Log data: | no key"});
+    w->clublogStatus("Loading xml data...");
+    EXPECT_EQ(w->labelClublogStatus->text(), "Club Log xml: Loading xml data...");
+}
+
+TEST_F(ReachProgram, ClubLogMarksOnTheStationLine)
+{
+    QFile list(QDir(platform::getApplicationDirectory()).filePath("clublog_users.json"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(R"({"JA1ABC": {"oqrs": true, "firstqso": "2010-01-01 00:00:00"},
+                   "BB1BB": {"oqrs": false, "firstqso": "2012-03-04 05:06:07"}})");
+    list.close();
+    w->textCallsign->setText("JA1ABC");
+    w->callForStationInfoChanged("JA1ABC", QString(), true);
+    EXPECT_TRUE(w->labelCallInfo5->text().startsWith("OQRS ")) << w->labelCallInfo5->text().toStdString();
+    w->callForStationInfoChanged("BB1BB", QString(), true);
+    EXPECT_TRUE(w->labelCallInfo5->text().startsWith("CL ")) << w->labelCallInfo5->text().toStdString();
+    w->callForStationInfoChanged("CC1CC", QString(), true);
+    EXPECT_FALSE(w->labelCallInfo5->text().contains("CL"));
+}
+
+TEST_F(ReachProgram, DoubleClickedAnswerLineGoesToTheOpenEditWindow)
+{
+    select("BB1BB");
+    choose("menuQsoEdit");
+    auto *edit = dynamic_cast<qsoedit::EditQSO_WinController *>(w->editWindow());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isVisible());
+    w->textName->clear();
+    w->newQrzXmlDataAvailable({{"call", "BB1BB"}, {"name", "Bert"}, {"qth", "Boston"}}, true);
+    ASSERT_TRUE(test::waitUntil([this] { return w->tableQrz->rowCount() == 3; }));
+    w->doubleClickInQrzTable(1);
+    w->doubleClickInQrzTable(2);
+    EXPECT_EQ(edit->fieldFor(qsoedit::EditField::Name)->text(), "Bert");
+    EXPECT_EQ(edit->fieldFor(qsoedit::EditField::Qth)->text(), "Boston");
+    EXPECT_TRUE(w->textName->text().isEmpty());  // the logging window keeps its entry
+    edit->pushSavePushed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column("BB1BB", "name"), "Bert");
+}
+
+TEST_F(ReachProgram, CallbookWindowWritesTheAnsweringCallIntoUserFieldOne)
+{
+    select("BB1BB");
+    choose("menuQsoAddDataQrz");
+    auto *sheet = dynamic_cast<services::WinAddXmlData_Controller *>(w->winAddDataCtrlr());
+    ASSERT_NE(sheet, nullptr);
+    sheet->xmlParser()->setDelegate(nullptr);  // the service's answer is the one below
+    sheet->newQrzXmlDataAvailable({{"call", "BB1BBX"}, {"qth", "Far away"}}, false);
+    ASSERT_TRUE(test::waitUntil([sheet] { return sheet->tableResult()->model()->rowCount() == 1; }));
+    sheet->tableResult()->selectRow(0);
+    sheet->buttonSavePushed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column("BB1BB", "user_1"), "BB1BBX");
+    EXPECT_EQ(logbook::percentDecode(column("BB1BB", "qth")), "Far away");
+}
+
+TEST_F(ReachProgram, FileDroppedOnTheStationBoxIsAttachedToTheStation)
+{
+    choose("menuWindowMultimedia");
+    ASSERT_NE(w->winMedia(), nullptr);
+    w->textCallsign->setText("JA1ABC");
+    w->callForStationInfoChanged("JA1ABC", QString(), true);
+    ASSERT_EQ(w->labelCallInfo1->text(), "JA1ABC");
+    const QString card = dir.filePath("qsl-card.png");
+    QFile f(card);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x89PNG\r\n\x1a\nnot really a picture");
+    f.close();
+
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(card)});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the box: the application hands drops only to the target of a running drag.
+    static_cast<QObject *>(w->myBoxStationInfo())->event(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    delete mime;
+
+    logbook::LogModel log(path);
+    const auto media = logbook::LogMedia(log).getAllMedia();
+    ASSERT_EQ(media.size(), 1);
+    EXPECT_EQ(media.first().callsign, "JA1ABC");
+    EXPECT_EQ(media.first().fileName, "qsl-card.png");
+    EXPECT_EQ(media.first().mimeType, "image/png");
+    // The media window, open, shows it at once.
+    EXPECT_EQ(w->winMedia()->allDataArray().size(), 1);
+
+    // The entity box takes no files.
+    EXPECT_FALSE(w->myBoxDxccBox()->acceptDrops());
+    EXPECT_TRUE(w->myBoxStationInfo()->acceptDrops());
+}
+
+TEST_F(ReachProgram, SpotsAreSpokenAndAnnouncedCallsGetWindowsOfTheirOwn)
+{
+    auto speech = std::make_shared<RecordingSpeech>();
+    cluster::ClusterServices::shared().makeSpeechEngine = [speech] { return speech; };
+    auto &d = platform::UserDefaults::standard();
+    d.setString("DxVoice", "Alex");
+    d.setInteger("CheckDxAlarm_510", 1);  // the watch list speaks
+    d.setObject("CallsToMark", QVariantList{QStringLiteral("JA9XYZ")});
+
+    QAction *toggle = item("menuShowExtraDxAnnWindow");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isChecked());
+    choose("menuShowExtraDxAnnWindow");
+    EXPECT_TRUE(d.boolForKey("showExtraDxAnnWindow"));
+    EXPECT_TRUE(item("menuShowExtraDxAnnWindow")->isChecked());
+
+    choose("menuWindowTerminal");
+    auto *cluster = dynamic_cast<cluster::WinDX_Cluster_Controller *>(delegate->window("winDXclusterController"));
+    ASSERT_NE(cluster, nullptr);
+    const QString now = QDateTime::currentDateTimeUtc().toString("HHmm");
+    cluster->intake().messageReceived(
+        QStringLiteral("DX de W3LPL:     14025.0  JA9XYZ       CQ up 2                        %1Z\n").arg(now), 1,
+        "node");
+    ASSERT_TRUE(test::waitUntil([&] { return !speech->said().isEmpty(); }, 10000));
+    EXPECT_TRUE(speech->said().first().endsWith("on 20 Meter in CW.")) << speech->said().first().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return cluster->intake().announceList().count() == 1; }));
+    cluster->close();
+}
+
+TEST_F(ReachProgram, SpotColourSheetOpensFromTheWindowMenuWithTheWorkedBlue)
+{
+    QColor worked;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *sheet = dynamic_cast<cluster::WinSelectDxColors_Controller *>(QApplication::activeModalWidget());
+        if (!sheet)
+            return;
+        seen = true;
+        worked = sheet->settings().well(1);
+        sheet->pushOkayPushed();
+    });
+    int changes = 0;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(&owner, notif::DxColorsChanged,
+                                                              [&](const QVariant &) { ++changes; });
+    choose("menuWindowSpotColours");
+    platform::NotificationCenter::defaultCenter().removeObserver(&owner);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(worked, QColor(0, 0, 255));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(common::MyFunctions::colorArrayForKey("DxSpotColorArrayNew", platform::UserDefaults::standard()).size(),
+              20);
+}
+
+TEST_F(ReachProgram, AwardWindowsUseTheShippedListsOrSayWhereToGetThem)
+{
+    choose("menuWindowJaStates");
+    auto *prefectures = dynamic_cast<reference::WinJccState_Controller *>(delegate->window("winJaStateCtrler"));
+    ASSERT_NE(prefectures, nullptr);
+    ASSERT_TRUE(test::waitUntil([prefectures] { return prefectures->rows().size() == 1; }));
+    EXPECT_EQ(prefectures->rows().first().entry, "10");
+    EXPECT_EQ(prefectures->rows().first().entry_2, "Tokyo");
+
+    choose("menuWindowIota");
+    auto *iota = dynamic_cast<reference::WinIota_Controller *>(delegate->window("winIotaCtrlr"));
+    ASSERT_NE(iota, nullptr);
+    ASSERT_NE(iota->labelMissingList(), nullptr);
+    EXPECT_TRUE(iota->labelMissingList()->text().contains("IOTA.db"));
+    choose("menuWindowDok");
+    auto *dok = dynamic_cast<reference::WinDok_Controller *>(delegate->window("winDokCtrler"));
+    ASSERT_NE(dok, nullptr);
+    ASSERT_NE(dok->labelMissingList(), nullptr);
+    EXPECT_TRUE(dok->labelMissingList()->text().contains("DOK"));
+    choose("menuWindowJaCounties");
+    auto *cities = dynamic_cast<reference::WinJccCounty_Controller *>(delegate->window("winJaCountyCtrler"));
+    ASSERT_NE(cities, nullptr);
+    ASSERT_NE(cities->labelMissingList(), nullptr);
+    // The prefecture window needs no such line: its list is shipped.
+    EXPECT_EQ(prefectures->labelMissingList(), nullptr);
+}
+
+} // namespace
