@@ -86,6 +86,9 @@ void LogModelImportStore::prepareDupeCheck(const QsoList &candidates)
 
 bool LogModelImportStore::checkIfDupe(const QsoClass &qso)
 {
+    // The synced logbook's own rule (one second either way).
+    if (m_log.isSyncLog())
+        return m_log.checkIfDupe(qso);
     if (m_dupes->loaded)
         return m_dupes->keys.contains(dupeKey(qso.callsign, qso.band, qso.mode, qso.sqlDateTime));
     const QsoList found = m_log.getQSOsFromQueryString(

@@ -950,6 +950,8 @@ void AppDelegate::installMenuActions()
 {
     auto add = [this](const QString &action, std::function<void(quint64)> f) { m_actions.insert(action, std::move(f)); };
     add(QStringLiteral("menuLogNew"), [this](quint64) { menuLogNew(); });
+    add(QStringLiteral("menuLogbookSyncUseIt"),
+        [](quint64) { switchToSyncedLogbook(platform::UserDefaults::standard()); });
     for (const ToggleItem &t : kToggles) {
         const QString item = QLatin1String(t.item), key = QLatin1String(t.key);
         const bool inverse = t.inverse;

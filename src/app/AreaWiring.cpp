@@ -53,6 +53,8 @@
 #include "logbook/DateTVK.h"
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogModel.h"
+#include "logbook/Media.h"
+#include "logbook/SyncedStore.h"
 #include "qsoedit/ui/WinQsoSearch_Conroller.h"
 #include "qsoedit/ui/WinSearch_Controller.h"
 #include "reference/DXCCModel.h"
@@ -263,6 +265,11 @@ void installAreaServices()
     contest::registerAllModules(contest::ModuleRegistry::shared());
     logbook::LogAnswerServices::setEntityDirectory(std::make_shared<DxccEntityDirectory>());
     logbook::LogAnswerServices::setClubLogRecordWriter(std::make_shared<AdifClubLogWriter>());
+    // The synced logbook on this computer; its journal between computers is
+    // not installed yet, so its changes wait in the store's outbox.
+    auto synced = std::make_shared<logbook::MyCoreData>(logbook::MyCoreData::defaultStorePath());
+    logbook::LogbookServices::setSyncedBackend(synced);
+    logbook::MediaServices::setSyncedMediaBackend(synced);
 }
 
 // LoTW and eQSL: the confirmation windows, the card windows and their queue.

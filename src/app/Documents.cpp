@@ -94,6 +94,19 @@ SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString
     return SwitchResult::Switched;
 }
 
+void switchToSyncedLogbook(platform::UserDefaults &defaults)
+{
+    if (!defaults.boolForKey(kUseSyncedKey))
+        updatedRecentFiles(defaults, defaults.stringForKey(kLogFileKey));
+    defaults.setString(kLogFileKey, QString());
+    defaults.setBool(kUseSyncedKey, true);
+    defaults.synchronize();
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(notif::NewLogfileIsInUse);
+    center.post(notif::MinorPrefsHaveChanged);
+    center.post(notif::ClublogPrefsChanged);
+}
+
 bool createLogbookFromTemplate(const QString &path, QString *error)
 {
     const QFileInfo target(path);

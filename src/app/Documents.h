@@ -44,6 +44,11 @@ enum class SwitchResult { Switched, NotALogbook };
 // "ClublogPrefsChanged" in this order. Nothing changes on failure.
 SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString &path);
 
+// Makes the synced logbook the one in use: the logbook file being left goes to
+// the front of the recent list, the file path is cleared, the synced flag set,
+// and the same three notifications are posted as for a file.
+void switchToSyncedLogbook(platform::UserDefaults &defaults);
+
 // Puts `path` at the front of "RecentFileList" (one entry per file, at most 5).
 void updatedRecentFiles(platform::UserDefaults &defaults, const QString &path);
 // The list in stored order without the entries that no longer lead to a file

@@ -16,6 +16,7 @@
 
 #include "logbook/DateTVK.h"
 #include "logbook/DbGate.h"
+#include "logbook/LogRows.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/PercentCoding.h"
 #include "platform/AppFolder.h"
@@ -198,10 +199,16 @@ private:
 };
 
 // Fills the insert's values in column order; dxccadif is bound as an integer afterwards.
-void fillInsert(RowBuffer &row, const QsoClass &q, bool withCredits)
+// The synced store keeps its texts as they are (no percent encoding).
+void fillInsert(RowBuffer &row, const QsoClass &q, bool withCredits, bool plainTexts = false)
 {
     auto t = [&](const QString &v) { row.add(v); };
-    auto e = [&](const QString &v) { row.addEncoded(v); };
+    auto e = [&](const QString &v) {
+        if (plainTexts)
+            row.add(v);
+        else
+            row.addEncoded(v);
+    };
     row.clear();
     t(q.dateString);
     t(q.timeString);
@@ -299,6 +306,29 @@ bool execLogbookUpdate(LogModel &model, const QString &statement, const QVariant
 
 } // namespace
 
+namespace rows {
+QString syncedInsertStatement()
+{
+    QString q = QStringLiteral("INSERT INTO logbook (") + QLatin1String(kInsertColumns)
+                + QStringLiteral(",credits,iotacredits,uuid,hlc,origin) VALUES (");
+    for (int i = 0; i < 43; ++i)
+        q += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return q + QLatin1Char(')');
+}
+
+bool bindSyncedInsert(sql::Statement &st, const QsoClass &q, const QString &uuid, qint64 hlc, const QString &origin)
+{
+    // One buffer per writing thread: bound texts stay valid until the next row.
+    thread_local RowBuffer row;
+    fillInsert(row, q, true, true);
+    row.add(q.iotaCredits);
+    row.add(uuid);
+    row.addAscii("", 0);  // hlc, bound as an integer below
+    row.add(origin);
+    return row.bind(st) && st.bindInt(kDxccAdifParam, q.adif) && st.bindInt(42, hlc);
+}
+} // namespace rows
+
 // ----- services -----
 
 namespace LogbookServices {
@@ -377,7 +407,15 @@ void LogModel::loadPrefs()
     if (path.isEmpty()) {
         auto &defaults = platform::UserDefaults::standard();
         if (defaults.boolForKey(QStringLiteral("UseSyncedLogbook"))) {
+            // The synced store keeps the file's tables, so reads run through
+            // the same queries against its database; writes go to the store.
             m_isSyncLog = true;
+            if (auto backend = LogbookServices::syncedBackend()) {
+                m_path = backend->storePath();
+                m_wal = backend->usesWal();
+            }
+            if (m_path.isEmpty())
+                m_openError = QStringLiteral("The synced logbook is not available");
             return;
         }
         m_isSyncLog = false;
@@ -461,8 +499,6 @@ void setUpConnection(sql::Connection &db, bool wal)
 sql::Connection LogModel::openDB()
 {
     sql::Connection db;
-    if (m_isSyncLog)
-        qWarning("Logbook database opened while synced logbook in use");
     if (m_path.isEmpty()) {
         qWarning("Failed to open log: Nix da");
         return db;
@@ -538,6 +574,9 @@ bool LogModel::writeJob(const std::function<void(sql::Connection &)> &fn)
         if (!db.isOpen())
             return;
         fn(db);
+        if (m_isSyncLog)
+            if (auto backend = LogbookServices::syncedBackend())
+                backend->writeCommitted(db);
         closeWriteDb(db);
         bumpWriteGeneration();
         ran = true;
@@ -550,7 +589,8 @@ void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
     // The job holds what it needs by value; the instance may be gone when it runs.
     const QString path = m_path;
     const bool wal = m_wal;
-    writeQueue().async([path, wal, fn = std::move(fn)] {
+    const bool synced = m_isSyncLog;
+    writeQueue().async([path, wal, synced, fn = std::move(fn)] {
         if (path.isEmpty()) {
             qWarning("Failed to open log: Nix da");
             return;
@@ -561,6 +601,9 @@ void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
         if (db.open(path, sql::Connection::Mode::ReadWrite)) {
             setUpConnection(db, wal);
             fn(db);
+            if (synced)
+                if (auto backend = LogbookServices::syncedBackend())
+                    backend->writeCommitted(db);
             db.close();
             bumpWriteGeneration();
         } else {
@@ -572,10 +615,17 @@ void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
 
 // ----- reading -----
 
-QsoClass qsoFromRow(const sql::Statement &st, int dateStyleIndex, const QLocale &locale)
+QsoClass qsoFromRow(const sql::Statement &st, int dateStyleIndex, const QLocale &locale, bool synced)
 {
+    // Synced logbook: texts are stored as they are, so nothing is decoded
+    // (a name "100%" stays "100%"), and a QSO is known by its UUID alone.
+    auto readDecoded = [synced](const sql::Statement &row, int col) {
+        return synced ? readText(row, col) : tvk::logbook::readDecoded(row, col);
+    };
     QsoClass q;
-    q.rowid = st.int64(0);
+    q.rowid = synced ? 0 : st.int64(0);
+    if (synced && st.columnCount() > 41)
+        q.uuid = QUuid(st.text(41));
     q.sqlDateTime = readText(st, 22);
     q.dateTime = dateFromSqlDateTime(q.sqlDateTime);
     if (q.dateTime.isValid()) {
@@ -651,7 +701,7 @@ QsoList LogModel::getQSOsFromQueryString(const QString &statement, const QVarian
         }
         int rc;
         while ((rc = st.step()) == SQLITE_ROW)
-            result.append(qsoFromRow(st, styleIndex, locale));
+            result.append(qsoFromRow(st, styleIndex, locale, m_isSyncLog));
         if (rc != SQLITE_DONE)
             qWarning("After Query Error: %s", qPrintable(db.errorMessage()));
     });
@@ -757,12 +807,15 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule)
             qWarning("No synced logbook available");
             return stored;
         }
-        for (auto &q : qsos)
-            q.uuid = QUuid();
         backend->saveAllQSOsToLog(qsos, m_useRealTimeForClublog);
-        for (const auto &q : qsos)
-            if (!q.uuid.isNull())
-                stored.append(q);
+        const bool all = std::all_of(qsos.cbegin(), qsos.cend(), [](const QsoClass &q) { return !q.uuid.isNull(); });
+        if (all) {
+            stored = qsos;  // shared, not copied
+        } else {
+            for (const auto &q : std::as_const(qsos))
+                if (!q.uuid.isNull())
+                    stored.append(q);
+        }
     } else {
         for (auto &q : qsos)
             applyLetterRule(q, m_useRealTimeForClublog, listRule);
@@ -849,7 +902,7 @@ QsoList LogModel::saveNewQSOsQuietly(QsoList &qsos)
     if (auto dx = LogbookServices::dxInfoUpkeep()) {
         for (const QsoClass &q : std::as_const(oneOfEach))
             dx->updateDxInfoString(*this, q);
-    } else if (!m_isSyncLog && !oneOfEach.isEmpty()) {
+    } else if (!oneOfEach.isEmpty()) {
         updateDxInfoStrings(oneOfEach);
     }
     return stored;
@@ -912,8 +965,16 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
 bool LogModel::deleteN1mmQso(const QString &call, const QString &sqlDateTime)
 {
     if (m_isSyncLog) {
-        auto backend = LogbookServices::syncedBackend();
-        return backend && backend->deleteN1mmQso(call, sqlDateTime);
+        // Synced logbook: the call exactly, the time within one second either
+        // way. The QSOs go through deleteQSOs so that, as for a file, the
+        // windows hear of it and Club Log is told.
+        const QDateTime when = dateFromSqlDateTime(sqlDateTime);
+        if (call.isEmpty() || !when.isValid())
+            return false;
+        const QsoList found = getQSOsFromQueryString(
+            QStringLiteral("select * from logbook where callsign=? and datetime>=? and datetime<=?"),
+            {call, logbook::sqlDateTime(when.addSecs(-1)), logbook::sqlDateTime(when.addSecs(1))});
+        return !found.isEmpty() && deleteQSOs(found);
     }
     const QsoList found = getQSOsFromQueryString(QStringLiteral("select * from logbook where datetime=? and callsign=?"),
                                                  {sqlDateTime, call});

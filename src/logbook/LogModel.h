@@ -146,6 +146,7 @@ public:
     static QByteArray base64DataFromString(const QString &text);
 
     // The four service passwords; secrets live only in the credential store.
+    static bool isPasswordEntry(const QString &entry);
     QString readPassword(const QString &entry);
     bool savePassword(const QString &entry, const QString &secret);
     // Moves passwords that older versions kept as base64 in prefs into the
@@ -364,6 +365,7 @@ private:
 };
 
 // Row of a logbook statement to a record (the reader's column rules).
-QsoClass qsoFromRow(const sql::Statement &row, int dateStyleIndex, const QLocale &locale);
+// synced: the synced store's rules (texts as stored, rowid 0, the UUID from column 41).
+QsoClass qsoFromRow(const sql::Statement &row, int dateStyleIndex, const QLocale &locale, bool synced = false);
 
 } // namespace tvk::logbook

@@ -10,6 +10,7 @@
 #include "common/MyCommonFucs.h"
 #include "logbook/LogAnswerInternal.h"
 #include "logbook/LogModel.h"
+#include "logbook/LogRows.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
@@ -276,6 +277,16 @@ void rewriteEntityDxInfoRows(sql::Connection &db, const QsoClass &qso)
 }
 } // namespace
 
+namespace rows {
+void rewriteEntityDxInfo(sql::Connection &db, qint64 adif, const QString &dxcc)
+{
+    QsoClass carrier;
+    carrier.adif = adif;
+    carrier.dxcc = dxcc;
+    rewriteEntityDxInfoRows(db, carrier);
+}
+} // namespace rows
+
 void LogModel::updateDxInfoString(const QsoClass &qso)
 {
     // Read and write in one job, so a QSO stored meanwhile cannot be lost from the cache.
@@ -296,10 +307,6 @@ void LogModel::updateDxInfoStrings(const QsoList &entityQsos)
 
 void LogModel::updateDxInfoStringFromExtern(const QsoClass &qso)
 {
-    if (m_isSyncLog) {
-        qWarning("DX info strings of the synced logbook are not available");
-        return;
-    }
     updateDxInfoString(qso);
 }
 
@@ -343,10 +350,6 @@ void LogModel::updateLotwQslInfoString(const common::OneDxSpotClass &spot, bool 
 
 void LogModel::renewAllDxccInfoStrings()
 {
-    if (m_isSyncLog) {
-        qWarning("DX info strings of the synced logbook are not available");
-        return;
-    }
     QList<DxEntity> entities;
     if (auto dir = LogAnswerServices::entityDirectory())
         entities = dir->getAllDXCCs();

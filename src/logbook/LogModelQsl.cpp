@@ -236,12 +236,12 @@ QString LogModel::getDataForClublog()
 
 void LogModel::markAllAsClublogOkay()
 {
-    if (m_isSyncLog) {
-        qWarning("Club Log marks of the synced logbook are not available");
-        return;
-    }
-    writeJobAsync([](sql::Connection &db) {
-        if (!db.exec(QStringLiteral("update logbook set clublog = 'X'")))
+    // Synced logbook: only the rows that change, so the journal carries no
+    // change of a QSO that stays as it was.
+    const QString statement = m_isSyncLog ? QStringLiteral("update logbook set clublog = 'X' where clublog <> 'X'")
+                                          : QStringLiteral("update logbook set clublog = 'X'");
+    writeJobAsync([statement](sql::Connection &db) {
+        if (!db.exec(statement))
             qWarning("Error marking all Club Log: %s", qPrintable(db.errorMessage()));
     });
 }
@@ -290,14 +290,22 @@ QList<UploadedQso> uploadedQsos(const QString &uploaded)
     }
     return out;
 }
+// Only the uploaded QSOs that still wait for Club Log become "X".
+bool markUploadedQsos(sql::Connection &db, const QList<UploadedQso> &qsos)
+{
+    for (const auto &q : qsos)
+        if (!db.exec(QStringLiteral("update logbook set clublog='X' where clublog='Q' and upper(callsign)=? and "
+                                    "datetime>=? and datetime<=?"),
+                     {q.call, q.from, q.to})) {
+            qWarning("Error marking Club Log: %s", qPrintable(db.errorMessage()));
+            return false;
+        }
+    return true;
+}
 } // namespace
 
 bool LogModel::markAllQueuedAsClublogOkay(const QString &uploaded)
 {
-    if (m_isSyncLog) {
-        qWarning("Club Log marks of the synced logbook are not available");
-        return false;
-    }
     if (uploaded.isEmpty())
         return false;
     const QList<UploadedQso> qsos = uploadedQsos(uploaded);
@@ -310,15 +318,26 @@ bool LogModel::markAllQueuedAsClublogOkay(const QString &uploaded)
             relay->postClubLogStatusChange(marked);
     }
     bool ok = false;
+    if (m_isSyncLog) {
+        // The synced queue is a setting of its own: the marks in one
+        // transaction, then the uploaded head leaves the queue.
+        writeJob([&](sql::Connection &db) {
+            ok = sql::inTransaction(db, [&] { return markUploadedQsos(db, qsos); });
+        });
+        if (!ok)
+            return false;
+        std::lock_guard g(g_syncedQueueLock);
+        const QString queue = readPrefsForEntry(kQueueEntry);
+        if (!queue.startsWith(uploaded)) {
+            qWarning("Club Log queue no longer begins with the uploaded records");
+            return true;
+        }
+        return updatePrefs(kQueueEntry, queue.mid(uploaded.size()));
+    }
     writeJob([&](sql::Connection &db) {
         ok = sql::inTransaction(db, [&] {
-            for (const auto &q : qsos)
-                if (!db.exec(QStringLiteral("update logbook set clublog='X' where clublog='Q' and upper(callsign)=? and "
-                                            "datetime>=? and datetime<=?"),
-                             {q.call, q.from, q.to})) {
-                    qWarning("Error marking Club Log: %s", qPrintable(db.errorMessage()));
-                    return false;
-                }
+            if (!markUploadedQsos(db, qsos))
+                return false;
             QString queue;
             eachRow(db, QStringLiteral("select value from prefs where entry=?"), {kQueueEntry},
                     [&](const sql::Statement &st) { queue = textAt(st, 0); });
@@ -340,10 +359,6 @@ bool LogModel::markAllQueuedAsClublogOkay(const QString &uploaded)
 
 void LogModel::markNewQsosAsClublogOkay()
 {
-    if (m_isSyncLog) {
-        qWarning("Club Log marks of the synced logbook are not available");
-        return;
-    }
     if (auto relay = LogAnswerServices::stationNetworkRelay())
         relay->postClubLogStatusChange(getQSOsFromQueryString(QStringLiteral("select * from logbook where clublog='W'")));
     writeJobAsync([](sql::Connection &db) {
@@ -361,6 +376,8 @@ const char kCallOrPortable[] = "(callsign=? or callsign like ? escape '\\')";
 const char kNearestFirst[] = "order by abs(julianday(datetime)-julianday(?)) limit 1";
 
 QVariantList callValues(const QString &call) { return {call, escapeLike(call) + QStringLiteral("/%")}; }
+// Synced logbook: the call exactly (the second value is then never used).
+const char kCallExactForSynced[] = "(callsign=? and ? is not null)";
 
 qint64 eqslWindowSeconds()
 {
@@ -375,7 +392,7 @@ std::optional<QsoClass> LogModel::getQsoFromLotwQso(const QsoClass &record)
         return std::nullopt;
     const QsoList found = getQSOsFromQueryString(
         QStringLiteral("select * from logbook where %1 and band=? and datetime>? and datetime<? %2")
-            .arg(QLatin1String(kCallOrPortable), QLatin1String(kNearestFirst)),
+            .arg(QLatin1String(m_isSyncLog ? kCallExactForSynced : kCallOrPortable), QLatin1String(kNearestFirst)),
         callValues(record.callsign) + QVariantList{record.band, sqlDateTime(record.dateTime.addSecs(-60)),
                                                    sqlDateTime(record.dateTime.addSecs(60)),
                                                    sqlDateTime(record.dateTime)});
@@ -393,14 +410,21 @@ QsoClass LogModel::getIdAndEqslFromQso(QsoClass record)
     if (!record.callsign.isEmpty() && record.dateTime.isValid())
         found = getQSOsFromQueryString(
             QStringLiteral("select * from logbook where %1 and band=? and datetime>? and datetime<? %2")
-                .arg(QLatin1String(kCallOrPortable), QLatin1String(kNearestFirst)),
+                .arg(QLatin1String(m_isSyncLog ? kCallExactForSynced : kCallOrPortable), QLatin1String(kNearestFirst)),
             callValues(record.callsign) + QVariantList{record.band, sqlDateTime(record.dateTime.addSecs(-w)),
                                                        sqlDateTime(record.dateTime.addSecs(w)),
                                                        sqlDateTime(record.dateTime)});
+    // Synced logbook: the match is named by its UUID; rowid stays as it was.
     if (found.isEmpty()) {
-        record.rowid = -1;
+        if (m_isSyncLog)
+            record.uuid = QUuid();
+        else
+            record.rowid = -1;
     } else {
-        record.rowid = found.first().rowid;
+        if (m_isSyncLog)
+            record.uuid = found.first().uuid;
+        else
+            record.rowid = found.first().rowid;
         record.eqsl = found.first().eqsl;
     }
     return record;
@@ -408,6 +432,21 @@ QsoClass LogModel::getIdAndEqslFromQso(QsoClass record)
 
 QsoClass LogModel::getIdOrUuidFromQso(QsoClass record)
 {
+    if (m_isSyncLog) {
+        // Synced logbook: the time within one second either way, the UUID as the answer.
+        QsoList found;
+        if (record.dateTime.isValid())
+            found = getQSOsFromQueryString(
+                QStringLiteral("select * from logbook where callsign=? and band=? and mode=? and datetime>=? and "
+                               "datetime<=?"),
+                {record.callsign, record.band, record.mode, sqlDateTime(record.dateTime.addSecs(-1)),
+                 sqlDateTime(record.dateTime.addSecs(1))});
+        if (found.size() > 1)
+            qWarning("Multiple QSOs found for %s at %s on %s in %s", qPrintable(record.callsign),
+                     qPrintable(record.sqlDateTime), qPrintable(record.band), qPrintable(record.mode));
+        record.uuid = found.isEmpty() ? QUuid() : found.first().uuid;
+        return record;
+    }
     qint64 id = -2;
     readJob([&](sql::Connection &db) {
         eachRow(db,
@@ -422,18 +461,39 @@ QsoClass LogModel::getIdOrUuidFromQso(QsoClass record)
 QsoList LogModel::getQsosFromTimeSlot(const QDateTime &date)
 {
     const qint64 w = eqslWindowSeconds();
-    return getQSOsFromQueryString(QStringLiteral("select * from logbook where datetime>? and datetime<?"),
+    // Synced logbook: oldest first.
+    return getQSOsFromQueryString(m_isSyncLog
+                                      ? QStringLiteral("select * from logbook where datetime>? and datetime<? order by datetime")
+                                      : QStringLiteral("select * from logbook where datetime>? and datetime<?"),
                                   {sqlDateTime(date.addSecs(-w)), sqlDateTime(date.addSecs(w))});
 }
 
 bool LogModel::checkIfDupe(const QsoClass &record)
 {
+    if (m_isSyncLog) {
+        // Synced logbook: one second either way. The call is compared for
+        // equality: as a pattern, a "*" from an import made everything a dupe.
+        if (!record.dateTime.isValid())
+            return false;
+        return exists(QStringLiteral("select 1 from logbook where callsign=? and band=? and mode=? and datetime>=? and "
+                                     "datetime<=? limit 1"),
+                      {record.callsign, record.band, record.mode, sqlDateTime(record.dateTime.addSecs(-1)),
+                       sqlDateTime(record.dateTime.addSecs(1))});
+    }
     return exists(QStringLiteral("select 1 from logbook where callsign=? and datetime=? and band=? and mode=? limit 1"),
                   {record.callsign, record.sqlDateTime, record.band, record.mode});
 }
 
 QsoList LogModel::getAllDupeQsos()
 {
+    if (m_isSyncLog) {
+        // Synced logbook: QSOs of the same call, band and mode up to 1 s apart,
+        // each listed once, by call and time.
+        return getQSOsFromQueryString(QStringLiteral(
+            "select l.* from logbook l where exists (select 1 from logbook m where m.uuid<>l.uuid and "
+            "m.callsign=l.callsign and m.band=l.band and m.mode=l.mode and m.datetime>=datetime(l.datetime,'-1 second') "
+            "and m.datetime<=datetime(l.datetime,'+1 second')) order by l.callsign, l.datetime"));
+    }
     return getQSOsFromQueryString(QStringLiteral(
         "select l.* from logbook l join (select callsign c, datetime d, band b, mode m from logbook "
         "group by callsign, datetime, band, mode having count(*)>1) g "
@@ -445,10 +505,15 @@ bool LogModel::updateIotaCredit(QsoClass &record)
     auto find = [&](const QString &call) -> std::optional<QsoClass> {
         if (call.isEmpty() || !record.dateTime.isValid())
             return std::nullopt;
+        // Synced logbook: bounds included, the newest QSO of the window first.
+        const QString statement =
+            m_isSyncLog
+                ? QStringLiteral("select * from logbook where callsign=? and datetime>=? and datetime<=? order by "
+                                 "datetime desc")
+                : QStringLiteral("select * from logbook where callsign=? and datetime>? and datetime<?");
         for (qint64 w : {600, 1800, 4200}) {
             const QsoList found = getQSOsFromQueryString(
-                QStringLiteral("select * from logbook where callsign=? and datetime>? and datetime<?"),
-                {call, sqlDateTime(record.dateTime.addSecs(-w)), sqlDateTime(record.dateTime.addSecs(w))});
+                statement, {call, sqlDateTime(record.dateTime.addSecs(-w)), sqlDateTime(record.dateTime.addSecs(w))});
             if (!found.isEmpty())
                 return found.first();
         }
@@ -467,13 +532,17 @@ bool LogModel::updateIotaCredit(QsoClass &record)
     if (qso->iota != record.iota)
         record.note = QCoreApplication::translate("IotaCredits", "%1 %2 in log: %3 in IOTA record: %4")
                           .arg(record.sqlDateTime, record.callsign, qso->iota, record.iota);
-    const qint64 id = qso->rowid;
-    const QString iota = record.iota;
-    writeJobAsync([id, iota](sql::Connection &db) {
-        if (!db.exec(QStringLiteral("update logbook set iota=?, iotacredits='IOTA' where id=?"), {iota, id}))
-            qWarning("Error executing db: %s", qPrintable(db.errorMessage()));
+    // The credit counts only once it is stored.
+    bool ok = false;
+    const QVariant key = m_isSyncLog ? QVariant(qso->uuid.toString(QUuid::WithoutBraces)) : QVariant(qso->rowid);
+    const QString statement = m_isSyncLog ? QStringLiteral("update logbook set iota=?, iotacredits='IOTA' where uuid=?")
+                                          : QStringLiteral("update logbook set iota=?, iotacredits='IOTA' where id=?");
+    writeJob([&](sql::Connection &db) {
+        ok = db.exec(statement, {record.iota, key}) && db.changes() == 1;
+        if (!ok)
+            qWarning("Error while saving IOTA credits: %s", qPrintable(db.errorMessage()));
     });
-    return true;
+    return ok;
 }
 
 } // namespace tvk::logbook

@@ -514,7 +514,10 @@ QsoList LogModel::getQSOsFromDXCC(qint64 adif)
 
 QsoList LogModel::getAllQSOsWith(const QString &call)
 {
-    return getQSOsFromQueryString(QStringLiteral("select * from logbook where callsign=? order by datetime"), {call});
+    // Synced logbook: newest first.
+    return getQSOsFromQueryString(m_isSyncLog ? QStringLiteral("select * from logbook where callsign=? order by datetime desc")
+                                              : QStringLiteral("select * from logbook where callsign=? order by datetime"),
+                                  {call});
 }
 
 QsoList LogModel::getQsosWithPrefix(const QString &prefix)
@@ -535,12 +538,17 @@ QsoList LogModel::getQsosWithIota(const QString &iota)
 }
 QsoList LogModel::getQsosWithCounty(const QString &county)
 {
-    return getQSOsFromQueryString(QStringLiteral("select * from logbook where county=?"), {percentEncode(county)});
+    // Synced logbook: the county as it is (nothing is percent-encoded there).
+    return getQSOsFromQueryString(QStringLiteral("select * from logbook where county=?"),
+                                  {m_isSyncLog ? county : percentEncode(county)});
 }
 QsoList LogModel::getQsosWithGun(const QString &gun)
 {
+    // Synced logbook: the entity number exactly, so an invalid operation does not count.
     return getQSOsFromQueryString(
-        QStringLiteral("select * from logbook where county=? and dxccadif IN (339,-339,177,-177,192,-192)"), {gun});
+        m_isSyncLog ? QStringLiteral("select * from logbook where county=? and dxccadif IN (339,177,192)")
+                    : QStringLiteral("select * from logbook where county=? and dxccadif IN (339,-339,177,-177,192,-192)"),
+        {gun});
 }
 
 QsoList LogModel::getQsosWithState(const QString &state, const QList<qint64> &adifs)
@@ -553,8 +561,12 @@ QsoList LogModel::getQsosWithState(const QString &state, const QList<qint64> &ad
         marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
         values << a;
     }
+    // Synced logbook: the state ignoring case on both sides.
     return getQSOsFromQueryString(
-        QStringLiteral("select * from logbook where upper(state)=? and dxccadif IN (%1)").arg(marks), values);
+        (m_isSyncLog ? QStringLiteral("select * from logbook where upper(state)=upper(?) and dxccadif IN (%1)")
+                     : QStringLiteral("select * from logbook where upper(state)=? and dxccadif IN (%1)"))
+            .arg(marks),
+        values);
 }
 
 namespace {
@@ -575,14 +587,17 @@ QsoList LogModel::getQsosWithGrid(const QString &grid)
     QVariantList v{qint64(grid.size()), grid};
     if (!field.isEmpty()) {
         q += QStringLiteral(" or upper(%1) like ? escape '\\'").arg(field);
-        v << QStringLiteral("%") + escapeLike(percentEncode(grid).toUpper()) + QStringLiteral("%");
+        v << QStringLiteral("%") + escapeLike((m_isSyncLog ? grid : percentEncode(grid)).toUpper()) + QStringLiteral("%");
     }
     return getQSOsFromQueryString(q, v);
 }
 
 QsoList LogModel::getQsosAfter(const QDateTime &date)
 {
-    return getQSOsFromQueryString(QStringLiteral("select * from logbook where datetime>?"), {sqlDateTime(date)});
+    // Synced logbook: oldest first.
+    return getQSOsFromQueryString(m_isSyncLog ? QStringLiteral("select * from logbook where datetime>? order by datetime")
+                                              : QStringLiteral("select * from logbook where datetime>?"),
+                                  {sqlDateTime(date)});
 }
 
 QsoList LogModel::getQsosWithDxcc(const QString &prefix, const QString &year)
@@ -613,8 +628,11 @@ QString LogModel::getLocatorFromLog(const QString &call)
     QString loc = QLatin1String("");
     readJob([&](sql::Connection &db) {
         eachRow(db,
-                QStringLiteral("select locator from logbook where callsign=? and locator IS NOT NULL and locator!='' "
-                               "and locator!='(null)' order by datetime desc limit 1"),
+                // Synced logbook: only locators of 4 characters or more count.
+                m_isSyncLog ? QStringLiteral("select locator from logbook where callsign=? and length(locator)>=4 "
+                                             "and locator!='(null)' order by datetime desc limit 1")
+                            : QStringLiteral("select locator from logbook where callsign=? and locator IS NOT NULL and "
+                                             "locator!='' and locator!='(null)' order by datetime desc limit 1"),
                 {call}, [&](const sql::Statement &st) { loc = st.text(0); });
     });
     return loc;
@@ -665,7 +683,9 @@ QDateTime LogModel::getLatestQsoDate()
 
 std::optional<QsoClass> LogModel::getLastLoggedQSO()
 {
-    const QsoList l = getQSOsFromQueryString(QStringLiteral("select * from logbook order by id desc limit 1"));
+    // Synced logbook: the QSO with the latest time, not the last one stored.
+    const QsoList l = getQSOsFromQueryString(m_isSyncLog ? QStringLiteral("select * from logbook order by datetime desc limit 1")
+                                                         : QStringLiteral("select * from logbook order by id desc limit 1"));
     if (l.isEmpty())
         return std::nullopt;
     return l.first();

@@ -277,6 +277,8 @@ QString LogModel::credentialAccount(bool create)
     return id;
 }
 
+bool LogModel::isPasswordEntry(const QString &entry) { return kPasswordEntries.contains(entry); }
+
 QString LogModel::readPassword(const QString &entry)
 {
     const QString account = credentialAccount(false);
@@ -306,7 +308,8 @@ bool LogModel::savePassword(const QString &entry, const QString &secret)
         qWarning("The password for %s was not stored: %s", qPrintable(entry), qPrintable(error));
         return false;
     }
-    return updatePrefs(entry, QLatin1String(""));
+    // The synced logbook never held passwords in its settings.
+    return m_isSyncLog || updatePrefs(entry, QLatin1String(""));
 }
 
 void LogModel::migrateLegacyPasswords()

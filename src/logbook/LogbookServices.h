@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "logbook/QsoClass.h"
+#include "logbook/SqliteDb.h"
 
 namespace tvk::logbook {
 
@@ -48,12 +49,20 @@ public:
 class SyncedLogBackend {
 public:
     virtual ~SyncedLogBackend() = default;
+    // The store's database, which LogModel reads with its own queries (the
+    // logbook file's tables); empty when the store cannot be used.
+    virtual QString storePath() const = 0;
+    virtual bool usesWal() const = 0;
+    // After every write job LogModel runs on the store (on the write queue).
+    virtual void writeCommitted(sql::Connection &db) = 0;
+    // True while the store's own writes should not reload the log table.
+    virtual bool doNotRefreshLogTable() const { return false; }
     // The QSO carries its new UUID; false when it was not stored.
     virtual bool saveNewQSOtoLog(QsoClass &qso) = 0;
     // Applies the list letter rule; stored QSOs carry a UUID afterwards.
     virtual void saveAllQSOsToLog(QsoList &qsos, bool useRtForCl) = 0;
     virtual bool deleteQSOs(const QsoList &qsos) = 0;
-    // Call exact, time within one second either way; queues and posts nothing.
+    // Call exact, time within one second either way.
     virtual bool deleteN1mmQso(const QString &call, const QString &sqlDateTime) = 0;
     virtual bool updateQSO(const QsoClass &oldQso, const QsoClass &newQso) = 0;
     virtual void updateQsoRecord(const QsoClass &record, const QsoClass &newQso) = 0;

@@ -148,4 +148,7 @@ inline const QString WindowClosed = QStringLiteral("WindowClosed");
 inline const QString PostMsgInWinNet = QStringLiteral("PostMsgInWinNet");
 inline const QString WriteDebug = QStringLiteral("WriteDebug");
 
+// The synced logbook's store changed (posted on the main thread after each commit)
+inline const QString SyncedStoreDidChange = QStringLiteral("SyncedStoreDidChange");
+
 } // namespace tvk::notif

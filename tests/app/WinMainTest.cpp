@@ -11,7 +11,10 @@
 #include "app/ui/WinMain_Controller.h"
 #include "common/MyCommonFucs.h"
 #include "logbook/LogModel.h"
+#include "logbook/DateTVK.h"
 #include "logbook/LogbookFile.h"
+#include "logbook/Media.h"
+#include "logbook/SyncedStore.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -21,6 +24,8 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -369,6 +374,136 @@ TEST_F(WinMainFixture, BoxesShowEarlierQsosAndEscapeStopsTransmitting)
     w.actionSearchItemChanged();
     EXPECT_EQ(w.tableModel()->rowCount(), 3);
     EXPECT_EQ(w.labelLogMode->text(), "Logging Mode");
+}
+
+} // namespace
+
+namespace {
+
+// The synced logbook as a new user meets it: switched on from the Logbook
+// menu, QSOs logged by hand and stored as a list, one edited and one deleted,
+// the program restarted; the answers agree with a logbook file holding the
+// same QSOs, and a change not made by the store's own writes reloads the
+// table 2 s later.
+class SyncedWinMainFixture : public WinMainFixture {
+protected:
+    void SetUp() override
+    {
+        WinMainFixture::SetUp();
+        // As the program's start-up installs it.
+        store = std::make_shared<logbook::MyCoreData>(logbook::MyCoreData::defaultStorePath());
+        ASSERT_TRUE(store->openError().isEmpty());
+        logbook::LogbookServices::setSyncedBackend(store);
+        logbook::MediaServices::setSyncedMediaBackend(store);
+    }
+    void TearDown() override
+    {
+        WinMainFixture::TearDown();
+        logbook::LogbookServices::setSyncedBackend(nullptr);
+        logbook::MediaServices::setSyncedMediaBackend(nullptr);
+        QFile::remove(store->storePath());
+        QFile::remove(store->storePath() + "-wal");
+        QFile::remove(store->storePath() + "-shm");
+    }
+    void logByHand(WinMain_Controller &w, const QString &call)
+    {
+        typeCall(w, call);
+        setFrequency(w, "14025");
+        w.comboMode->setEditText("CW");
+        w.setRST();
+        QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+        EXPECT_TRUE(takeAlerts(w).isEmpty()) << call.toStdString();
+    }
+    std::shared_ptr<logbook::MyCoreData> store;
+};
+
+TEST_F(SyncedWinMainFixture, SyncedLogbookFromTheMenuKeepsEverythingOverARestart)
+{
+    WinMain_Controller &w = launch();
+    delegate->performMenuAction("menuLogbookSyncUseIt", 0);
+    ASSERT_TRUE(w.myLog()->isSyncLog());
+    EXPECT_EQ(delegate->mainWindow()->currentLogbookText(), "Logbook in use: Synced Logbook");
+    EXPECT_TRUE(UserDefaults::standard().stringForKey(app::kLogFileKey).isEmpty());
+    EXPECT_EQ(app::recentFilesForMenu(UserDefaults::standard()).value(0), path);
+
+    logByHand(w, "JA1XYZ");
+    logByHand(w, "W1AW");
+    ASSERT_EQ(w.tableModel()->rowCount(), 2);
+    EXPECT_FALSE(w.tableModel()->qsoAt(0).uuid.isNull());
+    EXPECT_EQ(store->numberOfQsForPredicate(), 2);
+
+    // A list save, the way imports store their QSOs.
+    logbook::QsoList imported;
+    for (const char *call : {"VK2ABC", "ZS6XY", "F5AAA"}) {
+        logbook::QsoClass q;
+        q.callsign = QLatin1String(call);
+        q.band = "40m";
+        q.mode = "SSB";
+        q.qrg = 7100;
+        q.adif = QLatin1String(call) == QLatin1String("VK2ABC") ? 150 : QLatin1String(call) == QLatin1String("ZS6XY") ? 462 : 227;
+        q.dateTime = QDateTime(QDate(2024, 3, 1), QTime(10, int(imported.size())), Qt::UTC);
+        q.sqlDateTime = logbook::sqlDateTime(q.dateTime);
+        imported.append(q);
+    }
+    ASSERT_EQ(w.myLog()->saveAllQSOsToLog(imported, false), 3);
+    w.myLog()->updateDxInfoStrings(imported);  // what an import does after storing
+    logbook::LogModel other;  // another window's access
+    ASSERT_TRUE(other.isSyncLog());
+    logbook::QsoClass before = other.getAllQSOsWith("ZS6XY").value(0);
+    logbook::QsoClass after = before;
+    after.name = "Piet 100%";
+    ASSERT_TRUE(other.updateQSO(before, after));
+    ASSERT_TRUE(other.deleteQSOs({other.getAllQSOsWith("F5AAA").value(0)}));
+
+    // The same QSOs in a logbook file answer alike.
+    const QString filePath = dir.filePath("same.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(filePath, &error));
+    {
+        logbook::LogModel file(filePath);
+        logbook::QsoList same = other.getlastQSOs(4);
+        ASSERT_EQ(same.size(), 4);
+        for (auto &q : same)
+            q.uuid = QUuid();
+        file.saveNewQSOsQuietly(same);
+        for (qint64 adif : {339, 291, 150, 462, 227})
+            EXPECT_EQ(other.getDxInfoString(adif, false), file.getDxInfoString(adif, false)) << adif;
+        EXPECT_EQ(other.makeCallsignInfoString("ZS6XY"), file.makeCallsignInfoString("ZS6XY"));
+    }
+
+    // Quit and start again.
+    delegate->applicationWillTerminate();
+    delegate.reset();
+    WinMain_Controller &again = launch();
+    ASSERT_TRUE(again.myLog()->isSyncLog());
+    ASSERT_TRUE(test::waitUntil([&] { return again.tableModel()->rowCount() == 4; }));
+    QStringList calls;
+    for (int i = 0; i < 4; ++i)
+        calls << again.tableModel()->qsoAt(i).callsign;
+    calls.sort();
+    EXPECT_EQ(calls, QStringList({"JA1XYZ", "VK2ABC", "W1AW", "ZS6XY"}));
+    EXPECT_EQ(again.myLog()->getAllQSOsWith("ZS6XY").value(0).name, "Piet 100%");
+
+    // A change the store did not make itself (here a Club Log mark) reloads
+    // the table 2 s after it, once the store's own writes are 2 s old.
+    ASSERT_TRUE(test::waitUntil([&] { return !store->doNotRefreshLogTable(); }, 5000));
+    again.myLog()->markNewQsosAsClublogOkay();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            for (int i = 0; i < again.tableModel()->rowCount(); ++i)
+                if (again.tableModel()->qsoAt(i).clublog != "X")
+                    return false;
+            return true;
+        },
+        6000));
+    EXPECT_GE(clock.elapsed(), 1900);
+
+    delegate->mainWindow()->resize(1200, 800);
+    const QString shot = qEnvironmentVariable("TAVRIKON_SYNCED_SCREENSHOT");
+    if (!shot.isEmpty())
+        delegate->mainWindow()->grab().save(shot);
 }
 
 } // namespace

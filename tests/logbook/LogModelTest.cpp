@@ -390,6 +390,9 @@ TEST_F(LogModelTest, LogbookFromSettingsAndSyncedForwarding)
     }
 
     struct Backend : SyncedLogBackend {
+        QString storePath() const override { return QString(); }
+        bool usesWal() const override { return false; }
+        void writeCommitted(tvk::logbook::sql::Connection &) override {}
         QStringList calls;
         bool saveNewQSOtoLog(QsoClass &q) override { calls << "save:" + q.callsign; return q.callsign != "BAD"; }
         void saveAllQSOsToLog(QsoList &qs, bool) override

@@ -107,7 +107,12 @@ QString MainWindow::currentLogbookText() const
 void MainWindow::refreshLogbookTitle()
 {
     auto &d = platform::UserDefaults::standard();
-    const QString path = d.boolForKey(kUseSyncedKey) ? QString() : d.stringForKey(kLogFileKey);
+    if (d.boolForKey(kUseSyncedKey)) {
+        setWindowTitle(tr("Synced Logbook"));
+        m_label->setText(tr("Logbook in use: %1").arg(tr("Synced Logbook")));
+        return;
+    }
+    const QString path = d.stringForKey(kLogFileKey);
     if (path.isEmpty()) {
         setWindowTitle(QStringLiteral("Tavrikon"));
         m_label->setText(tr("No logbook open. Use the Logbook menu to create a log file."));
@@ -201,7 +206,7 @@ void MainWindow::buildMenus()
     addItem(log, tr("Set QSO Time to Now"), QStringLiteral("menuLogbookSetQsoTime"));
     log->addSeparator();
     addItem(log, tr("Save Most Wanted List..."), QStringLiteral("menuLogSaveMoWa"));
-    addItem(log, tr("Use iCloud Synced Logbook"), QStringLiteral("menuIcloud"), 0, QStringLiteral("menuIcloud"));
+    addItem(log, tr("Use Synced Logbook"), QStringLiteral("menuLogbookSyncUseIt"));
 
     QMenu *qso = menu(tr("Q&SO"));
     addItem(qso, tr("Edit Selected QSO(s)..."), QStringLiteral("menuQsoEdit"));

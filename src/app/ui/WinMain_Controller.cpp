@@ -782,6 +782,23 @@ void WinMain_Controller::observe()
     on(notif::TrxHasChanged_2, [this](const QVariant &) { trxHasChanged(); });
     on(notif::DxccBoxColorsChanged, [this](const QVariant &) { reloadDxccBoxColors(); });
     on(notif::SatellitesHaveChanged, [this](const QVariant &) { initSatellites(); });
+    // Changes of the synced logbook not made by this program's own writes
+    // (those are shown through "LogDataChanged") reload the table 2 s after
+    // the last of them.
+    on(notif::SyncedStoreDidChange, [this](const QVariant &) {
+        if (!m_log || !m_log->isSyncLog())
+            return;
+        auto backend = logbook::LogbookServices::syncedBackend();
+        if (!backend || backend->doNotRefreshLogTable())
+            return;
+        if (!m_timerReloadLogTable) {
+            m_timerReloadLogTable = new QTimer(this);
+            m_timerReloadLogTable->setSingleShot(true);
+            m_timerReloadLogTable->setInterval(2000);
+            connect(m_timerReloadLogTable, &QTimer::timeout, this, [this] { loadLogData(); });
+        }
+        m_timerReloadLogTable->start();
+    });
 }
 
 void WinMain_Controller::setup()

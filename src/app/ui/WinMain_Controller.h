@@ -386,6 +386,8 @@ private:
     common::MyClickableBox *m_dxBox = nullptr, *m_stnBox = nullptr;
     QTimer *m_timerClock = nullptr, *m_timerOneMinute = nullptr, *m_timerOneHour = nullptr,
            *m_timerAutoClear = nullptr, *m_timerCallQuerry = nullptr;
+    // Pending reload of the log table after changes of the synced logbook.
+    QTimer *m_timerReloadLogTable = nullptr;
 
     reference::CountryClass m_activeCntry;
     bool m_currentOpsIsValid = true;

@@ -117,12 +117,18 @@ bool AwardCredits::updateIotaCredit(QsoClass &record)
     if (!start.isValid() || record.callsign.isEmpty())
         return notFound();
 
+    // Synced logbook: the bounds included, the newest QSO of a window first,
+    // and the QSO named by its UUID.
+    const bool synced = m_log->isSyncLog();
+    const QString statement =
+        synced ? QStringLiteral("select * from logbook where callsign = ? and datetime >= ? and datetime <= ? "
+                                "order by datetime desc")
+               : QStringLiteral("select * from logbook where callsign = ? and datetime > ? and datetime < ? "
+                                "order by id");
     auto find = [&](const QString &call) -> std::optional<QsoClass> {
         for (int seconds : {600, 1800, 4200}) {
             const QsoList found = m_log->getQSOsFromQueryString(
-                QStringLiteral("select * from logbook where callsign = ? and datetime > ? and datetime < ? "
-                               "order by id"),
-                {call, sqlDateTime(start.addSecs(-seconds)), sqlDateTime(start.addSecs(seconds))});
+                statement, {call, sqlDateTime(start.addSecs(-seconds)), sqlDateTime(start.addSecs(seconds))});
             if (!found.isEmpty())
                 return found.first();
         }
@@ -151,10 +157,12 @@ bool AwardCredits::updateIotaCredit(QsoClass &record)
             return true;
         };
         // The correction and the credit are one change: both or neither.
+        const QString where = synced ? QStringLiteral(" where uuid = ?") : QStringLiteral(" where id = ?");
+        const QVariant key = synced ? QVariant(qso->uuid.toString(QUuid::WithoutBraces)) : QVariant(qso->rowid);
         written = sql::inTransaction(db, [&] {
-            if (correct && !run(QStringLiteral("update logbook set iota = ? where id = ?"), {record.iota, qso->rowid}))
+            if (correct && !run(QStringLiteral("update logbook set iota = ?") + where, {record.iota, key}))
                 return false;
-            return run(QStringLiteral("update logbook set iotacredits = 'IOTA' where id = ?"), {qso->rowid});
+            return run(QStringLiteral("update logbook set iotacredits = 'IOTA'") + where, {key});
         });
         if (!written)
             qWarning("Error while saving IOTA credits: %s", qPrintable(error.isEmpty() ? db.errorMessage() : error));

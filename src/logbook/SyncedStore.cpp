@@ -1,0 +1,858 @@
+#include "logbook/SyncedStore.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <sqlite3.h>
+
+#include "logbook/DateTVK.h"
+#include "logbook/DbGate.h"
+#include "logbook/LogModel.h"
+#include "logbook/LogRows.h"
+#include "logbook/LogbookFile.h"
+#include "platform/AppFolder.h"
+#include "platform/KeyedArchive.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+#include "reference/CallExceptionArchive.h"
+
+namespace tvk::logbook {
+
+namespace {
+
+constexpr int kSyncedBusyTimeoutMs = 5000;
+constexpr qint64 kNoRefreshMs = 2000;
+
+// Data columns of each journalled table: a change to any of them is a change
+// of the row. hlc and origin are the stamp itself and stay out.
+const char kSyncedQsoDataColumns[] =
+    "date,time,callsign,band,qrg,mode,rsttx,rstrx,qsl,lotwqsl,eqsl,dxcc,cq,itu,cnt,state,note,locator,manager,"
+    "qslindate,qsloutdate,datetime,iota,satname,satmode,satrxband,power,dxccadif,name,qth,prefix,county,clublog,"
+    "arrlcredit,user_1,user_2,user_3,user_4,credits,iotacredits,uuid";
+
+// Triggers that stamp and record every change of one table. A writer that
+// stamps its rows itself (a new hlc) only has the change recorded; any other
+// write (QSL marks, credits through LogModel's own statements) is stamped from
+// the store's clock. While a journal is being replayed nothing is recorded.
+QString journalTriggers(const QString &table, const QString &kind, const QString &keyColumn,
+                        const QString &rowKey, const QString &dataColumns)
+{
+    const QString notReplaying = QStringLiteral("(SELECT replaying FROM sync_clock) = 0");
+    const QString tick = QStringLiteral(
+        "UPDATE sync_clock SET hlc = max(hlc + 1, CAST((julianday('now') - 2440587.5) * 86400000.0 AS INTEGER) * 65536);");
+    const QString stampRow = QStringLiteral("UPDATE %1 SET hlc = (SELECT hlc FROM sync_clock), origin = (SELECT origin "
+                                            "FROM sync_clock) WHERE %2 = new.%2;")
+                                 .arg(table, rowKey);
+    const QString record = QStringLiteral("INSERT INTO sync_outbox (kind, key, hlc, origin, deleted) VALUES ('%1', "
+                                          "new.%2, new.hlc, new.origin, 0);")
+                               .arg(kind, keyColumn);
+    QString s;
+    s += QStringLiteral("CREATE TRIGGER %1_stamp_insert AFTER INSERT ON %1 WHEN new.hlc = 0 AND %2 BEGIN %3 %4 END;\n")
+             .arg(table, notReplaying, tick, stampRow);
+    s += QStringLiteral("CREATE TRIGGER %1_record_insert AFTER INSERT ON %1 WHEN new.hlc <> 0 AND %2 BEGIN %3 END;\n")
+             .arg(table, notReplaying, record);
+    s += QStringLiteral("CREATE TRIGGER %1_record_update AFTER UPDATE OF hlc ON %1 WHEN new.hlc <> old.hlc AND %2 "
+                        "BEGIN %3 END;\n")
+             .arg(table, notReplaying, record);
+    s += QStringLiteral("CREATE TRIGGER %1_stamp_update AFTER UPDATE OF %2 ON %1 WHEN new.hlc = old.hlc AND %3 "
+                        "BEGIN %4 %5 END;\n")
+             .arg(table, dataColumns, notReplaying, tick, stampRow);
+    s += QStringLiteral("CREATE TRIGGER %1_record_delete AFTER DELETE ON %1 WHEN %2 BEGIN %3 "
+                        "INSERT OR REPLACE INTO sync_tombstone (kind, key, hlc, origin, deleted) SELECT '%4', old.%5, "
+                        "hlc, origin, 1 FROM sync_clock; "
+                        "INSERT INTO sync_outbox (kind, key, hlc, origin, deleted) SELECT '%4', old.%5, hlc, origin, 1 "
+                        "FROM sync_clock; END;\n")
+             .arg(table, notReplaying, tick, kind, keyColumn);
+    return s;
+}
+
+// What the synced store adds to the logbook file's tables.
+QString syncedSchemaAdditions(const QString &origin)
+{
+    QString s = QStringLiteral(
+        "ALTER TABLE logbook ADD COLUMN uuid VARCHAR NOT NULL DEFAULT '';\n"
+        "ALTER TABLE logbook ADD COLUMN hlc INTEGER NOT NULL DEFAULT 0;\n"
+        "ALTER TABLE logbook ADD COLUMN origin VARCHAR NOT NULL DEFAULT '';\n"
+        "CREATE UNIQUE INDEX logbook_uuid ON logbook (uuid);\n"
+        "ALTER TABLE data ADD COLUMN uuid VARCHAR NOT NULL DEFAULT '';\n"
+        "ALTER TABLE data ADD COLUMN hlc INTEGER NOT NULL DEFAULT 0;\n"
+        "ALTER TABLE data ADD COLUMN origin VARCHAR NOT NULL DEFAULT '';\n"
+        "CREATE UNIQUE INDEX data_uuid ON data (uuid);\n"
+        // The logbook's settings; type says how value is read ("text", "archive").
+        "CREATE TABLE kv (key VARCHAR PRIMARY KEY, type VARCHAR NOT NULL, value, hlc INTEGER NOT NULL DEFAULT 0, "
+        "origin VARCHAR NOT NULL DEFAULT '');\n"
+        "CREATE TABLE sync_clock (id INTEGER PRIMARY KEY CHECK (id = 1), hlc INTEGER NOT NULL, origin VARCHAR NOT NULL, "
+        "replaying INTEGER NOT NULL DEFAULT 0);\n"
+        // Changes committed but not yet taken by the journal.
+        "CREATE TABLE sync_outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, kind VARCHAR NOT NULL, key VARCHAR NOT NULL, hlc INTEGER "
+        "NOT NULL, origin VARCHAR NOT NULL, deleted INTEGER NOT NULL);\n"
+        // Deleted rows leave only this mark, so no reader ever meets them.
+        "CREATE TABLE sync_tombstone (kind VARCHAR NOT NULL, key VARCHAR NOT NULL, hlc INTEGER NOT NULL, origin VARCHAR "
+        "NOT NULL, deleted INTEGER NOT NULL DEFAULT 1, PRIMARY KEY (kind, key));\n"
+        "CREATE TRIGGER logbook_needs_uuid BEFORE INSERT ON logbook WHEN new.uuid = '' BEGIN SELECT RAISE(ABORT, 'a "
+        "QSO of the synced logbook needs a UUID'); END;\n"
+        "CREATE TRIGGER data_needs_uuid BEFORE INSERT ON data WHEN new.uuid = '' BEGIN SELECT RAISE(ABORT, 'media of "
+        "the synced logbook need a UUID'); END;\n");
+    s += QStringLiteral("INSERT INTO sync_clock (id, hlc, origin) VALUES (1, 0, '%1');\n").arg(origin);
+    s += journalTriggers(QStringLiteral("logbook"), QStringLiteral("qso"), QStringLiteral("uuid"),
+                         QStringLiteral("id"), QLatin1String(kSyncedQsoDataColumns));
+    s += journalTriggers(QStringLiteral("data"), QStringLiteral("media"), QStringLiteral("uuid"), QStringLiteral("id"),
+                         QStringLiteral("callsign,name,data,type,datetime,uuid"));
+    s += journalTriggers(QStringLiteral("kv"), QStringLiteral("kv"), QStringLiteral("key"), QStringLiteral("key"),
+                         QStringLiteral("type,value"));
+    return s;
+}
+
+QString uuidText(const QUuid &u) { return u.toString(QUuid::WithoutBraces); }
+
+QString syncedSqlDateTime(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+void setUpSyncedConnection(sql::Connection &db, bool wal)
+{
+    sqlite3_busy_timeout(db.handle(), kSyncedBusyTimeoutMs);
+    db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+}
+
+SyncedChange::Kind kindFromText(const QString &k)
+{
+    if (k == u"media")
+        return SyncedChange::Kind::Media;
+    if (k == u"kv")
+        return SyncedChange::Kind::Setting;
+    return SyncedChange::Kind::Qso;
+}
+
+// The columns of the full update: everything but uuid and iotacredits.
+const char kSyncedFullUpdate[] =
+    "update logbook set date=?,time=?,callsign=?,band=?,qrg=?,mode=?,rsttx=?,rstrx=?,qsl=?,lotwqsl=?,eqsl=?,dxcc=?,"
+    "cq=?,itu=?,cnt=?,state=?,note=?,locator=?,manager=?,qslindate=?,qsloutdate=?,datetime=?,iota=?,satname=?,"
+    "satmode=?,satrxband=?,power=?,dxccadif=?,name=?,qth=?,prefix=?,county=?,clublog=?,arrlcredit=?,user_1=?,"
+    "user_2=?,user_3=?,user_4=?,credits=?,hlc=?,origin=? where uuid=?";
+
+// The 22 columns of the record update.
+const char kSyncedRecordUpdate[] =
+    "update logbook set rsttx=?,rstrx=?,qsl=?,lotwqsl=?,eqsl=?,cq=?,itu=?,state=?,note=?,locator=?,manager=?,"
+    "qslindate=?,qsloutdate=?,iota=?,power=?,name=?,qth=?,county=?,user_1=?,user_2=?,user_3=?,user_4=?,hlc=?,"
+    "origin=? where uuid=?";
+
+// No value is stored as the logbook file stores it, so its queries match alike.
+QString syncedText(const QString &v) { return v.isNull() ? QStringLiteral("(null)") : v; }
+
+QString qrgAsStored(double qrg) { return QString::number(qrg, 'f', 1); }
+
+// The columns updateLogbookField may set: every column with an attribute.
+bool isSyncedFieldColumn(const QString &column)
+{
+    static const QStringList fixed = [] {
+        QStringList l;
+        for (int i = 1; i < 41; ++i)
+            l << QLatin1String(kLogbookColumns[i]);
+        l.removeAll(QStringLiteral("date"));
+        l.removeAll(QStringLiteral("time"));
+        l.removeAll(QStringLiteral("datetime"));
+        return l;
+    }();
+    return fixed.contains(column);
+}
+
+const char kExCallsKey[] = "exCallsignsNew";
+
+} // namespace
+
+// ----- life cycle -----
+
+MyCoreData::MyCoreData(const QString &storePath)
+    : m_path(storePath), m_msNow([] {
+          return std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now().time_since_epoch())
+              .count();
+      })
+{
+    m_dxUpkeep = [](sql::Connection &db, qint64 adif, const QString &dxcc) { rows::rewriteEntityDxInfo(db, adif, dxcc); };
+    if (!openStore()) {
+        qWarning("The synced logbook cannot be used: %s", qPrintable(m_openError));
+        m_path.clear();
+    }
+}
+
+MyCoreData::~MyCoreData() = default;
+
+QString MyCoreData::defaultStorePath()
+{
+    const QString folder = platform::getApplicationDirectory();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("SyncedLogbook.sqlite"));
+}
+
+bool MyCoreData::openStore()
+{
+    if (m_path.isEmpty()) {
+        m_openError = QStringLiteral("No data folder");
+        return false;
+    }
+    m_path = QFileInfo(m_path).absoluteFilePath();
+    m_wal = !platform::isOnNetworkFileSystem(m_path);
+    if (!QFileInfo(m_path).exists()) {
+        const QString origin = uuidText(QUuid::createUuid());
+        QString error;
+        if (!LogbookFile::createFileFromSchema(m_path, LogbookFile::emptyLogSchema() + syncedSchemaAdditions(origin),
+                                               &error)) {
+            m_openError = error;
+            return false;
+        }
+    }
+    sql::Connection db;
+    if (!db.open(m_path, sql::Connection::Mode::ReadOnly)) {
+        m_openError = db.errorMessage();
+        return false;
+    }
+    sql::Statement st(db.handle(), QStringLiteral("select origin from sync_clock where id = 1"));
+    if (!st.isValid() || st.step() != SQLITE_ROW) {
+        m_openError = QStringLiteral("%1 is not a synced logbook").arg(m_path);
+        return false;
+    }
+    m_origin = st.text(0);
+    return true;
+}
+
+void MyCoreData::setChangeSink(std::shared_ptr<ChangeSink> sink)
+{
+    {
+        std::lock_guard g(m_lock);
+        m_sink = std::move(sink);
+    }
+    // Changes committed while no journal listened are handed over now.
+    write("Error while handing over synced changes", [](sql::Connection &) { return true; });
+}
+
+void MyCoreData::setDxUpkeepForTesting(std::function<void(sql::Connection &, qint64, const QString &)> fn)
+{
+    m_dxUpkeep = std::move(fn);
+}
+
+// ----- jobs -----
+
+bool MyCoreData::write(const char *failureLine, const std::function<bool(sql::Connection &)> &fn,
+                       const std::function<void(sql::Connection &)> &after)
+{
+    if (m_path.isEmpty())
+        return false;
+    bool committed = false;
+    QString error;
+    LogModel::writeQueue().sync([&] {
+        if (!LogModel::gate().enterWrite(m_wal)) {
+            error = QStringLiteral("the logbook is busy");
+            return;
+        }
+        sql::Connection db;
+        if (db.open(m_path, sql::Connection::Mode::ReadWrite)) {
+            setUpSyncedConnection(db, m_wal);
+            // Room for a whole list save, so pages are not spilled mid-transaction.
+            db.exec(QStringLiteral("pragma cache_size = -32768"));
+            if (m_writeHook)
+                m_writeHook(db);
+            // Every write is one transaction: a failed one leaves nothing
+            // behind for a later save to store by accident.
+            committed = sql::inTransaction(db, [&] {
+                const bool ok = fn(db);
+                if (!ok)
+                    error = db.errorMessage();
+                return ok;
+            });
+            if (committed) {
+                deliverChanges(db);
+                if (after)
+                    sql::inTransaction(db, [&] {
+                        after(db);
+                        return true;
+                    });
+            } else if (error.isEmpty()) {
+                error = QStringLiteral("the changes could not be committed");
+            }
+            db.close();
+        } else {
+            error = db.errorMessage();
+        }
+        LogModel::gate().leaveWrite();
+        LogModel::bumpWriteGeneration();
+    });
+    if (committed) {
+        std::lock_guard g(m_lock);
+        m_lastError.clear();
+    } else {
+        syncError(QLatin1String(failureLine), error);
+    }
+    return committed;
+}
+
+bool MyCoreData::read(const std::function<void(sql::Connection &)> &fn)
+{
+    if (m_path.isEmpty() || !LogModel::gate().enterRead())
+        return false;
+    sql::Connection db;
+    const bool open = db.open(m_path, sql::Connection::Mode::ReadOnly);
+    if (open) {
+        sqlite3_busy_timeout(db.handle(), kSyncedBusyTimeoutMs);
+        fn(db);
+        db.close();
+    } else {
+        qWarning("Failed to open the synced logbook for reading: %s", qPrintable(db.errorMessage()));
+    }
+    LogModel::gate().leaveRead();
+    return open;
+}
+
+void MyCoreData::deliverChanges(sql::Connection &db)
+{
+    {
+        // The log table's change feed (it skips the reload while own writes are
+        // fresh): told once per commit that recorded a change.
+        sql::Statement st(db.handle(), QStringLiteral("select seq from sqlite_sequence where name = 'sync_outbox'"));
+        const qint64 newest = st.isValid() && st.step() == SQLITE_ROW ? st.int64(0) : 0;
+        if (newest != m_lastSeenChange.exchange(newest))
+            platform::NotificationCenter::defaultCenter().postOnMain(notif::SyncedStoreDidChange);
+    }
+    std::shared_ptr<ChangeSink> sink;
+    {
+        std::lock_guard g(m_lock);
+        sink = m_sink;
+    }
+    // Without a journal the changes wait in the outbox for it.
+    if (!sink)
+        return;
+    QList<SyncedChange> changes;
+    qint64 last = 0;
+    {
+        sql::Statement st(db.handle(),
+                          QStringLiteral("select seq, kind, key, hlc, origin, deleted from sync_outbox order by seq"));
+        while (st.isValid() && st.step() == SQLITE_ROW) {
+            last = st.int64(0);
+            changes.append({kindFromText(st.text(1)), st.text(2), st.int64(3), st.text(4), st.int64(5) != 0});
+        }
+    }
+    if (changes.isEmpty())
+        return;
+    sink->changesCommitted(changes);
+    // A change handed over twice after a crash is harmless: the journal orders by hlc.
+    if (!db.exec(QStringLiteral("delete from sync_outbox where seq <= ?"), {last}))
+        qWarning("Synced changes handed over but not cleared: %s", qPrintable(db.errorMessage()));
+}
+
+void MyCoreData::writeCommitted(sql::Connection &db) { deliverChanges(db); }
+
+QList<SyncedChange> MyCoreData::pendingChangesForTesting()
+{
+    QList<SyncedChange> out;
+    read([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select kind, key, hlc, origin, deleted from sync_outbox order by seq"));
+        while (st.isValid() && st.step() == SQLITE_ROW)
+            out.append({kindFromText(st.text(0)), st.text(1), st.int64(2), st.text(3), st.int64(4) != 0});
+    });
+    return out;
+}
+
+qint64 MyCoreData::nowMs() const { return m_msNow(); }
+
+qint64 MyCoreData::nextHlc(sql::Connection &db)
+{
+    const qint64 wall = QDateTime::currentMSecsSinceEpoch() * 65536;
+    sql::Statement st(db.handle(), QStringLiteral("update sync_clock set hlc = max(hlc + 1, ?) returning hlc"));
+    if (!st.isValid() || !st.bindInt(1, wall) || st.step() != SQLITE_ROW)
+        return 0;  // the insert then fails on its own stamp check below
+    return st.int64(0);
+}
+
+void MyCoreData::upkeep(sql::Connection &db, const QList<QPair<qint64, QString>> &entities)
+{
+    for (const auto &[adif, dxcc] : entities)
+        m_dxUpkeep(db, adif, dxcc);
+}
+
+// ----- fetch core -----
+
+QsoList MyCoreData::getQsFromPredicate(const SyncedPredicate &p, const QString &sortedBy, int limit)
+{
+    QsoList out;
+    QString statement = QStringLiteral("select * from logbook");
+    if (!p.text.isEmpty())
+        statement += QStringLiteral(" where ") + p.text;
+    if (!sortedBy.isEmpty())
+        statement += QStringLiteral(" order by ") + sortedBy;
+    if (limit >= 1)
+        statement += QStringLiteral(" limit %1").arg(limit);
+    const int style = int(platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx")));
+    const QLocale locale = QLocale::system();
+    read([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), statement);
+        if (!st.isValid() || !st.bindAll(p.args)) {
+            qWarning("Fetch Error 1: %s", qPrintable(db.errorMessage()));
+            return;
+        }
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW)
+            out.append(qsoFromRow(st, style, locale, true));
+        if (rc != SQLITE_DONE) {
+            qWarning("Fetch Error 1: %s", qPrintable(db.errorMessage()));
+            out.clear();
+        }
+    });
+    return out;
+}
+
+qint64 MyCoreData::numberOfQsForPredicate(const SyncedPredicate &p)
+{
+    qint64 n = 0;
+    read([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select count(*) from logbook")
+                                           + (p.text.isEmpty() ? QString() : QStringLiteral(" where ") + p.text));
+        if (st.isValid() && st.bindAll(p.args) && st.step() == SQLITE_ROW)
+            n = st.int64(0);
+    });
+    return n;
+}
+
+std::optional<QsoClass> MyCoreData::getCQfromUuid(const QUuid &uuid)
+{
+    if (uuid.isNull())
+        return std::nullopt;
+    const QsoList found = getQsFromPredicate({QStringLiteral("uuid = ?"), {uuidText(uuid)}}, QString(), 1);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+SyncedPredicate MyCoreData::dateTimePredicate(const QDateTime &date)
+{
+    return {QStringLiteral("datetime >= ? and datetime <= ?"),
+            {syncedSqlDateTime(date.addSecs(-1)), syncedSqlDateTime(date.addSecs(1))}};
+}
+
+QString MyCoreData::testForNull(const QString &text)
+{
+    return text == QLatin1String("(null)") ? QString(QLatin1String("")) : text;
+}
+
+// ----- no-refresh flag -----
+
+void MyCoreData::resetTimerNoLogRefresh() { m_noRefreshUntil = nowMs() + kNoRefreshMs; }
+
+bool MyCoreData::doNotRefreshLogTable() const { return nowMs() < m_noRefreshUntil.load(); }
+
+void MyCoreData::syncError(const QString &what, const QString &error)
+{
+    qWarning("%s: %s", qPrintable(what), qPrintable(error));
+    std::lock_guard g(m_lock);
+    m_lastError = error.isEmpty() ? what : error;
+}
+
+QString MyCoreData::lastSyncError() const
+{
+    std::lock_guard g(m_lock);
+    return m_lastError;
+}
+
+// ----- QSO writes -----
+
+bool MyCoreData::saveNewQSOtoLog(QsoClass &qso)
+{
+    if (qso.uuid.isNull())
+        qso.uuid = QUuid::createUuid();
+    resetTimerNoLogRefresh();
+    const QString uuid = uuidText(qso.uuid);
+    const QsoClass &q = qso;
+    return write(
+        "Error while saving new synced QSO",
+        [&](sql::Connection &db) {
+            sql::Statement st(db.handle(), rows::syncedInsertStatement());
+            return st.isValid() && rows::bindSyncedInsert(st, q, uuid, nextHlc(db), m_origin) && st.exec();
+        },
+        [&](sql::Connection &db) { upkeep(db, {{std::abs(q.adif), q.dxcc}}); });
+}
+
+void MyCoreData::saveAllQSOsToLog(QsoList &qsos, bool useRtForCl)
+{
+    if (qsos.isEmpty())
+        return;
+    for (QsoClass &q : qsos) {
+        q.uuid = QUuid::createUuid();
+        if (q.clublog.isEmpty())
+            q.clublog = useRtForCl ? QStringLiteral("Q") : QStringLiteral("W");
+        else if (useRtForCl && q.clublog == QLatin1String("W"))
+            q.clublog = QStringLiteral("Q");
+    }
+    resetTimerNoLogRefresh();
+    const bool ok = write("Error while saving new synced QSOs", [&](sql::Connection &db) {
+        // A list larger than the store (a first import) is stored faster with
+        // the lookup indexes built afterwards, in the same transaction.
+        qint64 stored = 0;
+        {
+            sql::Statement n(db.handle(), QStringLiteral("select max(id) from logbook"));
+            stored = n.isValid() && n.step() == SQLITE_ROW ? n.int64(0) : 0;
+        }
+        const bool rebuildIndexes = qsos.size() >= 10000 && qsos.size() >= stored;
+        if (rebuildIndexes
+            && (!LogbookFile::dropIndexes(db) || !db.exec(QStringLiteral("DROP INDEX IF EXISTS logbook_uuid"))))
+            return false;
+        sql::Statement st(db.handle(), rows::syncedInsertStatement());
+        if (!st.isValid())
+            return false;
+        // One clock reading for the whole list; each row takes the next tick.
+        qint64 hlc = nextHlc(db);
+        const qint64 first = hlc;
+        for (const QsoClass &q : std::as_const(qsos)) {
+            st.resetKeepBindings();
+            if (!rows::bindSyncedInsert(st, q, uuidText(q.uuid), hlc++, m_origin) || !st.exec())
+                return false;
+        }
+        st.finalize();
+        if (rebuildIndexes
+            && (!LogbookFile::createIndexes(db)
+                || !db.exec(QStringLiteral("CREATE UNIQUE INDEX logbook_uuid ON logbook (uuid)"))))
+            return false;
+        return hlc == first || db.exec(QStringLiteral("update sync_clock set hlc = ?"), {hlc - 1});
+    });
+    // Nothing of a failed list was stored.
+    if (!ok)
+        for (QsoClass &q : qsos)
+            q.uuid = QUuid();
+}
+
+bool MyCoreData::deleteQSOs(const QsoList &qsos)
+{
+    if (qsos.isEmpty())
+        return false;
+    resetTimerNoLogRefresh();
+    std::map<qint64, QString> entities;  // ascending entity numbers
+    const bool ok = write(
+        "Error while deleting a synced QSOs",
+        [&](sql::Connection &db) {
+            entities.clear();
+            sql::Statement st(db.handle(), QStringLiteral("delete from logbook where uuid = ?"));
+            if (!st.isValid())
+                return false;
+            for (const QsoClass &q : qsos) {
+                st.reset();
+                if (q.uuid.isNull()) {
+                    // A QSO from a logbook file has no UUID and is never here.
+                    qWarning("Synced QSOs to delete not found!");
+                    continue;
+                }
+                if (!st.bindText(1, uuidText(q.uuid)) || !st.exec())
+                    return false;
+                if (db.changes() == 0) {
+                    qWarning("Synced QSOs to delete not found!");
+                    continue;
+                }
+                entities.emplace(std::abs(q.adif), q.dxcc);
+            }
+            return true;
+        },
+        [&](sql::Connection &db) {
+            QList<QPair<qint64, QString>> list;
+            for (const auto &[adif, dxcc] : entities)
+                list.append({adif, dxcc});
+            upkeep(db, list);
+        });
+    return ok;
+}
+
+bool MyCoreData::deleteN1mmQso(const QString &call, const QString &sqlDateTime)
+{
+    const QDateTime when = dateFromSqlDateTime(sqlDateTime);
+    if (call.isEmpty() || !when.isValid())
+        return false;
+    SyncedPredicate p = dateTimePredicate(when);
+    p.text = QStringLiteral("callsign = ? and ") + p.text;
+    p.args.prepend(call);
+    return deleteQSOs(getQsosFromPredicate(p));
+}
+
+bool MyCoreData::updateQSO(const QsoClass &oldQso, const QsoClass &q)
+{
+    if (oldQso.uuid.isNull() || !getCQfromUuid(oldQso.uuid)) {
+        qWarning("Synced QSO for update not found");
+        return false;
+    }
+    resetTimerNoLogRefresh();
+    return write(
+        "Error while updating a synced QSOs",
+        [&](sql::Connection &db) {
+            const QVariantList values = {
+                syncedText(q.dateString), syncedText(q.timeString), syncedText(q.callsign), syncedText(q.band),
+                qrgAsStored(q.qrg), syncedText(q.mode), syncedText(q.rsttx), syncedText(q.rstrx), syncedText(q.qsl),
+                syncedText(q.lotwqsl), syncedText(q.eqsl), syncedText(q.dxcc), syncedText(q.cq), syncedText(q.itu),
+                syncedText(q.cnt), syncedText(q.state), syncedText(q.note), syncedText(q.locator),
+                syncedText(q.manager), syncedText(q.qslInDate), syncedText(q.qslOutDate), syncedText(q.sqlDateTime),
+                syncedText(q.iota), syncedText(q.satName), syncedText(q.satMode), syncedText(q.satRxBand),
+                syncedText(q.power), q.adif, syncedText(q.name), syncedText(q.qth), syncedText(q.prefix),
+                syncedText(q.county), syncedText(q.clublog), q.colorCode, syncedText(q.user_1), syncedText(q.user_2),
+                syncedText(q.user_3), syncedText(q.user_4), syncedText(q.credits), nextHlc(db), m_origin,
+                uuidText(oldQso.uuid)};
+            return db.exec(QLatin1String(kSyncedFullUpdate), values) && db.changes() == 1;
+        },
+        [&](sql::Connection &db) { upkeep(db, {{std::abs(oldQso.adif), oldQso.dxcc}, {std::abs(q.adif), q.dxcc}}); });
+}
+
+void MyCoreData::updateQsoRecord(const QsoClass &record, const QsoClass &q)
+{
+    if (record.uuid.isNull() || !getCQfromUuid(record.uuid)) {
+        qWarning("Synced QSO for record update not found");
+        return;
+    }
+    resetTimerNoLogRefresh();
+    const bool ok = write(
+        "Error while updating a synced QSO record",
+        [&](sql::Connection &db) {
+            const QVariantList values = {
+                syncedText(q.rsttx), syncedText(q.rstrx), syncedText(q.qsl), syncedText(q.lotwqsl), syncedText(q.eqsl),
+                syncedText(q.cq), syncedText(q.itu), syncedText(q.state), syncedText(q.note), syncedText(q.locator),
+                syncedText(q.manager), syncedText(q.qslInDate), syncedText(q.qslOutDate), syncedText(q.iota),
+                syncedText(q.power), syncedText(q.name), syncedText(q.qth), syncedText(q.county), syncedText(q.user_1),
+                syncedText(q.user_2), syncedText(q.user_3), syncedText(q.user_4), nextHlc(db), m_origin,
+                uuidText(record.uuid)};
+            return db.exec(QLatin1String(kSyncedRecordUpdate), values);
+        },
+        [&](sql::Connection &db) { upkeep(db, {{std::abs(q.adif), q.dxcc}}); });
+    // The entity's texts are brought up to date whether or not the save went through.
+    if (!ok)
+        write("Error while saving DX info strings", [&](sql::Connection &db) {
+            upkeep(db, {{std::abs(q.adif), q.dxcc}});
+            return true;
+        });
+}
+
+void MyCoreData::updateLogbookField(const QString &column, const QsoClass &qso, const QString &value)
+{
+    // The name becomes part of the statement: only the logbook's own columns.
+    if (!isSyncedFieldColumn(column)) {
+        qWarning("Refused to update the unknown synced QSO field '%s'", qPrintable(column));
+        return;
+    }
+    if (qso.uuid.isNull() || !getCQfromUuid(qso.uuid)) {
+        qWarning("Synced QSO for field '%s' update not found: %s %s %s ", qPrintable(column), qPrintable(qso.callsign),
+                 qPrintable(qso.band), qPrintable(qso.mode));
+        return;
+    }
+    QVariant v;
+    if (column == u"dxccadif" || column == u"arrlcredit")
+        v = LogbookFile::integerValue(value);
+    else if (column == u"qrg")
+        v = qrgAsStored(value.trimmed().toDouble());
+    else
+        v = syncedText(value);
+    resetTimerNoLogRefresh();
+    write("Error while updating a synced QSO record field", [&](sql::Connection &db) {
+        return db.exec(QStringLiteral("update logbook set %1 = ?, hlc = ?, origin = ? where uuid = ?").arg(column),
+                       {v, nextHlc(db), m_origin, uuidText(qso.uuid)});
+    });
+}
+
+// ----- settings -----
+
+QString MyCoreData::readSetting(const QString &name)
+{
+    QString value;
+    read([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select value from kv where key = ? and type = 'text'"));
+        if (st.isValid() && st.bindText(1, name) && st.step() == SQLITE_ROW)
+            value = st.text(0);
+    });
+    return value;
+}
+
+void MyCoreData::writeSetting(const QString &name, const QString &value)
+{
+    // Secrets live in the credential store only, never in the synced settings.
+    if (LogModel::isPasswordEntry(name)) {
+        qWarning("Refused to keep the password entry %s in the synced logbook's settings", qPrintable(name));
+        return;
+    }
+    resetTimerNoLogRefresh();
+    write("Error while saving a synced setting", [&](sql::Connection &db) {
+        return db.exec(QStringLiteral("insert into kv (key, type, value, hlc, origin) values (?, 'text', ?, ?, ?) on "
+                                      "conflict(key) do update set type = excluded.type, value = excluded.value, hlc = "
+                                      "excluded.hlc, origin = excluded.origin"),
+                       {name, value.isNull() ? QString(QLatin1String("")) : value, nextHlc(db), m_origin});
+    });
+}
+
+QList<FormerCallsign> MyCoreData::getExCallsigns()
+{
+    QByteArray data;
+    read([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select value from kv where key = ? and type = 'archive'"));
+        if (st.isValid() && st.bindText(1, QLatin1String(kExCallsKey)) && st.step() == SQLITE_ROW)
+            data = st.blob(0);
+    });
+    QList<FormerCallsign> out;
+    if (data.isEmpty())
+        return out;
+    QString error;
+    const auto root = platform::unarchive(data, {QStringLiteral("NSArray"), QStringLiteral("NSMutableArray")}, &error);
+    if (!root) {
+        qWarning("Error: %s", qPrintable(error));
+        return out;
+    }
+    bool ok = false;
+    const std::vector<platform::ArchiveDecoder> entries =
+        root->listEntries({reference::CallExceptionArchivable::archiveClass()}, &ok);
+    if (!ok) {
+        qWarning("Error: %s", qPrintable(root->error()));
+        return out;
+    }
+    for (const auto &entry : entries)
+        if (auto e = reference::CallExceptionArchivable::initWithCoder(entry))
+            out.append({e->callsign, e->startDate, e->endDate});
+    return out;
+}
+
+void MyCoreData::saveExCalls(const QList<FormerCallsign> &calls)
+{
+    resetTimerNoLogRefresh();
+    if (calls.isEmpty()) {
+        write("Error while saving the former call signs", [](sql::Connection &db) {
+            return db.exec(QStringLiteral("delete from kv where key = ?"), {QLatin1String(kExCallsKey)});
+        });
+        return;
+    }
+    std::vector<reference::CallException> records;
+    for (const FormerCallsign &c : calls) {
+        reference::CallException e;
+        e.callsign = c.callsign;
+        e.startDate = c.start;
+        e.endDate = c.end;
+        records.push_back(e);
+    }
+    std::vector<std::unique_ptr<reference::CallExceptionArchivable>> holders;
+    std::vector<const platform::Archivable *> roots;
+    for (const auto &e : records) {
+        holders.push_back(std::make_unique<reference::CallExceptionArchivable>(e));
+        roots.push_back(holders.back().get());
+    }
+    QString error;
+    const QByteArray data = platform::archivedDataWithList(roots, &error);
+    if (data.isEmpty()) {
+        qWarning("Error: %s", qPrintable(error));
+        return;
+    }
+    write("Error while saving the former call signs", [&](sql::Connection &db) {
+        return db.exec(QStringLiteral("insert into kv (key, type, value, hlc, origin) values (?, 'archive', ?, ?, ?) on "
+                                      "conflict(key) do update set type = excluded.type, value = excluded.value, hlc = "
+                                      "excluded.hlc, origin = excluded.origin"),
+                       {QLatin1String(kExCallsKey), data, nextHlc(db), m_origin});
+    });
+}
+
+// ----- media -----
+
+namespace {
+bool insertSyncedMedia(sql::Connection &db, const MediaDataSet &m, const QString &uuid, qint64 hlc, const QString &origin)
+{
+    return db.exec(QStringLiteral("insert into data (callsign, name, data, type, datetime, uuid, hlc, origin) values "
+                                  "(?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {m.callsign, m.fileName, m.mediaData.value_or(QByteArray()), m.mimeType, m.dateTime, uuid, hlc, origin});
+}
+
+MediaDataSet mediaFromRow(const sql::Statement &st, bool withData)
+{
+    MediaDataSet m;
+    m.uuid = QUuid(st.text(0));
+    m.fileName = st.text(1);
+    m.callsign = st.text(2);
+    m.dateTime = st.text(3);
+    m.mimeType = st.text(4);
+    if (withData)
+        m.mediaData = st.blob(5);
+    return m;
+}
+} // namespace
+
+bool MyCoreData::saveData(const QByteArray &data, const QString &mime, const QString &name, const QString &call)
+{
+    MediaDataSet m;
+    m.mediaData = data;
+    m.mimeType = mime;
+    m.fileName = name;
+    m.callsign = call;
+    m.dateTime = syncedSqlDateTime(QDateTime::currentDateTime());
+    resetTimerNoLogRefresh();
+    return write("Error while saving new synced multimedia data", [&](sql::Connection &db) {
+        return insertSyncedMedia(db, m, uuidText(QUuid::createUuid()), nextHlc(db), m_origin);
+    });
+}
+
+bool MyCoreData::saveAllData(const QList<MediaDataSet> &records)
+{
+    if (records.isEmpty())
+        return true;
+    resetTimerNoLogRefresh();
+    return write("Error while saving all synced multimedia data", [&](sql::Connection &db) {
+        for (MediaDataSet m : records) {
+            if (!dateFromSqlDateTime(m.dateTime).isValid())
+                m.dateTime = syncedSqlDateTime(QDateTime::currentDateTime());
+            if (!insertSyncedMedia(db, m, uuidText(QUuid::createUuid()), nextHlc(db), m_origin))
+                return false;
+        }
+        return true;
+    });
+}
+
+QList<MediaDataSet> MyCoreData::getAllMedia()
+{
+    QList<MediaDataSet> out;
+    read([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select uuid, name, callsign, datetime, type from data"));
+        while (st.isValid() && st.step() == SQLITE_ROW)
+            out.append(mediaFromRow(st, false));
+    });
+    return out;
+}
+
+std::optional<QByteArray> MyCoreData::getMediaDataForUuid(const QUuid &uuid)
+{
+    std::optional<QByteArray> out;
+    if (uuid.isNull())
+        return out;
+    read([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select data from data where uuid = ?"));
+        if (st.isValid() && st.bindText(1, uuidText(uuid)) && st.step() == SQLITE_ROW)
+            out = st.blob(0);
+    });
+    return out;
+}
+
+void MyCoreData::deleteMediaWithId(const QUuid &uuid)
+{
+    if (uuid.isNull())
+        return;
+    bool found = true;
+    resetTimerNoLogRefresh();
+    write("Error while deleting synced media data", [&](sql::Connection &db) {
+        if (!db.exec(QStringLiteral("delete from data where uuid = ?"), {uuidText(uuid)}))
+            return false;
+        found = db.changes() > 0;
+        return true;
+    });
+    if (!found)
+        qWarning("Managed object to delete from Media not found");
+}
+
+QList<MediaDataSet> MyCoreData::getAllDataWithData()
+{
+    QList<MediaDataSet> out;
+    read([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select uuid, name, callsign, datetime, type, data from data"));
+        while (st.isValid() && st.step() == SQLITE_ROW)
+            out.append(mediaFromRow(st, true));
+    });
+    return out;
+}
+
+} // namespace tvk::logbook

@@ -1,0 +1,546 @@
+// The synced logbook's store on this computer, and LogModel's queries run
+// against it beside a logbook file: where the two stores answer differently,
+// each case carries the file's and the synced store's expected answer.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include "LogbookTestSupport.h"
+#include "logbook/DateTVK.h"
+#include "logbook/LogModel.h"
+#include "logbook/Media.h"
+#include "logbook/SyncedStore.h"
+#include "logbook/awards/AwardCredits.h"
+#include "platform/CredentialStore.h"
+#include "platform/NotificationNames.h"
+#include "platform/Process.h"
+#include "platform/UserDefaults.h"
+
+using namespace tvk::logbook;
+using namespace tvk::test;
+namespace notif = tvk::notif;
+
+namespace {
+
+struct RecordingSink : ChangeSink {
+    std::mutex lock;
+    QList<SyncedChange> changes;
+    void changesCommitted(const QList<SyncedChange> &c) override
+    {
+        std::lock_guard g(lock);
+        changes += c;
+    }
+    QList<SyncedChange> take()
+    {
+        std::lock_guard g(lock);
+        return std::exchange(changes, {});
+    }
+};
+
+QsoClass qsoAt(const QString &call, const QString &sqlTime, const QString &band = QStringLiteral("20m"),
+               const QString &mode = QStringLiteral("CW"), qint64 adif = 230)
+{
+    QsoClass q = fullQso(call);
+    q.sqlDateTime = sqlTime;
+    q.dateTime = dateFromSqlDateTime(sqlTime);
+    q.band = band;
+    q.mode = mode;
+    q.adif = adif;
+    q.opIsValid = adif >= 0;
+    q.satName = QLatin1String("");
+    q.clublog = QLatin1String("");
+    q.uuid = QUuid();
+    q.rowid = 0;
+    return q;
+}
+
+class SyncedStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tvk::platform::applyProcessTimeZone(false);
+        store = std::make_shared<MyCoreData>(dir.path() + QStringLiteral("/SyncedLogbook.sqlite"));
+        ASSERT_TRUE(store->openError().isEmpty()) << store->openError().toStdString();
+        sink = std::make_shared<RecordingSink>();
+        store->setChangeSink(sink);
+        LogbookServices::setSyncedBackend(store);
+        MediaServices::setSyncedMediaBackend(store);
+        clubLog = std::make_shared<FakeClubLog>();
+        LogbookServices::setClubLogQueue(clubLog);
+        auto &d = tvk::platform::UserDefaults::standard();
+        d.setBool("UseSyncedLogbook", true);
+        synced = std::make_unique<LogModel>();
+        d.setBool("UseSyncedLogbook", false);
+        fileLog = std::make_unique<LogModel>(file.path);
+        ASSERT_TRUE(synced->isSyncLog());
+        ASSERT_EQ(synced->logFilePath(), store->storePath());
+    }
+    void TearDown() override
+    {
+        QCoreApplication::processEvents();
+        synced.reset();
+        fileLog.reset();
+        LogbookServices::setSyncedBackend(nullptr);
+        MediaServices::setSyncedMediaBackend(nullptr);
+        LogbookServices::setClubLogQueue(nullptr);
+    }
+    // Both logbooks in a fixed order: file first, then synced.
+    std::array<LogModel *, 2> both() { return {fileLog.get(), synced.get()}; }
+    QsoClass save(LogModel &log, QsoClass q)
+    {
+        EXPECT_GE(log.saveNewQSOtoLog(q), 0);
+        return q;
+    }
+    qint64 count(LogModel &log) { return log.numberOfTotalQs(); }
+    void setRealTime(LogModel &log, bool on)
+    {
+        log.saveClublogPrefs({{"RealTime", on}, {"Callsign", "DK0AA"}});
+        log.clublogPrefsChanged();
+    }
+
+    QTemporaryDir dir;
+    TempLogbook file;
+    std::shared_ptr<MyCoreData> store;
+    std::shared_ptr<RecordingSink> sink;
+    std::shared_ptr<FakeClubLog> clubLog;
+    std::unique_ptr<LogModel> synced;
+    std::unique_ptr<LogModel> fileLog;
+};
+
+TEST_F(SyncedStoreTest, TextsAndEntityNumbersReadBackAsStored)
+{
+    // Texts are kept as they are in the synced store: no percent decoding on
+    // read, so "100%" stays "100%" and "%41" never turns into "A".
+    struct Case {
+        const char *what;
+        QString QsoClass::*field;
+        QString value;
+    } cases[] = {
+        {"note %41", &QsoClass::note, QStringLiteral("tnx %41")},
+        {"name %41", &QsoClass::name, QStringLiteral("%41")},
+        {"name 100%", &QsoClass::name, QStringLiteral("100%")},
+        {"qth with umlaut", &QsoClass::qth, QStringLiteral("Köln & Ürdingen")},
+        {"user field", &QsoClass::user_2, QStringLiteral("50%")},
+    };
+    for (const Case &c : cases)
+        for (LogModel *log : both()) {
+            QsoClass q = qsoAt(QStringLiteral("TX%1").arg(int(&c - cases)), "2024-05-01 12:00:00");
+            q.*c.field = c.value;
+            save(*log, q);
+            const QsoList back = log->getAllQSOsWith(q.callsign);
+            ASSERT_EQ(back.size(), 1) << c.what;
+            EXPECT_EQ(back.first().*c.field, c.value) << c.what << (log->isSyncLog() ? " synced" : " file");
+        }
+    for (LogModel *log : both()) {
+        QsoClass q = qsoAt("INV1", "2024-05-01 12:00:00", "20m", "CW", -230);
+        const qint64 answer = log->saveNewQSOtoLog(q);
+        const QsoClass back = log->getAllQSOsWith("INV1").value(0);
+        EXPECT_EQ(back.adif, -230);
+        EXPECT_FALSE(back.opIsValid);
+        if (log->isSyncLog()) {
+            // Synced: 0 and a new UUID; the reader gives rowid 0 and that UUID.
+            EXPECT_EQ(answer, 0);
+            EXPECT_FALSE(q.uuid.isNull());
+            EXPECT_EQ(back.rowid, 0);
+            EXPECT_EQ(back.uuid, q.uuid);
+        } else {
+            EXPECT_GE(answer, 1);
+            EXPECT_EQ(back.rowid, answer);
+            EXPECT_TRUE(back.uuid.isNull());
+        }
+    }
+}
+
+TEST_F(SyncedStoreTest, FetchCore)
+{
+    for (const char *t : {"2024-01-01 11:59:58", "2024-01-01 11:59:59", "2024-01-01 12:00:00", "2024-01-01 12:00:01",
+                          "2024-01-01 12:00:02"})
+        save(*synced, qsoAt("FC1", QLatin1String(t)));
+    EXPECT_EQ(store->getQsFromPredicate({}, QString(), 0).size(), 5);
+    const QsoList newest = store->getQsFromPredicate({}, QStringLiteral("datetime desc"), 1);
+    ASSERT_EQ(newest.size(), 1);
+    EXPECT_EQ(newest.first().sqlDateTime, "2024-01-01 12:00:02");
+    EXPECT_FALSE(store->getCQfromUuid(QUuid()).has_value());
+    EXPECT_TRUE(store->getCQfromUuid(newest.first().uuid).has_value());
+
+    const QsoList window =
+        store->getQsFromPredicate(MyCoreData::dateTimePredicate(dateFromSqlDateTime("2024-01-01 12:00:00")),
+                                  QStringLiteral("datetime"), 0);
+    QStringList times;
+    for (const auto &q : window)
+        times << q.sqlDateTime.mid(11);
+    EXPECT_EQ(times, QStringList({"11:59:59", "12:00:00", "12:00:01"}));
+    EXPECT_EQ(store->numberOfQsForPredicate(), 5);
+    EXPECT_EQ(store->numberOfQsForPredicate({QStringLiteral("callsign = ?"), {"NONE"}}), 0);
+
+    const struct {
+        QString in, out;
+    } nulls[] = {{"(null)", ""}, {"(NULL)", "(NULL)"}, {"null", "null"}, {"", ""}, {"DL1ABC", "DL1ABC"}};
+    for (const auto &n : nulls)
+        EXPECT_EQ(MyCoreData::testForNull(n.in), n.out) << n.in.toStdString();
+}
+
+TEST_F(SyncedStoreTest, NoRefreshFlagLastsTwoSecondsAfterTheLastOwnWrite)
+{
+    qint64 now = 1000000;
+    store->setClockForTesting([&] { return now; });
+    EXPECT_FALSE(store->doNotRefreshLogTable());
+    save(*synced, qsoAt("NR1", "2024-01-01 10:00:00"));
+    now += 1500;
+    save(*synced, qsoAt("NR2", "2024-01-01 10:01:00"));
+    now += 1999;
+    EXPECT_TRUE(store->doNotRefreshLogTable());
+    now += 1;
+    EXPECT_FALSE(store->doNotRefreshLogTable());
+}
+
+TEST_F(SyncedStoreTest, ListLetterRuleAndUuids)
+{
+    const struct {
+        const char *in;
+        bool realTime;
+        const char *out;
+    } cases[] = {{"", true, "Q"}, {"W", true, "Q"}, {"X", true, "X"}, {"", false, "W"}, {"W", false, "W"}, {"X", false, "X"}};
+    for (LogModel *log : both()) {
+        for (bool rt : {true, false}) {
+            setRealTime(*log, rt);
+            QsoList list;
+            for (const auto &c : cases)
+                if (c.realTime == rt) {
+                    QsoClass q = qsoAt(QStringLiteral("LR%1").arg(list.size()), "2024-02-01 10:00:00");
+                    q.callsign += rt ? "R" : "N";
+                    q.clublog = QLatin1String(c.in);
+                    list.append(q);
+                }
+            EXPECT_EQ(log->saveAllQSOsToLog(list, false), 3);
+            int i = 0;
+            for (const auto &c : cases)
+                if (c.realTime == rt) {
+                    const QsoClass back = log->getAllQSOsWith(list[i].callsign).value(0);
+                    EXPECT_EQ(back.clublog, c.out) << c.in << rt;
+                    EXPECT_EQ(!back.uuid.isNull(), log->isSyncLog());
+                    ++i;
+                }
+        }
+    }
+}
+
+TEST_F(SyncedStoreTest, DeletionsRunTheEntityUpkeepOncePerEntityInAscendingOrder)
+{
+    QList<qint64> upkeep;
+    store->setDxUpkeepForTesting([&](sql::Connection &, qint64 adif, const QString &) { upkeep << adif; });
+    const QsoClass a = save(*synced, qsoAt("UP1", "2024-03-01 10:00:00", "20m", "CW", 291));
+    const QsoClass b = save(*synced, qsoAt("UP2", "2024-03-01 10:01:00", "20m", "CW", -230));
+    const QsoClass c = save(*synced, qsoAt("UP3", "2024-03-01 10:02:00", "40m", "CW", 230));
+    upkeep.clear();
+    EXPECT_TRUE(synced->deleteQSOs({a, b, c}));
+    EXPECT_EQ(upkeep, QList<qint64>({230, 291}));
+    EXPECT_EQ(count(*synced), 0);
+
+    // An empty list: NO. QSOs that are not (or no longer) there: logged, YES.
+    EXPECT_FALSE(synced->deleteQSOs({}));
+    EXPECT_TRUE(synced->deleteQSOs({a, qsoAt("NOUUID", "2024-03-01 10:00:00")}));
+}
+
+TEST_F(SyncedStoreTest, DeletionByCallAndTime)
+{
+    // file: exact time only; synced: one second either way (the call exactly in both).
+    const struct {
+        const char *stored;
+        bool fileGone, syncedGone;
+    } cases[] = {{"2024-04-01 12:00:00", true, true},
+                 {"2024-04-01 12:00:01", false, true},
+                 {"2024-04-01 11:59:59", false, true},
+                 {"2024-04-01 12:00:02", false, false}};
+    for (const auto &c : cases)
+        for (LogModel *log : both()) {
+            const QString call = QStringLiteral("NM%1").arg(int(&c - cases));
+            save(*log, qsoAt(call, QLatin1String(c.stored)));
+            log->deleteN1mmQso(call, "2024-04-01 12:00:00");
+            const bool gone = log->getAllQSOsWith(call).isEmpty();
+            EXPECT_EQ(gone, log->isSyncLog() ? c.syncedGone : c.fileGone) << c.stored << log->isSyncLog();
+        }
+    for (LogModel *log : both()) {
+        save(*log, qsoAt("NMBAD", "2024-04-01 12:00:00"));
+        EXPECT_FALSE(log->deleteN1mmQso("", "2024-04-01 12:00:00"));
+        EXPECT_FALSE(log->deleteN1mmQso("NMBAD", "2024-13-01 12:00:00"));
+        EXPECT_EQ(log->getAllQSOsWith("NMBAD").size(), 1);
+    }
+    EXPECT_FALSE(store->deleteN1mmQso("", "2024-04-01 12:00:00"));
+    EXPECT_FALSE(store->deleteN1mmQso("NMBAD", "2024-13-01 12:00:00"));
+}
+
+TEST_F(SyncedStoreTest, SyncedDeletionByCallAndTimeTellsWindowsAndClubLog)
+{
+    setRealTime(*synced, true);
+    save(*synced, qsoAt("N1MMX", "2024-04-02 08:00:00"));
+    QCoreApplication::processEvents();
+    clubLog->events.clear();
+    NotificationRecorder recorder({notif::LogDataChanged, notif::TcpInfoQsosDeleted});
+    EXPECT_TRUE(synced->deleteN1mmQso("N1MMX", "2024-04-02 08:00:01"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.seen, QStringList({notif::LogDataChanged, notif::TcpInfoQsosDeleted + ":1"}));
+    EXPECT_EQ(clubLog->events, QStringList({"deleted:N1MMX"}));
+}
+
+TEST_F(SyncedStoreTest, FullAndRecordUpdates)
+{
+    for (LogModel *log : both()) {
+        QsoClass old = save(*log, qsoAt("UPD1", "2024-05-01 09:00:00"));
+        old = log->getAllQSOsWith("UPD1").value(0);
+        old.iotaCredits = QStringLiteral("IOTA");
+        log->executeString("update logbook set iotacredits='IOTA', clublog='W', arrlcredit=1");
+        log->writeJob([](sql::Connection &) {});  // after the queued statement
+        QsoClass edited = log->getAllQSOsWith("UPD1").value(0);
+        edited.iotaCredits = QStringLiteral("CHANGED");
+        edited.clublog = QStringLiteral("X");
+        edited.colorCode = 5;
+        edited.name = QStringLiteral("Edited 100%");
+        ASSERT_TRUE(log->updateQSO(old, edited));
+        const QsoClass back = log->getAllQSOsWith("UPD1").value(0);
+        EXPECT_EQ(back.name, "Edited 100%");
+        // The file keeps its Club Log letter and colour and takes iotacredits;
+        // the synced store takes letter and colour and keeps iotacredits.
+        EXPECT_EQ(back.iotaCredits, log->isSyncLog() ? "IOTA" : "CHANGED");
+        EXPECT_EQ(back.clublog, log->isSyncLog() ? "X" : "W");
+        EXPECT_EQ(back.colorCode, log->isSyncLog() ? 5 : 1);
+
+        QsoClass rec = back;
+        rec.qsl = QStringLiteral("R");
+        rec.callsign = QStringLiteral("IGNORED");
+        EXPECT_TRUE(log->updateQsoRecord(back, rec));
+        const QsoClass afterRecord = log->getAllQSOsWith("UPD1").value(0);
+        EXPECT_EQ(afterRecord.qsl, "R");
+    }
+    // A stored QSO without UUID (from a file) is never found in the synced store.
+    QsoClass fromFile = qsoAt("UPD1", "2024-05-01 09:00:00");
+    EXPECT_FALSE(store->updateQSO(fromFile, fromFile));
+}
+
+TEST_F(SyncedStoreTest, SingleFieldUpdates)
+{
+    const struct {
+        const char *column, *value;
+        std::function<QString(const QsoClass &)> read;
+        const char *expected;
+    } cases[] = {
+        {"arrlcredit", "7", [](const QsoClass &q) { return QString::number(q.colorCode); }, "7"},
+        {"qrg", "14025.5", [](const QsoClass &q) { return QString::number(q.qrg, 'f', 1); }, "14025.5"},
+        {"dxccadif", "291", [](const QsoClass &q) { return QString::number(q.adif); }, "291"},
+        {"name", "50% off", [](const QsoClass &q) { return q.name; }, "50% off"},
+        {"credits", "DXCC", [](const QsoClass &q) { return q.credits; }, "DXCC"},
+    };
+    for (LogModel *log : both()) {
+        save(*log, qsoAt("FLD1", "2024-06-01 09:00:00"));
+        for (const auto &c : cases) {
+            const QsoClass q = log->getAllQSOsWith("FLD1").value(0);
+            log->updateLogbookField(QLatin1String(c.column), q, QLatin1String(c.value));
+            EXPECT_EQ(c.read(log->getAllQSOsWith("FLD1").value(0)), c.expected) << c.column << log->isSyncLog();
+        }
+        // A name that is no column is refused, whatever it would do in a statement.
+        const QsoClass q = log->getAllQSOsWith("FLD1").value(0);
+        log->updateLogbookField(QStringLiteral("name=name; drop table logbook; --"), q, "x");
+        log->updateLogbookField(QStringLiteral("uuid"), q, "x");
+        EXPECT_EQ(log->getAllQSOsWith("FLD1").value(0).uuid, q.uuid);
+    }
+}
+
+TEST_F(SyncedStoreTest, AFailedWriteLeavesNothingPending)
+{
+    save(*synced, qsoAt("BASE", "2024-07-01 09:00:00"));
+    const qint64 before = count(*synced);
+    sink->take();
+
+    // A full disk: the store may not grow by a single page.
+    store->setWriteConnectionHookForTesting([](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("pragma page_count"));
+        const qint64 pages = st.step() == SQLITE_ROW ? st.int64(0) : 1;
+        st.finalize();
+        db.exec(QStringLiteral("pragma max_page_count = %1").arg(pages));
+    });
+    QsoList big;
+    for (int i = 0; i < 400; ++i)
+        big.append(qsoAt(QStringLiteral("FULL%1").arg(i), "2024-07-01 10:00:00"));
+    EXPECT_EQ(synced->saveAllQSOsToLog(big, false), 0);
+    for (const auto &q : big)
+        EXPECT_TRUE(q.uuid.isNull());
+    QsoClass one = qsoAt("FULLONE", "2024-07-01 10:00:00");
+    one.note = QString(20000, QLatin1Char('n'));
+    EXPECT_EQ(synced->saveNewQSOtoLog(one), -1);
+    EXPECT_FALSE(store->lastSyncError().isEmpty());
+    store->setWriteConnectionHookForTesting({});
+
+    // The next save stores itself and nothing of the failed ones.
+    save(*synced, qsoAt("AFTER", "2024-07-01 11:00:00"));
+    EXPECT_EQ(count(*synced), before + 1);
+    EXPECT_TRUE(synced->getAllQSOsWith("FULL1").isEmpty());
+    const auto changes = sink->take();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_TRUE(store->lastSyncError().isEmpty());
+
+    // A read-only store: the write fails and nothing is left to a later save.
+    store->setWriteConnectionHookForTesting([](sql::Connection &db) { db.exec(QStringLiteral("pragma query_only = 1")); });
+    QsoClass edited = synced->getAllQSOsWith("AFTER").value(0);
+    const QsoClass old = edited;
+    edited.name = QStringLiteral("Never");
+    EXPECT_FALSE(synced->updateQSO(old, edited));
+    store->setWriteConnectionHookForTesting({});
+    save(*synced, qsoAt("AFTER2", "2024-07-01 12:00:00"));
+    EXPECT_NE(synced->getAllQSOsWith("AFTER").value(0).name, "Never");
+}
+
+TEST_F(SyncedStoreTest, DuplicatesAndMatching)
+{
+    for (LogModel *log : both()) {
+        save(*log, qsoAt("DU1", "2024-08-01 10:00:00"));
+        save(*log, qsoAt("DU1", "2024-08-01 10:00:01"));
+        save(*log, qsoAt("DL1ABC/P", "2024-08-01 11:00:00"));
+    }
+    const QsoClass later = qsoAt("DU1", "2024-08-01 10:00:02");
+    QsoClass star = qsoAt("*", "2024-08-01 10:00:00");
+    QsoClass lotw = qsoAt("DL1ABC", "2024-08-01 11:00:30");
+    QsoClass link = qsoAt("DU1", "2024-08-01 10:00:01");
+    for (LogModel *log : both()) {
+        const bool s = log->isSyncLog();
+        // One second later: a dupe only in the synced store; a "*" never is one.
+        EXPECT_EQ(log->checkIfDupe(later), s);
+        EXPECT_FALSE(log->checkIfDupe(star));
+        // Two QSOs 1 s apart: no dupes in the file, both in the synced store.
+        EXPECT_EQ(log->getAllDupeQsos().size(), s ? 2 : 0);
+        // A portable call: found from the plain call in the file only.
+        EXPECT_EQ(log->getQsoFromLotwQso(lotw).has_value(), !s);
+        const QsoClass matched = log->getIdOrUuidFromQso(link);
+        EXPECT_EQ(matched.rowid > 0, !s);
+        EXPECT_EQ(!matched.uuid.isNull(), s);
+        const QsoClass missing = log->getIdOrUuidFromQso(qsoAt("NOPE", "2024-08-01 10:00:01"));
+        EXPECT_EQ(missing.rowid, s ? 0 : -2);
+        EXPECT_TRUE(missing.uuid.isNull());
+        // Oldest first in the synced store.
+        if (s) {
+            const QsoList slot = log->getQsosFromTimeSlot(dateFromSqlDateTime("2024-08-01 10:05:00"));
+            ASSERT_EQ(slot.size(), 2);
+            EXPECT_LT(slot[0].sqlDateTime, slot[1].sqlDateTime);
+        }
+    }
+}
+
+TEST_F(SyncedStoreTest, IotaCreditsCountOnlyWhenStored)
+{
+    for (LogModel *log : both()) {
+        save(*log, qsoAt("IO1", "2024-09-01 10:00:00"));
+        QsoClass rec = qsoAt("IO1", "2024-09-01 10:10:00");
+        rec.iota = QStringLiteral("EU-005");
+        // 600 s away: the synced store includes the bound, the file needs the next window.
+        EXPECT_TRUE(log->updateIotaCredit(rec)) << log->isSyncLog();
+        const QsoClass back = log->getAllQSOsWith("IO1").value(0);
+        EXPECT_EQ(back.iota, "EU-005");
+        EXPECT_EQ(back.iotaCredits, "IOTA");
+
+        // The store refuses the write: the credit is not counted.
+        ASSERT_TRUE(execSql(log->logFilePath(),
+                            "CREATE TRIGGER refuse_update BEFORE UPDATE ON logbook BEGIN SELECT RAISE(ABORT,'refused'); END;"));
+        EXPECT_FALSE(log->updateIotaCredit(rec)) << log->isSyncLog();
+        auto shared = std::shared_ptr<LogModel>(log, [](LogModel *) {});
+        EXPECT_FALSE(AwardCredits(shared).updateIotaCredit(rec)) << log->isSyncLog();
+        ASSERT_TRUE(execSql(log->logFilePath(), "DROP TRIGGER refuse_update;"));
+    }
+}
+
+TEST_F(SyncedStoreTest, EveryCommittedChangeReachesTheSink)
+{
+    sink->take();
+    QsoClass q = save(*synced, qsoAt("CH1", "2024-10-01 10:00:00"));
+    const QString key = q.uuid.toString(QUuid::WithoutBraces);
+    synced->updateMyCallsign("DL0CH");
+    // A write through LogModel's own statements is stamped as well.
+    synced->markNewQsosAsClublogOkay();
+    synced->writeJob([](sql::Connection &) {});  // waits for the queued mark
+    QsoClass back = synced->getAllQSOsWith("CH1").value(0);
+    EXPECT_EQ(back.clublog, "X");
+    synced->deleteQSOs({back});
+    ASSERT_TRUE(synced->getAllQSOsWith("CH1").isEmpty());
+
+    const auto changes = sink->take();
+    QStringList seen;
+    qint64 last = 0;
+    for (const auto &c : changes) {
+        seen << QStringLiteral("%1:%2:%3").arg(int(c.kind)).arg(c.key == key ? "qso" : c.key).arg(c.deleted);
+        EXPECT_GT(c.hlc, last);
+        EXPECT_EQ(c.origin, store->origin());
+        last = c.hlc;
+    }
+    EXPECT_EQ(seen, QStringList({"0:qso:0", "2:mycall:0", "0:qso:0", "0:qso:1"}));
+    // Nothing waits in the outbox once the sink has it.
+    EXPECT_TRUE(store->pendingChangesForTesting().isEmpty());
+}
+
+TEST_F(SyncedStoreTest, SettingsFormerCallsAndPasswords)
+{
+    synced->updateMyLocator("JO30AA");
+    EXPECT_EQ(synced->getMyLocator(), "JO30AA");
+    EXPECT_EQ(fileLog->getMyLocator(), "");
+    const QList<FormerCallsign> calls = {
+        {"DL1OLD", QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(2005, 6, 1), QTime(0, 0), Qt::UTC)}};
+    synced->saveExCalls(calls);
+    const auto back = synced->getExCallsigns();
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back.first().callsign, "DL1OLD");
+    EXPECT_EQ(back.first().start.date(), QDate(2001, 1, 1));
+    synced->saveExCalls({});
+    EXPECT_TRUE(synced->getExCallsigns().isEmpty());
+
+    // Passwords go to the credential store under "synced", never into the settings.
+    synced->savePassword("eqslpassword", "s3cret");
+    store->writeSetting("lotwpassword", "plain");
+    sql::Connection db;
+    ASSERT_TRUE(db.open(store->storePath(), sql::Connection::Mode::ReadOnly));
+    sql::Statement st(db.handle(), QStringLiteral("select count(*) from kv where key like '%password%' or value like "
+                                                  "'%s3cret%'"));
+    ASSERT_EQ(st.step(), SQLITE_ROW);
+    EXPECT_EQ(st.int64(0), 0);
+}
+
+TEST_F(SyncedStoreTest, MediaOfTheSyncedLogbook)
+{
+    LogMedia media(*synced);
+    ASSERT_TRUE(media.saveData("\x89PNG data", "image/png", "card.png", "DL1MED"));
+    const auto list = media.getAllMedia();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.first().callsign, "DL1MED");
+    EXPECT_FALSE(list.first().mediaData.has_value());
+    EXPECT_EQ(media.getMediaDataForId(0, list.first().uuid).value_or(QByteArray()), QByteArray("\x89PNG data"));
+    EXPECT_EQ(store->getAllDataWithData().value(0).mediaData.value_or(QByteArray()), QByteArray("\x89PNG data"));
+    media.deleteMediaWithId(0, list.first().uuid);
+    EXPECT_TRUE(media.getAllMedia().isEmpty());
+    media.deleteMediaWithId(0, list.first().uuid);  // gone already: logged, nothing else
+    MediaDataSet fromFile;
+    fromFile.callsign = "DL2MED";
+    fromFile.dateTime = "not a date";
+    fromFile.mediaData = QByteArray("abc");
+    EXPECT_TRUE(store->saveAllData({fromFile}));
+    EXPECT_EQ(media.getAllMedia().size(), 1);
+}
+
+TEST_F(SyncedStoreTest, AnswersAgreeWithTheFileForTheSameQsos)
+{
+    for (LogModel *log : both()) {
+        save(*log, qsoAt("AG1", "2024-11-01 10:00:00", "20m", "CW", 230));
+        QsoClass conf = qsoAt("AG2", "2024-11-02 10:00:00", "40m", "SSB", 291);
+        conf.qsl = QStringLiteral("R");
+        save(*log, conf);
+        QsoList list = {qsoAt("AG3", "2024-11-03 10:00:00", "15m", "FT8", 230)};
+        log->saveNewQSOsQuietly(list);
+    }
+    for (qint64 adif : {230, 291, 1})
+        EXPECT_EQ(synced->getDxInfoString(adif, false), fileLog->getDxInfoString(adif, false)) << adif;
+    EXPECT_EQ(synced->getlastQSOs(4).size(), 3);
+    EXPECT_EQ(synced->numberOfTotalQs(), fileLog->numberOfTotalQs());
+    EXPECT_EQ(synced->makeCallsignInfoString("AG2"), fileLog->makeCallsignInfoString("AG2"));
+    EXPECT_EQ(synced->getLastLoggedQSO().value_or(QsoClass()).callsign, "AG3");
+}
+
+} // namespace
