@@ -109,6 +109,8 @@ QStringList columnNames(const QString &path, const QString &table)
     sql::Connection db;
     if (!db.open(path, sql::Connection::Mode::ReadOnly))
         return out;
+    // The store may still be folding its journal back when the test looks.
+    sqlite3_busy_timeout(db.handle(), 5000);
     sql::Statement st(db.handle(), QStringLiteral("select name from pragma_table_info(?) order by cid"));
     st.bindText(1, table);
     while (st.step() == SQLITE_ROW)
