@@ -192,9 +192,9 @@ BENCHMARK(BM_ContestOpenLog10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ContestCabrilloLines10k(benchmark::State &state)
 {
     const C_QsoList qsos = benchContestQsos(10000, 0);
-    const tvk::contest::engine::CabrilloSpec spec = tvk::contest::engine::referenceCabrillo();
+    const tvk::contest::engine::CabrilloSpec shape = tvk::contest::engine::referenceCabrillo();
     for (auto _ : state)
-        benchmark::DoNotOptimize(tvk::contest::engine::cabrilloLines(spec, qsos, QStringLiteral("DL1ABC")));
+        benchmark::DoNotOptimize(tvk::contest::engine::cabrilloLines(shape, qsos, QStringLiteral("DL1ABC")));
 }
 BENCHMARK(BM_ContestCabrilloLines10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -33,21 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     for (int f = 0; f <= int(SplitForm::TidiedWords); ++f) {
         for (int words : {2, 3}) {
-            SplitSpec spec;
-            spec.form = SplitForm(f);
-            spec.words = words;
-            spec.locatorFromNum2 = true;
-            spec.zeroPadTo = words;
+            SplitSpec shape;
+            shape.form = SplitForm(f);
+            shape.words = words;
+            shape.locatorFromNum2 = true;
+            shape.zeroPadTo = words;
             for (bool nrrlRx : {false, true}) {
-                const SplitParts p = splitExchange(spec, text, nrrlRx);
+                const SplitParts p = splitExchange(shape, text, nrrlRx);
                 check(p.p1.size() + p.p2.size() + p.p3.size() <= p.whole.size());
                 check(p.locator.isEmpty() || p.locator == p.p2);
             }
             C_QsoClass q;
             q.numAllRx = text;
             q.numAllTx = text;
-            splitReceived(spec, q);
-            splitSent(spec, q);
+            splitReceived(shape, q);
+            splitSent(shape, q);
         }
     }
     SentSpec sent;

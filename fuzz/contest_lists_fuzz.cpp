@@ -27,26 +27,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     for (int sep = 0; sep <= int(ListSeparator::Comma); ++sep) {
         for (int field = 0; field <= int(ListCodeField::Third); ++field) {
-            ListSpec spec;
-            spec.name = QStringLiteral("Fuzz");
-            spec.separator = ListSeparator(sep);
-            spec.codeField = ListCodeField(field);
-            spec.exactlyTwoFields = (sep + field) % 3 == 0;
-            spec.help = HelpFormat((sep + field) % (int(HelpFormat::RawFile) + 1));
-            spec.expectedCodeLength = 2;
-            const CodeList list = parseCodeList(spec, bytes);
+            ListSpec shape;
+            shape.name = QStringLiteral("Fuzz");
+            shape.separator = ListSeparator(sep);
+            shape.codeField = ListCodeField(field);
+            shape.exactlyTwoFields = (sep + field) % 3 == 0;
+            shape.help = HelpFormat((sep + field) % (int(HelpFormat::RawFile) + 1));
+            shape.expectedCodeLength = 2;
+            const CodeList list = parseCodeList(shape, bytes);
             for (const ListEntry &e : list.entries) {
                 check(!e.codes.isEmpty());
                 for (const QString &code : e.codes) {
                     check(!code.contains(u'\r'));
                     check(list.contains(code));
-                    const QString canonical = canonicalCode(list, code, spec);
+                    const QString canonical = canonicalCode(list, code, shape);
                     check(list.entries[size_t(list.byCode.value(code))].codes.contains(code));
                     check(!canonical.isNull());
                 }
             }
-            check(listHelpText(spec, list).has_value());
-            lintCodeList(spec, bytes);
+            check(listHelpText(shape, list).has_value());
+            lintCodeList(shape, bytes);
         }
     }
     QStringList problems;

@@ -70,9 +70,9 @@ def kind_of(objects, value):
     return type(value).__name__
 
 
-def check_keys(objects, root, specs):
-    for spec in specs:
-        key, _, kind = spec.partition("=")
+def check_keys(objects, root, items):
+    for item in items:
+        key, _, kind = item.partition("=")
         if kind == "absent":
             if key in root:
                 fail("key %s is written but should be absent" % key)

@@ -159,13 +159,13 @@ public:
             pa_stream_unref(m_stream);
             m_stream = nullptr;
         }
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, quint32(std::lround(m_params.rate)), quint8(m_params.channels)};
+        pa_sample_spec format{PA_SAMPLE_FLOAT32NE, quint32(std::lround(m_params.rate)), quint8(m_params.channels)};
         pa_channel_map map;
-        if (!pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT))
-            pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_AUX);
-        if (!pa_sample_spec_valid(&spec))
+        if (!pa_channel_map_init_auto(&map, format.channels, PA_CHANNEL_MAP_DEFAULT))
+            pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_AUX);
+        if (!pa_sample_spec_valid(&format))
             return false;
-        m_stream = pa_stream_new(m_backend->context(), m_params.isInput ? "Tavrikon input" : "Tavrikon output", &spec,
+        m_stream = pa_stream_new(m_backend->context(), m_params.isInput ? "Tavrikon input" : "Tavrikon output", &format,
                                  &map);
         if (!m_stream)
             return false;

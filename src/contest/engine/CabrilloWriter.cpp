@@ -29,9 +29,9 @@ std::vector<CabModeCode> standardCabrilloModes()
 
 CabrilloSpec referenceCabrillo()
 {
-    CabrilloSpec spec;
-    spec.modes = standardCabrilloModes();
-    spec.fields = {
+    CabrilloSpec shape;
+    shape.modes = standardCabrilloModes();
+    shape.fields = {
         cabField(CabSource::OwnCall, 44),
         cabField(CabSource::RstTx, 48, 3, 4),
         cabField(CabSource::NumAllTx, 55, 6, 7),
@@ -40,7 +40,7 @@ CabrilloSpec referenceCabrillo()
         cabField(CabSource::NumAllRx, 80),
         cabField(CabSource::Transmitter, 0),
     };
-    return spec;
+    return shape;
 }
 
 namespace {
@@ -175,27 +175,27 @@ QString cabrilloFrequency(const CabFrequency &policy, double qrgKHz, const QStri
     return cabPadLeft(QString::number(qint64(rounded)), policy.width);
 }
 
-QString cabrilloModeCode(const CabrilloSpec &spec, const QString &mode)
+QString cabrilloModeCode(const CabrilloSpec &shape, const QString &mode)
 {
-    for (const CabModeCode &m : spec.modes) {
+    for (const CabModeCode &m : shape.modes) {
         if (m.prefix ? mode.startsWith(m.mode) : mode == m.mode)
             return m.code;
     }
-    return spec.otherMode;
+    return shape.otherMode;
 }
 
-QString cabrilloLine(const CabrilloSpec &spec, const C_QsoClass &q, const QString &myCall, const QString &transmitter)
+QString cabrilloLine(const CabrilloSpec &shape, const C_QsoClass &q, const QString &myCall, const QString &transmitter)
 {
     QString line;
     line.reserve(100);
     line += QStringLiteral("QSO:");
-    const QString frequency = cabrilloFrequency(spec.frequency, q.qrg, q.band);
-    if (!(spec.frequency.tightBeforeSixDigits && frequency.size() >= 6 && !frequency.startsWith(u' ')))
+    const QString frequency = cabrilloFrequency(shape.frequency, q.qrg, q.band);
+    if (!(shape.frequency.tightBeforeSixDigits && frequency.size() >= 6 && !frequency.startsWith(u' ')))
         line += u' ';
     line += frequency;
-    line += cabrilloModeCode(spec, q.mode);
+    line += cabrilloModeCode(shape, q.mode);
     cabAppendUtcDateTime(line, q.dateTime);
-    for (const CabField &field : spec.fields) {
+    for (const CabField &field : shape.fields) {
         QString value = cabFieldValue(field, q, myCall, transmitter);
         if (field.cutFrom > 0 && value.size() >= field.cutFrom)
             value.truncate(field.cutTo);
@@ -215,7 +215,7 @@ QString cabrilloLine(const CabrilloSpec &spec, const C_QsoClass &q, const QStrin
     return line;
 }
 
-QString cabrilloLines(const CabrilloSpec &spec, QList<C_QsoClass> qsos, const QString &myCall,
+QString cabrilloLines(const CabrilloSpec &shape, QList<C_QsoClass> qsos, const QString &myCall,
                       const TransmitterOf &transmitterOf)
 {
     std::stable_sort(qsos.begin(), qsos.end(), [](const C_QsoClass &a, const C_QsoClass &b) {
@@ -225,7 +225,7 @@ QString cabrilloLines(const CabrilloSpec &spec, QList<C_QsoClass> qsos, const QS
     QString out;
     out.reserve(qsos.size() * 96);
     for (const C_QsoClass &q : qsos) {
-        out += cabrilloLine(spec, q, myCall, transmitterOf ? transmitterOf(q) : QStringLiteral("0"));
+        out += cabrilloLine(shape, q, myCall, transmitterOf ? transmitterOf(q) : QStringLiteral("0"));
         out += QStringLiteral("\r\n");
     }
     return out;

@@ -25,18 +25,18 @@ CabrilloSpec referenceCabrillo();
 std::vector<CabModeCode> standardCabrilloModes();
 
 // "* #####": whole kHz, half to even, right-aligned; below 1800 the band's
-// lowest frequency; band texts where the spec says.
+// lowest frequency; band texts where the layout says.
 QString cabrilloFrequency(const CabFrequency &policy, double qrgKHz, const QString &band);
-QString cabrilloModeCode(const CabrilloSpec &spec, const QString &mode);
+QString cabrilloModeCode(const CabrilloSpec &shape, const QString &mode);
 
 // One line without its end. `transmitter` fills a Transmitter field.
-QString cabrilloLine(const CabrilloSpec &spec, const C_QsoClass &qso, const QString &myCall,
+QString cabrilloLine(const CabrilloSpec &shape, const C_QsoClass &qso, const QString &myCall,
                      const QString &transmitter = QStringLiteral("0"));
 
 // Every QSO's line, sorted by (datetime, id), each ended by CR LF. Dupes are
 // written like any other QSO.
 using TransmitterOf = std::function<QString(const C_QsoClass &)>;
-QString cabrilloLines(const CabrilloSpec &spec, QList<C_QsoClass> qsos, const QString &myCall,
+QString cabrilloLines(const CabrilloSpec &shape, QList<C_QsoClass> qsos, const QString &myCall,
                       const TransmitterOf &transmitterOf = {});
 
 // What the Cabrillo window makes of one header list.

@@ -80,17 +80,17 @@ QString zeroPadded(const QString &text, int width)
     return QString(width - text.size(), u'0') + text;
 }
 
-QString sentExchange(const SentSpec &spec, const SentInputs &in)
+QString sentExchange(const SentSpec &shape, const SentInputs &in)
 {
-    const QString serial = nextSerialText(in.highestSerial, spec.serialWidth);
-    if (spec.counter != SerialCounter::None && spec.serialWhenEtsShorterThan > 0 &&
-        in.exchangeToSend.size() < spec.serialWhenEtsShorterThan)
+    const QString serial = nextSerialText(in.highestSerial, shape.serialWidth);
+    if (shape.counter != SerialCounter::None && shape.serialWhenEtsShorterThan > 0 &&
+        in.exchangeToSend.size() < shape.serialWhenEtsShorterThan)
         return serial;
     QStringList values;
-    values.reserve(qsizetype(spec.pieces.size()));
-    for (const SentPiece &piece : spec.pieces) {
+    values.reserve(qsizetype(shape.pieces.size()));
+    for (const SentPiece &piece : shape.pieces) {
         switch (piece.kind) {
-        case SentPieceKind::Serial: values.append(spec.counter == SerialCounter::None ? QString() : serial); break;
+        case SentPieceKind::Serial: values.append(shape.counter == SerialCounter::None ? QString() : serial); break;
         case SentPieceKind::Ets: values.append(in.exchangeToSend); break;
         case SentPieceKind::MyLocator: values.append(in.myLocator); break;
         case SentPieceKind::Literal: values.append(piece.text); break;
@@ -98,10 +98,10 @@ QString sentExchange(const SentSpec &spec, const SentInputs &in)
     }
     QString out;
     for (qsizetype i = 0; i < values.size(); ++i) {
-        const bool separatorBeforeEmpty = spec.dropSeparatorBeforeEmpty &&
-                                          spec.pieces[size_t(i)].kind == SentPieceKind::Literal &&
+        const bool separatorBeforeEmpty = shape.dropSeparatorBeforeEmpty &&
+                                          shape.pieces[size_t(i)].kind == SentPieceKind::Literal &&
                                           i + 1 < values.size() &&
-                                          spec.pieces[size_t(i + 1)].kind != SentPieceKind::Literal &&
+                                          shape.pieces[size_t(i + 1)].kind != SentPieceKind::Literal &&
                                           values.at(i + 1).isEmpty();
         if (!separatorBeforeEmpty)
             out += values.at(i);
@@ -118,26 +118,26 @@ QStringList wordsOfExchange(const QString &text)
 
 } // namespace
 
-SplitParts splitExchange(const SplitSpec &spec, const QString &text, bool nrrlShortToNum2)
+SplitParts splitExchange(const SplitSpec &shape, const QString &text, bool nrrlShortToNum2)
 {
     SplitParts out;
     out.whole = text;
-    if (spec.tidyWriteBack || spec.form == SplitForm::TidiedWords)
+    if (shape.tidyWriteBack || shape.form == SplitForm::TidiedWords)
         out.whole = tidyExchange(out.whole);
-    else if (spec.trimWriteBack)
+    else if (shape.trimWriteBack)
         out.whole = trimmedBlanks(out.whole);
-    if (spec.zeroPadTo > 0 && !out.whole.isEmpty())
-        out.whole = zeroPadded(out.whole, spec.zeroPadTo);
+    if (shape.zeroPadTo > 0 && !out.whole.isEmpty())
+        out.whole = zeroPadded(out.whole, shape.zeroPadTo);
     const QString &t = out.whole;
 
-    switch (spec.form) {
+    switch (shape.form) {
     case SplitForm::Whole:
         out.p1 = t;
         break;
     case SplitForm::TwoParts:
     case SplitForm::ThreeParts: {
         const QStringList parts = t.split(u' ');
-        const qsizetype want = spec.form == SplitForm::TwoParts ? 2 : 3;
+        const qsizetype want = shape.form == SplitForm::TwoParts ? 2 : 3;
         if (parts.size() == want) {
             out.p1 = parts.at(0);
             out.p2 = parts.at(1);
@@ -173,36 +173,36 @@ SplitParts splitExchange(const SplitSpec &spec, const QString &text, bool nrrlSh
     }
     case SplitForm::TidiedWords: {
         const QStringList words = t.split(u' ');
-        if (words.size() == spec.words) {
+        if (words.size() == shape.words) {
             out.p1 = words.at(0);
             out.p2 = words.at(1);
-            if (spec.words >= 3)
+            if (shape.words >= 3)
                 out.p3 = words.at(2);
         }
         break;
     }
     }
-    if (spec.locatorFromNum2 && out.p2.size() == 6)
+    if (shape.locatorFromNum2 && out.p2.size() == 6)
         out.locator = out.p2;
     return out;
 }
 
-void splitReceived(const SplitSpec &spec, C_QsoClass &qso, bool nrrlReceivedReading)
+void splitReceived(const SplitSpec &shape, C_QsoClass &qso, bool nrrlReceivedReading)
 {
-    const SplitParts parts = splitExchange(spec, qso.numAllRx, nrrlReceivedReading);
-    if (spec.trimWriteBack || spec.tidyWriteBack || spec.form == SplitForm::TidiedWords || spec.zeroPadTo > 0)
+    const SplitParts parts = splitExchange(shape, qso.numAllRx, nrrlReceivedReading);
+    if (shape.trimWriteBack || shape.tidyWriteBack || shape.form == SplitForm::TidiedWords || shape.zeroPadTo > 0)
         qso.numAllRx = parts.whole;
     qso.num1Rx = parts.p1;
     qso.num2Rx = parts.p2;
     qso.num3Rx = parts.p3;
-    if (spec.locatorFromNum2)
+    if (shape.locatorFromNum2)
         qso.locator = parts.locator;
 }
 
-void splitSent(const SplitSpec &spec, C_QsoClass &qso)
+void splitSent(const SplitSpec &shape, C_QsoClass &qso)
 {
-    const SplitParts parts = splitExchange(spec, qso.numAllTx, false);
-    if (spec.trimWriteBack || spec.tidyWriteBack || spec.form == SplitForm::TidiedWords || spec.zeroPadTo > 0)
+    const SplitParts parts = splitExchange(shape, qso.numAllTx, false);
+    if (shape.trimWriteBack || shape.tidyWriteBack || shape.form == SplitForm::TidiedWords || shape.zeroPadTo > 0)
         qso.numAllTx = parts.whole;
     qso.num1Tx = parts.p1;
     qso.num2Tx = parts.p2;

@@ -36,8 +36,8 @@ qint64 highestSerial(const QList<C_QsoClass> &qsos, const QString &band = QStrin
 // The serial after `highest`, at least `width` digits ("001", "1000").
 QString nextSerialText(qint64 highest, int width = 3);
 
-// The text to send for the spec (the window fills "<Time>" at save).
-QString sentExchange(const SentSpec &spec, const SentInputs &in);
+// The text to send for the form (the window fills "<Time>" at save).
+QString sentExchange(const SentSpec &shape, const SentInputs &in);
 
 // "7" → "07" for width 2; an empty text gives "0"s.
 QString zeroPadded(const QString &text, int width);
@@ -49,13 +49,13 @@ struct SplitParts {
     QString locator;  // only for forms that set it
 };
 
-// Cuts a text by the spec; `nrrlShortToNum2` picks the received side of
+// Cuts a text by the shape; `nrrlShortToNum2` picks the received side of
 // the NRRL form (a short text is the district, num2).
-SplitParts splitExchange(const SplitSpec &spec, const QString &text, bool nrrlShortToNum2 = false);
+SplitParts splitExchange(const SplitSpec &shape, const QString &text, bool nrrlShortToNum2 = false);
 
 // Applies a split to the received (or sent) fields of a QSO. Every part the
 // form did not produce is cleared, and `locator` too where the form sets it.
-void splitReceived(const SplitSpec &spec, C_QsoClass &qso, bool nrrlReceivedReading = true);
-void splitSent(const SplitSpec &spec, C_QsoClass &qso);
+void splitReceived(const SplitSpec &shape, C_QsoClass &qso, bool nrrlReceivedReading = true);
+void splitSent(const SplitSpec &shape, C_QsoClass &qso);
 
 } // namespace tvk::contest::engine

@@ -22,9 +22,9 @@ QChar listSeparatorChar(ListSeparator s)
     return u';';
 }
 
-QString listFileName(const ListSpec &spec)
+QString listFileName(const ListSpec &shape)
 {
-    return spec.name + QStringLiteral(".txt");
+    return shape.name + QStringLiteral(".txt");
 }
 
 } // namespace
@@ -38,14 +38,14 @@ QStringList CodeList::canonicalCodes() const
     return out;
 }
 
-CodeList parseCodeList(const ListSpec &spec, const QByteArray &bytes)
+CodeList parseCodeList(const ListSpec &shape, const QByteArray &bytes)
 {
     CodeList list;
     list.read = true;
     list.raw = bytes;
     const QString text = QString::fromUtf8(bytes);
-    const QChar sep = listSeparatorChar(spec.separator);
-    const qsizetype minFields = std::max(std::max(spec.minFields, 1), spec.codeField == ListCodeField::Third ? 3 : 1);
+    const QChar sep = listSeparatorChar(shape.separator);
+    const qsizetype minFields = std::max(std::max(shape.minFields, 1), shape.codeField == ListCodeField::Third ? 3 : 1);
     const QStringList rawLines = text.split(u'\n');
     for (qsizetype i = 0; i < rawLines.size(); ++i) {
         QString line = rawLines.at(i);
@@ -57,7 +57,7 @@ CodeList parseCodeList(const ListSpec &spec, const QByteArray &bytes)
         line.remove(u'\r');
         const QStringList fields = line.split(sep);
         // An empty line is never an entry, even in a one-code-per-line list.
-        const bool entryLine = fields.size() >= minFields && (!spec.exactlyTwoFields || fields.size() == 2) &&
+        const bool entryLine = fields.size() >= minFields && (!shape.exactlyTwoFields || fields.size() == 2) &&
                                !line.isEmpty();
         if (!entryLine) {
             list.lines.push_back({-1, line});
@@ -66,7 +66,7 @@ CodeList parseCodeList(const ListSpec &spec, const QByteArray &bytes)
         ListEntry entry;
         entry.fields = fields;
         QString codeField;
-        switch (spec.codeField) {
+        switch (shape.codeField) {
         case ListCodeField::First:
             codeField = fields.first();
             entry.name = fields.last();
@@ -80,8 +80,8 @@ CodeList parseCodeList(const ListSpec &spec, const QByteArray &bytes)
             entry.name = fields.last();
             break;
         }
-        entry.codes = spec.separator == ListSeparator::Comma ? QStringList{codeField} : codeField.split(u',');
-        if (spec.exactlyTwoFields) {
+        entry.codes = shape.separator == ListSeparator::Comma ? QStringList{codeField} : codeField.split(u',');
+        if (shape.exactlyTwoFields) {
             // A later line for the same code replaces the earlier one.
             auto known = list.byCode.constFind(entry.codes.first());
             if (known != list.byCode.constEnd()) {
@@ -100,48 +100,48 @@ CodeList parseCodeList(const ListSpec &spec, const QByteArray &bytes)
     return list;
 }
 
-CodeList loadCodeList(const Resources &resources, const ListSpec &spec)
+CodeList loadCodeList(const Resources &resources, const ListSpec &shape)
 {
-    const QString file = listFileName(spec);
+    const QString file = listFileName(shape);
     const std::optional<QByteArray> bytes = resources.bytes(file);
     if (!bytes) {
         qWarning().noquote() << QStringLiteral("Can't read '%1'").arg(file);
         return {};
     }
-    return parseCodeList(spec, *bytes);
+    return parseCodeList(shape, *bytes);
 }
 
-QString canonicalCode(const CodeList &list, const QString &code, const ListSpec &spec)
+QString canonicalCode(const CodeList &list, const QString &code, const ListSpec &shape)
 {
     auto found = list.byCode.constFind(code);
     if (found == list.byCode.constEnd())
-        return spec.emptyWhenUnlisted ? QString(QLatin1String("")) : code;
+        return shape.emptyWhenUnlisted ? QString(QLatin1String("")) : code;
     return list.entries[size_t(*found)].canonical();
 }
 
-std::optional<QString> listHelpText(const ListSpec &spec, const CodeList &list)
+std::optional<QString> listHelpText(const ListSpec &shape, const CodeList &list)
 {
     if (!list.read) {
-        switch (spec.failure) {
+        switch (shape.failure) {
         case ListFailureAnswer::Error: return QStringLiteral("Error");
         case ListFailureAnswer::Empty: return QString(QLatin1String(""));
         case ListFailureAnswer::Nil: return std::nullopt;
         }
     }
-    if (spec.help == HelpFormat::RawFile)
+    if (shape.help == HelpFormat::RawFile)
         return QString::fromUtf8(list.raw);
     QString out;
     for (const ListLine &line : list.lines) {
         if (line.entry < 0) {
-            if (spec.headingsInHelp)
+            if (shape.headingsInHelp)
                 out += u'\n' + line.heading + u'\n';
             continue;
         }
         const ListEntry &e = list.entries[size_t(line.entry)];
-        QString code = spec.codeField == ListCodeField::Last ? e.fields.last() : e.fields.first();
-        if (code.size() < spec.padCodeTo)
-            code += QString(spec.padCodeTo - code.size(), u' ');
-        switch (spec.help) {
+        QString code = shape.codeField == ListCodeField::Last ? e.fields.last() : e.fields.first();
+        if (code.size() < shape.padCodeTo)
+            code += QString(shape.padCodeTo - code.size(), u' ');
+        switch (shape.help) {
         case HelpFormat::CodeDashName: out += code + QStringLiteral(" -- ") + e.name + u'\n'; break;
         case HelpFormat::CodeTwoBlanksName: out += code + QStringLiteral("  ") + e.name + u'\n'; break;
         case HelpFormat::CodeSpaceDashName: out += code + QStringLiteral(" - ") + e.name + u'\n'; break;
@@ -157,32 +157,32 @@ std::optional<QString> listHelpText(const ListSpec &spec, const CodeList &list)
     return out;
 }
 
-QStringList lintCodeList(const ListSpec &spec, const QByteArray &bytes)
+QStringList lintCodeList(const ListSpec &shape, const QByteArray &bytes)
 {
     QStringList problems;
-    const CodeList list = parseCodeList(spec, bytes);
+    const CodeList list = parseCodeList(shape, bytes);
     if (list.entries.empty())
-        problems.append(QStringLiteral("%1: no codes").arg(spec.name));
+        problems.append(QStringLiteral("%1: no codes").arg(shape.name));
     QHash<QString, int> seen;
     for (int i = 0; i < int(list.entries.size()); ++i) {
         for (const QString &code : list.entries[size_t(i)].codes) {
             if (code.isEmpty()) {
                 problems.append(QStringLiteral("%1: an empty code in line of '%2'")
-                                    .arg(spec.name, list.entries[size_t(i)].fields.join(u';')));
+                                    .arg(shape.name, list.entries[size_t(i)].fields.join(u';')));
                 continue;
             }
-            if (spec.expectedCodeLength > 0 && code.size() != spec.expectedCodeLength)
+            if (shape.expectedCodeLength > 0 && code.size() != shape.expectedCodeLength)
                 problems.append(QStringLiteral("%1: code '%2' has %3 characters, not %4")
-                                    .arg(spec.name, code)
+                                    .arg(shape.name, code)
                                     .arg(code.size())
-                                    .arg(spec.expectedCodeLength));
+                                    .arg(shape.expectedCodeLength));
             auto other = seen.constFind(code);
             if (other == seen.constEnd())
                 seen.insert(code, i);
             else if (*other == i)
-                problems.append(QStringLiteral("%1: code '%2' twice in one group").arg(spec.name, code));
+                problems.append(QStringLiteral("%1: code '%2' twice in one group").arg(shape.name, code));
             else
-                problems.append(QStringLiteral("%1: code '%2' in two groups").arg(spec.name, code));
+                problems.append(QStringLiteral("%1: code '%2' in two groups").arg(shape.name, code));
         }
     }
     return problems;
@@ -191,7 +191,7 @@ QStringList lintCodeList(const ListSpec &spec, const QByteArray &bytes)
 std::optional<ListSidecar> parseListSidecar(const QString &listName, const QByteArray &sidecar, QStringList *problems)
 {
     ListSidecar out;
-    out.spec.name = listName;
+    out.shape.name = listName;
     const QStringList lines = QString::fromUtf8(sidecar).split(u'\n');
     for (QString line : lines) {
         line = line.trimmed();
@@ -208,18 +208,18 @@ std::optional<ListSidecar> parseListSidecar(const QString &listName, const QByte
             out.date = value;
         else if (key == QLatin1String("separator")) {
             if (value == QLatin1String("tab"))
-                out.spec.separator = ListSeparator::Tab;
+                out.shape.separator = ListSeparator::Tab;
             else if (value == QLatin1String(":") || value == QLatin1String("colon"))
-                out.spec.separator = ListSeparator::Colon;
+                out.shape.separator = ListSeparator::Colon;
             else if (value == QLatin1String(",") || value == QLatin1String("comma"))
-                out.spec.separator = ListSeparator::Comma;
+                out.shape.separator = ListSeparator::Comma;
         } else if (key == QLatin1String("code field")) {
             if (value == QLatin1String("last"))
-                out.spec.codeField = ListCodeField::Last;
+                out.shape.codeField = ListCodeField::Last;
             else if (value == QLatin1String("third"))
-                out.spec.codeField = ListCodeField::Third;
+                out.shape.codeField = ListCodeField::Third;
         } else if (key == QLatin1String("code length")) {
-            out.spec.expectedCodeLength = value.toInt();
+            out.shape.expectedCodeLength = value.toInt();
         }
     }
     bool ok = true;
@@ -254,7 +254,7 @@ QStringList lintListFolder(const QString &folder)
             problems.append(QStringLiteral("%1: cannot be read").arg(name));
             continue;
         }
-        problems.append(lintCodeList(sidecar->spec, listFile.readAll()));
+        problems.append(lintCodeList(sidecar->shape, listFile.readAll()));
     }
     return problems;
 }

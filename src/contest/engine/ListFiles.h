@@ -42,34 +42,34 @@ struct CodeList {
     QStringList canonicalCodes() const;
 };
 
-// Parses the bytes by the spec. LF and CRLF are both accepted; a CR never
+// Parses the bytes by the shape. LF and CRLF are both accepted; a CR never
 // stays in a code.
-CodeList parseCodeList(const ListSpec &spec, const QByteArray &bytes);
+CodeList parseCodeList(const ListSpec &shape, const QByteArray &bytes);
 
 // Reads "NAME.txt" through the resources; a missing file logs
 // "Can't read 'NAME.txt'" and gives an empty list.
-CodeList loadCodeList(const Resources &resources, const ListSpec &spec);
+CodeList loadCodeList(const Resources &resources, const ListSpec &shape);
 
 // The canonical form of a code: the first entry of the first group that
-// holds it; an unlisted code stays as typed, or becomes "" where the spec
+// holds it; an unlisted code stays as typed, or becomes "" where the list
 // says so.
-QString canonicalCode(const CodeList &list, const QString &code, const ListSpec &spec);
+QString canonicalCode(const CodeList &list, const QString &code, const ListSpec &shape);
 
 // The help text of the list, or the module's failure answer when the file
 // could not be read ("Error", "" or nil).
-std::optional<QString> listHelpText(const ListSpec &spec, const CodeList &list);
+std::optional<QString> listHelpText(const ListSpec &shape, const CodeList &list);
 
 // ---- Linter ---------------------------------------------------------------
 
 // What the linter found wrong with one list (empty: nothing).
-QStringList lintCodeList(const ListSpec &spec, const QByteArray &bytes);
+QStringList lintCodeList(const ListSpec &shape, const QByteArray &bytes);
 
 // The format of a shipped list, from its "NAME.source.md" sidecar, which
 // must name a source and a date; nullopt (with problems) when it does not.
 struct ListSidecar {
     QString source;
     QString date;
-    ListSpec spec;
+    ListSpec shape;
 };
 std::optional<ListSidecar> parseListSidecar(const QString &listName, const QByteArray &sidecar, QStringList *problems);
 

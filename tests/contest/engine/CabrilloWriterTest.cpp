@@ -163,7 +163,7 @@ TEST(CabrilloWriter, GoldenLinesPerForm)
 
     struct Case {
         const char *name;
-        const CabrilloSpec &spec;
+        const CabrilloSpec &shape;
         C_QsoClass qso;
         const char *line;
     } cases[] = {
@@ -201,7 +201,7 @@ TEST(CabrilloWriter, GoldenLinesPerForm)
          "QSO: 14070 PK 2024-03-30 1234 DL1ABC        599 --   -- K1ABC         599 --   --"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(cabrilloLine(c.spec, c.qso, kCabCall), QString::fromLatin1(c.line)) << c.name;
+        EXPECT_EQ(cabrilloLine(c.shape, c.qso, kCabCall), QString::fromLatin1(c.line)) << c.name;
 }
 
 TEST(CabrilloWriter, LongFieldsNeverRunTogether)

@@ -25,7 +25,7 @@ TEST(ExchangeKit, EverySplitFormOverWordCounts)
 {
     struct Case {
         const char *name;
-        SplitSpec spec;
+        SplitSpec shape;
         const char *text;
         bool nrrlRx;
         const char *p1, *p2, *p3;
@@ -69,7 +69,7 @@ TEST(ExchangeKit, EverySplitFormOverWordCounts)
         {"tidied: empty", tidy2, "", false, "", "", ""},
     };
     for (const Case &c : cases) {
-        const SplitParts p = splitExchange(c.spec, QString::fromUtf8(c.text), c.nrrlRx);
+        const SplitParts p = splitExchange(c.shape, QString::fromUtf8(c.text), c.nrrlRx);
         EXPECT_EQ(p.p1, QString::fromUtf8(c.p1)) << c.name;
         EXPECT_EQ(p.p2, QString::fromUtf8(c.p2)) << c.name;
         EXPECT_EQ(p.p3, QString::fromUtf8(c.p3)) << c.name;
@@ -204,7 +204,7 @@ TEST(ExchangeKit, SerialsAndSentForms)
     auto lit = [](const char *t) { return SentPiece{SentPieceKind::Literal, QString::fromLatin1(t)}; };
     struct SentCase {
         const char *name;
-        SentSpec spec;
+        SentSpec shape;
         const char *ets;
         qint64 highest;
         const char *out;
@@ -232,7 +232,7 @@ TEST(ExchangeKit, SerialsAndSentForms)
         in.exchangeToSend = QString::fromLatin1(c.ets);
         in.myLocator = QStringLiteral("JO62QM");
         in.highestSerial = c.highest;
-        EXPECT_EQ(sentExchange(c.spec, in), QString::fromLatin1(c.out)) << c.name;
+        EXPECT_EQ(sentExchange(c.shape, in), QString::fromLatin1(c.out)) << c.name;
     }
     SentSpec twoDigits = sent(SerialCounter::Log, {serial, lit(" "), loc});
     twoDigits.serialWidth = 2;

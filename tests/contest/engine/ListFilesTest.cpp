@@ -33,7 +33,7 @@ TEST(ListFiles, SeparatorsAndCodePositions)
     oneCodePerLine.minFields = 1;
     struct Case {
         const char *name;
-        ListSpec spec;
+        ListSpec shape;
         const char *bytes;
         QStringList codes;
         QStringList names;
@@ -55,12 +55,12 @@ TEST(ListFiles, SeparatorsAndCodePositions)
          "Canada\nAB;Alberta\n\nUSA\nAK;Alaska\n", {"AB", "AK"}, {"Alberta", "Alaska"}},
     };
     for (const Case &c : cases) {
-        const CodeList list = parseCodeList(c.spec, QByteArray(c.bytes));
+        const CodeList list = parseCodeList(c.shape, QByteArray(c.bytes));
         EXPECT_EQ(list.canonicalCodes(), c.codes) << c.name;
         QStringList names;
         for (const ListEntry &e : list.entries)
             names.append(e.name);
-        if (c.spec.codeField != ListCodeField::Third)
+        if (c.shape.codeField != ListCodeField::Third)
             EXPECT_EQ(names, c.names) << c.name;
         for (const QString &code : list.canonicalCodes())
             EXPECT_FALSE(code.contains(u'\r')) << c.name;
@@ -69,18 +69,18 @@ TEST(ListFiles, SeparatorsAndCodePositions)
 
 TEST(ListFiles, AliasGroupsAndCanonicalCodes)
 {
-    ListSpec spec = listSpecOf(ListSeparator::Semicolon);
+    ListSpec shape = listSpecOf(ListSeparator::Semicolon);
     const CodeList list =
-        parseCodeList(spec, "United States\nNF,NL,LB;Newfoundland\nPQ,QC;Quebec\nDE;Delaware\nMD;Maryland\n");
+        parseCodeList(shape, "United States\nNF,NL,LB;Newfoundland\nPQ,QC;Quebec\nDE;Delaware\nMD;Maryland\n");
     struct Case {
         const char *typed;
         const char *canonical;
     } cases[] = {{"NL", "NF"}, {"LB", "NF"}, {"NF", "NF"}, {"QC", "PQ"}, {"DE", "DE"}, {"XX", "XX"}, {"", ""}};
     for (const Case &c : cases)
-        EXPECT_EQ(canonicalCode(list, QString::fromLatin1(c.typed), spec), QString::fromLatin1(c.canonical)) << c.typed;
-    spec.emptyWhenUnlisted = true;
-    EXPECT_EQ(canonicalCode(list, QStringLiteral("XX"), spec), QString());
-    EXPECT_EQ(canonicalCode(list, QStringLiteral("LB"), spec), QStringLiteral("NF"));
+        EXPECT_EQ(canonicalCode(list, QString::fromLatin1(c.typed), shape), QString::fromLatin1(c.canonical)) << c.typed;
+    shape.emptyWhenUnlisted = true;
+    EXPECT_EQ(canonicalCode(list, QStringLiteral("XX"), shape), QString());
+    EXPECT_EQ(canonicalCode(list, QStringLiteral("LB"), shape), QStringLiteral("NF"));
     EXPECT_TRUE(list.contains(QStringLiteral("QC")));
     EXPECT_FALSE(list.contains(QStringLiteral("Quebec")));
 
@@ -96,15 +96,15 @@ TEST(ListFiles, MissingFileGivesEmptyListAndTheModulesAnswer)
 {
     const InMemoryResources none;
     for (ListFailureAnswer answer : {ListFailureAnswer::Error, ListFailureAnswer::Empty, ListFailureAnswer::Nil}) {
-        ListSpec spec = listSpecOf(ListSeparator::Semicolon);
-        spec.name = QStringLiteral("W50_VE13");
-        spec.failure = answer;
+        ListSpec shape = listSpecOf(ListSeparator::Semicolon);
+        shape.name = QStringLiteral("W50_VE13");
+        shape.failure = answer;
         tvk::test::LogLines log;
-        const CodeList list = loadCodeList(none, spec);
+        const CodeList list = loadCodeList(none, shape);
         EXPECT_FALSE(list.read);
         EXPECT_TRUE(list.entries.empty());
         EXPECT_EQ(log.all(), QStringList{QStringLiteral("Can't read 'W50_VE13.txt'")});
-        const std::optional<QString> help = listHelpText(spec, list);
+        const std::optional<QString> help = listHelpText(shape, list);
         switch (answer) {
         case ListFailureAnswer::Error: EXPECT_EQ(help, QStringLiteral("Error")); break;
         case ListFailureAnswer::Empty: EXPECT_EQ(help, QString()); break;
@@ -113,9 +113,9 @@ TEST(ListFiles, MissingFileGivesEmptyListAndTheModulesAnswer)
     }
     InMemoryResources some;
     some.add(QStringLiteral("ID_Counties.txt"), "ADA;Ada\n");
-    ListSpec spec = listSpecOf(ListSeparator::Semicolon);
-    spec.name = QStringLiteral("ID_Counties");
-    EXPECT_TRUE(loadCodeList(some, spec).contains(QStringLiteral("ADA")));
+    ListSpec shape = listSpecOf(ListSeparator::Semicolon);
+    shape.name = QStringLiteral("ID_Counties");
+    EXPECT_TRUE(loadCodeList(some, shape).contains(QStringLiteral("ADA")));
     // The program's resources refuse names that would leave their folder.
     EXPECT_FALSE(QtContestResources().bytes(QStringLiteral("../EmptyContest.sql")).has_value());
     EXPECT_FALSE(QtContestResources().bytes(QStringLiteral("NoSuchList.txt")).has_value());
@@ -138,10 +138,10 @@ TEST(ListFiles, HelpFormats)
         {HelpFormat::RawFile, 0, "Region\nID;Idaho\nMT,MO;Montana\n"},
     };
     for (const Case &c : cases) {
-        ListSpec spec = listSpecOf(ListSeparator::Semicolon);
-        spec.help = c.format;
-        spec.padCodeTo = c.pad;
-        EXPECT_EQ(listHelpText(spec, parseCodeList(spec, bytes)), QString::fromLatin1(c.out)) << int(c.format);
+        ListSpec shape = listSpecOf(ListSeparator::Semicolon);
+        shape.help = c.format;
+        shape.padCodeTo = c.pad;
+        EXPECT_EQ(listHelpText(shape, parseCodeList(shape, bytes)), QString::fromLatin1(c.out)) << int(c.format);
     }
     ListSpec three = listSpecOf(ListSeparator::Semicolon, ListCodeField::Third);
     three.help = HelpFormat::ThreeFields;
@@ -150,9 +150,9 @@ TEST(ListFiles, HelpFormats)
 
 TEST(ListFiles, LinterCatchesBadLists)
 {
-    ListSpec spec = listSpecOf(ListSeparator::Semicolon);
-    spec.expectedCodeLength = 2;
-    EXPECT_TRUE(lintCodeList(spec, "Heading\nID;Idaho\nNF,NL;Newfoundland\n").isEmpty());
+    ListSpec shape = listSpecOf(ListSeparator::Semicolon);
+    shape.expectedCodeLength = 2;
+    EXPECT_TRUE(lintCodeList(shape, "Heading\nID;Idaho\nNF,NL;Newfoundland\n").isEmpty());
     struct Case {
         const char *name;
         const char *bytes;
@@ -166,7 +166,7 @@ TEST(ListFiles, LinterCatchesBadLists)
         {"no codes at all", "Only a heading\n", "no codes"},
     };
     for (const Case &c : cases) {
-        const QStringList problems = lintCodeList(spec, QByteArray(c.bytes));
+        const QStringList problems = lintCodeList(shape, QByteArray(c.bytes));
         EXPECT_TRUE(problems.join(u'\n').contains(QString::fromLatin1(c.problem))) << c.name << ": "
                                                                                    << problems.join(u'|').toStdString();
     }
