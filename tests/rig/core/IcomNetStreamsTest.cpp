@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "RigTestSupport.h"
+#include "common/OneDxSpotClass.h"
 #include "platform/CredentialStore.h"
 #include "platform/NotificationNames.h"
 #include "rig/core/icomnet/ControlStream.h"
@@ -148,7 +149,7 @@ TEST_F(IcomNetTest, logsInGetsTheTokenAndCarriesCivBothWays)
 
     civ.freqA = 7010.0;
     stream->sendDataToTrx(QByteArray::fromHex("fefe94e003fd"));
-    const QByteArray answer = QByteArray::fromHex("fefee094030000017000fd");
+    const QByteArray answer = QByteArray::fromHex("fefee09403") + test::FakeCivRadio::bcd(7010.0, 5) + QByteArray::fromHex("fd");
     EXPECT_TRUE(runUntil([&] { return rec.civ.contains(answer); }, 1000)) << rec.civ.toHex(' ').toStdString();
 
     stream->disconnectRadio();
@@ -249,10 +250,11 @@ TEST_F(IcomNetTest, lostReorderedAndRepeatedPacketsStillBringEveryAnswer)
         SCOPED_TRACE(c.name);
         rec.civ.clear();
         c.spoil(radio->faults[FakeIcomNetRadio::Serial]);
-        // Two answers: the first is spoilt, the second shows the gap.
+        // Two answers in two packets: the first is spoilt, the second shows the gap.
         civ.freqA = kHz += 100.0;
+        const quint16 seq = radio->nextSeq(FakeIcomNetRadio::Serial);
         stream->sendDataToTrx(QByteArray::fromHex("fefe94e003fd"));
-        runUntil([&] { return rec.civ.count(char(0xFD)) >= 1 || radio->faults[1].dropNext == 0; }, 50);
+        ASSERT_TRUE(test::waitUntil([&] { return radio->nextSeq(FakeIcomNetRadio::Serial) != seq; }, 1000));
         stream->sendDataToTrx(QByteArray::fromHex("fefe94e004fd"));
         const QByteArray freq = QByteArray::fromHex("fefee09403") + test::FakeCivRadio::bcd(kHz, 5) + QByteArray::fromHex("fd");
         EXPECT_TRUE(runUntil([&] { return rec.civ.contains(freq) && rec.civ.contains(QByteArray::fromHex("fefee09404")); }, 2000))
