@@ -184,19 +184,35 @@ TEST_F(IcomNetTest, refusedOrImpossibleLoginsSayWhyAndGoNoFurther)
 
 TEST_F(IcomNetTest, handshakeGivesUpAfterTwentyOneUnansweredCalls)
 {
-    rigtest::NotificationLog log({notif::WriteDebug});
-    radio->silent = true;
-    stream = makeStream();
-    ASSERT_TRUE(stream->start());
-    run(9800);
-    const auto &heard = radio->log[FakeIcomNetRadio::Control].received;
-    EXPECT_EQ(countOf(heard, 16, kTypeAreYouThere), 20);
-    EXPECT_EQ(countOf(heard, 16, kTypeDisconnect), 0);
-    run(600);
-    EXPECT_EQ(countOf(heard, 16, kTypeAreYouThere), 20);
-    EXPECT_EQ(countOf(heard, 16, kTypeDisconnect), 1);
-    EXPECT_TRUE(log.values(notif::WriteDebug).contains(QVariant("[Control] Timer Start runaway")));
-    EXPECT_TRUE(rec.reports.contains("Control:0"));
+    struct Case {
+        const char *name;
+        bool silent;      // no I-am-here: the calling phase runs away
+        quint16 call;     // the packet repeated
+        const char *line;
+    };
+    const Case cases[] = {
+        {"no I-am-here", true, kTypeAreYouThere, "[Control] Timer Start runaway"},
+        {"no ready answer", false, kTypeAreYouReady, "[Control] Timer Pkt6 runaway"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRadio(QStringLiteral("secret"));
+        rec.reports.clear();
+        rigtest::NotificationLog log({notif::WriteDebug});
+        radio->silent = c.silent;
+        radio->answerReady = false;
+        stream = makeStream();
+        ASSERT_TRUE(stream->start());
+        run(9800);
+        const auto &heard = radio->log[FakeIcomNetRadio::Control].received;
+        EXPECT_EQ(countOf(heard, 16, c.call), 20);
+        EXPECT_EQ(countOf(heard, 16, kTypeDisconnect), 0);
+        run(600);
+        EXPECT_EQ(countOf(heard, 16, c.call), 20);
+        EXPECT_EQ(countOf(heard, 16, kTypeDisconnect), 1);
+        EXPECT_TRUE(log.values(notif::WriteDebug).contains(QVariant(c.line)));
+        EXPECT_TRUE(rec.reports.contains("Control:0"));
+    }
 }
 
 TEST_F(IcomNetTest, tokenIsRenewedEveryMinuteAndAnUnansweredRenewalEndsTheLink)

@@ -192,7 +192,8 @@ void FakeIcomNetRadio::onDatagram(Stream s, const QByteArray &d, const QHostAddr
     }
     if (d.size() == 16 && type == 6) {
         ++log[s].areYouReady;
-        write(s, header(s, 16, 6, 1));
+        if (answerReady)
+            write(s, header(s, 16, 6, 1));
         return;
     }
     if (d.size() == 16 && type == 5) {

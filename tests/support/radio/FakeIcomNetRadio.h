@@ -41,6 +41,7 @@ public:
 
     // Script.
     bool silent = false;          // nothing is answered
+    bool answerReady = true;      // are-you-ready gets its answer
     bool answerRenewals = true;   // token requests 05 get their answer
     bool grantStreams = true;
     QByteArray radioName = "IC-7300";
