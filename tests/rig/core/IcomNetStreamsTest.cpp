@@ -249,6 +249,20 @@ TEST_F(IcomNetTest, aSilentRadioIsReportedGoneAfterFifteenSeconds)
     EXPECT_TRUE(log.values(notif::WriteDebug).contains(QVariant("[Control] No response from the radio")));
 }
 
+TEST_F(IcomNetTest, aPingReplyMoreThanTenSecondsAfterTheLastOneEndsTheLink)
+{
+    rigtest::NotificationLog log({notif::WriteDebug});
+    connectStream();
+    run(4000, 200);
+    radio->silent = true;
+    run(11000, 200);
+    EXPECT_FALSE(rec.reports.contains("Control:0"));
+    radio->silent = false;
+    run(3200, 100);
+    EXPECT_TRUE(rec.reports.contains("Control:0")) << "the late reply itself says the link is not sound";
+    EXPECT_FALSE(log.values(notif::WriteDebug).contains(QVariant("[Control] No response from the radio")));
+}
+
 TEST_F(IcomNetTest, lostReorderedAndRepeatedPacketsStillBringEveryAnswer)
 {
     connectStream();

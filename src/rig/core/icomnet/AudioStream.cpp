@@ -19,12 +19,7 @@ AudioStream::~AudioStream()
 bool AudioStream::startToHost(const QHostAddress &host, quint16 port, int localPort)
 {
     m_common = std::make_unique<CommonStream>(*this, m_scheduler);
-    if (!m_common->initWithName(QStringLiteral("Audio"), host, port, localPort))
-        return false;
-    m_common->start();
-    m_common->startPeriodicPkt7();
-    m_common->startPkt0();
-    return true;
+    return m_common->openDataStream(QStringLiteral("Audio"), host, port, localPort, false);
 }
 
 void AudioStream::newAudioData(const QByteArray &samples, bool is8bitsOnly)

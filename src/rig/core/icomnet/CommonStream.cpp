@@ -289,6 +289,19 @@ void CommonStream::sendAreYouReady()
     icomNetLog(QStringLiteral("[%1] 'Can I log in?' sent").arg(m_streamName));
 }
 
+bool CommonStream::openDataStream(const QString &name, const QHostAddress &host, quint16 port, int localPort,
+                                  bool idlePackets)
+{
+    if (!initWithName(name, host, port, localPort))
+        return false;
+    start();
+    startPeriodicPkt7();
+    startPkt0();
+    if (idlePackets)
+        startPeriodicPkt0();
+    return true;
+}
+
 void CommonStream::startPkt0()
 {
     if (m_pkt0)

@@ -106,6 +106,9 @@ public:
     // Opens the socket; false (with a debug line) when it cannot bind.
     bool initWithName(const QString &name, const QHostAddress &host, quint16 port, int localPort = -1);
     void start();
+    // The CI-V and audio streams: open, then handshake, pings and the
+    // reliability layer at once (idle packets only where asked).
+    bool openDataStream(const QString &name, const QHostAddress &host, quint16 port, int localPort, bool idlePackets);
     void startPkt0();
     void startPeriodicPkt7(quint16 first = 2);
     void startPeriodicPkt0();

@@ -3,6 +3,8 @@
 #include <QHostInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace tvk::rig::icomnet {
 
 namespace {
@@ -37,14 +39,22 @@ ControlStream::~ControlStream()
 {
     if (m_lookupId >= 0)
         QHostInfo::abortHostLookup(m_lookupId);
+    // Their last reports would come to this object.
+    for (const QPointer<QObject> &p : m_dropped)
+        delete p.data();
 }
 
 template <typename T>
 void ControlStream::dropLater(std::unique_ptr<T> &p)
 {
     // Often called from inside the stream's own report: it goes once that returns.
-    if (p)
-        p.release()->deleteLater();
+    if (!p)
+        return;
+    T *stream = p.release();
+    m_dropped.erase(std::remove_if(m_dropped.begin(), m_dropped.end(), [](const QPointer<QObject> &q) { return q.isNull(); }),
+                    m_dropped.end());
+    m_dropped.emplace_back(stream);
+    stream->deleteLater();
 }
 
 bool ControlStream::start()

@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "rig/core/icomnet/AudioStream.h"
 #include "rig/core/icomnet/CommonStream.h"
@@ -84,7 +86,7 @@ private:
     void handleAnswer(const QByteArray &d);
     void dropCommon();
     template <typename T>
-    static void dropLater(std::unique_ptr<T> &p);
+    void dropLater(std::unique_ptr<T> &p);
 
     // StreamCommonDelegate (the "Control" stream)
     void pkt6Rcvd() override;
@@ -125,6 +127,8 @@ private:
     quint16 m_txSeqBufLengthMs = 200;
     bool m_ended = false;
     int m_lookupId = -1;
+    // Streams dropped but not yet deleted: they go with this object at the latest.
+    std::vector<QPointer<QObject>> m_dropped;
 };
 
 } // namespace tvk::rig::icomnet

@@ -15,13 +15,7 @@ bool SerialStream::startToHost(const QHostAddress &host, quint16 port, int local
 {
     m_canSendData = false;
     m_common = std::make_unique<CommonStream>(*this, m_scheduler);
-    if (!m_common->initWithName(QStringLiteral("Serial"), host, port, localPort))
-        return false;
-    m_common->start();
-    m_common->startPeriodicPkt7();
-    m_common->startPkt0();
-    m_common->startPeriodicPkt0();
-    return true;
+    return m_common->openDataStream(QStringLiteral("Serial"), host, port, localPort, true);
 }
 
 void SerialStream::pkt6Rcvd()
