@@ -135,6 +135,10 @@ TEST_F(IcomNetTest, logsInGetsTheTokenAndCarriesCivBothWays)
     EXPECT_EQ(radio->refusedLogins, 0);
     EXPECT_EQ(radio->lastLogin.mid(64, 16), radio->encode("op")) << "the radio's own reading of the table";
     EXPECT_EQ(radio->lastLogin.mid(80, 16), radio->encode("secret"));
+    // Our id: the last two octets of the address that routes to the radio, then the port.
+    EXPECT_TRUE(log.values(notif::WriteDebug).contains(QVariant("[Control] My ip address: 127.0.0.1")));
+    EXPECT_EQ(radio->lastLogin.mid(8, 4).toHex(), (QByteArray::fromHex("0001") + QByteArray(1, char(radio->port(FakeIcomNetRadio::Control) >> 8))
+                                                   + QByteArray(1, char(radio->port(FakeIcomNetRadio::Control) & 0xFF))).toHex());
     EXPECT_EQ(radio->tokenCodes.mid(0, 2), (QList<int>{2, 5}));
     const QByteArray req = radio->lastConnectionRequest;
     ASSERT_EQ(req.size(), 144);
