@@ -226,8 +226,7 @@ bool CreditEngine::recalcAll() const
         any = any || handles(k);
     if (!any)
         return true;
-    const std::optional<C_QsoList> rows =
-        m_store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook ORDER BY datetime, id"));
+    const std::optional<C_QsoList> rows = readRatingRows(*m_store, QStringLiteral("ORDER BY datetime, id"));
     if (!rows)
         return false;
     for (int k = 0; k < 3; ++k)

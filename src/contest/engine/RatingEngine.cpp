@@ -7,6 +7,7 @@
 
 #include "contest/engine/Predicates.h"
 #include "platform/UserDefaults.h"
+#include "reference/RefHelpers.h"
 
 namespace tvk::contest::engine {
 
@@ -89,6 +90,47 @@ std::optional<QString> modeKeyPart(ModePart part, ModeGrouping grouping, const Q
 }
 
 QString noValue() { return QStringLiteral(""); }
+
+std::optional<C_QsoList> readRatingRows(C_LogModel &store, const QString &whereAndOrder, const QVariantList &values)
+{
+    const std::optional<QList<QVariantList>> rows = store.query(
+        QStringLiteral("SELECT id, datetime, callsign, band, mode, num1rx, num1tx, num2rx, num2tx, dupe, p1, p2, "
+                       "pm1, pm2, pm3, m1, m2, m3 FROM logbook ") + whereAndOrder,
+        values);
+    if (!rows)
+        return std::nullopt;
+    auto text = [](const QVariant &v) {
+        const QString t = v.toString();
+        return t == QLatin1String("(null)") || t.isNull() ? noValue() : t;
+    };
+    C_QsoList out;
+    out.reserve(rows->size());
+    for (const QVariantList &r : *rows) {
+        if (r.size() < 18)
+            return std::nullopt;
+        C_QsoClass q;
+        q.rowid = r.at(0).toLongLong();
+        q.dateTime = reference::dateTimeFromSql(r.at(1).toString());
+        q.callsign = text(r.at(2));
+        q.band = text(r.at(3));
+        q.mode = text(r.at(4));
+        q.num1Rx = text(r.at(5));
+        q.num1Tx = text(r.at(6));
+        q.num2Rx = text(r.at(7));
+        q.num2Tx = text(r.at(8));
+        q.dupe = r.at(9).toLongLong() != 0;
+        q.points1 = r.at(10).toLongLong();
+        q.points2 = r.at(11).toLongLong();
+        q.pm1 = text(r.at(12));
+        q.pm2 = text(r.at(13));
+        q.pm3 = text(r.at(14));
+        q.m1 = text(r.at(15));
+        q.m2 = text(r.at(16));
+        q.m3 = text(r.at(17));
+        out.append(std::move(q));
+    }
+    return out;
+}
 
 Points pointsByRule(const PointRule &rule, const C_QsoClass &qso, const OwnStation &own)
 {
@@ -207,7 +249,8 @@ void RatingEngine::makePoints(C_QsoClass &qso, const RatingHooks &hooks) const
     qso.points2 = m_writesP2 ? p.p2 : 0;
 }
 
-bool RatingEngine::walkAndWrite(C_QsoList &group, qint64 rowToRate, const RatingHooks &hooks, qint64 seconds) const
+bool RatingEngine::walkAndWrite(C_QsoList &group, qint64 rowToRate, const RatingHooks &hooks, qint64 seconds,
+                                bool reducedRows) const
 {
     const C_QsoList before = group;
     std::vector<QDateTime> counted;
@@ -232,8 +275,17 @@ bool RatingEngine::walkAndWrite(C_QsoList &group, qint64 rowToRate, const Rating
             if (m_writesP2)
                 r.points2 = 0;
         } else if (wasDupe || r.rowid == rowToRate) {
-            // A row that counts again (or the edited row) is rated as stored.
+            // A row that counts again (or the edited row) is rated as stored,
+            // from its whole record when only its rating columns were read.
             C_QsoClass w = r;
+            if (reducedRows) {
+                const std::optional<C_QsoList> whole = m_store->getQSOsFromQueryString(
+                    QStringLiteral("SELECT * FROM logbook WHERE id = ?"), {r.rowid});
+                if (!whole || whole->isEmpty())
+                    return false;
+                w = whole->first();
+                w.dupe = false;
+            }
             if (hooks.makePoints)
                 hooks.makePoints(w);
             else
@@ -286,14 +338,17 @@ bool RatingEngine::rerateGroupOf(const C_QsoClass &qso, const RatingHooks &hooks
     }
     if (rows.isEmpty())
         return true;
-    return walkAndWrite(rows, qso.rowid, hooks, seconds);
+    return walkAndWrite(rows, qso.rowid, hooks, seconds, false);
 }
 
 bool RatingEngine::recalcAll(const RatingHooks &hooks) const
 {
     const qint64 seconds = windowSeconds(m_rating.window, m_defaults);
+    // Positional rules see whole records; otherwise the rating columns are enough.
+    const bool reduced = !hooks.afterRerate;
     const std::optional<C_QsoList> all =
-        m_store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook") + orderBy());
+        reduced ? readRatingRows(*m_store, orderBy())
+                : m_store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook") + orderBy());
     if (!all)
         return false;
     // Groups in the order of their first row; rows in no group stand alone.
@@ -315,7 +370,7 @@ bool RatingEngine::recalcAll(const RatingHooks &hooks) const
         }
     }
     for (C_QsoList &g : groups)
-        if (!walkAndWrite(g, -2, hooks, seconds))
+        if (!walkAndWrite(g, -2, hooks, seconds, reduced))
             return false;
     return true;
 }

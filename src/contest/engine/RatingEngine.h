@@ -10,6 +10,7 @@
 // and grants nothing, so the transaction rolls back.
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,11 @@ QString exchangeColumnName(ExchangeColumn column);
 QString exchangeValue(const C_QsoClass &qso, ExchangeColumn column);
 // The mode part of a key or scope; nullopt when the grouping refuses the mode.
 std::optional<QString> modeKeyPart(ModePart part, ModeGrouping grouping, const QString &mode);
+// The rating columns of the rows a query selects (id, time, call, band,
+// mode, exchange parts, dupe, points, candidates and credits): a recount
+// reads only these. The other fields of the records stay empty.
+std::optional<C_QsoList> readRatingRows(C_LogModel &store, const QString &whereAndOrder,
+                                        const QVariantList &values = {});
 // The empty text written into m/pm columns (never a null text, which the log stores as "(null)").
 QString noValue();
 
@@ -67,7 +73,9 @@ struct RatingHooks {
     // The module's whole points road, used to rate a stored row again (its
     // own split and candidates first); the engine's frame when empty.
     std::function<void(C_QsoClass &)> makePoints;
-    // May change p1/p2 of the group's non-dupe rows (given in walk order).
+    // May change p1/p2 of the group's non-dupe rows (given in walk order);
+    // empty when the module has no positional rule (a recount then reads
+    // only the rating columns).
     std::function<void(C_QsoList &)> afterRerate;
 };
 
@@ -104,7 +112,8 @@ public:
 
 private:
     // Walks one group (in walk order) and writes what changed.
-    bool walkAndWrite(C_QsoList &group, qint64 rowToRate, const RatingHooks &hooks, qint64 seconds) const;
+    bool walkAndWrite(C_QsoList &group, qint64 rowToRate, const RatingHooks &hooks, qint64 seconds,
+                      bool reducedRows) const;
     QString orderBy() const;
 
     Rating m_rating;

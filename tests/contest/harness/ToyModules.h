@@ -19,6 +19,9 @@ class ToyPerBandContest : public contest::RuleDrivenModule {
 public:
     explicit ToyPerBandContest(const contest::ModuleContext &ctx) : RuleDrivenModule(ctx, &rules) {}
     static contest::ContestRules rules(const contest::Settings &settings);
+
+protected:
+    ToyPerBandContest(const contest::ModuleContext &ctx, Builder builder) : RuleDrivenModule(ctx, std::move(builder)) {}
 };
 
 // Call + band + mode over the whole log, gate first (CW and SSB only);

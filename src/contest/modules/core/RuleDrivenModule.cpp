@@ -133,7 +133,9 @@ engine::RatingHooks RuleDrivenModule::hooks() const
     h.inContest = [this](const C_QsoClass &q) { return inContest(q); };
     h.rate = [this](const C_QsoClass &q) { return rate(q); };
     h.makePoints = [this](C_QsoClass &q) { makePoints(q); };
-    h.afterRerate = [this](C_QsoList &group) { afterRerate(group); };
+    const auto st = state();
+    if (st && st->rules.positionalRules)
+        h.afterRerate = [this](C_QsoList &group) { afterRerate(group); };
     return h;
 }
 

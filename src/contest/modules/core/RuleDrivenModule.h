@@ -93,7 +93,8 @@ protected:
     virtual bool inContest(const C_QsoClass &qso) const;
     // Points of a QSO in the contest that is no dupe.
     virtual engine::Points rate(const C_QsoClass &qso) const;
-    // Positional rules over a walked group (rows in walk order), on every re-rating road.
+    // Positional rules over a walked group (rows in walk order), on every
+    // re-rating road; called only when the rules say positionalRules.
     virtual void afterRerate(C_QsoList &group) const;
 
     // The settings of the current snapshot.

@@ -83,6 +83,8 @@ struct ContestRules {
     engine::Exchange exchange;
     bool numRxRequired = true;
     engine::PointRule points;
+    // The module overrides afterRerate (a positional rule over whole groups).
+    bool positionalRules = false;
     std::array<std::optional<MultRule>, 3> mult;
     // One of the two WAE logs: m3 marks QSOs given in a QTC and is the window's.
     bool waeQtcLog = false;

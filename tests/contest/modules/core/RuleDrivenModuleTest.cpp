@@ -128,3 +128,50 @@ TEST_F(RuleDrivenModuleTest, PointsFromFourThreadsWhileTheLogIsReRated)
         t.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+
+namespace {
+
+ContestRules toyPositionalRules(const Settings &s)
+{
+    ContestRules r = ToyPerBandContest::rules(s);
+    r.positionalRules = true;
+    return r;
+}
+
+// The first counted QSO of each group scores 10 when its continent is known
+// (the hook must see whole records), -1 otherwise.
+class ToyFirstOfGroupContest : public ToyPerBandContest {
+public:
+    explicit ToyFirstOfGroupContest(const ModuleContext &ctx) : ToyPerBandContest(ctx, &toyPositionalRules) {}
+
+protected:
+    void afterRerate(C_QsoList &group) const override
+    {
+        for (C_QsoClass &q : group)
+            if (!q.dupe) {
+                q.points1 = q.cnt.isEmpty() ? -1 : 10;
+                return;
+            }
+    }
+};
+
+} // namespace
+
+TEST_F(RuleDrivenModuleTest, PositionalRulesRunOnEveryReRatingRoad)
+{
+    ModuleHarness h(toyFactory<ToyFirstOfGroupContest>());
+    for (const char *t : {"10:00", "10:01", "10:02"})
+        h.save(h.record({.time = t}));
+    h.save(h.record({.call = "VE3AA", .time = "10:03"}));
+    EXPECT_EQ(h.rows().at(0).points1, 3);  // the save road rates by the point rule alone
+    h.remove({0});
+    EXPECT_EQ(h.rows().at(0).points1, 10);
+    h.edit(2, [](C_QsoClass &q) { q.band = QStringLiteral("40m"); });
+    EXPECT_EQ(h.rows().at(2).points1, 10);
+    h.store()->exec(QStringLiteral("UPDATE logbook SET p1 = 3"));
+    h.recount();
+    const C_QsoList rows = h.rows();
+    EXPECT_EQ(rows.at(0).points1, 10);
+    EXPECT_EQ(rows.at(1).points1, 0);
+    EXPECT_EQ(rows.at(2).points1, 10);
+}
