@@ -226,20 +226,20 @@ BannerReply RuleDrivenModule::checkForCallsign(C_QsoClass &qso) { return typingB
 
 // ----- rating: re-rating roads -----
 
-void RuleDrivenModule::rerate(const char *what, const std::function<bool(const State &)> &fn)
+void RuleDrivenModule::rerate(const std::function<bool(const State &)> &fn)
 {
     const auto st = state();
     if (!st)
         return;
     std::lock_guard lock(m_rerateLock);
-    if (!m_ctx.store->inTransaction([&] { return fn(*st); }))
-        qWarning("Contest re-rating (%s) failed; the log was left as it was", what);
+    // A failure was logged by the store once; the transaction rolled back.
+    m_ctx.store->inTransaction([&] { return fn(*st); });
 }
 
 void RuleDrivenModule::qsoHasChanged(const C_QsoClass &qso)
 {
     const engine::RatingHooks h = hooks();
-    rerate("change", [&](const State &st) {
+    rerate([&](const State &st) {
         return st.rating.rerateGroupOf(qso, h) && st.credit.recreditPairsOf(qso);
     });
 }
@@ -247,7 +247,7 @@ void RuleDrivenModule::qsoHasChanged(const C_QsoClass &qso)
 void RuleDrivenModule::qsosWereDeleted(const C_QsoList &qsos)
 {
     const engine::RatingHooks h = hooks();
-    rerate("delete", [&](const State &st) {
+    rerate([&](const State &st) {
         for (const C_QsoClass &q : qsos)
             if (!st.rating.rerateGroupOf(q, h) || !st.credit.recreditPairsOf(q))
                 return false;
@@ -258,12 +258,12 @@ void RuleDrivenModule::qsosWereDeleted(const C_QsoList &qsos)
 void RuleDrivenModule::recalcAllPointsAndDupes()
 {
     const engine::RatingHooks h = hooks();
-    rerate("recount of points and dupes", [&](const State &st) { return st.rating.recalcAll(h); });
+    rerate([&](const State &st) { return st.rating.recalcAll(h); });
 }
 
 void RuleDrivenModule::recalcAllMultis()
 {
-    rerate("recount of multipliers", [](const State &st) { return st.credit.recalcAll(); });
+    rerate([](const State &st) { return st.credit.recalcAll(); });
 }
 
 // ----- the rest of the interface -----

@@ -106,7 +106,7 @@ private:
     std::shared_ptr<const State> makeState(const Settings &settings, QStringList *missing) const;
     engine::RatingHooks hooks() const;
     // Runs a re-rating operation under the module's mutex as one transaction.
-    void rerate(const char *what, const std::function<bool(const State &)> &fn);
+    void rerate(const std::function<bool(const State &)> &fn);
     // The default banner of a typing or call check.
     Banner typingBanner(C_QsoClass &qso, Site site);
 
