@@ -109,7 +109,7 @@ std::optional<C_QsoList> creditPairRows(C_LogModel &store, int k, const Mult &m,
 {
     const QString pm = QString::fromLatin1(kCandidateColumns[k]);
     const QString mk = QString::fromLatin1(kCreditColumns[k]);
-    QString sql = QStringLiteral("SELECT * FROM logbook WHERE ");
+    QString sql = QStringLiteral("WHERE ");
     QVariantList values;
     const bool asInt = m.credit.equality == Equality::IntValue;
     const QString cmp = asInt ? QStringLiteral("CAST(%1 AS INTEGER) = ?") : QStringLiteral("%1 = ?");
@@ -127,7 +127,7 @@ std::optional<C_QsoList> creditPairRows(C_LogModel &store, int k, const Mult &m,
         values << qso.band;
     }
     sql += QStringLiteral(" ORDER BY datetime, id");
-    return store.getQSOsFromQueryString(sql, values);
+    return readRatingRows(store, sql, values);
 }
 
 } // namespace

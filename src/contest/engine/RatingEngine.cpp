@@ -203,14 +203,13 @@ std::optional<bool> RatingEngine::isDupe(const C_QsoClass &qso, const Key &key) 
     const std::optional<QString> group = groupKey(qso, key);
     if (!group || m_rating.window.kind == WindowKind::Never)
         return false;
-    QString sql = QStringLiteral("SELECT * FROM logbook WHERE callsign = ? AND dupe = 0 AND ") +
-                  C_LogModel::hasValue(QStringLiteral("callsign"));
+    QString sql = QStringLiteral("WHERE callsign = ? AND dupe = 0 AND ") + C_LogModel::hasValue(QStringLiteral("callsign"));
     QVariantList values{qso.callsign};
     if (key.band) {
         sql += QStringLiteral(" AND band = ?");
         values << qso.band;
     }
-    const std::optional<C_QsoList> rows = m_store->getQSOsFromQueryString(sql + orderBy(), values);
+    const std::optional<C_QsoList> rows = readRatingRows(*m_store, sql + orderBy(), values);
     if (!rows)
         return std::nullopt;
     const qint64 seconds = windowSeconds(m_rating.window, m_defaults);
@@ -313,16 +312,21 @@ bool RatingEngine::rerateGroupOf(const C_QsoClass &qso, const RatingHooks &hooks
 {
     const qint64 seconds = windowSeconds(m_rating.window, m_defaults);
     const std::optional<QString> group = groupKey(qso, m_rating.key);
+    // Positional rules see whole records; otherwise the rating columns are enough.
+    const bool reduced = !hooks.afterRerate;
+    auto read = [&](const QString &where, const QVariantList &values) {
+        return reduced ? readRatingRows(*m_store, where, values)
+                       : m_store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook ") + where, values);
+    };
     C_QsoList rows;
     if (group) {
-        QString sql = QStringLiteral("SELECT * FROM logbook WHERE callsign = ? AND ") +
-                      C_LogModel::hasValue(QStringLiteral("callsign"));
+        QString sql = QStringLiteral("WHERE callsign = ? AND ") + C_LogModel::hasValue(QStringLiteral("callsign"));
         QVariantList values{qso.callsign};
         if (m_rating.key.band) {
             sql += QStringLiteral(" AND band = ?");
             values << qso.band;
         }
-        const std::optional<C_QsoList> all = m_store->getQSOsFromQueryString(sql + orderBy(), values);
+        const std::optional<C_QsoList> all = read(sql + orderBy(), values);
         if (!all)
             return false;
         for (const C_QsoClass &r : *all)
@@ -330,15 +334,14 @@ bool RatingEngine::rerateGroupOf(const C_QsoClass &qso, const RatingHooks &hooks
                 rows << r;
     } else if (qso.rowid >= 0) {
         // In no group: the row stands alone and is never a dupe.
-        const std::optional<C_QsoList> own =
-            m_store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook WHERE id = ?"), {qso.rowid});
+        const std::optional<C_QsoList> own = read(QStringLiteral("WHERE id = ?"), {qso.rowid});
         if (!own)
             return false;
         rows = *own;
     }
     if (rows.isEmpty())
         return true;
-    return walkAndWrite(rows, qso.rowid, hooks, seconds, false);
+    return walkAndWrite(rows, qso.rowid, hooks, seconds, reduced);
 }
 
 bool RatingEngine::recalcAll(const RatingHooks &hooks) const
