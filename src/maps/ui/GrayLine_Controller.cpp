@@ -172,6 +172,11 @@ QDateTime GrayLine_Controller::pickedMomentUtc() const
     return pickerDate->dateTime().toUTC();
 }
 
+GraylineGeometry GrayLine_Controller::viewGeometry() const
+{
+    return mapArea->viewGeometry();
+}
+
 QPointF GrayLine_Controller::sunPosition() const
 {
     return mapArea->viewGeometry().sunPoint(sunAnglesAt(pickedMomentUtc()));

@@ -51,6 +51,7 @@ public:
     const QImage &workingImage() const { return m_working; }
     QList<QList<QPointF>> shortPieces, longPieces;  // in working-image pixels, y from the bottom
     QPointF sunPosition() const;                    // view coordinates of the sun marker's centre
+    GraylineGeometry viewGeometry() const;          // of the map as shown
     bool homeVisible() const { return myLocator.size() > 5; }
     bool destinationVisible() const { return destinationLocator.size() == 4 || destinationLocator.size() == 6; }
 
