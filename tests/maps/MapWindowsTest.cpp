@@ -210,9 +210,15 @@ TEST(CurrentGraylineWindow, OwnAreasAreEditedAndSaved)
 {
     QFile::remove(ownAreasPath());
     WinCurrentGrayline w;
-    ASSERT_TRUE(test::waitUntil([&] { return w.tableView->rowCount() > 0 || !w.dataArray.isEmpty(); }, 8000) ||
-                w.dataArray.isEmpty());
     ASSERT_EQ(w.ownDataArray.size(), 1);  // the shipped list
+    // One run at a time: requests during a run make one more run, not many.
+    int updates = 0;
+    QObject::connect(&w, &WinCurrentGrayline::rowsUpdated, [&] { ++updates; });
+    for (int i = 0; i < 4; ++i)
+        w.oneMinuteActions();
+    ASSERT_TRUE(test::waitUntil([&] { return updates == 2; }));
+    QTest::qWait(300);
+    EXPECT_EQ(updates, 2);
     w.buttonAreasPushed();
     EXPECT_FALSE(w.timerUpdate->isActive());
     // Without a selection the default row is appended, with one it goes before it.
