@@ -4,6 +4,8 @@
 #include "ReachFixture.h"
 
 #include "app/ui/WinMainMapPanel.h"
+#include "logbook/LogAnswerServices.h"
+#include "logbook/LogbookServices.h"
 #include "charts/ui/ChartViews.h"
 #include "maps/ui/GrayLine_Controller.h"
 #include "maps/ui/WinCurrentGrayline.h"
@@ -18,6 +20,9 @@ namespace tvk::test::reach {
 
 TEST_F(ReachProgram, MapAndSunWindowsOpenFromTheWindowMenu)
 {
+    // The entity list of the DXCC map comes from the services the program
+    // installs at start.
+    app::installAreaServices();
     auto &d = platform::UserDefaults::standard();
     d.setString("HamQslUrl", "http://127.0.0.1:1/solar101sc.php?back=transparent");
     d.setString("NetatmoApiHost", "http://127.0.0.1:1");
@@ -33,7 +38,18 @@ TEST_F(ReachProgram, MapAndSunWindowsOpenFromTheWindowMenu)
     }
     EXPECT_TRUE(qobject_cast<maps::GrayLine_Controller *>(delegate->window("winGrayLineController")));
     EXPECT_TRUE(qobject_cast<maps::WinCurrentGrayline *>(delegate->window("winDxInGrayline")));
-    EXPECT_TRUE(qobject_cast<maps::Win_Dxcc_Map_Controller *>(delegate->window("winDxMapCtrlr")));
+    auto *dxccMap = qobject_cast<maps::Win_Dxcc_Map_Controller *>(delegate->window("winDxMapCtrlr"));
+    ASSERT_TRUE(dxccMap);
+    // Every current entity has its marker; Japan, confirmed on paper, is green.
+    ASSERT_GT(dxccMap->dxAnnotations.size(), 300);
+    for (const auto &a : dxccMap->dxAnnotations)
+        if (a->title() == "JA")
+            EXPECT_EQ(a->tintColor(), QColor(52, 199, 89));
+        else if (a->title() == "DL")
+            EXPECT_EQ(a->tintColor(), QColor(255, 59, 48));
+    EXPECT_FALSE(dxccMap->mapView->clusters().isEmpty());
+    if (!qEnvironmentVariableIsEmpty("TAVRIKON_SCREENSHOTS"))
+        dxccMap->grab().save(qEnvironmentVariable("TAVRIKON_SCREENSHOTS") + "/dxcc-map.png");
     EXPECT_TRUE(qobject_cast<maps::WinSun_Controller *>(delegate->window("winSunCtrler")));
     EXPECT_TRUE(qobject_cast<maps::WinSunTimes_Controller *>(delegate->window("winCalculationsCtrler")));
     EXPECT_TRUE(qobject_cast<maps::Win_Weather_Controller *>(delegate->window("winNetAtmoWeather")));
@@ -44,6 +60,10 @@ TEST_F(ReachProgram, MapAndSunWindowsOpenFromTheWindowMenu)
     choose("menuWindowGrayline");
     EXPECT_NE(delegate->window("winGrayLineController"), nullptr);
     maps::Win_Weather_Controller::setUrlOpener(nullptr);
+    logbook::LogAnswerServices::setEntityDirectory(nullptr);
+    logbook::LogAnswerServices::setClubLogRecordWriter(nullptr);
+    logbook::LogbookServices::setSyncedBackend(nullptr);
+    logbook::MediaServices::setSyncedMediaBackend(nullptr);
 }
 
 TEST_F(ReachProgram, LogbookChartsCountTheWholeLogbook)
@@ -105,6 +125,8 @@ TEST_F(ReachProgram, MapPanelFollowsTheCallbookAnswer)
             EXPECT_DOUBLE_EQ(o->points().at(1).latitude - o->points().at(0).latitude, 1.0);
         }
     EXPECT_LT(panel->mapView->region().longitudeDelta, 6.0);
+    if (!qEnvironmentVariableIsEmpty("TAVRIKON_SCREENSHOTS"))
+        w->winQrz()->grab().save(qEnvironmentVariable("TAVRIKON_SCREENSHOTS") + "/map-panel.png");
     // Only the country known: purple pin with its name, the path, no square.
     nc.post(notif::NewDxLocationSet, QVariantList{where, "United States"});
     EXPECT_EQ(panel->dxAnnotation->title(), "United States");

@@ -211,3 +211,33 @@ TEST(ChartWindows, ViewsShowPlaceholdersThenPostedCategories)
     ASSERT_NE(dayView->sumView(), nullptr);
     EXPECT_EQ(dayView->sumView()->model()->kind(), ChartKind::QpDaySum);
 }
+
+TEST(ChartWindows, LogbookChartsOfALargeLogbookAsPictures)
+{
+    // With TAVRIKON_SCREENSHOTS=<folder>: the three logbook charts of a
+    // 50,000-QSO logbook, to be looked at.
+    const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP();
+    static const char *const bands[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m"};
+    static const char *const modes[] = {"CW", "SSB", "FT8", "RTTY", "FT4", "AM", "PSK", "SSB", "FT8"};
+    logbook::QsoList log;
+    for (int i = 0; i < 50000; ++i)
+        log.append(chartQso(QStringLiteral("%1-06-01 12:00:00").arg(2005 + i * 19 / 50000).toLatin1().constData(),
+                            bands[(i * 7) % 11], modes[(i * 5) % 9]));
+    const std::pair<ChartsHostWindowCtrl *, const char *> shots[] = {
+        {PrefsWindowBridge::makeChartsWindowQpB(kLogBand), "chart-band.png"},
+        {PrefsWindowBridge::makeChartsWindowQpYearByBand(kLogBand), "chart-year-band.png"},
+        {PrefsWindowBridge::makeChartsWindowQpStn(kLogYearMode), "chart-year-mode.png"}};
+    ChartsClass::newDataQpBWithNewData(makeBandStatsRows(log), kLogBand);
+    ChartsClass::newDataQpYearByBandWithNewData(makeYearByBandStatsRows(log), kLogBand);
+    ChartsClass::newDataQpStnWithNewData(makeYearByModeStatsRows(log), kLogYearMode);
+    deliverChartUpdates();
+    for (const auto &[window, name] : shots) {
+        window->resize(900, 700);
+        window->show();
+        QCoreApplication::processEvents();
+        window->grab().save(folder + "/" + QLatin1String(name));
+        delete window;
+    }
+}

@@ -162,6 +162,9 @@ void ChartBlock::draw(const DatasetList &points)
         m_chart->addSeries(series);
         auto *xAxis = new QBarCategoryAxis();
         xAxis->append(m_categories);
+        // Many categories (years, stations): upright labels stay readable.
+        if (m_categories.size() > 10)
+            xAxis->setLabelsAngle(-90);
         m_chart->addAxis(xAxis, Qt::AlignBottom);
         series->attachAxis(xAxis);
         series->attachAxis(yAxis);
