@@ -32,82 +32,68 @@ void WinMain_Controller::menuLogbookChartsYearByMode()
     openLogbookChart(LogChartKind::YearByMode);
 }
 
+namespace {
+// What each Logbook menu chart uses: its window, title and frame name, its
+// counting and its hand-over.
+struct LogbookChartSpec {
+    charts::ChartsHostWindowCtrl *(*factory)(const charts::ChartSource &);
+    const char *title;
+    const char *frameName;
+    contest::ContestChartList (*rows)(const logbook::QsoList &);
+    void (*post)(const contest::ContestChartList &, const charts::ChartSource &);
+};
+} // namespace
+
 void WinMain_Controller::openLogbookChart(LogChartKind kind)
 {
     using charts::PrefsWindowBridge;
+    static const LogbookChartSpec specs[] = {
+        {&PrefsWindowBridge::makeChartsWindowQpB, QT_TR_NOOP("QSOs per band"), "Win-Charts_1",
+         &charts::makeBandStatsRows, &charts::ChartsClass::newDataQpBWithNewData},
+        {&PrefsWindowBridge::makeChartsWindowQpYearByBand, QT_TR_NOOP("QSOs per year by band"), "Win-Charts_8",
+         &charts::makeYearByBandStatsRows, &charts::ChartsClass::newDataQpYearByBandWithNewData},
+        {&PrefsWindowBridge::makeChartsWindowQpStn, QT_TR_NOOP("QSOs per year by mode"), "Win-Charts_6",
+         &charts::makeYearByModeStatsRows, &charts::ChartsClass::newDataQpStnWithNewData},
+    };
+    const LogbookChartSpec &spec = specs[int(kind)];
     if (m_chartsAreComputing.exchange(true))
         return;  // one computation at a time (the items are disabled meanwhile)
-    QPointer<QWidget> *slot = nullptr;
-    charts::ChartsHostWindowCtrl *(*factory)(const charts::ChartSource &) = nullptr;
-    QString title, frameName;
-    switch (kind) {
-    case LogChartKind::Band:
-        slot = &m_winChartsQpB;
-        factory = &PrefsWindowBridge::makeChartsWindowQpB;
-        title = tr("QSOs per band");
-        frameName = QStringLiteral("Win-Charts_1");
-        break;
-    case LogChartKind::YearByMode:
-        slot = &m_winChartsQpYearByMode;
-        factory = &PrefsWindowBridge::makeChartsWindowQpStn;
-        title = tr("QSOs per year by mode");
-        frameName = QStringLiteral("Win-Charts_6");
-        break;
-    case LogChartKind::YearByBand:
-        slot = &m_winChartsQpYearByBand;
-        factory = &PrefsWindowBridge::makeChartsWindowQpYearByBand;
-        title = tr("QSOs per year by band");
-        frameName = QStringLiteral("Win-Charts_8");
-        break;
-    }
-    if (!*slot) {
-        charts::ChartsHostWindowCtrl *w = factory({charts::ChartOrigin::Logbook, frameName});
-        PrefsWindowBridge::prepareWindow(w, title, frameName);
+    QPointer<QWidget> &slot = kind == LogChartKind::Band         ? m_winChartsQpB
+                              : kind == LogChartKind::YearByBand ? m_winChartsQpYearByBand
+                                                                 : m_winChartsQpYearByMode;
+    const charts::ChartSource source{charts::ChartOrigin::Logbook, QLatin1String(spec.frameName)};
+    if (!slot) {
+        charts::ChartsHostWindowCtrl *w = spec.factory(source);
+        PrefsWindowBridge::prepareWindow(w, tr(spec.title), source.window);
         // The window goes with the logging window.
         connect(this, &QObject::destroyed, w, &QObject::deleteLater);
-        *slot = w;
+        slot = w;
     }
-    static_cast<charts::ChartsHostWindowCtrl *>(slot->data())->showWindow();
+    static_cast<charts::ChartsHostWindowCtrl *>(slot.data())->showWindow();
 
     // The list is taken on the main thread; a missing one is loaded in the
     // background and kept for the log table too.
+    auto count = [this, spec, source](const logbook::QsoList &qsos) {
+        QPointer<WinMain_Controller> self(this);
+        logbookStatisticQueue().async([self, spec, source, qsos] {
+            spec.post(spec.rows(qsos), source);
+            platform::runOnMain([self] {
+                if (self)
+                    self->m_chartsAreComputing = false;
+            });
+        });
+    };
     if (m_allQsosForFilter) {
-        countLogbookChart(kind, *m_allQsosForFilter);
+        count(*m_allQsosForFilter);
     } else if (m_log) {
-        m_log->getLastQsInBg(4, this, [this, kind](const logbook::QsoList &list) {
+        m_log->getLastQsInBg(4, this, [this, count](const logbook::QsoList &list) {
             if (!m_allQsosForFilter)
                 m_allQsosForFilter = list;
-            countLogbookChart(kind, *m_allQsosForFilter);
+            count(*m_allQsosForFilter);
         });
     } else {
-        countLogbookChart(kind, {});
+        count({});
     }
-}
-
-void WinMain_Controller::countLogbookChart(LogChartKind kind, const logbook::QsoList &qsos)
-{
-    QPointer<WinMain_Controller> self(this);
-    logbookStatisticQueue().async([self, kind, qsos] {
-        using charts::ChartsClass;
-        switch (kind) {
-        case LogChartKind::Band:
-            ChartsClass::newDataQpBWithNewData(charts::makeBandStatsRows(qsos),
-                                               {charts::ChartOrigin::Logbook, QStringLiteral("Win-Charts_1")});
-            break;
-        case LogChartKind::YearByBand:
-            ChartsClass::newDataQpYearByBandWithNewData(
-                charts::makeYearByBandStatsRows(qsos), {charts::ChartOrigin::Logbook, QStringLiteral("Win-Charts_8")});
-            break;
-        case LogChartKind::YearByMode:
-            ChartsClass::newDataQpStnWithNewData(charts::makeYearByModeStatsRows(qsos),
-                                                 {charts::ChartOrigin::Logbook, QStringLiteral("Win-Charts_6")});
-            break;
-        }
-        platform::runOnMain([self] {
-            if (self)
-                self->m_chartsAreComputing = false;
-        });
-    });
 }
 
 } // namespace tvk::app

@@ -428,7 +428,6 @@ private:
     // Chart windows, made on first use and kept.
     enum class LogChartKind { Band, YearByBand, YearByMode };
     void openLogbookChart(LogChartKind kind);
-    void countLogbookChart(LogChartKind kind, const logbook::QsoList &qsos);
     std::atomic<bool> m_chartsAreComputing{false};
     QPointer<QWidget> m_winChartsQpB, m_winChartsQpYearByMode, m_winChartsQpYearByBand;
     int m_clickedRow = -1;
