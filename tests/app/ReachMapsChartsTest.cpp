@@ -108,6 +108,9 @@ TEST_F(ReachProgram, MapPanelFollowsTheCallbookAnswer)
 {
     app::WinMainMapPanel *panel = w->mapPanel();
     ASSERT_NE(panel, nullptr);
+    // The drawer as the operator sees it.
+    w->winQrz()->show();
+    QCoreApplication::processEvents();
     auto &nc = platform::NotificationCenter::defaultCenter();
     const QVariantMap where{{"latitude", 40.77}, {"longitude", -73.96}};
     nc.post(notif::NewDxLocationSet, QVariantList{where, "FN30", "W1AW"});
@@ -125,6 +128,8 @@ TEST_F(ReachProgram, MapPanelFollowsTheCallbookAnswer)
             EXPECT_DOUBLE_EQ(o->points().at(1).latitude - o->points().at(0).latitude, 1.0);
         }
     EXPECT_LT(panel->mapView->region().longitudeDelta, 6.0);
+    const QPointF pin = panel->mapView->pointForCoordinate(panel->dxAnnotation->coordinate());
+    EXPECT_TRUE(QRectF(panel->mapView->rect()).contains(pin));
     if (!qEnvironmentVariableIsEmpty("TAVRIKON_SCREENSHOTS"))
         w->winQrz()->grab().save(qEnvironmentVariable("TAVRIKON_SCREENSHOTS") + "/map-panel.png");
     // Only the country known: purple pin with its name, the path, no square.
