@@ -22,7 +22,15 @@
 #include "cluster/ui/WinSpotColours.h"
 #include "cluster/ClusterIntake.h"
 #include "cluster/SpotList.h"
+#include "maps/MapWindowServices.h"
+#include "maps/SunTables.h"
+#include "maps/ui/GrayLine_Controller.h"
+#include "maps/ui/WinCurrentGrayline.h"
 #include "maps/ui/WinMap_Controller.h"
+#include "maps/ui/WinSunTimes_Controller.h"
+#include "maps/ui/WinSun_Controller.h"
+#include "maps/ui/Win_Dxcc_Map_Controller.h"
+#include "maps/ui/Win_Weather_Controller.h"
 #include "network/ContestNetworkTarget.h"
 #include "network/NetStationClass.h"
 #include "network/Udp.h"
@@ -340,6 +348,19 @@ void installAreaWindows(AppDelegate &d)
     // shows its progress in the logging window.
     // The map window; the logging and search windows show stations on it.
     d.registerWindow(QStringLiteral("winMapCtrler"), [] { return new maps::WinMap_Controller(); });
+    maps::MapWindowServices::shared().ownAreas = [] {
+        QList<maps::OwnAreaLabel> labels;
+        for (const maps::SunDataSet &a : maps::loadOwnAreas())
+            labels.append({a.area, a.info});
+        return labels;
+    };
+    // Grayline, the places in the grayline, sun times and the solar page.
+    d.registerWindow(QStringLiteral("winGrayLineController"), [] { return new maps::GrayLine_Controller(); });
+    d.registerWindow(QStringLiteral("winDxInGrayline"), [] { return new maps::WinCurrentGrayline(); });
+    d.registerWindow(QStringLiteral("winCalculationsCtrler"), [] { return new maps::WinSunTimes_Controller(); });
+    d.registerWindow(QStringLiteral("winSunCtrler"), [] { return new maps::WinSun_Controller(); });
+    d.registerWindow(QStringLiteral("winDxMapCtrlr"), [] { return new maps::Win_Dxcc_Map_Controller(); });
+    d.registerWindow(QStringLiteral("winNetAtmoWeather"), [] { return new maps::Win_Weather_Controller(); });
     qsoedit::SearchWindowServices::shared().showStations = [registry = QPointer<AppDelegate>(&d)](
                                                                  const QList<logbook::PairClass> &stations) {
         QWidget *window = registry ? registry->openWindow(QStringLiteral("winMapCtrler")) : nullptr;
@@ -624,11 +645,18 @@ void installAreaWindows(AppDelegate &d)
     onLog(QStringLiteral("menuQsoShowDupes"), [](WinMain_Controller &w, quint64) { w.menuQsoShowDupes(); });
     onLog(QStringLiteral("menuQsoSelectOqrs"), [](WinMain_Controller &w, quint64) { w.menuQsoSelectOqrs(); });
     onLog(QStringLiteral("menuLogRenewDxccStats"), [](WinMain_Controller &w, quint64) { w.menuLogRenewDxccStats(); });
+    onLog(QStringLiteral("menuLogbookChartsBand"), [](WinMain_Controller &w, quint64) { w.menuLogbookChartsBand(); });
+    onLog(QStringLiteral("menuLogbookChartsYearByBand"),
+          [](WinMain_Controller &w, quint64) { w.menuLogbookChartsYearByBand(); });
+    onLog(QStringLiteral("menuLogbookChartsYearByMode"),
+          [](WinMain_Controller &w, quint64) { w.menuLogbookChartsYearByMode(); });
     onLog(QStringLiteral("menuLogClearFields"), [](WinMain_Controller &w, quint64) {
         // The command belongs to the window in front.
         QWidget *front = QApplication::activeWindow();
         if (auto *map = qobject_cast<maps::WinMap_Controller *>(front))
             map->menuLogClearFields();
+        else if (auto *grayline = qobject_cast<maps::GrayLine_Controller *>(front))
+            grayline->menuLogClearFields();
         else if (auto *viewer = dynamic_cast<reference::ui::WinShowClublogDb_Controller *>(front))
             viewer->menuLogClearFields();
         else if (front && front == w.winMedia())
