@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimeZone>
@@ -118,6 +119,23 @@ void BM_GetNewQsosAnswer(benchmark::State &state)
     state.SetBytesProcessed(bytes);
     state.counters["QSOs"] = double(state.range(0));
 }
+void BM_PayloadsAndDocument(benchmark::State &state)
+{
+    QList<contest::C_QsoClass> qsos;
+    for (int i = 0; i < state.range(0); ++i)
+        qsos << benchContestQso(i);
+    for (auto _ : state) {
+        XmlElement message(QStringLiteral("ContestRecentLoggedQsos"));
+        for (const auto &q : qsos)
+            message.add(QStringLiteral("QSO_Data"), protocol::encodePayload(q));
+        XmlElement root = protocol::documentRoot(QStringLiteral("Tavrikon 1.2"), QStringLiteral("shack"));
+        root.add(message);
+        if (state.range(1))
+            benchmark::DoNotOptimize(protocol::frameDocument(root));
+    }
+}
+BENCHMARK(BM_PayloadsAndDocument)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_GetNewQsosAnswer)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

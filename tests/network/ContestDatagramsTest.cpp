@@ -251,6 +251,29 @@ TEST(ContestDatagrams, TimestampsAreUtcInAnyZone)
     EXPECT_EQ(parseXml(bytes)->childText(QStringLiteral("timestamp")), QStringLiteral("2024-11-30 00:05:09"));
 }
 
+// Texts from the log reach the wire as XML can carry them.
+TEST(ContestDatagrams, TextEscaping)
+{
+    const struct {
+        const char *what;
+        QString text;
+        QByteArray written;
+    } cases[] = {
+        {"markup characters", QStringLiteral("a<b>&c"), "a&lt;b&gt;&amp;c"},
+        {"a carriage return survives parsing", QStringLiteral("x\ry"), "x&#13;y"},
+        {"control characters are dropped", QString::fromUtf16(u"t\u0001a\u001Fb\uFFFEc"), "tabc"},
+        {"a character outside the basic plane stays", QString::fromUtf16(u"\U0001F4FB"), "\xF0\x9F\x93\xBB"},
+        {"an unpaired surrogate becomes the replacement character", QString(QChar(0xD83D)) + QLatin1Char('z'),
+         "\xEF\xBF\xBDz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = serializeXml(XmlElement(QStringLiteral("comment"), c.text));
+        EXPECT_EQ(bytes, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<comment>") + c.written
+                             + QByteArray("</comment>\n"));
+    }
+}
+
 TEST(ContestDatagrams, LogNameIsTheLastPathComponent)
 {
     test::ScopedSettings settings;
