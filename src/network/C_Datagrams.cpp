@@ -224,10 +224,7 @@ QByteArray qsoEdited(const C_QsoClass &newQso, const QString &appVersion, const 
 
 QByteArray rotorCommand(quint32 azimuth, const QString &band)
 {
-    XmlElement root(QStringLiteral("Contest_RotorCommand"));
-    root.add(QStringLiteral("TurnTo"), QString::number(azimuth));
-    root.add(QStringLiteral("UsedBand"), band);
-    return serializeXml(root);
+    return datagram::rotorCommand(azimuth, band, QStringLiteral("Contest_RotorCommand"));
 }
 
 } // namespace c_datagram

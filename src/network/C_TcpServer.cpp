@@ -26,15 +26,8 @@ QByteArray contestNumberDocument(const QString &name, qint64 number)
 QByteArray contestQsoDocument(const QString &name, const C_QsoList &qsos, bool nilWhenEmpty)
 {
     XmlElement message(name);
-    for (const C_QsoClass &q : qsos) {
-        QString error;
-        const QString payload = protocol::encodePayload(q, &error);
-        if (payload.isNull()) {
-            qWarning("Error: %s", qPrintable(error));
-            continue;
-        }
-        message.add(QStringLiteral("QSO_Data"), payload);
-    }
+    for (const C_QsoClass &q : qsos)
+        protocol::addPayload(message, q);
     if (message.children.isEmpty()) {
         if (!nilWhenEmpty)
             return QByteArray();

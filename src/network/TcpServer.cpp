@@ -97,13 +97,7 @@ QByteArray TcpServer::buildDocument(Kind kind, const QsoList &qsos, bool flag) c
         for (const QsoClass &q : qsos) {
             if (skipChecked && q.checked)
                 continue;
-            QString error;
-            const QString payload = protocol::encodePayload(q, &error);
-            if (payload.isNull()) {
-                qWarning("Error: %s", qPrintable(error));
-                continue;
-            }
-            message.add(QStringLiteral("QSO_Data"), payload);
+            protocol::addPayload(message, q);
         }
     }
     root.add(message);
