@@ -382,14 +382,15 @@ void C_Udp::turnRotorTo(qint64 azimuth, const QString &band)
     m_udpQueue.async([this, c, turnTo, band] { sendXml(c.info, c_datagram::rotorCommand(turnTo, band)); });
 }
 
+// Through the queue, so a number reaches the other stations after the QSOs posted before it.
 void C_Udp::blockSerialNumber(qint64 number)
 {
-    withServer([&](C_TcpServer &s) { s.blockSerialNumber(number); });
+    m_udpQueue.async([this, number] { withServer([&](C_TcpServer &s) { s.blockSerialNumber(number); }); });
 }
 
 void C_Udp::freeSerialNumber(qint64 number)
 {
-    withServer([&](C_TcpServer &s) { s.freeSerialNumber(number); });
+    m_udpQueue.async([this, number] { withServer([&](C_TcpServer &s) { s.freeSerialNumber(number); }); });
 }
 
 } // namespace tvk::network
