@@ -25,13 +25,7 @@ class ContestUdpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The Info port is both the UDP target and the server's TCP port.
-        for (int tries = 0; tries < 20; ++tries) {
-            info = std::make_unique<test::UdpReceiver>();
-            QTcpServer probe;
-            if (probe.listen(QHostAddress::LocalHost, info->port()))
-                break;
-        }
+        info = test::udpReceiverWithFreeTcpPort();
         settings.set("LocalStationName", "shack");
         settings.set("ContestLogFileUrlStringSecured", "/logs/cq-ww.vexl");
         settings.set("C_UdpN1mmInfoHost", "127.0.0.1");
