@@ -392,14 +392,14 @@ void MicroHam::analyseControl(const QByteArray &message)
             status(QStringLiteral("New Serial Number: %1").arg(at(2) * 100 + at(1)));
         break;
     case 0x7E:
+        m_keepAlive = true;
         if (!m_isConnected) {
+            m_isConnected = true;
             if (m_inUseForCat)
                 postAvailability(1);
             if (m_controlDelegate)
                 m_controlDelegate->microHamIsConnected(true);
         }
-        m_isConnected = true;
-        m_keepAlive = true;
         break;
     default:
         if (command >= 0x10 && command <= 0x18) {
@@ -426,9 +426,9 @@ void MicroHam::identification(const QByteArray &message)
     const int wk = at(17);
     const int generation = wk >= 30 ? 3 : wk >= 20 ? 2 : 1;
     status(QStringLiteral("Winkey %1 detected - Version: %2").arg(generation).arg(wk));
+    m_isConnected = true;
     if (m_controlDelegate)
         m_controlDelegate->microHamIsConnected(true);
-    m_isConnected = true;
     NotificationCenter::defaultCenter().post(notif::MicroHamIsLivingNow);
 }
 

@@ -11,8 +11,6 @@ using rig::keyer::MicroHam;
 using rig::keyer::MicroHamDecoder;
 namespace mh = rig::keyer::microham;
 
-QString hexOf(const QByteArray &b) { return QString::fromLatin1(b.toHex(' ').toUpper()); }
-
 TEST(MicroHamFrames, encodersAreByteExact)
 {
     struct Case {
@@ -31,7 +29,7 @@ TEST(MicroHamFrames, encodersAreByteExact)
         {mh::controlMessage(0x3A, QByteArray(1, 1)), "3A 01 BA"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(hexOf(c.got), QLatin1String(c.want));
+        EXPECT_EQ(mhHex(c.got), QLatin1String(c.want));
 }
 
 // One router stream with every channel in it, cut at every point.
@@ -58,10 +56,10 @@ TEST(MicroHamFrames, decoderTakesEveryChannelOnceAcrossChunkSplits)
         d.feed(QByteArrayView(stream).sliced(split));
         d.feed(QByteArray(1, 0x00));  // the next sequence closes the last one
         SCOPED_TRACE(split);
-        EXPECT_EQ(hexOf(cat), "41 FE 42");
-        EXPECT_EQ(hexOf(winkey), "C6");
+        EXPECT_EQ(mhHex(cat), "41 FE 42");
+        EXPECT_EQ(mhHex(winkey), "C6");
         ASSERT_EQ(control.size(), 1);
-        EXPECT_EQ(hexOf(control.first()), "7C 02 FC");
+        EXPECT_EQ(mhHex(control.first()), "7C 02 FC");
         EXPECT_EQ(flags, QList<quint8>{0xA5});
     }
 }
@@ -78,7 +76,7 @@ TEST(MicroHamFrames, controlBytesOutsideAMessageAreDroppedAndAnUnfinishedOneIsDi
     d.feed(test::FakeMicroHam::controlFrames(QByteArray::fromHex("7efe")));
     d.feed(QByteArray(1, 0x00));
     ASSERT_EQ(control.size(), 1);
-    EXPECT_EQ(hexOf(control.first()), "7E FE");
+    EXPECT_EQ(mhHex(control.first()), "7E FE");
 }
 
 TEST(MicroHamFrames, aChunkEndingOnAStartByteRunsNoCheck)
@@ -214,7 +212,7 @@ TEST_F(MicroHamRouterTest, catOpenParametersComeFromRadioOneSettings)
         d.setInteger(QStringLiteral("MicroHamDigitalRuleIdx"), c.rule);
         d.setBool(QStringLiteral("MicroHamUseDecoder"), c.decoder);
         d.setBool(QStringLiteral("MicroHamDontInterfere"), c.dontInterfere);
-        EXPECT_EQ(hexOf(MicroHam::catOpenParameters()), QLatin1String(c.want)) << c.baud;
+        EXPECT_EQ(mhHex(MicroHam::catOpenParameters()), QLatin1String(c.want)) << c.baud;
     }
 }
 
@@ -389,11 +387,11 @@ TEST_F(MicroHamRouterTest, winkeyBytesTravelBothWays)
     router->setWinkeyDelegate(&wk);
     router->sendWinkey(QByteArray::fromHex("0002"));
     ASSERT_TRUE(test::waitUntil([&] { return fake->winkeyFromHost.size() == 2; }, 2000));
-    EXPECT_EQ(hexOf(fake->winkeyFromHost), "00 02");
+    EXPECT_EQ(mhHex(fake->winkeyFromHost), "00 02");
     fake->sendWinkeyByte(0x1F);
     fake->sendWinkeyByte(0xC4);
     EXPECT_TRUE(test::waitUntil([&] { return wk.got.size() == 2; }, 2000));
-    EXPECT_EQ(hexOf(wk.got), "1F C4");
+    EXPECT_EQ(mhHex(wk.got), "1F C4");
 }
 
 // The radio controller's link 2: CAT through the router to a CI-V radio.

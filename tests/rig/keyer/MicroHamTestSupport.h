@@ -20,6 +20,8 @@
 
 namespace tvk::mhtest {
 
+inline QString mhHex(const QByteArray &b) { return QString::fromLatin1(b.toHex(' ').toUpper()); }
+
 // What a control delegate hears.
 class RecordingCtrlDelegate : public rig::keyer::MicroHamCtrlDelegate {
 public:
