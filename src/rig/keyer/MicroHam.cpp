@@ -579,18 +579,18 @@ void MicroHam::playMessage(int number)
         sendCommand(0x0D, QByteArray(1, char(number - 1)));
 }
 
-void MicroHam::updateDvkPlayer(int message, int progress, int level)
+void MicroHam::sendIndicator(quint8 command, int message, int progress, int level)
 {
     QByteArray p;
     p.append(char(quint8(message - 1))).append(char(quint8(progress))).append(char(quint8(level)));
-    sendCommand(0x2A, p);
+    sendCommand(command, p);
 }
+
+void MicroHam::updateDvkPlayer(int message, int progress, int level) { sendIndicator(0x2A, message, progress, level); }
 
 void MicroHam::updateDvkRecorder(int message, int progress, int level)
 {
-    QByteArray p;
-    p.append(char(quint8(message - 1))).append(char(quint8(progress))).append(char(quint8(level)));
-    sendCommand(0x29, p);
+    sendIndicator(0x29, message, progress, level);
 }
 
 // ------------------------------------------------------------------ FSK

@@ -129,6 +129,8 @@ private:
     void closePort(bool flush);
     void write(const QByteArray &bytes);
     void sendControl(const QByteArray &message);
+    // Voice-keyer indicators: message − 1, progress, level.
+    void sendIndicator(quint8 command, int message, int progress, int level);
     void analyseControl(const QByteArray &message);
     void identification(const QByteArray &message);
     void status(const QString &line);

@@ -113,6 +113,16 @@ TEST(MicroHamSettings, displayLinesAndMessageRecords)
 
 class MicroHamWindowsTest : public MicroHamRouterTest {
 protected:
+    // With TAVRIKON_SCREENSHOT_DIR set, the window as it looks now.
+    static void screenshot(QWidget &w, const QString &name)
+    {
+        const QByteArray dir = qgetenv("TAVRIKON_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        w.show();
+        test::waitUntil([] { return false; }, 50);
+        w.grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
+    }
     void useRouter()
     {
         MicroHam *r = router.get();
@@ -124,6 +134,7 @@ TEST_F(MicroHamWindowsTest, settingsWindowsSendTheirBlockOnlyToARouter)
 {
     WinMicroKeyer_Controller mk;
     mk.buttonResetPushed();
+    screenshot(mk, "microkeyer-settings-reset");
     EXPECT_EQ(mk.stepperLabel("stepperDisplayTime")->text(), QStringLiteral("Display Time: 1000 ms"));
     EXPECT_EQ(mk.stepperLabel("stepperPttLnaPttTail")->text(), QStringLiteral("LNA PTT tail: 0 ms"));
     // No router: nothing is sent and Save stores nothing.
@@ -152,6 +163,7 @@ TEST_F(MicroHamWindowsTest, settingsWindowsSendTheirBlockOnlyToARouter)
     // The digiKEYER: 43 bytes, no display lines; its keys are written on close.
     WinDigiKeyer_Controller dk;
     dk.buttonResetPushed();
+    screenshot(dk, "digikeyer-settings-reset");
     const int dkFrom = int(fake->controlMessages.size());
     dk.buttonApplyPushed();
     ASSERT_TRUE(test::waitUntil([&] { return fake->controlMessages.size() >= dkFrom + 1; }, 2000));
@@ -219,6 +231,7 @@ TEST_F(MicroHamWindowsTest, deviceWindowShowsTheRouterAndOpensTheKeyerSettings)
     for (int n = 2; n <= 6; ++n)
         EXPECT_EQ(WinMicroHam_Controller::lampColor(window.imageFlag(n)), "grey");
     EXPECT_TRUE(window.windowTitle().endsWith("   Supply: 12.5 Volt"));
+    screenshot(window, "microham-device-window");
     window.microHamModeChanged(-1);
     EXPECT_EQ(WinMicroHam_Controller::lampColor(window.modeIndicator(3)), "grey");
 
