@@ -124,6 +124,9 @@ WinMicroHam_Controller::~WinMicroHam_Controller()
     delete m_winDKII.data();
 }
 
+WinMicroKeyer_Controller *WinMicroHam_Controller::winMKII() const { return m_winMKII.data(); }
+WinDigiKeyer_Controller *WinMicroHam_Controller::winDKII() const { return m_winDKII.data(); }
+
 void WinMicroHam_Controller::releaseRouter()
 {
     if (MicroHam *router = microHamRouter()) {

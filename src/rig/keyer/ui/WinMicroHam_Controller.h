@@ -48,8 +48,8 @@ public:
     QLabel *modeIndicator(int tag) const { return m_modeLamps.value(tag - 1); }
     QPushButton *buttonConfig() const { return m_buttonConfig; }
     QPlainTextEdit *textInfo() const { return m_textInfo; }
-    WinMicroKeyer_Controller *winMKII() const { return m_winMKII; }
-    WinDigiKeyer_Controller *winDKII() const { return m_winDKII; }
+    WinMicroKeyer_Controller *winMKII() const;
+    WinDigiKeyer_Controller *winDKII() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
