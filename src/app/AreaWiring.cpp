@@ -44,6 +44,8 @@
 #include "common/MyFunctions.h"
 #include "logbook/LogModelSpotAnswers.h"
 #include "platform/AppFolder.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/LocationService.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "platform/NotificationCenter.h"
@@ -78,9 +80,14 @@
 #include "reference/ui/Win_ImportCredits_Controller.h"
 #include "rig/core/RigServices.h"
 #include "rig/core/TrcvrMaster.h"
+#include "rig/keyer/MicroHam.h"
+#include "rig/keyer/RC28.h"
+#include "rig/keyer/ui/WinMicroHam_Controller.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QPointer>
 #include <QFileDialog>
 #include <QMenu>
@@ -228,6 +235,7 @@ public:
     int readSplitStatus() override { return m_master.readSplitStatus(); }
     void setSplitOn() override { m_master.setSplitOn(); }
     void setSplitOff() override { m_master.setSplitOff(); }
+    rig::TrcvrMaster &master() { return m_master; }
 
 private:
     rig::TrcvrMaster m_master;
@@ -291,6 +299,178 @@ private:
                           : nullptr;
     }
     QPointer<AppDelegate> m_registry;
+// The microHAM router as the registry holds it.
+class MicroHamDeviceAdapter : public MicroHamDevice {
+public:
+    MicroHamDeviceAdapter() : m_router(rig::Scheduler::system()) {}
+    bool inUseForCat() const override { return m_router.inUseForCat(); }
+    bool inUseForCw() const override { return m_router.inUseForCw(); }
+    bool inUseForPtt() const override { return m_router.inUseForPtt(); }
+    bool inUseForCtrlWindow() const override { return m_router.inUseForCtrlWindow(); }
+    bool inUseForFsk() const override { return m_router.inUseForFsk(); }
+    void setInUseForCat(bool on) override { m_router.setInUseForCat(on); }
+    void setInUseForCw(bool on) override { m_router.setInUseForCw(on); }
+    void appWillTerminate() override { m_router.appWillTerminate(); }
+    void playMessage(int number) override { m_router.playMessage(number); }
+    rig::keyer::MicroHam &router() { return m_router; }
+
+private:
+    rig::keyer::MicroHam m_router;
+};
+
+// Ends the router's FSK use when the contest window that claimed it closes,
+// so an FSK hold never outlives its window.
+class MicroHamFskUserWatch : public QObject {
+public:
+    using QObject::QObject;
+    std::function<void()> onGone;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && onGone)
+            onGone();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The router: made by its first user (radio link 2, PTT, CW, the contest
+// window's FSK, the device window), dropped by the registry when no use is left.
+void installMicroHam(AppDelegate &d)
+{
+    const QPointer<AppDelegate> registry(&d);
+    d.services().makeMicroHam = [] { return std::make_unique<MicroHamDeviceAdapter>(); };
+    auto provide = [registry](bool create) -> rig::keyer::MicroHam * {
+        if (!registry)
+            return nullptr;
+        if (!registry->microHAM() && create && registry->services().makeMicroHam)
+            registry->setMicroHAM(registry->services().makeMicroHam());
+        auto *adapter = dynamic_cast<MicroHamDeviceAdapter *>(registry->microHAM());
+        return adapter ? &adapter->router() : nullptr;
+    };
+    rig::keyer::microHamProvider() = provide;
+    rig::rigServices().microHam = [provide](bool create) -> rig::MicroHamCat * { return provide(create); };
+    static QPointer<MicroHamFskUserWatch> watch;
+    contest::ContestWindowServices::shared().setMicroHamFsk = [registry, provide](bool on) {
+        rig::keyer::MicroHam *router = provide(on);
+        if (!router)
+            return;
+        router->setInUseForFsk(on);
+        if (on) {
+            router->openFskPort();
+            QWidget *contest = registry ? registry->window(QStringLiteral("win_C_Main")) : nullptr;
+            if (contest && !watch) {
+                watch = new MicroHamFskUserWatch(contest);
+                contest->installEventFilter(watch);
+                watch->onGone = [provide] {
+                    if (rig::keyer::MicroHam *r = provide(false))
+                        r->setInUseForFsk(false);
+                };
+            }
+        } else if (registry) {
+            registry->terminateMicroHamIfPossible();
+        }
+    };
+    d.registerWindow(QStringLiteral("winMicroHam"), [] { return new rig::keyer::WinMicroHam_Controller(); });
+}
+
+// The RC-28 knob tunes the active radio: the main receiver, or the sub
+// receiver after F2; TX toggles its transmitter.
+class RC28ForRegistry : public QObject, public rig::keyer::RC28Delegate {
+public:
+    explicit RC28ForRegistry(AppDelegate &d) : QObject(&d), m_registry(&d)
+    {
+        auto &c = platform::NotificationCenter::defaultCenter();
+        for (const QString &name : {notif::Trx1PttIsOn, notif::Trx2PttIsOn})
+            c.addObserver(this, name, [this](const QVariant &on) {
+                if (m_knob)
+                    m_knob->ledPtt(on.toBool());
+            });
+    }
+    ~RC28ForRegistry() override { stop(); }
+
+    // "toggleRC28": follows the menu item.
+    void toggle()
+    {
+        if (!m_registry)
+            return;
+        if (m_registry->menuState(QStringLiteral("menuTrxRc28"))) {
+            if (m_knob && m_knob->isRunning()) {
+                post(QStringLiteral("%1 [Local] RC-28 daemon is still running\n"));
+                return;
+            }
+            m_knob = std::make_unique<rig::keyer::RC28>();
+            m_knob->setDelegate(this);
+            m_knob->initUsb();
+            post(QStringLiteral("%1 [Local] RC-28 daemon started\n"));
+        } else if (m_knob) {
+            stop();
+            post(QStringLiteral("%1 [Local] RC-28 daemon stopped\n"));
+        }
+    }
+
+    void rc28Connected() override
+    {
+        m_knob->ledLink(true);
+        m_knob->ledF1(true);
+        m_subReceiver = false;
+        post(QStringLiteral("%1 [Local] RC-28 connected\n"));
+    }
+    void rc28DisConnected() override { post(QStringLiteral("%1 [Local] RC-28 disonnected\n")); }
+    void rc28SwitchStatusChangedWithStatus(quint8 status) override
+    {
+        if (status & 0x01) {
+            if (rig::TrcvrMaster *radio = activeRadio())
+                radio->togglePtt();
+        } else if (status & 0x02) {
+            m_subReceiver = false;
+            m_knob->ledF1(true);
+            m_knob->ledF2(false);
+        } else if (status & 0x04) {
+            m_subReceiver = true;
+            m_knob->ledF2(true);
+            m_knob->ledF1(false);
+        }
+    }
+    void rc28TurnedLeftWithMultiplier(quint8 steps) override { tune(-float(steps)); }
+    void rc28TurnedRightWithMultiplier(quint8 steps) override { tune(float(steps)); }
+
+private:
+    void stop()
+    {
+        if (m_knob)
+            m_knob->stop();
+        m_knob.reset();
+    }
+    void post(const QString &format)
+    {
+        if (m_registry)
+            m_registry->postStatusMessage(format.arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"))));
+    }
+    rig::TrcvrMaster *activeRadio() const
+    {
+        if (!m_registry)
+            return nullptr;
+        for (TrxController *t : {m_registry->trxCtrler(), m_registry->trxCtrler_2()})
+            if (t && t->isActiveTrx())
+                if (auto *a = dynamic_cast<RadioControllerAdapter *>(t))
+                    return &a->master();
+        return nullptr;
+    }
+    void tune(float steps)
+    {
+        rig::TrcvrMaster *radio = activeRadio();
+        if (!radio)
+            return;
+        if (m_subReceiver)
+            radio->subScrolledUpDn(steps);
+        else
+            radio->mainScrolledUpDn(steps);
+    }
+
+    QPointer<AppDelegate> m_registry;
+    std::unique_ptr<rig::keyer::RC28> m_knob;
+    bool m_subReceiver = false;
 };
 
 // The registry as the contest window reaches it.
@@ -421,6 +601,9 @@ void installAreaWindows(AppDelegate &d)
     // Radio control: one controller per radio, following the menu items of
     // the registry and writing its TCP lines straight to the network window.
     d.services().makeTrx = [] { return std::make_unique<RadioControllerAdapter>(); };
+    installMicroHam(d);
+    auto *knob = new RC28ForRegistry(d);
+    d.registerAction(QStringLiteral("toggleRC28"), [knob](quint64) { knob->toggle(); });
     rig::rigServices().menuState = [registry](const QString &item) { return registry && registry->menuState(item); };
     rig::rigServices().postStatusMessage = [registry](const QString &line) {
         if (registry)
