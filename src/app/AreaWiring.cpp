@@ -66,6 +66,14 @@
 #include "reference/ui/Win_ImportCredits_Controller.h"
 #include "rig/core/RigServices.h"
 #include "rig/core/TrcvrMaster.h"
+#include "logbook/QsoClass.h"
+#include "platform/NotificationCenter.h"
+#include "rig/keyer/CW.h"
+#include "rig/keyer/CWRadio.h"
+#include "rig/keyer/WinkeyChannel.h"
+#include "rig/keyer/ui/WinCWServices.h"
+#include "rig/keyer/ui/WinCW_Controller.h"
+#include "rig/keyer/ui/WinCwEdit_Controller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -216,10 +224,89 @@ public:
     int readSplitStatus() override { return m_master.readSplitStatus(); }
     void setSplitOn() override { m_master.setSplitOn(); }
     void setSplitOff() override { m_master.setSplitOff(); }
+    rig::keyer::CwRadio &cwRadio() { return m_cwRadio; }
 
 private:
     rig::TrcvrMaster m_master;
+    rig::keyer::CwRadioOfController m_cwRadio{m_master};
 };
+
+// The CW engine as the registry holds it.
+class CwKeyerAdapter : public CwKeyer {
+public:
+    void start() override { m_cw.start(); }
+    void deInit() override { m_cw.deInit(); }
+    void cancelCW() override { m_cw.cancelCW(); }
+    void speedPlus2() override { m_cw.speedPlus2(); }
+    void speedMinus2() override { m_cw.speedMinus2(); }
+    void sendMemory(int number) override { m_cw.sendMemory(number); }
+    void sendRttyMemory(int number) override { m_cw.sendRttyMemory(number); }
+    void switchRtty() override { m_cw.switchRtty(); }
+    void switchCw() override { m_cw.switchCw(); }
+    rig::keyer::CW &engine() { return m_cw; }
+
+private:
+    rig::keyer::CW m_cw;
+};
+
+rig::keyer::CW *cwEngineOf(AppDelegate *d)
+{
+    auto *keyer = d ? dynamic_cast<CwKeyerAdapter *>(d->cwInterface()) : nullptr;
+    return keyer ? &keyer->engine() : nullptr;
+}
+
+rig::keyer::CwRadio *cwRadioOf(AppDelegate *d, int number)
+{
+    TrxController *t = !d ? nullptr : number == 1 ? d->trxCtrler() : number == 2 ? d->trxCtrler_2() : nullptr;
+    auto *radio = dynamic_cast<RadioControllerAdapter *>(t);
+    return radio ? &radio->cwRadio() : nullptr;
+}
+
+// The CW engine, its keyboard and the radio memory editor.
+void installCwKeyer(AppDelegate &d)
+{
+    const QPointer<AppDelegate> registry(&d);
+    d.services().makeCwKeyer = [registry]() -> std::unique_ptr<CwKeyer> {
+        auto keyer = std::make_unique<CwKeyerAdapter>();
+        rig::keyer::CwHooks &h = keyer->engine().hooks();
+        h.radio = [registry](int number) { return cwRadioOf(registry, number); };
+        // The router's WinKey channel, when the router object offers one.
+        h.router = [registry](bool create) -> rig::keyer::WinkeyChannel * {
+            if (!registry)
+                return nullptr;
+            if (!registry->microHAM() && create && registry->services().makeMicroHam)
+                registry->setMicroHAM(registry->services().makeMicroHam());
+            return dynamic_cast<rig::keyer::WinkeyChannel *>(registry->microHAM());
+        };
+        h.playCwMemory = [registry](int memory) {
+            if (registry)
+                registry->performMenuAction(QStringLiteral("menuCwMemory"), quint64(memory));
+        };
+        h.keyOutputFollowsRadio = [registry] { return registry && registry->menuState(QStringLiteral("menuCwToggleWinkey")); };
+        return keyer;
+    };
+    rig::rigServices().cwEngine = [registry]() -> rig::CwEngineLink * { return cwEngineOf(registry); };
+    rig::rigServices().gotNewCwMemory = [registry](const QString &text, int memory) {
+        QWidget *w = registry ? registry->window(QStringLiteral("winCwEditCtrler")) : nullptr;
+        if (auto *editor = qobject_cast<rig::keyer::WinCwEdit_Controller *>(w))
+            editor->gotNewCwMemory(text, memory);
+    };
+    auto &s = rig::keyer::CwWindowServices::shared();
+    s.engine = [registry] { return cwEngineOf(registry); };
+    s.radio = [registry](int number) { return cwRadioOf(registry, number); };
+    s.myCallsign = [registry] {
+        WinMain_Controller *w = registry ? loggingWindow(*registry) : nullptr;
+        return w && w->myLog() ? w->myLog()->getMyCallsign() : QString();
+    };
+    s.setLogWithQso = [](const QString &call, const QString &name) {
+        logbook::QsoClass record = logbook::QsoClass::blank();
+        record.callsign = call;
+        record.name = name;
+        platform::NotificationCenter::defaultCenter().post(notif::SetLogWithQso_2, QVariant::fromValue(record));
+    };
+    d.registerWindow(QStringLiteral("winCW"), [] { return new rig::keyer::WinCW_Controller(); });
+    d.registerWindow(QStringLiteral("winCwEditCtrler"), [] { return new rig::keyer::WinCwEdit_Controller(); });
+}
 
 // The registry as the contest window reaches it.
 void installContestWindowServices(AppDelegate &d)
@@ -331,6 +418,7 @@ void installAreaWindows(AppDelegate &d)
     // Radio control: one controller per radio, following the menu items of
     // the registry and writing its TCP lines straight to the network window.
     d.services().makeTrx = [] { return std::make_unique<RadioControllerAdapter>(); };
+    installCwKeyer(d);
     rig::rigServices().menuState = [registry](const QString &item) { return registry && registry->menuState(item); };
     rig::rigServices().postStatusMessage = [registry](const QString &line) {
         if (registry)
