@@ -25,6 +25,8 @@ QByteArray winkeyCommand(std::initializer_list<quint8> bytes)
 
 const QByteArray kWinkeyPlusMacro = QByteArrayLiteral("<WPM +4>");
 const QByteArray kWinkeyMinusMacro = QByteArrayLiteral("<WPM -4>");
+// Further macros of the same kind one chunk may carry.
+constexpr int kWinkeyMacroRun = 4;
 
 // Where a macro begins within the first `limit` positions, or -1.
 qsizetype winkeyMacroAt(const QByteArray &text, const QByteArray &macro, qsizetype limit)
@@ -173,12 +175,18 @@ QByteArray takeWinkeyChunk(QByteArray &buffer, int &tempSpeed, int baseSpeed)
     tempSpeed += plusAt >= 0 ? 4 : -4;
     chunk.append(wk::BufferedSpeed).append(char(winkeyLowByte(tempSpeed)));
     QByteArray rest = buffer.mid(at + kWinkeyPlusMacro.size());
-    while (rest.startsWith(kWinkeyPlusMacro)) {
+    // A run of macros is taken a few at a time, so a chunk stays small
+    // enough for the keyer's input buffer whatever the text holds.
+    int steps = 0;
+    while (rest.startsWith(kWinkeyPlusMacro) && steps < kWinkeyMacroRun) {
+        ++steps;
         tempSpeed += 4;
         chunk.append(wk::BufferedSpeed).append(char(winkeyLowByte(tempSpeed)));
         rest.remove(0, kWinkeyPlusMacro.size());
     }
-    while (rest.startsWith(kWinkeyMinusMacro)) {
+    steps = 0;
+    while (rest.startsWith(kWinkeyMinusMacro) && steps < kWinkeyMacroRun) {
+        ++steps;
         tempSpeed -= 4;
         chunk.append(wk::BufferedSpeed).append(char(winkeyLowByte(tempSpeed)));
         rest.remove(0, kWinkeyMinusMacro.size());

@@ -142,6 +142,9 @@ TEST(WinkeyChunks, pumpCutsTextAndSpeedMacros)
         // "<WPM 0>" is one command byte and returns to the base speed, so a
         // later "<WPM +4>" counts from there.
         {"<WPM +4>AB<WPM 0>C<WPM +4>XYZ", 20, {"1C 18 41 42 1E 15", "43 1C 18 58 59 5A 15"}, 24},
+        // A long run of macros goes a few at a time.
+        {"<WPM +4><WPM +4><WPM +4><WPM +4><WPM +4><WPM +4>K", 20,
+         {"1C 18 1C 1C 1C 20 1C 24 1C 28 15", "1C 2C 15", "4B"}, 44},
     };
     for (const Row &row : rows) {
         QByteArray buffer(row.text);
