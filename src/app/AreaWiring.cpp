@@ -83,6 +83,8 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
+#include <optional>
+
 namespace tvk::app {
 
 namespace {
@@ -303,6 +305,17 @@ void installCwKeyer(AppDelegate &d)
         record.callsign = call;
         record.name = name;
         platform::NotificationCenter::defaultCenter().post(notif::SetLogWithQso_2, QVariant::fromValue(record));
+    };
+    // The contest window shows the keyer's speed and takes its reports once it is a CW observer.
+    auto &contestServices = contest::ContestWindowServices::shared();
+    contestServices.cwSpeed = [registry]() -> std::optional<int> {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            return cw->currentSpeed();
+        return std::nullopt;
+    };
+    contestServices.setCwContestDelegate = [registry](QObject *window) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            cw->setContestDelegate(dynamic_cast<rig::keyer::CwContestDelegate *>(window));
     };
     d.registerWindow(QStringLiteral("winCW"), [] { return new rig::keyer::WinCW_Controller(); });
     d.registerWindow(QStringLiteral("winCwEditCtrler"), [] { return new rig::keyer::WinCwEdit_Controller(); });

@@ -1,6 +1,7 @@
 // The CW engine and its windows as the running program reaches them.
 #include "ReachFixture.h"
 
+#include "contest/window/ui/ContestWindowServices.h"
 #include "rig/core/RigServices.h"
 #include "rig/keyer/ui/WinCW_Controller.h"
 #include "rig/keyer/ui/WinCwEdit_Controller.h"
@@ -22,6 +23,7 @@ TEST_F(ReachProgram, CwEngineFollowsTheSettingsAndFeedsItsWindows)
     EXPECT_EQ(keyboard->speedLabel()->text(), "CW interface not available");
     rig::rigServices().cwEngine()->gotNewCwSpeed(24);
     EXPECT_EQ(keyboard->speedLabel()->text(), "CW speed: 24 wpm");
+    EXPECT_EQ(contest::ContestWindowServices::shared().cwSpeed(), std::optional<int>(24)) << "the contest window's speed";
 
     QStringList calls;
     QObject guard;
@@ -38,6 +40,7 @@ TEST_F(ReachProgram, CwEngineFollowsTheSettingsAndFeedsItsWindows)
     nc.post(notif::CwHasChanged);
     EXPECT_EQ(delegate->cwInterface(), nullptr);
     EXPECT_EQ(rig::rigServices().cwEngine(), nullptr);
+    EXPECT_EQ(contest::ContestWindowServices::shared().cwSpeed(), std::nullopt);
 }
 
 } // namespace tvk::test::reach

@@ -267,6 +267,13 @@ TEST_F(CwEngineTest, contestCallFollowsTheEchoOnTheKeyerPath)
     router->deliver("C");
     EXPECT_EQ(router->takeText(), QStringList{" 5NN 14"});
     EXPECT_FALSE(cw->sendingCallActive());
+
+    // A character the keyer cannot send would never echo: the call goes on with the next.
+    contest.call = QStringLiteral("D\u00c41");
+    cw->startCallWithCharacter("D", "TU", contest.call);
+    router->writes.clear();
+    router->deliver("D");
+    EXPECT_EQ(router->takeText(), QStringList{"1"});
 }
 
 TEST_F(CwEngineTest, contestCallTimingOnTheRadioPath)

@@ -3,13 +3,19 @@
 // calls arrive there as CI-V send-CW frames (command 17).
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "platform/SerialPortManager.h"
 #include "platform/SleepSource.h"
 #include "platform/UserDefaults.h"
+#include "rig/core/RigServices.h"
 #include "rig/core/Scheduler.h"
 #include "rig/core/TrcvrMaster.h"
 #include "rig/keyer/CW.h"
 #include "rig/keyer/CWRadio.h"
+#include "rig/keyer/ui/WinCWServices.h"
+#include "rig/keyer/ui/WinCwEdit_Controller.h"
 #include "support/TestSupport.h"
 #include "support/radio/FakeCivRadio.h"
 
@@ -47,6 +53,8 @@ protected:
     }
     void TearDown() override
     {
+        rig::resetRigServices();
+        rig::keyer::CwWindowServices::shared() = rig::keyer::CwWindowServices{};
         cw.reset();
         controller.reset();
     }
@@ -98,4 +106,28 @@ TEST_F(CwRadioPathTest, textAndContestCallReachTheRadioAsCwFrames)
         all += b;
     EXPECT_EQ(all, QByteArray("K1 5NN")) << "call character by character, then the exchange";
     EXPECT_EQ(contest.sent, (QStringList{"K", "1", " 5NN"}));
+}
+
+TEST_F(CwRadioPathTest, memoryEditorReadsAndWritesTheRadio)
+{
+    for (int n = 1; n <= 8; ++n)
+        radio.memories[n] = QStringLiteral("MEMORY %1 CQ TEST").arg(n).toLatin1();
+    rig::keyer::WinCwEdit_Controller editor;
+    rig::keyer::CwWindowServices::shared().radio = [this](int n) -> rig::keyer::CwRadio * {
+        return n == 1 ? cwRadio.get() : nullptr;
+    };
+    rig::rigServices().gotNewCwMemory = [&editor](const QString &text, int n) { editor.gotNewCwMemory(text, n); };
+    editor.setModelName(controller->usedTrxName());
+    editor.setTrxNumber(1);
+    ASSERT_TRUE(test::waitUntil([&] {
+        run(100);
+        return editor.field(8)->text() == "MEMORY 8 CQ TEST";
+    }, 8000));
+    EXPECT_EQ(editor.field(1)->text(), "MEMORY 1 CQ TEST");
+    editor.field(5)->setText("TU 73");
+    editor.saveButton(5)->click();
+    ASSERT_TRUE(test::waitUntil([&] {
+        run(100);
+        return radio.memories[5] == "TU 73";
+    }, 5000));
 }
