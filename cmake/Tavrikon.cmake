@@ -37,12 +37,16 @@ function(tavrikon_area target)
   tavrikon_unity(${target})
 endfunction()
 
+set(TAVRIKON_TEST_OPTIMIZATION "-O1" CACHE STRING "Optimisation flag of the test programs' own code")
+
 # tavrikon_test(<name> SOURCES ... DEPENDS ...)
 # One GoogleTest program per area; GUI tests run offscreen.
 function(tavrikon_test name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_compile_options(${name} PRIVATE ${TAVRIKON_WARNINGS})
+  # The test code itself is compiled with less optimisation (the libraries it
+  # tests keep theirs): it is a third of all compiling.
+  target_compile_options(${name} PRIVATE ${TAVRIKON_WARNINGS} ${TAVRIKON_TEST_OPTIMIZATION})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} tavrikon_testsupport GTest::gtest GTest::gmock)
   tavrikon_unity(${name})

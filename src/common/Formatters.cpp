@@ -94,6 +94,18 @@ PartialResult FormatterMode::isPartialStringValid(const QString &proposed, const
     return r;
 }
 
+PartialResult FormatterLotw::isPartialStringValid(const QString &proposed)
+{
+    const QString upper = proposed.toUpper();
+    for (const QChar letter : {u'W', u'X', u'-', u'S'})
+        if (upper.contains(letter)) {
+            PartialResult r;
+            r.replacement = QString(letter);
+            return r;
+        }
+    return {};
+}
+
 PartialResult FormatterIota::isPartialStringValid(const QString &proposed, bool deletedLastCharacter)
 {
     static const QStringList continents = {"AS-", "AN-", "AF-", "EU-", "NA-", "SA-", "OC-"};

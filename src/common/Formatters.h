@@ -56,6 +56,13 @@ public:
     static PartialResult isPartialStringValid(const QString &proposed, bool deletedLastCharacter);
 };
 
+// A QSO's LoTW status letter: the text typed becomes the first of "W", "X",
+// "-" and "S" it holds (upper-cased); without any of them the edit is refused.
+class FormatterLotw {
+public:
+    static PartialResult isPartialStringValid(const QString &proposed);
+};
+
 // Frequency displays in kHz with three decimals and group separators,
 // right-aligned: which character a point lies over and what a click on it adds.
 struct DigitMetrics {

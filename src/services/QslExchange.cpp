@@ -1,5 +1,6 @@
 #include "services/QslExchange.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
@@ -14,6 +15,7 @@
 #include "logbook/LogModel.h"
 #include "logbook/PercentCoding.h"
 #include "logbook/SqliteDb.h"
+#include "platform/Queues.h"
 #include "platform/WebAddress.h"
 #include "reference/DXCCModel.h"
 
@@ -661,5 +663,24 @@ private:
 } // namespace
 
 std::unique_ptr<QslStore> makeLogStore(logbook::LogModel &log) { return std::make_unique<LogQslStore>(log); }
+
+void matchOffMainThread(const logbook::LogModel &log, QObject *receiver, MatchWork work)
+{
+    const bool synced = log.isSyncLog();
+    const QString path = log.logFilePath();
+    QPointer<QObject> target(receiver);
+    logbook::LogModel::readQueue().async([synced, path, target, work = std::move(work)] {
+        auto model = synced ? std::make_unique<logbook::LogModel>() : std::make_unique<logbook::LogModel>(path);
+        std::function<void()> show;
+        {
+            auto store = makeLogStore(*model);
+            show = work(*model, *store);
+        }  // the store writes what it still holds as it goes
+        platform::runOnMain([target, show = std::move(show)] {
+            if (target && show)
+                show();
+        });
+    });
+}
 
 } // namespace tvk::services::qsl

@@ -12,10 +12,13 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 #include "common/OneDxSpotClass.h"
 #include "logbook/QsoClass.h"
+
+class QObject;
 
 namespace tvk::logbook {
 class LogModel;
@@ -92,6 +95,15 @@ public:
 
 // The store over an open logbook and the country database.
 std::unique_ptr<QslStore> makeLogStore(logbook::LogModel &log);
+
+// A report of many thousand confirmations takes minutes to match, so the
+// matching runs on the logbook's read queue, through a logbook object of its
+// own (the same file, or the synced logbook) and a store over it. work stores
+// what it matched and answers what the window shows; that part runs on the
+// main thread while receiver still exists. What work stored stays stored
+// when the window is closed meanwhile.
+using MatchWork = std::function<std::function<void()>(logbook::LogModel &, QslStore &)>;
+void matchOffMainThread(const logbook::LogModel &log, QObject *receiver, MatchWork work);
 
 // Row markers of the LoTW list.
 inline constexpr double kMarkNotInLog = 2.0;

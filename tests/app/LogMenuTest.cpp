@@ -24,6 +24,8 @@
 #include "services/ui/WinOqrsIn_Controller.h"
 #include "app/ui/WinMain_Controller.h"
 #include "logbook/LogModel.h"
+#include "network/TcpServer.h"
+#include "network/Udp.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
@@ -36,6 +38,8 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUdpSocket>
 #include <QCheckBox>
 #include <QComboBox>
@@ -284,6 +288,7 @@ protected:
         auto &d = platform::UserDefaults::standard();
         d.setString("HamQthXmlHost", "http://127.0.0.1:1");
         d.setString("ClublogApiBase", "http://127.0.0.1:1");
+        moreDefaults();
         app::installAreaWindows(*delegate);
         ASSERT_TRUE(delegate->applicationWillFinishLaunching());
         w = delegate->mainWindow()->controller();
@@ -299,6 +304,8 @@ protected:
         delegate.reset();
         test::clearDefaults();
     }
+    // Settings a fixture adds before the program starts.
+    virtual void moreDefaults() {}
     int rowOf(const QString &call) const
     {
         for (int r = 0; r < w->tableModel()->rowCount(); ++r)
@@ -919,6 +926,58 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
     EXPECT_TRUE(mw->menuAction("menuQslLotwOut")->isEnabled());
     qunsetenv("FAKE_TQSL_EXIT");
     qunsetenv("FAKE_TQSL_RECORD");
+}
+
+// The logbook server of the station network runs, so uploads are pushed to its peers.
+class LogMenuWithStationServer : public LogMenuWindow {
+protected:
+    void moreDefaults() override
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        serverPort = probe.serverPort();
+        probe.close();
+        auto &d = platform::UserDefaults::standard();
+        d.setBool("UdbN1mmInfoEnable", true);
+        d.setString("UdpN1mmInfoHost", "127.0.0.1");
+        d.setInteger("UdpN1mmInfoPort", serverPort);
+    }
+    quint16 serverPort = 0;
+};
+
+TEST_F(LogMenuWithStationServer, LotwUploadPushesTheNewLettersToTheStations)
+{
+    QTemporaryDir tools;
+    const QString tqsl = tools.filePath("tqsl");
+    ASSERT_TRUE(QFile::copy(test::fixturePath("services/fixtures/fake_tqsl.sh"), tqsl));
+    QFile(tqsl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::UserDefaults::standard().setString("LotwTqslPath", tqsl);
+    qputenv("FAKE_TQSL_RECORD", tools.filePath("record.txt").toLocal8Bit());
+    runSql(path, "update logbook set lotwqsl='W' where callsign='AA1AA'");
+    w->loadLogData();
+
+    auto *udp = qobject_cast<network::Udp *>(delegate->myUdp());
+    ASSERT_NE(udp, nullptr);
+    ASSERT_TRUE(test::waitUntil([udp] { return udp->tcpServer() != nullptr; }, 10000));
+    QTcpSocket peer;
+    QByteArray got;
+    QObject::connect(&peer, &QTcpSocket::readyRead, [&] { got += peer.readAll(); });
+    ASSERT_TRUE(test::waitUntil([&] {
+        if (peer.state() == QAbstractSocket::UnconnectedState)
+            peer.connectToHost(QHostAddress::LocalHost, serverPort);
+        return peer.state() == QAbstractSocket::ConnectedState;
+    }, 10000));
+    ASSERT_TRUE(test::waitUntil([udp] { return udp->tcpServer()->connectionCount() == 1; }));
+
+    qputenv("FAKE_TQSL_EXIT", "0");
+    questions.clear();
+    select({rowOf("AA1AA")});
+    delegate->mainWindow()->menuAction("menuQslLotwOut")->trigger();
+    ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }, 10000));
+    EXPECT_TRUE(questions.last().startsWith("alert Success!")) << questions.last().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return got.contains("LotwQslStatusChange"); })) << got.constData();
+    qunsetenv("FAKE_TQSL_RECORD");
+    qunsetenv("FAKE_TQSL_EXIT");
 }
 
 TEST_F(LogMenuWindow, NothingToUploadIsSaidAndNothingRuns)

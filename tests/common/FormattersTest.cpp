@@ -113,6 +113,23 @@ TEST(FormatterIota, ContinentLettersCompleteAndDigitsFollow)
     }
 }
 
+TEST(FormatterLotw, TheFirstStatusLetterHeldWins)
+{
+    const struct {
+        const char *proposed;
+        const char *result;  // nullptr: refused
+    } cases[] = {
+        {"x", "X"}, {"SW", "W"}, {"sx", "X"}, {"-s", "-"}, {"S", "S"}, {"XW", "W"}, {"q", nullptr}, {"", nullptr},
+    };
+    for (const auto &c : cases) {
+        const auto r = FormatterLotw::isPartialStringValid(c.proposed);
+        if (!c.result)
+            EXPECT_TRUE(r.refused()) << c.proposed;
+        else
+            EXPECT_EQ(after(r, c.proposed, "old"), QString(c.result)) << c.proposed;
+    }
+}
+
 TEST(FormatterMode, LettersThatGoOnSpellingTheModeKeepIt)
 {
     const struct {
@@ -235,4 +252,17 @@ TEST(FormatterFields, TypingIntoRealFields)
     QTest::keyClicks(&iota, "eu-");
     QTest::keyClick(&iota, Qt::Key_Backspace);  // the completion does not come back
     EXPECT_EQ(iota.text(), "EU");
+
+    QLineEdit lotw;
+    setFormatter(&lotw, FormatterValidator::Kind::Lotw);
+    QTest::keyClick(&lotw, Qt::Key_X);
+    EXPECT_EQ(lotw.text(), "X");
+    lotw.setText("S");
+    lotw.end(false);
+    QTest::keyClick(&lotw, Qt::Key_W);
+    EXPECT_EQ(lotw.text(), "W");
+    QTest::keyClick(&lotw, Qt::Key_Q);
+    EXPECT_EQ(lotw.text(), "W");
+    QTest::keyClick(&lotw, Qt::Key_Backspace);  // the field keeps a letter
+    EXPECT_EQ(lotw.text(), "W");
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <atomic>
+#include <memory>
+#include <chrono>
+#include <thread>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -93,6 +97,35 @@ TEST_F(QslWindowsTest, LotwReportMarksConfirmationsAndMovesTheDate)
     EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ2BB")), QStringLiteral("S"));
     EXPECT_EQ(LogModel(book.path).getLotwPrefs().value(QStringLiteral("lotwlastqsl")).toString(),
               QStringLiteral("2024-03-06 01:02:03"));
+}
+
+TEST_F(QslWindowsTest, AReportMatchedWhileItsWindowClosesIsStoredAll)
+{
+    // The matching runs beside the windows; closing the window meanwhile
+    // loses nothing and nothing runs on the window afterwards.
+    server.answer(QStringLiteral("lotwuser/lotwreport.adi"), {200, lotwReport("2024-03-06 01:02:03")});
+    // The logbook's writes wait until the window is gone.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    struct Releaser {
+        std::shared_ptr<std::atomic<bool>> flag;
+        ~Releaser() { *flag = true; }
+    } releaseAtEnd{release};
+    LogModel::writeQueue().async([release] {
+        while (!*release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    auto w = std::make_unique<WinLotwIn_Controller>();
+    w->buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return w->labelStatus()->text() == u"Searching in the log ..."; }));
+    EXPECT_FALSE(w->buttonReadData()->isEnabled());
+    w.reset();
+    *release = true;
+    ASSERT_TRUE(test::waitUntil([&] {
+        return LogModel(book.path).getLotwPrefs().value(QStringLiteral("lotwlastqsl")).toString() ==
+               u"2024-03-06 01:02:03";
+    }));
+    EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ1AA")), QStringLiteral("X"));
+    QCoreApplication::processEvents();
 }
 
 TEST_F(QslWindowsTest, LotwFailuresLeaveLogAndDate)

@@ -303,6 +303,7 @@ QValidator::State FormatterValidator::validate(QString &input, int &pos) const
     switch (m_kind) {
     case Kind::Callsign: r = FormatterCallsign::isPartialStringValid(input, m_before); break;
     case Kind::Hex: r = FormatterHex::isPartialStringValid(input, m_before); break;
+    case Kind::Lotw: r = FormatterLotw::isPartialStringValid(input); break;
     case Kind::Iota: {
         const bool deletedLast = input.size() + 1 == m_before.size() && m_before.startsWith(input);
         r = FormatterIota::isPartialStringValid(input, deletedLast);

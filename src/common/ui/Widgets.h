@@ -186,7 +186,7 @@ protected:
 class FormatterValidator : public QValidator {
     Q_OBJECT
 public:
-    enum class Kind { Callsign, Hex, Mode, Iota };
+    enum class Kind { Callsign, Hex, Mode, Iota, Lotw };
     FormatterValidator(Kind kind, QLineEdit *field);
     State validate(QString &input, int &pos) const override;
     // Beeps of refused mode letters (tests count them).

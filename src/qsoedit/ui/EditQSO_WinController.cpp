@@ -45,6 +45,8 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
         m_fields.insert(f, e);
         if (f == EditField::Iota)
             common::setFormatter(e, common::FormatterValidator::Kind::Iota);
+        else if (f == EditField::Lotw)
+            common::setFormatter(e, common::FormatterValidator::Kind::Lotw);
         connect(e, &QLineEdit::textEdited, this, [this, f](const QString &t) {
             m_dirty.insert(f);
             m_model->textChanged(f, t);

@@ -164,20 +164,33 @@ void WinEqslIn_Controller::fileAnswered(const QslAnswer &a)
     if (!a.ok())
         return failed(a.failureText());
     qslui::showStatus(m_labelStatus, tr("Searching in the log ..."), false);
-    auto store = qsl::makeLogStore(myLog());
-    const qsl::EqslOutcome out = qsl::processEqslFile(QString::fromLatin1(a.body), *store);
-    if (!out.empty) {
-        m_prefsEqsl.insert(QStringLiteral("eqsllastqsl"), qsl::sqlUtc(m_startDate));
-        myLog().saveEqslPrefs(m_prefsEqsl);
-    }
+    // The logbook's part is done in the job, so it holds also when the window
+    // is closed before the job ends.
+    qsl::matchOffMainThread(
+        myLog(), this,
+        [this, body = a.body, prefs = m_prefsEqsl, start = m_startDate](logbook::LogModel &log,
+                                                                       qsl::QslStore &store) mutable {
+            qsl::EqslOutcome out = qsl::processEqslFile(QString::fromLatin1(body), store);
+            store.flush();
+            if (!out.empty) {
+                prefs.insert(QStringLiteral("eqsllastqsl"), qsl::sqlUtc(start));
+                log.saveEqslPrefs(prefs);
+            }
+            if (out.cards.size() != out.notInLog) {
+                auto &c = platform::NotificationCenter::defaultCenter();
+                c.postOnMain(notif::LogDataChanged);
+                c.postOnMain(notif::LogWinMainChanged);
+            }
+            return std::function<void()>([this, out = std::move(out), prefs] { showOutcome(out, prefs); });
+        });
+}
+
+void WinEqslIn_Controller::showOutcome(const qsl::EqslOutcome &out, const QVariantMap &prefs)
+{
+    m_prefsEqsl = prefs;
     m_eQSLs = out.cards;
     m_swl = out.swl;
     qslui::showStatus(m_labelStatus, out.status, false);
-    if (out.cards.size() != out.notInLog) {
-        auto &c = platform::NotificationCenter::defaultCenter();
-        c.post(notif::LogDataChanged);
-        c.post(notif::LogWinMainChanged);
-    }
     if (!m_swl.isEmpty()) {
         m_winSwl->show();
         m_winSwl->raise();

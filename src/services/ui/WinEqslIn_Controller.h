@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "logbook/QsoClass.h"
+#include "services/QslExchange.h"
 #include "services/QslHttp.h"
 
 class QCheckBox;
@@ -45,6 +46,7 @@ protected:
 private:
     void inboxAnswered(const QslAnswer &a);
     void fileAnswered(const QslAnswer &a);
+    void showOutcome(const qsl::EqslOutcome &out, const QVariantMap &prefs);
     void failed(const QString &text);
     void reloadTables();
     logbook::LogModel &myLog();

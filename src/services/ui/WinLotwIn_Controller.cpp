@@ -126,8 +126,8 @@ void WinLotwIn_Controller::showPage(const QByteArray &body)
 
 void WinLotwIn_Controller::answered(const QslAnswer &a)
 {
-    m_buttonReadData->setEnabled(true);
     if (!a.ok()) {
+        m_buttonReadData->setEnabled(true);
         if (a.error.isEmpty() && !a.body.isEmpty())
             showPage(a.body);
         qslui::showStatus(m_labelStatus, a.failureText(), true);
@@ -137,14 +137,46 @@ void WinLotwIn_Controller::answered(const QslAnswer &a)
                                             .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), m_lastUrl));
         return;
     }
-    const QString text = QString::fromLatin1(a.body);
-    auto store = qsl::makeLogStore(myLog());
-    qsl::LotwOutcome out = qsl::processLotwReport(text, m_lotwPrefs.value(QStringLiteral("lotwqsodetails")).toBool(), *store);
+    qslui::showStatus(m_labelStatus, tr("Searching in the log ..."), false);
+    const bool details = m_lotwPrefs.value(QStringLiteral("lotwqsodetails")).toBool();
+    // Everything that belongs to the logbook is done in the job, so it holds
+    // also when the window is closed before the job ends.
+    qsl::matchOffMainThread(
+        myLog(), this,
+        [this, body = a.body, details, prefs = m_lotwPrefs, myCall = m_myCall](logbook::LogModel &log,
+                                                                             qsl::QslStore &store) mutable {
+            qsl::LotwOutcome out = qsl::processLotwReport(QString::fromLatin1(body), details, store);
+            store.flush();
+            auto &center = platform::NotificationCenter::defaultCenter();
+            if (out.isReport) {
+                if (out.announced != 0) {
+                    center.postOnMain(notif::LogDataChanged);
+                    center.postOnMain(notif::LogWinMainChanged);
+                }
+                if (!out.lastQsl.isEmpty()) {
+                    prefs.insert(QStringLiteral("lotwlastqsl"), out.lastQsl);
+                    log.saveLotwPrefs(prefs);
+                    log.updateLastLotwQslDate(out.lastQsl, myCall);
+                    center.postOnMain(notif::NewLotwLastQsldate, qsl::utcFromSql(out.lastQsl));
+                }
+                if (!out.matched.isEmpty())
+                    log.updateQsosForClublog(out.matched);
+            }
+            // Runs only while the window exists.
+            return std::function<void()>(
+                [this, out = std::move(out), body, prefs] { showOutcome(out, body, prefs); });
+        });
+}
+
+void WinLotwIn_Controller::showOutcome(const qsl::LotwOutcome &out, const QByteArray &body, const QVariantMap &prefs)
+{
+    m_buttonReadData->setEnabled(true);
     if (!out.isReport) {
-        showPage(a.body);
+        showPage(body);
         qslui::showStatus(m_labelStatus, out.status, true);
         return;
     }
+    m_lotwPrefs = prefs;
     m_allQsos = out.rows;
     reloadTable();
     for (const qsl::EntityMismatch &m : out.mismatches) {
@@ -153,20 +185,7 @@ void WinLotwIn_Controller::answered(const QslAnswer &a)
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
-    auto &center = platform::NotificationCenter::defaultCenter();
-    if (out.announced != 0) {
-        center.post(notif::LogDataChanged);
-        center.post(notif::LogWinMainChanged);
-    }
     qslui::showStatus(m_labelStatus, out.status, false);
-    if (!out.lastQsl.isEmpty()) {
-        m_lotwPrefs.insert(QStringLiteral("lotwlastqsl"), out.lastQsl);
-        myLog().saveLotwPrefs(m_lotwPrefs);
-        myLog().updateLastLotwQslDate(out.lastQsl, m_myCall);
-        center.post(notif::NewLotwLastQsldate, qsl::utcFromSql(out.lastQsl));
-    }
-    if (!out.matched.isEmpty())
-        myLog().updateQsosForClublog(out.matched);
 }
 
 void WinLotwIn_Controller::reloadTable()
