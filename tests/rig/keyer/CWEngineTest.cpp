@@ -15,9 +15,9 @@
 
 #include "CWTestDoubles.h"
 
-using namespace tvk;
+namespace tvk::cwtest {
+
 using namespace tvk::rig::keyer;
-using namespace tvk::cwtest;
 
 class CwEngineTest : public ::testing::Test {
 protected:
@@ -357,3 +357,5 @@ TEST_F(CwEngineTest, repeatedMessage)
     cw->repeatMessage("E", std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(cw->repeatIntervalMs(), 800);
 }
+
+} // namespace tvk::cwtest

@@ -10,7 +10,8 @@
 #include "platform/UserDefaults.h"
 #include "rig/keyer/ui/WinMicroKeyer_CW.h"
 
-using namespace tvk;
+namespace tvk::cwtest {
+
 using tvk::rig::keyer::WinMicroKeyer_CW;
 
 class CwMicroKeyerMessagesTest : public ::testing::Test {
@@ -86,3 +87,5 @@ TEST_F(CwMicroKeyerMessagesTest, savingSendsAndKeepsTheTypedText)
     EXPECT_EQ(sent.size(), 1);
     EXPECT_FALSE(prefs().hasStoredValue("MKII_CW_Msg1"));
 }
+
+} // namespace tvk::cwtest

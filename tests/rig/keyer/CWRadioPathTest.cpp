@@ -21,7 +21,8 @@
 
 #include "CWTestDoubles.h"
 
-using namespace tvk;
+namespace tvk::cwtest {
+
 
 class CwRadioPathTest : public ::testing::Test {
 protected:
@@ -131,3 +132,5 @@ TEST_F(CwRadioPathTest, memoryEditorReadsAndWritesTheRadio)
         return radio.memories[5] == "TU 73";
     }, 5000));
 }
+
+} // namespace tvk::cwtest

@@ -22,9 +22,9 @@
 
 #include "CWTestDoubles.h"
 
-using namespace tvk;
+namespace tvk::cwtest {
+
 using namespace tvk::rig::keyer;
-using namespace tvk::cwtest;
 
 class CwWindowsTest : public ::testing::Test {
 protected:
@@ -208,3 +208,5 @@ TEST_F(CwWindowsTest, memoryEditorFollowsTheModel)
     editor.buttonReadAllPushed();
     EXPECT_TRUE(editor.field(5)->text().isEmpty());
 }
+
+} // namespace tvk::cwtest

@@ -5,7 +5,8 @@
 #include "platform/UserDefaults.h"
 #include "rig/keyer/WinkeyProtocol.h"
 
-using namespace tvk;
+namespace tvk::cwtest {
+
 using namespace tvk::rig::keyer;
 
 class WinkeyRegistersTest : public ::testing::Test {
@@ -180,3 +181,5 @@ TEST(WinkeyChunks, byteKinds)
     EXPECT_TRUE(isWinkeyButtonReport(0xC8, 23));
     EXPECT_FALSE(isWinkeyButtonReport(0xC8, 10));
 }
+
+} // namespace tvk::cwtest

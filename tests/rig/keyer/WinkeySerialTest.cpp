@@ -16,9 +16,9 @@
 
 #include "CWTestDoubles.h"
 
-using namespace tvk;
+namespace tvk::cwtest {
+
 using namespace tvk::rig::keyer;
-using namespace tvk::cwtest;
 using tvk::test::FakeWinkey;
 using tvk::test::waitUntil;
 
@@ -207,3 +207,5 @@ TEST_F(WinkeySerialTest, portNamedNilOrMissingOpensNothing)
         EXPECT_EQ(cw->sendBuffer(), QByteArray());
     }
 }
+
+} // namespace tvk::cwtest
