@@ -20,6 +20,7 @@
 #include "support/TestSupport.h"
 
 #include "logbook/LogModel.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "services/QslExchange.h"
 #include "services/QslHttp.h"
