@@ -83,6 +83,14 @@
 #include "rig/keyer/MicroHam.h"
 #include "rig/keyer/RC28.h"
 #include "rig/keyer/ui/WinMicroHam_Controller.h"
+#include "logbook/QsoClass.h"
+#include "platform/NotificationCenter.h"
+#include "rig/keyer/CW.h"
+#include "rig/keyer/CWRadio.h"
+#include "rig/keyer/WinkeyChannel.h"
+#include "rig/keyer/ui/WinCWServices.h"
+#include "rig/keyer/ui/WinCW_Controller.h"
+#include "rig/keyer/ui/WinCwEdit_Controller.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -93,6 +101,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
+
+#include <optional>
 
 namespace tvk::app {
 
@@ -236,9 +246,11 @@ public:
     void setSplitOn() override { m_master.setSplitOn(); }
     void setSplitOff() override { m_master.setSplitOff(); }
     rig::TrcvrMaster &master() { return m_master; }
+    rig::keyer::CwRadio &cwRadio() { return m_cwRadio; }
 
 private:
     rig::TrcvrMaster m_master;
+    rig::keyer::CwRadioOfController m_cwRadio{m_master};
 };
 
 network::NetStationTable *networkWindowRules(AppDelegate *registry, bool create)
@@ -299,10 +311,26 @@ private:
                           : nullptr;
     }
     QPointer<AppDelegate> m_registry;
-// The microHAM router as the registry holds it.
-class MicroHamDeviceAdapter : public MicroHamDevice {
+};
+
+// The microHAM router as the registry holds it; its WinKey channel is the
+// CW engine's road to the router's keyer.
+class MicroHamDeviceAdapter : public MicroHamDevice,
+                              public rig::keyer::WinkeyChannel,
+                              private rig::keyer::MicroWinkeyDataDelegate {
 public:
     MicroHamDeviceAdapter() : m_router(rig::Scheduler::system()) {}
+    ~MicroHamDeviceAdapter() override
+    {
+        if (m_router.winkeyDelegate() == this)
+            m_router.setWinkeyDelegate(nullptr);
+    }
+    void setWinkeyDelegate(std::function<void(const QByteArray &bytes)> receiver) override
+    {
+        m_winkeyReceiver = std::move(receiver);
+        m_router.setWinkeyDelegate(m_winkeyReceiver ? this : nullptr);
+    }
+    void sendWinkey(const QByteArray &bytes) override { m_router.sendWinkey(bytes); }
     bool inUseForCat() const override { return m_router.inUseForCat(); }
     bool inUseForCw() const override { return m_router.inUseForCw(); }
     bool inUseForPtt() const override { return m_router.inUseForPtt(); }
@@ -315,7 +343,13 @@ public:
     rig::keyer::MicroHam &router() { return m_router; }
 
 private:
+    void newWinkeyDataAvailable(const QByteArray &byte) override
+    {
+        if (m_winkeyReceiver)
+            m_winkeyReceiver(byte);
+    }
     rig::keyer::MicroHam m_router;
+    std::function<void(const QByteArray &bytes)> m_winkeyReceiver;
 };
 
 // Ends the router's FSK use when the contest window that claimed it closes,
@@ -473,6 +507,94 @@ private:
     bool m_subReceiver = false;
 };
 
+// The CW engine as the registry holds it.
+class CwKeyerAdapter : public CwKeyer {
+public:
+    void start() override { m_cw.start(); }
+    void deInit() override { m_cw.deInit(); }
+    void cancelCW() override { m_cw.cancelCW(); }
+    void speedPlus2() override { m_cw.speedPlus2(); }
+    void speedMinus2() override { m_cw.speedMinus2(); }
+    void sendMemory(int number) override { m_cw.sendMemory(number); }
+    void sendRttyMemory(int number) override { m_cw.sendRttyMemory(number); }
+    void switchRtty() override { m_cw.switchRtty(); }
+    void switchCw() override { m_cw.switchCw(); }
+    rig::keyer::CW &engine() { return m_cw; }
+
+private:
+    rig::keyer::CW m_cw;
+};
+
+rig::keyer::CW *cwEngineOf(AppDelegate *d)
+{
+    auto *keyer = d ? dynamic_cast<CwKeyerAdapter *>(d->cwInterface()) : nullptr;
+    return keyer ? &keyer->engine() : nullptr;
+}
+
+rig::keyer::CwRadio *cwRadioOf(AppDelegate *d, int number)
+{
+    TrxController *t = !d ? nullptr : number == 1 ? d->trxCtrler() : number == 2 ? d->trxCtrler_2() : nullptr;
+    auto *radio = dynamic_cast<RadioControllerAdapter *>(t);
+    return radio ? &radio->cwRadio() : nullptr;
+}
+
+// The CW engine, its keyboard and the radio memory editor.
+void installCwKeyer(AppDelegate &d)
+{
+    const QPointer<AppDelegate> registry(&d);
+    d.services().makeCwKeyer = [registry]() -> std::unique_ptr<CwKeyer> {
+        auto keyer = std::make_unique<CwKeyerAdapter>();
+        rig::keyer::CwHooks &h = keyer->engine().hooks();
+        h.radio = [registry](int number) { return cwRadioOf(registry, number); };
+        // The router's WinKey channel, when the router object offers one.
+        h.router = [registry](bool create) -> rig::keyer::WinkeyChannel * {
+            if (!registry)
+                return nullptr;
+            if (!registry->microHAM() && create && registry->services().makeMicroHam)
+                registry->setMicroHAM(registry->services().makeMicroHam());
+            return dynamic_cast<rig::keyer::WinkeyChannel *>(registry->microHAM());
+        };
+        h.playCwMemory = [registry](int memory) {
+            if (registry)
+                registry->performMenuAction(QStringLiteral("menuCwMemory"), quint64(memory));
+        };
+        h.keyOutputFollowsRadio = [registry] { return registry && registry->menuState(QStringLiteral("menuCwToggleWinkey")); };
+        return keyer;
+    };
+    rig::rigServices().cwEngine = [registry]() -> rig::CwEngineLink * { return cwEngineOf(registry); };
+    rig::rigServices().gotNewCwMemory = [registry](const QString &text, int memory) {
+        QWidget *w = registry ? registry->window(QStringLiteral("winCwEditCtrler")) : nullptr;
+        if (auto *editor = qobject_cast<rig::keyer::WinCwEdit_Controller *>(w))
+            editor->gotNewCwMemory(text, memory);
+    };
+    auto &s = rig::keyer::CwWindowServices::shared();
+    s.engine = [registry] { return cwEngineOf(registry); };
+    s.radio = [registry](int number) { return cwRadioOf(registry, number); };
+    s.myCallsign = [registry] {
+        WinMain_Controller *w = registry ? loggingWindow(*registry) : nullptr;
+        return w && w->myLog() ? w->myLog()->getMyCallsign() : QString();
+    };
+    s.setLogWithQso = [](const QString &call, const QString &name) {
+        logbook::QsoClass record = logbook::QsoClass::blank();
+        record.callsign = call;
+        record.name = name;
+        platform::NotificationCenter::defaultCenter().post(notif::SetLogWithQso_2, QVariant::fromValue(record));
+    };
+    // The contest window shows the keyer's speed and takes its reports once it is a CW observer.
+    auto &contestServices = contest::ContestWindowServices::shared();
+    contestServices.cwSpeed = [registry]() -> std::optional<int> {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            return cw->currentSpeed();
+        return std::nullopt;
+    };
+    contestServices.setCwContestDelegate = [registry](QObject *window) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            cw->setContestDelegate(dynamic_cast<rig::keyer::CwContestDelegate *>(window));
+    };
+    d.registerWindow(QStringLiteral("winCW"), [] { return new rig::keyer::WinCW_Controller(); });
+    d.registerWindow(QStringLiteral("winCwEditCtrler"), [] { return new rig::keyer::WinCwEdit_Controller(); });
+}
+
 // The registry as the contest window reaches it.
 void installContestWindowServices(AppDelegate &d)
 {
@@ -604,6 +726,7 @@ void installAreaWindows(AppDelegate &d)
     installMicroHam(d);
     auto *knob = new RC28ForRegistry(d);
     d.registerAction(QStringLiteral("toggleRC28"), [knob](quint64) { knob->toggle(); });
+    installCwKeyer(d);
     rig::rigServices().menuState = [registry](const QString &item) { return registry && registry->menuState(item); };
     rig::rigServices().postStatusMessage = [registry](const QString &line) {
         if (registry)

@@ -2,115 +2,151 @@
 
 #include "common/ui/NamedColors.h"
 #include "platform/UserDefaults.h"
-#include "rig/keyer/MicroHam.h"
-#include "rig/keyer/MicroHamSettings.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace tvk::rig::keyer {
 
-WinMicroKeyer_CW::WinMicroKeyer_CW(QWidget *parent) : QDialog(parent)
+namespace {
+
+// The router keeps this many characters of a message.
+constexpr int kMicroKeyerMessageLength = 50;
+
+QString microKeyerDelayText(int seconds) { return QObject::tr("Delay: %1 s").arg(seconds); }
+
+} // namespace
+
+WinMicroKeyer_CW::WinMicroKeyer_CW(SendCommand sendCommand, QWidget *parent)
+    : QDialog(parent), m_sendCommand(std::move(sendCommand))
 {
     setObjectName(QStringLiteral("WinMicroKeyer_CW"));
-    setWindowModality(Qt::WindowModal);
     common::applyWindowBackground(this);
-    auto *layout = new QVBoxLayout(this);
     m_labelTitle = new QLabel(this);
-    m_labelTitle->setObjectName(QStringLiteral("labelTitle"));
-    layout->addWidget(m_labelTitle);
+    QFont f = m_labelTitle->font();
+    f.setBold(true);
+    m_labelTitle->setFont(f);
     auto *grid = new QGridLayout;
-    layout->addLayout(grid);
+    grid->addWidget(new QLabel(tr("Message"), this), 0, 1);
+    grid->addWidget(new QLabel(tr("Delay"), this), 0, 2, 1, 2);
+    grid->addWidget(new QLabel(tr("Then"), this), 0, 4);
     for (int n = 1; n <= 9; ++n) {
-        auto *text = new QLineEdit(this);
-        text->setObjectName(QStringLiteral("text%1").arg(n));
-        auto *stepper = new QSpinBox(this);
-        stepper->setObjectName(QStringLiteral("stepper%1").arg(n));
-        stepper->setRange(0, 255);
-        auto *label = new QLabel(this);
-        label->setObjectName(QStringLiteral("label%1").arg(n));
-        auto *pop = new QComboBox(this);
-        pop->setObjectName(QStringLiteral("pop%1").arg(n));
-        pop->addItem(tr("No jump"));
-        for (int j = 1; j <= 9; ++j)
-            pop->addItem(tr("Jump to %1").arg(j));
+        auto *number = new QLabel(QStringLiteral("%1").arg(n), this);
+        auto *t = new QLineEdit(this);
+        t->setMinimumWidth(360);
+        auto *s = new QSpinBox(this);
+        s->setRange(0, 99);
+        auto *l = new QLabel(microKeyerDelayText(0), this);
+        auto *p = new QComboBox(this);
+        // Item 0 stops; item k jumps to message k.
+        p->addItem(tr("Stop"));
+        for (int m = 1; m <= 9; ++m)
+            p->addItem(tr("Message %1").arg(m));
         auto *save = new QPushButton(tr("Save"), this);
-        save->setObjectName(QStringLiteral("buttonSave%1").arg(n));
-        grid->addWidget(new QLabel(QString::number(n), this), n, 0);
-        grid->addWidget(text, n, 1);
-        grid->addWidget(stepper, n, 2);
-        grid->addWidget(label, n, 3);
-        grid->addWidget(pop, n, 4);
-        grid->addWidget(save, n, 5);
-        m_text << text;
-        m_stepper << stepper;
-        m_label << label;
-        m_pop << pop;
-        connect(stepper, &QSpinBox::valueChanged, this, [this, n] { stepperChanged(n); });
+        connect(s, &QSpinBox::valueChanged, this, [this, n] { stepperChanged(n); });
         connect(save, &QPushButton::clicked, this, [this, n] { buttonSavePushed(n); });
+        grid->addWidget(number, n, 0);
+        grid->addWidget(t, n, 1);
+        grid->addWidget(s, n, 2);
+        grid->addWidget(l, n, 3);
+        grid->addWidget(p, n, 4);
+        grid->addWidget(save, n, 5);
+        m_texts[n - 1] = t;
+        m_steppers[n - 1] = s;
+        m_labels[n - 1] = l;
+        m_pops[n - 1] = p;
     }
     auto *finished = new QPushButton(tr("Finished"), this);
-    finished->setObjectName(QStringLiteral("buttonFinished"));
-    connect(finished, &QPushButton::clicked, this, &WinMicroKeyer_CW::buttonFinishedPushed);
-    layout->addWidget(finished, 0, Qt::AlignRight);
+    connect(finished, &QPushButton::clicked, this, &QDialog::accept);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(m_labelTitle);
+    v->addLayout(grid);
+    v->addWidget(finished, 0, Qt::AlignRight);
 }
 
-QStringList WinMicroKeyer_CW::keysFor(int n) const
+bool WinMicroKeyer_CW::keys(Keys &k) const
 {
-    const QString i = QString::number(n);
     if (mk_Cw)
-        return {"MKII_CW_Msg" + i, "MKII_CW_Delay" + i, "MKII_JumpIdx" + i};
-    if (mk_Fsk)
-        return {"MKII_FSK_Msg" + i, "MKII_FSK_Delay" + i, "MKII_JumpFskIdx" + i};
-    if (dk_Fsk)
-        return {"DKII_FSK_Msg" + i, "DKII_FSK_Delay" + i, "DKII_FSK_JumpIdx" + i};
-    if (dk_Cw)
-        return {"DKII_CW_Msg" + i, "DKII_CW_Delay" + i, "DKII_CW_JumpIdx" + i};
-    return {};
+        k = {tr("Edit CW messages"), "MKII_CW_Msg%1", "MKII_CW_Delay%1", "MKII_JumpIdx%1"};
+    else if (mk_Fsk)
+        k = {tr("Edit FSK messages"), "MKII_FSK_Msg%1", "MKII_FSK_Delay%1", "MKII_JumpFskIdx%1"};
+    else if (dk_Fsk)
+        k = {tr("Edit FSK messages"), "DKII_FSK_Msg%1", "DKII_FSK_Delay%1", "DKII_FSK_JumpIdx%1"};
+    else if (dk_Cw)
+        k = {tr("Edit CW messages"), "DKII_CW_Msg%1", "DKII_CW_Delay%1", "DKII_CW_JumpIdx%1"};
+    else
+        return false;
+    return true;
+}
+
+void WinMicroKeyer_CW::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        windowDidLoad();
+    QDialog::showEvent(event);
 }
 
 void WinMicroKeyer_CW::windowDidLoad()
 {
-    if (keysFor(1).isEmpty())
+    m_loaded = true;
+    setFocus();
+    Keys k;
+    if (!keys(k))
         return;
-    m_labelTitle->setText(mk_Cw || dk_Cw ? tr("Edit CW messages") : tr("Edit FSK messages"));
-    auto &d = platform::UserDefaults::standard();
+    m_labelTitle->setText(k.title);
+    setWindowTitle(k.title);
+    const auto &d = platform::UserDefaults::standard();
     for (int n = 1; n <= 9; ++n) {
-        const QStringList keys = keysFor(n);
-        if (d.objectForKey(keys[0]).isValid())
-            m_text[n - 1]->setText(d.stringForKey(keys[0]));
-        m_stepper[n - 1]->setValue(int(d.integerForKey(keys[1])));
-        const int jump = int(d.integerForKey(keys[2]));
-        if (jump >= 0 && jump < m_pop[n - 1]->count())
-            m_pop[n - 1]->setCurrentIndex(jump);
+        const QString text = d.stringForKey(k.text.arg(n));
+        if (!text.isNull())
+            m_texts[n - 1]->setText(text);
+        m_steppers[n - 1]->setValue(int(d.integerForKey(k.delay.arg(n))));
+        const int jump = int(d.integerForKey(k.jump.arg(n)));
+        if (jump >= 0 && jump < m_pops[n - 1]->count())
+            m_pops[n - 1]->setCurrentIndex(jump);
         stepperChanged(n);
     }
-    setFocus();
 }
 
-void WinMicroKeyer_CW::stepperChanged(int n)
+void WinMicroKeyer_CW::stepperChanged(int message)
 {
-    m_label[n - 1]->setText(tr("Delay: %1 s").arg(m_stepper[n - 1]->value()));
+    if (message >= 1 && message <= 9)
+        m_labels[message - 1]->setText(microKeyerDelayText(m_steppers[message - 1]->value()));
 }
 
-void WinMicroKeyer_CW::buttonSavePushed(int n)
+QByteArray WinMicroKeyer_CW::messageRecord(int jumpIndex, int delaySeconds, const QString &text)
 {
-    const QByteArray record =
-        mhsettings::messageRecord(m_pop[n - 1]->currentIndex(), m_stepper[n - 1]->value(), m_text[n - 1]->text());
-    if (MicroHam *router = microHamProvider()(false))
-        router->sendCommand(quint8(startCommand + n - 1), record);
-    const QStringList keys = keysFor(n);
-    if (keys.isEmpty())
+    QByteArray record;
+    record.append(char(quint8(jumpIndex - 1)));
+    record.append(char(quint8(delaySeconds)));
+    const QString upper = text.toUpper();
+    record.append(upper.left(kMicroKeyerMessageLength).toUtf8());
+    if (upper.size() < kMicroKeyerMessageLength)
+        record.append(char(0x1F));
+    return record;
+}
+
+void WinMicroKeyer_CW::buttonSavePushed(int message)
+{
+    if (message < 1 || message > 9)
+        return;
+    const int i = message - 1;
+    if (m_sendCommand)
+        m_sendCommand(quint8(startCommand + i),
+                      messageRecord(m_pops[i]->currentIndex(), m_steppers[i]->value(), m_texts[i]->text()));
+    Keys k;
+    if (!keys(k))
         return;
     auto &d = platform::UserDefaults::standard();
-    d.setString(keys[0], m_text[n - 1]->text());
-    d.setInteger(keys[1], m_stepper[n - 1]->value());
-    d.setInteger(keys[2], m_pop[n - 1]->currentIndex());
+    d.setString(k.text.arg(message), m_texts[i]->text());
+    d.setInteger(k.delay.arg(message), m_steppers[i]->value());
+    d.setInteger(k.jump.arg(message), m_pops[i]->currentIndex());
 }
 
 } // namespace tvk::rig::keyer

@@ -401,7 +401,12 @@ void MicroHamKeyerSettingsWindow::openEditor(bool cw)
 {
     if (m_winCW)
         m_winCW->deleteLater();
-    auto *editor = new WinMicroKeyer_CW(this);
+    auto *editor = new WinMicroKeyer_CW(
+        [](quint8 command, const QByteArray &parameter) {
+            if (MicroHam *router = microHamProvider()(false))
+                router->sendCommand(command, parameter);
+        },
+        this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->mk_Cw = !m_digi && cw;
     editor->mk_Fsk = !m_digi && !cw;

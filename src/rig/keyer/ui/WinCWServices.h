@@ -1,0 +1,26 @@
+#pragma once
+// What the CW windows reach of the rest of the program; the application
+// installs these at start-up. Each is empty (nothing happens) until then.
+#include <QString>
+
+#include <functional>
+
+namespace tvk::rig::keyer {
+
+class CW;
+class CwRadio;
+
+struct CwWindowServices {
+    // The CW engine, or nullptr while no CW interface is chosen.
+    std::function<CW *()> engine;
+    // Radio 1's or radio 2's controller, or nullptr.
+    std::function<CwRadio *(int number)> radio;
+    // The logbook's own call sign (empty when none).
+    std::function<QString()> myCallsign;
+    // Hands the other station's call or name to the logging window.
+    std::function<void(const QString &call, const QString &name)> setLogWithQso;
+
+    static CwWindowServices &shared();
+};
+
+} // namespace tvk::rig::keyer
