@@ -3,7 +3,10 @@
 // and what the windows wait for (a bulk import of 10k, reading 100k QSOs,
 // opening a 10k log in the contest window until its Save button is enabled);
 // the engines' hot paths: the Cabrillo lines of a 10k log, distances for
-// the distance contests, a suggestion from the call history while typing.
+// the distance contests, a suggestion from the call history while typing;
+// and the rating of a per-band contest: the save road, an edit, a full
+// recount of 10k and 100k QSOs, and the look-only ratings of the
+// partial-call check.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -19,6 +22,7 @@
 #include "contest/engine/CallHistoryFile.h"
 #include "contest/engine/Predicates.h"
 #include "contest/framework/NullContest.h"
+#include "contest/modules/core/RuleDrivenModule.h"
 #include "contest/framework/WindowState.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestLoader.h"
@@ -246,6 +250,107 @@ void BM_ContestCallHistory10kLookups(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ContestCallHistory10kLookups)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ----- rating -----
+
+// A WPX-like contest: call + band per band, prefixes per band, points by continent.
+class BenchWpxContest : public RuleDrivenModule {
+public:
+    explicit BenchWpxContest(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules) {}
+    static ContestRules rules(const Settings &)
+    {
+        using namespace tvk::contest::engine;
+        ContestRules r = presets::base();
+        r.gateOrder = GateOrder::DupeFirst;
+        r.gate.bands = {"160m", "80m", "40m", "20m", "15m", "10m"};
+        r.dupeKey = Key::callBand();
+        r.points = PointRule{.rows = {{.match = {.sameContinent = false}, .p1 = 3}, {.p1 = 1}}};
+        r.mult[0] = MultRule{.cand = Cand::wpxPrefix(), .scope = Scope::perBand()};
+        r.stats = StatsSources{};
+        r.cabrillo = std::nullopt;
+        return r;
+    }
+};
+
+struct BenchRatedLog {
+    explicit BenchRatedLog(int size)
+    {
+        const QString path = g_contestBenchDir->filePath(QStringLiteral("rated%1-%2.vexl").arg(size).arg(++s_serial));
+        C_LogModel::createNewContestLog(path);
+        store = std::make_shared<C_LogModel>(path);
+        for (int done = 0; done < size; done += 10000) {
+            C_QsoList chunk = benchContestQsos(std::min(10000, size - done), done);
+            store->saveAllQSOsToLog(chunk);
+        }
+        ModuleContext ctx;
+        ctx.store = store;
+        ctx.settings = Settings({{QStringLiteral("MyContinentX"), QStringLiteral("1")}}, {});
+        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+        module = std::make_shared<BenchWpxContest>(ctx);
+        module->recalcAllPointsAndDupes();
+        module->recalcAllMultis();
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<BenchWpxContest> module;
+    static inline int s_serial = 0;
+};
+
+void BM_ContestSaveRoad(benchmark::State &state)
+{
+    BenchRatedLog log(int(state.range(0)));
+    int n = int(state.range(0));
+    for (auto _ : state) {
+        C_QsoClass q = benchContestQso(n++ % 30000);
+        q.rowid = -1;
+        log.module->makeNumTxInfos(q);
+        log.module->makePoints(q);
+        log.module->makePossMultiInfos(q);
+        log.module->makeMultiInfos(q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_ContestSaveRoad)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ContestEditRerate(benchmark::State &state)
+{
+    BenchRatedLog log(10000);
+    C_QsoClass q = log.store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook WHERE id = 5000"))->value(0);
+    for (auto _ : state) {
+        C_QsoClass old = q;
+        q.band = q.band == QStringLiteral("20m") ? QStringLiteral("40m") : QStringLiteral("20m");
+        log.store->updateQSO(q);
+        log.module->qsoHasChanged(old);
+        log.module->qsoHasChanged(q);
+    }
+}
+BENCHMARK(BM_ContestEditRerate)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ContestRecount(benchmark::State &state)
+{
+    BenchRatedLog log(int(state.range(0)));
+    for (auto _ : state) {
+        log.module->recalcAllPointsAndDupes();
+        log.module->recalcAllMultis();
+    }
+    state.counters["qsos"] = double(state.range(0));
+}
+BENCHMARK(BM_ContestRecount)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ContestLookOnly50(benchmark::State &state)
+{
+    BenchRatedLog log(10000);
+    C_QsoList candidates;
+    for (int i = 0; i < 50; ++i) {
+        C_QsoClass q = benchContestQso(i * 37);
+        q.rowid = -1;
+        candidates << q;
+    }
+    for (auto _ : state)
+        for (C_QsoClass q : candidates)
+            log.module->makePoints(q);
+}
+BENCHMARK(BM_ContestLookOnly50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

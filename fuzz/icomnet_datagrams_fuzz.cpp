@@ -1,6 +1,7 @@
 // Datagrams of any length from an Icom network radio: recognition, retransmit
 // requests (their ranges are walked as the stream would), gap tracking and
-// the control-stream answers must stay bounded and never crash.
+// the control-stream answers, CI-V and audio packets must stay bounded and
+// never crash.
 #include <QByteArray>
 
 #include <cstdint>
@@ -43,6 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (kind == ControlAnswer::LoginAnswer)
             (void)loginRefused(d);
     }
+    // CI-V and audio streams: what they hand on is bounded by the datagram.
+    if (const auto civ = civPayload(d); civ && civ->size() >= d.size())
+        __builtin_trap();
+    for (const bool sub : {false, true})
+        for (const bool eight : {false, true})
+            if (const auto ch = splitReceivedAudio(d, sub, eight); ch && (ch->first.size() > d.size() || ch->second.size() > d.size()))
+                __builtin_trap();
     for (const QByteArray &p : splitCivPayload(d))
         if (p.isEmpty() || p.size() > kMaxCivPayload)
             __builtin_trap();

@@ -1,9 +1,11 @@
 // Bytes from another station over the multi-station link: as requests a
-// server reads (cut at arbitrary read boundaries) and as the document stream
-// a client reads, down to the QSO payloads inside the documents.
+// server reads (cut at arbitrary read boundaries, the contest requests with
+// their date parts), and as the document stream a logbook or contest client
+// reads, down to the QSO payloads inside the documents.
 #include <cstddef>
 #include <cstdint>
 
+#include "contest/store/C_QsoClass.h"
 #include "logbook/QsoClass.h"
 #include "logbook/LogModel.h"
 #include "network/MultiStationProtocol.h"
@@ -16,10 +18,24 @@ namespace {
 void decodePayloads(const XmlElement &e)
 {
     for (const auto &c : e.children) {
-        if (c.name.startsWith(QLatin1String("QSO_Data")))
+        if (c.name.startsWith(QLatin1String("QSO_Data"))) {
             (void)protocol::decodePayload<tvk::logbook::QsoClass>(c.text);
+            (void)protocol::decodePayload<tvk::contest::C_QsoClass>(c.text);
+        }
         decodePayloads(c);
     }
+}
+
+// What a server takes from a request: its kind and, for the contest ones, the date texts.
+void readStationRequest(const QString &text)
+{
+    const auto request = protocol::parseRequest(text);
+    if (!request)
+        return;
+    if (request->kind == protocol::RequestKind::GetUpdates && request->parts.size() == 3)
+        (void)(request->parts[1].size() + request->parts[2].size());
+    if (request->kind == protocol::RequestKind::GetNewQsos && request->parts.size() == 2)
+        (void)request->parts[1].size();
 }
 
 } // namespace
@@ -33,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     protocol::RequestScanner scanner(4096);
     for (qsizetype i = 0; i < input.size(); i += step)
         for (const QString &r : scanner.feed(input.mid(i, step)))
-            (void)protocol::parseRequest(r);
+            readStationRequest(r);
     for (const QString &r : scanner.flush())
-        (void)protocol::parseRequest(r);
+        readStationRequest(r);
 
     protocol::DocumentSplitter splitter(1 << 20);
     QList<QByteArray> docs;
@@ -55,5 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     link.stationName = QStringLiteral("garage");
     for (qsizetype i = 0; i < input.size(); i += step)
         link.handleReceived(input.mid(i, step));
+    // And through a contest station's link, without a contest window.
+    NetStationClass contestLink;
+    contestLink.stationName = QStringLiteral("tent");
+    contestLink.isContest = true;
+    for (qsizetype i = 0; i < input.size(); i += step)
+        contestLink.handleReceived(input.mid(i, step));
     return 0;
 }

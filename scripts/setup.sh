@@ -19,6 +19,7 @@ PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-libav xplanet-images
   qt6-speech-flite-plugin nodejs
   xdotool imagemagick  # trying the program under Xvfb: keystrokes and screenshots
+  geographiclib-tools python3-ephem xplanet  # independent figures for the sun and distance tests, grayline pictures
 )
 
 missing=()

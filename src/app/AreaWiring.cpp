@@ -22,7 +22,18 @@
 #include "cluster/ui/WinSpotColours.h"
 #include "cluster/ClusterIntake.h"
 #include "cluster/SpotList.h"
+#include "maps/MapWindowServices.h"
+#include "maps/SunTables.h"
+#include "maps/ui/GrayLine_Controller.h"
+#include "maps/ui/WinCurrentGrayline.h"
 #include "maps/ui/WinMap_Controller.h"
+#include "maps/ui/WinSunTimes_Controller.h"
+#include "maps/ui/WinSun_Controller.h"
+#include "maps/ui/Win_Dxcc_Map_Controller.h"
+#include "maps/ui/Win_Weather_Controller.h"
+#include "network/C_SDC_Modem.h"
+#include "network/C_Udp.h"
+#include "network/C_UdpListener.h"
 #include "network/ContestNetworkTarget.h"
 #include "network/NetStationClass.h"
 #include "network/Udp.h"
@@ -35,6 +46,7 @@
 #include "platform/AppFolder.h"
 #include "platform/LocationService.h"
 #include "prefs/ui/WinPrefs_Controller.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "services/CallbookUserLists.h"
 #include "cluster/ActivityMap.h"
@@ -221,6 +233,66 @@ private:
     rig::TrcvrMaster m_master;
 };
 
+network::NetStationTable *networkWindowRules(AppDelegate *registry, bool create)
+{
+    if (!registry)
+        return nullptr;
+    QWidget *w = registry->window(QStringLiteral("winNet"));
+    if (!w && create)
+        w = registry->openWindow(QStringLiteral("winNet"));
+    auto *net = qobject_cast<network::WinNetWork_Controller *>(w);
+    return net ? &net->stations() : nullptr;
+}
+
+// The contest window's broadcaster and listener: made once the window has a
+// contest log, and gone with the window.
+class ContestNetworkLinks : public QObject {
+public:
+    ContestNetworkLinks(QWidget *window, QPointer<AppDelegate> registry) : QObject(window), m_registry(registry)
+    {
+        if (!platform::UserDefaults::standard().stringForKey(QStringLiteral("ContestLogFileUrlStringSecured")).isEmpty())
+            make();
+        platform::NotificationCenter::defaultCenter().addObserver(this, notif::NewContestSelected,
+                                                                  [this](const QVariant &) { make(); });
+    }
+    ~ContestNetworkLinks() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+private:
+    void make()
+    {
+        if (m_udp)
+            return;
+        const QPointer<QObject> window(parent());
+        m_listener = std::make_unique<network::C_UdpListener>(
+            [registry = m_registry](bool create) { return networkWindowRules(registry, create); });
+        m_udp = std::make_unique<network::C_Udp>([window]() -> network::ContestNetworkTarget * {
+            return dynamic_cast<network::ContestNetworkTarget *>(window.data());
+        });
+    }
+
+    QPointer<AppDelegate> m_registry;
+    std::unique_ptr<network::C_UdpListener> m_listener;
+    std::unique_ptr<network::C_Udp> m_udp;
+};
+
+// The RTTY decoder link reports to the contest window once that takes its reports.
+class SdcLinkRelay : public network::SdcModemDelegate {
+public:
+    explicit SdcLinkRelay(QPointer<AppDelegate> registry) : m_registry(std::move(registry)) {}
+    void sdcIsConnected(bool on) override { if (auto *w = target()) w->sdcIsConnected(on); }
+    void sdcStatusMsg(const QString &text) override { if (auto *w = target()) w->sdcStatusMsg(text); }
+    void sdcRxText(const QString &text) override { if (auto *w = target()) w->sdcRxText(text); }
+    void sdcTxText(const QString &text) override { if (auto *w = target()) w->sdcTxText(text); }
+
+private:
+    network::SdcModemDelegate *target() const
+    {
+        return m_registry ? dynamic_cast<network::SdcModemDelegate *>(m_registry->window(QStringLiteral("win_C_Main")))
+                          : nullptr;
+    }
+    QPointer<AppDelegate> m_registry;
+};
+
 // The registry as the contest window reaches it.
 void installContestWindowServices(AppDelegate &d)
 {
@@ -254,6 +326,24 @@ void installContestWindowServices(AppDelegate &d)
         if (!window)
             link->clearContestDelegate();
         return window == nullptr;
+    };
+    // One decoder link for the program, made on first use.
+    s.connectSdc = [registry](const QString &host, int port) {
+        static network::C_SDC_Modem *modem = nullptr;
+        static SdcLinkRelay *relay = nullptr;
+        if (!modem && registry) {
+            modem = new network::C_SDC_Modem;
+            modem->setParent(registry.data());
+            relay = new SdcLinkRelay(registry);
+            modem->setDelegate(relay);
+            auto &services = contest::ContestWindowServices::shared();
+            services.disconnectSdc = [link = QPointer<network::C_SDC_Modem>(modem)] {
+                if (link)
+                    link->disconnect();
+            };
+        }
+        if (modem && port > 0 && port <= 65535)
+            modem->connectTo(host, quint16(port));
     };
 }
 
@@ -340,6 +430,19 @@ void installAreaWindows(AppDelegate &d)
     // shows its progress in the logging window.
     // The map window; the logging and search windows show stations on it.
     d.registerWindow(QStringLiteral("winMapCtrler"), [] { return new maps::WinMap_Controller(); });
+    maps::MapWindowServices::shared().ownAreas = [] {
+        QList<maps::OwnAreaLabel> labels;
+        for (const maps::SunDataSet &a : maps::loadOwnAreas())
+            labels.append({a.area, a.info});
+        return labels;
+    };
+    // Grayline, the places in the grayline, sun times and the solar page.
+    d.registerWindow(QStringLiteral("winGrayLineController"), [] { return new maps::GrayLine_Controller(); });
+    d.registerWindow(QStringLiteral("winDxInGrayline"), [] { return new maps::WinCurrentGrayline(); });
+    d.registerWindow(QStringLiteral("winCalculationsCtrler"), [] { return new maps::WinSunTimes_Controller(); });
+    d.registerWindow(QStringLiteral("winSunCtrler"), [] { return new maps::WinSun_Controller(); });
+    d.registerWindow(QStringLiteral("winDxMapCtrlr"), [] { return new maps::Win_Dxcc_Map_Controller(); });
+    d.registerWindow(QStringLiteral("winNetAtmoWeather"), [] { return new maps::Win_Weather_Controller(); });
     qsoedit::SearchWindowServices::shared().showStations = [registry = QPointer<AppDelegate>(&d)](
                                                                  const QList<logbook::PairClass> &stations) {
         QWidget *window = registry ? registry->openWindow(QStringLiteral("winMapCtrler")) : nullptr;
@@ -476,7 +579,11 @@ void installAreaWindows(AppDelegate &d)
     d.registerWindow(QStringLiteral("winPrefsController"), [] { return new prefs::WinPrefs_Controller(); });
 
     // The contest window and what it reaches of the registry.
-    d.registerWindow(QStringLiteral("win_C_Main"), [] { return new contest::C_WInMain_Controller(); });
+    d.registerWindow(QStringLiteral("win_C_Main"), [registry] {
+        auto *window = new contest::C_WInMain_Controller();
+        new ContestNetworkLinks(window, registry);
+        return window;
+    });
     installContestWindowServices(d);
 
     // The new-contest dialog: a fresh one for every request; the new log
@@ -624,11 +731,18 @@ void installAreaWindows(AppDelegate &d)
     onLog(QStringLiteral("menuQsoShowDupes"), [](WinMain_Controller &w, quint64) { w.menuQsoShowDupes(); });
     onLog(QStringLiteral("menuQsoSelectOqrs"), [](WinMain_Controller &w, quint64) { w.menuQsoSelectOqrs(); });
     onLog(QStringLiteral("menuLogRenewDxccStats"), [](WinMain_Controller &w, quint64) { w.menuLogRenewDxccStats(); });
+    onLog(QStringLiteral("menuLogbookChartsBand"), [](WinMain_Controller &w, quint64) { w.menuLogbookChartsBand(); });
+    onLog(QStringLiteral("menuLogbookChartsYearByBand"),
+          [](WinMain_Controller &w, quint64) { w.menuLogbookChartsYearByBand(); });
+    onLog(QStringLiteral("menuLogbookChartsYearByMode"),
+          [](WinMain_Controller &w, quint64) { w.menuLogbookChartsYearByMode(); });
     onLog(QStringLiteral("menuLogClearFields"), [](WinMain_Controller &w, quint64) {
         // The command belongs to the window in front.
         QWidget *front = QApplication::activeWindow();
         if (auto *map = qobject_cast<maps::WinMap_Controller *>(front))
             map->menuLogClearFields();
+        else if (auto *grayline = qobject_cast<maps::GrayLine_Controller *>(front))
+            grayline->menuLogClearFields();
         else if (auto *viewer = dynamic_cast<reference::ui::WinShowClublogDb_Controller *>(front))
             viewer->menuLogClearFields();
         else if (front && front == w.winMedia())

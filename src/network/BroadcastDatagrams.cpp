@@ -232,9 +232,9 @@ QByteArray qsoDeleted(const QsoClass &qso, const QString &appVersion, const QStr
     return ownQsoMessage(QStringLiteral("QsoDeleted"), qso, appVersion, stationName);
 }
 
-QByteArray rotorCommand(quint32 azimuth, const QString &band)
+QByteArray rotorCommand(quint32 azimuth, const QString &band, const QString &rootName)
 {
-    XmlElement root(QStringLiteral("RotorCommand"));
+    XmlElement root(rootName);
     root.add(QStringLiteral("TurnTo"), QString::number(azimuth));
     root.add(QStringLiteral("UsedBand"), band);
     return serializeXml(root);

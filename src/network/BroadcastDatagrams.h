@@ -62,7 +62,7 @@ QByteArray contactDelete(const logbook::QsoClass &qso, const QString &stationNam
 QByteArray contactDeleteBeforeReplace(const logbook::QsoClass &oldQso, const QString &stationName);
 QByteArray qsoLogged(const logbook::QsoClass &qso, const QString &appVersion, const QString &stationName);
 QByteArray qsoDeleted(const logbook::QsoClass &qso, const QString &appVersion, const QString &stationName);
-QByteArray rotorCommand(quint32 azimuth, const QString &band);
+QByteArray rotorCommand(quint32 azimuth, const QString &band, const QString &rootName = QStringLiteral("RotorCommand"));
 
 } // namespace datagram
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/OneDxSpotClass.h"
+#include "contest/store/C_LogModel.h"
 #include "contest/store/C_QsoClass.h"
 
 namespace tvk::network {
@@ -56,6 +57,15 @@ public:
                                          const contest::C_QsoClass &newQso) = 0;
     virtual void blockSerialNumber_2(qint64 number) = 0;
     virtual void freeSerialNumber_2(qint64 number) = 0;
+
+    // ---- what the contest server answers peers with (dates are bound values, UTC texts)
+    // History rows changed after date1 (none when both are empty, all when only
+    // date1 is), less those whose QSO before the change is dated after date2.
+    virtual QList<contest::HistoryRow> getUpdatesFrom(const QString &date1, const QString &date2) = 0;
+    // This station's QSOs dated after the text, in date order; all of them for a text under 2 characters.
+    virtual QList<contest::C_QsoClass> getNewQsosFrom(const QString &date) = 0;
+    // The serial numbers blocked here; nothing when none was ever blocked.
+    virtual std::optional<QList<qint64>> getAllBlockedSerialNumbers() = 0;
 };
 
 } // namespace tvk::network

@@ -221,4 +221,16 @@ QString encodePayload(const platform::Archivable &record, QString *error)
     return base64Lines(data);
 }
 
+bool addPayload(XmlElement &message, const platform::Archivable &record)
+{
+    QString error;
+    const QString payload = encodePayload(record, &error);
+    if (payload.isNull()) {
+        qWarning("Error: %s", qPrintable(error));
+        return false;
+    }
+    message.add(QStringLiteral("QSO_Data"), payload);
+    return true;
+}
+
 } // namespace tvk::network::protocol

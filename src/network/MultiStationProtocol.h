@@ -92,6 +92,9 @@ using common::bytesFromBase64Text;
 
 // One record as the payload of a QSO_Data element; a null text when it cannot be archived.
 QString encodePayload(const platform::Archivable &record, QString *error = nullptr);
+// Appends a QSO_Data element with the record to message; a record that cannot
+// be archived is left out with a log line, and false is returned.
+bool addPayload(XmlElement &message, const platform::Archivable &record);
 
 // The record of a payload, unarchived allowing only its own class.
 template <class T>

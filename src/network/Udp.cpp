@@ -1,9 +1,6 @@
 #include "network/Udp.h"
 
 #include <QCoreApplication>
-#include <QHostInfo>
-#include <QNetworkDatagram>
-#include <QStringDecoder>
 #include <QUdpSocket>
 
 #include <cmath>
@@ -34,14 +31,8 @@ std::atomic<quint16> g_fldigiPort{9932};
 
 Udp::Service readService(const char *enableKey, const char *hostKey, const char *portKey, quint16 fallbackPort)
 {
-    auto &defaults = platform::UserDefaults::standard();
-    Udp::Service s;
-    s.on = defaults.boolForKey(QLatin1String(enableKey));
-    const QString host = defaults.stringForKey(QLatin1String(hostKey));
-    s.host = host.isNull() ? QStringLiteral("255.255.255.255") : host.trimmed();
-    const qint64 port = portKey ? defaults.integerForKey(QLatin1String(portKey)) : 0;
-    s.port = port < 1 || port > 65535 ? fallbackPort : quint16(port);
-    return s;
+    return readBroadcastService(platform::UserDefaults::standard(), QLatin1String(enableKey), QLatin1String(hostKey),
+                                portKey ? QString(QLatin1String(portKey)) : QString(), fallbackPort);
 }
 
 std::optional<QsoList> qsoListFrom(const QVariant &object)
@@ -83,7 +74,7 @@ struct Udp::RelayAdapter : logbook::StationNetworkRelay {
     }
 };
 
-Udp::Udp()
+Udp::Udp() : m_sockN1mm(new BroadcastSocket(kXmlTag, this)), m_sockFldigi(new BroadcastSocket(kFldigiTag, this))
 {
     m_timerN1mmInfo.setInterval(7000);
     m_timerN1mmRadio.setInterval(5000);
@@ -259,47 +250,11 @@ bool Udp::anyXmlServiceOn(const Config &c) const
     return c.info.on || c.radio.on || c.spot.on || c.contact1.on || c.contact2.on;
 }
 
-QUdpSocket *Udp::makeSocket()
-{
-    auto *socket = new QUdpSocket(this);
-    connect(socket, &QUdpSocket::readyRead, socket, [socket] {
-        // Nothing is expected here; whatever arrives is only logged.
-        while (socket->hasPendingDatagrams()) {
-            const QNetworkDatagram d = socket->receiveDatagram(kMaxDatagramBytes);
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = utf8.decode(d.data());
-            if (utf8.hasError())
-                qDebug("RECV: Unknown message from: %s:%hu", qPrintable(d.senderAddress().toString()),
-                       quint16(d.senderPort()));
-            else
-                qDebug("RECV: %s", qPrintable(text.left(200)));
-        }
-    });
-    return socket;
-}
-
-// Broadcast sends need a bound socket; the error text is empty on success.
-QString Udp::enableBroadcast(QUdpSocket *socket)
-{
-    if (!socket)
-        return QStringLiteral("no socket");
-    if (socket->state() == QAbstractSocket::BoundState)
-        return QString();
-    if (!socket->bind(QHostAddress(QHostAddress::AnyIPv4), 0))
-        return socket->errorString();
-    return QString();
-}
-
 void Udp::closeSockets()
 {
-    for (QUdpSocket **s : {&m_sockN1mm, &m_sockFldigi}) {
-        if (!*s)
-            continue;
-        (*s)->close();
-        (*s)->deleteLater();
-        *s = nullptr;
-        postStatusLine(kXmlTag + QStringLiteral("All services stopped"));
-    }
+    for (BroadcastSocket *s : {m_sockN1mm, m_sockFldigi})
+        if (s->close())
+            postStatusLine(kXmlTag + QStringLiteral("All services stopped"));
 }
 
 void Udp::reloadPrefs()
@@ -311,8 +266,8 @@ void Udp::reloadPrefs()
     m_timerFldigi.stop();
     closeSockets();
     // New settings: host names are looked up (and reported) afresh.
-    m_hostAddresses.clear();
-    m_unresolvedReported.clear();
+    m_sockN1mm->forgetHosts();
+    m_sockFldigi->forgetHosts();
     {
         std::lock_guard lock(m_serverLock);
         if (m_tcpServer)
@@ -342,19 +297,18 @@ void Udp::ensureTcpServer()
 void Udp::startService()
 {
     const Config c = config();
-    m_keepAliveN1mm = true;
+    m_sockN1mm->setKeepAlive(true);
 
     // Text reports.
-    m_keepAliveFldigi = true;
+    m_sockFldigi->setKeepAlive(true);
     if (!c.fldigi.on) {
         m_timerFldigi.stop();
     } else if (c.fldigi.host.size() < 2 || c.fldigi.port < 1) {
         qWarning("Error in host for sockFldigi");
     } else {
         m_timerFldigi.start();
-        if (!m_sockFldigi)
-            m_sockFldigi = makeSocket();
-        const QString error = enableBroadcast(m_sockFldigi);
+        m_sockFldigi->create();
+        const QString error = m_sockFldigi->enableBroadcast();
         postStatusLine(kFldigiTag + (error.isEmpty() ? QStringLiteral("started") : QStringLiteral("Not started: ") + error));
     }
 
@@ -362,14 +316,13 @@ void Udp::startService()
     if (!anyXmlServiceOn(c)) {
         m_timerN1mmInfo.stop();
     } else {
-        if (!m_sockN1mm)
-            m_sockN1mm = makeSocket();
+        m_sockN1mm->create();
         if (m_reachN1mmInfo && m_reachN1mmInfo->isReachable()) {
             if (c.info.on) {
                 m_timerN1mmInfo.start();
                 ensureTcpServer();
             }
-            const QString error = enableBroadcast(m_sockN1mm);
+            const QString error = m_sockN1mm->enableBroadcast();
             if (error.isEmpty()) {
                 const std::pair<const Service *, const char *> services[] = {{&c.info, "Info"},
                                                                             {&c.radio, "Radio"},
@@ -433,114 +386,13 @@ bool Udp::anyClientIsConnected() const
 
 // ----- sending -----
 
-void Udp::writeDatagram(QUdpSocket *socket, const Service &service, const QByteArray &bytes, bool xml)
-{
-    if (!socket) {
-        qWarning("UDP data not sent");
-        qWarning("UDP error: no socket");
-        return;
-    }
-    QHostAddress address(service.host);
-    const QString name = service.host.trimmed().toLower();
-    if (address.isNull()) {
-        const auto known = m_hostAddresses.constFind(name);
-        if (known == m_hostAddresses.constEnd()) {
-            sendToNamedHost(service, bytes, xml);
-            return;
-        }
-        address = *known;
-    }
-    if (socket->writeDatagram(bytes, address, service.port) < 0) {
-        qWarning("UDP data not sent");
-        qWarning("UDP error: %s", qPrintable(socket->errorString()));
-        m_hostAddresses.remove(name);  // a name is looked up again on the next datagram
-        return;
-    }
-    (xml ? m_keepAliveN1mm : m_keepAliveFldigi) = true;
-}
-
-namespace {
-std::mutex g_udpHostLookupLock;
-Udp::HostLookup g_udpHostLookup;
-
-void udpLookUpHost(QObject *context, const QString &name,
-                   std::function<void(const QList<QHostAddress> &, const QString &)> done)
-{
-    Udp::HostLookup replaced;
-    {
-        std::lock_guard g(g_udpHostLookupLock);
-        replaced = g_udpHostLookup;
-    }
-    if (replaced) {
-        replaced(context, name, std::move(done));
-        return;
-    }
-    QHostInfo::lookupHost(name, context, [done = std::move(done)](const QHostInfo &info) {
-        done(info.addresses(), info.error() == QHostInfo::NoError ? QString() : info.errorString());
-    });
-}
-} // namespace
-
-void Udp::setHostLookupForTesting(HostLookup lookup)
-{
-    std::lock_guard g(g_udpHostLookupLock);
-    g_udpHostLookup = std::move(lookup);
-}
-
-void Udp::sendToNamedHost(const Service &service, const QByteArray &bytes, bool xml)
-{
-    const QString name = service.host.trimmed().toLower();
-    if (name.isEmpty())
-        return;
-    QList<WaitingDatagram> &waiting = m_waitingForHost[name];
-    // Reports are current state: while a lookup takes long, only the latest few wait.
-    constexpr qsizetype kMaxWaiting = 32;
-    if (waiting.size() >= kMaxWaiting)
-        waiting.removeFirst();
-    waiting.append({service, bytes, xml});
-    if (waiting.size() > 1)
-        return;  // a lookup for this name is on its way
-    udpLookUpHost(this, name, [this, name](const QList<QHostAddress> &addresses, const QString &error) {
-        hostLookedUp(name, addresses, error);
-    });
-}
-
-void Udp::hostLookedUp(const QString &name, const QList<QHostAddress> &addresses, const QString &error)
-{
-    const QList<WaitingDatagram> waiting = m_waitingForHost.take(name);
-    // IPv4 first: the programs listening for these datagrams mostly bind to it.
-    std::optional<QHostAddress> chosen;
-    for (const QHostAddress &a : addresses)
-        if (a.protocol() == QAbstractSocket::IPv4Protocol) {
-            chosen = a;
-            break;
-        }
-    if (!chosen && !addresses.isEmpty())
-        chosen = addresses.first();
-    if (!chosen) {
-        qWarning("UDP data not sent");
-        qWarning("UDP error: can't resolve the host %s", qPrintable(name));
-        // One line per name until it resolves again.
-        if (!m_unresolvedReported.contains(name)) {
-            m_unresolvedReported.insert(name);
-            const bool xml = waiting.isEmpty() || waiting.first().xml;
-            postStatusLine((xml ? kXmlTag : kFldigiTag) + QStringLiteral("Can't resolve the host '%1'%2")
-                                                              .arg(name, error.isEmpty() ? QString()
-                                                                                         : QStringLiteral(": ") + error));
-        }
-        return;
-    }
-    m_unresolvedReported.remove(name);
-    m_hostAddresses.insert(name, *chosen);
-    for (const WaitingDatagram &d : waiting)
-        writeDatagram(d.xml ? m_sockN1mm : m_sockFldigi, d.service, d.bytes, d.xml);
-}
+void Udp::setHostLookupForTesting(HostLookup lookup) { BroadcastSocket::setHostLookupForTesting(std::move(lookup)); }
 
 void Udp::sendXml(const Service &service, const QByteArray &bytes)
 {
     platform::runOnMain([this, alive = m_alive, service, bytes] {
         if (*alive)
-            writeDatagram(m_sockN1mm, service, bytes, true);
+            m_sockN1mm->send(service, bytes);
     });
 }
 
@@ -548,7 +400,7 @@ void Udp::sendText(const Service &service, const QString &report)
 {
     platform::runOnMain([this, alive = m_alive, service, bytes = report.toUtf8()] {
         if (*alive)
-            writeDatagram(m_sockFldigi, service, bytes, false);
+            m_sockFldigi->send(service, bytes);
     });
 }
 
@@ -569,13 +421,11 @@ void Udp::sendN1mmInfo()
     const Config c = config();
     if (!c.info.on)
         return;
-    if (!m_keepAliveN1mm) {
+    if (!m_sockN1mm->keepAlive()) {
         // Nothing left the socket for a whole period: start over with a new one.
-        if (m_sockN1mm)
-            m_sockN1mm->deleteLater();
-        m_sockN1mm = makeSocket();
-        if (!enableBroadcast(m_sockN1mm).isEmpty()) {
-            const QString error = enableBroadcast(m_sockN1mm);
+        // Only a failed first try is reported, with the outcome of a second.
+        if (!m_sockN1mm->replace().isEmpty()) {
+            const QString error = m_sockN1mm->enableBroadcast();
             postStatusLine(kXmlTag + (error.isEmpty() ? QStringLiteral("restarted") : QStringLiteral("Not started: ") + error));
         }
     }
@@ -583,7 +433,7 @@ void Udp::sendN1mmInfo()
     m_udpQueue.async([this, c, view] {
         sendXml(c.info, datagram::appInfo(computerName(), appVersionText(), logbookDbName(), view));
     });
-    m_keepAliveN1mm = false;
+    m_sockN1mm->setKeepAlive(false);
 }
 
 void Udp::sendN1mmRadioData()
@@ -887,10 +737,7 @@ void Udp::newQrzData(const QList<logbook::PairClass> &pairs, const QsoClass &qso
 
 void Udp::restartFldigiSocket()
 {
-    if (m_sockFldigi)
-        m_sockFldigi->deleteLater();
-    m_sockFldigi = makeSocket();
-    const QString error = enableBroadcast(m_sockFldigi);
+    const QString error = m_sockFldigi->replace();
     postStatusLine(kFldigiTag + (error.isEmpty() ? QStringLiteral("restarted") : QStringLiteral("Not started: ") + error));
 }
 
@@ -899,7 +746,7 @@ void Udp::sendFldigiRadioData()
     const Config c = config();
     if (!c.fldigi.on)
         return;
-    const bool keepAlive = m_keepAliveFldigi;
+    const bool keepAlive = m_sockFldigi->keepAlive();
     const RadioState state = radioState();
     const QString band = bandText(m_myFunctions->qrg2mBand(state.qrg_1));
     m_udpQueue.async([this, c, keepAlive, state, band] {
@@ -909,7 +756,7 @@ void Udp::sendFldigiRadioData()
             if (!keepAlive)
                 restartFldigiSocket();
             // Cleared before the report leaves: its own send sets it again.
-            m_keepAliveFldigi = false;
+            m_sockFldigi->setKeepAlive(false);
         });
         sendText(c.fldigi, nextReportHead(true)
                                + QStringLiteral("[Radio Report:RxMHz:%1, TxMHz:%2, Band:%3, Mode:%4, Power:0]")

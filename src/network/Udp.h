@@ -26,6 +26,7 @@
 #include "logbook/PairClass.h"
 #include "logbook/QsoClass.h"
 #include "network/BroadcastDatagrams.h"
+#include "network/BroadcastSocket.h"
 #include "platform/Queues.h"
 
 class QUdpSocket;
@@ -48,12 +49,7 @@ class TcpServer;
 class Udp : public QObject {
     Q_OBJECT
 public:
-    // One broadcast target: switch, host text and port.
-    struct Service {
-        bool on = false;
-        QString host;
-        quint16 port = 0;
-    };
+    using Service = BroadcastService;
     struct Config {
         Service info, radio, spot, contact1, contact2, fldigi;
     };
@@ -118,8 +114,7 @@ public:
     // Host names of targets are looked up with this (QHostInfo unless a test
     // replaces it; an empty function restores that). The answer: the
     // addresses, or none and the reason.
-    using HostLookup = std::function<void(QObject *context, const QString &name,
-                                          std::function<void(const QList<QHostAddress> &, const QString &)> done)>;
+    using HostLookup = BroadcastSocket::HostLookup;
     static void setHostLookupForTesting(HostLookup lookup);
     // Sets the number the next text report carries (tests).
     void setReportSequenceForTesting(int next);
@@ -140,18 +135,12 @@ private:
     void observeNotifications();
     void reachabilityChanged(HostReachability *monitor);
     bool anyXmlServiceOn(const Config &c) const;
-    QString enableBroadcast(QUdpSocket *socket);
-    QUdpSocket *makeSocket();
     void closeSockets();
     void ensureTcpServer();
     void headingChanged(HeadingKind kind, qint64 oldValue, qint64 newValue);
     // From any thread: the bytes leave through the main thread's socket.
     void sendXml(const Service &service, const QByteArray &bytes);
     void sendText(const Service &service, const QString &report);
-    void writeDatagram(QUdpSocket *socket, const Service &service, const QByteArray &bytes, bool xml);
-    // A target given by name: held until its address is known, then sent.
-    void sendToNamedHost(const Service &service, const QByteArray &bytes, bool xml);
-    void hostLookedUp(const QString &name, const QList<QHostAddress> &addresses, const QString &error);
     // "<seq> <name> " on the queue; advances the sequence number.
     QString nextReportHead(bool blankBeforeBracket);
     void restartFldigiSocket();
@@ -163,26 +152,13 @@ private:
     WindowView m_view;  // main thread
     QString m_myCall;
 
-    QUdpSocket *m_sockN1mm = nullptr;
-    QUdpSocket *m_sockFldigi = nullptr;
+    BroadcastSocket *m_sockN1mm;
+    BroadcastSocket *m_sockFldigi;
     HostReachability *m_reachN1mmInfo = nullptr;
-    std::atomic<bool> m_keepAliveN1mm{true};
-    std::atomic<bool> m_keepAliveFldigi{true};
     QTimer m_timerN1mmInfo;
     QTimer m_timerN1mmRadio;
     QTimer m_timerFldigi;
     int m_tagFldigi = 0;  // udpQueue only
-
-    // Host names of targets (main thread): their addresses, the datagrams
-    // waiting for a lookup, and the names already reported as unresolvable.
-    struct WaitingDatagram {
-        Service service;
-        QByteArray bytes;
-        bool xml = true;
-    };
-    QHash<QString, QHostAddress> m_hostAddresses;
-    QHash<QString, QList<WaitingDatagram>> m_waitingForHost;
-    QSet<QString> m_unresolvedReported;
 
     struct RelayAdapter;
     std::shared_ptr<RelayAdapter> m_relay;

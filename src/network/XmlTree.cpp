@@ -28,9 +28,24 @@ bool xmlAllowed(char32_t u)
         || (u >= 0x10000 && u <= 0x10FFFF);
 }
 
+// Walks the UTF-16 units directly: a catch-up document holds megabytes of
+// payload text. An unpaired surrogate becomes U+FFFD.
 void appendEscaped(QString &out, const QString &text)
 {
-    for (char32_t u : text.toUcs4()) {
+    const qsizetype n = text.size();
+    out.reserve(out.size() + n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        if (c.isSurrogate()) {
+            out += QChar(QChar::ReplacementCharacter);
+            continue;
+        }
+        const char16_t u = c.unicode();
         if (!xmlAllowed(u))
             continue;
         switch (u) {
@@ -38,7 +53,7 @@ void appendEscaped(QString &out, const QString &text)
         case '<': out += QLatin1String("&lt;"); break;
         case '>': out += QLatin1String("&gt;"); break;
         case '\r': out += QLatin1String("&#13;"); break;  // a bare CR would be folded by parsers
-        default: out += QString::fromUcs4(&u, 1);
+        default: out += c;
         }
     }
 }
@@ -46,7 +61,10 @@ void appendEscaped(QString &out, const QString &text)
 void appendElement(QString &out, const XmlElement &e, int level)
 {
     const QString indent(level * 4, QLatin1Char(' '));
-    out += indent + QLatin1Char('<') + e.name + QLatin1Char('>');
+    out += indent;
+    out += QLatin1Char('<');
+    out += e.name;
+    out += QLatin1Char('>');
     if (e.children.isEmpty()) {
         appendEscaped(out, e.text);
     } else {

@@ -173,6 +173,23 @@ struct FakeContestWindow : network::ContestNetworkTarget {
     void changeContestQsoFromNet(const QString &, const contest::C_QsoClass &, const contest::C_QsoClass &) override {}
     void blockSerialNumber_2(qint64 n) override { calls << QStringLiteral("block:%1").arg(n); }
     void freeSerialNumber_2(qint64 n) override { calls << QStringLiteral("free:%1").arg(n); }
+    // What the contest server asks for; the tests fill these.
+    QList<contest::HistoryRow> history;
+    QList<contest::C_QsoClass> ownQsos;
+    std::optional<QList<qint64>> blocked;
+    QList<contest::HistoryRow> getUpdatesFrom(const QString &d1, const QString &d2) override
+    {
+        calls << QStringLiteral("updates:%1*%2").arg(d1, d2);
+        if (d1.isEmpty() && d2.isEmpty())
+            return {};
+        return history;
+    }
+    QList<contest::C_QsoClass> getNewQsosFrom(const QString &d) override
+    {
+        calls << QStringLiteral("newQsos:") + d;
+        return ownQsos;
+    }
+    std::optional<QList<qint64>> getAllBlockedSerialNumbers() override { return blocked; }
 };
 
 } // namespace tvk::test

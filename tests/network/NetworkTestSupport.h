@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include <memory>
 #include <mutex>
 
 #include "network/MultiStationProtocol.h"
@@ -69,6 +70,20 @@ struct UdpReceiver {
         return out;
     }
 };
+
+// A receiver whose port is free for TCP as well: the Info port of a
+// broadcaster is also the port its server listens on.
+inline std::unique_ptr<UdpReceiver> udpReceiverWithFreeTcpPort()
+{
+    std::unique_ptr<UdpReceiver> receiver;
+    for (int tries = 0; tries < 20; ++tries) {
+        receiver = std::make_unique<UdpReceiver>();
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, receiver->port()))
+            break;
+    }
+    return receiver;
+}
 
 struct TcpPeer {
     QTcpSocket socket;

@@ -31,12 +31,7 @@ protected:
     {
         platform::UserDefaults::standard().registerShippedDefaults();  // the band plan
         // The Info port is both the UDP target and the server's TCP port.
-        for (int tries = 0; tries < 20; ++tries) {
-            info = std::make_unique<test::UdpReceiver>();
-            QTcpServer probe;
-            if (probe.listen(QHostAddress::LocalHost, info->port()))
-                break;
-        }
+        info = test::udpReceiverWithFreeTcpPort();
         settings.set("LocalStationName", "shack");
         settings.set("UdpN1mmInfoHost", "127.0.0.1");
         settings.set("UdpN1mmInfoPort", info->port());

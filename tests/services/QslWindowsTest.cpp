@@ -20,6 +20,7 @@
 #include "support/TestSupport.h"
 
 #include "logbook/LogModel.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "services/QslExchange.h"
 #include "services/QslHttp.h"
@@ -104,7 +105,10 @@ TEST_F(QslWindowsTest, AReportMatchedWhileItsWindowClosesIsStoredAll)
     // The matching runs beside the windows; closing the window meanwhile
     // loses nothing and nothing runs on the window afterwards.
     server.answer(QStringLiteral("lotwuser/lotwreport.adi"), {200, lotwReport("2024-03-06 01:02:03")});
-    // The logbook's writes wait until the window is gone.
+    auto w = std::make_unique<WinLotwIn_Controller>();
+    w->buttonReadDataPushed();
+    // From here (the answer comes with the event loop) the logbook's writes
+    // wait until the window is about to go.
     auto release = std::make_shared<std::atomic<bool>>(false);
     struct Releaser {
         std::shared_ptr<std::atomic<bool>> flag;
@@ -114,12 +118,11 @@ TEST_F(QslWindowsTest, AReportMatchedWhileItsWindowClosesIsStoredAll)
         while (!*release)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     });
-    auto w = std::make_unique<WinLotwIn_Controller>();
-    w->buttonReadDataPushed();
     ASSERT_TRUE(test::waitUntil([&] { return w->labelStatus()->text() == u"Searching in the log ..."; }));
     EXPECT_FALSE(w->buttonReadData()->isEnabled());
-    w.reset();
+    // The window's own logbook object may wait for the write queue as it goes.
     *release = true;
+    w.reset();
     ASSERT_TRUE(test::waitUntil([&] {
         return LogModel(book.path).getLotwPrefs().value(QStringLiteral("lotwlastqsl")).toString() ==
                u"2024-03-06 01:02:03";

@@ -201,6 +201,10 @@ void MainWindow::buildMenus()
     addItem(log, tr("Import IOTA Credits..."), QStringLiteral("menuQslImportIotaCredits"));
     addItem(log, tr("Renew DXCC Statistics"), QStringLiteral("menuLogRenewDxccStats"));
     log->addSeparator();
+    addItem(log, tr("Chart: QSOs per Band"), QStringLiteral("menuLogbookChartsBand"));
+    addItem(log, tr("Chart: QSOs per Year by Band"), QStringLiteral("menuLogbookChartsYearByBand"));
+    addItem(log, tr("Chart: QSOs per Year by Mode"), QStringLiteral("menuLogbookChartsYearByMode"));
+    log->addSeparator();
     addItem(log, tr("Clear Entry Fields"), QStringLiteral("menuLogClearFields"));
     addItem(log, tr("Clear and Reset Entry"), QStringLiteral("menuLogClearAndResetFields"));
     addItem(log, tr("Set QSO Time to Now"), QStringLiteral("menuLogbookSetQsoTime"));

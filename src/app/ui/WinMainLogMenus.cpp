@@ -73,6 +73,7 @@ LogMenuState WinMain_Controller::logMenuState() const
     s.callbookAnswerEntries = tableQrz ? tableQrz->rowCount() : 0;
     s.manualTimeEntry = popRealTime && popRealTime->currentIndex() == 2;
     s.tqslRunning = m_tqsl && m_tqsl->isRunning();
+    s.chartsAreComputing = m_chartsAreComputing.load();
     return s;
 }
 

@@ -1,4 +1,5 @@
 #include "app/ui/WinMain_Controller.h"
+#include "app/ui/WinMainMapPanel.h"
 
 #include "app/CallbookEntry.h"
 
@@ -573,7 +574,9 @@ void WinMain_Controller::buildUi()
     q->addWidget(checkUseXmlData);
     q->addWidget(imageStationImage);
     q->addWidget(tableQrz, 1);
-    m_winQrz->resize(320, 480);
+    m_mapPanel = new WinMainMapPanel(m_winQrz);
+    q->addWidget(m_mapPanel, 1);
+    m_winQrz->resize(320, 700);
 
     // Long list items (satellite names, entity prefixes) must not widen the window.
     for (QComboBox *c : findChildren<QComboBox *>()) {
@@ -1749,6 +1752,8 @@ void WinMain_Controller::updateLogTime()
 void WinMain_Controller::clearFields()
 {
     m_lastQrgForCallInput = 0;
+    if (m_mapPanel)
+        m_mapPanel->clearStation();
     textCallsign->clear();
     setBackground(textCallsign, std::nullopt);
     setTextColour(textCallsign, std::nullopt);
@@ -2268,6 +2273,8 @@ void WinMain_Controller::prefsChanged()
         m_myLocator = m_log->getMyLocator();
         m_myCallsign = m_log->getMyCallsign();
     }
+    if (m_mapPanel)
+        m_mapPanel->setOwnStation(m_myCallsign, m_myLocator);
     m_unitsIndex = int(d.integerForKey(QStringLiteral("UnitsIndex")));
     m_twiLightIndex = d.integerForKey(QStringLiteral("TwiLightsIndex"));
     m_twiLightHeight = twiLightHeightForIndex(m_twiLightIndex);

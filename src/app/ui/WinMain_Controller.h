@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,7 @@ namespace tvk::app {
 
 class AppDelegate;
 class LogTableModel;
+class WinMainMapPanel;
 using common::MyStatic;
 
 class WinMain_Controller : public QWidget,
@@ -144,6 +146,11 @@ public:
     void ctxMenuQsoSendSpotWithNote();
     void menuQsoShowDupes();
     void menuLogRenewDxccStats();
+    // Statistics charts of the whole logbook (counted off the main thread).
+    void menuLogbookChartsBand();
+    void menuLogbookChartsYearByBand();
+    void menuLogbookChartsYearByMode();
+    bool chartsAreComputing() const { return m_chartsAreComputing.load(); }
     void menuLogClearFields();
     void menuLogClearAndResetFields();
     void menuLogbookSetQsoTime();
@@ -264,6 +271,8 @@ public:
     QString lastQuerriedCall() const { return m_lastQuerriedCall; }
     int needlePosition() const { return m_needlePosition; }
     QWidget *winQrz() const { return m_winQrz; }
+    // The small map in the callbook drawer.
+    WinMainMapPanel *mapPanel() const { return m_mapPanel; }
 
     // ---- the fields (names as the rest of the program knows them)
     QLineEdit *textCallsign = nullptr;
@@ -383,6 +392,7 @@ private:
     std::unique_ptr<common::MyFunctions> m_fucs;
     LogTableModel *m_model = nullptr;
     QWidget *m_winQrz = nullptr;
+    WinMainMapPanel *m_mapPanel = nullptr;
     common::MyClickableBox *m_dxBox = nullptr, *m_stnBox = nullptr;
     QTimer *m_timerClock = nullptr, *m_timerOneMinute = nullptr, *m_timerOneHour = nullptr,
            *m_timerAutoClear = nullptr, *m_timerCallQuerry = nullptr;
@@ -415,6 +425,11 @@ private:
     bool m_loadPending = false;
     logbook::QsoList m_allQSOs;
     std::optional<logbook::QsoList> m_allQsosForFilter;
+    // Chart windows, made on first use and kept.
+    enum class LogChartKind { Band, YearByBand, YearByMode };
+    void openLogbookChart(LogChartKind kind);
+    std::atomic<bool> m_chartsAreComputing{false};
+    QPointer<QWidget> m_winChartsQpB, m_winChartsQpYearByMode, m_winChartsQpYearByBand;
     int m_clickedRow = -1;
     QPointer<QDialog> m_winEditQsoCtrler, m_winMultiEditCtrler;
     QColor m_infoNotWkdColor, m_infoNotCfdColor, m_infoCfdColor;

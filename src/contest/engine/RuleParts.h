@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "contest/engine/Predicates.h"
+
 namespace tvk::contest::engine {
 
 // ---- Exchange -----------------------------------------------------------
@@ -166,6 +168,188 @@ struct ListSpec {
     ListFailureAnswer failure = ListFailureAnswer::Empty;
     bool emptyWhenUnlisted = false; // canonical code of an unlisted text is "" (not the text)
     int expectedCodeLength = 0;     // linter: every code has this many characters (0: any)
+};
+
+// ---- Gates, dupe keys and time windows -------------------------------------
+
+// Which comes first for a new QSO: the contest's gates or the dupe test.
+enum class GateOrder : quint8 {
+    GateFirst,  // a QSO outside the contest is never a dupe
+    DupeFirst,  // the dupe test first; a dupe outside the contest is still a dupe
+};
+
+// What keeps a QSO out of the contest (0 points, no candidate, still stored).
+struct Gate {
+    GateOrder order = GateOrder::DupeFirst;
+    QStringList bands;  // the contest bands; empty: no band gate
+    QStringList modes;  // the modes that score; empty: every mode
+    // Modes this grouping refuses are outside the contest (classless QSOs).
+    std::optional<ModeGrouping> refusedBy;
+};
+
+// How a dupe key or a credit scope looks at the mode.
+enum class ModePart : quint8 {
+    None,   // any mode
+    Exact,  // the same mode text
+    Group,  // the same group of the key's ModeGrouping (a refused mode has none)
+};
+
+// The exchange columns a key or a scope may take in.
+enum class ExchangeColumn : quint8 { Num1Rx, Num1Tx, Num2Rx, Num2Tx };
+
+// Two QSOs are in one dupe group when the call and every part named here
+// are equal.
+struct Key {
+    bool band = true;
+    ModePart mode = ModePart::None;
+    ModeGrouping grouping = ModeGrouping::Exact;  // for ModePart::Group
+    std::vector<ExchangeColumn> exchange;          // compared as whole texts
+
+    static Key callBand() { return {}; }
+    static Key callOnly() { return {.band = false}; }
+    static Key callBandMode() { return {.mode = ModePart::Exact}; }
+    static Key callMode() { return {.band = false, .mode = ModePart::Exact}; }
+    static Key callBandGroup(ModeGrouping g) { return {.mode = ModePart::Group, .grouping = g}; }
+};
+
+// When an earlier counted QSO of a group (or an earlier holder of a
+// multiplier) still blocks a QSO. Every form compares the QSOs' own UTC
+// times; the clock serves only a record that has no time yet.
+enum class WindowKind : quint8 {
+    None,     // always: once per group for the whole log
+    Never,    // never: nothing is ever a dupe
+    Sliding,  // less than `seconds` before or after (an open interval)
+    Repeat,   // less than `seconds` before: counts again once that passed (a chain)
+    Slots,    // in the same fixed slot of `seconds`, slots starting `slotStart` s after 00:00 UTC
+};
+
+struct TimeWindow {
+    WindowKind kind = WindowKind::None;
+    qint64 seconds = 0;
+    qint64 slotStart = 0;
+    // Sliding/Repeat: the length in minutes is read from this user default
+    // at every test (the operator may change it during the contest).
+    QString minutesKey;
+
+    static TimeWindow none() { return {}; }
+    static TimeWindow never() { return {.kind = WindowKind::Never}; }
+    static TimeWindow sliding(qint64 s) { return {.kind = WindowKind::Sliding, .seconds = s}; }
+    static TimeWindow repeat(qint64 s) { return {.kind = WindowKind::Repeat, .seconds = s}; }
+    static TimeWindow repeatMinutesFrom(const QString &key) { return {.kind = WindowKind::Repeat, .minutesKey = key}; }
+    static TimeWindow fixedSlots(qint64 length, qint64 start) { return {.kind = WindowKind::Slots, .seconds = length, .slotStart = start}; }
+    static TimeWindow clockHour() { return fixedSlots(3600, 0); }
+};
+
+// The order a re-rating walks a group in (ties of time broken by id).
+enum class WalkOrder : quint8 { DateTime, Storage };
+
+struct Rating {
+    Key key;
+    // The key of the typed banner where it differs from the stored one (it only looks).
+    std::optional<Key> bannerKey;
+    TimeWindow window;
+    WalkOrder walk = WalkOrder::DateTime;
+};
+
+// ---- Points ---------------------------------------------------------------
+
+// Conditions of a point row; every condition given must hold.
+struct PointMatch {
+    std::optional<bool> sameEntity;     // adif equals the own "MyDxccAdif" (both at least 1)
+    std::optional<bool> sameContinent;  // the continent equals the own "MyContinentX"
+    QStringList continents;             // the QSO's continent is one of these texts
+    QStringList bands;
+    QStringList modes;
+};
+
+struct PointRow {
+    PointMatch match;
+    qint64 p1 = 0;
+    qint64 p2 = 0;
+};
+
+// Points of a QSO in the contest: the first row that matches; none gives 0.
+struct PointRule {
+    std::vector<PointRow> rows;
+    // p2 is a per-QSO value: written with p1 on every road, 0 for a dupe.
+    bool setsP2 = false;
+
+    static PointRule constant(qint64 p1) { return {.rows = {PointRow{.p1 = p1}}}; }
+};
+
+// ---- Multipliers ----------------------------------------------------------
+
+enum class CandKind : quint8 {
+    None,
+    Entity,     // the entity prefix (dxcc) when adif is at least 1
+    WpxPrefix,  // the WPX prefix of the call, at least `minLength` characters
+    Field,      // an exchange column as it is
+    Zone,       // a CQ or ITU zone from an exchange column (its integer, in range)
+    IntValue,   // the integer value of an exchange column, at least 1
+    Continent,  // the continent text
+};
+
+struct Cand {
+    CandKind kind = CandKind::None;
+    ExchangeColumn column = ExchangeColumn::Num1Rx;
+    int minLength = 0;
+    ZoneKind zone = ZoneKind::Cq;
+    bool contestBandOnly = true;  // no candidate outside the contest bands
+
+    static Cand entity() { return {.kind = CandKind::Entity}; }
+    static Cand wpxPrefix(int minLength = 0) { return {.kind = CandKind::WpxPrefix, .minLength = minLength}; }
+    static Cand field(ExchangeColumn c) { return {.kind = CandKind::Field, .column = c}; }
+    static Cand zoneFrom(ExchangeColumn c, ZoneKind k) { return {.kind = CandKind::Zone, .column = c, .zone = k}; }
+    static Cand intValue(ExchangeColumn c) { return {.kind = CandKind::IntValue, .column = c}; }
+};
+
+// Where one value of a multiplier is credited once.
+struct Scope {
+    bool band = true;
+    ModePart mode = ModePart::None;
+    ModeGrouping grouping = ModeGrouping::Exact;
+    bool num1tx = false;  // the own sent exchange is part of the scope
+    TimeWindow window;    // credited again once the window has passed
+
+    static Scope perBand() { return {}; }
+    static Scope wholeLog() { return {.band = false}; }
+    static Scope bandMode() { return {.mode = ModePart::Exact}; }
+    static Scope exactMode() { return {.band = false, .mode = ModePart::Exact}; }
+    static Scope modeGroup(ModeGrouping g) { return {.band = false, .mode = ModePart::Group, .grouping = g}; }
+    static Scope bandModeGroup(ModeGrouping g) { return {.mode = ModePart::Group, .grouping = g}; }
+};
+
+// When two candidate texts are one value.
+enum class Equality : quint8 {
+    Text,      // the same text
+    IntValue,  // the same integer value ("05" is "5"); 0 and non-numbers are no value
+};
+
+struct Credit {
+    Equality equality = Equality::Text;
+    QStringList modes;     // only QSOs in these modes hold a credit (empty: every mode)
+    bool notDupe = false;  // a dupe never holds a credit
+    qint64 cap = 0;        // at most this many values count (0: no cap); all are credited
+};
+
+// One multiplier as the credit engine reads it (its candidate goes to pm k,
+// its credit to m k).
+struct Mult {
+    Cand cand;
+    Scope scope;
+    Credit credit;
+};
+
+// ---- Statistics -----------------------------------------------------------
+
+// Where a statistics figure is counted from: the list the window gives (its
+// filter applies) or the whole log.
+enum class StatSource : quint8 { List, Log };
+
+struct StatsSources {
+    StatSource qsos = StatSource::List;
+    StatSource points = StatSource::List;
+    StatSource multipliers = StatSource::List;
 };
 
 } // namespace tvk::contest::engine

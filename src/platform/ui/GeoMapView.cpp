@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QLineF>
+#include <QSet>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -516,6 +519,25 @@ void GeoMapView::setMapType(int type)
     update();
 }
 
+QImage GeoMapView::renderWorld(int side, int mapType)
+{
+    QImage image;
+    if (side <= 0 || side > 16384)
+        return image;
+    GeoMapView view;
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(side, side);
+    view.m_mapType = mapType;
+    view.m_zoom = std::log2(side / geo::kWorldPointsAtZoom0);
+    view.m_centerX = 0.5;
+    view.m_centerY = 0.5;
+    image = QImage(side, side, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    view.paintBasemap(painter);
+    return image;
+}
+
 bool GeoMapView::hasSatelliteImage()
 {
     return !satelliteImage().isNull();
@@ -535,6 +557,55 @@ GeoAnnotationStyle GeoMapView::styleFor(const GeoAnnotation &a)
 GeoPolylineStyle GeoMapView::styleFor(const GeoPolyline &l)
 {
     return (m_delegate ? m_delegate : &m_defaultDelegate)->styleForOverlay(this, l);
+}
+
+QString GeoCluster::memberList() const
+{
+    QString out;
+    for (const GeoAnnotationPtr &m : members)
+        out += m->title().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty) + QLatin1Char(' ');
+    return out;
+}
+
+QList<GeoCluster> GeoMapView::clusters() const
+{
+    auto *self = const_cast<GeoMapView *>(this);
+    const QRectF area = QRectF(rect()).adjusted(-100, -40, 40, 40);
+    // Screen-space grid: pins of one identifier in one cell form a cluster.
+    QHash<QString, int> cellIndex;
+    QList<GeoCluster> cells;
+    QList<QPointF> sums;
+    for (const GeoAnnotationPtr &a : m_annotations) {
+        const GeoAnnotationStyle s = self->styleFor(*a);
+        if (s.clusteringIdentifier.isEmpty() || s.kind != GeoAnnotationStyle::Kind::Pin)
+            continue;
+        for (const QPointF &at : screenPositions(a->coordinate())) {
+            if (!area.contains(at))
+                continue;
+            const QString key = QStringLiteral("%1|%2|%3")
+                                    .arg(qint64(std::floor(at.x() / kClusterCell)))
+                                    .arg(qint64(std::floor(at.y() / kClusterCell)))
+                                    .arg(s.clusteringIdentifier);
+            auto it = cellIndex.constFind(key);
+            if (it == cellIndex.cend()) {
+                it = cellIndex.insert(key, int(cells.size()));
+                cells.append(GeoCluster{at, {}, s.tint});
+                sums.append(QPointF());
+            }
+            GeoCluster &c = cells[*it];
+            c.members.append(a);
+            sums[*it] += at;
+            if (c.tint != s.tint)
+                c.tint = QColor(142, 142, 147);
+        }
+    }
+    QList<GeoCluster> out;
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        if (cells[i].members.size() >= 2) {
+            cells[i].at = sums[i] / double(cells[i].members.size());
+            out.append(cells[i]);
+        }
+    return out;
 }
 
 GeoAnnotationPtr GeoMapView::annotationAt(const QPointF &point) const
@@ -598,6 +669,13 @@ void GeoMapView::mouseReleaseEvent(QMouseEvent *event)
     if (m_dragged) {
         regionChanged(false);
     } else {
+        // A click on a cluster zooms in on it.
+        for (const GeoCluster &c : clusters())
+            if (QLineF(c.at, event->position()).length() <= kClusterRadius) {
+                zoomAround(c.at, m_zoom + 2.0);
+                event->accept();
+                return;
+            }
         // A click without a drag selects the pin under it (or nothing).
         GeoAnnotationPtr hit = annotationAt(event->position());
         if (hit && styleFor(*hit).kind != GeoAnnotationStyle::Kind::Pin)
@@ -771,8 +849,15 @@ void GeoMapView::paintAnnotations(QPainter &p)
         const GeoAnnotation *annotation;
     };
     std::vector<PinAt> pins;
+    const QList<GeoCluster> merged = clusters();
+    QSet<const GeoAnnotation *> inCluster;
+    for (const GeoCluster &c : merged)
+        for (const GeoAnnotationPtr &m : c.members)
+            inCluster.insert(m.get());
     for (const GeoAnnotationPtr &a : m_annotations) {
         const GeoAnnotationStyle s = styleFor(*a);
+        if (inCluster.contains(a.get()))
+            continue;
         for (const QPointF &at : screenPositions(a->coordinate())) {
             if (!area.contains(at))
                 continue;
@@ -795,6 +880,19 @@ void GeoMapView::paintAnnotations(QPainter &p)
         p.setBrush(QColor(255, 255, 255, 150));
         p.setPen(Qt::NoPen);
         p.drawEllipse(head + QPointF(-2.5, -2.5), 2.0, 2.0);
+    }
+    // Cluster markers: a disc in the members' colour with their count.
+    for (const GeoCluster &c : merged) {
+        p.setPen(QPen(pinOutline(c.tint), 1.5));
+        p.setBrush(c.tint);
+        p.drawEllipse(c.at, kClusterRadius, kClusterRadius);
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(c.at.x() - kClusterRadius, c.at.y() - kClusterRadius, 2 * kClusterRadius,
+                          2 * kClusterRadius),
+                   Qt::AlignCenter, QString::number(c.members.size()));
     }
     // The callout of the selected pin, above everything else.
     if (m_selected && styleFor(*m_selected).canShowCallout

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
@@ -37,6 +38,19 @@ struct GeoAnnotationStyle {
     QColor textColor = Qt::black;
     QFont font;
     QSizeF frame{60, 20};
+    // Pins with the same identifier that crowd together on the screen merge
+    // into one cluster marker; empty: never clustered.
+    QString clusteringIdentifier;
+};
+
+// Pins merged on the screen: where the marker is drawn, its members and its
+// colour (the members' common tint, grey when they differ).
+struct GeoCluster {
+    QPointF at;
+    QList<GeoAnnotationPtr> members;
+    QColor tint;
+    // The first word of each member's title, each followed by a space.
+    QString memberList() const;
 };
 
 struct GeoPolylineStyle {
@@ -87,6 +101,10 @@ public:
     GeoAnnotationPtr selectedAnnotation() const { return m_selected; }
     // The topmost pin or label drawn under a point of the view, or none.
     GeoAnnotationPtr annotationAt(const QPointF &point) const;
+    // The clusters as drawn now (screen cells of kClusterCell points).
+    QList<GeoCluster> clusters() const;
+    static constexpr double kClusterCell = 44.0;
+    static constexpr double kClusterRadius = 14.0;
 
     // ---- the visible part of the world
     GeoCoordinate centerCoordinate() const;
@@ -110,6 +128,9 @@ public:
     // Whether the NASA image is installed (satellite types fall back to the
     // vector map without it).
     static bool hasSatelliteImage();
+    // The whole Web-Mercator world of this map type as a square image of
+    // `side` pixels (the vector map, or the NASA image where installed).
+    static QImage renderWorld(int side, int mapType = Standard);
     void setShowsScale(bool shows);
     bool showsScale() const { return m_showsScale; }
 

@@ -15,6 +15,7 @@
 #include "rig/core/IcomDiscovery.h"
 #include "rig/core/PairIcom.h"
 #include "rig/core/RigServices.h"
+#include "rig/core/icomnet/IcomNetLink.h"
 
 namespace tvk::rig {
 
@@ -268,9 +269,25 @@ void TrcvrMaster::openLink()
             m_newWebSocket->connectToHost(m_txHost, m_txPort);
         break;
     }
-    case Link::IcomServer:
-        qInfo("radio %d: the Icom network link is not available yet", m_trxNumber);
+    case Link::IcomServer: {
+        icomnet::IcomNetLink::Handlers h;
+        h.up = [this] {
+            postAvailability(1);
+            driverInit();
+        };
+        h.down = [this] {
+            postAvailability(0);
+            if (m_usedTrx)
+                m_usedTrx->deinitTrx();
+        };
+        h.civFromRadio = [this](const QByteArray &bytes) {
+            if (m_usedTrx)
+                m_usedTrx->newDataFromTrx(bytes);
+        };
+        m_icomNet = std::make_unique<icomnet::IcomNetLink>(m_trxNumber, m_trxName, *m_scheduler, std::move(h));
+        m_icomNet->start();
         break;
+    }
     case Link::IcomBle: {
         const QString id = d.stringForKey(QStringLiteral("Icom_BLE_UUID"));
         if (id.size() < 2) {
@@ -309,6 +326,7 @@ bool TrcvrMaster::linkIsOpen() const
     case Link::Bluetooth: return m_ble && m_ble->isConnected();
     case Link::MicroHam: return m_microHAM != nullptr;
     case Link::IcomBle: return m_pairedIcom != nullptr;
+    case Link::IcomServer: return m_icomNet && m_icomNet->isConnected();
     default: return false;
     }
 }
@@ -344,6 +362,9 @@ void TrcvrMaster::sendDataToTrx(const QByteArray &bytes)
             m_pairedIcom->sendData(bytes);
         break;
     case Link::IcomServer:
+        if (m_icomNet)
+            m_icomNet->sendDataToTrx(bytes);
+        break;
     case Link::None:
         break;
     }
@@ -901,6 +922,10 @@ void TrcvrMaster::closeLinks(bool forSleep)
     if (m_microHAM) {
         m_microHAM->setCatDelegate({}, {});
         m_microHAM = nullptr;
+    }
+    if (m_icomNet) {
+        m_icomNet->close();  // the radio hears the goodbye
+        m_icomNet.reset();
     }
 }
 

@@ -33,6 +33,9 @@ class BleLinkWriter;
 class MicroHamCat;
 class PairIcom;
 class IcomDiscovery;
+namespace icomnet {
+class IcomNetLink;
+}
 
 class TrcvrMaster : public QObject, public network::NewWebSocketDelegate {
     Q_OBJECT
@@ -103,6 +106,7 @@ public:
     bool useAutoDiscover() const { return m_useAutoDiscover; }
     IcomDiscovery *discovery() const { return m_icom.get(); }
     BleTransport *bleTransport() const { return m_ble.get(); }
+    icomnet::IcomNetLink *icomNetLink() const { return m_icomNet.get(); }
 
     // USB discovery found the radio: open its ports 2.0 s later.
     void icomAdded(const QString &model, const QString &catPort, const QString &rttyPort);
@@ -195,6 +199,7 @@ private:
     MicroHamCat *m_microHAM = nullptr;
     std::unique_ptr<PairIcom> m_pairedIcom;
     std::unique_ptr<IcomDiscovery> m_icom;
+    std::unique_ptr<icomnet::IcomNetLink> m_icomNet;
 };
 
 } // namespace tvk::rig

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tvk::rig::icomnet {
@@ -440,6 +441,156 @@ std::vector<QByteArray> splitCivPayload(const QByteArray &frames)
     }
     if (!current.isEmpty())
         out.push_back(current);
+    return out;
+}
+
+QByteArray civOpenClosePacket(const QByteArray &local, const QByteArray &remote, quint16 civSeq, bool open)
+{
+    QByteArray d = connectionPacket(kTypeIdle, 0, local, remote);
+    d[0] = 0x16;
+    d.resize(22);
+    d[16] = char(0xC0);
+    d[17] = 0x01;
+    d[18] = 0x00;
+    writeU16LE(d, 19, civSeq);
+    d[21] = char(open ? 0x04 : 0x00);
+    return d;
+}
+
+QByteArray civDataPacket(const QByteArray &local, const QByteArray &remote, quint16 civSeq, const QByteArray &frames)
+{
+    const int n = int(std::min<qsizetype>(frames.size(), kMaxCivPayload));
+    QByteArray d = connectionPacket(kTypeIdle, 0, local, remote);
+    d[0] = char(21 + n);
+    d.resize(21);
+    d[16] = char(0xC1);
+    d[17] = char(n);
+    d[18] = 0x00;
+    writeU16LE(d, 19, civSeq);
+    d += frames.left(n);
+    return d;
+}
+
+std::optional<QByteArray> civPayload(const QByteArray &d)
+{
+    if (d.size() < 22 || quint8(d[16]) != 0xC1)
+        return std::nullopt;
+    return d.mid(21);
+}
+
+namespace {
+
+struct IcomNetAudioForm {
+    AudioPrefix kind;
+    quint8 lead0, lead1;
+    int payload;
+};
+constexpr IcomNetAudioForm kIcomNetAudioForms[] = {
+    {AudioPrefix::Long16, 0x6C, 0x05, 1364},
+    {AudioPrefix::Short16, 0x44, 0x02, 556},
+    {AudioPrefix::Received1112, 0x70, 0x04, 1112},
+    {AudioPrefix::EightBit, 0xD8, 0x03, 960},
+};
+
+// Even- and odd-numbered samples of `width` bytes; a leftover is dropped.
+AudioChannels icomNetDeinterleave(const QByteArray &samples, int width, bool is8Bit)
+{
+    AudioChannels out;
+    out.is8Bit = is8Bit;
+    const qsizetype pairs = samples.size() / (2 * width);
+    out.first.reserve(pairs * width);
+    out.second.reserve(pairs * width);
+    const char *p = samples.constData();
+    for (qsizetype i = 0; i < pairs; ++i, p += 2 * width) {
+        out.first.append(p, width);
+        out.second.append(p + width, width);
+    }
+    return out;
+}
+
+} // namespace
+
+AudioPrefix audioPrefixOf(const QByteArray &d)
+{
+    if (d.size() < 6 || d[2] != 0 || d[3] != 0 || d[4] != 0 || d[5] != 0)
+        return AudioPrefix::None;
+    for (const auto &f : kIcomNetAudioForms)
+        if (quint8(d[0]) == f.lead0 && quint8(d[1]) == f.lead1)
+            return f.kind;
+    return AudioPrefix::None;
+}
+
+QByteArray audioPacket(AudioPrefix kind, const QByteArray &local, const QByteArray &remote, quint16 audioSeq,
+                       const QByteArray &samples)
+{
+    QByteArray d = connectionPacket(kTypeIdle, 0, local, remote);
+    for (const auto &f : kIcomNetAudioForms) {
+        if (f.kind != kind)
+            continue;
+        d[0] = char(f.lead0);
+        d[1] = char(f.lead1);
+    }
+    d.resize(24);
+    d[16] = char(0x80);
+    d[17] = 0x00;
+    d[18] = char(audioSeq >> 8);
+    d[19] = char(audioSeq & 0xFF);
+    d[20] = d[21] = 0;
+    d[22] = char((samples.size() >> 8) & 0xFF);
+    d[23] = char(samples.size() & 0xFF);
+    d += samples;
+    return d;
+}
+
+std::optional<AudioChannels> splitReceivedAudio(const QByteArray &d, bool subRxAudio, bool rx8Bit)
+{
+    if (d.size() < 25)
+        return std::nullopt;
+    const QByteArray samples = d.mid(24);
+    auto twice = [&](bool is8) { return AudioChannels{samples, samples, is8}; };
+    switch (audioPrefixOf(d)) {
+    case AudioPrefix::Long16:
+        if (!subRxAudio)
+            return twice(false);
+        return rx8Bit ? icomNetDeinterleave(samples, 1, true) : icomNetDeinterleave(samples, 2, false);
+    case AudioPrefix::Short16:
+        if (subRxAudio && rx8Bit)
+            return icomNetDeinterleave(samples, 1, true);
+        return twice(false);
+    case AudioPrefix::Received1112:
+        return icomNetDeinterleave(samples, 2, false);
+    case AudioPrefix::EightBit:
+        return twice(true);
+    case AudioPrefix::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::vector<QByteArray> AudioPacker::add(const QByteArray &samples, bool eightBit, const QByteArray &local,
+                                         const QByteArray &remote)
+{
+    std::vector<QByteArray> out;
+    m_audioData += samples;
+    auto take = [&](AudioPrefix kind, int n) {
+        out.push_back(audioPacket(kind, local, remote, m_sendSeq++, m_audioData.left(n)));
+        m_audioData.remove(0, n);
+    };
+    if (eightBit) {
+        while (m_audioData.size() > 959)
+            take(AudioPrefix::EightBit, 960);
+        return out;
+    }
+    while (m_audioData.size() > 555) {
+        if (m_part1Sent) {
+            take(AudioPrefix::Short16, 556);
+        } else {
+            if (m_audioData.size() < 1364)
+                break;
+            take(AudioPrefix::Long16, 1364);
+        }
+        m_part1Sent = !m_part1Sent;
+    }
     return out;
 }
 

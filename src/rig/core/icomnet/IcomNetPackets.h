@@ -167,4 +167,42 @@ bool loginRefused(const QByteArray &loginAnswer);
 constexpr int kMaxCivPayload = 234;
 std::vector<QByteArray> splitCivPayload(const QByteArray &frames);
 
+// CI-V stream packets: open (04) and close (00) of the channel, and data.
+QByteArray civOpenClosePacket(const QByteArray &local, const QByteArray &remote, quint16 civSeq, bool open);
+QByteArray civDataPacket(const QByteArray &local, const QByteArray &remote, quint16 civSeq, const QByteArray &frames);
+// The CI-V bytes of a received data packet; nullopt for anything else.
+std::optional<QByteArray> civPayload(const QByteArray &d);
+
+// Audio packets: 16-bit audio goes as a long (1364) and a short (556) part,
+// 8-bit audio in 960-byte packets; 1112-byte packets are only received.
+enum class AudioPrefix { Long16, Short16, Received1112, EightBit, None };
+AudioPrefix audioPrefixOf(const QByteArray &d);
+QByteArray audioPacket(AudioPrefix kind, const QByteArray &local, const QByteArray &remote, quint16 audioSeq,
+                       const QByteArray &samples);
+
+struct AudioChannels {
+    QByteArray first;
+    QByteArray second;
+    bool is8Bit = false;
+};
+// The two channels of a received audio packet; nullopt when it is none.
+std::optional<AudioChannels> splitReceivedAudio(const QByteArray &d, bool subRxAudio, bool rx8Bit);
+
+// Packs transmit samples into audio packets (one packer per audio stream,
+// used from one thread). The first 16-bit packet of a stream is a long one.
+class AudioPacker {
+public:
+    // Appends the samples and returns the packets now complete (header
+    // sequence left zero: the reliability layer stamps it).
+    std::vector<QByteArray> add(const QByteArray &samples, bool eightBit, const QByteArray &local,
+                                const QByteArray &remote);
+    int waiting() const { return int(m_audioData.size()); }
+    quint16 nextAudioSeq() const { return m_sendSeq; }
+
+private:
+    QByteArray m_audioData;
+    quint16 m_sendSeq = 0;
+    bool m_part1Sent = false;
+};
+
 } // namespace tvk::rig::icomnet

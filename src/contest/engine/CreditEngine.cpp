@@ -1,0 +1,250 @@
+#include "contest/engine/CreditEngine.h"
+
+#include <QHash>
+#include <QVariantList>
+
+#include <vector>
+
+#include "contest/engine/ExchangeKit.h"
+#include "contest/engine/Predicates.h"
+#include "contest/engine/RatingEngine.h"
+
+namespace tvk::contest::engine {
+
+namespace {
+
+const QChar kCreditKeySeparator(0x1f);
+
+// The credit columns by multiplier, a fixed list.
+const char *const kCreditColumns[3] = {"m1", "m2", "m3"};
+const char *const kCandidateColumns[3] = {"pm1", "pm2", "pm3"};
+
+} // namespace
+
+QString candidateOf(const Cand &cand, const C_QsoClass &qso, const QStringList &contestBands)
+{
+    if (cand.contestBandOnly && !contestBands.isEmpty() && !contestBands.contains(qso.band))
+        return noValue();
+    switch (cand.kind) {
+    case CandKind::None: return noValue();
+    case CandKind::Entity: return qso.adif >= 1 && !qso.dxcc.isEmpty() ? qso.dxcc : noValue();
+    case CandKind::WpxPrefix: {
+        const QString p = wpxPrefix(qso.callsign, cand.minLength);
+        return p.isEmpty() ? noValue() : p;
+    }
+    case CandKind::Field: {
+        const QString v = exchangeValue(qso, cand.column);
+        return v.isEmpty() ? noValue() : v;
+    }
+    case CandKind::Zone: return normalisedZone(exchangeValue(qso, cand.column), cand.zone).value_or(noValue());
+    case CandKind::IntValue: return creditValueOf(Equality::IntValue, exchangeValue(qso, cand.column));
+    case CandKind::Continent: return qso.cnt.isEmpty() ? noValue() : qso.cnt;
+    }
+    return noValue();
+}
+
+QString creditValueOf(Equality equality, const QString &text)
+{
+    if (equality == Equality::Text)
+        return text.isEmpty() ? noValue() : text;
+    const qint64 n = integerOfText(text);
+    return n >= 1 ? QString::number(n) : noValue();
+}
+
+QString &candidateField(C_QsoClass &qso, int k) { return k == 0 ? qso.pm1 : k == 1 ? qso.pm2 : qso.pm3; }
+const QString &candidateField(const C_QsoClass &qso, int k) { return k == 0 ? qso.pm1 : k == 1 ? qso.pm2 : qso.pm3; }
+QString &creditField(C_QsoClass &qso, int k) { return k == 0 ? qso.m1 : k == 1 ? qso.m2 : qso.m3; }
+const QString &creditField(const C_QsoClass &qso, int k) { return k == 0 ? qso.m1 : k == 1 ? qso.m2 : qso.m3; }
+
+CreditEngine::CreditEngine(Mults mults, bool protectM3, std::shared_ptr<C_LogModel> store,
+                           std::function<QDateTime()> clock, const platform::UserDefaults *defaults)
+    : m_mults(std::move(mults)), m_protectM3(protectM3), m_store(std::move(store)), m_clock(std::move(clock)),
+      m_defaults(defaults)
+{
+}
+
+bool CreditEngine::handles(int k) const
+{
+    return k >= 0 && k < 3 && m_mults[size_t(k)].has_value() && !(k == 2 && m_protectM3);
+}
+
+std::optional<QString> CreditEngine::scopeKey(int k, const C_QsoClass &qso) const
+{
+    const Scope &s = m_mults[size_t(k)]->scope;
+    const std::optional<QString> mode = modeKeyPart(s.mode, s.grouping, qso.mode);
+    if (!mode)
+        return std::nullopt;
+    QString key;
+    if (s.band)
+        key += qso.band;
+    key += kCreditKeySeparator;
+    key += *mode;
+    if (s.num1tx) {
+        key += kCreditKeySeparator;
+        key += qso.num1Tx;
+    }
+    return key;
+}
+
+bool CreditEngine::mayHold(int k, const C_QsoClass &qso) const
+{
+    if (!handles(k))
+        return false;
+    const Mult &m = *m_mults[size_t(k)];
+    if (creditValueOf(m.credit.equality, candidateField(qso, k)).isEmpty())
+        return false;  // an empty candidate never holds (nor is looked up)
+    if (m.credit.notDupe && qso.dupe)
+        return false;
+    if (!m.credit.modes.isEmpty() && !m.credit.modes.contains(qso.mode))
+        return false;
+    return scopeKey(k, qso).has_value();
+}
+
+namespace {
+
+// Rows that hold or may hold `value` for multiplier k, narrowed by band
+// where the scope has one; the caller filters the scope exactly.
+std::optional<C_QsoList> creditPairRows(C_LogModel &store, int k, const Mult &m, const C_QsoClass &qso,
+                                        const QString &value, bool holdersOnly)
+{
+    const QString pm = QString::fromLatin1(kCandidateColumns[k]);
+    const QString mk = QString::fromLatin1(kCreditColumns[k]);
+    QString sql = QStringLiteral("WHERE ");
+    QVariantList values;
+    const bool asInt = m.credit.equality == Equality::IntValue;
+    const QString cmp = asInt ? QStringLiteral("CAST(%1 AS INTEGER) = ?") : QStringLiteral("%1 = ?");
+    const QVariant bound = asInt ? QVariant(value.toLongLong()) : QVariant(value);
+    if (holdersOnly) {
+        sql += QStringLiteral("%1 AND %2").arg(C_LogModel::hasValue(mk), cmp.arg(mk));
+        values << bound;
+    } else {
+        sql += QStringLiteral("((%1 AND %2) OR (%3 AND %4))")
+                   .arg(C_LogModel::hasValue(pm), cmp.arg(pm), C_LogModel::hasValue(mk), cmp.arg(mk));
+        values << bound << bound;
+    }
+    if (m.scope.band) {
+        sql += QStringLiteral(" AND band = ?");
+        values << qso.band;
+    }
+    sql += QStringLiteral(" ORDER BY datetime, id");
+    return readRatingRows(store, sql, values);
+}
+
+} // namespace
+
+std::optional<bool> CreditEngine::wouldCredit(int k, const C_QsoClass &qso) const
+{
+    if (!mayHold(k, qso))
+        return false;
+    const Mult &m = *m_mults[size_t(k)];
+    const QString value = creditValueOf(m.credit.equality, candidateField(qso, k));
+    const std::optional<C_QsoList> rows = creditPairRows(*m_store, k, m, qso, value, true);
+    if (!rows)
+        return std::nullopt;
+    const std::optional<QString> scope = scopeKey(k, qso);
+    const qint64 seconds = windowSeconds(m.scope.window, m_defaults);
+    const QDateTime t = ratingTime(qso, m_clock);
+    for (const C_QsoClass &r : *rows) {
+        if (r.rowid == qso.rowid || scopeKey(k, r) != scope ||
+            creditValueOf(m.credit.equality, creditField(r, k)) != value)
+            continue;
+        if (windowBlocks(m.scope.window, seconds, r.dateTime, t))
+            return false;
+    }
+    return true;
+}
+
+void CreditEngine::creditNew(C_QsoClass &qso) const
+{
+    for (int k = 0; k < 3; ++k) {
+        if (!handles(k))
+            continue;
+        const std::optional<bool> credit = wouldCredit(k, qso);
+        creditField(qso, k) = credit.value_or(false)
+                                  ? creditValueOf(m_mults[size_t(k)]->credit.equality, candidateField(qso, k))
+                                  : noValue();
+    }
+}
+
+bool CreditEngine::writeCredits(int k, const C_QsoList &rows, const std::optional<CreditPair> &only) const
+{
+    const Mult &m = *m_mults[size_t(k)];
+    const qint64 seconds = windowSeconds(m.scope.window, m_defaults);
+    // Holders per (scope, value), each a chain of the window's length.
+    QHash<QString, std::vector<QDateTime>> holders;
+    const QString column = QString::fromLatin1(kCreditColumns[k]);
+    const QString update = QStringLiteral("UPDATE logbook SET %1 = ? WHERE id = ?").arg(column);
+    for (const C_QsoClass &r : rows) {
+        const std::optional<QString> scope = scopeKey(k, r);
+        if (only && scope != only->scope)
+            continue;
+        const QString value = creditValueOf(m.credit.equality, candidateField(r, k));
+        QString target = noValue();
+        if (mayHold(k, r) && (!only || value == only->value)) {
+            std::vector<QDateTime> &chain = holders[*scope + kCreditKeySeparator + value];
+            bool blocked = false;
+            for (const QDateTime &h : chain)
+                if (windowBlocks(m.scope.window, seconds, h, r.dateTime)) {
+                    blocked = true;
+                    break;
+                }
+            if (!blocked) {
+                chain.push_back(r.dateTime);
+                target = value;
+            }
+        } else if (only && creditValueOf(m.credit.equality, creditField(r, k)) != only->value) {
+            continue;  // another pair's row: its own repair decides
+        }
+        if (creditField(r, k) != target && !m_store->exec(update, {target, r.rowid}))
+            return false;
+    }
+    return true;
+}
+
+bool CreditEngine::recreditPairsOf(const C_QsoClass &qso) const
+{
+    for (int k = 0; k < 3; ++k) {
+        if (!handles(k))
+            continue;
+        const Mult &m = *m_mults[size_t(k)];
+        // Skipped when the record has no candidate: it touched no pair.
+        const QString value = creditValueOf(m.credit.equality, candidateField(qso, k));
+        const std::optional<QString> scope = scopeKey(k, qso);
+        if (value.isEmpty() || !scope)
+            continue;
+        const std::optional<C_QsoList> rows = creditPairRows(*m_store, k, m, qso, value, false);
+        if (!rows || !writeCredits(k, *rows, CreditPair{*scope, value}))
+            return false;
+    }
+    return true;
+}
+
+bool CreditEngine::recalcAll() const
+{
+    bool any = false;
+    for (int k = 0; k < 3; ++k)
+        any = any || handles(k);
+    if (!any)
+        return true;
+    const std::optional<C_QsoList> rows = readRatingRows(*m_store, QStringLiteral("ORDER BY datetime, id"));
+    if (!rows)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (handles(k) && !writeCredits(k, *rows, std::nullopt))
+            return false;
+    return true;
+}
+
+std::optional<qint64> CreditEngine::countCredits(int k) const
+{
+    if (!handles(k))
+        return 0;
+    const std::optional<qint64> n = m_store->countFromQuery(
+        QStringLiteral("SELECT count(*) FROM logbook WHERE ") + C_LogModel::hasValue(QString::fromLatin1(kCreditColumns[k])));
+    if (!n)
+        return std::nullopt;
+    const qint64 cap = m_mults[size_t(k)]->credit.cap;
+    return cap > 0 ? std::min(*n, cap) : *n;
+}
+
+} // namespace tvk::contest::engine

@@ -1,0 +1,381 @@
+#include "contest/engine/RatingEngine.h"
+
+#include <QHash>
+#include <QVariantList>
+
+#include <vector>
+
+#include "contest/engine/Predicates.h"
+#include "platform/UserDefaults.h"
+#include "reference/RefHelpers.h"
+
+namespace tvk::contest::engine {
+
+namespace {
+
+// A stored row without a time counts at the epoch (it only happens in damaged logs).
+qint64 ratingSecondsOf(const QDateTime &t) { return t.isValid() ? t.toSecsSinceEpoch() : 0; }
+
+qint64 ratingFloorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+const QChar kRatingKeySeparator(0x1f);
+
+} // namespace
+
+QDateTime ratingTime(const C_QsoClass &qso, const std::function<QDateTime()> &clock)
+{
+    if (qso.dateTime.isValid() || !clock)
+        return qso.dateTime;
+    return clock().toUTC();
+}
+
+qint64 windowSeconds(const TimeWindow &window, const platform::UserDefaults *defaults)
+{
+    if (!window.minutesKey.isEmpty())
+        return defaults ? defaults->integerForKey(window.minutesKey) * 60 : 0;
+    return window.seconds;
+}
+
+bool windowBlocks(const TimeWindow &window, qint64 seconds, const QDateTime &counted, const QDateTime &t)
+{
+    const qint64 c = ratingSecondsOf(counted);
+    const qint64 s = ratingSecondsOf(t);
+    switch (window.kind) {
+    case WindowKind::None: return true;
+    case WindowKind::Never: return false;
+    case WindowKind::Sliding: return s - c < seconds && c - s < seconds;
+    case WindowKind::Repeat: return s >= c && s - c < seconds;
+    case WindowKind::Slots:
+        if (seconds <= 0)
+            return true;
+        return ratingFloorDiv(c - window.slotStart, seconds) == ratingFloorDiv(s - window.slotStart, seconds);
+    }
+    return true;
+}
+
+QString exchangeColumnName(ExchangeColumn column)
+{
+    switch (column) {
+    case ExchangeColumn::Num1Rx: return QStringLiteral("num1rx");
+    case ExchangeColumn::Num1Tx: return QStringLiteral("num1tx");
+    case ExchangeColumn::Num2Rx: return QStringLiteral("num2rx");
+    case ExchangeColumn::Num2Tx: return QStringLiteral("num2tx");
+    }
+    return QStringLiteral("num1rx");
+}
+
+QString exchangeValue(const C_QsoClass &qso, ExchangeColumn column)
+{
+    switch (column) {
+    case ExchangeColumn::Num1Rx: return qso.num1Rx;
+    case ExchangeColumn::Num1Tx: return qso.num1Tx;
+    case ExchangeColumn::Num2Rx: return qso.num2Rx;
+    case ExchangeColumn::Num2Tx: return qso.num2Tx;
+    }
+    return {};
+}
+
+std::optional<QString> modeKeyPart(ModePart part, ModeGrouping grouping, const QString &mode)
+{
+    switch (part) {
+    case ModePart::None: return QString();
+    case ModePart::Exact: return mode;
+    case ModePart::Group: return modeGroup(grouping, mode);
+    }
+    return QString();
+}
+
+QString noValue() { return QStringLiteral(""); }
+
+std::optional<C_QsoList> readRatingRows(C_LogModel &store, const QString &whereAndOrder, const QVariantList &values)
+{
+    const std::optional<QList<QVariantList>> rows = store.query(
+        QStringLiteral("SELECT id, datetime, callsign, band, mode, num1rx, num1tx, num2rx, num2tx, dupe, p1, p2, "
+                       "pm1, pm2, pm3, m1, m2, m3 FROM logbook ") + whereAndOrder,
+        values);
+    if (!rows)
+        return std::nullopt;
+    auto text = [](const QVariant &v) {
+        const QString t = v.toString();
+        return t == QLatin1String("(null)") || t.isNull() ? noValue() : t;
+    };
+    C_QsoList out;
+    out.reserve(rows->size());
+    for (const QVariantList &r : *rows) {
+        if (r.size() < 18)
+            return std::nullopt;
+        C_QsoClass q;
+        q.rowid = r.at(0).toLongLong();
+        q.dateTime = reference::dateTimeFromSql(r.at(1).toString());
+        q.callsign = text(r.at(2));
+        q.band = text(r.at(3));
+        q.mode = text(r.at(4));
+        q.num1Rx = text(r.at(5));
+        q.num1Tx = text(r.at(6));
+        q.num2Rx = text(r.at(7));
+        q.num2Tx = text(r.at(8));
+        q.dupe = r.at(9).toLongLong() != 0;
+        q.points1 = r.at(10).toLongLong();
+        q.points2 = r.at(11).toLongLong();
+        q.pm1 = text(r.at(12));
+        q.pm2 = text(r.at(13));
+        q.pm3 = text(r.at(14));
+        q.m1 = text(r.at(15));
+        q.m2 = text(r.at(16));
+        q.m3 = text(r.at(17));
+        out.append(std::move(q));
+    }
+    return out;
+}
+
+Points pointsByRule(const PointRule &rule, const C_QsoClass &qso, const OwnStation &own)
+{
+    for (const PointRow &row : rule.rows) {
+        const PointMatch &m = row.match;
+        if (m.sameEntity && (qso.adif >= 1 && own.adif >= 1 && qso.adif == own.adif) != *m.sameEntity)
+            continue;
+        if (m.sameContinent) {
+            const int c = cont2xCont(qso.cnt);
+            if ((c != 0 && c == own.continent) != *m.sameContinent)
+                continue;
+        }
+        if (!m.continents.isEmpty() && !m.continents.contains(qso.cnt))
+            continue;
+        if (!m.bands.isEmpty() && !m.bands.contains(qso.band))
+            continue;
+        if (!m.modes.isEmpty() && !m.modes.contains(qso.mode))
+            continue;
+        return {row.p1, rule.setsP2 ? row.p2 : 0};
+    }
+    return {};
+}
+
+RatingEngine::RatingEngine(Rating rating, Gate gate, bool writesP2, std::shared_ptr<C_LogModel> store,
+                           std::function<QDateTime()> clock, const platform::UserDefaults *defaults)
+    : m_rating(std::move(rating)), m_gate(std::move(gate)), m_writesP2(writesP2), m_store(std::move(store)),
+      m_clock(std::move(clock)), m_defaults(defaults)
+{
+}
+
+std::optional<QString> RatingEngine::groupKey(const C_QsoClass &qso, const Key &key) const
+{
+    if (qso.callsign.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> mode = modeKeyPart(key.mode, key.grouping, qso.mode);
+    if (!mode)
+        return std::nullopt;
+    QString k = qso.callsign;
+    k += kRatingKeySeparator;
+    if (key.band)
+        k += qso.band;
+    k += kRatingKeySeparator;
+    k += *mode;
+    for (ExchangeColumn c : key.exchange) {
+        k += kRatingKeySeparator;
+        k += exchangeValue(qso, c);
+    }
+    return k;
+}
+
+bool RatingEngine::passesDataGate(const C_QsoClass &qso) const
+{
+    if (!m_gate.bands.isEmpty() && !m_gate.bands.contains(qso.band))
+        return false;
+    if (!m_gate.modes.isEmpty() && !m_gate.modes.contains(qso.mode))
+        return false;
+    if (m_gate.refusedBy && !modeGroup(*m_gate.refusedBy, qso.mode))
+        return false;
+    return true;
+}
+
+QString RatingEngine::orderBy() const
+{
+    return m_rating.walk == WalkOrder::Storage ? QStringLiteral(" ORDER BY id")
+                                               : QStringLiteral(" ORDER BY datetime, id");
+}
+
+std::optional<bool> RatingEngine::isDupe(const C_QsoClass &qso, const Key &key) const
+{
+    const std::optional<QString> group = groupKey(qso, key);
+    if (!group || m_rating.window.kind == WindowKind::Never)
+        return false;
+    QString sql = QStringLiteral("WHERE callsign = ? AND dupe = 0 AND ") + C_LogModel::hasValue(QStringLiteral("callsign"));
+    QVariantList values{qso.callsign};
+    if (key.band) {
+        sql += QStringLiteral(" AND band = ?");
+        values << qso.band;
+    }
+    const std::optional<C_QsoList> rows = readRatingRows(*m_store, sql + orderBy(), values);
+    if (!rows)
+        return std::nullopt;
+    const qint64 seconds = windowSeconds(m_rating.window, m_defaults);
+    const QDateTime t = ratingTime(qso, m_clock);
+    for (const C_QsoClass &r : *rows) {
+        if (r.rowid == qso.rowid || groupKey(r, key) != group)
+            continue;
+        if (windowBlocks(m_rating.window, seconds, r.dateTime, t))
+            return true;
+    }
+    return false;
+}
+
+void RatingEngine::makePoints(C_QsoClass &qso, const RatingHooks &hooks) const
+{
+    qso.points1 = 0;
+    qso.points2 = 0;
+    qso.dupe = false;
+    const bool inContest = hooks.inContest ? hooks.inContest(qso) : passesDataGate(qso);
+    const bool probe = qso.rowid < 0;
+    if (m_gate.order == GateOrder::GateFirst && !inContest)
+        return;
+    if (probe) {
+        const std::optional<bool> dupe = isDupe(qso);
+        if (!dupe)
+            return;  // a store error grants nothing
+        if (*dupe) {
+            qso.dupe = true;
+            return;
+        }
+    }
+    if (!inContest)
+        return;
+    const Points p = hooks.rate ? hooks.rate(qso) : Points{};
+    qso.points1 = p.p1;
+    qso.points2 = m_writesP2 ? p.p2 : 0;
+}
+
+bool RatingEngine::walkAndWrite(C_QsoList &group, qint64 rowToRate, const RatingHooks &hooks, qint64 seconds,
+                                bool reducedRows) const
+{
+    const C_QsoList before = group;
+    std::vector<QDateTime> counted;
+    for (C_QsoClass &r : group) {
+        const bool wasDupe = r.dupe;
+        bool dupe = false;
+        const bool gatedOut = m_gate.order == GateOrder::GateFirst &&
+                              !(hooks.inContest ? hooks.inContest(r) : passesDataGate(r));
+        if (!gatedOut) {
+            for (const QDateTime &c : counted) {
+                if (windowBlocks(m_rating.window, seconds, c, r.dateTime)) {
+                    dupe = true;
+                    break;
+                }
+            }
+        }
+        if (!dupe)
+            counted.push_back(r.dateTime);
+        r.dupe = dupe;
+        if (dupe) {
+            r.points1 = 0;
+            if (m_writesP2)
+                r.points2 = 0;
+        } else if (wasDupe || r.rowid == rowToRate) {
+            // A row that counts again (or the edited row) is rated as stored,
+            // from its whole record when only its rating columns were read.
+            C_QsoClass w = r;
+            if (reducedRows) {
+                const std::optional<C_QsoList> whole = m_store->getQSOsFromQueryString(
+                    QStringLiteral("SELECT * FROM logbook WHERE id = ?"), {r.rowid});
+                if (!whole || whole->isEmpty())
+                    return false;
+                w = whole->first();
+                w.dupe = false;
+            }
+            if (hooks.makePoints)
+                hooks.makePoints(w);
+            else
+                makePoints(w, hooks);
+            r.points1 = w.points1;
+            if (m_writesP2)
+                r.points2 = w.points2;
+        }
+    }
+    if (hooks.afterRerate)
+        hooks.afterRerate(group);
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        const C_QsoClass &r = group.at(i);
+        const C_QsoClass &o = before.at(i);
+        if (r.dupe == o.dupe && r.points1 == o.points1 && r.points2 == o.points2)
+            continue;
+        if (!m_store->exec(QStringLiteral("UPDATE logbook SET dupe = ?, p1 = ?, p2 = ? WHERE id = ?"),
+                           {r.dupe ? 1 : 0, r.points1, r.points2, r.rowid}))
+            return false;
+    }
+    return true;
+}
+
+bool RatingEngine::rerateGroupOf(const C_QsoClass &qso, const RatingHooks &hooks) const
+{
+    const qint64 seconds = windowSeconds(m_rating.window, m_defaults);
+    const std::optional<QString> group = groupKey(qso, m_rating.key);
+    // Positional rules see whole records; otherwise the rating columns are enough.
+    const bool reduced = !hooks.afterRerate;
+    auto read = [&](const QString &where, const QVariantList &values) {
+        return reduced ? readRatingRows(*m_store, where, values)
+                       : m_store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook ") + where, values);
+    };
+    C_QsoList rows;
+    if (group) {
+        QString sql = QStringLiteral("WHERE callsign = ? AND ") + C_LogModel::hasValue(QStringLiteral("callsign"));
+        QVariantList values{qso.callsign};
+        if (m_rating.key.band) {
+            sql += QStringLiteral(" AND band = ?");
+            values << qso.band;
+        }
+        const std::optional<C_QsoList> all = read(sql + orderBy(), values);
+        if (!all)
+            return false;
+        for (const C_QsoClass &r : *all)
+            if (groupKey(r, m_rating.key) == group)
+                rows << r;
+    } else if (qso.rowid >= 0) {
+        // In no group: the row stands alone and is never a dupe.
+        const std::optional<C_QsoList> own = read(QStringLiteral("WHERE id = ?"), {qso.rowid});
+        if (!own)
+            return false;
+        rows = *own;
+    }
+    if (rows.isEmpty())
+        return true;
+    return walkAndWrite(rows, qso.rowid, hooks, seconds, reduced);
+}
+
+bool RatingEngine::recalcAll(const RatingHooks &hooks) const
+{
+    const qint64 seconds = windowSeconds(m_rating.window, m_defaults);
+    // Positional rules see whole records; otherwise the rating columns are enough.
+    const bool reduced = !hooks.afterRerate;
+    const std::optional<C_QsoList> all =
+        reduced ? readRatingRows(*m_store, orderBy())
+                : m_store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook") + orderBy());
+    if (!all)
+        return false;
+    // Groups in the order of their first row; rows in no group stand alone.
+    std::vector<C_QsoList> groups;
+    QHash<QString, qsizetype> index;
+    groups.reserve(all->size());
+    for (const C_QsoClass &r : *all) {
+        const std::optional<QString> key = groupKey(r, m_rating.key);
+        if (!key) {
+            groups.push_back({r});
+            continue;
+        }
+        auto it = index.constFind(*key);
+        if (it == index.constEnd()) {
+            index.insert(*key, qsizetype(groups.size()));
+            groups.push_back({r});
+        } else {
+            groups[size_t(*it)].append(r);
+        }
+    }
+    for (C_QsoList &g : groups)
+        if (!walkAndWrite(g, -2, hooks, seconds, reduced))
+            return false;
+    return true;
+}
+
+} // namespace tvk::contest::engine

@@ -1,0 +1,370 @@
+#include "contest/modules/core/RuleDrivenModule.h"
+
+#include <QVariantList>
+
+#include "contest/engine/ExchangeKit.h"
+#include "contest/engine/Predicates.h"
+#include "contest/store/C_LogModel.h"
+
+namespace tvk::contest {
+
+struct RuleDrivenModule::State {
+    Settings settings;
+    ContestRules rules;
+    engine::OwnStation own;
+    engine::Gate gate;
+    engine::RatingEngine rating;
+    engine::CreditEngine credit;
+};
+
+namespace {
+
+// A record read back from the log carries its exchange only in parts.
+void ruleDrivenWholeFromParts(QString &whole, const QString &p1, const QString &p2, const QString &p3)
+{
+    if (!whole.isEmpty())
+        return;
+    QStringList parts;
+    for (const QString *p : {&p1, &p2, &p3})
+        if (!p->isEmpty())
+            parts << *p;
+    if (!parts.isEmpty())
+        whole = parts.join(u' ');
+}
+
+} // namespace
+
+RuleDrivenModule::RuleDrivenModule(const ModuleContext &ctx, Builder builder)
+    : m_ctx(ctx), m_builder(std::move(builder))
+{
+    m_state = makeState(m_ctx.settings, &m_missing);
+    if (m_state) {
+        m_caps = m_state->rules.caps;
+        m_ops = m_state->rules.id.ops;
+    }
+}
+
+RuleDrivenModule::~RuleDrivenModule() = default;
+
+std::shared_ptr<const RuleDrivenModule::State> RuleDrivenModule::makeState(const Settings &settings,
+                                                                           QStringList *missing) const
+{
+    ContestRules rules = m_builder(settings);
+    const QStringList lacking = rules.missingParts();
+    if (missing)
+        *missing = lacking;
+    if (!lacking.isEmpty())
+        return nullptr;
+    const engine::Gate gate = rules.engineGate();
+    auto clock = m_ctx.clock;
+    const platform::UserDefaults *defaults = m_ctx.defaults;
+    engine::RatingEngine rating(rules.engineRating(), gate, rules.points.setsP2, m_ctx.store, clock, defaults);
+    engine::CreditEngine credit(rules.engineMults(), rules.waeQtcLog, m_ctx.store, clock, defaults);
+    const engine::OwnStation own{settings.integer(QStringLiteral("MyDxccAdif")),
+                                 int(settings.integer(QStringLiteral("MyContinentX")))};
+    return std::make_shared<const State>(
+        State{settings, std::move(rules), own, gate, std::move(rating), std::move(credit)});
+}
+
+std::shared_ptr<const RuleDrivenModule::State> RuleDrivenModule::state() const
+{
+    std::lock_guard lock(m_stateLock);
+    return m_state;
+}
+
+ContestRules RuleDrivenModule::rules() const
+{
+    const auto st = state();
+    return st ? st->rules : m_builder(m_ctx.settings);
+}
+
+Settings RuleDrivenModule::settings() const
+{
+    const auto st = state();
+    return st ? st->settings : m_ctx.settings;
+}
+
+bool RuleDrivenModule::implements(Op op) const { return m_ops.contains(op); }
+
+// ----- hooks -----
+
+void RuleDrivenModule::split(C_QsoClass &qso) const
+{
+    const auto st = state();
+    if (!st)
+        return;
+    ruleDrivenWholeFromParts(qso.numAllRx, qso.num1Rx, qso.num2Rx, qso.num3Rx);
+    ruleDrivenWholeFromParts(qso.numAllTx, qso.num1Tx, qso.num2Tx, qso.num3Tx);
+    engine::splitReceived(st->rules.exchange.splitRx, qso);
+    engine::splitSent(st->rules.exchange.splitTx, qso);
+}
+
+void RuleDrivenModule::candidates(C_QsoClass &qso, Site) const
+{
+    const auto st = state();
+    if (!st)
+        return;
+    for (int k = 0; k < 3; ++k)
+        if (st->rules.mult[size_t(k)])
+            engine::candidateField(qso, k) = engine::candidateOf(st->rules.mult[size_t(k)]->cand, qso, st->gate.bands);
+}
+
+bool RuleDrivenModule::preRate(C_QsoClass &) const { return false; }
+
+void RuleDrivenModule::keepFromRating(const C_QsoClass &, C_QsoClass &) const {}
+
+bool RuleDrivenModule::inContest(const C_QsoClass &qso) const
+{
+    const auto st = state();
+    return st && st->rating.passesDataGate(qso);
+}
+
+engine::Points RuleDrivenModule::rate(const C_QsoClass &qso) const
+{
+    const auto st = state();
+    return st ? engine::pointsByRule(st->rules.points, qso, st->own) : engine::Points{};
+}
+
+void RuleDrivenModule::afterRerate(C_QsoList &) const {}
+
+engine::RatingHooks RuleDrivenModule::hooks() const
+{
+    engine::RatingHooks h;
+    h.inContest = [this](const C_QsoClass &q) { return inContest(q); };
+    h.rate = [this](const C_QsoClass &q) { return rate(q); };
+    h.makePoints = [this](C_QsoClass &q) { makePoints(q); };
+    const auto st = state();
+    if (st && st->rules.positionalRules)
+        h.afterRerate = [this](C_QsoList &group) { afterRerate(group); };
+    return h;
+}
+
+// ----- rating: look-only -----
+
+void RuleDrivenModule::makePoints(C_QsoClass &qso) const
+{
+    const auto st = state();
+    if (!st)
+        return;
+    // The working copy gets the module's own split and candidates, so the
+    // points never depend on what a typing check left in the record.
+    C_QsoClass working = qso.copy();
+    split(working);
+    candidates(working, Site::Save);
+    if (preRate(working)) {
+        working.points1 = 0;
+        working.points2 = 0;
+        working.dupe = false;
+    } else {
+        st->rating.makePoints(working, hooks());
+    }
+    qso.points1 = working.points1;
+    qso.points2 = working.points2;
+    qso.dupe = working.dupe;
+    keepFromRating(working, qso);
+}
+
+void RuleDrivenModule::makePossMultiInfos(C_QsoClass &qso) const
+{
+    split(qso);
+    candidates(qso, Site::Save);
+}
+
+void RuleDrivenModule::makeMultiInfos(C_QsoClass &qso) const
+{
+    const auto st = state();
+    if (st)
+        st->credit.creditNew(qso);
+}
+
+void RuleDrivenModule::makeNumTxInfos(C_QsoClass &qso) const
+{
+    const auto st = state();
+    if (!st)
+        return;
+    ruleDrivenWholeFromParts(qso.numAllTx, qso.num1Tx, qso.num2Tx, qso.num3Tx);
+    engine::splitSent(st->rules.exchange.splitTx, qso);
+}
+
+Banner RuleDrivenModule::typingBanner(C_QsoClass &qso, Site site)
+{
+    // The fields this check writes are cleared first, so a banner never
+    // names what the previous call left behind.
+    qso.pm1 = engine::noValue();
+    qso.pm2 = engine::noValue();
+    qso.pm3 = engine::noValue();
+    const auto st = state();
+    if (!st || qso.callsign.isEmpty())
+        return {};
+    candidates(qso, site);
+    if (st->rules.gate.bands.size() && !st->rules.gate.bands.contains(qso.band))
+        return {};
+    const engine::Key &key = st->rules.bannerKey ? *st->rules.bannerKey : *st->rules.dupeKey;
+    const std::optional<bool> dupe = st->rating.isDupe(qso, key);
+    if (!dupe)
+        return {};  // a store error shows nothing, never "new"
+    if (*dupe)
+        return {st->rules.banners.dupe, Colour::Red};
+    for (int k = 0; k < 3; ++k) {
+        const QString &text = st->rules.banners.newMulti[size_t(k)];
+        if (text.isEmpty() || !st->credit.handles(k))
+            continue;
+        const std::optional<bool> fresh = st->credit.wouldCredit(k, qso);
+        if (!fresh)
+            return {};
+        if (*fresh)
+            return {text.arg(engine::candidateField(qso, k)), Colour::Green};
+    }
+    return {};
+}
+
+Banner RuleDrivenModule::checkForDxccWhileTyping(C_QsoClass &qso) { return typingBanner(qso, Site::Typing); }
+
+BannerReply RuleDrivenModule::checkAfterNumRx(C_QsoClass &) { return std::nullopt; }
+
+BannerReply RuleDrivenModule::checkForCallsign(C_QsoClass &qso) { return typingBanner(qso, Site::Call); }
+
+// ----- rating: re-rating roads -----
+
+void RuleDrivenModule::rerate(const std::function<bool(const State &)> &fn)
+{
+    const auto st = state();
+    if (!st)
+        return;
+    std::lock_guard lock(m_rerateLock);
+    // A failure was logged by the store once; the transaction rolled back.
+    m_ctx.store->inTransaction([&] { return fn(*st); });
+}
+
+void RuleDrivenModule::qsoHasChanged(const C_QsoClass &qso)
+{
+    const engine::RatingHooks h = hooks();
+    rerate([&](const State &st) {
+        return st.rating.rerateGroupOf(qso, h) && st.credit.recreditPairsOf(qso);
+    });
+}
+
+void RuleDrivenModule::qsosWereDeleted(const C_QsoList &qsos)
+{
+    const engine::RatingHooks h = hooks();
+    rerate([&](const State &st) {
+        for (const C_QsoClass &q : qsos)
+            if (!st.rating.rerateGroupOf(q, h) || !st.credit.recreditPairsOf(q))
+                return false;
+        return true;
+    });
+}
+
+void RuleDrivenModule::recalcAllPointsAndDupes()
+{
+    const engine::RatingHooks h = hooks();
+    rerate([&](const State &st) { return st.rating.recalcAll(h); });
+}
+
+void RuleDrivenModule::recalcAllMultis()
+{
+    rerate([](const State &st) { return st.credit.recalcAll(); });
+}
+
+// ----- the rest of the interface -----
+
+QString RuleDrivenModule::contestName() const
+{
+    const auto st = state();
+    return st ? st->rules.id.contestName : QString();
+}
+
+QString RuleDrivenModule::logTableAutoSaveName() const
+{
+    const auto st = state();
+    return st ? st->rules.id.logTableAutoSaveName : QString();
+}
+
+QString RuleDrivenModule::adifNameForMode(const QString &) const
+{
+    const auto st = state();
+    return st ? st->rules.id.adifName : QString();
+}
+
+std::optional<QString> RuleDrivenModule::nextNumberToSendFor(const C_QsoClass &qso)
+{
+    const auto st = state();
+    if (!st)
+        return std::nullopt;
+    const engine::SentSpec &sent = st->rules.exchange.sent;
+    engine::SentInputs in{st->settings.value(QStringLiteral("ExchangeToSend")),
+                          st->settings.value(QStringLiteral("MyLocator")), 0};
+    if (sent.counter != engine::SerialCounter::None) {
+        QString sql = QStringLiteral("SELECT max(CAST(num1tx AS INTEGER)) FROM logbook");
+        QVariantList values;
+        if (sent.counter == engine::SerialCounter::Band) {
+            sql += QStringLiteral(" WHERE band = ?");
+            values << qso.band;
+        }
+        const std::optional<qint64> highest = m_ctx.store->countFromQuery(sql, values);
+        if (!highest)
+            return std::nullopt;  // leave the field as it is rather than send a wrong serial
+        in.highestSerial = *highest;
+    }
+    return engine::sentExchange(sent, in);
+}
+
+std::optional<QString> RuleDrivenModule::getSuggestedRxNumber(const C_QsoClass &) { return std::nullopt; }
+
+void RuleDrivenModule::loadPrefs()
+{
+    const auto current = state();
+    const std::optional<Settings> fresh =
+        Settings::fromStore(*m_ctx.store, current ? current->settings.start() : m_ctx.settings.start());
+    if (!fresh)
+        return;  // the store logged it; the old snapshot stays
+    QStringList missing;
+    auto next = makeState(*fresh, &missing);
+    if (!next) {
+        qCritical("Contest rules lack required parts after reading the settings (%s); the old rules stay",
+                  qPrintable(missing.join(u", ")));
+        return;
+    }
+    std::lock_guard lock(m_stateLock);
+    m_state = std::move(next);
+}
+
+void RuleDrivenModule::updateQsoStatsForAllQsos(C_QsoList, int) {}
+void RuleDrivenModule::updateMulti1Stats(C_QsoList) {}
+void RuleDrivenModule::updateMulti2Stats(C_QsoList) {}
+
+bool RuleDrivenModule::numRxRequired(const C_QsoClass &) const
+{
+    const auto st = state();
+    return st && st->rules.numRxRequired;
+}
+
+bool RuleDrivenModule::frequencyOutOfContest(double, const QString &) const { return false; }
+bool RuleDrivenModule::m1IsValidForQso(C_QsoClass &) { return true; }
+bool RuleDrivenModule::m2IsValidForQso(C_QsoClass &) { return true; }
+
+qint64 RuleDrivenModule::getQsoPoints()
+{
+    const std::optional<qint64> points = m_ctx.store->countAllPoints();
+    return points ? *points : 0;
+}
+
+qint64 RuleDrivenModule::getMultipliers()
+{
+    const auto st = state();
+    if (!st)
+        return 0;
+    qint64 total = 0;
+    for (int k = 0; k < 3; ++k) {
+        const std::optional<qint64> n = st->credit.countCredits(k);
+        if (!n)
+            return 0;
+        total += *n;
+    }
+    return total;
+}
+
+QList<TableColumn> RuleDrivenModule::getTableColumnsForStats(int) const { return {}; }
+QStringList RuleDrivenModule::getScroreLines() { return {}; }
+
+} // namespace tvk::contest

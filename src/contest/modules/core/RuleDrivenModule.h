@@ -1,0 +1,140 @@
+#pragma once
+// A contest module made from its rules: the contest-module interface
+// answered by the rating and credit engines over a module's ContestRules,
+// with a few hooks a module overrides for what is its alone (a candidate
+// kind, a point formula, a positional rule over a group). Modules derive
+// from it directly; there is no deeper class tree.
+//
+// Points never depend on the road a QSO came by: makePoints runs the
+// module's own split and candidates on a working copy and rates that, and
+// the caller's record receives only p1, p2 and the dupe flag. Re-rating
+// (edits, deletes, recounts) holds one mutex per module and runs as one
+// store transaction; the look-only operations take no lock and never write,
+// from any thread.
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "contest/engine/CreditEngine.h"
+#include "contest/engine/RatingEngine.h"
+#include "contest/framework/Contests.h"
+#include "contest/framework/ModuleContext.h"
+#include "contest/modules/ModuleRegistry.h"
+#include "contest/modules/core/Rules.h"
+
+namespace tvk::contest {
+
+class RuleDrivenModule : public Contests {
+public:
+    using Builder = std::function<ContestRules(const Settings &)>;
+    // Builds the rules from the context's settings.
+    RuleDrivenModule(const ModuleContext &ctx, Builder builder);
+    ~RuleDrivenModule() override;
+
+    // The Must parts the rules lack (the module is then unusable; the factory drops it).
+    QStringList missingParts() const { return m_missing; }
+    // The rules in force (a copy of the current snapshot).
+    ContestRules rules() const;
+    const ModuleContext &context() const { return m_ctx; }
+
+    bool implements(Op op) const override;
+    const Capabilities &capabilities() const override { return m_caps; }
+
+    Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
+    BannerReply checkAfterNumRx(C_QsoClass &qso) override;
+    BannerReply checkForCallsign(C_QsoClass &qso) override;
+    QString contestName() const override;
+    QString logTableAutoSaveName() const override;
+    std::optional<QString> nextNumberToSendFor(const C_QsoClass &qso) override;
+    std::optional<QString> getSuggestedRxNumber(const C_QsoClass &qso) override;
+    QString adifNameForMode(const QString &mode) const override;
+    std::optional<QString> help_AllMultis_1() const override { return std::nullopt; }
+    void loadPrefs() override;
+    void makePoints(C_QsoClass &qso) const override;
+    void makePossMultiInfos(C_QsoClass &qso) const override;
+    void makeMultiInfos(C_QsoClass &qso) const override;
+    void makeNumTxInfos(C_QsoClass &qso) const override;
+    void qsosWereDeleted(const C_QsoList &qsos) override;
+    void qsoHasChanged(const C_QsoClass &qso) override;
+    void recalcAllMultis() override;
+    void recalcAllPointsAndDupes() override;
+    void updateQsoStatsForAllQsos(C_QsoList qsos, int viewMode) override;
+    void updateMulti1Stats(C_QsoList qsos) override;
+    void updateMulti2Stats(C_QsoList qsos) override;
+    bool numRxRequired(const C_QsoClass &qso) const override;
+    bool frequencyOutOfContest(double kHz, const QString &mode) const override;
+    bool m1IsValidForQso(C_QsoClass &qso) override;
+    bool m2IsValidForQso(C_QsoClass &qso) override;
+    qint64 getQsoPoints() override;
+    qint64 getMultipliers() override;
+    QList<TableColumn> getTableColumnsForStats(int viewMode) const override;
+    QStringList getScroreLines() override;
+    StatTableSnapshot arrayStatistic() const override { return nullptr; }
+    std::shared_ptr<C_LogModel> myLog() const override { return m_ctx.store; }
+
+protected:
+    // Where a candidate is asked for.
+    enum class Site { Typing, Call, Save };
+
+    // ----- hooks (the default is the engines' reading of the rules) -----
+    // Cuts the received and sent exchange into their parts.
+    virtual void split(C_QsoClass &qso) const;
+    // Fills pm1..pm3 from the candidate kinds.
+    virtual void candidates(C_QsoClass &qso, Site site) const;
+    // Completes the working copy before it is rated; true stops the rating
+    // (the copy then keeps 0 points).
+    virtual bool preRate(C_QsoClass &working) const;
+    // What makePoints hands back besides p1, p2 and dupe (a completion a
+    // module declares for its records).
+    virtual void keepFromRating(const C_QsoClass &working, C_QsoClass &record) const;
+    // Whether the QSO is in the contest (0 points, no dupe under GateFirst, when not).
+    virtual bool inContest(const C_QsoClass &qso) const;
+    // Points of a QSO in the contest that is no dupe.
+    virtual engine::Points rate(const C_QsoClass &qso) const;
+    // Positional rules over a walked group (rows in walk order), on every
+    // re-rating road; called only when the rules say positionalRules.
+    virtual void afterRerate(C_QsoList &group) const;
+
+    // The settings of the current snapshot.
+    Settings settings() const;
+
+private:
+    struct State;
+    std::shared_ptr<const State> state() const;
+    std::shared_ptr<const State> makeState(const Settings &settings, QStringList *missing) const;
+    engine::RatingHooks hooks() const;
+    // Runs a re-rating operation under the module's mutex as one transaction.
+    void rerate(const std::function<bool(const State &)> &fn);
+    // The default banner of a typing or call check.
+    Banner typingBanner(C_QsoClass &qso, Site site);
+
+    ModuleContext m_ctx;
+    Builder m_builder;
+    Capabilities m_caps;
+    OpSet m_ops;
+    QStringList m_missing;
+    mutable std::mutex m_stateLock;
+    std::shared_ptr<const State> m_state;
+    std::mutex m_rerateLock;
+};
+
+// The factory's creator of a rule-driven module class M (constructible from
+// a ModuleContext): the module, or the names of its missing rule parts.
+template <class M>
+ModuleCreator ruleDrivenCreator()
+{
+    return [](const ModuleContext &ctx, QStringList *missingParts) -> std::shared_ptr<Contests> {
+        auto module = std::make_shared<M>(ctx);
+        const QStringList missing = module->missingParts();
+        if (!missing.isEmpty()) {
+            if (missingParts)
+                *missingParts = missing;
+            return nullptr;
+        }
+        return module;
+    };
+}
+
+} // namespace tvk::contest

@@ -1,0 +1,114 @@
+#pragma once
+// A contest's rules as plain data, the way every rule-driven module states
+// them: one builder per module fills a ContestRules from the log's settings
+// (side-dependent choices are ordinary ifs there), and the engines do the
+// rest. The parts that decide how a contest rates are Must fields: a module
+// has to state them, no preset or default chooses them. A module whose rules
+// lack one is logged as critical and replaced by the null module when it is
+// made (assertions vanish in the release build).
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "contest/engine/CreditEngine.h"
+#include "contest/engine/RatingEngine.h"
+#include "contest/engine/RuleParts.h"
+#include "contest/framework/Contests.h"
+
+namespace tvk::contest {
+
+// A rule part the module must state itself.
+template <typename T>
+class Must {
+public:
+    Must() = default;
+    Must(T value) : m_value(std::move(value)) {}
+    Must &operator=(T value)
+    {
+        m_value = std::move(value);
+        return *this;
+    }
+    bool isSet() const { return m_value.has_value(); }
+    const T &operator*() const { return *m_value; }
+    const T *operator->() const { return &*m_value; }
+
+private:
+    std::optional<T> m_value;
+};
+
+// Where a module deliberately rates otherwise than the letter of its
+// contest's text: the decision's label, what was written and what is done.
+// Tests name the label of every case whose value comes from such a decision.
+struct KnownDivergence {
+    QString label;
+    QString specified;
+    QString implemented;
+};
+
+struct Identity {
+    QString contestName;           // prefix of the multiplier windows' frame names
+    QString logTableAutoSaveName;
+    QString adifName;              // ADIF CONTEST_ID (the same for every mode unless a hook says otherwise)
+    OpSet ops;                     // the optional operations the module implements
+};
+
+// The texts of the default banners.
+struct BannerTexts {
+    QString dupe = QStringLiteral("*** DUPE station ***");
+    // "New" banner per multiplier, "%1" standing for the value; empty: none.
+    std::array<QString, 3> newMulti;
+};
+
+struct MultRule {
+    engine::Cand cand;
+    Must<engine::Scope> scope;
+    engine::Credit credit;
+};
+
+struct ContestRules {
+    Identity id;
+    Capabilities caps;
+
+    Must<engine::GateOrder> gateOrder;
+    engine::Gate gate;                    // bands, modes and refused groups (the order is gateOrder)
+    Must<engine::Key> dupeKey;
+    std::optional<engine::Key> bannerKey; // the typed banner's own key (it only looks)
+    engine::TimeWindow window;
+    engine::WalkOrder walk = engine::WalkOrder::DateTime;
+
+    engine::Exchange exchange;
+    bool numRxRequired = true;
+    engine::PointRule points;
+    // The module overrides afterRerate (a positional rule over whole groups).
+    bool positionalRules = false;
+    std::array<std::optional<MultRule>, 3> mult;
+    // One of the two WAE logs: m3 marks QSOs given in a QTC and is the window's.
+    bool waeQtcLog = false;
+    BannerTexts banners;
+
+    Must<engine::StatsSources> stats;
+    // No Cabrillo export is stated as nullopt.
+    Must<std::optional<engine::CabrilloSpec>> cabrillo;
+
+    std::vector<KnownDivergence> divergences;
+
+    // The Must fields that are not set, by name ("gateOrder", "mult[2].scope" …).
+    QStringList missingParts() const;
+
+    // The parts the engines read (only when nothing is missing).
+    engine::Gate engineGate() const;
+    engine::Rating engineRating() const;
+    engine::CreditEngine::Mults engineMults() const;
+};
+
+namespace presets {
+// What every rule-driven module shares and may change: texts and defaults,
+// never a Must field.
+ContestRules base();
+} // namespace presets
+
+} // namespace tvk::contest

@@ -1,0 +1,160 @@
+#include "network/C_TcpServer.h"
+
+#include <algorithm>
+
+#include "network/ContestNetworkTarget.h"
+#include "network/StationIdentity.h"
+
+namespace tvk::network {
+
+using contest::C_QsoClass;
+using contest::C_QsoList;
+
+namespace {
+
+XmlElement contestServerRoot() { return protocol::documentRoot(appVersionText(), computerName()); }
+
+// A document holding one element with a number (BlockedSN, FreeSN).
+QByteArray contestNumberDocument(const QString &name, qint64 number)
+{
+    XmlElement root = contestServerRoot();
+    root.add(name, QString::number(number));
+    return protocol::frameDocument(root);
+}
+
+// One element with a QSO_Data per QSO; nothing when every archive failed.
+QByteArray contestQsoDocument(const QString &name, const C_QsoList &qsos, bool nilWhenEmpty)
+{
+    XmlElement message(name);
+    for (const C_QsoClass &q : qsos)
+        protocol::addPayload(message, q);
+    if (message.children.isEmpty()) {
+        if (!nilWhenEmpty)
+            return QByteArray();
+        message.text = QStringLiteral("NIL");
+    }
+    XmlElement root = contestServerRoot();
+    root.add(message);
+    return protocol::frameDocument(root);
+}
+
+QByteArray contestHistoryDocument(const QList<contest::HistoryRow> &rows)
+{
+    XmlElement root = contestServerRoot();
+    for (const contest::HistoryRow &row : rows) {
+        XmlElement h(QStringLiteral("ContestQsosUpdateHistory"));
+        h.add(QStringLiteral("QSO_Update_Date"), row.dateTime);
+        h.add(QStringLiteral("QSO_Data_Old"), protocol::base64Lines(row.qso1));
+        h.add(QStringLiteral("QSO_Data_New"), protocol::base64Lines(row.qso2));
+        root.add(h);
+    }
+    if (rows.isEmpty())
+        root.add(QStringLiteral("ContestQsosUpdateHistory"), QStringLiteral("NIL"));
+    return protocol::frameDocument(root);
+}
+
+} // namespace
+
+C_TcpServer::C_TcpServer(WindowSource window)
+    : StationServer({QStringLiteral("C_UdpN1mmInfoPort"), 12070, QStringLiteral("[Contest TCP Server] "),
+                     QStringLiteral("c_tcpQueue")}),
+      m_window(std::move(window))
+{
+}
+
+C_TcpServer::~C_TcpServer() { finishJobs(); }
+
+ContestNetworkTarget *C_TcpServer::window() const { return m_window ? m_window() : nullptr; }
+
+void C_TcpServer::handleRequest(quint64 id, const protocol::Request &request)
+{
+    // The contest window is asked on the main thread; documents are built on the queue.
+    ContestNetworkTarget *contest = window();
+    switch (request.kind) {
+    case protocol::RequestKind::GetUpdates: {
+        if (request.parts.size() != 3) {
+            status(QStringLiteral("Error getting Updates"));
+            return;
+        }
+        const QList<contest::HistoryRow> rows =
+            contest ? contest->getUpdatesFrom(request.parts[1], request.parts[2]) : QList<contest::HistoryRow>();
+        status(QStringLiteral("Sending Updates to %1 (%2)").arg(peerName(id)).arg(rows.size()));
+        answer(id, [rows] { return contestHistoryDocument(rows); });
+        return;
+    }
+    case protocol::RequestKind::GetNewQsos: {
+        if (request.parts.size() != 2)
+            return;
+        const C_QsoList qsos = contest ? contest->getNewQsosFrom(request.parts[1]) : C_QsoList();
+        status(QStringLiteral("Sending new QSOs to %1 (%2)").arg(peerName(id)).arg(qsos.size()));
+        answer(id, [qsos] { return contestQsoDocument(QStringLiteral("ContestRecentLoggedQsos"), qsos, true); });
+        return;
+    }
+    case protocol::RequestKind::GetBlockedSNs:
+        sendBlockedSnToSocket(id);
+        status(QStringLiteral("Blocked S/N sent"));
+        return;
+    default:
+        return;  // logbook requests belong to the logbook server
+    }
+}
+
+void C_TcpServer::sendBlockedSnToSocket(quint64 id)
+{
+    ContestNetworkTarget *contest = window();
+    const std::optional<QList<qint64>> blocked = contest ? contest->getAllBlockedSerialNumbers() : std::nullopt;
+    if (!blocked)
+        return;
+    QList<qint64> numbers = *blocked;
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    // Each number is a document of its own.
+    answer(id, [numbers] {
+        QByteArray bytes;
+        for (qint64 n : numbers)
+            bytes += contestNumberDocument(QStringLiteral("BlockedSN"), n);
+        return bytes;
+    });
+}
+
+void C_TcpServer::postLoggedQso(const C_QsoClass &qso)
+{
+    pushToAll([qso] { return contestQsoDocument(QStringLiteral("ContestQsoLogged"), {qso}, false); });
+}
+
+void C_TcpServer::postDeletedQsos(const C_QsoList &qsos)
+{
+    pushToAll([qsos] { return contestQsoDocument(QStringLiteral("ContestQsosDeleted"), qsos, false); });
+}
+
+void C_TcpServer::postQsoHasChangedOld(const C_QsoClass &oldQso, const C_QsoClass &newQso)
+{
+    pushToAll([oldQso, newQso] {
+        QString error1, error2;
+        const QString before = protocol::encodePayload(oldQso, &error1);
+        const QString after = protocol::encodePayload(newQso, &error2);
+        // Half an edit is worse than none.
+        if (before.isNull() || after.isNull()) {
+            qWarning("%s oder %s", qPrintable(error1), qPrintable(error2));
+            return QByteArray();
+        }
+        XmlElement message(QStringLiteral("ContestQsoEdited"));
+        message.add(QStringLiteral("QSO_Data_Old"), before);
+        message.add(QStringLiteral("QSO_Data_New"), after);
+        XmlElement root = contestServerRoot();
+        root.add(message);
+        return protocol::frameDocument(root);
+    });
+}
+
+void C_TcpServer::blockSerialNumber(qint64 number)
+{
+    pushToAll([number] { return contestNumberDocument(QStringLiteral("BlockedSN"), number); });
+}
+
+void C_TcpServer::freeSerialNumber(qint64 number)
+{
+    pushToAll([number] { return contestNumberDocument(QStringLiteral("FreeSN"), number); });
+}
+
+} // namespace tvk::network

@@ -1,0 +1,145 @@
+// Maps, sun and chart windows as the operator reaches them: the Window
+// menu's items, the Logbook menu's chart items and the logging window's map
+// panel after a callbook answer.
+#include "ReachFixture.h"
+
+#include "app/ui/WinMainMapPanel.h"
+#include "logbook/LogAnswerServices.h"
+#include "logbook/LogbookServices.h"
+#include "charts/ui/ChartViews.h"
+#include "maps/ui/GrayLine_Controller.h"
+#include "maps/ui/WinCurrentGrayline.h"
+#include "maps/ui/WinSunTimes_Controller.h"
+#include "maps/ui/WinSun_Controller.h"
+#include "maps/ui/Win_Dxcc_Map_Controller.h"
+#include "maps/ui/Win_Weather_Controller.h"
+
+#include <QApplication>
+
+namespace tvk::test::reach {
+
+TEST_F(ReachProgram, MapAndSunWindowsOpenFromTheWindowMenu)
+{
+    // The entity list of the DXCC map comes from the services the program
+    // installs at start.
+    app::installAreaServices();
+    auto &d = platform::UserDefaults::standard();
+    d.setString("HamQslUrl", "http://127.0.0.1:1/solar101sc.php?back=transparent");
+    d.setString("NetatmoApiHost", "http://127.0.0.1:1");
+    maps::Win_Weather_Controller::setUrlOpener([](const QUrl &) {});
+    const std::pair<const char *, const char *> items[] = {
+        {"menuWindowGrayline", "winGrayLineController"}, {"menuWinDxInGrayline", "winDxInGrayline"},
+        {"menuWindowDxccMap", "winDxMapCtrlr"},          {"menuWinSun", "winSunCtrler"},
+        {"menuWinCalculations", "winCalculationsCtrler"}, {"menuWindowNetatmoWeather", "winNetAtmoWeather"},
+    };
+    for (const auto &[action, slot] : items) {
+        choose(action);
+        EXPECT_NE(delegate->window(QLatin1String(slot)), nullptr) << slot;
+    }
+    EXPECT_TRUE(qobject_cast<maps::GrayLine_Controller *>(delegate->window("winGrayLineController")));
+    EXPECT_TRUE(qobject_cast<maps::WinCurrentGrayline *>(delegate->window("winDxInGrayline")));
+    auto *dxccMap = qobject_cast<maps::Win_Dxcc_Map_Controller *>(delegate->window("winDxMapCtrlr"));
+    ASSERT_TRUE(dxccMap);
+    // Every current entity has its marker; Japan, confirmed on paper, is green.
+    ASSERT_GT(dxccMap->dxAnnotations.size(), 300);
+    for (const auto &a : dxccMap->dxAnnotations)
+        if (a->title() == "JA")
+            EXPECT_EQ(a->tintColor(), QColor(52, 199, 89));
+        else if (a->title() == "DL")
+            EXPECT_EQ(a->tintColor(), QColor(255, 59, 48));
+    EXPECT_FALSE(dxccMap->mapView->clusters().isEmpty());
+    if (!qEnvironmentVariableIsEmpty("TAVRIKON_SCREENSHOTS"))
+        dxccMap->grab().save(qEnvironmentVariable("TAVRIKON_SCREENSHOTS") + "/dxcc-map.png");
+    EXPECT_TRUE(qobject_cast<maps::WinSun_Controller *>(delegate->window("winSunCtrler")));
+    EXPECT_TRUE(qobject_cast<maps::WinSunTimes_Controller *>(delegate->window("winCalculationsCtrler")));
+    EXPECT_TRUE(qobject_cast<maps::Win_Weather_Controller *>(delegate->window("winNetAtmoWeather")));
+    // A released window goes when it closes and comes back new.
+    QWidget *grayline = delegate->window("winGrayLineController");
+    grayline->close();
+    ASSERT_TRUE(test::waitUntil([&] { return delegate->window("winGrayLineController") == nullptr; }));
+    choose("menuWindowGrayline");
+    EXPECT_NE(delegate->window("winGrayLineController"), nullptr);
+    maps::Win_Weather_Controller::setUrlOpener(nullptr);
+    logbook::LogAnswerServices::setEntityDirectory(nullptr);
+    logbook::LogAnswerServices::setClubLogRecordWriter(nullptr);
+    logbook::LogbookServices::setSyncedBackend(nullptr);
+    logbook::MediaServices::setSyncedMediaBackend(nullptr);
+}
+
+TEST_F(ReachProgram, LogbookChartsCountTheWholeLogbook)
+{
+    for (const char *action : {"menuLogbookChartsBand", "menuLogbookChartsYearByBand", "menuLogbookChartsYearByMode"}) {
+        ASSERT_TRUE(test::waitUntil([&] { return !w->chartsAreComputing(); }));
+        choose(action);
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return !w->chartsAreComputing(); }));
+    QCoreApplication::processEvents();
+    charts::ChartsHostWindowCtrl *band = nullptr, *yearBand = nullptr, *yearMode = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<charts::ChartsHostWindowCtrl *>(top)) {
+            if (c->windowTitle() == "QSOs per band")
+                band = c;
+            else if (c->windowTitle() == "QSOs per year by band")
+                yearBand = c;
+            else if (c->windowTitle() == "QSOs per year by mode")
+                yearMode = c;
+        }
+    ASSERT_TRUE(band && yearBand && yearMode);
+    EXPECT_EQ(band->frameAutosaveName(), "Win-Charts_1");
+    EXPECT_EQ(yearMode->frameAutosaveName(), "Win-Charts_6");
+    ASSERT_TRUE(test::waitUntil([&] { return yearBand->rootView()->model()->data().size() == 15; }));
+    EXPECT_EQ(yearBand->rootView()->block()->categories(), QStringList({"2024"}));
+    // 2m FM, 20m CW and 40m SSB: three classes in 2024.
+    ASSERT_TRUE(test::waitUntil([&] { return yearMode->rootView()->model()->data().size() == 2; }));
+    qint64 perBand = 0;
+    for (const auto &p : band->rootView()->model()->data())
+        perBand += p.count;
+    EXPECT_EQ(perBand, 3);
+    // Chosen again: the same window.
+    choose("menuLogbookChartsBand");
+    int bandWindows = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<charts::ChartsHostWindowCtrl *>(top))
+            bandWindows += c->windowTitle() == "QSOs per band";
+    EXPECT_EQ(bandWindows, 1);
+}
+
+TEST_F(ReachProgram, MapPanelFollowsTheCallbookAnswer)
+{
+    app::WinMainMapPanel *panel = w->mapPanel();
+    ASSERT_NE(panel, nullptr);
+    // The drawer as the operator sees it.
+    w->winQrz()->show();
+    QCoreApplication::processEvents();
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    const QVariantMap where{{"latitude", 40.77}, {"longitude", -73.96}};
+    nc.post(notif::NewDxLocationSet, QVariantList{where, "FN30", "W1AW"});
+    ASSERT_TRUE(panel->dxAnnotation);
+    EXPECT_EQ(panel->dxAnnotation->title(), "W1AW");
+    QStringList titles;
+    for (const auto &o : panel->mapView->overlays())
+        titles << o->title();
+    EXPECT_TRUE(titles.contains("Grid"));
+    EXPECT_EQ(titles.size(), 2);  // the square and the path
+    // The square of a 4-character locator: 2° × 1°, the view about 2° wide.
+    for (const auto &o : panel->mapView->overlays())
+        if (o->title() == "Grid") {
+            EXPECT_DOUBLE_EQ(o->points().at(2).longitude - o->points().at(0).longitude, 2.0);
+            EXPECT_DOUBLE_EQ(o->points().at(1).latitude - o->points().at(0).latitude, 1.0);
+        }
+    EXPECT_LT(panel->mapView->region().longitudeDelta, 6.0);
+    const QPointF pin = panel->mapView->pointForCoordinate(panel->dxAnnotation->coordinate());
+    EXPECT_TRUE(QRectF(panel->mapView->rect()).contains(pin));
+    if (!qEnvironmentVariableIsEmpty("TAVRIKON_SCREENSHOTS"))
+        w->winQrz()->grab().save(qEnvironmentVariable("TAVRIKON_SCREENSHOTS") + "/map-panel.png");
+    // Only the country known: purple pin with its name, the path, no square.
+    nc.post(notif::NewDxLocationSet, QVariantList{where, "United States"});
+    EXPECT_EQ(panel->dxAnnotation->title(), "United States");
+    EXPECT_EQ(panel->mapView->overlays().size(), 1);
+    // Clearing the entry takes the station off the map.
+    choose("menuLogClearAndResetFields");
+    EXPECT_FALSE(panel->mapView->containsAnnotation(panel->dxAnnotation));
+    EXPECT_TRUE(panel->mapView->overlays().isEmpty());
+}
+
+} // namespace tvk::test::reach

@@ -1,0 +1,243 @@
+// Chart hand-over and models, and the logbook's own chart counts.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QtCharts/QChart>
+#include <QtCharts/QPieSeries>
+
+#include "charts/ChartModels.h"
+#include "charts/ChartsClass.h"
+#include "charts/LogbookChartCounts.h"
+#include "charts/ui/ChartViews.h"
+
+using namespace tvk;
+using namespace tvk::charts;
+
+namespace {
+const ChartSource kLogBand{ChartOrigin::Logbook, QStringLiteral("Win-Charts_1")};
+const ChartSource kLogYearMode{ChartOrigin::Logbook, QStringLiteral("Win-Charts_6")};
+const ChartSource kContestStation{ChartOrigin::Contest, QStringLiteral("Win-Charts_5")};
+
+contest::ContestCharts chartRowOf(const char *band, const char *mode, qint64 count, const char *station = "")
+{
+    contest::ContestCharts r;
+    r.band = QLatin1String(band);
+    r.mode = QLatin1String(mode);
+    r.station = QLatin1String(station);
+    r.count = count;
+    return r;
+}
+
+void deliverChartUpdates()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+QStringList fieldList(const DatasetList &list, QString Dataset::*field)
+{
+    QStringList out;
+    for (const Dataset &d : list)
+        out << d.*field;
+    return out;
+}
+
+QList<qint64> countList(const DatasetList &list)
+{
+    QList<qint64> out;
+    for (const Dataset &d : list)
+        out << d.count;
+    return out;
+}
+
+logbook::QsoClass chartQso(const char *date, const char *band, const char *mode)
+{
+    logbook::QsoClass q;
+    q.sqlDateTime = QLatin1String(date);
+    q.band = QLatin1String(band);
+    q.mode = QLatin1String(mode);
+    return q;
+}
+} // namespace
+
+TEST(ChartModels, NewModelsHoldTheirPlaceholders)
+{
+    struct Case {
+        std::unique_ptr<ChartModel> model;
+        QStringList bands;
+    };
+    std::vector<Case> cases;
+    cases.push_back({std::make_unique<BandsChartsQpB>(kLogBand), {"80m", "40m"}});
+    cases.push_back({std::make_unique<BandsChartsQpOp>(kLogBand), {"80m", "40m", "20m"}});
+    cases.push_back({std::make_unique<BandsChartsQpStn>(kLogBand), {"80m", "40m", "20m"}});
+    cases.push_back({std::make_unique<BandsChartsQpDay>(kLogBand), {"80m", "40m"}});
+    cases.push_back({std::make_unique<BandsChartsQpHourSum>(kLogBand), {"80m", "40m"}});
+    cases.push_back({std::make_unique<BandsChartsQpYearByBand>(kLogBand), {"160m"}});
+    for (const Case &c : cases) {
+        EXPECT_EQ(fieldList(c.model->data(), &Dataset::band), c.bands);
+        for (const Dataset &d : c.model->data()) {
+            EXPECT_EQ(d.mode, "CW");
+            EXPECT_EQ(d.op, "NOCALL");
+            EXPECT_EQ(d.station, "1");
+            EXPECT_EQ(d.count, 0);
+        }
+    }
+    BandsChartsQpB qpb(kLogBand);
+    EXPECT_EQ(fieldList(qpb.data_mode(), &Dataset::mode), QStringList({"CW", "Phone"}));
+    EXPECT_EQ(fieldList(qpb.data_band(), &Dataset::band), QStringList({"80m", "40m"}));
+}
+
+TEST(ChartModels, PerBandSumsOnlyClassNamesAndTwelveBands)
+{
+    BandsChartsQpB model(kLogBand);
+    ChartsClass::newDataQpBWithNewData({chartRowOf("20m", "CW", 3), chartRowOf("40m", "SSB", 5),
+                                        chartRowOf("20m", "CW", 2), chartRowOf("70cm", "Phone", 4),
+                                        chartRowOf("40m", "cw", 7)},
+                                       kLogBand);
+    // Updates wait for the main queue.
+    EXPECT_EQ(model.data().size(), 2);
+    deliverChartUpdates();
+    // Row order kept, equal rows stay separate points.
+    EXPECT_EQ(fieldList(model.data(), &Dataset::band), QStringList({"20m", "40m", "20m", "70cm", "40m"}));
+    EXPECT_EQ(fieldList(model.data_mode(), &Dataset::mode), QStringList({"CW", "RTTY", "Data", "Phone"}));
+    EXPECT_EQ(countList(model.data_mode()), QList<qint64>({5, 0, 0, 4}));
+    ASSERT_EQ(model.data_band().size(), 12);
+    EXPECT_EQ(model.data_band().at(5).band, "20m");
+    EXPECT_EQ(model.data_band().at(5).count, 5);
+    EXPECT_EQ(model.data_band().at(3).count, 12);  // SSB and "cw" still count for the band
+
+    ChartsClass::newDataQpBWithNewData({}, kLogBand);
+    deliverChartUpdates();
+    EXPECT_TRUE(model.data().isEmpty());
+    EXPECT_EQ(countList(model.data_mode()), QList<qint64>(4, 0));
+    EXPECT_EQ(countList(model.data_band()), QList<qint64>(12, 0));
+}
+
+TEST(ChartModels, PostingsReachOnlyModelsOfTheirSourceAndKind)
+{
+    BandsChartsQpStn logbookYearByMode(kLogYearMode);
+    BandsChartsQpStn contestStations(kContestStation);
+    BandsChartsQpOp contestOps(kContestStation);
+    ChartsClass::newDataQpStnWithNewData({chartRowOf("", "CW", 9, "2023"), chartRowOf("", "Data", 1, "2023")},
+                                         kContestStation);
+    deliverChartUpdates();
+    EXPECT_EQ(fieldList(contestStations.data(), &Dataset::station), QStringList({"2023", "2023"}));
+    EXPECT_EQ(logbookYearByMode.data().size(), 3);  // still its placeholders
+    EXPECT_EQ(contestOps.data().size(), 3);
+    // A later, shorter posting leaves nothing of the earlier one.
+    ChartsClass::newDataQpStnWithNewData({chartRowOf("", "Phone", 2, "DL1ABC")}, kContestStation);
+    deliverChartUpdates();
+    EXPECT_EQ(fieldList(contestStations.data(), &Dataset::station), QStringList({"DL1ABC"}));
+}
+
+TEST(ChartModels, ModelGoneBeforeItsUpdateRunsIsSafe)
+{
+    auto model = std::make_unique<BandsChartsQpDay>(kLogBand);
+    ChartsClass::newDataQpDayWithNewData({chartRowOf("20m", "CW", 1)}, kLogBand);
+    model.reset();
+    deliverChartUpdates();
+    SUCCEED();
+}
+
+TEST(LogbookChartCounts, YearsBandsAndModeClasses)
+{
+    const logbook::QsoList qsos = {
+        chartQso("2021-03-01 10:00:00", "20m", "CW"),   chartQso("2021-05-01 10:00:00", "20m", "FT8"),
+        chartQso("2021-06-01 10:00:00", "40m", "AM"),   chartQso("2023-01-01 10:00:00", "40m", "SSB"),
+        chartQso("2023-02-01 10:00:00", "70cm", "JT65"), chartQso("2023-02-02 10:00:00", "13cm", "RTTY"),
+    };
+    const contest::ContestChartList band = makeBandStatsRows(qsos);
+    // 15 bands × RTTY/Data/Phone, plus CW only for 20m.
+    ASSERT_EQ(band.size(), 15 * 3 + 1);
+    EXPECT_EQ(band.at(0).band, "160m");
+    EXPECT_EQ(band.at(0).mode, "RTTY");
+    qint64 total = 0;
+    for (const auto &r : band) {
+        total += r.count;
+        if (r.band == "20m" && r.mode == "CW")
+            EXPECT_EQ(r.count, 1);
+    }
+    EXPECT_EQ(total, 4);  // AM and JT65 count in no class
+
+    const contest::ContestChartList byBand = makeYearByBandStatsRows(qsos);
+    ASSERT_EQ(byBand.size(), 3 * 15);
+    EXPECT_EQ(byBand.at(0).station, "2021");
+    EXPECT_EQ(byBand.at(15).station, "2022");
+    qint64 in2022 = 0, allBands = 0;
+    for (const auto &r : byBand) {
+        if (r.station == "2022")
+            in2022 += r.count;
+        allBands += r.count;
+    }
+    EXPECT_EQ(in2022, 0);
+    EXPECT_EQ(allBands, 6);  // other modes count here
+
+    const contest::ContestChartList byMode = makeYearByModeStatsRows(qsos);
+    QStringList got;
+    for (const auto &r : byMode)
+        got << r.station + ":" + r.mode + "=" + QString::number(r.count);
+    EXPECT_EQ(got, QStringList({"2021:CW=1", "2021:Data=1", "2023:RTTY=1", "2023:Phone=1"}));
+}
+
+TEST(LogbookChartCounts, EmptyLogbookGivesEmptyLists)
+{
+    EXPECT_EQ(makeBandStatsRows({}).size(), 45);
+    EXPECT_TRUE(makeYearByBandStatsRows({}).isEmpty());
+    EXPECT_TRUE(makeYearByModeStatsRows({}).isEmpty());
+    // Dates without a year give no year range either.
+    EXPECT_TRUE(makeYearByBandStatsRows({chartQso("", "20m", "CW")}).isEmpty());
+}
+
+TEST(ChartWindows, ViewsShowPlaceholdersThenPostedCategories)
+{
+    std::unique_ptr<ChartsHostWindowCtrl> w(PrefsWindowBridge::makeChartsWindowQpB(kLogBand));
+    auto *view = static_cast<ContentViewQpB *>(w->rootView());
+    EXPECT_EQ(view->block()->categories(), QStringList({"80m", "40m"}));
+    ChartsClass::newDataQpBWithNewData({chartRowOf("20m", "CW", 2), chartRowOf("40m", "RTTY", 0)}, kLogBand);
+    deliverChartUpdates();
+    EXPECT_EQ(view->block()->categories(), QStringList({"20m", "40m"}));
+    // Zero sums keep their sectors.
+    auto *modes = qobject_cast<QPieSeries *>(view->modePie()->series().value(0));
+    auto *bands = qobject_cast<QPieSeries *>(view->bandPie()->series().value(0));
+    ASSERT_TRUE(modes && bands);
+    EXPECT_EQ(modes->count(), 4);
+    EXPECT_EQ(bands->count(), 12);
+    EXPECT_EQ(modes->slices().at(1)->label(), "0");
+
+    std::unique_ptr<ChartsHostWindowCtrl> years(PrefsWindowBridge::makeChartsWindowQpYearByBand(kLogBand));
+    EXPECT_EQ(years->rootView()->block()->colourValues(), QStringList({"160m"}));
+    std::unique_ptr<ChartsHostWindowCtrl> day(PrefsWindowBridge::makeChartsWindowQpDay(kContestStation));
+    auto *dayView = static_cast<ContentViewQpDay *>(day->rootView());
+    ASSERT_NE(dayView->sumView(), nullptr);
+    EXPECT_EQ(dayView->sumView()->model()->kind(), ChartKind::QpDaySum);
+}
+
+TEST(ChartWindows, LogbookChartsOfALargeLogbookAsPictures)
+{
+    // With TAVRIKON_SCREENSHOTS=<folder>: the three logbook charts of a
+    // 50,000-QSO logbook, to be looked at.
+    const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP();
+    static const char *const bands[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m"};
+    static const char *const modes[] = {"CW", "SSB", "FT8", "RTTY", "FT4", "AM", "PSK", "SSB", "FT8"};
+    logbook::QsoList log;
+    for (int i = 0; i < 50000; ++i)
+        log.append(chartQso(QStringLiteral("%1-06-01 12:00:00").arg(2005 + i * 19 / 50000).toLatin1().constData(),
+                            bands[(i * 7) % 11], modes[(i * 5) % 9]));
+    const std::pair<ChartsHostWindowCtrl *, const char *> shots[] = {
+        {PrefsWindowBridge::makeChartsWindowQpB(kLogBand), "chart-band.png"},
+        {PrefsWindowBridge::makeChartsWindowQpYearByBand(kLogBand), "chart-year-band.png"},
+        {PrefsWindowBridge::makeChartsWindowQpStn(kLogYearMode), "chart-year-mode.png"}};
+    ChartsClass::newDataQpBWithNewData(makeBandStatsRows(log), kLogBand);
+    ChartsClass::newDataQpYearByBandWithNewData(makeYearByBandStatsRows(log), kLogBand);
+    ChartsClass::newDataQpStnWithNewData(makeYearByModeStatsRows(log), kLogYearMode);
+    deliverChartUpdates();
+    for (const auto &[window, name] : shots) {
+        window->resize(900, 700);
+        window->show();
+        QCoreApplication::processEvents();
+        window->grab().save(folder + "/" + QLatin1String(name));
+        delete window;
+    }
+}

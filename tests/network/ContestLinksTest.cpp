@@ -1,0 +1,498 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTcpServer>
+#include <QTimeZone>
+
+#include "network/C_SDC_Modem.h"
+#include "network/C_TcpServer.h"
+#include "network/C_UdpListener.h"
+#include "network/NetClock.h"
+#include "network/NetStationTable.h"
+#include "network/SkimmerTcpClient.h"
+#include "ListenerTestSupport.h"
+#include "NetworkTestSupport.h"
+
+using namespace tvk;
+using namespace tvk::network;
+using tvk::test::settle;
+using tvk::test::waitUntil;
+
+namespace {
+
+QByteArray contestAppInfo(const QString &station, const char *dbname = "cq-ww.vexl",
+                          const char *application = "Tavrikon_Contest")
+{
+    XmlElement root(QStringLiteral("AppInfo"));
+    root.add(QStringLiteral("Application"), QLatin1String(application));
+    root.add(QStringLiteral("AppVersion"), QStringLiteral("Tavrikon 1.2"));
+    root.add(QStringLiteral("StationName"), station);
+    if (dbname)
+        root.add(QStringLiteral("dbname"), QLatin1String(dbname));
+    return serializeXml(root);
+}
+
+QByteArray contestAnnouncement(const char *kind, const QString &station, const QString &qso)
+{
+    XmlElement root{QString::fromLatin1(kind)};
+    root.add(QStringLiteral("AppVersion"), QStringLiteral("Tavrikon 1.2"));
+    root.add(QStringLiteral("StationName"), station);
+    root.add(QStringLiteral("Qso"), qso);
+    return serializeXml(root);
+}
+
+QByteArray contestRadio(const QString &station, const char *freq)
+{
+    XmlElement root(QStringLiteral("RadioInfo"));
+    root.add(QStringLiteral("StationName"), station);
+    root.add(QStringLiteral("RadioNr"), QStringLiteral("1"));
+    root.add(QStringLiteral("Freq"), QLatin1String(freq));
+    root.add(QStringLiteral("Mode"), QStringLiteral("CW"));
+    return serializeXml(root);
+}
+
+struct ListenerCase {
+    const char *what;
+    QList<QByteArray> datagrams;
+    QStringList rows;       // "name|dbName|address" of the stations listed
+    QStringList logLines;   // each appears in the window's log
+    double tentQrg = 0.0;
+};
+
+TEST(ContestListener, OverUdpOnLoopback)
+{
+    const QList<ListenerCase> cases = {
+        {"a contest AppInfo from another station checks it in", {contestAppInfo("tent")},
+         {"tent|cq-ww.vexl|127.0.0.1"}, {"[tent] Contest checked in\n"}},
+        {"an AppInfo without dbname checks nobody in", {contestAppInfo("tent", nullptr)}, {}, {}},
+        {"our own AppInfo checks nobody in", {contestAppInfo("shack")}, {}, {}},
+        {"a logbook AppInfo is not a contest one", {contestAppInfo("tent", "log.sqlite", "Tavrikon")}, {}, {}},
+        {"RadioInfo Freq is tens of hertz", {contestAppInfo("tent"), contestRadio("tent", "1402500")},
+         {"tent|cq-ww.vexl|127.0.0.1"}, {}, 14025.0},
+        {"QSO announcements reach the window as their lines",
+         {contestAppInfo("tent"), contestAnnouncement("QsoLogged", "tent", "DL1ABC 20m CW"),
+          contestAnnouncement("QsoDeleted", "tent", "F5AB 40m CW"),
+          contestAnnouncement("QsoEdited", "tent", "G4XY 15m CW")},
+         {"tent|cq-ww.vexl|127.0.0.1"},
+         {"[tent] Contest QSO logged --> DL1ABC 20m CW\n", "[tent] Contest QSO deleted --> F5AB 40m CW\n",
+          "[tent] Contest QSO updated --> G4XY 15m CW\n"}},
+        {"plain text is dropped", {"not xml at all"}, {}, {}},
+    };
+    for (const ListenerCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScopedSettings settings;
+        settings.set("LocalStationName", "shack");
+        settings.set("C_UdbN1mmTavrikEnable", true);
+        settings.set("C_UdpN1mmInfoPort", test::freeUdpPort());
+        ManualNetClock clock;
+        NetStationTable table(&clock);
+        C_UdpListener listener([&](bool) { return &table; });
+        ASSERT_NE(listener.boundPort(), 0);
+        EXPECT_TRUE(table.logText().contains(
+            QStringLiteral("[Local] Listening to other Contest instances on port %1\n").arg(listener.boundPort())));
+        test::DatagramPeer peer;
+        for (const QByteArray &d : c.datagrams) {
+            peer.send(d, listener.boundPort());
+            settle(60);  // one at a time, in order
+        }
+        settle(100);
+        QStringList rows;
+        for (const auto &s : table.stations()) {
+            rows << s->stationName + QLatin1Char('|') + s->dbName + QLatin1Char('|') + s->ipAddress;
+            EXPECT_TRUE(s->isContest);
+            EXPECT_EQ(s->port, listener.boundPort());
+            if (s->stationName == QLatin1String("tent"))
+                EXPECT_DOUBLE_EQ(s->qrg, c.tentQrg);
+        }
+        EXPECT_EQ(rows, c.rows);
+        for (const QString &line : c.logLines)
+            EXPECT_TRUE(table.logText().contains(line)) << line.toStdString();
+    }
+}
+
+TEST(ContestListener, SwitchedOffOpensNothingAndMakesNoWindow)
+{
+    test::ScopedSettings settings;
+    settings.set("C_UdbN1mmTavrikEnable", false);
+    bool asked = false;
+    C_UdpListener listener([&](bool) {
+        asked = true;
+        return nullptr;
+    });
+    EXPECT_FALSE(listener.isListening());
+    EXPECT_FALSE(asked);
+}
+
+TEST(ContestListener, OnTheNetworkOnlyAllowedHostsAreHeard)
+{
+    test::ScopedSettings settings;
+    settings.set("LocalStationName", "shack");
+    settings.set("C_UdbN1mmTavrikEnable", true);
+    settings.set("NetworkAllowedHosts", QVariantList{QStringLiteral("192.0.2.7")});
+    ManualNetClock clock;
+    NetStationTable table(&clock);
+    C_UdpListener listener([&](bool) { return &table; }, false);
+    listener.handleDatagram(contestAppInfo("stranger"), QHostAddress(QStringLiteral("192.0.2.99")));
+    listener.handleDatagram(contestAppInfo("tent"), QHostAddress(QStringLiteral("192.0.2.7")));
+    listener.handleDatagram(contestAppInfo("mapped"), QHostAddress(QStringLiteral("::ffff:192.0.2.7")));
+    ASSERT_EQ(table.stations().size(), 1);
+    EXPECT_EQ(table.stations().first()->stationName, QStringLiteral("tent"));
+}
+
+// ------------------------------------------------------------------ the contest server
+
+contest::C_QsoClass serverQso(const char *call, int minute)
+{
+    contest::C_QsoClass q;
+    q.callsign = QLatin1String(call);
+    q.band = QStringLiteral("20m");
+    q.mode = QStringLiteral("CW");
+    q.station = QStringLiteral("shack");
+    q.dateTime = QDateTime(QDate(2024, 11, 30), QTime(0, minute), Qt::UTC);
+    return q;
+}
+
+QStringList payloadCalls(const XmlElement &message)
+{
+    QStringList out;
+    for (const XmlElement &c : message.children)
+        if (auto q = protocol::decodePayload<contest::C_QsoClass>(c.text))
+            out << q->callsign;
+    return out;
+}
+
+class ContestServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings.set("LocalStationName", "shack");
+        settings.set("C_UdpN1mmInfoPort", test::freeTcpPort());
+        server = std::make_unique<C_TcpServer>([this] { return &window; });
+        ASSERT_TRUE(server->isListening());
+    }
+    void TearDown() override { server.reset(); }
+    bool connectPeer(test::TcpPeer &peer)
+    {
+        return peer.connectTo(server->listeningPort()) && waitUntil([&] { return server->connectionCount() > 0; });
+    }
+    test::ScopedSettings settings;
+    test::StatusLines status;
+    test::FakeContestWindow window;
+    std::unique_ptr<C_TcpServer> server;
+};
+
+TEST_F(ContestServerTest, PeerClientCatchesUpWithNilHistoryThenEveryQsoOfThisStation)
+{
+    window.history = {{QStringLiteral("2024-11-30 00:01:00"), QByteArray("x"), QByteArray()}};
+    window.ownQsos = {serverQso("DL1ABC", 1), serverQso("F5AB", 2)};
+    test::FakeContestWindow peerWindow;
+    auto &services = NetStationClass::services();
+    const auto saved = services.contestWindow;
+    services.contestWindow = [&]() -> ContestNetworkTarget * { return &peerWindow; };
+    {
+        ManualNetClock clock;
+        NetStationTable table(&clock);
+        NetStationClass link;
+        link.delegate = &table;
+        link.describe(QStringLiteral("shack"), QStringLiteral("127.0.0.1"), QStringLiteral("cq.vexl"),
+                      server->listeningPort());
+        link.isContest = true;
+        link.startService();
+        EXPECT_TRUE(waitUntil([&] { return peerWindow.calls.contains(QStringLiteral("imported:2")); }));
+        EXPECT_TRUE(table.logText().contains(QStringLiteral("[Local] shack: No new updates required")));
+        link.stopService();
+    }
+    services.contestWindow = saved;
+    EXPECT_EQ(window.calls.mid(0, 2), (QStringList{"updates:*", "newQsos:"}));
+    EXPECT_TRUE(status.texts().contains(QStringLiteral("[Contest TCP Server] Sending new QSOs to %1 (2)\n")
+                                            .arg(QStringLiteral("localhost")))
+                || status.texts().contains(QStringLiteral("[Contest TCP Server] Sending new QSOs to 127.0.0.1 (2)\n")));
+}
+
+TEST_F(ContestServerTest, RequestsAnsweredWhateverTheReadsCut)
+{
+    window.history = {{QStringLiteral("2024-11-30 00:01:00"), QByteArray("old"), QByteArray("new")},
+                      {QStringLiteral("2024-11-30 00:02:00"), QByteArray("gone"), QByteArray()}};
+    window.ownQsos = {serverQso("DL1ABC", 1)};
+    struct Cut {
+        const char *what;
+        QList<QByteArray> reads;
+    };
+    const QList<Cut> cuts = {
+        {"two requests in one read", {"GetUpdates*2024-11-30 00:00:00*GetNewQsos*2024-11-30 00:00:00"}},
+        {"one request over three reads, then another", {"GetUpd", "ates*2024-11-30 00:00:00*", "GetNewQsos*2024-11-30 00:00:00"}},
+    };
+    for (const Cut &cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        test::TcpPeer peer;
+        ASSERT_TRUE(connectPeer(peer));
+        for (const QByteArray &r : cut.reads) {
+            peer.send(r);
+            settle(40);
+        }
+        ASSERT_TRUE(waitUntil([&] { return peer.documents.size() >= 2; }));
+        const XmlElement &history = peer.documents[0];
+        QStringList dates;
+        for (const XmlElement &h : history.children)
+            if (h.name == QLatin1String("ContestQsosUpdateHistory")) {
+                dates << h.childText(QStringLiteral("QSO_Update_Date"));
+                EXPECT_EQ(protocol::bytesFromBase64Text(h.childText(QStringLiteral("QSO_Data_Old")))->isEmpty(), false);
+            }
+        EXPECT_EQ(dates, (QStringList{"2024-11-30 00:01:00", "2024-11-30 00:02:00"}));
+        EXPECT_EQ(history.children.last().childText(QStringLiteral("QSO_Data_New")), QString());
+        EXPECT_EQ(payloadCalls(*peer.documents[1].child(QStringLiteral("ContestRecentLoggedQsos"))), QStringList{"DL1ABC"});
+    }
+}
+
+TEST_F(ContestServerTest, MalformedCountsAndEmptyAnswers)
+{
+    test::TcpPeer peer;
+    ASSERT_TRUE(connectPeer(peer));
+    peer.send("GetUpdates*2024-11-30 00:00:00");  // one date: no request
+    ASSERT_TRUE(status.waitFor(QStringLiteral("[Contest TCP Server] Error getting Updates\n")));
+    peer.send("GetUpdates**");  // both empty: the single NIL element
+    ASSERT_TRUE(waitUntil([&] { return peer.documents.size() == 1; }));
+    EXPECT_EQ(peer.documents[0].childText(QStringLiteral("ContestQsosUpdateHistory")), QStringLiteral("NIL"));
+    peer.send("GetNewQsos*");  // nothing logged here
+    ASSERT_TRUE(waitUntil([&] { return peer.documents.size() == 2; }));
+    EXPECT_EQ(peer.documents[1].childText(QStringLiteral("ContestRecentLoggedQsos")), QStringLiteral("NIL"));
+    peer.send("GetBlockedSNs");  // never blocked: no answer, still the line
+    ASSERT_TRUE(status.waitFor(QStringLiteral("[Contest TCP Server] Blocked S/N sent\n")));
+    settle(200);
+    EXPECT_EQ(peer.documents.size(), 2);
+}
+
+TEST_F(ContestServerTest, BlockedNumbersAsSeparateDocumentsInAscendingOrder)
+{
+    window.blocked = QList<qint64>{12, 3, 7};
+    test::TcpPeer peer;
+    ASSERT_TRUE(connectPeer(peer));
+    peer.send("GetBlockedSNs");
+    ASSERT_TRUE(waitUntil([&] { return peer.documents.size() == 3; }));
+    QStringList numbers;
+    for (const XmlElement &d : peer.documents) {
+        EXPECT_EQ(test::childNames(d), (QStringList{"AppVersion", "StationName", "BlockedSN"}));
+        numbers << d.childText(QStringLiteral("BlockedSN"));
+    }
+    EXPECT_EQ(numbers, (QStringList{"3", "7", "12"}));
+}
+
+TEST_F(ContestServerTest, PushesArriveInOrder)
+{
+    test::TcpPeer peer;
+    ASSERT_TRUE(connectPeer(peer));
+    server->postLoggedQso(serverQso("DL1ABC", 1));
+    contest::C_QsoClass edited = serverQso("DL1ABD", 1);
+    server->postQsoHasChangedOld(serverQso("DL1ABC", 1), edited);
+    server->postDeletedQsos({edited, serverQso("F5AB", 2)});
+    server->blockSerialNumber(42);
+    server->freeSerialNumber(42);
+    server->waitForPendingWrites();
+    ASSERT_TRUE(waitUntil([&] { return peer.documents.size() == 5; }));
+    EXPECT_EQ(payloadCalls(*peer.documents[0].child(QStringLiteral("ContestQsoLogged"))), QStringList{"DL1ABC"});
+    EXPECT_EQ(payloadCalls(*peer.documents[1].child(QStringLiteral("ContestQsoEdited"))), (QStringList{"DL1ABC", "DL1ABD"}));
+    EXPECT_EQ(payloadCalls(*peer.documents[2].child(QStringLiteral("ContestQsosDeleted"))), (QStringList{"DL1ABD", "F5AB"}));
+    EXPECT_EQ(peer.documents[3].childText(QStringLiteral("BlockedSN")), QStringLiteral("42"));
+    EXPECT_EQ(peer.documents[4].childText(QStringLiteral("FreeSN")), QStringLiteral("42"));
+}
+
+TEST_F(ContestServerTest, HostOutsideTheAllowedListIsRefused)
+{
+    // 127.0.0.2 stands for a host of the local network that is not on the list.
+    server->setPeerCheckForTesting([](const QHostAddress &a) { return plainAddress(a) != QHostAddress("127.0.0.2"); });
+    test::TcpPeer stranger;
+    ASSERT_TRUE(stranger.connectTo(server->listeningPort(), QHostAddress("127.0.0.2")));
+    EXPECT_TRUE(status.waitFor(QStringLiteral("[Contest TCP Server] Link from 127.0.0.2 refused: not an allowed host\n")));
+    EXPECT_TRUE(waitUntil([&] { return stranger.socket.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(server->connectionCount(), 0);
+}
+
+// ------------------------------------------------------------------ skimmer and decoder
+
+// A program on 127.0.0.1 that writes the given pieces, one read each.
+struct ScriptedTcpPeer {
+    QTcpServer listener;
+    QTcpSocket *client = nullptr;
+    QByteArray received;
+    ScriptedTcpPeer()
+    {
+        listener.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&listener, &QTcpServer::newConnection, [this] {
+            client = listener.nextPendingConnection();
+            QObject::connect(client, &QTcpSocket::readyRead, [this] { received += client->readAll(); });
+        });
+    }
+    quint16 port() const { return listener.serverPort(); }
+    void write(const QList<QByteArray> &pieces)
+    {
+        for (const QByteArray &p : pieces) {
+            client->write(p);
+            client->flush();
+            settle(30);
+        }
+    }
+};
+
+struct SkimmerRecorder : SkimmerClientDelegate {
+    QStringList texts;
+    void newTextFromSkimmer(const QString &text) override { texts << text; }
+};
+
+struct StreamCut {
+    const char *what;
+    QList<QByteArray> reads;
+    QStringList expected;
+};
+
+TEST(SkimmerClient, MessagesWhateverTheReadsCut)
+{
+    const QList<StreamCut> cuts = {
+        {"the chosen channel passes, others do not", {"0,2,x,CQ TEST DL1ABC;", "0,1,x,TU;"}, {"CQ TEST DL1ABC"}},
+        {"a colon counts as a comma", {"0:2:x:5NN 14;"}, {"5NN 14"}},
+        {"more than four parts is dropped", {"0,2,x,A,B;0,2,x,C:D;0,2,x,E;"}, {"E"}},
+        {"empty text calls nothing", {"0,2,x,;0,2,x,;"}, {}},
+        {"two messages in one read", {"0,2,x,ONE;0,2,x,TWO;"}, {"ONE", "TWO"}},
+        {"one message over three reads", {"0,2,", "x,SPL", "IT;"}, {"SPLIT"}},
+        {"a tail waits for the next read", {"0,2,x,FIRST;0,2,x,SEC", "OND;"}, {"FIRST", "SECOND"}},
+    };
+    for (const StreamCut &cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        ScriptedTcpPeer skimmer;
+        SkimmerTcpClient client;
+        SkimmerRecorder recorder;
+        client.setDelegate(&recorder);
+        client.connectTo(QStringLiteral("127.0.0.1"), skimmer.port(), 2);
+        ASSERT_TRUE(waitUntil([&] { return skimmer.client && client.isConnected(); }));
+        skimmer.write(cut.reads);
+        settle(80);
+        EXPECT_EQ(recorder.texts, cut.expected);
+        client.disconnect();
+    }
+}
+
+TEST(SkimmerClient, RetriesEveryTenSecondsWhileTheSkimmerIsAbsent)
+{
+    test::StatusLines status;
+    ManualNetClock clock;
+    SkimmerTcpClient client(&clock);
+    const quint16 nobody = test::freeTcpPort();
+    client.connectTo(QStringLiteral("127.0.0.1"), nobody, 1);
+    const auto failures = [&] {
+        int n = 0;
+        for (const QString &t : status.texts())
+            n += t.startsWith(QLatin1String("[Local] Disconnected from SDC Skimmer: ")) ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(waitUntil([&] { return failures() == 1; }));
+    clock.advance(9999);
+    settle(100);
+    EXPECT_EQ(failures(), 1);
+    clock.advance(1);
+    EXPECT_TRUE(waitUntil([&] { return failures() == 2; }));
+    clock.advance(10000);
+    EXPECT_TRUE(waitUntil([&] { return failures() == 3; }));
+    client.disconnect();
+    clock.advance(30000);
+    settle(100);
+    EXPECT_EQ(failures(), 3);
+}
+
+// The skimmer as a separate program: socat writes its lines with pauses between.
+TEST(SkimmerClient, AgainstSocat)
+{
+    const quint16 port = test::freeTcpPort();
+    QTemporaryDir dir;
+    QFile script(dir.filePath(QStringLiteral("skimmer.sh")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("printf '0,3,x,CQ'; sleep 0.3; printf ' TEST;0,1,x,NO;0,3,x,DL1ABC;'; sleep 2\n");
+    script.close();
+    QProcess socat;
+    socat.start(QStringLiteral("socat"), {QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
+                                          QStringLiteral("SYSTEM:sh ") + script.fileName()});
+    ASSERT_TRUE(socat.waitForStarted());
+    SkimmerTcpClient client;
+    SkimmerRecorder recorder;
+    client.setDelegate(&recorder);
+    // socat may need a moment to listen; until then the attempts are refused.
+    QElapsedTimer started;
+    started.start();
+    while (!client.isConnected() && started.elapsed() < 8000) {
+        client.connectTo(QStringLiteral("127.0.0.1"), port, 3);
+        settle(300);
+    }
+    ASSERT_TRUE(waitUntil([&] { return recorder.texts.size() >= 2; }, 8000));
+    EXPECT_EQ(recorder.texts, (QStringList{"CQ TEST", "DL1ABC"}));
+    client.disconnect();
+    socat.kill();
+    socat.waitForFinished();
+}
+
+struct SdcRecorder : SdcModemDelegate {
+    QStringList events;
+    void sdcIsConnected(bool on) override { events << (on ? QStringLiteral("up") : QStringLiteral("down")); }
+    void sdcStatusMsg(const QString &text) override { events << QStringLiteral("status:") + text.section(':', 0, 0); }
+    void sdcRxText(const QString &text) override { events << QStringLiteral("rx:") + text; }
+    void sdcTxText(const QString &text) override { events << QStringLiteral("tx:") + text; }
+};
+
+TEST(SdcModem, CharactersWhateverTheReadsCut)
+{
+    const QList<StreamCut> cuts = {
+        {"rx then tx in one read", {"rx_char:65;tx_char:66;"}, {"rx:A", "tx:B"}},
+        {"digits end at the first other character", {"rx_char:65,123;"}, {"rx:A"}},
+        {"code 0, no colon and codes above 255 give nothing", {"rx_char:0;rx_char;rx_char:256;rx_char:;"}, {}},
+        {"codes above 127 are Latin-1", {"rx_char:196;"}, {QString(QChar(0xC4))}},
+        {"a message cut in two is joined", {"rx_ch", "ar:6", "7;"}, {"rx:C"}},
+        {"a decoder text message split across reads", {"DIGI_MSG:CQ", " TEST;rx_char:68;"}, {"rx:D"}},
+    };
+    for (const StreamCut &cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        ScriptedTcpPeer decoder;
+        C_SDC_Modem modem;
+        SdcRecorder recorder;
+        modem.setDelegate(&recorder);
+        modem.connectTo(QStringLiteral("127.0.0.1"), decoder.port());
+        ASSERT_TRUE(waitUntil([&] { return decoder.client && modem.isConnected(); }));
+        decoder.write(cut.reads);
+        settle(80);
+        QStringList expected = {"up"};
+        for (const QString &e : cut.expected)
+            expected << (e.startsWith(QLatin1String("rx:")) || e.startsWith(QLatin1String("tx:")) ? e : QStringLiteral("rx:") + e);
+        EXPECT_EQ(recorder.events, expected);
+    }
+}
+
+TEST(SdcModem, CommandsOnTheWire)
+{
+    ScriptedTcpPeer decoder;
+    C_SDC_Modem modem;
+    SdcRecorder recorder;
+    modem.setDelegate(&recorder);
+    modem.connectTo(QStringLiteral("127.0.0.1"), decoder.port());
+    ASSERT_TRUE(waitUntil([&] { return decoder.client && modem.isConnected(); }));
+    modem.switchTerminalMode(true);
+    modem.sendText(QStringLiteral("CQ TEST"));
+    modem.switchTerminalMode(false);
+    platform::NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);
+    EXPECT_TRUE(waitUntil([&] {
+        return decoder.received == "TERMINAL: 1;DIGI_MSG:CQ TEST;TERMINAL: 0;TERMINAL: 0;TX_STOP;";
+    })) << decoder.received.toStdString();
+    modem.disconnect();
+    EXPECT_TRUE(waitUntil([&] { return recorder.events.count(QStringLiteral("down")) == 2; }));
+}
+
+TEST(SdcModem, RefusedConnectionReportsTheError)
+{
+    C_SDC_Modem modem;
+    SdcRecorder recorder;
+    modem.setDelegate(&recorder);
+    modem.connectTo(QStringLiteral("127.0.0.1"), test::freeTcpPort());
+    EXPECT_TRUE(waitUntil([&] { return recorder.events == QStringList{"status:SDC Connection error", "down"}; }))
+        << recorder.events.join(QLatin1Char(',')).toStdString();
+    modem.sendText(QStringLiteral("dropped"));  // down: nothing happens
+}
+
+} // namespace
