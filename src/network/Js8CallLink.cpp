@@ -28,7 +28,9 @@ void UdpListener::js8CallMessage(const QJsonObject &object, const QString &hostN
     if (!m.hasParams)
         return;
     if (m.type == QLatin1String("PING")) {
-        if (m.paramText(QStringLiteral("NAME")) != QLatin1String("JS8Call"))
+        // JS8Call started with --rig-name reports "JS8Call - <rig>".
+        const QString name = m.paramText(QStringLiteral("NAME"));
+        if (name != QLatin1String("JS8Call") && !name.startsWith(QLatin1String("JS8Call - ")))
             return;
         newStationLoggedIn(hostName, fromHost, port, m.paramText(QStringLiteral("VERSION")), QStringLiteral("JS8Call"),
                            address);

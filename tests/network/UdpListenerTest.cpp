@@ -222,11 +222,17 @@ TEST_F(UdpListenerTest, Js8CallPingGetsOneFrequencyRequest)
     EXPECT_EQ(listener->peers().first().key, QStringLiteral("JS8Call"));
     // Another name is ignored; the dial frequency reaches the window's row.
     js8.send(R"({"type":"PING","params":{"NAME":"Other"}})", wsjtPort());
+    js8.send(R"({"type":"PING","params":{"NAME":"JS8Callx"}})", wsjtPort());
     js8.send(R"({"type":"RIG.FREQ","params":{"DIAL":7078000}})", wsjtPort());
     ASSERT_TRUE(waitUntil([&] { return !table.stations().isEmpty() && table.stations().first()->qrg > 0; }));
     EXPECT_DOUBLE_EQ(table.stations().first()->qrg, 7078.0);
     EXPECT_EQ(table.stations().first()->mode, QStringLiteral("JS8"));
     EXPECT_EQ(js8.received.size(), 1);
+    // An instance started with a rig name checks in too.
+    test::DatagramPeer rigNamed;
+    rigNamed.send(R"({"type":"PING","params":{"NAME":"JS8Call - shack","VERSION":"2.2.0"}})", wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return rigNamed.received.size() == 1; }));
+    EXPECT_EQ(listener->peers().size(), 2);
     // JS8Call's real form: value "on" with params "PTT" true.
     js8.send(R"({"type":"RIG.PTT","value":"on","params":{"PTT":true}})", wsjtPort());
     js8.send(R"({"type":"RIG.PTT","value":"off","params":{"PTT":false}})", wsjtPort());
