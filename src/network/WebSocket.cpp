@@ -10,6 +10,15 @@ namespace tvk::network {
 
 QString hexString(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex()).toUpper(); }
 
+std::optional<QString> textForWebSocket(const QByteArray &utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(utf8);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
 WebSocket::WebSocket(QObject *parent) : QObject(parent) {}
 
 WebSocket::~WebSocket()
@@ -72,13 +81,12 @@ void WebSocket::sendData(const QByteArray &utf8)
 {
     if (!isConnected())
         return;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(utf8);
-    if (decoder.hasError()) {
+    const std::optional<QString> text = textForWebSocket(utf8);
+    if (!text) {
         qWarning("NewWebSocket Send Error: not UTF-8 text: %s", qPrintable(hexString(utf8.left(64))));
         return;
     }
-    if (m_socket->sendTextMessage(text) < 0)
+    if (m_socket->sendTextMessage(*text) < 0)
         qWarning("NewWebSocket Send Error: %s", qPrintable(m_socket->errorString()));
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QWebSocket;
 
@@ -18,6 +19,8 @@ class WebSocket;
 
 // Bytes as upper-case hexadecimal text, two digits a byte, no separators.
 QString hexString(const QByteArray &bytes);
+// The text one message carries; nothing for bytes that are not UTF-8.
+std::optional<QString> textForWebSocket(const QByteArray &utf8);
 
 class NewWebSocketDelegate {
 public:

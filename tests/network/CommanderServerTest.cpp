@@ -31,6 +31,8 @@ QString tag(const QString &name, const QString &value)
 
 TEST(CommanderFrequency, separatorsAreReadAsClientsWriteThem)
 {
+    // The bands of the shipped band plan.
+    platform::UserDefaults::standard().registerShippedDefaults();
     common::MyFunctions bands;
     const QPair<const char *, double> cases[] = {
         {"14,074.000", 14074.0}, {"14.074,000", 14074.0}, {"14074.000", 14074.0}, {"1.296.000,000", 1296000.0},
@@ -137,6 +139,7 @@ class CommanderServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        platform::UserDefaults::standard().registerShippedDefaults();
         server.setPort(0);
         server.setCmdrDelegate(&driver);
         server.startServer();
