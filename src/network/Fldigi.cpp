@@ -107,11 +107,6 @@ void Fldigi::loadPrefs()
             c.removeObserver(id);
         id = 0;
     }
-    for (SimpleXMLRPC *one : std::as_const(m_oneShots)) {
-        one->setDelegate(nullptr);
-        one->deleteLater();
-    }
-    m_oneShots.clear();
     m_arrayToSend.clear();
     stopTimers();
     dropPollers();
@@ -186,14 +181,7 @@ int Fldigi::currentContestPollMs() const { return m_timerContestTextPoller ? m_t
 
 void Fldigi::sendDataNow()
 {
-    while (!m_arrayToSend.isEmpty()) {
-        QPointer<SimpleXMLRPC> next = m_arrayToSend.takeFirst();
-        if (!next)
-            continue;
-        next->call();
-        break;
-    }
-    if (!m_arrayToSend.isEmpty())
+    if (m_arrayToSend.sendNext())
         QTimer::singleShot(kFldigiSendMoreMs, this, [this] {
             if (m_timerSendData)
                 sendDataNow();
@@ -214,41 +202,30 @@ void Fldigi::pollNow()
     if (m_useForCat && !m_isAlive)
         postAvailable(false);
     if (m_frequencyPoller)
-        m_arrayToSend << m_frequencyPoller;
+        m_arrayToSend.add(m_frequencyPoller);
     if (m_modePoller)
-        m_arrayToSend << m_modePoller;
+        m_arrayToSend.add(m_modePoller);
     m_isAlive = false;
 }
 
 void Fldigi::pollForPtt()
 {
     if (m_pttPoller)
-        m_arrayToSend << m_pttPoller;
+        m_arrayToSend.add(m_pttPoller);
 }
 
 void Fldigi::pollForContest()
 {
     if (m_rxTextPoller)
-        m_arrayToSend << m_rxTextPoller;
+        m_arrayToSend.add(m_rxTextPoller);
     if (m_txTextPoller)
-        m_arrayToSend << m_txTextPoller;
+        m_arrayToSend.add(m_txTextPoller);
 }
 
 void Fldigi::queueOneShot(const QString &method, const QVariant &parameter)
 {
-    if (m_rpcUrl.isEmpty())
-        return;
-    auto *one = new SimpleXMLRPC(m_rpcUrl, method, parameter, this, this);
-    m_oneShots << one;
-    m_arrayToSend << one;
-}
-
-void Fldigi::dropOneShot(SimpleXMLRPC *client)
-{
-    if (m_oneShots.removeOne(client)) {
-        client->setDelegate(nullptr);
-        client->deleteLater();
-    }
+    if (!m_rpcUrl.isEmpty())
+        m_arrayToSend.addOneShot(m_rpcUrl, method, parameter);
 }
 
 void Fldigi::sendTrxData()
@@ -362,16 +339,16 @@ void Fldigi::simpleXMLRPCDidFinishWithData(SimpleXMLRPC *client, const QVariant 
         if (m_contestDelegate)
             m_contestDelegate->newTextSent(text);
     } else {
-        dropOneShot(client);
+        m_arrayToSend.finish(client);
     }
     leaveSearchMode();
 }
 
-void Fldigi::simpleXMLRPCDidFailWithData(SimpleXMLRPC *client, const QVariant &) { dropOneShot(client); }
+void Fldigi::simpleXMLRPCDidFailWithData(SimpleXMLRPC *client, const QVariant &) { m_arrayToSend.finish(client); }
 
 void Fldigi::simpleXMLRPCDidFailWithError(SimpleXMLRPC *client, const XmlRpcError &error)
 {
-    dropOneShot(client);
+    m_arrayToSend.finish(client);
     if (error.code == XmlRpcError::kCancelled)
         return;
     if (m_useForCat)

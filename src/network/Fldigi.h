@@ -79,7 +79,6 @@ private:
     void queueOneShot(const QString &method, const QVariant &parameter = QVariant());
     void postAvailable(bool available);
     void leaveSearchMode();
-    void dropOneShot(SimpleXMLRPC *client);
 
     QUrl m_rpcUrl;
     SimpleXMLRPC *m_modePoller = nullptr;
@@ -109,8 +108,7 @@ private:
     bool m_contestModeIsActive = false;
     // What fldigi last reported as source, so that the follower does not send it back.
     double m_lastReadKHz = -1.0;
-    QList<QPointer<SimpleXMLRPC>> m_arrayToSend;
-    QList<SimpleXMLRPC *> m_oneShots;
+    XmlRpcSendQueue m_arrayToSend{this, this};
     FldigiContestDelegate *m_contestDelegate = nullptr;
     quint64 m_followerObservers[2] = {0, 0};
 };

@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tvk::network {
 
 namespace {
@@ -501,6 +503,61 @@ void SimpleXMLRPC::fail(const XmlRpcError &error)
 {
     if (m_delegate)
         m_delegate->simpleXMLRPCDidFailWithError(this, error);
+}
+
+void XmlRpcSendQueue::addOneShot(const QUrl &url, const QString &method, const QVariant &parameter)
+{
+    auto *one = new SimpleXMLRPC(url, method, parameter, m_delegate, m_owner);
+    m_oneShots << one;
+    m_waiting << one;
+}
+
+bool XmlRpcSendQueue::sendNext()
+{
+    while (!m_waiting.isEmpty()) {
+        const QPointer<SimpleXMLRPC> next = m_waiting.takeFirst();
+        if (next) {
+            next->call();
+            break;
+        }
+    }
+    return !m_waiting.isEmpty();
+}
+
+bool XmlRpcSendQueue::finish(SimpleXMLRPC *client)
+{
+    if (!m_oneShots.removeOne(client))
+        return false;
+    client->setDelegate(nullptr);
+    client->deleteLater();
+    return true;
+}
+
+bool XmlRpcSendQueue::hasOneShot(const QString &method) const
+{
+    return std::any_of(m_oneShots.cbegin(), m_oneShots.cend(),
+                       [&](const SimpleXMLRPC *c) { return c->function() == method; });
+}
+
+void XmlRpcSendQueue::clear()
+{
+    m_waiting.clear();
+    for (SimpleXMLRPC *one : std::as_const(m_oneShots)) {
+        one->setDelegate(nullptr);
+        one->deleteLater();
+    }
+    m_oneShots.clear();
+}
+
+QStringList XmlRpcSendQueue::queued() const
+{
+    QStringList methods;
+    for (const auto &c : m_waiting)
+        if (c) {
+            const QVariant p = c->data();
+            methods << (p.isValid() ? c->function() + QLatin1Char(' ') + p.toString() : c->function());
+        }
+    return methods;
 }
 
 } // namespace tvk::network

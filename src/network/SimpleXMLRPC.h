@@ -6,9 +6,11 @@
 // QByteArray (base64), QDateTime, QVariantList, QVariantMap, int, double and,
 // read only, bool.
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 
@@ -102,6 +104,33 @@ private:
     int m_waits = 0;
     bool m_timedOut = false;
     bool m_tooLarge = false;
+};
+
+// Requests that go out one after the other: reused pollers and one-shot
+// calls, which live until their answer. Main thread.
+class XmlRpcSendQueue {
+public:
+    XmlRpcSendQueue(QObject *owner, SimpleXMLRPCDelegate *delegate) : m_owner(owner), m_delegate(delegate) {}
+    ~XmlRpcSendQueue() { clear(); }
+
+    void add(SimpleXMLRPC *poller) { m_waiting << poller; }
+    void addOneShot(const QUrl &url, const QString &method, const QVariant &parameter = QVariant());
+    // Calls the first waiting request; true while more wait.
+    bool sendNext();
+    // A one-shot call has its answer: it goes. False for any other client.
+    bool finish(SimpleXMLRPC *client);
+    bool hasOneShot(const QString &method) const;
+    // Waiting requests are dropped, one-shot calls let go.
+    void clear();
+    // "method parameter" of what waits, in order.
+    QStringList queued() const;
+    qsizetype size() const { return m_waiting.size(); }
+
+private:
+    QObject *m_owner;
+    SimpleXMLRPCDelegate *m_delegate;
+    QList<QPointer<SimpleXMLRPC>> m_waiting;
+    QList<SimpleXMLRPC *> m_oneShots;
 };
 
 } // namespace tvk::network

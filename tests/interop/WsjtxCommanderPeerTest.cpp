@@ -14,6 +14,7 @@
 
 #include <csignal>
 
+#include "common/OneDxSpotClass.h"
 #include "network/DxLabTcpServer.h"
 #include "network/WsjtCodec.h"
 #include "platform/NotificationCenter.h"
@@ -46,6 +47,12 @@ TEST(WsjtxCommanderPeer, reportsTheDialFrequencyWeServe)
     d.setObject("UdpWsjtCatPort", QString::number(catPort));
     d.setBool("TrxUseCat", true);
     network::DxLabTcpServer server;
+    // What WSJT-X asks the radio to do comes out as tuning requests.
+    QList<common::OneDxSpotClass> tuned;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(&owner, notif::SetTrx, [&](const QVariant &v) {
+        tuned << v.value<common::OneDxSpotClass>();
+    });
     platform::NotificationCenter::defaultCenter().post(notif::NewFrequencyFromTrx, 10136.0);
     platform::NotificationCenter::defaultCenter().post(notif::NewModeFromTrxForFldigi, QStringLiteral("PKTUSB"));
     server.startServer();
@@ -64,6 +71,9 @@ TEST(WsjtxCommanderPeer, reportsTheDialFrequencyWeServe)
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     env.insert("XDG_DATA_HOME", dir.filePath("data"));
     env.insert("HOME", dir.path());
+    // Its instance lock lives in the temporary folder: a private one, so that
+    // other WSJT-X instances on this machine do not stop it with a question.
+    env.insert("TMPDIR", dir.path());
     wsjtx.setProcessEnvironment(env);
     wsjtx.setStandardOutputFile(dir.filePath("wsjtx.out"));
     wsjtx.setStandardErrorFile(dir.filePath("wsjtx.out"));
@@ -96,6 +106,10 @@ TEST(WsjtxCommanderPeer, reportsTheDialFrequencyWeServe)
     if (!heard && dialHz == 0)
         GTEST_SKIP() << "skipped: wsjtx sent no Status with a dial frequency within 40 s";
     EXPECT_EQ(dialHz, 10136000u);
+    // On start it sets its own dial on the band it found.
+    ASSERT_FALSE(tuned.isEmpty());
+    EXPECT_EQ(tuned.last().note, "WSJT");
+    EXPECT_NEAR(tuned.last().qrg, 10136.0, 1.0);
 }
 
 } // namespace

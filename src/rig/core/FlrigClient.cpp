@@ -35,8 +35,7 @@ XmlRcp_Client::XmlRcp_Client(int number, Scheduler &scheduler, QObject *parent) 
 XmlRcp_Client::~XmlRcp_Client()
 {
     deinitTrx();
-    for (SimpleXMLRPC *one : std::as_const(m_arrayUsedXmls))
-        one->setDelegate(nullptr);
+    m_arrayToSend.clear();
 }
 
 void XmlRcp_Client::loadPrefs()
@@ -81,11 +80,6 @@ void XmlRcp_Client::initTrx()
     postAvailable(false);
     startCmdrServer();
     m_arrayToSend.clear();
-    for (SimpleXMLRPC *one : std::as_const(m_arrayUsedXmls)) {
-        one->setDelegate(nullptr);
-        one->deleteLater();
-    }
-    m_arrayUsedXmls.clear();
     m_timerPoll = makeTimer([this] { pollNow(); });
     m_timerPoll->start(kPollMs, true);
     m_timerSendData = makeTimer([this] { sendDataNow(); });
@@ -125,44 +119,14 @@ void XmlRcp_Client::pollNow()
 {
     for (SimpleXMLRPC *p : {m_frequencyPollerA, m_frequencyPollerB, m_modePoller, m_splitPoller})
         if (p)
-            m_arrayToSend << p;
+            m_arrayToSend.add(p);
 }
 
-void XmlRcp_Client::sendDataNow()
-{
-    while (!m_arrayToSend.isEmpty()) {
-        QPointer<SimpleXMLRPC> next = m_arrayToSend.takeFirst();
-        if (next) {
-            next->call();
-            return;
-        }
-    }
-}
-
-QStringList XmlRcp_Client::queuedMethods() const
-{
-    QStringList methods;
-    for (const auto &c : m_arrayToSend)
-        if (c) {
-            const QVariant p = c->data();
-            methods << (p.isValid() ? c->function() + QLatin1Char(' ') + p.toString() : c->function());
-        }
-    return methods;
-}
+void XmlRcp_Client::sendDataNow() { m_arrayToSend.sendNext(); }
 
 void XmlRcp_Client::queueOneShot(const QString &method, const QVariant &parameter)
 {
-    auto *one = new SimpleXMLRPC(m_rpcUrl, method, parameter, this, this);
-    m_arrayUsedXmls << one;
-    m_arrayToSend << one;
-}
-
-void XmlRcp_Client::dropOneShot(SimpleXMLRPC *client)
-{
-    if (m_arrayUsedXmls.removeOne(client)) {
-        client->setDelegate(nullptr);
-        client->deleteLater();
-    }
+    m_arrayToSend.addOneShot(m_rpcUrl, method, parameter);
 }
 
 void XmlRcp_Client::switchPtt(bool on) { queueOneShot(QStringLiteral("rig.set_ptt"), on ? 1 : 0); }
@@ -257,9 +221,7 @@ void XmlRcp_Client::postSplitState()
 void XmlRcp_Client::simpleXMLRPCDidFinishWithData(SimpleXMLRPC *client, const QVariant &value)
 {
     if (!m_getModesSent) {
-        const bool pending = std::any_of(m_arrayUsedXmls.cbegin(), m_arrayUsedXmls.cend(),
-                                         [](const SimpleXMLRPC *c) { return c->function() == kFlrigGetModes; });
-        if (!pending && client->function() != kFlrigGetModes)
+        if (!m_arrayToSend.hasOneShot(kFlrigGetModes) && client->function() != kFlrigGetModes)
             queueOneShot(kFlrigGetModes);
     }
     double hz = 0;
@@ -293,16 +255,16 @@ void XmlRcp_Client::simpleXMLRPCDidFinishWithData(SimpleXMLRPC *client, const QV
                               modes);
             m_getModesSent = true;
         }
-        dropOneShot(client);
+        m_arrayToSend.finish(client);
     }
 }
 
-void XmlRcp_Client::simpleXMLRPCDidFailWithData(SimpleXMLRPC *client, const QVariant &) { dropOneShot(client); }
+void XmlRcp_Client::simpleXMLRPCDidFailWithData(SimpleXMLRPC *client, const QVariant &) { m_arrayToSend.finish(client); }
 
 void XmlRcp_Client::simpleXMLRPCDidFailWithError(SimpleXMLRPC *client, const network::XmlRpcError &error)
 {
     qWarning("XML-RPC error: %s", qPrintable(error.description()));
-    dropOneShot(client);
+    m_arrayToSend.finish(client);
     if (error.code != network::XmlRpcError::kCancelled)
         postAvailable(false);
 }

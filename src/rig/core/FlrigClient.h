@@ -66,7 +66,7 @@ public:
     void pollNow();
     void sendDataNow();
     QUrl rpcUrl() const { return m_rpcUrl; }
-    QStringList queuedMethods() const;
+    QStringList queuedMethods() const { return m_arrayToSend.queued(); }
 
     void simpleXMLRPCDidFinishWithData(network::SimpleXMLRPC *client, const QVariant &value) override;
     void simpleXMLRPCDidFailWithData(network::SimpleXMLRPC *client, const QVariant &fault) override;
@@ -75,7 +75,6 @@ public:
 private:
     network::SimpleXMLRPC *makePoller(const QString &method);
     void queueOneShot(const QString &method, const QVariant &parameter = QVariant());
-    void dropOneShot(network::SimpleXMLRPC *client);
     void dropPollers();
     void postAvailable(bool available);
     void postSplitState();
@@ -84,8 +83,8 @@ private:
     network::SimpleXMLRPC *m_frequencyPollerA = nullptr;
     network::SimpleXMLRPC *m_frequencyPollerB = nullptr;
     network::SimpleXMLRPC *m_splitPoller = nullptr;
-    QList<QPointer<network::SimpleXMLRPC>> m_arrayToSend;
-    QList<network::SimpleXMLRPC *> m_arrayUsedXmls;
+    // The one-shot calls wait in it until their answer.
+    network::XmlRpcSendQueue m_arrayToSend{this, this};
     std::unique_ptr<RigTimer> m_timerPoll;
     std::unique_ptr<RigTimer> m_timerSendData;
     QString m_flrigHost;
