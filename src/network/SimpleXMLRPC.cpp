@@ -478,7 +478,7 @@ void SimpleXMLRPC::finished()
         fail(formatError(QStringLiteral("XML header missing.")));
         return;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(m_receivedData);
     m_receivedData.clear();
     if (utf8.hasError()) {
@@ -514,9 +514,12 @@ void XmlRpcSendQueue::addOneShot(const QUrl &url, const QString &method, const Q
 
 bool XmlRpcSendQueue::sendNext()
 {
+    if (m_inFlight && m_inFlight->isBusy())
+        return !m_waiting.isEmpty();
     while (!m_waiting.isEmpty()) {
         const QPointer<SimpleXMLRPC> next = m_waiting.takeFirst();
         if (next) {
+            m_inFlight = next;
             next->call();
             break;
         }
@@ -542,6 +545,7 @@ bool XmlRpcSendQueue::hasOneShot(const QString &method) const
 void XmlRpcSendQueue::clear()
 {
     m_waiting.clear();
+    m_inFlight = nullptr;
     for (SimpleXMLRPC *one : std::as_const(m_oneShots)) {
         one->setDelegate(nullptr);
         one->deleteLater();

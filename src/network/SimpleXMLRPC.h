@@ -106,8 +106,10 @@ private:
     bool m_tooLarge = false;
 };
 
-// Requests that go out one after the other: reused pollers and one-shot
-// calls, which live until their answer. Main thread.
+// Requests that go out one after the other, the next only when the one
+// before has its answer (each client has its own connection, so only this
+// keeps them in order at the program): reused pollers and one-shot calls,
+// which live until their answer. Main thread.
 class XmlRpcSendQueue {
 public:
     XmlRpcSendQueue(QObject *owner, SimpleXMLRPCDelegate *delegate) : m_owner(owner), m_delegate(delegate) {}
@@ -115,7 +117,8 @@ public:
 
     void add(SimpleXMLRPC *poller) { m_waiting << poller; }
     void addOneShot(const QUrl &url, const QString &method, const QVariant &parameter = QVariant());
-    // Calls the first waiting request; true while more wait.
+    // Calls the first waiting request unless one is still under way; true
+    // while more wait.
     bool sendNext();
     // A one-shot call has its answer: it goes. False for any other client.
     bool finish(SimpleXMLRPC *client);
@@ -131,6 +134,7 @@ private:
     SimpleXMLRPCDelegate *m_delegate;
     QList<QPointer<SimpleXMLRPC>> m_waiting;
     QList<SimpleXMLRPC *> m_oneShots;
+    QPointer<SimpleXMLRPC> m_inFlight;
 };
 
 } // namespace tvk::network

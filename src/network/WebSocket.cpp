@@ -12,7 +12,8 @@ QString hexString(const QByteArray &bytes) { return QString::fromLatin1(bytes.to
 
 std::optional<QString> textForWebSocket(const QByteArray &utf8)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the end is an error too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(utf8);
     if (decoder.hasError())
         return std::nullopt;

@@ -72,6 +72,9 @@ TEST_P(RealPeersTest, ChecksInReportsItsDialAndChecksOut)
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
     env.insert(QStringLiteral("PULSE_SINK"), QStringLiteral("tavrikon_null"));
+    // The programs keep an instance lock in the temporary folder: a private
+    // one, or another instance on the machine stops them with a question.
+    env.insert(QStringLiteral("TMPDIR"), home.path());
     program.setProcessEnvironment(env);
     program.start(xvfb, {QStringLiteral("-a"), exe});
     ASSERT_TRUE(program.waitForStarted());

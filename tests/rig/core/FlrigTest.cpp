@@ -31,15 +31,19 @@ protected:
     {
         while (!flrig.queuedMethods().isEmpty()) {
             const qsizetype before = server.calls.size();
-            flrig.sendDataNow();
-            waitUntil([&] { return server.calls.size() > before; }, 3000);
-            test::settle(30);
+            waitUntil(
+                [&] {
+                    flrig.sendDataNow();
+                    return server.calls.size() > before;
+                },
+                3000);
         }
     }
     void poll(XmlRcp_Client &flrig)
     {
         flrig.pollNow();
         drain(flrig);
+        test::settle(150);  // the last answer
     }
     ManualScheduler clock;
     test::FakeXmlRpcServer server;
