@@ -14,6 +14,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils sox ffmpeg sndfile-programs  # audio tests: a private sound server, fixtures and checks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   hamradio-files libhamlib-dev libhamlib-utils socat flrig
+  fldigi python3-websockets  # real peers of the XML-RPC and TCI links
   libplist-utils
   python3 xvfb dbus libglib2.0-bin tzdata
   gstreamer1.0-plugins-good gstreamer1.0-libav xplanet-images

@@ -20,6 +20,7 @@
 #include "cluster/ui/WinBandMap_Controller.h"
 #include "cluster/ui/WinDxMarathon_Controller.h"
 #include "cluster/ui/WinSpotColours.h"
+#include "cluster/ui/WinSpot2Sun.h"
 #include "cluster/ClusterIntake.h"
 #include "cluster/SpotList.h"
 #include "maps/MapWindowServices.h"
@@ -35,6 +36,8 @@
 #include "network/C_Udp.h"
 #include "network/C_UdpListener.h"
 #include "network/ContestNetworkTarget.h"
+#include "network/DxLabTcpServer.h"
+#include "network/Fldigi.h"
 #include "network/NetStationClass.h"
 #include "network/Udp.h"
 #include "network/UdpListener.h"
@@ -247,6 +250,7 @@ public:
     void setSplitOff() override { m_master.setSplitOff(); }
     rig::TrcvrMaster &master() { return m_master; }
     rig::keyer::CwRadio &cwRadio() { return m_cwRadio; }
+    void sendSpot2Sun(const QString &command) { m_master.sendSpot2Sun(command); }
 
 private:
     rig::TrcvrMaster m_master;
@@ -595,6 +599,27 @@ void installCwKeyer(AppDelegate &d)
     d.registerWindow(QStringLiteral("winCwEditCtrler"), [] { return new rig::keyer::WinCwEdit_Controller(); });
 }
 
+// The fldigi link as the registry holds it.
+class FldigiAdapter : public FldigiLink {
+public:
+    void clearContestDelegate() override { m_link.setContestDelegate(nullptr); }
+    network::Fldigi &link() { return m_link; }
+
+private:
+    network::Fldigi m_link;
+};
+
+// The Commander-compatible server for WSJT-X as the registry holds it.
+class DxLabServerAdapter : public CommanderServer {
+public:
+    void stopAll() override { m_server.stopAll(); }
+    void setFrequency(double kHz) override { m_server.setFrequency(kHz); }
+    void startServer() override { m_server.startServer(); }
+
+private:
+    network::DxLabTcpServer m_server;
+};
+
 // The registry as the contest window reaches it.
 void installContestWindowServices(AppDelegate &d)
 {
@@ -620,14 +645,18 @@ void installContestWindowServices(AppDelegate &d)
             recent->addActions(menu->actions());
         recent->setEnabled(!recent->actions().isEmpty());
     };
-    // The fldigi link cannot report to the contest window yet: it can only be let go.
+    // fldigi's RTTY text goes to a contest window that takes it.
     s.setFldigiContestDelegate = [registry](QObject *window) {
-        FldigiLink *link = registry ? registry->myFldigi() : nullptr;
+        auto *link = dynamic_cast<FldigiAdapter *>(registry ? registry->myFldigi() : nullptr);
         if (!link)
             return false;
-        if (!window)
+        if (!window) {
             link->clearContestDelegate();
-        return window == nullptr;
+            return true;
+        }
+        auto *receiver = dynamic_cast<network::FldigiContestDelegate *>(window);
+        link->link().setContestDelegate(receiver);
+        return receiver != nullptr;
     };
     // One decoder link for the program, made on first use.
     s.connectSdc = [registry](const QString &host, int port) {
@@ -727,6 +756,20 @@ void installAreaWindows(AppDelegate &d)
     auto *knob = new RC28ForRegistry(d);
     d.registerAction(QStringLiteral("toggleRC28"), [knob](quint64) { knob->toggle(); });
     installCwKeyer(d);
+    // fldigi beside the logbook, and the Commander-compatible server WSJT-X steers the radio through.
+    d.services().makeFldigi = []() -> std::unique_ptr<FldigiLink> { return std::make_unique<FldigiAdapter>(); };
+    d.services().makeCommanderServer = []() -> std::unique_ptr<CommanderServer> {
+        return std::make_unique<DxLabServerAdapter>();
+    };
+    // Spots on a TCI radio's panorama: every command to radio 1, then radio 2.
+    d.registerWindow(QStringLiteral("winSpot2Sun"), [] { return new cluster::WinSpot2Sun(); });
+    cluster::WinSpot2Sun::setSender([registry](const QString &command) {
+        if (!registry)
+            return;
+        for (TrxController *trx : {registry->trxCtrler(), registry->trxCtrler_2()})
+            if (auto *radio = dynamic_cast<RadioControllerAdapter *>(trx))
+                radio->sendSpot2Sun(command);
+    });
     rig::rigServices().menuState = [registry](const QString &item) { return registry && registry->menuState(item); };
     rig::rigServices().postStatusMessage = [registry](const QString &line) {
         if (registry)

@@ -1,11 +1,24 @@
 #include "network/WebSocket.h"
 
 #include <QDebug>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketHandshakeOptions>
 
 namespace tvk::network {
+
+QString hexString(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex()).toUpper(); }
+
+std::optional<QString> textForWebSocket(const QByteArray &utf8)
+{
+    // Stateless: a sequence cut off at the end is an error too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(utf8);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
 
 WebSocket::WebSocket(QObject *parent) : QObject(parent) {}
 
@@ -26,6 +39,7 @@ void WebSocket::connectToHost(const QString &host, quint16 port)
         m_socket.reset();
     }
     m_open = false;
+    m_downReported = false;
     m_socket = std::make_unique<QWebSocket>();
     QWebSocket *s = m_socket.get();
     connect(s, &QWebSocket::connected, this, [this] {
@@ -33,22 +47,18 @@ void WebSocket::connectToHost(const QString &host, quint16 port)
         if (m_delegate)
             m_delegate->newWebSocketDidConnect(this);
     });
-    connect(s, &QWebSocket::disconnected, this, [this] {
-        m_open = false;
-        if (m_delegate)
-            m_delegate->newWebSocketDidDisConnect(this);
-    });
-    connect(s, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [s](QAbstractSocket::SocketError) {
+    connect(s, &QWebSocket::disconnected, this, [this] { reportDown(); });
+    connect(s, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, s](QAbstractSocket::SocketError) {
         qWarning("NewWebSocket Error: %s", qPrintable(s->errorString()));
+        // A refused or failed opening ends with no "disconnected" of its own.
+        if (s->state() == QAbstractSocket::UnconnectedState)
+            reportDown();
     });
     connect(s, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
         if (m_delegate)
             m_delegate->newWebSocketDidReceivedData(this, text.toUtf8());
     });
-    connect(s, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray &bytes) {
-        if (m_delegate)
-            m_delegate->newWebSocketDidReceivedData(this, bytes);
-    });
+    // Binary messages carry no text: skipped (TCI sends audio and IQ that way).
     QWebSocketHandshakeOptions options;
     options.setSubprotocols({QStringLiteral("chat"), QStringLiteral("superchat")});
     QUrl url;
@@ -58,12 +68,26 @@ void WebSocket::connectToHost(const QString &host, quint16 port)
     s->open(url, options);
 }
 
+void WebSocket::reportDown()
+{
+    m_open = false;
+    if (m_downReported)
+        return;
+    m_downReported = true;
+    if (m_delegate)
+        m_delegate->newWebSocketDidDisConnect(this);
+}
+
 void WebSocket::sendData(const QByteArray &utf8)
 {
     if (!isConnected())
         return;
-    const QString text = QString::fromUtf8(utf8);
-    if (m_socket->sendTextMessage(text) < 0)
+    const std::optional<QString> text = textForWebSocket(utf8);
+    if (!text) {
+        qWarning("NewWebSocket Send Error: not UTF-8 text: %s", qPrintable(hexString(utf8.left(64))));
+        return;
+    }
+    if (m_socket->sendTextMessage(*text) < 0)
         qWarning("NewWebSocket Send Error: %s", qPrintable(m_socket->errorString()));
 }
 

@@ -2,18 +2,25 @@
 // A WebSocket client for radio links such as TCI: opens "ws://host:port"
 // offering the sub-protocols "chat" and "superchat", sends each byte string
 // as one UTF-8 text message and hands each received text message on as
-// UTF-8 bytes. Runs on the thread that owns it.
+// UTF-8 bytes. Binary messages are skipped; bytes that are not UTF-8 are
+// not sent. Runs on the thread that owns it.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QWebSocket;
 
 namespace tvk::network {
 
 class WebSocket;
+
+// Bytes as upper-case hexadecimal text, two digits a byte, no separators.
+QString hexString(const QByteArray &bytes);
+// The text one message carries; nothing for bytes that are not UTF-8.
+std::optional<QString> textForWebSocket(const QByteArray &utf8);
 
 class NewWebSocketDelegate {
 public:
@@ -37,8 +44,10 @@ public:
 
 private:
     NewWebSocketDelegate *m_delegate = nullptr;
+    void reportDown();
     std::unique_ptr<QWebSocket> m_socket;
     bool m_open = false;
+    bool m_downReported = false;
 };
 
 } // namespace tvk::network

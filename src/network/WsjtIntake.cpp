@@ -8,6 +8,7 @@
 #include "common/MyCommonFucs.h"
 #include "network/ContestNetworkTarget.h"
 #include "network/Js8CallMessage.h"
+#include "network/NetClock.h"
 #include "network/NetStationClass.h"
 #include "network/NetStationTable.h"
 #include "network/StationIdentity.h"

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "network/CommanderDelegate.h"
 #include "rig/core/SpotForScope.h"
 
 namespace tvk::rig {
@@ -93,24 +94,24 @@ private:
     QPointer<QObject> m_trxCntrler;
 };
 
-class CommanderDelegate {
-public:
-    virtual ~CommanderDelegate() = default;
-    virtual void cmdrSetMode(const QString &mode) = 0;
-    virtual void cmdrSetFrequencyA(double kHz) = 0;
-    virtual void cmdrSetFrequencyB(double kHz) = 0;
-    virtual void cmdrSwitchPtt(bool on) = 0;
-    virtual QString cmdrGetMode() = 0;
-    virtual double cmdrGetFrequencyA() = 0;
-    virtual int cmdrTrxNumber() = 0;
-    // Optional (see CatCommands::supports).
-    virtual double cmdrGetFrequencyB() { return 0.0; }
-    virtual void cmdrSetModeB(const QString &mode) {}
-    virtual void cmdrSetSplitOn() {}
-    virtual void cmdrSetSplitOff() {}
-};
+// The Commander-server interface lives with the servers (network).
+using network::CommanderDelegate;
+using network::CmdrOptional;
 
 // What a controller holds: one object with both interfaces.
-class TrxDriver : public CatCommands, public CommanderDelegate {};
+class TrxDriver : public CatCommands, public CommanderDelegate {
+public:
+    bool cmdrOffers(CmdrOptional op) const override
+    {
+        switch (op) {
+        case CmdrOptional::GetFrequencyB: return supports(CatOp::CmdrGetFrequencyB);
+        case CmdrOptional::SetModeB: return supports(CatOp::CmdrSetModeB);
+        case CmdrOptional::SetSplitOn: return supports(CatOp::CmdrSetSplitOn);
+        case CmdrOptional::SetSplitOff: return supports(CatOp::CmdrSetSplitOff);
+        }
+        return false;
+    }
+    int cmdrSplitState() override { return readSplitStatus(); }
+};
 
 } // namespace tvk::rig

@@ -4,11 +4,28 @@
 
 #include "platform/UserDefaults.h"
 #include "rig/core/BleTransport.h"
+#include "network/DxLabCommanderServer.h"
 #include "rig/core/CatCommands.h"
+#include "rig/core/FlrigClient.h"
 
 namespace tvk::rig {
 
 namespace {
+
+// A driver's Commander-compatible server.
+class DxLabServerLink : public CommanderServerLink {
+public:
+    void start(quint16 port, CommanderDelegate *delegate) override
+    {
+        m_server.setPort(port);
+        m_server.setCmdrDelegate(delegate);
+        m_server.startServer();
+    }
+    void stop() override { m_server.stopServer(); }
+
+private:
+    network::DxLabCommanderServer m_server;
+};
 
 RigServices defaultRigServices()
 {
@@ -24,9 +41,13 @@ RigServices defaultRigServices()
     s.postStatusMessage = [](const QString &line) { qInfo("%s", qPrintable(line.trimmed())); };
     s.cwEngine = []() -> CwEngineLink * { return nullptr; };
     s.gotNewCwMemory = [](const QString &, int) {};
-    s.makeCommanderServer = []() -> std::unique_ptr<CommanderServerLink> { return nullptr; };
+    s.makeCommanderServer = []() -> std::unique_ptr<CommanderServerLink> { return std::make_unique<DxLabServerLink>(); };
     s.microHam = [](bool) -> MicroHamCat * { return nullptr; };
-    s.makeFlrigDriver = [](int) -> std::unique_ptr<TrxDriver> { return nullptr; };
+    s.makeFlrigDriver = [](int number) -> std::unique_ptr<TrxDriver> {
+        auto flrig = std::make_unique<XmlRcp_Client>(number, Scheduler::system());
+        flrig->initAsNumber(number);
+        return flrig;
+    };
     s.openUrl = [](const QUrl &) {};
     s.makeBleTransport = [] { return makeSystemBleTransport(); };
     s.characterForCallPosition = [](int) -> std::optional<QChar> { return std::nullopt; };

@@ -9,10 +9,14 @@
 #include <memory>
 #include <optional>
 
+namespace tvk::network {
+class CommanderDelegate;
+}
+
 namespace tvk::rig {
 
 class TrxDriver;
-class CommanderDelegate;
+using network::CommanderDelegate;
 class BleTransport;
 
 // The microHAM device's CAT channel.

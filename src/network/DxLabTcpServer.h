@@ -1,0 +1,50 @@
+#pragma once
+// The Commander-compatible server of the whole program, meant for WSJT-X
+// with its rig set to "DX Lab Suite Commander". It talks to no driver: it
+// follows the radios through their notifications and tunes or keys them by
+// posting "SetTrx" and "SwitchPtt" like any window. Port "UdpWsjtCatPort".
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+#include "common/MyFunctions.h"
+#include "network/CommanderProtocol.h"
+
+namespace tvk::network {
+
+class DxLabTcpServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 kDefaultPort = 7374;
+
+    DxLabTcpServer();
+    ~DxLabTcpServer() override;
+
+    void startServer();
+    void stopAll();
+    bool isListening() const { return m_listener && m_listener->isListening(); }
+    quint16 listeningPort() const { return m_listener ? m_listener->listeningPort() : 0; }
+
+    void setFrequency(double kHz) { m_frequency1 = kHz; }
+    void setTxFrequency(double kHz, const QString &mode);
+    void setTxFrequency(double kHz) { setTxFrequency(kHz, QString()); }
+    void setTxMode(const QString &mode) { setTxFrequency(0.0, mode); }
+    double getFrequency(const QString &text) { return commanderFrequency(text, m_bands); }
+
+    void handleCommand(quint64 connection, const QString &command);
+
+private:
+    std::unique_ptr<CommanderListener> m_listener;
+    bool m_pttShouldBeOn = false;
+    QVariant m_frequency1, m_frequency2;
+    QString m_mode1, m_mode2;
+    // What the radios report: -1 not known yet.
+    int m_split[2] = {-1, -1};
+    int m_ptt[2] = {-1, -1};
+    bool m_trx2IsActive = false;
+    common::MyFunctions m_bands;
+};
+
+} // namespace tvk::network

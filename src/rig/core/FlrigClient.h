@@ -1,0 +1,103 @@
+#pragma once
+// The driver for a radio that flrig controls: it speaks flrig's XML-RPC
+// interface instead of a link of its own, polls VFO A, VFO B, mode and split
+// once a second and reports them like any driver. Requests go out one at a
+// time from a queue. Split is transmit minus receive with VFO B as the
+// transmitter, the sign every driver uses.
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include "network/SimpleXMLRPC.h"
+#include "rig/core/CatDriver.h"
+
+namespace tvk::network {
+class DxLabCommanderServer;
+}
+
+namespace tvk::rig {
+
+class XmlRcp_Client : public CatDriver, public network::SimpleXMLRPCDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kPollMs = 1000;
+    static constexpr int kSendMs = 10;
+
+    XmlRcp_Client(int number, Scheduler &scheduler, QObject *parent = nullptr);
+    ~XmlRcp_Client() override;
+
+    void loadPrefs() override;
+    void setTrx(const common::OneDxSpotClass &spot) override;
+
+    // CatCommands
+    void initTrx() override;
+    void deinitTrx() override;
+    void newDataFromTrx(const QByteArray &) override {}
+    void switchPtt(bool on) override;
+    void playCwMemory(int) override {}
+    void askForAllCwMemories() override {}
+    void writeCwText(const QString &, int) override {}
+    void setCwSpeed(int) override {}
+    void setSplitOn() override;
+    void setSplitOff() override;
+    bool hasCwInterface() override { return false; }
+    int readSplitStatus() override { return m_splitStatus; }
+    bool supports(CatOp op) const override
+    {
+        return op == CatOp::SetVfoB || op == CatOp::CmdrSetSplitOn || op == CatOp::CmdrSetSplitOff;
+    }
+    void setVfoB(double kHz) override { setVFOB(kHz); }
+
+    // CommanderDelegate: a client setting VFO A leaves split as it is.
+    double cmdrGetFrequencyA() override { return m_qrgA; }
+    QString cmdrGetMode() override;
+    void cmdrSetFrequencyA(double kHz) override { setVFOA(kHz, false); }
+
+    void setVFOA(double kHz) override { setVFOA(kHz, true); }
+    void setVFOA(double kHz, bool splitOff);
+    void setVFOB(double kHz);
+    void setMode(const QString &mode, double kHz) override;
+
+    // flrig's mode name in the logbook's naming.
+    static QString logbookMode(const QString &flrigMode);
+
+    // Poll and send steps (timers call them; tests too).
+    void pollNow();
+    void sendDataNow();
+    QUrl rpcUrl() const { return m_rpcUrl; }
+    QStringList queuedMethods() const { return m_arrayToSend.queued(); }
+
+    void simpleXMLRPCDidFinishWithData(network::SimpleXMLRPC *client, const QVariant &value) override;
+    void simpleXMLRPCDidFailWithData(network::SimpleXMLRPC *client, const QVariant &fault) override;
+    void simpleXMLRPCDidFailWithError(network::SimpleXMLRPC *client, const network::XmlRpcError &error) override;
+
+private:
+    network::SimpleXMLRPC *makePoller(const QString &method);
+    void queueOneShot(const QString &method, const QVariant &parameter = QVariant());
+    void dropPollers();
+    void postAvailable(bool available);
+    void postSplitState();
+
+    network::SimpleXMLRPC *m_modePoller = nullptr;
+    network::SimpleXMLRPC *m_frequencyPollerA = nullptr;
+    network::SimpleXMLRPC *m_frequencyPollerB = nullptr;
+    network::SimpleXMLRPC *m_splitPoller = nullptr;
+    // The one-shot calls wait in it until their answer.
+    network::XmlRpcSendQueue m_arrayToSend{this, this};
+    std::unique_ptr<RigTimer> m_timerPoll;
+    std::unique_ptr<RigTimer> m_timerSendData;
+    QString m_flrigHost;
+    QString m_modeA;
+    QString m_cwMode, m_rttyMode, m_pskMode, m_dataMode;
+    quint16 m_flrigPort = 0;
+    int m_splitStatus = -1;
+    double m_qrgA = 0.0;
+    double m_qrgB = 0.0;
+    bool m_errorPosted = false;
+    bool m_okayPosted = false;
+    bool m_getModesSent = false;
+    QUrl m_rpcUrl;
+};
+
+} // namespace tvk::rig

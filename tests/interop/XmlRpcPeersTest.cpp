@@ -1,0 +1,292 @@
+// The real fldigi and flrig (Debian packages) under Xvfb on 127.0.0.1 ports,
+// driven by our fldigi link and our flrig driver; Python's xmlrpc.client
+// reads the programs back as an independent check. Each test is skipped
+// ("skipped:") when its program is missing or its XML-RPC port stays shut.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+
+#include "network/Fldigi.h"
+#include "network/SimpleXMLRPC.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "rig/core/FlrigClient.h"
+#include "rig/core/Scheduler.h"
+#include "support/TestSupport.h"
+
+using namespace tvk;
+using tvk::test::waitUntil;
+
+namespace {
+
+quint16 peerFreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool peerPortAnswers(quint16 port, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        if (s.waitForConnected(500))
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// A program started in its own process group under Xvfb; the whole group ends with it.
+class PeerProgram {
+public:
+    bool start(const QStringList &commandLine, const QString &logFile)
+    {
+        m_process.setProgram(QStringLiteral("setsid"));
+        m_process.setArguments(QStringList{QStringLiteral("xvfb-run"), QStringLiteral("-a")} + commandLine);
+        m_process.setStandardOutputFile(logFile);
+        m_process.setStandardErrorFile(logFile);
+        m_process.start();
+        return m_process.waitForStarted(5000);
+    }
+    ~PeerProgram()
+    {
+        const qint64 group = m_process.processId();
+        if (group <= 0)
+            return;
+        ::kill(-pid_t(group), SIGTERM);
+        if (!m_process.waitForFinished(5000)) {
+            ::kill(-pid_t(group), SIGKILL);
+            m_process.waitForFinished(2000);
+        }
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Python's xmlrpc.client asking a program one method (text of the answer).
+QString pythonAsks(quint16 port, const QString &method)
+{
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, xmlrpc.client\n"
+                            "p = xmlrpc.client.ServerProxy(sys.argv[1])\n"
+                            "print(getattr(p, sys.argv[2])())"),
+             QStringLiteral("http://127.0.0.1:%1").arg(port), method});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+struct PeerSettings {
+    QStringList keys;
+    void set(const QString &key, const QVariant &value)
+    {
+        platform::UserDefaults::standard().setObject(key, value);
+        keys << key;
+    }
+    ~PeerSettings()
+    {
+        for (const auto &k : keys)
+            platform::UserDefaults::standard().removeObject(k);
+    }
+};
+
+struct PeerNotifications {
+    QObject owner;
+    QHash<QString, QVariant> last;
+    explicit PeerNotifications(const QStringList &names)
+    {
+        for (const QString &n : names)
+            platform::NotificationCenter::defaultCenter().addObserver(&owner, n,
+                                                                      [this, n](const QVariant &v) { last[n] = v; });
+    }
+};
+
+TEST(FldigiPeer, followsTunesAndIsFollowed)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("fldigi")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        GTEST_SKIP() << "skipped: fldigi, xvfb-run or python3 not found";
+    QTemporaryDir dir;
+    // A configuration of its own, so that no first-start wizard comes up.
+    QFile defs(dir.filePath(QStringLiteral("fldigi_def.xml")));
+    ASSERT_TRUE(defs.open(QIODevice::WriteOnly));
+    // Rig control "by XML-RPC program", so that a follower's frequency and mode are taken.
+    defs.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n<MYCALL>N0CALL</MYCALL>\n"
+               "<CHKUSEXMLRPCIS>1</CHKUSEXMLRPCIS>\n</FLDIGI_DEFS>\n");
+    defs.close();
+    const quint16 port = peerFreePort();
+    PeerProgram fldigi;
+    ASSERT_TRUE(fldigi.start({QStringLiteral("fldigi"), QStringLiteral("--home-dir"), dir.path(),
+                              QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--xmlrpc-server-address"),
+                              QStringLiteral("127.0.0.1"), QStringLiteral("--xmlrpc-server-port"), QString::number(port)},
+                             dir.filePath(QStringLiteral("fldigi.out"))));
+    if (!peerPortAnswers(port, 30000))
+        GTEST_SKIP() << "skipped: fldigi's XML-RPC port did not open";
+
+    PeerSettings settings;
+    settings.set("UseFldigiForCat", true);
+    settings.set("FldigiHost", "127.0.0.1");
+    settings.set("FldigiPort", QString::number(port));
+    settings.set("FldigiPollInterval", 500);
+    PeerNotifications seen({notif::NewFrequencyFromTrx, notif::NewModeFromTrx, notif::TrxIsAvailableNotif});
+    {
+        network::Fldigi link;
+        ASSERT_TRUE(waitUntil([&] { return seen.last.contains(notif::NewModeFromTrx); }, 10000));
+        EXPECT_EQ(seen.last.value(notif::TrxIsAvailableNotif).toInt(), 1);
+        EXPECT_DOUBLE_EQ(seen.last.value(notif::NewFrequencyFromTrx).toDouble() * 1000.0,
+                         pythonAsks(port, "main.get_frequency").toDouble());
+        EXPECT_EQ(seen.last.value(notif::NewModeFromTrx).toString(),
+                  network::Fldigi::logbookMode(pythonAsks(port, "rig.get_mode")));
+
+        // A phone spot: fldigi's own mode list (no radio behind it) has the sidebands.
+        common::OneDxSpotClass spot;
+        spot.qrg = 7150.0;
+        spot.xMode = 3;
+        platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
+        EXPECT_TRUE(waitUntil([&] { return pythonAsks(port, "main.get_frequency") == "7150000.0"; }, 30000))
+            << qPrintable(pythonAsks(port, "main.get_frequency"));
+        EXPECT_TRUE(waitUntil([&] { return pythonAsks(port, "rig.get_mode") == "LSB"; }, 30000));
+        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewFrequencyFromTrx).toDouble() == 7150.0; }));
+        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewModeFromTrx).toString() == "SSB"; }));
+
+    }
+
+    // The logbook follows another radio and tells fldigi.
+    settings.set("UseFldigiForCat", false);
+    settings.set("SendTrxDataToFldigi", true);
+    network::Fldigi follower;
+    auto &c = platform::NotificationCenter::defaultCenter();
+    c.post(notif::NewFrequencyFromTrx, 10136.0);
+    c.post(notif::NewModeFromTrxForFldigi, QStringLiteral("USB"));
+    EXPECT_TRUE(waitUntil([&] { return pythonAsks(port, "main.get_frequency") == "10136000.0"; }, 30000))
+        << qPrintable(pythonAsks(port, "main.get_frequency"));
+    EXPECT_TRUE(waitUntil([&] { return pythonAsks(port, "rig.get_mode") == "USB"; }, 30000));
+    // fldigi's own answer rate, one request after the other.
+    struct Counter : network::SimpleXMLRPCDelegate {
+        int answers = 0;
+        void simpleXMLRPCDidFinishWithData(network::SimpleXMLRPC *, const QVariant &) override { ++answers; }
+        void simpleXMLRPCDidFailWithData(network::SimpleXMLRPC *, const QVariant &) override {}
+        void simpleXMLRPCDidFailWithError(network::SimpleXMLRPC *, const network::XmlRpcError &) override {}
+    } counter;
+    network::SimpleXMLRPC poller(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)),
+                                 QStringLiteral("main.get_frequency"), QVariant(), &counter);
+    poller.setCancelWhenFails(true);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2000) {
+        if (!poller.isBusy())
+            poller.call();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    std::printf("fldigi answered %.0f calls per second\n", counter.answers * 1000.0 / double(t.elapsed()));
+    EXPECT_GT(counter.answers, 0);
+}
+
+TEST(FlrigPeer, followsTheDialTunesAndSwitchesSplit)
+{
+    const QString fake = QStringLiteral(TAVRIKON_FAKERADIO_PATH);
+    if (fake.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("flrig")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        GTEST_SKIP() << "skipped: flrig, xvfb-run or the fake radio not found";
+    platform::UserDefaults::standard().registerShippedDefaults();
+    QTemporaryDir dir;
+    const QString control = dir.filePath(QStringLiteral("ctl"));
+    const QString stateFile = dir.filePath(QStringLiteral("state.json"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {control}), 0);
+    QProcess radio;
+    radio.start(fake, {QStringLiteral("--protocol"), QStringLiteral("civ"), QStringLiteral("--state"), stateFile,
+                       QStringLiteral("--control"), control});
+    QString ready;
+    waitUntil(
+        [&] {
+            while (radio.canReadLine() && !ready.startsWith("ready "))
+                ready = QString::fromUtf8(radio.readLine()).trimmed();
+            return ready.startsWith("ready ");
+        },
+        5000);
+    ASSERT_TRUE(ready.startsWith("ready ")) << qPrintable(ready);
+    const QString pty = ready.section(' ', 1, 1);
+    const quint16 port = peerFreePort();
+    QDir(dir.path()).mkpath(QStringLiteral("flrig"));
+    const auto writePrefs = [&](const QString &name, const QByteArray &text) {
+        QFile f(dir.filePath(QStringLiteral("flrig/") + name));
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    ASSERT_TRUE(writePrefs("flrig.prefs", "; FLTK preferences file format 1.0\n; vendor: w1hkj.com\n; application: "
+                                          "flrig\nxcvr_name:IC-7300\nxml_port:" + QByteArray::number(port) +
+                                              "\nxmlport:" + QByteArray::number(port) + "\n"));
+    ASSERT_TRUE(writePrefs("IC-7300.prefs", "; FLTK preferences file format 1.0\n; vendor: w1hkj.com\n; application: "
+                                            "IC-7300\nversion:1.4.7\nxcvr_serial_port:" + pty.toUtf8() +
+                                                "\ncomm_baudrate:8\ncivadr:148\nptt_via_cat:1\nxmlport:" +
+                                                QByteArray::number(port) + "\n"));
+    PeerProgram flrig;
+    ASSERT_TRUE(flrig.start({QStringLiteral("flrig"), QStringLiteral("--config-dir"), dir.filePath("flrig") + "/"},
+                            dir.filePath(QStringLiteral("flrig.out"))));
+    if (!peerPortAnswers(port, 20000)) {
+        radio.kill();
+        radio.waitForFinished(2000);
+        GTEST_SKIP() << "skipped: flrig's XML-RPC port did not answer within 20 s";
+    }
+    const auto state = [&] {
+        QFile f(stateFile);
+        f.open(QIODevice::ReadOnly);
+        return QJsonDocument::fromJson(f.readAll()).object();
+    };
+
+    PeerSettings settings;
+    settings.set("TrxTcpHost", "127.0.0.1");
+    settings.set("TrxTcpPort", port);
+    PeerNotifications seen({notif::NewFrequencyFromTrx, notif::NewModeFromTrx, notif::SplitForTrx_1});
+    {
+        rig::XmlRcp_Client driver(1, rig::Scheduler::system());
+        driver.initAsNumber(1);
+        driver.setIsActiveTrx(true);
+        driver.initTrx();
+        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewFrequencyFromTrx).toDouble() == 14074.0; }, 20000));
+        QFile ctl(control);
+        ASSERT_TRUE(ctl.open(QIODevice::WriteOnly));
+        ctl.write("dial 7012.3\n");
+        ctl.flush();
+        EXPECT_TRUE(waitUntil([&] { return qAbs(seen.last.value(notif::NewFrequencyFromTrx).toDouble() - 7012.3) < 0.001; },
+                              20000));
+        common::OneDxSpotClass spot;
+        spot.qrg = 10120.5;
+        spot.mode = QStringLiteral("CW");
+        platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
+        EXPECT_TRUE(waitUntil([&] { return state().value("freqA").toDouble() == 10120.5; }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return state().value("mode").toInt() == 3; }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewModeFromTrx).toString() == "CW"; }, 20000));
+        driver.setSplitOn();
+        EXPECT_TRUE(waitUntil([&] { return driver.readSplitStatus() == 1; }, 20000));
+        driver.setSplitOff();
+        EXPECT_TRUE(waitUntil([&] { return driver.readSplitStatus() == 0; }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::SplitForTrx_1).toDouble() == 9998.0; }, 20000));
+        ctl.write("quit\n");
+        ctl.flush();
+    }
+    radio.waitForFinished(3000);
+}
+
+} // namespace
