@@ -19,6 +19,7 @@ PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-libav xplanet-images
   qt6-speech-flite-plugin nodejs
   xdotool imagemagick  # trying the program under Xvfb: keystrokes and screenshots
+  poppler-utils  # label print tests: text positions and pixels of the printed PDF
 )
 
 missing=()

@@ -43,6 +43,7 @@
 #include "services/ui/QslWindowParts.h"
 #include "services/ui/WinEqslIn_Controller.h"
 #include "services/ui/WinLotwIn_Controller.h"
+#include "services/ui/WinQslIn_Controller.h"
 #include "services/ui/Win_EqslShowImage_Controller.h"
 #include "app/EqslImageQueue.h"
 #include "platform/UserDefaults.h"
@@ -276,6 +277,7 @@ void installAreaServices()
 void installQslServices(AppDelegate &d)
 {
     d.registerWindow(QStringLiteral("winLotwInCtrler"), [] { return new services::WinLotwIn_Controller(); });
+    d.registerWindow(QStringLiteral("winQslInCtrler"), [] { return new services::WinQslIn_Controller(); });
     d.registerWindow(QStringLiteral("winEqslInController"), [] { return new services::WinEqslIn_Controller(); });
     QPointer<AppDelegate> registry(&d);
     auto *queue = new EqslImageQueue(
@@ -621,6 +623,15 @@ void installAreaWindows(AppDelegate &d)
     });
     onLog(QStringLiteral("menuQslResendPaper"), [](WinMain_Controller &w, quint64) { w.menuQslResendPaper(); });
     onLog(QStringLiteral("menuQslMarkDoNotSend"), [](WinMain_Controller &w, quint64) { w.menuQslMarkDoNotSend(); });
+    onLog(QStringLiteral("menuQslMarkAsRequested"), [](WinMain_Controller &w, quint64) { w.menuQslMarkAsRequested(); });
+    onLog(QStringLiteral("menuQslPaperQslOut"), [](WinMain_Controller &w, quint64) { w.printPaperQsls(); });
+    qsoedit::SearchWindowServices::shared().printPaperQsls = [&d](const logbook::QsoList &qsos) {
+        if (WinMain_Controller *w = loggingWindow(d); w && !qsos.isEmpty())
+            w->showQslLabels(qsos);
+    };
+    onLog(QStringLiteral("menuQslAddAddress"), [](WinMain_Controller &w, quint64) { w.menuQslAddAddress(); });
+    onLog(QStringLiteral("menuQslPrintAddressLabel"),
+          [](WinMain_Controller &w, quint64) { w.menuQslPrintAddressLabel(); });
     onLog(QStringLiteral("menuQsoShowDupes"), [](WinMain_Controller &w, quint64) { w.menuQsoShowDupes(); });
     onLog(QStringLiteral("menuQsoSelectOqrs"), [](WinMain_Controller &w, quint64) { w.menuQsoSelectOqrs(); });
     onLog(QStringLiteral("menuLogRenewDxccStats"), [](WinMain_Controller &w, quint64) { w.menuLogRenewDxccStats(); });

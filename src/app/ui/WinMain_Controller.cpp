@@ -5,6 +5,7 @@
 #include "audio/ui/Win_Media_Controller.h"
 #include "qsoedit/ui/WindowParts.h"
 #include "services/ui/WinOqrsIn_Controller.h"
+#include "services/ui/WinQslOut_Controller.h"
 
 #include "app/AppDelegate.h"
 #include "common/Formatters.h"
