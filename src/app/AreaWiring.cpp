@@ -25,6 +25,7 @@
 #include "maps/ui/WinMap_Controller.h"
 #include "network/ContestNetworkTarget.h"
 #include "network/NetStationClass.h"
+#include "network/TcpServer.h"
 #include "network/Udp.h"
 #include "network/UdpListener.h"
 #include "network/ui/WinNetWork_Controller.h"
@@ -40,6 +41,7 @@
 #include "cluster/ActivityMap.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "services/ClublogLogStuff.h"
+#include "services/PaperQsl.h"
 #include "services/ui/QslWindowParts.h"
 #include "services/ui/WinEqslIn_Controller.h"
 #include "services/ui/WinLotwIn_Controller.h"
@@ -273,11 +275,17 @@ void installAreaServices()
     logbook::MediaServices::setSyncedMediaBackend(synced);
 }
 
-// LoTW and eQSL: the confirmation windows, the card windows and their queue.
+// LoTW, eQSL and paper QSLs: the confirmation windows, the card windows and their queue.
 void installQslServices(AppDelegate &d)
 {
     d.registerWindow(QStringLiteral("winLotwInCtrler"), [] { return new services::WinLotwIn_Controller(); });
     d.registerWindow(QStringLiteral("winQslInCtrler"), [] { return new services::WinQslIn_Controller(); });
+    // Paper QSL changes reach the other stations through the logbook server while it runs.
+    services::paperqsl::setPaperQslRelay([registry = QPointer<AppDelegate>(&d)](const logbook::QsoList &qsos, bool dx) {
+        auto *udp = registry ? dynamic_cast<network::Udp *>(registry->myUdp()) : nullptr;
+        if (network::TcpServer *server = udp ? udp->tcpServer() : nullptr)
+            server->postPaperQslStatusChange(qsos, dx);
+    });
     d.registerWindow(QStringLiteral("winEqslInController"), [] { return new services::WinEqslIn_Controller(); });
     QPointer<AppDelegate> registry(&d);
     auto *queue = new EqslImageQueue(

@@ -58,7 +58,6 @@ class StationNetworkRelay {
 public:
     virtual ~StationNetworkRelay() = default;
     virtual void postClubLogStatusChange(const QsoList &qsos) = 0;
-    virtual void postPaperQslStatusChange(const QsoList &qsos, bool dxNeedsUpdate) = 0;
 };
 
 namespace LogAnswerServices {

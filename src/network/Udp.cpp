@@ -81,12 +81,6 @@ struct Udp::RelayAdapter : logbook::StationNetworkRelay {
         if (server)
             server->postClubLogStatusChange(qsos);
     }
-    void postPaperQslStatusChange(const QsoList &qsos, bool dxNeedsUpdate) override
-    {
-        std::lock_guard guard(lock);
-        if (server)
-            server->postPaperQslStatusChange(qsos, dxNeedsUpdate);
-    }
 };
 
 Udp::Udp()

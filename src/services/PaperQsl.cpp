@@ -22,7 +22,24 @@ QStringList wordsOf(const char *text)
     return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+PaperQslRelay &paperQslRelayHolder()
+{
+    static PaperQslRelay relay;
+    return relay;
+}
+
 } // namespace
+
+void setPaperQslRelay(PaperQslRelay relay)
+{
+    paperQslRelayHolder() = std::move(relay);
+}
+
+void relayPaperQslChange(const logbook::QsoList &qsos, bool dxNeedsUpdate)
+{
+    if (paperQslRelayHolder() && !qsos.isEmpty())
+        paperQslRelayHolder()(qsos, dxNeedsUpdate);
+}
 
 const QString &statusLetters()
 {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "logbook/QsoClass.h"
@@ -19,6 +20,12 @@ class DXCCModel;
 }
 
 namespace tvk::services::paperqsl {
+
+// The station network's logbook server, while it runs: paper QSL changes go
+// to the other stations (installed by the application).
+using PaperQslRelay = std::function<void(const logbook::QsoList &qsos, bool dxNeedsUpdate)>;
+void setPaperQslRelay(PaperQslRelay relay);
+void relayPaperQslChange(const logbook::QsoList &qsos, bool dxNeedsUpdate);
 
 // ----- status letters -----
 // The letters a paper-QSL status may hold.

@@ -594,7 +594,6 @@ struct FakeWriter : ClubLogRecordWriter {
 struct FakeRelay : StationNetworkRelay {
     QsoList relayed;
     void postClubLogStatusChange(const QsoList &q) override { relayed += q; }
-    void postPaperQslStatusChange(const QsoList &, bool) override {}
 };
 
 TEST_F(LogAnswersTest, CountsAndQslLists)

@@ -24,7 +24,6 @@
 #include "common/MyCommonFucs.h"
 #include "common/ui/NamedColors.h"
 #include "logbook/DateTVK.h"
-#include "logbook/LogAnswerServices.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -188,7 +187,6 @@ WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::
     auto &d = platform::UserDefaults::standard();
     m_textPort->setText(QString::number(d.integerForKey(kPortKey) & 0xFFFF));
     m_checkAutoCfm->setChecked(d.boolForKey(kAutoConfirmKey));
-    m_tableQsos->sortItems(0);
     initSocket();
     m_textCallsign->setFocus();
     resize(980, 560);
@@ -559,8 +557,7 @@ void WinQslIn_Controller::closeEvent(QCloseEvent *event)
         m_socket->disconnect(this);
         m_socket->close();
     }
-    if (auto relay = logbook::LogAnswerServices::stationNetworkRelay())
-        relay->postPaperQslStatusChange(m_qsosToUpdate, true);
+    paperqsl::relayPaperQslChange(m_qsosToUpdate, true);
     myLog().updateQsosForClublog(m_qsosToUpdate);
     auto &nc = platform::NotificationCenter::defaultCenter();
     nc.post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));

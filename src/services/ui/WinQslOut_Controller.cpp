@@ -18,7 +18,6 @@
 #include "adif/Adif.h"
 #include "common/ui/NamedColors.h"
 #include "logbook/DateTVK.h"
-#include "logbook/LogAnswerServices.h"
 #include "logbook/LogModel.h"
 #include "platform/AtomicFile.h"
 #include "platform/NotificationCenter.h"
@@ -194,7 +193,22 @@ void WinQslOut_Controller::buildAddressWindow()
             return;
         const QString column = qslOutAddressColumns().value(item->column());
         paperqsl::setAddressProperty((*m_addresses)[item->row()], column, item->text());
+        m_tableAddresses->clearSelection();
     });
+    m_tableAddresses->horizontalHeader()->setSortIndicatorShown(true);
+    QObject::connect(m_tableAddresses->horizontalHeader(), &QHeaderView::sortIndicatorChanged, w,
+                     [this](int section, Qt::SortOrder order) {
+                         if (!m_addresses)
+                             return;
+                         const QString column = qslOutAddressColumns().value(section);
+                         std::stable_sort(m_addresses->begin(), m_addresses->end(),
+                                          [&](const AddressClass &a, const AddressClass &b) {
+                                              const int c = QString::localeAwareCompare(
+                                                  paperqsl::addressProperty(a, column), paperqsl::addressProperty(b, column));
+                                              return order == Qt::AscendingOrder ? c < 0 : c > 0;
+                                          });
+                         reloadAddresses();
+                     });
     w->resize(640, 460);
 }
 
@@ -340,8 +354,7 @@ void WinQslOut_Controller::finished()
         q.qslOutDate = today;
     }
     log.updateQsosForClublog(m_qsos);
-    if (auto relay = logbook::LogAnswerServices::stationNetworkRelay())
-        relay->postPaperQslStatusChange(m_qsos, false);
+    paperqsl::relayPaperQslChange(m_qsos, false);
     auto &nc = platform::NotificationCenter::defaultCenter();
     nc.post(notif::LogDataChanged);
     nc.post(notif::LogWinMainChanged);
