@@ -73,6 +73,14 @@ QList<PdfWord> pdfWords(const QString &pdf)
     return out;
 }
 
+// Under Xvfb with TAVRIKON_SCREENSHOT_DIR set, the windows are saved for a look.
+void saveShot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR");
+    if (!dir.isEmpty() && w)
+        w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+}
+
 bool hasPoppler()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
@@ -180,6 +188,8 @@ TEST_F(PaperQslWindowsTest, PrintedLabelsLandInTheirCells)
                                                        QStringLiteral("-singlefile"), pdf, out.filePath(QStringLiteral("page"))});
         const QImage image(out.filePath(QStringLiteral("page.pgm")));
         ASSERT_FALSE(image.isNull());
+        if (const QString dir = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR"); !dir.isEmpty())
+            image.save(dir + QStringLiteral("/printed-stock-%1.png").arg(stock));
         int ink = 0, outside = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
@@ -236,6 +246,7 @@ TEST_F(PaperQslWindowsTest, YesMarksSentAndFailedPrintMarksNothing)
     w.setWorkingQsos(queue());
     w.setup();
     EXPECT_EQ(w.labelNumberOfQsos()->text(), QStringLiteral("There are 4 QSOs to print"));
+    saveShot(&w, QStringLiteral("qsl-labels-window"));
     w.checkShowDialog()->setChecked(false);
     w.buttonPrintPushed();
     waitFor([&] { return column(QStringLiteral("qsl"), ids[3]) == QStringLiteral("S"); });
@@ -259,6 +270,7 @@ TEST_F(PaperQslWindowsTest, AddressListIsTheOpenersAndLinesShrinkToFit)
     w.setAddressArray(list);
     w.setup_2();
     EXPECT_EQ(w.labelInfoAddress()->text(), QStringLiteral("There are 3 labels to print"));
+    saveShot(w.winAddresses(), QStringLiteral("address-labels-window"));
     w.tableAddresses()->selectRow(2);
     w.buttonAddPushed();
     ASSERT_EQ(list->size(), 4);
@@ -353,6 +365,7 @@ TEST_F(PaperQslInTest, KeyboardConfirmationsAndFieldWrites)
         return -1;
     };
     win.tableQsos()->selectRow(rowOf(s));
+    saveShot(&win, QStringLiteral("paper-qsl-entry-window"));
     win.textCq()->setText(QStringLiteral("05"));
     win.textItu()->setText(QStringLiteral("8"));
     win.comboState()->setCurrentText(QStringLiteral("A"));

@@ -57,6 +57,17 @@ void qslOutCritical(QWidget *parent, const QString &message, const QString &info
     box.exec();
 }
 
+// An informational question with "Yes" and the given other button.
+bool qslOutAskYes(QWidget *parent, const QString &message, const QString &informative, const QString &other)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavrikon"), message, QMessageBox::NoButton, parent);
+    box.setInformativeText(informative);
+    QPushButton *yes = box.addButton(QObject::tr("Yes"), QMessageBox::AcceptRole);
+    box.addButton(other, QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 } // namespace
 
 WinQslOut_Controller::WinQslOut_Controller(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -70,6 +81,9 @@ WinQslOut_Controller::WinQslOut_Controller(QWidget *parent) : QWidget(parent, Qt
     m_matrix->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_matrix->horizontalHeader()->setDefaultSectionSize(28);
     m_matrix->verticalHeader()->setDefaultSectionSize(14);
+    m_matrix->verticalHeader()->setMinimumSectionSize(14);
+    m_matrix->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_matrix->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QObject::connect(m_matrix, &QTableWidget::cellClicked, this,
                      [this](int row, int column) { m_cell = {column, row}; });
     buildQslWindow();
@@ -240,6 +254,8 @@ void WinQslOut_Controller::labelSetup()
     m_matrix->clearContents();
     m_matrix->setRowCount(stock.rows);
     m_matrix->setColumnCount(stock.columns);
+    // The grid is as large as its cells, like a sheet seen from afar.
+    m_matrix->setFixedSize(stock.columns * 28 + 2 * m_matrix->frameWidth(), stock.rows * 14 + 2 * m_matrix->frameWidth());
     showMatrix(m_currentBox, matrixShown);
     m_checkSwlLog->setEnabled(m_layout.swlEnabled());
     m_checkYouGave->setEnabled(m_checkSwlLog->isEnabled() && m_checkSwlLog->isChecked());
@@ -308,14 +324,7 @@ bool WinQslOut_Controller::printAndAsk(QWidget *window, const QList<QList<labels
         return false;
     }
     const QString message = tr("Printing finished!"), informative = tr("Was the print successful?");
-    if (askHook)
-        return askHook(message, informative);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavrikon"), message, QMessageBox::NoButton, window);
-    box.setInformativeText(informative);
-    QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::AcceptRole);
-    box.addButton(noButton, QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == yes;
+    return askHook ? askHook(message, informative) : qslOutAskYes(window, message, informative, noButton);
 }
 
 void WinQslOut_Controller::buttonPrintPushed()
@@ -378,18 +387,7 @@ void WinQslOut_Controller::buttonAdifPushed()
         return;
     }
     const QString message = tr("Export finished!"), informative = tr("Shall the QSL status be changed to 'Sent'?");
-    bool yes = false;
-    if (askHook) {
-        yes = askHook(message, informative);
-    } else {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Tavrikon"), message, QMessageBox::NoButton, this);
-        box.setInformativeText(informative);
-        QPushButton *y = box.addButton(tr("Yes"), QMessageBox::AcceptRole);
-        box.addButton(tr("Cancel"), QMessageBox::RejectRole);
-        box.exec();
-        yes = box.clickedButton() == y;
-    }
-    if (yes)
+    if (askHook ? askHook(message, informative) : qslOutAskYes(this, message, informative, tr("Cancel")))
         finished();
 }
 
