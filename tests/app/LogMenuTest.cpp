@@ -417,18 +417,26 @@ TEST_F(LogMenuWindow, ClearingAFieldEmptiesItOnTheSelectedQsos)
 
 TEST_F(LogMenuWindow, PaperQslLettersAskFirstAndFollowTheirTable)
 {
-    const auto letters = [this] {
-        QStringList out;
-        for (const QString &c : {"AA1AA", "BB1BB"})
-            out << test::querySingle(path, QStringLiteral("select qsl from logbook where callsign='%1'").arg(c));
-        out << test::querySingle(path, "select group_concat(qsl, ',') from (select qsl from logbook where callsign='CC1CC' order by id)");
-        return out;
+    // Letters by call, the two CC1CC QSOs in the order they were logged.
+    const auto stored = [this] {
+        return logbook::LogModel(path).getQSOsFromQueryString(QStringLiteral("select * from logbook order by id"));
     };
-    const auto setLetters = [this](const char *a, const char *b, const char *c1, const char *c2) {
-        test::execSql(path, QStringLiteral("update logbook set qsl='%1' where callsign='AA1AA'").arg(a));
-        test::execSql(path, QStringLiteral("update logbook set qsl='%1' where callsign='BB1BB'").arg(b));
-        test::execSql(path, QStringLiteral("update logbook set qsl='%1' where id=(select min(id) from logbook where callsign='CC1CC')").arg(c1));
-        test::execSql(path, QStringLiteral("update logbook set qsl='%1' where id=(select max(id) from logbook where callsign='CC1CC')").arg(c2));
+    const auto letters = [&] {
+        QStringList out, cc;
+        for (const auto &q : stored()) {
+            if (q.callsign == "CC1CC")
+                cc << q.qsl;
+            else
+                out << q.qsl;
+        }
+        return out << cc.join(u',');
+    };
+    const auto setLetters = [&](const char *a, const char *b, const char *c1, const char *c2) {
+        logbook::LogModel log(path);
+        const char *wanted[] = {a, b, c1, c2};
+        int i = 0;
+        for (const auto &q : stored())
+            log.updateLogbookField(QStringLiteral("qsl"), q, QLatin1String(wanted[i++]));
         w->loadLogData();
         ASSERT_TRUE(test::waitUntil([&] {
             return w->tableModel()->rowCount() == 4 && rowOf("AA1AA") >= 0 &&

@@ -255,6 +255,8 @@ void WinQslIn_Controller::lookUpCall(const QString &call)
     m_labelCallInfo->setText(call);
     showStationLabels(call);
     if (!m_qsos.isEmpty()) {
+        // The first QSO is selected, so Return books the card at once.
+        m_tableQsos->selectRow(0);
         m_tableQsos->setFocus();
         QsoClass shown;
         shown.callsign = call.toUpper();
@@ -447,6 +449,7 @@ void WinQslIn_Controller::buttonResetPushed()
     m_countyChanged = false;
     m_qsos.clear();
     reloadQsos();
+    selectionChanged();
     m_textCallsign->setFocus();
     m_tableQsls->clearSelection();
     if (m_isDirty) {

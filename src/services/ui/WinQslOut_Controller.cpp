@@ -79,9 +79,9 @@ WinQslOut_Controller::WinQslOut_Controller(QWidget *parent) : QWidget(parent, Qt
     m_matrix->verticalHeader()->hide();
     m_matrix->setSelectionMode(QAbstractItemView::SingleSelection);
     m_matrix->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_matrix->verticalHeader()->setMinimumSectionSize(14);
     m_matrix->horizontalHeader()->setDefaultSectionSize(28);
     m_matrix->verticalHeader()->setDefaultSectionSize(14);
-    m_matrix->verticalHeader()->setMinimumSectionSize(14);
     m_matrix->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_matrix->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QObject::connect(m_matrix, &QTableWidget::cellClicked, this,
@@ -255,7 +255,8 @@ void WinQslOut_Controller::labelSetup()
     m_matrix->setRowCount(stock.rows);
     m_matrix->setColumnCount(stock.columns);
     // The grid is as large as its cells, like a sheet seen from afar.
-    m_matrix->setFixedSize(stock.columns * 28 + 2 * m_matrix->frameWidth(), stock.rows * 14 + 2 * m_matrix->frameWidth());
+    m_matrix->setFixedSize(stock.columns * m_matrix->horizontalHeader()->defaultSectionSize() + 2 * m_matrix->frameWidth(),
+                           stock.rows * m_matrix->verticalHeader()->defaultSectionSize() + 2 * m_matrix->frameWidth());
     showMatrix(m_currentBox, matrixShown);
     m_checkSwlLog->setEnabled(m_layout.swlEnabled());
     m_checkYouGave->setEnabled(m_checkSwlLog->isEnabled() && m_checkSwlLog->isChecked());
