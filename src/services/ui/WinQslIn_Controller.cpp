@@ -183,6 +183,21 @@ WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::
     QObject::connect(m_textPort, &QLineEdit::editingFinished, this, [this] { initSocket(); });
     QObject::connect(reset, &QPushButton::clicked, this, [this] { buttonResetPushed(); });
     m_tableQsos->installEventFilter(this);
+    m_tableQsos->horizontalHeader()->setSortIndicatorShown(true);
+    QObject::connect(m_tableQsos->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+                     [this](int section, Qt::SortOrder order) {
+                         const QString column = qslInColumns().value(section);
+                         const auto key = [&](const QsoClass &q) {
+                             if (column == u"qsl")
+                                 return q.qsl;
+                             // Dates sort by their stored form, not the shown one.
+                             return column == u"dateString" ? q.sqlDateTime : qslui::cellText(q, column);
+                         };
+                         std::stable_sort(m_qsos.begin(), m_qsos.end(), [&](const QsoClass &a, const QsoClass &b) {
+                             return order == Qt::AscendingOrder ? key(a) < key(b) : key(b) < key(a);
+                         });
+                         reloadQsos();
+                     });
 
     auto &d = platform::UserDefaults::standard();
     m_textPort->setText(QString::number(d.integerForKey(kPortKey) & 0xFFFF));
