@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUdpSocket>
@@ -25,6 +26,7 @@
 #include "services/QslLabels.h"
 #include "services/ui/LabelPrinting.h"
 #include "services/ui/LabelView_Controller.h"
+#include "services/ui/PaperQslField.h"
 #include "services/ui/WinQslIn_Controller.h"
 #include "services/ui/WinQslOut_Controller.h"
 
@@ -525,4 +527,22 @@ TEST_F(PaperQslInTest, CardsOverUdpFromSocat)
     waitFor([] { return false; }, 500);
     EXPECT_TRUE(win.qsos().isEmpty() && win.qsls().isEmpty());
     EXPECT_EQ(column(QStringLiteral("qsl"), id), QStringLiteral("W"));
+}
+
+TEST(PaperQslField, KeepsOneLetterOfTheVocabulary)
+{
+    QLineEdit field;
+    field.setText(QStringLiteral("W"));
+    attachPaperQslFormatter(&field);
+    field.show();
+    field.selectAll();
+    QTest::keyClicks(&field, QStringLiteral("k"));
+    EXPECT_EQ(field.text(), QStringLiteral("W"));  // not a status letter: the text stays
+    field.selectAll();
+    QTest::keyClicks(&field, QStringLiteral("r"));
+    EXPECT_EQ(field.text(), QStringLiteral("R"));
+    field.selectAll();
+    field.insert(QStringLiteral("rw"));  // a paste
+    emit field.textEdited(field.text());
+    EXPECT_EQ(field.text(), QStringLiteral("W"));
 }
