@@ -21,6 +21,7 @@ PACKAGES=(
   qt6-speech-flite-plugin nodejs
   xdotool imagemagick  # trying the program under Xvfb: keystrokes and screenshots
   geographiclib-tools python3-ephem xplanet  # independent figures for the sun and distance tests, grayline pictures
+  poppler-utils  # label print tests: text positions and pixels of the printed PDF
 )
 
 missing=()

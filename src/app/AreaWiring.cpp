@@ -39,6 +39,7 @@
 #include "network/DxLabTcpServer.h"
 #include "network/Fldigi.h"
 #include "network/NetStationClass.h"
+#include "network/TcpServer.h"
 #include "network/Udp.h"
 #include "network/UdpListener.h"
 #include "network/ui/WinNetWork_Controller.h"
@@ -57,9 +58,11 @@
 #include "cluster/ActivityMap.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "services/ClublogLogStuff.h"
+#include "services/PaperQsl.h"
 #include "services/ui/QslWindowParts.h"
 #include "services/ui/WinEqslIn_Controller.h"
 #include "services/ui/WinLotwIn_Controller.h"
+#include "services/ui/WinQslIn_Controller.h"
 #include "services/ui/Win_EqslShowImage_Controller.h"
 #include "app/EqslImageQueue.h"
 #include "platform/UserDefaults.h"
@@ -693,10 +696,17 @@ void installAreaServices()
     logbook::MediaServices::setSyncedMediaBackend(synced);
 }
 
-// LoTW and eQSL: the confirmation windows, the card windows and their queue.
+// LoTW, eQSL and paper QSLs: the confirmation windows, the card windows and their queue.
 void installQslServices(AppDelegate &d)
 {
     d.registerWindow(QStringLiteral("winLotwInCtrler"), [] { return new services::WinLotwIn_Controller(); });
+    d.registerWindow(QStringLiteral("winQslInCtrler"), [] { return new services::WinQslIn_Controller(); });
+    // Paper QSL changes reach the other stations through the logbook server while it runs.
+    services::paperqsl::setPaperQslRelay([registry = QPointer<AppDelegate>(&d)](const logbook::QsoList &qsos, bool dx) {
+        auto *udp = registry ? dynamic_cast<network::Udp *>(registry->myUdp()) : nullptr;
+        if (network::TcpServer *server = udp ? udp->tcpServer() : nullptr)
+            server->postPaperQslStatusChange(qsos, dx);
+    });
     d.registerWindow(QStringLiteral("winEqslInController"), [] { return new services::WinEqslIn_Controller(); });
     QPointer<AppDelegate> registry(&d);
     auto *queue = new EqslImageQueue(
@@ -1077,6 +1087,15 @@ void installAreaWindows(AppDelegate &d)
     });
     onLog(QStringLiteral("menuQslResendPaper"), [](WinMain_Controller &w, quint64) { w.menuQslResendPaper(); });
     onLog(QStringLiteral("menuQslMarkDoNotSend"), [](WinMain_Controller &w, quint64) { w.menuQslMarkDoNotSend(); });
+    onLog(QStringLiteral("menuQslMarkAsRequested"), [](WinMain_Controller &w, quint64) { w.menuQslMarkAsRequested(); });
+    onLog(QStringLiteral("menuQslPaperQslOut"), [](WinMain_Controller &w, quint64) { w.printPaperQsls(); });
+    qsoedit::SearchWindowServices::shared().printPaperQsls = [&d](const logbook::QsoList &qsos) {
+        if (WinMain_Controller *w = loggingWindow(d); w && !qsos.isEmpty())
+            w->showQslLabels(qsos);
+    };
+    onLog(QStringLiteral("menuQslAddAddress"), [](WinMain_Controller &w, quint64) { w.menuQslAddAddress(); });
+    onLog(QStringLiteral("menuQslPrintAddressLabel"),
+          [](WinMain_Controller &w, quint64) { w.menuQslPrintAddressLabel(); });
     onLog(QStringLiteral("menuQsoShowDupes"), [](WinMain_Controller &w, quint64) { w.menuQsoShowDupes(); });
     onLog(QStringLiteral("menuQsoSelectOqrs"), [](WinMain_Controller &w, quint64) { w.menuQsoSelectOqrs(); });
     onLog(QStringLiteral("menuLogRenewDxccStats"), [](WinMain_Controller &w, quint64) { w.menuLogRenewDxccStats(); });

@@ -22,6 +22,7 @@
 #include "cluster/ui/WinDX_Cluster_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
 #include "services/ui/WinOqrsIn_Controller.h"
+#include "services/ui/WinQslOut_Controller.h"
 #include "app/ui/WinMain_Controller.h"
 #include "logbook/LogModel.h"
 #include "network/TcpServer.h"
@@ -419,6 +420,97 @@ TEST_F(LogMenuWindow, ClearingAFieldEmptiesItOnTheSelectedQsos)
     logbook::LogModel log(path);
     for (const auto &q : log.getlastQSOs(4))
         EXPECT_EQ(q.name, q.callsign == "AA1AA" ? "" : "Hans") << q.callsign.toStdString();
+}
+
+TEST_F(LogMenuWindow, PaperQslLettersAskFirstAndFollowTheirTable)
+{
+    // Letters by call, the two CC1CC QSOs in the order they were logged.
+    const auto stored = [this] {
+        return logbook::LogModel(path).getQSOsFromQueryString(QStringLiteral("select * from logbook order by id"));
+    };
+    const auto letters = [&] {
+        QStringList out, cc;
+        for (const auto &q : stored()) {
+            if (q.callsign == "CC1CC")
+                cc << q.qsl;
+            else
+                out << q.qsl;
+        }
+        return out << cc.join(u',');
+    };
+    const auto setLetters = [&](const char *a, const char *b, const char *c1, const char *c2) {
+        logbook::LogModel log(path);
+        const char *wanted[] = {a, b, c1, c2};
+        int i = 0;
+        for (const auto &q : stored())
+            log.updateLogbookField(QStringLiteral("qsl"), q, QLatin1String(wanted[i++]));
+        w->loadLogData();
+        ASSERT_TRUE(test::waitUntil([&] {
+            return w->tableModel()->rowCount() == 4 && rowOf("AA1AA") >= 0 &&
+                   w->tableModel()->qsoAt(rowOf("AA1AA")).qsl == QLatin1String(a) &&
+                   w->tableModel()->qsoAt(rowOf("BB1BB")).qsl == QLatin1String(b);
+        }));
+    };
+    const struct {
+        void (app::WinMain_Controller::*action)();
+        const char *before[4];
+        const char *after[3];
+    } cases[] = {
+        {&app::WinMain_Controller::menuQslMarkAsRequested, {"S", "X", "R", "W"}, {"S", "X", "G,Q"}},
+        {&app::WinMain_Controller::menuQslResendPaper, {"X", "G", "R", "-"}, {"R", "R", "W,W"}},
+        {&app::WinMain_Controller::menuQslMarkDoNotSend, {"W", "-", "R", "S"}, {"-", "-", "G,S"}},
+    };
+    for (const auto &c : cases) {
+        setLetters(c.before[0], c.before[1], c.before[2], c.before[3]);
+        select({0, 1, 2, 3});
+        questions.clear();
+        answer = false;
+        (w->*c.action)();
+        EXPECT_EQ(questions, QStringList({"Change Paper QSL Status! | Do you really want to edit the selected QSO(s)?"}));
+        EXPECT_EQ(letters(), QStringList({c.before[0], c.before[1], QStringLiteral("%1,%2").arg(c.before[2], c.before[3])}));
+        answer = true;
+        select({0, 1, 2, 3});
+        (w->*c.action)();
+        EXPECT_EQ(letters(), QStringList({c.after[0], c.after[1], c.after[2]}));
+    }
+    // Nothing selected and nothing waiting: nothing to print.
+    setLetters("S", "X", "S", "S");
+    w->tableLog->clearSelection();
+    questions.clear();
+    w->printPaperQsls();
+    EXPECT_EQ(questions, QStringList({"alert No QSOs to print: | No new QSOs found"}));
+    EXPECT_EQ(w->winQslOutCtrler(), nullptr);
+    setLetters("W", "S", "R", "S");
+    w->printPaperQsls();
+    ASSERT_NE(w->winQslOutCtrler(), nullptr);
+    EXPECT_EQ(w->winQslOutCtrler()->labelNumberOfQsos()->text(), QStringLiteral("There are 2 QSOs to print"));
+    w->winQslOutCtrler()->close();
+}
+
+TEST_F(LogMenuWindow, AddressesAreCollectedFromTheShownCallbookAnswer)
+{
+    w->menuQslAddAddress();  // no answer shown: nothing
+    EXPECT_TRUE(w->addressArray()->isEmpty());
+    w->runNewQrzXmlDataAvailable({{"callsign", "QQ9ABC"}, {"name", "Ivan"}, {"surname", "Petrov"},
+                                  {"addr1", "Lenina 1"}, {"addr2", "Moskva"}, {"zip", "101000"},
+                                  {"country", "Russia"}});
+    w->segXmlSource->setCurrentIndex(3);
+    w->menuQslAddAddress();
+    w->segXmlSource->setCurrentIndex(0);
+    w->menuQslAddAddress();
+    ASSERT_EQ(w->addressArray()->size(), 2);
+    EXPECT_EQ(w->addressArray()->at(0).fullName, QStringLiteral("Ivan Petrov"));
+    EXPECT_EQ(w->addressArray()->at(1).fullName, QStringLiteral(" Petrov"));
+    EXPECT_EQ(w->addressArray()->at(0).townWithZip, QStringLiteral("Moskva,  101000"));
+    EXPECT_EQ(w->badgeCount(app::MenuBadge::CollectedAddresses), 2);
+    // The label window edits the logging window's own list.
+    w->menuQslPrintAddressLabel();
+    auto *labels = w->winQslOutCtrler();
+    ASSERT_NE(labels, nullptr);
+    labels->tableAddresses()->selectRow(0);
+    labels->buttonDeletePushed();
+    EXPECT_EQ(w->addressArray()->size(), 1);
+    labels->winAddresses()->close();
 }
 
 TEST_F(LogMenuWindow, MenuBarItemsFollowTheSelection)

@@ -83,17 +83,11 @@ TEST_F(ReachProgram, SearchWindowActionsWithoutTheirServiceSayWhy)
     qsoSearch->fillTableMenu(menu);
     int checked = 0;
     for (QAction *a : menu.actions()) {
-        // The card images are wired now; their item says nothing of a missing part.
-        if (a->text() == "Load eQSL images") {
-            ++checked;
-            EXPECT_FALSE(a->toolTip().contains("does not have yet")) << a->toolTip().toStdString();
-            continue;
-        }
-        if (!a->text().startsWith("Paper QSL out"))
+        // Card images and paper QSL labels are wired now; their items say nothing of a missing part.
+        if (a->text() != "Load eQSL images" && !a->text().startsWith("Paper QSL out"))
             continue;
         ++checked;
-        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-        EXPECT_TRUE(a->toolTip().contains("does not have yet")) << a->toolTip().toStdString();
+        EXPECT_FALSE(a->toolTip().contains("does not have yet")) << a->toolTip().toStdString();
     }
     EXPECT_EQ(checked, 2);
     EXPECT_TRUE(menu.toolTipsVisible());

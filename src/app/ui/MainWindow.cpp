@@ -332,8 +332,13 @@ void MainWindow::buildMenus()
     addItem(qsl, tr("eQSL out for new QSOs"), QStringLiteral("menuQslEqslOut"));
     addItem(qsl, tr("Load eQSL Images"), QStringLiteral("menuQslLoadEqslImage"));
     qsl->addSeparator();
+    addItem(qsl, tr("Paper QSL out for new QSOs..."), QStringLiteral("menuQslPaperQslOut"));
     addItem(qsl, tr("QSL Again"), QStringLiteral("menuQslResendPaper"));
     addItem(qsl, tr("Do Not Send QSL"), QStringLiteral("menuQslMarkDoNotSend"));
+    addItem(qsl, tr("Mark as Requested"), QStringLiteral("menuQslMarkAsRequested"));
+    qsl->addSeparator();
+    addItem(qsl, tr("Add Address"), QStringLiteral("menuQslAddAddress"));
+    addItem(qsl, tr("Print Address Labels"), QStringLiteral("menuQslPrintAddressLabel"));
     qsl->addSeparator();
     addItem(qsl, tr("Cancel Load eQSL Image"), QStringLiteral("menuQslCancelEqslLoad"));
     addItem(qsl, tr("Save All eQSL Images"), QStringLiteral("menuQslSaveAllEqsls"));

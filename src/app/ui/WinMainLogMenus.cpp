@@ -71,6 +71,7 @@ LogMenuState WinMain_Controller::logMenuState() const
         QMetaObject::invokeMethod(udp, "anyClientIsConnected", Qt::DirectConnection,
                                   Q_RETURN_ARG(bool, s.tcpClientConnected));
     s.callbookAnswerEntries = tableQrz ? tableQrz->rowCount() : 0;
+    s.collectedAddresses = m_addressArray ? int(m_addressArray->size()) : 0;
     s.manualTimeEntry = popRealTime && popRealTime->currentIndex() == 2;
     s.tqslRunning = m_tqsl && m_tqsl->isRunning();
     s.chartsAreComputing = m_chartsAreComputing.load();
@@ -87,7 +88,7 @@ qint64 WinMain_Controller::badgeCount(MenuBadge badge) const
     case MenuBadge::LotwOut: return m_log->numberOfLotwOut();
     case MenuBadge::EqslOut: return m_log->numberOfEqslOut();
     case MenuBadge::NewForClublog: return m_log->numberOfNewQs4Cl();
-    case MenuBadge::CollectedAddresses: return 0;  // no address labels yet
+    case MenuBadge::CollectedAddresses: return m_addressArray ? m_addressArray->size() : 0;
     case MenuBadge::None: break;
     }
     return 0;
@@ -349,11 +350,18 @@ void WinMain_Controller::qslMark(bool again)
     QsoList qsos = selectedQsos();
     if (qsos.isEmpty() || !m_log)
         return;
+    if (!ask(askYes, tr("Change Paper QSL Status!"), tr("Do you really want to edit the selected QSO(s)?"), false))
+        return;
     using qsoedit::ResultActions::QslMark;
     if (!qsoedit::ResultActions::applyQslMark(*m_log, qsos, again ? QslMark::QslAgain : QslMark::DoNotSend)) {
         warn(tr("Database Error:"), tr("Error while saving the QSL mark"));
         return;
     }
+    showPaperQslLetters(qsos);
+}
+
+void WinMain_Controller::showPaperQslLetters(const QsoList &qsos)
+{
     QsoList shown = m_model->qsos();
     for (QsoClass &q : shown)
         for (const QsoClass &c : qsos)

@@ -6,6 +6,8 @@
 #include "audio/ui/Win_Media_Controller.h"
 #include "qsoedit/ui/WindowParts.h"
 #include "services/ui/WinOqrsIn_Controller.h"
+#include "services/ui/PaperQslField.h"
+#include "services/ui/WinQslOut_Controller.h"
 
 #include "app/AppDelegate.h"
 #include "common/Formatters.h"
@@ -294,6 +296,7 @@ void WinMain_Controller::buildUi()
         e->setMaximumWidth(34);
         e->setAlignment(Qt::AlignCenter);
     }
+    services::attachPaperQslFormatter(textQSL);
     for (QLineEdit *e : {textCQ, textITU})
         e->setMaximumWidth(50);
     textNote = new QLineEdit(entry);

@@ -18,6 +18,7 @@
 #include "reference/ClublogDxStuff.h"
 #include "services/ClublogLogStuff.h"
 #include "services/TqslRunner.h"
+#include "services/PaperQsl.h"
 #include "services/XML_Parser.h"
 #include "services/ui/EqslOut_Controller.h"
 #include "app/EntryLogic.h"
@@ -55,6 +56,7 @@ class Win_Media_Controller;
 namespace tvk::services {
 class ClublogLogStuff;
 class WinOqrsIn_Controller;
+class WinQslOut_Controller;
 }
 
 namespace tvk::app {
@@ -140,6 +142,17 @@ public:
     void upDateColorCode(qint64 code, const logbook::QsoList &qsos, bool fromQsoMenu);
     void menuQslResendPaper() { qslMark(true); }
     void menuQslMarkDoNotSend() { qslMark(false); }
+    void menuQslMarkAsRequested();
+    // Paper QSL labels for the selected QSOs, or for those waiting ("W", "R").
+    void printPaperQsls();
+    void menuQslPaperQslOut() { printPaperQsls(); }
+    // The label window for these QSOs (also the search windows' way to it).
+    void showQslLabels(const logbook::QsoList &qsos);
+    // Address labels: the shown callbook answer's address joins the list.
+    void menuQslAddAddress();
+    void menuQslPrintAddressLabel();
+    const std::shared_ptr<QList<services::paperqsl::AddressClass>> &addressArray();
+    services::WinQslOut_Controller *winQslOutCtrler() const { return m_winQslOutCtrler.get(); }
     void menuQsoClearField(const QString &title);
     void ctxMenuWww(quint64 tag);
     void ctxMenuQsoSendSpot();
@@ -367,6 +380,7 @@ private:
     void setupLogMenus();
     void showTableContextMenu(const QPoint &pos);
     void qslMark(bool again);
+    void showPaperQslLetters(const logbook::QsoList &changed);
     void refreshAfterEdit();
     bool ask(const std::function<bool(const QString &, const QString &)> &hook, const QString &message,
              const QString &informative, bool noIsDefault);
@@ -376,6 +390,9 @@ private:
     std::unique_ptr<logbook::LogModel> m_log;
     std::unique_ptr<audio::Win_Media_Controller> m_winMedia;
     std::unique_ptr<services::WinOqrsIn_Controller> m_winOqrs;
+    std::unique_ptr<services::WinQslOut_Controller> m_winQslOutCtrler;
+    std::shared_ptr<QList<services::paperqsl::AddressClass>> m_addressArray;
+    services::WinQslOut_Controller &qslOutWindow();
     std::unique_ptr<services::TqslRunner> m_tqsl;
     QPointer<QDialog> m_tqslProgress;
     QPointer<services::EqslOut_Controller> m_winEqslCtrler;

@@ -1,4 +1,5 @@
 #include "prefs/ui/WinPrefs_Controller.h"
+#include "prefs/ui/PrefsPageQslLabels.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -175,7 +176,8 @@ void WinPrefs_Controller::buildWindow()
     tabView->addTab(buildBandPlanPage(), tr("Band plan"));
     tabView->addTab(buildSatellitePage(), tr("Satellites"));
     tabView->addTab(buildExceptionPage(), tr("Exceptions"));
-    tabView->addTab(laterPage(tr("QSL label settings"), {}), tr("QSL labels"));
+    pageQslLabels = new PrefsPageQslLabels(textMyCallsign);
+    tabView->addTab(pageQslLabels, tr("QSL labels"));
     tabView->addTab(buildLotwPage(), tr("LoTW / eQSL"));
     tabView->addTab(buildCallbookPage(), tr("Callbooks"));
     tabView->addTab(buildClusterPage(), tr("DX cluster"));

@@ -52,6 +52,7 @@ public:
 
     // ---- frame
     QTabWidget *tabView = nullptr;
+    class PrefsPageQslLabels *pageQslLabels = nullptr;
     QPushButton *pushSave = nullptr;
 
     // ---- station and general

@@ -1,0 +1,587 @@
+#include "services/ui/WinQslIn_Controller.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QNetworkDatagram>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTableWidget>
+#include <QUdpSocket>
+#include <QVBoxLayout>
+
+#include "common/MyCommonFucs.h"
+#include "common/ui/NamedColors.h"
+#include "logbook/DateTVK.h"
+#include "logbook/LogModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "reference/DXCCModel.h"
+#include "services/PaperQsl.h"
+#include "services/ui/QslWindowParts.h"
+
+namespace tvk::services {
+
+using logbook::QsoClass;
+using logbook::QsoList;
+namespace pq = paperqsl;
+
+namespace {
+
+QString qslInFirstCountyItem(pq::CountyList kind)
+{
+    return kind == pq::CountyList::JccCounties ? QStringLiteral("?? - ??") : QStringLiteral("??");
+}
+
+QStringList qslInColumns()
+{
+    QStringList c = qslui::listColumns();
+    c.insert(5, QStringLiteral("qsl"));
+    return c;
+}
+
+void fillQslInTable(QTableWidget *table, const QsoList &rows)
+{
+    const QStringList cols = qslInColumns();
+    table->clearContents();
+    table->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < cols.size(); ++c) {
+            const QsoClass &q = rows[r];
+            auto *item = new QTableWidgetItem(cols[c] == u"qsl" ? q.qsl : qslui::cellText(q, cols[c]));
+            if (!q.opIsValid)
+                item->setForeground(QColor(128, 0, 128));
+            table->setItem(r, c, item);
+        }
+}
+
+QTableWidget *qslInTable(QWidget *parent)
+{
+    auto *t = new QTableWidget(parent);
+    const QStringList cols = qslInColumns();
+    t->setColumnCount(int(cols.size()));
+    t->setHorizontalHeaderLabels(cols);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->verticalHeader()->hide();
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    t->setFont(mono);
+    return t;
+}
+
+} // namespace
+
+WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("WinQslIn-Controller"));
+    setWindowTitle(tr("Paper QSLs Received"));
+    common::applyWindowBackground(this);
+
+    m_textCallsign = new QLineEdit(this);
+    m_textCallsign->setObjectName(QStringLiteral("textCallsign"));
+    m_textCallsign->setPlaceholderText(tr("Callsign"));
+    auto *completer = new QCompleter(new QStringListModel(m_textCallsign), m_textCallsign);
+    m_textCallsign->setCompleter(completer);
+    m_textCq = new QLineEdit(this);
+    m_textItu = new QLineEdit(this);
+    m_textIota = new QLineEdit(this);
+    m_textLocator = new QLineEdit(this);
+    m_comboState = new QComboBox(this);
+    m_comboState->setEditable(true);
+    m_labelState = new QPushButton(tr("State"), this);
+    m_labelState->setFlat(true);
+    m_popCounty = new QComboBox(this);
+    m_labelCounty = new QLabel(tr("County"), this);
+    m_textPort = new QLineEdit(this);
+    m_textPort->setValidator(new QIntValidator(0, 65535, m_textPort));
+    m_checkAutoCfm = new QCheckBox(tr("Confirm received cards at once"), this);
+    m_tableQsos = qslInTable(this);
+    m_tableQsos->setObjectName(QStringLiteral("tableQsos"));
+    m_tableQsls = qslInTable(this);
+    m_tableQsls->setObjectName(QStringLiteral("tableQsls"));
+    m_labelDxcc = new QLabel(tr("DXCC"), this);
+    m_labelDxccInfoString = new QLabel(this);
+    m_labelDxccMode = new QLabel(this);
+    m_labelCallInfo = new QLabel(tr("Station"), this);
+    m_labelCallInfoString = new QLabel(this);
+    m_labelCallModeString = new QLabel(this);
+    for (QLabel *l : {m_labelDxccInfoString, m_labelDxccMode, m_labelCallInfoString, m_labelCallModeString})
+        l->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto *reset = new QPushButton(tr("Reset"), this);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(tr("Call"), this), 0, 0);
+    grid->addWidget(m_textCallsign, 0, 1);
+    grid->addWidget(new QLabel(tr("CQ"), this), 1, 0);
+    grid->addWidget(m_textCq, 1, 1);
+    grid->addWidget(new QLabel(tr("ITU"), this), 2, 0);
+    grid->addWidget(m_textItu, 2, 1);
+    grid->addWidget(new QLabel(tr("IOTA"), this), 3, 0);
+    grid->addWidget(m_textIota, 3, 1);
+    grid->addWidget(new QLabel(tr("Locator"), this), 4, 0);
+    grid->addWidget(m_textLocator, 4, 1);
+    grid->addWidget(m_labelState, 5, 0);
+    grid->addWidget(m_comboState, 5, 1);
+    grid->addWidget(m_labelCounty, 6, 0);
+    grid->addWidget(m_popCounty, 6, 1);
+    grid->addWidget(new QLabel(tr("UDP port"), this), 7, 0);
+    grid->addWidget(m_textPort, 7, 1);
+    grid->addWidget(m_checkAutoCfm, 8, 0, 1, 2);
+    grid->addWidget(reset, 9, 1);
+    auto *summary = new QGridLayout;
+    summary->addWidget(m_labelDxcc, 0, 0);
+    summary->addWidget(m_labelDxccInfoString, 0, 1);
+    summary->addWidget(m_labelDxccMode, 0, 2);
+    summary->addWidget(m_labelCallInfo, 1, 0);
+    summary->addWidget(m_labelCallInfoString, 1, 1);
+    summary->addWidget(m_labelCallModeString, 1, 2);
+    auto *lists = new QVBoxLayout;
+    lists->addLayout(summary);
+    lists->addWidget(m_tableQsos, 2);
+    lists->addWidget(new QLabel(tr("Confirmed"), this));
+    lists->addWidget(m_tableQsls, 1);
+    auto *top = new QHBoxLayout(this);
+    top->addLayout(grid);
+    top->addLayout(lists, 1);
+    m_popCounty->hide();
+    m_labelCounty->hide();
+
+    QObject::connect(m_textCallsign, &QLineEdit::textEdited, this, [this, completer](const QString &text) {
+        auto *model = static_cast<QStringListModel *>(completer->model());
+        model->setStringList(text.size() >= 3 ? myLog().getSimilarCallsigns(text) : QStringList());
+    });
+    QObject::connect(m_textCallsign, &QLineEdit::returnPressed, this, [this] {
+        if (!m_textCallsign->text().trimmed().isEmpty())
+            lookUpCall(m_textCallsign->text().trimmed());
+    });
+    QObject::connect(m_textLocator, &QLineEdit::editingFinished, this, [this] {
+        const QString t = m_textLocator->text();
+        // An invalid locator keeps the field orange and the focus in it.
+        if (!t.isEmpty() && !common::MyCommonFucs::locatorIsValid8(t)) {
+            m_textLocator->setStyleSheet(QStringLiteral("background: orange"));
+            m_textLocator->setFocus();
+        } else {
+            m_textLocator->setStyleSheet(QString());
+        }
+    });
+    QObject::connect(m_comboState->lineEdit(), &QLineEdit::editingFinished, this, [this] { stateEdited(); });
+    QObject::connect(m_popCounty, &QComboBox::activated, this, [this] { popCountyChanged(); });
+    QObject::connect(m_tableQsos, &QTableWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
+    QObject::connect(m_textPort, &QLineEdit::editingFinished, this, [this] { initSocket(); });
+    QObject::connect(reset, &QPushButton::clicked, this, [this] { buttonResetPushed(); });
+    m_tableQsos->installEventFilter(this);
+    m_tableQsos->horizontalHeader()->setSortIndicatorShown(true);
+    QObject::connect(m_tableQsos->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+                     [this](int section, Qt::SortOrder order) {
+                         const QString column = qslInColumns().value(section);
+                         const auto key = [&](const QsoClass &q) {
+                             if (column == u"qsl")
+                                 return q.qsl;
+                             // Dates sort by their stored form, not the shown one.
+                             return column == u"dateString" ? q.sqlDateTime : qslui::cellText(q, column);
+                         };
+                         std::stable_sort(m_qsos.begin(), m_qsos.end(), [&](const QsoClass &a, const QsoClass &b) {
+                             return order == Qt::AscendingOrder ? key(a) < key(b) : key(b) < key(a);
+                         });
+                         reloadQsos();
+                     });
+
+    auto &d = platform::UserDefaults::standard();
+    m_textPort->setText(QString::number(d.integerForKey(kPortKey) & 0xFFFF));
+    m_checkAutoCfm->setChecked(d.boolForKey(kAutoConfirmKey));
+    initSocket();
+    m_textCallsign->setFocus();
+    resize(980, 560);
+}
+
+WinQslIn_Controller::~WinQslIn_Controller() = default;
+
+logbook::LogModel &WinQslIn_Controller::myLog()
+{
+    if (!m_log)
+        m_log = std::make_unique<logbook::LogModel>();
+    return *m_log;
+}
+
+reference::DXCCModel &WinQslIn_Controller::myDx()
+{
+    if (!m_dx)
+        m_dx = std::make_unique<reference::DXCCModel>();
+    return *m_dx;
+}
+
+void WinQslIn_Controller::beep()
+{
+    ++m_beeps;
+    QApplication::beep();
+}
+
+void WinQslIn_Controller::reloadQsos()
+{
+    const QSignalBlocker block(m_tableQsos);
+    fillQslInTable(m_tableQsos, m_qsos);
+}
+
+void WinQslIn_Controller::addConfirmed(const QsoClass &q)
+{
+    m_qsls.append(q);
+    fillQslInTable(m_tableQsls, m_qsls);
+    m_tableQsls->scrollToBottom();
+}
+
+void WinQslIn_Controller::showStationLabels(const QString &call)
+{
+    const QString info = myLog().makeCallsignInfoString60m(call) + u' ' + myLog().makeCallsignInfoStringSat(call);
+    m_labelCallInfoString->setText(info);
+    m_labelCallModeString->setText(pq::makeModeInfoText(info));
+}
+
+void WinQslIn_Controller::showEntityLabels(const QsoClass &q)
+{
+    const auto country = myDx().adifToCountry(q.adif);
+    m_labelDxcc->setText(q.dxcc + QStringLiteral(", ") + country.cntry);
+    const QString info = myLog().getDxInfoStringWith60m(std::abs(q.adif)) + u' ' + myLog().getDxInfoStringSatOnly(q.adif);
+    m_labelDxccInfoString->setText(info);
+    m_labelDxccMode->setText(pq::makeModeInfoText(info));
+}
+
+void WinQslIn_Controller::lookUpCall(const QString &call)
+{
+    m_qsos = myLog().getAllQSOsWith(call);
+    std::stable_sort(m_qsos.begin(), m_qsos.end(), [](const QsoClass &a, const QsoClass &b) {
+        if (a.qsl != b.qsl)
+            return a.qsl < b.qsl;
+        return a.sqlDateTime < b.sqlDateTime;
+    });
+    reloadQsos();
+    m_labelCallInfo->setText(call);
+    showStationLabels(call);
+    if (!m_qsos.isEmpty()) {
+        // The first QSO is selected, so Return books the card at once.
+        m_tableQsos->selectRow(0);
+        m_tableQsos->setFocus();
+        QsoClass shown;
+        shown.callsign = call.toUpper();
+        platform::NotificationCenter::defaultCenter().post(notif::ShowQso, QVariant::fromValue(shown));
+    } else {
+        beep();
+        m_textCallsign->setFocus();
+    }
+}
+
+void WinQslIn_Controller::selectionChanged()
+{
+    // A county picked for one QSO is never written into another.
+    m_countyChanged = false;
+    const auto rows = m_tableQsos->selectionModel()->selectedRows();
+    if (rows.isEmpty() || rows.first().row() >= m_qsos.size()) {
+        for (QLineEdit *f : {m_textCq, m_textItu})
+            f->setPlaceholderText(QString());
+        m_comboState->lineEdit()->setPlaceholderText(QString());
+        m_textIota->setPlaceholderText(QStringLiteral("CC-NNN"));
+        m_textLocator->setPlaceholderText(tr("4 or 6 digits"));
+        m_currentAdif = 0;
+        return;
+    }
+    const QsoClass &q = m_qsos[rows.first().row()];
+    m_currentAdif = q.adif;
+    showEntityLabels(q);
+    m_textCq->setPlaceholderText(q.cq);
+    m_textItu->setPlaceholderText(q.itu);
+    m_comboState->lineEdit()->setPlaceholderText(q.state);
+    m_textIota->setPlaceholderText(q.iota.size() >= 2 ? q.iota : QStringLiteral("CC-NNN"));
+    m_textLocator->setPlaceholderText(!q.locator.isEmpty() ? q.locator : tr("4 or 6 digits"));
+    const auto kind = pq::countyListFor(q.adif);
+    const bool showCounty = (kind == pq::CountyList::UsCounties && q.state.size() == 2) ||
+                            (kind == pq::CountyList::JccCounties && !q.state.isEmpty());
+    m_popCounty->setVisible(showCounty);
+    m_labelCounty->setVisible(showCounty);
+    if (showCounty) {
+        fillCountyPopup(q.state);
+        int index = -1;
+        for (int i = 0; i < m_popCounty->count() && index < 0; ++i) {
+            const QString t = m_popCounty->itemText(i);
+            if (kind == pq::CountyList::UsCounties ? t == q.county : t.startsWith(q.county + QStringLiteral(" - ")))
+                index = i;
+        }
+        m_popCounty->setCurrentIndex(std::max(index, 0));
+    }
+    QString fixed;
+    const QString typed = m_comboState->currentText();
+    m_comboState->clear();
+    m_comboState->addItems(pq::stateComboItems(q.adif, myDx(), &fixed));
+    m_comboState->setCurrentText(fixed.isEmpty() ? typed : fixed);
+    fillStateMenu(q.adif);
+}
+
+void WinQslIn_Controller::fillStateMenu(qint64 adif)
+{
+    const QString key = pq::stateMenuKey(adif);
+    if (key.isEmpty())
+        return;
+    auto *menu = new QMenu(m_labelState);
+    for (const QString &entry : myDx().getProvincesForDxcc(key))
+        menu->addAction(entry, this, [this, entry] {
+            const QString code = entry.section(QStringLiteral(" - "), 0, 0);
+            m_comboState->setCurrentText(code);
+            fillCountyPopup(code);
+        });
+    QMenu *old = m_labelState->menu();
+    m_labelState->setMenu(menu);
+    if (old)
+        old->deleteLater();
+}
+
+void WinQslIn_Controller::fillCountyPopup(const QString &state)
+{
+    m_popCounty->clear();
+    const auto kind = pq::countyListFor(m_currentAdif);
+    if (kind == pq::CountyList::None)
+        return;
+    m_popCounty->addItem(qslInFirstCountyItem(kind));
+    m_popCounty->addItems(kind == pq::CountyList::UsCounties ? myDx().getAllCountiesForState(state)
+                                                             : myDx().getAllJccCountiesForState_2(state));
+}
+
+void WinQslIn_Controller::stateEdited()
+{
+    const QString state = m_comboState->currentText();
+    if (m_popCounty->isVisible() && !state.isEmpty()) {
+        fillCountyPopup(state);
+        m_popCounty->setCurrentIndex(0);
+    } else {
+        m_popCounty->hide();
+        m_labelCounty->hide();
+    }
+}
+
+void WinQslIn_Controller::popCountyChanged()
+{
+    m_countyChanged = true;
+}
+
+bool WinQslIn_Controller::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tableQsos && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        return statusKey(key->key(), key->text());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool WinQslIn_Controller::statusKey(int key, const QString &text)
+{
+    const auto rows = m_tableQsos->selectionModel()->selectedRows();
+    if (rows.isEmpty() || rows.first().row() >= m_qsos.size())
+        return key == Qt::Key_Return || key == Qt::Key_Enter || !pq::letterForKey(text).isNull();
+    const int row = rows.first().row();
+    const bool received = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const QString letter = received ? pq::confirmedLetter(m_qsos[row].qsl) : pq::letterForKey(text);
+    if (letter.isNull())
+        return false;  // arrows and the like move through the list
+    if (letter == m_qsos[row].qsl) {
+        beep();
+        return true;
+    }
+    writeStatus(row, letter, received);
+    return true;
+}
+
+bool WinQslIn_Controller::writeStatus(int row, const QString &letter, bool received)
+{
+    auto &log = myLog();
+    QsoClass &q = m_qsos[row];
+    if (received)
+        log.updateLogbookField(QStringLiteral("qslindate"), q, logbook::sqlDate(QDateTime::currentDateTime()));
+    m_isDirty = true;
+    q.qsl = letter;
+    m_qsosToUpdate.append(q);
+    log.updateLogbookField(QStringLiteral("qsl"), q, letter);
+    const auto numberField = [&](QLineEdit *field, const QString &column, QString &property) {
+        if (field->text().size() < 2)
+            return;
+        property = QString::number(field->text().toInt());
+        log.updateLogbookField(column, q, property);
+    };
+    numberField(m_textCq, QStringLiteral("cq"), q.cq);
+    numberField(m_textItu, QStringLiteral("itu"), q.itu);
+    const auto textField = [&](const QString &text, const QString &column, QString &property) {
+        if (text.size() < 2)
+            return;
+        property = text;
+        log.updateLogbookField(column, q, text);
+    };
+    textField(m_textLocator->text(), QStringLiteral("locator"), q.locator);
+    textField(m_textIota->text(), QStringLiteral("iota"), q.iota);
+    textField(m_comboState->currentText(), QStringLiteral("state"), q.state);
+    if (m_countyChanged && m_popCounty->isVisible()) {
+        const QString county = m_popCounty->currentIndex() <= 0
+                                   ? QString(u""_qs)
+                                   : m_popCounty->currentText().section(QStringLiteral(" - "), 0, 0);
+        q.county = county;
+        log.updateLogbookField(QStringLiteral("county"), q, county);
+    }
+    log.updateDxInfoStringFromExtern(q);
+    showEntityLabels(q);
+    showStationLabels(m_labelCallInfo->text());
+    addConfirmed(q);
+    reloadQsos();
+    if (m_qsos.size() == 1) {
+        buttonResetPushed();
+    } else {
+        // After the last row the selection stays on it.
+        const int next = std::min(row + 1, int(m_qsos.size()) - 1);
+        m_tableQsos->selectRow(next);
+        m_tableQsos->scrollToItem(m_tableQsos->item(next, 0));
+    }
+    return true;
+}
+
+void WinQslIn_Controller::buttonResetPushed()
+{
+    m_popCounty->hide();
+    m_labelCounty->hide();
+    for (QLineEdit *f : {m_textCallsign, m_textCq, m_textItu, m_textIota, m_textLocator})
+        f->clear();
+    m_comboState->clear();
+    m_comboState->setCurrentText(QString());
+    m_currentAdif = 0;
+    m_countyChanged = false;
+    m_qsos.clear();
+    reloadQsos();
+    selectionChanged();
+    m_textCallsign->setFocus();
+    m_tableQsls->clearSelection();
+    if (m_isDirty) {
+        platform::NotificationCenter::defaultCenter().post(notif::LogDataChanged);
+        m_isDirty = false;
+    }
+}
+
+void WinQslIn_Controller::menuLogClearAndResetFields()
+{
+    buttonResetPushed();
+    m_labelDxcc->setText(tr("DXCC"));
+    m_labelCallInfo->setText(tr("Station"));
+    for (QLabel *l : {m_labelDxccInfoString, m_labelDxccMode, m_labelCallInfoString, m_labelCallModeString})
+        l->clear();
+}
+
+quint16 WinQslIn_Controller::boundPort() const
+{
+    return m_socket ? m_socket->localPort() : 0;
+}
+
+void WinQslIn_Controller::initSocket()
+{
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->close();
+        m_socket->deleteLater();
+        m_socket = nullptr;
+    }
+    const quint16 port = quint16(m_textPort->text().toLongLong() & 0xFFFF);
+    if (port == 0)
+        return;
+    const QStringList allowed =
+        platform::UserDefaults::standard().stringArrayForKey(kAllowedSendersKey);
+    // Loopback only, unless the operator named other senders.
+    const QHostAddress bindTo = pq::allowsRemoteSenders(allowed) ? QHostAddress(QHostAddress::Any)
+                                                                 : QHostAddress(QHostAddress::LocalHost);
+    m_socket = new QUdpSocket(this);
+    if (!m_socket->bind(bindTo, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+        qWarning("Error starting  udpSocket listener (bind): %s", qPrintable(m_socket->errorString()));
+        m_socket->deleteLater();
+        m_socket = nullptr;
+        return;
+    }
+    QObject::connect(m_socket, &QUdpSocket::readyRead, this, [this] { readPending(); });
+}
+
+void WinQslIn_Controller::readPending()
+{
+    while (m_socket && m_socket->hasPendingDatagrams()) {
+        const qint64 size = m_socket->pendingDatagramSize();
+        const QNetworkDatagram d = m_socket->receiveDatagram(pq::kMaxDatagramBytes + 1);
+        if (size > pq::kMaxDatagramBytes)
+            continue;  // oversized: dropped whole
+        datagramReceived(d.data(), d.senderAddress());
+    }
+}
+
+void WinQslIn_Controller::datagramReceived(const QByteArray &data, const QHostAddress &sender)
+{
+    const QStringList allowed = platform::UserDefaults::standard().stringArrayForKey(kAllowedSendersKey);
+    if (!pq::senderAllowed(sender, allowed))
+        return;
+    const auto card = pq::parseCardDatagram(data);
+    if (!card)
+        return;
+    const QsoList all = myLog().getAllQSOsWith(card->call);
+    const bool autoConfirm = m_checkAutoCfm->isChecked();
+    for (const pq::CardQsoLine &line : card->lines) {
+        const auto found = pq::cardCandidates(all, pq::cardDateTime(line.date, line.time), line.band);
+        if (found.size() != 1) {
+            beep();
+            continue;
+        }
+        QsoClass q = all[found.first()];
+        if (!autoConfirm) {
+            m_qsos.append(q);
+            reloadQsos();
+            continue;
+        }
+        const QString letter = pq::confirmedLetter(q.qsl);
+        if (letter != q.qsl) {
+            myLog().updateLogbookField(QStringLiteral("qslindate"), q, logbook::sqlDate(QDateTime::currentDateTime()));
+            m_isDirty = true;
+            q.qsl = letter;
+            m_qsosToUpdate.append(q);
+            myLog().updateLogbookField(QStringLiteral("qsl"), q, letter);
+            myLog().updateDxInfoStringFromExtern(q);
+        }
+        showEntityLabels(q);
+        showStationLabels(q.callsign);
+        addConfirmed(q);
+    }
+    if (!autoConfirm) {
+        m_labelCallInfo->setText(card->call);
+        showStationLabels(card->call);
+        m_tableQsos->setFocus();
+    }
+}
+
+void WinQslIn_Controller::closeEvent(QCloseEvent *event)
+{
+    auto &d = platform::UserDefaults::standard();
+    d.setInteger(kPortKey, m_textPort->text().toLongLong() & 0xFFFF);
+    d.setBool(kAutoConfirmKey, m_checkAutoCfm->isChecked());
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->close();
+    }
+    paperqsl::relayPaperQslChange(m_qsosToUpdate, true);
+    myLog().updateQsosForClublog(m_qsosToUpdate);
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    nc.post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
+    nc.post(notif::LogDataChanged);
+    nc.post(notif::LogWinMainChanged);
+    QWidget::closeEvent(event);
+}
+
+} // namespace tvk::services

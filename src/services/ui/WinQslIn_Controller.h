@@ -1,0 +1,120 @@
+#pragma once
+// Booking received paper QSL cards: the operator types the call of a card,
+// picks the QSO and confirms it with Return (or sets any status letter by
+// its key); zones, locator, IOTA, state and county read from the card go
+// into the confirmed QSO. Cards may also come as UDP datagrams from a card
+// scanner on this machine (or from the senders the settings allow).
+#include <QWidget>
+
+#include <memory>
+
+#include "logbook/QsoClass.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QUdpSocket;
+class QHostAddress;
+
+namespace tvk::logbook {
+class LogModel;
+}
+namespace tvk::reference {
+class DXCCModel;
+}
+
+namespace tvk::services {
+
+class WinQslIn_Controller : public QWidget {
+public:
+    static inline const QString kPortKey = QStringLiteral("QslSocketPort");
+    static inline const QString kAutoConfirmKey = QStringLiteral("QslAutoCfm");
+    static inline const QString kAllowedSendersKey = QStringLiteral("QslAllowedSenders");
+
+    explicit WinQslIn_Controller(QWidget *parent = nullptr);
+    ~WinQslIn_Controller() override;
+
+    void lookUpCall(const QString &call);
+    void selectionChanged();
+    // A status key on the selected QSO: Return/Enter confirm, else a letter key.
+    bool statusKey(int key, const QString &text);
+    void stateEdited();
+    void popCountyChanged();
+    void buttonResetPushed();
+    void menuLogClearAndResetFields();
+    void initSocket();
+    void datagramReceived(const QByteArray &data, const QHostAddress &sender);
+
+    const logbook::QsoList &qsos() const { return m_qsos; }
+    const logbook::QsoList &qsls() const { return m_qsls; }
+    const logbook::QsoList &qsosToUpdate() const { return m_qsosToUpdate; }
+    quint16 boundPort() const;
+    int beeps() const { return m_beeps; }
+
+    QLineEdit *textCallsign() const { return m_textCallsign; }
+    QLineEdit *textCq() const { return m_textCq; }
+    QLineEdit *textItu() const { return m_textItu; }
+    QLineEdit *textIota() const { return m_textIota; }
+    QLineEdit *textLocator() const { return m_textLocator; }
+    QLineEdit *textPort() const { return m_textPort; }
+    QComboBox *comboState() const { return m_comboState; }
+    QComboBox *popCounty() const { return m_popCounty; }
+    QCheckBox *checkAutoCfm() const { return m_checkAutoCfm; }
+    QTableWidget *tableQsos() const { return m_tableQsos; }
+    QTableWidget *tableQsls() const { return m_tableQsls; }
+    QLabel *labelDxcc() const { return m_labelDxcc; }
+    QLabel *labelCallInfo() const { return m_labelCallInfo; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void beep();
+    void reloadQsos();
+    void addConfirmed(const logbook::QsoClass &q);
+    void showEntityLabels(const logbook::QsoClass &q);
+    void showStationLabels(const QString &call);
+    void fillCountyPopup(const QString &state);
+    void fillStateMenu(qint64 adif);
+    void readPending();
+    bool writeStatus(int row, const QString &letter, bool received);
+    logbook::LogModel &myLog();
+    reference::DXCCModel &myDx();
+
+    std::unique_ptr<logbook::LogModel> m_log;
+    std::unique_ptr<reference::DXCCModel> m_dx;
+    bool m_isDirty = false;
+    bool m_countyChanged = false;
+    logbook::QsoList m_qsosToUpdate;
+    logbook::QsoList m_qsos;
+    logbook::QsoList m_qsls;
+    qint64 m_currentAdif = 0;
+    int m_beeps = 0;
+    QUdpSocket *m_socket = nullptr;
+
+    QLineEdit *m_textCallsign;
+    QLineEdit *m_textCq;
+    QLineEdit *m_textItu;
+    QLineEdit *m_textIota;
+    QLineEdit *m_textLocator;
+    QLineEdit *m_textPort;
+    QComboBox *m_comboState;
+    QPushButton *m_labelState;
+    QComboBox *m_popCounty;
+    QLabel *m_labelCounty;
+    QCheckBox *m_checkAutoCfm;
+    QTableWidget *m_tableQsos;
+    QTableWidget *m_tableQsls;
+    QLabel *m_labelDxcc;
+    QLabel *m_labelDxccInfoString;
+    QLabel *m_labelDxccMode;
+    QLabel *m_labelCallInfo;
+    QLabel *m_labelCallInfoString;
+    QLabel *m_labelCallModeString;
+};
+
+} // namespace tvk::services
