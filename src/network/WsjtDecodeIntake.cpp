@@ -5,6 +5,7 @@
 #include <QColor>
 
 #include "network/ContestNetworkTarget.h"
+#include "network/NetClock.h"
 #include "network/NetStationTable.h"
 #include "network/StationIdentity.h"
 #include "network/WsjtCodec.h"

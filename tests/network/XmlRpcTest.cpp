@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QPointF>
 
 #include "FakeXmlRpcServer.h"
 #include "NetworkTestSupport.h"
