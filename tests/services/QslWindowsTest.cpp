@@ -128,6 +128,8 @@ TEST_F(QslWindowsTest, AReportMatchedWhileItsWindowClosesIsStoredAll)
                u"2024-03-06 01:02:03";
     }));
     EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ1AA")), QStringLiteral("X"));
+    // The job goes on with the Club Log queue; the logbook file must outlive it.
+    LogModel::readQueue().waitForDone();
     QCoreApplication::processEvents();
 }
 
