@@ -500,6 +500,11 @@ void MyCoreData::saveAllQSOsToLog(QsoList &qsos, bool useRtForCl)
         if (rebuildIndexes
             && (!LogbookFile::dropIndexes(db) || !db.exec(QStringLiteral("DROP INDEX IF EXISTS logbook_uuid"))))
             return false;
+        // The rows stamp themselves; their journal entries are written in one
+        // statement after the list instead of one trigger insert per row
+        // (this transaction puts the switch back, or its rollback does).
+        if (!db.exec(QStringLiteral("update sync_clock set replaying = 1")))
+            return false;
         sql::Statement st(db.handle(), rows::syncedInsertStatement());
         if (!st.isValid())
             return false;
@@ -512,6 +517,12 @@ void MyCoreData::saveAllQSOsToLog(QsoList &qsos, bool useRtForCl)
                 return false;
         }
         st.finalize();
+        // New rows follow every stored id, in list order.
+        if (!db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select 'qso', uuid, "
+                                    "hlc, origin, 0 from logbook where id > ? order by id"),
+                     {stored})
+            || !db.exec(QStringLiteral("update sync_clock set replaying = 0")))
+            return false;
         if (rebuildIndexes
             && (!LogbookFile::createIndexes(db)
                 || !db.exec(QStringLiteral("CREATE UNIQUE INDEX logbook_uuid ON logbook (uuid)"))))

@@ -478,6 +478,31 @@ TEST_F(SyncedStoreTest, EveryCommittedChangeReachesTheSink)
     EXPECT_TRUE(store->pendingChangesForTesting().isEmpty());
 }
 
+TEST_F(SyncedStoreTest, AListSaveJournalsEachQsoOnceInListOrder)
+{
+    save(*synced, qsoAt("BEFORE", "2024-10-02 09:00:00"));
+    const qint64 earlier = sink->take().value(0).hlc;
+    QsoList list;
+    for (int i = 0; i < 3; ++i)
+        list.append(qsoAt(QStringLiteral("LIST%1").arg(i), "2024-10-02 10:00:00"));
+    ASSERT_EQ(synced->saveAllQSOsToLog(list, false), 3);
+    auto changes = sink->take();
+    ASSERT_EQ(changes.size(), 3);
+    EXPECT_GT(changes[0].hlc, earlier);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(changes[i].kind, SyncedChange::Kind::Qso);
+        EXPECT_EQ(changes[i].key, list[i].uuid.toString(QUuid::WithoutBraces));
+        EXPECT_EQ(changes[i].hlc, changes[0].hlc + i);
+        EXPECT_FALSE(changes[i].deleted);
+    }
+    const qint64 lastOfList = changes[2].hlc;
+    // Single writes are recorded again after the list.
+    save(*synced, qsoAt("AFTERLIST", "2024-10-02 11:00:00"));
+    changes = sink->take();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_GT(changes[0].hlc, lastOfList);
+}
+
 TEST_F(SyncedStoreTest, SettingsFormerCallsAndPasswords)
 {
     synced->updateMyLocator("JO30AA");
