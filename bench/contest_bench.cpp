@@ -23,6 +23,7 @@
 #include "contest/engine/Predicates.h"
 #include "contest/framework/NullContest.h"
 #include "contest/modules/core/RuleDrivenModule.h"
+#include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/framework/WindowState.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestLoader.h"
@@ -325,6 +326,37 @@ void BM_ContestEditRerate(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ContestEditRerate)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The score lines after every save and the Cabrillo section of the real
+// WPX module over a rated log of 10k QSOs.
+std::shared_ptr<Contest_WPX> benchWpxOn(const std::shared_ptr<C_LogModel> &store)
+{
+    ModuleContext ctx;
+    ctx.store = store;
+    ctx.settings = Settings({{QStringLiteral("MyContinentX"), QStringLiteral("1")}}, {});
+    ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+    return std::make_shared<Contest_WPX>(ctx);
+}
+
+void BM_ContestWpxScoreLines10k(benchmark::State &state)
+{
+    BenchRatedLog log(10000);
+    auto wpx = benchWpxOn(log.store);
+    wpx->recalcAllMultis();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wpx->getScroreLines());
+}
+BENCHMARK(BM_ContestWpxScoreLines10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ContestWpxCabrillo10k(benchmark::State &state)
+{
+    BenchRatedLog log(10000);
+    auto wpx = benchWpxOn(log.store);
+    const C_QsoList qsos = *log.store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wpx->makeCabrilloFromQsos(qsos, QStringLiteral("DL1ABC")));
+}
+BENCHMARK(BM_ContestWpxCabrillo10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ContestRecount(benchmark::State &state)
 {

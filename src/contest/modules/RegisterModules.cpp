@@ -1,13 +1,14 @@
 #include "contest/modules/ModuleRegistry.h"
+#include "contest/modules/core/RuleDrivenModule.h"
+#include "contest/modules/dx9/Contest_WPX.h"
 
 namespace tvk::contest {
 
 void registerAllModules(ModuleRegistry &registry)
 {
     // Each module class built registers its creator here, by the class name
-    // of its rows. None is built yet: every contest log opens as one of an
-    // unknown contest.
-    Q_UNUSED(registry);
+    // of its rows; a log of any other contest opens with the null module.
+    registry.registerClass(QStringLiteral("Contest_WPX"), ruleDrivenCreator<Contest_WPX>());
 }
 
 } // namespace tvk::contest

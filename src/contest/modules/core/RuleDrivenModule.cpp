@@ -2,8 +2,10 @@
 
 #include <QVariantList>
 
+#include "contest/engine/CabrilloWriter.h"
 #include "contest/engine/ExchangeKit.h"
 #include "contest/engine/Predicates.h"
+#include "contest/engine/ScoreEngine.h"
 #include "contest/store/C_LogModel.h"
 
 namespace tvk::contest {
@@ -212,8 +214,11 @@ Banner RuleDrivenModule::typingBanner(C_QsoClass &qso, Site site)
         const std::optional<bool> fresh = st->credit.wouldCredit(k, qso);
         if (!fresh)
             return {};
-        if (*fresh)
-            return {text.arg(engine::candidateField(qso, k)), Colour::Green};
+        if (*fresh) {
+            // A banner without "%1" names no value (arg would warn).
+            const QString shown = text.contains(QLatin1String("%1")) ? text.arg(engine::candidateField(qso, k)) : text;
+            return {shown, Colour::Green};
+        }
     }
     return {};
 }
@@ -365,6 +370,40 @@ qint64 RuleDrivenModule::getMultipliers()
 }
 
 QList<TableColumn> RuleDrivenModule::getTableColumnsForStats(int) const { return {}; }
-QStringList RuleDrivenModule::getScroreLines() { return {}; }
+QStringList RuleDrivenModule::getScroreLines() { return engine::scoreLines(getQsoPoints(), getMultipliers()); }
+
+// ----- Cabrillo -----
+
+QStringList RuleDrivenModule::cabList(engine::CabHeader which) const
+{
+    const auto st = state();
+    return st ? st->rules.cabLists[size_t(which)] : QStringList();
+}
+
+QString RuleDrivenModule::cabrilloVersion() const
+{
+    const auto st = state();
+    return st ? st->rules.cabrilloVersion : QString();
+}
+
+std::optional<QStringList> RuleDrivenModule::cab_Category_Location() const
+{
+    const QStringList list = cabList(engine::CabHeader::Location);
+    return list.isEmpty() ? std::nullopt : std::optional<QStringList>(list);
+}
+
+QString RuleDrivenModule::cab_Location_Hint() const
+{
+    const auto st = state();
+    return st ? st->rules.cabLocationHint : QString();
+}
+
+QString RuleDrivenModule::makeCabrilloFromQsos(const C_QsoList &qsos, const QString &myCallsign) const
+{
+    const auto st = state();
+    if (!st || !st->rules.cabrillo.isSet() || !*st->rules.cabrillo)
+        return {};
+    return engine::cabrilloLines(**st->rules.cabrillo, qsos, myCallsign);
+}
 
 } // namespace tvk::contest

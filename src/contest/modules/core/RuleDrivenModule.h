@@ -72,6 +72,22 @@ public:
     QList<TableColumn> getTableColumnsForStats(int viewMode) const override;
     QStringList getScroreLines() override;
     StatTableSnapshot arrayStatistic() const override { return nullptr; }
+    QString cabrilloVersion() const override;
+    QStringList cab_Contest() const override { return cabList(engine::CabHeader::Contest); }
+    QStringList cab_Category() const override { return cabList(engine::CabHeader::Category); }
+    QStringList cab_Category_Operator() const override { return cabList(engine::CabHeader::Operator); }
+    QStringList cab_Category_Assisted() const override { return cabList(engine::CabHeader::Assisted); }
+    QStringList cab_Category_Mode() const override { return cabList(engine::CabHeader::Mode); }
+    QStringList cab_Category_Band() const override { return cabList(engine::CabHeader::Band); }
+    QStringList cab_Category_Power() const override { return cabList(engine::CabHeader::Power); }
+    QStringList cab_Category_Transmitter() const override { return cabList(engine::CabHeader::Transmitter); }
+    QStringList cab_Category_Overlay() const override { return cabList(engine::CabHeader::Overlay); }
+    QStringList cab_Category_Time() const override { return cabList(engine::CabHeader::Time); }
+    std::optional<QStringList> cab_Category_Location() const override;
+    QStringList cab_Certificate() const override { return cabList(engine::CabHeader::Certificate); }
+    QStringList cab_Station() const override { return cabList(engine::CabHeader::Station); }
+    QString cab_Location_Hint() const override;
+    QString makeCabrilloFromQsos(const C_QsoList &qsos, const QString &myCallsign) const override;
     std::shared_ptr<C_LogModel> myLog() const override { return m_ctx.store; }
 
 protected:
@@ -99,6 +115,7 @@ protected:
 
     // The settings of the current snapshot.
     Settings settings() const;
+    QStringList cabList(engine::CabHeader which) const;
 
 private:
     struct State;

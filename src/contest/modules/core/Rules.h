@@ -93,6 +93,11 @@ struct ContestRules {
     Must<engine::StatsSources> stats;
     // No Cabrillo export is stated as nullopt.
     Must<std::optional<engine::CabrilloSpec>> cabrillo;
+    // The header lists of the Cabrillo window, in the order of engine::CabHeader
+    // (Location empty: not offered), with the version and the location hint.
+    std::array<QStringList, engine::kCabHeaderCount> cabLists;
+    QString cabrilloVersion;
+    QString cabLocationHint;
 
     std::vector<KnownDivergence> divergences;
 

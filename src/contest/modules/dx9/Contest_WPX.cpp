@@ -1,0 +1,63 @@
+#include "contest/modules/dx9/Contest_WPX.h"
+
+#include "contest/engine/CabrilloWriter.h"
+
+namespace tvk::contest {
+
+using namespace engine;
+
+ContestRules Contest_WPX::rules(const Settings &)
+{
+    ContestRules r = presets::base();
+    r.id = {.contestName = QStringLiteral("WPX"), .logTableAutoSaveName = QStringLiteral("LogTable_WPX_Autosave"),
+            .adifName = QStringLiteral("CQ-WPX-SSB"),
+            .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}};
+    r.caps.canExportCabrillo = true;
+    r.gateOrder = GateOrder::DupeFirst;
+    r.gate.bands = {"160m", "80m", "40m", "20m", "15m", "10m"};
+    r.dupeKey = Key::callBand();
+    r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
+
+    // First match wins; "own country" compares the entity numbers, never a
+    // WAE text, so IT9 and I are one country here.
+    const QStringList low{"160m", "80m", "40m"};
+    const QStringList na{"NA"};
+    r.points = PointRule{.rows = {
+        {.match = {.sameContinent = false, .bands = low}, .p1 = 6},
+        {.match = {.sameContinent = false}, .p1 = 3},
+        {.match = {.sameEntity = true}, .p1 = 1},
+        {.match = {.continents = na, .bands = low}, .p1 = 4},
+        {.match = {.continents = na}, .p1 = 2},
+        {.match = {.bands = low}, .p1 = 2},
+        {.p1 = 1},
+    }};
+    r.mult[0] = MultRule{.cand = Cand::wpxPrefix(2), .scope = Scope::wholeLog()};
+    r.banners.newMulti[0] = QStringLiteral("*** New Prefix ***");
+    r.stats = StatsSources{};
+    r.cabrillo = std::optional<CabrilloSpec>(referenceCabrillo());
+    r.cabrilloVersion = QStringLiteral("3.0");
+    r.cabLocationHint = QStringLiteral("ARRL/RAC Section or 'DX'");
+    r.cabLists = {QStringList{"CQ-WPX-CW", "CQ-WPX-SSB"},
+                  {"Not applicable"},
+                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
+                  {"ASSISTED", "NON-ASSISTED"},
+                  {"CW", "SSB"},
+                  {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"},
+                  {"HIGH", "LOW", "QRP"},
+                  {"ONE", "TWO", "UNLIMITED"},
+                  {"Do not use", "CLASSIC", "TB-WIRES", "ROOKIE", "YOUTH"},
+                  {},
+                  {"YES", "NO"},
+                  {"Not applicable"},
+                  {"FIXED", "DISTRIBUTED"}};
+    r.divergences = {{QStringLiteral("K-F5"), QStringLiteral("own country is the entity prefix text (\"MyDxccOrWae\")"),
+                      QStringLiteral("own country is the entity number (adif equals \"MyDxccAdif\")")}};
+    return r;
+}
+
+QString Contest_WPX::adifNameForMode(const QString &mode) const
+{
+    return mode == QLatin1String("CW") ? QStringLiteral("CQ-WPX-CW") : QStringLiteral("CQ-WPX-SSB");
+}
+
+} // namespace tvk::contest
