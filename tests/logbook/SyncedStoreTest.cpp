@@ -562,6 +562,7 @@ struct SyncedAwardReceiver : QObject, LogDelegate {
     QVector<tvk::reference::IotaClass> islands;
     void cqFinished(const QVector<tvk::reference::BandData> &r) override { ++calls, bandRows = r; }
     void dokFinished(const QVector<tvk::reference::BandData> &r) override { ++calls, bandRows = r; }
+    void wasFinished(const QVector<tvk::reference::BandData> &r) override { ++calls, bandRows = r; }
     void eaFinished(const QVector<tvk::reference::BandData> &r) override { ++calls, bandRows = r; }
     void jccCountyFinished(const QVector<tvk::reference::BandData> &r) override { ++calls, bandRows = r; }
     void wpxFinished_new(const QVector<tvk::reference::Wpx_Dataset> &r) override { ++calls, wpx = r; }
@@ -627,6 +628,9 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
         award(award(qsoAt("AW5", "2024-08-01 10:04:00", "15m", "CW", -281), "state", "B"), "locator", "JO31AA"),
         award(qsoAt("AW6", "2024-08-01 10:05:00", "20m", "CW", 339), "county", "100101"),
         award(qsoAt("AW7", "2024-08-01 10:06:00", "20m", "CW", 339), "iota", "XX-999"),
+        award(qsoAt("AW8", "2024-08-01 10:07:00", "20m", "CW", 110), "state", "HI"),
+        award(award(qsoAt("AW9", "2024-08-01 10:08:00", "40m", "CW", -291), "state", "CT"), "county", "Fairfield"),
+        award(award(qsoAt("AW10", "2024-08-01 10:09:00", "60m", "CW", 291), "state", "TX"), "county", "Travis"),
     };
     QsoList qsos;
     for (const QsoClass &q : raw)
@@ -643,7 +647,7 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
 
     struct Case {
         const char *what;
-        std::function<void(AwardDatasets &)> ask;
+        std::function<void(AwardDatasets &, SyncedAwardReceiver &)> ask;
         std::function<QString(const SyncedAwardReceiver &)> answer;
         QString file, synced;
     };
@@ -654,23 +658,43 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
     };
     const Case cases[] = {
         // Zones: 0 where nothing was found (file), no value (synced).
-        {"CQ zone worked", [](AwardDatasets &a) { a.makeCqBoolArrayForMode(0, 0); }, rowOf("14"),
+        {"CQ zone worked", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeCqBoolArrayForMode(0, 0); }, rowOf("14"),
          "m160=0 m80=0 m40=0 m30=0 m20=1 m17=0 m15=0 m12=0 m10=0 m6=0 m2=0 m07=0 all=1", "m20=1 all=1"},
-        {"CQ zone not worked", [](AwardDatasets &a) { a.makeCqBoolArrayForMode(0, 0); }, rowOf("3"),
+        {"CQ zone not worked", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeCqBoolArrayForMode(0, 0); }, rowOf("3"),
          "m160=0 m80=0 m40=0 m30=0 m20=0 m17=0 m15=0 m12=0 m10=0 m6=0 m2=0 m07=0 all=0", ""},
         // A negated entity number counts only in the file.
-        {"DOK of an invalid QSO", [](AwardDatasets &a) { a.makeDokBoolArrayForMode(0, 0); }, rowOf("B01"), "m40=1",
+        {"DOK of an invalid QSO", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeDokBoolArrayForMode(0, 0); }, rowOf("B01"), "m40=1",
          "no row"},
-        {"DOK upper-cased", [](AwardDatasets &a) { a.makeDokBoolArrayForMode(0, 0); }, rowOf("C02"), "m20=1",
+        {"DOK upper-cased", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeDokBoolArrayForMode(0, 0); }, rowOf("C02"), "m20=1",
          "m20=1"},
-        {"EA province worked", [](AwardDatasets &a) { a.makeEABoolArrayForMode(0, 0); }, rowOf("M"),
+        {"EA province worked", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeEABoolArrayForMode(0, 0); }, rowOf("M"),
          "m160=0 m80=0 m40=0 m30=0 m20=1 m17=0 m15=0 m12=0 m10=0 m6=0 m2=0 m07=0 all=1", "m20=1 all=1"},
-        {"EA province of an invalid QSO", [](AwardDatasets &a) { a.makeEABoolArrayForMode(0, 0); }, rowOf("B"),
+        {"EA province of an invalid QSO", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeEABoolArrayForMode(0, 0); }, rowOf("B"),
          "m160=0 m80=0 m40=0 m30=0 m20=0 m17=0 m15=1 m12=0 m10=0 m6=0 m2=0 m07=0 all=1", ""},
         // The synced city list needs a prefecture on the QSO and never sets "all".
-        {"JCC city without prefecture", [](AwardDatasets &a) { a.makeJccBoolArrayForMode(0, 0, false); },
+        {"JCC city without prefecture", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeJccBoolArrayForMode(0, 0, false); },
          rowOf("100101"), "m20=1 all=1", "no row"},
-        {"WPX prefixes", [](AwardDatasets &a) { a.makePrefixBoolArray(); },
+        // US states: the synced logbook also marks "all" for bands off the grid.
+        {"US state by entity", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeUsStatesBoolArrayForMode(0, 0); },
+         rowOf("Hawaii, HI"), "m160=0 m80=0 m40=0 m30=0 m20=1 m17=0 m15=0 m12=0 m10=0 m6=0 m2=0 m07=0 all=1",
+         "m20=1 all=1"},
+        {"US state of an invalid QSO", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeUsStatesBoolArrayForMode(0, 0); },
+         rowOf("Connecticut, CT"), "m160=0 m80=0 m40=1 m30=0 m20=0 m17=0 m15=0 m12=0 m10=0 m6=0 m2=0 m07=0 all=1", ""},
+        {"US state on 60 m", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeUsStatesBoolArrayForMode(0, 0); },
+         rowOf("Texas, TX"), "m160=0 m80=0 m40=0 m30=0 m20=0 m17=0 m15=0 m12=0 m10=0 m6=0 m2=0 m07=0 all=0", "all=1"},
+        {"US county of an invalid QSO",
+         [](AwardDatasets &a, SyncedAwardReceiver &r) {
+             r.bandRows = a.makeUsCountiesBoolArrayForMode(0, 0);
+             ++r.calls;
+         },
+         rowOf("Fairfield"), "m40=1", "no row"},
+        {"US county on 60 m",
+         [](AwardDatasets &a, SyncedAwardReceiver &r) {
+             r.bandRows = a.makeUsCountiesBoolArrayForMode(0, 0);
+             ++r.calls;
+         },
+         rowOf("Travis"), "", "all=1"},
+        {"WPX prefixes", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makePrefixBoolArray(); },
          [](const SyncedAwardReceiver &r) {
              QStringList p;
              for (const auto &w : r.wpx)
@@ -681,7 +705,7 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
              return p.join(QLatin1Char(' ')) + (sorted ? QString() : QStringLiteral(" unsorted"));
          },
          "A1 DL1", "A1 D DL1"},
-        {"grid squares", [](AwardDatasets &a) { a.makeGridBoolArrayForFieldsOnly(false); },
+        {"grid squares", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeGridBoolArrayForFieldsOnly(false); },
          [](const SyncedAwardReceiver &r) {
              QStringList g;
              for (const auto &row : r.grids)
@@ -689,7 +713,7 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
              return g.join(QLatin1Char(' '));
          },
          "JO JO31", "JO31"},
-        {"IOTA reference missing from the list", [](AwardDatasets &a) { a.gelAllIotaArray(); },
+        {"IOTA reference missing from the list", [](AwardDatasets &a, SyncedAwardReceiver &) { a.gelAllIotaArray(); },
          [](const SyncedAwardReceiver &r) {
              for (const auto &i : r.islands)
                  if (i.reference == u"XX-999")
@@ -705,7 +729,7 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
             SyncedAwardReceiver receiver;
             receiver.synced = log->isSyncLog();
             datasets.setDelegate(&receiver, &receiver);
-            c.ask(datasets);
+            c.ask(datasets, receiver);
             AwardDatasets::waitForAwardQueue();
             ASSERT_TRUE(tvk::test::waitUntil([&] { return receiver.calls > 0; }));
             EXPECT_EQ(c.answer(receiver), log->isSyncLog() ? c.synced : c.file);

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 #include <sqlite3.h>
 
 #include "common/MyCommonFucs.h"
@@ -212,6 +213,55 @@ void syncedIotaFlags(LogModel &log, QVector<IotaClass> &islands)
         while (credit.isValid() && credit.step() == SQLITE_ROW)
             island(textAt(credit, 0)).credited = true;
     });
+}
+
+// Synced logbook: a QSO of any of the three entities counts for the state in
+// its state field, Alaska and Hawaii also by entity; "all" reflects every band.
+QVector<BandData> syncedUsStateRows(LogModel &log, const QStringList &lines, const QString &filterPart)
+{
+    QVector<BandData> rows;
+    for (const QString &line : lines) {
+        BandData row;
+        row.entry = line;
+        row.entry_2 = line.right(2);
+        rows.append(row);
+    }
+    auto byCode = [&](const QString &code) -> BandData * {
+        for (BandData &r : rows)
+            if (r.entry_2 == code)
+                return &r;
+        return nullptr;
+    };
+    auto mark = [](BandData &row, const QString &band) {
+        row.setValue(QStringLiteral("all"), 1);
+        const qint64 b = MyCommonFucs::band2xBand(band);
+        if (isAwardBand(b))
+            row.setValue(gridKey(b), 1);
+    };
+    log.readJob([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select distinct band, upper(state) from logbook where "
+                                                      "(dxccadif = 110 or dxccadif = 291 or dxccadif = 6)")
+                                           + filterPart + QStringLiteral(" order by state"));
+        while (st.isValid() && st.step() == SQLITE_ROW) {
+            QString code = textAt(st, 1);
+            if (code == u"DC")
+                code = QStringLiteral("MD");
+            if (BandData *row = byCode(code))
+                mark(*row, textAt(st, 0));
+        }
+        for (const auto &[entity, code] : {std::pair{6, "AK"}, std::pair{110, "HI"}}) {
+            sql::Statement e(db.handle(), QStringLiteral("select distinct band from logbook where dxccadif = %1")
+                                                  .arg(entity)
+                                              + filterPart + QStringLiteral(" order by band"));
+            while (e.isValid() && e.step() == SQLITE_ROW) {
+                if (BandData *row = byCode(QLatin1String(code)))
+                    mark(*row, textAt(e, 0));
+                else
+                    qWarning("Set für %s not found", code);
+            }
+        }
+    });
+    return rows;
 }
 
 // Synced logbook's VUCC field: capitals, no spaces, every comma-separated
@@ -433,7 +483,9 @@ void AwardDatasets::makeUsStatesBoolArrayForMode(int mode, int qsl)
     runJob([mode, qsl](LogModel &log) -> Deliver {
         QVector<BandData> rows;
         const auto lines = usStateLines();
-        if (lines) {
+        if (lines && log.isSyncLog()) {
+            rows = syncedUsStateRows(log, *lines, filters(qslFragment(qsl), mode));
+        } else if (lines) {
             log.readJob([&](sql::Connection &db) {
                 const QString tail = filters(qslFragment(qsl), mode) + QStringLiteral(" limit 1");
                 auto prepare = [&](const QString &cond) {
