@@ -613,6 +613,8 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
             q.locator = QLatin1String(value);
         else if (!qstrcmp(field, "iota"))
             q.iota = QLatin1String(value);
+        else if (!qstrcmp(field, "vucc"))
+            q.user_1 = QLatin1String(value);
         return q;
     };
     auto done = [](QsoClass q) {
@@ -631,6 +633,8 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
         award(qsoAt("AW8", "2024-08-01 10:07:00", "20m", "CW", 110), "state", "HI"),
         award(award(qsoAt("AW9", "2024-08-01 10:08:00", "40m", "CW", -291), "state", "CT"), "county", "Fairfield"),
         award(award(qsoAt("AW10", "2024-08-01 10:09:00", "60m", "CW", 291), "state", "TX"), "county", "Travis"),
+        // Three squares, a space after a comma: nothing in the file, all three synced.
+        award(qsoAt("AW11", "2024-08-01 10:10:00", "6m", "CW", 291), "vucc", "fn31, FN32,FN41"),
     };
     QsoList qsos;
     for (const QsoClass &q : raw)
@@ -641,9 +645,11 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
     d.setBool("UseSyncedLogbook", true);
     logs[1] = std::make_shared<LogModel>();
     d.setBool("UseSyncedLogbook", false);
-    for (auto &log : logs)
+    for (auto &log : logs) {
+        ASSERT_TRUE(log->updateUserFieldAdifIdx(17, 1)); // user field 1 holds VUCC_GRIDS
         for (const QsoClass &q : qsos)
             save(*log, q);
+    }
 
     struct Case {
         const char *what;
@@ -712,7 +718,7 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
                  g << row.grid;
              return g.join(QLatin1Char(' '));
          },
-         "JO JO31", "JO31"},
+         "JO JO31", "FN31 FN32 FN41 JO31"},
         {"IOTA reference missing from the list", [](AwardDatasets &a, SyncedAwardReceiver &) { a.gelAllIotaArray(); },
          [](const SyncedAwardReceiver &r) {
              for (const auto &i : r.islands)
