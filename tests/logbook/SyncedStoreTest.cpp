@@ -18,6 +18,7 @@
 #include "logbook/Media.h"
 #include "logbook/SyncedStore.h"
 #include "logbook/awards/AwardCredits.h"
+#include "common/OneDxSpotClass.h"
 #include "logbook/awards/AwardDatasets.h"
 #include "support/TestSupport.h"
 #include "platform/CredentialStore.h"
@@ -754,4 +755,55 @@ TEST_F(SyncedStoreTest, PrefixRepairFindsSyncedQsosByUuid)
     missing[0].prefix = QStringLiteral("PR1");
     EXPECT_TRUE(datasets.updateAllPrefixes(missing));
     EXPECT_EQ(log->getAllQSOsWith("PR1").value(0).prefix, "PR1");
+}
+
+TEST_F(SyncedStoreTest, SpotQuestionsFollowEachStoresRules)
+{
+    const QString thisYear = QString::number(QDateTime::currentDateTimeUtc().date().year());
+    auto unconfirmed = [](QsoClass q) {
+        q.qsl = q.lotwqsl = q.eqsl = QString();
+        q.iotaCredits = QString();
+        return q;
+    };
+    QsoClass ny = unconfirmed(qsoAt("SQ1", thisYear + "-03-01 10:00:00", "20m", "CW", 291));
+    ny.state = QStringLiteral("NY");
+    ny.cq = QStringLiteral("5");
+    ny.iota = QStringLiteral("EU-005");
+    const QsoClass alaska4m = unconfirmed(qsoAt("SQ2", thisYear + "-03-01 10:01:00", "4m", "CW", -6));
+    for (LogModel *log : both()) {
+        save(*log, ny);
+        save(*log, alaska4m);
+        // A credit as the sponsors' list sets it, without any QSL.
+        tvk::test::execSql(log->logFilePath(), QStringLiteral("update logbook set iotacredits='IOTA' where callsign='SQ1'"));
+    }
+    auto spot = [](qint64 adif, qint64 cq, const char *state) {
+        tvk::common::OneDxSpotClass s;
+        s.adif = adif;
+        s.dxCQ = cq;
+        s.state = QLatin1String(state);
+        s.band = QStringLiteral("20m");
+        s.xBand = 9;
+        return s;
+    };
+    struct Case {
+        const char *what;
+        std::function<bool(LogModel &)> ask;
+        bool file, synced;
+    };
+    const Case cases[] = {
+        {"state in small letters", [&](LogModel &l) { return l.stateWkd(spot(291, 5, "ny")); }, false, true},
+        {"state as logged", [&](LogModel &l) { return l.stateBandWkd(spot(291, 5, "NY")); }, true, true},
+        {"zone", [&](LogModel &l) { return l.cqWkd(spot(291, 5, "")); }, true, true},
+        {"IOTA in small letters", [](LogModel &l) { return l.iotaWkd("eu-005"); }, false, true},
+        {"IOTA credit alone", [](LogModel &l) { return l.iotaCfd("EU-005"); }, true, false},
+        {"4 m of an invalid QSO", [](LogModel &l) { return l.bandWkd4m(6); }, true, false},
+        {"marathon without entity", [&](LogModel &l) { return l.dxWkdForMarathon(spot(0, 5, "")); }, true, false},
+        {"marathon without zone", [&](LogModel &l) { return l.cqWkdForMarathon(spot(291, 0, "")); }, true, false},
+        {"marathon zone worked", [&](LogModel &l) { return l.cqWkdForMarathon(spot(291, 5, "")); }, true, true},
+        {"marathon entity of an invalid QSO", [&](LogModel &l) { return l.dxWkdForMarathon(spot(6, 1, "")); }, true,
+         true},
+    };
+    for (const Case &c : cases)
+        for (LogModel *log : both())
+            EXPECT_EQ(c.ask(*log), log->isSyncLog() ? c.synced : c.file) << c.what << (log->isSyncLog() ? " synced" : " file");
 }
