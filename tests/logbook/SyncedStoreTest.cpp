@@ -636,6 +636,7 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
         award(award(qsoAt("AW10", "2024-08-01 10:09:00", "60m", "CW", 291), "state", "TX"), "county", "Travis"),
         // Three squares, a space after a comma: nothing in the file, all three synced.
         award(qsoAt("AW11", "2024-08-01 10:10:00", "6m", "CW", 291), "vucc", "fn31, FN32,FN41"),
+        award(qsoAt("AW12", "2024-08-01 10:11:00", "6m", "CW", 230), "state", "z"),
     };
     QsoList qsos;
     for (const QsoClass &q : raw)
@@ -672,6 +673,8 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
         // A negated entity number counts only in the file.
         {"DOK of an invalid QSO", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeDokBoolArrayForMode(0, 0); }, rowOf("B01"), "m40=1",
          "no row"},
+        {"one-letter DOK", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeDokBoolArrayForMode(0, 0); }, rowOf("Z"),
+         "no row", "m6=1"},
         {"DOK upper-cased", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeDokBoolArrayForMode(0, 0); }, rowOf("C02"), "m20=1",
          "m20=1"},
         {"EA province worked", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeEABoolArrayForMode(0, 0); }, rowOf("M"),

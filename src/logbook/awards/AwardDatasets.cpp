@@ -575,7 +575,8 @@ void AwardDatasets::makeDokBoolArrayForMode(int mode, int qsl)
             while (st.isValid() && st.step() == SQLITE_ROW) {
                 const QString dok = textAt(st, 0);
                 const QString band = textAt(st, 1);
-                if (dok.size() < 2 || band.size() < 2)
+                // Synced logbook: any DOK that is there, whatever its band text.
+                if (synced ? dok.isEmpty() : (dok.size() < 2 || band.size() < 2))
                     continue;
                 BandData *row = findEntry(rows, dok);
                 if (!row) {
