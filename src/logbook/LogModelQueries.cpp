@@ -214,6 +214,9 @@ bool LogModel::bandModeCfdPaper(const OneDxSpotClass &s) { return bandModeQ(*thi
 
 QsoList LogModel::getAll4mQsDForDx(qint64 adif)
 {
+    // Synced logbook: the entity number itself, so invalid QSOs are left out.
+    if (m_isSyncLog)
+        return getQSOsFromQueryString(QStringLiteral("select * from logbook where band='4m' and dxccadif=?"), {adif});
     const qint64 n = std::abs(adif);
     return getQSOsFromQueryString(QStringLiteral("select * from logbook where band='4m' and dxccadif IN (?,?)"), {n, -n});
 }
@@ -279,8 +282,10 @@ bool cqQ(LogModel &log, const OneDxSpotClass &s, Kind k, bool withBand,
 {
     if (s.dxCQ < 1)
         return true;
-    QVariantList v{QString::number(s.dxCQ)};
-    QString q = QStringLiteral("select 1 from logbook where cq=?");
+    // Synced logbook: the zone's number, whatever its text looks like.
+    QVariantList v{log.isSyncLog() ? QVariant(s.dxCQ) : QVariant(QString::number(s.dxCQ))};
+    QString q = log.isSyncLog() ? QStringLiteral("select 1 from logbook where cast(cq as integer)=?")
+                                : QStringLiteral("select 1 from logbook where cq=?");
     if (withBand) {
         q += QStringLiteral(" and band=?");
         v << s.band;
@@ -288,14 +293,15 @@ bool cqQ(LogModel &log, const OneDxSpotClass &s, Kind k, bool withBand,
     return exists(q + statusCondition(k) + QStringLiteral(" limit 1"), v);
 }
 
-bool stateQ(const OneDxSpotClass &s, Kind k, bool withBand,
+bool stateQ(const OneDxSpotClass &s, Kind k, bool withBand, bool synced,
             const std::function<bool(const QString &, const QVariantList &)> &exists)
 {
     if (s.xBand == 20)
         return true;
     QString q = s.adif == 230 ? QStringLiteral("select 1 from logbook where dxccadif=230")
                               : QStringLiteral("select 1 from logbook where dxccadif IN (291,6,110)");
-    q += QStringLiteral(" and upper(state)=?");
+    // Synced logbook: the spot's state is matched ignoring case as well.
+    q += synced ? QStringLiteral(" and upper(state)=upper(?)") : QStringLiteral(" and upper(state)=?");
     QVariantList v{s.state.isNull() ? QString(QLatin1String("")) : s.state};
     if (withBand) {
         q += QStringLiteral(" and band=?");
@@ -314,44 +320,53 @@ bool LogModel::cqBandWkd(const OneDxSpotClass &s) { return cqQ(*this, s, Kind::W
 bool LogModel::cqBandCfd(const OneDxSpotClass &s) { return cqQ(*this, s, Kind::Cfd, true, TVK_EXISTS); }
 bool LogModel::cqBandCfdPaper(const OneDxSpotClass &s) { return cqQ(*this, s, Kind::Paper, true, TVK_EXISTS); }
 bool LogModel::cqBandCfdLotw(const OneDxSpotClass &s) { return cqQ(*this, s, Kind::Lotw, true, TVK_EXISTS); }
-bool LogModel::stateWkd(const OneDxSpotClass &s) { return stateQ(s, Kind::Wkd, false, TVK_EXISTS); }
-bool LogModel::stateCfd(const OneDxSpotClass &s) { return stateQ(s, Kind::Cfd, false, TVK_EXISTS); }
-bool LogModel::stateCfdPaper(const OneDxSpotClass &s) { return stateQ(s, Kind::Paper, false, TVK_EXISTS); }
-bool LogModel::stateCfdLotw(const OneDxSpotClass &s) { return stateQ(s, Kind::Lotw, false, TVK_EXISTS); }
-bool LogModel::stateBandWkd(const OneDxSpotClass &s) { return stateQ(s, Kind::Wkd, true, TVK_EXISTS); }
-bool LogModel::stateBandCfd(const OneDxSpotClass &s) { return stateQ(s, Kind::Cfd, true, TVK_EXISTS); }
-bool LogModel::stateBandCfdPaper(const OneDxSpotClass &s) { return stateQ(s, Kind::Paper, true, TVK_EXISTS); }
-bool LogModel::stateBandCfdLotw(const OneDxSpotClass &s) { return stateQ(s, Kind::Lotw, true, TVK_EXISTS); }
+bool LogModel::stateWkd(const OneDxSpotClass &s) { return stateQ(s, Kind::Wkd, false, m_isSyncLog, TVK_EXISTS); }
+bool LogModel::stateCfd(const OneDxSpotClass &s) { return stateQ(s, Kind::Cfd, false, m_isSyncLog, TVK_EXISTS); }
+bool LogModel::stateCfdPaper(const OneDxSpotClass &s) { return stateQ(s, Kind::Paper, false, m_isSyncLog, TVK_EXISTS); }
+bool LogModel::stateCfdLotw(const OneDxSpotClass &s) { return stateQ(s, Kind::Lotw, false, m_isSyncLog, TVK_EXISTS); }
+bool LogModel::stateBandWkd(const OneDxSpotClass &s) { return stateQ(s, Kind::Wkd, true, m_isSyncLog, TVK_EXISTS); }
+bool LogModel::stateBandCfd(const OneDxSpotClass &s) { return stateQ(s, Kind::Cfd, true, m_isSyncLog, TVK_EXISTS); }
+bool LogModel::stateBandCfdPaper(const OneDxSpotClass &s) { return stateQ(s, Kind::Paper, true, m_isSyncLog, TVK_EXISTS); }
+bool LogModel::stateBandCfdLotw(const OneDxSpotClass &s) { return stateQ(s, Kind::Lotw, true, m_isSyncLog, TVK_EXISTS); }
 #undef TVK_EXISTS
 
+// Synced logbook: the reference ignoring case, and a credit alone is no confirmation.
+namespace {
+QString iotaMatchFor(bool synced)
+{
+    return synced ? QStringLiteral("upper(iota)=upper(?)") : QStringLiteral("iota=?");
+}
+} // namespace
 bool LogModel::iotaWkd(const QString &iota)
 {
-    return iota.size() == 6 && exists(QStringLiteral("select id from logbook where iota=? limit 1"), {iota});
+    return iota.size() == 6 && exists(QStringLiteral("select id from logbook where %1 limit 1").arg(iotaMatchFor(m_isSyncLog)), {iota});
 }
 bool LogModel::iotaCfd(const QString &iota)
 {
+    const QString cfd = m_isSyncLog ? QString(QLatin1String(kCfd)) : QStringLiteral("(iotacredits='IOTA' or %1)").arg(QLatin1String(kCfd));
     return iota.size() == 6
-           && exists(QStringLiteral("select id from logbook where iota=? and (iotacredits='IOTA' or %1) limit 1")
-                         .arg(QLatin1String(kCfd)),
-                     {iota});
+           && exists(QStringLiteral("select id from logbook where %1 and %2 limit 1").arg(iotaMatchFor(m_isSyncLog), cfd), {iota});
 }
 bool LogModel::iotaCfdLoTW(const QString &iota)
 {
     return iota.size() == 6
-           && exists(QStringLiteral("select id from logbook where iota=? and %1 limit 1").arg(QLatin1String(kLotwCfd)),
+           && exists(QStringLiteral("select id from logbook where %1 and %2 limit 1").arg(iotaMatchFor(m_isSyncLog), QLatin1String(kLotwCfd)),
                      {iota});
 }
 bool LogModel::iotaCfdPaper(const QString &iota)
 {
     return iota.size() == 6
-           && exists(QStringLiteral("select id from logbook where iota=? and %1 limit 1").arg(QLatin1String(kPaperCfd)),
+           && exists(QStringLiteral("select id from logbook where %1 and %2 limit 1").arg(iotaMatchFor(m_isSyncLog), QLatin1String(kPaperCfd)),
                      {iota});
 }
 
 bool LogModel::dxWkdForMarathon(const OneDxSpotClass &s)
 {
-    if (s.xBand == 20 || s.adif == 0)
+    if (s.xBand == 20)
         return true;
+    // Synced logbook: no entity is never worked.
+    if (s.adif == 0)
+        return !m_isSyncLog;
     const qint64 n = std::abs(s.adif);
     const QVariantList range = yearRange(QString::number(now().date().year()));
     return exists(QStringLiteral("select 1 from logbook where +dxccadif IN (?,?) and datetime>=? and datetime<=? limit 1"),
@@ -360,8 +375,11 @@ bool LogModel::dxWkdForMarathon(const OneDxSpotClass &s)
 
 bool LogModel::cqWkdForMarathon(const OneDxSpotClass &s)
 {
-    if (s.xBand == 20 || s.dxCQ < 1)
+    if (s.xBand == 20)
         return true;
+    // Synced logbook: no zone is never worked.
+    if (s.dxCQ < 1)
+        return !m_isSyncLog;
     const QVariantList range = yearRange(QString::number(now().date().year()));
     return exists(QStringLiteral("select 1 from logbook where cq=? and datetime>=? and datetime<=? limit 1"),
                   QVariantList{QString::number(s.dxCQ)} + range);

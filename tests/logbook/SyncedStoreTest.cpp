@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
+
 #include <sqlite3.h>
 
 #include "LogbookTestSupport.h"
@@ -15,6 +18,9 @@
 #include "logbook/Media.h"
 #include "logbook/SyncedStore.h"
 #include "logbook/awards/AwardCredits.h"
+#include "common/OneDxSpotClass.h"
+#include "logbook/awards/AwardDatasets.h"
+#include "support/TestSupport.h"
 #include "platform/CredentialStore.h"
 #include "platform/NotificationNames.h"
 #include "platform/Process.h"
@@ -569,3 +575,263 @@ TEST_F(SyncedStoreTest, AnswersAgreeWithTheFileForTheSameQsos)
 }
 
 } // namespace
+
+namespace {
+
+// Collects the award rows a dataset delivers.
+struct SyncedAwardReceiver : QObject, LogDelegate {
+    int calls = 0;
+    bool synced = false;
+    QVector<tvk::reference::BandData> bandRows;
+    QVector<tvk::reference::Wpx_Dataset> wpx;
+    QVector<tvk::reference::Grid_Dataset> grids;
+    QVector<tvk::reference::IotaClass> islands;
+    void cqFinished(const QVector<tvk::reference::BandData> &r) override { ++calls, bandRows = r; }
+    void dokFinished(const QVector<tvk::reference::BandData> &r) override { ++calls, bandRows = r; }
+    void wasFinished(const QVector<tvk::reference::BandData> &r) override { ++calls, bandRows = r; }
+    void eaFinished(const QVector<tvk::reference::BandData> &r) override { ++calls, bandRows = r; }
+    void jccCountyFinished(const QVector<tvk::reference::BandData> &r) override { ++calls, bandRows = r; }
+    void wpxFinished_new(const QVector<tvk::reference::Wpx_Dataset> &r) override { ++calls, wpx = r; }
+    void gridFinished(const QVector<tvk::reference::Grid_Dataset> &r) override { ++calls, grids = r; }
+    void iotaFinished(const QVector<tvk::reference::IotaClass> &r) override { ++calls, islands = r; }
+};
+
+// Cells holding a value, as "m20=1 m40=0 all=1".
+QString syncedAwardCells(const tvk::reference::BandData *row)
+{
+    if (!row)
+        return QStringLiteral("no row");
+    QStringList out;
+    for (const char *k : {"m160", "m80", "m40", "m30", "m20", "m17", "m15", "m12", "m10", "m6", "m2", "m07", "all"})
+        if (const auto v = row->value(QString::fromLatin1(k)))
+            out << QStringLiteral("%1=%2").arg(QLatin1String(k)).arg(*v);
+    return out.join(QLatin1Char(' '));
+}
+
+const tvk::reference::BandData *syncedAwardRow(const QVector<tvk::reference::BandData> &rows, const QString &entry)
+{
+    for (const auto &r : rows)
+        if (r.entry == entry)
+            return &r;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
+{
+    // The same QSOs in both logbooks; each row of the table names the file's
+    // and the synced store's answer where the two differ.
+    auto award = [](QsoClass q, const char *field, const char *value) {
+        if (q.callsign != q.prefix) { // first call: clear the award fields
+            q.cq = q.state = q.county = q.locator = q.iota = q.user_1 = QString();
+            q.prefix = q.callsign;
+        }
+        if (!qstrcmp(field, "cq"))
+            q.cq = QLatin1String(value);
+        else if (!qstrcmp(field, "prefix"))
+            q.prefix = QLatin1String(value);
+        else if (!qstrcmp(field, "state"))
+            q.state = QLatin1String(value);
+        else if (!qstrcmp(field, "county"))
+            q.county = QLatin1String(value);
+        else if (!qstrcmp(field, "locator"))
+            q.locator = QLatin1String(value);
+        else if (!qstrcmp(field, "iota"))
+            q.iota = QLatin1String(value);
+        else if (!qstrcmp(field, "vucc"))
+            q.user_1 = QLatin1String(value);
+        return q;
+    };
+    auto done = [](QsoClass q) {
+        if (q.prefix == q.callsign)
+            q.prefix = QString();
+        return q;
+    };
+    const QsoClass raw[] = {
+        award(award(qsoAt("AW1", "2024-08-01 10:00:00", "20m", "CW", 230), "cq", "14"), "prefix", "DL1"),
+        award(award(qsoAt("AW2", "2024-08-01 10:01:00", "40m", "CW", -230), "state", "B01"), "prefix", "D"),
+        award(award(qsoAt("AW3", "2024-08-01 10:02:00", "20m", "CW", 230), "state", "c02"), "prefix", "A1"),
+        award(award(qsoAt("AW4", "2024-08-01 10:03:00", "20m", "CW", 281), "state", "M"), "locator", "JO"),
+        award(award(qsoAt("AW5", "2024-08-01 10:04:00", "15m", "CW", -281), "state", "B"), "locator", "JO31AA"),
+        award(qsoAt("AW6", "2024-08-01 10:05:00", "20m", "CW", 339), "county", "100101"),
+        award(qsoAt("AW7", "2024-08-01 10:06:00", "20m", "CW", 339), "iota", "XX-999"),
+        award(qsoAt("AW8", "2024-08-01 10:07:00", "20m", "CW", 110), "state", "HI"),
+        award(award(qsoAt("AW9", "2024-08-01 10:08:00", "40m", "CW", -291), "state", "CT"), "county", "Fairfield"),
+        award(award(qsoAt("AW10", "2024-08-01 10:09:00", "60m", "CW", 291), "state", "TX"), "county", "Travis"),
+        // Three squares, a space after a comma: nothing in the file, all three synced.
+        award(qsoAt("AW11", "2024-08-01 10:10:00", "6m", "CW", 291), "vucc", "fn31, FN32,FN41"),
+        award(qsoAt("AW12", "2024-08-01 10:11:00", "6m", "CW", 230), "state", "z"),
+    };
+    QsoList qsos;
+    for (const QsoClass &q : raw)
+        qsos.append(done(q));
+    std::array<std::shared_ptr<LogModel>, 2> logs;
+    auto &d = tvk::platform::UserDefaults::standard();
+    logs[0] = std::make_shared<LogModel>(file.path);
+    d.setBool("UseSyncedLogbook", true);
+    logs[1] = std::make_shared<LogModel>();
+    d.setBool("UseSyncedLogbook", false);
+    for (auto &log : logs) {
+        ASSERT_TRUE(log->updateUserFieldAdifIdx(17, 1)); // user field 1 holds VUCC_GRIDS
+        for (const QsoClass &q : qsos)
+            save(*log, q);
+    }
+
+    struct Case {
+        const char *what;
+        std::function<void(AwardDatasets &, SyncedAwardReceiver &)> ask;
+        std::function<QString(const SyncedAwardReceiver &)> answer;
+        QString file, synced;
+    };
+    auto rowOf = [](const char *entry) {
+        return [entry](const SyncedAwardReceiver &r) {
+            return syncedAwardCells(syncedAwardRow(r.bandRows, QLatin1String(entry)));
+        };
+    };
+    const Case cases[] = {
+        // Zones: 0 where nothing was found (file), no value (synced).
+        {"CQ zone worked", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeCqBoolArrayForMode(0, 0); }, rowOf("14"),
+         "m160=0 m80=0 m40=0 m30=0 m20=1 m17=0 m15=0 m12=0 m10=0 m6=0 m2=0 m07=0 all=1", "m20=1 all=1"},
+        {"CQ zone not worked", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeCqBoolArrayForMode(0, 0); }, rowOf("3"),
+         "m160=0 m80=0 m40=0 m30=0 m20=0 m17=0 m15=0 m12=0 m10=0 m6=0 m2=0 m07=0 all=0", ""},
+        // A negated entity number counts only in the file.
+        {"DOK of an invalid QSO", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeDokBoolArrayForMode(0, 0); }, rowOf("B01"), "m40=1",
+         "no row"},
+        {"one-letter DOK", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeDokBoolArrayForMode(0, 0); }, rowOf("Z"),
+         "no row", "m6=1"},
+        {"DOK upper-cased", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeDokBoolArrayForMode(0, 0); }, rowOf("C02"), "m20=1",
+         "m20=1"},
+        {"EA province worked", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeEABoolArrayForMode(0, 0); }, rowOf("M"),
+         "m160=0 m80=0 m40=0 m30=0 m20=1 m17=0 m15=0 m12=0 m10=0 m6=0 m2=0 m07=0 all=1", "m20=1 all=1"},
+        {"EA province of an invalid QSO", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeEABoolArrayForMode(0, 0); }, rowOf("B"),
+         "m160=0 m80=0 m40=0 m30=0 m20=0 m17=0 m15=1 m12=0 m10=0 m6=0 m2=0 m07=0 all=1", ""},
+        // The synced city list needs a prefecture on the QSO and never sets "all".
+        {"JCC city without prefecture", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeJccBoolArrayForMode(0, 0, false); },
+         rowOf("100101"), "m20=1 all=1", "no row"},
+        // US states: the synced logbook also marks "all" for bands off the grid.
+        {"US state by entity", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeUsStatesBoolArrayForMode(0, 0); },
+         rowOf("Hawaii, HI"), "m160=0 m80=0 m40=0 m30=0 m20=1 m17=0 m15=0 m12=0 m10=0 m6=0 m2=0 m07=0 all=1",
+         "m20=1 all=1"},
+        {"US state of an invalid QSO", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeUsStatesBoolArrayForMode(0, 0); },
+         rowOf("Connecticut, CT"), "m160=0 m80=0 m40=1 m30=0 m20=0 m17=0 m15=0 m12=0 m10=0 m6=0 m2=0 m07=0 all=1", ""},
+        {"US state on 60 m", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeUsStatesBoolArrayForMode(0, 0); },
+         rowOf("Texas, TX"), "m160=0 m80=0 m40=0 m30=0 m20=0 m17=0 m15=0 m12=0 m10=0 m6=0 m2=0 m07=0 all=0", "all=1"},
+        {"US county of an invalid QSO",
+         [](AwardDatasets &a, SyncedAwardReceiver &r) {
+             r.bandRows = a.makeUsCountiesBoolArrayForMode(0, 0);
+             ++r.calls;
+         },
+         rowOf("Fairfield"), "m40=1", "no row"},
+        {"US county on 60 m",
+         [](AwardDatasets &a, SyncedAwardReceiver &r) {
+             r.bandRows = a.makeUsCountiesBoolArrayForMode(0, 0);
+             ++r.calls;
+         },
+         rowOf("Travis"), "", "all=1"},
+        {"WPX prefixes", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makePrefixBoolArray(); },
+         [](const SyncedAwardReceiver &r) {
+             QStringList p;
+             for (const auto &w : r.wpx)
+                 p << w.prefix;
+             // Only the synced logbook promises an order.
+             const bool sorted = !r.synced || std::is_sorted(p.begin(), p.end());
+             p.sort();
+             return p.join(QLatin1Char(' ')) + (sorted ? QString() : QStringLiteral(" unsorted"));
+         },
+         "A1 DL1", "A1 D DL1"},
+        {"grid squares", [](AwardDatasets &a, SyncedAwardReceiver &) { a.makeGridBoolArrayForFieldsOnly(false); },
+         [](const SyncedAwardReceiver &r) {
+             QStringList g;
+             for (const auto &row : r.grids)
+                 g << row.grid;
+             return g.join(QLatin1Char(' '));
+         },
+         "JO JO31", "FN31 FN32 FN41 JO31"},
+        {"IOTA reference missing from the list", [](AwardDatasets &a, SyncedAwardReceiver &) { a.gelAllIotaArray(); },
+         [](const SyncedAwardReceiver &r) {
+             for (const auto &i : r.islands)
+                 if (i.reference == u"XX-999")
+                     return QStringLiteral("%1 worked=%2").arg(i.name).arg(i.worked);
+             return QStringLiteral("no row");
+         },
+         "no row", "??? worked=1"},
+    };
+    for (const Case &c : cases)
+        for (const auto &log : logs) {
+            SCOPED_TRACE(std::string(c.what) + (log->isSyncLog() ? " synced" : " file"));
+            AwardDatasets datasets(log);
+            SyncedAwardReceiver receiver;
+            receiver.synced = log->isSyncLog();
+            datasets.setDelegate(&receiver, &receiver);
+            c.ask(datasets, receiver);
+            AwardDatasets::waitForAwardQueue();
+            ASSERT_TRUE(tvk::test::waitUntil([&] { return receiver.calls > 0; }));
+            EXPECT_EQ(c.answer(receiver), log->isSyncLog() ? c.synced : c.file);
+        }
+}
+
+TEST_F(SyncedStoreTest, PrefixRepairFindsSyncedQsosByUuid)
+{
+    QsoClass q = qsoAt("PR1", "2024-08-02 10:00:00");
+    q.prefix = QString();
+    save(*synced, q);
+    auto log = std::shared_ptr<LogModel>(std::move(synced));
+    AwardDatasets datasets(log);
+    QsoList missing = datasets.getNilPrefixQs();
+    ASSERT_EQ(missing.size(), 1);
+    missing[0].prefix = QStringLiteral("PR1");
+    EXPECT_TRUE(datasets.updateAllPrefixes(missing));
+    EXPECT_EQ(log->getAllQSOsWith("PR1").value(0).prefix, "PR1");
+}
+
+TEST_F(SyncedStoreTest, SpotQuestionsFollowEachStoresRules)
+{
+    const QString thisYear = QString::number(QDateTime::currentDateTimeUtc().date().year());
+    auto unconfirmed = [](QsoClass q) {
+        q.qsl = q.lotwqsl = q.eqsl = QString();
+        q.iotaCredits = QString();
+        return q;
+    };
+    QsoClass ny = unconfirmed(qsoAt("SQ1", thisYear + "-03-01 10:00:00", "20m", "CW", 291));
+    ny.state = QStringLiteral("NY");
+    ny.cq = QStringLiteral("5");
+    ny.iota = QStringLiteral("EU-005");
+    const QsoClass alaska4m = unconfirmed(qsoAt("SQ2", thisYear + "-03-01 10:01:00", "4m", "CW", -6));
+    for (LogModel *log : both()) {
+        save(*log, ny);
+        save(*log, alaska4m);
+        // A credit as the sponsors' list sets it, without any QSL.
+        tvk::test::execSql(log->logFilePath(), QStringLiteral("update logbook set iotacredits='IOTA' where callsign='SQ1'"));
+    }
+    auto spot = [](qint64 adif, qint64 cq, const char *state) {
+        tvk::common::OneDxSpotClass s;
+        s.adif = adif;
+        s.dxCQ = cq;
+        s.state = QLatin1String(state);
+        s.band = QStringLiteral("20m");
+        s.xBand = 9;
+        return s;
+    };
+    struct Case {
+        const char *what;
+        std::function<bool(LogModel &)> ask;
+        bool file, synced;
+    };
+    const Case cases[] = {
+        {"state in small letters", [&](LogModel &l) { return l.stateWkd(spot(291, 5, "ny")); }, false, true},
+        {"state as logged", [&](LogModel &l) { return l.stateBandWkd(spot(291, 5, "NY")); }, true, true},
+        {"zone", [&](LogModel &l) { return l.cqWkd(spot(291, 5, "")); }, true, true},
+        {"IOTA in small letters", [](LogModel &l) { return l.iotaWkd("eu-005"); }, false, true},
+        {"IOTA credit alone", [](LogModel &l) { return l.iotaCfd("EU-005"); }, true, false},
+        {"4 m of an invalid QSO", [](LogModel &l) { return l.bandWkd4m(6); }, true, false},
+        {"marathon without entity", [&](LogModel &l) { return l.dxWkdForMarathon(spot(0, 5, "")); }, true, false},
+        {"marathon without zone", [&](LogModel &l) { return l.cqWkdForMarathon(spot(291, 0, "")); }, true, false},
+        {"marathon zone worked", [&](LogModel &l) { return l.cqWkdForMarathon(spot(291, 5, "")); }, true, true},
+        {"marathon entity of an invalid QSO", [&](LogModel &l) { return l.dxWkdForMarathon(spot(6, 1, "")); }, true,
+         true},
+    };
+    for (const Case &c : cases)
+        for (LogModel *log : both())
+            EXPECT_EQ(c.ask(*log), log->isSyncLog() ? c.synced : c.file) << c.what << (log->isSyncLog() ? " synced" : " file");
+}

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 #include <sqlite3.h>
 
 #include "common/MyCommonFucs.h"
@@ -73,6 +74,16 @@ void probeBands(sql::Statement &st, BandData &row, const QVariantList &rowValues
     }
 }
 
+// The file counts QSOs marked invalid for their entity (negated number); the
+// synced logbook compares the number itself, so they do not count there.
+QString awardEntityTest(bool synced, std::initializer_list<int> entities)
+{
+    QStringList parts;
+    for (int e : entities)
+        parts << (synced ? QStringLiteral("dxccadif=%1") : QStringLiteral("ABS(dxccadif)=%1")).arg(e);
+    return parts.join(QStringLiteral(" or "));
+}
+
 BandData *findEntry(QVector<BandData> &rows, const QString &entry)
 {
     for (BandData &r : rows)
@@ -84,6 +95,8 @@ BandData *findEntry(QVector<BandData> &rows, const QString &entry)
 QVector<BandData> zoneRows(LogModel &log, const QString &column, int zones, int mode, int qsl)
 {
     QVector<BandData> rows;
+    // Synced logbook: cells without a QSO stay without value instead of 0.
+    const bool zeros = !log.isSyncLog();
     log.readJob([&](sql::Connection &db) {
         sql::Statement st;
         if (!st.prepare(db.handle(), QStringLiteral("select id from logbook where %1 = ? and band = ?").arg(column)
@@ -92,32 +105,35 @@ QVector<BandData> zoneRows(LogModel &log, const QString &column, int zones, int 
         for (int z = 1; z <= zones; ++z) {
             BandData row;
             row.entry = QString::number(z);
-            row.setValue(QStringLiteral("all"), 0);
-            probeBands(st, row, {QString::number(z)}, true);
+            if (zeros)
+                row.setValue(QStringLiteral("all"), 0);
+            probeBands(st, row, {QString::number(z)}, zeros);
             rows.append(row);
         }
     });
     return rows;
 }
 
-QVector<BandData> divisionRows(LogModel &log, const QString &listName, const QString &entities,
+QVector<BandData> divisionRows(LogModel &log, const QString &listName, std::initializer_list<int> entities,
                                const QString &qslPart, int mode)
 {
     QVector<BandData> rows;
+    const bool synced = log.isSyncLog();
     log.readJob([&](sql::Connection &db) {
         const auto list = AwardDatasets::divisionList(listName);
         if (!list)
             return;
         sql::Statement st;
         if (!st.prepare(db.handle(), QStringLiteral("select id from logbook where (%1) and upper(state) = ? and band = ?")
-                                         .arg(entities)
+                                         .arg(awardEntityTest(synced, entities))
                                          + filters(qslPart, mode) + QStringLiteral(" limit 1")))
             qWarning("Division dataset: %s", qPrintable(db.errorMessage()));
         for (const AwardDivision &d : *list) {
             BandData row;
             row.entry = d.code;
             row.entry_2 = d.name;
-            probeBands(st, row, {d.code}, true);
+            // Synced logbook: unworked bands stay without value.
+            probeBands(st, row, {d.code}, !synced);
             rows.append(row);
         }
     });
@@ -160,6 +176,103 @@ void finishSharedFlags(Row &r)
 {
     r.cfd = r.paper || r.lotw || r.eQsl;
     r.mixed = r.cw || r.digital || r.ssb;
+}
+
+// Synced logbook: three grouped reads over the whole log; a reference missing
+// from the list gets its own row named "???" after the listed islands.
+void syncedIotaFlags(LogModel &log, QVector<IotaClass> &islands)
+{
+    auto island = [&](const QString &ref) -> IotaClass & {
+        for (IotaClass &i : islands)
+            if (i.reference == ref)
+                return i;
+        IotaClass extra;
+        extra.reference = ref;
+        extra.name = QStringLiteral("???");
+        islands.append(extra);
+        return islands.last();
+    };
+    const QString given = QStringLiteral("iota <> '' and iota <> '(null)'");
+    log.readJob([&](sql::Connection &db) {
+        sql::Statement lotw(db.handle(),
+                            QStringLiteral("select distinct iota from logbook where %1 and lotwqsl = 'X'").arg(given));
+        while (lotw.isValid() && lotw.step() == SQLITE_ROW) {
+            IotaClass &i = island(textAt(lotw, 0));
+            i.lotwCfd = i.worked = true;
+        }
+        sql::Statement paper(db.handle(),
+                             QStringLiteral("select distinct iota, qsl from logbook where %1").arg(given));
+        while (paper.isValid() && paper.step() == SQLITE_ROW) {
+            IotaClass &i = island(textAt(paper, 0));
+            i.worked = true;
+            i.paperCfd |= isPaper(textAt(paper, 1));
+        }
+        sql::Statement credit(db.handle(), QStringLiteral("select distinct iota from logbook where %1 and "
+                                                          "iotacredits = 'IOTA'")
+                                               .arg(given));
+        while (credit.isValid() && credit.step() == SQLITE_ROW)
+            island(textAt(credit, 0)).credited = true;
+    });
+}
+
+// Synced logbook: a QSO of any of the three entities counts for the state in
+// its state field, Alaska and Hawaii also by entity; "all" reflects every band.
+QVector<BandData> syncedUsStateRows(LogModel &log, const QStringList &lines, const QString &filterPart)
+{
+    QVector<BandData> rows;
+    for (const QString &line : lines) {
+        BandData row;
+        row.entry = line;
+        row.entry_2 = line.right(2);
+        rows.append(row);
+    }
+    auto byCode = [&](const QString &code) -> BandData * {
+        for (BandData &r : rows)
+            if (r.entry_2 == code)
+                return &r;
+        return nullptr;
+    };
+    auto mark = [](BandData &row, const QString &band) {
+        row.setValue(QStringLiteral("all"), 1);
+        const qint64 b = MyCommonFucs::band2xBand(band);
+        if (isAwardBand(b))
+            row.setValue(gridKey(b), 1);
+    };
+    log.readJob([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select distinct band, upper(state) from logbook where "
+                                                      "(dxccadif = 110 or dxccadif = 291 or dxccadif = 6)")
+                                           + filterPart + QStringLiteral(" order by state"));
+        while (st.isValid() && st.step() == SQLITE_ROW) {
+            QString code = textAt(st, 1);
+            if (code == u"DC")
+                code = QStringLiteral("MD");
+            if (BandData *row = byCode(code))
+                mark(*row, textAt(st, 0));
+        }
+        for (const auto &[entity, code] : {std::pair{6, "AK"}, std::pair{110, "HI"}}) {
+            sql::Statement e(db.handle(), QStringLiteral("select distinct band from logbook where dxccadif = %1")
+                                                  .arg(entity)
+                                              + filterPart + QStringLiteral(" order by band"));
+            while (e.isValid() && e.step() == SQLITE_ROW) {
+                if (BandData *row = byCode(QLatin1String(code)))
+                    mark(*row, textAt(e, 0));
+                else
+                    qWarning("Set für %s not found", code);
+            }
+        }
+    });
+    return rows;
+}
+
+// Synced logbook's VUCC field: capitals, no spaces, every comma-separated
+// part long enough, however many there are.
+void addSyncedVuccGrids(QStringList &grids, const QString &value, int n)
+{
+    QString v = value.toUpper();
+    v.remove(QLatin1Char(' '));
+    for (const QString &p : v.split(QLatin1Char(',')))
+        if (p.size() >= n)
+            grids.append(p.left(n));
 }
 
 } // namespace
@@ -297,11 +410,14 @@ void AwardDatasets::makePrefixBoolArray()
 {
     runJob([](LogModel &log) -> Deliver {
         QStringList prefixes;
+        // Synced logbook: one-character prefixes count too, and the rows come sorted.
+        const bool synced = log.isSyncLog();
         log.readJob([&](sql::Connection &db) {
-            sql::Statement st(db.handle(), QStringLiteral("select distinct prefix from logbook"));
+            sql::Statement st(db.handle(), synced ? QStringLiteral("select distinct prefix from logbook order by prefix")
+                                                  : QStringLiteral("select distinct prefix from logbook"));
             while (st.isValid() && st.step() == SQLITE_ROW) {
                 const QString p = textAt(st, 0);
-                if (p.size() >= 2)
+                if (p.size() >= (synced ? 1 : 2))
                     prefixes.append(p);
             }
         });
@@ -343,11 +459,15 @@ QsoList AwardDatasets::getNilPrefixQs()
 
 bool AwardDatasets::updateAllPrefixes(const QsoList &qsos)
 {
+    // Synced QSOs carry no row id (0): they are found by their UUID.
+    const bool synced = m_log->isSyncLog();
     return m_log->writeJob([&](sql::Connection &db) {
         db.exec(QStringLiteral("BEGIN TRANSACTION"));
-        const QString exe = QStringLiteral("update logbook set prefix = ? where id = ?");
+        const QString exe = synced ? QStringLiteral("update logbook set prefix = ? where uuid = ?")
+                                   : QStringLiteral("update logbook set prefix = ? where id = ?");
         for (const QsoClass &q : qsos) {
-            if (!db.exec(exe, {q.prefix, q.rowid})) {
+            const QVariant key = synced ? QVariant(q.uuid.toString(QUuid::WithoutBraces)) : QVariant(q.rowid);
+            if (!db.exec(exe, {q.prefix, key})) {
                 qWarning("Error while updating all Prefixes in logbook: %s", qPrintable(db.errorMessage()));
                 qWarning("exe: %s", qPrintable(exe));
             }
@@ -363,7 +483,9 @@ void AwardDatasets::makeUsStatesBoolArrayForMode(int mode, int qsl)
     runJob([mode, qsl](LogModel &log) -> Deliver {
         QVector<BandData> rows;
         const auto lines = usStateLines();
-        if (lines) {
+        if (lines && log.isSyncLog()) {
+            rows = syncedUsStateRows(log, *lines, filters(qslFragment(qsl), mode));
+        } else if (lines) {
             log.readJob([&](sql::Connection &db) {
                 const QString tail = filters(qslFragment(qsl), mode) + QStringLiteral(" limit 1");
                 auto prepare = [&](const QString &cond) {
@@ -402,16 +524,23 @@ void AwardDatasets::makeUsStatesBoolArrayForMode(int mode, int qsl)
 QVector<BandData> AwardDatasets::makeUsCountiesBoolArrayForMode(int mode, int qsl)
 {
     QVector<BandData> rows;
+    // Synced logbook: any non-empty county of the entity itself, texts as
+    // stored, and every row marked worked in "all".
+    const bool synced = m_log->isSyncLog();
     m_log->readJob([&](sql::Connection &db) {
         sql::Statement st(db.handle(),
-                          QStringLiteral("select county, band from logbook where length(county) > 3 and "
-                                         "(ABS(dxccadif)=291 or ABS(dxccadif)=110 or ABS(dxccadif)=6) ")
+                          QStringLiteral("select county, band from logbook where %1 and (%2) ")
+                                  .arg(synced ? QStringLiteral("county <> '' and county <> '(null)'")
+                                              : QStringLiteral("length(county) > 3"),
+                                       awardEntityTest(synced, {291, 110, 6}))
                               + filters(qslFragment(qsl), mode)
                               + QStringLiteral(" group by county, band order by county"));
         while (st.isValid() && st.step() == SQLITE_ROW) {
-            const QString county = percentDecode(textAt(st, 0));
+            const QString county = synced ? textAt(st, 0) : percentDecode(textAt(st, 0));
             const QString band = textAt(st, 1);
-            if (county.size() < 2 || band.size() < 2)
+            if (!synced && (county.size() < 2 || band.size() < 2))
+                continue;
+            if (county.isEmpty())
                 continue;
             BandData *row = findEntry(rows, county);
             if (!row) {
@@ -420,6 +549,8 @@ QVector<BandData> AwardDatasets::makeUsCountiesBoolArrayForMode(int mode, int qs
                 rows.append(r);
                 row = &rows.last();
             }
+            if (synced)
+                row->setValue(QStringLiteral("all"), 1);
             const qint64 b = MyCommonFucs::band2xBand(band);
             if (isAwardBand(b))
                 row->setValue(gridKey(b), 1);
@@ -432,17 +563,20 @@ void AwardDatasets::makeDokBoolArrayForMode(int mode, int qsl)
 {
     runJob([mode, qsl](LogModel &log) -> Deliver {
         QVector<BandData> rows;
+        const bool synced = log.isSyncLog();
         log.readJob([&](sql::Connection &db) {
             reference::DXCCModel dx;
             sql::Statement st(db.handle(),
                               QStringLiteral("select upper(state), band from logbook where "
-                                             "(ABS(dxccadif)=81 or ABS(dxccadif)=230) and state <> '(null)'")
+                                             "(%1) and state <> '(null)'")
+                                      .arg(awardEntityTest(synced, {81, 230}))
                                   + filters(qslFragment(qsl), mode)
                                   + QStringLiteral(" group by upper(state),band order by upper(state)"));
             while (st.isValid() && st.step() == SQLITE_ROW) {
                 const QString dok = textAt(st, 0);
                 const QString band = textAt(st, 1);
-                if (dok.size() < 2 || band.size() < 2)
+                // Synced logbook: any DOK that is there, whatever its band text.
+                if (synced ? dok.isEmpty() : (dok.size() < 2 || band.size() < 2))
                     continue;
                 BandData *row = findEntry(rows, dok);
                 if (!row) {
@@ -467,8 +601,7 @@ void AwardDatasets::makeEABoolArrayForMode(int mode, int qsl)
 {
     runJob([mode, qsl](LogModel &log) -> Deliver {
         auto rows = divisionRows(log, QStringLiteral("EA_Provinces_all.txt"),
-                                 QStringLiteral("ABS(dxccadif)=281 or ABS(dxccadif)=21 or ABS(dxccadif)=29 or "
-                                                "ABS(dxccadif)=32"),
+                                 {281, 21, 29, 32},
                                  qslFragmentWithEqsl(qsl), mode);
         return [rows](LogDelegate &d) { d.eaFinished(rows); };
     });
@@ -478,7 +611,7 @@ void AwardDatasets::makeIBoolArrayForMode(int mode, int qsl)
 {
     runJob([mode, qsl](LogModel &log) -> Deliver {
         auto rows = divisionRows(log, QStringLiteral("I_Provinces_all.txt"),
-                                 QStringLiteral("ABS(dxccadif)=248 or ABS(dxccadif)=225"), qslFragmentItaly(qsl), mode);
+                                 {248, 225}, qslFragmentItaly(qsl), mode);
         return [rows](LogDelegate &d) { d.iFinished(rows); };
     });
 }
@@ -488,18 +621,22 @@ void AwardDatasets::makeJccBoolArrayForMode(int mode, int qsl, bool stateOnly)
     runJob([mode, qsl, stateOnly](LogModel &log) -> Deliver {
         QVector<BandData> rows;
         const QString column = stateOnly ? QStringLiteral("state") : QStringLiteral("county");
+        // Synced logbook: the entity itself, a prefecture on every QSO (the
+        // city list too), a short band text still makes its row, no "all".
+        const bool synced = log.isSyncLog();
         log.readJob([&](sql::Connection &db) {
             reference::DXCCModel dx;
             sql::Statement st(db.handle(),
-                              QStringLiteral("select %1, band from logbook where (ABS(dxccadif)=339 or "
-                                             "ABS(dxccadif)=177 or ABS(dxccadif)=192) and length(%1) > 0")
-                                      .arg(column)
+                              QStringLiteral("select %1, band from logbook where (%2) and length(%1) > 0%3")
+                                      .arg(column, awardEntityTest(synced, {339, 177, 192}),
+                                           synced ? QStringLiteral(" and length(state) > 0 and state <> '(null)'")
+                                                  : QString())
                                   + filters(qslFragmentWithEqsl(qsl), mode)
                                   + QStringLiteral(" group by %1, band order by %1").arg(column));
             while (st.isValid() && st.step() == SQLITE_ROW) {
                 const QString code = textAt(st, 0);
                 const QString band = textAt(st, 1);
-                if (code.isEmpty() || band.size() < 2)
+                if (code.isEmpty() || (!synced && band.size() < 2))
                     continue;
                 BandData *row = findEntry(rows, code);
                 if (!row) {
@@ -512,7 +649,8 @@ void AwardDatasets::makeJccBoolArrayForMode(int mode, int qsl, bool stateOnly)
                 const qint64 b = MyCommonFucs::band2xBand(band);
                 if (isAwardBand(b)) {
                     row->setValue(gridKey(b), 1);
-                    row->setValue(QStringLiteral("all"), 1);
+                    if (!synced)
+                        row->setValue(QStringLiteral("all"), 1);
                 }
             }
         });
@@ -536,17 +674,28 @@ void AwardDatasets::makeGridBoolArrayForFieldsOnly(bool fieldsOnly)
             userField.clear();
 
         QStringList grids;
+        // Synced logbook: a locator shorter than the grid adds nothing.
+        const bool synced = log.isSyncLog();
+        const int minLength = synced ? n : 2;
         const bool opened = log.readJob([&](sql::Connection &db) {
             sql::Statement st(db.handle(), QStringLiteral("select distinct substr(locator, 1, ?) from logbook "
                                                           "where locator <> '(null)'"));
             if (st.isValid() && st.bindInt(1, n))
                 while (st.step() == SQLITE_ROW) {
                     const QString g = textAt(st, 0);
-                    if (g.size() >= 2)
+                    if (g.size() >= minLength)
                         grids.append(g);
                 }
             if (userField.isEmpty())
                 return;
+            if (synced) {
+                sql::Statement us(db.handle(), QStringLiteral("select distinct %1 from logbook where %1 <> '' and "
+                                                              "%1 <> '(null)'")
+                                                   .arg(userField));
+                while (us.isValid() && us.step() == SQLITE_ROW)
+                    addSyncedVuccGrids(grids, textAt(us, 0), n);
+                return;
+            }
             sql::Statement us(db.handle(),
                               QStringLiteral("select %1 from logbook where length(%1) > 8").arg(userField));
             while (us.isValid() && us.step() == SQLITE_ROW) {
@@ -606,6 +755,10 @@ void AwardDatasets::gelAllIotaArray()
         {
             reference::DXCCModel dx;
             islands = dx.getAllIotaArray();
+        }
+        if (log.isSyncLog()) {
+            syncedIotaFlags(log, islands);
+            return [islands](LogDelegate &d) { d.iotaFinished(islands); };
         }
         log.readJob([&](sql::Connection &db) {
             sql::Statement st(db.handle(),
