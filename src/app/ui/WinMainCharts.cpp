@@ -35,7 +35,7 @@ void WinMain_Controller::menuLogbookChartsYearByMode()
 namespace {
 // What each Logbook menu chart uses: its window, title and frame name, its
 // counting and its hand-over.
-struct LogbookChartSpec {
+struct LogbookChartKind {
     charts::ChartsHostWindowCtrl *(*factory)(const charts::ChartSource &);
     const char *title;
     const char *frameName;
@@ -47,7 +47,7 @@ struct LogbookChartSpec {
 void WinMain_Controller::openLogbookChart(LogChartKind kind)
 {
     using charts::PrefsWindowBridge;
-    static const LogbookChartSpec specs[] = {
+    static const LogbookChartKind chartKinds[] = {
         {&PrefsWindowBridge::makeChartsWindowQpB, QT_TR_NOOP("QSOs per band"), "Win-Charts_1",
          &charts::makeBandStatsRows, &charts::ChartsClass::newDataQpBWithNewData},
         {&PrefsWindowBridge::makeChartsWindowQpYearByBand, QT_TR_NOOP("QSOs per year by band"), "Win-Charts_8",
@@ -55,16 +55,16 @@ void WinMain_Controller::openLogbookChart(LogChartKind kind)
         {&PrefsWindowBridge::makeChartsWindowQpStn, QT_TR_NOOP("QSOs per year by mode"), "Win-Charts_6",
          &charts::makeYearByModeStatsRows, &charts::ChartsClass::newDataQpStnWithNewData},
     };
-    const LogbookChartSpec &spec = specs[int(kind)];
+    const LogbookChartKind &chart = chartKinds[int(kind)];
     if (m_chartsAreComputing.exchange(true))
         return;  // one computation at a time (the items are disabled meanwhile)
     QPointer<QWidget> &slot = kind == LogChartKind::Band         ? m_winChartsQpB
                               : kind == LogChartKind::YearByBand ? m_winChartsQpYearByBand
                                                                  : m_winChartsQpYearByMode;
-    const charts::ChartSource source{charts::ChartOrigin::Logbook, QLatin1String(spec.frameName)};
+    const charts::ChartSource source{charts::ChartOrigin::Logbook, QLatin1String(chart.frameName)};
     if (!slot) {
-        charts::ChartsHostWindowCtrl *w = spec.factory(source);
-        PrefsWindowBridge::prepareWindow(w, tr(spec.title), source.window);
+        charts::ChartsHostWindowCtrl *w = chart.factory(source);
+        PrefsWindowBridge::prepareWindow(w, tr(chart.title), source.window);
         // The window goes with the logging window.
         connect(this, &QObject::destroyed, w, &QObject::deleteLater);
         slot = w;
@@ -73,10 +73,10 @@ void WinMain_Controller::openLogbookChart(LogChartKind kind)
 
     // The list is taken on the main thread; a missing one is loaded in the
     // background and kept for the log table too.
-    auto count = [this, spec, source](const logbook::QsoList &qsos) {
+    auto count = [this, chart, source](const logbook::QsoList &qsos) {
         QPointer<WinMain_Controller> self(this);
-        logbookStatisticQueue().async([self, spec, source, qsos] {
-            spec.post(spec.rows(qsos), source);
+        logbookStatisticQueue().async([self, chart, source, qsos] {
+            chart.post(chart.rows(qsos), source);
             platform::runOnMain([self] {
                 if (self)
                     self->m_chartsAreComputing = false;
