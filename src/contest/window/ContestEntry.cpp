@@ -87,18 +87,6 @@ bool callTypingChecksRun(const QString &text, const QString &lastCheckedCall)
     return text != lastCheckedCall;
 }
 
-QString normaliseContestExchange(const QString &text)
-{
-    QString out = text;
-    out.replace(QLatin1String("   "), QLatin1String(" "));
-    out.replace(QLatin1String("  "), QLatin1String(" "));
-    while (out.startsWith(QLatin1Char(' ')))
-        out.remove(0, 1);
-    while (out.endsWith(QLatin1Char(' ')))
-        out.chop(1);
-    return out;
-}
-
 QString defaultContestReport(const QString &mode)
 {
     return mode == QLatin1String("SSB") || mode == QLatin1String("FM") ? QStringLiteral("59") : QStringLiteral("599");

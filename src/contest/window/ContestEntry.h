@@ -53,10 +53,6 @@ CallEntryReading readCallEntry(const QString &text);
 // same text.
 bool callTypingChecksRun(const QString &text, const QString &lastCheckedCall);
 
-// The one normaliser of received exchanges: runs of three blanks, then runs
-// of two, become one; the ends are trimmed (five blanks thus become two).
-QString normaliseContestExchange(const QString &text);
-
 // "59" for SSB and FM, "599" for every other mode.
 QString defaultContestReport(const QString &mode);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/MyCommonFucs.h"
+#include "contest/engine/ExchangeKit.h"
 #include "contest/framework/Contests.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/window/C_Udp.h"
@@ -150,7 +151,7 @@ ContestEditResult editContestQso(const C_QsoClass &before, const ContestEditValu
     stampContestTime(qso, values.dateTime);
     qso.rstRx = values.rstRx;
     qso.rstTx = values.rstTx;
-    qso.numAllRx = normaliseContestExchange(values.numRx);
+    qso.numAllRx = engine::tidyExchange(values.numRx);
     qso.numAllTx = values.numTx;
     qso.op = values.op;
     if (ctx.resolve)

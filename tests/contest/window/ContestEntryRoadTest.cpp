@@ -175,19 +175,6 @@ TEST_F(ContestEntryRoad, ExchangeFilterAcceptsRejectsAndUpperCases)
     EXPECT_EQ(call.validate(typed, pos), QValidator::Invalid);
 }
 
-TEST_F(ContestEntryRoad, ExchangeNormaliserKeepsItsQuirks)
-{
-    const std::pair<const char *, const char *> rows[] = {
-        {"  14   DL ", "14 DL"},
-        {"5     N", "5  N"},  // five blanks become two
-        {"a    b", "a b"},
-        {"   ", ""},
-        {"ABC", "ABC"},
-    };
-    for (const auto &[in, out] : rows)
-        EXPECT_EQ(normaliseContestExchange(QLatin1String(in)), QLatin1String(out)) << in;
-}
-
 TEST_F(ContestEntryRoad, CallFieldTellsCallsFrequenciesAndSplitApart)
 {
     struct Row {

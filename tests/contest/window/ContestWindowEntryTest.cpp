@@ -10,13 +10,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include "common/OneDxSpotClass.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/ContestStoreTestSupport.h"
 #include "contest/window/ContestOpening.h"
+#include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
 #include "contest/window/ui/ContestWindowServices.h"
@@ -40,16 +43,25 @@ protected:
         defaults().removeObject(kContestLogFileKey);
         defaults().removeObject(kContestRecentFilesKey);
         registerAllModules(registry);
-        C_LogModel log(file.path);
-        EXPECT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("CQ WPX CW/SSB")));
-        EXPECT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("DL9ME")));
-        EXPECT_TRUE(log.updatePrefs(QStringLiteral("MyDxccAdif"), QStringLiteral("230")));
-        EXPECT_TRUE(log.updatePrefs(QStringLiteral("MyContinentX"), QStringLiteral("1")));
-        EXPECT_TRUE(log.updatePrefs(QStringLiteral("MyLocator"), QStringLiteral("JO62QM")));
+        path = dir.filePath(QStringLiteral("wpx.vexl"));
+    }
+    // The log as the new-contest dialog makes it; the open window takes it up.
+    void createLogAsTheDialogDoes()
+    {
+        NewContestForm form;
+        form.contest = QStringLiteral("CQ WPX CW/SSB");
+        form.call = QStringLiteral("DL9ME");
+        form.entityTitle = QStringLiteral("DL");
+        form.dxccAdif = 230;
+        form.continentIndex = 0;  // Europe
+        form.locator = QStringLiteral("JO62QM");
+        const NewContestResult made =
+            createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {}));
+        ASSERT_TRUE(made.created);
     }
     void TearDown() override
     {
-        for (const QString &key : {kContestLogFileKey, kContestRecentFilesKey})
+        for (const QString &key : {kContestLogFileKey, kContestRecentFilesKey, QStringLiteral("ESMisOn")})
             defaults().removeObject(key);
         ContestWindowServices::shared() = ContestWindowServices();
     }
@@ -63,9 +75,6 @@ protected:
         w->confirmDeletion = [] { return true; };
         w->askDoubtfulExchange = [] { return true; };
         w->show();
-        if (!w->loadedContest().store || w->loadedContest().store->logFilePath() != file.path)
-            EXPECT_TRUE(w->tryOpenFile(file.path));
-        EXPECT_TRUE(tvk::test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
         return w;
     }
     void logQso(C_WInMain_Controller &w, const QString &call, const QString &band)
@@ -98,16 +107,27 @@ protected:
         return -1;
     }
 
+    static bool loaded(C_WInMain_Controller &w)
+    {
+        return tvk::test::waitUntil([&] { return w.buttonSaveQso->isEnabled(); });
+    }
+
     ModuleRegistry registry;
-    tvk::test::TempContestLog file;
+    QTemporaryDir dir;
+    QString path;
     QList<Alert> alerts;
     QStringList refusals;
 };
 
 TEST_F(ContestWindowEntry, LogsEditsDeletesAndKeepsTheScoreRight)
 {
+    // ESM stored on from earlier: without ESM sending, Return must still save.
+    defaults().setBool(QStringLiteral("ESMisOn"), true);
     auto w = openWindow();
-    ASSERT_EQ(w->windowTitle(), file.path + QStringLiteral(" - CQ WPX CW/SSB"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("No open contest file"));
+    createLogAsTheDialogDoes();
+    ASSERT_TRUE(loaded(*w));
+    ASSERT_EQ(w->windowTitle(), path + QStringLiteral(" - CQ WPX CW/SSB"));
     ASSERT_TRUE(w->textCallsign->isEnabled());
     EXPECT_EQ(w->textNumTx->text(), QStringLiteral("001"));
     shoot(*w, "contest-entry-1-empty.png");
@@ -198,6 +218,7 @@ TEST_F(ContestWindowEntry, LogsEditsDeletesAndKeepsTheScoreRight)
 
     // Reopened: the same two QSOs, numbered 1 and 2, and the same score.
     auto again = openWindow();
+    ASSERT_TRUE(loaded(*again));  // the log of last time opens at set-up
     ASSERT_EQ(again->allQSOs().size(), 2);
     EXPECT_EQ(cell(*again, 0, "qso"), QStringLiteral("1"));
     EXPECT_EQ(cell(*again, 1, "qso"), QStringLiteral("2"));
@@ -205,6 +226,15 @@ TEST_F(ContestWindowEntry, LogsEditsDeletesAndKeepsTheScoreRight)
     EXPECT_TRUE(tvk::test::waitUntil([&] { return again->labelScoreLine_2->text() == scoreAfter; }));
     EXPECT_EQ(again->textNumTx->text(), QStringLiteral("004"));
     shoot(*again, "contest-entry-5-reopened.png");
+
+    // The note sheet writes the selected QSO's note; the store keeps it encoded.
+    again->tableLog->selectRow(1);
+    again->menuContestEditNote();
+    ASSERT_TRUE(again->winNote->isVisible());
+    again->textEditNote->setPlainText(QStringLiteral("tnx 100% \"fb\""));
+    again->pushEditNoteSavePushed();
+    EXPECT_EQ(again->myLog()->getAllQsos().value()[1].note, QStringLiteral("tnx 100% \"fb\""));
+    EXPECT_TRUE(again->myLog()->getAllQsos().value()[0].note.isEmpty());
     EXPECT_TRUE(alerts.isEmpty());
 }
 

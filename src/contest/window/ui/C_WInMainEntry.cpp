@@ -28,6 +28,7 @@
 
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "common/MyCommonFucs.h"
+#include "contest/engine/ExchangeKit.h"
 #include "common/MyFunctions.h"
 #include "common/OneDxSpotClass.h"
 #include "common/ui/NamedColors.h"
@@ -267,7 +268,7 @@ bool C_WInMain_Controller::eventFilter(QObject *watched, QEvent *event)
     state.numRxText = textNumRx->text();
     state.allowSpacesInNumRx = m_contest && m_contest->allowSpacesInNumRx();
     state.lastDetectedCwCall = lastDetectedCwCall;
-    state.esmIsOn = esmIsOn;
+    state.esmIsOn = esmIsOn && esmAvailable;
     state.esmStep = int(esmAction);
     state.isRunning = isRunningStn;
     state.rttyInterface = int(rttyInterfaceIdx);
@@ -286,19 +287,19 @@ bool C_WInMain_Controller::eventFilter(QObject *watched, QEvent *event)
     case ContestKeyAction::Save: saveQSO(); break;
     case ContestKeyAction::SendCwMessage3:
     case ContestKeyAction::SendEsm:
+        doNotContinue = outcome.action == ContestKeyAction::SendEsm;
         break;  // the keyer, RTTY and voice parts are not there yet
     case ContestKeyAction::Pass:
-        // Return in the entry saves; in the operator field it only ends the editing.
-        if ((key == ContestKey::Return || key == ContestKey::KeypadEnter) && watched != textOpCall &&
-            watched != textFrequency) {
-            buttonSaveQsoPushed();
-            return true;
-        }
-        if ((key == ContestKey::Return || key == ContestKey::KeypadEnter) && watched == textFrequency) {
-            controlTextDidEndEditing(textFrequency);
-            return true;
-        }
         break;
+    }
+    // A Return that passes on reaches the field: in the entry it saves, in
+    // the frequency and operator fields it only ends the editing.
+    if (!outcome.consumed && (key == ContestKey::Return || key == ContestKey::KeypadEnter)) {
+        if (watched == textOpCall || watched == textFrequency)
+            controlTextDidEndEditing(static_cast<QLineEdit *>(watched));
+        else
+            buttonSaveQsoPushed();
+        return true;
     }
     return outcome.consumed || QMainWindow::eventFilter(watched, event);
 }
@@ -384,7 +385,7 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
     } else if (field == textNumRx) {
         if (text.isEmpty() && activeQSO.numAllRx.isEmpty())
             return;  // a cleared entry losing the focus
-        const QString tidy = normaliseContestExchange(text);
+        const QString tidy = engine::tidyExchange(text);
         if (tidy != text)
             textNumRx->setText(tidy);
         activeQSO.numAllRx = tidy;
@@ -468,8 +469,7 @@ void C_WInMain_Controller::getDxccFinished(const reference::CountryClass &countr
         labelLogInfo->setText(banner.text);
         common::setTextColour(labelLogInfo, contestThemeColour(banner.colour));
     }
-    if (m_log && !m_log->logFilePath().isEmpty())
-        m_log->makeDxInfoString(country.dxcc);
+    // The entity's worked-before grid belongs to the callbook side panel, not built yet.
     applyCountry(country);
 }
 
@@ -657,7 +657,7 @@ void C_WInMain_Controller::buttonSaveQsoPushed()
         textCallsign->clear();
         return;
     }
-    if (!esmIsOn)
+    if (!(esmIsOn && esmAvailable))
         saveQSO();
 }
 

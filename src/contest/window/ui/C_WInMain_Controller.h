@@ -190,6 +190,9 @@ public:
     qint64 statViewMode = 6;
     qint64 cwStatus = -1;
     bool esmIsOn = false, doNotContinue = false;
+    // Whether ESM sending exists; until it does, a stored "ESMisOn" must not
+    // keep Return from saving.
+    bool esmAvailable = false;
     qint64 esmAction = 0;
     bool isRunningStn = true;
     bool meIsEU = false;
