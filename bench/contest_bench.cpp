@@ -446,12 +446,14 @@ void BM_ContestPartialCheck10k(benchmark::State &state)
     C_QsoClass typed = benchContestQso(1);
     typed.rowid = -1;
     typed.callsign = state.range(0) == 3 ? QStringLiteral("QX1") : QStringLiteral("QX12");
+    const bool rate = state.range(1) != 0;
     qint64 shown = 0;
     for (auto _ : state)
-        shown = ContestPartialCheck::partialCalls(typed, wpx.get(), log.store.get(), scp).size() / 2;
+        shown = ContestPartialCheck::partialCalls(typed, rate ? wpx.get() : nullptr, log.store.get(), scp).size() / 2;
     state.counters["calls"] = double(shown);
 }
-BENCHMARK(BM_ContestPartialCheck10k)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Second argument 0: the same list without rating the log calls (the cost of the queries alone).
+BENCHMARK(BM_ContestPartialCheck10k)->Args({3, 1})->Args({4, 1})->Args({4, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

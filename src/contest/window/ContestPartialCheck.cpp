@@ -106,17 +106,21 @@ ScpText ContestPartialCheck::partialCalls(const C_QsoClass &qso, const Contests 
         const std::optional<QStringList> calls = log->getOneFieldFromQueryString(
             QStringLiteral("SELECT DISTINCT callsign FROM logbook WHERE callsign LIKE ? ESCAPE '\\' ORDER BY callsign"),
             {pattern});
-        C_QsoClass rated = qso.copy();
-        for (const QString &call : calls.value_or(QStringList())) {
-            rated.callsign = call;
-            rated.dupe = false;
-            if (module)
-                module->makePoints(rated);
-            const ScpStyle style = rated.dupe ? ScpStyle::Dupe : ScpStyle::Needed;
-            out.append({call, style});
-            out.append({QStringLiteral("  "), style});
-            shown.append(call);
-        }
+        // One read connection for all the ratings instead of one per call.
+        log->readSession([&] {
+            C_QsoClass rated = qso.copy();
+            for (const QString &call : calls.value_or(QStringList())) {
+                rated.callsign = call;
+                rated.dupe = false;
+                if (module)
+                    module->makePoints(rated);
+                const ScpStyle style = rated.dupe ? ScpStyle::Dupe : ScpStyle::Needed;
+                out.append({call, style});
+                out.append({QStringLiteral("  "), style});
+                shown.append(call);
+            }
+            return true;
+        });
     }
     if (std::unique_ptr<reference::SqliteReader> db = openPartialScp(scpPath)) {
         scpCallsLike(*db, pattern, [&](const QString &call) {

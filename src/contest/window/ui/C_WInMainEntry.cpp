@@ -839,6 +839,9 @@ void C_WInMain_Controller::reloadAfterChange()
     if (all)
         m_allQSOs = *all;
     updateTable();
+    // The station lines count what the log now holds.
+    if (!labelCallsignInfo1->text().isEmpty())
+        showStationLines(labelCallsignInfo1->text());
     if (m_contest)
         m_contest->updateQsoStatsForAllQsos(m_allQSOs, int(statViewMode));
     makeInfosAfterLogging();
