@@ -159,6 +159,7 @@ void C_WInMain_Controller::wireEntry()
 {
     m_partialCheck = std::make_unique<ContestPartialCheck>(ContestPartialCheck::programScpPath());
     m_myDx->setDelegate(this, this);
+    m_dxNow = std::make_unique<reference::DXCCModel>();
     for (QLineEdit *f : std::initializer_list<QLineEdit *>{textCallsign, textRstTx, textNumTx, textRstRx, textNumRx,
                                                           textFrequency, textOpCall}) {
         f->setEnabled(true);
@@ -459,8 +460,12 @@ void C_WInMain_Controller::callForDxInfoChangedInBg(const QString &call)
 void C_WInMain_Controller::getDxccFinished(const reference::CountryClass &country)
 {
     // An answer for a QSO that was saved or cleared meanwhile changes nothing.
-    if (!m_lookups.answerBelongsToActiveQso())
-        return;
+    if (m_lookups.answerBelongsToActiveQso())
+        applyLookupAnswer(country);
+}
+
+void C_WInMain_Controller::applyLookupAnswer(const reference::CountryClass &country)
+{
     applyCountryToContestQso(activeQSO, country);
     setCallFieldBackground(country.adif != 0 ? std::nullopt
                                              : std::optional<QColor>(contestThemeColour(Colour::Orange)));
@@ -475,17 +480,16 @@ void C_WInMain_Controller::getDxccFinished(const reference::CountryClass &countr
 
 void C_WInMain_Controller::callForDxInfoChanged(const QString &call, qint64 dxccAdif)
 {
-    if (call.isEmpty() || !m_myDx)
+    if (call.isEmpty() || !m_dxNow)
         return;
     reference::CountryClass country;
     if (dxccAdif == -9999) {
-        country = m_myDx->getDXCC(call, QDateTime::currentDateTimeUtc());
-        getDxccFinished(country);
+        applyLookupAnswer(m_dxNow->getDXCC(call, QDateTime::currentDateTimeUtc()));
         return;
     }
-    country = m_myDx->adifToCountry(dxccAdif);
+    country = m_dxNow->adifToCountry(dxccAdif);
     if (country.cq == 0 || country.itu == 0)
-        country = m_myDx->getDXCC(call, QDateTime::currentDateTimeUtc());
+        country = m_dxNow->getDXCC(call, QDateTime::currentDateTimeUtc());
     applyCountry(country);
 }
 
@@ -679,7 +683,7 @@ void C_WInMain_Controller::saveQSO()
     activeQSO.rstTx = textRstTx->text();
     // A country lookup still on its way is not waited for.
     if (m_lookups.activeQsoIsWaiting() && !activeQSO.callsign.isEmpty())
-        applyCountryToContestQso(activeQSO, m_myDx->getDXCC(activeQSO.callsign, QDateTime::currentDateTimeUtc()));
+        applyCountryToContestQso(activeQSO, m_dxNow->getDXCC(activeQSO.callsign, QDateTime::currentDateTimeUtc()));
 
     ContestSaveContext ctx;
     ctx.now = QDateTime::currentDateTimeUtc();
@@ -883,7 +887,7 @@ void C_WInMain_Controller::buttonEditSavePushed()
     values.numTx = textEditNumTx->text();
     values.op = textEditOp->text();
     ContestEditContext ctx;
-    ctx.resolve = [this](const QString &call, const QDateTime &date) { return m_myDx->getDXCC(call, date); };
+    ctx.resolve = [this](const QString &call, const QDateTime &date) { return m_dxNow->getDXCC(call, date); };
     ctx.bandOfFrequency = [this](double kHz) { return bandOfFrequency(kHz); };
     const ContestEditResult result = editContestQso(m_qsoBeforeEditing, values, *m_contest, *m_log, m_udp.get(), ctx);
     if (result.outcome == ContestEditOutcome::Refused) {

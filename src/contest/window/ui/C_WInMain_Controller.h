@@ -292,6 +292,7 @@ private:
     void showStationLines(const QString &call);
     void startPartialCheck();
     void applyCountry(const reference::CountryClass &country);
+    void applyLookupAnswer(const reference::CountryClass &country);
     void reloadAfterChange();
     void validateMenus();
     QList<int> selectedLogRows() const;
@@ -311,6 +312,9 @@ private:
     std::shared_ptr<std::mutex> m_lockTried;
     std::shared_ptr<QList<common::OneDxSpotClass>> m_triedCalls;
     std::unique_ptr<reference::DXCCModel> m_myDx;
+    // Lookups on the main thread use a resolver of their own: m_myDx answers
+    // the background lookups on its queue, and a resolver serves one thread at a time.
+    std::unique_ptr<reference::DXCCModel> m_dxNow;
     std::unique_ptr<common::MyFunctions> m_myFucs;
     ContestLogTableModel *m_tableModel = nullptr;
     QMenu *m_recentMenu = nullptr;
