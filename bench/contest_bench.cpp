@@ -6,7 +6,9 @@
 // the distance contests, a suggestion from the call history while typing;
 // and the rating of a per-band contest: the save road, an edit, a full
 // recount of 10k and 100k QSOs, and the look-only ratings of the
-// partial-call check.
+// partial-call check; the contest window's save road (refusals, validity,
+// completing the record with the real WPX module, the store) and its
+// partial-call list over a 10k log and an SCP.db as big as MASTER.SCP.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -27,6 +29,8 @@
 #include "contest/framework/WindowState.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestLoader.h"
+#include "contest/window/ContestPartialCheck.h"
+#include "contest/window/ContestSaveRoad.h"
 #include "logbook/SqliteDb.h"
 #include "platform/Queues.h"
 
@@ -383,6 +387,73 @@ void BM_ContestLookOnly50(benchmark::State &state)
             log.module->makePoints(q);
 }
 BENCHMARK(BM_ContestLookOnly50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The save road of the contest window as the Return key runs it, without widgets.
+void BM_ContestWindowSaveRoad10k(benchmark::State &state)
+{
+    BenchRatedLog log(10000);
+    auto wpx = benchWpxOn(log.store);
+    wpx->recalcAllPointsAndDupes();
+    wpx->recalcAllMultis();
+    ContestSaveContext ctx;
+    ctx.now = QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC);
+    ctx.bandOfFrequency = [](double kHz) { return kHz >= 14000 && kHz <= 14350 ? QStringLiteral("20m") : QStringLiteral("40m"); };
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = benchContestQso(n++ % 30000);
+        q.rowid = -1;
+        q.numAllRx = QStringLiteral("123");
+        const ContestEntryTexts texts{q.callsign, q.rstRx, q.rstTx, q.numAllRx, QStringLiteral("001"), QStringLiteral("QQ9TVK")};
+        if (saveContestQso(texts, q, *wpx, *log.store, ctx, {}).outcome != ContestSaveOutcome::Saved)
+            state.SkipWithError("the QSO was not saved");
+    }
+}
+BENCHMARK(BM_ContestWindowSaveRoad10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// SCP.db from Debian's MASTER.SCP when it is installed, else as many made-up calls.
+QString benchScpDatabase()
+{
+    const QString path = g_contestBenchDir->filePath(QStringLiteral("SCP.db"));
+    if (QFile::exists(path))
+        return path;
+    QStringList calls;
+    QFile master(QStringLiteral("/usr/share/hamradio-files/MASTER.SCP"));
+    if (master.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : master.readAll().split('\n')) {
+            const QString call = QString::fromLatin1(line).trimmed();
+            if (!call.isEmpty() && !call.startsWith(QLatin1Char('#')))
+                calls << call;
+        }
+    }
+    for (int i = 0; calls.size() < 85000; ++i)
+        calls << QStringLiteral("QY%1XZ").arg(i);
+    tvk::logbook::sql::Connection db;
+    db.open(path, tvk::logbook::sql::Connection::Mode::ReadWriteCreate);
+    db.exec(QStringLiteral("CREATE TABLE data (callsign TEXT)"));
+    db.exec(QStringLiteral("BEGIN"));
+    for (const QString &call : std::as_const(calls))
+        db.exec(QStringLiteral("INSERT INTO data VALUES (?)"), {call});
+    db.exec(QStringLiteral("COMMIT"));
+    return path;
+}
+
+void BM_ContestPartialCheck10k(benchmark::State &state)
+{
+    BenchRatedLog log(10000);
+    auto wpx = benchWpxOn(log.store);
+    wpx->recalcAllPointsAndDupes();
+    const QString scp = benchScpDatabase();
+    C_QsoClass typed = benchContestQso(1);
+    typed.rowid = -1;
+    typed.callsign = state.range(0) == 3 ? QStringLiteral("QX1") : QStringLiteral("QX12");
+    const bool rate = state.range(1) != 0;
+    qint64 shown = 0;
+    for (auto _ : state)
+        shown = ContestPartialCheck::partialCalls(typed, rate ? wpx.get() : nullptr, log.store.get(), scp).size() / 2;
+    state.counters["calls"] = double(shown);
+}
+// Second argument 0: the same list without rating the log calls (the cost of the queries alone).
+BENCHMARK(BM_ContestPartialCheck10k)->Args({3, 1})->Args({4, 1})->Args({4, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

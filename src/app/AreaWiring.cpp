@@ -99,6 +99,9 @@
 #include "rig/keyer/ui/WinCwEdit_Controller.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
@@ -271,6 +274,30 @@ network::NetStationTable *networkWindowRules(AppDelegate *registry, bool create)
     return net ? &net->stations() : nullptr;
 }
 
+// What the contest window tells the other programs and stations goes to the broadcaster.
+class ContestUdpForward : public contest::C_Udp {
+public:
+    explicit ContestUdpForward(network::C_Udp *udp) : m_udp(udp) {}
+    void newQsoLogged(const contest::C_QsoClass &qso, bool isRunning) override
+    {
+        if (m_udp)
+            m_udp->newQsoLogged(qso, isRunning);
+    }
+    void qsoHasChangedOld(const contest::C_QsoClass &oldQso, const contest::C_QsoClass &newQso) override
+    {
+        if (m_udp)
+            m_udp->qsoHasChangedOld(oldQso, newQso);
+    }
+    void qsosWereDeleted(const contest::C_QsoList &qsos) override
+    {
+        if (m_udp)
+            m_udp->qsosWereDeleted(qsos);
+    }
+
+private:
+    QPointer<network::C_Udp> m_udp;
+};
+
 // The contest window's broadcaster and listener: made once the window has a
 // contest log, and gone with the window.
 class ContestNetworkLinks : public QObject {
@@ -295,6 +322,8 @@ private:
         m_udp = std::make_unique<network::C_Udp>([window]() -> network::ContestNetworkTarget * {
             return dynamic_cast<network::ContestNetworkTarget *>(window.data());
         });
+        if (auto *contestWindow = qobject_cast<contest::C_WInMain_Controller *>(window.data()))
+            contestWindow->setUdp(std::make_unique<ContestUdpForward>(m_udp.get()));
     }
 
     QPointer<AppDelegate> m_registry;
@@ -1148,9 +1177,112 @@ void installAreaWindows(AppDelegate &d)
     });
 }
 
+namespace {
+
+// The contest entry as scripts reach it: read the fields, set call,
+// frequency, mode, band, reports and exchanges, clear and log. Scripted text
+// goes through the same filters as typed text.
+class ContestWindowScripting : public scripting::ScriptableContestWindow {
+public:
+    void setWindow(contest::C_WInMain_Controller *w) { m_w = w; }
+    QString scriptFieldText(Field field) const override
+    {
+        if (!m_w)
+            return {};
+        switch (field) {
+        case Field::Callsign: return m_w->textCallsign->text();
+        case Field::Frequency: return m_w->textFrequency->text();
+        case Field::RstRx: return m_w->textRstRx->text();
+        case Field::RstTx: return m_w->textRstTx->text();
+        case Field::NumRx: return m_w->textNumRx->text();
+        case Field::NumTx: return m_w->textNumTx->text();
+        }
+        return {};
+    }
+    QString scriptSelectedMode() const override { return m_w ? m_w->popMode->currentText() : QString(); }
+    QString scriptSelectedBand() const override { return m_w ? m_w->popBand->currentText() : QString(); }
+    int scriptHeadingToCountry() const override { return m_w ? int(m_w->headingToCountry) : -1; }
+    void scriptSetCallsign(const QString &upperCaseCall) override
+    {
+        if (!m_w)
+            return;
+        put(m_w->textCallsign, upperCaseCall, false);
+        m_w->controlTextDidChange(m_w->textCallsign);
+        m_w->controlTextDidEndEditing(m_w->textCallsign);
+        m_w->textNumRx->setFocus();
+    }
+    void commandFrequency(double kHz) override
+    {
+        if (!m_w)
+            return;
+        m_w->textFrequency->setText(QLocale().toString(kHz, 'f', 1));
+        m_w->controlTextDidEndEditing(m_w->textFrequency);
+    }
+    void commandMode(const QString &mode) override
+    {
+        if (m_w && m_w->popMode->findText(mode) >= 0)
+            m_w->popMode->setCurrentText(mode);
+    }
+    void commandBand(const QString &band) override
+    {
+        if (m_w && m_w->popBand->findText(band) >= 0)
+            m_w->popBand->setCurrentText(band);
+    }
+    void commandrstRx(const QString &rst) override { field(m_w ? m_w->textRstRx : nullptr, rst, false); }
+    void commandrstTx(const QString &rst) override { field(m_w ? m_w->textRstTx : nullptr, rst, false); }
+    void commandNumRx(const QString &num) override
+    {
+        if (!m_w)
+            return;
+        put(m_w->textNumRx, num, true);
+        m_w->controlTextDidChange(m_w->textNumRx);
+        m_w->controlTextDidEndEditing(m_w->textNumRx);
+    }
+    void commandNumTx(const QString &num) override { field(m_w ? m_w->textNumTx : nullptr, num, true); }
+    void cleanUp() override
+    {
+        if (m_w)
+            m_w->cleanUp();
+    }
+    void saveQSO() override
+    {
+        if (m_w)
+            m_w->saveQSO();
+    }
+
+private:
+    // Only the characters the field accepts, upper case, as long as the field allows.
+    static void put(QLineEdit *f, const QString &text, bool exchange)
+    {
+        QString kept;
+        for (QChar c : text)
+            if (exchange ? contest::FormatterContestNumber::isAllowedCharacter(c)
+                         : (c.isLetterOrNumber() || c == QLatin1Char('/')))
+                kept += c.toUpper();
+        f->setText(kept.left(f->maxLength()));
+    }
+    void field(QLineEdit *f, const QString &text, bool exchange)
+    {
+        if (!f)
+            return;
+        put(f, text, exchange);
+        m_w->controlTextDidEndEditing(f);
+    }
+    QPointer<contest::C_WInMain_Controller> m_w;
+};
+
+} // namespace
+
 scripting::ScriptingHooks scriptingHooks(AppDelegate &d)
 {
     scripting::ScriptingHooks hooks = scripting::ScriptingHooks::defaults();
+    hooks.contestWindow = [registry = QPointer<AppDelegate>(&d)]() -> scripting::ScriptableContestWindow * {
+        static ContestWindowScripting adapter;  // lives as long as the program
+        auto *w = registry ? qobject_cast<contest::C_WInMain_Controller *>(registry->window(QStringLiteral("win_C_Main")))
+                           : nullptr;
+        adapter.setWindow(w);
+        return w ? &adapter : nullptr;
+    };
     hooks.activeRadio = [registry = QPointer<AppDelegate>(&d)]() -> scripting::ScriptableRadio * {
         if (!registry)
             return nullptr;

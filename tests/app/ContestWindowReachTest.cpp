@@ -164,3 +164,42 @@ TEST_F(ContestWindowInProgram, OwnQsosMapShowsTheRecentContestQsos)
 }
 
 } // namespace
+
+namespace {
+
+// Scripts reach the open contest window's entry through the program's hooks,
+// with the same filters as typing; the window's broadcasts go to the
+// program's broadcaster, not the stand-in.
+TEST_F(ContestWindowInProgram, ScriptsFillAndLogTheContestEntry)
+{
+    const scripting::ScriptingHooks hooks = app::scriptingHooks(*delegate);
+    EXPECT_EQ(hooks.contestWindow(), nullptr);
+    const QString path = makeContestLog(QStringLiteral("scripted"));
+    ASSERT_TRUE(delegate->openFile(path));
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    EXPECT_EQ(dynamic_cast<contest::RecordingContestUdp *>(&w->udp()), nullptr);
+    w->askDoubtfulExchange = [] { return true; };  // this log's module doubts every exchange
+
+    scripting::ScriptableContestWindow *s = hooks.contestWindow();
+    ASSERT_NE(s, nullptr);
+    s->scriptSetCallsign(QStringLiteral("QX2AB"));
+    s->commandNumRx(QStringLiteral("14 dl;<x>"));
+    s->commandBand(QStringLiteral("40m"));
+    using Field = scripting::ScriptableContestWindow::Field;
+    EXPECT_EQ(s->scriptFieldText(Field::Callsign), QStringLiteral("QX2AB"));
+    EXPECT_EQ(s->scriptFieldText(Field::NumRx), QStringLiteral("14 DLX"));
+    EXPECT_EQ(s->scriptSelectedBand(), QStringLiteral("40m"));
+    s->saveQSO();
+    ASSERT_EQ(w->allQSOs().size(), 2);
+    EXPECT_EQ(w->allQSOs().last().callsign, QStringLiteral("QX2AB"));
+    EXPECT_EQ(w->allQSOs().last().band, QStringLiteral("40m"));
+    EXPECT_TRUE(s->scriptFieldText(Field::Callsign).isEmpty());
+
+    w->close();
+    EXPECT_TRUE(test::waitUntil([&] { return contestWindow() == nullptr; }));
+    EXPECT_EQ(hooks.contestWindow(), nullptr);
+}
+
+} // namespace

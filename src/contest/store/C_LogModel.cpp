@@ -387,6 +387,19 @@ bool C_LogModel::readJob(const std::function<bool(sql::Connection &)> &fn)
     return ok;
 }
 
+bool C_LogModel::readSession(const std::function<bool()> &fn)
+{
+    if (t_contestJob)
+        return fn();
+    return readJob([&](sql::Connection &db) {
+        ContestJobContext context{m_path, &db};
+        t_contestJob = &context;
+        const bool ok = fn();
+        t_contestJob = nullptr;
+        return ok && !context.failed;
+    });
+}
+
 bool C_LogModel::writeJob(const std::function<bool(sql::Connection &)> &fn)
 {
     if (t_contestJob)

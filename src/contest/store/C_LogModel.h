@@ -90,6 +90,11 @@ public:
     // Runs fn on the write connection on the write queue and waits (inline
     // when already inside a write job of this file). False as readJob.
     bool writeJob(const std::function<bool(logbook::sql::Connection &)> &fn);
+    // Runs fn with one read connection kept for every read of this file that
+    // store calls on this thread make meanwhile (many look-only ratings in a
+    // row); a write attempted inside fails. False when no connection could
+    // be had, fn answered false or a call inside failed.
+    bool readSession(const std::function<bool()> &fn);
     // Posts fn as a write job and returns at once; failures are only logged.
     void writeJobAsync(std::function<bool(logbook::sql::Connection &)> fn);
 

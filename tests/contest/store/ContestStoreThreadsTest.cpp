@@ -108,3 +108,28 @@ TEST(ContestStoreThreads, WorkerNeverWaitsForTheMainThread)
     EXPECT_TRUE(id.has_value());
     C_LogModel::writeQueue().sync([] {});  // the queued history row, before the file goes
 }
+
+// A read session lends its one connection to every read of the file on this
+// thread (other stores of the same file included); a write inside it fails
+// and leaves the file as it was.
+TEST(ContestStoreThreads, ReadSessionSharesOneConnectionAndRefusesWrites)
+{
+    tvk::test::TempContestLog file;
+    C_LogModel log(file.path);
+    C_LogModel other(file.path);
+    C_QsoClass q = tvk::test::contestQso(QStringLiteral("QX1AB"));
+    ASSERT_TRUE(log.saveNewQSOtoLog(q));
+    qint64 seen = 0;
+    EXPECT_TRUE(log.readSession([&] {
+        seen = other.numberOfTotalQSOsWithCallsign(QStringLiteral("QX1AB")).value_or(-1) +
+               log.countFromQuery(QStringLiteral("SELECT count(*) FROM logbook")).value_or(-1);
+        return true;
+    }));
+    EXPECT_EQ(seen, 2);
+    tvk::test::LogLines lines;
+    EXPECT_FALSE(log.readSession([&] {
+        other.updatePrefs(QStringLiteral("SessionProbe"), QStringLiteral("written"));
+        return true;
+    }));
+    EXPECT_EQ(log.readPrefsForEntry(QStringLiteral("SessionProbe")).value_or(QStringLiteral("?")), QString());
+}

@@ -26,6 +26,7 @@
 #include "contest/window/ContestLogTableLayout.h"
 #include "contest/window/ContestOpening.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestLogTableModel.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -265,7 +266,7 @@ TEST_F(ContestWindow, ClosingStopsEveryTimerAndObserverAndWaitsForNoJob)
 TEST_F(ContestWindow, ColumnMenuChoiceSurvivesReopeningAndABadLayoutIsIgnored)
 {
     const QString path = makeLog(QStringLiteral("General Contest"), 1);
-    const int band = 3;
+    const int band = int(ContestLogTableModel::columnIdentifiers().indexOf(QStringLiteral("band")));
     {
         auto w = makeWindow();
         ASSERT_TRUE(w->tryOpenFile(path));

@@ -91,8 +91,18 @@ void C_WInMain_Controller::buildMenus()
     close->setShortcut(QKeySequence::Close);
 
     QMenu *qso = menuBar()->addMenu(tr("&QSO"));
-    for (const char *title : {"Save QSO", "Edit QSO...", "Delete QSO(s)..."})
-        later(qso, tr(title));
+    menuSaveQso = qso->addAction(tr("Save QSO"), this, &C_WInMain_Controller::saveQSO);
+    menuSaveQso->setObjectName(QStringLiteral("menuSaveQso"));
+    menuEditQso = qso->addAction(tr("Edit QSO..."), this, &C_WInMain_Controller::menuQsoEdit);
+    menuEditQso->setObjectName(QStringLiteral("menuQsoEdit"));
+    menuDeleteQso = qso->addAction(tr("Delete QSO(s)..."), this, &C_WInMain_Controller::menuQsoDelete);
+    menuDeleteQso->setObjectName(QStringLiteral("menuQsoDelete"));
+    menuEditNote = qso->addAction(tr("Edit Note..."), this, &C_WInMain_Controller::menuContestEditNote);
+    menuEditNote->setObjectName(QStringLiteral("menuContestEditNote"));
+    qso->addSeparator();
+    QAction *clear = qso->addAction(tr("Clear Fields"), this, &C_WInMain_Controller::cleanUp);
+    clear->setObjectName(QStringLiteral("menuLogClearFields"));
+    connect(qso, &QMenu::aboutToShow, this, &C_WInMain_Controller::validateMenus);
 
     QMenu *windows = menuBar()->addMenu(tr("&Windows"));
     for (const char *title : {"Statistics Charts", "Multipliers #1", "Multipliers #2", "Multipliers #3",
@@ -248,9 +258,9 @@ void C_WInMain_Controller::qsosLoaded(std::optional<C_QsoList> qsos, quint64 gen
         m_contest->updateQsoStatsForAllQsos(m_allQSOs, int(statViewMode));
     oneMinuteActions();
     oneHourActions();
-    m_tableModel->setQsos(m_allQSOs);
-    if (m_tableModel->rowCount() > 0)
-        tableLog->scrollToBottom();
+    updateTable();
+    makeInfosAfterLogging();
+    makeInfosAfterTime();
     timerClockAction();
     buttonSaveQso->setEnabled(true);
 }

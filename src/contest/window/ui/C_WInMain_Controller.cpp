@@ -93,7 +93,7 @@ C_WInMain_Controller::C_WInMain_Controller(QWidget *parent)
 
 C_WInMain_Controller::C_WInMain_Controller(const ModuleRegistry &registry, platform::UserDefaults &defaults,
                                            QWidget *parent)
-    : QMainWindow(parent), m_registry(registry), m_defaults(defaults)
+    : QMainWindow(parent), m_registry(registry), m_defaults(defaults), m_udp(std::make_unique<RecordingContestUdp>())
 {
     setObjectName(QStringLiteral("C_WInMain_Controller"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -141,15 +141,8 @@ void C_WInMain_Controller::buildWindow()
     setCentralWidget(central);
     resize(1100, 720);
 
-    // The edit sheet (its own part fills it); the band list and the received
-    // field follow the open log from here on.
-    winEditQso = new QDialog(this);
-    winEditQso->setObjectName(QStringLiteral("winEditQso"));
-    auto *editForm = new QFormLayout(winEditQso);
-    popEditBand = new QComboBox(winEditQso);
-    textEditNumRx = new QLineEdit(winEditQso);
-    editForm->addRow(tr("Band"), popEditBand);
-    editForm->addRow(tr("Number rcvd"), textEditNumRx);
+    // The edit and note sheets, and the entry's filters.
+    buildEditAndNoteSheets();
 
     // The RTTY panel: shown by the RTTY routes; sending belongs to its own part.
     winRtty = new QWidget(this, Qt::Tool);
@@ -278,11 +271,6 @@ QWidget *C_WInMain_Controller::buildEntryPanel()
     radio->addWidget(textStation);
     rows->addLayout(radio);
 
-    // Typing into the entry, and the mode, band and operator choices, belong
-    // to the entry's own part; until it is there they stay disabled.
-    for (QWidget *w : std::initializer_list<QWidget *>{textCallsign, textRstTx, textNumTx, textRstRx, textNumRx,
-                                                       textFrequency, popMode, popBand, textOpCall})
-        w->setEnabled(false);
     return panel;
 }
 
@@ -352,7 +340,6 @@ QWidget *C_WInMain_Controller::buildLogAndStatistics()
     popOperators->addItem(tr("All OPs"));
     for (QComboBox *p : {popStations, popBands, popOperators}) {
         pops->addWidget(p);
-        p->setEnabled(false);  // the statistics filter belongs to the statistics' own part
     }
     col->addLayout(pops);
     viewOverStatBox = new QStackedWidget(stats);
@@ -494,7 +481,9 @@ void C_WInMain_Controller::windowDidLoad()
     // 12. The side panel and the contest band map are parts of their own.
     // 14.
     qrgA = qrgB = 0;
-    activeQSO = C_QsoClass();
+    wireEntry();
+    clearFields();
+    initActiveQso();
     // 15.
     ContestWindowServices &services = ContestWindowServices::shared();
     const std::optional<int> speed = services.cwSpeed ? services.cwSpeed() : std::nullopt;

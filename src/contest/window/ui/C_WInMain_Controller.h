@@ -26,12 +26,18 @@
 #include "common/ui/Widgets.h"
 #include "contest/framework/Contests.h"
 #include "contest/store/C_QsoClass.h"
+#include "contest/window/C_Udp.h"
+#include "contest/window/ContestEntry.h"
+#include "contest/window/ContestKeysAndMenus.h"
 #include "contest/window/ContestLoader.h"
+#include "contest/window/ContestSaveRoad.h"
 #include "contest/window/ContestWindowPrefs.h"
+#include "reference/CountryClass.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDateTimeEdit;
 class QDialog;
 class QGroupBox;
 class QLabel;
@@ -60,13 +66,15 @@ namespace tvk::contest {
 
 class C_LogModel;
 class ContestLogTableModel;
+class ContestPartialCheck;
 class ModuleRegistry;
 class WindowState;
 
 class C_WInMain_Controller : public QMainWindow,
                              public common::MyTextFieldDelegate,
                              public common::MyBoxClickedDelegate,
-                             public common::ClickImageViewDelegate {
+                             public common::ClickImageViewDelegate,
+                             public reference::ContestDxccDelegate {
     Q_OBJECT
 public:
     // `registry` and `defaults` must outlive the window (tests pass their own).
@@ -108,7 +116,48 @@ public:
     void clickImageViewMouseDown(common::ClickImageView *view, QMouseEvent *event) override;
     void clickImageViewRightMouseDown(common::ClickImageView *view, QMouseEvent *event) override;
 
+    // ---- entry (typing, end of editing, lookups)
+    void controlTextDidChange(QLineEdit *field);
+    void controlTextDidEndEditing(QLineEdit *field);
+    void callForDxInfoChangedInBg(const QString &call);
+    void getDxccFinished(const reference::CountryClass &country) override;
+    void callForDxInfoChanged(const QString &call, qint64 dxccAdif);
+    void updateStationInfo5(const QString &text);
+    void getSuggestedNumber();
+    void popModeChanged();
+    void popBandChanged();
+    void initActiveQso();
+    void clearFields();
+    void cleanUp();
+    // ---- saving
+    void buttonSaveQsoPushed();
+    void saveQSO();
+    void makeInfosAfterLogging();
+    void makeInfosAfterTime();
+    // ---- log table, edit sheet, deletion, note
+    void updateTable();
+    void menuQsoEdit();
+    void buttonEditSavePushed();
+    void buttonEditCancelPushed();
+    void menuQsoDelete();
+    void deleteQsos(const C_QsoList &qsos, const QList<int> &rows);
+    void menuContestEditNote();
+    void pushEditNoteSavePushed();
+    ContestLogTableModel *logTableModel() const { return m_tableModel; }
+    ContestMenuState menuState() const;
+    // The broadcaster (a recording stand-in until the network side is there).
+    C_Udp &udp() { return *m_udp; }
+    void setUdp(std::unique_ptr<C_Udp> udp) { m_udp = std::move(udp); }
+    // The last partial-call list shown (plain text of the runs).
+    QString similarCallsText() const;
+
     // ---- hooks the tests replace
+    // "Can't save this QSO:" with the refusal (default: a critical sheet).
+    std::function<void(const QString &refusal)> showCantLogAlert;
+    // "Received number may be wrong": true for "Save QSO" (default: modal question).
+    std::function<bool()> askDoubtfulExchange;
+    // "Do you really want to delete the selected QSO(s)?" (default: modal question).
+    std::function<bool()> confirmDeletion;
     // Shows an alert as a sheet on the window (default: a window-modal box).
     std::function<void(const Alert &alert)> showAlertSheet;
     // Asks for a contest log to open, then calls back with its path (default:
@@ -141,6 +190,9 @@ public:
     qint64 statViewMode = 6;
     qint64 cwStatus = -1;
     bool esmIsOn = false, doNotContinue = false;
+    // Whether ESM sending exists; until it does, a stored "ESMisOn" must not
+    // keep Return from saving.
+    bool esmAvailable = false;
     qint64 esmAction = 0;
     bool isRunningStn = true;
     bool meIsEU = false;
@@ -189,8 +241,16 @@ public:
     QComboBox *popStations = nullptr, *popBands = nullptr, *popOperators = nullptr;
     // ---- outlets: edit sheet (its band list and received field follow the log)
     QDialog *winEditQso = nullptr;
-    QComboBox *popEditBand = nullptr;
-    QLineEdit *textEditNumRx = nullptr;
+    QComboBox *popEditBand = nullptr, *popEditMode = nullptr;
+    QLineEdit *textEditNumRx = nullptr, *textEditCallsign = nullptr, *textEditRstRx = nullptr,
+              *textEditRstTx = nullptr, *textEditNumTx = nullptr, *textEditOp = nullptr;
+    QDateTimeEdit *pickerEditDateTime = nullptr;
+    QPushButton *buttonEditSave = nullptr, *buttonEditCancel = nullptr;
+    // ---- outlets: note sheet
+    QDialog *winNote = nullptr;
+    QPlainTextEdit *textEditNote = nullptr;
+    // ---- menu items whose state follows the window
+    QAction *menuSaveQso = nullptr, *menuEditQso = nullptr, *menuDeleteQso = nullptr, *menuEditNote = nullptr;
     // ---- outlets: RTTY panel
     QWidget *winRtty = nullptr;
     QPlainTextEdit *textRttyIn = nullptr, *textRttyOut = nullptr;
@@ -202,6 +262,7 @@ public:
            *timerWsjtInfoReset = nullptr;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -224,6 +285,19 @@ private:
     void scheduleLogTableLayoutSave();
     void showAlert(const Alert &alert);
     QWidget *registryWindow(const QString &slot) const;
+    void wireEntry();
+    void buildEditAndNoteSheets();
+    void putNumberToSend();
+    void setCallFieldBackground(const std::optional<QColor> &colour);
+    void showStationLines(const QString &call);
+    void startPartialCheck();
+    void applyCountry(const reference::CountryClass &country);
+    void applyLookupAnswer(const reference::CountryClass &country);
+    void reloadAfterChange();
+    void validateMenus();
+    QList<int> selectedLogRows() const;
+    QString bandOfFrequency(double kHz);
+    QString stationFilter() const;
 
     const ModuleRegistry &m_registry;
     platform::UserDefaults &m_defaults;
@@ -238,6 +312,9 @@ private:
     std::shared_ptr<std::mutex> m_lockTried;
     std::shared_ptr<QList<common::OneDxSpotClass>> m_triedCalls;
     std::unique_ptr<reference::DXCCModel> m_myDx;
+    // Lookups on the main thread use a resolver of their own: m_myDx answers
+    // the background lookups on its queue, and a resolver serves one thread at a time.
+    std::unique_ptr<reference::DXCCModel> m_dxNow;
     std::unique_ptr<common::MyFunctions> m_myFucs;
     ContestLogTableModel *m_tableModel = nullptr;
     QMenu *m_recentMenu = nullptr;
@@ -246,6 +323,12 @@ private:
     QString m_logTableAutoSaveName;
     QStringList m_rttyObserved;
     quint64 m_loadGeneration = 0;
+    ContestCountryLookups m_lookups;
+    std::unique_ptr<ContestPartialCheck> m_partialCheck;
+    std::unique_ptr<C_Udp> m_udp;
+    C_QsoClass m_qsoBeforeEditing;
+    bool m_editing = false;
+    quint64 m_figuresGeneration = 0;
     bool m_loadingQsos = false;
     bool m_deInitDone = false;
     bool m_restoringLayout = false;

@@ -1,6 +1,12 @@
 #include "contest/window/ui/ContestLogTableModel.h"
 
+#include <QBrush>
 #include <QCoreApplication>
+#include <QLocale>
+
+#include <algorithm>
+
+#include "contest/window/ContestWindowPrefs.h"
 
 namespace tvk::contest {
 
@@ -14,7 +20,7 @@ struct ContestLogColumn {
 
 // The log table's columns in their first order.
 const ContestLogColumn kContestLogColumns[] = {
-    {"dateString", "Date", false}, {"timeString", "Time", false}, {"callsign", "Callsign", false},
+    {"qso", "#", true},            {"dateString", "Date", false}, {"timeString", "Time", false}, {"callsign", "Callsign", false},
     {"band", "Band", false},       {"qrg", "QRG", true},          {"mode", "Mode", false},
     {"rstTx", "RST tx", false},    {"numAllTx", "Number tx", false}, {"rstRx", "RST rx", false},
     {"numAllRx", "Number rcvd", false}, {"points1", "Points", true}, {"m1", "M1", false},
@@ -46,6 +52,75 @@ void ContestLogTableModel::setQsos(C_QsoList qsos)
     endResetModel();
 }
 
+namespace {
+
+bool contestColumnSortsByTime(const QString &id)
+{
+    return id == QLatin1String("qso") || id == QLatin1String("dateString") || id == QLatin1String("timeString");
+}
+
+} // namespace
+
+C_QsoList ContestLogTableModel::sorted(C_QsoList qsos) const
+{
+    const QString id = columnIdentifiers().value(m_sortColumn);
+    const bool descending = m_order == Qt::DescendingOrder;
+    if (contestColumnSortsByTime(id)) {
+        std::stable_sort(qsos.begin(), qsos.end(), [descending](const C_QsoClass &a, const C_QsoClass &b) {
+            if (a.dateTime != b.dateTime)
+                return descending ? a.dateTime > b.dateTime : a.dateTime < b.dateTime;
+            return descending ? a.rowid > b.rowid : a.rowid < b.rowid;
+        });
+        return qsos;
+    }
+    std::stable_sort(qsos.begin(), qsos.end(), [&id, descending](const C_QsoClass &a, const C_QsoClass &b) {
+        const QVariant va = a.valueForKey(id), vb = b.valueForKey(id);
+        const QPartialOrdering c = QVariant::compare(va, vb);
+        return descending ? c == QPartialOrdering::Greater : c == QPartialOrdering::Less;
+    });
+    return qsos;
+}
+
+void ContestLogTableModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_sortColumn = column;
+    m_order = order;
+    m_timeSort = contestColumnSortsByTime(columnIdentifiers().at(column));
+    emit layoutAboutToBeChanged();
+    m_qsos = sorted(std::move(m_qsos));
+    emit layoutChanged();
+}
+
+C_QsoList ContestLogTableModel::filtered(const C_QsoList &qsos, const QString &band, const QString &station,
+                                         const QString &op)
+{
+    C_QsoList out;
+    for (const C_QsoClass &q : qsos)
+        if ((band.isNull() || q.band == band) && (station.isNull() || q.station == station) && (op.isNull() || q.op == op))
+            out.append(q);
+    return out;
+}
+
+int ContestLogTableModel::runningNumber(int row, int rowCount, bool newestFirst)
+{
+    return newestFirst && rowCount > 0 ? rowCount - row : row + 1;
+}
+
+void ContestLogTableModel::removeQsoRows(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : std::as_const(rows)) {
+        if (row < 0 || row >= m_qsos.size())
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        m_qsos.removeAt(row);
+        endRemoveRows();
+    }
+}
+
 void ContestLogTableModel::setPointsAlignment(Qt::Alignment alignment)
 {
     m_pointsAlignment = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
@@ -74,11 +149,20 @@ QVariant ContestLogTableModel::data(const QModelIndex &index, int role) const
             return QVariant::fromValue(m_pointsAlignment);
         return QVariant::fromValue(Qt::Alignment((column.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     }
+    const C_QsoClass &qso = m_qsos.at(index.row());
+    if (role == Qt::BackgroundRole) {
+        if (!qso.dupe)
+            return {};
+        QColor purple = contestPurple();
+        purple.setAlphaF(0.2f);
+        return QBrush(purple);
+    }
     if (role != Qt::DisplayRole)
         return {};
-    const C_QsoClass &qso = m_qsos.at(index.row());
+    if (qstrcmp(column.identifier, "qso") == 0)
+        return runningNumber(index.row(), rowCount(), sortsNewestFirst());
     if (qstrcmp(column.identifier, "qrg") == 0)
-        return qso.qrgString.isEmpty() ? QString::number(qso.qrg, 'f', 1) : qso.qrgString;
+        return QLocale().toString(qso.qrg, 'f', 1);
     return qso.valueForKey(QLatin1String(column.identifier));
 }
 

@@ -1,0 +1,969 @@
+// The contest window: typing into the entry, saving, the log table, the edit
+// and note sheets, deleting, and the keys of the entry row. The rules live
+// in ContestEntry, ContestSaveRoad and ContestKeysAndMenus; this file wires
+// the widgets to them.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "cluster/ui/Win_Activity_Controller.h"
+#include "common/MyCommonFucs.h"
+#include "contest/engine/ExchangeKit.h"
+#include "common/MyFunctions.h"
+#include "common/OneDxSpotClass.h"
+#include "common/ui/NamedColors.h"
+#include "contest/store/C_LogModel.h"
+#include "contest/framework/WindowState.h"
+#include "contest/window/ContestPartialCheck.h"
+#include "contest/window/ContestWindowClock.h"
+#include "contest/window/NumberToSend.h"
+#include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestLogTableModel.h"
+#include "contest/window/ui/ContestWindowServices.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+#include "reference/DXCCModel.h"
+
+namespace tvk::contest {
+
+namespace {
+
+QColor entryStyleColour(ScpStyle style)
+{
+    switch (style) {
+    case ScpStyle::Dupe:
+        return contestThemeColour(Colour::Red);
+    case ScpStyle::Needed:
+        return contestThemeColour(Colour::Green);
+    case ScpStyle::Database:
+        return contestSecondaryLabelColour();
+    case ScpStyle::Similar:
+        return contestThemeColour(Colour::Blue);
+    }
+    return contestSecondaryLabelColour();
+}
+
+// The styled runs as rich text for the similar-calls view.
+QString entryScpHtml(const ScpText &text)
+{
+    QString html;
+    for (const ScpRun &run : text)
+        html += QStringLiteral("<span style=\"color:%1; font-weight:bold\">%2</span>")
+                    .arg(entryStyleColour(run.style).name(), run.text.toHtmlEscaped().replace(QLatin1Char(' '),
+                                                                                               QStringLiteral("&nbsp;")));
+    return html;
+}
+
+void entryFieldBackground(QLineEdit *field, const std::optional<QColor> &colour)
+{
+    field->setStyleSheet(colour ? QStringLiteral("QLineEdit { background-color: %1; }").arg(colour->name())
+                                : QString());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- wiring
+
+void C_WInMain_Controller::buildEditAndNoteSheets()
+{
+    formatterContestNumber = new FormatterContestNumber(this);
+    textCallsign->setValidator(new ContestCallValidator(this));
+    textCallsign->setMaxLength(kContestCallMaxLength);
+    for (QLineEdit *f : {static_cast<QLineEdit *>(textNumRx), static_cast<QLineEdit *>(textNumTx)})
+        f->setMaxLength(kContestExchangeMaxLength);
+    textNumRx->setValidator(formatterContestNumber);
+
+    winEditQso = new QDialog(this);
+    winEditQso->setObjectName(QStringLiteral("winEditQso"));
+    winEditQso->setWindowTitle(tr("Edit QSO"));
+    winEditQso->setWindowModality(Qt::WindowModal);
+    auto *form = new QFormLayout(winEditQso);
+    pickerEditDateTime = new QDateTimeEdit(winEditQso);
+    pickerEditDateTime->setTimeSpec(Qt::UTC);
+    pickerEditDateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    popEditBand = new QComboBox(winEditQso);
+    popEditBand->setObjectName(QStringLiteral("popEditBand"));
+    popEditMode = new QComboBox(winEditQso);
+    for (int i = 0; i < popMode->count(); ++i)
+        popEditMode->addItem(popMode->itemText(i));
+    textEditCallsign = new QLineEdit(winEditQso);
+    textEditCallsign->setObjectName(QStringLiteral("textEditCallsign"));
+    textEditCallsign->setValidator(new ContestCallValidator(winEditQso));
+    textEditCallsign->setMaxLength(kContestCallMaxLength);
+    textEditRstRx = new QLineEdit(winEditQso);
+    textEditRstTx = new QLineEdit(winEditQso);
+    textEditNumRx = new QLineEdit(winEditQso);
+    textEditNumRx->setObjectName(QStringLiteral("textEditNumRx"));
+    textEditNumRx->setMaxLength(kContestExchangeMaxLength);
+    textEditNumTx = new QLineEdit(winEditQso);
+    textEditNumTx->setMaxLength(kContestExchangeMaxLength);
+    textEditOp = new QLineEdit(winEditQso);
+    form->addRow(tr("Date and time (UTC)"), pickerEditDateTime);
+    form->addRow(tr("Callsign"), textEditCallsign);
+    form->addRow(tr("Band"), popEditBand);
+    form->addRow(tr("Mode"), popEditMode);
+    form->addRow(tr("RST tx"), textEditRstTx);
+    form->addRow(tr("Number tx"), textEditNumTx);
+    form->addRow(tr("RST rx"), textEditRstRx);
+    form->addRow(tr("Number rcvd"), textEditNumRx);
+    form->addRow(tr("OP"), textEditOp);
+    auto *buttons = new QDialogButtonBox(winEditQso);
+    buttonEditSave = buttons->addButton(tr("Save"), QDialogButtonBox::AcceptRole);
+    buttonEditSave->setObjectName(QStringLiteral("buttonEditSave"));
+    buttonEditCancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    form->addRow(buttons);
+    connect(buttonEditSave, &QPushButton::clicked, this, &C_WInMain_Controller::buttonEditSavePushed);
+    connect(buttonEditCancel, &QPushButton::clicked, this, &C_WInMain_Controller::buttonEditCancelPushed);
+    connect(winEditQso, &QDialog::rejected, this, [this] { m_editing = false; });
+
+    winNote = new QDialog(this);
+    winNote->setObjectName(QStringLiteral("winNote"));
+    winNote->setWindowTitle(tr("Note"));
+    winNote->setWindowModality(Qt::WindowModal);
+    auto *noteColumn = new QVBoxLayout(winNote);
+    textEditNote = new QPlainTextEdit(winNote);
+    noteColumn->addWidget(textEditNote);
+    auto *noteButtons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, winNote);
+    noteColumn->addWidget(noteButtons);
+    connect(noteButtons, &QDialogButtonBox::accepted, this, &C_WInMain_Controller::pushEditNoteSavePushed);
+    connect(noteButtons, &QDialogButtonBox::rejected, winNote, &QDialog::reject);
+    connect(winNote, &QDialog::finished, this, [this] {
+        textEditNote->clear();
+        updateTable();
+    });
+}
+
+void C_WInMain_Controller::wireEntry()
+{
+    m_partialCheck = std::make_unique<ContestPartialCheck>(ContestPartialCheck::programScpPath());
+    m_myDx->setDelegate(this, this);
+    m_dxNow = std::make_unique<reference::DXCCModel>();
+    for (QLineEdit *f : std::initializer_list<QLineEdit *>{textCallsign, textRstTx, textNumTx, textRstRx, textNumRx,
+                                                          textFrequency, textOpCall}) {
+        f->setEnabled(true);
+        f->installEventFilter(this);
+        connect(f, &QLineEdit::textEdited, this, [this, f] { controlTextDidChange(f); });
+        connect(f, &QLineEdit::editingFinished, this, [this, f] { controlTextDidEndEditing(f); });
+    }
+    for (QComboBox *p : {popMode, popBand, popBands, popStations, popOperators})
+        p->setEnabled(true);
+    connect(buttonSaveQso, &QPushButton::clicked, this, &C_WInMain_Controller::buttonSaveQsoPushed);
+    connect(popMode, &QComboBox::currentIndexChanged, this, &C_WInMain_Controller::popModeChanged);
+    connect(popBand, &QComboBox::currentIndexChanged, this, &C_WInMain_Controller::popBandChanged);
+    for (QComboBox *p : {popBands, popStations, popOperators})
+        connect(p, &QComboBox::currentIndexChanged, this, &C_WInMain_Controller::updateTable);
+
+    tableLog->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tableLog->setSortingEnabled(true);
+    tableLog->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    connect(tableLog, &QTableView::doubleClicked, this, [this] { menuQsoEdit(); });
+    connect(tableLog->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QList<int> rows = selectedLogRows();
+        logTableIsInUse = !rows.isEmpty();
+        if (rows.isEmpty())
+            return;
+        const C_QsoClass &qso = m_tableModel->qsos().at(rows.last());
+        callForDxInfoChanged(qso.callsign, qso.adif);
+        showStationLines(qso.callsign);
+        if (rows.size() == 1 && textCallsign->text().isEmpty())
+            updateStationInfo5(qso.numAllRx);
+    });
+    tableLog->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tableLog, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        const QModelIndex clicked = tableLog->indexAt(at);
+        if (!clicked.isValid())
+            return;
+        QMenu menu(this);
+        QAction *edit = menu.addAction(tr("Edit QSO..."));
+        QAction *remove = menu.addAction(tr("Delete QSO(s)..."));
+        QList<int> rows = selectedLogRows();
+        // A right click on a row outside the selection acts on that row only.
+        if (!rows.contains(clicked.row()))
+            rows = {clicked.row()};
+        edit->setEnabled(rows.size() == 1);
+        QAction *chosen = menu.exec(tableLog->viewport()->mapToGlobal(at));
+        if (chosen == edit) {
+            tableLog->selectRow(rows.first());
+            menuQsoEdit();
+        } else if (chosen == remove) {
+            C_QsoList qsos;
+            for (int r : std::as_const(rows))
+                qsos.append(m_tableModel->qsos().at(r));
+            deleteQsos(qsos, rows);
+        }
+    });
+
+    showCantLogAlert = [this](const QString &refusal) {
+        auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Tavrikon"), tr("Can't save this QSO:"),
+                                    QMessageBox::Ok, this);
+        box->setInformativeText(refusal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        box->open();
+    };
+    askDoubtfulExchange = [this] {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Tavrikon"), tr("Received number may be wrong"),
+                        QMessageBox::NoButton, this);
+        box.setInformativeText(tr("You can save it"));
+        QPushButton *save = box.addButton(tr("Save QSO"), QMessageBox::AcceptRole);
+        box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+        box.exec();
+        return box.clickedButton() == save;
+    };
+    confirmDeletion = [this] {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Tavrikon"), tr("Attention!"), QMessageBox::NoButton,
+                        this);
+        box.setInformativeText(tr("Do you really want to delete the selected QSO(s)?"));
+        QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::AcceptRole);
+        box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+        box.exec();
+        return box.clickedButton() == yes;
+    };
+}
+
+bool C_WInMain_Controller::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    ContestKey key = ContestKey::Other;
+    switch (keyEvent->key()) {
+    case Qt::Key_Escape: key = ContestKey::Escape; break;
+    case Qt::Key_Return: key = ContestKey::Return; break;
+    case Qt::Key_Enter: key = ContestKey::KeypadEnter; break;
+    case Qt::Key_Space: key = ContestKey::Space; break;
+    case Qt::Key_Up: key = ContestKey::Up; break;
+    case Qt::Key_Down: key = ContestKey::Down; break;
+    default: return QMainWindow::eventFilter(watched, event);
+    }
+    ContestKeyState state;
+    state.windowIsKey = isActiveWindow() || (winRtty && winRtty->isActiveWindow()) ||
+                        QApplication::activeWindow() == nullptr;
+    state.editing = watched == textCallsign ? ContestField::Callsign
+                    : watched == textNumRx  ? ContestField::NumRx
+                                            : ContestField::Other;
+    state.mode = popMode->currentText();
+    state.callText = textCallsign->text();
+    state.numRxText = textNumRx->text();
+    state.allowSpacesInNumRx = m_contest && m_contest->allowSpacesInNumRx();
+    state.lastDetectedCwCall = lastDetectedCwCall;
+    state.esmIsOn = esmIsOn && esmAvailable;
+    state.esmStep = int(esmAction);
+    state.isRunning = isRunningStn;
+    state.rttyInterface = int(rttyInterfaceIdx);
+    lastQrgForCallInput = activeQrg;
+    const ContestKeyOutcome outcome = contestKeyDispatch(key, state);
+    switch (outcome.action) {
+    case ContestKeyAction::Cancel: cancelOperation(); break;
+    case ContestKeyAction::FocusNumRx: textNumRx->setFocus(); break;
+    case ContestKeyAction::FocusCallsign: textCallsign->setFocus(); break;
+    case ContestKeyAction::TakeCwCall:
+        textCallsign->setText(lastDetectedCwCall);
+        textCallsign->setFocus();
+        controlTextDidChange(textCallsign);
+        lastDetectedCwCall.clear();
+        break;
+    case ContestKeyAction::Save: saveQSO(); break;
+    case ContestKeyAction::SendCwMessage3:
+    case ContestKeyAction::SendEsm:
+        doNotContinue = outcome.action == ContestKeyAction::SendEsm;
+        break;  // the keyer, RTTY and voice parts are not there yet
+    case ContestKeyAction::Pass:
+        break;
+    }
+    // A Return that passes on reaches the field: in the entry it saves, in
+    // the frequency and operator fields it only ends the editing.
+    if (!outcome.consumed && (key == ContestKey::Return || key == ContestKey::KeypadEnter)) {
+        if (watched == textOpCall || watched == textFrequency)
+            controlTextDidEndEditing(static_cast<QLineEdit *>(watched));
+        else
+            buttonSaveQsoPushed();
+        return true;
+    }
+    return outcome.consumed || QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- typing
+
+void C_WInMain_Controller::controlTextDidChange(QLineEdit *field)
+{
+    if (autoCqIsActive) {
+        labelLogInfo->clear();
+        autoCqIsActive = false;
+        platform::NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);
+    }
+    if (timerAutoCqPhone && timerAutoCqPhone->isActive()) {
+        timerAutoCqPhone->stop();
+        labelLogInfo->clear();
+    }
+    if (field == textCallsign) {
+        const QString text = textCallsign->text();
+        if (!callTypingChecksRun(text, lastCheckedCall))
+            return;
+        lastCheckedCall = text;
+        activeQSO.callsign = text;
+        callForDxInfoChangedInBg(text);
+        if (!text.isEmpty()) {
+            lastQrgForCallInput = activeQrg;
+            autoClearIsInhibited = false;
+        } else {
+            lastQrgForCallInput = 0;
+            initActiveQso();
+            labelLogInfo->clear();
+        }
+        if (text.size() >= 3) {
+            startPartialCheck();
+        } else {
+            m_partialCheck->cancel();
+            textSimilarCalls->clear();
+        }
+        if (m_contest && m_contest->implements(Op::IsMultiStation) && m_contest->isMultiStation() &&
+            text.size() <= 1)
+            putNumberToSend();
+    } else if (field == textNumRx) {
+        activeQSO.numAllRx = textNumRx->text();
+        bool valid = true;
+        if (m_contest) {
+            C_QsoClass judged = activeQSO.copy();  // judging may split the record
+            valid = m_contest->m1IsValidForQso(judged) && m_contest->m2IsValidForQso(judged);
+        }
+        common::setTextColour(textNumRx, valid ? std::nullopt : std::optional<QColor>(contestThemeColour(Colour::Red)));
+        updateStationInfo5(textNumRx->text());
+    }
+}
+
+void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
+{
+    if (doNotContinue)
+        return;
+    const auto showBanner = [this](const BannerReply &banner) {
+        if (!banner)
+            return;
+        labelLogInfo->setText(banner->text);
+        common::setTextColour(labelLogInfo, contestThemeColour(banner->colour));
+    };
+    const QString text = field->text();
+    if (field == textCallsign) {
+        if (text.isEmpty() || readCallEntry(text).kind != CallEntryKind::Call)
+            return;
+        textSimilarCalls->clear();
+        textSimilarCalls->setHtml(entryScpHtml(ContestPartialCheck::similarCalls(text, ContestPartialCheck::programScpPath())));
+        activeQSO.callsign = text;
+        if (m_contest)
+            showBanner(m_contest->checkForCallsign(activeQSO));
+        showStationLines(text);
+        if (textNumRx->text().isEmpty()) {
+            const QPointer<C_WInMain_Controller> self(this);
+            QTimer::singleShot(200, this, [self] {
+                if (self)
+                    self->getSuggestedNumber();
+            });
+        }
+    } else if (field == textNumTx) {
+        activeQSO.numAllTx = text;
+    } else if (field == textNumRx) {
+        if (text.isEmpty() && activeQSO.numAllRx.isEmpty())
+            return;  // a cleared entry losing the focus
+        const QString tidy = engine::tidyExchange(text);
+        if (tidy != text)
+            textNumRx->setText(tidy);
+        activeQSO.numAllRx = tidy;
+        if (m_contest) {
+            m_contest->makePossMultiInfos(activeQSO);
+            m_contest->makeMultiInfos(activeQSO);
+            showBanner(m_contest->checkAfterNumRx(activeQSO));
+        }
+    } else if (field == textRstRx) {
+        activeQSO.rstRx = text;
+    } else if (field == textRstTx) {
+        activeQSO.rstTx = text;
+    } else if (field == textOpCall) {
+        if (text == currentOp)
+            return;
+        if (m_log && !m_log->logFilePath().isEmpty())
+            m_log->updatePrefs(QStringLiteral("OP-Callsign"), text);
+        currentOp = text;
+        makeInfosAfterTime();
+    } else if (field == textFrequency) {
+        QString number = text;
+        number.remove(QLocale().groupSeparator());
+        bool ok = false;
+        double kHz = QLocale().toDouble(number, &ok);
+        if (!ok)
+            kHz = number.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok)
+            return;
+        const QString band = bandOfFrequency(kHz);
+        if (popBand->currentText() != band && popBand->findText(band) >= 0) {
+            QSignalBlocker block(popBand);
+            popBand->setCurrentText(band);
+        }
+        if (band == QLatin1String("??"))
+            entryFieldBackground(textFrequency, contestThemeColour(Colour::Red));
+        else if (m_contest && m_contest->frequencyOutOfContest(kHz, popMode->currentText()))
+            entryFieldBackground(textFrequency, QColor(Qt::yellow));
+        else
+            entryFieldBackground(textFrequency, std::nullopt);
+        textFrequency->setText(QLocale().toString(kHz, 'f', 1));
+        activeQrg = kHz;
+        activeQSO.qrg = kHz;
+        if (band != activeQSO.band && band != QLatin1String("??")) {
+            activeQSO.band = band;
+            putNumberToSend();
+        }
+    }
+}
+
+void C_WInMain_Controller::startPartialCheck()
+{
+    if (!m_partialCheck)
+        return;
+    const QPointer<C_WInMain_Controller> self(this);
+    m_partialCheck->check(activeQSO, m_contest, m_log ? m_log->logFilePath() : QString(), [self](const ScpText &text) {
+        if (self)
+            self->textSimilarCalls->setHtml(entryScpHtml(text));
+    });
+}
+
+QString C_WInMain_Controller::similarCallsText() const { return textSimilarCalls->toPlainText(); }
+
+void C_WInMain_Controller::callForDxInfoChangedInBg(const QString &call)
+{
+    if (call.isEmpty() || !m_myDx)
+        return;
+    m_lookups.started();
+    m_myDx->getDXCCInBg(call, QDateTime::currentDateTimeUtc());
+}
+
+void C_WInMain_Controller::getDxccFinished(const reference::CountryClass &country)
+{
+    // An answer for a QSO that was saved or cleared meanwhile changes nothing.
+    if (m_lookups.answerBelongsToActiveQso())
+        applyLookupAnswer(country);
+}
+
+void C_WInMain_Controller::applyLookupAnswer(const reference::CountryClass &country)
+{
+    applyCountryToContestQso(activeQSO, country);
+    setCallFieldBackground(country.adif != 0 ? std::nullopt
+                                             : std::optional<QColor>(contestThemeColour(Colour::Orange)));
+    if (m_contest) {
+        const Banner banner = m_contest->checkForDxccWhileTyping(activeQSO);
+        labelLogInfo->setText(banner.text);
+        common::setTextColour(labelLogInfo, contestThemeColour(banner.colour));
+    }
+    // The entity's worked-before grid belongs to the callbook side panel, not built yet.
+    applyCountry(country);
+}
+
+void C_WInMain_Controller::callForDxInfoChanged(const QString &call, qint64 dxccAdif)
+{
+    if (call.isEmpty() || !m_dxNow)
+        return;
+    reference::CountryClass country;
+    if (dxccAdif == -9999) {
+        applyLookupAnswer(m_dxNow->getDXCC(call, QDateTime::currentDateTimeUtc()));
+        return;
+    }
+    country = m_dxNow->adifToCountry(dxccAdif);
+    if (country.cq == 0 || country.itu == 0)
+        country = m_dxNow->getDXCC(call, QDateTime::currentDateTimeUtc());
+    applyCountry(country);
+}
+
+void C_WInMain_Controller::applyCountry(const reference::CountryClass &country)
+{
+    labelDxInfo1->setText(QStringLiteral("%1, %2, %3").arg(country.dxcc, country.cntry, country.cnt));
+    if (country.dxcc == QLatin1String("??") || country.dxcc == QLatin1String("##")) {
+        labelDxInfo2->clear();
+        labelDxInfo3->clear();
+        labelDxInfo4->clear();
+        headingToCountry = -1;
+        return;
+    }
+    QString line = QStringLiteral("CQ: %1  ITU: %2").arg(country.cq).arg(country.itu);
+    if (common::MyCommonFucs::locatorIsValid8(myLocator) && common::MyCommonFucs::locatorIsValid8(country.locator)) {
+        headingToCountry = common::MyCommonFucs::getBearingFrom8WithLoc1(myLocator, country.locator);
+        double distance = common::MyCommonFucs::getDistanceFrom8WithLoc1(myLocator, country.locator);
+        const QString unit = unitsIndex == 1 ? QStringLiteral("nm") : unitsIndex == 2 ? QStringLiteral("mi.")
+                                                                                      : QStringLiteral("km");
+        distance /= unitsIndex == 1 ? 1.852 : unitsIndex == 2 ? 1.609 : 1.0;
+        line += QStringLiteral("  %1 %2  %3º").arg(QString::number(distance, 'f', 0), unit).arg(headingToCountry);
+    } else {
+        headingToCountry = -1;
+    }
+    labelDxInfo2->setText(line);
+}
+
+void C_WInMain_Controller::showStationLines(const QString &call)
+{
+    labelCallsignInfo1->setText(call);
+    labelCallsignInfo5->clear();
+    if (!m_log || m_log->logFilePath().isEmpty())
+        return;
+    const QString grid = m_log->makeStationInfoString(call).value_or(QString());
+    labelCallsignInfo3->setText(grid);
+    labelCallsignInfo4->setText(contestModeSummary(grid));
+    labelCallsignInfo2->setText(contestStationCountLine(m_log->numberOfTotalQSOsWithCallsign(call).value_or(0),
+                                                        m_log->numberOfDupeQSOsWithCallsign(call).value_or(0)));
+}
+
+void C_WInMain_Controller::updateStationInfo5(const QString &text)
+{
+    labelCallsignInfo5->clear();
+    if (const std::optional<ContestLocatorLine> line = contestStationLine5(text, myLocator, unitsIndex))
+        labelCallsignInfo5->setText(line->text);
+}
+
+void C_WInMain_Controller::getSuggestedNumber()
+{
+    if (!m_contest)
+        return;
+    const std::optional<QString> suggestion = m_contest->getSuggestedRxNumber(activeQSO);
+    if (!suggestion || suggestion->isEmpty())
+        return;
+    textNumRx->setText(*suggestion);
+    activeQSO.numAllRx = *suggestion;
+    updateStationInfo5(*suggestion);
+}
+
+void C_WInMain_Controller::putNumberToSend()
+{
+    if (!m_contest)
+        return;
+    if (const std::optional<QString> number = numberToSendFor(*m_contest, activeQSO, m_defaults)) {
+        textNumTx->setText(*number);
+        activeQSO.numAllTx = *number;
+    }
+}
+
+void C_WInMain_Controller::setCallFieldBackground(const std::optional<QColor> &colour)
+{
+    entryFieldBackground(textCallsign, colour);
+}
+
+void C_WInMain_Controller::popModeChanged()
+{
+    activeQSO.mode = popMode->currentText();
+    m_windowState->setModeTitle(popMode->currentText());
+    platform::NotificationCenter::defaultCenter().post(notif::NewRttyTextToSend, QStringLiteral("Stop_RTTY"));
+    const QString report = defaultContestReport(popMode->currentText());
+    textRstRx->setText(report);
+    textRstTx->setText(report);
+    activeQSO.rstRx = activeQSO.rstTx = report;
+}
+
+void C_WInMain_Controller::popBandChanged()
+{
+    activeQSO.band = popBand->currentText();
+    putNumberToSend();
+    {
+        std::lock_guard g(*m_lockTried);
+        m_triedCalls->clear();
+    }
+}
+
+void C_WInMain_Controller::initActiveQso()
+{
+    m_lookups.newActiveQso();
+    activeQSO = C_QsoClass();
+    activeQSO.qrg = activeQrg;
+    activeQSO.band = popBand->currentText();
+    activeQSO.mode = popMode->currentText();
+    activeQSO.rstRx = textRstRx->text();
+    activeQSO.rstTx = textRstTx->text();
+    activeQSO.numAllTx = textNumTx->text();
+    activeQSO.station = textStation->text();
+    activeQSO.itu = QStringLiteral("73");
+}
+
+void C_WInMain_Controller::clearFields()
+{
+    logTableIsInUse = false;
+    textCallsign->clear();
+    setCallFieldBackground(std::nullopt);
+    textNumRx->clear();
+    common::setTextColour(textNumRx, std::nullopt);
+    activeQSO.callsign = QLatin1String("");
+    lastCheckedCall.clear();
+    if (m_partialCheck)
+        m_partialCheck->cancel();
+    putNumberToSend();
+    const QString report = defaultContestReport(popMode->currentText());
+    textRstRx->setText(report);
+    textRstTx->setText(report);
+    activeQSO.rstRx = activeQSO.rstTx = report;
+    textCallsign->setFocus();
+    textSimilarCalls->clear();
+    auto &services = ContestWindowServices::shared();
+    if (services.menuState && services.menuState(QStringLiteral("menuContestAllowMultiStn"))) {
+        labelLogInfo->setText(tr("*** Multiplier station ***"));
+        common::setTextColour(labelLogInfo, contestThemeColour(Colour::Orange));
+    } else {
+        labelLogInfo->clear();
+    }
+    updateTable();
+    tableLog->clearSelection();
+}
+
+void C_WInMain_Controller::cleanUp()
+{
+    clearFields();
+    initActiveQso();
+}
+
+QString C_WInMain_Controller::bandOfFrequency(double kHz)
+{
+    return m_myFucs ? m_myFucs->qrg2mBand(kHz) : QStringLiteral("??");
+}
+
+// ---------------------------------------------------------------- saving
+
+void C_WInMain_Controller::buttonSaveQsoPushed()
+{
+    doNotContinue = false;
+    const CallEntryReading reading = readCallEntry(textCallsign->text());
+    if (reading.kind == CallEntryKind::Frequency) {
+        // A frequency to tune to; nothing is logged.
+        common::OneDxSpotClass spot;
+        spot.qrg = reading.kHz;
+        spot.mode = m_myFucs ? m_myFucs->qrg2Mode(reading.kHz) : QString();
+        platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
+        textCallsign->clear();
+        textCallsign->setFocus();
+        setCallFieldBackground(std::nullopt);
+        return;
+    }
+    if (reading.kind == CallEntryKind::Split) {
+        // Split belongs to the radio part; without it the command is only taken away.
+        textCallsign->clear();
+        return;
+    }
+    if (!(esmIsOn && esmAvailable))
+        saveQSO();
+}
+
+void C_WInMain_Controller::saveQSO()
+{
+    if (!m_contest || !m_log || m_log->logFilePath().isEmpty() || m_loadingQsos)
+        return;
+    if (textOpCall->hasFocus())
+        return;
+    // The focused field's value first goes into the active QSO.
+    if (auto *focused = qobject_cast<QLineEdit *>(focusWidget());
+        focused && (focused == textCallsign || focused == textNumRx || focused == textNumTx ||
+                    focused == textRstRx || focused == textRstTx || focused == textFrequency))
+        controlTextDidEndEditing(focused);
+    activeQSO.callsign = textCallsign->text();
+    activeQSO.numAllRx = textNumRx->text();
+    activeQSO.numAllTx = textNumTx->text();
+    activeQSO.rstRx = textRstRx->text();
+    activeQSO.rstTx = textRstTx->text();
+    // A country lookup still on its way is not waited for.
+    if (m_lookups.activeQsoIsWaiting() && !activeQSO.callsign.isEmpty())
+        applyCountryToContestQso(activeQSO, m_dxNow->getDXCC(activeQSO.callsign, QDateTime::currentDateTimeUtc()));
+
+    ContestSaveContext ctx;
+    ctx.now = QDateTime::currentDateTimeUtc();
+    ctx.bandOfFrequency = [this](double kHz) { return bandOfFrequency(kHz); };
+    ctx.vfoA = qrgA;
+    ctx.vfoB = qrgB;
+    ContestSaveHooks hooks;
+    hooks.refuse = [this](const QString &refusal) {
+        if (showCantLogAlert)
+            showCantLogAlert(refusal);
+    };
+    hooks.askDoubtfulExchange = [this] { return askDoubtfulExchange && askDoubtfulExchange(); };
+    hooks.storeFailed = [this] { showAlert({tr("Can't save QSO:"), tr("Database error")}); };
+    const ContestEntryTexts texts{textCallsign->text(), textRstRx->text(), textRstTx->text(),
+                                  textNumRx->text(),    textNumTx->text(), textOpCall->text()};
+    const ContestSaveResult result = saveContestQso(texts, activeQSO, *m_contest, *m_log, ctx, hooks);
+    if (result.outcome != ContestSaveOutcome::Saved)
+        return;
+    const C_QsoClass saved = result.saved;
+    lastQsoDate = saved.dateTime;
+    lastLoggedCallsign = saved.callsign;
+    if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(registryWindow(QStringLiteral("winActivity_MyQSOs"))))
+        map->newQsoLogged(toLogbookQso(saved));
+    m_allQSOs.append(saved);
+    if (!saved.numAllTx.isEmpty())
+        lastSendNumTx = saved.numAllTx;
+    m_udp->newQsoLogged(saved, isRunningStn);
+    const QPointer<C_WInMain_Controller> self(this);
+    QTimer::singleShot(200, this, [saved] {
+        platform::NotificationCenter::defaultCenter().post(notif::C_NewQsoWasLogged, QVariant::fromValue(saved));
+    });
+    QTimer::singleShot(500, this, [self, saved] {
+        if (!self)
+            return;
+        if (self->labelCallsignInfo1->text() != saved.callsign)
+            self->labelCallsignInfo5->clear();
+        self->showStationLines(saved.callsign);
+    });
+    initActiveQso();
+    clearFields();
+    m_contest->updateQsoStatsForAllQsos(m_allQSOs, int(statViewMode));
+    makeInfosAfterLogging();
+    makeInfosAfterTime();
+    timerClockAction();
+}
+
+QString C_WInMain_Controller::stationFilter() const
+{
+    return popStations->currentIndex() > 0 ? popStations->currentText() : QString();
+}
+
+void C_WInMain_Controller::makeInfosAfterLogging()
+{
+    if (!m_log || m_log->logFilePath().isEmpty())
+        return;
+    const QString path = m_log->logFilePath();
+    const QString station = stationFilter();
+    const QPointer<C_WInMain_Controller> self(this);
+    m_statisticQueue->async([self, path, station, module = m_contest] {
+        C_LogModel store(path);
+        const ContestRateFigures f = makeContestRateFigures(store, module.get(), station);
+        platform::runOnMain([self, f] {
+            if (!self || self->m_deInitDone)
+                return;
+            self->labelLast10->setText(f.last10);
+            self->labelLast100->setText(f.last100);
+            self->labelScoreLine_1->setText(f.scoreLine1);
+            self->labelScoreLine_2->setText(f.scoreLine2);
+        });
+    });
+}
+
+void C_WInMain_Controller::makeInfosAfterTime()
+{
+    if (!m_log || m_log->logFilePath().isEmpty())
+        return;
+    const QString path = m_log->logFilePath();
+    const QString station = stationFilter();
+    const QPointer<C_WInMain_Controller> self(this);
+    m_statisticQueue->async([self, path, station, qsos = C_QsoList(m_allQSOs), op = currentOp] {
+        C_LogModel store(path);
+        const ContestHourFigures f = makeContestHourFigures(store, qsos, op, station, QDateTime::currentDateTimeUtc());
+        platform::runOnMain([self, f] {
+            if (!self || self->m_deInitDone)
+                return;
+            self->labelLastHour->setText(f.lastHour);
+            self->labelBandChanges->setText(f.bandChanges);
+            self->labelLastBandChange->setText(f.lastBandChange);
+            self->labelAllOn->setText(f.allOn);
+            self->labelAllOff->setText(f.allOff);
+            self->labelOpOn->setText(f.opOn);
+            self->labelOpOff->setText(f.opOff);
+        });
+    });
+}
+
+// ---------------------------------------------------------------- log table
+
+void C_WInMain_Controller::updateTable()
+{
+    const auto title = [](QComboBox *pop) { return pop->currentIndex() > 0 ? pop->currentText() : QString(); };
+    C_QsoList shown = ContestLogTableModel::filtered(m_allQSOs, title(popBands), title(popStations), title(popOperators));
+    m_tableModel->setQsos(m_tableModel->sorted(std::move(shown)));
+    if (m_tableModel->sortsByTime() && m_tableModel->rowCount() > 0) {
+        if (m_tableModel->sortsNewestFirst())
+            tableLog->scrollToTop();
+        else
+            tableLog->scrollToBottom();
+    }
+    validateMenus();
+}
+
+QList<int> C_WInMain_Controller::selectedLogRows() const
+{
+    QList<int> rows;
+    if (!tableLog->selectionModel())
+        return rows;
+    for (const QModelIndex &i : tableLog->selectionModel()->selectedRows())
+        if (i.row() < m_tableModel->rowCount())
+            rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+ContestMenuState C_WInMain_Controller::menuState() const
+{
+    ContestMenuState s;
+    s.selectedRows = int(selectedLogRows().size());
+    s.tableRows = m_tableModel->rowCount();
+    s.logQsos = int(m_allQSOs.size());
+    s.contestName = contestName;
+    s.callText = textCallsign->text();
+    s.meIsEU = meIsEU;
+    s.hasLog = m_contest && m_log && !m_log->logFilePath().isEmpty();
+    return s;
+}
+
+void C_WInMain_Controller::validateMenus()
+{
+    const ContestMenuState s = menuState();
+    const Contests *module = m_contest.get();
+    if (menuSaveQso)
+        menuSaveQso->setEnabled(contestMenuItemEnabled(ContestMenuItem::SaveQso, s, module));
+    if (menuEditQso)
+        menuEditQso->setEnabled(contestMenuItemEnabled(ContestMenuItem::QsoEdit, s, module));
+    if (menuDeleteQso)
+        menuDeleteQso->setEnabled(contestMenuItemEnabled(ContestMenuItem::QsoDelete, s, module));
+    if (menuEditNote)
+        menuEditNote->setEnabled(contestMenuItemEnabled(ContestMenuItem::EditNote, s, module));
+}
+
+void C_WInMain_Controller::reloadAfterChange()
+{
+    if (!m_log || m_log->logFilePath().isEmpty())
+        return;
+    const std::optional<C_QsoList> all = m_log->getAllQsos();
+    if (all)
+        m_allQSOs = *all;
+    updateTable();
+    // The station lines count what the log now holds.
+    if (!labelCallsignInfo1->text().isEmpty())
+        showStationLines(labelCallsignInfo1->text());
+    if (m_contest)
+        m_contest->updateQsoStatsForAllQsos(m_allQSOs, int(statViewMode));
+    makeInfosAfterLogging();
+    makeInfosAfterTime();
+}
+
+void C_WInMain_Controller::menuQsoEdit()
+{
+    const QList<int> rows = selectedLogRows();
+    if (rows.size() != 1 || !m_contest)
+        return;
+    const C_QsoClass &qso = m_tableModel->qsos().at(rows.first());
+    m_qsoBeforeEditing = qso.copy();
+    m_editing = true;
+    popEditBand->setCurrentText(qso.band);
+    popEditMode->setCurrentText(qso.mode);
+    pickerEditDateTime->setDateTime(qso.dateTime.toUTC());
+    textEditCallsign->setText(qso.callsign);
+    textEditRstRx->setText(qso.rstRx);
+    textEditRstTx->setText(qso.rstTx);
+    textEditNumRx->setText(qso.numAllRx);
+    textEditNumTx->setText(qso.numAllTx);
+    textEditOp->setText(qso.op);
+    winEditQso->open();
+}
+
+void C_WInMain_Controller::buttonEditSavePushed()
+{
+    if (!m_editing || !m_contest || !m_log)
+        return;
+    ContestEditValues values;
+    values.call = textEditCallsign->text();
+    values.band = popEditBand->currentText();
+    values.mode = popEditMode->currentText();
+    values.dateTime = pickerEditDateTime->dateTime().toUTC();
+    values.rstRx = textEditRstRx->text();
+    values.rstTx = textEditRstTx->text();
+    values.numRx = textEditNumRx->text();
+    values.numTx = textEditNumTx->text();
+    values.op = textEditOp->text();
+    ContestEditContext ctx;
+    ctx.resolve = [this](const QString &call, const QDateTime &date) { return m_dxNow->getDXCC(call, date); };
+    ctx.bandOfFrequency = [this](double kHz) { return bandOfFrequency(kHz); };
+    const ContestEditResult result = editContestQso(m_qsoBeforeEditing, values, *m_contest, *m_log, m_udp.get(), ctx);
+    if (result.outcome == ContestEditOutcome::Refused) {
+        if (showCantLogAlert)
+            showCantLogAlert(result.refusal);
+        return;  // the sheet stays open with the operator's values
+    }
+    m_editing = false;
+    winEditQso->accept();
+    if (result.outcome == ContestEditOutcome::StoreFailed)
+        showAlert({tr("Can't save QSO:"), tr("Database error")});
+    reloadAfterChange();
+    textCallsign->setFocus();
+    tableLog->clearSelection();
+}
+
+void C_WInMain_Controller::buttonEditCancelPushed()
+{
+    m_editing = false;
+    winEditQso->reject();
+}
+
+void C_WInMain_Controller::menuQsoDelete()
+{
+    const QList<int> rows = selectedLogRows();
+    C_QsoList qsos;
+    for (int r : rows)
+        qsos.append(m_tableModel->qsos().at(r));
+    deleteQsos(qsos, rows);
+}
+
+void C_WInMain_Controller::deleteQsos(const C_QsoList &qsos, const QList<int> &rows)
+{
+    if (qsos.isEmpty() || !m_contest || !m_log)
+        return;
+    if (confirmDeletion && !confirmDeletion())
+        return;
+    const bool deleted = deleteContestQsos(qsos, *m_contest, *m_log, m_udp.get());
+    // The rows leave the model first; the reload then finds them gone.
+    m_tableModel->removeQsoRows(rows);
+    QList<qint64> ids;
+    for (const C_QsoClass &q : qsos)
+        ids.append(q.rowid);
+    m_allQSOs.removeIf([&ids](const C_QsoClass &q) { return ids.contains(q.rowid); });
+    if (!deleted)
+        showAlert({tr("Can't delete QSO(s):"), tr("Database error")});
+    reloadAfterChange();
+    textCallsign->setFocus();
+}
+
+void C_WInMain_Controller::menuContestEditNote()
+{
+    const QList<int> rows = selectedLogRows();
+    if (rows.size() == 1)
+        textEditNote->setPlainText(m_tableModel->qsos().at(rows.first()).note);
+    else if (rows.isEmpty() && !m_allQSOs.isEmpty())
+        textEditNote->setPlainText(m_allQSOs.last().note);
+    winNote->open();
+}
+
+void C_WInMain_Controller::pushEditNoteSavePushed()
+{
+    const QString note = textEditNote->toPlainText();
+    QList<qint64> ids;
+    const QList<int> rows = selectedLogRows();
+    for (int r : rows)
+        ids.append(m_tableModel->qsos().at(r).rowid);
+    if (rows.isEmpty() && !m_allQSOs.isEmpty())
+        ids.append(m_allQSOs.last().rowid);
+    bool ok = true;
+    for (qint64 id : std::as_const(ids))
+        ok = m_log && m_log->updateLogbookField(QStringLiteral("note"), id, note) && ok;
+    winNote->accept();
+    if (!ok)
+        showAlert({tr("Can't save QSO:"), tr("Database error")});
+    reloadAfterChange();
+}
+
+} // namespace tvk::contest

@@ -1,0 +1,241 @@
+// The contest window with the real CQ WPX module, used as an operator would:
+// typing, Return to save, a refusal, a frequency typed into the call field,
+// a dupe, a band edit in the sheet, a deletion, and the log reopened. With
+// TAVRIKON_SCREENSHOTS=<folder> it leaves pictures of each stage.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "common/OneDxSpotClass.h"
+#include "contest/modules/ModuleRegistry.h"
+#include "contest/store/ContestStoreTestSupport.h"
+#include "contest/window/ContestOpening.h"
+#include "contest/window/NewContestLog.h"
+#include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestLogTableModel.h"
+#include "contest/window/ui/ContestWindowServices.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/Process.h"
+#include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+using namespace tvk::contest;
+using tvk::platform::NotificationCenter;
+using tvk::platform::UserDefaults;
+
+namespace {
+
+class ContestWindowEntry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tvk::platform::applyProcessTimeZone(false);
+        defaults().removeObject(kContestLogFileKey);
+        defaults().removeObject(kContestRecentFilesKey);
+        registerAllModules(registry);
+        path = dir.filePath(QStringLiteral("wpx.vexl"));
+    }
+    // The log as the new-contest dialog makes it; the open window takes it up.
+    void createLogAsTheDialogDoes()
+    {
+        NewContestForm form;
+        form.contest = QStringLiteral("CQ WPX CW/SSB");
+        form.call = QStringLiteral("DL9ME");
+        form.entityTitle = QStringLiteral("DL");
+        form.dxccAdif = 230;
+        form.continentIndex = 0;  // Europe
+        form.locator = QStringLiteral("JO62QM");
+        const NewContestResult made =
+            createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {}));
+        ASSERT_TRUE(made.created);
+    }
+    void TearDown() override
+    {
+        for (const QString &key : {kContestLogFileKey, kContestRecentFilesKey, QStringLiteral("ESMisOn")})
+            defaults().removeObject(key);
+        ContestWindowServices::shared() = ContestWindowServices();
+    }
+    static UserDefaults &defaults() { return UserDefaults::standard(); }
+
+    std::unique_ptr<C_WInMain_Controller> openWindow()
+    {
+        auto w = std::make_unique<C_WInMain_Controller>(registry, defaults());
+        w->showAlertSheet = [this](const Alert &a) { alerts.append(a); };
+        w->showCantLogAlert = [this](const QString &r) { refusals.append(r); };
+        w->confirmDeletion = [] { return true; };
+        w->askDoubtfulExchange = [] { return true; };
+        w->show();
+        return w;
+    }
+    void logQso(C_WInMain_Controller &w, const QString &call, const QString &band)
+    {
+        w.popBand->setCurrentText(band);
+        w.textCallsign->setFocus();
+        QTest::keyClicks(w.textCallsign, call);
+        QTest::keyClick(w.textCallsign, Qt::Key_Space);  // on to the received exchange
+        QTest::keyClicks(w.textNumRx, QStringLiteral("007"));
+        QTest::keyClick(w.textNumRx, Qt::Key_Return);
+    }
+    void shoot(QWidget &w, const char *name)
+    {
+        const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(300);
+        w.grab().save(QDir(folder).filePath(QLatin1String(name)));
+    }
+    static QString cell(C_WInMain_Controller &w, int row, const char *column)
+    {
+        const int c = int(ContestLogTableModel::columnIdentifiers().indexOf(QLatin1String(column)));
+        return w.logTableModel()->data(w.logTableModel()->index(row, c)).toString();
+    }
+    static int rowOf(C_WInMain_Controller &w, qint64 rowid)
+    {
+        for (int r = 0; r < w.logTableModel()->rowCount(); ++r)
+            if (w.logTableModel()->qsos().at(r).rowid == rowid)
+                return r;
+        return -1;
+    }
+
+    static bool loaded(C_WInMain_Controller &w)
+    {
+        return tvk::test::waitUntil([&] { return w.buttonSaveQso->isEnabled(); });
+    }
+
+    ModuleRegistry registry;
+    QTemporaryDir dir;
+    QString path;
+    QList<Alert> alerts;
+    QStringList refusals;
+};
+
+TEST_F(ContestWindowEntry, LogsEditsDeletesAndKeepsTheScoreRight)
+{
+    // ESM stored on from earlier: without ESM sending, Return must still save.
+    defaults().setBool(QStringLiteral("ESMisOn"), true);
+    auto w = openWindow();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("No open contest file"));
+    createLogAsTheDialogDoes();
+    ASSERT_TRUE(loaded(*w));
+    ASSERT_EQ(w->windowTitle(), path + QStringLiteral(" - CQ WPX CW/SSB"));
+    ASSERT_TRUE(w->textCallsign->isEnabled());
+    EXPECT_EQ(w->textNumTx->text(), QStringLiteral("001"));
+    shoot(*w, "contest-entry-1-empty.png");
+
+    // A call too short is refused with the entry kept.
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("dl"));
+    QTest::keyClick(w->textCallsign, Qt::Key_Return);
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("No Callsign given!")});
+    EXPECT_EQ(w->textCallsign->text(), QStringLiteral("DL"));
+    w->cleanUp();
+
+    // A frequency typed into the call field tunes the radio and logs nothing.
+    QList<double> tuned;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, tvk::notif::SetTrx, [&](const QVariant &v) {
+        tuned << v.value<tvk::common::OneDxSpotClass>().qrg;
+    });
+    QTest::keyClicks(w->textCallsign, QStringLiteral("14025"));
+    QTest::keyClick(w->textCallsign, Qt::Key_Return);
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+    EXPECT_EQ(tuned, QList<double>{14025.0});
+    EXPECT_TRUE(w->textCallsign->text().isEmpty());
+    EXPECT_TRUE(w->allQSOs().isEmpty());
+
+    logQso(*w, QStringLiteral("dl1abc"), QStringLiteral("20m"));
+    ASSERT_EQ(w->allQSOs().size(), 1);
+    EXPECT_TRUE(w->textCallsign->text().isEmpty());
+    EXPECT_EQ(w->textNumTx->text(), QStringLiteral("002"));
+    logQso(*w, QStringLiteral("k1abc"), QStringLiteral("20m"));
+    logQso(*w, QStringLiteral("dl1abc"), QStringLiteral("20m"));  // the dupe
+    ASSERT_EQ(w->allQSOs().size(), 3);
+    const RecordingContestUdp &udp = static_cast<RecordingContestUdp &>(w->udp());
+    EXPECT_EQ(udp.events.size(), 3);
+    EXPECT_EQ(w->logTableModel()->rowCount(), 3);
+    const C_QsoList stored = w->myLog()->getAllQsos().value();
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_FALSE(stored[0].dupe);
+    EXPECT_TRUE(stored[2].dupe);
+    EXPECT_EQ(stored[0].numAllTx.isEmpty() ? stored[0].num1Tx : stored[0].numAllTx, QStringLiteral("001"));
+    EXPECT_EQ(stored[2].timeString.size(), 8);
+    const int dupeRow = rowOf(*w, stored[2].rowid);
+    EXPECT_TRUE(w->logTableModel()->data(w->logTableModel()->index(dupeRow, 2), Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return w->labelScoreLine_2->text().startsWith(QStringLiteral("= ")); }));
+    const QString scoreBefore = w->labelScoreLine_2->text();
+    shoot(*w, "contest-entry-2-three-qsos.png");
+
+    // The first DL1ABC moves to 40 m in the edit sheet: both groups are repaired.
+    w->tableLog->selectRow(rowOf(*w, stored[0].rowid));
+    w->menuQsoEdit();
+    ASSERT_TRUE(w->winEditQso->isVisible());
+    EXPECT_EQ(w->textEditCallsign->text(), QStringLiteral("DL1ABC"));
+    shoot(*w->winEditQso, "contest-entry-3-edit-sheet.png");
+    w->popEditBand->setCurrentText(QStringLiteral("40m"));
+    w->buttonEditSave->click();
+    EXPECT_FALSE(w->winEditQso->isVisible());
+    C_QsoList now = w->myLog()->getAllQsos().value();
+    EXPECT_EQ(now[0].band, QStringLiteral("40m"));
+    EXPECT_FALSE(now[0].dupe);
+    EXPECT_FALSE(now[2].dupe);
+    EXPECT_GT(now[2].points1, 0);
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return w->labelScoreLine_2->text() != scoreBefore; }));
+
+    // An empty call in the sheet is refused and changes nothing.
+    w->tableLog->selectRow(rowOf(*w, now[1].rowid));
+    w->menuQsoEdit();
+    w->textEditCallsign->clear();
+    w->buttonEditSave->click();
+    EXPECT_EQ(refusals.last(), QStringLiteral("No Callsign given!"));
+    EXPECT_TRUE(w->winEditQso->isVisible());
+    w->buttonEditCancelPushed();
+    EXPECT_EQ(w->myLog()->getAllQsos().value()[1].callsign, QStringLiteral("K1ABC"));
+
+    // K1ABC is deleted.
+    w->tableLog->selectRow(rowOf(*w, now[1].rowid));
+    w->menuQsoDelete();
+    EXPECT_EQ(w->logTableModel()->rowCount(), 2);
+    EXPECT_EQ(w->allQSOs().size(), 2);
+    EXPECT_EQ(udp.events.last().kind, RecordingContestUdp::Event::Deleted);
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return !w->labelLast10->text().isEmpty(); }));
+    shoot(*w, "contest-entry-4-after-delete.png");
+    const QString scoreAfter = [&] {
+        tvk::test::waitUntil([&] { return false; }, 300);
+        return w->labelScoreLine_2->text();
+    }();
+    w->close();
+    w.reset();
+
+    // Reopened: the same two QSOs, numbered 1 and 2, and the same score.
+    auto again = openWindow();
+    ASSERT_TRUE(loaded(*again));  // the log of last time opens at set-up
+    ASSERT_EQ(again->allQSOs().size(), 2);
+    EXPECT_EQ(cell(*again, 0, "qso"), QStringLiteral("1"));
+    EXPECT_EQ(cell(*again, 1, "qso"), QStringLiteral("2"));
+    EXPECT_EQ(cell(*again, 0, "callsign"), QStringLiteral("DL1ABC"));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return again->labelScoreLine_2->text() == scoreAfter; }));
+    EXPECT_EQ(again->textNumTx->text(), QStringLiteral("004"));
+    shoot(*again, "contest-entry-5-reopened.png");
+
+    // The note sheet writes the selected QSO's note; the store keeps it encoded.
+    again->tableLog->selectRow(1);
+    again->menuContestEditNote();
+    ASSERT_TRUE(again->winNote->isVisible());
+    again->textEditNote->setPlainText(QStringLiteral("tnx 100% \"fb\""));
+    again->pushEditNoteSavePushed();
+    EXPECT_EQ(again->myLog()->getAllQsos().value()[1].note, QStringLiteral("tnx 100% \"fb\""));
+    EXPECT_TRUE(again->myLog()->getAllQsos().value()[0].note.isEmpty());
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+} // namespace
