@@ -2,7 +2,16 @@
 
 #include <QCoreApplication>
 
+#include "contest/engine/RuleParts.h"
+
 namespace tvk::contest::engine {
+
+std::vector<ScoreLine> ScoreSpec::standardLines()
+{
+    return {{QStringLiteral("%lu QSO points x %lu multipliers"),
+             {{ScoreValue::Points, NumberStyle::Plain}, {ScoreValue::Multipliers, NumberStyle::Plain}}},
+            {QStringLiteral("= %@ total points"), {{ScoreValue::Total, NumberStyle::Grouped}}}};
+}
 
 QString groupedNumber(qint64 value, const QLocale &locale)
 {

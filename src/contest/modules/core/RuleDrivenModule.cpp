@@ -41,8 +41,21 @@ RuleDrivenModule::RuleDrivenModule(const ModuleContext &ctx, Builder builder)
 {
     m_state = makeState(m_ctx.settings, &m_missing);
     if (m_state) {
-        m_caps = m_state->rules.caps;
-        m_ops = m_state->rules.id.ops;
+        const ContestRules &r = m_state->rules;
+        m_caps = r.caps;
+        m_ops = r.id.ops;
+        // A table in the rules is what offers its window.
+        static constexpr Op columnOps[3] = {Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns};
+        for (size_t k = 0; k < r.tables.size(); ++k) {
+            if (!r.tables[k])
+                continue;
+            m_caps.supportsMulti[k] = true;
+            m_ops.insert(columnOps[k]);
+        }
+        if (r.tables[2])
+            m_ops.insert(Op::UpdateMulti3);
+        if (r.score.claimOperation)
+            m_ops.insert(Op::ClaimedScore);
     }
 }
 
