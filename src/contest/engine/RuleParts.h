@@ -497,6 +497,7 @@ struct TableSpec {
     QsoColumn column = QsoColumn::M1;  // the value a row stands for and the QSOs count by
     TableRows rows = TableRows::Distinct;
     QString listName;              // ListEntries
+    std::optional<ListSpec> listShape;  // ListEntries: the list's format (default: ListSpec named listName)
     QStringList codes;             // FixedCodes
     TableOrder order = TableOrder::Text;
     std::vector<TableValueColumn> columns;

@@ -77,7 +77,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"UBA DX Contest dx-side", "Contest_UBADX_dx", S::None, {}, {}},
     {"UBA DX Contest ON-side", "Contest_UBADX_ON", S::None, {}, {}},
     {"CQ WPX RTTY", "Contest_WPX_RTTY", S::None, {}, {}},
-    {"CQ WPX CW/SSB", "Contest_WPX", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}},
+    {"CQ WPX CW/SSB", "Contest_WPX", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns}},
     {"ARRL DX dx-side", "Contest_ARRL_DX_dx", S::None, {}, {}},
     {"ARRL DX W-side", "Contest_ARRL_DX_W", S::None, {}, {}},
     {"PACC dx-side", "Contest_PACC_DX", S::None, {}, {}},
