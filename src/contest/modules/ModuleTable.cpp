@@ -33,8 +33,10 @@ using Q = QtcMenus;
 constexpr ModuleTableRow kModuleTable[] = {
     {"Dx-Pedition", "Contest_DX_Ped", S::None, {.layout = L::DxPedition, .longBandList = true}, {}},
     {"General Contest", "Contest_General", S::None, {.layout = L::General, .dupeCheckBox = D::Enabled}, {}},
-    {"CQ WW DX Contest CW", "Contest_WWDX", S::UsedModeCw, {}, {}},
-    {"CQ WW DX Contest SSB", "Contest_WWDX", S::UsedModeSsb, {}, {}},
+    {"CQ WW DX Contest CW", "Contest_WWDX", S::UsedModeCw, {},
+     {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Summary}},
+    {"CQ WW DX Contest SSB", "Contest_WWDX", S::UsedModeSsb, {},
+     {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Summary}},
     {"WAG DL-side", "Contest_WAG_DL", S::None, {}, {}},
     {"WAG dx-side", "Contest_WAG_DX", S::None, {}, {}},
     {"WAG", "Contest_WAG_2024", S::None, {}, {}},

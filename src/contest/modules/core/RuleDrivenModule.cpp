@@ -108,6 +108,28 @@ Settings RuleDrivenModule::settings() const
     return st ? st->settings : m_ctx.settings;
 }
 
+std::optional<bool> RuleDrivenModule::wouldBeDupe(const C_QsoClass &qso) const
+{
+    const auto st = state();
+    if (!st)
+        return std::nullopt;
+    return st->rating.isDupe(qso, st->rules.bannerKey ? *st->rules.bannerKey : *st->rules.dupeKey);
+}
+
+std::optional<bool> RuleDrivenModule::wouldCredit(int k, const C_QsoClass &qso) const
+{
+    const auto st = state();
+    if (!st || !st->credit.handles(k))
+        return std::nullopt;
+    return st->credit.wouldCredit(k, qso);
+}
+
+bool RuleDrivenModule::onContestBand(const QString &band) const
+{
+    const auto st = state();
+    return st && (st->rules.gate.bands.isEmpty() || st->rules.gate.bands.contains(band));
+}
+
 bool RuleDrivenModule::implements(Op op) const { return m_ops.contains(op); }
 
 // ----- hooks -----
@@ -430,7 +452,7 @@ engine::ScoreFigures RuleDrivenModule::score(const engine::ScoreInputs &in) cons
     return engine::scoreFigures(st ? st->rules.score : engine::ScoreSpec{}, in);
 }
 
-engine::ScoreFigures RuleDrivenModule::scoreFigures()
+engine::ScoreFigures RuleDrivenModule::scoreFigures() const
 {
     const auto st = state();
     engine::ScoreInputs in;

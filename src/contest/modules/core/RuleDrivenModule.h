@@ -80,7 +80,7 @@ public:
     QList<TableColumn> getTableColumnsForMulti3(double tableWidth) const override { return tableColumnsFor(2, tableWidth); }
     void updateMulti3Stats(C_QsoList qsos) override;
     // The score as the rules and the log give it now (nothing is kept).
-    engine::ScoreFigures scoreFigures();
+    engine::ScoreFigures scoreFigures() const;
     // Waits until the statistics and table jobs queued so far have posted.
     void waitForStatistics();
     QString cabrilloVersion() const override;
@@ -128,6 +128,10 @@ protected:
 
     // The settings of the current snapshot.
     Settings settings() const;
+    // For a module's own banners (they only look; nullopt: the store failed).
+    std::optional<bool> wouldBeDupe(const C_QsoClass &qso) const;
+    std::optional<bool> wouldCredit(int k, const C_QsoClass &qso) const;
+    bool onContestBand(const QString &band) const;
     QStringList cabList(engine::CabHeader which) const;
     QList<TableColumn> tableColumnsFor(int k, double tableWidth) const;
     // Queues the job of multiplier table k (0 to 2); nothing without a table.
