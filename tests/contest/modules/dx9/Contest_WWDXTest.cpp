@@ -369,3 +369,20 @@ TEST_F(WwdxModule, TheProgramsRegistryBuildsTheModuleForBothNames)
         EXPECT_EQ(made.module->contestName(), QString::fromLatin1(name));
     }
 }
+
+TEST_F(WwdxModule, CabrilloLinesUseTheReferenceColumns)
+{
+    ModuleHarness h(wwdxFactory(), kWwdxInGermany);
+    C_QsoClass fm = h.record({.call = "K1ABC", .band = "10m", .mode = "FM", .rx = "5", .tx = "14"});
+    fm.qrg = 28450.0;
+    fm.rstTx = fm.rstRx = QStringLiteral("59");
+    C_QsoClass vhf = h.record({.call = "K1ABC", .band = "2m", .time = "10:05", .rx = "5", .tx = "14"});
+    vhf.qrg = 144300.0;
+    // Columns counted by hand: stops 44/48/55/69/73/80, transmitter "0"; FM is
+    // written " PH "; a 6-digit frequency takes six places and pushes the
+    // line, and a field past its stop keeps one blank before the next.
+    EXPECT_EQ(h.module().makeCabrilloFromQsos({fm}, QStringLiteral("DL1ABC")).toStdString(),
+              "QSO: 28450 PH 2024-03-05 1000 DL1ABC        59  14     K1ABC         59  5      0\r\n");
+    EXPECT_EQ(h.module().makeCabrilloFromQsos({vhf}, QStringLiteral("OE/DL1ABCD/QRP")).toStdString(),
+              "QSO: 144300 CW 2024-03-05 1005 OE/DL1ABCD/QRP 599 14   K1ABC         599 5      0\r\n");
+}
