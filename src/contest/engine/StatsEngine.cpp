@@ -32,24 +32,33 @@ StatSource sourceOf(const StatCell &cell, const StatsSources &sources)
     }
 }
 
+namespace {
+
+// Whether a cell counts QSOs (the others are texts or made of other cells).
+bool statCellCountsQsos(StatCellKind kind)
+{
+    switch (kind) {
+    case StatCellKind::Count:
+    case StatCellKind::SumP1:
+    case StatCellKind::SumP2:
+    case StatCellKind::SumPoints:
+    case StatCellKind::MaxP2:
+    case StatCellKind::NonEmpty:
+    case StatCellKind::Distinct:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool needsWholeLog(const StatLayout &layout, const StatsSources &sources)
 {
     for (const StatRow &row : layout.rows)
         for (const StatCell &cell : row.cells)
-            switch (cell.kind) {
-            case StatCellKind::Count:
-            case StatCellKind::SumP1:
-            case StatCellKind::SumP2:
-            case StatCellKind::SumPoints:
-            case StatCellKind::MaxP2:
-            case StatCellKind::NonEmpty:
-            case StatCellKind::Distinct:
-                if (sourceOf(cell, sources) == StatSource::Log)
-                    return true;
-                break;
-            default:
-                break;
-            }
+            if (statCellCountsQsos(cell.kind) && sourceOf(cell, sources) == StatSource::Log)
+                return true;
     return false;
 }
 
@@ -171,18 +180,10 @@ private:
         const StatCell &cell = spec.cells[size_t(cellNo - 1)];
         std::optional<qint64> figure;
         QString text;
-        switch (cell.kind) {
-        case StatCellKind::Empty: break;
-        case StatCellKind::Text: text = cell.text; break;
-        case StatCellKind::Count:
-        case StatCellKind::SumP1:
-        case StatCellKind::SumP2:
-        case StatCellKind::SumPoints:
-        case StatCellKind::MaxP2:
-        case StatCellKind::NonEmpty:
-        case StatCellKind::Distinct:
+        if (statCellCountsQsos(cell.kind))
             figure = counted(spec, cell);
-            break;
+        switch (cell.kind) {
+        case StatCellKind::Text: text = cell.text; break;
         case StatCellKind::CellSum: {
             qint64 n = 0;
             for (const StatRef &ref : cell.refs)
@@ -204,6 +205,7 @@ private:
             figure = n;
             break;
         }
+        default: break;
         }
         StatsWorkCell &done = m_cells[size_t(row)][size_t(cellNo - 1)];
         done.state = StatsWorkCell::State::Done;
