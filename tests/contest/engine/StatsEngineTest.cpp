@@ -113,7 +113,7 @@ TEST(StatsEngine, EachCellCountsFromItsOwnSource)
     for (const Row &r : rows) {
         const StatLayout layout = oneCellLayout(r.cell);
         EXPECT_EQ(needsWholeLog(layout, r.sources), sourceOf(r.cell, r.sources) == StatSource::Log) << r.name;
-        EXPECT_EQ(statTable(layout, r.sources, list, log)[0][1].toLongLong(), r.expected) << r.name;
+        EXPECT_EQ(statTableFromLogQsos(layout, r.sources, list, log)[0][1].toLongLong(), r.expected) << r.name;
     }
 }
 

@@ -157,3 +157,61 @@ TEST(StatsRunner, ALogThatCannotBeReadPostsNothing)
     EXPECT_EQ(posts.names, QStringList({"StatCountFinished"}));
     EXPECT_EQ(runner.table()->size(), 3);
 }
+
+// The store's counting queries give what counting the log's QSOs gives, for
+// every counting cell and filter.
+TEST(StatsRunner, TheLogsQueriesCountLikeTheQsosDo)
+{
+    tvk::test::TempContestLog log;
+    C_LogModel store(log.path);
+    struct Row {
+        const char *call, *band, *mode;
+        qint64 p1, p2;
+        bool dupe;
+        const char *m1;
+    };
+    const Row qsos[] = {
+        {"K1ABC", "20m", "CW", 3, 0, false, "K"},   {"K1ABC", "20m", "CW", 0, 0, true, ""},
+        {"DL1XY", "20m", "SSB", 1, 7, false, "DL"}, {"DL2XY", "40m", "RTTY", 2, -1, false, "(null)"},
+        {"I2AB", "40m", "FM", 2, 4, false, "I"},    {"K2DEF", "40m", "CW", 6, 0, false, "K"},
+    };
+    int minute = 0;
+    for (const Row &r : qsos) {
+        C_QsoClass q = tvk::test::contestQso(QString::fromLatin1(r.call), QString::fromLatin1(r.band),
+                                             QString::fromLatin1(r.mode), minute++);
+        q.points1 = r.p1;
+        q.points2 = r.p2;
+        q.dupe = r.dupe;
+        q.m1 = QString::fromLatin1(r.m1);
+        ASSERT_TRUE(store.saveNewQSOtoLog(q).has_value());
+    }
+    const std::optional<C_QsoList> stored = store.getAllQsos();
+    ASSERT_TRUE(stored.has_value());
+
+    StatLayout layout;
+    std::vector<StatCell> cells;
+    for (StatCellKind kind : {StatCellKind::Count, StatCellKind::SumP1, StatCellKind::SumP2, StatCellKind::SumPoints,
+                              StatCellKind::MaxP2, StatCellKind::NonEmpty, StatCellKind::Distinct})
+        for (DupeFilter dupes : {DupeFilter::NotDupe, DupeFilter::Dupe, DupeFilter::Any}) {
+            StatCell cell{.kind = kind, .source = StatSource::Log, .dupes = dupes};
+            cells.push_back(cell);
+            cell.modes = {"CW", "SSB"};
+            cells.push_back(cell);
+            cell.modes.clear();
+            cell.excludedModes = {"CW", "SSB", "FM"};
+            cells.push_back(cell);
+        }
+    layout.rows.push_back({.label = QStringLiteral("all"), .cells = cells});
+    layout.rows.push_back({.label = QStringLiteral("20m"), .bands = {"20m"}, .cells = cells});
+    layout.rows.push_back({.label = QStringLiteral("40m CW"), .bands = {"40m", "15m"}, .modes = {"CW"}, .cells = cells});
+
+    const std::optional<LogFigures> fromStore = logFiguresFromStore(layout, {}, store);
+    ASSERT_TRUE(fromStore.has_value());
+    const LogFigures counted = logFiguresOf(layout, {}, *stored);
+    ASSERT_EQ(counted.size(), qsizetype(3 * cells.size()));
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it)
+        EXPECT_EQ(fromStore->value(it.key(), -99), it.value())
+            << "row " << (it.key() >> 32) << " cell " << (it.key() & 0xffffffff);
+    // A figure that is not zero everywhere: the 20 m row's valid QSOs.
+    EXPECT_EQ(fromStore->value(logFigureKey(1, 1)), 2);
+}
