@@ -133,14 +133,15 @@ private:
     QString m_folderName;
     const double m_endMargin;
     const bool m_slidersBackToZero;
+    // The controls outlive the cards that keep them.
+    std::vector<std::unique_ptr<AFPopUp>> m_popUps;
+    std::vector<std::unique_ptr<AFSlider>> m_sliders;
     std::unique_ptr<AFManager> m_manager;
     std::unique_ptr<AFInputSoundcard> m_input;
     std::unique_ptr<AFOutputSoundcard> m_output;
     std::shared_ptr<RecorderCardDelegate> m_delegate;
     std::unique_ptr<AFSoundfile> m_player;
     std::mutex m_playerLock;  // the render thread only tries it, never waits
-    std::vector<std::unique_ptr<AFPopUp>> m_popUps;
-    std::vector<std::unique_ptr<AFSlider>> m_sliders;
     std::array<std::atomic<float>, 4> m_level{};
     std::atomic<int> m_cycle2{0};
     std::atomic<qint64> m_deliveries{0};

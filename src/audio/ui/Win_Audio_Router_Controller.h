@@ -45,12 +45,13 @@ private:
     void deviceChanged();
     void shutDown();
 
+    // The controls outlive the cards that keep them.
+    std::vector<std::unique_ptr<AFPopUp>> m_popUps;
+    std::vector<std::unique_ptr<AFSlider>> m_sliders;
     std::unique_ptr<AFManager> m_manager;
     std::unique_ptr<AFInputSoundcard> m_input;
     std::unique_ptr<AFOutputSoundcard> m_output;
     std::shared_ptr<RouterCardDelegate> m_delegate;
-    std::vector<std::unique_ptr<AFPopUp>> m_popUps;
-    std::vector<std::unique_ptr<AFSlider>> m_sliders;
     std::atomic<int> m_channelChoice{0};  // mirrored from the control on the main thread
     bool m_routing = false;
     bool m_closed = false;

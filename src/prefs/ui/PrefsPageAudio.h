@@ -76,11 +76,12 @@ private:
 
     PrefsWorkingSet &m_ws;
     std::shared_ptr<audio::AudioBackend> m_backend;
+    // The controls outlive the cards that keep them.
+    std::vector<std::unique_ptr<audio::AFPopUp>> m_popUps;
+    std::vector<std::unique_ptr<audio::AFSlider>> m_sliders;
     std::unique_ptr<audio::AFManager> m_manager;
     std::unique_ptr<audio::AFOutputSoundcard> m_radio, m_test;
     std::shared_ptr<PrefsAudioCardDelegate> m_delegate;
-    std::vector<std::unique_ptr<audio::AFPopUp>> m_popUps;
-    std::vector<std::unique_ptr<audio::AFSlider>> m_sliders;
     std::unique_ptr<audio::AFSoundfile> m_soundFileToPlayback;
     std::mutex m_fileLock;  // the render thread only tries it
     std::atomic<bool> m_audioOutIsActive{false};
