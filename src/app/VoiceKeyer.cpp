@@ -72,7 +72,10 @@ void VoiceKeyer::playAudioMemory(int number)
         m_card->setBufferLength(512);
         m_card->setDelegate(m_delegate);
     }
-    const auto device = m_card->selectDeviceName(deviceName);
+    // Choosing the device again would stop a card that keeps playing.
+    auto device = m_card->selectedDevice();
+    if (!device || (device->uniqueName() != deviceName && device->name() != deviceName))
+        device = m_card->selectDeviceName(deviceName);
     if (!device || (device->uniqueName() != deviceName && device->name() != deviceName)) {
         m_card->stop();
         m_hooks.alert(QObject::tr("Selected sound card not found:"), QObject::tr("Reselect one in the Preferences!"));
