@@ -4,9 +4,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
 
 #include "app/VoiceKeyer.h"
 #include "audio/RecorderTestSupport.h"
+#include "audio/engine/AudioEngineTestSupport.h"
+#include "audio/engine/AFManager.h"
+#include "audio/engine/PulseAudioBackend.h"
 #include "audio/engine/AFOutputSoundcard.h"
 #include "audio/engine/RecordingFiles.h"
 #include "platform/NotificationCenter.h"
@@ -172,4 +181,98 @@ TEST_F(VoiceMemories, AnUnreadableRecordingStartsNothing)
     keyer->playAudioMemory(6);
     EXPECT_TRUE(s.switches.isEmpty());
     EXPECT_FALSE(keyer->isPlaying());
+}
+
+namespace {
+
+// What reaches a null sink's monitor, block by block, with the time it came.
+class MonitorCapture : public audio::AFSoundcardDelegate {
+public:
+    QElapsedTimer *clock = nullptr;
+    bool receivesInput() const override { return true; }
+    void inputReceivedFromSoundcard(audio::AFSoundcard *, const float *const *b, int, int samples) override
+    {
+        float peak = 0;
+        double sum = 0;
+        for (int i = 0; i < samples; ++i) {
+            peak = std::max(peak, std::fabs(b[0][i]));
+            sum += double(b[0][i]) * b[0][i];
+        }
+        std::lock_guard g(lock);
+        if (peak > 0.05f) {
+            if (firstSound < 0)
+                firstSound = clock->elapsed();
+            lastSound = clock->elapsed();
+            soundFrames += samples;
+            energy += sum;
+        }
+    }
+    std::mutex lock;
+    qint64 firstSound = -1, lastSound = -1, soundFrames = 0;
+    double energy = 0;
+};
+
+} // namespace
+
+TEST(VoiceMemoryOnAServer, AMemoryMadeBySoxPlaysToTheSinkBracketedByThePtt)
+{
+    using namespace audio::test;
+    if (!haveTool("sox"))
+        GTEST_SKIP() << "sox is not installed";
+    PrivatePulseServer server;
+    QString why;
+    if (!server.start({"sink_name=radio rate=48000 channels=2 sink_properties=device.description=Radio"}, &why))
+        GTEST_SKIP() << why.toStdString();
+    auto backend = std::make_shared<audio::PulseAudioBackend>(server.address());
+    if (!backend->isConnected())
+        GTEST_SKIP() << "cannot connect to the private sound server";
+    QTemporaryDir documents;
+    audio::setRecordingsDocumentsFolder(documents.path());
+    const QString folder = audio::recordingsFolder(audio::kVoicekeyerRecordingsFolder, true);
+    ASSERT_EQ(runTool("sox", {"-n", "-r", "44100", "-c", "1", QDir(folder).filePath("cq dl.wav"), "synth", "1.5",
+                              "sine", "700", "vol", "0.5"})
+                  .exitCode,
+              0);
+    auto &d = UserDefaults::standard();
+    d.setString("AudioMemory_1", "cq dl.wav");
+    d.setString("AudioSoundcardForRadio", "Radio");
+    d.setBool("SwitchPttForAudioLog", true);
+    d.removeObject("UseTrxVoicePlayer");
+    for (const char *k : {"AudioOutLevel_0", "AudioOutLevel_1", "AudioOutLevel_2"})
+        d.removeObject(k);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 pttOn = -1, pttOff = -1;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter().addObserver(&observer, notif::SwitchPtt, [&](const QVariant &v) {
+        (v.toInt() ? pttOn : pttOff) = clock.elapsed();
+    });
+    audio::AFManager manager(backend);
+    auto monitor = manager.newInputSoundcard();
+    auto capture = std::make_shared<MonitorCapture>();
+    capture->clock = &clock;
+    monitor->setDelegate(capture);
+    ASSERT_NE(monitor->selectDeviceName("Monitor of Radio"), nullptr);
+    ASSERT_TRUE(monitor->start());
+
+    app::VoiceKeyer keyer({}, backend);
+    keyer.playAudioMemory(1);
+    ASSERT_TRUE(waitUntil([&] { return !keyer.isPlaying(); }, 10000));
+    waitUntil([] { return false; }, 500);
+    monitor->stop();
+    platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+    audio::setRecordingsDocumentsFolder(QString());
+
+    std::lock_guard g(capture->lock);
+    ASSERT_GT(capture->soundFrames, 0);
+    // 1.5 s recorded, the last 0.1 s left out; the null sink's blocks round it.
+    EXPECT_NEAR(capture->soundFrames / 48000.0, 1.4, 0.06);
+    EXPECT_NEAR(std::sqrt(capture->energy / double(capture->soundFrames)), 0.5 / std::sqrt(2.0), 0.02);
+    ASSERT_GE(pttOn, 0);
+    ASSERT_GE(pttOff, 0);
+    EXPECT_LE(pttOn, capture->firstSound);
+    // The release follows the last sound the card rendered; the monitor hears it a little later.
+    EXPECT_GE(pttOff, capture->lastSound - 100);
+    EXPECT_LE(pttOff, capture->lastSound + 300);
 }
