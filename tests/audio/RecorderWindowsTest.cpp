@@ -382,3 +382,23 @@ TEST_F(RecorderWindows, TheRouterPlaysTheChosenChannelsAndStopsWhenADeviceChange
     EXPECT_FALSE(w.isRouting());
     EXPECT_TRUE(w.popAudioOutDevice->isEnabled());
 }
+
+TEST_F(RecorderWindows, TheRingTakesTheCardsRateAndCapsItsSizeWithAnAlert)
+{
+    AudioDeviceInfo fast = fakeDevice(7, "Fast", "fast", 2, 192000);
+    fast.formats = {AudioFormatRange{2, 16, 8000, 192000}};
+    s.backend->plug(true, fast);
+    Win_Audio_Ring_Recorder_Controller w(s.backend);
+    QStringList alerts;
+    w.showAlert = [&](const QString &message, const QString &informative) { alerts << message + " " + informative; };
+    ASSERT_NE(w.inputSoundcard()->selectDeviceName("Fast"), nullptr);
+    w.inputSoundcard()->setSamplingRate(192000);
+    w.popAudioTime->setCurrentIndex(w.popAudioTime->count() - 1);  // one hour
+    w.buttonStartPushed();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].contains("2 GiB")) << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].contains("1398 s")) << alerts[0].toStdString();
+    EXPECT_EQ(w.ring().capacity(), RecordingRing::kMaxFrames / 512);
+    EXPECT_TRUE(w.isRecording());
+    w.buttonStopPushed();
+}
