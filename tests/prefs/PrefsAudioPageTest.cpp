@@ -158,6 +158,14 @@ TEST_F(AudioPage, DevicesAreFoundByUniqueNameAndWrittenOnlyWhenTheOperatorChoseT
     EXPECT_DOUBLE_EQ(rig.defaults->doubleForKey("AudioOutLevel_1"), 0.25);
 }
 
+TEST_F(AudioPage, AFirstSaveStoresTheDevicesShown)
+{
+    auto page = open();
+    ws->save(0);
+    EXPECT_EQ(rig.defaults->stringForKey("AudioSoundcardForRadio"), "Built-in (builtin)");
+    EXPECT_EQ(rig.defaults->stringForKey("AudioSoundcardForTest"), "Built-in (builtin)");
+}
+
 TEST_F(AudioPage, LevelsAreNotAppliedWhenBothCardsUseOneDeviceAndTheTestVolumeSetsNoFlag)
 {
     rig.defaults->setString("AudioSoundcardForRadio", "Built-in");

@@ -318,12 +318,13 @@ void PrefsPageAudio::writeOutputLevels()
 
 void PrefsPageAudio::storeSoundCards()
 {
-    // Only a device the operator chose is written; a stored device that is
-    // absent today stays stored for the day it is back.
+    // A device is written when the operator chose it or when none is stored
+    // yet; a stored device that is absent today stays stored for the day it
+    // is back instead of being replaced by the fallback shown meanwhile.
     platform::UserDefaults &d = m_ws.defaults();
     auto store = [&](audio::AFOutputSoundcard *card, bool chosen, const QString &key) {
         const auto device = card ? card->selectedDevice() : nullptr;
-        if (chosen && device)
+        if (device && (chosen || d.stringForKey(key).isEmpty()))
             d.setString(key, device->uniqueName());
     };
     store(m_radio.get(), m_radioDeviceChosen, QStringLiteral("AudioSoundcardForRadio"));
