@@ -103,6 +103,7 @@
 #include "rig/keyer/ui/WinCwEdit_Controller.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
@@ -774,6 +775,11 @@ void installAudio(AppDelegate &d)
                 radio->master().playVoiceMemory(quint8(memory));
     };
     d.setVoicePlayer(std::make_unique<VoiceKeyer>(std::move(hooks)));
+    // The memory keys send CW, RTTY or voice by the logging window's mode.
+    d.logWindowModeText = [registry] {
+        WinMain_Controller *w = registry ? loggingWindow(*registry) : nullptr;
+        return w && w->comboMode ? w->comboMode->currentText() : QString();
+    };
 }
 
 void installAreaWindows(AppDelegate &d)
