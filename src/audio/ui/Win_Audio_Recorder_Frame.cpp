@@ -238,27 +238,15 @@ void Win_Audio_Recorder_Frame::setUpFrame(std::shared_ptr<AudioBackend> backend)
     m_delegate = std::make_shared<RecorderCardDelegate>(this);
     m_input = m_manager->newInputSoundcard();
     m_output = m_manager->newOutputSoundcard();
-    auto manage = [this](AFSoundcard *card, QComboBox *dev, QComboBox *fmt, QComboBox *rate, QComboBox *src,
-                         const std::array<QSlider *, 3> &sliders) {
-        if (!card)
-            return;
-        card->setBufferLength(512);
-        card->setDelegate(m_delegate);
-        auto pop = [this](QComboBox *c) {
-            m_popUps.push_back(std::make_unique<ComboPopUp>(c));
-            return m_popUps.back().get();
-        };
-        card->setManagedDeviceMenu(pop(dev));
-        card->setManagedFormatMenu(pop(fmt));
-        card->setManagedSamplingRateMenu(pop(rate));
-        card->setManagedSourceMenu(pop(src));
-        for (int i = 0; i < 3; ++i) {
-            m_sliders.push_back(std::make_unique<SliderVolume>(sliders[size_t(i)]));
-            card->setManagedVolumeSlider(m_sliders.back().get(), i);
+    m_controls = std::make_unique<CardControls>();
+    for (AFSoundcard *card : {static_cast<AFSoundcard *>(m_input.get()), static_cast<AFSoundcard *>(m_output.get())})
+        if (card) {
+            card->setBufferLength(512);
+            card->setDelegate(m_delegate);
         }
-    };
-    manage(m_input.get(), popAudioInDevice, popAudioInFormat, popAudioInRate, popAudioInSource, sliderIn);
-    manage(m_output.get(), popAudioOutDevice, popAudioOutFormat, popAudioOutRate, popAudioOutSource, sliderOut);
+    m_controls->manage(m_input.get(), popAudioInDevice, popAudioInFormat, popAudioInRate, popAudioInSource, sliderIn);
+    m_controls->manage(m_output.get(), popAudioOutDevice, popAudioOutFormat, popAudioOutRate, popAudioOutSource,
+                       sliderOut);
     m_audioOutIsActive = false;
     m_player = AFSoundfile::initAsInput();
 }
@@ -599,7 +587,10 @@ void Win_Audio_Recorder_Frame::changeEvent(QEvent *event)
 
 void Win_Audio_Recorder_Frame::closeEvent(QCloseEvent *event)
 {
+    const bool first = !m_closed;
     shutDown();
+    if (first)
+        platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
     QWidget::closeEvent(event);
 }
 
@@ -621,7 +612,6 @@ void Win_Audio_Recorder_Frame::shutDown()
     m_output.reset();
     m_input.reset();
     m_player.reset();
-    platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
 }
 
 } // namespace tvk::audio

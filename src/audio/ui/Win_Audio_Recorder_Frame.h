@@ -27,6 +27,7 @@ class QVBoxLayout;
 
 namespace tvk::audio {
 
+class CardControls;
 class RecorderCardDelegate;
 
 class Win_Audio_Recorder_Frame : public QWidget {
@@ -111,7 +112,8 @@ protected:
     // Runs on the main thread soon; dropped once the window is gone.
     void onMain(std::function<void()> f);
     // Closing: the window's steps, then playback and both cards end. Windows
-    // call it from their destructor too, while they still exist.
+    // call it from their destructor too, while they still exist; only a
+    // closed window announces "WindowClosed".
     void shutDown();
 
     QGridLayout *windowArea = nullptr;  // where the window adds its controls
@@ -134,8 +136,7 @@ private:
     const double m_endMargin;
     const bool m_slidersBackToZero;
     // The controls outlive the cards that keep them.
-    std::vector<std::unique_ptr<AFPopUp>> m_popUps;
-    std::vector<std::unique_ptr<AFSlider>> m_sliders;
+    std::unique_ptr<CardControls> m_controls;
     std::unique_ptr<AFManager> m_manager;
     std::unique_ptr<AFInputSoundcard> m_input;
     std::unique_ptr<AFOutputSoundcard> m_output;

@@ -83,25 +83,14 @@ Win_Audio_Router_Controller::Win_Audio_Router_Controller(std::shared_ptr<AudioBa
     m_delegate = std::make_shared<RouterCardDelegate>(this);
     m_input = m_manager->newInputSoundcard();
     m_output = m_manager->newOutputSoundcard();
-    auto manage = [this](AFSoundcard *card, QComboBox *dev, QComboBox *src, QComboBox *rate,
-                         const std::array<QSlider *, 3> &sliders) {
-        if (!card)
-            return;
-        card->setBufferLength(512);
-        card->setDelegate(m_delegate);
-        for (auto [box, set] : {std::pair{dev, &AFSoundcard::setManagedDeviceMenu},
-                                std::pair{src, &AFSoundcard::setManagedSourceMenu},
-                                std::pair{rate, &AFSoundcard::setManagedSamplingRateMenu}}) {
-            m_popUps.push_back(std::make_unique<ComboPopUp>(box));
-            (card->*set)(m_popUps.back().get());
+    m_controls = std::make_unique<CardControls>();
+    for (AFSoundcard *card : {static_cast<AFSoundcard *>(m_input.get()), static_cast<AFSoundcard *>(m_output.get())})
+        if (card) {
+            card->setBufferLength(512);
+            card->setDelegate(m_delegate);
         }
-        for (int i = 0; i < 3; ++i) {
-            m_sliders.push_back(std::make_unique<SliderVolume>(sliders[size_t(i)]));
-            card->setManagedVolumeSlider(m_sliders.back().get(), i);
-        }
-    };
-    manage(m_input.get(), popAudioInDevice, popAudioInSource, popAudioInRate, sliderIn);
-    manage(m_output.get(), popAudioOutDevice, popAudioOutSource, popAudioOutRate, sliderOut);
+    m_controls->manage(m_input.get(), popAudioInDevice, nullptr, popAudioInRate, popAudioInSource, sliderIn);
+    m_controls->manage(m_output.get(), popAudioOutDevice, nullptr, popAudioOutRate, popAudioOutSource, sliderOut);
 }
 
 Win_Audio_Router_Controller::~Win_Audio_Router_Controller() { shutDown(); }
@@ -160,7 +149,10 @@ void Win_Audio_Router_Controller::deviceChanged()
 
 void Win_Audio_Router_Controller::closeEvent(QCloseEvent *event)
 {
+    const bool first = !m_closed;
     shutDown();
+    if (first)
+        platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
     QWidget::closeEvent(event);
 }
 
@@ -177,7 +169,6 @@ void Win_Audio_Router_Controller::shutDown()
         m_delegate->window = nullptr;
     m_output.reset();
     m_input.reset();
-    platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
 }
 
 } // namespace tvk::audio

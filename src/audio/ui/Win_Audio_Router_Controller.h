@@ -17,6 +17,7 @@ class QSlider;
 
 namespace tvk::audio {
 
+class CardControls;
 class RouterCardDelegate;
 
 class Win_Audio_Router_Controller : public QWidget {
@@ -46,8 +47,7 @@ private:
     void shutDown();
 
     // The controls outlive the cards that keep them.
-    std::vector<std::unique_ptr<AFPopUp>> m_popUps;
-    std::vector<std::unique_ptr<AFSlider>> m_sliders;
+    std::unique_ptr<CardControls> m_controls;
     std::unique_ptr<AFManager> m_manager;
     std::unique_ptr<AFInputSoundcard> m_input;
     std::unique_ptr<AFOutputSoundcard> m_output;

@@ -178,13 +178,9 @@ void PrefsPageAudio::initAudio()
         card->setBufferLength(512);
         card->setResamplingRate(44100);
         card->setDelegate(m_delegate);
-        m_popUps.push_back(std::make_unique<audio::ComboPopUp>(device));
-        card->setManagedDeviceMenu(m_popUps.back().get());
-        for (int i = 0; i < 3; ++i) {
-            m_sliders.push_back(std::make_unique<audio::SliderVolume>(sliders[size_t(i)]));
-            card->setManagedVolumeSlider(m_sliders.back().get(), i);
-        }
+        m_controls->manage(card, device, nullptr, nullptr, nullptr, sliders);
     };
+    m_controls = std::make_unique<audio::CardControls>();
     m_restoring = true;
     manage(m_radio.get(), popAudioRadioDevice, sliderAudioRadio);
     manage(m_test.get(), popAudioTestDevice, sliderAudioTest);

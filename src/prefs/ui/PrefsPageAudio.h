@@ -22,9 +22,8 @@ class QTimer;
 namespace tvk::audio {
 class AFManager;
 class AFOutputSoundcard;
-class AFPopUp;
 class AFSoundcard;
-class AFSlider;
+class CardControls;
 class AFSoundfile;
 class AudioBackend;
 } // namespace tvk::audio
@@ -77,8 +76,7 @@ private:
     PrefsWorkingSet &m_ws;
     std::shared_ptr<audio::AudioBackend> m_backend;
     // The controls outlive the cards that keep them.
-    std::vector<std::unique_ptr<audio::AFPopUp>> m_popUps;
-    std::vector<std::unique_ptr<audio::AFSlider>> m_sliders;
+    std::unique_ptr<audio::CardControls> m_controls;
     std::unique_ptr<audio::AFManager> m_manager;
     std::unique_ptr<audio::AFOutputSoundcard> m_radio, m_test;
     std::shared_ptr<PrefsAudioCardDelegate> m_delegate;

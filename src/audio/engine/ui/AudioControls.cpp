@@ -92,4 +92,33 @@ void SliderVolume::setEnabled(bool on)
 
 void SliderVolume::setAction(std::function<void()> action) { m_action = std::move(action); }
 
+AFPopUp *CardControls::popUp(QComboBox *box)
+{
+    if (!box)
+        return nullptr;
+    m_popUps.push_back(std::make_unique<ComboPopUp>(box));
+    return m_popUps.back().get();
+}
+
+void CardControls::manage(AFSoundcard *card, QComboBox *device, QComboBox *format, QComboBox *rate, QComboBox *source,
+                          const std::array<QSlider *, 3> &sliders)
+{
+    if (!card)
+        return;
+    if (device)
+        card->setManagedDeviceMenu(popUp(device));
+    if (format)
+        card->setManagedFormatMenu(popUp(format));
+    if (rate)
+        card->setManagedSamplingRateMenu(popUp(rate));
+    if (source)
+        card->setManagedSourceMenu(popUp(source));
+    for (int i = 0; i < 3; ++i) {
+        if (!sliders[size_t(i)])
+            continue;
+        m_sliders.push_back(std::make_unique<SliderVolume>(sliders[size_t(i)]));
+        card->setManagedVolumeSlider(m_sliders.back().get(), i);
+    }
+}
+
 } // namespace tvk::audio

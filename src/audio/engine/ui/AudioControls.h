@@ -6,6 +6,10 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <array>
+#include <memory>
+#include <vector>
+
 class QComboBox;
 class QSlider;
 
@@ -44,6 +48,20 @@ private:
     std::function<void()> m_action;
     QMetaObject::Connection m_connection;
     bool m_setting = false;
+};
+
+// A window's controls handed to its cards; the adapters live here, so keep
+// this object longer than the cards.
+class CardControls {
+public:
+    // Null controls are left out; the sliders are the volume elements 0, 1, 2.
+    void manage(AFSoundcard *card, QComboBox *device, QComboBox *format, QComboBox *rate, QComboBox *source,
+                const std::array<QSlider *, 3> &sliders);
+
+private:
+    AFPopUp *popUp(QComboBox *box);
+    std::vector<std::unique_ptr<AFPopUp>> m_popUps;
+    std::vector<std::unique_ptr<AFSlider>> m_sliders;
 };
 
 } // namespace tvk::audio
