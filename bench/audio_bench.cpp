@@ -8,12 +8,22 @@
 #include "audio/engine/AFMemory.h"
 #include "audio/engine/PulseAudioBackend.h"
 #include "audio/engine/Resampler.h"
+#include "audio/engine/FakeAudioBackend.h"
+#include "audio/engine/RecordingFiles.h"
+#include "audio/ui/RecordingRing.h"
+#include "app/VoiceKeyer.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <vector>
 
@@ -156,6 +166,139 @@ void BM_OutputToMonitorRoundTrip(benchmark::State &state)
     out->stop();
 }
 BENCHMARK(BM_OutputToMonitorRoundTrip)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// From the memory key to the first sample of the recording heard on the
+// radio card's monitor, through a private sound server. Includes the 0.1 s
+// the radio is given to switch its audio source before the card starts.
+void BM_MemoryKeyToFirstSample(benchmark::State &state)
+{
+    test::PrivatePulseServer server;
+    QString why;
+    if (!server.start({"sink_name=radio rate=48000 channels=2 sink_properties=device.description=Radio"}, &why)) {
+        state.SkipWithError(why.toUtf8().constData());
+        return;
+    }
+    auto backend = std::make_shared<PulseAudioBackend>(server.address());
+    QTemporaryDir documents;
+    setRecordingsDocumentsFolder(documents.path());
+    const QString folder = recordingsFolder(kVoicekeyerRecordingsFolder, true);
+    {
+        auto file = AFSoundfile::initAsOutput();
+        file->createURL(QDir(folder).filePath("cq.wav"), kAudioFileWAVEType, 48000, 1, true);
+        const std::vector<float> loud(480, 0.9f);
+        const float *b[1] = {loud.data()};
+        for (int i = 0; i < 50; ++i)
+            file->putBuffers(b, 1, 480);
+        file->close();
+    }
+    auto &d = tvk::platform::UserDefaults::standard();
+    d.setString("AudioMemory_1", "cq.wav");
+    d.setString("AudioSoundcardForRadio", "Radio");
+    AFManager manager(backend);
+    auto in = manager.newInputSoundcard();
+    auto delegate = std::make_shared<LatencyDelegate>();
+    in->setDelegate(delegate);
+    in->selectDeviceName("Monitor of Radio");
+    in->start();
+    tvk::app::VoiceKeyer keyer({}, backend);
+    for (auto _ : state) {
+        delegate->heard = false;
+        const auto pressed = std::chrono::steady_clock::now();
+        keyer.playAudioMemory(1);
+        QElapsedTimer t;
+        t.start();
+        while (!delegate->heard && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        if (!delegate->heard) {
+            state.SkipWithError("the recording was not heard");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(delegate->when - pressed).count());
+        keyer.stopPlaying();
+        QThread::msleep(150);
+    }
+    in->stop();
+    setRecordingsDocumentsFolder(QString());
+}
+BENCHMARK(BM_MemoryKeyToFirstSample)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Saving a full ring of 10 minutes of stereo 48 kHz as the ring recorder
+// does (in the background), to AAC at 44.1 kHz.
+void BM_RingSaveTenMinutes(benchmark::State &state)
+{
+    RecordingRing ring;
+    const qint64 segments = RecordingRing::capacityFor(48000, 600);
+    ring.reset(segments);
+    std::vector<float> a(512), b(512);
+    for (qint64 k = 0; k < segments; ++k) {
+        for (int i = 0; i < 512; ++i) {
+            a[size_t(i)] = 0.5f * float(std::sin(2 * M_PI * 1000.0 * double(k * 512 + i) / 48000));
+            b[size_t(i)] = 0.5f * a[size_t(i)];
+        }
+        ring.append(a.data(), b.data(), 512);
+    }
+    QTemporaryDir dir;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeRingFile(ring.snapshot(), dir.filePath("ring.m4a"), 48000));
+}
+BENCHMARK(BM_RingSaveTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The router's path for one second of stereo 48 kHz: input card, the
+// router's push into the output card, the output card's render. CPU time of
+// the whole process per second of audio.
+class RouterPathDelegate : public AFSoundcardDelegate {
+public:
+    AFOutputSoundcard *out = nullptr;
+    AFInputSoundcard *in = nullptr;
+    std::atomic<int> blocks{0};
+    bool receivesInput() const override { return true; }
+    void inputReceivedFromSoundcard(AFSoundcard *, const float *const *b, int n, int samples) override
+    {
+        out->pushBuffers(b, n, samples, in->rateScalar());
+        ++blocks;
+    }
+};
+
+void BM_RouterCpuPerSecondAt48k(benchmark::State &state)
+{
+    auto backend = std::make_shared<FakeAudioBackend>();
+    for (bool input : {true, false}) {
+        AudioDeviceInfo dev = test::fakeDevice(1, "Card", "card", 2, 48000);
+        backend->addDevice(input, dev);
+        backend->setDefault(input, 1);
+    }
+    AFManager manager(backend);
+    auto in = manager.newInputSoundcard();
+    auto out = manager.newOutputSoundcard();
+    auto delegate = std::make_shared<RouterPathDelegate>();
+    delegate->out = out.get();
+    delegate->in = in.get();
+    in->setDelegate(delegate);
+    in->setBufferLength(512);
+    out->setBufferLength(512);
+    out->setResamplingRate(in->samplingRate());
+    out->start();
+    in->start();
+    std::vector<float> block(1024);
+    for (int i = 0; i < 512; ++i)
+        block[size_t(2 * i)] = block[size_t(2 * i + 1)] = 0.5f * float(std::sin(2 * M_PI * 1000.0 * i / 48000));
+    for (auto _ : state) {
+        timespec a{}, b{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+        for (int k = 0; k < 94; ++k) {
+            const int before = delegate->blocks;
+            backend->lastStream(true)->feed(block);
+            for (int w = 0; w < 2000 && delegate->blocks == before; ++w)
+                QThread::usleep(20);
+            backend->lastStream(false)->pull(512);
+        }
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+        state.SetIterationTime(double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) / 1e9);
+    }
+    in->stop();
+    out->stop();
+}
+BENCHMARK(BM_RouterCpuPerSecondAt48k)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

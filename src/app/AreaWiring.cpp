@@ -4,9 +4,13 @@
 #include "adif/ui/WinImportAdif_Controller.h"
 #include "adif/ui/WinImportTVL_Controller.h"
 #include "app/AppDelegate.h"
+#include "app/VoiceKeyer.h"
 #include "app/downloads/LogCreditStore.h"
 #include "app/exports/ui/SotaExportFlow.h"
 #include "app/exports/ui/SpecialExportSheet.h"
+#include "audio/ui/Win_Audio_File_Recorder_Controller.h"
+#include "audio/ui/Win_Audio_Ring_Recorder_Controller.h"
+#include "audio/ui/Win_Audio_Router_Controller.h"
 #include "audio/ui/Win_Media_Controller.h"
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "contest/modules/ModuleRegistry.h"
@@ -783,6 +787,29 @@ void installQslServices(AppDelegate &d)
     });
 }
 
+// The recorders, the router and the voice memories of the logging window.
+void installAudio(AppDelegate &d)
+{
+    const QPointer<AppDelegate> registry(&d);
+    d.registerWindow(QStringLiteral("winAudioContCtrler"), [] { return new audio::Win_Audio_Ring_Recorder_Controller(); });
+    d.registerWindow(QStringLiteral("winAudioFileCtrler"), [] { return new audio::Win_Audio_File_Recorder_Controller(); });
+    d.setAudioRouterFactory([] { return new audio::Win_Audio_Router_Controller(); });
+    VoiceKeyer::Hooks hooks;
+    hooks.playOnRadios = [registry](int memory) {
+        if (!registry)
+            return;
+        for (TrxController *trx : {registry->trxCtrler(), registry->trxCtrler_2()})
+            if (auto *radio = dynamic_cast<RadioControllerAdapter *>(trx))
+                radio->master().playVoiceMemory(quint8(memory));
+    };
+    d.setVoicePlayer(std::make_unique<VoiceKeyer>(std::move(hooks)));
+    // The memory keys send CW, RTTY or voice by the logging window's mode.
+    d.logWindowModeText = [registry] {
+        WinMain_Controller *w = registry ? loggingWindow(*registry) : nullptr;
+        return w && w->comboMode ? w->comboMode->currentText() : QString();
+    };
+}
+
 void installAreaWindows(AppDelegate &d)
 {
     // Hooks outlive no registry: they look through this guard.
@@ -795,6 +822,7 @@ void installAreaWindows(AppDelegate &d)
     auto *knob = new RC28ForRegistry(d);
     d.registerAction(QStringLiteral("toggleRC28"), [knob](quint64) { knob->toggle(); });
     installCwKeyer(d);
+    installAudio(d);
     // fldigi beside the logbook, and the Commander-compatible server WSJT-X steers the radio through.
     d.services().makeFldigi = []() -> std::unique_ptr<FldigiLink> { return std::make_unique<FldigiAdapter>(); };
     d.services().makeCommanderServer = []() -> std::unique_ptr<CommanderServer> {

@@ -123,6 +123,7 @@ public:
 
     bool flag(PrefsFlag f) const { return m_flags[size_t(f)]; }
     void setFlag(PrefsFlag f) { m_flags[size_t(f)] = true; }
+    void clearFlag(PrefsFlag f) { m_flags[size_t(f)] = false; }
     bool anyFlag() const;
     LaterPageSteps &laterPages() { return m_later; }
     PrefsEnvironment &environment() { return m_env; }

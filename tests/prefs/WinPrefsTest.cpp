@@ -15,6 +15,7 @@
 #include "platform/LocationService.h"
 #include "prefs/PrefsTestSupport.h"
 #include "prefs/ui/WinPrefs_Controller.h"
+#include "prefs/ui/PrefsPageAudio.h"
 #include "prefs/ui/PrefsPageQslLabels.h"
 
 using namespace tvk;
@@ -99,7 +100,7 @@ TEST(WinPrefs, OpensWithEveryPageAndNoFlag)
                               "DX cluster", "Alarms", "Radio 1", "Radio 2", "Keyer", "Audio", "Program links"})
         EXPECT_GE(w.tabIndexOf(QLatin1String(title)), 0) << title;
     // Pages built elsewhere say so.
-    for (const char *title : {"Radio 1", "Keyer", "Audio"}) {
+    for (const char *title : {"Radio 1", "Keyer"}) {
         QWidget *page = w.tabView->widget(w.tabIndexOf(QLatin1String(title)));
         bool later = false;
         for (QLabel *l : page->findChildren<QLabel *>())
@@ -109,6 +110,7 @@ TEST(WinPrefs, OpensWithEveryPageAndNoFlag)
     // The label page is built and reads the own call of the station page.
     ASSERT_NE(w.pageQslLabels, nullptr);
     EXPECT_EQ(w.tabView->widget(w.tabIndexOf(QStringLiteral("QSL labels"))), w.pageQslLabels);
+    EXPECT_EQ(w.tabView->widget(w.tabIndexOf(QStringLiteral("Audio"))), w.pageAudio);
     EXPECT_FALSE(w.workingSet().anyFlag());
     EXPECT_EQ(w.qrgFields.value(1)->text(), QStringLiteral("1800"));
     EXPECT_EQ(w.udpFieldEdits.value(QStringLiteral("UdpWjstPort"))->text(), QStringLiteral("2237"));

@@ -317,9 +317,13 @@ std::shared_ptr<AFDevice> AFList::deviceWithID(quint32 id) const
 
 std::shared_ptr<AFDevice> AFList::deviceWithName(const QString &name) const
 {
+    // A stored unique name wins over another device's plain name of the same text.
     std::lock_guard g(m_lock);
     for (const auto &d : m_devices)
-        if (d->uniqueName() == name || d->name() == name)
+        if (d->uniqueName() == name)
+            return d;
+    for (const auto &d : m_devices)
+        if (d->name() == name)
             return d;
     return nullptr;
 }

@@ -1,4 +1,5 @@
 #include "prefs/ui/WinPrefs_Controller.h"
+#include "prefs/ui/PrefsPageAudio.h"
 #include "prefs/ui/PrefsPageQslLabels.h"
 
 #include <QApplication>
@@ -188,7 +189,8 @@ void WinPrefs_Controller::buildWindow()
     tabView->addTab(laterPage(tr("Transceiver connection settings"), {tr("Radio-specific auxiliary settings")}),
                     tr("Radio 2"));
     tabView->addTab(laterPage(tr("microHAM and CW keyer settings"), {}), tr("Keyer"));
-    tabView->addTab(laterPage(tr("Audio and voice-keyer settings"), {tr("Voice-keyer audio source lists")}), tr("Audio"));
+    pageAudio = new PrefsPageAudio(*m_ws);
+    tabView->addTab(pageAudio, tr("Audio"));
     tabView->addTab(buildLinksPage(), tr("Program links"));
     connect(tabView, &QTabWidget::currentChanged, this, &WinPrefs_Controller::tabViewDidSelect);
     v->addWidget(tabView);
@@ -220,6 +222,7 @@ void WinPrefs_Controller::setup()
     loadBandPlan();
     loadCluster();
     loadLinks();
+    pageAudio->setup();
     const qint64 tab = m_ws->defaults().integerForKey(QStringLiteral("WinPrefsLastUsedTabIdx"));
     tabView->setCurrentIndex(tab >= 0 && tab < tabView->count() ? int(tab) : 0);
     m_loading = false;
@@ -310,6 +313,7 @@ void WinPrefs_Controller::windowWillClose()
     m_closed = true;
     if (m_location)
         m_location->stop();
+    pageAudio->windowWillClose();
     platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
 }
 

@@ -53,6 +53,7 @@ public:
     // ---- frame
     QTabWidget *tabView = nullptr;
     class PrefsPageQslLabels *pageQslLabels = nullptr;
+    class PrefsPageAudio *pageAudio = nullptr;
     QPushButton *pushSave = nullptr;
 
     // ---- station and general

@@ -1,0 +1,181 @@
+#include "app/VoiceKeyer.h"
+
+#include "audio/engine/AFManager.h"
+#include "audio/engine/RecordingFiles.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace tvk::app {
+
+class VoiceKeyerCardDelegate : public audio::AFSoundcardDelegate {
+public:
+    explicit VoiceKeyerCardDelegate(VoiceKeyer *k) : keyer(k) {}
+    std::atomic<VoiceKeyer *> keyer;
+    bool outputNeededBySoundcard(audio::AFSoundcard *, float *const *buffers, int numberOfBuffers,
+                                 int samples) override
+    {
+        VoiceKeyer *k = keyer.load();
+        return k && k->outputNeeded(buffers, numberOfBuffers, samples);
+    }
+};
+
+VoiceKeyer::VoiceKeyer(Hooks hooks, std::shared_ptr<audio::AudioBackend> backend)
+    : m_hooks(std::move(hooks)), m_backend(std::move(backend))
+{
+    if (!m_hooks.alert)
+        m_hooks.alert = [](const QString &message, const QString &informative) {
+            auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Tavrikon"), message, QMessageBox::Ok);
+            box->setInformativeText(informative);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        };
+}
+
+VoiceKeyer::~VoiceKeyer()
+{
+    if (isPlaying() || m_sourceSwitched)
+        stopPlaying();
+    if (m_delegate)
+        m_delegate->keyer = nullptr;
+}
+
+void VoiceKeyer::playAudioMemory(int number)
+{
+    auto &d = platform::UserDefaults::standard();
+    if (d.boolForKey(QStringLiteral("UseTrxVoicePlayer"))) {
+        if (m_hooks.playOnRadios)
+            m_hooks.playOnRadios(number);
+        return;
+    }
+    const QString name = d.stringForKey(QStringLiteral("AudioMemory_%1").arg(number));
+    // A stored name that leads out of the folder is not played.
+    if (name.isEmpty() || name == QLatin1String("NIL") || !audio::isSafeMemoryName(name))
+        return;
+    const QString deviceName = d.stringForKey(QStringLiteral("AudioSoundcardForRadio"));
+
+    // The memory playing now ends for the radio first; its card keeps running.
+    if (isPlaying() || m_sourceSwitched) {
+        m_audioOutIsActive = false;
+        endNotifications();
+    }
+    if (!m_card) {
+        m_manager = std::make_unique<audio::AFManager>(m_backend ? m_backend : audio::defaultAudioBackend());
+        m_card = m_manager->newOutputSoundcard();
+        if (!m_card)
+            return;
+        m_delegate = std::make_shared<VoiceKeyerCardDelegate>(this);
+        m_card->setBufferLength(512);
+        m_card->setDelegate(m_delegate);
+    }
+    // Choosing the device again would stop a card that keeps playing.
+    auto device = m_card->selectedDevice();
+    if (!device || (device->uniqueName() != deviceName && device->name() != deviceName))
+        device = m_card->selectDeviceName(deviceName);
+    if (!device || (device->uniqueName() != deviceName && device->name() != deviceName)) {
+        m_card->stop();
+        m_hooks.alert(QObject::tr("Selected sound card not found:"), QObject::tr("Reselect one in the Preferences!"));
+        return;
+    }
+    // Levels never stored leave the device's own volume alone.
+    for (int channel = 0; channel < 3; ++channel) {
+        const QString key = QStringLiteral("AudioOutLevel_%1").arg(channel);
+        if (d.objectForKey(key).isValid())
+            m_card->setVolume(float(d.doubleForKey(key)), channel);
+    }
+    auto file = audio::AFSoundfile::initAsInput();
+    const QString folder = QDir(audio::recordingsDocumentsFolder()).filePath(audio::kVoicekeyerRecordingsFolder);
+    if (file->openURL(QDir(folder).filePath(name)) != 0) {
+        m_card->stop();
+        return;
+    }
+    file->setResamplingRate(m_card->samplingRate());
+    file->cueTo(0);
+    {
+        std::lock_guard g(m_fileLock);
+        m_file = std::move(file);
+    }
+    m_finished = false;
+    m_switchPttForAudio = d.boolForKey(QStringLiteral("SwitchPttForAudioLog"));
+    m_playingIdx = number;
+    m_sourceSwitched = true;
+    platform::NotificationCenter::defaultCenter().post(notif::SwitchForVoiceKeyer, 1);
+    // The radio switches its audio source meanwhile; no nested event loop.
+    const int generation = ++m_generation;
+    QTimer::singleShot(100, &m_context, [this, generation] { beginOutput(generation); });
+}
+
+void VoiceKeyer::beginOutput(int generation)
+{
+    if (generation != m_generation || !isPlaying())
+        return;
+    // The transmitter is keyed only once the card runs.
+    if (!m_card->isRunning() && !m_card->start()) {
+        m_pttOn = m_switchPttForAudio;  // released at once all the same
+        stopPlaying();
+        return;
+    }
+    if (m_switchPttForAudio) {
+        m_pttOn = true;
+        platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 1);
+    }
+    m_audioOutIsActive = true;
+}
+
+bool VoiceKeyer::outputNeeded(float *const *buffers, int numberOfBuffers, int samples)
+{
+    if (!m_audioOutIsActive.load())
+        return false;
+    std::unique_lock g(m_fileLock, std::try_to_lock);
+    if (!g.owns_lock() || !m_file)
+        return false;
+    const bool readFailed = m_file->getBuffers(buffers, numberOfBuffers, samples) != 0;
+    if (!readFailed && m_file->elapsed() < m_file->duration() - 0.1f)
+        return true;
+    // This thread only marks the end; the main thread stops the card and closes the file.
+    m_audioOutIsActive = false;
+    if (!m_finished.exchange(true)) {
+        const int generation = m_generation;
+        QMetaObject::invokeMethod(&m_context, [this, generation] { finishOnMain(generation); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void VoiceKeyer::finishOnMain(int generation)
+{
+    if (generation == m_generation)
+        stopPlaying();
+}
+
+void VoiceKeyer::stopPlaying()
+{
+    ++m_generation;
+    m_audioOutIsActive = false;
+    if (m_card)
+        m_card->stop();
+    {
+        std::lock_guard g(m_fileLock);
+        if (m_file)
+            m_file->close();
+    }
+    endNotifications();
+}
+
+void VoiceKeyer::endNotifications()
+{
+    if (m_pttOn) {
+        m_pttOn = false;
+        platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 0);
+    }
+    if (m_sourceSwitched) {
+        m_sourceSwitched = false;
+        platform::NotificationCenter::defaultCenter().post(notif::SwitchForVoiceKeyer, 0);
+    }
+    m_playingIdx = -1;
+}
+
+} // namespace tvk::app

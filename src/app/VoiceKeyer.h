@@ -1,0 +1,70 @@
+#pragma once
+// The logging window's voice memories: memory n plays the recording the
+// audio preferences assigned to it, from the voice-keyer folder, through the
+// radio's sound card, switching the radio's audio source and (when wanted)
+// its transmitter around the playback. Or the radio plays its own memory.
+#include "app/Services.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace tvk::audio {
+class AFManager;
+class AFOutputSoundcard;
+class AFSoundfile;
+class AudioBackend;
+} // namespace tvk::audio
+
+namespace tvk::app {
+
+class VoiceKeyerCardDelegate;
+
+class VoiceKeyer : public VoicePlayer {
+public:
+    struct Hooks {
+        // "UseTrxVoicePlayer": both radios are asked to play their memory n.
+        std::function<void(int memory)> playOnRadios;
+        std::function<void(const QString &message, const QString &informative)> alert;
+    };
+    // `backend` empty: the sound server.
+    explicit VoiceKeyer(Hooks hooks, std::shared_ptr<audio::AudioBackend> backend = {});
+    ~VoiceKeyer() override;
+
+    void playAudioMemory(int number) override;
+    bool isPlaying() const override { return m_playingIdx >= 0; }
+    // Ends a playback at once: card stopped, file closed, radio released.
+    void stopPlaying() override;
+
+    int playingMemory() const { return int(m_playingIdx); }
+    audio::AFOutputSoundcard *soundcard() const { return m_card.get(); }
+    // The render thread's call (tests drive the fake card through it).
+    bool outputNeeded(float *const *buffers, int numberOfBuffers, int samples);
+
+private:
+    void beginOutput(int generation);
+    void endNotifications();
+    void finishOnMain(int generation);
+
+    Hooks m_hooks;
+    std::shared_ptr<audio::AudioBackend> m_backend;
+    std::unique_ptr<audio::AFManager> m_manager;
+    std::unique_ptr<audio::AFOutputSoundcard> m_card;
+    std::shared_ptr<VoiceKeyerCardDelegate> m_delegate;
+    std::unique_ptr<audio::AFSoundfile> m_file;
+    std::mutex m_fileLock;  // the render thread only tries it, never waits
+    std::atomic<bool> m_audioOutIsActive{false};
+    std::atomic<bool> m_finished{false};
+    bool m_switchPttForAudio = false;
+    bool m_pttOn = false;
+    bool m_sourceSwitched = false;
+    qint64 m_playingIdx = -1;
+    int m_generation = 0;
+    QObject m_context;  // timers and calls from the render thread land here
+};
+
+} // namespace tvk::app

@@ -1,0 +1,278 @@
+// The logging window's voice memories: which memory plays what, how the
+// radio is switched and keyed around a playback, and how it ends.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "app/VoiceKeyer.h"
+#include "audio/RecorderTestSupport.h"
+#include "audio/engine/AudioEngineTestSupport.h"
+#include "audio/engine/AFManager.h"
+#include "audio/engine/PulseAudioBackend.h"
+#include "audio/engine/AFOutputSoundcard.h"
+#include "audio/engine/RecordingFiles.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+
+using namespace tvk;
+using audio::test::RecorderFixtureState;
+using audio::test::waitUntil;
+using platform::UserDefaults;
+
+struct VoiceMemories : ::testing::Test {
+    RecorderFixtureState s;
+    QList<int> radioMemories;
+    QStringList alerts;
+    std::unique_ptr<app::VoiceKeyer> keyer;
+
+    void SetUp() override
+    {
+        auto &d = UserDefaults::standard();
+        for (int n = 1; n <= 8; ++n)
+            d.removeObject(QStringLiteral("AudioMemory_%1").arg(n));
+        for (const char *k : {"UseTrxVoicePlayer", "AudioOutLevel_0", "AudioOutLevel_1", "AudioOutLevel_2"})
+            d.removeObject(k);
+        d.setBool("SwitchPttForAudioLog", true);
+        d.setString("AudioSoundcardForRadio", "USB Audio CODEC (usb-1)");
+        app::VoiceKeyer::Hooks hooks;
+        hooks.playOnRadios = [this](int n) { radioMemories << n; };
+        hooks.alert = [this](const QString &message, const QString &) { alerts << message; };
+        keyer = std::make_unique<app::VoiceKeyer>(hooks, s.backend);
+    }
+    void memory(int n, const QString &name, double seconds)
+    {
+        const QString folder = audio::recordingsFolder(audio::kVoicekeyerRecordingsFolder, true);
+        ASSERT_TRUE(audio::test::writeToneFile(QDir(folder).filePath(name), seconds, 48000, 1));
+        UserDefaults::standard().setString(QStringLiteral("AudioMemory_%1").arg(n), name);
+    }
+    // Pulls the card until the playback has ended on the main thread; seconds that sounded.
+    double playOut()
+    {
+        audio::FakeAudioStream *out = s.backend->lastStream(false);
+        int sounding = 0;
+        for (int i = 0; i < 1000 && keyer->isPlaying(); ++i) {
+            const auto block = out->pull(480);
+            if (std::any_of(block.begin(), block.end(), [](float v) { return v != 0.0f; }))
+                sounding += 480;
+            QCoreApplication::processEvents();
+        }
+        return sounding / 48000.0;
+    }
+    bool keyed() { return waitUntil([&] { return s.switches.size() >= 2 || !keyer->isPlaying(); }); }
+};
+
+TEST_F(VoiceMemories, NothingAssignedOrTheRadiosOwnPlayerTouchesNoCard)
+{
+    UserDefaults::standard().setString("AudioMemory_3", "NIL");
+    keyer->playAudioMemory(3);
+    keyer->playAudioMemory(4);  // never assigned
+    UserDefaults::standard().setString("AudioMemory_5", "../../secret.wav");
+    keyer->playAudioMemory(5);
+    EXPECT_EQ(keyer->soundcard(), nullptr);
+    EXPECT_TRUE(s.switches.isEmpty());
+    EXPECT_FALSE(keyer->isPlaying());
+
+    memory(1, "cq.wav", 1.0);
+    UserDefaults::standard().setBool("UseTrxVoicePlayer", true);
+    keyer->playAudioMemory(1);
+    EXPECT_EQ(radioMemories, QList<int>({1}));
+    EXPECT_EQ(keyer->soundcard(), nullptr);
+    EXPECT_TRUE(s.switches.isEmpty());
+}
+
+TEST_F(VoiceMemories, ATwoSecondRecordingEndsAfterOneNinePlayedAndTheRadioIsReleasedOnTheMainThread)
+{
+    memory(1, "cq call.wav", 2.0);  // a blank in the name
+    UserDefaults::standard().setDouble("AudioOutLevel_1", 0.5);
+    keyer->playAudioMemory(1);
+    EXPECT_EQ(s.switches, QStringList({"SwitchForVoiceKeyer 1"}));
+    ASSERT_TRUE(keyed());
+    EXPECT_EQ(s.switches, QStringList({"SwitchForVoiceKeyer 1", "SwitchPtt 1"}));
+    EXPECT_EQ(keyer->soundcard()->selectedDevice()->deviceID(), 2u);
+    EXPECT_FLOAT_EQ(keyer->soundcard()->volumeForChannel(1), 0.5f);
+    EXPECT_FLOAT_EQ(keyer->soundcard()->volumeForChannel(2), 1.0f);  // never stored: left alone
+    EXPECT_NEAR(playOut(), 1.9, 0.011);
+    EXPECT_EQ(s.switches,
+              QStringList({"SwitchForVoiceKeyer 1", "SwitchPtt 1", "SwitchPtt 0", "SwitchForVoiceKeyer 0"}));
+    EXPECT_EQ(keyer->playingMemory(), -1);
+    EXPECT_FALSE(s.backend->lastStream(false)->isRunning());
+}
+
+TEST_F(VoiceMemories, WithoutTheSwitchTheSourceChangesButThePttIsNeverTouched)
+{
+    UserDefaults::standard().setBool("SwitchPttForAudioLog", false);
+    memory(2, "report.wav", 0.3);
+    keyer->playAudioMemory(2);
+    ASSERT_TRUE(waitUntil([&] { return s.backend->lastStream(false) && s.backend->lastStream(false)->isRunning(); }));
+    playOut();
+    EXPECT_EQ(s.switches, QStringList({"SwitchForVoiceKeyer 1", "SwitchForVoiceKeyer 0"}));
+}
+
+TEST_F(VoiceMemories, MemoryTwoDuringMemoryOneEndsOneFirstAndKeepsTheCardRunning)
+{
+    memory(1, "cq.wav", 2.0);
+    memory(2, "tu.wav", 1.0);
+    keyer->playAudioMemory(1);
+    ASSERT_TRUE(keyed());
+    audio::FakeAudioStream *out = s.backend->lastStream(false);
+    out->pull(480);
+    keyer->playAudioMemory(2);
+    EXPECT_EQ(keyer->playingMemory(), 2);
+    EXPECT_TRUE(out->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return s.switches.size() == 6; }));
+    EXPECT_EQ(s.switches, QStringList({"SwitchForVoiceKeyer 1", "SwitchPtt 1", "SwitchPtt 0", "SwitchForVoiceKeyer 0",
+                                       "SwitchForVoiceKeyer 1", "SwitchPtt 1"}));
+    EXPECT_EQ(s.backend->lastStream(false), out);
+    EXPECT_NEAR(playOut(), 0.9, 0.011);
+}
+
+TEST_F(VoiceMemories, AbortEndsAPlaybackAtOnceAndOtherwiseChangesNothing)
+{
+    keyer->stopPlaying();
+    EXPECT_TRUE(s.switches.isEmpty());
+    memory(1, "cq.wav", 2.0);
+    keyer->playAudioMemory(1);
+    ASSERT_TRUE(keyed());
+    keyer->stopPlaying();
+    EXPECT_EQ(s.switches,
+              QStringList({"SwitchForVoiceKeyer 1", "SwitchPtt 1", "SwitchPtt 0", "SwitchForVoiceKeyer 0"}));
+    EXPECT_FALSE(keyer->isPlaying());
+    // Aborted during the source switch: the card is never started, the radio never keyed.
+    s.switches.clear();
+    keyer->playAudioMemory(1);
+    keyer->stopPlaying();
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(s.switches, QStringList({"SwitchForVoiceKeyer 1", "SwitchForVoiceKeyer 0"}));
+}
+
+TEST_F(VoiceMemories, AMissingCardAlertsAndACardThatDoesNotStartReleasesAtOnce)
+{
+    memory(1, "cq.wav", 1.0);
+    UserDefaults::standard().setString("AudioSoundcardForRadio", "Headset (bt-1)");
+    keyer->playAudioMemory(1);
+    EXPECT_EQ(alerts, QStringList({"Selected sound card not found:"}));
+    EXPECT_TRUE(s.switches.isEmpty());
+    EXPECT_FALSE(keyer->isPlaying());
+
+    UserDefaults::standard().setString("AudioSoundcardForRadio", "USB Audio CODEC");  // a plain name is found too
+    s.backend->refuseStreams = true;
+    keyer->playAudioMemory(1);
+    ASSERT_TRUE(waitUntil([&] { return s.switches.size() == 3; }));
+    EXPECT_EQ(s.switches, QStringList({"SwitchForVoiceKeyer 1", "SwitchPtt 0", "SwitchForVoiceKeyer 0"}));
+    EXPECT_FALSE(keyer->isPlaying());
+}
+
+TEST_F(VoiceMemories, AnUnreadableRecordingStartsNothing)
+{
+    const QString folder = audio::recordingsFolder(audio::kVoicekeyerRecordingsFolder, true);
+    QFile junk(QDir(folder).filePath("junk.m4a"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not audio at all");
+    junk.close();
+    UserDefaults::standard().setString("AudioMemory_6", "junk.m4a");
+    keyer->playAudioMemory(6);
+    EXPECT_TRUE(s.switches.isEmpty());
+    EXPECT_FALSE(keyer->isPlaying());
+}
+
+namespace {
+
+// What reaches a null sink's monitor, block by block, with the time it came.
+class MonitorCapture : public audio::AFSoundcardDelegate {
+public:
+    QElapsedTimer *clock = nullptr;
+    bool receivesInput() const override { return true; }
+    void inputReceivedFromSoundcard(audio::AFSoundcard *, const float *const *b, int, int samples) override
+    {
+        float peak = 0;
+        double sum = 0;
+        for (int i = 0; i < samples; ++i) {
+            peak = std::max(peak, std::fabs(b[0][i]));
+            sum += double(b[0][i]) * b[0][i];
+        }
+        std::lock_guard g(lock);
+        if (peak > 0.05f) {
+            if (firstSound < 0)
+                firstSound = clock->elapsed();
+            lastSound = clock->elapsed();
+            soundFrames += samples;
+            energy += sum;
+        }
+    }
+    std::mutex lock;
+    qint64 firstSound = -1, lastSound = -1, soundFrames = 0;
+    double energy = 0;
+};
+
+} // namespace
+
+TEST(VoiceMemoryOnAServer, AMemoryMadeBySoxPlaysToTheSinkBracketedByThePtt)
+{
+    using namespace audio::test;
+    if (!haveTool("sox"))
+        GTEST_SKIP() << "sox is not installed";
+    PrivatePulseServer server;
+    QString why;
+    if (!server.start({"sink_name=radio rate=48000 channels=2 sink_properties=device.description=Radio"}, &why))
+        GTEST_SKIP() << why.toStdString();
+    auto backend = std::make_shared<audio::PulseAudioBackend>(server.address());
+    if (!backend->isConnected())
+        GTEST_SKIP() << "cannot connect to the private sound server";
+    QTemporaryDir documents;
+    audio::setRecordingsDocumentsFolder(documents.path());
+    const QString folder = audio::recordingsFolder(audio::kVoicekeyerRecordingsFolder, true);
+    ASSERT_EQ(runTool("sox", {"-n", "-r", "44100", "-c", "1", QDir(folder).filePath("cq dl.wav"), "synth", "1.5",
+                              "sine", "700", "vol", "0.5"})
+                  .exitCode,
+              0);
+    auto &d = UserDefaults::standard();
+    d.setString("AudioMemory_1", "cq dl.wav");
+    d.setString("AudioSoundcardForRadio", "Radio");
+    d.setBool("SwitchPttForAudioLog", true);
+    d.removeObject("UseTrxVoicePlayer");
+    for (const char *k : {"AudioOutLevel_0", "AudioOutLevel_1", "AudioOutLevel_2"})
+        d.removeObject(k);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 pttOn = -1, pttOff = -1;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter().addObserver(&observer, notif::SwitchPtt, [&](const QVariant &v) {
+        (v.toInt() ? pttOn : pttOff) = clock.elapsed();
+    });
+    audio::AFManager manager(backend);
+    auto monitor = manager.newInputSoundcard();
+    auto capture = std::make_shared<MonitorCapture>();
+    capture->clock = &clock;
+    monitor->setDelegate(capture);
+    ASSERT_NE(monitor->selectDeviceName("Monitor of Radio"), nullptr);
+    ASSERT_TRUE(monitor->start());
+
+    app::VoiceKeyer keyer({}, backend);
+    keyer.playAudioMemory(1);
+    ASSERT_TRUE(waitUntil([&] { return !keyer.isPlaying(); }, 10000));
+    waitUntil([] { return false; }, 500);
+    monitor->stop();
+    platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+    audio::setRecordingsDocumentsFolder(QString());
+
+    std::lock_guard g(capture->lock);
+    ASSERT_GT(capture->soundFrames, 0);
+    // 1.5 s recorded, the last 0.1 s left out; the null sink's blocks round it.
+    EXPECT_NEAR(capture->soundFrames / 48000.0, 1.4, 0.06);
+    EXPECT_NEAR(std::sqrt(capture->energy / double(capture->soundFrames)), 0.5 / std::sqrt(2.0), 0.02);
+    ASSERT_GE(pttOn, 0);
+    ASSERT_GE(pttOff, 0);
+    EXPECT_LE(pttOn, capture->firstSound);
+    // The release follows the last sound the card rendered; the monitor hears it a little later.
+    EXPECT_GE(pttOff, capture->lastSound - 100);
+    EXPECT_LE(pttOff, capture->lastSound + 300);
+}
