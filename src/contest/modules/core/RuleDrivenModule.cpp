@@ -86,6 +86,14 @@ Settings RuleDrivenModule::settings() const
     return st ? st->settings : m_ctx.settings;
 }
 
+std::optional<bool> RuleDrivenModule::probeDupe(const C_QsoClass &qso, const std::optional<engine::Key> &key) const
+{
+    const auto st = state();
+    if (!st)
+        return std::nullopt;
+    return st->rating.isDupe(qso, key ? *key : *st->rules.dupeKey);
+}
+
 bool RuleDrivenModule::implements(Op op) const { return m_ops.contains(op); }
 
 // ----- hooks -----

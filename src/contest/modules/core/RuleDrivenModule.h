@@ -115,6 +115,9 @@ protected:
 
     // The settings of the current snapshot.
     Settings settings() const;
+    // Whether the record repeats a counted stored QSO under the live key (or
+    // the key given) and window (look-only); nullopt on a store error.
+    std::optional<bool> probeDupe(const C_QsoClass &qso, const std::optional<engine::Key> &key = std::nullopt) const;
     QStringList cabList(engine::CabHeader which) const;
 
 private:

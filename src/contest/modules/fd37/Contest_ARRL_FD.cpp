@@ -1,0 +1,207 @@
+#include "contest/modules/fd37/Contest_ARRL_FD.h"
+
+#include <QCoreApplication>
+
+#include "contest/engine/CabrilloWriter.h"
+#include "contest/engine/Predicates.h"
+#include "contest/framework/Resources.h"
+#include "contest/modules/core/PresetFieldDay.h"
+#include "contest/store/C_LogModel.h"
+
+namespace tvk::contest {
+
+using namespace engine;
+
+namespace {
+
+CabrilloSpec arrlFdCabrillo()
+{
+    CabrilloSpec shape;
+    shape.frequency.bandTexts = CabBandTexts::Full;
+    shape.modes = {{QStringLiteral("CW"), QStringLiteral(" CW ")},
+                   {QStringLiteral("SSB"), QStringLiteral(" PH ")},
+                   {QStringLiteral("FM"), QStringLiteral(" PH ")}};
+    shape.otherMode = QStringLiteral(" DG ");
+    CabField blank;
+    blank.source = CabSource::Literal;
+    blank.filler = QStringLiteral(" ");
+    auto field = [](CabSource source, int padTo, bool trailing) {
+        CabField f;
+        f.source = source;
+        f.padTo = padTo;
+        f.trailingBlank = trailing;
+        return f;
+    };
+    shape.fields = {field(CabSource::OwnCall, 43, false), blank,
+                    field(CabSource::RstTx, 48, false),   field(CabSource::NumAllTx, 60, true),
+                    field(CabSource::Callsign, 75, true), field(CabSource::RstRx, 79, false),
+                    field(CabSource::NumAllRx, 0, false)};
+    return shape;
+}
+
+} // namespace
+
+bool arrlFieldDayBand(const QString &band)
+{
+    static const QStringList excluded{"30m", "17m", "12m", "4m", "60m", "1.25m", "2.2km", "630m"};
+    return !band.isEmpty() && !excluded.contains(band);
+}
+
+std::optional<QString> firstReceivedExchange(C_LogModel &store, const QString &call)
+{
+    if (call.isEmpty())
+        return std::nullopt;
+    const std::optional<C_QsoList> first = store.getQSOsFromQueryString(
+        QStringLiteral("SELECT * FROM logbook WHERE callsign = ? ORDER BY id LIMIT 1"), {call});
+    if (!first || first->isEmpty())
+        return std::nullopt;
+    return first->first().numAllRx;
+}
+
+Contest_ARRL_FD::Contest_ARRL_FD(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules)
+{
+    readSections();
+}
+
+ListSpec Contest_ARRL_FD::sectionList()
+{
+    return ListSpec{.name = QStringLiteral("ARRL_RAC-Sections"), .help = HelpFormat::CodeTwoBlanksName,
+                    .padCodeTo = 3, .failure = ListFailureAnswer::Empty};
+}
+
+ContestRules Contest_ARRL_FD::rules(const Settings &)
+{
+    ContestRules r = presets::fieldDay();
+    r.id = {.contestName = QStringLiteral("ARRL Field Day"),
+            .logTableAutoSaveName = QStringLiteral("LogTable_ORMFD_Autosave"),
+            .adifName = QStringLiteral("ARRL-FIELD-DAY"),
+            .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo,
+                    Op::ShowAlertAfterStart, Op::SbName, Op::SbName2, Op::SbMultiCounts}};
+    r.caps.allowSpacesRx = true;
+    r.caps.allowSpacesTx = true;
+    r.caps.useGridMap = true;
+    r.caps.supportsShowAllMulti1 = true;
+
+    // A second QSO of a group on a band outside the contest is still a dupe.
+    r.gateOrder = GateOrder::DupeFirst;
+    r.dupeKey = Key::callBandGroup(ModeGrouping::CwPhoneData);
+    // Re-rating walks a group in the order the QSOs were stored.
+    r.walk = WalkOrder::Storage;
+    r.exchange.splitTx = SplitSpec{.form = SplitForm::TwoParts};
+    r.exchange.splitRx = SplitSpec{.form = SplitForm::TwoParts};
+    r.points = PointRule{.rows = {{.match = {.modes = {"SSB", "FM"}}, .p1 = 1}, {.p1 = 2}}};
+
+    r.stats = StatsSources{};
+    r.cabrillo = std::optional<CabrilloSpec>(arrlFdCabrillo());
+    r.cabLocationHint = QStringLiteral("Not applicable");
+    const QStringList na{QStringLiteral("Not applicable")};
+    r.cabLists = {QStringList{"ARRL-FD"},
+                  na,
+                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
+                  na,
+                  {"MIXED", "CW", "DIGI", "SSB"},
+                  {"ALL", "160M", "80M", "40M", "20M", "15M", "10M", "6M", "2M", "432"},
+                  {"HIGH", "LOW", "QRP"},
+                  {"ONE", "TWO"},
+                  na,
+                  {},
+                  na,
+                  na,
+                  na};
+    r.divergences = {
+        {QStringLiteral("K-R1"), QStringLiteral("the recount walks by date-time, the edit walk by storage order"),
+         QStringLiteral("every road walks a group in storage order")},
+        {QStringLiteral("K-F4"), QStringLiteral("num2Rx/num2Tx of an earlier split stay when the text has not two parts"),
+         QStringLiteral("they are cleared")},
+        {QStringLiteral("DX"), QStringLiteral("\"DX\" from W/VE is refused"),
+         QStringLiteral("\"DX\" is a listed section, so it is accepted from W/VE too (a hint only)")},
+    };
+    return r;
+}
+
+void Contest_ARRL_FD::readSections()
+{
+    if (!context().resources)
+        return;
+    CodeList list = loadCodeList(*context().resources, sectionList());
+    if (!list.read)
+        return;  // the list read last stays
+    std::lock_guard lock(m_listLock);
+    m_sections = std::make_shared<const CodeList>(std::move(list));
+}
+
+void Contest_ARRL_FD::loadPrefs()
+{
+    RuleDrivenModule::loadPrefs();
+    readSections();
+}
+
+bool Contest_ARRL_FD::inContest(const C_QsoClass &qso) const { return arrlFieldDayBand(qso.band); }
+
+BannerReply Contest_ARRL_FD::checkForCallsign(C_QsoClass &qso)
+{
+    if (qso.callsign.isEmpty())
+        return std::nullopt;
+    if (!arrlFieldDayBand(qso.band))
+        return Banner{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
+    C_QsoClass probe = qso.copy();
+    probe.rowid = -1;
+    const std::optional<bool> dupe = probeDupe(probe);
+    if (!dupe)
+        return std::nullopt;
+    if (*dupe)
+        return Banner{QStringLiteral("*** DUPE station ***"), Colour::Red};
+    return Banner{QStringLiteral("*** Needed station ***"), Colour::Green};
+}
+
+std::optional<QString> Contest_ARRL_FD::getSuggestedRxNumber(const C_QsoClass &qso)
+{
+    return firstReceivedExchange(*context().store, qso.callsign);
+}
+
+bool Contest_ARRL_FD::m2IsValidForQso(C_QsoClass &qso)
+{
+    const QStringList parts = qso.numAllRx.split(u' ');
+    if (parts.size() != 2)
+        return false;
+    if (!inEntitySet(qso.adif, EntitySet::UsaAlaskaHawaii) && qso.adif != 1)
+        return parts.at(1) == QLatin1String("DX");
+    std::shared_ptr<const CodeList> sections;
+    {
+        std::lock_guard lock(m_listLock);
+        sections = m_sections;
+    }
+    return sections && sections->contains(parts.at(1));
+}
+
+std::optional<QString> Contest_ARRL_FD::help_AllMultis_1() const
+{
+    if (!context().resources)
+        return QString();
+    return listHelpText(sectionList(), loadCodeList(*context().resources, sectionList()));
+}
+
+QStringList Contest_ARRL_FD::getScroreLines()
+{
+    // A plain integer, without grouping.
+    QString line = QCoreApplication::translate("Contests", "%@ total points");
+    line.replace(QLatin1String("%@"), QString::number(getQsoPoints()));
+    return {QString(), line};
+}
+
+std::optional<Alert> Contest_ARRL_FD::showAlertAfterStart()
+{
+    return Alert{QStringLiteral("Scoring note:"), QStringLiteral("Bonus points are not included!")};
+}
+
+std::optional<QString> Contest_ARRL_FD::sbContestNameForMode(const QString &) const
+{
+    return QStringLiteral("ARRL-FIELD-DAY");
+}
+
+std::optional<QString> Contest_ARRL_FD::sbContestNameForMode_2(const QString &) const
+{
+    return QStringLiteral("ARRL-FD");
+}
+
+} // namespace tvk::contest

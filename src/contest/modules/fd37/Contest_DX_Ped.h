@@ -1,0 +1,35 @@
+#pragma once
+// "Dx-Pedition": the contest window as a fast logger. No exchange, no
+// score lines, no Cabrillo; one QSO per call, band and mode, and each DXCC
+// entity and CQ zone once per band for the two multiplier windows.
+#include "contest/modules/core/RuleDrivenModule.h"
+
+namespace tvk::contest {
+
+class Contest_DX_Ped : public RuleDrivenModule {
+public:
+    explicit Contest_DX_Ped(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules) {}
+    static ContestRules rules(const Settings &settings);
+
+    Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
+    BannerReply checkForCallsign(C_QsoClass &qso) override;
+    std::optional<QString> nextNumberToSendFor(const C_QsoClass &) override { return QString(); }
+    void makeNumTxInfos(C_QsoClass &) const override {}
+    std::optional<QString> sbContestNameForMode(const QString &) const override;
+    std::optional<QString> sbMultiName_1() const override;
+    std::optional<QString> sbMultiName_2() const override;
+    std::optional<qint64> sbMulti_1(const C_QsoList &qsos) const override;
+    std::optional<qint64> sbMulti_2(const C_QsoList &qsos) const override;
+    qint64 getQsoPoints() override { return 0; }
+    QStringList getScroreLines() override { return {QString(), QString()}; }
+
+protected:
+    void split(C_QsoClass &) const override {}
+    void candidates(C_QsoClass &qso, Site site) const override;
+};
+
+// The new-entity banner General and Dx-Pedition share: new in the log, else
+// new on the band, else the empty banner (also on a store error).
+Banner newDxccBanner(C_LogModel &store, const C_QsoClass &qso);
+
+} // namespace tvk::contest
