@@ -1,7 +1,5 @@
 #include "contest/modules/fd37/Contest_ARRL_FD.h"
 
-#include <QCoreApplication>
-
 #include "contest/engine/CabrilloWriter.h"
 #include "contest/engine/Predicates.h"
 #include "contest/framework/Resources.h"
@@ -37,6 +35,29 @@ CabrilloSpec arrlFdCabrillo()
                     field(CabSource::Callsign, 75, true), field(CabSource::RstRx, 79, false),
                     field(CabSource::NumAllRx, 0, false)};
     return shape;
+}
+
+// QSOs by mode class per band (dupes apart), the sixteen Field Day rows.
+StatsSpec arrlFdStatistics()
+{
+    StatsSpec spec;
+    StatLayout &l = spec.layout;
+    l.columns = {{"Band", 57}, {"CW", 49}, {"Data", 49}, {"Phone", 49}, {"Dupes", 49}, {"Total", 49}};
+    StatCell cw = StatCell::count();
+    cw.modes = {QStringLiteral("CW")};
+    StatCell data = StatCell::count();
+    data.excludedModes = {"SSB", "FM", "CW"};
+    StatCell phone = StatCell::count();
+    phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
+    const std::vector<StatCell> cells{cw, data, phone, StatCell::count(DupeFilter::Dupe),
+                                      StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}})};
+    for (const char *band : {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "70cm", "33cm", "23cm", "13cm",
+                             "9cm", "6cm", "3cm", "1.25cm"})
+        l.rows.push_back({.label = QLatin1String(band) + u':', .bands = {QLatin1String(band)}, .cells = cells,
+                          .summed = true});
+    l.rows.push_back({.cells = std::vector<StatCell>(5)});
+    l.rows.push_back({.label = QStringLiteral("Sum:"), .cells = std::vector<StatCell>(5, StatCell::columnSum())});
+    return spec;
 }
 
 } // namespace
@@ -92,6 +113,10 @@ ContestRules Contest_ARRL_FD::rules(const Settings &)
     r.points = PointRule{.rows = {{.match = {.modes = {"SSB", "FM"}}, .p1 = 1}, {.p1 = 2}}};
 
     r.stats = StatsSources{};
+    r.statistics = arrlFdStatistics();
+    // No multiplier: the score is the points, written without grouping.
+    r.score.multipliers = MultForm::One;
+    r.score.lines = {ScoreLine{}, ScoreLine{.text = QStringLiteral("%@ total points"), .args = {{ScoreValue::Points}}}};
     r.cabrillo = std::optional<CabrilloSpec>(arrlFdCabrillo());
     r.cabLocationHint = QStringLiteral("Not applicable");
     const QStringList na{QStringLiteral("Not applicable")};
@@ -179,14 +204,6 @@ std::optional<QString> Contest_ARRL_FD::help_AllMultis_1() const
     if (!context().resources)
         return QString();
     return listHelpText(sectionList(), loadCodeList(*context().resources, sectionList()));
-}
-
-QStringList Contest_ARRL_FD::getScroreLines()
-{
-    // A plain integer, without grouping.
-    QString line = QCoreApplication::translate("Contests", "%@ total points");
-    line.replace(QLatin1String("%@"), QString::number(getQsoPoints()));
-    return {QString(), line};
 }
 
 std::optional<Alert> Contest_ARRL_FD::showAlertAfterStart()

@@ -23,8 +23,6 @@ public:
     std::optional<QString> getSuggestedRxNumber(const C_QsoClass &qso) override;
     bool m2IsValidForQso(C_QsoClass &qso) override;
     std::optional<QString> help_AllMultis_1() const override;
-    qint64 getMultipliers() override { return 1; }
-    QStringList getScroreLines() override;
     std::optional<Alert> showAlertAfterStart() override;
     std::optional<QString> sbContestNameForMode(const QString &) const override;
     std::optional<QString> sbContestNameForMode_2(const QString &) const override;

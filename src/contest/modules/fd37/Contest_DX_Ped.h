@@ -20,13 +20,18 @@ public:
     std::optional<QString> sbMultiName_2() const override;
     std::optional<qint64> sbMulti_1(const C_QsoList &qsos) const override;
     std::optional<qint64> sbMulti_2(const C_QsoList &qsos) const override;
-    qint64 getQsoPoints() override { return 0; }
-    QStringList getScroreLines() override { return {QString(), QString()}; }
 
 protected:
     void split(C_QsoClass &) const override {}
     void candidates(C_QsoClass &qso, Site site) const override;
 };
+
+// The statistics General and Dx-Pedition share: view modes 0 to 5 count by
+// the mode class of the view (entities and zones, QSOs, dupes), view modes
+// 6 and up count QSOs by mode class with their share of the list.
+// Dx-Pedition counts everything from the list and shows RTTY apart;
+// General counts entities and zones over the whole log.
+engine::StatsSpec viewModeStatistics(const QStringList &bands, bool dxPedition);
 
 // The new-entity banner General and Dx-Pedition share: new in the log, else
 // new on the band, else the empty banner (also on a store error).

@@ -1,6 +1,7 @@
 #include "contest/modules/fd37/Contest_General.h"
 
 #include "contest/engine/CabrilloWriter.h"
+#include "contest/modules/fd37/Contest_DX_Ped.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/UserDefaults.h"
 
@@ -72,6 +73,14 @@ ContestRules Contest_General::rules(const Settings &s)
     r.mult[0] = MultRule{.cand = Cand::entity(), .scope = Scope::perBand()};
 
     r.stats = StatsSources{.multipliers = StatSource::Log};
+    r.statistics = viewModeStatistics({"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m", "70cm"},
+                                      false);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1,
+                                     {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m"}, 11);
+    // Scores nothing: the score lines are empty.
+    r.score.points = PointsForm::Zero;
+    r.score.multipliers = MultForm::Zero;
+    r.score.lines = {ScoreLine{}, ScoreLine{}};
     r.cabrillo = std::optional<CabrilloSpec>(generalCabrillo());
     r.cabrilloVersion = QStringLiteral("3.0");
     r.cabLocationHint = QStringLiteral("Not applicable");

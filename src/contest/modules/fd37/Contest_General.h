@@ -32,9 +32,6 @@ public:
     std::optional<QString> numberToSend() const override;
     void setNumberToSend(const QString &text) override;
     std::optional<Alert> showAlertAfterStart() override;
-    qint64 getQsoPoints() override { return 0; }
-    qint64 getMultipliers() override { return 0; }
-    QStringList getScroreLines() override { return {QString(), QString()}; }
 
 private:
     mutable std::mutex m_sendLock;

@@ -16,6 +16,7 @@ PortableFieldDayParams Contest_IARU_R1_Fieldday::params()
     p.fixedPairBanner = QStringLiteral("*** QSOs to portable stations only ***");
     p.flagSsbOn160 = true;
     p.transmitterColumn = true;
+    p.statsLastWidth = 48;
     const QStringList na{QStringLiteral("Not applicable")};
     p.cabLists = {QStringList{"IARU R1 FIELDDAY"},
                   na,

@@ -29,6 +29,25 @@ CabrilloSpec portableFieldDayCabrillo(bool transmitter)
     return shape;
 }
 
+// Countries, points, QSOs, dupes and their sum per band; the countries of
+// the whole log in "Total:".
+StatsSpec portableFieldDayStatistics(const QStringList &bands, double lastWidth)
+{
+    StatsSpec spec;
+    StatLayout &l = spec.layout;
+    l.columns = {{"Band", 60}, {"DXCCs", 50}, {"Points", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", lastWidth}};
+    StatCell countries = StatCell::credited(0);
+    countries.dupes = DupeFilter::Any;
+    const std::vector<StatCell> cells{countries, StatCell::points1(), StatCell::count(),
+                                      StatCell::count(DupeFilter::Dupe), StatCell::sumOf({{-1, 3}, {-1, 4}})};
+    for (const QString &band : bands)
+        l.rows.push_back({.label = band + u':', .bands = {band}, .cells = cells, .summed = true});
+    l.rows.push_back({.cells = std::vector<StatCell>(5)});
+    l.rows.push_back({.label = QStringLiteral("Total:"), .cells = {StatCell::distinctCredits(0), {}, {}, {}, {}}});
+    l.rows.push_back({.label = QStringLiteral("Sum:"), .cells = std::vector<StatCell>(5, StatCell::columnSum())});
+    return spec;
+}
+
 } // namespace
 
 PortableFieldDayParams Contest_RSGB_CW_FD::params()
@@ -87,7 +106,9 @@ ContestRules Contest_RSGB_CW_FD::rulesFor(const PortableFieldDayParams &p, const
     r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
     r.mult[0] = MultRule{.cand = Cand::entity(), .scope = Scope::perBand()};
 
-    r.stats = StatsSources{.multipliers = StatSource::Log};
+    r.stats = StatsSources{};
+    r.statistics = portableFieldDayStatistics(p.bands, p.statsLastWidth);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, p.bands, double(p.bands.size() + 1));
     r.cabrillo = std::optional<CabrilloSpec>(portableFieldDayCabrillo(p.transmitterColumn));
     r.cabLists = p.cabLists;
     r.cabLocationHint = QString();

@@ -29,6 +29,7 @@ struct PortableFieldDayParams {
     QString fixedPairBanner;
     bool flagSsbOn160 = false;          // the typing banner refuses 160 m SSB
     bool transmitterColumn = false;     // the Cabrillo line ends with "0"
+    double statsLastWidth = 47;         // the "Total" column of the statistics
     std::array<QStringList, engine::kCabHeaderCount> cabLists;
     std::vector<KnownDivergence> divergences;
 };
