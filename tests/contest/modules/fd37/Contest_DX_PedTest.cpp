@@ -146,3 +146,83 @@ TEST_F(DxPedModule, NamesAndConstantAnswers)
     EXPECT_EQ(m.sbMulti_1(h.rows()), 2);
     EXPECT_EQ(m.sbMulti_2(h.rows()), 2);
 }
+
+namespace {
+
+// The table's cells as texts, row by row (label first).
+QStringList dxPedRowTexts(const StatTable &t, int row)
+{
+    QStringList out;
+    for (const QVariant &v : t.at(row))
+        out << v.toString();
+    return out;
+}
+
+} // namespace
+
+TEST_F(DxPedModule, StatisticsByViewMode)
+{
+    ModuleHarness h(dxPedFactory());
+    h.save(h.record({.call = "K1ABC", .mode = "CW"}));
+    h.save(h.record({.call = "K1ABC", .time = "10:01", .mode = "CW"}));  // dupe
+    h.save(h.record({.call = "DL1AA", .time = "10:02", .mode = "SSB"}));
+    h.save(h.record({.call = "JA1AA", .band = "40m", .time = "10:03", .mode = "RTTY"}));
+    h.save(h.record({.call = "XX9XX", .time = "10:04", .mode = "FT8"}));  // no country: "??", zone "0"
+    auto &m = dynamic_cast<RuleDrivenModule &>(h.module());
+    auto table = [&](int viewMode, C_QsoList list) {
+        m.updateQsoStatsForAllQsos(std::move(list), viewMode);
+        m.waitForStatistics();
+        return *m.arrayStatistic();
+    };
+    const int r20 = 5, r40 = 3, r60 = 2, total = 16, last = 17;
+    struct Row {
+        int viewMode;
+        int row;
+        QStringList cells;
+    };
+    const Row rows[] = {
+        // 0 and 5 every mode: entities and zones count dupes and "??".
+        {0, r20, {"20m:", "3", "3", "3", "1", "4"}},
+        {0, r40, {"40m:", "1", "1", "1", "0", "1"}},
+        {0, total, {"Total:", "4", "4", "", "", ""}},
+        {0, last, {"Sum", "4", "4", "4", "1", "5"}},
+        {5, r20, {"20m:", "3", "3", "3", "1", "4"}},
+        {1, r20, {"20m:", "1", "1", "1", "1", "2"}},
+        {2, r20, {"20m:", "0", "0", "0", "0", "0"}},
+        {2, r40, {"40m:", "1", "1", "1", "0", "1"}},
+        {3, r20, {"20m:", "1", "1", "1", "0", "1"}},
+        {4, r20, {"20m:", "1", "1", "1", "0", "1"}},
+        // 6: RTTY apart from the other data modes, shares of the five QSOs.
+        {6, r20, {"20m:", "2", "0", "1", "1", "80.0%"}},
+        {6, r40, {"40m:", "0", "1", "0", "0", "20.0%"}},
+        {6, r60, {"60m:", "0", "0", "0", "0", "0.0%"}},
+        {6, total, {"Total:", "2", "1", "1", "1", ""}},
+        {6, last, {"", "40.0%", "20.0%", "20.0%", "20.0%", "100%"}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE("view mode " + std::to_string(r.viewMode) + " row " + std::to_string(r.row));
+        const StatTable t = table(r.viewMode, h.rows());
+        ASSERT_EQ(t.size(), 18);
+        EXPECT_EQ(dxPedRowTexts(t, r.row), r.cells);
+    }
+    // An empty list: the shares are "-", not a division by zero.
+    const StatTable empty = table(6, {});
+    EXPECT_EQ(dxPedRowTexts(empty, r20), QStringList({"20m:", "0", "0", "0", "0", "-"}));
+    EXPECT_EQ(dxPedRowTexts(empty, last), QStringList({"", "-", "-", "-", "-", "100%"}));
+
+    QStringList titles;
+    for (const TableColumn &c : m.getTableColumnsForStats(6))
+        titles << c.title;
+    EXPECT_EQ(titles, QStringList({"Band", "CW", "RTTY", "Data", "Phone", "%"}));
+    titles.clear();
+    for (const TableColumn &c : m.getTableColumnsForStats(3))
+        titles << c.title;
+    EXPECT_EQ(titles, QStringList({"Band", "DXCC", "CQ", "QSOs", "Dupes", "Total"}));
+    // Two multiplier windows over fifteen bands, each column a sixteenth.
+    const QList<TableColumn> zones = m.getTableColumnsForMulti2(1600);
+    ASSERT_EQ(zones.size(), 16);
+    EXPECT_EQ(zones.first().title, QStringLiteral("CQ"));
+    EXPECT_EQ(zones.at(13).identifier, QStringLiteral("m07"));
+    EXPECT_EQ(zones.last().identifier, QStringLiteral("cm13"));
+    EXPECT_DOUBLE_EQ(zones.last().width, 100.0);
+}

@@ -399,3 +399,34 @@ TEST_F(GeneralModule, NamesScoreAndCabrillo)
                            QStringLiteral("CT\r\n");
     EXPECT_EQ(m.makeCabrilloFromQsos({q}, QStringLiteral("N0CALL")), golden);
 }
+
+TEST_F(GeneralModule, StatisticsCountEntitiesOverTheWholeLog)
+{
+    ModuleHarness h(generalFactory(), generalGroup("0"));
+    h.save(h.record({.call = "K1ABC", .mode = "CW"}));
+    h.save(h.record({.call = "DL1AA", .time = "10:02", .mode = "SSB"}));
+    auto &m = dynamic_cast<RuleDrivenModule &>(h.module());
+    auto rowTexts = [&](int viewMode, C_QsoList list, int row) {
+        m.updateQsoStatsForAllQsos(std::move(list), viewMode);
+        m.waitForStatistics();
+        QStringList out;
+        for (const QVariant &v : m.arrayStatistic()->at(row))
+            out << v.toString();
+        return out;
+    };
+    const int r20 = 4, total = 13, last = 14;
+    // The window shows only the first QSO; entities and zones still come from the log.
+    const C_QsoList firstOnly{h.rows().first()};
+    EXPECT_EQ(rowTexts(0, firstOnly, r20), QStringList({"20m:", "2", "2", "1", "0", "1"}));
+    EXPECT_EQ(rowTexts(0, firstOnly, total), QStringList({"Total:", "2", "2", "", "", ""}));
+    EXPECT_EQ(rowTexts(1, firstOnly, r20), QStringList({"20m:", "1", "1", "1", "0", "1"}));
+    EXPECT_EQ(rowTexts(6, h.rows(), r20), QStringList({"20m:", "1", "0", "1", "2", "100.0%"}));
+    EXPECT_EQ(rowTexts(6, h.rows(), total), QStringList({"Total:", "1", "0", "1", "2", ""}));
+    EXPECT_EQ(rowTexts(6, h.rows(), last), QStringList({"", "50.0%", "0.0%", "50.0%", "", "100%"}));
+    // View mode 6 with an empty list: "-" where the share would divide by zero.
+    EXPECT_EQ(rowTexts(6, {}, r20), QStringList({"20m:", "0", "0", "0", "0", "-"}));
+    EXPECT_EQ(rowTexts(6, {}, last), QStringList({"", "-", "-", "-", "", "100%"}));
+    EXPECT_EQ(rowTexts(0, {}, last).first(), QStringLiteral("Sum"));
+    ASSERT_EQ(m.getTableColumnsForMulti1(1100).size(), 11);
+    EXPECT_TRUE(m.capabilities().supportsMulti[0]);
+}
