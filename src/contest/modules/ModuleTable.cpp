@@ -183,7 +183,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"International Naval Contest", "Contest_Int_Naval", S::None, {}, {}},
     {"RSGB UKAC", "Contest_RSGB_UKAC", S::None, {.longBandList = true, .centredPoints = true}, {}},
     {"CQMM DX Contest", "Contest_CQMMDX", S::None, {}, {}},
-    {"WFDA Winter Field Day", "Contest_WinterFD", S::None, {}, {}},
+    {"WFDA Winter Field Day", "Contest_WinterFD", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::ClaimedScore}},
     {"Michigan QSO Party", "Contest_MIQP", S::None, {}, {}},
     {"Ohio QSO Party", "Contest_OHQP", S::None, {}, {}},
     {"DMC RTTY Contest", "Contest_DMC_RTTY", S::None, {}, {}},

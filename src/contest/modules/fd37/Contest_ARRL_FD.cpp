@@ -79,15 +79,32 @@ std::optional<QString> firstReceivedExchange(C_LogModel &store, const QString &c
     return first->first().numAllRx;
 }
 
-Contest_ARRL_FD::Contest_ARRL_FD(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules)
+ListSpec FieldDaySections::shape(HelpFormat help)
 {
-    readSections();
+    return ListSpec{.name = QStringLiteral("ARRL_RAC-Sections"), .help = help, .padCodeTo = 3,
+                    .failure = ListFailureAnswer::Empty};
 }
 
-ListSpec Contest_ARRL_FD::sectionList()
+void FieldDaySections::reload(const Resources *resources)
 {
-    return ListSpec{.name = QStringLiteral("ARRL_RAC-Sections"), .help = HelpFormat::CodeTwoBlanksName,
-                    .padCodeTo = 3, .failure = ListFailureAnswer::Empty};
+    if (!resources)
+        return;
+    CodeList list = loadCodeList(*resources, shape(HelpFormat::CodeOnly));
+    if (!list.read)
+        return;  // the list read last stays
+    std::lock_guard lock(m_lock);
+    m_list = std::make_shared<const CodeList>(std::move(list));
+}
+
+bool FieldDaySections::contains(const QString &code) const
+{
+    std::lock_guard lock(m_lock);
+    return m_list && m_list->contains(code);
+}
+
+Contest_ARRL_FD::Contest_ARRL_FD(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules)
+{
+    m_sections.reload(context().resources.get());
 }
 
 ContestRules Contest_ARRL_FD::rules(const Settings &)
@@ -144,21 +161,10 @@ ContestRules Contest_ARRL_FD::rules(const Settings &)
     return r;
 }
 
-void Contest_ARRL_FD::readSections()
-{
-    if (!context().resources)
-        return;
-    CodeList list = loadCodeList(*context().resources, sectionList());
-    if (!list.read)
-        return;  // the list read last stays
-    std::lock_guard lock(m_listLock);
-    m_sections = std::make_shared<const CodeList>(std::move(list));
-}
-
 void Contest_ARRL_FD::loadPrefs()
 {
     RuleDrivenModule::loadPrefs();
-    readSections();
+    m_sections.reload(context().resources.get());
 }
 
 bool Contest_ARRL_FD::inContest(const C_QsoClass &qso) const { return arrlFieldDayBand(qso.band); }
@@ -191,19 +197,15 @@ bool Contest_ARRL_FD::m2IsValidForQso(C_QsoClass &qso)
         return false;
     if (!inEntitySet(qso.adif, EntitySet::UsaAlaskaHawaii) && qso.adif != 1)
         return parts.at(1) == QLatin1String("DX");
-    std::shared_ptr<const CodeList> sections;
-    {
-        std::lock_guard lock(m_listLock);
-        sections = m_sections;
-    }
-    return sections && sections->contains(parts.at(1));
+    return m_sections.contains(parts.at(1));
 }
 
 std::optional<QString> Contest_ARRL_FD::help_AllMultis_1() const
 {
     if (!context().resources)
         return QString();
-    return listHelpText(sectionList(), loadCodeList(*context().resources, sectionList()));
+    const ListSpec shape = FieldDaySections::shape(HelpFormat::CodeTwoBlanksName);
+    return listHelpText(shape, loadCodeList(*context().resources, shape));
 }
 
 std::optional<Alert> Contest_ARRL_FD::showAlertAfterStart()

@@ -11,11 +11,23 @@
 
 namespace tvk::contest {
 
+// The ARRL and RAC sections both US field days check against. A read that
+// fails keeps the list read before (empty until one succeeds).
+class FieldDaySections {
+public:
+    static engine::ListSpec shape(engine::HelpFormat help);
+    void reload(const Resources *resources);
+    bool contains(const QString &code) const;
+
+private:
+    mutable std::mutex m_lock;
+    std::shared_ptr<const engine::CodeList> m_list;
+};
+
 class Contest_ARRL_FD : public RuleDrivenModule {
 public:
     explicit Contest_ARRL_FD(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
-    static engine::ListSpec sectionList();
 
     void loadPrefs() override;
     Banner checkForDxccWhileTyping(C_QsoClass &) override { return {}; }
@@ -33,9 +45,7 @@ protected:
     bool inContest(const C_QsoClass &qso) const override;
 
 private:
-    void readSections();
-    mutable std::mutex m_listLock;
-    std::shared_ptr<const engine::CodeList> m_sections;
+    FieldDaySections m_sections;
 };
 
 // Field Day bands: every band but the WARC bands, 60 m, 4 m, 1.25 m and the LF bands.
