@@ -114,7 +114,7 @@ ContestRules Contest_ARRL_FD::rules(const Settings &)
             .logTableAutoSaveName = QStringLiteral("LogTable_ORMFD_Autosave"),
             .adifName = QStringLiteral("ARRL-FIELD-DAY"),
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo,
-                    Op::ShowAlertAfterStart, Op::SbName, Op::SbName2, Op::SbMultiCounts}};
+                    Op::ShowAlertAfterStart, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts}};
     r.caps.allowSpacesRx = true;
     r.caps.allowSpacesTx = true;
     r.caps.useGridMap = true;
