@@ -210,7 +210,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"North American Sprint", "Contest_NA_Sprint", S::None, {}, {}},
     {"EU DX Contest", "Contest_Eu_Dx", S::None, {}, {}},
     {"Missouri QSO Party", "Contest_MOQP", S::None, {}, {}},
-    {"Orvendale Memorial Field Day", "Contest_ORFD", S::None, {}, {}},
+    {"Orvendale Memorial Field Day", "Contest_ORFD", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbMultiCounts}},
     {"ARRL Field Day", "Contest_ARRL_FD", S::None, {.longBandList = true}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::ShowAlertAfterStart, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts}},
     {"K1USN Slow Speed Test", "Contest_K1USN_SST", S::None, {}, {}},
     {"Pro CW Contest", "Contest_ProCW", S::None, {}, {}},

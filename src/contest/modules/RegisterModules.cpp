@@ -6,6 +6,7 @@
 #include "contest/modules/fd37/Contest_DX_Ped.h"
 #include "contest/modules/fd37/Contest_General.h"
 #include "contest/modules/fd37/Contest_IARU_R1_Fieldday.h"
+#include "contest/modules/fd37/Contest_ORFD.h"
 #include "contest/modules/fd37/Contest_RSGB_CW_FD.h"
 #include "contest/modules/fd37/Contest_RSGB_SSB_FD.h"
 #include "contest/modules/fd37/Contest_WinterFD.h"
@@ -23,6 +24,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_RSGB_CW_FD"), ruleDrivenCreator<Contest_RSGB_CW_FD>());
     registry.registerClass(QStringLiteral("Contest_RSGB_SSB_FD"), ruleDrivenCreator<Contest_RSGB_SSB_FD>());
     registry.registerClass(QStringLiteral("Contest_WinterFD"), ruleDrivenCreator<Contest_WinterFD>());
+    registry.registerClass(QStringLiteral("Contest_ORFD"), ruleDrivenCreator<Contest_ORFD>());
     registry.registerClass(QStringLiteral("Contest_ARRL_FD"), ruleDrivenCreator<Contest_ARRL_FD>());
     registry.registerClass(QStringLiteral("Contest_DX_Ped"), ruleDrivenCreator<Contest_DX_Ped>());
 }

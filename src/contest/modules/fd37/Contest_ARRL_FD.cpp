@@ -10,58 +10,6 @@ namespace tvk::contest {
 
 using namespace engine;
 
-namespace {
-
-CabrilloSpec arrlFdCabrillo()
-{
-    CabrilloSpec shape;
-    shape.frequency.bandTexts = CabBandTexts::Full;
-    shape.modes = {{QStringLiteral("CW"), QStringLiteral(" CW ")},
-                   {QStringLiteral("SSB"), QStringLiteral(" PH ")},
-                   {QStringLiteral("FM"), QStringLiteral(" PH ")}};
-    shape.otherMode = QStringLiteral(" DG ");
-    CabField blank;
-    blank.source = CabSource::Literal;
-    blank.filler = QStringLiteral(" ");
-    auto field = [](CabSource source, int padTo, bool trailing) {
-        CabField f;
-        f.source = source;
-        f.padTo = padTo;
-        f.trailingBlank = trailing;
-        return f;
-    };
-    shape.fields = {field(CabSource::OwnCall, 43, false), blank,
-                    field(CabSource::RstTx, 48, false),   field(CabSource::NumAllTx, 60, true),
-                    field(CabSource::Callsign, 75, true), field(CabSource::RstRx, 79, false),
-                    field(CabSource::NumAllRx, 0, false)};
-    return shape;
-}
-
-// QSOs by mode class per band (dupes apart), the sixteen Field Day rows.
-StatsSpec arrlFdStatistics()
-{
-    StatsSpec spec;
-    StatLayout &l = spec.layout;
-    l.columns = {{"Band", 57}, {"CW", 49}, {"Data", 49}, {"Phone", 49}, {"Dupes", 49}, {"Total", 49}};
-    StatCell cw = StatCell::count();
-    cw.modes = {QStringLiteral("CW")};
-    StatCell data = StatCell::count();
-    data.excludedModes = {"SSB", "FM", "CW"};
-    StatCell phone = StatCell::count();
-    phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
-    const std::vector<StatCell> cells{cw, data, phone, StatCell::count(DupeFilter::Dupe),
-                                      StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}})};
-    for (const char *band : {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "70cm", "33cm", "23cm", "13cm",
-                             "9cm", "6cm", "3cm", "1.25cm"})
-        l.rows.push_back({.label = QLatin1String(band) + u':', .bands = {QLatin1String(band)}, .cells = cells,
-                          .summed = true});
-    l.rows.push_back({.cells = std::vector<StatCell>(5)});
-    l.rows.push_back({.label = QStringLiteral("Sum:"), .cells = std::vector<StatCell>(5, StatCell::columnSum())});
-    return spec;
-}
-
-} // namespace
-
 bool arrlFieldDayBand(const QString &band)
 {
     static const QStringList excluded{"30m", "17m", "12m", "4m", "60m", "1.25m", "2.2km", "630m"};
@@ -130,11 +78,15 @@ ContestRules Contest_ARRL_FD::rules(const Settings &)
     r.points = PointRule{.rows = {{.match = {.modes = {"SSB", "FM"}}, .p1 = 1}, {.p1 = 2}}};
 
     r.stats = StatsSources{};
-    r.statistics = arrlFdStatistics();
+    r.statistics = presets::fieldDayClassStatistics({"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "70cm", "33cm",
+                                                     "23cm", "13cm", "9cm", "6cm", "3cm", "1.25cm"},
+                                                    57, 49, QStringLiteral("Dupes"));
     // No multiplier: the score is the points, written without grouping.
     r.score.multipliers = MultForm::One;
     r.score.lines = {ScoreLine{}, ScoreLine{.text = QStringLiteral("%@ total points"), .args = {{ScoreValue::Points}}}};
-    r.cabrillo = std::optional<CabrilloSpec>(arrlFdCabrillo());
+    CabrilloSpec cabrillo = presets::fieldDayReportCabrillo();
+    cabrillo.frequency.bandTexts = CabBandTexts::Full;
+    r.cabrillo = std::optional<CabrilloSpec>(cabrillo);
     r.cabLocationHint = QStringLiteral("Not applicable");
     const QStringList na{QStringLiteral("Not applicable")};
     r.cabLists = {QStringList{"ARRL-FD"},

@@ -33,27 +33,6 @@ CabrilloSpec winterFdCabrillo()
     return shape;
 }
 
-StatsSpec winterFdStatistics()
-{
-    StatsSpec spec;
-    StatLayout &l = spec.layout;
-    l.columns = {{"Band", 64}, {"CW", 50}, {"Data", 50}, {"Phone", 50}, {"Dupe", 50}, {"Total", 50}};
-    StatCell cw = StatCell::count();
-    cw.modes = {QStringLiteral("CW")};
-    StatCell data = StatCell::count();
-    data.excludedModes = {"CW", "SSB", "FM"};
-    StatCell phone = StatCell::count();
-    phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
-    const std::vector<StatCell> cells{cw, data, phone, StatCell::count(DupeFilter::Dupe),
-                                      StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}})};
-    for (const char *band : {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "70cm"})
-        l.rows.push_back({.label = QLatin1String(band) + u':', .bands = {QLatin1String(band)}, .cells = cells,
-                          .summed = true});
-    l.rows.push_back({.cells = std::vector<StatCell>(5)});
-    l.rows.push_back({.label = QStringLiteral("Sum:"), .cells = std::vector<StatCell>(5, StatCell::columnSum())});
-    return spec;
-}
-
 // Blanks off both ends (other white space stays, as the split sees it).
 QString winterFdTrimmedBlanks(const QString &text)
 {
@@ -102,7 +81,8 @@ ContestRules Contest_WinterFD::rules(const Settings &)
     r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::perBand()};
 
     r.stats = StatsSources{};
-    r.statistics = winterFdStatistics();
+    r.statistics = presets::fieldDayClassStatistics({"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "70cm"}, 64,
+                                                    50, QStringLiteral("Dupe"));
     r.tables[0] = TableSpec::perBand(QStringLiteral("Mode"), QsoColumn::M1,
                                      {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "70cm"}, 10);
     r.score.power = PowerSpec{.entry = QStringLiteral("Power_Multi"), .minimum = 1, .maximum = 4, .outside = 1,
