@@ -358,6 +358,35 @@ void BM_ContestWpxCabrillo10k(benchmark::State &state)
 }
 BENCHMARK(BM_ContestWpxCabrillo10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One statistics job of the WPX module over 10k QSOs, until its table is
+// there: the list counted in memory, "Multi:" from a fresh read of the log.
+void BM_ContestWpxStatisticsJob10k(benchmark::State &state)
+{
+    BenchRatedLog log(10000);
+    auto wpx = benchWpxOn(log.store);
+    wpx->recalcAllMultis();
+    const C_QsoList qsos = *log.store->getAllQsos();
+    for (auto _ : state) {
+        wpx->updateQsoStatsForAllQsos(qsos, 0);
+        wpx->waitForStatistics();
+    }
+}
+BENCHMARK(BM_ContestWpxStatisticsJob10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One multiplier-table job of the WPX module (400 prefixes) over 10k QSOs.
+void BM_ContestWpxTableJob10k(benchmark::State &state)
+{
+    BenchRatedLog log(10000);
+    auto wpx = benchWpxOn(log.store);
+    wpx->recalcAllMultis();
+    const C_QsoList qsos = *log.store->getAllQsos();
+    for (auto _ : state) {
+        wpx->updateMulti1Stats(qsos);
+        wpx->waitForStatistics();
+    }
+}
+BENCHMARK(BM_ContestWpxTableJob10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ContestRecount(benchmark::State &state)
 {
     BenchRatedLog log(int(state.range(0)));
