@@ -127,14 +127,7 @@ BannerReply Contest_ARRL_FD::checkForCallsign(C_QsoClass &qso)
         return std::nullopt;
     if (!arrlFieldDayBand(qso.band))
         return Banner{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    C_QsoClass probe = qso.copy();
-    probe.rowid = -1;
-    const std::optional<bool> dupe = probeDupe(probe);
-    if (!dupe)
-        return std::nullopt;
-    if (*dupe)
-        return Banner{QStringLiteral("*** DUPE station ***"), Colour::Red};
-    return Banner{QStringLiteral("*** Needed station ***"), Colour::Green};
+    return dupeOrNeeded(qso, QStringLiteral("*** DUPE station ***"));
 }
 
 std::optional<QString> Contest_ARRL_FD::getSuggestedRxNumber(const C_QsoClass &qso)

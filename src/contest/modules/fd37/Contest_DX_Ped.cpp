@@ -217,14 +217,7 @@ BannerReply Contest_DX_Ped::checkForCallsign(C_QsoClass &qso)
 {
     if (qso.callsign.isEmpty())
         return std::nullopt;
-    C_QsoClass probe = qso.copy();
-    probe.rowid = -1;
-    const std::optional<bool> dupe = probeDupe(probe);
-    if (!dupe)
-        return std::nullopt;
-    if (*dupe)
-        return Banner{QStringLiteral("*** DUPE ***"), Colour::Red};
-    return Banner{QStringLiteral("*** Needed station ***"), Colour::Green};
+    return dupeOrNeeded(qso, QStringLiteral("*** DUPE ***"));
 }
 
 std::optional<QString> Contest_DX_Ped::sbContestNameForMode(const QString &) const
@@ -235,20 +228,15 @@ std::optional<QString> Contest_DX_Ped::sbContestNameForMode(const QString &) con
 std::optional<QString> Contest_DX_Ped::sbMultiName_1() const { return QStringLiteral("country"); }
 std::optional<QString> Contest_DX_Ped::sbMultiName_2() const { return QStringLiteral("zone"); }
 
-std::optional<qint64> Contest_DX_Ped::sbMulti_1(const C_QsoList &qsos) const
+qint64 creditedRecords(const C_QsoList &qsos, int k)
 {
     qint64 n = 0;
     for (const C_QsoClass &q : qsos)
-        n += q.m1.isEmpty() ? 0 : 1;
+        n += creditField(q, k).isEmpty() ? 0 : 1;
     return n;
 }
 
-std::optional<qint64> Contest_DX_Ped::sbMulti_2(const C_QsoList &qsos) const
-{
-    qint64 n = 0;
-    for (const C_QsoClass &q : qsos)
-        n += q.m2.isEmpty() ? 0 : 1;
-    return n;
-}
+std::optional<qint64> Contest_DX_Ped::sbMulti_1(const C_QsoList &qsos) const { return creditedRecords(qsos, 0); }
+std::optional<qint64> Contest_DX_Ped::sbMulti_2(const C_QsoList &qsos) const { return creditedRecords(qsos, 1); }
 
 } // namespace tvk::contest

@@ -33,6 +33,9 @@ protected:
 // General counts entities and zones over the whole log.
 engine::StatsSpec viewModeStatistics(const QStringList &bands, bool dxPedition);
 
+// The records of a list with multiplier k (0 to 2) credited (score boards).
+qint64 creditedRecords(const C_QsoList &qsos, int k);
+
 // The new-entity banner General and Dx-Pedition share: new in the log, else
 // new on the band, else the empty banner (also on a store error).
 Banner newDxccBanner(C_LogModel &store, const C_QsoClass &qso);

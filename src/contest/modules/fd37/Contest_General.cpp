@@ -40,6 +40,11 @@ CabrilloSpec generalCabrillo()
 
 } // namespace
 
+Contest_General::Contest_General(const ModuleContext &ctx)
+    : RuleDrivenModule(ctx, &rules), m_numberToSend(ctx.settings.value(QStringLiteral("ExchangeToSend")))
+{
+}
+
 ContestRules Contest_General::rules(const Settings &s)
 {
     ContestRules r = presets::base();
@@ -144,33 +149,13 @@ void Contest_General::makePoints(C_QsoClass &qso) const
     qso.dupe = probe.dupe;
 }
 
-Banner Contest_General::checkForDxccWhileTyping(C_QsoClass &qso)
-{
-    if (qso.adif < 1)
-        return {};
-    const std::optional<bool> newInLog = context().store->isNewDxccInLog(qso.adif);
-    if (!newInLog)
-        return {};
-    if (*newInLog)
-        return {QStringLiteral("*** New DXCC ***"), Colour::Green};
-    const std::optional<bool> newOnBand = context().store->isNewDxccInLog(qso.adif, qso.band);
-    if (newOnBand && *newOnBand)
-        return {QStringLiteral("*** New DXCC on %1 ***").arg(qso.band), Colour::Green};
-    return {};
-}
+Banner Contest_General::checkForDxccWhileTyping(C_QsoClass &qso) { return newDxccBanner(*context().store, qso); }
 
 BannerReply Contest_General::checkForCallsign(C_QsoClass &qso)
 {
     if (qso.callsign.isEmpty())
         return std::nullopt;
-    C_QsoClass probe = qso.copy();
-    probe.rowid = -1;
-    const std::optional<bool> dupe = probeDupe(probe);
-    if (!dupe)
-        return std::nullopt;  // a store error says neither dupe nor needed
-    if (*dupe)
-        return Banner{QStringLiteral("*** DUPE ***"), Colour::Red};
-    return Banner{QStringLiteral("*** Needed station ***"), Colour::Green};
+    return dupeOrNeeded(qso, QStringLiteral("*** DUPE ***"));
 }
 
 std::optional<QString> Contest_General::nextNumberToSendFor(const C_QsoClass &qso)

@@ -14,7 +14,7 @@ namespace tvk::contest {
 
 class Contest_General : public RuleDrivenModule {
 public:
-    explicit Contest_General(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules) {}
+    explicit Contest_General(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
 
     // The program-wide dupe window ("C_DupeCheckMode": 0 whole log, 1 after

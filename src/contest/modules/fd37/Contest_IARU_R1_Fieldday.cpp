@@ -1,5 +1,7 @@
 #include "contest/modules/fd37/Contest_IARU_R1_Fieldday.h"
 
+#include "contest/modules/fd37/Contest_DX_Ped.h"
+
 namespace tvk::contest {
 
 PortableFieldDayParams Contest_IARU_R1_Fieldday::params()
@@ -59,10 +61,7 @@ std::optional<QString> Contest_IARU_R1_Fieldday::sbMultiName_1() const { return 
 
 std::optional<qint64> Contest_IARU_R1_Fieldday::sbMulti_1(const C_QsoList &qsos) const
 {
-    qint64 n = 0;
-    for (const C_QsoClass &q : qsos)
-        n += q.m1.isEmpty() ? 0 : 1;
-    return n;
+    return creditedRecords(qsos, 0);
 }
 
 } // namespace tvk::contest

@@ -157,14 +157,7 @@ BannerReply Contest_ORFD::checkForCallsign(C_QsoClass &qso)
         return Banner{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
     if (!ownInRegion() && !inRegion(qso.adif))
         return Banner{QStringLiteral("*** QSOs to VK, ZL and P2 only ***"), Colour::Red};
-    C_QsoClass probe = qso.copy();
-    probe.rowid = -1;
-    const std::optional<bool> dupe = probeDupe(probe);
-    if (!dupe)
-        return std::nullopt;
-    if (*dupe)
-        return Banner{QStringLiteral("*** DUPE station ***"), Colour::Red};
-    return Banner{QStringLiteral("*** Needed station ***"), Colour::Green};
+    return dupeOrNeeded(qso, QStringLiteral("*** DUPE station ***"));
 }
 
 std::optional<QString> Contest_ORFD::nextNumberToSendFor(const C_QsoClass &qso)

@@ -213,14 +213,7 @@ BannerReply Contest_RSGB_CW_FD::checkForCallsign(C_QsoClass &qso)
         return Banner{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
     if (!ownPortable() && !presets::fieldDayPortable(qso.callsign))
         return Banner{m_params.fixedPairBanner, Colour::Red};
-    C_QsoClass probe = qso.copy();
-    probe.rowid = -1;
-    const std::optional<bool> dupe = probeDupe(probe, Key::callBand());
-    if (!dupe)
-        return std::nullopt;
-    if (*dupe)
-        return Banner{QStringLiteral("*** DUPE station ***"), Colour::Red};
-    return Banner{QStringLiteral("*** Needed station ***"), Colour::Green};
+    return dupeOrNeeded(qso, QStringLiteral("*** DUPE station ***"), Key::callBand());
 }
 
 } // namespace tvk::contest

@@ -33,18 +33,6 @@ CabrilloSpec winterFdCabrillo()
     return shape;
 }
 
-// Blanks off both ends (other white space stays, as the split sees it).
-QString winterFdTrimmedBlanks(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    qsizetype start = 0;
-    while (start < end && text.at(start) == u' ')
-        ++start;
-    return text.mid(start, end - start);
-}
-
 } // namespace
 
 QString fieldDayModeClass(const QString &mode)
@@ -153,14 +141,7 @@ BannerReply Contest_WinterFD::checkForCallsign(C_QsoClass &qso)
         return std::nullopt;
     if (winterFdClosedBands().contains(qso.band))
         return Banner{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    C_QsoClass probe = qso.copy();
-    probe.rowid = -1;
-    const std::optional<bool> dupe = probeDupe(probe);
-    if (!dupe)
-        return std::nullopt;
-    if (*dupe)
-        return Banner{QStringLiteral("*** DUPE station ***"), Colour::Red};
-    return Banner{QStringLiteral("*** Needed station ***"), Colour::Green};
+    return dupeOrNeeded(qso, QStringLiteral("*** DUPE station ***"));
 }
 
 std::optional<QString> Contest_WinterFD::getSuggestedRxNumber(const C_QsoClass &qso)
@@ -173,7 +154,7 @@ std::optional<QString> Contest_WinterFD::getSuggestedRxNumber(const C_QsoClass &
 
 bool Contest_WinterFD::m1IsValidForQso(C_QsoClass &qso)
 {
-    qso.numAllRx = winterFdTrimmedBlanks(qso.numAllRx);
+    qso.numAllRx = trimmedBlanks(qso.numAllRx);
     qso.num1Rx = noValue();
     qso.num2Rx = noValue();
     const QStringList parts = qso.numAllRx.split(u' ');
