@@ -301,3 +301,30 @@ TEST_F(PortableFieldDays, CabrilloLines)
     EXPECT_EQ(line(portableFactory<Contest_IARU_R1_Fieldday>(), "0123 XYZ"),
               national.left(73) + QStringLiteral("0123 XYZ 0\r\n"));
 }
+
+TEST_F(PortableFieldDays, SsbStatisticsHaveFiveBandRows)
+{
+    ModuleHarness h(portableFactory<Contest_RSGB_SSB_FD>(), kPortable);
+    h.save(h.record({.call = "DL1AA", .band = "80m", .mode = "SSB"}));
+    h.save(h.record({.call = "DL1AA", .band = "80m", .time = "10:01", .mode = "SSB"}));  // dupe
+    h.save(h.record({.call = "K1ABC/P", .band = "10m", .time = "10:02", .mode = "SSB"}));
+    auto &m = dynamic_cast<RuleDrivenModule &>(h.module());
+    m.updateQsoStatsForAllQsos(h.rows(), 0);
+    m.waitForStatistics();
+    const StatTable t = *m.arrayStatistic();
+    QStringList labels;
+    for (const QVariantList &row : t)
+        labels << row.value(0).toString();
+    EXPECT_EQ(labels, QStringList({"80m:", "40m:", "20m:", "15m:", "10m:", "", "Total:", "Sum:"}));
+    auto texts = [&t](int row) {
+        QStringList out;
+        for (const QVariant &v : t.at(row))
+            out << v.toString();
+        return out;
+    };
+    // Countries, points, QSOs, dupes, QSOs and dupes.
+    EXPECT_EQ(texts(0), QStringList({"80m:", "1", "2", "1", "1", "2"}));
+    EXPECT_EQ(texts(4), QStringList({"10m:", "1", "6", "1", "0", "1"}));
+    EXPECT_EQ(texts(6), QStringList({"Total:", "2", "", "", "", ""}));
+    EXPECT_EQ(texts(7), QStringList({"Sum:", "2", "8", "2", "1", "3"}));
+}
