@@ -7,9 +7,6 @@
 
 namespace tvk::contest::engine {
 
-namespace {
-
-// Blanks off both ends; other white space stays.
 QString trimmedBlanks(const QString &text)
 {
     qsizetype end = text.size();
@@ -20,8 +17,6 @@ QString trimmedBlanks(const QString &text)
         ++start;
     return text.mid(start, end - start);
 }
-
-} // namespace
 
 QString tidyExchange(const QString &text)
 {

@@ -20,6 +20,9 @@ struct SentInputs {
     qint64 highestSerial = 0; // highest integer num1tx in the counter's scope (0: none)
 };
 
+// Blanks off both ends; other white space stays.
+QString trimmedBlanks(const QString &text);
+
 // The end-of-edit tidy of an exchange field: runs of three blanks, then runs
 // of two, become one blank, and the ends are trimmed (so five blanks become
 // two). The one normaliser of typed exchanges.

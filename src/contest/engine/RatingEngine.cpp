@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QVariantList>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "contest/engine/Predicates.h"
@@ -35,9 +37,32 @@ QDateTime ratingTime(const C_QsoClass &qso, const std::function<QDateTime()> &cl
 
 qint64 windowSeconds(const TimeWindow &window, const platform::UserDefaults *defaults)
 {
-    if (!window.minutesKey.isEmpty())
-        return defaults ? defaults->integerForKey(window.minutesKey) * 60 : 0;
+    if (!window.minutesKey.isEmpty()) {
+        // A typed-in length may be anything; a century is longer than any contest.
+        constexpr qint64 kLongestMinutes = qint64(100) * 366 * 24 * 60;
+        const qint64 minutes = defaults ? defaults->integerForKey(window.minutesKey) : 0;
+        return std::clamp<qint64>(minutes, 0, kLongestMinutes) * 60;
+    }
     return window.seconds;
+}
+
+TimeWindow resolvedWindow(const TimeWindow &window, const platform::UserDefaults *defaults)
+{
+    if (window.kind != WindowKind::OperatorPolicy)
+        return window;
+    const qint64 policy = defaults ? defaults->integerForKey(window.policyKey) : 0;
+    switch (policy) {
+    case 0: return TimeWindow::none();
+    case 1: {
+        TimeWindow w{.kind = WindowKind::Since};
+        // Seconds since 1970 as a double; a date the defaults cannot hold reads as 0.
+        const double at = defaults ? defaults->doubleForKey(window.resetKey) : 0.0;
+        w.since = std::isfinite(at) ? qint64(std::clamp(at, -1e15, 1e15)) : 0;
+        return w;
+    }
+    case 2: return TimeWindow::repeatMinutesFrom(window.minutesKey);
+    default: return TimeWindow::never();
+    }
 }
 
 bool windowBlocks(const TimeWindow &window, qint64 seconds, const QDateTime &counted, const QDateTime &t)
@@ -53,6 +78,8 @@ bool windowBlocks(const TimeWindow &window, qint64 seconds, const QDateTime &cou
         if (seconds <= 0)
             return true;
         return ratingFloorDiv(c - window.slotStart, seconds) == ratingFloorDiv(s - window.slotStart, seconds);
+    case WindowKind::Since: return counted.isValid() && c > window.since;
+    case WindowKind::OperatorPolicy: return true;  // resolved before any test
     }
     return true;
 }
@@ -201,7 +228,8 @@ QString RatingEngine::orderBy() const
 std::optional<bool> RatingEngine::isDupe(const C_QsoClass &qso, const Key &key) const
 {
     const std::optional<QString> group = groupKey(qso, key);
-    if (!group || m_rating.window.kind == WindowKind::Never)
+    const TimeWindow window = resolvedWindow(m_rating.window, m_defaults);
+    if (!group || window.kind == WindowKind::Never)
         return false;
     QString sql = QStringLiteral("WHERE callsign = ? AND dupe = 0 AND ") + C_LogModel::hasValue(QStringLiteral("callsign"));
     QVariantList values{qso.callsign};
@@ -212,12 +240,12 @@ std::optional<bool> RatingEngine::isDupe(const C_QsoClass &qso, const Key &key) 
     const std::optional<C_QsoList> rows = readRatingRows(*m_store, sql + orderBy(), values);
     if (!rows)
         return std::nullopt;
-    const qint64 seconds = windowSeconds(m_rating.window, m_defaults);
+    const qint64 seconds = windowSeconds(window, m_defaults);
     const QDateTime t = ratingTime(qso, m_clock);
     for (const C_QsoClass &r : *rows) {
         if (r.rowid == qso.rowid || groupKey(r, key) != group)
             continue;
-        if (windowBlocks(m_rating.window, seconds, r.dateTime, t))
+        if (windowBlocks(window, seconds, r.dateTime, t))
             return true;
     }
     return false;
@@ -248,8 +276,8 @@ void RatingEngine::makePoints(C_QsoClass &qso, const RatingHooks &hooks) const
     qso.points2 = m_writesP2 ? p.p2 : 0;
 }
 
-bool RatingEngine::walkAndWrite(C_QsoList &group, qint64 rowToRate, const RatingHooks &hooks, qint64 seconds,
-                                bool reducedRows) const
+bool RatingEngine::walkAndWrite(C_QsoList &group, qint64 rowToRate, const RatingHooks &hooks,
+                                const TimeWindow &window, qint64 seconds, bool reducedRows) const
 {
     const C_QsoList before = group;
     std::vector<QDateTime> counted;
@@ -258,9 +286,9 @@ bool RatingEngine::walkAndWrite(C_QsoList &group, qint64 rowToRate, const Rating
         bool dupe = false;
         const bool gatedOut = m_gate.order == GateOrder::GateFirst &&
                               !(hooks.inContest ? hooks.inContest(r) : passesDataGate(r));
-        if (!gatedOut) {
+        if (!gatedOut && window.kind != WindowKind::Never) {
             for (const QDateTime &c : counted) {
-                if (windowBlocks(m_rating.window, seconds, c, r.dateTime)) {
+                if (windowBlocks(window, seconds, c, r.dateTime)) {
                     dupe = true;
                     break;
                 }
@@ -310,7 +338,8 @@ bool RatingEngine::walkAndWrite(C_QsoList &group, qint64 rowToRate, const Rating
 
 bool RatingEngine::rerateGroupOf(const C_QsoClass &qso, const RatingHooks &hooks) const
 {
-    const qint64 seconds = windowSeconds(m_rating.window, m_defaults);
+    const TimeWindow window = resolvedWindow(m_rating.window, m_defaults);
+    const qint64 seconds = windowSeconds(window, m_defaults);
     const std::optional<QString> group = groupKey(qso, m_rating.key);
     // Positional rules see whole records; otherwise the rating columns are enough.
     const bool reduced = !hooks.afterRerate;
@@ -341,12 +370,13 @@ bool RatingEngine::rerateGroupOf(const C_QsoClass &qso, const RatingHooks &hooks
     }
     if (rows.isEmpty())
         return true;
-    return walkAndWrite(rows, qso.rowid, hooks, seconds, reduced);
+    return walkAndWrite(rows, qso.rowid, hooks, window, seconds, reduced);
 }
 
 bool RatingEngine::recalcAll(const RatingHooks &hooks) const
 {
-    const qint64 seconds = windowSeconds(m_rating.window, m_defaults);
+    const TimeWindow window = resolvedWindow(m_rating.window, m_defaults);
+    const qint64 seconds = windowSeconds(window, m_defaults);
     // Positional rules see whole records; otherwise the rating columns are enough.
     const bool reduced = !hooks.afterRerate;
     const std::optional<C_QsoList> all =
@@ -373,7 +403,7 @@ bool RatingEngine::recalcAll(const RatingHooks &hooks) const
         }
     }
     for (C_QsoList &g : groups)
-        if (!walkAndWrite(g, -2, hooks, seconds, reduced))
+        if (!walkAndWrite(g, -2, hooks, window, seconds, reduced))
             return false;
     return true;
 }

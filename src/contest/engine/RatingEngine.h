@@ -32,6 +32,9 @@ namespace tvk::contest::engine {
 QDateTime ratingTime(const C_QsoClass &qso, const std::function<QDateTime()> &clock);
 // The window's length in seconds now (a length kept in the user defaults is read at every test).
 qint64 windowSeconds(const TimeWindow &window, const platform::UserDefaults *defaults);
+// The window in force now: an operator's policy becomes the form it names
+// (read from the user defaults); any other window is itself.
+TimeWindow resolvedWindow(const TimeWindow &window, const platform::UserDefaults *defaults);
 // Whether a counted QSO (or holder) at `counted` blocks one at `t`.
 bool windowBlocks(const TimeWindow &window, qint64 seconds, const QDateTime &counted, const QDateTime &t);
 // The log column of an exchange part (a fixed list) and the record's value of it.
@@ -112,8 +115,8 @@ public:
 
 private:
     // Walks one group (in walk order) and writes what changed.
-    bool walkAndWrite(C_QsoList &group, qint64 rowToRate, const RatingHooks &hooks, qint64 seconds,
-                      bool reducedRows) const;
+    bool walkAndWrite(C_QsoList &group, qint64 rowToRate, const RatingHooks &hooks, const TimeWindow &window,
+                      qint64 seconds, bool reducedRows) const;
     QString orderBy() const;
 
     Rating m_rating;

@@ -223,6 +223,11 @@ enum class WindowKind : quint8 {
     Sliding,  // less than `seconds` before or after (an open interval)
     Repeat,   // less than `seconds` before: counts again once that passed (a chain)
     Slots,    // in the same fixed slot of `seconds`, slots starting `slotStart` s after 00:00 UTC
+    Since,    // only a QSO strictly later than `since` (UTC seconds) blocks
+    // The operator's choice, read from the user defaults at every test:
+    // `policyKey` 0 whole log (None), 1 Since the instant in `resetKey`,
+    // 2 Repeat over `minutesKey`, any other value Never.
+    OperatorPolicy,
 };
 
 struct TimeWindow {
@@ -232,6 +237,9 @@ struct TimeWindow {
     // Sliding/Repeat: the length in minutes is read from this user default
     // at every test (the operator may change it during the contest).
     QString minutesKey;
+    qint64 since = 0;
+    QString policyKey;
+    QString resetKey;
 
     static TimeWindow none() { return {}; }
     static TimeWindow never() { return {.kind = WindowKind::Never}; }
@@ -240,6 +248,10 @@ struct TimeWindow {
     static TimeWindow repeatMinutesFrom(const QString &key) { return {.kind = WindowKind::Repeat, .minutesKey = key}; }
     static TimeWindow fixedSlots(qint64 length, qint64 start) { return {.kind = WindowKind::Slots, .seconds = length, .slotStart = start}; }
     static TimeWindow clockHour() { return fixedSlots(3600, 0); }
+    static TimeWindow operatorPolicy(const QString &policy, const QString &reset, const QString &minutes)
+    {
+        return {.kind = WindowKind::OperatorPolicy, .minutesKey = minutes, .policyKey = policy, .resetKey = reset};
+    }
 };
 
 // The order a re-rating walks a group in (ties of time broken by id).
@@ -404,6 +416,12 @@ struct StatCell {
     std::vector<StatRef> refs;  // CellSum: the cells added; Ratio: numerator, denominator
     int decimals = 2;           // Ratio: "0.00"
     bool percent = false;       // Ratio: "0.0%" (the fraction × 100)
+    // Ratio: the first this many refs are added up for the numerator, the
+    // rest for the denominator (1: refs[0] / refs[1]).
+    int numeratorRefs = 1;
+    // Ratio: a numerator of 0 is written as a ratio ("0.0%"); only a
+    // denominator below 1 gives `text`.
+    bool zeroIsRatio = false;
     QString text;               // Text; Ratio: the text when a figure is below 1
 
     static StatCell empty() { return {}; }

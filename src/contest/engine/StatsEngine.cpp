@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -200,9 +201,13 @@ private:
             break;
         }
         case StatCellKind::Ratio: {
-            const qint64 num = cell.refs.size() > 0 ? figureAt(row, cell.refs[0]) : 0;
-            const qint64 den = cell.refs.size() > 1 ? figureAt(row, cell.refs[1]) : 0;
-            text = num >= 1 && den >= 1 ? ratioText(double(num) / double(den), cell) : cell.text;
+            qint64 num = 0;
+            qint64 den = 0;
+            const size_t split = size_t(std::max(cell.numeratorRefs, 1));
+            for (size_t i = 0; i < cell.refs.size(); ++i)
+                (i < split ? num : den) += figureAt(row, cell.refs[i]);
+            const bool shown = den >= 1 && (num >= 1 || (cell.zeroIsRatio && num == 0));
+            text = shown ? ratioText(double(num) / double(den), cell) : cell.text;
             break;
         }
         case StatCellKind::ColumnSum: {

@@ -108,6 +108,27 @@ Settings RuleDrivenModule::settings() const
     return st ? st->settings : m_ctx.settings;
 }
 
+std::optional<bool> RuleDrivenModule::probeDupe(const C_QsoClass &qso, const std::optional<engine::Key> &key) const
+{
+    const auto st = state();
+    if (!st)
+        return std::nullopt;
+    return st->rating.isDupe(qso, key ? *key : *st->rules.dupeKey);
+}
+
+BannerReply RuleDrivenModule::dupeOrNeeded(const C_QsoClass &qso, const QString &dupeText,
+                                           const std::optional<engine::Key> &key) const
+{
+    C_QsoClass probe = qso.copy();
+    probe.rowid = -1;
+    const std::optional<bool> dupe = probeDupe(probe, key);
+    if (!dupe)
+        return std::nullopt;
+    if (*dupe)
+        return Banner{dupeText, Colour::Red};
+    return Banner{QStringLiteral("*** Needed station ***"), Colour::Green};
+}
+
 std::optional<bool> RuleDrivenModule::wouldBeDupe(const C_QsoClass &qso) const
 {
     const auto st = state();

@@ -128,6 +128,14 @@ protected:
 
     // The settings of the current snapshot.
     Settings settings() const;
+    // Whether the record repeats a counted stored QSO under the live key (or
+    // the key given) and window (look-only); nullopt on a store error.
+    std::optional<bool> probeDupe(const C_QsoClass &qso, const std::optional<engine::Key> &key = std::nullopt) const;
+    // The call check's answer after its own tests: the record judged as a
+    // new QSO (a stored one too), `dupeText` in red or "*** Needed station ***"
+    // in green; nothing on a store error.
+    BannerReply dupeOrNeeded(const C_QsoClass &qso, const QString &dupeText,
+                             const std::optional<engine::Key> &key = std::nullopt) const;
     // For a module's own banners (they only look; nullopt: the store failed).
     std::optional<bool> wouldBeDupe(const C_QsoClass &qso) const;
     std::optional<bool> wouldCredit(int k, const C_QsoClass &qso) const;
