@@ -30,8 +30,6 @@ namespace {
 
 constexpr int kSyncedBusyTimeoutMs = 5000;
 constexpr qint64 kNoRefreshMs = 2000;
-// From this many QSOs on (an import) a list save is written as a bulk write.
-constexpr qsizetype kSyncedBulkListSize = 10000;
 
 // Data columns of each journalled table: a change to any of them is a change
 // of the row. hlc and origin are the stamp itself and stay out.
@@ -242,24 +240,20 @@ void MyCoreData::setDxUpkeepForTesting(std::function<void(sql::Connection &, qin
 // ----- jobs -----
 
 bool MyCoreData::write(const char *failureLine, const std::function<bool(sql::Connection &)> &fn,
-                       const std::function<void(sql::Connection &)> &after, WriteSize size)
+                       const std::function<void(sql::Connection &)> &after)
 {
     if (m_path.isEmpty())
         return false;
     bool committed = false;
     QString error;
-    // Through the WAL every page of a large list is written twice (WAL, then
-    // the checkpoint); with no reader in the gate the rollback journal can
-    // take this one transaction and the store goes back to WAL afterwards.
-    const bool bulk = size == WriteSize::Bulk && m_wal;
     LogModel::writeQueue().sync([&] {
-        if (!LogModel::gate().enterWrite(m_wal && !bulk)) {
+        if (!LogModel::gate().enterWrite(m_wal)) {
             error = QStringLiteral("the logbook is busy");
             return;
         }
         sql::Connection db;
         if (db.open(m_path, sql::Connection::Mode::ReadWrite)) {
-            setUpSyncedConnection(db, m_wal && !bulk);
+            setUpSyncedConnection(db, m_wal);
             // Room for a whole list save, so pages are not spilled mid-transaction.
             db.exec(QStringLiteral("pragma cache_size = -32768"));
             if (m_writeHook)
@@ -282,8 +276,6 @@ bool MyCoreData::write(const char *failureLine, const std::function<bool(sql::Co
             } else if (error.isEmpty()) {
                 error = QStringLiteral("the changes could not be committed");
             }
-            if (bulk)
-                setUpSyncedConnection(db, true);
             db.close();
         } else {
             error = db.errorMessage();
@@ -536,7 +528,7 @@ void MyCoreData::saveAllQSOsToLog(QsoList &qsos, bool useRtForCl)
                 || !db.exec(QStringLiteral("CREATE UNIQUE INDEX logbook_uuid ON logbook (uuid)"))))
             return false;
         return hlc == first || db.exec(QStringLiteral("update sync_clock set hlc = ?"), {hlc - 1});
-    }, {}, qsos.size() >= kSyncedBulkListSize ? WriteSize::Bulk : WriteSize::Normal);
+    });
     // Nothing of a failed list was stored.
     if (!ok)
         for (QsoClass &q : qsos)

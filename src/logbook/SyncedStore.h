@@ -124,11 +124,8 @@ private:
     bool openStore();
     // One transaction on the write queue; after its commit the changes go to
     // the sink and `after` runs on the same connection (DX info upkeep).
-    // A bulk write keeps readers out and writes its pages straight into the
-    // database instead of through the WAL.
-    enum class WriteSize { Normal, Bulk };
     bool write(const char *failureLine, const std::function<bool(sql::Connection &)> &fn,
-               const std::function<void(sql::Connection &)> &after = {}, WriteSize size = WriteSize::Normal);
+               const std::function<void(sql::Connection &)> &after = {});
     bool read(const std::function<void(sql::Connection &)> &fn);
     void deliverChanges(sql::Connection &db);
     qint64 nowMs() const;

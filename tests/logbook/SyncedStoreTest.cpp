@@ -509,30 +509,6 @@ TEST_F(SyncedStoreTest, AListSaveJournalsEachQsoOnceInListOrder)
     EXPECT_GT(changes[0].hlc, lastOfList);
 }
 
-// An import-sized list goes past the WAL; the store must be in WAL mode
-// again afterwards, or readers would block every later write.
-TEST_F(SyncedStoreTest, AnImportSizedListIsStoredWholeAndTheStoreStaysInWal)
-{
-    sink->take();
-    QsoList list;
-    for (int i = 0; i < 10000; ++i)
-        list.append(qsoAt(QStringLiteral("BULK%1").arg(i), "2024-10-03 10:00:00"));
-    ASSERT_EQ(synced->saveAllQSOsToLog(list, false), 10000);
-    EXPECT_EQ(count(*synced), 10000);
-    EXPECT_EQ(sink->take().size(), 10000);
-    EXPECT_EQ(synced->getAllQSOsWith("BULK9999").size(), 1);
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(store->storePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt *st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "pragma journal_mode", -1, &st, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "wal");
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    save(*synced, qsoAt("AFTERBULK", "2024-10-03 11:00:00"));
-    EXPECT_EQ(sink->take().size(), 1);
-}
-
 TEST_F(SyncedStoreTest, SettingsFormerCallsAndPasswords)
 {
     synced->updateMyLocator("JO30AA");
