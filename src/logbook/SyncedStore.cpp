@@ -74,6 +74,17 @@ QString journalTriggers(const QString &table, const QString &kind, const QString
     return s;
 }
 
+// What the journal between computers keeps: per computer the read offset in
+// its journal and the last sequence number applied (this computer's own row:
+// what it has written), the newest purge, and media records whose file has
+// not arrived yet. Stores made before the journal get them when opened.
+const char kSyncedJournalTables[] =
+    "CREATE TABLE IF NOT EXISTS sync_peer (computer VARCHAR PRIMARY KEY, offset INTEGER NOT NULL DEFAULT 0, seq "
+    "INTEGER NOT NULL DEFAULT 0, skipped INTEGER NOT NULL DEFAULT 0);\n"
+    "CREATE TABLE IF NOT EXISTS sync_purge (id INTEGER PRIMARY KEY CHECK (id = 1), hlc INTEGER NOT NULL);\n"
+    "CREATE TABLE IF NOT EXISTS sync_pending_media (uuid VARCHAR PRIMARY KEY, hlc INTEGER NOT NULL, line BLOB NOT "
+    "NULL);\n";
+
 // What the synced store adds to the logbook file's tables.
 QString syncedSchemaAdditions(const QString &origin)
 {
@@ -101,6 +112,7 @@ QString syncedSchemaAdditions(const QString &origin)
         "QSO of the synced logbook needs a UUID'); END;\n"
         "CREATE TRIGGER data_needs_uuid BEFORE INSERT ON data WHEN new.uuid = '' BEGIN SELECT RAISE(ABORT, 'media of "
         "the synced logbook need a UUID'); END;\n");
+    s += QLatin1String(kSyncedJournalTables);
     s += QStringLiteral("INSERT INTO sync_clock (id, hlc, origin) VALUES (1, 0, '%1');\n").arg(origin);
     s += journalTriggers(QStringLiteral("logbook"), QStringLiteral("qso"), QStringLiteral("uuid"),
                          QStringLiteral("id"), QLatin1String(kSyncedQsoDataColumns));
@@ -127,6 +139,8 @@ SyncedChange::Kind kindFromText(const QString &k)
         return SyncedChange::Kind::Media;
     if (k == u"kv")
         return SyncedChange::Kind::Setting;
+    if (k == u"purge")
+        return SyncedChange::Kind::Purge;
     return SyncedChange::Kind::Qso;
 }
 
@@ -209,10 +223,13 @@ bool MyCoreData::openStore()
         }
     }
     sql::Connection db;
-    if (!db.open(m_path, sql::Connection::Mode::ReadOnly)) {
+    if (!db.open(m_path, sql::Connection::Mode::ReadWrite)) {
         m_openError = db.errorMessage();
         return false;
     }
+    sqlite3_busy_timeout(db.handle(), kSyncedBusyTimeoutMs);
+    if (!db.exec(QLatin1String(kSyncedJournalTables)))
+        qWarning("The synced logbook's journal tables could not be made: %s", qPrintable(db.errorMessage()));
     sql::Statement st(db.handle(), QStringLiteral("select origin from sync_clock where id = 1"));
     if (!st.isValid() || st.step() != SQLITE_ROW) {
         m_openError = QStringLiteral("%1 is not a synced logbook").arg(m_path);
@@ -339,7 +356,8 @@ void MyCoreData::deliverChanges(sql::Connection &db)
     }
     if (changes.isEmpty())
         return;
-    sink->changesCommitted(changes);
+    if (!sink->changesCommitted(db, changes))
+        return;
     // A change handed over twice after a crash is harmless: the journal orders by hlc.
     if (!db.exec(QStringLiteral("delete from sync_outbox where seq <= ?"), {last}))
         qWarning("Synced changes handed over but not cleared: %s", qPrintable(db.errorMessage()));
@@ -864,6 +882,134 @@ QList<MediaDataSet> MyCoreData::getAllDataWithData()
             out.append(mediaFromRow(st, true));
     });
     return out;
+}
+
+// ----- between computers -----
+
+QString MyCoreData::storeSchema(const QString &origin)
+{
+    return LogbookFile::emptyLogSchema() + syncedSchemaAdditions(origin);
+}
+
+bool MyCoreData::isPerComputerSetting(const QString &key)
+{
+    // Each computer uploads what it logged and runs its own one-time corrections.
+    static const QStringList keys = {QStringLiteral("dataforclublog"), QStringLiteral("appname"),
+                                     QStringLiteral("dbversion"),      QStringLiteral("countyUpdate2017"),
+                                     QStringLiteral("ItuUpdateCe2019"), QStringLiteral("ItuUpdateCp2019"),
+                                     QStringLiteral("ItuUpdateTI9"),   QStringLiteral("CountyUpdate2022"),
+                                     QStringLiteral("DxUpdate_2020_1")};
+    return keys.contains(key) || LogModel::isPasswordEntry(key);
+}
+
+bool MyCoreData::purgeRowsBefore(sql::Connection &db, qint64 hlc, std::map<qint64, QString> &entities)
+{
+    {
+        sql::Statement st(db.handle(), QStringLiteral("select distinct abs(dxccadif), dxcc from logbook where hlc < ?"));
+        if (!st.isValid() || !st.bindInt(1, hlc))
+            return false;
+        while (st.step() == SQLITE_ROW)
+            entities.emplace(st.int64(0), st.text(1));
+    }
+    return db.exec(QStringLiteral("delete from logbook where hlc < ?"), {hlc})
+           && db.exec(QStringLiteral("delete from data where hlc < ?"), {hlc})
+           && db.exec(QStringLiteral("delete from sync_tombstone where hlc < ?"), {hlc})
+           && db.exec(QStringLiteral("delete from sync_pending_media where hlc < ?"), {hlc})
+           && [&] {
+                  // Settings kept per computer stay.
+                  sql::Statement st(db.handle(), QStringLiteral("select key from kv where hlc < ?"));
+                  QStringList gone;
+                  if (!st.isValid() || !st.bindInt(1, hlc))
+                      return false;
+                  while (st.step() == SQLITE_ROW)
+                      if (!isPerComputerSetting(st.text(0)))
+                          gone << st.text(0);
+                  st.finalize();
+                  for (const QString &k : std::as_const(gone))
+                      if (!db.exec(QStringLiteral("delete from kv where key = ?"), {k}))
+                          return false;
+                  return true;
+              }()
+           && db.exec(QStringLiteral("insert into sync_purge (id, hlc) values (1, ?) on conflict(id) do update set "
+                                     "hlc = max(hlc, excluded.hlc)"),
+                      {hlc});
+}
+
+bool MyCoreData::replayBatch(
+    const std::function<bool(sql::Connection &, std::map<qint64, QString> &, bool &)> &fn)
+{
+    std::map<qint64, QString> entities;
+    bool changed = false;
+    const bool ok = write(
+        "Error while applying other computers' changes to the synced logbook",
+        [&](sql::Connection &db) {
+            entities.clear();
+            changed = false;
+            // Replayed rows carry their own stamps and never go back into a journal.
+            return db.exec(QStringLiteral("update sync_clock set replaying = 1")) && fn(db, entities, changed)
+                   && db.exec(QStringLiteral("update sync_clock set replaying = 0"));
+        },
+        [&](sql::Connection &db) {
+            if (!changed)
+                return;
+            QList<QPair<qint64, QString>> list;
+            for (const auto &[adif, dxcc] : entities)
+                list.append({adif, dxcc});
+            upkeep(db, list);
+        });
+    if (ok && changed)
+        platform::NotificationCenter::defaultCenter().postOnMain(notif::SyncedStoreDidChange);
+    return ok;
+}
+
+bool MyCoreData::queueEverythingForJournal(sql::Connection &db)
+{
+    return db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select 'qso', uuid, hlc, "
+                                  "origin, 0 from logbook order by hlc"))
+           && db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select 'media', uuid, "
+                                     "hlc, origin, 0 from data order by hlc"))
+           && db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select 'kv', key, hlc, "
+                                     "origin, 0 from kv order by hlc"))
+           && db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select kind, key, hlc, "
+                                     "origin, 1 from sync_tombstone order by hlc"));
+}
+
+bool MyCoreData::purgeAll()
+{
+    resetTimerNoLogRefresh();
+    std::map<qint64, QString> entities;
+    return write(
+        "Error while emptying the synced logbook",
+        [&](sql::Connection &db) {
+            entities.clear();
+            const qint64 hlc = nextHlc(db);
+            // Everything stamped up to now goes; the purge line tells the others.
+            return hlc != 0 && db.exec(QStringLiteral("update sync_clock set replaying = 1"))
+                   && purgeRowsBefore(db, hlc + 1, entities)
+                   && db.exec(QStringLiteral("update sync_clock set replaying = 0"))
+                   && db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) values "
+                                             "('purge', '', ?, ?, 0)"),
+                              {hlc, m_origin});
+        },
+        [&](sql::Connection &db) {
+            QList<QPair<qint64, QString>> list;
+            for (const auto &[adif, dxcc] : entities)
+                list.append({adif, dxcc});
+            upkeep(db, list);
+        });
+}
+
+bool MyCoreData::changeOrigin(const QString &origin)
+{
+    if (origin.isEmpty())
+        return false;
+    // Set on the write queue, where every stamp reads it.
+    return write("Error while renaming this computer in the synced logbook", [&](sql::Connection &db) {
+        if (!db.exec(QStringLiteral("update sync_clock set origin = ?"), {origin}))
+            return false;
+        m_origin = origin;
+        return true;
+    });
 }
 
 } // namespace tvk::logbook
