@@ -506,51 +506,97 @@ void MyCoreData::saveAllQSOsToLog(QsoList &qsos, bool useRtForCl)
             q.clublog = QStringLiteral("Q");
     }
     resetTimerNoLogRefresh();
-    const bool ok = write("Error while saving new synced QSOs", [&](sql::Connection &db) {
-        // A list larger than the store (a first import) is stored faster with
-        // the lookup indexes built afterwards, in the same transaction.
-        qint64 stored = 0;
-        {
-            sql::Statement n(db.handle(), QStringLiteral("select max(id) from logbook"));
-            stored = n.isValid() && n.step() == SQLITE_ROW ? n.int64(0) : 0;
-        }
-        const bool rebuildIndexes = qsos.size() >= 10000 && qsos.size() >= stored;
-        if (rebuildIndexes
-            && (!LogbookFile::dropIndexes(db) || !db.exec(QStringLiteral("DROP INDEX IF EXISTS logbook_uuid"))))
-            return false;
-        // The rows stamp themselves; their journal entries are written in one
-        // statement after the list instead of one trigger insert per row
-        // (this transaction puts the switch back, or its rollback does).
-        if (!db.exec(QStringLiteral("update sync_clock set replaying = 1")))
-            return false;
-        sql::Statement st(db.handle(), rows::syncedInsertStatement());
-        if (!st.isValid())
-            return false;
-        // One clock reading for the whole list; each row takes the next tick.
-        qint64 hlc = nextHlc(db);
-        const qint64 first = hlc;
-        for (const QsoClass &q : std::as_const(qsos)) {
-            st.resetKeepBindings();
-            if (!rows::bindSyncedInsert(st, q, uuidText(q.uuid), hlc++, m_origin) || !st.exec())
-                return false;
-        }
-        st.finalize();
-        // New rows follow every stored id, in list order.
-        if (!db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select 'qso', uuid, "
-                                    "hlc, origin, 0 from logbook where id > ? order by id"),
-                     {stored})
-            || !db.exec(QStringLiteral("update sync_clock set replaying = 0")))
-            return false;
-        if (rebuildIndexes
-            && (!LogbookFile::createIndexes(db)
-                || !db.exec(QStringLiteral("CREATE UNIQUE INDEX logbook_uuid ON logbook (uuid)"))))
-            return false;
-        return hlc == first || db.exec(QStringLiteral("update sync_clock set hlc = ?"), {hlc - 1});
-    });
+    const bool ok = insertQsoList(qsos, {});
     // Nothing of a failed list was stored.
     if (!ok)
         for (QsoClass &q : qsos)
             q.uuid = QUuid();
+}
+
+// One transaction for a whole list; each QSO already has its UUID.
+bool MyCoreData::insertQsoList(const QsoList &qsos, const std::function<void(sql::Connection &)> &after)
+{
+    return write(
+        "Error while saving new synced QSOs",
+        [&](sql::Connection &db) {
+            // A list larger than the store (a first import) is stored faster with
+            // the lookup indexes built afterwards, in the same transaction.
+            qint64 stored = 0;
+            {
+                sql::Statement n(db.handle(), QStringLiteral("select max(id) from logbook"));
+                stored = n.isValid() && n.step() == SQLITE_ROW ? n.int64(0) : 0;
+            }
+            const bool rebuildIndexes = qsos.size() >= 10000 && qsos.size() >= stored;
+            if (rebuildIndexes
+                && (!LogbookFile::dropIndexes(db) || !db.exec(QStringLiteral("DROP INDEX IF EXISTS logbook_uuid"))))
+                return false;
+            // The rows stamp themselves; their journal entries are written in one
+            // statement after the list instead of one trigger insert per row
+            // (this transaction puts the switch back, or its rollback does).
+            if (!db.exec(QStringLiteral("update sync_clock set replaying = 1")))
+                return false;
+            sql::Statement st(db.handle(), rows::syncedInsertStatement());
+            if (!st.isValid())
+                return false;
+            // One clock reading for the whole list; each row takes the next tick.
+            qint64 hlc = nextHlc(db);
+            const qint64 first = hlc;
+            for (const QsoClass &q : std::as_const(qsos)) {
+                st.resetKeepBindings();
+                if (!rows::bindSyncedInsert(st, q, uuidText(q.uuid), hlc++, m_origin) || !st.exec())
+                    return false;
+            }
+            st.finalize();
+            // New rows follow every stored id, in list order.
+            if (!db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select 'qso', uuid, "
+                                        "hlc, origin, 0 from logbook where id > ? order by id"),
+                         {stored})
+                || !db.exec(QStringLiteral("update sync_clock set replaying = 0")))
+                return false;
+            if (rebuildIndexes
+                && (!LogbookFile::createIndexes(db)
+                    || !db.exec(QStringLiteral("CREATE UNIQUE INDEX logbook_uuid ON logbook (uuid)"))))
+                return false;
+            return hlc == first || db.exec(QStringLiteral("update sync_clock set hlc = ?"), {hlc - 1});
+        },
+        after);
+}
+
+int MyCoreData::importQsos(QsoList &qsos, int *skipped)
+{
+    // Already here: the same call, band and mode within a second.
+    QsoList fresh;
+    read([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select 1 from logbook where callsign = ? and band = ? and mode = ? "
+                                                      "and datetime >= ? and datetime <= ? limit 1"));
+        for (const QsoClass &q : std::as_const(qsos)) {
+            const SyncedPredicate window = dateTimePredicate(dateFromSqlDateTime(q.sqlDateTime));
+            st.reset();
+            const bool here = st.isValid() && st.bindText(1, syncedText(q.callsign)) && st.bindText(2, syncedText(q.band))
+                              && st.bindText(3, syncedText(q.mode)) && st.bindValue(4, window.args.value(0))
+                              && st.bindValue(5, window.args.value(1)) && st.step() == SQLITE_ROW;
+            if (!here)
+                fresh.append(q);
+        }
+    });
+    if (skipped)
+        *skipped = int(qsos.size() - fresh.size());
+    if (fresh.isEmpty())
+        return 0;
+    for (QsoClass &q : fresh)
+        q.uuid = QUuid::createUuid();
+    std::map<qint64, QString> entities;
+    for (const QsoClass &q : std::as_const(fresh))
+        if (q.adif != 0)
+            entities.emplace(std::abs(q.adif), q.dxcc);
+    resetTimerNoLogRefresh();
+    const bool ok = insertQsoList(fresh, [&](sql::Connection &db) {
+        QList<QPair<qint64, QString>> list;
+        for (const auto &[adif, dxcc] : entities)
+            list.append({adif, dxcc});
+        upkeep(db, list);
+    });
+    return ok ? int(fresh.size()) : -1;
 }
 
 bool MyCoreData::deleteQSOs(const QsoList &qsos)

@@ -120,6 +120,10 @@ public:
     // The last failed save's message (empty after a successful one).
     QString lastSyncError() const;
 
+    // QSOs of a logbook file, each with a new UUID, except those already here
+    // (same call, band and mode within a second); the entities' DX info is
+    // rebuilt. The number stored (-1 when the save failed) and skipped.
+    int importQsos(QsoList &qsos, int *skipped);
     // Media records of a logbook file, stored in one transaction.
     bool saveAllData(const QList<MediaDataSet> &records);
 
@@ -159,6 +163,7 @@ private:
     bool write(const char *failureLine, const std::function<bool(sql::Connection &)> &fn,
                const std::function<void(sql::Connection &)> &after = {});
     bool read(const std::function<void(sql::Connection &)> &fn);
+    bool insertQsoList(const QsoList &qsos, const std::function<void(sql::Connection &)> &after);
     void deliverChanges(sql::Connection &db);
     qint64 nowMs() const;
     qint64 nextHlc(sql::Connection &db);
