@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <array>
+#include <unordered_map>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -73,12 +74,27 @@ bool journalNewer(qint64 hlc, const QString &origin, const std::optional<Journal
     return hlc > than->hlc || (hlc == than->hlc && origin > than->origin);
 }
 
-std::optional<JournalStamp> journalStampOf(sql::Connection &db, const QString &query, const QString &key)
+std::optional<JournalStamp> journalStampOf(JournalApplier &a, const QString &query, const QString &key)
 {
-    sql::Statement st(db.handle(), query);
+    sql::Statement &st = a.statement(query);
     if (st.isValid() && st.bindText(1, key) && st.step() == SQLITE_ROW)
         return JournalStamp{st.int64(0), st.text(1)};
     return std::nullopt;
+}
+
+// Runs a cached statement with its values to the end.
+bool journalExec(JournalApplier &a, const QString &query, const QVariantList &values)
+{
+    sql::Statement &st = a.statement(query);
+    return st.isValid() && st.bindAll(values) && st.exec();
+}
+
+// The entity of a QSO (absolute number, prefix) into the set, when it is here.
+void journalEntityOf(JournalApplier &a, const QString &uuid, std::map<qint64, QString> &entities)
+{
+    sql::Statement &st = a.statement(QStringLiteral("select abs(dxccadif), dxcc from logbook where uuid = ?"));
+    if (st.isValid() && st.bindText(1, uuid) && st.step() == SQLITE_ROW)
+        entities.emplace(st.int64(0), st.text(1));
 }
 
 std::optional<JournalStamp> journalNewest(std::optional<JournalStamp> a, std::optional<JournalStamp> b)
@@ -90,15 +106,15 @@ std::optional<JournalStamp> journalNewest(std::optional<JournalStamp> a, std::op
     return journalNewer(a->hlc, a->origin, b) ? a : b;
 }
 
-qint64 journalPurgedBefore(sql::Connection &db)
+qint64 journalPurgedBefore(JournalApplier &a)
 {
-    sql::Statement st(db.handle(), QStringLiteral("select hlc from sync_purge where id = 1"));
+    sql::Statement &st = a.statement(QStringLiteral("select hlc from sync_purge where id = 1"));
     return st.isValid() && st.step() == SQLITE_ROW ? st.int64(0) : 0;
 }
 
-bool journalTombstone(sql::Connection &db, const char *kind, const JournalLine &l)
+bool journalTombstone(JournalApplier &a, const char *kind, const JournalLine &l)
 {
-    return db.exec(QStringLiteral("insert into sync_tombstone (kind, key, hlc, origin, deleted) values (?, ?, ?, ?, 1) "
+    return journalExec(a, QStringLiteral("insert into sync_tombstone (kind, key, hlc, origin, deleted) values (?, ?, ?, ?, 1) "
                                   "on conflict(kind, key) do update set hlc = excluded.hlc, origin = excluded.origin "
                                   "where excluded.hlc > hlc or (excluded.hlc = hlc and excluded.origin > origin)"),
                    {QLatin1String(kind), l.key, l.hlc, l.origin});
@@ -126,21 +142,18 @@ QJsonValue journalValueOf(const sql::Statement &st, int col)
     }
 }
 
-JournalApply applyQsoPut(sql::Connection &db, const JournalLine &l, std::map<qint64, QString> &entities)
+JournalApply applyQsoPut(JournalApplier &a, const JournalLine &l, std::map<qint64, QString> &entities)
 {
     for (auto it = l.fields.begin(); it != l.fields.end(); ++it)
         if (!journalQsoColumns().contains(it.key()) || !(it->isString() || it->isDouble() || it->isNull()))
             return JournalApply::Refused;
-    const auto row = journalStampOf(db, QStringLiteral("select hlc, origin from logbook where uuid = ?"), l.key);
+    const auto row = journalStampOf(a, QStringLiteral("select hlc, origin from logbook where uuid = ?"), l.key);
     const auto tomb = journalStampOf(
-        db, QStringLiteral("select hlc, origin from sync_tombstone where kind = 'qso' and key = ?"), l.key);
+        a, QStringLiteral("select hlc, origin from sync_tombstone where kind = 'qso' and key = ?"), l.key);
     if (!journalNewer(l.hlc, l.origin, journalNewest(row, tomb)))
         return JournalApply::Older;
-    if (row) {
-        sql::Statement old(db.handle(), QStringLiteral("select abs(dxccadif), dxcc from logbook where uuid = ?"));
-        if (old.isValid() && old.bindText(1, l.key) && old.step() == SQLITE_ROW)
-            entities.emplace(old.int64(0), old.text(1));
-    }
+    if (row)
+        journalEntityOf(a, l.key, entities);
     QStringList cols;
     for (auto it = l.fields.begin(); it != l.fields.end(); ++it)
         cols << it.key();
@@ -157,7 +170,7 @@ JournalApply applyQsoPut(sql::Connection &db, const JournalLine &l, std::map<qin
         text += QStringLiteral("hlc, origin, uuid) values (") + QStringLiteral("?,").repeated(int(cols.size()))
                 + QStringLiteral("?, ?, ?)");
     }
-    sql::Statement st(db.handle(), text);
+    sql::Statement &st = a.statement(text);
     if (!st.isValid())
         return JournalApply::Refused;
     int i = 1;
@@ -166,31 +179,33 @@ JournalApply applyQsoPut(sql::Connection &db, const JournalLine &l, std::map<qin
             return JournalApply::Refused;
     if (!st.bindInt(i, l.hlc) || !st.bindText(i + 1, l.origin) || !st.bindText(i + 2, l.key) || !st.exec())
         return JournalApply::Refused;
-    db.exec(QStringLiteral("delete from sync_tombstone where kind = 'qso' and key = ?"), {l.key});
-    sql::Statement now(db.handle(), QStringLiteral("select abs(dxccadif), dxcc from logbook where uuid = ?"));
-    if (now.isValid() && now.bindText(1, l.key) && now.step() == SQLITE_ROW)
-        entities.emplace(now.int64(0), now.text(1));
+    if (tomb)
+        journalExec(a, QStringLiteral("delete from sync_tombstone where kind = 'qso' and key = ?"), {l.key});
+    // The entity as the line gives it, or as the row keeps it.
+    const QJsonValue adif = l.fields.value(QStringLiteral("dxccadif"));
+    const QJsonValue dxcc = l.fields.value(QStringLiteral("dxcc"));
+    if (adif.isDouble() && dxcc.isString())
+        entities.emplace(std::abs(qint64(adif.toDouble())), dxcc.toString());
+    else
+        journalEntityOf(a, l.key, entities);
     return JournalApply::Applied;
 }
 
-JournalApply applyRowTombstone(sql::Connection &db, const JournalLine &l, const char *kind, const QString &table,
+JournalApply applyRowTombstone(JournalApplier &a, const JournalLine &l, const char *kind, const QString &table,
                                const QString &keyColumn, std::map<qint64, QString> *entities)
 {
     const auto row = journalStampOf(
-        db, QStringLiteral("select hlc, origin from %1 where %2 = ?").arg(table, keyColumn), l.key);
+        a, QStringLiteral("select hlc, origin from %1 where %2 = ?").arg(table, keyColumn), l.key);
     const auto tomb = journalStampOf(
-        db, QStringLiteral("select hlc, origin from sync_tombstone where kind = '%1' and key = ?").arg(QLatin1String(kind)),
+        a, QStringLiteral("select hlc, origin from sync_tombstone where kind = '%1' and key = ?").arg(QLatin1String(kind)),
         l.key);
     if (!journalNewer(l.hlc, l.origin, journalNewest(row, tomb)))
         return JournalApply::Older;
-    if (row && entities) {
-        sql::Statement old(db.handle(), QStringLiteral("select abs(dxccadif), dxcc from logbook where uuid = ?"));
-        if (old.isValid() && old.bindText(1, l.key) && old.step() == SQLITE_ROW)
-            entities->emplace(old.int64(0), old.text(1));
-    }
-    if (row && !db.exec(QStringLiteral("delete from %1 where %2 = ?").arg(table, keyColumn), {l.key}))
+    if (row && entities)
+        journalEntityOf(a, l.key, *entities);
+    if (row && !journalExec(a, QStringLiteral("delete from %1 where %2 = ?").arg(table, keyColumn), {l.key}))
         return JournalApply::Refused;
-    return journalTombstone(db, kind, l) ? JournalApply::Applied : JournalApply::Refused;
+    return journalTombstone(a, kind, l) ? JournalApply::Applied : JournalApply::Refused;
 }
 
 bool isSha256Text(const QString &s)
@@ -203,7 +218,7 @@ bool isSha256Text(const QString &s)
     return true;
 }
 
-JournalApply applyMediaPut(sql::Connection &db, const JournalLine &l, const QString &mediaFolder)
+JournalApply applyMediaPut(JournalApplier &a, const JournalLine &l, const QString &mediaFolder)
 {
     for (const QString &k : kJournalMediaTexts)
         if (l.fields.contains(k) && !l.fields.value(k).isString())
@@ -212,9 +227,9 @@ JournalApply applyMediaPut(sql::Connection &db, const JournalLine &l, const QStr
     const QJsonValue size = l.fields.value(QStringLiteral("size"));
     if (!isSha256Text(sha) || !size.isDouble() || size.toDouble() < 0 || size.toDouble() > double(kJournalMediaLimit))
         return JournalApply::Refused;
-    const auto row = journalStampOf(db, QStringLiteral("select hlc, origin from data where uuid = ?"), l.key);
+    const auto row = journalStampOf(a, QStringLiteral("select hlc, origin from data where uuid = ?"), l.key);
     const auto tomb = journalStampOf(
-        db, QStringLiteral("select hlc, origin from sync_tombstone where kind = 'media' and key = ?"), l.key);
+        a, QStringLiteral("select hlc, origin from sync_tombstone where kind = 'media' and key = ?"), l.key);
     if (!journalNewer(l.hlc, l.origin, journalNewest(row, tomb)))
         return JournalApply::Older;
     // The bytes travel as their own file; until an intact copy is here the
@@ -233,27 +248,27 @@ JournalApply applyMediaPut(sql::Connection &db, const JournalLine &l, const QStr
                                  l.hlc,
                                  l.origin,
                                  l.key};
-    const bool ok = row ? db.exec(QStringLiteral("update data set callsign = ?, name = ?, data = ?, type = ?, datetime "
+    const bool ok = row ? journalExec(a, QStringLiteral("update data set callsign = ?, name = ?, data = ?, type = ?, datetime "
                                                  "= ?, hlc = ?, origin = ? where uuid = ?"),
                                   values)
-                        : db.exec(QStringLiteral("insert into data (callsign, name, data, type, datetime, hlc, origin, "
+                        : journalExec(a, QStringLiteral("insert into data (callsign, name, data, type, datetime, hlc, origin, "
                                                  "uuid) values (?, ?, ?, ?, ?, ?, ?, ?)"),
                                   values);
     if (!ok)
         return JournalApply::Refused;
-    db.exec(QStringLiteral("delete from sync_tombstone where kind = 'media' and key = ?"), {l.key});
+    journalExec(a, QStringLiteral("delete from sync_tombstone where kind = 'media' and key = ?"), {l.key});
     return JournalApply::Applied;
 }
 
-JournalApply applyKvPut(sql::Connection &db, const JournalLine &l)
+JournalApply applyKvPut(JournalApplier &a, const JournalLine &l)
 {
     const QString type = l.fields.value(QStringLiteral("type")).toString();
     const QJsonValue value = l.fields.value(QStringLiteral("value"));
     if ((type != u"text" && type != u"archive") || !value.isString())
         return JournalApply::Refused;
-    const auto row = journalStampOf(db, QStringLiteral("select hlc, origin from kv where key = ?"), l.key);
+    const auto row = journalStampOf(a, QStringLiteral("select hlc, origin from kv where key = ?"), l.key);
     const auto tomb = journalStampOf(
-        db, QStringLiteral("select hlc, origin from sync_tombstone where kind = 'kv' and key = ?"), l.key);
+        a, QStringLiteral("select hlc, origin from sync_tombstone where kind = 'kv' and key = ?"), l.key);
     if (!journalNewer(l.hlc, l.origin, journalNewest(row, tomb)))
         return JournalApply::Older;
     QVariant stored = value.toString();
@@ -263,12 +278,12 @@ JournalApply applyKvPut(sql::Connection &db, const JournalLine &l)
             return JournalApply::Refused;
         stored = *decoded;
     }
-    if (!db.exec(QStringLiteral("insert into kv (key, type, value, hlc, origin) values (?, ?, ?, ?, ?) on "
+    if (!journalExec(a, QStringLiteral("insert into kv (key, type, value, hlc, origin) values (?, ?, ?, ?, ?) on "
                                 "conflict(key) do update set type = excluded.type, value = excluded.value, hlc = "
                                 "excluded.hlc, origin = excluded.origin"),
                  {l.key, type, stored, l.hlc, l.origin}))
         return JournalApply::Refused;
-    db.exec(QStringLiteral("delete from sync_tombstone where kind = 'kv' and key = ?"), {l.key});
+    journalExec(a, QStringLiteral("delete from sync_tombstone where kind = 'kv' and key = ?"), {l.key});
     return JournalApply::Applied;
 }
 
@@ -360,33 +375,64 @@ JournalLineStatus parseJournalLine(QByteArrayView line, JournalLine *out)
     return JournalLineStatus::Ok;
 }
 
-JournalApply applyJournalLine(sql::Connection &db, const JournalLine &l, const QString &mediaFolder,
-                              std::map<qint64, QString> &entities)
+JournalApplier::JournalApplier(sql::Connection &db, QString mediaFolder) : m_db(db), m_media(std::move(mediaFolder)) {}
+
+JournalApplier::~JournalApplier() = default;
+
+sql::Statement &JournalApplier::statement(const QString &text)
 {
-    // Whatever this computer writes next is stamped after what it has seen.
-    db.exec(QStringLiteral("update sync_clock set hlc = max(hlc, ?)"), {l.hlc});
-    if (l.kind == JournalLine::Kind::Purge)
-        return MyCoreData::purgeRowsBefore(db, l.hlc, entities) ? JournalApply::Applied : JournalApply::Refused;
-    if (l.hlc < journalPurgedBefore(db))
+    auto it = m_statements.find(text);
+    if (it == m_statements.end())
+        it = m_statements.emplace(text, std::make_unique<sql::Statement>(m_db.handle(), text)).first;
+    it->second->reset();
+    return *it->second;
+}
+
+JournalApply JournalApplier::apply(const JournalLine &l, std::map<qint64, QString> &entities)
+{
+    JournalApplier &a = *this;
+    m_clockSeen = std::max(m_clockSeen, l.hlc);
+    if (l.kind == JournalLine::Kind::Purge) {
+        m_purgedBefore = -1;
+        return MyCoreData::purgeRowsBefore(m_db, l.hlc, entities) ? JournalApply::Applied : JournalApply::Refused;
+    }
+    if (m_purgedBefore < 0)
+        m_purgedBefore = journalPurgedBefore(a);
+    if (l.hlc < m_purgedBefore)
         return JournalApply::Older;
     switch (l.kind) {
-    case JournalLine::Kind::QsoPut: return applyQsoPut(db, l, entities);
+    case JournalLine::Kind::QsoPut: return applyQsoPut(a, l, entities);
     case JournalLine::Kind::QsoTombstone:
-        return applyRowTombstone(db, l, "qso", QStringLiteral("logbook"), QStringLiteral("uuid"), &entities);
-    case JournalLine::Kind::MediaPut: return applyMediaPut(db, l, mediaFolder);
+        return applyRowTombstone(a, l, "qso", QStringLiteral("logbook"), QStringLiteral("uuid"), &entities);
+    case JournalLine::Kind::MediaPut: return applyMediaPut(a, l, m_media);
     case JournalLine::Kind::MediaTombstone:
-        return applyRowTombstone(db, l, "media", QStringLiteral("data"), QStringLiteral("uuid"), nullptr);
+        return applyRowTombstone(a, l, "media", QStringLiteral("data"), QStringLiteral("uuid"), nullptr);
     case JournalLine::Kind::KvPut:
     case JournalLine::Kind::KvDelete:
         // Kept per computer; a journal that carries them anyway is not followed.
         if (MyCoreData::isPerComputerSetting(l.key))
             return JournalApply::Refused;
         return l.kind == JournalLine::Kind::KvPut
-                   ? applyKvPut(db, l)
-                   : applyRowTombstone(db, l, "kv", QStringLiteral("kv"), QStringLiteral("key"), nullptr);
+                   ? applyKvPut(a, l)
+                   : applyRowTombstone(a, l, "kv", QStringLiteral("kv"), QStringLiteral("key"), nullptr);
     case JournalLine::Kind::Purge: break;
     }
     return JournalApply::Refused;
+}
+
+bool JournalApplier::finish()
+{
+    // Whatever this computer writes next is stamped after what it has seen.
+    return m_clockSeen == 0 || journalExec(*this, QStringLiteral("update sync_clock set hlc = max(hlc, ?)"), {m_clockSeen});
+}
+
+JournalApply applyJournalLine(sql::Connection &db, const JournalLine &line, const QString &mediaFolder,
+                              std::map<qint64, QString> &entities)
+{
+    JournalApplier applier(db, mediaFolder);
+    const JournalApply r = applier.apply(line, entities);
+    applier.finish();
+    return r;
 }
 
 // ----- the journal of this computer and the others -----
@@ -641,8 +687,19 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
         const bool ok = m_store->replayBatch([&](sql::Connection &db, std::map<qint64, QString> &entities, bool &changed) {
             batch = {};
             batch.skipped = skippedHere;
+            JournalApplier applier(db, media);
+            // A large batch into a store with fewer QSOs (a new computer) is
+            // applied faster with the lookup indexes built afterwards.
+            qint64 stored = 0;
+            {
+                sql::Statement n(db.handle(), QStringLiteral("select count(*) from logbook"));
+                stored = n.isValid() && n.step() == SQLITE_ROW ? n.int64(0) : 0;
+            }
+            const bool rebuildIndexes = lines.size() >= 10000 && lines.size() >= stored;
+            if (rebuildIndexes && !LogbookFile::dropIndexes(db))
+                return false;
             for (const JournalLine &l : std::as_const(lines)) {
-                switch (applyJournalLine(db, l, media, entities)) {
+                switch (applier.apply(l, entities)) {
                 case JournalApply::Applied:
                     ++batch.applied;
                     changed = true;
@@ -661,6 +718,8 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
                     break;
                 }
             }
+            if (!applier.finish() || (rebuildIndexes && !LogbookFile::createIndexes(db)))
+                return false;
             return db.exec(QStringLiteral("insert into sync_peer (computer, offset, seq, skipped) values (?, ?, ?, ?) "
                                           "on conflict(computer) do update set offset = excluded.offset, seq = "
                                           "excluded.seq, skipped = skipped + excluded.skipped"),
@@ -696,8 +755,9 @@ JournalReplayStats SyncJournal::retryWaitingMedia()
     const QString media = mediaFolder();
     m_store->replayBatch([&](sql::Connection &db, std::map<qint64, QString> &entities, bool &changed) {
         stats = {};
+        JournalApplier applier(db, media);
         for (const JournalLine &l : std::as_const(waiting)) {
-            const JournalApply r = applyJournalLine(db, l, media, entities);
+            const JournalApply r = applier.apply(l, entities);
             if (r == JournalApply::WaitingForMedia) {
                 ++stats.waiting;
                 continue;
@@ -709,7 +769,7 @@ JournalReplayStats SyncJournal::retryWaitingMedia()
             if (!db.exec(QStringLiteral("delete from sync_pending_media where uuid = ? and hlc = ?"), {l.key, l.hlc}))
                 return false;
         }
-        return true;
+        return applier.finish();
     });
     return stats;
 }

@@ -50,6 +50,27 @@ QByteArray encodeJournalLine(const JournalLine &line);
 JournalLineStatus parseJournalLine(QByteArrayView line, JournalLine *out);
 
 enum class JournalApply { Applied, Older, WaitingForMedia, Refused };
+
+// Applies lines to a store's tables (recording off) on one connection,
+// keeping its statements prepared across the lines of a batch.
+class JournalApplier {
+public:
+    JournalApplier(sql::Connection &db, QString mediaFolder);
+    ~JournalApplier();
+    // The entities of the QSOs the line adds, changes or removes are added.
+    JournalApply apply(const JournalLine &line, std::map<qint64, QString> &entities);
+    // Sets this computer's clock past every line applied; before the commit.
+    bool finish();
+    // Reset, bindings cleared.
+    sql::Statement &statement(const QString &text);
+
+private:
+    sql::Connection &m_db;
+    QString m_media;
+    qint64 m_clockSeen = 0;
+    qint64 m_purgedBefore = -1;
+    std::map<QString, std::unique_ptr<sql::Statement>> m_statements;
+};
 // Applies one line to a store's tables (recording off); the entities of the
 // QSOs it adds, changes or removes are added. mediaFolder holds "<sha256>" files.
 JournalApply applyJournalLine(sql::Connection &db, const JournalLine &line, const QString &mediaFolder,

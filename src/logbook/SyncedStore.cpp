@@ -131,6 +131,9 @@ void setUpSyncedConnection(sql::Connection &db, bool wal)
 {
     sqlite3_busy_timeout(db.handle(), kSyncedBusyTimeoutMs);
     db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+    // Each insert fires the journal triggers and so keeps a statement journal;
+    // in a temporary file that is one write per row.
+    db.exec(QStringLiteral("pragma temp_store = MEMORY"));
 }
 
 SyncedChange::Kind kindFromText(const QString &k)
