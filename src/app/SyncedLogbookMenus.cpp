@@ -185,6 +185,8 @@ void installSyncedLogbookMenus(AppDelegate &d)
         if (chosen.isEmpty() || chosen == syncedFolder())
             return;
         platform::UserDefaults::standard().setString(kSyncedFolderKey, chosen);
+        if (auto store = installedSyncedStore())
+            store->forgetJournalPositions();
         startSyncedJournal();
     });
     d.registerAction(QStringLiteral("menuLogbookSyncImport"), [&d](quint64) { importIntoSyncedLogbook(d); });

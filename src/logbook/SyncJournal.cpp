@@ -508,17 +508,13 @@ bool SyncJournal::changesCommitted(sql::Connection &db, const QList<SyncedChange
         qWarning("The synced logbook's folder %s cannot be made; changes wait", qPrintable(m_folder));
         return false;
     }
-    if (!QFileInfo::exists(journalPath())) {
-        bool written = false;
-        {
-            sql::Statement st(db.handle(), QStringLiteral("select offset from sync_peer where computer = ?"));
-            written = st.isValid() && st.bindText(1, m_id) && st.step() == SQLITE_ROW && st.int64(0) > 0;
-        }
-        // The journal is gone (another folder chosen): everything the store
-        // holds goes into the new one, after these changes.
-        if (written && !MyCoreData::queueEverythingForJournal(db))
-            return false;
-    }
+    // The journal is gone (another folder chosen): it starts afresh, its
+    // sequence numbers going on, and everything the store holds follows
+    // these changes into it.
+    if (seq > 0 && !QFileInfo::exists(journalPath())
+        && (!MyCoreData::queueEverythingForJournal(db)
+            || !db.exec(QStringLiteral("update sync_peer set offset = 0 where computer = ?"), {m_id})))
+        return false;
     QByteArray out;
     sql::Statement qso(db.handle(), QStringLiteral("select %1, hlc, origin from logbook where uuid = ?")
                                         .arg(journalQsoColumns().join(QLatin1Char(','))));

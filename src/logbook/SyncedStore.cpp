@@ -347,23 +347,26 @@ void MyCoreData::deliverChanges(sql::Connection &db)
     // Without a journal the changes wait in the outbox for it.
     if (!sink)
         return;
-    QList<SyncedChange> changes;
-    qint64 last = 0;
-    {
-        sql::Statement st(db.handle(),
-                          QStringLiteral("select seq, kind, key, hlc, origin, deleted from sync_outbox order by seq"));
-        while (st.isValid() && st.step() == SQLITE_ROW) {
-            last = st.int64(0);
-            changes.append({kindFromText(st.text(1)), st.text(2), st.int64(3), st.text(4), st.int64(5) != 0});
+    // A second round takes what the sink queued itself (a journal started afresh).
+    for (int round = 0; round < 2; ++round) {
+        QList<SyncedChange> changes;
+        qint64 last = 0;
+        {
+            sql::Statement st(db.handle(),
+                              QStringLiteral("select seq, kind, key, hlc, origin, deleted from sync_outbox order by seq"));
+            while (st.isValid() && st.step() == SQLITE_ROW) {
+                last = st.int64(0);
+                changes.append({kindFromText(st.text(1)), st.text(2), st.int64(3), st.text(4), st.int64(5) != 0});
+            }
+        }
+        if (changes.isEmpty() || !sink->changesCommitted(db, changes))
+            return;
+        // A change handed over twice after a crash is harmless: the journal orders by hlc.
+        if (!db.exec(QStringLiteral("delete from sync_outbox where seq <= ?"), {last})) {
+            qWarning("Synced changes handed over but not cleared: %s", qPrintable(db.errorMessage()));
+            return;
         }
     }
-    if (changes.isEmpty())
-        return;
-    if (!sink->changesCommitted(db, changes))
-        return;
-    // A change handed over twice after a crash is harmless: the journal orders by hlc.
-    if (!db.exec(QStringLiteral("delete from sync_outbox where seq <= ?"), {last}))
-        qWarning("Synced changes handed over but not cleared: %s", qPrintable(db.errorMessage()));
 }
 
 void MyCoreData::writeCommitted(sql::Connection &db) { deliverChanges(db); }
@@ -1021,6 +1024,13 @@ bool MyCoreData::queueEverythingForJournal(sql::Connection &db)
                                      "origin, 0 from kv order by hlc"))
            && db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select kind, key, hlc, "
                                      "origin, 1 from sync_tombstone order by hlc"));
+}
+
+bool MyCoreData::forgetJournalPositions()
+{
+    return write("Error while resetting the synced logbook's journal positions", [](sql::Connection &db) {
+        return db.exec(QStringLiteral("update sync_peer set offset = 0"));
+    });
 }
 
 bool MyCoreData::purgeAll()

@@ -94,6 +94,9 @@ public:
     // Puts every QSO, media record and setting into the outbox again, as for
     // a journal that starts afresh.
     static bool queueEverythingForJournal(sql::Connection &db);
+    // Journals are read from their start again (another folder); sequence
+    // numbers already applied are skipped.
+    bool forgetJournalPositions();
     // Empties the synced logbook here and, through the journal, everywhere.
     bool purgeAll();
     // A new name for this computer in change stamps (a copied home folder).

@@ -37,8 +37,11 @@ const QStringList kTransferPasswords = {"ClublogPassword", "eqslpassword", "lotw
 
 bool openLogbookFileForReading(sql::Connection &db, const QString &path, const char *failure)
 {
-    if (db.open(path, sql::Connection::Mode::ReadOnly))
+    if (db.open(path, sql::Connection::Mode::ReadOnly)) {
+        // The file may be busy with another writer for a moment.
+        sqlite3_busy_timeout(db.handle(), 5000);
         return true;
+    }
     qWarning("%s", failure);
     return false;
 }

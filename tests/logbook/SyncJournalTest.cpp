@@ -283,6 +283,15 @@ protected:
     QTemporaryDir shared;
     JournalTestComputer a{QStringLiteral("computer-a"), shared.path()};
     JournalTestComputer b{QStringLiteral("computer-b"), shared.path()};
+    // The journal lines of another computer that logged three QSOs, a minute apart.
+    QList<QByteArray> journalOfThreeQsos(const QString &id, const QStringList &calls, int minute)
+    {
+        JournalTestComputer other(id, QDir(shared.path()).filePath(id + QStringLiteral("-only")));
+        for (const QString &call : calls)
+            other.log(call, call.toLower(), minute++);
+        QFile source(other.journal->journalPath());
+        return source.open(QIODevice::ReadOnly) ? source.readAll().split('\n') : QList<QByteArray>();
+    }
     void converge()
     {
         a.journal->replayNow();
@@ -348,16 +357,27 @@ TEST_F(SyncJournalTwoComputersTest, AComputerStoppedMeanwhileCatchesUpAfterItsRe
     EXPECT_FALSE(b.journal->isStopped());
 }
 
+TEST_F(SyncJournalTwoComputersTest, AnotherFolderGetsEverythingTheStoreHolds)
+{
+    // A starts in a folder of its own, then both use the shared one.
+    JournalTestComputer c(QStringLiteral("computer-c"), QDir(shared.path()).filePath(QStringLiteral("first")));
+    c.log("DL1AAA", "before", 1);
+    c.store->writeSetting(QStringLiteral("mycall"), QStringLiteral("DL0ABC"));
+    ASSERT_TRUE(c.store->forgetJournalPositions());
+    c.syncFolder = shared.path();
+    c.restart();
+    c.log("DL2BBB", "after", 2);
+    b.journal->replayNow();
+    EXPECT_EQ(b.qso("DL1AAA").name, "before");
+    EXPECT_EQ(b.qso("DL2BBB").name, "after");
+    EXPECT_EQ(b.store->readSetting(QStringLiteral("mycall")), "DL0ABC");
+    EXPECT_FALSE(c.journal->isStopped());
+}
+
 TEST_F(SyncJournalTwoComputersTest, HalfCopiedAndDamagedLinesOfAJournal)
 {
     // A third computer's journal arrives through the sync service.
-    JournalTestComputer c(QStringLiteral("computer-c"), QDir(shared.path()).filePath(QStringLiteral("c-only")));
-    c.log("DL1AAA", "one", 1);
-    c.log("DL2BBB", "two", 2);
-    c.log("DL3CCC", "three", 3);
-    QFile source(c.journal->journalPath());
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = source.readAll().split('\n');
+    const QList<QByteArray> lines = journalOfThreeQsos(QStringLiteral("computer-c"), {"DL1AAA", "DL2BBB", "DL3CCC"}, 1);
     ASSERT_EQ(lines.size(), 4);  // three lines and the empty rest
     const QString target = QDir(shared.path()).filePath(QStringLiteral("journal-computer-c.tvkj"));
     auto copy = [&](const QByteArray &bytes) {
@@ -383,13 +403,7 @@ TEST_F(SyncJournalTwoComputersTest, HalfCopiedAndDamagedLinesOfAJournal)
     EXPECT_EQ(b.store->numberOfQsForPredicate(), 3);
 
     // A damaged line in the middle is skipped with a message, the rest applied.
-    JournalTestComputer d(QStringLiteral("computer-d"), QDir(shared.path()).filePath(QStringLiteral("d-only")));
-    d.log("OK1AAA", "one", 4);
-    d.log("OK1BBB", "two", 5);
-    d.log("OK1CCC", "three", 6);
-    QFile dSource(d.journal->journalPath());
-    ASSERT_TRUE(dSource.open(QIODevice::ReadOnly));
-    QList<QByteArray> dLines = dSource.readAll().split('\n');
+    QList<QByteArray> dLines = journalOfThreeQsos(QStringLiteral("computer-d"), {"OK1AAA", "OK1BBB", "OK1CCC"}, 4);
     dLines[1].replace("OK1BBB", "OK1BBX");
     QFile damaged(QDir(shared.path()).filePath(QStringLiteral("journal-computer-d.tvkj")));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
