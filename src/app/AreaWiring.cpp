@@ -72,6 +72,7 @@
 #include "platform/UserDefaults.h"
 #include "app/ui/Appearance.h"
 #include "app/ui/MainWindow.h"
+#include "app/SyncedLogbookMenus.h"
 #include "app/ui/WinMain_Controller.h"
 #include "app/downloads/UserListDownloads.h"
 #include "logbook/DateTVK.h"
@@ -722,11 +723,11 @@ void installAreaServices()
     contest::registerAllModules(contest::ModuleRegistry::shared());
     logbook::LogAnswerServices::setEntityDirectory(std::make_shared<DxccEntityDirectory>());
     logbook::LogAnswerServices::setClubLogRecordWriter(std::make_shared<AdifClubLogWriter>());
-    // The synced logbook on this computer; its journal between computers is
-    // not installed yet, so its changes wait in the store's outbox.
+    // The synced logbook on this computer, and its journal between computers.
     auto synced = std::make_shared<logbook::MyCoreData>(logbook::MyCoreData::defaultStorePath());
     logbook::LogbookServices::setSyncedBackend(synced);
     logbook::MediaServices::setSyncedMediaBackend(synced);
+    startSyncedJournal();
 }
 
 // LoTW, eQSL and paper QSLs: the confirmation windows, the card windows and their queue.
@@ -815,6 +816,7 @@ void installAreaWindows(AppDelegate &d)
     // Hooks outlive no registry: they look through this guard.
     const QPointer<AppDelegate> registry(&d);
     installReachableFeatures(d);
+    installSyncedLogbookMenus(d);
     // Radio control: one controller per radio, following the menu items of
     // the registry and writing its TCP lines straight to the network window.
     d.services().makeTrx = [] { return std::make_unique<RadioControllerAdapter>(); };

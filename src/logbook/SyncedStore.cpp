@@ -74,6 +74,17 @@ QString journalTriggers(const QString &table, const QString &kind, const QString
     return s;
 }
 
+// What the journal between computers keeps: per computer the read offset in
+// its journal and the last sequence number applied (this computer's own row:
+// what it has written), the newest purge, and media records whose file has
+// not arrived yet. Stores made before the journal get them when opened.
+const char kSyncedJournalTables[] =
+    "CREATE TABLE IF NOT EXISTS sync_peer (computer VARCHAR PRIMARY KEY, offset INTEGER NOT NULL DEFAULT 0, seq "
+    "INTEGER NOT NULL DEFAULT 0, skipped INTEGER NOT NULL DEFAULT 0);\n"
+    "CREATE TABLE IF NOT EXISTS sync_purge (id INTEGER PRIMARY KEY CHECK (id = 1), hlc INTEGER NOT NULL);\n"
+    "CREATE TABLE IF NOT EXISTS sync_pending_media (uuid VARCHAR PRIMARY KEY, hlc INTEGER NOT NULL, line BLOB NOT "
+    "NULL);\n";
+
 // What the synced store adds to the logbook file's tables.
 QString syncedSchemaAdditions(const QString &origin)
 {
@@ -101,6 +112,7 @@ QString syncedSchemaAdditions(const QString &origin)
         "QSO of the synced logbook needs a UUID'); END;\n"
         "CREATE TRIGGER data_needs_uuid BEFORE INSERT ON data WHEN new.uuid = '' BEGIN SELECT RAISE(ABORT, 'media of "
         "the synced logbook need a UUID'); END;\n");
+    s += QLatin1String(kSyncedJournalTables);
     s += QStringLiteral("INSERT INTO sync_clock (id, hlc, origin) VALUES (1, 0, '%1');\n").arg(origin);
     s += journalTriggers(QStringLiteral("logbook"), QStringLiteral("qso"), QStringLiteral("uuid"),
                          QStringLiteral("id"), QLatin1String(kSyncedQsoDataColumns));
@@ -119,6 +131,9 @@ void setUpSyncedConnection(sql::Connection &db, bool wal)
 {
     sqlite3_busy_timeout(db.handle(), kSyncedBusyTimeoutMs);
     db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+    // Each insert fires the journal triggers and so keeps a statement journal;
+    // in a temporary file that is one write per row.
+    db.exec(QStringLiteral("pragma temp_store = MEMORY"));
 }
 
 SyncedChange::Kind kindFromText(const QString &k)
@@ -127,6 +142,8 @@ SyncedChange::Kind kindFromText(const QString &k)
         return SyncedChange::Kind::Media;
     if (k == u"kv")
         return SyncedChange::Kind::Setting;
+    if (k == u"purge")
+        return SyncedChange::Kind::Purge;
     return SyncedChange::Kind::Qso;
 }
 
@@ -209,10 +226,13 @@ bool MyCoreData::openStore()
         }
     }
     sql::Connection db;
-    if (!db.open(m_path, sql::Connection::Mode::ReadOnly)) {
+    if (!db.open(m_path, sql::Connection::Mode::ReadWrite)) {
         m_openError = db.errorMessage();
         return false;
     }
+    sqlite3_busy_timeout(db.handle(), kSyncedBusyTimeoutMs);
+    if (!db.exec(QLatin1String(kSyncedJournalTables)))
+        qWarning("The synced logbook's journal tables could not be made: %s", qPrintable(db.errorMessage()));
     sql::Statement st(db.handle(), QStringLiteral("select origin from sync_clock where id = 1"));
     if (!st.isValid() || st.step() != SQLITE_ROW) {
         m_openError = QStringLiteral("%1 is not a synced logbook").arg(m_path);
@@ -327,22 +347,26 @@ void MyCoreData::deliverChanges(sql::Connection &db)
     // Without a journal the changes wait in the outbox for it.
     if (!sink)
         return;
-    QList<SyncedChange> changes;
-    qint64 last = 0;
-    {
-        sql::Statement st(db.handle(),
-                          QStringLiteral("select seq, kind, key, hlc, origin, deleted from sync_outbox order by seq"));
-        while (st.isValid() && st.step() == SQLITE_ROW) {
-            last = st.int64(0);
-            changes.append({kindFromText(st.text(1)), st.text(2), st.int64(3), st.text(4), st.int64(5) != 0});
+    // A second round takes what the sink queued itself (a journal started afresh).
+    for (int round = 0; round < 2; ++round) {
+        QList<SyncedChange> changes;
+        qint64 last = 0;
+        {
+            sql::Statement st(db.handle(),
+                              QStringLiteral("select seq, kind, key, hlc, origin, deleted from sync_outbox order by seq"));
+            while (st.isValid() && st.step() == SQLITE_ROW) {
+                last = st.int64(0);
+                changes.append({kindFromText(st.text(1)), st.text(2), st.int64(3), st.text(4), st.int64(5) != 0});
+            }
+        }
+        if (changes.isEmpty() || !sink->changesCommitted(db, changes))
+            return;
+        // A change handed over twice after a crash is harmless: the journal orders by hlc.
+        if (!db.exec(QStringLiteral("delete from sync_outbox where seq <= ?"), {last})) {
+            qWarning("Synced changes handed over but not cleared: %s", qPrintable(db.errorMessage()));
+            return;
         }
     }
-    if (changes.isEmpty())
-        return;
-    sink->changesCommitted(changes);
-    // A change handed over twice after a crash is harmless: the journal orders by hlc.
-    if (!db.exec(QStringLiteral("delete from sync_outbox where seq <= ?"), {last}))
-        qWarning("Synced changes handed over but not cleared: %s", qPrintable(db.errorMessage()));
 }
 
 void MyCoreData::writeCommitted(sql::Connection &db) { deliverChanges(db); }
@@ -488,51 +512,97 @@ void MyCoreData::saveAllQSOsToLog(QsoList &qsos, bool useRtForCl)
             q.clublog = QStringLiteral("Q");
     }
     resetTimerNoLogRefresh();
-    const bool ok = write("Error while saving new synced QSOs", [&](sql::Connection &db) {
-        // A list larger than the store (a first import) is stored faster with
-        // the lookup indexes built afterwards, in the same transaction.
-        qint64 stored = 0;
-        {
-            sql::Statement n(db.handle(), QStringLiteral("select max(id) from logbook"));
-            stored = n.isValid() && n.step() == SQLITE_ROW ? n.int64(0) : 0;
-        }
-        const bool rebuildIndexes = qsos.size() >= 10000 && qsos.size() >= stored;
-        if (rebuildIndexes
-            && (!LogbookFile::dropIndexes(db) || !db.exec(QStringLiteral("DROP INDEX IF EXISTS logbook_uuid"))))
-            return false;
-        // The rows stamp themselves; their journal entries are written in one
-        // statement after the list instead of one trigger insert per row
-        // (this transaction puts the switch back, or its rollback does).
-        if (!db.exec(QStringLiteral("update sync_clock set replaying = 1")))
-            return false;
-        sql::Statement st(db.handle(), rows::syncedInsertStatement());
-        if (!st.isValid())
-            return false;
-        // One clock reading for the whole list; each row takes the next tick.
-        qint64 hlc = nextHlc(db);
-        const qint64 first = hlc;
-        for (const QsoClass &q : std::as_const(qsos)) {
-            st.resetKeepBindings();
-            if (!rows::bindSyncedInsert(st, q, uuidText(q.uuid), hlc++, m_origin) || !st.exec())
-                return false;
-        }
-        st.finalize();
-        // New rows follow every stored id, in list order.
-        if (!db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select 'qso', uuid, "
-                                    "hlc, origin, 0 from logbook where id > ? order by id"),
-                     {stored})
-            || !db.exec(QStringLiteral("update sync_clock set replaying = 0")))
-            return false;
-        if (rebuildIndexes
-            && (!LogbookFile::createIndexes(db)
-                || !db.exec(QStringLiteral("CREATE UNIQUE INDEX logbook_uuid ON logbook (uuid)"))))
-            return false;
-        return hlc == first || db.exec(QStringLiteral("update sync_clock set hlc = ?"), {hlc - 1});
-    });
+    const bool ok = insertQsoList(qsos, {});
     // Nothing of a failed list was stored.
     if (!ok)
         for (QsoClass &q : qsos)
             q.uuid = QUuid();
+}
+
+// One transaction for a whole list; each QSO already has its UUID.
+bool MyCoreData::insertQsoList(const QsoList &qsos, const std::function<void(sql::Connection &)> &after)
+{
+    return write(
+        "Error while saving new synced QSOs",
+        [&](sql::Connection &db) {
+            // A list larger than the store (a first import) is stored faster with
+            // the lookup indexes built afterwards, in the same transaction.
+            qint64 stored = 0;
+            {
+                sql::Statement n(db.handle(), QStringLiteral("select max(id) from logbook"));
+                stored = n.isValid() && n.step() == SQLITE_ROW ? n.int64(0) : 0;
+            }
+            const bool rebuildIndexes = qsos.size() >= 10000 && qsos.size() >= stored;
+            if (rebuildIndexes
+                && (!LogbookFile::dropIndexes(db) || !db.exec(QStringLiteral("DROP INDEX IF EXISTS logbook_uuid"))))
+                return false;
+            // The rows stamp themselves; their journal entries are written in one
+            // statement after the list instead of one trigger insert per row
+            // (this transaction puts the switch back, or its rollback does).
+            if (!db.exec(QStringLiteral("update sync_clock set replaying = 1")))
+                return false;
+            sql::Statement st(db.handle(), rows::syncedInsertStatement());
+            if (!st.isValid())
+                return false;
+            // One clock reading for the whole list; each row takes the next tick.
+            qint64 hlc = nextHlc(db);
+            const qint64 first = hlc;
+            for (const QsoClass &q : std::as_const(qsos)) {
+                st.resetKeepBindings();
+                if (!rows::bindSyncedInsert(st, q, uuidText(q.uuid), hlc++, m_origin) || !st.exec())
+                    return false;
+            }
+            st.finalize();
+            // New rows follow every stored id, in list order.
+            if (!db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select 'qso', uuid, "
+                                        "hlc, origin, 0 from logbook where id > ? order by id"),
+                         {stored})
+                || !db.exec(QStringLiteral("update sync_clock set replaying = 0")))
+                return false;
+            if (rebuildIndexes
+                && (!LogbookFile::createIndexes(db)
+                    || !db.exec(QStringLiteral("CREATE UNIQUE INDEX logbook_uuid ON logbook (uuid)"))))
+                return false;
+            return hlc == first || db.exec(QStringLiteral("update sync_clock set hlc = ?"), {hlc - 1});
+        },
+        after);
+}
+
+int MyCoreData::importQsos(QsoList &qsos, int *skipped)
+{
+    // Already here: the same call, band and mode within a second.
+    QsoList fresh;
+    read([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select 1 from logbook where callsign = ? and band = ? and mode = ? "
+                                                      "and datetime >= ? and datetime <= ? limit 1"));
+        for (const QsoClass &q : std::as_const(qsos)) {
+            const SyncedPredicate window = dateTimePredicate(dateFromSqlDateTime(q.sqlDateTime));
+            st.reset();
+            const bool here = st.isValid() && st.bindText(1, syncedText(q.callsign)) && st.bindText(2, syncedText(q.band))
+                              && st.bindText(3, syncedText(q.mode)) && st.bindValue(4, window.args.value(0))
+                              && st.bindValue(5, window.args.value(1)) && st.step() == SQLITE_ROW;
+            if (!here)
+                fresh.append(q);
+        }
+    });
+    if (skipped)
+        *skipped = int(qsos.size() - fresh.size());
+    if (fresh.isEmpty())
+        return 0;
+    for (QsoClass &q : fresh)
+        q.uuid = QUuid::createUuid();
+    std::map<qint64, QString> entities;
+    for (const QsoClass &q : std::as_const(fresh))
+        if (q.adif != 0)
+            entities.emplace(std::abs(q.adif), q.dxcc);
+    resetTimerNoLogRefresh();
+    const bool ok = insertQsoList(fresh, [&](sql::Connection &db) {
+        QList<QPair<qint64, QString>> list;
+        for (const auto &[adif, dxcc] : entities)
+            list.append({adif, dxcc});
+        upkeep(db, list);
+    });
+    return ok ? int(fresh.size()) : -1;
 }
 
 bool MyCoreData::deleteQSOs(const QsoList &qsos)
@@ -864,6 +934,141 @@ QList<MediaDataSet> MyCoreData::getAllDataWithData()
             out.append(mediaFromRow(st, true));
     });
     return out;
+}
+
+// ----- between computers -----
+
+QString MyCoreData::storeSchema(const QString &origin)
+{
+    return LogbookFile::emptyLogSchema() + syncedSchemaAdditions(origin);
+}
+
+bool MyCoreData::isPerComputerSetting(const QString &key)
+{
+    // Each computer uploads what it logged and runs its own one-time corrections.
+    static const QStringList keys = {QStringLiteral("dataforclublog"), QStringLiteral("appname"),
+                                     QStringLiteral("dbversion"),      QStringLiteral("countyUpdate2017"),
+                                     QStringLiteral("ItuUpdateCe2019"), QStringLiteral("ItuUpdateCp2019"),
+                                     QStringLiteral("ItuUpdateTI9"),   QStringLiteral("CountyUpdate2022"),
+                                     QStringLiteral("DxUpdate_2020_1")};
+    return keys.contains(key) || LogModel::isPasswordEntry(key);
+}
+
+bool MyCoreData::purgeRowsBefore(sql::Connection &db, qint64 hlc, std::map<qint64, QString> &entities)
+{
+    {
+        sql::Statement st(db.handle(), QStringLiteral("select distinct abs(dxccadif), dxcc from logbook where hlc < ?"));
+        if (!st.isValid() || !st.bindInt(1, hlc))
+            return false;
+        while (st.step() == SQLITE_ROW)
+            entities.emplace(st.int64(0), st.text(1));
+    }
+    return db.exec(QStringLiteral("delete from logbook where hlc < ?"), {hlc})
+           && db.exec(QStringLiteral("delete from data where hlc < ?"), {hlc})
+           && db.exec(QStringLiteral("delete from sync_tombstone where hlc < ?"), {hlc})
+           && db.exec(QStringLiteral("delete from sync_pending_media where hlc < ?"), {hlc})
+           && [&] {
+                  // Settings kept per computer stay.
+                  sql::Statement st(db.handle(), QStringLiteral("select key from kv where hlc < ?"));
+                  QStringList gone;
+                  if (!st.isValid() || !st.bindInt(1, hlc))
+                      return false;
+                  while (st.step() == SQLITE_ROW)
+                      if (!isPerComputerSetting(st.text(0)))
+                          gone << st.text(0);
+                  st.finalize();
+                  for (const QString &k : std::as_const(gone))
+                      if (!db.exec(QStringLiteral("delete from kv where key = ?"), {k}))
+                          return false;
+                  return true;
+              }()
+           && db.exec(QStringLiteral("insert into sync_purge (id, hlc) values (1, ?) on conflict(id) do update set "
+                                     "hlc = max(hlc, excluded.hlc)"),
+                      {hlc});
+}
+
+bool MyCoreData::replayBatch(
+    const std::function<bool(sql::Connection &, std::map<qint64, QString> &, bool &)> &fn)
+{
+    std::map<qint64, QString> entities;
+    bool changed = false;
+    const bool ok = write(
+        "Error while applying other computers' changes to the synced logbook",
+        [&](sql::Connection &db) {
+            entities.clear();
+            changed = false;
+            // Replayed rows carry their own stamps and never go back into a journal.
+            return db.exec(QStringLiteral("update sync_clock set replaying = 1")) && fn(db, entities, changed)
+                   && db.exec(QStringLiteral("update sync_clock set replaying = 0"));
+        },
+        [&](sql::Connection &db) {
+            if (!changed)
+                return;
+            QList<QPair<qint64, QString>> list;
+            for (const auto &[adif, dxcc] : entities)
+                list.append({adif, dxcc});
+            upkeep(db, list);
+        });
+    if (ok && changed)
+        platform::NotificationCenter::defaultCenter().postOnMain(notif::SyncedStoreDidChange);
+    return ok;
+}
+
+bool MyCoreData::queueEverythingForJournal(sql::Connection &db)
+{
+    return db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select 'qso', uuid, hlc, "
+                                  "origin, 0 from logbook order by hlc"))
+           && db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select 'media', uuid, "
+                                     "hlc, origin, 0 from data order by hlc"))
+           && db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select 'kv', key, hlc, "
+                                     "origin, 0 from kv order by hlc"))
+           && db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select kind, key, hlc, "
+                                     "origin, 1 from sync_tombstone order by hlc"));
+}
+
+bool MyCoreData::forgetJournalPositions()
+{
+    return write("Error while resetting the synced logbook's journal positions", [](sql::Connection &db) {
+        return db.exec(QStringLiteral("update sync_peer set offset = 0"));
+    });
+}
+
+bool MyCoreData::purgeAll()
+{
+    resetTimerNoLogRefresh();
+    std::map<qint64, QString> entities;
+    return write(
+        "Error while emptying the synced logbook",
+        [&](sql::Connection &db) {
+            entities.clear();
+            const qint64 hlc = nextHlc(db);
+            // Everything stamped up to now goes; the purge line tells the others.
+            return hlc != 0 && db.exec(QStringLiteral("update sync_clock set replaying = 1"))
+                   && purgeRowsBefore(db, hlc + 1, entities)
+                   && db.exec(QStringLiteral("update sync_clock set replaying = 0"))
+                   && db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) values "
+                                             "('purge', '', ?, ?, 0)"),
+                              {hlc, m_origin});
+        },
+        [&](sql::Connection &db) {
+            QList<QPair<qint64, QString>> list;
+            for (const auto &[adif, dxcc] : entities)
+                list.append({adif, dxcc});
+            upkeep(db, list);
+        });
+}
+
+bool MyCoreData::changeOrigin(const QString &origin)
+{
+    if (origin.isEmpty())
+        return false;
+    // Set on the write queue, where every stamp reads it.
+    return write("Error while renaming this computer in the synced logbook", [&](sql::Connection &db) {
+        if (!db.exec(QStringLiteral("update sync_clock set origin = ?"), {origin}))
+            return false;
+        m_origin = origin;
+        return true;
+    });
 }
 
 } // namespace tvk::logbook

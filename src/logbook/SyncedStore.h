@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,7 +29,7 @@ namespace tvk::logbook {
 
 // One changed row as a journal carries it.
 struct SyncedChange {
-    enum class Kind { Qso, Media, Setting };
+    enum class Kind { Qso, Media, Setting, Purge };
     Kind kind = Kind::Qso;
     QString key;     // QSO or media UUID (no braces), or the setting's name
     qint64 hlc = 0;  // hybrid logical clock: milliseconds << 16 | counter
@@ -42,7 +43,15 @@ struct SyncedChange {
 class ChangeSink {
 public:
     virtual ~ChangeSink() = default;
-    virtual void changesCommitted(const QList<SyncedChange> &changes) = 0;
+    virtual void changesCommitted(const QList<SyncedChange> &changes) { Q_UNUSED(changes) }
+    // With the store's write connection, for a sink that reads the changed
+    // rows. False keeps the changes in the outbox for the next commit.
+    virtual bool changesCommitted(sql::Connection &db, const QList<SyncedChange> &changes)
+    {
+        Q_UNUSED(db)
+        changesCommitted(changes);
+        return true;
+    }
 };
 
 // A condition on the logbook table with its bound values.
@@ -69,6 +78,32 @@ public:
 
     void setChangeSink(std::shared_ptr<ChangeSink> sink);
 
+    // ----- between computers -----
+    // The store's tables as a new store is made with them (an in-memory copy
+    // for tests and fuzzing).
+    static QString storeSchema(const QString &origin);
+    // Settings each computer keeps for itself: never carried, never purged.
+    static bool isPerComputerSetting(const QString &key);
+    // Removes every QSO, media record, setting and tombstone stamped before
+    // hlc and remembers the purge; the entities of removed QSOs are added.
+    static bool purgeRowsBefore(sql::Connection &db, qint64 hlc, std::map<qint64, QString> &entities);
+    // Other computers' changes: fn runs in one transaction with recording
+    // off; afterwards the DX info of the entities it names is rebuilt and, if
+    // it changed anything, the log table is told (no own-write pause).
+    bool replayBatch(const std::function<bool(sql::Connection &, std::map<qint64, QString> &entities, bool &changed)> &fn);
+    // Puts every QSO, media record and setting into the outbox again, as for
+    // a journal that starts afresh.
+    static bool queueEverythingForJournal(sql::Connection &db);
+    // Journals are read from their start again (another folder); sequence
+    // numbers already applied are skipped.
+    bool forgetJournalPositions();
+    // Empties the synced logbook here and, through the journal, everywhere.
+    bool purgeAll();
+    // A new name for this computer in change stamps (a copied home folder).
+    bool changeOrigin(const QString &origin);
+    // Runs fn on a read connection of the store.
+    bool readStore(const std::function<void(sql::Connection &)> &fn) { return read(fn); }
+
     // ----- fetch core -----
     // limit < 1: all; sortedBy: an "order by" list of logbook columns, or empty.
     QsoList getQsFromPredicate(const SyncedPredicate &p, const QString &sortedBy, int limit);
@@ -88,6 +123,10 @@ public:
     // The last failed save's message (empty after a successful one).
     QString lastSyncError() const;
 
+    // QSOs of a logbook file, each with a new UUID, except those already here
+    // (same call, band and mode within a second); the entities' DX info is
+    // rebuilt. The number stored (-1 when the save failed) and skipped.
+    int importQsos(QsoList &qsos, int *skipped);
     // Media records of a logbook file, stored in one transaction.
     bool saveAllData(const QList<MediaDataSet> &records);
 
@@ -127,6 +166,7 @@ private:
     bool write(const char *failureLine, const std::function<bool(sql::Connection &)> &fn,
                const std::function<void(sql::Connection &)> &after = {});
     bool read(const std::function<void(sql::Connection &)> &fn);
+    bool insertQsoList(const QsoList &qsos, const std::function<void(sql::Connection &)> &after);
     void deliverChanges(sql::Connection &db);
     qint64 nowMs() const;
     qint64 nextHlc(sql::Connection &db);

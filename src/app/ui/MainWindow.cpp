@@ -211,6 +211,10 @@ void MainWindow::buildMenus()
     log->addSeparator();
     addItem(log, tr("Save Most Wanted List..."), QStringLiteral("menuLogSaveMoWa"));
     addItem(log, tr("Use Synced Logbook"), QStringLiteral("menuLogbookSyncUseIt"));
+    addItem(log, tr("Empty Synced Logbook..."), QStringLiteral("menuLogbookSyncDeleteAll"));
+    addItem(log, tr("Import Logbook File into Synced Logbook..."), QStringLiteral("menuLogbookSyncImport"));
+    addItem(log, tr("Export Synced Logbook..."), QStringLiteral("menuLogbookSyncExport"));
+    addItem(log, tr("Synced Logbook Folder..."), QStringLiteral("menuLogbookSyncFolder"));
 
     QMenu *qso = menu(tr("Q&SO"));
     addItem(qso, tr("Edit Selected QSO(s)..."), QStringLiteral("menuQsoEdit"));

@@ -1,0 +1,209 @@
+#include "app/SyncedLogbookMenus.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QUuid>
+
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "app/ui/MainWindow.h"
+#include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
+#include "logbook/LogbookServices.h"
+#include "logbook/SyncedStoreTransfer.h"
+#include "platform/Queues.h"
+#include "logbook/SyncJournal.h"
+#include "logbook/SyncedStore.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::app {
+
+namespace {
+
+const QString kSyncedFolderKey = QStringLiteral("SyncedLogbookFolder");
+const QString kSyncedComputerIdKey = QStringLiteral("SyncedLogbookComputerId");
+
+std::shared_ptr<logbook::SyncJournal> &runningSyncedJournal()
+{
+    static std::shared_ptr<logbook::SyncJournal> journal;
+    return journal;
+}
+
+std::shared_ptr<logbook::MyCoreData> installedSyncedStore()
+{
+    return std::dynamic_pointer_cast<logbook::MyCoreData>(logbook::LogbookServices::syncedBackend());
+}
+
+QString syncedFolder()
+{
+    const QString folder = platform::UserDefaults::standard().stringForKey(kSyncedFolderKey);
+    return folder.isEmpty() ? QDir::home().filePath(QStringLiteral("Sync/Tavrikon")) : folder;
+}
+
+// A copied home folder writes the same journal from two computers: this one
+// stops writing until it has an id of its own.
+void askForNewComputerId()
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrikon"),
+                    QObject::tr("Another computer writes this computer's synced logbook journal."),
+                    QMessageBox::NoButton);
+    box.setInformativeText(QObject::tr("This happens when a home folder was copied to a second computer. Changes "
+                                       "made here are kept, but not passed on until this computer has a new id. "
+                                       "Make a new id now?"));
+    QPushButton *yes = box.addButton(QObject::tr("New Id"), QMessageBox::AcceptRole);
+    box.addButton(QObject::tr("Later"), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() != yes)
+        return;
+    auto store = installedSyncedStore();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!store || !store->changeOrigin(id))
+        return;
+    platform::UserDefaults::standard().setString(kSyncedComputerIdKey, id);
+    startSyncedJournal();
+}
+
+// An alert with one "Okay" or the given buttons; true when the first was chosen.
+bool syncedAlert(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+                 const QStringList &buttons = {QObject::tr("Okay")})
+{
+    QMessageBox box(icon, QStringLiteral("Tavrikon"), title, QMessageBox::NoButton, parent);
+    box.setInformativeText(text);
+    QList<QPushButton *> added;
+    for (int i = 0; i < buttons.size(); ++i)
+        added << box.addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == added.value(0);
+}
+
+void importIntoSyncedLogbook(AppDelegate &d)
+{
+    QWidget *parent = d.mainWindow();
+    const QString path = QFileDialog::getOpenFileName(parent, QObject::tr("Select a log file"), QString(),
+                                                      QObject::tr("Logbook (*.tavl)"));
+    auto store = installedSyncedStore();
+    if (path.isEmpty() || !store)
+        return;
+    if (!logbook::LogbookFile::checkIfLogFile(path)) {
+        syncedAlert(parent, QMessageBox::Information, QObject::tr("Not a Tavrik file!"), path);
+        return;
+    }
+    const QString title = QObject::tr("Import logbook from file:");
+    const qint64 n = logbook::LogbookFile::numberOfQsInLogbook(path);
+    if (!syncedAlert(parent, QMessageBox::Information, title,
+                     QObject::tr("Do you really want to import %1 QSO(s)?").arg(n),
+                     {QObject::tr("Yes"), QObject::tr("Cancel")}))
+        return;
+    const logbook::SyncedImportCount count = logbook::importQsosFromLogbookFile(*store, path);
+    if (!count.ok) {
+        syncedAlert(parent, QMessageBox::Information, title, QObject::tr("Import failed, see Console!"));
+        return;
+    }
+    platform::NotificationCenter::defaultCenter().post(notif::LogDataChanged);
+    syncedAlert(parent, QMessageBox::Information, title,
+                QObject::tr("%1 QSO(s) imported, %2 skipped because they are already in the synced logbook.")
+                    .arg(count.imported)
+                    .arg(count.skipped));
+    if (syncedAlert(parent, QMessageBox::Information, title,
+                    QObject::tr("Do you want to import all the logbook preferences?"),
+                    {QObject::tr("Yes"), QObject::tr("No")})) {
+        logbook::LogModel synced;
+        logbook::importPrefsFromLogbookFile(*store, synced, path);
+    }
+    if (syncedAlert(parent, QMessageBox::Information, title,
+                    QObject::tr("Do you want to import all the multimedia data?"),
+                    {QObject::tr("Yes"), QObject::tr("No")})
+        && !logbook::importMultiMediaFromLogbookFile(*store, path))
+        syncedAlert(parent, QMessageBox::Information, title, QObject::tr("Import failed, see Console!"));
+}
+
+void exportSyncedLogbookToFile(AppDelegate &d)
+{
+    QWidget *parent = d.mainWindow();
+    QFileDialog dialog(parent, QObject::tr("Select the location and a logbook filename"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QObject::tr("Logbook (*.tavl)"));
+    dialog.setDefaultSuffix(QStringLiteral("tavl"));
+    auto store = installedSyncedStore();
+    if (!store || dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString target = dialog.selectedFiles().constFirst();
+    const QPointer<QWidget> window(parent);
+    // The export reads the whole store and writes a file: off the main thread.
+    static platform::SerialQueue queue(QStringLiteral("synced-export"));
+    queue.async([store, target, window] {
+        logbook::LogModel synced;
+        const logbook::SyncedExportResult r = logbook::exportSyncedLogbook(*store, synced, target);
+        platform::runOnMain([r, window] {
+            if (!r.errorTitle.isEmpty())
+                syncedAlert(window, QMessageBox::Critical, r.errorTitle, r.error);
+            else
+                syncedAlert(window, QMessageBox::Information, QObject::tr("Export from synced logbook:"),
+                            QObject::tr("%1 QSOs and %2 media files exported").arg(r.qsos).arg(r.media));
+        });
+    });
+}
+
+} // namespace
+
+void startSyncedJournal()
+{
+    auto store = installedSyncedStore();
+    if (auto &old = runningSyncedJournal()) {
+        old->stop();
+        old.reset();
+    }
+    if (!store || !store->openError().isEmpty())
+        return;
+    auto &defaults = platform::UserDefaults::standard();
+    // The store's own name in its stamps is this computer's id, made with it.
+    QString id = defaults.stringForKey(kSyncedComputerIdKey);
+    if (id.isEmpty()) {
+        id = store->origin();
+        defaults.setString(kSyncedComputerIdKey, id);
+    } else if (id != store->origin()) {
+        store->changeOrigin(id);
+    }
+    auto journal = std::make_shared<logbook::SyncJournal>(store, syncedFolder(), id);
+    journal->setOnDuplicateId(askForNewComputerId);
+    store->setChangeSink(journal);
+    journal->start();
+    runningSyncedJournal() = journal;
+}
+
+void installSyncedLogbookMenus(AppDelegate &d)
+{
+    d.registerAction(QStringLiteral("menuLogbookSyncFolder"), [&d](quint64) {
+        const QString chosen = QFileDialog::getExistingDirectory(
+            d.mainWindow(), QObject::tr("Select the folder your file sync service shares"), syncedFolder());
+        if (chosen.isEmpty() || chosen == syncedFolder())
+            return;
+        platform::UserDefaults::standard().setString(kSyncedFolderKey, chosen);
+        if (auto store = installedSyncedStore())
+            store->forgetJournalPositions();
+        startSyncedJournal();
+    });
+    d.registerAction(QStringLiteral("menuLogbookSyncImport"), [&d](quint64) { importIntoSyncedLogbook(d); });
+    d.registerAction(QStringLiteral("menuLogbookSyncExport"), [&d](quint64) { exportSyncedLogbookToFile(d); });
+    d.registerAction(QStringLiteral("menuLogbookSyncDeleteAll"), [&d](quint64) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Tavrikon"),
+                        QObject::tr("This logbook will be purged completely, all data are going lost!"),
+                        QMessageBox::NoButton, d.mainWindow());
+        box.setInformativeText(QObject::tr("Do you really want to delete all data from this logbook?"));
+        QPushButton *yes = box.addButton(QObject::tr("Yes"), QMessageBox::AcceptRole);
+        box.addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
+        box.exec();
+        if (box.clickedButton() != yes)
+            return;
+        if (auto store = installedSyncedStore(); store && store->purgeAll())
+            platform::NotificationCenter::defaultCenter().post(notif::LogDataChanged);
+    });
+}
+
+} // namespace tvk::app

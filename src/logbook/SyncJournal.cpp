@@ -1,0 +1,850 @@
+#include "logbook/SyncJournal.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QTimer>
+#include <QUuid>
+
+#include <array>
+#include <unordered_map>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "logbook/DbGate.h"
+#include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/Queues.h"
+
+namespace tvk::logbook {
+
+namespace {
+
+constexpr int kJournalPollMs = 5000;
+// A replay reads at most this much of one journal per transaction.
+constexpr qint64 kJournalReadChunk = 16 * 1024 * 1024;
+
+const char *const kJournalKindNames[] = {"qso", "qso-tombstone", "media", "media-tombstone", "kv", "kv-delete", "purge"};
+
+// The QSO columns a line carries besides uuid and the stamp.
+const QStringList &journalQsoColumns()
+{
+    static const QStringList cols = [] {
+        QStringList l;
+        for (int i = 1; i < 41; ++i)
+            l << QLatin1String(kLogbookColumns[i]);
+        l << QStringLiteral("iotacredits");
+        return l;
+    }();
+    return cols;
+}
+
+const QStringList kJournalMediaTexts = {QStringLiteral("callsign"), QStringLiteral("name"), QStringLiteral("type"),
+                                        QStringLiteral("datetime")};
+
+std::array<quint32, 256> makeJournalCrcTable()
+{
+    std::array<quint32, 256> t{};
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[i] = c;
+    }
+    return t;
+}
+
+struct JournalStamp {
+    qint64 hlc = 0;
+    QString origin;
+};
+
+// Last writer wins; equal clocks go to the larger computer id.
+bool journalNewer(qint64 hlc, const QString &origin, const std::optional<JournalStamp> &than)
+{
+    if (!than)
+        return true;
+    return hlc > than->hlc || (hlc == than->hlc && origin > than->origin);
+}
+
+std::optional<JournalStamp> journalStampOf(JournalApplier &a, const QString &query, const QString &key)
+{
+    sql::Statement &st = a.statement(query);
+    if (st.isValid() && st.bindText(1, key) && st.step() == SQLITE_ROW)
+        return JournalStamp{st.int64(0), st.text(1)};
+    return std::nullopt;
+}
+
+// Runs a cached statement with its values to the end.
+bool journalExec(JournalApplier &a, const QString &query, const QVariantList &values)
+{
+    sql::Statement &st = a.statement(query);
+    return st.isValid() && st.bindAll(values) && st.exec();
+}
+
+// The entity of a QSO (absolute number, prefix) into the set, when it is here.
+void journalEntityOf(JournalApplier &a, const QString &uuid, std::map<qint64, QString> &entities)
+{
+    sql::Statement &st = a.statement(QStringLiteral("select abs(dxccadif), dxcc from logbook where uuid = ?"));
+    if (st.isValid() && st.bindText(1, uuid) && st.step() == SQLITE_ROW)
+        entities.emplace(st.int64(0), st.text(1));
+}
+
+std::optional<JournalStamp> journalNewest(std::optional<JournalStamp> a, std::optional<JournalStamp> b)
+{
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    return journalNewer(a->hlc, a->origin, b) ? a : b;
+}
+
+qint64 journalPurgedBefore(JournalApplier &a)
+{
+    sql::Statement &st = a.statement(QStringLiteral("select hlc from sync_purge where id = 1"));
+    return st.isValid() && st.step() == SQLITE_ROW ? st.int64(0) : 0;
+}
+
+bool journalTombstone(JournalApplier &a, const char *kind, const JournalLine &l)
+{
+    return journalExec(a, QStringLiteral("insert into sync_tombstone (kind, key, hlc, origin, deleted) values (?, ?, ?, ?, 1) "
+                                  "on conflict(kind, key) do update set hlc = excluded.hlc, origin = excluded.origin "
+                                  "where excluded.hlc > hlc or (excluded.hlc = hlc and excluded.origin > origin)"),
+                   {QLatin1String(kind), l.key, l.hlc, l.origin});
+}
+
+bool bindJournalValue(sql::Statement &st, int index, const QJsonValue &v)
+{
+    if (v.isString())
+        return st.bindText(index, v.toString());
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        const qint64 i = qint64(d);
+        return double(i) == d ? st.bindInt(index, i) : st.bindDouble(index, d);
+    }
+    return st.bindNull(index);
+}
+
+QJsonValue journalValueOf(const sql::Statement &st, int col)
+{
+    switch (sqlite3_column_type(st.handle(), col)) {
+    case SQLITE_INTEGER: return double(st.int64(col));
+    case SQLITE_FLOAT: return st.real(col);
+    case SQLITE_NULL: return QJsonValue::Null;
+    default: return st.text(col);
+    }
+}
+
+JournalApply applyQsoPut(JournalApplier &a, const JournalLine &l, std::map<qint64, QString> &entities)
+{
+    for (auto it = l.fields.begin(); it != l.fields.end(); ++it)
+        if (!journalQsoColumns().contains(it.key()) || !(it->isString() || it->isDouble() || it->isNull()))
+            return JournalApply::Refused;
+    const auto row = journalStampOf(a, QStringLiteral("select hlc, origin from logbook where uuid = ?"), l.key);
+    const auto tomb = journalStampOf(
+        a, QStringLiteral("select hlc, origin from sync_tombstone where kind = 'qso' and key = ?"), l.key);
+    if (!journalNewer(l.hlc, l.origin, journalNewest(row, tomb)))
+        return JournalApply::Older;
+    if (row)
+        journalEntityOf(a, l.key, entities);
+    QStringList cols;
+    for (auto it = l.fields.begin(); it != l.fields.end(); ++it)
+        cols << it.key();
+    QString text;
+    if (row) {
+        text = QStringLiteral("update logbook set ");
+        for (const QString &c : std::as_const(cols))
+            text += c + QStringLiteral(" = ?, ");
+        text += QStringLiteral("hlc = ?, origin = ? where uuid = ?");
+    } else {
+        text = QStringLiteral("insert into logbook (");
+        for (const QString &c : std::as_const(cols))
+            text += c + QLatin1Char(',');
+        text += QStringLiteral("hlc, origin, uuid) values (") + QStringLiteral("?,").repeated(int(cols.size()))
+                + QStringLiteral("?, ?, ?)");
+    }
+    sql::Statement &st = a.statement(text);
+    if (!st.isValid())
+        return JournalApply::Refused;
+    int i = 1;
+    for (const QString &c : std::as_const(cols))
+        if (!bindJournalValue(st, i++, l.fields.value(c)))
+            return JournalApply::Refused;
+    if (!st.bindInt(i, l.hlc) || !st.bindText(i + 1, l.origin) || !st.bindText(i + 2, l.key) || !st.exec())
+        return JournalApply::Refused;
+    if (tomb)
+        journalExec(a, QStringLiteral("delete from sync_tombstone where kind = 'qso' and key = ?"), {l.key});
+    // The entity as the line gives it, or as the row keeps it.
+    const QJsonValue adif = l.fields.value(QStringLiteral("dxccadif"));
+    const QJsonValue dxcc = l.fields.value(QStringLiteral("dxcc"));
+    if (adif.isDouble() && dxcc.isString())
+        entities.emplace(std::abs(qint64(adif.toDouble())), dxcc.toString());
+    else
+        journalEntityOf(a, l.key, entities);
+    return JournalApply::Applied;
+}
+
+JournalApply applyRowTombstone(JournalApplier &a, const JournalLine &l, const char *kind, const QString &table,
+                               const QString &keyColumn, std::map<qint64, QString> *entities)
+{
+    const auto row = journalStampOf(
+        a, QStringLiteral("select hlc, origin from %1 where %2 = ?").arg(table, keyColumn), l.key);
+    const auto tomb = journalStampOf(
+        a, QStringLiteral("select hlc, origin from sync_tombstone where kind = '%1' and key = ?").arg(QLatin1String(kind)),
+        l.key);
+    if (!journalNewer(l.hlc, l.origin, journalNewest(row, tomb)))
+        return JournalApply::Older;
+    if (row && entities)
+        journalEntityOf(a, l.key, *entities);
+    if (row && !journalExec(a, QStringLiteral("delete from %1 where %2 = ?").arg(table, keyColumn), {l.key}))
+        return JournalApply::Refused;
+    return journalTombstone(a, kind, l) ? JournalApply::Applied : JournalApply::Refused;
+}
+
+bool isSha256Text(const QString &s)
+{
+    if (s.size() != 64)
+        return false;
+    for (QChar c : s)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    return true;
+}
+
+JournalApply applyMediaPut(JournalApplier &a, const JournalLine &l, const QString &mediaFolder)
+{
+    for (const QString &k : kJournalMediaTexts)
+        if (l.fields.contains(k) && !l.fields.value(k).isString())
+            return JournalApply::Refused;
+    const QString sha = l.fields.value(QStringLiteral("sha256")).toString();
+    const QJsonValue size = l.fields.value(QStringLiteral("size"));
+    if (!isSha256Text(sha) || !size.isDouble() || size.toDouble() < 0 || size.toDouble() > double(kJournalMediaLimit))
+        return JournalApply::Refused;
+    const auto row = journalStampOf(a, QStringLiteral("select hlc, origin from data where uuid = ?"), l.key);
+    const auto tomb = journalStampOf(
+        a, QStringLiteral("select hlc, origin from sync_tombstone where kind = 'media' and key = ?"), l.key);
+    if (!journalNewer(l.hlc, l.origin, journalNewest(row, tomb)))
+        return JournalApply::Older;
+    // The bytes travel as their own file; until an intact copy is here the
+    // record waits.
+    QFile f(QDir(mediaFolder).filePath(sha));
+    if (mediaFolder.isEmpty() || f.size() != qint64(size.toDouble()) || !f.open(QIODevice::ReadOnly))
+        return JournalApply::WaitingForMedia;
+    const QByteArray bytes = f.readAll();
+    if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() != sha.toLatin1())
+        return JournalApply::WaitingForMedia;
+    const QVariantList values = {l.fields.value(QStringLiteral("callsign")).toString(),
+                                 l.fields.value(QStringLiteral("name")).toString(),
+                                 bytes,
+                                 l.fields.value(QStringLiteral("type")).toString(),
+                                 l.fields.value(QStringLiteral("datetime")).toString(),
+                                 l.hlc,
+                                 l.origin,
+                                 l.key};
+    const bool ok = row ? journalExec(a, QStringLiteral("update data set callsign = ?, name = ?, data = ?, type = ?, datetime "
+                                                 "= ?, hlc = ?, origin = ? where uuid = ?"),
+                                  values)
+                        : journalExec(a, QStringLiteral("insert into data (callsign, name, data, type, datetime, hlc, origin, "
+                                                 "uuid) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                  values);
+    if (!ok)
+        return JournalApply::Refused;
+    journalExec(a, QStringLiteral("delete from sync_tombstone where kind = 'media' and key = ?"), {l.key});
+    return JournalApply::Applied;
+}
+
+JournalApply applyKvPut(JournalApplier &a, const JournalLine &l)
+{
+    const QString type = l.fields.value(QStringLiteral("type")).toString();
+    const QJsonValue value = l.fields.value(QStringLiteral("value"));
+    if ((type != u"text" && type != u"archive") || !value.isString())
+        return JournalApply::Refused;
+    const auto row = journalStampOf(a, QStringLiteral("select hlc, origin from kv where key = ?"), l.key);
+    const auto tomb = journalStampOf(
+        a, QStringLiteral("select hlc, origin from sync_tombstone where kind = 'kv' and key = ?"), l.key);
+    if (!journalNewer(l.hlc, l.origin, journalNewest(row, tomb)))
+        return JournalApply::Older;
+    QVariant stored = value.toString();
+    if (type == u"archive") {
+        auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return JournalApply::Refused;
+        stored = *decoded;
+    }
+    if (!journalExec(a, QStringLiteral("insert into kv (key, type, value, hlc, origin) values (?, ?, ?, ?, ?) on "
+                                "conflict(key) do update set type = excluded.type, value = excluded.value, hlc = "
+                                "excluded.hlc, origin = excluded.origin"),
+                 {l.key, type, stored, l.hlc, l.origin}))
+        return JournalApply::Refused;
+    journalExec(a, QStringLiteral("delete from sync_tombstone where kind = 'kv' and key = ?"), {l.key});
+    return JournalApply::Applied;
+}
+
+QString kindName(JournalLine::Kind k) { return QLatin1String(kJournalKindNames[int(k)]); }
+
+} // namespace
+
+quint32 journalCrc32(QByteArrayView data)
+{
+    static const std::array<quint32, 256> table = makeJournalCrcTable();
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : data)
+        c = table[(c ^ quint8(ch)) & 0xFFu] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+QByteArray encodeJournalLine(const JournalLine &l)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("seq"), double(l.seq));
+    o.insert(QStringLiteral("hlc"), QJsonArray{double(l.hlc >> 16), double(l.hlc & 0xFFFF), l.origin});
+    o.insert(QStringLiteral("kind"), kindName(l.kind));
+    if (l.kind != JournalLine::Kind::Purge)
+        o.insert(QStringLiteral("key"), l.key);
+    if (!l.fields.isEmpty())
+        o.insert(QStringLiteral("fields"), l.fields);
+    QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    const QByteArray crc = QByteArray::number(journalCrc32(json), 16).rightJustified(8, '0');
+    json += '\t';
+    json += crc;
+    json += '\n';
+    return json;
+}
+
+JournalLineStatus parseJournalLine(QByteArrayView line, JournalLine *out)
+{
+    if (line.size() > kJournalLineLimit)
+        return JournalLineStatus::TooLong;
+    const qsizetype tab = line.lastIndexOf('\t');
+    if (tab < 0 || line.size() - tab - 1 != 8)
+        return JournalLineStatus::BadCrc;
+    const QByteArrayView json = line.first(tab);
+    bool ok = false;
+    const quint32 crc = QByteArray(line.sliced(tab + 1).data(), 8).toUInt(&ok, 16);
+    if (!ok || crc != journalCrc32(json))
+        return JournalLineStatus::BadCrc;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return JournalLineStatus::BadJson;
+    const QJsonObject o = doc.object();
+    const QJsonValue seq = o.value(QStringLiteral("seq"));
+    const QJsonArray hlc = o.value(QStringLiteral("hlc")).toArray();
+    const QJsonValue kind = o.value(QStringLiteral("kind"));
+    if (!seq.isDouble() || hlc.size() != 3 || !hlc[0].isDouble() || !hlc[1].isDouble() || !hlc[2].isString()
+        || !kind.isString())
+        return JournalLineStatus::BadMember;
+    const double ms = hlc[0].toDouble();
+    const double counter = hlc[1].toDouble();
+    if (seq.toDouble() < 1 || seq.toDouble() > 9e15 || ms < 0 || ms > 1e14 || counter < 0 || counter > 0xFFFF
+        || hlc[2].toString().isEmpty() || hlc[2].toString().size() > 64)
+        return JournalLineStatus::BadMember;
+    JournalLine l;
+    l.seq = qint64(seq.toDouble());
+    l.hlc = (qint64(ms) << 16) | qint64(counter);
+    l.origin = hlc[2].toString();
+    int k = 0;
+    for (; k < int(std::size(kJournalKindNames)); ++k)
+        if (kind.toString() == QLatin1String(kJournalKindNames[k]))
+            break;
+    if (k == int(std::size(kJournalKindNames)))
+        return JournalLineStatus::UnknownKind;
+    l.kind = JournalLine::Kind(k);
+    if (l.kind != JournalLine::Kind::Purge) {
+        const QJsonValue key = o.value(QStringLiteral("key"));
+        if (!key.isString() || key.toString().isEmpty())
+            return JournalLineStatus::BadMember;
+        l.key = key.toString();
+        const bool uuidKey = l.kind != JournalLine::Kind::KvPut && l.kind != JournalLine::Kind::KvDelete;
+        if (uuidKey && (QUuid(l.key).isNull() || l.key.size() != 36))
+            return JournalLineStatus::BadMember;
+    }
+    const QJsonValue fields = o.value(QStringLiteral("fields"));
+    if (!fields.isUndefined() && !fields.isObject())
+        return JournalLineStatus::BadMember;
+    l.fields = fields.toObject();
+    if (out)
+        *out = std::move(l);
+    return JournalLineStatus::Ok;
+}
+
+JournalApplier::JournalApplier(sql::Connection &db, QString mediaFolder) : m_db(db), m_media(std::move(mediaFolder)) {}
+
+JournalApplier::~JournalApplier() = default;
+
+sql::Statement &JournalApplier::statement(const QString &text)
+{
+    auto it = m_statements.find(text);
+    if (it == m_statements.end())
+        it = m_statements.emplace(text, std::make_unique<sql::Statement>(m_db.handle(), text)).first;
+    it->second->reset();
+    return *it->second;
+}
+
+JournalApply JournalApplier::apply(const JournalLine &l, std::map<qint64, QString> &entities)
+{
+    JournalApplier &a = *this;
+    m_clockSeen = std::max(m_clockSeen, l.hlc);
+    if (l.kind == JournalLine::Kind::Purge) {
+        m_purgedBefore = -1;
+        return MyCoreData::purgeRowsBefore(m_db, l.hlc, entities) ? JournalApply::Applied : JournalApply::Refused;
+    }
+    if (m_purgedBefore < 0)
+        m_purgedBefore = journalPurgedBefore(a);
+    if (l.hlc < m_purgedBefore)
+        return JournalApply::Older;
+    switch (l.kind) {
+    case JournalLine::Kind::QsoPut: return applyQsoPut(a, l, entities);
+    case JournalLine::Kind::QsoTombstone:
+        return applyRowTombstone(a, l, "qso", QStringLiteral("logbook"), QStringLiteral("uuid"), &entities);
+    case JournalLine::Kind::MediaPut: return applyMediaPut(a, l, m_media);
+    case JournalLine::Kind::MediaTombstone:
+        return applyRowTombstone(a, l, "media", QStringLiteral("data"), QStringLiteral("uuid"), nullptr);
+    case JournalLine::Kind::KvPut:
+    case JournalLine::Kind::KvDelete:
+        // Kept per computer; a journal that carries them anyway is not followed.
+        if (MyCoreData::isPerComputerSetting(l.key))
+            return JournalApply::Refused;
+        return l.kind == JournalLine::Kind::KvPut
+                   ? applyKvPut(a, l)
+                   : applyRowTombstone(a, l, "kv", QStringLiteral("kv"), QStringLiteral("key"), nullptr);
+    case JournalLine::Kind::Purge: break;
+    }
+    return JournalApply::Refused;
+}
+
+bool JournalApplier::finish()
+{
+    // Whatever this computer writes next is stamped after what it has seen.
+    return m_clockSeen == 0 || journalExec(*this, QStringLiteral("update sync_clock set hlc = max(hlc, ?)"), {m_clockSeen});
+}
+
+JournalApply applyJournalLine(sql::Connection &db, const JournalLine &line, const QString &mediaFolder,
+                              std::map<qint64, QString> &entities)
+{
+    JournalApplier applier(db, mediaFolder);
+    const JournalApply r = applier.apply(line, entities);
+    applier.finish();
+    return r;
+}
+
+// ----- the journal of this computer and the others -----
+
+SyncJournal::SyncJournal(std::shared_ptr<MyCoreData> store, const QString &folder, const QString &computerId)
+    : m_store(std::move(store)), m_folder(folder), m_id(computerId)
+{
+}
+
+SyncJournal::~SyncJournal() { stop(); }
+
+QString SyncJournal::journalPath() const
+{
+    return QDir(m_folder).filePath(QStringLiteral("journal-%1.tvkj").arg(m_id));
+}
+
+QString SyncJournal::mediaFolder() const { return QDir(m_folder).filePath(QStringLiteral("media")); }
+
+void SyncJournal::setOnDuplicateId(std::function<void()> fn)
+{
+    std::lock_guard g(m_lock);
+    m_onDuplicate = std::move(fn);
+}
+
+void SyncJournal::stopForDuplicateId()
+{
+    if (m_stopped.exchange(true))
+        return;
+    qWarning("The synced logbook's journal %s holds changes this computer did not write: the same computer id is "
+             "in use on another computer. Nothing more is written until this computer has a new id.",
+             qPrintable(journalPath()));
+    std::function<void()> fn;
+    {
+        std::lock_guard g(m_lock);
+        fn = m_onDuplicate;
+    }
+    if (fn)
+        platform::runOnMain(fn);
+}
+
+// The own journal must be exactly as long as this computer wrote it.
+bool SyncJournal::checkOwnJournal(sql::Connection *db)
+{
+    qint64 written = 0;
+    auto readOffset = [&](sql::Connection &c) {
+        sql::Statement st(c.handle(), QStringLiteral("select offset from sync_peer where computer = ?"));
+        if (st.isValid() && st.bindText(1, m_id) && st.step() == SQLITE_ROW)
+            written = st.int64(0);
+    };
+    if (db)
+        readOffset(*db);
+    else if (!m_store->readStore(readOffset))
+        return true;  // cannot tell now; the next look will
+    const QFileInfo info(journalPath());
+    // Missing: a new or emptied folder, which the writer starts afresh.
+    if (!info.exists() || info.size() == written)
+        return true;
+    stopForDuplicateId();
+    return false;
+}
+
+bool SyncJournal::changesCommitted(sql::Connection &db, const QList<SyncedChange> &changes)
+{
+    if (m_stopped || !checkOwnJournal(&db))
+        return false;
+    qint64 seq = 0;
+    {
+        sql::Statement st(db.handle(), QStringLiteral("select seq from sync_peer where computer = ?"));
+        if (st.isValid() && st.bindText(1, m_id) && st.step() == SQLITE_ROW)
+            seq = st.int64(0);
+    }
+    if (!QDir().mkpath(m_folder)) {
+        qWarning("The synced logbook's folder %s cannot be made; changes wait", qPrintable(m_folder));
+        return false;
+    }
+    // The journal is gone (another folder chosen): it starts afresh, its
+    // sequence numbers going on, and everything the store holds follows
+    // these changes into it.
+    if (seq > 0 && !QFileInfo::exists(journalPath())
+        && (!MyCoreData::queueEverythingForJournal(db)
+            || !db.exec(QStringLiteral("update sync_peer set offset = 0 where computer = ?"), {m_id})))
+        return false;
+    QByteArray out;
+    sql::Statement qso(db.handle(), QStringLiteral("select %1, hlc, origin from logbook where uuid = ?")
+                                        .arg(journalQsoColumns().join(QLatin1Char(','))));
+    sql::Statement media(db.handle(),
+                         QStringLiteral("select callsign, name, type, datetime, data, hlc, origin from data where uuid = ?"));
+    sql::Statement kv(db.handle(), QStringLiteral("select type, value, hlc, origin from kv where key = ?"));
+    for (const SyncedChange &c : changes) {
+        JournalLine l;
+        l.hlc = c.hlc;
+        l.origin = c.origin;
+        l.key = c.key;
+        switch (c.kind) {
+        case SyncedChange::Kind::Purge: l.kind = JournalLine::Kind::Purge; break;
+        case SyncedChange::Kind::Qso:
+            if (c.deleted) {
+                l.kind = JournalLine::Kind::QsoTombstone;
+                break;
+            }
+            l.kind = JournalLine::Kind::QsoPut;
+            qso.reset();
+            // Gone again since: its tombstone follows in this list.
+            if (!qso.bindText(1, c.key) || qso.step() != SQLITE_ROW)
+                continue;
+            for (int i = 0; i < journalQsoColumns().size(); ++i)
+                l.fields.insert(journalQsoColumns()[i], journalValueOf(qso, i));
+            l.hlc = qso.int64(int(journalQsoColumns().size()));
+            l.origin = qso.text(int(journalQsoColumns().size()) + 1);
+            break;
+        case SyncedChange::Kind::Media: {
+            if (c.deleted) {
+                l.kind = JournalLine::Kind::MediaTombstone;
+                break;
+            }
+            l.kind = JournalLine::Kind::MediaPut;
+            media.reset();
+            if (!media.bindText(1, c.key) || media.step() != SQLITE_ROW)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                l.fields.insert(kJournalMediaTexts[i], media.text(i));
+            const QByteArray bytes = media.blob(4);
+            const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+            l.fields.insert(QStringLiteral("sha256"), sha);
+            l.fields.insert(QStringLiteral("size"), double(bytes.size()));
+            l.hlc = media.int64(5);
+            l.origin = media.text(6);
+            const QString file = QDir(mediaFolder()).filePath(sha);
+            QString error;
+            if (!QFileInfo::exists(file)
+                && (!QDir().mkpath(mediaFolder()) || !platform::writeFileAtomically(file, bytes, &error))) {
+                qWarning("Synced media file %s not written: %s", qPrintable(file), qPrintable(error));
+                return false;
+            }
+            break;
+        }
+        case SyncedChange::Kind::Setting:
+            if (MyCoreData::isPerComputerSetting(c.key))
+                continue;
+            if (c.deleted) {
+                l.kind = JournalLine::Kind::KvDelete;
+                break;
+            }
+            l.kind = JournalLine::Kind::KvPut;
+            kv.reset();
+            if (!kv.bindText(1, c.key) || kv.step() != SQLITE_ROW)
+                continue;
+            l.fields.insert(QStringLiteral("type"), kv.text(0));
+            l.fields.insert(QStringLiteral("value"), kv.text(0) == u"archive"
+                                                         ? QString::fromLatin1(kv.blob(1).toBase64())
+                                                         : kv.text(1));
+            l.hlc = kv.int64(2);
+            l.origin = kv.text(3);
+            break;
+        }
+        l.seq = ++seq;
+        out += encodeJournalLine(l);
+    }
+    if (out.isEmpty())
+        return true;
+    QFile f(journalPath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qWarning("The synced logbook's journal %s cannot be written: %s", qPrintable(journalPath()),
+                 qPrintable(f.errorString()));
+        return false;
+    }
+    const qint64 before = f.size();
+    if (f.write(out) != out.size() || !f.flush() || ::fsync(f.handle()) != 0) {
+        qWarning("The synced logbook's journal %s cannot be written: %s", qPrintable(journalPath()),
+                 qPrintable(f.errorString()));
+        // A part line at the end is left for no one: cut it off again.
+        f.resize(before);
+        return false;
+    }
+    const qint64 offset = f.size();
+    f.close();
+    if (!db.exec(QStringLiteral("insert into sync_peer (computer, offset, seq) values (?, ?, ?) on conflict(computer) "
+                                "do update set offset = excluded.offset, seq = excluded.seq"),
+                 {m_id, offset, seq}))
+        qWarning("The synced logbook's journal position was not kept: %s", qPrintable(db.errorMessage()));
+    return true;
+}
+
+JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &computer)
+{
+    JournalReplayStats stats;
+    qint64 offset = 0;
+    qint64 lastSeq = 0;
+    m_store->readStore([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select offset, seq from sync_peer where computer = ?"));
+        if (st.isValid() && st.bindText(1, computer) && st.step() == SQLITE_ROW) {
+            offset = st.int64(0);
+            lastSeq = st.int64(1);
+        }
+    });
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return stats;
+    for (;;) {
+        const qint64 size = f.size();
+        // Shorter than what was read: the computer started it afresh (a new
+        // folder); its sequence numbers go on, so nothing is applied twice.
+        if (size < offset)
+            offset = 0;
+        if (size <= offset)
+            return stats;
+        if (!f.seek(offset))
+            return stats;
+        const QByteArray chunk = f.read(std::min(size - offset, kJournalReadChunk + kJournalLineLimit + 1));
+        QList<JournalLine> lines;
+        qsizetype pos = 0;
+        int skippedHere = 0;
+        qint64 seq = lastSeq;
+        while (pos < chunk.size() && pos < kJournalReadChunk) {
+            const qsizetype end = chunk.indexOf('\n', pos);
+            if (end < 0) {
+                // No line end yet: the sync service may still be copying. A
+                // piece longer than any line can be is no line: skipped.
+                if (pos == 0 && chunk.size() > kJournalLineLimit) {
+                    ++skippedHere;
+                    qWarning("Synced logbook journal %s: an overlong line at byte %lld skipped", qPrintable(path), offset);
+                    pos = chunk.size();
+                }
+                break;
+            }
+            const QByteArrayView text(chunk.constData() + pos, end - pos);
+            JournalLine l;
+            const JournalLineStatus status = parseJournalLine(text, &l);
+            const bool lastInFile = offset + end + 1 >= size;
+            if (status == JournalLineStatus::BadCrc && lastInFile)
+                break;  // half-copied: read again next time
+            if (status == JournalLineStatus::Ok && l.seq > seq) {
+                seq = l.seq;
+                lines.append(std::move(l));
+            } else if (status != JournalLineStatus::Ok) {
+                ++skippedHere;
+                qWarning("Synced logbook journal %s: a damaged or unknown line at byte %lld skipped", qPrintable(path),
+                         offset + pos);
+            }
+            pos = end + 1;
+        }
+        if (pos == 0)
+            return stats;
+        const qint64 newOffset = offset + pos;
+        JournalReplayStats batch;
+        batch.skipped = skippedHere;
+        const QString media = mediaFolder();
+        const bool ok = m_store->replayBatch([&](sql::Connection &db, std::map<qint64, QString> &entities, bool &changed) {
+            batch = {};
+            batch.skipped = skippedHere;
+            JournalApplier applier(db, media);
+            // A large batch into a store with fewer QSOs (a new computer) is
+            // applied faster with the lookup indexes built afterwards.
+            qint64 stored = 0;
+            {
+                sql::Statement n(db.handle(), QStringLiteral("select count(*) from logbook"));
+                stored = n.isValid() && n.step() == SQLITE_ROW ? n.int64(0) : 0;
+            }
+            const bool rebuildIndexes = lines.size() >= 10000 && lines.size() >= stored;
+            if (rebuildIndexes && !LogbookFile::dropIndexes(db))
+                return false;
+            for (const JournalLine &l : std::as_const(lines)) {
+                switch (applier.apply(l, entities)) {
+                case JournalApply::Applied:
+                    ++batch.applied;
+                    changed = true;
+                    break;
+                case JournalApply::Older: ++batch.older; break;
+                case JournalApply::WaitingForMedia:
+                    ++batch.waiting;
+                    if (!db.exec(QStringLiteral("insert or replace into sync_pending_media (uuid, hlc, line) values "
+                                                "(?, ?, ?)"),
+                                 {l.key, l.hlc, encodeJournalLine(l)}))
+                        return false;
+                    break;
+                case JournalApply::Refused:
+                    ++batch.skipped;
+                    qWarning("Synced logbook journal %s: line %lld refused", qPrintable(path), l.seq);
+                    break;
+                }
+            }
+            if (!applier.finish() || (rebuildIndexes && !LogbookFile::createIndexes(db)))
+                return false;
+            return db.exec(QStringLiteral("insert into sync_peer (computer, offset, seq, skipped) values (?, ?, ?, ?) "
+                                          "on conflict(computer) do update set offset = excluded.offset, seq = "
+                                          "excluded.seq, skipped = skipped + excluded.skipped"),
+                           {computer, newOffset, seq, batch.skipped});
+        });
+        if (!ok)
+            return stats;
+        stats.applied += batch.applied;
+        stats.older += batch.older;
+        stats.waiting += batch.waiting;
+        stats.skipped += batch.skipped;
+        offset = newOffset;
+        lastSeq = seq;
+    }
+}
+
+JournalReplayStats SyncJournal::retryWaitingMedia()
+{
+    JournalReplayStats stats;
+    QList<JournalLine> waiting;
+    m_store->readStore([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select line from sync_pending_media"));
+        while (st.isValid() && st.step() == SQLITE_ROW) {
+            QByteArray text = st.blob(0);
+            text.chop(1);
+            JournalLine l;
+            if (parseJournalLine(text, &l) == JournalLineStatus::Ok)
+                waiting.append(l);
+        }
+    });
+    if (waiting.isEmpty())
+        return stats;
+    const QString media = mediaFolder();
+    m_store->replayBatch([&](sql::Connection &db, std::map<qint64, QString> &entities, bool &changed) {
+        stats = {};
+        JournalApplier applier(db, media);
+        for (const JournalLine &l : std::as_const(waiting)) {
+            const JournalApply r = applier.apply(l, entities);
+            if (r == JournalApply::WaitingForMedia) {
+                ++stats.waiting;
+                continue;
+            }
+            if (r == JournalApply::Applied) {
+                ++stats.applied;
+                changed = true;
+            }
+            if (!db.exec(QStringLiteral("delete from sync_pending_media where uuid = ? and hlc = ?"), {l.key, l.hlc}))
+                return false;
+        }
+        return applier.finish();
+    });
+    return stats;
+}
+
+JournalReplayStats SyncJournal::replayNow()
+{
+    std::lock_guard g(m_lock);
+    JournalReplayStats stats;
+    checkOwnJournal(nullptr);
+    const QDir dir(m_folder);
+    const QStringList files = dir.entryList({QStringLiteral("journal-*.tvkj")}, QDir::Files, QDir::Name);
+    for (const QString &name : files) {
+        const QString computer = name.mid(8, name.size() - 8 - 5);
+        if (computer == m_id || computer.isEmpty())
+            continue;
+        const JournalReplayStats s = replayFile(dir.filePath(name), computer);
+        stats.applied += s.applied;
+        stats.older += s.older;
+        stats.waiting += s.waiting;
+        stats.skipped += s.skipped;
+    }
+    const JournalReplayStats media = retryWaitingMedia();
+    stats.applied += media.applied;
+    stats.waiting = stats.waiting + media.waiting;
+    return stats;
+}
+
+void SyncJournal::scheduleReplay()
+{
+    if (m_replayRunning.exchange(true)) {
+        m_replayAgain = true;
+        return;
+    }
+    static platform::SerialQueue queue(QStringLiteral("synced-journal-replay"));
+    queue.async([weak = weak_from_this()] {
+        for (;;) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->m_replayAgain = false;
+            self->replayNow();
+            if (!self->m_replayAgain) {
+                self->m_replayRunning = false;
+                return;
+            }
+        }
+    });
+}
+
+void SyncJournal::start()
+{
+    if (m_poll)
+        return;
+    m_poll = new QTimer();
+    m_poll->setInterval(kJournalPollMs);
+    auto again = [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->scheduleReplay();
+    };
+    QObject::connect(m_poll, &QTimer::timeout, again);
+    m_poll->start();
+    // The poll covers a folder made later and services whose writes the
+    // watcher does not see.
+    m_watcher = new QFileSystemWatcher();
+    if (QFileInfo::exists(m_folder))
+        m_watcher->addPath(m_folder);
+    QObject::connect(m_watcher, &QFileSystemWatcher::directoryChanged, again);
+    again();
+}
+
+void SyncJournal::stop()
+{
+    // deleteLater: the last owner may let go on another thread.
+    if (m_poll)
+        m_poll->deleteLater();
+    m_poll = nullptr;
+    if (m_watcher)
+        m_watcher->deleteLater();
+    m_watcher = nullptr;
+}
+
+} // namespace tvk::logbook

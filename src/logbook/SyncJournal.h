@@ -1,0 +1,134 @@
+#pragma once
+// The synced logbook between computers. Each computer appends its own
+// changes to "journal-<computer id>.tvkj" in a folder that the user's file
+// sync service (Syncthing, a Nextcloud client…) carries, and replays the
+// journals of the others. No two computers write the same file, so the sync
+// service never has a conflict to resolve.
+//
+// A line is one change: JSON (UTF-8), a tab, the CRC-32 of the JSON text in
+// eight hex digits, a line end. Replay is last writer wins per QSO, media
+// record and setting, ordered by the hybrid logical clock and then by the
+// computer id.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QJsonObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "logbook/SqliteDb.h"
+#include "logbook/SyncedStore.h"
+
+class QFileSystemWatcher;
+class QTimer;
+
+namespace tvk::logbook {
+
+constexpr qsizetype kJournalLineLimit = 1024 * 1024;
+constexpr qint64 kJournalMediaLimit = 64 * 1024 * 1024;
+
+struct JournalLine {
+    enum class Kind { QsoPut, QsoTombstone, MediaPut, MediaTombstone, KvPut, KvDelete, Purge };
+    qint64 seq = 0;
+    qint64 hlc = 0;  // wall-clock milliseconds << 16 | counter
+    QString origin;  // the computer that made the change
+    Kind kind = Kind::QsoPut;
+    QString key;  // QSO or media UUID, or the setting's name
+    QJsonObject fields;
+};
+
+enum class JournalLineStatus { Ok, BadCrc, BadJson, BadMember, UnknownKind, TooLong };
+
+quint32 journalCrc32(QByteArrayView data);
+// The whole line, line end included.
+QByteArray encodeJournalLine(const JournalLine &line);
+// line: without its line end.
+JournalLineStatus parseJournalLine(QByteArrayView line, JournalLine *out);
+
+enum class JournalApply { Applied, Older, WaitingForMedia, Refused };
+
+// Applies lines to a store's tables (recording off) on one connection,
+// keeping its statements prepared across the lines of a batch.
+class JournalApplier {
+public:
+    JournalApplier(sql::Connection &db, QString mediaFolder);
+    ~JournalApplier();
+    // The entities of the QSOs the line adds, changes or removes are added.
+    JournalApply apply(const JournalLine &line, std::map<qint64, QString> &entities);
+    // Sets this computer's clock past every line applied; before the commit.
+    bool finish();
+    // Reset, bindings cleared.
+    sql::Statement &statement(const QString &text);
+
+private:
+    sql::Connection &m_db;
+    QString m_media;
+    qint64 m_clockSeen = 0;
+    qint64 m_purgedBefore = -1;
+    std::map<QString, std::unique_ptr<sql::Statement>> m_statements;
+};
+// Applies one line to a store's tables (recording off); the entities of the
+// QSOs it adds, changes or removes are added. mediaFolder holds "<sha256>" files.
+JournalApply applyJournalLine(sql::Connection &db, const JournalLine &line, const QString &mediaFolder,
+                              std::map<qint64, QString> &entities);
+
+// What one replay did.
+struct JournalReplayStats {
+    int applied = 0;
+    int older = 0;
+    int waiting = 0;  // media records whose file has not arrived (intact) yet
+    int skipped = 0;  // damaged or refused lines, and kinds this version does not know
+    bool operator==(const JournalReplayStats &) const = default;
+};
+
+class SyncJournal : public ChangeSink, public std::enable_shared_from_this<SyncJournal> {
+public:
+    SyncJournal(std::shared_ptr<MyCoreData> store, const QString &folder, const QString &computerId);
+    ~SyncJournal() override;
+
+    QString folder() const { return m_folder; }
+    QString computerId() const { return m_id; }
+    QString journalPath() const;
+    QString mediaFolder() const;
+
+    bool changesCommitted(sql::Connection &db, const QList<SyncedChange> &changes) override;
+
+    // Reads what is new in the other computers' journals and applies it.
+    // Runs on the calling thread (not the main thread: it waits for the store).
+    JournalReplayStats replayNow();
+
+    // True once the own journal holds lines this computer never wrote: the
+    // same id on two computers. Nothing is written until a new id is taken.
+    bool isStopped() const { return m_stopped; }
+    // Told once, on the main thread, when that happens.
+    void setOnDuplicateId(std::function<void()> fn);
+
+    // Replays on a file change and every 5 s, on a worker thread. Main thread;
+    // the journal must be held by a shared_ptr.
+    void start();
+    void stop();
+
+private:
+    bool checkOwnJournal(sql::Connection *db);
+    void stopForDuplicateId();
+    JournalReplayStats replayFile(const QString &path, const QString &computer);
+    JournalReplayStats retryWaitingMedia();
+    void scheduleReplay();
+
+    std::shared_ptr<MyCoreData> m_store;
+    QString m_folder;
+    QString m_id;
+    std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_replayRunning{false};
+    std::atomic<bool> m_replayAgain{false};
+    std::mutex m_lock;  // one replay at a time
+    std::function<void()> m_onDuplicate;
+    QFileSystemWatcher *m_watcher = nullptr;
+    QTimer *m_poll = nullptr;
+};
+
+} // namespace tvk::logbook
