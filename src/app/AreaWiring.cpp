@@ -84,7 +84,12 @@
 #include "reference/ui/WinShowDxDb_Controller.h"
 #include "reference/ui/WinRecalcAllDx_Controller.h"
 #include "reference/ui/Win_ImportCredits_Controller.h"
+#include "platform/CredentialStore.h"
+#include "rig/core/BleTransport.h"
+#include "rig/core/FlexDiscovery.h"
+#include "rig/core/PairIcom.h"
 #include "rig/core/RigServices.h"
+#include "rig/core/Scheduler.h"
 #include "rig/core/TrcvrMaster.h"
 #include "rig/keyer/MicroHam.h"
 #include "rig/keyer/RC28.h"
@@ -934,6 +939,40 @@ void installAreaWindows(AppDelegate &d)
         sheet->setWindowModality(Qt::WindowModal);
         QObject::connect(sheet, &QDialog::finished, window, [done](int) { done(); });
         sheet->open();
+    };
+    // The radio pages find FlexRadio radios on the network and pair Icom radios over Bluetooth.
+    prefsServices.discoverFlexRadio = [](QObject *owner, int radio, auto found, auto failed) {
+        auto *discovery = new rig::FlexDiscovery(radio, rig::Scheduler::system(), rig::FlexDiscovery::kPort, owner);
+        QObject::connect(discovery, &rig::FlexDiscovery::flexRadioDiscovered, owner,
+                         [discovery, found](const QHash<QString, QString> &payload) {
+                             discovery->deleteLater();
+                             found(payload);
+                         });
+        QObject::connect(discovery, &rig::FlexDiscovery::flexDiscoveryFailed, owner,
+                         [discovery, failed](const QString &text) {
+                             discovery->deleteLater();
+                             failed(text);
+                         });
+        discovery->start();
+    };
+    prefsServices.pairIcom = [](QObject *owner, int, auto paired, auto failed) {
+        std::unique_ptr<rig::BleTransport> transport = rig::makeSystemBleTransport();
+        if (!transport) {
+            failed(QObject::tr("Bluetooth isn't available"));
+            return;
+        }
+        auto *pair = new rig::PairIcom(std::move(transport), rig::Scheduler::system(),
+                                       &platform::CredentialStore::shared(), owner);
+        QObject::connect(pair, &rig::PairIcom::icomPaired, owner,
+                         [pair, paired](const QString &address, const QString &name) {
+                             pair->deleteLater();
+                             paired(name, address);
+                         });
+        QObject::connect(pair, &rig::PairIcom::icomNotPaired, owner, [pair, failed](const QString &text) {
+            pair->deleteLater();
+            failed(text);
+        });
+        pair->pairNow();
     };
     d.registerWindow(QStringLiteral("winPrefsController"), [] { return new prefs::WinPrefs_Controller(); });
 

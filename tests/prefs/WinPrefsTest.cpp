@@ -15,7 +15,9 @@
 #include "platform/LocationService.h"
 #include "prefs/PrefsTestSupport.h"
 #include "prefs/ui/WinPrefs_Controller.h"
+#include "prefs/ui/PrefsPageKeyer.h"
 #include "prefs/ui/PrefsPageQslLabels.h"
+#include "prefs/ui/PrefsPageRadio.h"
 
 using namespace tvk;
 using prefs::PrefsFlag;
@@ -99,7 +101,10 @@ TEST(WinPrefs, OpensWithEveryPageAndNoFlag)
                               "DX cluster", "Alarms", "Radio 1", "Radio 2", "Keyer", "Audio", "Program links"})
         EXPECT_GE(w.tabIndexOf(QLatin1String(title)), 0) << title;
     // Pages built elsewhere say so.
-    for (const char *title : {"Radio 1", "Keyer", "Audio"}) {
+    EXPECT_EQ(w.tabView->widget(w.tabIndexOf(QStringLiteral("Radio 1"))), w.pageRadio);
+    EXPECT_EQ(w.tabView->widget(w.tabIndexOf(QStringLiteral("Radio 2"))), w.pageRadio_2);
+    EXPECT_EQ(w.tabView->widget(w.tabIndexOf(QStringLiteral("Keyer"))), w.pageKeyer);
+    for (const char *title : {"Audio"}) {
         QWidget *page = w.tabView->widget(w.tabIndexOf(QLatin1String(title)));
         bool later = false;
         for (QLabel *l : page->findChildren<QLabel *>())

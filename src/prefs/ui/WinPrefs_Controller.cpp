@@ -1,5 +1,7 @@
 #include "prefs/ui/WinPrefs_Controller.h"
+#include "prefs/ui/PrefsPageKeyer.h"
 #include "prefs/ui/PrefsPageQslLabels.h"
+#include "prefs/ui/PrefsPageRadio.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -182,12 +184,10 @@ void WinPrefs_Controller::buildWindow()
     tabView->addTab(buildCallbookPage(), tr("Callbooks"));
     tabView->addTab(buildClusterPage(), tr("DX cluster"));
     tabView->addTab(buildAlarmPage(), tr("Alarms"));
-    tabView->addTab(laterPage(tr("Transceiver connection settings"),
-                              {tr("Radio-specific auxiliary settings"), tr("Bluetooth LE pairing and radio discovery")}),
-                    tr("Radio 1"));
-    tabView->addTab(laterPage(tr("Transceiver connection settings"), {tr("Radio-specific auxiliary settings")}),
-                    tr("Radio 2"));
-    tabView->addTab(laterPage(tr("microHAM and CW keyer settings"), {}), tr("Keyer"));
+    buildRadioPages();
+    tabView->addTab(pageRadio, tr("Radio 1"));
+    tabView->addTab(pageRadio_2, tr("Radio 2"));
+    tabView->addTab(pageKeyer, tr("Keyer"));
     tabView->addTab(laterPage(tr("Audio and voice-keyer settings"), {tr("Voice-keyer audio source lists")}), tr("Audio"));
     tabView->addTab(buildLinksPage(), tr("Program links"));
     connect(tabView, &QTabWidget::currentChanged, this, &WinPrefs_Controller::tabViewDidSelect);
@@ -201,6 +201,32 @@ void WinPrefs_Controller::buildWindow()
     buttons->addWidget(pushSave);
     v->addLayout(buttons);
     resize(900, 640);
+}
+
+void WinPrefs_Controller::buildRadioPages()
+{
+    const auto field = [this](const QString &name, std::function<QString(const QString &)> onEnd, bool secret) {
+        return lineEdit(name, std::move(onEnd), secret);
+    };
+    pageKeyer = new PrefsPageKeyer(*m_ws, field);
+    pageRadio = new PrefsPageRadio(*m_ws, 1, field);
+    pageRadio_2 = new PrefsPageRadio(*m_ws, 2, field);
+    pageRadio->onModelChanged = [this](const QString &model) { pageKeyer->makeCwInfo(model); };
+    // One scan at a time: both scan buttons wait while either radio scans.
+    const auto scanning = [this](bool on) {
+        pageRadio->setScanEnabled(!on);
+        pageRadio_2->setScanEnabled(!on);
+    };
+    pageRadio->onScanning = scanning;
+    pageRadio_2->onScanning = scanning;
+    LaterPageSteps &later = m_ws->laterPages();
+    later.storeBluetoothDevice_1 = [this] { pageRadio->storeBluetoothDevice(); };
+    later.storeBluetoothDevice_2 = [this] { pageRadio_2->storeBluetoothDevice(); };
+    later.saveCW = [this] { pageKeyer->settings().saveCW(); };
+    later.stopBluetoothScan = [this] {
+        pageRadio->stopBluetoothScan();
+        pageRadio_2->stopBluetoothScan();
+    };
 }
 
 int WinPrefs_Controller::tabIndexOf(const QString &title) const
@@ -220,6 +246,9 @@ void WinPrefs_Controller::setup()
     loadBandPlan();
     loadCluster();
     loadLinks();
+    pageKeyer->load();
+    pageRadio->load();
+    pageRadio_2->load();
     const qint64 tab = m_ws->defaults().integerForKey(QStringLiteral("WinPrefsLastUsedTabIdx"));
     tabView->setCurrentIndex(tab >= 0 && tab < tabView->count() ? int(tab) : 0);
     m_loading = false;
@@ -310,6 +339,10 @@ void WinPrefs_Controller::windowWillClose()
     m_closed = true;
     if (m_location)
         m_location->stop();
+    if (pageRadio) {
+        pageRadio->stopBluetoothScan();
+        pageRadio_2->stopBluetoothScan();
+    }
     platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
 }
 

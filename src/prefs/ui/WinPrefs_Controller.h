@@ -53,6 +53,8 @@ public:
     // ---- frame
     QTabWidget *tabView = nullptr;
     class PrefsPageQslLabels *pageQslLabels = nullptr;
+    class PrefsPageRadio *pageRadio = nullptr, *pageRadio_2 = nullptr;
+    class PrefsPageKeyer *pageKeyer = nullptr;
     QPushButton *pushSave = nullptr;
 
     // ---- station and general
@@ -140,6 +142,7 @@ private:
     QWidget *buildClusterPage();
     QWidget *buildAlarmPage();
     QWidget *buildLinksPage();
+    void buildRadioPages();
     void setup();
     void loadGeneral();
     void loadBandPlan();
