@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include "app/AppFakes.h"
@@ -87,7 +88,10 @@ TEST(RadioPrefsEndToEnd, SaveStartsTheChosenRadioAndMovesItsLink)
         auto openRadioPage = [&]() -> prefs::PrefsPageRadio * {
             delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
             auto *w = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
-            return w ? w->pageRadio : nullptr;
+            if (!w)
+                return nullptr;
+            w->tabView->setCurrentIndex(w->tabIndexOf(QStringLiteral("Radio 1")));
+            return w->pageRadio;
         };
         auto save = [&] {
             auto *w = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));

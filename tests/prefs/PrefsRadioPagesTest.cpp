@@ -113,6 +113,8 @@ struct RadioWindowRig {
     {
         w = std::make_unique<prefs::WinPrefs_Controller>(rig.environment());
         w->show();
+        // The radio pages are built when their tab is first shown.
+        w->tabView->setCurrentIndex(w->tabIndexOf(QStringLiteral("Keyer")));
         return *w;
     }
     PrefsPageRadio &radio(int n) { return n == 2 ? *w->pageRadio_2 : *w->pageRadio; }

@@ -101,9 +101,14 @@ TEST(WinPrefs, OpensWithEveryPageAndNoFlag)
                               "DX cluster", "Alarms", "Radio 1", "Radio 2", "Keyer", "Audio", "Program links"})
         EXPECT_GE(w.tabIndexOf(QLatin1String(title)), 0) << title;
     // Pages built elsewhere say so.
-    EXPECT_EQ(w.tabView->widget(w.tabIndexOf(QStringLiteral("Radio 1"))), w.pageRadio);
-    EXPECT_EQ(w.tabView->widget(w.tabIndexOf(QStringLiteral("Radio 2"))), w.pageRadio_2);
-    EXPECT_EQ(w.tabView->widget(w.tabIndexOf(QStringLiteral("Keyer"))), w.pageKeyer);
+    // The radio and keyer pages are built when one of their tabs is first shown.
+    EXPECT_EQ(w.pageRadio, nullptr);
+    w.tabView->setCurrentIndex(w.tabIndexOf(QStringLiteral("Radio 2")));
+    ASSERT_NE(w.pageRadio, nullptr);
+    EXPECT_TRUE(w.tabView->widget(w.tabIndexOf(QStringLiteral("Radio 1")))->isAncestorOf(w.pageRadio));
+    EXPECT_TRUE(w.tabView->widget(w.tabIndexOf(QStringLiteral("Radio 2")))->isAncestorOf(w.pageRadio_2));
+    EXPECT_TRUE(w.tabView->widget(w.tabIndexOf(QStringLiteral("Keyer")))->isAncestorOf(w.pageKeyer));
+    w.tabView->setCurrentIndex(7);
     for (const char *title : {"Audio"}) {
         QWidget *page = w.tabView->widget(w.tabIndexOf(QLatin1String(title)));
         bool later = false;

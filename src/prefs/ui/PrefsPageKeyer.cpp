@@ -14,6 +14,7 @@
 
 #include "platform/SerialPortManager.h"
 #include "platform/UserDefaults.h"
+#include "prefs/ui/PrefsPageRadio.h"
 
 namespace tvk::prefs {
 
@@ -304,12 +305,13 @@ void PrefsPageKeyer::fillPorts(QComboBox *pop, const QString &stored)
 {
     pop->clear();
     pop->addItem(tr("Not used"));
-    pop->addItems(orderedPortNames(platform::SerialPortManager::shared().availablePorts()));
+    pop->addItems(serialPortChoices());
     pop->setCurrentIndex(stored.isEmpty() || stored == QLatin1String("NIL") ? 0 : pop->findText(stored));
 }
 
 void PrefsPageKeyer::serialPortsChanged()
 {
+    serialPortChoices(true);
     fillPorts(popMicroHamPort, m_ws.defaults().stringForKey(QStringLiteral("microHamPort")));
     // The keyer port shows what the page holds, saved or not.
     fillPorts(cwPops.value(QStringLiteral("CwWinkeyPortName")),
@@ -333,7 +335,8 @@ void PrefsPageKeyer::load()
     popMicroHamDogitalRule->setCurrentIndex(rule >= 0 && rule < popMicroHamDogitalRule->count() ? int(rule) : 0);
     for (auto it = microHamChecks.begin(); it != microHamChecks.end(); ++it)
         it.value()->setChecked(d.boolForKey(it.key()));
-    serialPortsChanged();
+    fillPorts(popMicroHamPort, d.stringForKey(QStringLiteral("microHamPort")));
+    fillPorts(cwPops.value(QStringLiteral("CwWinkeyPortName")), m_keyer.cw.value(QStringLiteral("CwWinkeyPortName")).toString());
     for (auto it = cwPops.begin(); it != cwPops.end(); ++it) {
         if (it.key() == QLatin1String("CwWinkeyPortName"))
             continue;

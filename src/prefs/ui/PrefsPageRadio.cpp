@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -50,6 +51,25 @@ const QStringList &radioPageSerialCheckKeys()
 }
 
 } // namespace
+
+QStringList serialPortChoices(bool rescan)
+{
+    static QStringList cached;
+    static bool scanned = false;
+    if (rescan || !scanned) {
+        const QStringList ports = platform::SerialPortManager::shared().availablePorts();
+        QStringList choices;
+        for (const QString &p : ports)
+            if (p.contains(QLatin1Char('/')) || !ports.contains(QStringLiteral("/dev/") + p))
+                choices << p;
+        const QDir byId(QStringLiteral("/dev/serial/by-id"));
+        for (const QString &name : byId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+            choices << byId.filePath(name);
+        cached = orderedPortNames(choices);
+        scanned = true;
+    }
+    return cached;
+}
 
 PrefsPageRadio::PrefsPageRadio(PrefsWorkingSet &ws, int radio, FieldFactory makeField, QWidget *parent)
     : QWidget(parent), m_ws(ws), m_radio(ws, radio), m_makeField(std::move(makeField))
@@ -409,7 +429,7 @@ void PrefsPageRadio::fillPortPopup(QComboBox *pop, const QString &stored)
 {
     pop->clear();
     pop->addItem(tr("Not used"));
-    pop->addItems(orderedPortNames(platform::SerialPortManager::shared().availablePorts()));
+    pop->addItems(serialPortChoices());
     if (stored.isEmpty() || stored == QLatin1String("NIL"))
         pop->setCurrentIndex(0);
     else
@@ -418,6 +438,7 @@ void PrefsPageRadio::fillPortPopup(QComboBox *pop, const QString &stored)
 
 void PrefsPageRadio::serialPortsChanged()
 {
+    serialPortChoices(true);
     const QSignalBlocker block(popTrxSerialPort);
     fillPortPopup(popTrxSerialPort, m_ws.defaults().stringForKey(m_radio.key(QStringLiteral("TrxSerialPort"))));
     applyUsbDiscoveryState();

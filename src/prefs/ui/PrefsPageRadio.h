@@ -30,6 +30,11 @@ namespace tvk::prefs {
 
 class BleScanner;
 
+// The serial ports the port pop-ups offer ("/dev/serial/by-id" names first).
+// Scanning the system is slow: the window scans once when it opens and again
+// when ports come or go; the pages fill from the last scan.
+QStringList serialPortChoices(bool rescan = false);
+
 class PrefsPageRadio : public QWidget {
     Q_OBJECT
 public:

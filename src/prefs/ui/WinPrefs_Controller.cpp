@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QVoice>
 
+#include <algorithm>
+
 #include "common/ui/NamedColors.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
@@ -184,13 +186,24 @@ void WinPrefs_Controller::buildWindow()
     tabView->addTab(buildCallbookPage(), tr("Callbooks"));
     tabView->addTab(buildClusterPage(), tr("DX cluster"));
     tabView->addTab(buildAlarmPage(), tr("Alarms"));
-    buildRadioPages();
-    tabView->addTab(pageRadio, tr("Radio 1"));
-    tabView->addTab(pageRadio_2, tr("Radio 2"));
-    tabView->addTab(pageKeyer, tr("Keyer"));
+    // The radio and keyer pages are built when one of them is first shown:
+    // they are large, and most openings of the window never look at them.
+    for (QWidget *&holder : m_radioPageHolders) {
+        holder = new QWidget;
+        new QVBoxLayout(holder);
+        holder->layout()->setContentsMargins(0, 0, 0, 0);
+    }
+    tabView->addTab(m_radioPageHolders[0], tr("Radio 1"));
+    tabView->addTab(m_radioPageHolders[1], tr("Radio 2"));
+    tabView->addTab(m_radioPageHolders[2], tr("Keyer"));
     tabView->addTab(laterPage(tr("Audio and voice-keyer settings"), {tr("Voice-keyer audio source lists")}), tr("Audio"));
     tabView->addTab(buildLinksPage(), tr("Program links"));
     connect(tabView, &QTabWidget::currentChanged, this, &WinPrefs_Controller::tabViewDidSelect);
+    connect(tabView, &QTabWidget::currentChanged, this, [this](int index) {
+        if (std::find(std::begin(m_radioPageHolders), std::end(m_radioPageHolders), tabView->widget(index))
+            != std::end(m_radioPageHolders))
+            buildRadioPages();
+    });
     v->addWidget(tabView);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -205,6 +218,8 @@ void WinPrefs_Controller::buildWindow()
 
 void WinPrefs_Controller::buildRadioPages()
 {
+    if (pageRadio)
+        return;
     const auto field = [this](const QString &name, std::function<QString(const QString &)> onEnd, bool secret) {
         return lineEdit(name, std::move(onEnd), secret);
     };
@@ -227,6 +242,16 @@ void WinPrefs_Controller::buildRadioPages()
         pageRadio->stopBluetoothScan();
         pageRadio_2->stopBluetoothScan();
     };
+    m_radioPageHolders[0]->layout()->addWidget(pageRadio);
+    m_radioPageHolders[1]->layout()->addWidget(pageRadio_2);
+    m_radioPageHolders[2]->layout()->addWidget(pageKeyer);
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    serialPortChoices(true);
+    pageKeyer->load();
+    pageRadio->load();
+    pageRadio_2->load();
+    m_loading = wasLoading;
 }
 
 int WinPrefs_Controller::tabIndexOf(const QString &title) const
@@ -246,9 +271,6 @@ void WinPrefs_Controller::setup()
     loadBandPlan();
     loadCluster();
     loadLinks();
-    pageKeyer->load();
-    pageRadio->load();
-    pageRadio_2->load();
     const qint64 tab = m_ws->defaults().integerForKey(QStringLiteral("WinPrefsLastUsedTabIdx"));
     tabView->setCurrentIndex(tab >= 0 && tab < tabView->count() ? int(tab) : 0);
     m_loading = false;

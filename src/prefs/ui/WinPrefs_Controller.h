@@ -118,6 +118,9 @@ public:
     QComboBox *popUdpSaveFromN1mm = nullptr, *popUdpSaveFromFlex = nullptr, *popUdpWsjtColorCode = nullptr,
               *popUdpWsjtQsl = nullptr;
 
+    // The radio and keyer pages, built when one of their tabs is first shown.
+    void buildRadioPages();
+
     // ---- handlers the tests call like a click
     void buttomGetLocationPushed();
     void buttonDxccAddPushed();
@@ -142,7 +145,6 @@ private:
     QWidget *buildClusterPage();
     QWidget *buildAlarmPage();
     QWidget *buildLinksPage();
-    void buildRadioPages();
     void setup();
     void loadGeneral();
     void loadBandPlan();
@@ -176,6 +178,7 @@ private:
     bool m_rejecting = false;
     bool m_loading = false;
     bool m_closed = false;
+    QWidget *m_radioPageHolders[3] = {};
 };
 
 } // namespace tvk::prefs
