@@ -114,6 +114,7 @@ struct RadioWindowRig {
         w = std::make_unique<prefs::WinPrefs_Controller>(rig.environment());
         w->show();
         // The radio pages are built when their tab is first shown.
+        w->tabView->setCurrentIndex(w->tabIndexOf(QStringLiteral("Radio 1")));
         w->tabView->setCurrentIndex(w->tabIndexOf(QStringLiteral("Keyer")));
         return *w;
     }

@@ -103,8 +103,12 @@ TEST(WinPrefs, OpensWithEveryPageAndNoFlag)
     // Pages built elsewhere say so.
     // The radio and keyer pages are built when one of their tabs is first shown.
     EXPECT_EQ(w.pageRadio, nullptr);
+    EXPECT_EQ(w.pageKeyer, nullptr);
     w.tabView->setCurrentIndex(w.tabIndexOf(QStringLiteral("Radio 2")));
     ASSERT_NE(w.pageRadio, nullptr);
+    EXPECT_EQ(w.pageKeyer, nullptr);
+    w.tabView->setCurrentIndex(w.tabIndexOf(QStringLiteral("Keyer")));
+    ASSERT_NE(w.pageKeyer, nullptr);
     EXPECT_TRUE(w.tabView->widget(w.tabIndexOf(QStringLiteral("Radio 1")))->isAncestorOf(w.pageRadio));
     EXPECT_TRUE(w.tabView->widget(w.tabIndexOf(QStringLiteral("Radio 2")))->isAncestorOf(w.pageRadio_2));
     EXPECT_TRUE(w.tabView->widget(w.tabIndexOf(QStringLiteral("Keyer")))->isAncestorOf(w.pageKeyer));

@@ -23,8 +23,6 @@
 #include <QVBoxLayout>
 #include <QVoice>
 
-#include <algorithm>
-
 #include "common/ui/NamedColors.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
@@ -200,9 +198,11 @@ void WinPrefs_Controller::buildWindow()
     tabView->addTab(buildLinksPage(), tr("Program links"));
     connect(tabView, &QTabWidget::currentChanged, this, &WinPrefs_Controller::tabViewDidSelect);
     connect(tabView, &QTabWidget::currentChanged, this, [this](int index) {
-        if (std::find(std::begin(m_radioPageHolders), std::end(m_radioPageHolders), tabView->widget(index))
-            != std::end(m_radioPageHolders))
+        QWidget *page = tabView->widget(index);
+        if (page && (page == m_radioPageHolders[0] || page == m_radioPageHolders[1]))
             buildRadioPages();
+        else if (page && page == m_radioPageHolders[2])
+            buildKeyerPage();
     });
     v->addWidget(tabView);
     auto *buttons = new QHBoxLayout;
@@ -223,10 +223,12 @@ void WinPrefs_Controller::buildRadioPages()
     const auto field = [this](const QString &name, std::function<QString(const QString &)> onEnd, bool secret) {
         return lineEdit(name, std::move(onEnd), secret);
     };
-    pageKeyer = new PrefsPageKeyer(*m_ws, field);
     pageRadio = new PrefsPageRadio(*m_ws, 1, field);
     pageRadio_2 = new PrefsPageRadio(*m_ws, 2, field);
-    pageRadio->onModelChanged = [this](const QString &model) { pageKeyer->makeCwInfo(model); };
+    pageRadio->onModelChanged = [this](const QString &model) {
+        if (pageKeyer)
+            pageKeyer->makeCwInfo(model);
+    };
     // One scan at a time: both scan buttons wait while either radio scans.
     const auto scanning = [this](bool on) {
         pageRadio->setScanEnabled(!on);
@@ -237,20 +239,36 @@ void WinPrefs_Controller::buildRadioPages()
     LaterPageSteps &later = m_ws->laterPages();
     later.storeBluetoothDevice_1 = [this] { pageRadio->storeBluetoothDevice(); };
     later.storeBluetoothDevice_2 = [this] { pageRadio_2->storeBluetoothDevice(); };
-    later.saveCW = [this] { pageKeyer->settings().saveCW(); };
     later.stopBluetoothScan = [this] {
         pageRadio->stopBluetoothScan();
         pageRadio_2->stopBluetoothScan();
     };
     m_radioPageHolders[0]->layout()->addWidget(pageRadio);
     m_radioPageHolders[1]->layout()->addWidget(pageRadio_2);
-    m_radioPageHolders[2]->layout()->addWidget(pageKeyer);
     const bool wasLoading = m_loading;
     m_loading = true;
     serialPortChoices(true);
-    pageKeyer->load();
     pageRadio->load();
     pageRadio_2->load();
+    m_loading = wasLoading;
+}
+
+void WinPrefs_Controller::buildKeyerPage()
+{
+    if (pageKeyer)
+        return;
+    pageKeyer = new PrefsPageKeyer(*m_ws, [this](const QString &name, std::function<QString(const QString &)> onEnd,
+                                                 bool secret) { return lineEdit(name, std::move(onEnd), secret); });
+    m_ws->laterPages().saveCW = [this] { pageKeyer->settings().saveCW(); };
+    m_radioPageHolders[2]->layout()->addWidget(pageKeyer);
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    if (!pageRadio)
+        serialPortChoices(true);
+    pageKeyer->load();
+    // The summary of radio 1's model, as its page shows it or as it is stored.
+    pageKeyer->makeCwInfo(pageRadio ? pageRadio->settings().model
+                                    : m_ws->defaults().stringForKey(QStringLiteral("TrxName")));
     m_loading = wasLoading;
 }
 

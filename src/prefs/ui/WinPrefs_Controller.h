@@ -118,8 +118,9 @@ public:
     QComboBox *popUdpSaveFromN1mm = nullptr, *popUdpSaveFromFlex = nullptr, *popUdpWsjtColorCode = nullptr,
               *popUdpWsjtQsl = nullptr;
 
-    // The radio and keyer pages, built when one of their tabs is first shown.
+    // The radio pages and the keyer page, each built when its tab is first shown.
     void buildRadioPages();
+    void buildKeyerPage();
 
     // ---- handlers the tests call like a click
     void buttomGetLocationPushed();
