@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QSet>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
@@ -135,6 +137,46 @@ TEST(RadioPrefsEndToEnd, SaveStartsTheChosenRadioAndMovesItsLink)
         test::waitUntil([] { return false; }, 600);
         EXPECT_TRUE(radioDigits(log->labelTx1Frequency->text()).startsWith("21074")) << "the old radio is let go";
         EXPECT_EQ(ic7300.received.size(), heard);
+
+        // Reopened: every choice is there. Then every model of every maker is
+        // tried once, each showing the view its group gives.
+        page = openRadioPage();
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(page->checkTrxUseCat->isChecked());
+        EXPECT_EQ(page->popTrxName->currentText(), "IC-705");
+        EXPECT_EQ(page->popTrxBaudRate->currentText(), "19200");
+        auto *w = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+        const QString shots = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            w->resize(1000, 900);
+            for (const char *tab : {"Radio 1", "Radio 2", "Keyer"}) {
+                w->tabView->setCurrentIndex(w->tabIndexOf(QLatin1String(tab)));
+                QCoreApplication::processEvents();
+                w->grab().save(QStringLiteral("%1/radio-page-%2.png").arg(shots, QString::fromLatin1(tab).replace(' ', '_')));
+            }
+            w->tabView->setCurrentIndex(w->tabIndexOf(QStringLiteral("Radio 1")));
+        }
+        QSet<int> groupsShown;
+        for (int m = 0; m < page->popTrxManufacturer->count(); ++m) {
+            pickRadioItem(page->popTrxManufacturer, page->popTrxManufacturer->itemText(m));
+            for (int i = 0; i < page->popTrxName->count(); ++i) {
+                const QString model = page->popTrxName->itemText(i);
+                pickRadioItem(page->popTrxName, model);
+                const prefs::AuxViewChoice choice = prefs::auxViewFor(model, page->popTrxManufacturer->currentText());
+                EXPECT_EQ(page->auxView != nullptr, choice.view != prefs::AuxView::None) << model.toStdString();
+                if (!shots.isEmpty() && !groupsShown.contains(choice.group)) {
+                    QCoreApplication::processEvents();
+                    w->grab().save(QStringLiteral("%1/model-view-%2-%3.png")
+                                       .arg(shots)
+                                       .arg(choice.group, 2, 10, QLatin1Char('0'))
+                                       .arg(QString(model).replace(' ', '_')));
+                }
+                groupsShown.insert(choice.group);
+            }
+        }
+        EXPECT_EQ(groupsShown.size(), 19) << "every group but the last is reached from the lists";
+        w->close();
     }
     ports.unwatchPath(port7300);
     ports.unwatchPath(port705);

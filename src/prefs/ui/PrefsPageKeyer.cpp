@@ -94,6 +94,7 @@ PrefsPageKeyer::PrefsPageKeyer(PrefsWorkingSet &ws, FieldFactory makeField, QWid
     // ---- CW keyer
     auto *cw = new QGroupBox(tr("CW keyer"), content);
     auto *cwForm = new QFormLayout(cw);
+    m_cwForm = cwForm;
     auto row = [cwForm](const QString &label, QWidget *w, QLabel *shown = nullptr) {
         if (!shown) {
             cwForm->addRow(label, w);
@@ -294,7 +295,7 @@ void PrefsPageKeyer::interfaceState()
 {
     const int path = cwPops.value(QStringLiteral("CwInterfaceIdx"))->currentIndex();
     QComboBox *kind = cwPops.value(QStringLiteral("CwWinKeyEmulator"));
-    kind->setVisible(path == 1 || path == 2);
+    m_cwForm->setRowVisible(kind, path == 1 || path == 2);
     kind->setEnabled(path == 1);
     if (path == 2)
         kind->setCurrentIndex(0);

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QSlider;
@@ -57,6 +58,7 @@ private:
     QString m_model;
     bool m_loading = false;
     bool m_coupling = false;
+    QFormLayout *m_cwForm = nullptr;
 };
 
 } // namespace tvk::prefs

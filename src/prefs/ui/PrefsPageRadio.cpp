@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -79,7 +80,16 @@ PrefsPageRadio::PrefsPageRadio(PrefsWorkingSet &ws, int radio, FieldFactory make
     m_scanTimer->setSingleShot(true);
     m_scanTimer->setInterval(10000);
     connect(m_scanTimer, &QTimer::timeout, this, [this] { stopBluetoothScan(); });
-    auto *v = new QVBoxLayout(this);
+    // The page is taller than the window: it scrolls.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto *v = new QVBoxLayout(content);
     buildConnection();
     v->addWidget(findChild<QWidget *>(QStringLiteral("radioConnection")));
     buildBluetooth();
@@ -148,7 +158,8 @@ void PrefsPageRadio::buildConnection()
     grid->addWidget(popTrxManufacturer, 1, 1);
     grid->addWidget(new QLabel(tr("Model:")), 2, 0);
     grid->addWidget(popTrxName, 2, 1);
-    grid->addWidget(new QLabel(tr("CI-V address:")), 3, 0);
+    m_icomAddressLabel = new QLabel(tr("CI-V address:"), box);
+    grid->addWidget(m_icomAddressLabel, 3, 0);
     grid->addWidget(popTrxIcomAddress, 3, 1);
     connect(popTrxManufacturer, &QComboBox::activated, this, [this](int i) { manufacturerChosen(i); });
     connect(popTrxName, &QComboBox::activated, this, [this](int) { modelChosen(); });
@@ -507,7 +518,7 @@ void PrefsPageRadio::load()
     popTrxName->clear();
     popTrxName->addItems(trxNames(m_radio.radio(), m_radio.manufacturer));
     popTrxName->setCurrentIndex(int(popTrxName->findText(m_radio.model)));
-    popTrxIcomAddress->setVisible(m_radio.manufacturer == QLatin1String("Icom"));
+    showIcomAddress(m_radio.manufacturer == QLatin1String("Icom"));
     popTrxIcomAddress->setCurrentIndex(m_radio.icomAddressIndex);
     showAuxView();
     if (onModelChanged)
@@ -523,6 +534,12 @@ void PrefsPageRadio::load()
     m_loading = false;
 }
 
+void PrefsPageRadio::showIcomAddress(bool on)
+{
+    popTrxIcomAddress->setVisible(on);
+    m_icomAddressLabel->setVisible(on);
+}
+
 void PrefsPageRadio::manufacturerChosen(int index)
 {
     const QString title = popTrxManufacturer->itemText(index);
@@ -531,7 +548,7 @@ void PrefsPageRadio::manufacturerChosen(int index)
     popTrxName->setCurrentIndex(-1);
     m_radio.manufacturerChanged(title);
     showAuxView();
-    popTrxIcomAddress->setVisible(title == QLatin1String("Icom"));
+    showIcomAddress(title == QLatin1String("Icom"));
     if (title != QLatin1String("Icom"))
         popTrxIcomAddress->setCurrentIndex(0);
     if (onModelChanged)

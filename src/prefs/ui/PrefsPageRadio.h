@@ -116,6 +116,7 @@ private:
     void interfaceChosen(int index, bool store);
     void showAuxView();
     void refreshFldigiBoxes();
+    void showIcomAddress(bool on);
     void applyUsbDiscoveryState();
     void alert(const PrefsAlert &a, bool critical = true);
     QComboBox *auxPop(const QString &key, const QString &label, const QStringList &items, bool flag = true);
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<BleScanner> m_scanner;
     QTimer *m_scanTimer = nullptr;
     QWidget *m_auxHost = nullptr;
+    QLabel *m_icomAddressLabel = nullptr;
     bool m_loading = false;
 };
 
