@@ -18,18 +18,6 @@
 
 namespace tvk::prefs {
 
-namespace {
-
-QComboBox *keyerPageCombo(QWidget *parent, const QString &name, const QStringList &items)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->addItems(items);
-    return c;
-}
-
-} // namespace
-
 PrefsPageKeyer::PrefsPageKeyer(PrefsWorkingSet &ws, FieldFactory makeField, QWidget *parent)
     : QWidget(parent), m_ws(ws), m_keyer(ws), m_makeField(std::move(makeField))
 {
@@ -45,7 +33,7 @@ PrefsPageKeyer::PrefsPageKeyer(PrefsWorkingSet &ws, FieldFactory makeField, QWid
     // ---- microHAM
     auto *mh = new QGroupBox(tr("microHAM"), content);
     auto *mhForm = new QFormLayout(mh);
-    popMicroHamPort = keyerPageCombo(mh, QStringLiteral("popMicroHamPort"), {});
+    popMicroHamPort = prefsComboBox(mh, QStringLiteral("popMicroHamPort"), {});
     connect(popMicroHamPort, &QComboBox::activated, this,
             [this](int i) { m_keyer.microHamPortChanged(i, popMicroHamPort->itemText(i)); });
     mhForm->addRow(tr("Port:"), popMicroHamPort);
@@ -64,17 +52,17 @@ PrefsPageKeyer::PrefsPageKeyer(PrefsWorkingSet &ws, FieldFactory makeField, QWid
              {QStringLiteral("MicroHamUseFskForRtty"), tr("RTTY as FSK")},
              {QStringLiteral("MicroHamSendTrxData"), tr("Send the radio's frequency to the device")}})
         mhCheck(key, title, [this, key](bool on) { m_keyer.microHamOptionChanged(key, on); });
-    popMicroHamTrxType = keyerPageCombo(mh, QStringLiteral("popMicroHamTrxType"), {});
+    popMicroHamTrxType = prefsComboBox(mh, QStringLiteral("popMicroHamTrxType"), {});
     connect(popMicroHamTrxType, &QComboBox::activated, this, [this](int i) { m_keyer.microHamTrxTypeChanged(i); });
     mhForm->addRow(tr("Radio type:"), popMicroHamTrxType);
     QStringList addresses;
     for (int a = 1; a <= 255; ++a)
         addresses << QStringLiteral("0x") + QStringLiteral("%1").arg(a, 2, 16, QLatin1Char('0')).toUpper();
-    popMicroHamIcomAddress = keyerPageCombo(mh, QStringLiteral("popMicroHamIcomAddress"), addresses);
+    popMicroHamIcomAddress = prefsComboBox(mh, QStringLiteral("popMicroHamIcomAddress"), addresses);
     connect(popMicroHamIcomAddress, &QComboBox::activated, this,
             [this](int i) { m_keyer.microHamCatValueChanged(QStringLiteral("MicroHamIcomAddress"), i); });
     mhForm->addRow(tr("CI-V address:"), popMicroHamIcomAddress);
-    popMicroHamDogitalRule = keyerPageCombo(mh, QStringLiteral("popMicroHamDogitalRule"),
+    popMicroHamDogitalRule = prefsComboBox(mh, QStringLiteral("popMicroHamDogitalRule"),
                                             {tr("Off"), tr("Digital modes as data"), tr("Digital modes as FSK"),
                                              tr("Digital modes as AFSK")});
     connect(popMicroHamDogitalRule, &QComboBox::activated, this,
@@ -212,7 +200,7 @@ PrefsPageKeyer::PrefsPageKeyer(PrefsWorkingSet &ws, FieldFactory makeField, QWid
 
 QComboBox *PrefsPageKeyer::cwPop(const QString &key, const QStringList &items)
 {
-    auto *pop = keyerPageCombo(this, key, items);
+    auto *pop = prefsComboBox(this, key, items);
     connect(pop, &QComboBox::activated, this, [this, key, pop](int i) {
         if (key == QLatin1String("CwWinkeyPortName"))
             m_keyer.setCw(key, i <= 0 ? QStringLiteral("NIL") : pop->itemText(i));
@@ -302,20 +290,12 @@ void PrefsPageKeyer::interfaceState()
     labelCwInfo->setVisible(path == 3);
 }
 
-void PrefsPageKeyer::fillPorts(QComboBox *pop, const QString &stored)
-{
-    pop->clear();
-    pop->addItem(tr("Not used"));
-    pop->addItems(serialPortChoices());
-    pop->setCurrentIndex(stored.isEmpty() || stored == QLatin1String("NIL") ? 0 : pop->findText(stored));
-}
-
 void PrefsPageKeyer::serialPortsChanged()
 {
     serialPortChoices(true);
-    fillPorts(popMicroHamPort, m_ws.defaults().stringForKey(QStringLiteral("microHamPort")));
+    fillSerialPortPopup(popMicroHamPort, m_ws.defaults().stringForKey(QStringLiteral("microHamPort")));
     // The keyer port shows what the page holds, saved or not.
-    fillPorts(cwPops.value(QStringLiteral("CwWinkeyPortName")),
+    fillSerialPortPopup(cwPops.value(QStringLiteral("CwWinkeyPortName")),
               m_keyer.cw.value(QStringLiteral("CwWinkeyPortName")).toString());
 }
 
@@ -336,8 +316,8 @@ void PrefsPageKeyer::load()
     popMicroHamDogitalRule->setCurrentIndex(rule >= 0 && rule < popMicroHamDogitalRule->count() ? int(rule) : 0);
     for (auto it = microHamChecks.begin(); it != microHamChecks.end(); ++it)
         it.value()->setChecked(d.boolForKey(it.key()));
-    fillPorts(popMicroHamPort, d.stringForKey(QStringLiteral("microHamPort")));
-    fillPorts(cwPops.value(QStringLiteral("CwWinkeyPortName")), m_keyer.cw.value(QStringLiteral("CwWinkeyPortName")).toString());
+    fillSerialPortPopup(popMicroHamPort, d.stringForKey(QStringLiteral("microHamPort")));
+    fillSerialPortPopup(cwPops.value(QStringLiteral("CwWinkeyPortName")), m_keyer.cw.value(QStringLiteral("CwWinkeyPortName")).toString());
     for (auto it = cwPops.begin(); it != cwPops.end(); ++it) {
         if (it.key() == QLatin1String("CwWinkeyPortName"))
             continue;

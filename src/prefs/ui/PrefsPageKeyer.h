@@ -50,7 +50,6 @@ private:
     void sliderMoved(const QString &key, int value);
     void showSliderLabel(const QString &key, int value, bool loading);
     void interfaceState();
-    void fillPorts(QComboBox *pop, const QString &stored);
 
     PrefsWorkingSet &m_ws;
     PrefsKeyer m_keyer;

@@ -33,14 +33,6 @@ namespace tvk::prefs {
 
 namespace {
 
-QComboBox *radioPageCombo(QWidget *parent, const QString &name, const QStringList &items)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->addItems(items);
-    return c;
-}
-
 QString radioPageTenths(double value) { return QStringLiteral("%1 s").arg(value / 10.0, 0, 'f', 1); }
 
 const QStringList &radioPageSerialCheckKeys()
@@ -52,6 +44,14 @@ const QStringList &radioPageSerialCheckKeys()
 }
 
 } // namespace
+
+QComboBox *prefsComboBox(QWidget *parent, const QString &name, const QStringList &items)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems(items);
+    return c;
+}
 
 QStringList serialPortChoices(bool rescan)
 {
@@ -149,9 +149,9 @@ void PrefsPageRadio::buildConnection()
     });
     grid->addWidget(checkTrxUseCat, 0, 0, 1, 2);
 
-    popTrxManufacturer = radioPageCombo(box, QStringLiteral("popTrxManufacturer"), trxManufacturers());
-    popTrxName = radioPageCombo(box, QStringLiteral("popTrxName"), {});
-    popTrxIcomAddress = radioPageCombo(box, QStringLiteral("popTrxIcomAddress"), icomAddressItems());
+    popTrxManufacturer = prefsComboBox(box, QStringLiteral("popTrxManufacturer"), trxManufacturers());
+    popTrxName = prefsComboBox(box, QStringLiteral("popTrxName"), {});
+    popTrxIcomAddress = prefsComboBox(box, QStringLiteral("popTrxIcomAddress"), icomAddressItems());
     popTrxIcomAddress->insertSeparator(1);
     popTrxIcomAddress->removeItem(2);  // the separator took the empty item's place
     grid->addWidget(new QLabel(tr("Manufacturer:")), 1, 0);
@@ -165,7 +165,7 @@ void PrefsPageRadio::buildConnection()
     connect(popTrxName, &QComboBox::activated, this, [this](int) { modelChosen(); });
     connect(popTrxIcomAddress, &QComboBox::activated, this, [this](int i) { m_radio.icomAddressChanged(i); });
 
-    popTrxInterface = radioPageCombo(box, QStringLiteral("popTrxInterface"), trxInterfaceItems());
+    popTrxInterface = prefsComboBox(box, QStringLiteral("popTrxInterface"), trxInterfaceItems());
     grid->addWidget(new QLabel(tr("Link:")), 4, 0);
     grid->addWidget(popTrxInterface, 4, 1);
     connect(popTrxInterface, &QComboBox::activated, this, [this](int i) { interfaceChosen(i, true); });
@@ -181,7 +181,7 @@ void PrefsPageRadio::buildConnection()
 
     checkAuxIC7610AutoDiscover = new QCheckBox(tr("Find the radio's USB ports by its model"), box);
     checkAuxIC7610AutoDiscover->setObjectName(QStringLiteral("checkAuxIC7610AutoDiscover"));
-    popAuxIC7610RttyRate = radioPageCombo(box, QStringLiteral("popAuxIC7610RttyRate"),
+    popAuxIC7610RttyRate = prefsComboBox(box, QStringLiteral("popAuxIC7610RttyRate"),
                                           {tr("No RTTY port"), "4800", "9600", "19200", "38400"});
     popAuxIC7610RttyRate->setEnabled(false);
     connect(checkAuxIC7610AutoDiscover, &QCheckBox::toggled, this, [this](bool on) {
@@ -197,7 +197,7 @@ void PrefsPageRadio::buildConnection()
     grid->addWidget(new QLabel(tr("FSK port:")), 6, 2);
     grid->addWidget(popAuxIC7610RttyRate, 6, 3);
 
-    popTrxPttFldigi = radioPageCombo(box, QStringLiteral("popTrxPttFldigi"), trxPttItems());
+    popTrxPttFldigi = prefsComboBox(box, QStringLiteral("popTrxPttFldigi"), trxPttItems());
     connect(popTrxPttFldigi, &QComboBox::activated, this, [this](int i) { m_radio.pttMethodChanged(i); });
     grid->addWidget(new QLabel(tr("PTT:")), 7, 0);
     grid->addWidget(popTrxPttFldigi, 7, 1);
@@ -234,10 +234,10 @@ void PrefsPageRadio::buildSerialView()
     viewSerPortProperties = new QWidget(stackSerPort);
     viewSerPortProperties->setObjectName(QStringLiteral("viewSerPortProperties"));
     auto *grid = new QGridLayout(viewSerPortProperties);
-    popTrxSerialPort = radioPageCombo(viewSerPortProperties, QStringLiteral("popTrxSerialPort"), {});
+    popTrxSerialPort = prefsComboBox(viewSerPortProperties, QStringLiteral("popTrxSerialPort"), {});
     connect(popTrxSerialPort, &QComboBox::activated, this,
             [this](int i) { m_radio.serialPortChanged(i, popTrxSerialPort->itemText(i)); });
-    popTrxBaudRate = radioPageCombo(viewSerPortProperties, QStringLiteral("popTrxBaudRate"), baudRateItems());
+    popTrxBaudRate = prefsComboBox(viewSerPortProperties, QStringLiteral("popTrxBaudRate"), baudRateItems());
     connect(popTrxBaudRate, &QComboBox::activated, this,
             [this](int i) { m_radio.setTrxValue(QStringLiteral("TrxSerialBaudRate"), popTrxBaudRate->itemText(i)); });
     grid->addWidget(new QLabel(tr("Port:")), 0, 0);
@@ -313,12 +313,12 @@ void PrefsPageRadio::buildIcomServerView()
         grid->addWidget(new QLabel(titles.at(i)), 2 + i / 2, (i % 2) * 2);
         grid->addWidget(textTrxIcomPorts[i], 2 + i / 2, (i % 2) * 2 + 1);
     }
-    popTrxIcomRxBits = radioPageCombo(viewIcomServerProperties, QStringLiteral("popTrxIcomRxBits"),
+    popTrxIcomRxBits = prefsComboBox(viewIcomServerProperties, QStringLiteral("popTrxIcomRxBits"),
                                       {tr("8 bits"), tr("16 bits")});
-    popTrxIcomTxBits = radioPageCombo(viewIcomServerProperties, QStringLiteral("popTrxIcomTxBits"),
+    popTrxIcomTxBits = prefsComboBox(viewIcomServerProperties, QStringLiteral("popTrxIcomTxBits"),
                                       {tr("8 bits"), tr("16 bits")});
-    popTrxIcomRxBuffer = radioPageCombo(viewIcomServerProperties, QStringLiteral("popTrxIcomRxBuffer"), icomRxBufferItems());
-    popTrxIcomTxBuffer = radioPageCombo(viewIcomServerProperties, QStringLiteral("popTrxIcomTxBuffer"), icomTxBufferItems());
+    popTrxIcomRxBuffer = prefsComboBox(viewIcomServerProperties, QStringLiteral("popTrxIcomRxBuffer"), icomRxBufferItems());
+    popTrxIcomTxBuffer = prefsComboBox(viewIcomServerProperties, QStringLiteral("popTrxIcomTxBuffer"), icomTxBufferItems());
     const int tagBase = m_radio.radio() == 2 ? 2 : 0;
     connect(popTrxIcomRxBits, &QComboBox::activated, this, [this](int i) { m_radio.icomBitsChanged(false, i); });
     connect(popTrxIcomTxBits, &QComboBox::activated, this, [this](int i) { m_radio.icomBitsChanged(true, i); });
@@ -344,7 +344,7 @@ void PrefsPageRadio::buildBluetooth()
     auto *h = new QHBoxLayout(box);
     pushTrxScanBt = new QPushButton(tr("Scan"), box);
     pushTrxScanBt->setObjectName(QStringLiteral("pushTrxScanBt"));
-    popTrxFoundBtInterfaces = radioPageCombo(box, QStringLiteral("popTrxFoundBtInterfaces"), {tr("Nil")});
+    popTrxFoundBtInterfaces = prefsComboBox(box, QStringLiteral("popTrxFoundBtInterfaces"), {tr("Nil")});
     pushTrxPairIcom = new QPushButton(tr("Pair Icom"), box);
     pushTrxPairIcom->setObjectName(QStringLiteral("pushTrxPairIcom"));
     labelTrxUsedBtInterface = new QLabel(box);
@@ -402,7 +402,7 @@ void PrefsPageRadio::buildFldigi()
     grid->addWidget(new QLabel(tr("Poll interval:")), 3, 0);
     grid->addWidget(sliderFldigiPoll, 3, 1);
     grid->addWidget(labelFldigiPollTime, 3, 2);
-    popFldigiModeFirst = radioPageCombo(box, QStringLiteral("popFldigiModeFirst"),
+    popFldigiModeFirst = prefsComboBox(box, QStringLiteral("popFldigiModeFirst"),
                                         {tr("Frequency first"), tr("Mode first")});
     connect(popFldigiModeFirst, &QComboBox::activated, this,
             [this](int i) { m_radio.setFldigiValue(QStringLiteral("FldigiSetModeFirstIndex"), i); });
@@ -416,11 +416,11 @@ void PrefsPageRadio::buildFldigi()
     grid->addWidget(textFldigiHost, 5, 1);
     grid->addWidget(new QLabel(tr("Port:")), 5, 2);
     grid->addWidget(textFldigiPort, 5, 3);
-    popFldigiAutoQsl = radioPageCombo(box, QStringLiteral("popFldigiAutoQsl"), {"W", "Y", "N", "R", "Q"});
+    popFldigiAutoQsl = prefsComboBox(box, QStringLiteral("popFldigiAutoQsl"), {"W", "Y", "N", "R", "Q"});
     connect(popFldigiAutoQsl, &QComboBox::activated, this, [this](int i) {
         m_ws.defaults().setString(QStringLiteral("FldigiAutoQslText"), popFldigiAutoQsl->itemText(i));
     });
-    popFldigiAutoColorcode = radioPageCombo(box, QStringLiteral("popFldigiAutoColorcode"), {tr("Nil")});
+    popFldigiAutoColorcode = prefsComboBox(box, QStringLiteral("popFldigiAutoColorcode"), {tr("Nil")});
     const QList<QColor> colours = {QColor(0x99, 0x66, 0x33), Qt::blue, QColor(0x80, 0x00, 0x80), Qt::magenta,
                                    Qt::cyan, Qt::green, Qt::yellow, QColor(0xFF, 0x80, 0x00), Qt::red};
     for (QColor c : colours) {
@@ -436,10 +436,10 @@ void PrefsPageRadio::buildFldigi()
     grid->addWidget(popFldigiAutoColorcode, 6, 3);
 }
 
-void PrefsPageRadio::fillPortPopup(QComboBox *pop, const QString &stored)
+void fillSerialPortPopup(QComboBox *pop, const QString &stored)
 {
     pop->clear();
-    pop->addItem(tr("Not used"));
+    pop->addItem(QObject::tr("Not used"));
     pop->addItems(serialPortChoices());
     if (stored.isEmpty() || stored == QLatin1String("NIL"))
         pop->setCurrentIndex(0);
@@ -451,7 +451,7 @@ void PrefsPageRadio::serialPortsChanged()
 {
     serialPortChoices(true);
     const QSignalBlocker block(popTrxSerialPort);
-    fillPortPopup(popTrxSerialPort, m_ws.defaults().stringForKey(m_radio.key(QStringLiteral("TrxSerialPort"))));
+    fillSerialPortPopup(popTrxSerialPort, m_ws.defaults().stringForKey(m_radio.key(QStringLiteral("TrxSerialPort"))));
     applyUsbDiscoveryState();
 }
 
@@ -493,7 +493,7 @@ void PrefsPageRadio::load()
         selectIndex(popFldigiAutoColorcode, d.integerForKey(QStringLiteral("FldigiAutoColorCodeIdx")));
     }
     // Serial line
-    fillPortPopup(popTrxSerialPort, d.stringForKey(k("TrxSerialPort")));
+    fillSerialPortPopup(popTrxSerialPort, d.stringForKey(k("TrxSerialPort")));
     const QString baud = d.stringForKey(k("TrxSerialBaudRate"));
     popTrxBaudRate->setCurrentIndex(std::max(0, popTrxBaudRate->findText(baud.isEmpty() ? QStringLiteral("9600") : baud)));
     if (QAbstractButton *b = matrixTrxStopBits->button(int(d.integerForKey(k("TrxSerialStoppBitsTag")))))
@@ -610,7 +610,7 @@ void PrefsPageRadio::refreshFldigiBoxes()
 
 QComboBox *PrefsPageRadio::auxPop(const QString &key, const QString &label, const QStringList &items, bool flag)
 {
-    auto *pop = radioPageCombo(auxView, key, items);
+    auto *pop = prefsComboBox(auxView, key, items);
     pop->setCurrentIndex(-1);
     const qint64 stored = m_ws.defaults().integerForKey(m_radio.key(key));
     if (stored >= 0 && stored < pop->count())
@@ -804,7 +804,7 @@ void PrefsPageRadio::showAuxView()
             QStringList rx;
             for (int i = 0; i <= 9; ++i)
                 rx << QStringLiteral("RX: %1").arg(i);
-            auto *receiver = radioPageCombo(auxView, QStringLiteral("popAuxTciRxNumber"), rx);
+            auto *receiver = prefsComboBox(auxView, QStringLiteral("popAuxTciRxNumber"), rx);
             static_cast<QFormLayout *>(auxView->layout())->addRow(tr("Receiver:"), receiver);
             QStringList tx;
             for (int i = 0; i <= 9; ++i)
@@ -834,7 +834,7 @@ void PrefsPageRadio::showAuxView()
         const QStringList labels = {tr("CW:"), tr("RTTY:"), tr("PSK:")};
         for (int i = 0; i < 3; ++i) {
             const QString key = keys.at(i);
-            auto *pop = radioPageCombo(auxView, key, modes);
+            auto *pop = prefsComboBox(auxView, key, modes);
             pop->setCurrentIndex(pop->findText(m_ws.defaults().stringForKey(m_radio.key(key))));
             connect(pop, &QComboBox::activated, this,
                     [this, key, pop](int idx) { m_radio.setAuxValue(key, pop->itemText(idx)); });
@@ -863,8 +863,8 @@ void PrefsPageRadio::buttonVoiceAuxSetPushed(int tag)
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     auto *form = new QFormLayout(sheet);
-    popAuxVoiceNormal = radioPageCombo(sheet, QStringLiteral("popAuxVoiceNormal"), {});
-    popAuxVoiceTx = radioPageCombo(sheet, QStringLiteral("popAuxVoiceTx"), {});
+    popAuxVoiceNormal = prefsComboBox(sheet, QStringLiteral("popAuxVoiceNormal"), {});
+    popAuxVoiceTx = prefsComboBox(sheet, QStringLiteral("popAuxVoiceTx"), {});
     const VoiceSourceLists lists = voiceSourceLists(model);
     popAuxVoiceNormal->addItems(lists.normal);
     popAuxVoiceTx->addItems(lists.keying);

@@ -34,6 +34,11 @@ class BleScanner;
 // Scanning the system is slow: the window scans once when it opens and again
 // when ports come or go; the pages fill from the last scan.
 QStringList serialPortChoices(bool rescan = false);
+// A port pop-up: "Not used", then the ports; selects the stored port ("NIL" or
+// nothing: "Not used"; a port that is not present: nothing).
+void fillSerialPortPopup(QComboBox *pop, const QString &stored);
+// A pop-up with its object name and items.
+QComboBox *prefsComboBox(QWidget *parent, const QString &name, const QStringList &items);
 
 class PrefsPageRadio : public QWidget {
     Q_OBJECT
@@ -110,7 +115,6 @@ private:
     void buildIcomServerView();
     void buildBluetooth();
     void buildFldigi();
-    void fillPortPopup(QComboBox *pop, const QString &stored);
     void manufacturerChosen(int index);
     void modelChosen();
     void interfaceChosen(int index, bool store);
