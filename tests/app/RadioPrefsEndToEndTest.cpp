@@ -15,10 +15,8 @@
 
 #include "app/AppFakes.h"
 #include "app/AreaWiring.h"
-#include "app/Documents.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
-#include "logbook/LogModel.h"
 #include "platform/SerialPortManager.h"
 #include "platform/UserDefaults.h"
 #include "prefs/ui/PrefsPageRadio.h"
@@ -53,17 +51,9 @@ TEST(RadioPrefsEndToEnd, SaveStartsTheChosenRadioAndMovesItsLink)
 {
     test::clearDefaults();
     QTemporaryDir dir;
-    const QString path = dir.filePath("radio.tavl");
     QString error;
-    ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
-    {
-        logbook::LogModel log(path);
-        log.updatePrefs("DxUpdate_2020_1", "Okay");
-    }
+    ASSERT_TRUE(test::useNewProgramLogbook(dir.filePath("radio.tavl"), &error)) << error.toStdString();
     auto &d = platform::UserDefaults::standard();
-    d.setString(app::kLogFileKey, path);
-    d.setString("HamQthXmlHost", "http://127.0.0.1:1");
-    d.setString("ClublogApiBase", "http://127.0.0.1:1");
     auto &services = prefs::PrefsWindowServices::shared();
     QList<prefs::PrefsAlert> alerts;
     services.showAlert = [&](QWidget *, const prefs::PrefsAlert &a, bool) { alerts << a; };

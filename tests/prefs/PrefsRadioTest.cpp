@@ -64,6 +64,22 @@ QList<ControlCase> radioControlCases()
     };
 }
 
+// One radio's settings on throw-away stores; `prepare` fills the settings first.
+struct RadioRig {
+    explicit RadioRig(int radio, const std::function<void(platform::UserDefaults &)> &prepare = {})
+    {
+        if (prepare)
+            prepare(*rig.defaults);
+        ws = rig.make();
+        ws->setup();
+        r = std::make_unique<PrefsRadio>(*ws, radio);
+        r->load();
+    }
+    test::WorkingSetRig rig;
+    std::unique_ptr<prefs::PrefsWorkingSet> ws;
+    std::unique_ptr<PrefsRadio> r;
+};
+
 int raisedFlags(prefs::PrefsWorkingSet &ws, int radio)
 {
     int f = 0;
@@ -83,12 +99,10 @@ TEST(PrefsRadio, EveryControlWritesItsKeyAndSetsItsFlagForBothRadios)
     for (int radio : {1, 2}) {
         for (const ControlCase &c : radioControlCases()) {
             SCOPED_TRACE(QStringLiteral("radio %1, %2").arg(radio).arg(QLatin1String(c.name)).toStdString());
-            test::WorkingSetRig rig;
-            auto ws = rig.make();
-            ws->setup();
-            PrefsRadio r(*ws, radio);
-            r.load();
-            c.act(r);
+            RadioRig rr(radio);
+            auto &rig = rr.rig;
+            auto &ws = rr.ws;
+            c.act(*rr.r);
             if (!c.key.isEmpty()) {
                 const QString key = prefs::radioKey(c.key, radio);
                 EXPECT_EQ(rig.defaults->objectForKey(key), c.value);
@@ -105,11 +119,9 @@ TEST(PrefsRadio, EveryControlWritesItsKeyAndSetsItsFlagForBothRadios)
 
 TEST(PrefsRadio, IcomAddressFollowsModelAndChoice)
 {
-    test::WorkingSetRig rig;
-    auto ws = rig.make();
-    ws->setup();
-    PrefsRadio r(*ws, 1);
-    r.load();
+    RadioRig rr(1);
+    auto &rig = rr.rig;
+    PrefsRadio &r = *rr.r;
     r.manufacturerChanged("Icom");
     r.modelChanged("IC-7300");
     EXPECT_EQ(rig.defaults->integerForKey("IcomAddress"), 0x94);
@@ -149,13 +161,13 @@ TEST(PrefsRadio, ModelListsOfBothRadios)
 
 TEST(PrefsRadio, ManufacturerChangeClearsTheModelUntilOneIsChosen)
 {
-    test::WorkingSetRig rig;
-    rig.defaults->setString("TrxManufacturer", "Yaesu");
-    rig.defaults->setString("TrxName", "FT-991");
-    auto ws = rig.make();
-    ws->setup();
-    PrefsRadio r(*ws, 1);
-    r.load();
+    RadioRig rr(1, [](platform::UserDefaults &d) {
+        d.setString("TrxManufacturer", "Yaesu");
+        d.setString("TrxName", "FT-991");
+    });
+    auto &rig = rr.rig;
+    auto &ws = rr.ws;
+    PrefsRadio &r = *rr.r;
     EXPECT_EQ(r.model, "FT-991");
     r.manufacturerChanged("Icom");
     EXPECT_TRUE(r.model.isEmpty());
@@ -195,14 +207,14 @@ TEST(PrefsRadio, FldigiExclusions)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        test::WorkingSetRig rig;
-        rig.defaults->setInteger("TrxUseCat", c.cat);
-        rig.defaults->setInteger("UseFldigiForCat", c.fromFldigi);
-        rig.defaults->setInteger("SendTrxDataToFldigi", c.toFldigi);
-        auto ws = rig.make();
-        ws->setup();
-        PrefsRadio r(*ws, 1);
-        r.load();
+        RadioRig rr(1, [&c](platform::UserDefaults &d) {
+            d.setInteger("TrxUseCat", c.cat);
+            d.setInteger("UseFldigiForCat", c.fromFldigi);
+            d.setInteger("SendTrxDataToFldigi", c.toFldigi);
+        });
+        auto &rig = rr.rig;
+        auto &ws = rr.ws;
+        PrefsRadio &r = *rr.r;
         c.act(r);
         EXPECT_EQ(rig.defaults->integerForKey("TrxUseCat") != 0, c.catAfter);
         EXPECT_EQ(rig.defaults->integerForKey("UseFldigiForCat") != 0, c.fromAfter);
@@ -211,15 +223,10 @@ TEST(PrefsRadio, FldigiExclusions)
         EXPECT_EQ(raisedFlags(*ws, 1), c.flags);
     }
     // Radio 2's CAT box leaves the fldigi link alone.
-    test::WorkingSetRig rig;
-    rig.defaults->setInteger("UseFldigiForCat", 1);
-    auto ws = rig.make();
-    ws->setup();
-    PrefsRadio r2(*ws, 2);
-    r2.load();
-    r2.setUseCat(true);
-    EXPECT_EQ(rig.defaults->integerForKey("UseFldigiForCat"), 1);
-    EXPECT_FALSE(ws->flag(PrefsFlag::fldigiHasChanged));
+    RadioRig second(2, [](platform::UserDefaults &d) { d.setInteger("UseFldigiForCat", 1); });
+    second.r->setUseCat(true);
+    EXPECT_EQ(second.rig.defaults->integerForKey("UseFldigiForCat"), 1);
+    EXPECT_FALSE(second.ws->flag(PrefsFlag::fldigiHasChanged));
 }
 
 TEST(PrefsRadio, AuxiliaryViewPerModel)
@@ -327,11 +334,9 @@ TEST(PrefsRadio, OutsideInputIsChecked)
     for (const auto &[text, ok] : ports)
         EXPECT_EQ(prefs::radioPortRejection(text).isEmpty(), ok) << text.toStdString();
     EXPECT_FALSE(prefs::radioPortRejection("", false).isEmpty());
-    test::WorkingSetRig rig;
-    auto ws = rig.make();
-    ws->setup();
-    PrefsRadio r(*ws, 1);
-    r.load();
+    RadioRig rr(1);
+    auto &rig = rr.rig;
+    PrefsRadio &r = *rr.r;
     r.modelChanged("K4");
     EXPECT_FALSE(r.endEditTcpPort("65535").isEmpty()) << "the K4's panadapter port would be 65536";
     EXPECT_TRUE(r.endEditTcpPort("65534").isEmpty());
@@ -364,13 +369,10 @@ TEST(PrefsRadio, OutsideInputIsChecked)
                               {"192.168.1.20", "49x", false}};
     for (const Flex &f : flex) {
         EXPECT_EQ(prefs::usableDiscoveredRadio({{"ip", f.ip}, {"port", f.port}}), f.ok) << f.ip.toStdString();
-        test::WorkingSetRig rig2;
-        auto ws2 = rig2.make();
-        ws2->setup();
-        PrefsRadio r2(*ws2, 2);
-        EXPECT_EQ(r2.takeDiscoveredRadio({{"ip", f.ip}, {"port", f.port}}), f.ok);
-        EXPECT_EQ(rig2.defaults->hasStoredValue("TrxTcpHost_2"), f.ok);
-        EXPECT_EQ(ws2->flag(PrefsFlag::trxHasChanged_2), f.ok);
+        RadioRig second(2);
+        EXPECT_EQ(second.r->takeDiscoveredRadio({{"ip", f.ip}, {"port", f.port}}), f.ok);
+        EXPECT_EQ(second.rig.defaults->hasStoredValue("TrxTcpHost_2"), f.ok);
+        EXPECT_EQ(second.ws->flag(PrefsFlag::trxHasChanged_2), f.ok);
     }
 
     // Names: plain text, at most 64 characters, no control characters, no broken pair.
@@ -392,11 +394,12 @@ TEST(PrefsRadio, OutsideInputIsChecked)
 
 TEST(PrefsRadio, IcomPasswordGoesToTheCredentialStoreOnly)
 {
-    test::WorkingSetRig rig;
-    rig.defaults->setString("TrxIcomServerPassword_2", QString::fromLatin1(QByteArray("old-secret").toBase64()));
-    auto ws = rig.make();
-    ws->setup();
-    PrefsRadio r(*ws, 2);
+    RadioRig rr(2, [](platform::UserDefaults &d) {
+        d.setString("TrxIcomServerPassword_2", QString::fromLatin1(QByteArray("old-secret").toBase64()));
+    });
+    auto &rig = rr.rig;
+    auto &ws = rr.ws;
+    PrefsRadio &r = *rr.r;
     EXPECT_EQ(r.icomPassword(), "old-secret");
     EXPECT_FALSE(r.setIcomPassword("new-secret").has_value());
     EXPECT_EQ(rig.credentials.readPassword("IcomServer", "TrxIcomServerPassword_2"), QStringLiteral("new-secret"));
