@@ -18,7 +18,7 @@ using tvk::common::MyCommonFucs;
 
 namespace {
 
-void check(bool ok)
+void checkText(bool ok)
 {
     if (!ok)
         std::abort();
@@ -38,35 +38,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)MyCommonFucs::getDistanceFrom8WithLoc1(text, text);
     (void)MyCommonFucs::getDistanceInPointsFromLoc0(text, other);
     const qint64 bearing = MyCommonFucs::getBearingFrom8WithLoc1(other, text);
-    check(bearing >= 0 && bearing <= 360);
+    checkText(bearing >= 0 && bearing <= 360);
     const bool valid = MyCommonFucs::locatorIsValid(text);
     const bool valid8 = MyCommonFucs::locatorIsValid8(text);
-    check(!valid || valid8);
+    checkText(!valid || valid8);
     if (valid8 && !text.isEmpty()) {
         // A well-formed locator lies on the grid and names its own cell.
         const double lat = MyCommonFucs::getLatFrom8(text), lon = MyCommonFucs::getLonFrom8(text);
-        check(lat > -90 && lat < 90 && lon > -180 && lon < 180);
+        checkText(lat > -90 && lat < 90 && lon > -180 && lon < 180);
         const QString back = text.length() <= 6 ? MyCommonFucs::getLocator({lat, lon})
                                                 : MyCommonFucs::getLocator8({lat, lon});
-        check(back.startsWith(text));
+        checkText(back.startsWith(text));
     }
     const QDateTime day(QDate(2023, 6, 21), QTime(12, 0), QTimeZone::utc());
     const QString rise = MyCommonFucs::calcSunriseWithLocator(text, -0.8333, day, 0);
     const QString set = MyCommonFucs::calcSunsetWithLocator(text, -0.8333, day, 3600);
-    check(rise.length() == 4 || rise.length() == 5);
-    check(set.length() == 4);
+    checkText(rise.length() == 4 || rise.length() == 5);
+    checkText(set.length() == 4);
     (void)MyCommonFucs::calcSunElevation(text, day);
 
     // Call signs, notes, references and cluster lines.
     (void)MyCommonFucs::getPrefix(text);
     (void)MyCommonFucs::getPrefix(text.toUpper());
     const QString manager = MyCommonFucs::getManagerFromNote(text);
-    check(manager.isEmpty() || manager.length() >= 3);
+    checkText(manager.isEmpty() || manager.length() >= 3);
     (void)MyCommonFucs::iotaIsValid(text);
     if (auto w = MyCommonFucs::wwvFromLine(text))
-        check(*w == text);
+        checkText(*w == text);
     if (auto a = MyCommonFucs::annFromLine(text))
-        check(*a == text);
+        checkText(*a == text);
     (void)MyCommonFucs::band2xBand(text);
     (void)MyCommonFucs::mBand2qrg(text);
     (void)MyCommonFucs::band2N1MM(text);
@@ -80,11 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::memcpy(&p.longitude, data + 8, 8);
         const QString six = MyCommonFucs::getLocator(p);
         const QString ten = MyCommonFucs::getLocator8(p);
-        check(six.isEmpty() || (six.length() == 6 && MyCommonFucs::locatorIsValid(six)));
-        check(ten.isEmpty() || (ten.length() == 10 && MyCommonFucs::locatorIsValid8(ten)));
+        checkText(six.isEmpty() || (six.length() == 6 && MyCommonFucs::locatorIsValid(six)));
+        checkText(ten.isEmpty() || (ten.length() == 10 && MyCommonFucs::locatorIsValid8(ten)));
         if (std::isfinite(p.latitude) && std::isfinite(p.longitude) && std::fabs(p.latitude) <= 90.0) {
             const double d = p.distanceFromLocation(GeoLocation{52.5, 13.4});
-            check(std::isfinite(d) && d >= 0 && d < 20.1e6);
+            checkText(std::isfinite(d) && d >= 0 && d < 20.1e6);
         }
     }
     return 0;

@@ -15,7 +15,7 @@ using namespace tvk::contest::engine;
 
 namespace {
 
-void check(bool ok)
+void checkExchange(bool ok)
 {
     if (!ok)
         std::abort();
@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString tidy = tidyExchange(text);
-    check(tidyExchange(tidy).size() <= tidy.size());
-    check(!tidy.startsWith(u' ') && !tidy.endsWith(u' '));
-    check(tidy.size() <= text.size());
+    checkExchange(tidyExchange(tidy).size() <= tidy.size());
+    checkExchange(!tidy.startsWith(u' ') && !tidy.endsWith(u' '));
+    checkExchange(tidy.size() <= text.size());
 
     for (int f = 0; f <= int(SplitForm::TidiedWords); ++f) {
         for (int words : {2, 3}) {
@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             shape.zeroPadTo = words;
             for (bool nrrlRx : {false, true}) {
                 const SplitParts p = splitExchange(shape, text, nrrlRx);
-                check(p.p1.size() + p.p2.size() + p.p3.size() <= p.whole.size());
-                check(p.locator.isEmpty() || p.locator == p.p2);
+                checkExchange(p.p1.size() + p.p2.size() + p.p3.size() <= p.whole.size());
+                checkExchange(p.locator.isEmpty() || p.locator == p.p2);
             }
             C_QsoClass q;
             q.numAllRx = text;
@@ -56,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SentInputs in;
     in.exchangeToSend = text;
     in.highestSerial = integerOfText(text);
-    check(!sentExchange(sent, in).isEmpty());
+    checkExchange(!sentExchange(sent, in).isEmpty());
     return 0;
 }

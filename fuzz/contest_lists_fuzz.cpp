@@ -14,7 +14,7 @@ using namespace tvk::contest::engine;
 
 namespace {
 
-void check(bool ok)
+void checkLists(bool ok)
 {
     if (!ok)
         std::abort();
@@ -36,16 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             shape.expectedCodeLength = 2;
             const CodeList list = parseCodeList(shape, bytes);
             for (const ListEntry &e : list.entries) {
-                check(!e.codes.isEmpty());
+                checkLists(!e.codes.isEmpty());
                 for (const QString &code : e.codes) {
-                    check(!code.contains(u'\r'));
-                    check(list.contains(code));
+                    checkLists(!code.contains(u'\r'));
+                    checkLists(list.contains(code));
                     const QString canonical = canonicalCode(list, code, shape);
-                    check(list.entries[size_t(list.byCode.value(code))].codes.contains(code));
-                    check(!canonical.isNull());
+                    checkLists(list.entries[size_t(list.byCode.value(code))].codes.contains(code));
+                    checkLists(!canonical.isNull());
                 }
             }
-            check(listHelpText(shape, list).has_value());
+            checkLists(listHelpText(shape, list).has_value());
             lintCodeList(shape, bytes);
         }
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-void check(bool ok)
+void checkPredicate(bool ok)
 {
     if (!ok)
         std::abort();
@@ -42,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString error;
     const auto p = tvk::qsoedit::Predicate::parse(text, &error);
     if (!p) {
-        check(!error.isEmpty());
+        checkPredicate(!error.isEmpty());
         return 0;
     }
     const QString printed = p->format();
     const auto again = tvk::qsoedit::Predicate::parse(printed, &error);
-    check(again.has_value());
-    check(again->format() == printed);
+    checkPredicate(again.has_value());
+    checkPredicate(again->format() == printed);
     for (const auto &q : sample())
-        check(p->evaluate(q) == again->evaluate(q));
+        checkPredicate(p->evaluate(q) == again->evaluate(q));
     return 0;
 }

@@ -573,6 +573,11 @@ QList<DxEntity> LogModel::listing(int variant)
             e.distance = QString::asprintf("%0.0f mi.", km / 1.609);
         e.hdg = QStringLiteral("%1°").arg(MyCommonFucs::getBearingFrom8WithLoc1(myLocator, e.locator));
     }
+    // Each entity reads the logbook several times; a logbook that cannot be
+    // opened (gone, or being replaced) would cost every one of them its retry
+    // pause, minutes in all, so the entities then go without their letters.
+    if (!readJob([](sql::Connection &) {}))
+        return list;
     for (DxEntity &e : list) {
         if (variant == 0) {
             const QString s = getDxInfoStringWith60m(e.adif) + QLatin1Char(' ') + getDxInfoStringSatOnly(e.adif);

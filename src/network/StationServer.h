@@ -70,6 +70,7 @@ public:
     void waitForPendingWrites();
     // Replaces kIdleTimeoutMs for connections accepted from now on (tests).
     void setIdleTimeoutMs(int ms) { m_idleTimeoutMs = ms; }
+    int idleTimeoutMs() const { return m_idleTimeoutMs; }
     // Replaces the allowed-hosts check (tests: loopback addresses stand for other hosts).
     void setPeerCheckForTesting(std::function<bool(const QHostAddress &)> check) { m_peerCheck = std::move(check); }
 

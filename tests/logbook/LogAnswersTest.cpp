@@ -261,6 +261,32 @@ TEST_F(LogAnswersTest, EntityListings)
     platform::UserDefaults::standard().setInteger(QStringLiteral("UnitsIndex"), 0);
 }
 
+namespace {
+int gUnopenedLogbookWarnings = 0;
+void countUnopenedLogbookWarnings(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (text.startsWith(QLatin1String("Failed to open logbook for reading")))
+        ++gUnopenedLogbookWarnings;
+}
+} // namespace
+
+// A logbook that cannot be opened is tried once for the whole listing, not
+// once per entity with a retry pause each (the map's job held quitting for
+// over a minute).
+TEST_F(LogAnswersTest, EntityListingOfALogbookThatCannotBeOpened)
+{
+    LogModel gone(book.dir->path() + QStringLiteral("/gone/never.tavl"));
+    gUnopenedLogbookWarnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countUnopenedLogbookWarnings);
+    const auto list = gone.getAllDxEqslInfoStrings();
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(list.size(), 4);
+    for (const auto &e : list)
+        EXPECT_TRUE(e.infoString.isEmpty()) << qPrintable(e.dxcc);
+    EXPECT_EQ(list[0].dxcc, u"DL");
+    EXPECT_LE(gUnopenedLogbookWarnings, 2);  // the own locator's read and one for the letters
+}
+
 TEST_F(LogAnswersTest, EntityBandModeAndSlotQuestions)
 {
     struct Case {
