@@ -3,6 +3,7 @@
 // change flag set.
 #include <QApplication>
 #include <QDir>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -100,6 +101,22 @@ void BM_OpenPreferencesWindow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenPreferencesWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same window, showing a radio page: the radio and keyer pages are built too.
+void BM_OpenOnTheRadioPage(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto *w = new prefs::WinPrefs_Controller(g_home->environment());
+        w->tabView->setCurrentIndex(w->tabIndexOf(QStringLiteral("Radio 1")));
+        w->show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(w->pageRadio);
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenOnTheRadioPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_SaveWithEveryFlag(benchmark::State &state)
 {

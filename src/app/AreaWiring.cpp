@@ -89,7 +89,13 @@
 #include "reference/ui/WinShowDxDb_Controller.h"
 #include "reference/ui/WinRecalcAllDx_Controller.h"
 #include "reference/ui/Win_ImportCredits_Controller.h"
+#include "app/RC28Knob.h"
+#include "platform/CredentialStore.h"
+#include "rig/core/BleTransport.h"
+#include "rig/core/FlexDiscovery.h"
+#include "rig/core/PairIcom.h"
 #include "rig/core/RigServices.h"
+#include "rig/core/Scheduler.h"
 #include "rig/core/TrcvrMaster.h"
 #include "rig/keyer/MicroHam.h"
 #include "rig/keyer/RC28.h"
@@ -449,104 +455,47 @@ void installMicroHam(AppDelegate &d)
     d.registerWindow(QStringLiteral("winMicroHam"), [] { return new rig::keyer::WinMicroHam_Controller(); });
 }
 
-// The RC-28 knob tunes the active radio: the main receiver, or the sub
-// receiver after F2; TX toggles its transmitter.
-class RC28ForRegistry : public QObject, public rig::keyer::RC28Delegate {
-public:
-    explicit RC28ForRegistry(AppDelegate &d) : QObject(&d), m_registry(&d)
-    {
-        auto &c = platform::NotificationCenter::defaultCenter();
-        for (const QString &name : {notif::Trx1PttIsOn, notif::Trx2PttIsOn})
-            c.addObserver(this, name, [this](const QVariant &on) {
-                if (m_knob)
-                    m_knob->ledPtt(on.toBool());
-            });
-    }
-    ~RC28ForRegistry() override { stop(); }
+// The RC-28 knob tunes the active radio's controller.
+rig::TrcvrMaster *rc28KnobRadio(AppDelegate *registry, int radio)
+{
+    TrxController *t = !registry ? nullptr : radio == 1 ? registry->trxCtrler() : radio == 2 ? registry->trxCtrler_2() : nullptr;
+    auto *a = dynamic_cast<RadioControllerAdapter *>(t);
+    return a ? &a->master() : nullptr;
+}
 
-    // "toggleRC28": follows the menu item.
-    void toggle()
-    {
-        if (!m_registry)
+RC28Knob *makeRC28Knob(AppDelegate &d)
+{
+    const QPointer<AppDelegate> registry(&d);
+    RC28KnobHooks hooks;
+    hooks.menuOn = [registry] { return registry && registry->menuState(QStringLiteral("menuTrxRc28")); };
+    hooks.postStatus = [registry](const QString &line) {
+        if (registry)
+            registry->postStatusMessage(line);
+    };
+    hooks.activeRadio = [registry] {
+        if (!registry)
+            return 0;
+        if (TrxController *t = registry->trxCtrler(); t && t->isActiveTrx())
+            return 1;
+        if (TrxController *t = registry->trxCtrler_2(); t && t->isActiveTrx())
+            return 2;
+        return 0;
+    };
+    hooks.togglePtt = [registry](int radio) {
+        if (rig::TrcvrMaster *m = rc28KnobRadio(registry, radio))
+            m->togglePtt();
+    };
+    hooks.scroll = [registry](int radio, bool sub, float steps) {
+        rig::TrcvrMaster *m = rc28KnobRadio(registry, radio);
+        if (!m)
             return;
-        if (m_registry->menuState(QStringLiteral("menuTrxRc28"))) {
-            if (m_knob && m_knob->isRunning()) {
-                post(QStringLiteral("%1 [Local] RC-28 daemon is still running\n"));
-                return;
-            }
-            m_knob = std::make_unique<rig::keyer::RC28>();
-            m_knob->setDelegate(this);
-            m_knob->initUsb();
-            post(QStringLiteral("%1 [Local] RC-28 daemon started\n"));
-        } else if (m_knob) {
-            stop();
-            post(QStringLiteral("%1 [Local] RC-28 daemon stopped\n"));
-        }
-    }
-
-    void rc28Connected() override
-    {
-        m_knob->ledLink(true);
-        m_knob->ledF1(true);
-        m_subReceiver = false;
-        post(QStringLiteral("%1 [Local] RC-28 connected\n"));
-    }
-    void rc28DisConnected() override { post(QStringLiteral("%1 [Local] RC-28 disonnected\n")); }
-    void rc28SwitchStatusChangedWithStatus(quint8 status) override
-    {
-        if (status & 0x01) {
-            if (rig::TrcvrMaster *radio = activeRadio())
-                radio->togglePtt();
-        } else if (status & 0x02) {
-            m_subReceiver = false;
-            m_knob->ledF1(true);
-            m_knob->ledF2(false);
-        } else if (status & 0x04) {
-            m_subReceiver = true;
-            m_knob->ledF2(true);
-            m_knob->ledF1(false);
-        }
-    }
-    void rc28TurnedLeftWithMultiplier(quint8 steps) override { tune(-float(steps)); }
-    void rc28TurnedRightWithMultiplier(quint8 steps) override { tune(float(steps)); }
-
-private:
-    void stop()
-    {
-        if (m_knob)
-            m_knob->stop();
-        m_knob.reset();
-    }
-    void post(const QString &format)
-    {
-        if (m_registry)
-            m_registry->postStatusMessage(format.arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"))));
-    }
-    rig::TrcvrMaster *activeRadio() const
-    {
-        if (!m_registry)
-            return nullptr;
-        for (TrxController *t : {m_registry->trxCtrler(), m_registry->trxCtrler_2()})
-            if (t && t->isActiveTrx())
-                if (auto *a = dynamic_cast<RadioControllerAdapter *>(t))
-                    return &a->master();
-        return nullptr;
-    }
-    void tune(float steps)
-    {
-        rig::TrcvrMaster *radio = activeRadio();
-        if (!radio)
-            return;
-        if (m_subReceiver)
-            radio->subScrolledUpDn(steps);
+        if (sub)
+            m->subScrolledUpDn(steps);
         else
-            radio->mainScrolledUpDn(steps);
-    }
-
-    QPointer<AppDelegate> m_registry;
-    std::unique_ptr<rig::keyer::RC28> m_knob;
-    bool m_subReceiver = false;
-};
+            m->mainScrolledUpDn(steps);
+    };
+    return new RC28Knob(std::move(hooks), &d);
+}
 
 // The CW engine as the registry holds it.
 class CwKeyerAdapter : public CwKeyer {
@@ -821,7 +770,7 @@ void installAreaWindows(AppDelegate &d)
     // the registry and writing its TCP lines straight to the network window.
     d.services().makeTrx = [] { return std::make_unique<RadioControllerAdapter>(); };
     installMicroHam(d);
-    auto *knob = new RC28ForRegistry(d);
+    RC28Knob *knob = makeRC28Knob(d);
     d.registerAction(QStringLiteral("toggleRC28"), [knob](quint64) { knob->toggle(); });
     installCwKeyer(d);
     installAudio(d);
@@ -993,6 +942,40 @@ void installAreaWindows(AppDelegate &d)
         sheet->setWindowModality(Qt::WindowModal);
         QObject::connect(sheet, &QDialog::finished, window, [done](int) { done(); });
         sheet->open();
+    };
+    // The radio pages find FlexRadio radios on the network and pair Icom radios over Bluetooth.
+    prefsServices.discoverFlexRadio = [](QObject *owner, int radio, auto found, auto failed) {
+        auto *discovery = new rig::FlexDiscovery(radio, rig::Scheduler::system(), rig::FlexDiscovery::kPort, owner);
+        QObject::connect(discovery, &rig::FlexDiscovery::flexRadioDiscovered, owner,
+                         [discovery, found](const QHash<QString, QString> &payload) {
+                             discovery->deleteLater();
+                             found(payload);
+                         });
+        QObject::connect(discovery, &rig::FlexDiscovery::flexDiscoveryFailed, owner,
+                         [discovery, failed](const QString &text) {
+                             discovery->deleteLater();
+                             failed(text);
+                         });
+        discovery->start();
+    };
+    prefsServices.pairIcom = [](QObject *owner, int, auto paired, auto failed) {
+        std::unique_ptr<rig::BleTransport> transport = rig::makeSystemBleTransport();
+        if (!transport) {
+            failed(QObject::tr("Bluetooth isn't available"));
+            return;
+        }
+        auto *pair = new rig::PairIcom(std::move(transport), rig::Scheduler::system(),
+                                       &platform::CredentialStore::shared(), owner);
+        QObject::connect(pair, &rig::PairIcom::icomPaired, owner,
+                         [pair, paired](const QString &address, const QString &name) {
+                             pair->deleteLater();
+                             paired(name, address);
+                         });
+        QObject::connect(pair, &rig::PairIcom::icomNotPaired, owner, [pair, failed](const QString &text) {
+            pair->deleteLater();
+            failed(text);
+        });
+        pair->pairNow();
     };
     d.registerWindow(QStringLiteral("winPrefsController"), [] { return new prefs::WinPrefs_Controller(); });
 

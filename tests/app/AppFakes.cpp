@@ -1,5 +1,7 @@
 #include "AppFakes.h"
 
+#include "app/Documents.h"
+#include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -62,6 +64,21 @@ void registerFakeServices(app::AppDelegate &d)
         journal() << "make clublog";
         return std::make_unique<QObject>();
     };
+}
+
+bool useNewProgramLogbook(const QString &path, QString *error)
+{
+    if (!app::createLogbookFromTemplate(path, error))
+        return false;
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs("DxUpdate_2020_1", "Okay");
+    }
+    auto &d = platform::UserDefaults::standard();
+    d.setString(app::kLogFileKey, path);
+    d.setString("HamQthXmlHost", "http://127.0.0.1:1");
+    d.setString("ClublogApiBase", "http://127.0.0.1:1");
+    return true;
 }
 
 void quietDelegate(app::AppDelegate &d)

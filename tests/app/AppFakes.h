@@ -136,6 +136,10 @@ void registerFakeServices(app::AppDelegate &d);
 // The delegate with its waiting alerts and timers out of the way.
 void quietDelegate(app::AppDelegate &d);
 
+// A new logbook at `path` that the program opens at start, its country data
+// taken as current, and the online services pointed at nothing.
+bool useNewProgramLogbook(const QString &path, QString *error);
+
 // A QSO as the logging window saves it: call, time, band, mode, frequency, QSL "W".
 logbook::QsoClass loggedQso(const QString &call, const QDateTime &t, const QString &band = "20m",
                             const QString &mode = "CW", double kHz = 14025.0);

@@ -44,17 +44,9 @@ TEST(PrefsWindowWiring, MenuOpensAFreshWindowAndSaveReachesTheRunningProgram)
 {
     test::clearDefaults();
     QTemporaryDir dir;
-    const QString path = dir.filePath("prefs.tavl");
     QString error;
-    ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
-    {
-        logbook::LogModel log(path);
-        log.updatePrefs("DxUpdate_2020_1", "Okay");
-    }
+    ASSERT_TRUE(test::useNewProgramLogbook(dir.filePath("prefs.tavl"), &error)) << error.toStdString();
     auto &d = platform::UserDefaults::standard();
-    d.setString(app::kLogFileKey, path);
-    d.setString("HamQthXmlHost", "http://127.0.0.1:1");
-    d.setString("ClublogApiBase", "http://127.0.0.1:1");
     QList<prefs::PrefsAlert> alerts;
     auto &services = prefs::PrefsWindowServices::shared();
     services.showAlert = [&](QWidget *, const prefs::PrefsAlert &a, bool) { alerts << a; };

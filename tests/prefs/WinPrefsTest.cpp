@@ -16,7 +16,9 @@
 #include "prefs/PrefsTestSupport.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "prefs/ui/PrefsPageAudio.h"
+#include "prefs/ui/PrefsPageKeyer.h"
 #include "prefs/ui/PrefsPageQslLabels.h"
+#include "prefs/ui/PrefsPageRadio.h"
 
 using namespace tvk;
 using prefs::PrefsFlag;
@@ -99,14 +101,17 @@ TEST(WinPrefs, OpensWithEveryPageAndNoFlag)
     for (const char *title : {"Station", "Band plan", "Satellites", "Exceptions", "QSL labels", "LoTW / eQSL", "Callbooks",
                               "DX cluster", "Alarms", "Radio 1", "Radio 2", "Keyer", "Audio", "Program links"})
         EXPECT_GE(w.tabIndexOf(QLatin1String(title)), 0) << title;
-    // Pages built elsewhere say so.
-    for (const char *title : {"Radio 1", "Keyer"}) {
-        QWidget *page = w.tabView->widget(w.tabIndexOf(QLatin1String(title)));
-        bool later = false;
-        for (QLabel *l : page->findChildren<QLabel *>())
-            later |= l->text().contains(QLatin1String("comes later"));
-        EXPECT_TRUE(later) << title;
-    }
+    // The radio and keyer pages are built when one of their tabs is first shown.
+    EXPECT_EQ(w.pageRadio, nullptr);
+    EXPECT_EQ(w.pageKeyer, nullptr);
+    w.tabView->setCurrentIndex(w.tabIndexOf(QStringLiteral("Radio 2")));
+    ASSERT_NE(w.pageRadio, nullptr);
+    EXPECT_EQ(w.pageKeyer, nullptr);
+    w.tabView->setCurrentIndex(w.tabIndexOf(QStringLiteral("Keyer")));
+    ASSERT_NE(w.pageKeyer, nullptr);
+    EXPECT_TRUE(w.tabView->widget(w.tabIndexOf(QStringLiteral("Radio 1")))->isAncestorOf(w.pageRadio));
+    EXPECT_TRUE(w.tabView->widget(w.tabIndexOf(QStringLiteral("Radio 2")))->isAncestorOf(w.pageRadio_2));
+    EXPECT_TRUE(w.tabView->widget(w.tabIndexOf(QStringLiteral("Keyer")))->isAncestorOf(w.pageKeyer));
     // The label page is built and reads the own call of the station page.
     ASSERT_NE(w.pageQslLabels, nullptr);
     EXPECT_EQ(w.tabView->widget(w.tabIndexOf(QStringLiteral("QSL labels"))), w.pageQslLabels);

@@ -2,6 +2,7 @@
 // What the preferences window takes from the rest of the program; the
 // program fills it at start-up, tests replace parts of it. Anything left
 // empty falls back to a plain default (the program's settings, a dialog).
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@
 
 #include "platform/LocationService.h"
 #include "platform/SpeechVoices.h"
+#include "prefs/PrefsBleScanner.h"
 #include "prefs/PrefsWorkingSet.h"
 
 class QWidget;
@@ -35,6 +37,18 @@ struct PrefsWindowServices {
     std::function<void(QWidget *window, const PrefsAlert &alert, bool critical)> showAlert;
     // The spot colour sheet of the cluster page; `done` runs when it ends.
     std::function<void(QWidget *window, std::function<void()> done)> openSpotColours;
+
+    // Radio pages: the Bluetooth LE scanner; the FlexRadio discovery and the
+    // Icom pairing, each living as a child of `owner` and answering once.
+    std::function<std::unique_ptr<BleScanner>()> makeBleScanner;
+    std::function<void(QObject *owner, int radio, std::function<void(const QHash<QString, QString> &)> found,
+                       std::function<void(const QString &)> failed)>
+        discoverFlexRadio;
+    std::function<void(QObject *owner, int radio, std::function<void(const QString &name, const QString &address)> paired,
+                       std::function<void(const QString &)> failed)>
+        pairIcom;
+    // A question with "Yes" and "Cancel"; true on "Yes".
+    std::function<bool(QWidget *window, const PrefsAlert &question)> askYesCancel;
 };
 
 } // namespace tvk::prefs

@@ -1,6 +1,8 @@
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "prefs/ui/PrefsPageAudio.h"
+#include "prefs/ui/PrefsPageKeyer.h"
 #include "prefs/ui/PrefsPageQslLabels.h"
+#include "prefs/ui/PrefsPageRadio.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -183,16 +185,27 @@ void WinPrefs_Controller::buildWindow()
     tabView->addTab(buildCallbookPage(), tr("Callbooks"));
     tabView->addTab(buildClusterPage(), tr("DX cluster"));
     tabView->addTab(buildAlarmPage(), tr("Alarms"));
-    tabView->addTab(laterPage(tr("Transceiver connection settings"),
-                              {tr("Radio-specific auxiliary settings"), tr("Bluetooth LE pairing and radio discovery")}),
-                    tr("Radio 1"));
-    tabView->addTab(laterPage(tr("Transceiver connection settings"), {tr("Radio-specific auxiliary settings")}),
-                    tr("Radio 2"));
-    tabView->addTab(laterPage(tr("microHAM and CW keyer settings"), {}), tr("Keyer"));
+    // The radio and keyer pages are built when one of them is first shown:
+    // they are large, and most openings of the window never look at them.
+    for (QWidget *&holder : m_radioPageHolders) {
+        holder = new QWidget;
+        new QVBoxLayout(holder);
+        holder->layout()->setContentsMargins(0, 0, 0, 0);
+    }
+    tabView->addTab(m_radioPageHolders[0], tr("Radio 1"));
+    tabView->addTab(m_radioPageHolders[1], tr("Radio 2"));
+    tabView->addTab(m_radioPageHolders[2], tr("Keyer"));
     pageAudio = new PrefsPageAudio(*m_ws);
     tabView->addTab(pageAudio, tr("Audio"));
     tabView->addTab(buildLinksPage(), tr("Program links"));
     connect(tabView, &QTabWidget::currentChanged, this, &WinPrefs_Controller::tabViewDidSelect);
+    connect(tabView, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget *page = tabView->widget(index);
+        if (page && (page == m_radioPageHolders[0] || page == m_radioPageHolders[1]))
+            buildRadioPages();
+        else if (page && page == m_radioPageHolders[2])
+            buildKeyerPage();
+    });
     v->addWidget(tabView);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -203,6 +216,62 @@ void WinPrefs_Controller::buildWindow()
     buttons->addWidget(pushSave);
     v->addLayout(buttons);
     resize(900, 640);
+}
+
+void WinPrefs_Controller::buildRadioPages()
+{
+    if (pageRadio)
+        return;
+    const auto field = [this](const QString &name, std::function<QString(const QString &)> onEnd, bool secret) {
+        return lineEdit(name, std::move(onEnd), secret);
+    };
+    pageRadio = new PrefsPageRadio(*m_ws, 1, field);
+    pageRadio_2 = new PrefsPageRadio(*m_ws, 2, field);
+    pageRadio->onModelChanged = [this](const QString &model) {
+        if (pageKeyer)
+            pageKeyer->makeCwInfo(model);
+    };
+    // One scan at a time: both scan buttons wait while either radio scans.
+    const auto scanning = [this](bool on) {
+        pageRadio->setScanEnabled(!on);
+        pageRadio_2->setScanEnabled(!on);
+    };
+    pageRadio->onScanning = scanning;
+    pageRadio_2->onScanning = scanning;
+    LaterPageSteps &later = m_ws->laterPages();
+    later.storeBluetoothDevice_1 = [this] { pageRadio->storeBluetoothDevice(); };
+    later.storeBluetoothDevice_2 = [this] { pageRadio_2->storeBluetoothDevice(); };
+    later.stopBluetoothScan = [this] {
+        pageRadio->stopBluetoothScan();
+        pageRadio_2->stopBluetoothScan();
+    };
+    m_radioPageHolders[0]->layout()->addWidget(pageRadio);
+    m_radioPageHolders[1]->layout()->addWidget(pageRadio_2);
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    serialPortChoices(true);
+    pageRadio->load();
+    pageRadio_2->load();
+    m_loading = wasLoading;
+}
+
+void WinPrefs_Controller::buildKeyerPage()
+{
+    if (pageKeyer)
+        return;
+    pageKeyer = new PrefsPageKeyer(*m_ws, [this](const QString &name, std::function<QString(const QString &)> onEnd,
+                                                 bool secret) { return lineEdit(name, std::move(onEnd), secret); });
+    m_ws->laterPages().saveCW = [this] { pageKeyer->settings().saveCW(); };
+    m_radioPageHolders[2]->layout()->addWidget(pageKeyer);
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    if (!pageRadio)
+        serialPortChoices(true);
+    pageKeyer->load();
+    // The summary of radio 1's model, as its page shows it or as it is stored.
+    pageKeyer->makeCwInfo(pageRadio ? pageRadio->settings().model
+                                    : m_ws->defaults().stringForKey(QStringLiteral("TrxName")));
+    m_loading = wasLoading;
 }
 
 int WinPrefs_Controller::tabIndexOf(const QString &title) const
@@ -314,6 +383,10 @@ void WinPrefs_Controller::windowWillClose()
     if (m_location)
         m_location->stop();
     pageAudio->windowWillClose();
+    if (pageRadio) {
+        pageRadio->stopBluetoothScan();
+        pageRadio_2->stopBluetoothScan();
+    }
     platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
 }
 

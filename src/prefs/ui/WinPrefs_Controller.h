@@ -54,6 +54,8 @@ public:
     QTabWidget *tabView = nullptr;
     class PrefsPageQslLabels *pageQslLabels = nullptr;
     class PrefsPageAudio *pageAudio = nullptr;
+    class PrefsPageRadio *pageRadio = nullptr, *pageRadio_2 = nullptr;
+    class PrefsPageKeyer *pageKeyer = nullptr;
     QPushButton *pushSave = nullptr;
 
     // ---- station and general
@@ -117,6 +119,10 @@ public:
     QComboBox *popUdpSaveFromN1mm = nullptr, *popUdpSaveFromFlex = nullptr, *popUdpWsjtColorCode = nullptr,
               *popUdpWsjtQsl = nullptr;
 
+    // The radio pages and the keyer page, each built when its tab is first shown.
+    void buildRadioPages();
+    void buildKeyerPage();
+
     // ---- handlers the tests call like a click
     void buttomGetLocationPushed();
     void buttonDxccAddPushed();
@@ -174,6 +180,7 @@ private:
     bool m_rejecting = false;
     bool m_loading = false;
     bool m_closed = false;
+    QWidget *m_radioPageHolders[3] = {};
 };
 
 } // namespace tvk::prefs
