@@ -587,7 +587,8 @@ void IcomEngine::decodeMode(quint8 code, int filter, FrameReport &r)
     const bool changed = code != m_state.modeXactive || filter != m_state.filterXactive;
     m_state.modeXactive = code;
     m_state.filterXactive = filter;
-    const IcomModeNames names = modeNamesFor(code, m_state.dataActive != 0);
+    // Wide FM (06) exists only on the IC-705, which reports modes with 26 00.
+    const IcomModeNames names = code == 0x06 ? IcomModeNames{} : modeNamesFor(code, m_state.dataActive != 0);
     r.mode = names.logbook;
     postFldigiMode(names.fldigi);
     if (changed)

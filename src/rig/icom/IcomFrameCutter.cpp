@@ -35,8 +35,10 @@ QList<QByteArray> IcomFrameCutter::append(const QByteArray &chunk)
             continue;
         }
         if (end < 0) {
+            // A runaway frame: nothing in it is a preamble, drop it (a last FE
+            // may begin the next one).
             if (m_buffer.size() > kMaxFrame)
-                m_buffer.remove(0, 2);  // runaway frame: look for the next preamble
+                m_buffer = quint8(m_buffer.back()) == 0xFE ? m_buffer.right(1) : QByteArray();
             break;
         }
         const QByteArray frame = m_buffer.left(end);
