@@ -383,7 +383,8 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
         return;
     case 0x14:
         if (n >= 4) {
-            const int level = engineBcd2(at(2), at(3));
+            // Levels run 0..255; four BCD digits could say up to 9999.
+            const int level = std::min(engineBcd2(at(2), at(3)), 255);
             if (sub == 0x0C) {
                 m_state.cwSpeed = civ::wpmForLevel(level);
                 if (TrcvrMaster *t = trxCntrler())
@@ -395,7 +396,7 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
         return;
     case 0x15:
         if (n >= 4) {
-            const int level = engineBcd2(at(2), at(3));
+            const int level = std::min(engineBcd2(at(2), at(3)), 255);
             if (sub == 0x02)
                 m_state.sMeter = level;
             else if (sub >= 0x11 && sub <= 0x14)

@@ -633,6 +633,15 @@ TEST_F(IcomEngineTest, repliesBecomeNumbers)
     EXPECT_TRUE(s.cwNormalIsLSB);
 }
 
+TEST_F(IcomEngineTest, levelsAboveTheirRangeAreHeldAt255)
+{
+    auto e = make("IC-9700");
+    feed(*e, {"14 0C 42 46", "15 02 99 99", "14 07 03 00"});
+    EXPECT_EQ(e->state().cwSpeed, 48);
+    EXPECT_EQ(e->state().sMeter, 255);
+    EXPECT_EQ(e->state().levels.value(0x07), 255);
+}
+
 TEST_F(IcomEngineTest, deinitRunsOnceAndTheIc7300SwitchesItsEchoOffOnlyWhenItWasOn)
 {
     auto e = make("IC-7300");
