@@ -122,6 +122,8 @@ void IcomEngine::loadPrefs()
     m_rttyMode = m.rtty;
     m_pskMode = m.psk;
     m_useForDataMode = m.dataMode;
+    // The IC-7610 user's choice to keep the sub receiver out of the logbook.
+    m_ignoreSub = m_model == IcomModel::IC7610 && d.boolForKey(QStringLiteral("IgnoreSubVFO"));
     const qint64 f = d.integerForKey(key(QStringLiteral("AuxFskDataFilterIdx")));
     m_filterToUse = f >= 0 && f <= 2 ? quint8(f + 1) : quint8(2);
 }
@@ -518,7 +520,7 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                     m_state.activeFrequency = *f;
                     emit frequencyChanged();
                     r.post = true;
-                    const bool selected = m_model == IcomModel::IC705 || !m_state.subIsSelected;
+                    const bool selected = m_model == IcomModel::IC705 || !m_state.subIsSelected || m_ignoreSub;
                     if (selected)
                         r.frequency = *f;
                 }
@@ -528,8 +530,10 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             m_vfoBnoDataCntr = 0;
             emit frequencyChanged();
             r.post = m_model != IcomModel::IC705;
-            if (m_model == IcomModel::IC7610 && m_state.subIsSelected)
+            if (m_model == IcomModel::IC7610 && m_state.subIsSelected) {
                 r.frequency = *f;
+                r.ignore = m_ignoreSub;
+            }
             if (isSplitOn())
                 postVfoB(*f);
         } else if (m_model == IcomModel::IC7610 && n == 2) {
@@ -570,6 +574,7 @@ void IcomEngine::decodeFrequency(quint8 cmd, double kHz, FrameReport &r)
     case IcomModel::IC7610:
         if (m_state.subIsSelected) {
             m_state.inactiveFrequency = kHz;
+            r.ignore = m_ignoreSub;
         } else {
             m_state.activeFrequency = kHz;
         }
@@ -608,6 +613,7 @@ void IcomEngine::decodeVfoMode(bool mainVfo, quint8 code, int data, int filter, 
         }
         emit modeChanged();
         if (mainVfo != m_state.subIsSelected) {
+            r.ignore = !mainVfo && m_ignoreSub;
             r.mode = names.logbook;
             postFldigiMode(names.fldigi);
         }

@@ -189,6 +189,7 @@ private:
     QString m_useForDataMode = QStringLiteral("RTTY");
     quint8 m_filterToUse = 2;
     int m_interfaceIndex = 0;
+    bool m_ignoreSub = false;
 
     std::deque<QByteArray> m_dataToSend;
     std::deque<QByteArray> m_cwDataToSend;

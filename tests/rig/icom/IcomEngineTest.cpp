@@ -601,6 +601,20 @@ TEST_F(IcomEngineTest, ic7300PostsOneSetPerChunkAndIc7610FollowsTheSelectedRecei
     EXPECT_EQ(log.last(notif::NewVFO_B_FromTrx_1).toDouble(), 14260.0);
 }
 
+TEST_F(IcomEngineTest, ic7610CanKeepTheSubReceiverOutOfTheLogbook)
+{
+    prefs().setBool(QStringLiteral("IgnoreSubVFO"), true);
+    rigtest::NotificationLog log({notif::NewFrequencyFromTrx, notif::NewModeFromTrx, notif::DK_VFO_B_QRG});
+    auto e = make("IC-7610");
+    feed(*e, {"07 D2 01", "00 00 00 25 14 00", "25 01 00 00 26 14 00", "26 01 03 00 01"});
+    EXPECT_EQ(e->state().inactiveFrequency, 14260.0);
+    EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 0);
+    EXPECT_EQ(log.count(notif::NewModeFromTrx), 0);
+    EXPECT_EQ(log.last(notif::DK_VFO_B_QRG).toDouble(), 14260.0);
+    feed(*e, {"25 00 00 00 07 14 00"});
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx).toDouble(), 14070.0);
+}
+
 TEST_F(IcomEngineTest, ic705CrossBandSplitIsPostedAsASatellitePair)
 {
     rigtest::NotificationLog log({notif::NewFrequencyFromTrx, notif::NewSatRxFrequencyFromTrx, notif::SplitForTrx_1});
