@@ -97,6 +97,7 @@
 #include "rig/core/RigServices.h"
 #include "rig/core/Scheduler.h"
 #include "rig/core/TrcvrMaster.h"
+#include "rig/icom/IcomEngine.h"
 #include "rig/keyer/MicroHam.h"
 #include "rig/keyer/RC28.h"
 #include "rig/keyer/ui/WinMicroHam_Controller.h"
@@ -793,6 +794,8 @@ void installAreaWindows(AppDelegate &d)
         if (registry)
             registry->postStatusMessage(line);
     };
+    // The "-Ctrl" Icom models run on the full-control engine.
+    rig::icom::installIcomEngine();
     // The Club Log client of the whole program: sends the logbook's queue and
     // shows its progress in the logging window.
     // The map window; the logging and search windows show stations on it.

@@ -70,6 +70,8 @@ bool SerialPort::sendData(const QByteArray &bytes)
     return m_port->write(bytes) == bytes.size();
 }
 
+qint64 SerialPort::bytesToWrite() const { return isOpen() ? m_port->bytesToWrite() : 0; }
+
 void SerialPort::flush(int ms)
 {
     if (isOpen() && m_port->bytesToWrite() > 0)

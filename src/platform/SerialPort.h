@@ -37,6 +37,8 @@ public:
     bool isOpen() const;
     // Writes the bytes; false when the port is not open.
     bool sendData(const QByteArray &bytes);
+    // Bytes written but not yet on the line (0 when closed).
+    qint64 bytesToWrite() const;
     // Waits at most `ms` for queued bytes to leave (used when closing).
     void flush(int ms);
     bool setRts(bool on);

@@ -7,6 +7,11 @@
 set -uo pipefail
 BIN="$1"
 FAKE="$2"
+# Optional: a full-control model ("IC-9700-Ctrl" …) and its CI-V address.
+MODEL="${3:-IC-7300}"
+ADDRESS="${4:-94}"
+FULL_ARGS=()
+[ "$MODEL" != "${MODEL%-Ctrl}" ] && FULL_ARGS=(--full "${MODEL%-Ctrl}")
 for tool in dbus-run-session gdbus; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool not found"
@@ -36,12 +41,12 @@ mkfifo "$CONTROL"
 cat > "$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<CONF
 [General]
 TrxUseCat=true
-TrxName=IC-7300
+TrxName=$MODEL
 TrxManufacturer=Icom
 TrxInterfaceIndex=0
 TrxSerialPort=$CAT_LINK
 TrxSerialBaudRate=115200
-IcomAddress=148
+IcomAddress=$((16#$ADDRESS))
 TrxPttForFldigiIdx=1
 CONF
 
@@ -61,7 +66,7 @@ PID=$!
 wait_for 20 call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
 
 # The radio is switched on: its link appears.
-"$FAKE" --protocol civ --address 94 --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" \
+"$FAKE" --protocol civ --address "$ADDRESS" "${FULL_ARGS[@]}" --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" \
   >"$HOME_DIR/fake.out" 2>&1 &
 FAKE_PID=$!
 exec 3>"$CONTROL"

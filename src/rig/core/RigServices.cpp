@@ -48,6 +48,7 @@ RigServices defaultRigServices()
         flrig->initAsNumber(number);
         return flrig;
     };
+    s.makeFullIcomDriver = [](const QString &, int, Scheduler &) -> std::unique_ptr<TrxDriver> { return nullptr; };
     s.openUrl = [](const QUrl &) {};
     s.makeBleTransport = [] { return makeSystemBleTransport(); };
     s.characterForCallPosition = [](int) -> std::optional<QChar> { return std::nullopt; };

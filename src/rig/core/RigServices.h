@@ -16,6 +16,7 @@ class CommanderDelegate;
 namespace tvk::rig {
 
 class TrxDriver;
+class Scheduler;
 using network::CommanderDelegate;
 class BleTransport;
 
@@ -61,6 +62,10 @@ struct RigServices {
     std::function<MicroHamCat *(bool create)> microHam;
     // The flrig client as a driver (model "flrig").
     std::function<std::unique_ptr<TrxDriver>(int number)> makeFlrigDriver;
+    // The full-control engine of an Icom model ("IC-9700", "IC-705",
+    // "IC-7300", "IC-7610"), or nullptr when it is not part of the program.
+    std::function<std::unique_ptr<TrxDriver>(const QString &model, int number, Scheduler &scheduler)>
+        makeFullIcomDriver;
     std::function<void(const QUrl &url)> openUrl;
     std::function<std::unique_ptr<BleTransport>()> makeBleTransport;
     // The contest window's call field: the character at a 1-based position,

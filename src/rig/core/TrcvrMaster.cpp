@@ -190,7 +190,15 @@ std::unique_ptr<TrxDriver> TrcvrMaster::createDriver(const ModelRow &row)
                 qInfo("radio %d: the flrig client is not available yet", m_trxNumber);
             break;
         case DriverKind::FullIC7300: case DriverKind::FullIC7610: case DriverKind::FullIC9700:
-        case DriverKind::FullIC705: case DriverKind::FullK3: case DriverKind::FullK4:
+        case DriverKind::FullIC705: {
+            // The Icom engines run the radio headless until their windows exist.
+            const QString model = m_trxName.left(m_trxName.size() - int(qstrlen("-Ctrl")));
+            driver = rigServices().makeFullIcomDriver(model, m_trxNumber, *m_scheduler);
+            if (!driver)
+                qInfo("radio %d: the full-control engine %s is not available", m_trxNumber, row.className);
+            break;
+        }
+        case DriverKind::FullK3: case DriverKind::FullK4:
         case DriverKind::FullKX3: case DriverKind::FullKX2:
             qInfo("radio %d: the full-control window %s is not available yet", m_trxNumber, row.className);
             break;
@@ -332,6 +340,15 @@ bool TrcvrMaster::linkIsOpen() const
 }
 
 // ------------------------------------------------------------------- sending
+
+qint64 TrcvrMaster::bytesWaitingOnLink() const
+{
+    switch (m_link) {
+    case Link::Serial: return m_serPort ? m_serPort->bytesToWrite() : 0;
+    case Link::Tcp: return m_txSocket ? m_txSocket->bytesToWrite() : 0;
+    default: return 0;
+    }
+}
 
 void TrcvrMaster::sendDataToTrx(const QByteArray &bytes)
 {

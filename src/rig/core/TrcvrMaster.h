@@ -89,6 +89,9 @@ public:
 
     // Callbacks of the driver.
     void sendDataToTrx(const QByteArray &bytes);
+    // Bytes handed to a serial or TCP link that have not left yet; drivers
+    // with a send queue wait while the line is still busy.
+    qint64 bytesWaitingOnLink() const;
     void pttIsOn(bool on);
     void gotNewCwMemory(const QString &text, int memory);
     void gotNewCwSpeed(int wpm);

@@ -93,6 +93,8 @@ void FakeCivRadio::handleFrame(const QByteArray &f)
     const auto sub = [&](int i) { return i < rest.size() ? quint8(rest[i]) : quint8(0xFF); };
     note(QString::fromLatin1(body.toHex(' ').toUpper()));
     const int width = fourByteFrequency ? 4 : freqA > 5'900'000 ? 6 : 5;
+    if (full != Full::None && handleFullControl(c, rest))
+        return;
     switch (c) {
     case 0x03:
         answer(QByteArray(1, 0x03) + bcd(freqA, width));
@@ -170,6 +172,8 @@ void FakeCivRadio::handleFrame(const QByteArray &f)
             return ok();
         }
         if (sub(0) == 0x05) {
+            if (full != Full::None)
+                break;
             transceive = true;
             return ok();
         }
@@ -209,6 +213,164 @@ void FakeCivRadio::handleFrame(const QByteArray &f)
         return ok();
     default:
         return ng();
+    }
+}
+
+void FakeCivRadio::useFullControlProfile(Full model)
+{
+    full = model;
+    switch (model) {
+    case Full::IC9700: address = 0xA2, transceiveItem = 127, echoItem = 0; break;
+    case Full::IC705: address = 0xA4, transceiveItem = 131, echoItem = 0; break;
+    case Full::IC7300: address = 0x94, transceiveItem = 71, echoItem = 75; break;
+    case Full::IC7610: address = 0x98, transceiveItem = 112, echoItem = 116; break;
+    case Full::None: transceiveItem = echoItem = 0; return;
+    }
+    menuItems[transceiveItem] = QByteArray(1, 0x00);
+    if (echoItem) {
+        menuItems[echoItem] = QByteArray(1, 0x01);
+        echo = true;
+    }
+}
+
+QByteArray FakeCivRadio::levelBcd(int value) const
+{
+    value = std::clamp(value, 0, 9999);
+    QByteArray b;
+    b.append(char(((value / 1000) << 4) | (value / 100 % 10)));
+    b.append(char(((value / 10 % 10) << 4) | (value % 10)));
+    return b;
+}
+
+// The commands only the full-control models answer here; false leaves the
+// frame to the common table.
+bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
+{
+    const auto sub = [&](int i) { return i < rest.size() ? quint8(rest[i]) : quint8(0xFF); };
+    const auto bcd2 = [&](int i) { return ((sub(i) >> 4) * 10 + (sub(i) & 0xF)) * 100 + (sub(i + 1) >> 4) * 10 + (sub(i + 1) & 0xF); };
+    switch (c) {
+    case 0x07:
+        if (sub(0) == 0xD0 || sub(0) == 0xD1) {
+            subSelected = sub(0) == 0xD1;
+            emit stateChanged();
+            ok();
+            return true;
+        }
+        if (sub(0) == 0xD2 && rest.size() == 1) {
+            answer(QByteArray("\x07\xD2", 2) + char(subSelected ? 1 : 0));
+            return true;
+        }
+        if (sub(0) == 0xC2) {
+            if (rest.size() == 1)
+                answer(QByteArray("\x07\xC2", 2) + char(dualWatch ? 1 : 0));
+            else
+                dualWatch = sub(1) == 0x01, ok();
+            return true;
+        }
+        return false;
+    case 0x14:
+        if (sub(0) == 0x0C)
+            return false;  // keyer speed: the common table
+        if (rest.size() == 1)
+            answer(QByteArray("\x14", 1) + char(sub(0)) + levelBcd(levels.value(sub(0), 128)));
+        else if (rest.size() >= 3)
+            levels[sub(0)] = bcd2(1), ok();
+        else
+            ng();
+        return true;
+    case 0x16:
+        if (sub(0) == 0x5A) {
+            if (rest.size() == 1)
+                answer(QByteArray("\x16\x5A", 2) + char(satellite ? 1 : 0));
+            else
+                satellite = sub(1) == 0x01, emit stateChanged(), ok();
+            return true;
+        }
+        if (rest.size() == 1)
+            answer(QByteArray("\x16", 1) + char(sub(0)) + char(switches.value(sub(0))));
+        else
+            switches[sub(0)] = sub(1), ok();
+        return true;
+    case 0x1A:
+        if (sub(0) != 0x05 || rest.size() < 3)
+            return false;
+        {
+            const int item = bcd2(1);
+            if (rest.size() == 3) {
+                if (!menuItems.contains(item)) {
+                    ng();
+                    return true;
+                }
+                answer(QByteArray("\x1A\x05", 2) + rest.mid(1, 2) + menuItems.value(item));
+                return true;
+            }
+            menuItems[item] = rest.mid(3);
+            if (item == transceiveItem)
+                transceive = sub(3) == 0x01;
+            if (echoItem && item == echoItem)
+                echo = sub(3) == 0x01;
+            emit stateChanged();
+            ok();
+            return true;
+        }
+    case 0x1C:
+        if (sub(0) == 0x03 && rest.size() == 1) {
+            answer(QByteArray("\x1C\x03", 2) + bcd(txFreq > 0 ? txFreq : (split ? freqB : freqA), 5));
+            return true;
+        }
+        if (sub(0) == 0x01 && rest.size() == 1) {
+            answer(QByteArray("\x1C\x01\x00", 3));
+            return true;
+        }
+        return false;
+    case 0x21:
+        if (rest.size() == 1) {
+            if (sub(0) == 0x00) {
+                const int hz = std::abs(ritHz);
+                QByteArray b("\x21\x00", 2);
+                b.append(char(((hz / 10 % 10) << 4) | (hz % 10)));
+                b.append(char(((hz / 1000 % 10) << 4) | (hz / 100 % 10)));
+                b.append(char(ritHz < 0 ? 1 : 0));
+                answer(b);
+            } else if (sub(0) == 0x01 || sub(0) == 0x02) {
+                answer(QByteArray("\x21", 1) + char(sub(0)) + char((sub(0) == 0x01 ? ritOn : xitOn) ? 1 : 0));
+            } else {
+                ng();
+            }
+            return true;
+        }
+        if (sub(0) == 0x01 || sub(0) == 0x02)
+            (sub(0) == 0x01 ? ritOn : xitOn) = sub(1) != 0;
+        else if (sub(0) == 0x00 && rest.size() >= 4)
+            ritHz = ((sub(2) >> 4) * 1000 + (sub(2) & 0xF) * 100 + (sub(1) >> 4) * 10 + (sub(1) & 0xF)) *
+                    (sub(3) ? -1 : 1);
+        emit stateChanged();
+        ok();
+        return true;
+    case 0x23:
+        if (sub(0) == 0x01) {
+            answer(QByteArray("\x23\x01", 2) + char(gpsStatus));
+            return true;
+        }
+        if ((sub(0) == 0x00 || sub(0) == 0x02) && gpsBlock.size() >= 20) {
+            answer(QByteArray("\x23", 1) + char(sub(0)) + (sub(0) == 0x00 ? gpsBlock.left(20) : gpsBlock.left(15)));
+            return true;
+        }
+        ng();
+        return true;
+    case 0x27:
+        if (sub(0) == 0x14 && rest.size() == 2) {
+            answer(QByteArray("\x27\x14", 2) + char(sub(1)) + char(scopeMode));
+            return true;
+        }
+        if (sub(0) == 0x10 && rest.size() == 1) {
+            answer(QByteArray("\x27\x10\x00", 3));
+            return true;
+        }
+        ok();
+        return true;
+    default:
+        return false;
     }
 }
 

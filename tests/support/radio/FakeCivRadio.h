@@ -3,7 +3,12 @@
 // data mode, split, PTT, keyer speed and memories; answers reads, takes
 // settings with FB (NG answers FA), sends transceive reports when its dial
 // turns, and can echo every frame it hears as a shared CI-V bus does.
+// The full-control profiles add what the IC-9700, IC-705, IC-7300 and
+// IC-7610 answer: menu items (1A 05), levels and switches, main and sub
+// receivers, satellite mode, RIT/XIT, GPS position blocks and scope settings.
 #include "support/radio/FakeRadio.h"
+
+#include <QMap>
 
 #include <array>
 
@@ -28,6 +33,24 @@ public:
     QList<QByteArray> cwSent;
     QList<int> voicePlayed;
 
+    enum class Full { None, IC9700, IC705, IC7300, IC7610 };
+    // Switches to a full-control model: its address, transceive and echo
+    // items, and the menu items it starts with.
+    void useFullControlProfile(Full model);
+    Full full = Full::None;
+    int transceiveItem = 0;  // 0: any 1A 05 write switches transceive on
+    int echoItem = 0;        // the USB echo setting; writing 00 to it ends the echo
+    QMap<int, QByteArray> menuItems;   // 1A 05 item → value bytes
+    QMap<int, int> levels;             // 14 xx, 0..255
+    QMap<int, int> switches;           // 16 xx
+    bool subSelected = false, satellite = false, dualWatch = false;
+    bool ritOn = false, xitOn = false;
+    int ritHz = 0;
+    int gpsStatus = 0;
+    QByteArray gpsBlock;  // 20 bytes, answered to 23 00 (and its first 15 to 23 02)
+    int scopeMode = 0;
+    double txFreq = 0.0;  // 1C 03
+
     // Operator actions.
     void turnDial(double kHz) override;
     void keyUp(bool on) override;
@@ -43,6 +66,8 @@ protected:
 
 private:
     void handleFrame(const QByteArray &f);
+    bool handleFullControl(quint8 c, const QByteArray &rest);
+    QByteArray levelBcd(int value) const;
     void answer(const QByteArray &body);
     void ok() { answer(QByteArray(1, char(0xFB))); }
     void ng() { answer(QByteArray(1, char(0xFA))); }

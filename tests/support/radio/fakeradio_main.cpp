@@ -3,6 +3,7 @@
 //
 //   fakeradio --protocol civ [--address 94] [--link PATH] [--tcp | --websocket]
 //             [--state FILE] [--log FILE] [--control FIFO] [--seed N] [--echo]
+//             [--full IC-9700|IC-705|IC-7300|IC-7610]
 //
 // Prints "ready <device or port>" once serving. Lines on the control FIFO
 // (or standard input): "dial <kHz>", "ptt 0|1", "quit". After every change
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     p.addOption({"control", "FIFO (or file) with commands; standard input when absent", "fifo"});
     p.addOption({"seed", "Cut answers into random chunks from this seed", "n", "0"});
     p.addOption({"echo", "Echo every frame (a shared CI-V bus)"});
+    p.addOption({"full", "CI-V full-control profile: IC-9700, IC-705, IC-7300 or IC-7610", "model"});
     p.process(app);
 
     FakeRadioOptions o;
@@ -48,8 +50,16 @@ int main(int argc, char **argv)
         return 2;
     }
     if (auto *civ = dynamic_cast<FakeCivRadio *>(radio.get())) {
-        civ->address = quint8(p.value("address").toUInt(nullptr, 16));
-        civ->echo = p.isSet("echo");
+        const QString full = p.value("full");
+        const QList<std::pair<QString, FakeCivRadio::Full>> profiles = {
+            {"IC-9700", FakeCivRadio::Full::IC9700}, {"IC-705", FakeCivRadio::Full::IC705},
+            {"IC-7300", FakeCivRadio::Full::IC7300}, {"IC-7610", FakeCivRadio::Full::IC7610}};
+        for (const auto &[name, profile] : profiles)
+            if (full == name)
+                civ->useFullControlProfile(profile);
+        if (full.isEmpty() || p.isSet("address"))
+            civ->address = quint8(p.value("address").toUInt(nullptr, 16));
+        civ->echo = civ->echo || p.isSet("echo");
     }
     const QString stateFile = p.value("state");
     const auto writeState = [&] {

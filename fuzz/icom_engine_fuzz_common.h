@@ -1,0 +1,40 @@
+#pragma once
+// Bytes from a radio, in two chunks, through the full-control engine of one
+// model (cutter, decoder, the polls and meter reads that follow): nothing
+// crashes, the buffer stays bounded and every decoded value stays in range.
+#include "rig/icom/IcomEngine.h"
+#include "rig_fuzz_common.h"
+
+namespace tvk::fuzzing {
+
+inline int runIcomEngineFuzz(const char *model, const uint8_t *data, size_t size)
+{
+    static RigFuzzSetup setup;
+    const auto [first, second] = rigFuzzHalves(data, size);
+    rig::icom::IcomModel m;
+    if (!rig::icom::modelForName(QString::fromLatin1(model), &m))
+        __builtin_trap();
+    platform::UserDefaults::standard().setInteger(QStringLiteral("IcomAddress"),
+                                                  rig::icom::profileFor(m).factoryAddress);
+    auto engine = rig::icom::makeIcomEngine(QString::fromLatin1(model), 1, setup.clock);
+    engine->initTrx();
+    engine->newDataFromTrx(first);
+    engine->newDataFromTrx(second);
+    engine->pollTrx();
+    engine->meterTick();
+    const rig::icom::IcomRadioState &s = engine->state();
+    if (s.splitStatus < 1 || s.splitStatus > 6)
+        __builtin_trap();
+    if (s.cwSpeed != 0 && (s.cwSpeed < 6 || s.cwSpeed > 48))
+        __builtin_trap();
+    for (const auto *p : {&s.gpsPosition, &s.trxPosition})
+        if (p->valid && (std::abs(p->latitude) > 90.0 || std::abs(p->longitude) > 180.0))
+            __builtin_trap();
+    if (s.activeFrequency < 0 || s.inactiveFrequency < 0)
+        __builtin_trap();
+    setup.clock.advance(1300);
+    engine->deinitTrx();
+    return 0;
+}
+
+} // namespace tvk::fuzzing

@@ -1,0 +1,26 @@
+#pragma once
+// The send queue of an Icom full-control engine, as the parts built on it
+// (memories, band stacks, scope controls) use it: complete CI-V frames go to
+// the tail or the head; one frame leaves per tick, CW frames first. A long
+// transfer sets the second pause flag so that polls and meter reads do not
+// mix with it.
+#include <QByteArray>
+
+namespace tvk::rig {
+
+class IcomSendQueue {
+public:
+    virtual ~IcomSendQueue() = default;
+    // FE FE <radio> E0 … FD, built by the caller.
+    virtual void addDataToSend(const QByteArray &frame) = 0;
+    // Goes out at the next tick on which no CW frame waits.
+    virtual void addDataToSendNow(const QByteArray &frame) = 0;
+    virtual void breakPoll_2(bool on) = 0;
+    virtual bool isPollBroken() const = 0;
+    // One tick of the drain: hands at most one frame to the link.
+    virtual void sendDataToTrx() = 0;
+    // The radio's CI-V address, for the header of the caller's frames.
+    virtual quint8 icomAddress() const = 0;
+};
+
+} // namespace tvk::rig

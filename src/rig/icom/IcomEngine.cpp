@@ -1,0 +1,1292 @@
+#include "rig/icom/IcomEngine.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "rig/core/CivCodec.h"
+#include "rig/core/RigServices.h"
+#include "rig/core/TrcvrMaster.h"
+#include "rig/icom/IcomEngineHooks.h"
+
+namespace tvk::rig::icom {
+
+namespace {
+
+QByteArray engineHex(const char *hex) { return QByteArray::fromHex(hex); }
+
+// Two BCD digits of a byte (0x12 → 12); a nibble above 9 counts as 9 so that
+// junk can never make a value outside the field's range.
+int engineBcd(quint8 b) { return std::min(b >> 4, 9) * 10 + std::min(b & 0x0F, 9); }
+
+int engineBcd2(quint8 hi, quint8 lo) { return engineBcd(hi) * 100 + engineBcd(lo); }
+
+// Five BCD bytes of hertz, least significant first, as kHz; nothing when a
+// nibble is not a digit.
+std::optional<double> engineQrg(const QByteArray &p, int at)
+{
+    if (p.size() < at + 5)
+        return std::nullopt;
+    return civ::bcdToKHz(p.constData() + at, 5);
+}
+
+// The radio's address from the settings: the low 8 bits of the stored
+// number (hexadecimal text such as "A2" is read as well).
+quint8 engineAddressFrom(const QVariant &v, quint8 fallback)
+{
+    if (!v.isValid())
+        return fallback;
+    if (v.typeId() == QMetaType::QString) {
+        QString t = v.toString().trimmed();
+        if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            t = t.mid(2);
+        bool ok = false;
+        const uint a = t.toUInt(&ok, 16);
+        return ok ? quint8(a & 0xFF) : fallback;
+    }
+    bool ok = false;
+    const qint64 a = v.toLongLong(&ok);
+    return ok ? quint8(a & 0xFF) : fallback;
+}
+
+QByteArray engineItem(int item)
+{
+    return *civ::zahlTo2BCD(std::clamp(item, 0, 9999));
+}
+
+// CW text as the radio takes it: ASCII only; other characters are left out.
+QByteArray engineCwAscii(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
+            out.append(char(c.unicode()));
+    return out;
+}
+
+} // namespace
+
+IcomEngine::IcomEngine(IcomModel model, int number, Scheduler &scheduler, QObject *parent)
+    : CatDriver(number, scheduler, parent), m_profile(&profileFor(model)), m_model(model),
+      m_hooks(&IcomEngineHooks::loggingOnly()), m_icomAddress(m_profile->factoryAddress)
+{
+    m_trxNumber = number == 2 ? 2 : 1;
+    m_sendTimer = makeTimer([this] { sendDataToTrx(); });
+    m_pollTimer = makeTimer([this] { pollTrx(); });
+    m_meterTimer = makeTimer([this] { meterTick(); });
+    m_cwTimer = makeTimer([this] { sendCwNext8(true); });
+    m_startTimer = makeTimer([this] { startDrain(); });
+    m_memoryReadTimer = makeTimer([this] { m_breakPoll = false; });
+    m_cutter.setRadioAddress(m_icomAddress);
+}
+
+IcomEngine::~IcomEngine() = default;
+
+void IcomEngine::setHooks(IcomEngineHooks *hooks) { m_hooks = hooks ? hooks : &IcomEngineHooks::loggingOnly(); }
+
+bool IcomEngine::supports(CatOp op) const
+{
+    switch (op) {
+    case CatOp::StartVoicePlayer:
+    case CatOp::SendCw:
+    case CatOp::SetVfoB:
+    case CatOp::ReadVfoB:
+    case CatOp::DeinitTrxDied:
+    case CatOp::CmdrSetSplitOn:
+    case CatOp::CmdrSetSplitOff:
+        return true;
+    case CatOp::CmdrGetFrequencyB:
+    case CatOp::CmdrSetModeB:
+        return m_model == IcomModel::IC9700 || m_model == IcomModel::IC705;
+    default:
+        return false;
+    }
+}
+
+QByteArray IcomEngine::frame(const QByteArray &body) const { return civ::frame(m_icomAddress, civ::kController, body); }
+
+// ------------------------------------------------------------- settings
+
+void IcomEngine::loadPrefs()
+{
+    auto &d = prefs();
+    m_trxName = d.stringForKey(key(QStringLiteral("TrxName")));
+    m_icomAddress = engineAddressFrom(d.objectForKey(key(QStringLiteral("IcomAddress"))), m_profile->factoryAddress);
+    m_cutter.setRadioAddress(m_icomAddress);
+    const ModePrefs m = loadModePrefs(QStringLiteral("AuxFskDataRttyModeIdx"), QStringLiteral("AuxFskDataPskModeIdx"),
+                                      QStringLiteral("AuxFskDataDataModeIdx"));
+    m_rttyMode = m.rtty;
+    m_pskMode = m.psk;
+    m_useForDataMode = m.dataMode;
+    // The IC-7610 user's choice to keep the sub receiver out of the logbook.
+    m_ignoreSub = m_model == IcomModel::IC7610 && d.boolForKey(QStringLiteral("IgnoreSubVFO"));
+    const qint64 f = d.integerForKey(key(QStringLiteral("AuxFskDataFilterIdx")));
+    m_filterToUse = f >= 0 && f <= 2 ? quint8(f + 1) : quint8(2);
+}
+
+void IcomEngine::loadCwPrefs()
+{
+    m_usedForCW = prefs().integerForKey(QStringLiteral("CwInterfaceIdx")) == 3;
+    if (!m_usedForCW) {
+        m_textForCwOutput.clear();
+        m_cwTimer->stop();
+    }
+}
+
+IcomModeSettings IcomEngine::modeSettings() const { return {m_rttyMode, m_pskMode, m_useForDataMode}; }
+
+// --------------------------------------------------------------- the queue
+
+void IcomEngine::addDataToSend(const QByteArray &f)
+{
+    if (!f.isEmpty())
+        m_dataToSend.push_back(f);
+}
+
+void IcomEngine::addDataToSendNow(const QByteArray &f)
+{
+    if (!f.isEmpty())
+        m_dataToSend.push_front(f);
+}
+
+void IcomEngine::sendDataToTrx()
+{
+    ++m_ticker;
+    // A slow line still writing the last frame: wait, so no backlog builds up
+    // in the link below us.
+    if (TrcvrMaster *t = trxCntrler(); t && t->bytesWaitingOnLink() > 0)
+        return;
+    if (!m_cwDataToSend.empty()) {
+        const QByteArray f = std::move(m_cwDataToSend.front());
+        m_cwDataToSend.pop_front();
+        sendToTrx(f);
+        return;
+    }
+    if (m_dataToSend.empty())
+        return;
+    const QByteArray f = std::move(m_dataToSend.front());
+    m_dataToSend.pop_front();
+    sendToTrx(f);
+}
+
+void IcomEngine::sendPendingNow()
+{
+    // An unkey request waits at the head (or, on the IC-7300, anywhere).
+    const QByteArray unkey = frame(engineHex("1C0000"));
+    for (auto it = m_dataToSend.begin(); it != m_dataToSend.end(); ++it) {
+        if (*it == unkey) {
+            sendToTrx(unkey);
+            m_dataToSend.erase(it);
+            return;
+        }
+    }
+}
+
+void IcomEngine::sendDirect(const QByteArray &body) { sendToTrx(frame(body)); }
+
+// ---------------------------------------------------------- the connection
+
+void IcomEngine::initTrx()
+{
+    m_deInitDone = false;
+    m_cutter.clear();
+    m_cutter.setRadioAddress(m_icomAddress);
+    m_state.modeXactive = m_state.modeXinactive = 255;
+    m_state.filterXactive = m_state.filterXinactive = 9;
+    m_scopeEdgeX = m_scopeEdgeXsub = -1;
+    m_micButtonToQuery = 0;
+    m_vfoBnoDataCntr = 0;
+    m_echoRead = m_echoWasOn = m_transceiveRead = m_transceiveWasOn = false;
+    m_dataToSend.clear();
+
+    for (const IcomStartFrame &s : m_profile->startFrames) {
+        switch (s.way) {
+        case IcomStartFrame::Tail: queue(s.body); break;
+        case IcomStartFrame::Head: queueNow(s.body); break;
+        case IcomStartFrame::Direct: sendDirect(s.body); break;
+        }
+    }
+
+    m_interfaceIndex = int(prefs().integerForKey(key(QStringLiteral("TrxInterfaceIndex"))));
+    const bool bluetooth = m_interfaceIndex == 3 || m_interfaceIndex == 6;
+    m_pollMs = bluetooth ? 5000 : m_profile->pollMs;
+    m_meterMs = m_profile->fastMeterOnNetwork && m_interfaceIndex == 5 ? 100 : 200;
+    m_pollTimer->start(m_pollMs, true);
+    m_meterTimer->start(m_meterMs, true);
+    startCmdrServer();
+
+    m_initDone = false;
+    if (m_profile->drainDelayMs > 0) {
+        m_sendTimer->stop();
+        m_startTimer->start(m_profile->drainDelayMs, false);
+    } else {
+        startDrain();
+    }
+}
+
+void IcomEngine::startDrain()
+{
+    m_initDone = true;
+    if (!m_sendTimer->isActive())
+        m_sendTimer->start(m_profile->sendTickMs, true);
+}
+
+void IcomEngine::stopTimers()
+{
+    m_pollTimer->stop();
+    m_meterTimer->stop();
+    m_cwTimer->stop();
+    m_startTimer->stop();
+    m_memoryReadTimer->stop();
+    m_sendTimer->stop();
+    m_textForCwOutput.clear();
+}
+
+void IcomEngine::deinitTrx()
+{
+    if (m_deInitDone)
+        return;
+    m_deInitDone = true;
+    stopCmdrServer();
+    stopTimers();
+    m_dataToSend.clear();
+    m_cwDataToSend.clear();
+    // Put back only what we read at the start: an unanswered read says
+    // nothing about how the radio was set.
+    if (!m_profile->echoItem.isEmpty() && m_echoRead)
+        sendDirect(engineHex("1A05") + m_profile->echoItem + char(m_echoWasOn ? 1 : 0));
+    if (m_profile->restoreTransceive && m_transceiveRead)
+        sendDirect(engineHex("1A05") + m_profile->transceiveItem + char(m_transceiveWasOn ? 1 : 0));
+}
+
+void IcomEngine::deinitTrxDied()
+{
+    m_deInitDone = true;
+    stopCmdrServer();
+    stopTimers();
+    m_dataToSend.clear();
+    m_cwDataToSend.clear();
+}
+
+// -------------------------------------------------------------- receiving
+
+void IcomEngine::newDataFromTrx(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    const QList<QByteArray> packets = m_cutter.append(bytes);
+    if (!m_profile->onePostPerChunk) {
+        for (const QByteArray &p : packets)
+            newDataFromTrx_2(p);
+        return;
+    }
+    // One notification set per chunk, with the last values it carried.
+    FrameReport chunk;
+    for (const QByteArray &p : packets) {
+        FrameReport r;
+        if (!handlePacket(p, r))
+            continue;
+        chunk.post = chunk.post || r.post;
+        if (r.frequency > 0)
+            chunk.frequency = r.frequency;
+        if (!r.mode.isEmpty())
+            chunk.mode = r.mode;
+    }
+    postReport(chunk);
+}
+
+void IcomEngine::newDataFromTrx_2(const QByteArray &p)
+{
+    FrameReport r;
+    if (handlePacket(p, r))
+        postReport(r);
+}
+
+bool IcomEngine::handlePacket(const QByteArray &p, FrameReport &r)
+{
+    if (p.size() < 2)
+        return false;
+    if (quint8(p[0]) == 0x27 && quint8(p[1]) == 0x00) {
+        m_hooks->newScopeData(p);
+        return false;
+    }
+    if (m_hooks->offerToSliders(p))
+        return false;
+    decode(p, r);
+    return true;
+}
+
+void IcomEngine::decode(const QByteArray &p, FrameReport &r)
+{
+    const auto at = [&](int i) { return i < p.size() ? quint8(p[i]) : quint8(0xFF); };
+    const int n = int(p.size());
+    const quint8 cmd = at(0), sub = at(1);
+    switch (cmd) {
+    case 0x00:
+    case 0x03:
+        // The IC-705 takes exactly the five frequency bytes.
+        if (m_model == IcomModel::IC705 && n != 6)
+            return;
+        if (const auto f = engineQrg(p, 1))
+            decodeFrequency(cmd, *f, r);
+        return;
+    case 0x01:
+    case 0x04:
+        // The IC-705 and IC-7610 read modes only from 26 replies.
+        if (n >= 2 && m_model != IcomModel::IC705 && m_model != IcomModel::IC7610)
+            decodeMode(at(1), n >= 3 ? engineBcd(at(2)) : m_state.filterXactive, r);
+        return;
+    case 0x07:
+        if (sub == 0xD2 && n >= 3) {
+            const bool subSelected = at(2) == 0x01;
+            if (subSelected != m_state.subIsSelected) {
+                m_state.subIsSelected = subSelected;
+                emit frequencyChanged();
+            }
+        } else if (sub == 0xC2 && n >= 3) {
+            m_state.dualWatchIsOn = at(2) == 0x01;
+            emit settingsChanged();
+        }
+        return;
+    case 0x0C:
+        if (n >= 4) {
+            // Three BCD bytes of 100 Hz, least significant first.
+            m_state.dupOffset = (engineBcd(at(1)) + 100.0 * engineBcd(at(2)) + 10000.0 * engineBcd(at(3))) / 10.0;
+            emit splitChanged();
+        }
+        return;
+    case 0x0F:
+        if (n >= 2) {
+            switch (sub) {
+            case 0x00: setSplitStatus(1, r); break;
+            case 0x01: setSplitStatus(2, r); break;
+            case 0x11: setSplitStatus(3, r); break;
+            case 0x12: setSplitStatus(4, r); break;
+            case 0x13: setSplitStatus(5, r); break;
+            default: break;  // 10 (simplex set) changes nothing
+            }
+        }
+        return;
+    case 0x10:
+        if (n >= 2) {
+            m_state.tuningStep = engineBcd(sub);
+            emit settingsChanged();
+        }
+        return;
+    case 0x11:
+        if (n >= 2) {
+            m_state.attenuator = engineBcd(sub);
+            emit settingsChanged();
+        }
+        return;
+    case 0x14:
+        if (n >= 4) {
+            // Levels run 0..255; four BCD digits could say up to 9999.
+            const int level = std::min(engineBcd2(at(2), at(3)), 255);
+            if (sub == 0x0C) {
+                m_state.cwSpeed = civ::wpmForLevel(level);
+                if (TrcvrMaster *t = trxCntrler())
+                    t->gotNewCwSpeed(m_state.cwSpeed);
+            }
+            m_state.levels[sub] = level;
+            emit levelsChanged();
+        }
+        return;
+    case 0x15:
+        if (n >= 4) {
+            const int level = std::min(engineBcd2(at(2), at(3)), 255);
+            if (sub == 0x02)
+                m_state.sMeter = level;
+            else if (sub >= 0x11 && sub <= 0x14)
+                m_state.txMeter = level;
+            else if (sub == 0x15)
+                m_state.supplyVolts = level / 14.8;
+            emit metersChanged();
+        }
+        return;
+    case 0x16:
+        if (n >= 3) {
+            if (sub == 0x5A && m_model == IcomModel::IC9700) {
+                const bool on = at(2) == 0x01;
+                if (on)
+                    m_state.splitStatus = 6;
+                if (on != m_state.satModeIsOn) {
+                    m_state.satModeIsOn = on;
+                    emit splitChanged();
+                }
+                return;
+            }
+            m_state.switches[sub] = at(2);
+            emit settingsChanged();
+        }
+        return;
+    case 0x1A:
+        switch (sub) {
+        case 0x00:
+        case 0x01:
+        case 0x07:
+            m_hooks->gotMemory(p);
+            return;
+        case 0x02:
+            if (n >= 3) {
+                QString text = QString::fromUtf8(p.mid(3));
+                while (text.endsWith(u' '))
+                    text.chop(1);
+                const int memory = m_model == IcomModel::IC705 ? at(2) : engineBcd(at(2));
+                if (TrcvrMaster *t = trxCntrler())
+                    t->gotNewCwMemory(text, memory);
+            }
+            return;
+        case 0x03:
+            if (n >= 3) {
+                m_state.filterWidthIndex = engineBcd(at(2));
+                emit levelsChanged();
+            }
+            return;
+        case 0x04:
+            if (n >= 3) {
+                m_state.agcTimeIndex = engineBcd(at(2));
+                emit levelsChanged();
+            }
+            return;
+        case 0x05:
+            decodeMenuItem(p);
+            return;
+        case 0x06:
+            if (n >= 3 && m_model != IcomModel::IC705) {
+                m_state.dataActive = at(2);
+                emit modeChanged();
+            }
+            return;
+        default:
+            return;
+        }
+    case 0x1B:
+        if (n >= 5 && (sub == 0x00 || sub == 0x01)) {
+            // Tones in whole tenths of Hz, so look-ups compare integers.
+            const int tenths = engineBcd2(at(3), at(4)) + 10000 * engineBcd(at(2));
+            (sub == 0x00 ? m_state.toneTenths : m_state.tsqlTenths) = tenths;
+            emit settingsChanged();
+        }
+        return;
+    case 0x1C:
+        if (sub == 0x00 && n >= 3) {
+            setPtt(at(2) == 0x01);
+        } else if (sub == 0x03 && n >= 7) {
+            if (const auto f = engineQrg(p, 2)) {
+                m_state.txFrequency = m_state.satModeIsOn ? 0.0 : *f;
+                emit frequencyChanged();
+            }
+        }
+        return;
+    case 0x1F:
+    case 0x20:
+        m_hooks->gotDstar(p);
+        return;
+    case 0x21:
+        if (sub == 0x00 && n >= 5) {
+            m_state.ritOffset = (engineBcd(at(2)) + 100.0 * engineBcd(at(3))) / 1000.0;
+            if (at(4) != 0x00)
+                m_state.ritOffset = -m_state.ritOffset;
+            emit splitChanged();
+        } else if ((sub == 0x01 || sub == 0x02) && n >= 3) {
+            (sub == 0x01 ? m_state.ritIsOn : m_state.xitIsOn) = at(2) != 0x00;
+            emit splitChanged();
+        }
+        return;
+    case 0x23:
+        if (sub == 0x01 && n >= 3) {
+            m_state.gpsStatus = at(2);
+            emit positionChanged();
+        } else if (sub == 0x00 && n >= 3) {
+            m_state.gpsPosition = parsePositionBlock(p.mid(2, 20));
+            emit positionChanged();
+        } else if (sub == 0x02 && n >= 3) {
+            m_state.trxPosition = parsePositionBlock(p.mid(2, 15));
+            emit positionChanged();
+        }
+        return;
+    case 0x25:
+        if ((sub == 0x00 || sub == 0x01) && n >= 7) {
+            const auto f = engineQrg(p, 2);
+            if (!f)
+                return;
+            if (sub == 0x00) {
+                if (m_model == IcomModel::IC7610 || m_model == IcomModel::IC705) {
+                    m_state.activeFrequency = *f;
+                    emit frequencyChanged();
+                    r.post = true;
+                    const bool selected = m_model == IcomModel::IC705 || !m_state.subIsSelected || m_ignoreSub;
+                    if (selected)
+                        r.frequency = *f;
+                }
+                return;
+            }
+            m_state.inactiveFrequency = *f;
+            m_vfoBnoDataCntr = 0;
+            emit frequencyChanged();
+            r.post = m_model != IcomModel::IC705;
+            if (m_model == IcomModel::IC7610 && m_state.subIsSelected) {
+                r.frequency = *f;
+                r.ignore = m_ignoreSub;
+            }
+            if (isSplitOn())
+                postVfoB(*f);
+        } else if (m_model == IcomModel::IC7610 && n == 2) {
+            // No frequency: that receiver has none to give.
+            (sub == 0x00 ? m_state.activeFrequency : m_state.inactiveFrequency) = 0.0;
+            r.post = true;
+        }
+        return;
+    case 0x26:
+        if ((sub == 0x00 || sub == 0x01) && n >= 5)
+            decodeVfoMode(sub == 0x00, at(2), at(3), at(4), r);
+        return;
+    case 0x27:
+        decodeScope(p);
+        return;
+    default:
+        return;
+    }
+}
+
+void IcomEngine::decodeFrequency(quint8 cmd, double kHz, FrameReport &r)
+{
+    Q_UNUSED(cmd);
+    switch (m_model) {
+    case IcomModel::IC9700:
+        if (m_state.satModeIsOn) {
+            if (m_state.subIsSelected) {
+                m_state.satSubFrequency = kHz;
+                m_lastSubQrgMs = scheduler().nowMs();
+                r.satTx = kHz;
+            } else {
+                m_state.satMainFrequency = kHz;
+                r.satRx = kHz;
+            }
+        }
+        m_state.activeFrequency = kHz;
+        break;
+    case IcomModel::IC7610:
+        if (m_state.subIsSelected) {
+            m_state.inactiveFrequency = kHz;
+            r.ignore = m_ignoreSub;
+        } else {
+            m_state.activeFrequency = kHz;
+        }
+        break;
+    default:
+        m_state.activeFrequency = kHz;
+        break;
+    }
+    r.post = true;
+    r.frequency = kHz;
+    emit frequencyChanged();
+}
+
+void IcomEngine::decodeMode(quint8 code, int filter, FrameReport &r)
+{
+    const bool changed = code != m_state.modeXactive || filter != m_state.filterXactive;
+    m_state.modeXactive = code;
+    m_state.filterXactive = filter;
+    // Wide FM (06) exists only on the IC-705, which reports modes with 26 00.
+    const IcomModeNames names = code == 0x06 ? IcomModeNames{} : modeNamesFor(code, m_state.dataActive != 0);
+    r.mode = names.logbook;
+    postFldigiMode(names.fldigi);
+    if (changed)
+        emit modeChanged();
+}
+
+void IcomEngine::decodeVfoMode(bool mainVfo, quint8 code, int data, int filter, FrameReport &r)
+{
+    const IcomModeNames names = modeNamesFor(code, data != 0);
+    if (m_model == IcomModel::IC7610) {
+        // Main and sub receiver; only the selected one goes to the logbook.
+        if (mainVfo) {
+            m_state.modeXactive = code, m_state.dataActive = data, m_state.filterXactive = filter;
+        } else {
+            m_state.modeXinactive = code, m_state.dataInactive = data, m_state.filterXinactive = filter;
+        }
+        emit modeChanged();
+        if (mainVfo != m_state.subIsSelected) {
+            r.ignore = !mainVfo && m_ignoreSub;
+            r.mode = names.logbook;
+            postFldigiMode(names.fldigi);
+        }
+        return;
+    }
+    if (!mainVfo) {
+        m_state.modeXinactive = code, m_state.dataInactive = data, m_state.filterXinactive = filter;
+        emit modeChanged();
+        return;
+    }
+    m_state.modeXactive = code, m_state.dataActive = data, m_state.filterXactive = filter;
+    emit modeChanged();
+    r.mode = names.logbook;
+    // The IC-705 tells the fldigi link on every report.
+    if (m_model == IcomModel::IC705) {
+        m_fldigiMode = names.fldigi;
+        platform::NotificationCenter::defaultCenter().post(
+            m_trxNumber == 2 ? notif::NewModeFromTrxForFldigi_2 : notif::NewModeFromTrxForFldigi, names.fldigi);
+    } else {
+        postFldigiMode(names.fldigi);
+    }
+}
+
+void IcomEngine::decodeMenuItem(const QByteArray &p)
+{
+    if (p.size() < 4)
+        return;
+    const int item = engineBcd2(quint8(p[2]), quint8(p[3]));
+    const QByteArray value = p.mid(4);
+    m_state.menuItems[item] = value;
+    const quint8 v = value.isEmpty() ? 0xFF : quint8(value[0]);
+    const auto itemIs = [](const QByteArray &bcd, int n) { return !bcd.isEmpty() && engineBcd2(quint8(bcd[0]), quint8(bcd[1])) == n; };
+    if (!m_profile->echoItem.isEmpty() && itemIs(m_profile->echoItem, item) && !value.isEmpty()) {
+        if (m_model == IcomModel::IC7300) {
+            // Echo on at the start: switch it off, remember to put it back.
+            if (!m_echoRead) {
+                m_echoRead = true;
+                m_echoWasOn = v == 0x01;
+                if (m_echoWasOn)
+                    queueNow(engineHex("1A05") + m_profile->echoItem + char(0));
+            }
+        } else if (!m_initDone) {
+            m_echoRead = true;
+            m_echoWasOn = v == 0x01;
+        }
+    } else if (m_profile->restoreTransceive && itemIs(m_profile->transceiveItem, item) && !value.isEmpty() &&
+               !m_initDone) {
+        m_transceiveRead = true;
+        m_transceiveWasOn = v == 0x01;
+    }
+    // The side of the CW carrier: 0 is LSB.
+    const int cwSideItem = m_model == IcomModel::IC9700  ? 67
+                           : m_model == IcomModel::IC705 ? 70
+                           : m_model == IcomModel::IC7300 ? 53
+                                                          : 62;
+    if (item == cwSideItem && !value.isEmpty())
+        m_state.cwNormalIsLSB = v == 0x00;
+    int band = 0;
+    for (int b = 1; b <= 17 && !band; ++b) {
+        const QList<int> items = scopeEdgeItems(m_model, b);
+        if (items.contains(item))
+            band = b;
+    }
+    if (band)
+        m_hooks->gotEdges(p);
+    emit settingsChanged();
+}
+
+void IcomEngine::decodeScope(const QByteArray &p)
+{
+    const int n = int(p.size());
+    const auto at = [&](int i) { return i < n ? quint8(p[i]) : quint8(0xFF); };
+    switch (at(1)) {
+    case 0x10:
+        if (n >= 3)
+            m_state.scopeIsOn = at(2) != 0;
+        break;
+    case 0x12:
+        if (n >= 3)
+            m_state.scopeSubIsActive = at(2) == 0x01;
+        break;
+    case 0x13:
+        if (n >= 3)
+            m_state.scopeDualIsOn = at(2) == 0x01;
+        break;
+    case 0x14:
+        if (n >= 4)
+            (at(2) == 0x01 ? m_state.scopeModeSub : m_state.scopeMode) = at(3);
+        break;
+    case 0x15:
+        if (n >= 8) {
+            const auto half = civ::bcdToKHz(p.constData() + 3, 5);
+            if (half && at(2) == 0x00)
+                m_state.scopeSpanKHz = 2.0 * *half;
+        }
+        break;
+    case 0x1E:
+        m_hooks->gotEdges(p);
+        return;
+    default:
+        break;
+    }
+    emit scopeChanged();
+}
+
+void IcomEngine::setSplitStatus(int status, FrameReport &r)
+{
+    if (status == m_state.splitStatus)
+        return;
+    m_state.splitStatus = status;
+    if (m_model != IcomModel::IC705)
+        r.post = true;
+    emit splitChanged();
+}
+
+void IcomEngine::setPtt(bool on)
+{
+    if (on == m_state.pttIsOn)
+        return;
+    m_state.pttIsOn = on;
+    if (TrcvrMaster *t = trxCntrler())
+        t->pttIsOn(on);
+    emit transmitChanged(on);
+}
+
+void IcomEngine::postReport(const FrameReport &r)
+{
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    const bool two = m_trxNumber == 2;
+    if (r.post) {
+        const double active = m_state.activeFrequency, inactive = m_state.inactiveFrequency;
+        const bool split = isSplitOn();
+        bool crossBand = false;
+        if (m_model == IcomModel::IC7610) {
+            if (m_state.subIsSelected && inactive > 0)
+                postRadio1(notif::DK_Sub_QRG, inactive);
+            if (active > 0)
+                postRadio1(notif::DK_VFO_A_QRG, active);
+            if (inactive > 0)
+                postRadio1(notif::DK_VFO_B_QRG, inactive);
+        }
+        if (active > 0 && inactive > 0) {
+            postRadio1(notif::DK_RX_QRG, active);
+            postRadio1(notif::DK_TX_QRG, split ? inactive : active);
+            postSplit(split ? active - inactive : 9998);
+            // IC-705 cross-band split: the logbook works it like a satellite.
+            if (m_model == IcomModel::IC705 && split &&
+                scopeEdgeBand(IcomModel::IC705, active) != scopeEdgeBand(IcomModel::IC705, inactive)) {
+                crossBand = true;
+                postRawFrequency(inactive);
+                nc.post(two ? notif::NewSatRxFrequencyFromTrx_2 : notif::NewSatRxFrequencyFromTrx, active);
+            }
+        }
+        const bool sat = m_model == IcomModel::IC9700 && m_state.satModeIsOn;
+        if (m_model == IcomModel::IC9700) {
+            if (!sat) {
+                nc.post(two ? notif::NewSatRxFrequencyFromTrx_2 : notif::NewSatRxFrequencyFromTrx, -1);
+            } else {
+                if (r.satRx > 0)
+                    nc.post(two ? notif::NewSatRxFrequencyFromTrx_2 : notif::NewSatRxFrequencyFromTrx, r.satRx);
+                if (r.satTx > 0)
+                    postRawFrequency(r.satTx);
+            }
+        }
+        if (r.frequency > 0 && !r.ignore) {
+            const double shown = r.frequency + xvtrOffset();
+            if (!sat && !crossBand)
+                postRawFrequency(shown);
+            postRadio1(notif::DK_OP_QRG, shown);
+        }
+    }
+    if (r.mode.size() >= 2 && !r.ignore)
+        postMode(r.mode);
+}
+
+// ---------------------------------------------------------------- polling
+
+void IcomEngine::pollTrx()
+{
+    switch (m_model) {
+    case IcomModel::IC9700: poll9700(); break;
+    case IcomModel::IC705: poll705(); break;
+    case IcomModel::IC7300: poll7300(); break;
+    case IcomModel::IC7610: poll7610(); break;
+    }
+}
+
+void IcomEngine::askModeAndQrg()
+{
+    if (m_profile->selectedVfoBy25) {
+        queue(engineHex("2500"));
+        queue(engineHex("2600"));
+    } else {
+        queue(engineHex("03"));
+        queue(engineHex("04"));
+    }
+}
+
+void IcomEngine::ask4Speed()
+{
+    if (m_isActiveTrx && m_usedForCW)
+        queue(engineHex("140C"));
+}
+
+void IcomEngine::queueMenuRead(int item) { queue(engineHex("1A05") + engineItem(item)); }
+
+void IcomEngine::queueEdgeReads(int band)
+{
+    for (int item : scopeEdgeItems(m_model, band))
+        queueMenuRead(item);
+}
+
+void IcomEngine::pollSliders()
+{
+    for (const QByteArray &q : m_hooks->sliderQueries())
+        if (!q.isEmpty())
+            queue(q);
+}
+
+void IcomEngine::poll9700()
+{
+    if (isPollBroken())
+        return;
+    const IcomRadioState &s = m_state;
+    queue(engineHex("07D2"));
+    askModeAndQrg();
+    queue(engineHex("1A06"));
+    if (!s.satModeIsOn) {
+        queue(engineHex("2501"));
+        queue(engineHex("2601"));
+        queue(engineHex("0F"));
+    }
+    queue(engineHex("2101"));
+    if (s.ritIsOn)
+        queue(engineHex("2100"));
+    queue(engineHex("165A"));
+    queue(engineHex("1C00"));
+    queue(engineHex("1646"));
+    queue(engineHex("1647"));
+    if (!s.satModeIsOn)
+        queue(engineHex("1C03"));
+    if (s.splitStatus == 3 || s.splitStatus == 4)
+        queue(engineHex("0C"));
+    for (const char *b : {"11", "1602", "1622", "1641", "1648"})
+        queue(engineHex(b));
+    if (s.switches.value(0x48) != 0)
+        queue(engineHex("140D"));
+    for (const char *b : {"1640", "1642", "1643", "1B01", "1B00", "10", "1659", "2301"})
+        queue(engineHex(b));
+    if (s.gpsStatus == 2)
+        queue(engineHex("2300"));
+    else if (s.gpsStatus == 3)
+        queue(engineHex("2302"));
+    queue(engineHex("2710"));
+    const bool subScope = s.scopeSubIsActive;
+    if (s.scopeIsOn) {
+        queue(engineHex("2712"));
+        queue(engineHex("2714") + char(subScope ? 1 : 0));
+        queueMenuRead(200);
+        queue(engineHex("2719") + char(subScope ? 1 : 0));
+        queue(engineHex("271A") + char(subScope ? 1 : 0));
+    }
+    ask4Speed();
+    if (s.modeXactive != 0x05 && s.modeXactive <= 0x08) {
+        for (const char *b : {"1A03", "1407", "1408", "1A04"})
+            queue(engineHex(b));
+    }
+    // The shown scope's band, when it belongs to the selected receiver.
+    if (subScope == s.subIsSelected)
+        m_scopeEdgeX = scopeEdgeBand(m_model, s.activeFrequency);
+    if (s.scopeMode == 1 || s.scopeMode == 3) {
+        if (m_scopeEdgeX >= 1 && m_scopeEdgeX <= 3) {
+            queue(engineHex("2716") + char(subScope ? 1 : 0));
+            queueEdgeReads(m_scopeEdgeX);
+        }
+    } else if (s.scopeIsOn) {
+        queue(engineHex("2715") + char(subScope ? 1 : 0));
+        queueMenuRead(189);
+    }
+    m_scopeEdgeX = -1;
+    pollSliders();
+    // Uplink watchdog: no uplink report for 6 s in satellite mode.
+    if (s.satModeIsOn && scheduler().nowMs() - m_lastSubQrgMs > 6000 && m_state.satSubFrequency != 0.0) {
+        m_state.satSubFrequency = 0.0;
+        emit frequencyChanged();
+    }
+}
+
+void IcomEngine::poll705()
+{
+    if (isPollBroken())
+        return;
+    const IcomRadioState &s = m_state;
+    askModeAndQrg();
+    queue(engineHex("2501"));
+    queue(engineHex("2601"));
+    for (const char *b : {"1C03", "1C00", "1646", "1647", "2101", "2102"})
+        queue(engineHex(b));
+    if (s.ritIsOn || s.xitIsOn)
+        queue(engineHex("2100"));
+    queue(engineHex("0F"));
+    if (s.splitStatus == 3 || s.splitStatus == 4)
+        queue(engineHex("0C"));
+    if (s.modeXactive != 0x05 && s.modeXactive != 0x06 && s.modeXactive != 0x17) {
+        for (const char *b : {"1A03", "1407", "1408", "1612", "1A04"})
+            queue(engineHex(b));
+    }
+    for (const char *b : {"1622", "1640", "1641", "1648", "140D", "1602", "11", "271400"})
+        queue(engineHex(b));
+    queue(engineHex(s.scopeMode == 1 || s.scopeMode == 3 ? "271600" : "271500"));
+    queueMenuRead(186);
+    queue(engineHex("271900"));
+    queue(engineHex("271A00"));
+    if (m_isActiveTrx && m_usedForCW)
+        queue(engineHex("140C"));
+    // Four rarely changing reads spread over four cycles.
+    if (m_micButtonToQuery < 1 || m_micButtonToQuery > 4)
+        m_micButtonToQuery = 1;
+    switch (m_micButtonToQuery) {
+    case 1: queue(engineHex("165B")); break;
+    case 2: queue(engineHex("1B07")); break;
+    case 3: queue(engineHex("1515")); break;
+    case 4: queue(engineHex("10")); break;
+    }
+    queueNow(engineHex("1B") + char(m_micButtonToQuery == 4 ? 7 : m_micButtonToQuery - 1));
+    m_micButtonToQuery = m_micButtonToQuery == 4 ? 9 : m_micButtonToQuery + 1;
+    for (const char *b : {"1645", "165D", "2301"})
+        queue(engineHex(b));
+    if (s.gpsStatus == 1)
+        queue(engineHex("2300"));
+    else if (s.gpsStatus == 3)
+        queue(engineHex("2302"));
+    for (const char *b : {"1642", "1643", "164B", "2710"})
+        queue(engineHex(b));
+    pollSliders();
+    // The other VFO unanswered for five cycles: its values are gone.
+    if (m_vfoBnoDataCntr >= 4 && m_state.inactiveFrequency != 0.0) {
+        m_state.inactiveFrequency = 0.0;
+        emit frequencyChanged();
+    }
+    m_vfoBnoDataCntr = m_vfoBnoDataCntr > 1999 ? 10 : m_vfoBnoDataCntr + 1;
+}
+
+void IcomEngine::poll7300()
+{
+    if (isPollBroken())
+        return;
+    const IcomRadioState &s = m_state;
+    queue(engineHex("1A06"));
+    askModeAndQrg();
+    for (const char *b : {"2501", "2601", "0F", "2101", "2102"})
+        queue(engineHex(b));
+    if (s.ritIsOn || s.xitIsOn)
+        queue(engineHex("2100"));
+    for (const char *b : {"1C00", "1C01", "1646", "1647", "11", "1602", "1622", "1641", "1648"})
+        queue(engineHex(b));
+    if (s.switches.value(0x48) != 0)
+        queue(engineHex("140D"));
+    queue(engineHex("1640"));
+    queue(engineHex("271400"));
+    queueMenuRead(110);
+    queue(engineHex("271900"));
+    queue(engineHex("10"));
+    ask4Speed();
+    queue(engineHex(s.scopeMode == 1 || s.scopeMode == 3 ? "271600" : "271500"));
+    for (const char *b : {"1A03", "1407", "1408", "1A04"})
+        queue(engineHex(b));
+    // Fixed edges once per band change.
+    const int band = scopeEdgeBand(m_model, s.activeFrequency);
+    if (band != m_scopeEdgeX) {
+        m_scopeEdgeX = band;
+        queueEdgeReads(band);
+    }
+    pollSliders();
+}
+
+void IcomEngine::poll7610()
+{
+    const quint64 ticks = m_ticker;
+    m_ticker = 0;
+    Q_UNUSED(ticks);
+    // A slow link: skip whole cycles rather than let the queue grow.
+    if (m_dataToSend.size() > 10)
+        return;
+    if (isPollBroken())
+        return;
+    const IcomRadioState &s = m_state;
+    for (const char *b : {"07D2", "2500", "2501", "2600", "2601", "29001A03", "29001407", "29001408", "29011A03",
+                          "29011407", "29011408", "1612", "29001A04", "29011A04", "0F", "1C00", "1C01", "1646",
+                          "1647", "2101", "2102"})
+        queue(engineHex(b));
+    if (s.ritIsOn || s.xitIsOn)
+        queue(engineHex("2100"));
+    for (const char *b : {"1640", "1622", "29001641", "29011641", "29001648", "29011648"})
+        queue(engineHex(b));
+    if (s.switches.value(0x48) != 0)
+        queue(engineHex("2900140D"));
+    for (const char *b : {"07C2", "1602", "11", "1632", "10", "271400"})
+        queue(engineHex(b));
+    queue(engineHex(s.scopeMode == 1 || s.scopeMode == 3 ? "271600" : "271500"));
+    if (s.scopeDualIsOn || s.scopeSubIsActive) {
+        queue(engineHex("271401"));
+        queue(engineHex(s.scopeModeSub == 1 || s.scopeModeSub == 3 ? "271601" : "271501"));
+    }
+    for (const char *b : {"2710", "2712", "2713"})
+        queue(engineHex(b));
+    queueMenuRead(178);
+    queue(engineHex("271A00"));
+    queueMenuRead(225);
+    queue(engineHex("1409"));
+    ask4Speed();
+    const int mainBand = scopeEdgeBand(m_model, s.activeFrequency);
+    if (mainBand != m_scopeEdgeX) {
+        m_scopeEdgeX = mainBand;
+        queueEdgeReads(mainBand);
+    }
+    const int subBand = scopeEdgeBand(m_model, s.inactiveFrequency);
+    if (subBand != m_scopeEdgeXsub) {
+        m_scopeEdgeXsub = subBand;
+        queueEdgeReads(subBand);
+    }
+    pollSliders();
+    queue(engineHex("271900"));
+    if (s.dualWatchIsOn)
+        queue(engineHex("271901"));
+    queue(engineHex("2501"));
+}
+
+void IcomEngine::meterTick()
+{
+    if (isPollBroken())
+        return;
+    if (!m_state.pttIsOn) {
+        queueNow(engineHex("1502"));
+        return;
+    }
+    // A meter choice outside the four transmit meters reads nothing.
+    if (m_meterSelect < 0 || m_meterSelect > 3)
+        return;
+    queueNow(engineHex("15") + char(0x11 + m_meterSelect));
+}
+
+// --------------------------------------------------------------- requests
+
+void IcomEngine::setVFOA(double kHz)
+{
+    if (!(kHz >= 10.0))
+        return;
+    const auto bcd = civ::qrgToBCD(kHz, 5);
+    if (!bcd)
+        return;
+    queue((m_profile->selectedVfoBy25 ? engineHex("2500") : engineHex("05")) + *bcd);
+}
+
+void IcomEngine::setVfoB(double kHz)
+{
+    if (!(kHz >= 10.0))
+        return;
+    if (const auto bcd = civ::qrgToBCD(kHz, 5))
+        queue(engineHex("2501") + *bcd);
+}
+
+QByteArray IcomEngine::modeFrame(quint8 vfo, const IcomModeChoice &c) const
+{
+    QByteArray body = engineHex("26");
+    body.append(char(vfo)).append(char(c.code)).append(char(c.data ? 1 : 0)).append(char(m_filterToUse));
+    return body;
+}
+
+void IcomEngine::setMode(const QString &mode, double kHz)
+{
+    const auto c = modeChoiceFor(mode, kHz, modeSettings());
+    if (!c)
+        return;
+    if (m_profile->selectedVfoBy25) {
+        queue(modeFrame(0, *c));
+        return;
+    }
+    // The mode, then the data mode switched on or off explicitly.
+    QByteArray body = engineHex("06");
+    body.append(char(c->code)).append(char(m_filterToUse));
+    queue(body);
+    queue(c->data ? engineHex("1A0601") + char(m_filterToUse) : engineHex("1A060000"));
+}
+
+void IcomEngine::setModeB(const QString &mode, double kHz)
+{
+    if (const auto c = modeChoiceFor(mode, kHz, modeSettings(), true))
+        queue(modeFrame(1, *c));
+}
+
+void IcomEngine::setSplitOn()
+{
+    queue(m_model == IcomModel::IC7610 ? engineHex("07B1") : engineHex("07A0"));
+    queue(engineHex("0700"));
+    queue(engineHex("0F01"));
+}
+
+void IcomEngine::setSplitOff() { queue(engineHex("0F00")); }
+
+void IcomEngine::cmdrSetSplitOn()
+{
+    switch (m_model) {
+    case IcomModel::IC9700:
+        // Split on the IC-9700 is its satellite mode.
+        if (!m_state.satModeIsOn)
+            queue(engineHex("165A01"));
+        break;
+    case IcomModel::IC7300: setSplitOn(); break;
+    default: queue(engineHex("0F01")); break;
+    }
+}
+
+double IcomEngine::cmdrGetFrequencyA()
+{
+    if (m_model == IcomModel::IC9700 && m_state.satModeIsOn)
+        return m_state.satMainFrequency;
+    return m_state.activeFrequency;
+}
+
+double IcomEngine::cmdrGetFrequencyB()
+{
+    if (m_model == IcomModel::IC9700 && m_state.satModeIsOn)
+        return m_state.satSubFrequency;
+    return isSplitOn() ? m_state.inactiveFrequency : m_state.activeFrequency;
+}
+
+void IcomEngine::switchPtt(bool on)
+{
+    const QByteArray body = on ? engineHex("1C0001") : engineHex("1C0000");
+    if (m_profile->pttAtHead)
+        queueNow(body);
+    else
+        queue(body);
+}
+
+void IcomEngine::setTrx(const common::OneDxSpotClass &spot)
+{
+    if (!m_isActiveTrx)
+        return;
+    const double kHz = spot.qrg - xvtrOffset();
+    // A transverter offset larger than the spot: nothing sensible to tune.
+    if (!(kHz >= 10.0))
+        return;
+    setMode(spot.mode, kHz);
+    setVFOA(kHz);
+    setSplitOff();
+    askModeAndQrg();
+}
+
+// ---------------------------------------------------------------------- CW
+
+void IcomEngine::sendCw(const QByteArray &bytes)
+{
+    if (!m_isActiveTrx || !m_usedForCW)
+        return;
+    QString text = QString::fromUtf8(bytes);
+    text.remove(QStringLiteral("<WPM +4>"));
+    text.remove(QStringLiteral("<WPM -4>"));
+    const QByteArray ascii = engineCwAscii(text);
+    if (ascii.isEmpty())
+        return;
+    m_textForCwOutput += QString::fromLatin1(ascii);
+    sendCwNext8(false);
+}
+
+void IcomEngine::sendCwNext8(bool fromTimer)
+{
+    bool startedHere = false;
+    if (!m_cwTimer->isActive() && !m_textForCwOutput.isEmpty()) {
+        m_cwTimer->start(2000, true);
+        startedHere = true;
+    }
+    if (!m_textForCwOutput.isEmpty()) {
+        const QString piece = m_textForCwOutput.left(8);
+        m_textForCwOutput.remove(0, piece.size());
+        m_cwDataToSend.push_back(frame(engineHex("17") + piece.toLatin1()));
+    }
+    if (m_cwTimer->isActive() && !startedHere && m_textForCwOutput.isEmpty())
+        m_cwTimer->stop();
+    Q_UNUSED(fromTimer);
+}
+
+void IcomEngine::cancelCW()
+{
+    if (m_usedForCW) {
+        m_textForCwOutput.clear();
+        m_cwDataToSend.clear();
+        m_cwDataToSend.push_back(frame(engineHex("17FF")));
+    }
+    startVoicePlayer(0);
+}
+
+void IcomEngine::setCwSpeed(int wpm)
+{
+    if (!m_usedForCW || !m_isActiveTrx)
+        return;
+    if (const auto level = civ::zahlTo2BCD(civ::levelForWpm(wpm)))
+        queue(engineHex("140C") + *level);
+}
+
+void IcomEngine::askForAllCwMemories()
+{
+    m_breakPoll = true;
+    for (int n = 1; n <= 8; ++n)
+        queue(engineHex("1A02") + char(n));
+    if (m_model == IcomModel::IC705)
+        m_memoryReadTimer->start(2000, false);  // the reads go out before polls resume
+    else
+        m_breakPoll = false;
+}
+
+void IcomEngine::writeCwText(const QString &text, int memory)
+{
+    if (memory < 1 || memory > 8)
+        return;
+    const QByteArray ascii = engineCwAscii(text.toUpper()).left(70);
+    // Nothing the radio can key is left: keep its memory rather than erase it.
+    if (ascii.isEmpty() && !text.isEmpty())
+        return;
+    const bool pause = m_model != IcomModel::IC705;
+    if (pause)
+        m_breakPoll = true;
+    queue(engineHex("1A02") + char(memory) + ascii);
+    if (pause)
+        m_breakPoll = false;
+}
+
+void IcomEngine::startVoicePlayer(quint8 memory)
+{
+    if (memory > 8)
+        return;
+    queueNow(engineHex("2800") + char(memory));
+}
+
+void IcomEngine::switchForVoiceKeyer(int value)
+{
+    if (!m_isActiveTrx)
+        return;
+    const bool i7610 = m_model == IcomModel::IC7610;
+    const qint64 normal = prefs().integerForKey(key(i7610 ? QStringLiteral("IC7610AudioNormal")
+                                                          : QStringLiteral("IC7300AudioNormal")));
+    const qint64 keyer = prefs().integerForKey(key(i7610 ? QStringLiteral("IC7610AudioKeyer")
+                                                         : QStringLiteral("IC7300AudioKeyer")));
+    // Index 0 of the preferences' lists is "no switching".
+    if (normal < 1 || keyer < 1)
+        return;
+    const qint64 source = value >= 1 ? keyer : normal;
+    const QByteArray body = engineHex("1A05") + m_profile->modulationItem + char(source - 1);
+    if (i7610)
+        queueNow(body);
+    else
+        queue(body);
+}
+
+// ----------------------------------------------------------------- making
+
+std::unique_ptr<IcomEngine> makeIcomEngine(const QString &model, int number, Scheduler &scheduler)
+{
+    IcomModel m;
+    if (!modelForName(model, &m))
+        return nullptr;
+    auto engine = std::make_unique<IcomEngine>(m, number, scheduler);
+    engine->initAsNumber(number);
+    return engine;
+}
+
+void installIcomEngine()
+{
+    rigServices().makeFullIcomDriver = [](const QString &model, int number,
+                                          Scheduler &scheduler) -> std::unique_ptr<TrxDriver> {
+        return makeIcomEngine(model, number, scheduler);
+    };
+}
+
+} // namespace tvk::rig::icom

@@ -1,0 +1,225 @@
+#pragma once
+// The driver of the Icom full-control models (IC-9700, IC-705, IC-7300,
+// IC-7610): one engine, the model differences in its profile. It keeps the
+// radio's whole state as numbers, drains its send queue one frame per tick
+// (CW first), polls and reads the meter, decodes every reply and posts the
+// program's radio notifications. Everything runs on the main thread: the
+// links deliver there and a radio sends a few hundred frames a second at most.
+#include <QMap>
+
+#include <deque>
+
+#include "rig/core/CatDriver.h"
+#include "rig/core/IcomSendQueue.h"
+#include "rig/icom/IcomFrameCutter.h"
+#include "rig/icom/IcomModes.h"
+#include "rig/icom/IcomPosition.h"
+#include "rig/icom/IcomProfile.h"
+
+namespace tvk::rig::icom {
+
+class IcomEngineHooks;
+
+// What the radio last reported; frequencies in kHz. On the IC-7610 the
+// active VFO is the main receiver and the inactive one the sub receiver.
+struct IcomRadioState {
+    double activeFrequency = 0.0, inactiveFrequency = 0.0;
+    double satMainFrequency = 0.0, satSubFrequency = 0.0;
+    double txFrequency = 0.0;
+    int modeXactive = 255, filterXactive = 9;
+    int modeXinactive = 255, filterXinactive = 9;
+    int dataActive = 0, dataInactive = 0;  // data mode (IC-7610: D1..D3)
+    int splitStatus = 1;  // 1 off, 2 split, 3 DUP-, 4 DUP+, 5 RPS, 6 satellite
+    bool satModeIsOn = false;
+    bool subIsSelected = false;
+    bool dualWatchIsOn = false;
+    double dupOffset = 0.0;  // kHz
+    bool ritIsOn = false, xitIsOn = false;
+    double ritOffset = 0.0;  // kHz
+    bool pttIsOn = false;
+    int sMeter = 0, txMeter = 0;
+    double supplyVolts = 0.0;
+    int cwSpeed = 0;
+    bool cwNormalIsLSB = false;
+    int gpsStatus = 0;
+    IcomPosition gpsPosition, trxPosition;
+    bool scopeIsOn = false;
+    int scopeMode = 0;  // 0 centre, 1 fixed, 2 scroll-centre, 3 scroll-fixed
+    int scopeModeSub = 0;
+    bool scopeSubIsActive = false;
+    bool scopeDualIsOn = false;
+    double scopeSpanKHz = 0.0;
+    int tuningStep = -1;
+    int attenuator = 0;
+    int filterWidthIndex = -1, agcTimeIndex = -1;
+    int toneTenths = 0, tsqlTenths = 0;  // Hz × 10
+    QMap<int, int> levels;     // 14 xx (xx → 0..255)
+    QMap<int, int> switches;   // 16 xx (main receiver)
+    QMap<int, QByteArray> menuItems;  // 1A 05 item → value bytes
+};
+
+class IcomEngine : public CatDriver, public IcomSendQueue {
+    Q_OBJECT
+public:
+    IcomEngine(IcomModel model, int number, Scheduler &scheduler, QObject *parent = nullptr);
+    ~IcomEngine() override;
+
+    const IcomProfile &profile() const { return *m_profile; }
+    const IcomRadioState &state() const { return m_state; }
+    void setHooks(IcomEngineHooks *hooks);
+
+    // CatDriver / CatCommands.
+    void loadPrefs() override;
+    void loadCwPrefs() override;
+    void cancelCW() override;
+    void switchForVoiceKeyer(int value) override;
+    void setTrx(const common::OneDxSpotClass &spot) override;
+    void initTrx() override;
+    void deinitTrx() override;
+    void deinitTrxDied() override;
+    void newDataFromTrx(const QByteArray &bytes) override;
+    void switchPtt(bool on) override;
+    void playCwMemory(int) override {}
+    void askForAllCwMemories() override;
+    void writeCwText(const QString &text, int memory) override;
+    void setCwSpeed(int wpm) override;
+    void setSplitOn() override;
+    void setSplitOff() override;
+    bool hasCwInterface() override { return true; }
+    int readSplitStatus() override { return isSplitOn() ? 1 : 0; }
+    bool supports(CatOp op) const override;
+    void startVoicePlayer(quint8 memory) override;
+    void sendCw(const QByteArray &text) override;
+    void setVfoB(double kHz) override;
+    double readVfoB() override { return m_state.inactiveFrequency; }
+    void sendPendingNow() override;
+    void setVFOA(double kHz) override;
+    void setMode(const QString &mode, double kHz) override;
+
+    // Commander delegate.
+    QString cmdrGetMode() override { return m_fldigiMode; }
+    double cmdrGetFrequencyA() override;
+    double cmdrGetFrequencyB() override;
+    void cmdrSetModeB(const QString &mode) override { setModeB(mode, 0.0); }
+    void cmdrSetSplitOn() override;
+    void cmdrSetSplitOff() override { setSplitOff(); }
+
+    // IcomSendQueue.
+    void addDataToSend(const QByteArray &frame) override;
+    void addDataToSendNow(const QByteArray &frame) override;
+    void breakPoll_2(bool on) override { m_breakPoll2 = on; }
+    bool isPollBroken() const override { return m_breakPoll || m_breakPoll2; }
+    void sendDataToTrx() override;
+    quint8 icomAddress() const override { return m_icomAddress; }
+
+    // The engine's own operations.
+    void newDataFromTrx_2(const QByteArray &packet);  // one packet: command … data
+    void pollTrx();
+    void askModeAndQrg();
+    void meterTick();
+    void setModeB(const QString &mode, double kHz);
+    // Meter shown while transmitting: 0 power, 1 SWR, 2 ALC, 3 compression.
+    void setMeterSelect(int index) { m_meterSelect = index; }
+    bool isSplitOn() const { return m_state.splitStatus == 2; }
+    bool usedForCW() const { return m_usedForCW; }
+    int pollIntervalMs() const { return m_pollMs; }
+    int meterIntervalMs() const { return m_meterMs; }
+
+    // The queues as they stand (tests, the IC-7610 load test).
+    const std::deque<QByteArray> &queuedFrames() const { return m_dataToSend; }
+    const std::deque<QByteArray> &cwFrames() const { return m_cwDataToSend; }
+    QByteArray frame(const QByteArray &body) const;
+
+signals:
+    void frequencyChanged();
+    void modeChanged();
+    void splitChanged();
+    void transmitChanged(bool on);
+    void metersChanged();
+    void levelsChanged();
+    void settingsChanged();
+    void scopeChanged();
+    void positionChanged();
+
+private:
+    struct FrameReport {
+        bool post = false;     // frequency notifications due
+        double frequency = 0;  // kHz, 0 when none
+        double satRx = 0, satTx = 0;
+        QString mode;          // logbook mode
+        bool ignore = false;   // the sub receiver is left out of the logbook
+    };
+
+    void queue(const QByteArray &body) { addDataToSend(frame(body)); }
+    void queueNow(const QByteArray &body) { addDataToSendNow(frame(body)); }
+    void sendDirect(const QByteArray &body);
+    void stopTimers();
+    void startDrain();
+    bool handlePacket(const QByteArray &p, FrameReport &r);
+    void decode(const QByteArray &p, FrameReport &r);
+    void decodeFrequency(quint8 cmd, double kHz, FrameReport &r);
+    void decodeMode(quint8 code, int filter, FrameReport &r);
+    void decodeVfoMode(bool mainVfo, quint8 code, int data, int filter, FrameReport &r);
+    void decodeMenuItem(const QByteArray &p);
+    void decodeScope(const QByteArray &p);
+    void setSplitStatus(int status, FrameReport &r);
+    void setPtt(bool on);
+    void postReport(const FrameReport &r);
+    void sendCwNext8(bool fromTimer);
+    void ask4Speed();
+    IcomModeSettings modeSettings() const;
+    QByteArray modeFrame(quint8 vfo, const IcomModeChoice &c) const;
+    void poll9700();
+    void poll705();
+    void poll7300();
+    void poll7610();
+    void pollSliders();
+    void queueEdgeReads(int band);
+    void queueMenuRead(int item);
+
+    const IcomProfile *m_profile;
+    IcomModel m_model;
+    IcomRadioState m_state;
+    IcomEngineHooks *m_hooks;
+    IcomFrameCutter m_cutter;
+
+    quint8 m_icomAddress;
+    QString m_trxName;
+    int m_rttyMode = 0, m_pskMode = 0;
+    QString m_useForDataMode = QStringLiteral("RTTY");
+    quint8 m_filterToUse = 2;
+    int m_interfaceIndex = 0;
+    bool m_ignoreSub = false;
+
+    std::deque<QByteArray> m_dataToSend;
+    std::deque<QByteArray> m_cwDataToSend;
+    bool m_breakPoll = false, m_breakPoll2 = false;
+    bool m_deInitDone = true;
+    bool m_initDone = false;  // the drain runs (after the model's start delay)
+    int m_pollMs = 1000, m_meterMs = 200;
+    int m_meterSelect = 0;
+    quint64 m_ticker = 0;
+
+    QString m_textForCwOutput;
+    bool m_usedForCW = false;
+    bool m_cwTimerStartedNow = false;
+
+    // Settings found at the start, put back at the end (only those read).
+    bool m_echoRead = false, m_echoWasOn = false;
+    bool m_transceiveRead = false, m_transceiveWasOn = false;
+
+    int m_scopeEdgeX = -1, m_scopeEdgeXsub = -1;
+    int m_micButtonToQuery = 0;
+    int m_vfoBnoDataCntr = 0;
+    qint64 m_lastSubQrgMs = 0;
+
+    std::unique_ptr<RigTimer> m_sendTimer, m_pollTimer, m_meterTimer, m_cwTimer, m_startTimer, m_memoryReadTimer;
+};
+
+// Makes the engine for a model name ("IC-9700" …), set up for the radio
+// number; nullptr for any other name.
+std::unique_ptr<IcomEngine> makeIcomEngine(const QString &model, int number, Scheduler &scheduler);
+// Lets the radio controller make these engines for the "-Ctrl" models.
+void installIcomEngine();
+
+} // namespace tvk::rig::icom

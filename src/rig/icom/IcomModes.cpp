@@ -1,0 +1,64 @@
+#include "rig/icom/IcomModes.h"
+
+namespace tvk::rig::icom {
+
+IcomModeNames modeNamesFor(quint8 code, bool data)
+{
+    switch (code) {
+    case 0x00:
+        return {QStringLiteral("LSB"), data ? QStringLiteral("Data-L") : QStringLiteral("SSB"),
+                data ? QStringLiteral("PKTLSB") : QStringLiteral("LSB")};
+    case 0x01:
+        return {QStringLiteral("USB"), data ? QStringLiteral("Data-U") : QStringLiteral("SSB"),
+                data ? QStringLiteral("PKTUSB") : QStringLiteral("USB")};
+    case 0x02: return {QStringLiteral("AM"), QStringLiteral("AM"), QStringLiteral("AM")};
+    case 0x03: return {QStringLiteral("CW"), QStringLiteral("CW"), QStringLiteral("CW")};
+    case 0x04: return {QStringLiteral("RTTY"), QStringLiteral("RTTY"), QStringLiteral("RTTY")};
+    case 0x05: return {QStringLiteral("FM"), QStringLiteral("FM"), QStringLiteral("FM")};
+    case 0x06: return {QStringLiteral("WFM"), QStringLiteral("FM"), QStringLiteral("FM")};
+    case 0x07: return {QStringLiteral("CW-R"), QStringLiteral("CW"), QStringLiteral("CWR")};
+    case 0x08: return {QStringLiteral("RTTY-R"), QStringLiteral("RTTY"), QStringLiteral("RTTYR")};
+    // D-STAR voice and data: ADIF knows the mode DIGITALVOICE (DSTAR is its submode).
+    case 0x17: return {QStringLiteral("DV"), QStringLiteral("DIGITALVOICE"), QStringLiteral("FM")};
+    case 0x22: return {QStringLiteral("DD"), QStringLiteral("DIGITALVOICE"), QStringLiteral("FM")};
+    default: return {};
+    }
+}
+
+std::optional<IcomModeChoice> modeChoiceFor(const QString &nameIn, double kHz, const IcomModeSettings &s, bool forVfoB)
+{
+    const QString name = nameIn == u"Data" ? s.useForDataMode : nameIn;
+    if (name.isEmpty())
+        return std::nullopt;
+    if (name == u"Phone") {
+        const bool lsb = forVfoB ? kHz < 10000.0 : kHz < 10000.0 && !(kHz > 5000.0 && kHz < 6000.0);
+        return IcomModeChoice{quint8(lsb ? 0x00 : 0x01), false};
+    }
+    struct Row {
+        const char *name;
+        quint8 code;
+        bool data;
+    };
+    static const Row kRows[] = {
+        {"LSB", 0x00, false},  {"USB", 0x01, false},    {"AM", 0x02, false},     {"CW", 0x03, false},
+        {"FM", 0x05, false},   {"WBFM", 0x05, false},   {"CW-R", 0x07, false},   {"RTTY-R", 0x08, false},
+        {"DATA-L", 0x00, true}, {"DATA-U", 0x01, true},
+    };
+    for (const Row &r : kRows)
+        if (name == QLatin1String(r.name))
+            return IcomModeChoice{r.code, r.data};
+    if (name == u"RTTY") {
+        switch (s.rttyMode) {
+        case 0: return IcomModeChoice{0x04, false};
+        case 1: return IcomModeChoice{0x08, false};
+        case 2: return IcomModeChoice{0x00, true};
+        case 3: return IcomModeChoice{0x01, true};
+        default: return IcomModeChoice{0x00, false};
+        }
+    }
+    if (name == u"PSK")
+        return IcomModeChoice{quint8(s.pskMode == 1 ? 0x00 : 0x01), true};
+    return std::nullopt;
+}
+
+} // namespace tvk::rig::icom

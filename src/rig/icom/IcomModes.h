@@ -1,0 +1,37 @@
+#pragma once
+// Mode codes of the full-control models both ways: what a reported code
+// means for the panel, the logbook and the fldigi link, and which code and
+// data flag a logbook mode name is set with.
+#include <QString>
+
+#include <optional>
+
+namespace tvk::rig::icom {
+
+struct IcomModeNames {
+    QString label;    // panel text ("USB", "CW-R", "DV"); empty when unknown
+    QString logbook;  // "SSB", "Data-U", "DIGITALVOICE" …; empty when unknown
+    QString fldigi;   // "USB", "PKTUSB", "CWR" …; empty when unknown
+};
+
+// `data` is the radio's data-mode flag (any value but 0 is on).
+IcomModeNames modeNamesFor(quint8 code, bool data);
+
+struct IcomModeChoice {
+    quint8 code = 0;
+    bool data = false;
+};
+
+struct IcomModeSettings {
+    int rttyMode = 0;  // 0 RTTY, 1 RTTY-R, 2 LSB data, 3 USB data
+    int pskMode = 0;   // 0 USB data, 1 LSB data
+    QString useForDataMode = QStringLiteral("RTTY");
+};
+
+// The code for a logbook or mode-class name; nothing for an unknown or empty
+// name. "Phone" is LSB below 10 MHz except on 60 m (5–6 MHz), USB above;
+// for the other VFO (`forVfoB`) it is LSB below 10 MHz, 60 m included.
+std::optional<IcomModeChoice> modeChoiceFor(const QString &name, double kHz, const IcomModeSettings &settings,
+                                            bool forVfoB = false);
+
+} // namespace tvk::rig::icom

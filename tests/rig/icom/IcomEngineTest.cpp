@@ -1,0 +1,737 @@
+// The full-control engine on its own: frames cut from chunks, the send
+// queue, start frames, encoders, CW, polls, decoded state and notifications.
+#include <gtest/gtest.h>
+
+#include "platform/NotificationNames.h"
+#include "rig/core/CivCodec.h"
+#include "rig/icom/IcomEngine.h"
+#include "rig/icom/IcomFrameCutter.h"
+#include "rig/icom/IcomModes.h"
+#include "rig/icom/IcomPosition.h"
+#include "rig/core/RigTestSupport.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace tvk::rig::icom {
+namespace {
+
+QString engineTestHex(const QByteArray &b) { return QString::fromLatin1(b.toHex(' ').toUpper()); }
+
+QByteArray fromHex(const char *hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
+
+// Bodies of the queued frames (header and FD stripped), as hex.
+QStringList bodies(const std::deque<QByteArray> &frames)
+{
+    QStringList out;
+    for (const QByteArray &f : frames)
+        out << engineTestHex(f.mid(4, f.size() - 5));
+    return out;
+}
+
+class IcomEngineTest : public rigtest::RigTest {
+protected:
+    std::unique_ptr<IcomEngine> make(const QString &model, int number = 1)
+    {
+        auto e = makeIcomEngine(model, number, clock);
+        EXPECT_TRUE(e);
+        return e;
+    }
+    // A frame from the radio to the controller.
+    static QByteArray fromRadio(const IcomEngine &e, const char *bodyHex)
+    {
+        return QByteArray("\xFE\xFE\xE0", 3) + char(e.icomAddress()) + fromHex(bodyHex) + char(0xFD);
+    }
+    static void feed(IcomEngine &e, std::initializer_list<const char *> bodiesHex)
+    {
+        for (const char *b : bodiesHex)
+            e.newDataFromTrx(fromRadio(e, b));
+    }
+    ManualScheduler clock;
+};
+
+// ----------------------------------------------------------------- cutter
+
+TEST(IcomFrameCutterTest, cutsChunksIntoPacketsFromTheRadioOnly)
+{
+    struct Case {
+        const char *name;
+        QList<QByteArray> chunks;
+        QStringList packets;
+    };
+    const QList<Case> cases = {
+        {"split over two chunks", {fromHex("FEFEE0A2030000"), fromHex("144501FD")}, {"03 00 00 14 45 01"}},
+        {"two frames in one chunk", {fromHex("FEFEE0A20301FD FEFEE0A21C0000FD")}, {"03 01", "1C 00 00"}},
+        {"junk before the preamble", {fromHex("0102037FFEFEE0A20401FD")}, {"04 01"}},
+        {"four bytes only", {fromHex("FEFEE0A2FD")}, {}},
+        {"our own echo", {fromHex("FEFEA2E003FD FEFEA2E01C0001FD")}, {}},
+        {"another radio on the bus", {fromHex("FEFEE0940000401407 00FD FEFE00940000401407 00FD")}, {}},
+        {"transceive report to everyone", {fromHex("FEFE00A20000401407 00FD")}, {"00 00 40 14 07 00"}},
+        {"acknowledgement", {fromHex("FEFEE0A2FBFD")}, {"FB"}},
+        {"a frame cut short by the next", {fromHex("FEFEE0A20300FEFEE0A21C0001FD")}, {"1C 00 01"}},
+        {"a stray byte inside the piece", {fromHex("FEFEE0A20301FD 55 FEFEE0A20302FD")}, {"03 01", "03 02"}},
+        {"three preamble bytes", {fromHex("FEFEFEE0A20401FD")}, {"04 01"}},
+        {"one byte at a time", {fromHex("FE"), fromHex("FE"), fromHex("E0"), fromHex("A2"), fromHex("10"),
+                                fromHex("03"), fromHex("FD")},
+         {"10 03"}},
+    };
+    for (const Case &c : cases) {
+        IcomFrameCutter cutter;
+        cutter.setRadioAddress(0xA2);
+        QStringList got;
+        for (const QByteArray &chunk : c.chunks)
+            for (const QByteArray &p : cutter.append(chunk))
+                got << engineTestHex(p);
+        EXPECT_EQ(got, c.packets) << c.name;
+    }
+}
+
+TEST(IcomFrameCutterTest, noiseAndRunawayFramesStayBoundedAndTheNextFrameStillCounts)
+{
+    IcomFrameCutter cutter;
+    cutter.setRadioAddress(0x94);
+    EXPECT_TRUE(cutter.append(QByteArray(20000, char(0x11))).isEmpty());
+    EXPECT_LE(cutter.buffered(), IcomFrameCutter::kMaxNoise);
+    // A preamble that never ends.
+    EXPECT_TRUE(cutter.append(fromHex("FEFEE094") + QByteArray(3000, char(0x22))).isEmpty());
+    EXPECT_LE(cutter.buffered(), IcomFrameCutter::kMaxFrame + 8);
+    const auto packets = cutter.append(fromHex("FEFEE0940300FD"));
+    ASSERT_EQ(packets.size(), 1);
+    EXPECT_EQ(engineTestHex(packets[0]), "03 00");
+}
+
+// ------------------------------------------------------------------ queue
+
+TEST_F(IcomEngineTest, cwGoesFirstThenHeadInsertsLatestFirstOneFramePerTick)
+{
+    auto e = make("IC-9700");
+    prefs().setInteger(QStringLiteral("CwInterfaceIdx"), 3);
+    e->loadCwPrefs();
+    e->setIsActiveTrx(true);
+    e->addDataToSend(e->frame(fromHex("03")));
+    e->addDataToSendNow(e->frame(fromHex("04")));
+    e->addDataToSendNow(e->frame(fromHex("1502")));
+    e->sendCw("CQ");
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"15 02", "04", "03"}));
+    EXPECT_EQ(bodies(e->cwFrames()), QStringList({"17 43 51"}));
+    e->sendDataToTrx();
+    EXPECT_TRUE(e->cwFrames().empty());
+    EXPECT_EQ(e->queuedFrames().size(), 3u);
+    e->sendDataToTrx();
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"04", "03"}));
+}
+
+TEST_F(IcomEngineTest, startFramesPerModel)
+{
+    struct Case {
+        const char *model;
+        QStringList queued;
+    };
+    const QList<Case> cases = {
+        {"IC-9700", {"1A 05 01 27 01", "03", "04", "1A 05 00 67", "1A 05 01 33"}},
+        {"IC-705", {"1A 05 01 31 01", "1A 05 01 32 00", "1A 05 00 70", "1A 05 01 33"}},
+        {"IC-7300", {"1A 05 00 75", "1A 05 00 71 01", "07 00", "03", "04", "1A 05 00 53"}},
+        // The two settings reads leave at once; echo off goes before transceive on.
+        {"IC-7610", {"1A 05 01 16 00", "1A 05 01 12 01", "03", "04", "1A 08", "1A 05 00 62"}},
+    };
+    for (const Case &c : cases) {
+        auto e = make(c.model);
+        e->initTrx();
+        EXPECT_EQ(bodies(e->queuedFrames()), c.queued) << c.model;
+        e->deinitTrx();
+    }
+}
+
+TEST_F(IcomEngineTest, linkKindChoosesPollAndMeterPeriods)
+{
+    struct Case {
+        const char *model;
+        int link, pollMs, meterMs;
+    };
+    const QList<Case> cases = {
+        {"IC-9700", 0, 1000, 200}, {"IC-9700", 5, 1000, 100}, {"IC-9700", 3, 5000, 200},
+        {"IC-705", 0, 1200, 200},  {"IC-705", 6, 5000, 200},  {"IC-705", 5, 1200, 100},
+        {"IC-7300", 5, 1000, 200}, {"IC-7610", 5, 1000, 100},
+    };
+    for (const Case &c : cases) {
+        setRadio(1, {{"TrxInterfaceIndex", c.link}});
+        auto e = make(c.model);
+        e->initTrx();
+        EXPECT_EQ(e->pollIntervalMs(), c.pollMs) << c.model << " link " << c.link;
+        EXPECT_EQ(e->meterIntervalMs(), c.meterMs) << c.model << " link " << c.link;
+    }
+}
+
+TEST_F(IcomEngineTest, settingsTable)
+{
+    struct Case {
+        QVariantMap values;
+        const char *mode;
+        QStringList frames;
+    };
+    const QList<Case> cases = {
+        {{{"AuxFskDataFilterIdx", 5}}, "CW", {"06 03 02", "1A 06 00 00"}},
+        {{{"AuxFskDataFilterIdx", -1}}, "CW", {"06 03 02", "1A 06 00 00"}},
+        {{{"AuxFskDataFilterIdx", 2}}, "CW", {"06 03 03", "1A 06 00 00"}},
+        {{{"AuxFskDataDataModeIdx", 0}, {"AuxFskDataRttyModeIdx", 3}}, "Data", {"06 01 01", "1A 06 01 01"}},
+        {{{"AuxFskDataDataModeIdx", 0}, {"AuxFskDataRttyModeIdx", 0}}, "Data", {"06 04 01", "1A 06 00 00"}},
+        {{{"AuxFskDataDataModeIdx", 2}, {"AuxFskDataPskModeIdx", 1}}, "Data", {"06 00 01", "1A 06 01 01"}},
+        {{{"IcomAddress", 0x1A2}}, "USB", {"06 01 01", "1A 06 00 00"}},
+    };
+    for (const Case &c : cases) {
+        setRadio(1, c.values);
+        auto e = make("IC-9700");
+        e->setMode(c.mode, 14000.0);
+        EXPECT_EQ(bodies(e->queuedFrames()), c.frames) << c.mode;
+        if (c.values.contains("IcomAddress"))
+            EXPECT_EQ(e->icomAddress(), 0xA2);  // the low 8 bits
+        for (const QString &k : c.values.keys())
+            prefs().removeObject(k);
+    }
+}
+
+// --------------------------------------------------------------- encoders
+
+TEST_F(IcomEngineTest, modeFramesPerModel)
+{
+    struct Case {
+        const char *model;
+        const char *mode;
+        double kHz;
+        QStringList frames;
+    };
+    const QList<Case> cases = {
+        {"IC-9700", "Phone", 5000.0, {"06 00 01", "1A 06 00 00"}},
+        {"IC-9700", "Phone", 5300.0, {"06 01 01", "1A 06 00 00"}},
+        {"IC-7300", "Phone", 7100.0, {"06 00 01", "1A 06 00 00"}},
+        {"IC-7300", "Phone", 14200.0, {"06 01 01", "1A 06 00 00"}},
+        {"IC-705", "PSK", 14070.0, {"26 00 01 01 01"}},
+        {"IC-7610", "CW-R", 7000.0, {"26 00 07 00 01"}},
+        {"IC-705", "DATA-L", 7000.0, {"26 00 00 01 01"}},
+        {"IC-9700", "", 7000.0, {}},
+        {"IC-9700", "usb", 7000.0, {}},
+    };
+    for (const Case &c : cases) {
+        auto e = make(c.model);
+        e->setMode(c.mode, c.kHz);
+        EXPECT_EQ(bodies(e->queuedFrames()), c.frames) << c.model << " " << c.mode;
+    }
+}
+
+TEST_F(IcomEngineTest, frequenciesBelowTenKilohertzAreRefusedOnEveryModel)
+{
+    struct Case {
+        const char *model;
+        double kHz;
+        QStringList frames;
+    };
+    const QList<Case> cases = {
+        {"IC-9700", 14074.0, {"05 00 40 07 14 00"}}, {"IC-9700", 145500.0, {"05 00 00 50 45 01"}},
+        {"IC-7300", 9.9, {}},                        {"IC-9700", 9.9, {}},
+        {"IC-705", 9.9, {}},                         {"IC-7610", 9.9, {}},
+        {"IC-705", 7074.0, {"25 00 00 40 07 07 00"}}, {"IC-7610", -3.0, {}},
+        {"IC-7300", 1e9, {}},
+    };
+    for (const Case &c : cases) {
+        auto e = make(c.model);
+        e->setVFOA(c.kHz);
+        EXPECT_EQ(bodies(e->queuedFrames()), c.frames) << c.model << " " << c.kHz;
+    }
+}
+
+TEST_F(IcomEngineTest, spotTuningSubtractsTheTransverterOffsetAndSendsNothingBelowZero)
+{
+    menu["menuTrxXvtr_1"] = true;
+    setRadio(1, {{"XvtrOffset", 116000.0}});
+    auto e = make("IC-705");
+    common::OneDxSpotClass spot;
+    spot.qrg = 144174.0;
+    spot.mode = QStringLiteral("USB");
+    e->setTrx(spot);
+    EXPECT_TRUE(e->queuedFrames().empty()) << "not the active radio";
+    e->setIsActiveTrx(true);
+    e->setTrx(spot);
+    EXPECT_EQ(bodies(e->queuedFrames()),
+              QStringList({"26 00 01 00 01", "25 00 00 40 17 28 00", "0F 00", "25 00", "26 00"}));
+    auto hf = make("IC-705");
+    hf->setIsActiveTrx(true);
+    spot.qrg = 14074.0;  // an HF spot while the transverter is on
+    hf->setTrx(spot);
+    EXPECT_TRUE(hf->queuedFrames().empty());
+}
+
+TEST_F(IcomEngineTest, splitPttAndVoiceMemoryFrames)
+{
+    auto i9700 = make("IC-9700");
+    i9700->addDataToSend(i9700->frame(fromHex("03")));
+    i9700->setSplitOn();
+    i9700->switchPtt(true);
+    i9700->startVoicePlayer(3);
+    i9700->startVoicePlayer(9);
+    EXPECT_EQ(bodies(i9700->queuedFrames()),
+              QStringList({"28 00 03", "1C 00 01", "03", "07 A0", "07 00", "0F 01"}));
+    auto i7300 = make("IC-7300");
+    i7300->addDataToSend(i7300->frame(fromHex("03")));
+    i7300->switchPtt(true);  // the IC-7300 keys in order
+    EXPECT_EQ(bodies(i7300->queuedFrames()), QStringList({"03", "1C 00 01"}));
+    auto i7610 = make("IC-7610");
+    i7610->setSplitOn();
+    EXPECT_EQ(bodies(i7610->queuedFrames()), QStringList({"07 B1", "07 00", "0F 01"}));
+}
+
+// --------------------------------------------------------------------- CW
+
+TEST(IcomCwSpeedTest, readBackIsTheInverseOfTheSetting)
+{
+    for (int wpm = 6; wpm <= 48; ++wpm)
+        EXPECT_EQ(civ::wpmForLevel(civ::levelForWpm(wpm)), wpm) << wpm;
+    EXPECT_EQ(civ::levelForWpm(30), 146);
+    EXPECT_EQ(civ::wpmForLevel(146), 30);
+    EXPECT_EQ(civ::wpmForLevel(255), 48);
+    EXPECT_EQ(civ::wpmForLevel(0), 6);
+}
+
+TEST_F(IcomEngineTest, cwTextLeavesInPiecesOfEightTwoSecondsApartAndCancelLeavesTheStop)
+{
+    prefs().setInteger(QStringLiteral("CwInterfaceIdx"), 3);
+    auto e = make("IC-9700");
+    e->setIsActiveTrx(true);
+    e->sendCw("CQ TEST DE DL1ABC <WPM +4>K");
+    EXPECT_EQ(bodies(e->cwFrames()), QStringList({"17 43 51 20 54 45 53 54 20"}));
+    clock.advance(2000);
+    EXPECT_EQ(e->cwFrames().size(), 2u);
+    clock.advance(2000);
+    EXPECT_EQ(bodies(e->cwFrames()).last(), "17 43 20 4B");  // "C K"
+    clock.advance(6000);
+    EXPECT_EQ(e->cwFrames().size(), 3u);
+
+    auto c = make("IC-705");
+    c->setIsActiveTrx(true);
+    c->sendCw("ÄTEST ÜBER");  // characters the radio cannot key are left out
+    EXPECT_EQ(bodies(c->cwFrames()), QStringList({"17 54 45 53 54 20 42 45 52"}));
+    c->sendCw("1234567890");
+    c->cancelCW();
+    EXPECT_EQ(bodies(c->cwFrames()), QStringList({"17 FF"}));
+    EXPECT_EQ(bodies(c->queuedFrames()), QStringList({"28 00 00"}));
+    clock.advance(4000);
+    EXPECT_EQ(c->cwFrames().size(), 1u);
+}
+
+TEST_F(IcomEngineTest, keyerMemoryWritesAndSpeed)
+{
+    prefs().setInteger(QStringLiteral("CwInterfaceIdx"), 3);
+    auto e = make("IC-7300");
+    e->setIsActiveTrx(true);
+    struct Case {
+        QString text;
+        int memory;
+        QStringList frames;
+    };
+    const QList<Case> cases = {
+        {"cq test", 1, {"1A 02 01 43 51 20 54 45 53 54"}},
+        {QString(80, u'e'), 2, {"1A 02 02 " + QStringList(QList<QString>(70, "45")).join(' ')}},
+        {"ÄÖÜ", 3, {}},      // nothing the radio can key: its memory stays
+        {"", 4, {"1A 02 04"}},  // the user cleared it
+        {"X", 9, {}},
+    };
+    for (const Case &c : cases) {
+        auto m = make("IC-7300");
+        m->writeCwText(c.text, c.memory);
+        EXPECT_EQ(bodies(m->queuedFrames()), c.frames) << c.text.toStdString();
+    }
+    e->setCwSpeed(30);
+    e->setCwSpeed(60);
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"14 0C 01 46", "14 0C 02 55"}));
+}
+
+TEST_F(IcomEngineTest, voiceKeyerSourceIndexZeroMeansNoSwitching)
+{
+    struct Case {
+        const char *model;
+        int normal, keyer, value;
+        QStringList frames;
+    };
+    const QList<Case> cases = {
+        {"IC-9700", 0, 2, 1, {}},
+        {"IC-9700", 1, 3, 1, {"1A 05 01 15 02"}},
+        {"IC-9700", 1, 3, 0, {"1A 05 01 15 00"}},
+        {"IC-705", 2, 4, 1, {"1A 05 01 18 03"}},
+        {"IC-7300", 1, 2, 1, {"1A 05 00 66 01"}},
+        {"IC-7610", 1, 2, 1, {"1A 05 00 91 01"}},
+    };
+    for (const Case &c : cases) {
+        const bool i7610 = QLatin1String(c.model) == "IC-7610";
+        setRadio(1, {{i7610 ? "IC7610AudioNormal" : "IC7300AudioNormal", c.normal},
+                     {i7610 ? "IC7610AudioKeyer" : "IC7300AudioKeyer", c.keyer}});
+        auto e = make(c.model);
+        e->setIsActiveTrx(true);
+        e->switchForVoiceKeyer(c.value);
+        EXPECT_EQ(bodies(e->queuedFrames()), c.frames) << c.model << " " << c.normal << "/" << c.keyer;
+    }
+}
+
+// ----------------------------------------------------------------- meters
+
+TEST_F(IcomEngineTest, meterReadsFollowTheTransmitStateAndTheChosenMeter)
+{
+    struct Case {
+        bool tx;
+        int meter;
+        QStringList frames;
+    };
+    const QList<Case> cases = {
+        {false, 0, {"15 02"}}, {true, 0, {"15 11"}}, {true, 1, {"15 12"}},
+        {true, 3, {"15 14"}},  {true, 4, {}},        {true, -1, {}},
+    };
+    for (const Case &c : cases) {
+        auto e = make("IC-9700");
+        if (c.tx)
+            feed(*e, {"1C 00 01"});
+        e->setMeterSelect(c.meter);
+        e->meterTick();
+        EXPECT_EQ(bodies(e->queuedFrames()), c.frames) << c.tx << " " << c.meter;
+    }
+    auto paused = make("IC-705");
+    paused->breakPoll_2(true);
+    paused->meterTick();
+    paused->pollTrx();
+    EXPECT_TRUE(paused->queuedFrames().empty());
+}
+
+// ------------------------------------------------------------------- polls
+
+TEST_F(IcomEngineTest, pollCyclesAskWhatTheStateNeeds)
+{
+    const QStringList base9700 = {"07 D2", "03", "04", "1A 06", "25 01", "26 01", "0F", "21 01", "16 5A", "1C 00",
+                                  "16 46", "16 47", "1C 03", "11", "16 02", "16 22", "16 41", "16 48", "16 40",
+                                  "16 42", "16 43", "1B 01", "1B 00", "10", "16 59", "23 01", "27 10"};
+    struct Case {
+        const char *name;
+        const char *model;
+        std::initializer_list<const char *> replies;
+        QStringList frames;
+    };
+    QStringList ssb9700 = base9700;
+    ssb9700 << "1A 03" << "14 07" << "14 08" << "1A 04";
+    QStringList sat9700 = {"07 D2", "03", "04", "1A 06", "21 01", "16 5A", "1C 00", "16 46", "16 47", "11", "16 02",
+                           "16 22", "16 41", "16 48", "16 40", "16 42", "16 43", "1B 01", "1B 00", "10", "16 59",
+                           "23 01", "27 10", "1A 03", "14 07", "14 08", "1A 04"};
+    QStringList dup9700 = ssb9700;
+    dup9700.insert(dup9700.indexOf("1C 03") + 1, "0C");
+    QStringList fixed70cm = base9700;
+    fixed70cm << "27 12" << "27 14 00" << "1A 05 02 00" << "27 19 00" << "27 1A 00" << "27 16 00" << "1A 05 02 05"
+              << "1A 05 02 06" << "1A 05 02 07" << "1A 05 03 49";
+    QStringList gps9700 = base9700;
+    gps9700.insert(gps9700.indexOf("27 10"), "23 00");
+    const QList<Case> cases = {
+        {"IC-9700 after start", "IC-9700", {}, base9700},
+        {"IC-9700 in SSB", "IC-9700", {"04 01 01"}, ssb9700},
+        {"IC-9700 in DV", "IC-9700", {"04 17 01"}, base9700},
+        {"IC-9700 satellite", "IC-9700", {"04 01 01", "16 5A 01"}, sat9700},
+        {"IC-9700 duplex minus", "IC-9700", {"04 01 01", "0F 11"}, dup9700},
+        {"IC-9700 fixed edges on 70 cm", "IC-9700", {"03 00 00 00 35 04", "27 10 01", "27 14 00 01"}, fixed70cm},
+        {"IC-9700 GPS receiver", "IC-9700", {"23 01 02"}, gps9700},
+        {"IC-7300 on 20 m",
+         "IC-7300",
+         {"03 00 00 20 14 00", "04 01 01"},
+         {"1A 06", "03", "04", "25 01", "26 01", "0F", "21 01", "21 02", "1C 00", "1C 01", "16 46", "16 47", "11",
+          "16 02", "16 22", "16 41", "16 48", "16 40", "27 14 00", "1A 05 01 10", "27 19 00", "10", "27 15 00",
+          "1A 03", "14 07", "14 08", "1A 04", "1A 05 01 27", "1A 05 01 28", "1A 05 01 29", "1A 05 02 09"}},
+    };
+    for (const Case &c : cases) {
+        auto e = make(c.model);
+        feed(*e, c.replies);
+        e->pollTrx();
+        EXPECT_EQ(bodies(e->queuedFrames()), c.frames) << c.name;
+    }
+}
+
+TEST_F(IcomEngineTest, ic7300ReadsTheEdgesOncePerBand)
+{
+    auto e = make("IC-7300");
+    feed(*e, {"03 00 00 20 14 00"});
+    e->pollTrx();
+    e->pollTrx();
+    EXPECT_EQ(bodies(e->queuedFrames()).filter("1A 05 01 2").size(), 3);
+    feed(*e, {"03 00 00 10 07 00"});
+    e->pollTrx();
+    EXPECT_TRUE(bodies(e->queuedFrames()).contains("1A 05 01 21"));  // 7.1 MHz: band 4
+}
+
+TEST_F(IcomEngineTest, ic705RotatesFourReadsAndForgetsTheOtherVfo)
+{
+    auto e = make("IC-705");
+    QList<QPair<QString, QString>> seen;
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        e->pollTrx();
+        const QStringList q = bodies(e->queuedFrames());
+        const QString tail = q.at(q.indexOf("27 1A 00") + 1);
+        seen.append({q.first(), tail});
+        while (!e->queuedFrames().empty())
+            e->sendDataToTrx();
+    }
+    const QList<QPair<QString, QString>> expected = {
+        {"1B 00", "16 5B"}, {"1B 01", "1B 07"}, {"1B 02", "15 15"}, {"1B 07", "10"}, {"1B 00", "16 5B"}};
+    EXPECT_EQ(seen, expected);
+
+    auto w = make("IC-705");
+    feed(*w, {"25 01 00 00 10 07 00"});
+    EXPECT_EQ(w->state().inactiveFrequency, 7100.0);
+    for (int cycle = 0; cycle < 4; ++cycle)
+        w->pollTrx();
+    EXPECT_EQ(w->state().inactiveFrequency, 7100.0);
+    w->pollTrx();
+    EXPECT_EQ(w->state().inactiveFrequency, 0.0);
+}
+
+TEST_F(IcomEngineTest, ic7610SkipsWholeCyclesWhileMoreThanTenFramesWait)
+{
+    auto e = make("IC-7610");
+    for (int i = 0; i < 11; ++i)
+        e->addDataToSend(e->frame(fromHex("03")));
+    e->pollTrx();
+    EXPECT_EQ(e->queuedFrames().size(), 11u);
+    e->sendDataToTrx();
+    e->pollTrx();
+    EXPECT_GT(e->queuedFrames().size(), 10u + 40u);
+    EXPECT_EQ(bodies(e->queuedFrames()).last(), "25 01");
+}
+
+// ------------------------------------------------------------ decoding
+
+TEST_F(IcomEngineTest, ic9700FrequencySplitAndSatelliteNotifications)
+{
+    rigtest::NotificationLog log({notif::NewFrequencyFromTrx, notif::NewSatRxFrequencyFromTrx, notif::DK_OP_QRG,
+                                  notif::SplitForTrx_1, notif::DK_RX_QRG, notif::NewModeFromTrx,
+                                  notif::NewFrequencyFromTrx_2, notif::NewModeFromTrxForFldigi});
+    auto e = make("IC-9700");
+    feed(*e, {"00 00 50 25 44 01"});
+    EXPECT_EQ(e->state().activeFrequency, 144255.0);
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx).toDouble(), 144255.0);
+    EXPECT_EQ(log.last(notif::DK_OP_QRG).toDouble(), 144255.0);
+    EXPECT_EQ(log.last(notif::NewSatRxFrequencyFromTrx).toInt(), -1);
+    log.clear();
+    feed(*e, {"00 00 50 25 44"});  // too short: nothing
+    EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 0);
+
+    feed(*e, {"25 01 00 00 50 45 01", "0F 00"});
+    log.clear();
+    feed(*e, {"0F 01"});
+    EXPECT_EQ(log.last(notif::SplitForTrx_1).toDouble(), 144255.0 - 145500.0);
+    log.clear();
+    feed(*e, {"0F 01", "0F 10"});
+    EXPECT_EQ(log.count(notif::SplitForTrx_1), 0);
+
+    feed(*e, {"16 5A 01"});
+    EXPECT_EQ(e->state().splitStatus, 6);
+    feed(*e, {"07 D2 01"});
+    log.clear();
+    feed(*e, {"03 00 00 50 45 01"});  // uplink
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx).toDouble(), 145500.0);
+    EXPECT_EQ(log.count(notif::NewSatRxFrequencyFromTrx), 0);
+    EXPECT_EQ(log.count(notif::DK_OP_QRG), 1);
+    feed(*e, {"07 D2 00"});
+    log.clear();
+    feed(*e, {"03 00 00 80 35 04"});  // downlink
+    EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 0);
+    EXPECT_EQ(log.last(notif::NewSatRxFrequencyFromTrx).toDouble(), 435800.0);
+    EXPECT_EQ(log.count(notif::DK_OP_QRG), 1);
+
+    log.clear();
+    feed(*e, {"04 06 01"});
+    EXPECT_EQ(log.count(notif::NewModeFromTrx), 0);
+    feed(*e, {"04 17 01"});
+    EXPECT_EQ(log.last(notif::NewModeFromTrx).toString(), "DIGITALVOICE");
+
+    auto two = make("IC-9700", 2);
+    log.clear();
+    feed(*two, {"25 01 00 00 50 45 01", "00 00 50 25 44 01"});
+    EXPECT_EQ(log.count(notif::DK_OP_QRG) + log.count(notif::DK_RX_QRG), 0);
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx_2).toDouble(), 144255.0);
+}
+
+TEST_F(IcomEngineTest, modeReportsPerModel)
+{
+    rigtest::NotificationLog log({notif::NewModeFromTrx, notif::NewModeFromTrxForFldigi});
+    struct Case {
+        const char *model;
+        std::initializer_list<const char *> replies;
+        QString logbook, fldigi;
+        int fldigiPosts;
+    };
+    const QList<Case> cases = {
+        {"IC-9700", {"1A 06 01 01", "04 01 01", "04 01 01"}, "Data-U", "PKTUSB", 1},
+        {"IC-705", {"26 00 17 00 01", "26 00 17 00 01"}, "DIGITALVOICE", "FM", 2},  // every report
+        {"IC-705", {"04 03 01"}, "", "", 0},  // mode only from 26 00
+        {"IC-7300", {"01 07 01"}, "CW", "CWR", 1},
+        {"IC-7610", {"26 00 00 02 01"}, "Data-L", "PKTLSB", 1},
+        {"IC-7610", {"26 01 03 00 01"}, "", "", 0},  // the sub receiver is not selected
+    };
+    for (const Case &c : cases) {
+        log.clear();
+        auto e = make(c.model);
+        feed(*e, c.replies);
+        EXPECT_EQ(log.last(notif::NewModeFromTrx).toString(), c.logbook) << c.model;
+        EXPECT_EQ(log.last(notif::NewModeFromTrxForFldigi).toString(), c.fldigi) << c.model;
+        EXPECT_EQ(log.count(notif::NewModeFromTrxForFldigi), c.fldigiPosts) << c.model;
+    }
+}
+
+TEST_F(IcomEngineTest, ic7300PostsOneSetPerChunkAndIc7610FollowsTheSelectedReceiver)
+{
+    rigtest::NotificationLog log({notif::NewFrequencyFromTrx, notif::DK_VFO_A_QRG, notif::DK_VFO_B_QRG,
+                                  notif::DK_Sub_QRG, notif::NewVFO_B_FromTrx_1});
+    auto e = make("IC-7300");
+    e->newDataFromTrx(fromRadio(*e, "00 00 00 07 14 00") + fromRadio(*e, "00 00 10 07 14 00"));
+    EXPECT_EQ(log.values(notif::NewFrequencyFromTrx), QList<QVariant>({14071.0}));
+
+    log.clear();
+    auto r = make("IC-7610");
+    feed(*r, {"25 00 00 00 07 14 00"});
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx).toDouble(), 14070.0);
+    feed(*r, {"25 01 00 00 25 14 00"});
+    EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 1);  // the sub is not selected
+    EXPECT_EQ(log.last(notif::DK_VFO_B_QRG).toDouble(), 14250.0);
+    feed(*r, {"07 D2 01", "0F 01"});
+    log.clear();
+    feed(*r, {"25 01 00 00 26 14 00"});
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx).toDouble(), 14260.0);
+    EXPECT_EQ(log.last(notif::DK_Sub_QRG).toDouble(), 14260.0);
+    EXPECT_EQ(log.last(notif::NewVFO_B_FromTrx_1).toDouble(), 14260.0);
+}
+
+TEST_F(IcomEngineTest, ic7610CanKeepTheSubReceiverOutOfTheLogbook)
+{
+    prefs().setBool(QStringLiteral("IgnoreSubVFO"), true);
+    rigtest::NotificationLog log({notif::NewFrequencyFromTrx, notif::NewModeFromTrx, notif::DK_VFO_B_QRG});
+    auto e = make("IC-7610");
+    feed(*e, {"07 D2 01", "00 00 00 25 14 00", "25 01 00 00 26 14 00", "26 01 03 00 01"});
+    EXPECT_EQ(e->state().inactiveFrequency, 14260.0);
+    EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 0);
+    EXPECT_EQ(log.count(notif::NewModeFromTrx), 0);
+    EXPECT_EQ(log.last(notif::DK_VFO_B_QRG).toDouble(), 14260.0);
+    feed(*e, {"25 00 00 00 07 14 00"});
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx).toDouble(), 14070.0);
+}
+
+TEST_F(IcomEngineTest, ic705CrossBandSplitIsPostedAsASatellitePair)
+{
+    rigtest::NotificationLog log({notif::NewFrequencyFromTrx, notif::NewSatRxFrequencyFromTrx, notif::SplitForTrx_1});
+    auto e = make("IC-705");
+    feed(*e, {"25 01 00 00 50 45 01", "0F 01"});
+    log.clear();
+    feed(*e, {"25 00 00 00 80 35 04"});
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx).toDouble(), 145500.0);
+    EXPECT_EQ(log.last(notif::NewSatRxFrequencyFromTrx).toDouble(), 435800.0);
+    EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 1);
+}
+
+TEST_F(IcomEngineTest, repliesBecomeNumbers)
+{
+    prefs().setInteger(QStringLiteral("CwInterfaceIdx"), 3);
+    auto e = make("IC-705");
+    feed(*e, {"14 0C 01 46", "1C 00 01", "21 00 50 12 01", "21 01 01", "0C 00 60 00", "0F 11", "15 15 01 48",
+              "1B 00 00 08 85", "14 07 02 55", "16 22 01", "1A 05 00 70 00"});
+    const IcomRadioState &s = e->state();
+    EXPECT_EQ(s.cwSpeed, 30);
+    EXPECT_TRUE(s.pttIsOn);
+    EXPECT_DOUBLE_EQ(s.ritOffset, -1.25);
+    EXPECT_TRUE(s.ritIsOn);
+    EXPECT_DOUBLE_EQ(s.dupOffset, 600.0);
+    EXPECT_EQ(s.splitStatus, 3);
+    EXPECT_DOUBLE_EQ(s.supplyVolts, 148 / 14.8);
+    EXPECT_EQ(s.toneTenths, 885);
+    EXPECT_EQ(s.levels.value(0x07), 255);
+    EXPECT_EQ(s.switches.value(0x22), 1);
+    EXPECT_TRUE(s.cwNormalIsLSB);
+}
+
+TEST_F(IcomEngineTest, levelsAboveTheirRangeAreHeldAt255)
+{
+    auto e = make("IC-9700");
+    feed(*e, {"14 0C 42 46", "15 02 99 99", "14 07 03 00"});
+    EXPECT_EQ(e->state().cwSpeed, 48);
+    EXPECT_EQ(e->state().sMeter, 255);
+    EXPECT_EQ(e->state().levels.value(0x07), 255);
+}
+
+TEST_F(IcomEngineTest, deinitRunsOnceAndTheIc7300SwitchesItsEchoOffOnlyWhenItWasOn)
+{
+    auto e = make("IC-7300");
+    e->initTrx();
+    while (!e->queuedFrames().empty())
+        e->sendDataToTrx();
+    feed(*e, {"1A 05 00 75 01"});
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"1A 05 00 75 00"}));
+    feed(*e, {"1A 05 00 75 00"});  // its own setting read back: no second switch
+    EXPECT_EQ(e->queuedFrames().size(), 1u);
+    e->deinitTrx();
+    e->deinitTrx();
+    EXPECT_TRUE(e->queuedFrames().empty());
+    EXPECT_EQ(clock.activeTimers(), 0);
+}
+
+// -------------------------------------------------------------- position
+
+TEST(IcomPositionTest, blocksAreCheckedDigitByDigit)
+{
+    struct Case {
+        const char *name;
+        const char *hex;
+        bool valid;
+        double lat, lon;
+        bool course, speed;
+        double speedKmh;
+    };
+    const QList<Case> cases = {
+        {"north east", "48 08 50 00 01 00 11 34 50 00 01 00 05 20 00 01 80 00 12 30", true, 48.14166667, 11.575, true,
+         true, 123.0},
+        {"south west", "33 52 00 00 00 01 51 12 60 00 00 00 00 00 00 FF FF FF FF FF", true, -33.8666667, -151.21, false,
+         false, 0},
+        {"speed above 1500 km/h", "10 00 00 00 01 00 10 00 00 00 01 00 00 00 00 00 90 01 50 01", true, 10.0, 10.0, true,
+         true, 0.0},
+        {"latitude above 90", "91 00 00 00 01 00 10 00 00 00 01 00 00 00 00 00 00 00 00 00", false, 0, 0, false, false,
+         0},
+        {"longitude above 180", "10 00 00 00 01 01 81 00 00 00 01 00 00 00 00 00 00 00 00 00", false, 0, 0, false,
+         false, 0},
+        {"minutes 60", "10 60 00 00 01 00 10 00 00 00 01 00 00 00 00 00 00 00 00 00", false, 0, 0, false, false, 0},
+        {"a nibble above 9", "1A 00 00 00 01 00 10 00 00 00 01 00 00 00 00 00 00 00 00 00", false, 0, 0, false, false,
+         0},
+        {"too short", "10 00 00 00 01 00 10 00", false, 0, 0, false, false, 0},
+    };
+    for (const Case &c : cases) {
+        const IcomPosition p = parsePositionBlock(fromHex(c.hex));
+        EXPECT_EQ(p.valid, c.valid) << c.name;
+        if (!c.valid)
+            continue;
+        EXPECT_NEAR(p.latitude, c.lat, 1e-6) << c.name;
+        EXPECT_NEAR(p.longitude, c.lon, 1e-6) << c.name;
+        EXPECT_EQ(p.hasCourse, c.course) << c.name;
+        EXPECT_EQ(p.hasSpeed, c.speed) << c.name;
+        EXPECT_NEAR(p.speed, c.speedKmh, 1e-9) << c.name;
+    }
+}
+
+TEST(IcomProfileTest, scopeEdgeBandsAtTheirBounds)
+{
+    struct Case {
+        IcomModel model;
+        double kHz;
+        int band;
+    };
+    const QList<Case> cases = {
+        {IcomModel::IC9700, 143999.9, 0}, {IcomModel::IC9700, 144000, 1},  {IcomModel::IC9700, 148000, 1},
+        {IcomModel::IC9700, 450000, 2},   {IcomModel::IC9700, 1300000, 3}, {IcomModel::IC7300, 29.9, 0},
+        {IcomModel::IC7300, 1600, 2},     {IcomModel::IC7300, 30000, 10},  {IcomModel::IC7300, 74800, 13},
+        {IcomModel::IC7300, 74800.1, 0},  {IcomModel::IC7610, 60000, 12},  {IcomModel::IC7610, 60000.1, 0},
+        {IcomModel::IC705, 74800, 13},    {IcomModel::IC705, 200000, 16},  {IcomModel::IC705, 430000, 17},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(scopeEdgeBand(c.model, c.kHz), c.band) << int(c.model) << " " << c.kHz;
+    EXPECT_EQ(scopeEdgeItems(IcomModel::IC7610, 6), QList<int>({197, 198, 199, 303}));
+    EXPECT_TRUE(scopeEdgeItems(IcomModel::IC9700, 0).isEmpty());
+}
+
+} // namespace
+} // namespace tvk::rig::icom
