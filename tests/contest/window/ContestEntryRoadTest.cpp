@@ -433,7 +433,7 @@ TEST_F(ContestEntryRoad, WpxBandEditRepairsBothGroupsAndDeleteRescores)
     RecordingContestUdp udp;
     const ContestSaveContext ctx = entrySaveContext(h.now);
     for (int i = 0; i < 2; ++i) {
-        C_QsoClass q = h.record(HQ{"K1ABC", "20m", "10:00", "CW", "001"});
+        C_QsoClass q = h.record(HQ{"K1ABC", "20m", "10:00", "CW", "001", "001"});
         q.qrg = 14025;
         ContestSaveContext later = ctx;
         later.now = ctx.now.addSecs(60 * i);
