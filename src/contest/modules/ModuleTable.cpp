@@ -111,7 +111,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"RAC Canada Day Contest", "Contest_RAC_Canada", S::None, {}, {}},
     {"Venezuelan Independence Contest", "Contest_YV_Independence", S::None, {}, {}},
     {"DL-DX RTTY Contest", "Contest_DL_DX_RTTY", S::None, {}, {}},
-    {"IARU HF Championship", "Contest_IARU_HF_CS", S::None, {}, {}},
+    {"IARU HF Championship", "Contest_IARU_HF_CS", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"RSGB Low Power Contest", "Contest_RSGB_Low_Pwr", S::None, {}, {}},
     {"RSGB IOTA Contest", "Contest_RSGB_IOTA", S::None, {}, {}},
     {"European HF Championship", "Contest_EUHFCS", S::None, {}, {}},
