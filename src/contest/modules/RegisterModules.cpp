@@ -2,6 +2,8 @@
 #include "contest/modules/core/RuleDrivenModule.h"
 #include "contest/modules/dx24/Contest_IARU_HF_CS.h"
 #include "contest/modules/dx9/Contest_WPX.h"
+#include "contest/modules/national25/Contest_ARRL_160m_DX.h"
+#include "contest/modules/national25/Contest_ARRL_160m_W.h"
 
 namespace tvk::contest {
 
@@ -11,6 +13,8 @@ void registerAllModules(ModuleRegistry &registry)
     // of its rows; a log of any other contest opens with the null module.
     registry.registerClass(QStringLiteral("Contest_WPX"), ruleDrivenCreator<Contest_WPX>());
     registry.registerClass(QStringLiteral("Contest_IARU_HF_CS"), ruleDrivenCreator<Contest_IARU_HF_CS>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_160m_W"), ruleDrivenCreator<Contest_ARRL_160m_W>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_160m_DX"), ruleDrivenCreator<Contest_ARRL_160m_DX>());
 }
 
 } // namespace tvk::contest

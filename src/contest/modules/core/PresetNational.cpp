@@ -1,6 +1,10 @@
 #include "contest/modules/core/PresetNational.h"
 
 #include "contest/engine/CabrilloWriter.h"
+#include "contest/engine/CreditEngine.h"
+#include "contest/engine/Predicates.h"
+#include "contest/engine/RatingEngine.h"
+#include "contest/store/C_LogModel.h"
 
 namespace tvk::contest::presets {
 
@@ -39,3 +43,83 @@ CabrilloSpec nationalCabrillo(int sentCut)
 }
 
 } // namespace tvk::contest::presets
+
+namespace tvk::contest::national {
+
+std::optional<bool> logHolds(C_LogModel &store, const QStringList &columns, const QVariantList &values)
+{
+    QStringList where;
+    for (const QString &c : columns)
+        where << c + QStringLiteral(" = ?");
+    const std::optional<qint64> n =
+        store.countFromQuery(QStringLiteral("SELECT count(*) FROM logbook WHERE ") + where.join(QStringLiteral(" AND ")),
+                             values);
+    if (!n)
+        return std::nullopt;
+    return *n > 0;
+}
+
+BannerReply callBanner(C_LogModel &store, const C_QsoClass &qso, bool bandAllowed, const QStringList &keyColumns)
+{
+    if (qso.callsign.isEmpty())
+        return std::nullopt;
+    if (!bandAllowed)
+        return Banner{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
+    QStringList columns{QStringLiteral("callsign")};
+    QVariantList values{qso.callsign};
+    for (const QString &c : keyColumns) {
+        columns << c;
+        values << (c == QLatin1String("band") ? qso.band : qso.mode);
+    }
+    const std::optional<bool> held = logHolds(store, columns, values);
+    if (!held)
+        return Banner{};
+    if (*held)
+        return Banner{QStringLiteral("*** DUPE station ***"), Colour::Red};
+    return Banner{QStringLiteral("*** Needed station ***"), Colour::Green};
+}
+
+Banner newUnlessHeld(C_LogModel &store, const QString &column, const QString &value, const C_QsoClass &qso,
+                     bool onBand, const QString &text)
+{
+    const std::optional<bool> held = onBand ? logHolds(store, {column, QStringLiteral("band")}, {value, qso.band})
+                                            : logHolds(store, {column}, {value});
+    if (held && !*held)
+        return {text, Colour::Green};
+    return {};
+}
+
+QString entityUnlessMaritime(const C_QsoClass &qso)
+{
+    if (qso.callsign.endsWith(QLatin1String("/MM")))
+        return engine::noValue();
+    return qso.adif >= 1 && !qso.dxcc.isEmpty() ? qso.dxcc : engine::noValue();
+}
+
+std::optional<QString> firstReceivedInLog(C_LogModel &store, const QString &call)
+{
+    // A whole received exchange sits in num1rx; the store writes an absent
+    // text as "(null)".
+    const std::optional<QList<QVariantList>> rows = store.query(
+        QStringLiteral("SELECT num1rx FROM logbook WHERE callsign = ? ORDER BY id LIMIT 1"), {call});
+    if (!rows || rows->isEmpty())
+        return std::nullopt;
+    const QString stored = rows->first().value(0).toString();
+    return stored == QLatin1String("(null)") ? engine::noValue() : stored;
+}
+
+engine::ListSpec arrlSections()
+{
+    return engine::ListSpec{.name = QStringLiteral("ARRL_RAC-Sections"), .padCodeTo = 3};
+}
+
+qint64 creditedIn(const C_QsoList &qsos, int k)
+{
+    qint64 n = 0;
+    for (const C_QsoClass &q : qsos)
+        if (!engine::creditField(q, k).isEmpty())
+            ++n;
+    return n;
+}
+
+} // namespace tvk::contest::national

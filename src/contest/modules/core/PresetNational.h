@@ -3,7 +3,15 @@
 // texts, the Cabrillo conventions and the header lists they all start from.
 // Like every preset it never states a Must part; the module still names its
 // gates, keys, scopes, statistics and Cabrillo layout itself.
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+#include "contest/framework/Contests.h"
+#include "contest/engine/RuleParts.h"
 #include "contest/modules/core/Rules.h"
+#include "contest/store/C_QsoClass.h"
 
 namespace tvk::contest::presets {
 
@@ -15,3 +23,40 @@ ContestRules national();
 engine::CabrilloSpec nationalCabrillo(int sentCut = 6);
 
 } // namespace tvk::contest::presets
+
+namespace tvk::contest {
+class C_LogModel;
+}
+
+// The checks these modules share, each a bound query over the log.
+namespace tvk::contest::national {
+
+// Whether the log holds a row where every named column equals its value
+// (columns from the module's own fixed texts); nullopt on a store error.
+std::optional<bool> logHolds(C_LogModel &store, const QStringList &columns, const QVariantList &values);
+
+// The call check of these modules: nothing for an empty call, the band
+// refusal off the contest bands, else dupe or needed by the key columns
+// (callsign plus `keyColumns`). A store error shows an empty banner.
+BannerReply callBanner(C_LogModel &store, const C_QsoClass &qso, bool bandAllowed, const QStringList &keyColumns);
+
+// Green `text` when the log holds no row with the value in the column
+// (narrowed to the QSO's band where `onBand`), else an empty banner.
+Banner newUnlessHeld(C_LogModel &store, const QString &column, const QString &value, const C_QsoClass &qso,
+                     bool onBand, const QString &text);
+
+// The entity prefix of a resolved call; none for a maritime-mobile call.
+QString entityUnlessMaritime(const C_QsoClass &qso);
+
+// The received exchange of the call's first row in the log (the store's
+// order); nullopt when the call is not in the log or on a store error.
+std::optional<QString> firstReceivedInLog(C_LogModel &store, const QString &call);
+
+// "ARRL_RAC-Sections.txt": section code and name; a two-character code is
+// padded to three in the help text.
+engine::ListSpec arrlSections();
+
+// The count of QSOs in the list whose m k (0–2) is not empty.
+qint64 creditedIn(const C_QsoList &qsos, int k);
+
+} // namespace tvk::contest::national

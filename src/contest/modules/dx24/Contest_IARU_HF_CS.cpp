@@ -91,15 +91,6 @@ Points Contest_IARU_HF_CS::rate(const C_QsoClass &qso) const
     return {5, 0};
 }
 
-std::optional<bool> Contest_IARU_HF_CS::creditedOnBand(const QString &value, const QString &band) const
-{
-    const std::optional<qint64> n = context().store->countFromQuery(
-        QStringLiteral("SELECT count(*) FROM logbook WHERE m1 = ? AND band = ?"), {value, band});
-    if (!n)
-        return std::nullopt;
-    return *n > 0;
-}
-
 Banner Contest_IARU_HF_CS::checkForDxccWhileTyping(C_QsoClass &qso)
 {
     if (!onContestBand(qso)) {
@@ -110,36 +101,21 @@ Banner Contest_IARU_HF_CS::checkForDxccWhileTyping(C_QsoClass &qso)
     if (integerOfText(value) < 1)
         return {};
     // Shown with the zone of the call's lookup, not the one received.
-    const std::optional<bool> credited = creditedOnBand(value, qso.band);
-    if (credited && !*credited)
-        return {QStringLiteral("*** New Multi %1 ***").arg(qso.itu), Colour::Green};
-    return {};
+    return national::newUnlessHeld(*context().store, QStringLiteral("m1"), value, qso, true,
+                                   QStringLiteral("*** New Multi %1 ***").arg(qso.itu));
 }
 
 BannerReply Contest_IARU_HF_CS::checkAfterNumRx(C_QsoClass &qso)
 {
     if (qso.numAllRx.isEmpty())
         return Banner{};
-    const std::optional<bool> credited = creditedOnBand(zoneOrSociety(qso.numAllRx), qso.band);
-    if (credited && !*credited)
-        return Banner{QStringLiteral("*** New Multi ***"), Colour::Green};
-    return Banner{};
+    return national::newUnlessHeld(*context().store, QStringLiteral("m1"), zoneOrSociety(qso.numAllRx), qso, true,
+                                   QStringLiteral("*** New Multi ***"));
 }
 
 BannerReply Contest_IARU_HF_CS::checkForCallsign(C_QsoClass &qso)
 {
-    if (qso.callsign.isEmpty())
-        return std::nullopt;
-    if (!onContestBand(qso))
-        return Banner{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    const std::optional<qint64> n = context().store->countFromQuery(
-        QStringLiteral("SELECT count(*) FROM logbook WHERE callsign = ? AND band = ? AND mode = ?"),
-        {qso.callsign, qso.band, qso.mode});
-    if (!n)
-        return Banner{};  // a store error shows nothing, never "needed"
-    if (*n > 0)
-        return Banner{QStringLiteral("*** DUPE station ***"), Colour::Red};
-    return Banner{QStringLiteral("*** Needed station ***"), Colour::Green};
+    return national::callBanner(*context().store, qso, onContestBand(qso), {QStringLiteral("band"), QStringLiteral("mode")});
 }
 
 std::optional<QString> Contest_IARU_HF_CS::nextNumberToSendFor(const C_QsoClass &)
@@ -151,14 +127,8 @@ std::optional<QString> Contest_IARU_HF_CS::nextNumberToSendFor(const C_QsoClass 
 
 std::optional<QString> Contest_IARU_HF_CS::getSuggestedRxNumber(const C_QsoClass &qso)
 {
-    // The whole received exchange sits in num1rx (nothing splits it); the
-    // store writes an absent text as "(null)".
-    const std::optional<QList<QVariantList>> rows = context().store->query(
-        QStringLiteral("SELECT num1rx FROM logbook WHERE callsign = ? ORDER BY id LIMIT 1"), {qso.callsign});
-    if (rows && !rows->isEmpty()) {
-        const QString stored = rows->first().value(0).toString();
-        return stored == QLatin1String("(null)") ? noValue() : stored;
-    }
+    if (const std::optional<QString> logged = national::firstReceivedInLog(*context().store, qso.callsign))
+        return *logged;
     const auto hq = m_hq.constFind(qso.callsign);
     if (hq != m_hq.constEnd() && !hq->isEmpty())
         return *hq;

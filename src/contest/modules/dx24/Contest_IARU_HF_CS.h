@@ -36,8 +36,6 @@ protected:
 
 private:
     bool onContestBand(const C_QsoClass &qso) const;
-    // Whether the value is credited on the band already; nullopt on a store error.
-    std::optional<bool> creditedOnBand(const QString &value, const QString &band) const;
 
     QHash<QString, QString> m_hq;  // headquarters call → its exchange
 };
