@@ -106,7 +106,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"Worked All VK Shires VK-side", "Contest_WAVKS_VK", S::None, {}, {}},
     {"Portugal Day Contest", "Contest_PDC", S::None, {}, {}},
     {"World Wide South America CW Contest", "Contest_WWSACW", S::None, {}, {}},
-    {"All Asian DX Contest", "Contest_AllAsianDx", S::None, {}, {}},
+    {"All Asian DX Contest", "Contest_AllAsianDx", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::NumberToSend}},
     {"Ukrainian DX Digi Contest", "Contest_URDX_Digi", S::None, {}, {}},
     {"RAC Canada Day Contest", "Contest_RAC_Canada", S::None, {}, {}},
     {"Venezuelan Independence Contest", "Contest_YV_Independence", S::None, {}, {}},

@@ -1,5 +1,6 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/core/RuleDrivenModule.h"
+#include "contest/modules/dx24/Contest_AllAsianDx.h"
 #include "contest/modules/dx24/Contest_IARU_HF_CS.h"
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/modules/national25/Contest_ARRL_160m_DX.h"
@@ -13,6 +14,7 @@ void registerAllModules(ModuleRegistry &registry)
     // of its rows; a log of any other contest opens with the null module.
     registry.registerClass(QStringLiteral("Contest_WPX"), ruleDrivenCreator<Contest_WPX>());
     registry.registerClass(QStringLiteral("Contest_IARU_HF_CS"), ruleDrivenCreator<Contest_IARU_HF_CS>());
+    registry.registerClass(QStringLiteral("Contest_AllAsianDx"), ruleDrivenCreator<Contest_AllAsianDx>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_W"), ruleDrivenCreator<Contest_ARRL_160m_W>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_DX"), ruleDrivenCreator<Contest_ARRL_160m_DX>());
 }

@@ -96,12 +96,14 @@ QString entityUnlessMaritime(const C_QsoClass &qso)
     return qso.adif >= 1 && !qso.dxcc.isEmpty() ? qso.dxcc : engine::noValue();
 }
 
-std::optional<QString> firstReceivedInLog(C_LogModel &store, const QString &call)
+std::optional<QString> firstReceivedInLog(C_LogModel &store, const QString &call, bool newest)
 {
     // A whole received exchange sits in num1rx; the store writes an absent
     // text as "(null)".
     const std::optional<QList<QVariantList>> rows = store.query(
-        QStringLiteral("SELECT num1rx FROM logbook WHERE callsign = ? ORDER BY id LIMIT 1"), {call});
+        newest ? QStringLiteral("SELECT num1rx FROM logbook WHERE callsign = ? ORDER BY id DESC LIMIT 1")
+               : QStringLiteral("SELECT num1rx FROM logbook WHERE callsign = ? ORDER BY id LIMIT 1"),
+        {call});
     if (!rows || rows->isEmpty())
         return std::nullopt;
     const QString stored = rows->first().value(0).toString();

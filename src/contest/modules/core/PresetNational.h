@@ -49,8 +49,9 @@ Banner newUnlessHeld(C_LogModel &store, const QString &column, const QString &va
 QString entityUnlessMaritime(const C_QsoClass &qso);
 
 // The received exchange of the call's first row in the log (the store's
-// order); nullopt when the call is not in the log or on a store error.
-std::optional<QString> firstReceivedInLog(C_LogModel &store, const QString &call);
+// order; its last row where `newest`); nullopt when the call is not in the
+// log or on a store error.
+std::optional<QString> firstReceivedInLog(C_LogModel &store, const QString &call, bool newest = false);
 
 // "ARRL_RAC-Sections.txt": section code and name; a two-character code is
 // padded to three in the help text.
