@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "contest/engine/Predicates.h"
@@ -350,6 +352,251 @@ struct StatsSources {
     StatSource qsos = StatSource::List;
     StatSource points = StatSource::List;
     StatSource multipliers = StatSource::List;
+};
+
+// The QSO columns statistics, tables and score forms may read (a fixed list:
+// table queries are made from it, never from module text).
+enum class QsoColumn : quint8 {
+    M1, M2, M3,      // credited multipliers
+    Pm1, Pm2, Pm3,   // candidates
+    Cq, Itu,         // zones from the call-sign lookup
+    Dxcc, Cnt,       // entity prefix, continent
+    Num1Rx, Num2Rx, Num3Rx,
+    Callsign,
+};
+
+// Which QSOs of a row a cell counts.
+enum class DupeFilter : quint8 { NotDupe, Dupe, Any };
+
+// What one cell of a statistics row shows.
+enum class StatCellKind : quint8 {
+    Empty,      // the empty text
+    Text,       // the fixed `text` ("100%")
+    Count,      // QSOs of the row that pass the cell's filters
+    SumP1,      // Σ p1 of those QSOs
+    SumP2,      // Σ p2
+    SumPoints,  // Σ (p1 + p2)
+    NonEmpty,   // those QSOs whose `column` is not empty (credited multipliers: column M1 …)
+    Distinct,   // distinct non-empty values of `column` among those QSOs
+    MaxP2,      // the largest p2 (ODX)
+    CellSum,    // the sum of the row's own cells `refs` (figures, not texts)
+    Ratio,      // refs[0] / refs[1] as text, when both are at least 1 (else `text`)
+    ColumnSum,  // the sum of this cell over every row marked `summed`
+};
+
+// A cell of the table: `row` -1 is the cell's own row; cells count from 1.
+struct StatRef {
+    int row = -1;
+    int cell = 1;
+};
+
+struct StatCell {
+    StatCellKind kind = StatCellKind::Empty;
+    // Log: counted over the whole log by a store of the job's own (the
+    // window's filter does not narrow it); List: over the list the window
+    // gives. Unset: the module's StatsSources for the cell's kind (counts:
+    // qsos; sums of points: points; credits and distinct values: multipliers).
+    std::optional<StatSource> source;
+    DupeFilter dupes = DupeFilter::NotDupe;
+    QStringList modes;          // only QSOs in these modes (empty: every mode)
+    QStringList excludedModes;  // and in none of these
+    QsoColumn column = QsoColumn::M1;  // NonEmpty, Distinct
+    std::vector<StatRef> refs;  // CellSum: the cells added; Ratio: numerator, denominator
+    int decimals = 2;           // Ratio: "0.00"
+    bool percent = false;       // Ratio: "0.0%" (the fraction × 100)
+    QString text;               // Text; Ratio: the text when a figure is below 1
+
+    static StatCell empty() { return {}; }
+    static StatCell fixed(const QString &t) { return {.kind = StatCellKind::Text, .text = t}; }
+    static StatCell count(DupeFilter d = DupeFilter::NotDupe) { return {.kind = StatCellKind::Count, .dupes = d}; }
+    static StatCell points1() { return {.kind = StatCellKind::SumP1}; }
+    static StatCell credited(int mult) { return {.kind = StatCellKind::NonEmpty, .column = QsoColumn(int(QsoColumn::M1) + mult)}; }
+    static StatCell distinctCredits(int mult, StatSource s = StatSource::Log)
+    {
+        return {.kind = StatCellKind::Distinct, .source = s, .dupes = DupeFilter::Any,
+                .column = QsoColumn(int(QsoColumn::M1) + mult)};
+    }
+    static StatCell sumOf(std::vector<StatRef> r) { return {.kind = StatCellKind::CellSum, .refs = std::move(r)}; }
+    static StatCell ratio(StatRef num, StatRef den, int decimals = 2)
+    {
+        return {.kind = StatCellKind::Ratio, .refs = {num, den}, .decimals = decimals};
+    }
+    static StatCell columnSum() { return {.kind = StatCellKind::ColumnSum}; }
+};
+
+struct StatRow {
+    QString label;               // cell 0: "160m:", "Total:", "Sum:", "" for a spacer
+    QStringList bands;           // the row's QSOs are on these bands (empty: every band)
+    QStringList modes;           // … and in these modes (empty: every mode)
+    std::vector<StatCell> cells; // cells 1 … n
+    bool summed = false;         // its figures go into the ColumnSum cells
+};
+
+struct StatColumnSpec {
+    QString title;
+    double width = 50.0;
+};
+
+// One layout of the statistics table: its columns ("0" … "n", the band
+// column first) and its rows.
+struct StatLayout {
+    std::vector<StatColumnSpec> columns;
+    std::vector<StatRow> rows;
+};
+
+// The statistics table of a module. View modes without a layout of their
+// own use `layout`.
+struct StatsSpec {
+    StatLayout layout;
+    struct ForViewModes {
+        int from = 0;  // view modes from … to, both included
+        int to = 0;
+        StatLayout layout;
+    };
+    std::vector<ForViewModes> byViewMode;  // the first range that holds the view mode wins
+
+    const StatLayout &forViewMode(int viewMode) const
+    {
+        for (const ForViewModes &v : byViewMode)
+            if (viewMode >= v.from && viewMode <= v.to)
+                return v.layout;
+        return layout;
+    }
+};
+
+// ---- Multiplier tables ----------------------------------------------------
+
+// The order of a table's rows.
+enum class TableOrder : quint8 {
+    Text,         // as text
+    Numeric,      // by integer value, then as text
+    IntThenText,  // values that are numbers first (numeric order), then the rest as text
+    Unordered,    // as the source gives them
+};
+
+// Where a table's rows come from.
+enum class TableRows : quint8 {
+    Distinct,     // the distinct non-empty values of `column` in the whole log
+    ListEntries,  // every code of the list file `listName`, zeros included
+    FixedCodes,   // every text of `codes`, zeros included
+};
+
+// One value column of a table: the QSOs it counts and the key it is stored
+// under in the row (a band key "m160" … reused for mode columns).
+struct TableValueColumn {
+    QString key;         // BandData key
+    QString title;       // "160m", "Worked", "80CW"
+    QStringList bands;   // only QSOs on these bands (empty: every band)
+    QStringList modes;   // and in these modes (empty: every mode)
+    qint64 markBit = 0;  // marked tables: the bit this column's QSOs set (0: the count)
+};
+
+// A multiplier window's table.
+struct TableSpec {
+    QString title;                 // the "entry" column's title ("DXCC", "Prefix")
+    QsoColumn column = QsoColumn::M1;  // the value a row stands for and the QSOs count by
+    TableRows rows = TableRows::Distinct;
+    QString listName;              // ListEntries
+    std::optional<ListSpec> listShape;  // ListEntries: the list's format (default: ListSpec named listName)
+    QStringList codes;             // FixedCodes
+    TableOrder order = TableOrder::Text;
+    std::vector<TableValueColumn> columns;
+    // Each column is the table width divided by this (7: six bands and the entry).
+    double divisor = 7.0;
+    // Both the entry and the value columns centred (single-count tables).
+    bool entryCentred = false;
+    // Marked tables: a cell holds the OR of the markBits of its QSOs and the
+    // window shows the text of that value ("C", "S", "CS"); empty: counts,
+    // shown as "X" when at least 1.
+    std::vector<std::pair<qint64, QString>> markTexts;
+
+    // One column per band, keyed and titled by the band.
+    static TableSpec perBand(const QString &title, QsoColumn column, const QStringList &bands, double divisor);
+    // The single "Worked" count under the key "m160", both columns W/2.
+    static TableSpec singleCount(const QString &title, QsoColumn column);
+};
+
+// ---- Score ----------------------------------------------------------------
+
+// The QSO points of the log.
+enum class PointsForm : quint8 {
+    P1PlusP2,  // Σ p1 + Σ p2
+    P1,        // Σ p1
+    Zero,
+    MinusOne,
+};
+
+// The multipliers of the log.
+enum class MultForm : quint8 {
+    Credited,    // Σ over the multipliers of the rows with that multiplier credited, each × its weight
+    One,         // the contest has none: 1
+    AtLeastOne,  // Credited, but at least 1
+    Zero,
+    MinusOne,
+};
+
+// A power or speed factor read from the settings ("Power_Multi", "Speed_Multi").
+struct PowerSpec {
+    QString entry;            // the settings row; empty: no factor
+    double minimum = 1.0;     // a value outside minimum … maximum counts as `outside`
+    double maximum = 1.0;
+    double outside = 1.0;
+    bool leadingInteger = false;  // only the leading integer of the text counts
+    bool inClaim = true;          // the claimed score includes it (some modules show it only)
+};
+
+// Where the bonus B comes from.
+enum class BonusForm : quint8 {
+    None,   // no bonus (a module's score hook may still add one)
+    SumP2,  // Σ p2 (per-QSO bonus points kept apart from the QSO points)
+};
+
+// How the claimed score is formed from points P, multipliers M, bonus B and factor F.
+enum class ClaimForm : quint8 {
+    Product,            // P × M × F + B
+    BonusInPoints,      // (P + B) × M × F
+    Sum,                // P + M
+    PointsOnly,         // P
+};
+
+// The values a score line can show.
+enum class ScoreValue : quint8 { Points, Multipliers, Total, Bonus, Power, Mult1, Mult2, Mult3 };
+
+// How a value is written in a line.
+enum class NumberStyle : quint8 {
+    Plain,       // "%lu"
+    Grouped,     // "#,##0" with the locale's grouping
+    OneDecimal,  // "%1.1f"
+    Truncated,   // a double written as its integer part
+};
+
+struct ScoreArg {
+    ScoreValue value = ScoreValue::Points;
+    NumberStyle style = NumberStyle::Plain;
+};
+
+// One score line: the English text is the translation key and the fallback;
+// each placeholder ("%lu", "%@", "%1.1f") takes the next argument.
+struct ScoreLine {
+    QString text;
+    std::vector<ScoreArg> args;
+    bool translated = true;
+};
+
+struct ScoreSpec {
+    PointsForm points = PointsForm::P1PlusP2;
+    MultForm multipliers = MultForm::Credited;
+    std::array<qint64, 3> weights{1, 1, 1};  // m1 + 5·m2: {1, 5, 1}
+    BonusForm bonus = BonusForm::None;
+    PowerSpec power;
+    ClaimForm claim = ClaimForm::Product;
+    // The module answers getClaimedScore (else the window takes P × M).
+    bool claimOperation = false;
+    // The score lines (an empty text gives an empty line).
+    std::vector<ScoreLine> lines = standardLines();
+
+    // "%lu QSO points x %lu multipliers" / "= %@ total points".
+    static std::vector<ScoreLine> standardLines();
 };
 
 } // namespace tvk::contest::engine

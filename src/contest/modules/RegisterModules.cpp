@@ -3,6 +3,7 @@
 #include "contest/modules/dx24/Contest_AllAsianDx.h"
 #include "contest/modules/dx24/Contest_IARU_HF_CS.h"
 #include "contest/modules/dx9/Contest_WPX.h"
+#include "contest/modules/dx9/Contest_WWDX.h"
 #include "contest/modules/national25/Contest_ARRL_160m_DX.h"
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 
@@ -13,6 +14,7 @@ void registerAllModules(ModuleRegistry &registry)
     // Each module class built registers its creator here, by the class name
     // of its rows; a log of any other contest opens with the null module.
     registry.registerClass(QStringLiteral("Contest_WPX"), ruleDrivenCreator<Contest_WPX>());
+    registry.registerClass(QStringLiteral("Contest_WWDX"), ruleDrivenCreator<Contest_WWDX>());
     registry.registerClass(QStringLiteral("Contest_IARU_HF_CS"), ruleDrivenCreator<Contest_IARU_HF_CS>());
     registry.registerClass(QStringLiteral("Contest_AllAsianDx"), ruleDrivenCreator<Contest_AllAsianDx>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_W"), ruleDrivenCreator<Contest_ARRL_160m_W>());

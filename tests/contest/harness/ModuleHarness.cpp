@@ -127,7 +127,8 @@ const char *roadName(Road road)
 } // namespace
 
 ModuleHarness::ModuleHarness(ModuleFactory factory, const std::vector<std::pair<QString, QString>> &settings,
-                             contest::StartParameter start)
+                             contest::StartParameter start,
+                             std::function<void(const QString &name, const QVariant &object)> poster)
     : m_store(std::make_shared<contest::C_LogModel>(m_log.path)),
       m_defaults(platform::UserDefaults::atPath(m_log.dir.filePath(QStringLiteral("defaults.ini")))),
       m_multiStation(std::make_shared<FakeMultiStation>())
@@ -146,7 +147,9 @@ ModuleHarness::ModuleHarness(ModuleFactory factory, const std::vector<std::pair<
     m_ctx.cheatDbPath = makeCheatFixture(m_log.dir.filePath(QStringLiteral("Cheat.db")));
     m_ctx.cheat = std::make_shared<contest::engine::CallHistoryFile>(m_ctx.cheatDbPath);
     m_ctx.window = std::make_shared<contest::WindowState>();
-    m_ctx.moduleSignals = std::make_shared<contest::ModuleSignals>([](const QString &, const QVariant &) {});
+    if (!poster)
+        poster = [](const QString &, const QVariant &) {};
+    m_ctx.moduleSignals = std::make_shared<contest::ModuleSignals>(std::move(poster));
     m_module = factory(m_ctx);
     m_module->loadPrefs();
     m_module->setMultiStnDelegate(m_multiStation);

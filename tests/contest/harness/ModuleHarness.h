@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <map>
@@ -119,8 +120,11 @@ using ModuleFactory = std::function<std::shared_ptr<contest::Contests>(const con
 
 class ModuleHarness {
 public:
+    // `poster` receives the module's posted tables (from the job's thread);
+    // without one they are dropped.
     ModuleHarness(ModuleFactory factory, const std::vector<std::pair<QString, QString>> &settings = {},
-                  contest::StartParameter start = {});
+                  contest::StartParameter start = {},
+                  std::function<void(const QString &name, const QVariant &object)> poster = {});
     ~ModuleHarness();
 
     contest::Contests &module() { return *m_module; }

@@ -4,8 +4,11 @@
 
 #include "contest/engine/CabrilloWriter.h"
 #include "contest/engine/ExchangeKit.h"
+#include "contest/engine/ListFiles.h"
 #include "contest/engine/Predicates.h"
 #include "contest/engine/ScoreEngine.h"
+#include "contest/engine/StatsEngine.h"
+#include "contest/engine/TablesEngine.h"
 #include "contest/store/C_LogModel.h"
 
 namespace tvk::contest {
@@ -39,10 +42,29 @@ void ruleDrivenWholeFromParts(QString &whole, const QString &p1, const QString &
 RuleDrivenModule::RuleDrivenModule(const ModuleContext &ctx, Builder builder)
     : m_ctx(ctx), m_builder(std::move(builder))
 {
+    // Each job opens a store of its own; without a way to open one, the
+    // window's store serves (its reads are serialised by the store).
+    engine::StatsRunner::StoreFactory fresh = m_ctx.freshStore;
+    if (!fresh)
+        fresh = [store = m_ctx.store] { return store; };
+    m_stats = std::make_unique<engine::StatsRunner>(std::move(fresh), m_ctx.moduleSignals);
     m_state = makeState(m_ctx.settings, &m_missing);
     if (m_state) {
-        m_caps = m_state->rules.caps;
-        m_ops = m_state->rules.id.ops;
+        const ContestRules &r = m_state->rules;
+        m_caps = r.caps;
+        m_ops = r.id.ops;
+        // A table in the rules is what offers its window.
+        static constexpr Op columnOps[3] = {Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns};
+        for (size_t k = 0; k < r.tables.size(); ++k) {
+            if (!r.tables[k])
+                continue;
+            m_caps.supportsMulti[k] = true;
+            m_ops.insert(columnOps[k]);
+        }
+        if (r.tables[2])
+            m_ops.insert(Op::UpdateMulti3);
+        if (r.score.claimOperation)
+            m_ops.insert(Op::ClaimedScore);
     }
 }
 
@@ -84,6 +106,28 @@ Settings RuleDrivenModule::settings() const
 {
     const auto st = state();
     return st ? st->settings : m_ctx.settings;
+}
+
+std::optional<bool> RuleDrivenModule::wouldBeDupe(const C_QsoClass &qso) const
+{
+    const auto st = state();
+    if (!st)
+        return std::nullopt;
+    return st->rating.isDupe(qso, st->rules.bannerKey ? *st->rules.bannerKey : *st->rules.dupeKey);
+}
+
+std::optional<bool> RuleDrivenModule::wouldCredit(int k, const C_QsoClass &qso) const
+{
+    const auto st = state();
+    if (!st || !st->credit.handles(k))
+        return std::nullopt;
+    return st->credit.wouldCredit(k, qso);
+}
+
+bool RuleDrivenModule::onContestBand(const QString &band) const
+{
+    const auto st = state();
+    return st && (st->rules.gate.bands.isEmpty() || st->rules.gate.bands.contains(band));
 }
 
 bool RuleDrivenModule::implements(Op op) const { return m_ops.contains(op); }
@@ -334,9 +378,61 @@ void RuleDrivenModule::loadPrefs()
     m_state = std::move(next);
 }
 
-void RuleDrivenModule::updateQsoStatsForAllQsos(C_QsoList, int) {}
-void RuleDrivenModule::updateMulti1Stats(C_QsoList) {}
-void RuleDrivenModule::updateMulti2Stats(C_QsoList) {}
+// ----- statistics and multiplier tables -----
+
+void RuleDrivenModule::updateQsoStatsForAllQsos(C_QsoList qsos, int viewMode)
+{
+    const auto st = state();
+    if (!st)
+        return;
+    m_stats->statistics(st->rules.statistics.forViewMode(viewMode), *st->rules.stats, std::move(qsos));
+}
+
+StatTableSnapshot RuleDrivenModule::arrayStatistic() const
+{
+    if (StatTableSnapshot table = m_stats->table())
+        return table;
+    // Before the first job: the rows with every figure 0.
+    const auto st = state();
+    if (!st)
+        return std::make_shared<const StatTable>();
+    return std::make_shared<const StatTable>(
+        engine::statTable(st->rules.statistics.layout, *st->rules.stats, {}, {}));
+}
+
+QList<TableColumn> RuleDrivenModule::getTableColumnsForStats(int viewMode) const
+{
+    const auto st = state();
+    return st ? engine::statColumns(st->rules.statistics.forViewMode(viewMode)) : QList<TableColumn>();
+}
+
+QList<TableColumn> RuleDrivenModule::tableColumnsFor(int k, double tableWidth) const
+{
+    const auto st = state();
+    if (!st || !st->rules.tables[size_t(k)])
+        return {};
+    return engine::tableColumns(*st->rules.tables[size_t(k)], tableWidth);
+}
+
+void RuleDrivenModule::queueTable(int k, C_QsoList qsos)
+{
+    const auto st = state();
+    if (!st || !st->rules.tables[size_t(k)])
+        return;
+    const engine::TableSpec &spec = *st->rules.tables[size_t(k)];
+    QStringList codes;
+    if (spec.rows == engine::TableRows::ListEntries && m_ctx.resources) {
+        const engine::ListSpec shape = spec.listShape ? *spec.listShape : engine::ListSpec{.name = spec.listName};
+        codes = engine::loadCodeList(*m_ctx.resources, shape).canonicalCodes();
+    }
+    m_stats->table(k + 1, spec, std::move(qsos), std::move(codes));
+}
+
+void RuleDrivenModule::updateMulti1Stats(C_QsoList qsos) { queueTable(0, std::move(qsos)); }
+void RuleDrivenModule::updateMulti2Stats(C_QsoList qsos) { queueTable(1, std::move(qsos)); }
+void RuleDrivenModule::updateMulti3Stats(C_QsoList qsos) { queueTable(2, std::move(qsos)); }
+
+void RuleDrivenModule::waitForStatistics() { m_stats->waitForIdle(); }
 
 bool RuleDrivenModule::numRxRequired(const C_QsoClass &) const
 {
@@ -348,29 +444,47 @@ bool RuleDrivenModule::frequencyOutOfContest(double, const QString &) const { re
 bool RuleDrivenModule::m1IsValidForQso(C_QsoClass &) { return true; }
 bool RuleDrivenModule::m2IsValidForQso(C_QsoClass &) { return true; }
 
-qint64 RuleDrivenModule::getQsoPoints()
-{
-    const std::optional<qint64> points = m_ctx.store->countAllPoints();
-    return points ? *points : 0;
-}
+// ----- score -----
 
-qint64 RuleDrivenModule::getMultipliers()
+engine::ScoreFigures RuleDrivenModule::score(const engine::ScoreInputs &in) const
 {
     const auto st = state();
+    return engine::scoreFigures(st ? st->rules.score : engine::ScoreSpec{}, in);
+}
+
+engine::ScoreFigures RuleDrivenModule::scoreFigures() const
+{
+    const auto st = state();
+    engine::ScoreInputs in;
     if (!st)
-        return 0;
-    qint64 total = 0;
+        return score(in);
+    // When the store cannot give a sum (it logged why), the score is that of
+    // an empty log: low, never made up from part of the figures.
+    const std::optional<qint64> p1 = m_ctx.store->countPoints_1();
+    const std::optional<qint64> p2 = m_ctx.store->countPoints_2();
+    if (!p1 || !p2)
+        return score(in);
+    in.sumP1 = *p1;
+    in.sumP2 = *p2;
     for (int k = 0; k < 3; ++k) {
         const std::optional<qint64> n = st->credit.countCredits(k);
         if (!n)
-            return 0;
-        total += *n;
+            return score(engine::ScoreInputs{});
+        in.credited[size_t(k)] = *n;
     }
-    return total;
+    in.power = engine::powerFactor(st->rules.score.power, st->settings.value(st->rules.score.power.entry));
+    return score(in);
 }
 
-QList<TableColumn> RuleDrivenModule::getTableColumnsForStats(int) const { return {}; }
-QStringList RuleDrivenModule::getScroreLines() { return engine::scoreLines(getQsoPoints(), getMultipliers()); }
+qint64 RuleDrivenModule::getQsoPoints() { return scoreFigures().points; }
+qint64 RuleDrivenModule::getMultipliers() { return scoreFigures().multipliers; }
+qint64 RuleDrivenModule::getClaimedScore() { return engine::claimedScore(scoreFigures()); }
+
+QStringList RuleDrivenModule::getScroreLines()
+{
+    const auto st = state();
+    return engine::scoreLines(st ? st->rules.score : engine::ScoreSpec{}, scoreFigures());
+}
 
 // ----- Cabrillo -----
 

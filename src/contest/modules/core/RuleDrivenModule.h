@@ -19,6 +19,8 @@
 
 #include "contest/engine/CreditEngine.h"
 #include "contest/engine/RatingEngine.h"
+#include "contest/engine/ScoreEngine.h"
+#include "contest/engine/StatsRunner.h"
 #include "contest/framework/Contests.h"
 #include "contest/framework/ModuleContext.h"
 #include "contest/modules/ModuleRegistry.h"
@@ -71,7 +73,16 @@ public:
     qint64 getMultipliers() override;
     QList<TableColumn> getTableColumnsForStats(int viewMode) const override;
     QStringList getScroreLines() override;
-    StatTableSnapshot arrayStatistic() const override { return nullptr; }
+    qint64 getClaimedScore() override;
+    StatTableSnapshot arrayStatistic() const override;
+    QList<TableColumn> getTableColumnsForMulti1(double tableWidth) const override { return tableColumnsFor(0, tableWidth); }
+    QList<TableColumn> getTableColumnsForMulti2(double tableWidth) const override { return tableColumnsFor(1, tableWidth); }
+    QList<TableColumn> getTableColumnsForMulti3(double tableWidth) const override { return tableColumnsFor(2, tableWidth); }
+    void updateMulti3Stats(C_QsoList qsos) override;
+    // The score as the rules and the log give it now (nothing is kept).
+    engine::ScoreFigures scoreFigures() const;
+    // Waits until the statistics and table jobs queued so far have posted.
+    void waitForStatistics();
     QString cabrilloVersion() const override;
     QStringList cab_Contest() const override { return cabList(engine::CabHeader::Contest); }
     QStringList cab_Category() const override { return cabList(engine::CabHeader::Category); }
@@ -112,10 +123,19 @@ protected:
     // Positional rules over a walked group (rows in walk order), on every
     // re-rating road; called only when the rules say positionalRules.
     virtual void afterRerate(C_QsoList &group) const;
+    // The score from the log's sums (a bonus or formula of the module's own).
+    virtual engine::ScoreFigures score(const engine::ScoreInputs &in) const;
 
     // The settings of the current snapshot.
     Settings settings() const;
+    // For a module's own banners (they only look; nullopt: the store failed).
+    std::optional<bool> wouldBeDupe(const C_QsoClass &qso) const;
+    std::optional<bool> wouldCredit(int k, const C_QsoClass &qso) const;
+    bool onContestBand(const QString &band) const;
     QStringList cabList(engine::CabHeader which) const;
+    QList<TableColumn> tableColumnsFor(int k, double tableWidth) const;
+    // Queues the job of multiplier table k (0 to 2); nothing without a table.
+    void queueTable(int k, C_QsoList qsos);
 
 private:
     struct State;
@@ -135,6 +155,7 @@ private:
     mutable std::mutex m_stateLock;
     std::shared_ptr<const State> m_state;
     std::mutex m_rerateLock;
+    std::unique_ptr<engine::StatsRunner> m_stats;
 };
 
 // The factory's creator of a rule-driven module class M (constructible from

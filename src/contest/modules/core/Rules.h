@@ -90,7 +90,15 @@ struct ContestRules {
     bool waeQtcLog = false;
     BannerTexts banners;
 
+    // Where the statistics count from (cells that name no source of their own).
     Must<engine::StatsSources> stats;
+    // The statistics table: columns and rows per view mode.
+    engine::StatsSpec statistics;
+    // Multiplier windows 1 to 3; a table given here is offered (supportsMulti,
+    // the column operation) and counted from the rules.
+    std::array<std::optional<engine::TableSpec>, 3> tables;
+    // Points, multipliers, bonus, power, claimed score and the score lines.
+    engine::ScoreSpec score;
     // No Cabrillo export is stated as nullopt.
     Must<std::optional<engine::CabrilloSpec>> cabrillo;
     // The header lists of the Cabrillo window, in the order of engine::CabHeader

@@ -1,6 +1,6 @@
 #include "contest/modules/dx9/Contest_WPX.h"
 
-#include "contest/engine/CabrilloWriter.h"
+#include "contest/modules/core/PresetFrame9.h"
 
 namespace tvk::contest {
 
@@ -8,13 +8,11 @@ using namespace engine;
 
 ContestRules Contest_WPX::rules(const Settings &)
 {
-    ContestRules r = presets::base();
+    ContestRules r = presets::frame9();
     r.id = {.contestName = QStringLiteral("WPX"), .logTableAutoSaveName = QStringLiteral("LogTable_WPX_Autosave"),
             .adifName = QStringLiteral("CQ-WPX-SSB"),
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}};
-    r.caps.canExportCabrillo = true;
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.bands = {"160m", "80m", "40m", "20m", "15m", "10m"};
     r.dupeKey = Key::callBand();
     r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
 
@@ -33,9 +31,17 @@ ContestRules Contest_WPX::rules(const Settings &)
     }};
     r.mult[0] = MultRule{.cand = Cand::wpxPrefix(2), .scope = Scope::wholeLog()};
     r.banners.newMulti[0] = QStringLiteral("*** New Prefix ***");
+    // Band rows count the given list; "Multi:" counts the prefixes of the whole log.
     r.stats = StatsSources{};
-    r.cabrillo = std::optional<CabrilloSpec>(referenceCabrillo());
-    r.cabrilloVersion = QStringLiteral("3.0");
+    using C = StatCell;
+    presets::frame9Statistics(
+        r, {"QSOs", "Points", "P/Q", "Dupes", "Total"},
+        {C::count(), C::points1(), C::ratio({-1, 2}, {-1, 5}), C::count(DupeFilter::Dupe), C::sumOf({{-1, 1}, {-1, 4}})},
+        QStringLiteral("Multi:"), {C::distinctCredits(0), C{}, C{}, C{}, C{}},
+        // points per QSO of the whole contest leave the dupes out
+        {C::columnSum(), C::columnSum(), C::ratio({-1, 2}, {-1, 1}), C::columnSum(), C::columnSum()});
+    r.tables[0] = TableSpec::singleCount(QStringLiteral("Prefix"), QsoColumn::M1);
+    r.cabrillo = std::optional<CabrilloSpec>(presets::frame9Cabrillo());
     r.cabLocationHint = QStringLiteral("ARRL/RAC Section or 'DX'");
     r.cabLists = {QStringList{"CQ-WPX-CW", "CQ-WPX-SSB"},
                   {"Not applicable"},

@@ -3,10 +3,13 @@
 // is worked out by hand from the contest's rules.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "platform/Process.h"
+#include "reference/BandData.h"
 
 using namespace tvk::contest;
 using namespace tvk::test;
@@ -193,4 +196,61 @@ TEST_F(WpxModule, TheProgramsRegistryBuildsTheModuleForItsDisplayName)
     const auto made = registry.create(*row, h.context());
     EXPECT_TRUE(made.built);
     EXPECT_NE(dynamic_cast<Contest_WPX *>(made.module.get()), nullptr);
+}
+
+TEST_F(WpxModule, StatisticsDividePointsByAllQsosOnABandAndByValidOnesInTheSum)
+{
+    QList<QVariant> posted;
+    std::mutex lock;
+    ModuleHarness h(wpxFactory(), kWpxInEurope, {}, [&](const QString &name, const QVariant &object) {
+        std::lock_guard g(lock);
+        posted << object;
+    });
+    auto *m = dynamic_cast<Contest_WPX *>(&h.module());
+    ASSERT_NE(m, nullptr);
+    // Before any run: the rows with every figure 0, "Multi:" with one figure.
+    const StatTableSnapshot before = m->arrayStatistic();
+    ASSERT_EQ(before->size(), 9);
+    EXPECT_EQ(before->at(7), QVariantList({QStringLiteral("Multi:"), qint64(0), "", "", "", ""}));
+    EXPECT_EQ(before->at(8).at(3), QVariant(QString()));
+
+    // 40 m: 6 + 2 + 1 + 1 = 10 points from 4 QSOs and a dupe.
+    h.save(h.record({.call = "K1ABC", .band = "40m"}));
+    h.save(h.record({.call = "I2AB", .band = "40m", .time = "10:01"}));
+    h.save(h.record({.call = "DL1XY", .band = "40m", .time = "10:02"}));
+    h.save(h.record({.call = "DL2XY", .band = "40m", .time = "10:03"}));
+    h.save(h.record({.call = "K1ABC", .band = "40m", .time = "10:04"}));
+    const C_QsoList all = h.rows();
+    m->updateQsoStatsForAllQsos(all, 0);
+    m->updateMulti1Stats(all);
+    m->updateMulti2Stats(all);  // WPX has no second table: nothing is posted
+    m->waitForStatistics();
+    ASSERT_EQ(posted.size(), 2);
+    const StatTableSnapshot table = m->arrayStatistic();
+    ASSERT_EQ(table->size(), 9);
+    EXPECT_EQ(table->at(2), QVariantList({QStringLiteral("40m:"), qint64(4), qint64(10), QStringLiteral("2.00"), qint64(1), qint64(5)}));
+    EXPECT_EQ(table->at(7), QVariantList({QStringLiteral("Multi:"), qint64(4), "", "", "", ""}));
+    EXPECT_EQ(table->at(8), QVariantList({QStringLiteral("Sum:"), qint64(4), qint64(10), QStringLiteral("2.50"), qint64(1), qint64(5)}));
+    // A band without points keeps the empty text.
+    EXPECT_EQ(table->at(3).at(3), QVariant(QString()));
+
+    // One "Worked" count per credited prefix, both columns half the width.
+    const auto rows = posted[1].value<MultiRowsSnapshot>();
+    ASSERT_TRUE(rows);
+    QStringList entries;
+    for (const tvk::reference::BandData &row : *rows) {
+        entries << row.entry;
+        EXPECT_EQ(row.value(QStringLiteral("m160")), 1) << qPrintable(row.entry);
+    }
+    EXPECT_EQ(entries, QStringList({"DL1:", "DL2:", "I2:", "K1:"}));
+    const QList<TableColumn> cols = m->getTableColumnsForMulti1(300);
+    ASSERT_EQ(cols.size(), 2);
+    EXPECT_EQ(cols[0].title, QStringLiteral("Prefix"));
+    EXPECT_EQ(cols[1].identifier, QStringLiteral("m160"));
+    EXPECT_EQ(cols[1].title, QStringLiteral("Worked"));
+    EXPECT_EQ(cols[0].width, 150);
+    EXPECT_EQ(cols[0].cellAlignment, Qt::AlignHCenter);
+    EXPECT_TRUE(m->getTableColumnsForMulti2(300).isEmpty());
+    EXPECT_TRUE(m->supportsMulti1Win());
+    EXPECT_FALSE(m->supportsMulti2Win());
 }

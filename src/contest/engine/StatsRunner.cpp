@@ -1,0 +1,97 @@
+#include "contest/engine/StatsRunner.h"
+
+#include <thread>
+
+#include "contest/engine/StatsEngine.h"
+#include "contest/engine/TablesEngine.h"
+#include "contest/framework/ModuleSignals.h"
+#include "contest/store/C_LogModel.h"
+#include "platform/Queues.h"
+
+namespace tvk::contest::engine {
+
+StatsRunner::StatsRunner(StoreFactory freshStore, std::shared_ptr<const ModuleSignals> poster)
+    : m_freshStore(std::move(freshStore)),
+      m_signals(std::move(poster)),
+      m_shared(std::make_shared<Shared>()),
+      m_queue(std::make_shared<platform::SerialQueue>(QStringLiteral("statisticQueue")))
+{
+}
+
+StatsRunner::~StatsRunner()
+{
+    // The queue's destructor runs what is still queued; let that happen on a
+    // thread of its own so that dropping the module never waits.
+    std::thread([q = std::move(m_queue)]() mutable { q.reset(); }).detach();
+}
+
+StatTableSnapshot StatsRunner::table() const
+{
+    std::lock_guard lock(m_shared->lock);
+    return m_shared->table;
+}
+
+void StatsRunner::statistics(const StatLayout &layout, const StatsSources &sources, C_QsoList qsos,
+                             const QLocale &locale)
+{
+    m_queue->async([layout, sources, qsos = std::move(qsos), locale, freshStore = m_freshStore,
+                    poster = m_signals, shared = m_shared] {
+        C_QsoList log;
+        if (needsWholeLog(layout, sources)) {
+            const std::shared_ptr<C_LogModel> store = freshStore ? freshStore() : nullptr;
+            std::optional<C_QsoList> all = store ? store->getAllQsos() : std::nullopt;
+            if (!all) {
+                // The window keeps the table it shows; a failed read is no zero.
+                qWarning("Statistics: the log could not be read; the table stays as it was");
+                return;
+            }
+            log = std::move(*all);
+        }
+        auto table = std::make_shared<const StatTable>(statTable(layout, sources, qsos, log, locale));
+        {
+            std::lock_guard lock(shared->lock);
+            shared->table = table;
+        }
+        if (poster)
+            poster->statCountFinished(table);
+    });
+}
+
+std::optional<QStringList> distinctLogValues(C_LogModel &store, QsoColumn column)
+{
+    const QString name = columnName(column);
+    return store.getOneFieldFromQueryString(
+        QStringLiteral("SELECT DISTINCT %1 FROM logbook WHERE %2").arg(name, C_LogModel::hasValue(name)));
+}
+
+void StatsRunner::table(int n, const TableSpec &spec, C_QsoList qsos, QStringList codes)
+{
+    m_queue->async([n, spec, qsos = std::move(qsos), codes = std::move(codes), freshStore = m_freshStore,
+                    poster = m_signals] {
+        QStringList values;
+        switch (spec.rows) {
+        case TableRows::Distinct: {
+            const std::shared_ptr<C_LogModel> store = freshStore ? freshStore() : nullptr;
+            std::optional<QStringList> read = store ? distinctLogValues(*store, spec.column) : std::nullopt;
+            if (!read) {
+                qWarning("Multiplier table %d: the log could not be read; the table stays as it was", n);
+                return;
+            }
+            values = std::move(*read);
+            break;
+        }
+        case TableRows::ListEntries: values = codes; break;
+        case TableRows::FixedCodes: values = spec.codes; break;
+        }
+        auto rows = std::make_shared<const MultiRows>(tableRows(spec, qsos, values));
+        if (poster)
+            poster->multiCountFinished(n, rows);
+    });
+}
+
+void StatsRunner::waitForIdle()
+{
+    m_queue->sync([] {});
+}
+
+} // namespace tvk::contest::engine

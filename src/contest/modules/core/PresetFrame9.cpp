@@ -1,0 +1,56 @@
+#include "contest/modules/core/PresetFrame9.h"
+
+#include "contest/engine/CabrilloWriter.h"
+
+namespace tvk::contest::presets {
+
+using namespace engine;
+
+const QStringList &frame9Bands()
+{
+    static const QStringList bands{"160m", "80m", "40m", "20m", "15m", "10m"};
+    return bands;
+}
+
+ContestRules frame9()
+{
+    ContestRules r = base();
+    r.gate.bands = frame9Bands();
+    r.caps.canExportCabrillo = true;
+    r.caps.numTxRequired = true;
+    r.numRxRequired = true;
+    r.cabrilloVersion = QStringLiteral("3.0");
+
+    StatLayout &layout = r.statistics.layout;
+    layout.columns = {{QStringLiteral("Band"), 60}, {{}, 50}, {{}, 50}, {{}, 50}, {{}, 50}, {{}, 48}};
+    for (const QString &band : frame9Bands())
+        layout.rows.push_back({.label = band + u':', .bands = {band}, .summed = true});
+    layout.rows.push_back({.cells = std::vector<StatCell>(5)});  // the spacer
+    layout.rows.push_back({});                                   // the module's whole-log row
+    layout.rows.push_back({.label = QStringLiteral("Sum:"), .cells = std::vector<StatCell>(5, StatCell::columnSum())});
+    return r;
+}
+
+void frame9Statistics(ContestRules &rules, const QStringList &titles, const std::vector<StatCell> &bandCells,
+                      const QString &totalLabel, const std::vector<StatCell> &totalCells,
+                      const std::vector<StatCell> &sumCells)
+{
+    StatLayout &layout = rules.statistics.layout;
+    for (int i = 0; i < titles.size() && i + 1 < int(layout.columns.size()); ++i)
+        layout.columns[size_t(i + 1)].title = titles[i];
+    for (StatRow &row : layout.rows)
+        if (row.summed)
+            row.cells = bandCells;
+    const size_t n = layout.rows.size();
+    if (n < 2)
+        return;
+    StatRow &total = layout.rows[n - 2];
+    total.label = totalLabel;
+    total.cells = totalCells;
+    if (!sumCells.empty())
+        layout.rows[n - 1].cells = sumCells;
+}
+
+CabrilloSpec frame9Cabrillo() { return referenceCabrillo(); }
+
+} // namespace tvk::contest::presets

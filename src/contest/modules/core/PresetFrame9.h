@@ -1,0 +1,32 @@
+#pragma once
+// The frame the worldwide DX modules of the first group share: the six
+// contest bands, the constant answers, the nine-row statistics table
+// (six bands, a spacer, a whole-log row, "Sum:") with its widths, and the
+// reference Cabrillo line. It chooses no Must part: each module states its
+// gate order, dupe key, scopes, statistics sources and Cabrillo layout.
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "contest/engine/RuleParts.h"
+#include "contest/modules/core/Rules.h"
+
+namespace tvk::contest::presets {
+
+// "160m", "80m", "40m", "20m", "15m", "10m".
+const QStringList &frame9Bands();
+
+ContestRules frame9();
+
+// Fills the frame's statistics table: the titles of cells 1 to 5, the cells
+// of every band row, the label and cells of the whole-log row (row 7) and
+// the cells of "Sum:" (by default each the sum of its column).
+void frame9Statistics(ContestRules &rules, const QStringList &titles, const std::vector<engine::StatCell> &bandCells,
+                      const QString &totalLabel, const std::vector<engine::StatCell> &totalCells,
+                      const std::vector<engine::StatCell> &sumCells = {});
+
+// The reference QSO line (stops 44/48/55/69/73/80, transmitter "0").
+engine::CabrilloSpec frame9Cabrillo();
+
+} // namespace tvk::contest::presets
