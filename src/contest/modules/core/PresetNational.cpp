@@ -1,6 +1,9 @@
 #include "contest/modules/core/PresetNational.h"
 
 #include "contest/engine/CabrilloWriter.h"
+
+#include <optional>
+#include <vector>
 #include "contest/engine/CreditEngine.h"
 #include "contest/engine/Predicates.h"
 #include "contest/engine/RatingEngine.h"
@@ -40,6 +43,39 @@ CabrilloSpec nationalCabrillo(int sentCut)
             f.cutFrom = sentCut > 0 ? sentCut + 1 : 0;
         }
     return shape;
+}
+
+std::vector<NationalRow> bandRows(const QStringList &bands)
+{
+    std::vector<NationalRow> rows;
+    for (const QString &b : bands)
+        rows.push_back({b, {b}, {}});
+    return rows;
+}
+
+void nationalStatistics(ContestRules &rules, const std::vector<StatColumnSpec> &columns,
+                        const std::vector<NationalRow> &rows, const std::vector<StatCell> &rowCells,
+                        const std::optional<std::vector<StatCell>> &totalCells, bool single)
+{
+    StatLayout &layout = rules.statistics.layout;
+    layout = {};
+    layout.columns = columns;
+    for (const NationalRow &row : rows)
+        layout.rows.push_back({.label = row.label + u':',
+                               .bands = row.bands.isEmpty() ? QStringList{row.label} : row.bands,
+                               .modes = row.modes,
+                               .cells = rowCells,
+                               .summed = true});
+    if (single)
+        return;
+    const size_t cells = columns.empty() ? 0 : columns.size() - 1;
+    layout.rows.push_back({.cells = std::vector<StatCell>(cells)});
+    if (totalCells)
+        layout.rows.push_back({.label = QStringLiteral("Total:"), .cells = *totalCells});
+    std::vector<StatCell> sums;
+    for (const StatCell &c : rowCells)
+        sums.push_back(c.kind == StatCellKind::Empty || c.kind == StatCellKind::Text ? c : StatCell::columnSum());
+    layout.rows.push_back({.label = QStringLiteral("Sum:"), .cells = sums});
 }
 
 } // namespace tvk::contest::presets

@@ -22,6 +22,20 @@ ContestRules national();
 // call, report and received exchange, then the transmitter "0".
 engine::CabrilloSpec nationalCabrillo(int sentCut = 6);
 
+// The statistics shape of these contests: a row per band (or per label and
+// its bands), then unless `single` a blank row, the optional whole-log row
+// and "Sum:" with the sum of every column over the band rows.
+struct NationalRow {
+    QString label;       // without the colon
+    QStringList bands;   // empty: the label is the band
+    QStringList modes;
+};
+void nationalStatistics(ContestRules &rules, const std::vector<engine::StatColumnSpec> &columns,
+                        const std::vector<NationalRow> &rows, const std::vector<engine::StatCell> &rowCells,
+                        const std::optional<std::vector<engine::StatCell>> &totalCells = std::nullopt,
+                        bool single = false);
+std::vector<NationalRow> bandRows(const QStringList &bands);
+
 } // namespace tvk::contest::presets
 
 namespace tvk::contest {

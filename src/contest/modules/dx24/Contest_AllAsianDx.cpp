@@ -46,6 +46,16 @@ ContestRules Contest_AllAsianDx::rules(const Settings &s)
     r.dupeKey = Key::callBand();
     r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::perBand()};
     r.stats = StatsSources{};
+    using C = StatCell;
+    C multi = C::credited(0);
+    multi.dupes = DupeFilter::Any;
+    presets::nationalStatistics(
+        r, {{"Band", 60}, {asia ? "DXCC" : "WPX", 50}, {"QSOs", 50}, {"Points", 50}, {"Dupes", 50}, {"Total", 48}},
+        presets::bandRows(kAllAsianBands),
+        {multi, C::count(), C::points1(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 2}, {-1, 4}})},
+        std::vector<C>{C::distinctCredits(0), C{}, C{}, C{}, C{}});
+    r.tables[0] = TableSpec::perBand(asia ? QStringLiteral("DXCC") : QStringLiteral("Prefix"), QsoColumn::M1,
+                                     kAllAsianBands, 7);
     r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());
     r.cabLists[size_t(CabHeader::Contest)] = {"AADX-CW", "AADX-SSB"};
     r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};

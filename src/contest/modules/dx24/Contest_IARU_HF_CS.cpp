@@ -50,6 +50,20 @@ ContestRules Contest_IARU_HF_CS::rules(const Settings &)
     // it once per band, CW and SSB together.
     r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::perBand()};
     r.stats = StatsSources{};
+    using C = StatCell;
+    C multi = C::credited(0);
+    multi.dupes = DupeFilter::Any;
+    C cw = C::count();
+    cw.modes = {"CW"};
+    C ssb = C::count();
+    ssb.modes = {"SSB"};
+    presets::nationalStatistics(r, {{"Band", 60}, {"Multi", 50}, {"CW", 50}, {"SSB", 50}, {"Dupes", 50}, {"Total", 48}},
+                                presets::bandRows(kIaruBands),
+                                {multi, cw, ssb, C::count(DupeFilter::Dupe), C::sumOf({{-1, 2}, {-1, 3}, {-1, 4}})},
+                                std::vector<C>{C::distinctCredits(0), C{}, C{}, C{}, C{}});
+    // Societies (integer 0) first in text order, then the zones by number.
+    r.tables[0] = TableSpec::perBand(QStringLiteral("Multi"), QsoColumn::M1, kIaruBands, 7);
+    r.tables[0]->order = TableOrder::Numeric;
     r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());
     r.cabLists[size_t(CabHeader::Contest)] = {"IARU-HF"};
     r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};

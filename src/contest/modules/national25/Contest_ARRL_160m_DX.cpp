@@ -37,6 +37,20 @@ ContestRules Contest_ARRL_160m_DX::rules(const Settings &)
     r.points = PointRule::constant(2);
     r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::wholeLog()};
     r.stats = StatsSources{};
+    using C = StatCell;
+    C sections = C::credited(0);
+    sections.dupes = DupeFilter::Any;
+    presets::nationalStatistics(r, {{"Band", 70}, {"Section", 60}, {"QSOs", 60}, {"Dupes", 60}, {"Total", 57}},
+                                presets::bandRows({"160m"}),
+                                {sections, C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 2}, {-1, 3}})},
+                                std::nullopt, true);
+    // Every listed section in file order, the ones not worked yet with 0.
+    r.tables[0] = TableSpec::perBand(QStringLiteral("Section"), QsoColumn::M1, {"160m"}, 2);
+    r.tables[0]->entryCentred = true;
+    r.tables[0]->rows = TableRows::ListEntries;
+    r.tables[0]->listName = national::arrlSections().name;
+    r.tables[0]->listShape = national::arrlSections();
+    r.tables[0]->order = TableOrder::Unordered;
     r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());
     r.cabLists[size_t(CabHeader::Contest)] = {"ARRL-160"};
     r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};

@@ -39,6 +39,24 @@ ContestRules Contest_ARRL_160m_W::rules(const Settings &)
     r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::wholeLog()};
     r.mult[1] = MultRule{.cand = Cand{}, .scope = Scope::wholeLog()};
     r.stats = StatsSources{};
+    using C = StatCell;
+    C entities = C::credited(0);
+    entities.dupes = DupeFilter::Any;
+    C sections = C::credited(1);
+    sections.dupes = DupeFilter::Any;
+    presets::nationalStatistics(r, {{"Band", 60}, {"DXCC", 50}, {"Section", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}},
+                                presets::bandRows({"160m"}),
+                                {entities, sections, C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 3}, {-1, 4}})},
+                                std::nullopt, true);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, {"160m"}, 2);
+    r.tables[0]->entryCentred = true;
+    // Every listed section in file order, the ones not worked yet with 0.
+    r.tables[1] = TableSpec::perBand(QStringLiteral("Section"), QsoColumn::M2, {"160m"}, 2);
+    r.tables[1]->entryCentred = true;
+    r.tables[1]->rows = TableRows::ListEntries;
+    r.tables[1]->listName = national::arrlSections().name;
+    r.tables[1]->listShape = national::arrlSections();
+    r.tables[1]->order = TableOrder::Unordered;
     r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());
     r.cabLists[size_t(CabHeader::Contest)] = {"ARRL-160"};
     r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};

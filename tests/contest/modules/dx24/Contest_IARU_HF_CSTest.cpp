@@ -4,6 +4,8 @@
 // case names the rule line it checks.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "contest/engine/ContestResources.h"
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/ModuleRegistry.h"
@@ -284,4 +286,50 @@ TEST_F(IaruHfModule, TheProgramsRegistryBuildsTheModuleForItsDisplayName)
     const auto made = registry.create(*row, h.context());
     EXPECT_TRUE(made.built);
     EXPECT_NE(dynamic_cast<Contest_IARU_HF_CS *>(made.module.get()), nullptr);
+}
+
+TEST_F(IaruHfModule, StatisticsAndTheMultiplierTableCountZonesAndSocieties)
+{
+    QList<QVariant> posted;
+    std::mutex lock;
+    ModuleHarness h(iaruFactory(), kIaruInGermany, {}, [&](const QString &, const QVariant &object) {
+        std::lock_guard g(lock);
+        posted << object;
+    });
+    auto *m = dynamic_cast<Contest_IARU_HF_CS *>(&h.module());
+    ASSERT_NE(m, nullptr);
+    // "08" and "8" on 20 m are one multiplier; a society; an RTTY QSO counts only as a dupe.
+    h.save(h.record({.call = "K1ABC", .rx = "08"}));
+    h.save(h.record({.call = "K2ABC", .time = "10:01", .mode = "SSB", .rx = "8"}));
+    h.save(h.record({.call = "DA0HQ", .time = "10:02", .rx = "DARC"}));
+    h.save(h.record({.call = "K1ABC", .time = "10:03", .rx = "8"}));
+    h.save(h.record({.call = "K3ABC", .time = "10:04", .mode = "RTTY", .rx = "8"}));
+    h.save(h.record({.call = "JA1AA", .band = "40m", .time = "10:05", .rx = "45"}));
+    const C_QsoList all = h.rows();
+    m->updateQsoStatsForAllQsos(all, 0);
+    m->updateMulti1Stats(all);
+    m->updateMulti2Stats(all);
+    m->waitForStatistics();
+    ASSERT_EQ(posted.size(), 2);
+    const StatTableSnapshot table = m->arrayStatistic();
+    ASSERT_EQ(table->size(), 9);
+    EXPECT_EQ(table->at(3), QVariantList({QStringLiteral("20m:"), qint64(2), qint64(2), qint64(1), qint64(1), qint64(4)}));
+    EXPECT_EQ(table->at(6), QVariantList({"", "", "", "", "", ""}));
+    EXPECT_EQ(table->at(7), QVariantList({QStringLiteral("Total:"), qint64(3), "", "", "", ""}));
+    EXPECT_EQ(table->at(8), QVariantList({QStringLiteral("Sum:"), qint64(3), qint64(3), qint64(1), qint64(1), qint64(5)}));
+
+    const auto rows = posted[1].value<MultiRowsSnapshot>();
+    ASSERT_TRUE(rows);
+    QStringList entries;
+    for (const tvk::reference::BandData &row : *rows)
+        entries << row.entry;
+    EXPECT_EQ(entries, QStringList({"DARC:", "8:", "45:"}));
+    EXPECT_EQ(rows->at(1).value(QStringLiteral("m20")), 1);
+    EXPECT_EQ(rows->at(2).value(QStringLiteral("m40")), 1);
+    const QList<TableColumn> cols = m->getTableColumnsForMulti1(700);
+    ASSERT_EQ(cols.size(), 7);
+    EXPECT_EQ(cols[0].title, QStringLiteral("Multi"));
+    EXPECT_EQ(cols[4].identifier, QStringLiteral("m20"));
+    EXPECT_TRUE(m->supportsMulti1Win());
+    EXPECT_FALSE(m->supportsMulti2Win());
 }

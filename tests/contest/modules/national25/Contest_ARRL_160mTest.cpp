@@ -4,6 +4,8 @@
 // the contest's rules; each case names the rule line it checks.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "contest/engine/ContestResources.h"
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/ModuleRegistry.h"
@@ -340,4 +342,41 @@ TEST_F(Arrl160Module, TheProgramsRegistryBuildsBothSides)
         const auto made = registry.create(*row, h.context());
         EXPECT_TRUE(made.built) << name;
     }
+}
+
+TEST_F(Arrl160Module, WSideStatisticsAndTheSectionTableOfEveryListedSection)
+{
+    QList<QVariant> posted;
+    std::mutex lock;
+    ModuleHarness h(arrl160Factory<Contest_ARRL_160m_W>(), {}, {}, [&](const QString &, const QVariant &object) {
+        std::lock_guard g(lock);
+        posted << object;
+    });
+    auto *m = dynamic_cast<Contest_ARRL_160m_W *>(&h.module());
+    ASSERT_NE(m, nullptr);
+    h.save(h.record({.call = "K1ABC", .band = "160m", .rx = "CT"}));
+    h.save(h.record({.call = "K1XYZ", .band = "160m", .time = "10:01", .rx = "CT"}));
+    h.save(h.record({.call = "K1ABC", .band = "160m", .time = "10:02", .rx = "CT"}));
+    h.save(h.record({.call = "K2ABC", .band = "160m", .time = "10:03", .rx = "XX"}));
+    h.save(h.record({.call = "DL1XY", .band = "160m", .time = "10:04"}));
+    const C_QsoList all = h.rows();
+    m->updateQsoStatsForAllQsos(all, 0);
+    m->updateMulti2Stats(all);
+    m->waitForStatistics();
+    ASSERT_EQ(posted.size(), 2);
+    const StatTableSnapshot table = m->arrayStatistic();
+    ASSERT_EQ(table->size(), 1);
+    EXPECT_EQ(table->at(0), QVariantList({QStringLiteral("160m:"), qint64(2), qint64(2), qint64(4), qint64(1), qint64(5)}));
+    // p12:l.3365: "XX" is credited yet has no row; unworked sections show 0.
+    const auto rows = posted[1].value<MultiRowsSnapshot>();
+    ASSERT_TRUE(rows);
+    QStringList entries;
+    QList<qint64> counts;
+    for (const tvk::reference::BandData &row : *rows) {
+        entries << row.entry;
+        counts << row.value(QStringLiteral("m160")).value_or(-1);
+    }
+    EXPECT_EQ(entries, QStringList({"CT:", "EMA:", "ON:", "QC:"}));
+    EXPECT_EQ(counts, QList<qint64>({1, 0, 0, 0}));
+    EXPECT_TRUE(m->supportsMulti2Win());
 }
