@@ -124,7 +124,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"WAEDC CW/SSB", "Contest_WAEDC", S::MeIsEuFromLog, {.qtcMenus = Q::ByContinent}, {}},
     {"RSGB SSB Field Day", "Contest_RSGB_SSB_FD", S::None, {}, {}},
     {"FOC QSO Party", "Contest_FOC_QP", S::None, {}, {}},
-    {"Africa All Mode International DX Contest", "Contest_Africa_International_DX", S::None, {}, {}},
+    {"Africa All Mode International DX Contest", "Contest_Africa_International_DX", S::None, {}, {Op::Multi1Columns, Op::ClaimedScore, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"New England QSO Party", "Contest_New_England_QP", S::None, {}, {}},
     {"Oceania DX Contest", "Contest_Oceania_DX", S::None, {}, {}},
     {"Pennsylvania QSO Party", "Contest_PAQP", S::None, {}, {}},
