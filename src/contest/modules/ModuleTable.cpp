@@ -75,7 +75,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"Brandenburg-Berlin Contest", "Contest_DARC_BB", S::None, {}, {}},
     {"REF Contest dx-side", "Contest_REF_dx", S::None, {}, {}},
     {"REF Contest F-side", "Contest_REF_F", S::None, {}, {}},
-    {"CQ WW DX 160m", "Contest_CQWW_160m", S::None, {}, {}},
+    {"CQ WW DX 160m", "Contest_CQWW_160m", S::None, {}, {Op::Multi1Columns, Op::Multi2Columns, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
     {"UBA DX Contest dx-side", "Contest_UBADX_dx", S::None, {}, {}},
     {"UBA DX Contest ON-side", "Contest_UBADX_ON", S::None, {}, {}},
     {"CQ WPX RTTY", "Contest_WPX_RTTY", S::None, {}, {}},

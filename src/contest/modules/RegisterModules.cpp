@@ -2,6 +2,7 @@
 #include "contest/modules/core/RuleDrivenModule.h"
 #include "contest/modules/dx24/Contest_Africa_International_DX.h"
 #include "contest/modules/dx24/Contest_AllAsianDx.h"
+#include "contest/modules/dx24/Contest_CQWW_160m.h"
 #include "contest/modules/dx24/Contest_IARU_HF_CS.h"
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/modules/dx9/Contest_WWDX.h"
@@ -18,6 +19,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_WWDX"), ruleDrivenCreator<Contest_WWDX>());
     registry.registerClass(QStringLiteral("Contest_IARU_HF_CS"), ruleDrivenCreator<Contest_IARU_HF_CS>());
     registry.registerClass(QStringLiteral("Contest_AllAsianDx"), ruleDrivenCreator<Contest_AllAsianDx>());
+    registry.registerClass(QStringLiteral("Contest_CQWW_160m"), ruleDrivenCreator<Contest_CQWW_160m>());
     registry.registerClass(QStringLiteral("Contest_Africa_International_DX"),
                            ruleDrivenCreator<Contest_Africa_International_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_W"), ruleDrivenCreator<Contest_ARRL_160m_W>());
