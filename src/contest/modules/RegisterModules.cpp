@@ -8,6 +8,7 @@
 #include "contest/modules/dx9/Contest_WWDX.h"
 #include "contest/modules/national25/Contest_ARRL_160m_DX.h"
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
+#include "contest/modules/national25/Contest_ARRL_DX_W.h"
 
 namespace tvk::contest {
 
@@ -24,6 +25,7 @@ void registerAllModules(ModuleRegistry &registry)
                            ruleDrivenCreator<Contest_Africa_International_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_W"), ruleDrivenCreator<Contest_ARRL_160m_W>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_DX"), ruleDrivenCreator<Contest_ARRL_160m_DX>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_DX_W"), ruleDrivenCreator<Contest_ARRL_DX_W>());
 }
 
 } // namespace tvk::contest
