@@ -103,6 +103,8 @@ private:
             return false;
         if (cell.excludedModes.contains(q.mode))
             return false;
+        if (!cell.entities.isEmpty() && !cell.entities.contains(q.adif))
+            return false;
         switch (cell.dupes) {
         case DupeFilter::NotDupe: return !q.dupe;
         case DupeFilter::Dupe: return q.dupe;

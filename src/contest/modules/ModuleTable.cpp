@@ -80,7 +80,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"UBA DX Contest ON-side", "Contest_UBADX_ON", S::None, {}, {}},
     {"CQ WPX RTTY", "Contest_WPX_RTTY", S::None, {}, {}},
     {"CQ WPX CW/SSB", "Contest_WPX", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns}},
-    {"ARRL DX dx-side", "Contest_ARRL_DX_dx", S::None, {}, {}},
+    {"ARRL DX dx-side", "Contest_ARRL_DX_dx", S::None, {}, {Op::Multi1Columns, Op::UpdateStates, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
     {"ARRL DX W-side", "Contest_ARRL_DX_W", S::None, {}, {Op::Multi1Columns, Op::UpdateStates, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"PACC dx-side", "Contest_PACC_DX", S::None, {}, {}},
     {"PACC PA-side", "Contest_PACC_PA", S::None, {}, {}},

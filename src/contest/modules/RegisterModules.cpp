@@ -9,6 +9,7 @@
 #include "contest/modules/national25/Contest_ARRL_160m_DX.h"
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
+#include "contest/modules/national25/Contest_ARRL_DX_dx.h"
 
 namespace tvk::contest {
 
@@ -26,6 +27,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_W"), ruleDrivenCreator<Contest_ARRL_160m_W>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_DX"), ruleDrivenCreator<Contest_ARRL_160m_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_W"), ruleDrivenCreator<Contest_ARRL_DX_W>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_DX_dx"), ruleDrivenCreator<Contest_ARRL_DX_dx>());
 }
 
 } // namespace tvk::contest
