@@ -7,7 +7,9 @@
 #include "contest/engine/CreditEngine.h"
 #include "contest/engine/Predicates.h"
 #include "contest/engine/RatingEngine.h"
+#include "contest/framework/CountryResolver.h"
 #include "contest/store/C_LogModel.h"
+#include "platform/UserDefaults.h"
 
 namespace tvk::contest::presets {
 
@@ -51,6 +53,13 @@ std::vector<NationalRow> bandRows(const QStringList &bands)
     for (const QString &b : bands)
         rows.push_back({b, {b}, {}});
     return rows;
+}
+
+StatCell creditedAny(int k)
+{
+    StatCell c = StatCell::credited(k);
+    c.dupes = DupeFilter::Any;
+    return c;
 }
 
 void nationalStatistics(ContestRules &rules, const std::vector<StatColumnSpec> &columns,
@@ -149,6 +158,31 @@ std::optional<QString> firstReceivedInLog(C_LogModel &store, const QString &call
 engine::ListSpec arrlSections()
 {
     return engine::ListSpec{.name = QStringLiteral("ARRL_RAC-Sections"), .padCodeTo = 3};
+}
+
+engine::TableSpec listTable(const QString &title, engine::QsoColumn column, const QStringList &bands, double divisor,
+                            const engine::ListSpec &list)
+{
+    engine::TableSpec t = engine::TableSpec::perBand(title, column, bands, divisor);
+    t.rows = engine::TableRows::ListEntries;
+    t.listName = list.name;
+    t.listShape = list;
+    t.order = engine::TableOrder::Unordered;
+    return t;
+}
+
+QString waeCountry(const ModuleContext &ctx, const C_QsoClass &qso, bool isFullCall)
+{
+    const QString entity = qso.adif >= 1 && !qso.dxcc.isEmpty() ? qso.dxcc : engine::noValue();
+    if (!ctx.countries)
+        return entity;
+    const QString country = engine::waeOrEntity(*ctx.countries, qso.callsign, entity, true, isFullCall);
+    return country.isEmpty() ? engine::noValue() : country;
+}
+
+bool useCheatDbDefault(const ModuleContext &ctx)
+{
+    return ctx.defaults && ctx.defaults->boolForKey(QStringLiteral("UseCheatDb"));
 }
 
 qint64 creditedIn(const C_QsoList &qsos, int k)

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "contest/framework/Contests.h"
+#include "contest/framework/ModuleContext.h"
 #include "contest/engine/RuleParts.h"
 #include "contest/modules/core/Rules.h"
 #include "contest/store/C_QsoClass.h"
@@ -35,6 +36,8 @@ void nationalStatistics(ContestRules &rules, const std::vector<engine::StatColum
                         const std::optional<std::vector<engine::StatCell>> &totalCells = std::nullopt,
                         bool single = false);
 std::vector<NationalRow> bandRows(const QStringList &bands);
+// The QSOs of a row holding a credit of multiplier k, dupes or not.
+engine::StatCell creditedAny(int k);
 
 } // namespace tvk::contest::presets
 
@@ -70,6 +73,18 @@ std::optional<QString> firstReceivedInLog(C_LogModel &store, const QString &call
 // "ARRL_RAC-Sections.txt": section code and name; a two-character code is
 // padded to three in the help text.
 engine::ListSpec arrlSections();
+
+// A multiplier table with a row for every entry of a list file, in file
+// order, the ones not worked yet with 0.
+engine::TableSpec listTable(const QString &title, engine::QsoColumn column, const QStringList &bands, double divisor,
+                            const engine::ListSpec &list);
+
+// The country of a resolved call: its WAE country (IG9 rule on; the
+// whole-call lists only where `isFullCall`), else its entity prefix; "" for none.
+QString waeCountry(const ModuleContext &ctx, const C_QsoClass &qso, bool isFullCall);
+
+// "UseCheatDb" from the program's defaults (NO without them).
+bool useCheatDbDefault(const ModuleContext &ctx);
 
 // The count of QSOs in the list whose m k (0–2) is not empty.
 qint64 creditedIn(const C_QsoList &qsos, int k);

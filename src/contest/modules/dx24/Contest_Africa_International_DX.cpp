@@ -39,8 +39,7 @@ ContestRules Contest_Africa_International_DX::rules(const Settings &)
     r.score.lines = {ScoreLine{QStringLiteral("%@ total points"), {{ScoreValue::Total, NumberStyle::Grouped}}},
                      ScoreLine{QString(QLatin1String("")), {}}};
     using C = StatCell;
-    C multi = C::credited(0);
-    multi.dupes = DupeFilter::Any;
+    C multi = presets::creditedAny(0);
     auto byMode = [](const char *mode) {
         C c = C::count();
         c.modes = {QString::fromLatin1(mode)};

@@ -47,8 +47,7 @@ ContestRules Contest_AllAsianDx::rules(const Settings &s)
     r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::perBand()};
     r.stats = StatsSources{};
     using C = StatCell;
-    C multi = C::credited(0);
-    multi.dupes = DupeFilter::Any;
+    C multi = presets::creditedAny(0);
     presets::nationalStatistics(
         r, {{"Band", 60}, {asia ? "DXCC" : "WPX", 50}, {"QSOs", 50}, {"Points", 50}, {"Dupes", 50}, {"Total", 48}},
         presets::bandRows(kAllAsianBands),

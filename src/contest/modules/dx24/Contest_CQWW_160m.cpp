@@ -6,7 +6,6 @@
 #include "contest/framework/CountryResolver.h"
 #include "contest/framework/Resources.h"
 #include "contest/modules/core/PresetNational.h"
-#include "platform/UserDefaults.h"
 
 namespace tvk::contest {
 
@@ -29,8 +28,7 @@ Contest_CQWW_160m::Contest_CQWW_160m(const ModuleContext &ctx) : RuleDrivenModul
 {
     if (ctx.resources)
         m_states = loadCodeList(*ctx.resources, cqww160States());
-    if (ctx.defaults)
-        m_useCheatDb.store(ctx.defaults->boolForKey(QStringLiteral("UseCheatDb")));
+    m_useCheatDb.store(national::useCheatDbDefault(ctx));
 }
 
 ContestRules Contest_CQWW_160m::rules(const Settings &)
@@ -50,20 +48,14 @@ ContestRules Contest_CQWW_160m::rules(const Settings &)
     r.mult[1] = MultRule{.cand = Cand{}, .scope = Scope::perBand()};
     r.stats = StatsSources{};
     using C = StatCell;
-    C countries = C::credited(0);
-    countries.dupes = DupeFilter::Any;
-    C states = C::credited(1);
-    states.dupes = DupeFilter::Any;
+    C countries = presets::creditedAny(0);
+    C states = presets::creditedAny(1);
     presets::nationalStatistics(r, {{"Band", 60}, {"DXCC", 50}, {"State", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}},
                                 presets::bandRows({"160m"}),
                                 {countries, states, C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 3}, {-1, 4}})},
                                 std::nullopt, true);
     r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, {"160m"}, 2);
-    r.tables[1] = TableSpec::perBand(QStringLiteral("State"), QsoColumn::M2, {"160m"}, 2);
-    r.tables[1]->rows = TableRows::ListEntries;
-    r.tables[1]->listName = cqww160States().name;
-    r.tables[1]->listShape = cqww160States();
-    r.tables[1]->order = TableOrder::Unordered;
+    r.tables[1] = national::listTable(QStringLiteral("State"), QsoColumn::M2, {"160m"}, 2, cqww160States());
     r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());
     r.cabrilloVersion = QStringLiteral("2.0");
     r.cabLists[size_t(CabHeader::Contest)] = {"CQ-160-CW", "CQ-160-SSB"};
@@ -86,13 +78,7 @@ ContestRules Contest_CQWW_160m::rules(const Settings &)
 
 QString Contest_CQWW_160m::countryOf(const C_QsoClass &qso, bool isFullCall) const
 {
-    if (cqww160Maritime(qso))
-        return noValue();
-    const QString entity = qso.adif >= 1 && !qso.dxcc.isEmpty() ? qso.dxcc : noValue();
-    if (!context().countries)
-        return entity;
-    const QString country = waeOrEntity(*context().countries, qso.callsign, entity, true, isFullCall);
-    return country.isEmpty() ? noValue() : country;
+    return cqww160Maritime(qso) ? noValue() : national::waeCountry(context(), qso, isFullCall);
 }
 
 void Contest_CQWW_160m::candidates(C_QsoClass &qso, Site) const
@@ -118,8 +104,7 @@ Points Contest_CQWW_160m::rate(const C_QsoClass &qso) const
 void Contest_CQWW_160m::loadPrefs()
 {
     RuleDrivenModule::loadPrefs();
-    if (context().defaults)
-        m_useCheatDb.store(context().defaults->boolForKey(QStringLiteral("UseCheatDb")));
+    m_useCheatDb.store(national::useCheatDbDefault(context()));
 }
 
 Banner Contest_CQWW_160m::checkForDxccWhileTyping(C_QsoClass &qso)

@@ -51,8 +51,7 @@ ContestRules Contest_IARU_HF_CS::rules(const Settings &)
     r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::perBand()};
     r.stats = StatsSources{};
     using C = StatCell;
-    C multi = C::credited(0);
-    multi.dupes = DupeFilter::Any;
+    C multi = presets::creditedAny(0);
     C cw = C::count();
     cw.modes = {"CW"};
     C ssb = C::count();

@@ -4,6 +4,7 @@
 #include "contest/engine/RatingEngine.h"
 #include "contest/framework/Resources.h"
 #include "contest/modules/core/PresetNational.h"
+#include "contest/modules/national25/Contest_ARRL_160m_W.h"
 
 namespace tvk::contest {
 
@@ -38,29 +39,15 @@ ContestRules Contest_ARRL_160m_DX::rules(const Settings &)
     r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::wholeLog()};
     r.stats = StatsSources{};
     using C = StatCell;
-    C sections = C::credited(0);
-    sections.dupes = DupeFilter::Any;
+    C sections = presets::creditedAny(0);
     presets::nationalStatistics(r, {{"Band", 70}, {"Section", 60}, {"QSOs", 60}, {"Dupes", 60}, {"Total", 57}},
                                 presets::bandRows({"160m"}),
                                 {sections, C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 2}, {-1, 3}})},
                                 std::nullopt, true);
     // Every listed section in file order, the ones not worked yet with 0.
-    r.tables[0] = TableSpec::perBand(QStringLiteral("Section"), QsoColumn::M1, {"160m"}, 2);
+    r.tables[0] = national::listTable(QStringLiteral("Section"), QsoColumn::M1, {"160m"}, 2, national::arrlSections());
     r.tables[0]->entryCentred = true;
-    r.tables[0]->rows = TableRows::ListEntries;
-    r.tables[0]->listName = national::arrlSections().name;
-    r.tables[0]->listShape = national::arrlSections();
-    r.tables[0]->order = TableOrder::Unordered;
-    r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());
-    r.cabLists[size_t(CabHeader::Contest)] = {"ARRL-160"};
-    r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};
-    r.cabLists[size_t(CabHeader::Assisted)] = {"ASSISTED", "NON-ASSISTED"};
-    r.cabLists[size_t(CabHeader::Mode)] = {"CW"};
-    r.cabLists[size_t(CabHeader::Band)] = {"160M"};
-    r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
-    r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
-    r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "CLASSIC", "ROOKIE"};
-    r.cabLists[size_t(CabHeader::Certificate)] = {"YES", "NO"};
+    Contest_ARRL_160m_W::arrl160Cabrillo(r);
     r.cabLocationHint = QStringLiteral("DX");
     r.divergences = {{QStringLiteral("K-R1"), QStringLiteral("the full recount groups by call and band"),
                       QStringLiteral("every road uses the call alone, so an 80 m QSO first keeps the 160 m one a dupe")}};

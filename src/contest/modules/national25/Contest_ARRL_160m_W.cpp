@@ -22,6 +22,20 @@ Contest_ARRL_160m_W::Contest_ARRL_160m_W(const ModuleContext &ctx) : RuleDrivenM
         m_sections = loadCodeList(*ctx.resources, national::arrlSections());
 }
 
+void Contest_ARRL_160m_W::arrl160Cabrillo(ContestRules &r)
+{
+    r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());
+    r.cabLists[size_t(CabHeader::Contest)] = {"ARRL-160"};
+    r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};
+    r.cabLists[size_t(CabHeader::Assisted)] = {"ASSISTED", "NON-ASSISTED"};
+    r.cabLists[size_t(CabHeader::Mode)] = {"CW"};
+    r.cabLists[size_t(CabHeader::Band)] = {"160M"};
+    r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
+    r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
+    r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "CLASSIC", "ROOKIE"};
+    r.cabLists[size_t(CabHeader::Certificate)] = {"YES", "NO"};
+}
+
 ContestRules Contest_ARRL_160m_W::rules(const Settings &)
 {
     ContestRules r = presets::national();
@@ -40,10 +54,8 @@ ContestRules Contest_ARRL_160m_W::rules(const Settings &)
     r.mult[1] = MultRule{.cand = Cand{}, .scope = Scope::wholeLog()};
     r.stats = StatsSources{};
     using C = StatCell;
-    C entities = C::credited(0);
-    entities.dupes = DupeFilter::Any;
-    C sections = C::credited(1);
-    sections.dupes = DupeFilter::Any;
+    C entities = presets::creditedAny(0);
+    C sections = presets::creditedAny(1);
     presets::nationalStatistics(r, {{"Band", 60}, {"DXCC", 50}, {"Section", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}},
                                 presets::bandRows({"160m"}),
                                 {entities, sections, C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 3}, {-1, 4}})},
@@ -51,22 +63,9 @@ ContestRules Contest_ARRL_160m_W::rules(const Settings &)
     r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, {"160m"}, 2);
     r.tables[0]->entryCentred = true;
     // Every listed section in file order, the ones not worked yet with 0.
-    r.tables[1] = TableSpec::perBand(QStringLiteral("Section"), QsoColumn::M2, {"160m"}, 2);
+    r.tables[1] = national::listTable(QStringLiteral("Section"), QsoColumn::M2, {"160m"}, 2, national::arrlSections());
     r.tables[1]->entryCentred = true;
-    r.tables[1]->rows = TableRows::ListEntries;
-    r.tables[1]->listName = national::arrlSections().name;
-    r.tables[1]->listShape = national::arrlSections();
-    r.tables[1]->order = TableOrder::Unordered;
-    r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());
-    r.cabLists[size_t(CabHeader::Contest)] = {"ARRL-160"};
-    r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};
-    r.cabLists[size_t(CabHeader::Assisted)] = {"ASSISTED", "NON-ASSISTED"};
-    r.cabLists[size_t(CabHeader::Mode)] = {"CW"};
-    r.cabLists[size_t(CabHeader::Band)] = {"160M"};
-    r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
-    r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
-    r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "CLASSIC", "ROOKIE"};
-    r.cabLists[size_t(CabHeader::Certificate)] = {"YES", "NO"};
+    arrl160Cabrillo(r);
     r.cabLocationHint = QStringLiteral("ARRL or RAC Section");
     r.divergences = {
         {QStringLiteral("K-R1"), QStringLiteral("edits and deletes re-rate every QSO of the call on any band"),

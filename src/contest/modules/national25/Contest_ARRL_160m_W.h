@@ -11,6 +11,8 @@ class Contest_ARRL_160m_W : public RuleDrivenModule {
 public:
     explicit Contest_ARRL_160m_W(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
+    // The Cabrillo layout and header lists both sides share.
+    static void arrl160Cabrillo(ContestRules &r);
 
     Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
     BannerReply checkAfterNumRx(C_QsoClass &qso) override;

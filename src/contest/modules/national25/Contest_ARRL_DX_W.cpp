@@ -15,6 +15,18 @@ bool arrlDxWIsWve(const C_QsoClass &qso) { return qso.adif == 291 || qso.adif ==
 
 } // namespace
 
+void Contest_ARRL_DX_W::arrlDxCabrillo(ContestRules &r)
+{
+    r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());
+    r.cabLists[size_t(CabHeader::Contest)] = {"ARRL-DX-CW", "ARRL-DX-SSB"};
+    r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};
+    r.cabLists[size_t(CabHeader::Assisted)] = {"ASSISTED", "NON-ASSISTED"};
+    r.cabLists[size_t(CabHeader::Mode)] = {"CW", "SSB"};
+    r.cabLists[size_t(CabHeader::Band)] = {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"};
+    r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
+    r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
+}
+
 ContestRules Contest_ARRL_DX_W::rules(const Settings &)
 {
     ContestRules r = presets::national();
@@ -29,21 +41,13 @@ ContestRules Contest_ARRL_DX_W::rules(const Settings &)
     r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::perBand()};
     r.stats = StatsSources{};
     using C = StatCell;
-    C entities = C::credited(0);
-    entities.dupes = DupeFilter::Any;
+    C entities = presets::creditedAny(0);
     presets::nationalStatistics(r, {{"Band", 70}, {"DXCCs:", 60}, {"QSOs", 60}, {"Dupes", 60}, {"Total", 57}},
                                 presets::bandRows(kArrlDxWBands),
                                 {entities, C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 2}, {-1, 3}})},
                                 std::vector<C>{C::distinctCredits(0), C{}, C{}, C{}});
     r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, kArrlDxWBands, 7);
-    r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());
-    r.cabLists[size_t(CabHeader::Contest)] = {"ARRL-DX-CW", "ARRL-DX-SSB"};
-    r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};
-    r.cabLists[size_t(CabHeader::Assisted)] = {"ASSISTED", "NON-ASSISTED"};
-    r.cabLists[size_t(CabHeader::Mode)] = {"CW", "SSB"};
-    r.cabLists[size_t(CabHeader::Band)] = {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"};
-    r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
-    r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
+    arrlDxCabrillo(r);
     r.cabLocationHint = QStringLiteral("ARRL or RAC Section");
     r.divergences = {{QStringLiteral("K-F17"), QStringLiteral("a received \"DE\" is marked as state \"MD\""),
                       QStringLiteral("\"DE\" (Delaware) stays \"DE\"")}};

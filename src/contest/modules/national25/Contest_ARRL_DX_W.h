@@ -10,6 +10,8 @@ class Contest_ARRL_DX_W : public RuleDrivenModule {
 public:
     explicit Contest_ARRL_DX_W(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules) {}
     static ContestRules rules(const Settings &settings);
+    // The Cabrillo layout and header lists both sides share.
+    static void arrlDxCabrillo(ContestRules &r);
 
     Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
     BannerReply checkAfterNumRx(C_QsoClass &) override { return Banner{}; }

@@ -6,7 +6,6 @@
 #include "contest/modules/core/PresetNational.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/store/C_LogModel.h"
-#include "platform/UserDefaults.h"
 
 namespace tvk::contest {
 
@@ -29,8 +28,7 @@ Contest_ARRL_DX_dx::Contest_ARRL_DX_dx(const ModuleContext &ctx) : RuleDrivenMod
 {
     if (ctx.resources)
         m_states = loadCodeList(*ctx.resources, arrlDxDxStates());
-    if (ctx.defaults)
-        m_useCheatDb.store(ctx.defaults->boolForKey(QStringLiteral("UseCheatDb")));
+    m_useCheatDb.store(national::useCheatDbDefault(ctx));
 }
 
 ContestRules Contest_ARRL_DX_dx::rules(const Settings &)
@@ -47,8 +45,7 @@ ContestRules Contest_ARRL_DX_dx::rules(const Settings &)
     r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::perBand()};
     r.stats = StatsSources{};
     using C = StatCell;
-    C states = C::credited(0);
-    states.dupes = DupeFilter::Any;
+    C states = presets::creditedAny(0);
     states.entities = {291};
     C provinces = states;
     provinces.entities = {1};
@@ -61,19 +58,8 @@ ContestRules Contest_ARRL_DX_dx::rules(const Settings &)
                                 {states, provinces, C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 3}, {-1, 4}})},
                                 std::vector<C>{statesInLog, provincesInLog, C{}, C{}, C{}});
     // Every listed state and province, worked or not.
-    r.tables[0] = TableSpec::perBand(QStringLiteral("State"), QsoColumn::M1, kArrlDxDxBands, 7);
-    r.tables[0]->rows = TableRows::ListEntries;
-    r.tables[0]->listName = arrlDxDxStates().name;
-    r.tables[0]->listShape = arrlDxDxStates();
-    r.tables[0]->order = TableOrder::Unordered;
-    r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());
-    r.cabLists[size_t(CabHeader::Contest)] = {"ARRL-DX-CW", "ARRL-DX-SSB"};
-    r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};
-    r.cabLists[size_t(CabHeader::Assisted)] = {"ASSISTED", "NON-ASSISTED"};
-    r.cabLists[size_t(CabHeader::Mode)] = {"CW", "SSB"};
-    r.cabLists[size_t(CabHeader::Band)] = {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"};
-    r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
-    r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
+    r.tables[0] = national::listTable(QStringLiteral("State"), QsoColumn::M1, kArrlDxDxBands, 7, arrlDxDxStates());
+    Contest_ARRL_DX_W::arrlDxCabrillo(r);
     r.cabLocationHint = QStringLiteral("DX");
     r.divergences = {
         {QStringLiteral("K-F17"), QStringLiteral("a received \"DE\" is marked as state \"MD\""),
@@ -98,8 +84,7 @@ void Contest_ARRL_DX_dx::loadPrefs()
     RuleDrivenModule::loadPrefs();
     // The contest window shows the state column filled from the exchange.
     context().store->updatePrefs(QStringLiteral("StateIsInField"), QStringLiteral("1"));
-    if (context().defaults)
-        m_useCheatDb.store(context().defaults->boolForKey(QStringLiteral("UseCheatDb")));
+    m_useCheatDb.store(national::useCheatDbDefault(context()));
 }
 
 void Contest_ARRL_DX_dx::candidates(C_QsoClass &qso, Site) const

@@ -209,7 +209,7 @@ TEST_F(IaruHfModule, SuggestionComesFromTheLogThenTheHeadquartersListThenTheLook
     };
     h.save(h.record({.call = "K1ABC", .band = "40m", .rx = "07"}));
     h.save(h.record({.call = "DL0XX", .rx = ""}));
-    const Case cases[] = {{"DA0HQ", "DARCHQ"}, {"GB7HQ", "0"}, {"OE1HQ", "0"},
+    const Case cases[] = {{"DA0HQ", "DARCHQ"}, {"GB7HQ", "27"}, {"OE1HQ", "0"},
                           {"K1ABC", "07"}, {"DL0XX", ""}, {"JA1AA", "45"}};
     for (const Case &c : cases) {
         const C_QsoClass q = h.record({.call = c.call});
