@@ -358,6 +358,33 @@ void BM_ContestWpxCabrillo10k(benchmark::State &state)
 }
 BENCHMARK(BM_ContestWpxCabrillo10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One job of the WPX module over a rated log of 10k QSOs, until its table is there.
+void benchWpxJob(benchmark::State &state, void (*queue)(Contest_WPX &, const C_QsoList &))
+{
+    BenchRatedLog log(10000);
+    auto wpx = benchWpxOn(log.store);
+    wpx->recalcAllMultis();
+    const C_QsoList qsos = *log.store->getAllQsos();
+    for (auto _ : state) {
+        queue(*wpx, qsos);
+        wpx->waitForStatistics();
+    }
+}
+
+// The statistics: the list counted in memory, "Multi:" from a fresh read of the log.
+void BM_ContestWpxStatisticsJob10k(benchmark::State &state)
+{
+    benchWpxJob(state, [](Contest_WPX &m, const C_QsoList &q) { m.updateQsoStatsForAllQsos(q, 0); });
+}
+BENCHMARK(BM_ContestWpxStatisticsJob10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The prefix table (400 prefixes).
+void BM_ContestWpxTableJob10k(benchmark::State &state)
+{
+    benchWpxJob(state, [](Contest_WPX &m, const C_QsoList &q) { m.updateMulti1Stats(q); });
+}
+BENCHMARK(BM_ContestWpxTableJob10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ContestRecount(benchmark::State &state)
 {
     BenchRatedLog log(int(state.range(0)));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contest/engine/TablesEngine.h"
+#include "contest/store/C_LogModel.h"
 
 namespace tvk::contest::engine {
 
@@ -32,28 +33,87 @@ StatSource sourceOf(const StatCell &cell, const StatsSources &sources)
     }
 }
 
+namespace {
+
+// Whether a cell counts QSOs (the others are texts or made of other cells).
+bool statCellCountsQsos(StatCellKind kind)
+{
+    switch (kind) {
+    case StatCellKind::Count:
+    case StatCellKind::SumP1:
+    case StatCellKind::SumP2:
+    case StatCellKind::SumPoints:
+    case StatCellKind::MaxP2:
+    case StatCellKind::NonEmpty:
+    case StatCellKind::Distinct:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool needsWholeLog(const StatLayout &layout, const StatsSources &sources)
 {
     for (const StatRow &row : layout.rows)
         for (const StatCell &cell : row.cells)
-            switch (cell.kind) {
-            case StatCellKind::Count:
-            case StatCellKind::SumP1:
-            case StatCellKind::SumP2:
-            case StatCellKind::SumPoints:
-            case StatCellKind::MaxP2:
-            case StatCellKind::NonEmpty:
-            case StatCellKind::Distinct:
-                if (sourceOf(cell, sources) == StatSource::Log)
-                    return true;
-                break;
-            default:
-                break;
-            }
+            if (statCellCountsQsos(cell.kind) && sourceOf(cell, sources) == StatSource::Log)
+                return true;
     return false;
 }
 
 namespace {
+
+bool statQsoPasses(const StatRow &row, const StatCell &cell, const C_QsoClass &q)
+{
+    if (!row.bands.isEmpty() && !row.bands.contains(q.band))
+        return false;
+    if (!row.modes.isEmpty() && !row.modes.contains(q.mode))
+        return false;
+    if (!cell.modes.isEmpty() && !cell.modes.contains(q.mode))
+        return false;
+    if (cell.excludedModes.contains(q.mode))
+        return false;
+    if (!cell.entities.isEmpty() && !cell.entities.contains(q.adif))
+        return false;
+    switch (cell.dupes) {
+    case DupeFilter::NotDupe: return !q.dupe;
+    case DupeFilter::Dupe: return q.dupe;
+    case DupeFilter::Any: return true;
+    }
+    return true;
+}
+
+// The figure of a counting cell over a list of QSOs.
+qint64 countedCell(const StatRow &row, const StatCell &cell, const C_QsoList &qsos)
+{
+    qint64 n = 0;
+    QSet<QString> seen;
+    for (const C_QsoClass &q : qsos) {
+        if (!statQsoPasses(row, cell, q))
+            continue;
+        switch (cell.kind) {
+        case StatCellKind::Count: ++n; break;
+        case StatCellKind::SumP1: n += q.points1; break;
+        case StatCellKind::SumP2: n += q.points2; break;
+        case StatCellKind::SumPoints: n += q.points1 + q.points2; break;
+        case StatCellKind::MaxP2: n = std::max(n, q.points2); break;
+        case StatCellKind::NonEmpty:
+            if (holdsValue(columnValue(q, cell.column)))
+                ++n;
+            break;
+        case StatCellKind::Distinct: {
+            const QString &v = columnValue(q, cell.column);
+            if (holdsValue(v))
+                seen.insert(v);
+            break;
+        }
+        default: break;
+        }
+    }
+    return cell.kind == StatCellKind::Distinct ? qint64(seen.size()) : n;
+}
 
 // A cell while the table is made: a figure, a text, or not yet known.
 struct StatsWorkCell {
@@ -65,7 +125,7 @@ struct StatsWorkCell {
 class StatsTableMaker {
 public:
     StatsTableMaker(const StatLayout &layout, const StatsSources &sources, const C_QsoList &list,
-                    const C_QsoList &log, const QLocale &locale)
+                    const LogFigures &log, const QLocale &locale)
         : m_layout(layout), m_sources(sources), m_list(list), m_log(log), m_locale(locale)
     {
         m_cells.resize(layout.rows.size());
@@ -93,54 +153,11 @@ public:
     }
 
 private:
-    bool passes(const StatRow &row, const StatCell &cell, const C_QsoClass &q) const
+    qint64 counted(int row, int cellNo, const StatRow &spec, const StatCell &cell) const
     {
-        if (!row.bands.isEmpty() && !row.bands.contains(q.band))
-            return false;
-        if (!row.modes.isEmpty() && !row.modes.contains(q.mode))
-            return false;
-        if (!cell.modes.isEmpty() && !cell.modes.contains(q.mode))
-            return false;
-        if (cell.excludedModes.contains(q.mode))
-            return false;
-        if (!cell.entities.isEmpty() && !cell.entities.contains(q.adif))
-            return false;
-        switch (cell.dupes) {
-        case DupeFilter::NotDupe: return !q.dupe;
-        case DupeFilter::Dupe: return q.dupe;
-        case DupeFilter::Any: return true;
-        }
-        return true;
-    }
-
-    qint64 counted(const StatRow &row, const StatCell &cell) const
-    {
-        const C_QsoList &qsos = sourceOf(cell, m_sources) == StatSource::Log ? m_log : m_list;
-        qint64 n = 0;
-        QSet<QString> seen;
-        for (const C_QsoClass &q : qsos) {
-            if (!passes(row, cell, q))
-                continue;
-            switch (cell.kind) {
-            case StatCellKind::Count: ++n; break;
-            case StatCellKind::SumP1: n += q.points1; break;
-            case StatCellKind::SumP2: n += q.points2; break;
-            case StatCellKind::SumPoints: n += q.points1 + q.points2; break;
-            case StatCellKind::MaxP2: n = std::max(n, q.points2); break;
-            case StatCellKind::NonEmpty:
-                if (holdsValue(columnValue(q, cell.column)))
-                    ++n;
-                break;
-            case StatCellKind::Distinct: {
-                const QString &v = columnValue(q, cell.column);
-                if (holdsValue(v))
-                    seen.insert(v);
-                break;
-            }
-            default: break;
-            }
-        }
-        return cell.kind == StatCellKind::Distinct ? qint64(seen.size()) : n;
+        if (sourceOf(cell, m_sources) == StatSource::Log)
+            return m_log.value(logFigureKey(row, cellNo), 0);
+        return countedCell(spec, cell, m_list);
     }
 
     // The figure of a referenced cell (a text or a missing cell counts 0).
@@ -173,18 +190,10 @@ private:
         const StatCell &cell = spec.cells[size_t(cellNo - 1)];
         std::optional<qint64> figure;
         QString text;
+        if (statCellCountsQsos(cell.kind))
+            figure = counted(row, cellNo, spec, cell);
         switch (cell.kind) {
-        case StatCellKind::Empty: break;
         case StatCellKind::Text: text = cell.text; break;
-        case StatCellKind::Count:
-        case StatCellKind::SumP1:
-        case StatCellKind::SumP2:
-        case StatCellKind::SumPoints:
-        case StatCellKind::MaxP2:
-        case StatCellKind::NonEmpty:
-        case StatCellKind::Distinct:
-            figure = counted(spec, cell);
-            break;
         case StatCellKind::CellSum: {
             qint64 n = 0;
             for (const StatRef &ref : cell.refs)
@@ -206,6 +215,7 @@ private:
             figure = n;
             break;
         }
+        default: break;
         }
         StatsWorkCell &done = m_cells[size_t(row)][size_t(cellNo - 1)];
         done.state = StatsWorkCell::State::Done;
@@ -217,7 +227,7 @@ private:
     const StatLayout &m_layout;
     const StatsSources &m_sources;
     const C_QsoList &m_list;
-    const C_QsoList &m_log;
+    const LogFigures &m_log;
     const QLocale &m_locale;
     std::vector<std::vector<StatsWorkCell>> m_cells;
 };
@@ -225,9 +235,121 @@ private:
 } // namespace
 
 StatTable statTable(const StatLayout &layout, const StatsSources &sources, const C_QsoList &list,
-                    const C_QsoList &log, const QLocale &locale)
+                    const LogFigures &log, const QLocale &locale)
 {
     return StatsTableMaker(layout, sources, list, log, locale).make();
+}
+
+StatTable statTableFromLogQsos(const StatLayout &layout, const StatsSources &sources, const C_QsoList &list,
+                               const C_QsoList &log, const QLocale &locale)
+{
+    return statTable(layout, sources, list, logFiguresOf(layout, sources, log), locale);
+}
+
+namespace {
+
+// Calls every counting cell that reads the whole log.
+template <typename Fn>
+void forEachLogCell(const StatLayout &layout, const StatsSources &sources, Fn &&fn)
+{
+    for (size_t r = 0; r < layout.rows.size(); ++r)
+        for (size_t c = 0; c < layout.rows[r].cells.size(); ++c) {
+            const StatCell &cell = layout.rows[r].cells[c];
+            if (statCellCountsQsos(cell.kind) && sourceOf(cell, sources) == StatSource::Log)
+                fn(int(r), int(c) + 1, layout.rows[r], cell);
+        }
+}
+
+// "col IN (?, ?)" with the values bound.
+QString statInList(const QString &column, const QStringList &values, QVariantList &bound)
+{
+    QStringList marks;
+    for (const QString &v : values) {
+        marks << QStringLiteral("?");
+        bound << v;
+    }
+    return QStringLiteral("%1 IN (%2)").arg(column, marks.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+LogFigures logFiguresOf(const StatLayout &layout, const StatsSources &sources, const C_QsoList &log)
+{
+    LogFigures out;
+    forEachLogCell(layout, sources, [&](int row, int cellNo, const StatRow &spec, const StatCell &cell) {
+        out.insert(logFigureKey(row, cellNo), countedCell(spec, cell, log));
+    });
+    return out;
+}
+
+std::optional<StatQuery> logCellQuery(const StatRow &row, const StatCell &cell)
+{
+    StatQuery q;
+    QStringList where;
+    if (!row.bands.isEmpty())
+        where << statInList(QStringLiteral("band"), row.bands, q.values);
+    if (!row.modes.isEmpty())
+        where << statInList(QStringLiteral("mode"), row.modes, q.values);
+    if (!cell.modes.isEmpty())
+        where << statInList(QStringLiteral("mode"), cell.modes, q.values);
+    if (!cell.excludedModes.isEmpty())
+        where << QStringLiteral("NOT ") + statInList(QStringLiteral("mode"), cell.excludedModes, q.values);
+    if (!cell.entities.isEmpty()) {
+        QStringList marks;
+        for (qint64 e : cell.entities) {
+            marks << QStringLiteral("?");
+            q.values << e;
+        }
+        where << QStringLiteral("dxccadif IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    }
+    switch (cell.dupes) {
+    case DupeFilter::NotDupe: where << QStringLiteral("IFNULL(dupe, 0) = 0"); break;
+    case DupeFilter::Dupe: where << QStringLiteral("IFNULL(dupe, 0) <> 0"); break;
+    case DupeFilter::Any: break;
+    }
+    const QString column = columnName(cell.column);
+    QString what;
+    switch (cell.kind) {
+    case StatCellKind::Count: what = QStringLiteral("count(*)"); break;
+    case StatCellKind::SumP1: what = QStringLiteral("IFNULL(sum(p1), 0)"); break;
+    case StatCellKind::SumP2: what = QStringLiteral("IFNULL(sum(p2), 0)"); break;
+    case StatCellKind::SumPoints: what = QStringLiteral("IFNULL(sum(IFNULL(p1, 0) + IFNULL(p2, 0)), 0)"); break;
+    case StatCellKind::MaxP2: what = QStringLiteral("MAX(IFNULL(max(p2), 0), 0)"); break;
+    case StatCellKind::NonEmpty:
+        what = QStringLiteral("count(*)");
+        where << C_LogModel::hasValue(column);
+        break;
+    case StatCellKind::Distinct:
+        what = QStringLiteral("count(DISTINCT %1)").arg(column);
+        where << C_LogModel::hasValue(column);
+        break;
+    default:
+        return std::nullopt;
+    }
+    q.sql = QStringLiteral("SELECT %1 FROM logbook").arg(what);
+    if (!where.isEmpty())
+        q.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return q;
+}
+
+std::optional<LogFigures> logFiguresFromStore(const StatLayout &layout, const StatsSources &sources, C_LogModel &store)
+{
+    LogFigures out;
+    bool ok = true;
+    forEachLogCell(layout, sources, [&](int row, int cellNo, const StatRow &spec, const StatCell &cell) {
+        if (!ok)
+            return;
+        const std::optional<StatQuery> q = logCellQuery(spec, cell);
+        const std::optional<qint64> n = q ? store.countFromQuery(q->sql, q->values) : std::optional<qint64>(0);
+        if (!n) {
+            ok = false;
+            return;
+        }
+        out.insert(logFigureKey(row, cellNo), *n);
+    });
+    if (!ok)
+        return std::nullopt;
+    return out;
 }
 
 QList<TableColumn> statColumns(const StatLayout &layout)

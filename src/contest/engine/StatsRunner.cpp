@@ -36,16 +36,17 @@ void StatsRunner::statistics(const StatLayout &layout, const StatsSources &sourc
 {
     m_queue->async([layout, sources, qsos = std::move(qsos), locale, freshStore = m_freshStore,
                     poster = m_signals, shared = m_shared] {
-        C_QsoList log;
+        LogFigures log;
         if (needsWholeLog(layout, sources)) {
+            // One counting query per whole-log cell; reading every QSO would cost far more.
             const std::shared_ptr<C_LogModel> store = freshStore ? freshStore() : nullptr;
-            std::optional<C_QsoList> all = store ? store->getAllQsos() : std::nullopt;
-            if (!all) {
+            std::optional<LogFigures> figures = store ? logFiguresFromStore(layout, sources, *store) : std::nullopt;
+            if (!figures) {
                 // The window keeps the table it shows; a failed read is no zero.
                 qWarning("Statistics: the log could not be read; the table stays as it was");
                 return;
             }
-            log = std::move(*all);
+            log = std::move(*figures);
         }
         auto table = std::make_shared<const StatTable>(statTable(layout, sources, qsos, log, locale));
         {

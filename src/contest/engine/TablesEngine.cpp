@@ -104,12 +104,25 @@ QList<TableColumn> tableColumns(const TableSpec &spec, double tableWidth)
 
 namespace {
 
-// The leading integer of a table value, when the whole text is one.
+// The table value as a whole number, when the whole text is one.
 std::optional<qint64> tableIntegerOf(const QString &text)
 {
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+// The value as SQLite casts a text to an integer: its leading integer, else 0.
+qint64 tableLeadingInteger(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    const qsizetype digits = i;
+    while (i < t.size() && t[i].isDigit() && i - digits < 18)
+        ++i;
+    return i > digits ? t.left(i).toLongLong() : 0;
 }
 
 } // namespace
@@ -123,9 +136,9 @@ void sortTableValues(QStringList &values, TableOrder order)
         std::sort(values.begin(), values.end());
         return;
     case TableOrder::Numeric:
-        // cast(v as integer), then v: texts that are no number count 0
+        // cast(v as integer), then v: the leading integer, texts without one count 0
         std::stable_sort(values.begin(), values.end(), [](const QString &a, const QString &b) {
-            const qint64 ia = tableIntegerOf(a).value_or(0), ib = tableIntegerOf(b).value_or(0);
+            const qint64 ia = tableLeadingInteger(a), ib = tableLeadingInteger(b);
             return ia != ib ? ia < ib : a < b;
         });
         return;

@@ -20,6 +20,17 @@ ContestRules frame9()
     r.caps.numTxRequired = true;
     r.numRxRequired = true;
     r.cabrilloVersion = QStringLiteral("3.0");
+    // The header lists the frame's modules share; each states its contest,
+    // overlay and station lists (and a location list where it has one).
+    r.cabLists[size_t(CabHeader::Category)] = {"Not applicable"};
+    r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};
+    r.cabLists[size_t(CabHeader::Assisted)] = {"ASSISTED", "NON-ASSISTED"};
+    r.cabLists[size_t(CabHeader::Mode)] = {"CW", "SSB"};
+    r.cabLists[size_t(CabHeader::Band)] = {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"};
+    r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
+    r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
+    r.cabLists[size_t(CabHeader::Certificate)] = {"YES", "NO"};
+    r.cabLists[size_t(CabHeader::Time)] = {"Not applicable"};
 
     StatLayout &layout = r.statistics.layout;
     layout.columns = {{QStringLiteral("Band"), 60}, {{}, 50}, {{}, 50}, {{}, 50}, {{}, 50}, {{}, 48}};

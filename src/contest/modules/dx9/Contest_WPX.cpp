@@ -43,19 +43,9 @@ ContestRules Contest_WPX::rules(const Settings &)
     r.tables[0] = TableSpec::singleCount(QStringLiteral("Prefix"), QsoColumn::M1);
     r.cabrillo = std::optional<CabrilloSpec>(presets::frame9Cabrillo());
     r.cabLocationHint = QStringLiteral("ARRL/RAC Section or 'DX'");
-    r.cabLists = {QStringList{"CQ-WPX-CW", "CQ-WPX-SSB"},
-                  {"Not applicable"},
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  {"ASSISTED", "NON-ASSISTED"},
-                  {"CW", "SSB"},
-                  {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"},
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO", "UNLIMITED"},
-                  {"Do not use", "CLASSIC", "TB-WIRES", "ROOKIE", "YOUTH"},
-                  {},
-                  {"YES", "NO"},
-                  {"Not applicable"},
-                  {"FIXED", "DISTRIBUTED"}};
+    r.cabLists[size_t(CabHeader::Contest)] = QStringList{"CQ-WPX-CW", "CQ-WPX-SSB"};
+    r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "CLASSIC", "TB-WIRES", "ROOKIE", "YOUTH"};
+    r.cabLists[size_t(CabHeader::Station)] = {"FIXED", "DISTRIBUTED"};
     r.divergences = {{QStringLiteral("K-F5"), QStringLiteral("own country is the entity prefix text (\"MyDxccOrWae\")"),
                       QStringLiteral("own country is the entity number (adif equals \"MyDxccAdif\")")}};
     return r;

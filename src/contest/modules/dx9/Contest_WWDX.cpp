@@ -53,19 +53,9 @@ ContestRules Contest_WWDX::rules(const Settings &s)
 
     r.cabrillo = std::optional<CabrilloSpec>(presets::frame9Cabrillo());
     r.cabLocationHint = QStringLiteral("ARRL Section or 'DX'");
-    r.cabLists = {QStringList{"CQ-WW-CW", "CQ-WW-SSB"},
-                  {"Not applicable"},
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  {"ASSISTED", "NON-ASSISTED"},
-                  {"CW", "SSB"},
-                  {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"},
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO", "UNLIMITED"},
-                  {"Do not use", "CLASSIC", "ROOKIE", "YOUTH"},
-                  {},
-                  {"YES", "NO"},
-                  {"Not applicable"},
-                  {"Do not use", "EXPLORER"}};
+    r.cabLists[size_t(CabHeader::Contest)] = QStringList{"CQ-WW-CW", "CQ-WW-SSB"};
+    r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "CLASSIC", "ROOKIE", "YOUTH"};
+    r.cabLists[size_t(CabHeader::Station)] = {"Do not use", "EXPLORER"};
     r.divergences = {
         {QStringLiteral("K-F6"), QStringLiteral("any positive received zone is a zone (no upper limit)"),
          QStringLiteral("a zone is 1 to 40, written without leading zeros; 0, 41 and more give none")},

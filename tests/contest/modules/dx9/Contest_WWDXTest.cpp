@@ -46,6 +46,10 @@ const SettingList kWwdxOnSicily{{QStringLiteral("MyDxccAdif"), QStringLiteral("2
                                 {QStringLiteral("MyDxccOrWae"), QStringLiteral("IT9")},
                                 {QStringLiteral("MyContinentX"), QStringLiteral("1")}};
 
+// A received exchange far longer than any zone.
+const std::string kWwdxLongExchangeText(600, '7');
+const char *const kWwdxLongExchange = kWwdxLongExchangeText.c_str();
+
 std::vector<ModuleCase> wwdxCases()
 {
     const QString none;
@@ -98,10 +102,11 @@ std::vector<ModuleCase> wwdxCases()
          .steps = {{.q = {.call = "K1ABC", .rx = "0"}}, {.q = {.call = "K2ABC", .band = "40m", .time = "10:01", .rx = "99"}},
                    {.q = {.call = "K3ABC", .band = "15m", .time = "10:02", .rx = "-5"}},
                    {.q = {.call = "K4ABC", .band = "10m", .time = "10:03", .rx = "abc"}},
-                   {.q = {.call = "K5ABC", .band = "80m", .time = "10:04", .rx = "8A"}}},
+                   {.q = {.call = "K5ABC", .band = "80m", .time = "10:04", .rx = "8A"}},
+                   {.q = {.call = "K6ABC", .band = "160m", .time = "10:05", .rx = kWwdxLongExchange}}},
          .expect = {.rows = {{.row = 0, .m2 = none}, {.row = 1, .m2 = none}, {.row = 2, .m2 = none}, {.row = 3, .m2 = none},
-                             {.row = 4, .m2 = QStringLiteral("8")}},
-                    .multipliers = 6},
+                             {.row = 4, .m2 = QStringLiteral("8")}, {.row = 5, .m2 = none}},
+                    .multipliers = 7},
          .decision = "K-F6"},
         // Credits per band.
         {.name = "the same country and zone on 20 and 15 count twice; another station of it on 20 adds nothing",
@@ -368,4 +373,21 @@ TEST_F(WwdxModule, TheProgramsRegistryBuildsTheModuleForBothNames)
         ASSERT_NE(dynamic_cast<Contest_WWDX *>(made.module.get()), nullptr);
         EXPECT_EQ(made.module->contestName(), QString::fromLatin1(name));
     }
+}
+
+TEST_F(WwdxModule, CabrilloLinesUseTheReferenceColumns)
+{
+    ModuleHarness h(wwdxFactory(), kWwdxInGermany);
+    C_QsoClass fm = h.record({.call = "K1ABC", .band = "10m", .mode = "FM", .rx = "5", .tx = "14"});
+    fm.qrg = 28450.0;
+    fm.rstTx = fm.rstRx = QStringLiteral("59");
+    C_QsoClass vhf = h.record({.call = "K1ABC", .band = "2m", .time = "10:05", .rx = "5", .tx = "14"});
+    vhf.qrg = 144300.0;
+    // Columns counted by hand: stops 44/48/55/69/73/80, transmitter "0"; FM is
+    // written " PH "; a 6-digit frequency takes six places and pushes the
+    // line, and a field past its stop keeps one blank before the next.
+    EXPECT_EQ(h.module().makeCabrilloFromQsos({fm}, QStringLiteral("DL1ABC")).toStdString(),
+              "QSO: 28450 PH 2024-03-05 1000 DL1ABC        59  14     K1ABC         59  5      0\r\n");
+    EXPECT_EQ(h.module().makeCabrilloFromQsos({vhf}, QStringLiteral("OE/DL1ABCD/QRP")).toStdString(),
+              "QSO: 144300 CW 2024-03-05 1005 OE/DL1ABCD/QRP 599 14   K1ABC         599 5      0\r\n");
 }
