@@ -210,8 +210,14 @@ bool CreditEngine::recreditPairsOf(const C_QsoClass &qso) const
         // Skipped when the record has no candidate: it touched no pair.
         const QString value = creditValueOf(m.credit.equality, candidateField(qso, k));
         const std::optional<QString> scope = scopeKey(k, qso);
-        if (value.isEmpty() || !scope)
+        if (value.isEmpty() || !scope) {
+            // An edit that took the candidate away (another band, a call
+            // without an entity) leaves no credit on the row.
+            if (qso.rowid >= 0 && !creditField(qso, k).isEmpty() &&
+                !m_store->updateLogbookField(QString::fromLatin1(kCreditColumns[k]), qso.rowid, noValue()))
+                return false;
             continue;
+        }
         const std::optional<C_QsoList> rows = creditPairRows(*m_store, k, m, qso, value, false);
         if (!rows || !writeCredits(k, *rows, CreditPair{*scope, value}))
             return false;

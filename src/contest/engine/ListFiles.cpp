@@ -220,6 +220,10 @@ std::optional<ListSidecar> parseListSidecar(const QString &listName, const QByte
                 out.shape.codeField = ListCodeField::Third;
         } else if (key == QLatin1String("code length")) {
             out.shape.expectedCodeLength = value.toInt();
+        } else if (key == QLatin1String("entries")) {
+            out.headingOnly = value == QLatin1String("none");
+        } else if (key == QLatin1String("fields")) {
+            out.shape.exactlyTwoFields = value == QLatin1String("exactly two");
         }
     }
     bool ok = true;
@@ -254,7 +258,10 @@ QStringList lintListFolder(const QString &folder)
             problems.append(QStringLiteral("%1: cannot be read").arg(name));
             continue;
         }
-        problems.append(lintCodeList(sidecar->shape, listFile.readAll()));
+        QStringList found = lintCodeList(sidecar->shape, listFile.readAll());
+        if (sidecar->headingOnly)
+            found.removeAll(QStringLiteral("%1: no codes").arg(name));
+        problems.append(found);
     }
     return problems;
 }

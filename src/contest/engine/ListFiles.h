@@ -70,6 +70,9 @@ struct ListSidecar {
     QString source;
     QString date;
     ListSpec shape;
+    // "Entries: none": a list shipped with its heading only (its entries
+    // cannot be produced offline), so an empty list is no fault.
+    bool headingOnly = false;
 };
 std::optional<ListSidecar> parseListSidecar(const QString &listName, const QByteArray &sidecar, QStringList *problems);
 

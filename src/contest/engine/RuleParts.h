@@ -2,6 +2,7 @@
 // The parts of a contest's rules that the engines read: plain data picked by
 // enums, never an expression language. Modules fill them in their rules
 // builder; the rating engines add their own parts here.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -412,6 +413,7 @@ struct StatCell {
     DupeFilter dupes = DupeFilter::NotDupe;
     QStringList modes;          // only QSOs in these modes (empty: every mode)
     QStringList excludedModes;  // and in none of these
+    QList<qint64> entities;     // only QSOs with one of these entity numbers (empty: every entity)
     QsoColumn column = QsoColumn::M1;  // NonEmpty, Distinct
     std::vector<StatRef> refs;  // CellSum: the cells added; Ratio: numerator, denominator
     int decimals = 2;           // Ratio: "0.00"

@@ -76,6 +76,8 @@ bool statQsoPasses(const StatRow &row, const StatCell &cell, const C_QsoClass &q
         return false;
     if (cell.excludedModes.contains(q.mode))
         return false;
+    if (!cell.entities.isEmpty() && !cell.entities.contains(q.adif))
+        return false;
     switch (cell.dupes) {
     case DupeFilter::NotDupe: return !q.dupe;
     case DupeFilter::Dupe: return q.dupe;
@@ -297,6 +299,14 @@ std::optional<StatQuery> logCellQuery(const StatRow &row, const StatCell &cell)
         where << statInList(QStringLiteral("mode"), cell.modes, q.values);
     if (!cell.excludedModes.isEmpty())
         where << QStringLiteral("NOT ") + statInList(QStringLiteral("mode"), cell.excludedModes, q.values);
+    if (!cell.entities.isEmpty()) {
+        QStringList marks;
+        for (qint64 e : cell.entities) {
+            marks << QStringLiteral("?");
+            q.values << e;
+        }
+        where << QStringLiteral("dxccadif IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    }
     switch (cell.dupes) {
     case DupeFilter::NotDupe: where << QStringLiteral("IFNULL(dupe, 0) = 0"); break;
     case DupeFilter::Dupe: where << QStringLiteral("IFNULL(dupe, 0) <> 0"); break;

@@ -85,13 +85,20 @@ QList<TableColumn> tableColumns(const TableSpec &spec, double tableWidth)
                        .headerAlignment = Qt::AlignHCenter,
                        .cellAlignment = spec.entryCentred ? Qt::AlignHCenter : Qt::AlignRight,
                        .sortKey = numeric ? QStringLiteral("entry.integerValue") : QStringLiteral("entry")};
-    for (const TableValueColumn &c : spec.columns)
+    QSet<QString> shown;
+    for (const TableValueColumn &c : spec.columns) {
+        // Several value columns may share a key (one per mode of a marked
+        // band column); the window shows the key once.
+        if (shown.contains(c.key))
+            continue;
+        shown.insert(c.key);
         out << TableColumn{.identifier = c.key,
                            .title = c.title,
                            .width = width,
                            .headerAlignment = Qt::AlignHCenter,
                            .cellAlignment = Qt::AlignHCenter,
                            .sortKey = c.key};
+    }
     return out;
 }
 

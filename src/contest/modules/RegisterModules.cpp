@@ -1,5 +1,10 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/core/RuleDrivenModule.h"
+#include "contest/modules/dx24/Contest_Africa_International_DX.h"
+#include "contest/modules/dx24/Contest_AllAsianDx.h"
+#include "contest/modules/dx24/Contest_CQWW_160m.h"
+#include "contest/modules/dx24/Contest_Eu_Dx.h"
+#include "contest/modules/dx24/Contest_IARU_HF_CS.h"
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/modules/dx9/Contest_WWDX.h"
 #include "contest/modules/fd37/Contest_ARRL_FD.h"
@@ -10,6 +15,11 @@
 #include "contest/modules/fd37/Contest_RSGB_CW_FD.h"
 #include "contest/modules/fd37/Contest_RSGB_SSB_FD.h"
 #include "contest/modules/fd37/Contest_WinterFD.h"
+#include "contest/modules/national25/Contest_ARRL_10m.h"
+#include "contest/modules/national25/Contest_ARRL_160m_DX.h"
+#include "contest/modules/national25/Contest_ARRL_160m_W.h"
+#include "contest/modules/national25/Contest_ARRL_DX_W.h"
+#include "contest/modules/national25/Contest_ARRL_DX_dx.h"
 
 namespace tvk::contest {
 
@@ -27,6 +37,17 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_ORFD"), ruleDrivenCreator<Contest_ORFD>());
     registry.registerClass(QStringLiteral("Contest_ARRL_FD"), ruleDrivenCreator<Contest_ARRL_FD>());
     registry.registerClass(QStringLiteral("Contest_DX_Ped"), ruleDrivenCreator<Contest_DX_Ped>());
+    registry.registerClass(QStringLiteral("Contest_IARU_HF_CS"), ruleDrivenCreator<Contest_IARU_HF_CS>());
+    registry.registerClass(QStringLiteral("Contest_AllAsianDx"), ruleDrivenCreator<Contest_AllAsianDx>());
+    registry.registerClass(QStringLiteral("Contest_CQWW_160m"), ruleDrivenCreator<Contest_CQWW_160m>());
+    registry.registerClass(QStringLiteral("Contest_Eu_Dx"), ruleDrivenCreator<Contest_Eu_Dx>());
+    registry.registerClass(QStringLiteral("Contest_Africa_International_DX"),
+                           ruleDrivenCreator<Contest_Africa_International_DX>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_160m_W"), ruleDrivenCreator<Contest_ARRL_160m_W>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_160m_DX"), ruleDrivenCreator<Contest_ARRL_160m_DX>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_DX_W"), ruleDrivenCreator<Contest_ARRL_DX_W>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_DX_dx"), ruleDrivenCreator<Contest_ARRL_DX_dx>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_10m"), ruleDrivenCreator<Contest_ARRL_10m>());
 }
 
 } // namespace tvk::contest

@@ -183,7 +183,12 @@ TEST(ListFiles, LinterOverAFolderWithSidecars)
     };
     write("Good.txt", "Bernalillo,BER\nCatron,CAT\n");
     write("Good.source.md", "Source: New Mexico QSO Party rules\nDate: 2024-01-01\nSeparator: ,\nCode field: last\nCode length: 3\n");
+    // A list shipped with its heading only passes when its sidecar says so.
+    write("Headings.txt", "# CALL and EXCHANGE\n");
+    write("Headings.source.md", "Source: announced yearly\nDate: 2024-01-01\nEntries: none\n");
     EXPECT_EQ(lintListFolder(dir.path()), QStringList());
+    write("Headings.source.md", "Source: announced yearly\nDate: 2024-01-01\n");
+    EXPECT_EQ(lintListFolder(dir.path()), QStringList{QStringLiteral("Headings: no codes")});
     write("Bare.txt", "ID;Idaho\n");
     write("Undated.txt", "ID;Idaho\n");
     write("Undated.source.md", "Source: somewhere\n");

@@ -26,6 +26,12 @@ std::vector<FakeCountryRow> FakeCountryResolver::defaultRows()
 {
     return {
         {.prefix = "K", .dxcc = "K", .adif = 291, .cnt = "NA", .cq = 5, .itu = 8, .callArea = 1},
+        {.prefix = "KH6", .dxcc = "KH6", .adif = 110, .cnt = "Oc", .cq = 31, .itu = 61},
+        {.prefix = "KL7", .dxcc = "KL", .adif = 6, .cnt = "NA", .cq = 1, .itu = 1},
+        {.prefix = "KP4", .dxcc = "KP4", .adif = 202, .cnt = "NA", .cq = 8, .itu = 11},
+        {.prefix = "G", .dxcc = "G", .adif = 223, .cnt = "Eu", .cq = 14, .itu = 27},
+        {.prefix = "ZS", .dxcc = "ZS", .adif = 462, .cnt = "Af", .cq = 38, .itu = 57},
+        {.prefix = "5Z", .dxcc = "5Z", .adif = 430, .cnt = "Af", .cq = 37, .itu = 48},
         {.prefix = "VE", .dxcc = "VE", .adif = 1, .cnt = "NA", .cq = 5, .itu = 4, .callArea = 3},
         {.prefix = "DL", .dxcc = "DL", .adif = 230, .cnt = "Eu", .cq = 14, .itu = 28},
         {.prefix = "IT9", .dxcc = "I", .adif = 248, .cnt = "Eu", .cq = 15, .itu = 28, .wae = "IT9"},

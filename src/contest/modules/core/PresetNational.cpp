@@ -1,0 +1,197 @@
+#include "contest/modules/core/PresetNational.h"
+
+#include "contest/engine/CabrilloWriter.h"
+
+#include <optional>
+#include <vector>
+#include "contest/engine/CreditEngine.h"
+#include "contest/engine/Predicates.h"
+#include "contest/engine/RatingEngine.h"
+#include "contest/framework/CountryResolver.h"
+#include "contest/store/C_LogModel.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::contest::presets {
+
+using namespace engine;
+
+ContestRules national()
+{
+    ContestRules r = base();
+    r.caps.canExportCabrillo = true;
+    r.caps.numTxRequired = true;
+    r.numRxRequired = true;
+    r.banners.dupe = QStringLiteral("*** DUPE station ***");
+    r.exchange.sent = SentSpec{};  // "ExchangeToSend" as it stands
+    r.exchange.splitRx = SplitSpec{.form = SplitForm::Whole};
+    r.exchange.splitTx = SplitSpec{.form = SplitForm::Whole};
+    r.id.ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo};
+    r.cabrilloVersion = QStringLiteral("3.0");
+    r.cabLocationHint = QStringLiteral("Not applicable");
+    // Every header list starts as "not used"; the module names the ones it offers.
+    const QStringList unused{QStringLiteral("Not applicable")};
+    for (QStringList &list : r.cabLists)
+        list = unused;
+    r.cabLists[size_t(CabHeader::Location)] = {};
+    return r;
+}
+
+CabrilloSpec nationalCabrillo(int sentCut)
+{
+    CabrilloSpec shape = referenceCabrillo();
+    for (CabField &f : shape.fields)
+        if (f.source == CabSource::NumAllTx) {
+            f.cutTo = sentCut;
+            f.cutFrom = sentCut > 0 ? sentCut + 1 : 0;
+        }
+    return shape;
+}
+
+std::vector<NationalRow> bandRows(const QStringList &bands)
+{
+    std::vector<NationalRow> rows;
+    for (const QString &b : bands)
+        rows.push_back({b, {b}, {}});
+    return rows;
+}
+
+StatCell creditedAny(int k)
+{
+    StatCell c = StatCell::credited(k);
+    c.dupes = DupeFilter::Any;
+    return c;
+}
+
+void nationalStatistics(ContestRules &rules, const std::vector<StatColumnSpec> &columns,
+                        const std::vector<NationalRow> &rows, const std::vector<StatCell> &rowCells,
+                        const std::optional<std::vector<StatCell>> &totalCells, bool single)
+{
+    StatLayout &layout = rules.statistics.layout;
+    layout = {};
+    layout.columns = columns;
+    for (const NationalRow &row : rows)
+        layout.rows.push_back({.label = row.label + u':',
+                               .bands = row.bands.isEmpty() ? QStringList{row.label} : row.bands,
+                               .modes = row.modes,
+                               .cells = rowCells,
+                               .summed = true});
+    if (single)
+        return;
+    const size_t cells = columns.empty() ? 0 : columns.size() - 1;
+    layout.rows.push_back({.cells = std::vector<StatCell>(cells)});
+    if (totalCells)
+        layout.rows.push_back({.label = QStringLiteral("Total:"), .cells = *totalCells});
+    std::vector<StatCell> sums;
+    for (const StatCell &c : rowCells)
+        sums.push_back(c.kind == StatCellKind::Empty || c.kind == StatCellKind::Text ? c : StatCell::columnSum());
+    layout.rows.push_back({.label = QStringLiteral("Sum:"), .cells = sums});
+}
+
+} // namespace tvk::contest::presets
+
+namespace tvk::contest::national {
+
+std::optional<bool> logHolds(C_LogModel &store, const QStringList &columns, const QVariantList &values)
+{
+    QStringList where;
+    for (const QString &c : columns)
+        where << c + QStringLiteral(" = ?");
+    const std::optional<qint64> n =
+        store.countFromQuery(QStringLiteral("SELECT count(*) FROM logbook WHERE ") + where.join(QStringLiteral(" AND ")),
+                             values);
+    if (!n)
+        return std::nullopt;
+    return *n > 0;
+}
+
+BannerReply callBanner(C_LogModel &store, const C_QsoClass &qso, bool bandAllowed, const QStringList &keyColumns)
+{
+    if (qso.callsign.isEmpty())
+        return std::nullopt;
+    if (!bandAllowed)
+        return Banner{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
+    QStringList columns{QStringLiteral("callsign")};
+    QVariantList values{qso.callsign};
+    for (const QString &c : keyColumns) {
+        columns << c;
+        values << (c == QLatin1String("band") ? qso.band : qso.mode);
+    }
+    const std::optional<bool> held = logHolds(store, columns, values);
+    if (!held)
+        return Banner{};
+    if (*held)
+        return Banner{QStringLiteral("*** DUPE station ***"), Colour::Red};
+    return Banner{QStringLiteral("*** Needed station ***"), Colour::Green};
+}
+
+Banner newUnlessHeld(C_LogModel &store, const QString &column, const QString &value, const C_QsoClass &qso,
+                     bool onBand, const QString &text)
+{
+    const std::optional<bool> held = onBand ? logHolds(store, {column, QStringLiteral("band")}, {value, qso.band})
+                                            : logHolds(store, {column}, {value});
+    if (held && !*held)
+        return {text, Colour::Green};
+    return {};
+}
+
+QString entityUnlessMaritime(const C_QsoClass &qso)
+{
+    if (qso.callsign.endsWith(QLatin1String("/MM")))
+        return engine::noValue();
+    return qso.adif >= 1 && !qso.dxcc.isEmpty() ? qso.dxcc : engine::noValue();
+}
+
+std::optional<QString> firstReceivedInLog(C_LogModel &store, const QString &call, bool newest)
+{
+    // A whole received exchange sits in num1rx; the store writes an absent
+    // text as "(null)".
+    const std::optional<QList<QVariantList>> rows = store.query(
+        newest ? QStringLiteral("SELECT num1rx FROM logbook WHERE callsign = ? ORDER BY id DESC LIMIT 1")
+               : QStringLiteral("SELECT num1rx FROM logbook WHERE callsign = ? ORDER BY id LIMIT 1"),
+        {call});
+    if (!rows || rows->isEmpty())
+        return std::nullopt;
+    const QString stored = rows->first().value(0).toString();
+    return stored == QLatin1String("(null)") ? engine::noValue() : stored;
+}
+
+engine::ListSpec arrlSections()
+{
+    return engine::ListSpec{.name = QStringLiteral("ARRL_RAC-Sections"), .padCodeTo = 3};
+}
+
+engine::TableSpec listTable(const QString &title, engine::QsoColumn column, const QStringList &bands, double divisor,
+                            const engine::ListSpec &list)
+{
+    engine::TableSpec t = engine::TableSpec::perBand(title, column, bands, divisor);
+    t.rows = engine::TableRows::ListEntries;
+    t.listName = list.name;
+    t.listShape = list;
+    t.order = engine::TableOrder::Unordered;
+    return t;
+}
+
+QString waeCountry(const ModuleContext &ctx, const C_QsoClass &qso, bool isFullCall)
+{
+    const QString entity = qso.adif >= 1 && !qso.dxcc.isEmpty() ? qso.dxcc : engine::noValue();
+    if (!ctx.countries)
+        return entity;
+    const QString country = engine::waeOrEntity(*ctx.countries, qso.callsign, entity, true, isFullCall);
+    return country.isEmpty() ? engine::noValue() : country;
+}
+
+bool useCheatDbDefault(const ModuleContext &ctx)
+{
+    return ctx.defaults && ctx.defaults->boolForKey(QStringLiteral("UseCheatDb"));
+}
+
+qint64 creditedIn(const C_QsoList &qsos, int k)
+{
+    qint64 n = 0;
+    for (const C_QsoClass &q : qsos)
+        if (!engine::creditField(q, k).isEmpty())
+            ++n;
+    return n;
+}
+
+} // namespace tvk::contest::national

@@ -1,0 +1,92 @@
+#pragma once
+// The shared shape of the national and second-group DX contests: their
+// texts, the Cabrillo conventions and the header lists they all start from.
+// Like every preset it never states a Must part; the module still names its
+// gates, keys, scopes, statistics and Cabrillo layout itself.
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+#include "contest/framework/Contests.h"
+#include "contest/framework/ModuleContext.h"
+#include "contest/engine/RuleParts.h"
+#include "contest/modules/core/Rules.h"
+#include "contest/store/C_QsoClass.h"
+
+namespace tvk::contest::presets {
+
+ContestRules national();
+
+// The Cabrillo QSO line most of these contests use: own call to column 44,
+// report cut to 3, sent exchange cut to 6 (`sentCut` 0: whole), the worked
+// call, report and received exchange, then the transmitter "0".
+engine::CabrilloSpec nationalCabrillo(int sentCut = 6);
+
+// The statistics shape of these contests: a row per band (or per label and
+// its bands), then unless `single` a blank row, the optional whole-log row
+// and "Sum:" with the sum of every column over the band rows.
+struct NationalRow {
+    QString label;       // without the colon
+    QStringList bands;   // empty: the label is the band
+    QStringList modes;
+};
+void nationalStatistics(ContestRules &rules, const std::vector<engine::StatColumnSpec> &columns,
+                        const std::vector<NationalRow> &rows, const std::vector<engine::StatCell> &rowCells,
+                        const std::optional<std::vector<engine::StatCell>> &totalCells = std::nullopt,
+                        bool single = false);
+std::vector<NationalRow> bandRows(const QStringList &bands);
+// The QSOs of a row holding a credit of multiplier k, dupes or not.
+engine::StatCell creditedAny(int k);
+
+} // namespace tvk::contest::presets
+
+namespace tvk::contest {
+class C_LogModel;
+}
+
+// The checks these modules share, each a bound query over the log.
+namespace tvk::contest::national {
+
+// Whether the log holds a row where every named column equals its value
+// (columns from the module's own fixed texts); nullopt on a store error.
+std::optional<bool> logHolds(C_LogModel &store, const QStringList &columns, const QVariantList &values);
+
+// The call check of these modules: nothing for an empty call, the band
+// refusal off the contest bands, else dupe or needed by the key columns
+// (callsign plus `keyColumns`). A store error shows an empty banner.
+BannerReply callBanner(C_LogModel &store, const C_QsoClass &qso, bool bandAllowed, const QStringList &keyColumns);
+
+// Green `text` when the log holds no row with the value in the column
+// (narrowed to the QSO's band where `onBand`), else an empty banner.
+Banner newUnlessHeld(C_LogModel &store, const QString &column, const QString &value, const C_QsoClass &qso,
+                     bool onBand, const QString &text);
+
+// The entity prefix of a resolved call; none for a maritime-mobile call.
+QString entityUnlessMaritime(const C_QsoClass &qso);
+
+// The received exchange of the call's first row in the log (the store's
+// order; its last row where `newest`); nullopt when the call is not in the
+// log or on a store error.
+std::optional<QString> firstReceivedInLog(C_LogModel &store, const QString &call, bool newest = false);
+
+// "ARRL_RAC-Sections.txt": section code and name; a two-character code is
+// padded to three in the help text.
+engine::ListSpec arrlSections();
+
+// A multiplier table with a row for every entry of a list file, in file
+// order, the ones not worked yet with 0.
+engine::TableSpec listTable(const QString &title, engine::QsoColumn column, const QStringList &bands, double divisor,
+                            const engine::ListSpec &list);
+
+// The country of a resolved call: its WAE country (IG9 rule on; the
+// whole-call lists only where `isFullCall`), else its entity prefix; "" for none.
+QString waeCountry(const ModuleContext &ctx, const C_QsoClass &qso, bool isFullCall);
+
+// "UseCheatDb" from the program's defaults (NO without them).
+bool useCheatDbDefault(const ModuleContext &ctx);
+
+// The count of QSOs in the list whose m k (0–2) is not empty.
+qint64 creditedIn(const C_QsoList &qsos, int k);
+
+} // namespace tvk::contest::national
