@@ -35,13 +35,13 @@ struct ScoreFigures {
 ScoreFigures scoreFigures(const ScoreSpec &spec, const ScoreInputs &in);
 
 // The factor of a settings text: its number (or leading integer), `outside`
-// when it is not within the spec's range; 1 without a settings entry.
+// when it is not within the rule's range; 1 without a settings entry.
 double powerFactor(const PowerSpec &spec, const QString &text);
 
 // The claimed score as a whole number (the double rounded half away from zero).
 qint64 claimedScore(const ScoreFigures &figures);
 
-// The spec's lines; each English text is the translation key and the fallback.
+// The rule's lines; each English text is the translation key and the fallback.
 QStringList scoreLines(const ScoreSpec &spec, const ScoreFigures &figures, const QLocale &locale = QLocale());
 
 // "#,##0": whole number with the locale's grouping.

@@ -20,7 +20,7 @@ const QString &columnValue(const C_QsoClass &qso, QsoColumn column);
 // The table's columns for a table width: "entry" first, then the value columns.
 QList<TableColumn> tableColumns(const TableSpec &spec, double tableWidth);
 
-// The rows: one per value in the spec's order; a value column counts the
+// The rows: one per value in the table rule's order; a value column counts the
 // QSOs of `qsos` with that value that pass its band and mode filters (or ORs
 // their mark bits). `values` are the distinct values the log holds (rows from
 // the log) or the codes of the list (rows from a list).

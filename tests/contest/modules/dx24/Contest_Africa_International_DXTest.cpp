@@ -29,32 +29,29 @@ std::vector<ModuleCase> africaCases()
 {
     const QString none;
     return {
-        // p12:l.1232: per mode, no dupe; credited once per mode.
+        // Per mode, no dupe; credited once per mode.
         {.name = "an African station on 20 m CW and SSB: 10 each, two credits",
          .steps = {{.q = {.call = "ZS1AA", .rx = "001"}}, {.q = {.call = "ZS1AA", .time = "10:01", .mode = "SSB", .rx = "002"}}},
          .expect = {.rows = {{.row = 0, .p1 = 10, .dupe = false, .m1 = QStringLiteral("ZS")},
                              {.row = 1, .p1 = 10, .dupe = false, .m1 = QStringLiteral("ZS")}}}},
-        // p12:l.1233.
         {.name = "twice on 20 m CW: the second is a dupe",
          .steps = {{.q = {.call = "ZS1AA"}}, {.q = {.call = "ZS1AA", .time = "10:01"}}},
          .expect = {.rows = {{.row = 1, .p1 = 0, .dupe = true, .m1 = none}}}},
-        // p12:l.1234.
         {.name = "a non-African station on 15 m: 1 point, no candidate",
          .steps = {{.q = {.call = "K1ABC", .band = "15m"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .m1 = none, .pm1 = none}}}},
-        // p12:l.1235.
         {.name = "30 m: refused while typing, 0 points, no candidate",
          .steps = {{.road = Road::Type, .q = {.call = "ZS1AA", .band = "30m"}}, {.q = {.call = "ZS1AA", .band = "30m"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .pm1 = none}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** Band is not allowed ***"), .colour = Colour::Red}}}},
-        // p12:l.1236: maritime mobile shows no banner, yet the saved QSO has the entity.
+        // Maritime mobile shows no banner, yet the saved QSO has the entity.
         {.name = "/MM: no new-country banner, the entity all the same",
          .steps = {{.road = Road::Type, .q = {.call = "ZS1AA/MM"}}, {.q = {.call = "ZS1AA/MM"}}},
          .expect = {.rows = {{.row = 0, .p1 = 10, .m1 = QStringLiteral("ZS")}}, .banners = {{.step = 0, .text = none}}}},
         {.name = "the new-country banner names the entity",
          .steps = {{.road = Road::Type, .q = {.call = "5Z4AA", .band = "40m"}}},
          .expect = {.banners = {{.step = 0, .text = QStringLiteral("*** New country 5Z ***")}}}},
-        // p12:l.1239: PSK keeps its credit on every road (K-R1).
+        // PSK keeps its credit on every road (K-R1).
         {.name = "a PSK QSO with an African station keeps its credit after a recount",
          .steps = {{.q = {.call = "ZS1AA", .mode = "PSK"}}, {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 10, .m1 = QStringLiteral("ZS")}}},
@@ -105,7 +102,7 @@ TEST_F(AfricaModule, ScoreIsSummedBandByBand)
 
 TEST_F(AfricaModule, ClaimedScoreOfTheWorkedExample)
 {
-    // p12:l.1237 exactly: 20 m holds 30 points with 2 multipliers, 40 m 11 points with 1.
+    // Exactly: 20 m holds 30 points with 2 multipliers, 40 m 11 points with 1.
     ModuleHarness h(africaFactory());
     auto *m = dynamic_cast<Contest_Africa_International_DX *>(&h.module());
     ASSERT_NE(m, nullptr);
@@ -132,7 +129,6 @@ TEST_F(AfricaModule, SerialsTableAndCabrillo)
     });
     auto *m = dynamic_cast<Contest_Africa_International_DX *>(&h.module());
     ASSERT_NE(m, nullptr);
-    // p12:l.1238.
     EXPECT_EQ(m->nextNumberToSendFor(h.record({})), QStringLiteral("001"));
     h.save(h.record({.call = "ZS1AA", .tx = "012"}));
     EXPECT_EQ(m->nextNumberToSendFor(h.record({})), QStringLiteral("013"));

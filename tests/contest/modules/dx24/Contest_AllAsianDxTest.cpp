@@ -37,7 +37,7 @@ std::vector<ModuleCase> allAsianCases()
 {
     const QString none;
     return {
-        // p12:l.1064: Europe works Japan.
+        // Europe works Japan.
         {.name = "from Europe: Japan 3 on 160 m, 1 on 40 m, the prefix per band",
          .settings = kAaInEurope,
          .steps = {{.q = {.call = "JA1AA", .band = "160m", .rx = "59 40"}},
@@ -56,19 +56,16 @@ std::vector<ModuleCase> allAsianCases()
          .settings = kAaInEurope,
          .steps = {{.road = Road::Type, .q = {.call = "JA1AA", .band = "40m"}}},
          .expect = {.banners = {{.step = 0, .text = QStringLiteral("*** New Prefix JA1 ***")}}}},
-        // p12:l.1065.
         {.name = "from Europe: a European station scores nothing and brings nothing",
          .settings = kAaInEurope,
          .steps = {{.road = Road::Type, .q = {.call = "I2AB"}}, {.q = {.call = "I2AB"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = none, .pm1 = none}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** QSOs to Asia only ***"), .colour = Colour::Red}}}},
-        // p12:l.1066.
         {.name = "from Asia: the own entity scores nothing",
          .settings = kAaInAsia,
          .steps = {{.road = Road::Type, .q = {.call = "JA1AA"}}, {.q = {.call = "JA1AA"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .pm1 = none}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** QSOs to other DXCC only ***"), .colour = Colour::Red}}}},
-        // p12:l.1067.
         {.name = "from Asia: North America 6 on 80 m, 9 on 160 m, 3 on 20 m; the entity per band",
          .settings = kAaInAsia,
          .steps = {{.q = {.call = "K1ABC", .band = "80m"}}, {.q = {.call = "K1ABC", .band = "160m", .time = "10:01"}},
@@ -78,26 +75,23 @@ std::vector<ModuleCase> allAsianCases()
                              {.row = 2, .p1 = 3, .m1 = QStringLiteral("K")}, {.row = 3, .p1 = 3, .m1 = none}},
                     .qsoPoints = 21,
                     .multipliers = 3}},
-        // p12:l.1068.
         {.name = "the same call on the band in another mode is a dupe; on another band it counts",
          .settings = kAaInEurope,
          .steps = {{.q = {.call = "JA1AA", .band = "20m"}},
                    {.q = {.call = "JA1AA", .band = "20m", .time = "10:01", .mode = "SSB"}},
                    {.q = {.call = "JA1AA", .band = "15m", .time = "10:02"}}},
          .expect = {.rows = {{.row = 1, .p1 = 0, .dupe = true}, {.row = 2, .p1 = 1, .dupe = false}}}},
-        // p12:l.1069.
         {.name = "deleting the holder moves the prefix on that band",
          .settings = kAaInEurope,
          .steps = {{.q = {.call = "JA1AA", .band = "20m"}}, {.q = {.call = "JA1BB", .band = "20m", .time = "10:01"}},
                    {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("JA1")}}, .multipliers = 1}},
-        // p12:l.1070: no band gate (kept, K-O2).
+        // No band gate (kept, K-O2).
         {.name = "30 m scores by the table without a candidate",
          .settings = kAaInAsia,
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC", .band = "30m"}}, {.q = {.call = "K1ABC", .band = "30m"}}},
          .expect = {.rows = {{.row = 0, .p1 = 3, .m1 = none, .pm1 = none}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** Band is not allowed ***"), .colour = Colour::Red}}}},
-        // p12:l.1073.
         {.name = "no own continent is rated as outside Asia",
          .steps = {{.q = {.call = "JA1AA", .band = "160m"}}, {.q = {.call = "K1ABC", .band = "160m", .time = "10:01"}}},
          .expect = {.rows = {{.row = 0, .p1 = 3}, {.row = 1, .p1 = 0}}}},
@@ -192,7 +186,7 @@ TEST_F(AllAsianModule, NamesListsAndCabrillo)
     EXPECT_EQ(m.sbMultiName_1(), QStringLiteral("prefix"));
     EXPECT_EQ(m.cab_Contest(), QStringList({QStringLiteral("AADX-CW"), QStringLiteral("AADX-SSB")}));
     EXPECT_EQ(m.help_AllMultis_1(), std::nullopt);
-    // p12:l.1072: the sent exchange is cut to 6, the received one written whole.
+    // The sent exchange is cut to 6, the received one written whole.
     C_QsoClass q = europe.record({.call = "JA1AA", .band = "20m"});
     q.qrg = 14012.6;
     q.numAllTx = QStringLiteral("1234567");

@@ -64,7 +64,6 @@ std::vector<ModuleCase> cqww160Cases()
 {
     const QString none;
     return {
-        // p12:l.1757.
         {.name = "80 m: refused while typing, no candidates, 0 points, a dupe on 80 m",
          .settings = kCqww160InItaly,
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC", .band = "80m"}},
@@ -73,7 +72,6 @@ std::vector<ModuleCase> cqww160Cases()
          .expect = {.rows = {{.row = 0, .p1 = 0, .dupe = false, .m1 = none, .pm1 = none},
                              {.row = 1, .p1 = 0, .dupe = true}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** Band is not allowed ***"), .colour = Colour::Red}}}},
-        // p12:l.1758.
         {.name = "CW then SSB on 160 m: the second is a dupe",
          .settings = kCqww160InItaly,
          .steps = {{.q = {.call = "K1ABC", .band = "160m", .rx = "CT"}},
@@ -82,13 +80,12 @@ std::vector<ModuleCase> cqww160Cases()
                              {.row = 1, .p1 = 0, .dupe = true, .m1 = none, .m2 = none}},
                     .qsoPoints = 10,
                     .multipliers = 2}},
-        // p12:l.1759.
         {.name = "/MM: 5 points anywhere and no country; \"/mm\" is no maritime mobile",
          .settings = kCqww160InItaly,
          .steps = {{.q = {.call = "K1ABC/MM", .band = "160m", .rx = "CT"}},
                    {.q = {.call = "K2ABC/mm", .band = "160m", .time = "10:01", .rx = "14"}}},
          .expect = {.rows = {{.row = 0, .p1 = 5, .m1 = none, .pm1 = none}, {.row = 1, .p1 = 10, .m1 = QStringLiteral("K")}}}},
-        // p12:l.1760: the own country comes from the candidate worked out in the rating (K-R3).
+        // The own country comes from the candidate worked out in the rating (K-R3).
         {.name = "own country 2, own continent 5, elsewhere 10; IT9 is another country for Italy",
          .settings = kCqww160InItaly,
          .steps = {{.q = {.call = "I2AB", .band = "160m", .rx = "15"}},
@@ -101,7 +98,7 @@ std::vector<ModuleCase> cqww160Cases()
                     .qsoPoints = 22,
                     .multipliers = 4},
          .decision = "K-R3"},
-        // p12:l.1761, l.1762: states credited as typed.
+        // States credited as typed.
         {.name = "an unlisted state and an alternative code are credited as typed",
          .settings = kCqww160InItaly,
          .steps = {{.q = {.call = "K1ABC", .band = "160m", .rx = "XX"}},
@@ -115,7 +112,6 @@ std::vector<ModuleCase> cqww160Cases()
          .settings = kCqww160InItaly,
          .steps = {{.q = {.call = "JA1AA", .band = "160m", .rx = "25"}}},
          .expect = {.rows = {{.row = 0, .m2 = none}}, .multipliers = 1}},
-        // p12:l.1765.
         {.name = "deleting the holders moves the country and the state",
          .settings = kCqww160InItaly,
          .steps = {{.q = {.call = "K1ABC", .band = "160m", .rx = "CT"}},
@@ -149,7 +145,7 @@ TEST_F(Cqww160Module, StateChecksAndBanners)
         HQ q;
         bool valid;
     };
-    // p12:l.1761: aliases are valid, unlisted and lower-case codes are not; DX stations always are.
+    // Aliases are valid, unlisted and lower-case codes are not; DX stations always are.
     const Case cases[] = {{{.call = "K1ABC", .rx = "CT"}, true},  {{.call = "VE3AA", .rx = "PQ"}, true},
                           {{.call = "K1ABC", .rx = "ct"}, false}, {{.call = "K1ABC", .rx = "XX"}, false},
                           {{.call = "K1ABC", .rx = ""}, false},   {{.call = "JA1AA", .rx = "25"}, true}};
@@ -159,7 +155,7 @@ TEST_F(Cqww160Module, StateChecksAndBanners)
         EXPECT_EQ(m.m2IsValidForQso(q), c.valid) << c.q.call << " " << c.q.rx;
     }
     h.save(h.record({.call = "VE3AA", .band = "160m", .rx = "QC"}));
-    // p12:l.1762: "PQ" is tested as "QC", which is held.
+    // "PQ" is tested as "QC", which is held.
     C_QsoClass alias = h.record({.call = "VE3BB", .band = "160m", .rx = "PQ"});
     EXPECT_EQ(m.checkAfterNumRx(alias), Banner{});
     C_QsoClass fresh = h.record({.call = "K1ABC", .band = "160m", .rx = "DE"});
@@ -185,7 +181,6 @@ TEST_F(Cqww160Module, SuggestionsFromTheLogTheLookupAndTheCallHistory)
         bool cheat;
         std::optional<QString> suggested;
     };
-    // p12:l.1763, l.1764.
     const Case cases[] = {
         {"K1ABC", false, QStringLiteral("CT")}, {"K1ABC", true, QStringLiteral("MD")},
         {"VE3AA", true, QStringLiteral("QC")},  {"K2ABC", true, std::nullopt},  // one character is no value

@@ -55,7 +55,7 @@ std::vector<ModuleCase> euDxCases()
 {
     const QString none;
     return {
-        // p12:l.884: a European own station.
+        // A European own station.
         {.name = "from Germany: own entity 2, a table entity 10, own continent 3, elsewhere 5",
          .settings = kEuDxInGermany,
          .steps = {{.q = {.call = "DL1XY", .rx = "DE"}}, {.q = {.call = "I2AB", .time = "10:01", .rx = "IT"}},
@@ -66,38 +66,35 @@ std::vector<ModuleCase> euDxCases()
                              {.row = 3, .p1 = 5}},
                     .qsoPoints = 20,
                     .multipliers = 6}},
-        // p12:l.883, l.884: a number as own exchange is the non-European side.
+        // A number as own exchange is the non-European side.
         {.name = "from the USA: a table entity 10 even on the own continent's side; own entity 2",
          .settings = kEuDxInUsa,
          .steps = {{.q = {.call = "DL1XY", .rx = "DE"}}, {.q = {.call = "K1ABC", .time = "10:01", .rx = "8"}},
                    {.q = {.call = "VE3AA", .time = "10:02", .rx = "4"}}, {.q = {.call = "G3AA", .time = "10:03", .rx = "27"}}},
          .expect = {.rows = {{.row = 0, .p1 = 10}, {.row = 1, .p1 = 2}, {.row = 2, .p1 = 3}, {.row = 3, .p1 = 5}}}},
-        // K-F5 (p12:l.797): the own entity by number.
+        // K-F5: the own entity by number.
         {.name = "from Sicily an Italian station is the own entity",
          .settings = kEuDxOnSicily,
          .steps = {{.q = {.call = "I2AB", .rx = "IT"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2}}},
          .decision = "K-F5"},
-        // p12:l.885: other modes.
+        // Other modes.
         {.name = "RTTY on 20 m: 0 points, no candidates, a dupe only of the same mode",
          .settings = kEuDxInGermany,
          .steps = {{.q = {.call = "I2AB", .mode = "RTTY", .rx = "IT"}}, {.q = {.call = "I2AB", .time = "10:01", .rx = "IT"}},
                    {.q = {.call = "I2AB", .time = "10:02", .mode = "RTTY", .rx = "IT"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = none, .pm1 = none}, {.row = 1, .p1 = 10, .dupe = false},
                              {.row = 2, .p1 = 0, .dupe = true}}}},
-        // p12:l.886.
         {.name = "CW then SSB on 20 m: both score, country and region once on the band",
          .settings = kEuDxInGermany,
          .steps = {{.q = {.call = "I2AB", .rx = "IT"}}, {.q = {.call = "I2AB", .time = "10:01", .mode = "SSB", .rx = "IT"}}},
          .expect = {.rows = {{.row = 0, .p1 = 10, .m1 = QStringLiteral("I"), .m2 = QStringLiteral("IT")},
                              {.row = 1, .p1 = 10, .dupe = false, .m1 = none, .m2 = none}},
                     .multipliers = 2}},
-        // p12:l.888.
         {.name = "a European station sending a number has it as region; a DX station's code is no region",
          .settings = kEuDxInGermany,
          .steps = {{.q = {.call = "I2AB", .rx = "28"}}, {.q = {.call = "K1ABC", .time = "10:01", .rx = "DE"}}},
          .expect = {.rows = {{.row = 0, .m2 = QStringLiteral("28")}, {.row = 1, .m2 = none}}}},
-        // p12:l.889.
         {.name = "30 m: refused while typing, 0 points",
          .settings = kEuDxInGermany,
          .steps = {{.road = Road::Type, .q = {.call = "I2AB", .band = "30m"}}, {.q = {.call = "I2AB", .band = "30m", .rx = "IT"}}},
@@ -131,7 +128,6 @@ TEST_F(EuDxModule, SuggestionsValidityAndTheRegionList)
 {
     ModuleHarness h(euDxFactory(), kEuDxInGermany);
     Contests &m = h.module();
-    // p12:l.887.
     EXPECT_EQ(m.getSuggestedRxNumber(h.record({.call = "DL1XY"})), QStringLiteral("DE"));
     EXPECT_EQ(m.getSuggestedRxNumber(h.record({.call = "K1ABC"})), QStringLiteral("8"));
     EXPECT_EQ(Contest_Eu_Dx::regionOf(175), QStringLiteral("FR20"));
@@ -168,7 +164,7 @@ TEST_F(EuDxModule, StatisticsCountEveryQsoOfTheBandInTotal)
     });
     auto *m = dynamic_cast<Contest_Eu_Dx *>(&h.module());
     ASSERT_NE(m, nullptr);
-    // p12:l.890: a dupe and an FM QSO count in "Total".
+    // A dupe and an FM QSO count in "Total".
     h.save(h.record({.call = "I2AB", .rx = "IT"}));
     h.save(h.record({.call = "I2AB", .time = "10:01", .rx = "IT"}));
     h.save(h.record({.call = "DL1XY", .time = "10:02", .mode = "FM", .rx = "DE"}));

@@ -41,7 +41,7 @@ std::vector<ModuleCase> iaruCases()
 {
     const QString none;
     return {
-        // l.1493: off-band — no candidate, no points, yet a dupe on a repeat.
+        // Off-band — no candidate, no points, yet a dupe on a repeat.
         {.name = "30 m: no candidate, 0 points, and a repeat is still a dupe",
          .settings = kIaruInGermany,
          .steps = {{.q = {.call = "K1ABC", .band = "30m", .rx = "8"}},
@@ -53,12 +53,12 @@ std::vector<ModuleCase> iaruCases()
          .settings = kIaruInGermany,
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC", .band = "2m", .rx = "8"}}},
          .expect = {.banners = {{.step = 0, .text = QStringLiteral("*** Band is not allowed ***"), .colour = Colour::Red}}}},
-        // l.1494: another mode on a contest band.
+        // Another mode on a contest band.
         {.name = "RTTY on 20 m: no candidate and 0 points",
          .settings = kIaruInGermany,
          .steps = {{.q = {.call = "K1ABC", .mode = "RTTY", .rx = "8"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = none, .pm1 = none}}, .multipliers = 0}},
-        // l.1495: the key holds the mode, the credit does not.
+        // The key holds the mode, the credit does not.
         {.name = "CW and SSB on 20 m both score; the zone counts once on the band",
          .settings = kIaruInGermany,
          .steps = {{.q = {.call = "K1ABC", .rx = "8"}}, {.q = {.call = "K1ABC", .time = "10:01", .mode = "SSB", .rx = "8"}}},
@@ -70,7 +70,7 @@ std::vector<ModuleCase> iaruCases()
          .settings = kIaruInGermany,
          .steps = {{.q = {.call = "K1ABC", .rx = "8"}}, {.q = {.call = "K1ABC", .band = "40m", .time = "10:01", .rx = "8"}}},
          .expect = {.rows = {{.row = 1, .m1 = QStringLiteral("8")}}, .multipliers = 2}},
-        // l.1496: integer normalising.
+        // Integer normalising.
         {.name = "\"08\" and \"8A\" are zone 8, one multiplier with \"8\"",
          .settings = kIaruInGermany,
          .steps = {{.q = {.call = "K1ABC", .rx = "08"}}, {.q = {.call = "K2ABC", .time = "10:01", .rx = "8"}},
@@ -79,7 +79,7 @@ std::vector<ModuleCase> iaruCases()
                              {.row = 1, .m1 = none, .pm1 = QStringLiteral("8")},
                              {.row = 2, .m1 = none, .pm1 = QStringLiteral("8")}},
                     .multipliers = 1}},
-        // l.1497, l.1498: society texts.
+        // Society texts.
         {.name = "a society gives 1 point from any continent and is a multiplier per band",
          .settings = kIaruInGermany,
          .steps = {{.q = {.call = "JA1AA", .rx = "JARL"}}, {.q = {.call = "JA1BB", .time = "10:01", .rx = "JARL"}},
@@ -102,7 +102,7 @@ std::vector<ModuleCase> iaruCases()
          .expect = {.rows = {{.row = 0, .p1 = 5, .m1 = none, .pm1 = none}, {.row = 1, .p1 = 3, .pm1 = none}},
                     .multipliers = 0},
          .decision = "K-F6"},
-        // l.1499: the point rows.
+        // The point rows.
         {.name = "own zone 1 even on another continent; own continent 3; elsewhere 5",
          .settings = kIaruInGermany,
          .steps = {{.q = {.call = "K1ABC", .rx = "28"}}, {.q = {.call = "DL1XY", .time = "10:01", .rx = "27"}},
@@ -112,7 +112,7 @@ std::vector<ModuleCase> iaruCases()
          .settings = {{QStringLiteral("MyItuZone"), QStringLiteral("28")}},
          .steps = {{.q = {.call = "ZZ9ZZ", .rx = "12"}}, {.q = {.call = "K1ABC", .time = "10:01", .rx = "8"}}},
          .expect = {.rows = {{.row = 0, .p1 = 3}, {.row = 1, .p1 = 5}}}},
-        // l.1500: the credit moves on a delete, on that band only.
+        // The credit moves on a delete, on that band only.
         {.name = "deleting the zone holder on 40 m moves the credit to the next QSO on 40 m",
          .settings = kIaruInGermany,
          .steps = {{.q = {.call = "K1ABC", .band = "40m", .rx = "8"}},

@@ -41,7 +41,6 @@ std::vector<ModuleCase> arrl10Cases()
 {
     const QString none;
     return {
-        // p12:l.3615.
         {.name = "Ohio in CW 4, again in SSB 2 with a second credit, again in CW a dupe",
          .settings = kArrl10InGermany,
          .steps = {{.q = {.call = "K8AA", .band = "10m", .rx = "OH"}},
@@ -51,32 +50,29 @@ std::vector<ModuleCase> arrl10Cases()
                              {.row = 2, .p1 = 0, .dupe = true, .m2 = none}},
                     .qsoPoints = 6,
                     .multipliers = 2}},
-        // p12:l.3616.
         {.name = "Japan in SSB: 2 points, the entity once for SSB",
          .settings = kArrl10InGermany,
          .steps = {{.q = {.call = "JA1AA", .band = "10m", .mode = "SSB", .rx = "001"}},
                    {.q = {.call = "JA1BB", .band = "10m", .time = "10:01", .mode = "SSB", .rx = "002"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = QStringLiteral("JA"), .m2 = none}, {.row = 1, .p1 = 2, .m1 = none}},
                     .multipliers = 1}},
-        // p12:l.3617 (K-F11: the canonical code of the group).
+        // (K-F11: the canonical code of the group).
         {.name = "an alternative code is credited as its first code",
          .settings = kArrl10InGermany,
          .steps = {{.q = {.call = "VE8AA", .band = "10m", .rx = "NWT"}}, {.q = {.call = "VE8BB", .band = "10m", .time = "10:01", .rx = "NT"}}},
          .expect = {.rows = {{.row = 0, .m2 = QStringLiteral("NT")}, {.row = 1, .m2 = none}}, .multipliers = 1},
          .decision = "K-F11"},
-        // p12:l.3618.
         {.name = "a maritime-mobile call without entity takes its exchange as entity, once per mode",
          .settings = kArrl10InGermany,
          .steps = {{.q = {.call = "ZZ1A/MM", .band = "10m", .rx = "R1"}},
                    {.q = {.call = "ZZ1A/MM", .band = "10m", .time = "10:01", .mode = "SSB", .rx = "R1"}}},
          .expect = {.rows = {{.row = 0, .p1 = 4, .m1 = QStringLiteral("R1")}, {.row = 1, .p1 = 2, .m1 = QStringLiteral("R1")}}}},
-        // p12:l.3619 (K-R1): the FM credit holds on every road.
+        // (K-R1): the FM credit holds on every road.
         {.name = "FM on 10 m: 0 points, the credit under FM kept by a recount",
          .settings = kArrl10InGermany,
          .steps = {{.q = {.call = "JA1AA", .band = "10m", .mode = "FM", .rx = "001"}}, {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = QStringLiteral("JA")}}, .multipliers = 1},
          .decision = "K-R1"},
-        // p12:l.3621.
         {.name = "15 m: refused, 0 points, no candidates",
          .settings = kArrl10InGermany,
          .steps = {{.road = Road::Type, .q = {.call = "JA1AA", .band = "15m"}}, {.q = {.call = "JA1AA", .band = "15m", .rx = "001"}}},
@@ -121,7 +117,6 @@ TEST_F(Arrl10Module, CasesHoldOnEveryRoadOfBothSides)
 
 TEST_F(Arrl10Module, SentExchangeBySideAndTheFrequencySegment)
 {
-    // p12:l.3613, l.3614.
     ModuleHarness dx(arrl10Factory(), {{QStringLiteral("ExchangeToSend"), QStringLiteral("OH")}},
                      StartParameter{.fromDx = true});
     EXPECT_EQ(dx.module().nextNumberToSendFor(dx.record({})), QStringLiteral("001"));
@@ -135,7 +130,6 @@ TEST_F(Arrl10Module, SentExchangeBySideAndTheFrequencySegment)
     w.save(w.record({.call = "JA1AA", .band = "10m", .rx = "001", .tx = "OH"}));
     EXPECT_EQ(w.module().nextNumberToSendFor(w.record({})), QStringLiteral("OH"));
     EXPECT_EQ(w.module().cab_Location_Hint(), QStringLiteral("ARRL Section"));
-    // p12:l.3620.
     struct Case {
         double kHz;
         const char *mode;
@@ -192,7 +186,7 @@ TEST_F(Arrl10Module, StatisticsByModeTablesAndCabrillo)
     });
     auto *m = dynamic_cast<Contest_ARRL_10m *>(&h.module());
     ASSERT_NE(m, nullptr);
-    // p12:l.3622: an entity in CW and SSB counts once in "Total:", twice in "Sum:".
+    // An entity in CW and SSB counts once in "Total:", twice in "Sum:".
     h.save(h.record({.call = "JA1AA", .band = "10m", .rx = "001"}));
     h.save(h.record({.call = "JA1AA", .band = "10m", .time = "10:01", .mode = "SSB", .rx = "002"}));
     h.save(h.record({.call = "K8AA", .band = "10m", .time = "10:02", .rx = "OH"}));
@@ -219,7 +213,6 @@ TEST_F(Arrl10Module, StatisticsByModeTablesAndCabrillo)
     EXPECT_EQ(cols[1].title, QStringLiteral("CW"));
     EXPECT_EQ(cols[2].title, QStringLiteral("SSB"));
     EXPECT_EQ(cols[0].width, 100);
-    // p12:l.3623.
     C_QsoClass q = h.record({.call = "JA1AA", .band = "10m"});
     q.qrg = 0;
     q.numAllTx = QStringLiteral("001");

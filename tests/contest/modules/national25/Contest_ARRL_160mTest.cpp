@@ -52,7 +52,7 @@ std::vector<ModuleCase> arrl160WCases()
 {
     const QString none;
     return {
-        // p12:l.3360, l.3362: W/VE stations 2 points, entity and section credited.
+        // W/VE stations 2 points, entity and section credited.
         {.name = "Hawaii and the US: 2 points, entity and section on the first QSO",
          .steps = {{.q = {.call = "KH6AA", .band = "160m", .rx = "PAC"}},
                    {.q = {.call = "K1ABC", .band = "160m", .time = "10:01", .rx = "CT"}},
@@ -64,18 +64,18 @@ std::vector<ModuleCase> arrl160WCases()
                              {.row = 3, .p1 = 2, .m1 = QStringLiteral("VE"), .m2 = QStringLiteral("ON")}},
                     .qsoPoints = 8,
                     .multipliers = 6}},
-        // p12:l.3361: any other entity 5, no section candidate.
+        // Any other entity 5, no section candidate.
         {.name = "a station outside W/VE: 5 points, its entity once, no section",
          .steps = {{.q = {.call = "DL1XY", .band = "160m", .rx = "599"}},
                    {.q = {.call = "DL2XY", .band = "160m", .time = "10:01"}}},
          .expect = {.rows = {{.row = 0, .p1 = 5, .m1 = QStringLiteral("DL"), .m2 = none},
                              {.row = 1, .p1 = 5, .m1 = none, .m2 = none}},
                     .multipliers = 1}},
-        // p12:l.3363: maritime mobile.
+        // Maritime mobile.
         {.name = "/MM: no entity candidate, points by the resolved entity",
          .steps = {{.q = {.call = "K1ABC/MM", .band = "160m", .rx = "CT"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = none, .m2 = QStringLiteral("CT"), .pm1 = none}}}},
-        // p12:l.3364: other bands.
+        // Other bands.
         {.name = "80 m: 0 points and no candidates, still stored",
          .steps = {{.q = {.call = "K1ABC", .band = "80m", .rx = "CT"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = none, .m2 = none, .pm1 = none}}, .multipliers = 0}},
@@ -88,11 +88,11 @@ std::vector<ModuleCase> arrl160WCases()
                    {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .dupe = false, .m2 = QStringLiteral("CT")}}},
          .decision = "K-R1"},
-        // p12:l.3365: an unlisted (or lower-case) section is still credited.
+        // An unlisted (or lower-case) section is still credited.
         {.name = "an unlisted lower-case section is credited as its own",
          .steps = {{.q = {.call = "K1ABC", .band = "160m", .rx = "ct"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m2 = QStringLiteral("ct")}}}},
-        // p12:l.3366, l.3367: dupes, and the delete that re-rates the next.
+        // Dupes, and the delete that re-rates the next.
         {.name = "a repeat on 160 m in another mode is a dupe; deleting the first restores it",
          .steps = {{.q = {.call = "K1ABC", .band = "160m", .rx = "CT"}},
                    {.q = {.call = "K1ABC", .band = "160m", .time = "10:01", .mode = "SSB", .rx = "CT"}},
@@ -104,7 +104,7 @@ std::vector<ModuleCase> arrl160WCases()
          .steps = {{.q = {.call = "K1ABC", .band = "160m", .rx = "CT"}},
                    {.road = Road::Type, .q = {.call = "K1ABC", .band = "160m", .time = "10:01"}}},
          .expect = {.banners = {{.step = 1, .text = none}}}},
-        // p12:l.3368, l.3369: credits move and a recount gives them to the earliest.
+        // Credits move and a recount gives them to the earliest.
         {.name = "deleting the holder of an entity and a section moves both",
          .steps = {{.q = {.call = "VE3AA", .band = "160m", .rx = "ON"}},
                    {.q = {.call = "VE3BB", .band = "160m", .time = "10:01", .rx = "ON"}},
@@ -127,14 +127,14 @@ std::vector<ModuleCase> arrl160DxCases()
 {
     const QString none;
     return {
-        // p13:l.452: outside W/VE.
+        // Outside W/VE.
         {.name = "a German station on 160 m: 0 points, no candidate, stored",
          .steps = {{.q = {.call = "DL1XY", .band = "160m", .rx = "CT"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = none, .pm1 = none}}, .multipliers = 0}},
         {.name = "typing a German call refuses",
          .steps = {{.road = Road::Type, .q = {.call = "DL1XY", .band = "160m"}}},
          .expect = {.banners = {{.step = 0, .text = QStringLiteral("*** QSO is not allowed ***"), .colour = Colour::Red}}}},
-        // p13:l.453: once per contest, whatever the band and mode.
+        // Once per contest, whatever the band and mode.
         {.name = "US first on 160 m: 2 points; later on another band or mode a dupe",
          .steps = {{.q = {.call = "K1ABC", .band = "160m", .rx = "CT"}},
                    {.q = {.call = "K1ABC", .band = "160m", .time = "10:01", .mode = "SSB", .rx = "CT"}},
@@ -153,13 +153,13 @@ std::vector<ModuleCase> arrl160DxCases()
                     .qsoPoints = 0,
                     .multipliers = 1},
          .decision = "K-R1"},
-        // p13:l.454: the possessions.
+        // The possessions.
         {.name = "Alaska, Hawaii and Puerto Rico are allowed",
          .steps = {{.q = {.call = "KL7AA", .band = "160m", .rx = "AK"}},
                    {.q = {.call = "KH6AA", .band = "160m", .time = "10:01", .rx = "PAC"}},
                    {.q = {.call = "KP4AA", .band = "160m", .time = "10:02", .rx = "PR"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2}, {.row = 1, .p1 = 2}, {.row = 2, .p1 = 2}}, .multipliers = 3}},
-        // p13:l.455, l.456: one section credit; an unlisted one still counts.
+        // One section credit; an unlisted one still counts.
         {.name = "a section once in the log; an unlisted exchange still credited",
          .steps = {{.q = {.call = "K1ABC", .band = "160m", .rx = "CT"}},
                    {.q = {.call = "K1XYZ", .band = "160m", .time = "10:01", .rx = "CT"}},
@@ -167,7 +167,6 @@ std::vector<ModuleCase> arrl160DxCases()
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("CT")}, {.row = 1, .m1 = none},
                              {.row = 2, .m1 = QStringLiteral("XX")}},
                     .multipliers = 2}},
-        // p13:l.458.
         {.name = "bulk import then recount: the earliest 160 m QSO of each section",
          .steps = {{.road = Road::BulkImport,
                     .bulk = {{.call = "K1ABC", .band = "160m", .time = "10:05", .rx = "EMA"},
@@ -206,7 +205,7 @@ TEST_F(Arrl160Module, WSideBannersAndValidity)
         bool rxRequired;
         bool sectionValid;
     };
-    // p12:l.3360, l.3361, l.3365: who must send a section, and what the list accepts.
+    // Who must send a section, and what the list accepts.
     const Case cases[] = {{{.call = "KH6AA", .band = "160m", .rx = "CT"}, true, true},
                           {{.call = "K1ABC", .band = "160m", .rx = "ct"}, true, false},
                           {{.call = "VE3AA", .band = "160m", .rx = ""}, true, false},
@@ -252,7 +251,7 @@ TEST_F(Arrl160Module, DxSideBannersAndValidity)
     EXPECT_EQ(m.checkAfterNumRx(first), Banner({QStringLiteral("*** New Section ***"), Colour::Green}));
     EXPECT_TRUE(m.m1IsValidForQso(first));
     h.save(first);
-    // Another station with the known section: neither banner (p13:l.455).
+    // Another station with the known section: neither banner.
     C_QsoClass other = h.record({.call = "K1XYZ", .band = "160m", .time = "10:05", .rx = "CT"});
     EXPECT_EQ(m.checkAfterNumRx(other), Banner{});
     C_QsoClass onEighty = h.record({.call = "K1ABC", .band = "80m", .time = "10:06"});
@@ -269,7 +268,6 @@ TEST_F(Arrl160Module, DxSideBannersAndValidity)
 
 TEST_F(Arrl160Module, ThirtyQsosWithTwelveSectionsScore720)
 {
-    // p13:l.457.
     ModuleHarness h(arrl160Factory<Contest_ARRL_160m_DX>());
     for (int i = 0; i < 30; ++i) {
         const QByteArray call = "K" + QByteArray::number(i % 10) + "A" + QByteArray(1, char('A' + i));
@@ -285,7 +283,7 @@ TEST_F(Arrl160Module, ThirtyQsosWithTwelveSectionsScore720)
 
 TEST_F(Arrl160Module, SectionListHelpAndMissingList)
 {
-    // p13:l.459: a heading first gives an empty line; two-character codes get two blanks.
+    // A heading first gives an empty line; two-character codes get two blanks.
     ModuleHarness h(arrl160Factory<Contest_ARRL_160m_DX>());
     EXPECT_EQ(h.module().help_AllMultis_1(),
               QStringLiteral("\nCall area 1\nCT  -- Connecticut\nEMA -- Eastern Massachusetts\n\nCanada\n"
@@ -318,7 +316,7 @@ TEST_F(Arrl160Module, NamesAndCabrillo)
     }
     EXPECT_EQ(w.module().cab_Location_Hint(), QStringLiteral("ARRL or RAC Section"));
     EXPECT_EQ(dx.module().cab_Location_Hint(), QStringLiteral("DX"));
-    // p12:l.3370: frequency 0 → 1800; a long own call pushes the columns right.
+    // Frequency 0 → 1800; a long own call pushes the columns right.
     C_QsoClass q = dx.record({.call = "K1ABC", .band = "160m", .rx = "CT", .tx = "599"});
     q.qrg = 0;
     q.numAllTx = QStringLiteral("DX");
@@ -367,7 +365,7 @@ TEST_F(Arrl160Module, WSideStatisticsAndTheSectionTableOfEveryListedSection)
     const StatTableSnapshot table = m->arrayStatistic();
     ASSERT_EQ(table->size(), 1);
     EXPECT_EQ(table->at(0), QVariantList({QStringLiteral("160m:"), qint64(2), qint64(2), qint64(4), qint64(1), qint64(5)}));
-    // p12:l.3365: "XX" is credited yet has no row; unworked sections show 0.
+    // "XX" is credited yet has no row; unworked sections show 0.
     const auto rows = posted[1].value<MultiRowsSnapshot>();
     ASSERT_TRUE(rows);
     QStringList entries;

@@ -27,18 +27,16 @@ std::vector<ModuleCase> arrlDxWCases()
 {
     const QString none;
     return {
-        // p12:l.2980: W/VE refused, still a dupe on the band.
+        // W/VE refused, still a dupe on the band.
         {.name = "a US station on 20 m: refused, 0 points, no multiplier, the repeat a dupe",
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC"}}, {.q = {.call = "K1ABC", .rx = "CT"}},
                    {.q = {.call = "K1ABC", .time = "10:01", .rx = "CT"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .dupe = false, .m1 = none}, {.row = 1, .p1 = 0, .dupe = true}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** QSOs to W/VE not allowed ***"), .colour = Colour::Red}}}},
-        // p12:l.2981.
         {.name = "Hawaii on 15 m: 3 points and the entity",
          .steps = {{.road = Road::Type, .q = {.call = "KH6AA", .band = "15m"}}, {.q = {.call = "KH6AA", .band = "15m", .rx = "100"}}},
          .expect = {.rows = {{.row = 0, .p1 = 3, .m1 = QStringLiteral("KH6")}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** New country KH6 ***")}}}},
-        // p12:l.2982.
         {.name = "CW then SSB on 40 m: the second is a dupe; the entity once",
          .steps = {{.q = {.call = "DL1XY", .band = "40m", .rx = "100"}},
                    {.q = {.call = "DL1XY", .band = "40m", .time = "10:01", .mode = "SSB", .rx = "100"}},
@@ -47,17 +45,15 @@ std::vector<ModuleCase> arrlDxWCases()
                              {.row = 2, .p1 = 3, .m1 = none}},
                     .qsoPoints = 6,
                     .multipliers = 1}},
-        // p12:l.2983 and the gate order: an off-band QSO first is never a dupe.
+        // And the gate order: an off-band QSO first is never a dupe.
         {.name = "30 m: refused, 0 points, never a dupe, no multiplier",
          .steps = {{.road = Road::Type, .q = {.call = "DL1XY", .band = "30m"}},
                    {.q = {.call = "DL1XY", .band = "30m"}}, {.q = {.call = "DL1XY", .band = "30m", .time = "10:01"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .dupe = false, .m1 = none}, {.row = 1, .p1 = 0, .dupe = false}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** Band is not allowed ***"), .colour = Colour::Red}}}},
-        // p12:l.2984.
         {.name = "an unresolved call: no banner, 3 points, no multiplier",
          .steps = {{.road = Road::Type, .q = {.call = "ZZ9ZZ"}}, {.q = {.call = "ZZ9ZZ", .rx = "100"}}},
          .expect = {.rows = {{.row = 0, .p1 = 3, .m1 = none}}, .banners = {{.step = 0, .text = none}}}},
-        // p12:l.2985.
         {.name = "deleting the first of two QSOs gives the second its points and the credit",
          .steps = {{.q = {.call = "DL1XY", .band = "40m"}}, {.q = {.call = "DL1XY", .band = "40m", .time = "10:01"}},
                    {.road = Road::Delete, .row = 0}},
@@ -84,7 +80,7 @@ TEST_F(ArrlDxWModule, StatesMarkedForTheExport)
         const char *before;
         const char *after;
     };
-    // p12:l.2981, l.2983; "DE" stays Delaware (K-F17).
+    // ; "DE" stays Delaware (K-F17).
     const Case cases[] = {
         {{.call = "KH6AA", .band = "30m"}, "", "HI"}, {{.call = "KL7AA"}, "", "AK"},
         {{.call = "K1ABC", .rx = "DE"}, "", "DE"},    {{.call = "VE3AA", .rx = "ON"}, "", "ON"},
@@ -112,7 +108,6 @@ TEST_F(ArrlDxWModule, EmptyLogNamesAndCabrillo)
 {
     ModuleHarness h(arrlDxWFactory());
     Contests &m = h.module();
-    // p12:l.2986.
     EXPECT_EQ(m.getScroreLines(),
               QStringList({QStringLiteral("0 QSO points x 0 multipliers"), QStringLiteral("= 0 total points")}));
     EXPECT_EQ(m.adifNameForMode(QStringLiteral("CW")), QStringLiteral("ARRL-DX-CW"));
@@ -122,7 +117,7 @@ TEST_F(ArrlDxWModule, EmptyLogNamesAndCabrillo)
     h.save(h.record({.call = "DL1XY", .rx = "100"}));
     EXPECT_EQ(m.getSuggestedRxNumber(h.record({.call = "DL1XY", .band = "40m"})), QStringLiteral("100"));
     EXPECT_EQ(m.getSuggestedRxNumber(h.record({.call = "DL2XY"})), std::nullopt);
-    // p12:l.2987, l.2988: 160 m without a frequency; a four-digit report cut to 3; a long
+    // 160 m without a frequency; a four-digit report cut to 3; a long
     // received exchange keeps one blank before the transmitter (K-F7).
     C_QsoClass q = h.record({.call = "DL1XY", .band = "160m"});
     q.qrg = 0;

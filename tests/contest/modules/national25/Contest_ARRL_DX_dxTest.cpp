@@ -55,16 +55,13 @@ std::vector<ModuleCase> arrlDxDxCases()
 {
     const QString none;
     return {
-        // p12:l.3130.
         {.name = "a German station: refused, 0 points, no candidate",
          .steps = {{.road = Road::Type, .q = {.call = "DL1XY"}}, {.q = {.call = "DL1XY", .rx = "100"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = none, .pm1 = none}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** QSOs to W/VE only ***"), .colour = Colour::Red}}}},
-        // p12:l.3131.
         {.name = "Alaska is refused too",
          .steps = {{.q = {.call = "KL7AA", .band = "40m", .rx = "AK"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = none}}}},
-        // p12:l.3132.
         {.name = "a W station's listed state on 15 m: 3 points, the band credit",
          .steps = {{.q = {.call = "K1ABC", .band = "15m", .rx = "CT"}}, {.q = {.call = "K2ABC", .band = "15m", .time = "10:01", .rx = "CT"}},
                    {.q = {.call = "K2ABC", .band = "20m", .time = "10:02", .rx = "CT"}}},
@@ -72,22 +69,21 @@ std::vector<ModuleCase> arrlDxDxCases()
                              {.row = 2, .p1 = 3, .m1 = QStringLiteral("CT")}},
                     .qsoPoints = 9,
                     .multipliers = 2}},
-        // p12:l.3133 (K-F17): the credit "DE" stays Delaware.
+        // (K-F17): the credit "DE" stays Delaware.
         {.name = "\"DE\" is credited as DE",
          .steps = {{.q = {.call = "K1ABC", .rx = "DE"}}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("DE"), .pm1 = QStringLiteral("DE")}}},
          .decision = "K-F17"},
-        // p12:l.3134: an alias is credited as its canonical code (K-F11).
+        // An alias is credited as its canonical code (K-F11).
         {.name = "\"PQ\" is credited as QC",
          .steps = {{.q = {.call = "VE2AA", .rx = "PQ"}}, {.q = {.call = "VE3AA", .time = "10:01", .rx = "QC"}}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("QC"), .pm1 = QStringLiteral("QC")}, {.row = 1, .m1 = none}},
                     .multipliers = 1},
          .decision = "K-F11"},
-        // p12:l.3135.
         {.name = "an unlisted text is its own candidate and credit",
          .steps = {{.q = {.call = "K1ABC", .rx = "XX"}}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("XX")}}}},
-        // p12:l.3136 and the gate order: off the bands never a dupe.
+        // And the gate order: off the bands never a dupe.
         {.name = "CW then SSB on 80 m: a dupe; on 30 m never",
          .steps = {{.q = {.call = "K1ABC", .band = "80m", .rx = "CT"}},
                    {.q = {.call = "K1ABC", .band = "80m", .time = "10:01", .mode = "SSB", .rx = "CT"}},
@@ -117,7 +113,7 @@ TEST_F(ArrlDxDxModule, CasesHoldOnEveryRoad)
 
 TEST_F(ArrlDxDxModule, StateAtLoggingAndAfterAReload)
 {
-    // p12:l.3133, l.3134: at logging the state is the canonical code; the
+    // At logging the state is the canonical code; the
     // window's reload marks it from the text as received. "DE" stays DE (K-F17).
     const ModuleFactory factory = arrlDxDxFactory();
     ModuleHarness h(factory);
@@ -167,7 +163,7 @@ TEST_F(ArrlDxDxModule, ValidityBannersSuggestionsAndPrefs)
     EXPECT_EQ(m.checkAfterNumRx(fresh), Banner({QStringLiteral("*** New State/Province ***"), Colour::Green}));
     EXPECT_EQ(m.checkForDxccWhileTyping(fresh), Banner{});
     EXPECT_EQ(m.checkForCallsign(fresh), Banner({QStringLiteral("*** Needed station ***"), Colour::Green}));
-    // p12:l.3137: the call history only with the switch on, only W/VE, only two characters or more.
+    // The call history only with the switch on, only W/VE, only two characters or more.
     struct Suggest {
         const char *call;
         bool cheat;
@@ -193,7 +189,7 @@ TEST_F(ArrlDxDxModule, StatisticsSplitStatesAndProvincesAndTheTableListsEveryEnt
     });
     auto *m = dynamic_cast<Contest_ARRL_DX_dx *>(&h.module());
     ASSERT_NE(m, nullptr);
-    // p12:l.3138: an empty log lists every entry with zeros.
+    // An empty log lists every entry with zeros.
     m->updateMulti1Stats({});
     m->waitForStatistics();
     ASSERT_EQ(posted.size(), 1);
