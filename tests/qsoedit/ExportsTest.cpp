@@ -132,7 +132,9 @@ TEST(ExportsTest, SpecialFieldsAndAdifExport)
     const QString special = QString::fromUtf8(SearchExports::adifText({test::fullQso()}, tags));
     EXPECT_FALSE(plain.contains(QStringLiteral("my_wwff_ref"), Qt::CaseInsensitive));
     EXPECT_TRUE(special.contains(QStringLiteral("<my_wwff_ref:9>DLFF-0001"), Qt::CaseInsensitive));
-    EXPECT_EQ(QString::fromUtf8(SearchExports::adifText({test::fullQso()}, {})), plain);
+    // The header carries the moment of writing, which two calls can see a second apart.
+    const auto records = [](const QString &text) { return text.mid(text.indexOf(QLatin1String("<eoh>"), 0, Qt::CaseInsensitive)); };
+    EXPECT_EQ(records(QString::fromUtf8(SearchExports::adifText({test::fullQso()}, {}))), records(plain));
     EXPECT_TRUE(SearchExports::adxText({test::fullQso()}, tags).contains("DLFF-0001"));
 }
 
