@@ -1,6 +1,8 @@
 // The logging window's QSO menus and the log table's context menu: which
 // items are enabled and how they read, what an action works on, and what it
 // does to the logbook and the table.
+#include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "AppFakes.h"
@@ -303,6 +305,15 @@ protected:
     void TearDown() override
     {
         delegate.reset();
+        // Reads the window started finish while their logbook still exists;
+        // the main thread keeps serving them meanwhile.
+        std::atomic<bool> readsDone{false};
+        std::thread waiter([&] {
+            logbook::LogModel::readQueue().waitForDone();
+            readsDone = true;
+        });
+        test::waitUntil([&] { return readsDone.load(); }, 30000);
+        waiter.join();
         test::clearDefaults();
     }
     // Settings a fixture adds before the program starts.
