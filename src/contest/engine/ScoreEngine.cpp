@@ -28,13 +28,13 @@ qint64 claimedScore(qint64 points, qint64 multipliers)
     return points * multipliers;
 }
 
-double powerFactor(const PowerSpec &spec, const QString &text)
+double powerFactor(const PowerSpec &rule, const QString &text)
 {
-    if (spec.entry.isEmpty())
+    if (rule.entry.isEmpty())
         return 1.0;
     double v = 0.0;
     bool ok = false;
-    if (spec.leadingInteger) {
+    if (rule.leadingInteger) {
         static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?\\d+)"));
         const auto m = leading.match(text);
         if (m.hasMatch())
@@ -42,16 +42,16 @@ double powerFactor(const PowerSpec &spec, const QString &text)
     } else {
         v = text.trimmed().toDouble(&ok);
     }
-    if (!ok || !std::isfinite(v) || v < spec.minimum || v > spec.maximum)
-        return spec.outside;
+    if (!ok || !std::isfinite(v) || v < rule.minimum || v > rule.maximum)
+        return rule.outside;
     return v;
 }
 
-ScoreFigures scoreFigures(const ScoreSpec &spec, const ScoreInputs &in)
+ScoreFigures scoreFigures(const ScoreSpec &rule, const ScoreInputs &in)
 {
     ScoreFigures f;
     f.credited = in.credited;
-    switch (spec.points) {
+    switch (rule.points) {
     case PointsForm::P1PlusP2: f.points = in.sumP1 + in.sumP2; break;
     case PointsForm::P1: f.points = in.sumP1; break;
     case PointsForm::Zero: f.points = 0; break;
@@ -59,22 +59,22 @@ ScoreFigures scoreFigures(const ScoreSpec &spec, const ScoreInputs &in)
     }
     qint64 credited = 0;
     for (size_t k = 0; k < 3; ++k)
-        credited += in.credited[k] * spec.weights[k];
-    switch (spec.multipliers) {
+        credited += in.credited[k] * rule.weights[k];
+    switch (rule.multipliers) {
     case MultForm::Credited: f.multipliers = credited; break;
     case MultForm::One: f.multipliers = 1; break;
     case MultForm::AtLeastOne: f.multipliers = std::max<qint64>(credited, 1); break;
     case MultForm::Zero: f.multipliers = 0; break;
     case MultForm::MinusOne: f.multipliers = -1; break;
     }
-    f.bonus = in.extraBonus + (spec.bonus == BonusForm::SumP2 ? in.sumP2 : 0);
+    f.bonus = in.extraBonus + (rule.bonus == BonusForm::SumP2 ? in.sumP2 : 0);
     f.power = in.power;
 
     // A product with a factor that is not positive scores nothing (an empty
     // log, or a contest without multipliers in the product form).
     auto formed = [&](double factor) -> double {
         const double p = double(f.points), m = double(f.multipliers), b = double(f.bonus);
-        switch (spec.claim) {
+        switch (rule.claim) {
         case ClaimForm::Product: return (f.points > 0 && f.multipliers > 0 ? p * m * factor : 0.0) + b;
         case ClaimForm::BonusInPoints: return f.points + f.bonus > 0 && f.multipliers > 0 ? (p + b) * m * factor : 0.0;
         case ClaimForm::Sum: return p + m;
@@ -83,7 +83,7 @@ ScoreFigures scoreFigures(const ScoreSpec &spec, const ScoreInputs &in)
         return 0.0;
     };
     f.total = formed(f.power);
-    f.claimed = formed(spec.power.inClaim ? f.power : 1.0);
+    f.claimed = formed(rule.power.inClaim ? f.power : 1.0);
     return f;
 }
 
@@ -127,10 +127,10 @@ const QRegularExpression &scoreMarker()
 
 } // namespace
 
-QStringList scoreLines(const ScoreSpec &spec, const ScoreFigures &figures, const QLocale &locale)
+QStringList scoreLines(const ScoreSpec &rule, const ScoreFigures &figures, const QLocale &locale)
 {
     QStringList out;
-    for (const ScoreLine &line : spec.lines) {
+    for (const ScoreLine &line : rule.lines) {
         const QString text = line.translated && !line.text.isEmpty()
                                  ? QCoreApplication::translate("Contests", line.text.toUtf8().constData())
                                  : line.text;
@@ -156,12 +156,12 @@ QStringList scoreLines(const ScoreSpec &spec, const ScoreFigures &figures, const
 
 QStringList scoreLines(qint64 points, qint64 multipliers, const QLocale &locale)
 {
-    ScoreSpec spec;
+    ScoreSpec rule;
     ScoreFigures f;
     f.points = std::max<qint64>(points, 0);
     f.multipliers = std::max<qint64>(multipliers, 0);
     f.total = double(claimedScore(points, multipliers));
-    return scoreLines(spec, f, locale);
+    return scoreLines(rule, f, locale);
 }
 
 } // namespace tvk::contest::engine

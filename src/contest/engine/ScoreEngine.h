@@ -32,17 +32,17 @@ struct ScoreFigures {
     double claimed = 0.0;  // what the module claims (the power factor only when the claim includes it)
 };
 
-ScoreFigures scoreFigures(const ScoreSpec &spec, const ScoreInputs &in);
+ScoreFigures scoreFigures(const ScoreSpec &rule, const ScoreInputs &in);
 
 // The factor of a settings text: its number (or leading integer), `outside`
 // when it is not within the rule's range; 1 without a settings entry.
-double powerFactor(const PowerSpec &spec, const QString &text);
+double powerFactor(const PowerSpec &rule, const QString &text);
 
 // The claimed score as a whole number (the double rounded half away from zero).
 qint64 claimedScore(const ScoreFigures &figures);
 
 // The rule's lines; each English text is the translation key and the fallback.
-QStringList scoreLines(const ScoreSpec &spec, const ScoreFigures &figures, const QLocale &locale = QLocale());
+QStringList scoreLines(const ScoreSpec &rule, const ScoreFigures &figures, const QLocale &locale = QLocale());
 
 // "#,##0": whole number with the locale's grouping.
 QString groupedNumber(qint64 value, const QLocale &locale = QLocale());

@@ -154,11 +154,11 @@ public:
     }
 
 private:
-    qint64 counted(int row, int cellNo, const StatRow &spec, const StatCell &cell) const
+    qint64 counted(int row, int cellNo, const StatRow &rule, const StatCell &cell) const
     {
         if (sourceOf(cell, m_sources) == StatSource::Log)
             return m_log.value(logFigureKey(row, cellNo), 0);
-        return countedCell(spec, cell, m_list);
+        return countedCell(rule, cell, m_list);
     }
 
     // The figure of a referenced cell (a text or a missing cell counts 0).
@@ -187,12 +187,12 @@ private:
         if (out.state == StatsWorkCell::State::Busy)
             return missing;  // a cycle in the layout: the cell stays empty
         out.state = StatsWorkCell::State::Busy;
-        const StatRow &spec = m_layout.rows[size_t(row)];
-        const StatCell &cell = spec.cells[size_t(cellNo - 1)];
+        const StatRow &rule = m_layout.rows[size_t(row)];
+        const StatCell &cell = rule.cells[size_t(cellNo - 1)];
         std::optional<qint64> figure;
         QString text;
         if (statCellCountsQsos(cell.kind))
-            figure = counted(row, cellNo, spec, cell);
+            figure = counted(row, cellNo, rule, cell);
         switch (cell.kind) {
         case StatCellKind::Text: text = cell.text; break;
         case StatCellKind::CellSum: {
@@ -281,8 +281,8 @@ QString statInList(const QString &column, const QStringList &values, QVariantLis
 LogFigures logFiguresOf(const StatLayout &layout, const StatsSources &sources, const C_QsoList &log)
 {
     LogFigures out;
-    forEachLogCell(layout, sources, [&](int row, int cellNo, const StatRow &spec, const StatCell &cell) {
-        out.insert(logFigureKey(row, cellNo), countedCell(spec, cell, log));
+    forEachLogCell(layout, sources, [&](int row, int cellNo, const StatRow &rule, const StatCell &cell) {
+        out.insert(logFigureKey(row, cellNo), countedCell(rule, cell, log));
     });
     return out;
 }
@@ -341,10 +341,10 @@ std::optional<LogFigures> logFiguresFromStore(const StatLayout &layout, const St
 {
     LogFigures out;
     bool ok = true;
-    forEachLogCell(layout, sources, [&](int row, int cellNo, const StatRow &spec, const StatCell &cell) {
+    forEachLogCell(layout, sources, [&](int row, int cellNo, const StatRow &rule, const StatCell &cell) {
         if (!ok)
             return;
-        const std::optional<StatQuery> q = logCellQuery(spec, cell);
+        const std::optional<StatQuery> q = logCellQuery(rule, cell);
         const std::optional<qint64> n = q ? store.countFromQuery(q->sql, q->values) : std::optional<qint64>(0);
         if (!n) {
             ok = false;

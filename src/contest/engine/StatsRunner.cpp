@@ -65,15 +65,15 @@ std::optional<QStringList> distinctLogValues(C_LogModel &store, QsoColumn column
         QStringLiteral("SELECT DISTINCT %1 FROM logbook WHERE %2").arg(name, C_LogModel::hasValue(name)));
 }
 
-void StatsRunner::table(int n, const TableSpec &spec, C_QsoList qsos, QStringList codes)
+void StatsRunner::table(int n, const TableSpec &rule, C_QsoList qsos, QStringList codes)
 {
-    m_queue->async([n, spec, qsos = std::move(qsos), codes = std::move(codes), freshStore = m_freshStore,
+    m_queue->async([n, rule, qsos = std::move(qsos), codes = std::move(codes), freshStore = m_freshStore,
                     poster = m_signals] {
         QStringList values;
-        switch (spec.rows) {
+        switch (rule.rows) {
         case TableRows::Distinct: {
             const std::shared_ptr<C_LogModel> store = freshStore ? freshStore() : nullptr;
-            std::optional<QStringList> read = store ? distinctLogValues(*store, spec.column) : std::nullopt;
+            std::optional<QStringList> read = store ? distinctLogValues(*store, rule.column) : std::nullopt;
             if (!read) {
                 qWarning("Multiplier table %d: the log could not be read; the table stays as it was", n);
                 return;
@@ -82,9 +82,9 @@ void StatsRunner::table(int n, const TableSpec &spec, C_QsoList qsos, QStringLis
             break;
         }
         case TableRows::ListEntries: values = codes; break;
-        case TableRows::FixedCodes: values = spec.codes; break;
+        case TableRows::FixedCodes: values = rule.codes; break;
         }
-        auto rows = std::make_shared<const MultiRows>(tableRows(spec, qsos, values));
+        auto rows = std::make_shared<const MultiRows>(tableRows(rule, qsos, values));
         if (poster)
             poster->multiCountFinished(n, rows);
     });

@@ -46,7 +46,7 @@ public:
     // Queues the job of multiplier window n (1 to 3); it posts
     // "Multi<n>CountFinished". `codes` are the rows of a table whose rows
     // come from a list.
-    void table(int n, const TableSpec &spec, C_QsoList qsos, QStringList codes = {});
+    void table(int n, const TableSpec &rule, C_QsoList qsos, QStringList codes = {});
 
     // Waits until every job queued so far has run (tests and benchmarks).
     void waitForIdle();

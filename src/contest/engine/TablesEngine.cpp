@@ -74,19 +74,19 @@ const QString &columnValue(const C_QsoClass &q, QsoColumn column)
     return q.m1;
 }
 
-QList<TableColumn> tableColumns(const TableSpec &spec, double tableWidth)
+QList<TableColumn> tableColumns(const TableSpec &rule, double tableWidth)
 {
-    const double width = spec.divisor > 0 ? tableWidth / spec.divisor : tableWidth;
+    const double width = rule.divisor > 0 ? tableWidth / rule.divisor : tableWidth;
     QList<TableColumn> out;
-    const bool numeric = spec.order == TableOrder::Numeric || spec.order == TableOrder::IntThenText;
+    const bool numeric = rule.order == TableOrder::Numeric || rule.order == TableOrder::IntThenText;
     out << TableColumn{.identifier = QStringLiteral("entry"),
-                       .title = spec.title,
+                       .title = rule.title,
                        .width = width,
                        .headerAlignment = Qt::AlignHCenter,
-                       .cellAlignment = spec.entryCentred ? Qt::AlignHCenter : Qt::AlignRight,
+                       .cellAlignment = rule.entryCentred ? Qt::AlignHCenter : Qt::AlignRight,
                        .sortKey = numeric ? QStringLiteral("entry.integerValue") : QStringLiteral("entry")};
     QSet<QString> shown;
-    for (const TableValueColumn &c : spec.columns) {
+    for (const TableValueColumn &c : rule.columns) {
         // Several value columns may share a key (one per mode of a marked
         // band column); the window shows the key once.
         if (shown.contains(c.key))
@@ -155,7 +155,7 @@ void sortTableValues(QStringList &values, TableOrder order)
     }
 }
 
-MultiRows tableRows(const TableSpec &spec, const C_QsoList &qsos, const QStringList &values)
+MultiRows tableRows(const TableSpec &rule, const C_QsoList &qsos, const QStringList &values)
 {
     QStringList ordered;
     QSet<QString> seen;
@@ -164,7 +164,7 @@ MultiRows tableRows(const TableSpec &spec, const C_QsoList &qsos, const QStringL
             seen.insert(v);
             ordered << v;
         }
-    sortTableValues(ordered, spec.order);
+    sortTableValues(ordered, rule.order);
 
     QHash<QString, qsizetype> rowOf;
     MultiRows rows;
@@ -172,18 +172,18 @@ MultiRows tableRows(const TableSpec &spec, const C_QsoList &qsos, const QStringL
     for (const QString &v : ordered) {
         reference::BandData row;
         row.entry = v + u':';
-        for (const TableValueColumn &c : spec.columns)
+        for (const TableValueColumn &c : rule.columns)
             row.setValue(c.key, 0);
         rowOf.insert(v, rows.size());
         rows << row;
     }
     for (const C_QsoClass &q : qsos) {
-        const QString &v = columnValue(q, spec.column);
+        const QString &v = columnValue(q, rule.column);
         const auto at = rowOf.constFind(v);
         if (at == rowOf.cend())
             continue;
         reference::BandData &row = rows[*at];
-        for (const TableValueColumn &c : spec.columns) {
+        for (const TableValueColumn &c : rule.columns) {
             if (!c.bands.isEmpty() && !c.bands.contains(q.band))
                 continue;
             if (!c.modes.isEmpty() && !c.modes.contains(q.mode))
@@ -195,9 +195,9 @@ MultiRows tableRows(const TableSpec &spec, const C_QsoList &qsos, const QStringL
     return rows;
 }
 
-QString markText(const TableSpec &spec, qint64 value)
+QString markText(const TableSpec &rule, qint64 value)
 {
-    for (const auto &[v, text] : spec.markTexts)
+    for (const auto &[v, text] : rule.markTexts)
         if (v == value)
             return text;
     return {};

@@ -18,18 +18,18 @@ QString columnName(QsoColumn column);
 const QString &columnValue(const C_QsoClass &qso, QsoColumn column);
 
 // The table's columns for a table width: "entry" first, then the value columns.
-QList<TableColumn> tableColumns(const TableSpec &spec, double tableWidth);
+QList<TableColumn> tableColumns(const TableSpec &rule, double tableWidth);
 
 // The rows: one per value in the table rule's order; a value column counts the
 // QSOs of `qsos` with that value that pass its band and mode filters (or ORs
 // their mark bits). `values` are the distinct values the log holds (rows from
 // the log) or the codes of the list (rows from a list).
-MultiRows tableRows(const TableSpec &spec, const C_QsoList &qsos, const QStringList &values);
+MultiRows tableRows(const TableSpec &rule, const C_QsoList &qsos, const QStringList &values);
 
 // Sorts values in a table order.
 void sortTableValues(QStringList &values, TableOrder order);
 
 // The text a marked table shows for a cell value ("" when none).
-QString markText(const TableSpec &spec, qint64 value);
+QString markText(const TableSpec &rule, qint64 value);
 
 } // namespace tvk::contest::engine

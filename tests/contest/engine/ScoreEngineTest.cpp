@@ -79,9 +79,9 @@ TEST(ScoreEngine, LinePatternsFillTheirMarkersInOrder)
         {"the empty line", scoreLine("", {}), ""},
     };
     for (const Row &r : rows) {
-        ScoreSpec spec;
-        spec.lines = {r.line};
-        EXPECT_EQ(scoreLines(spec, f, us), QStringList{QString::fromUtf8(r.expected)}) << r.name;
+        ScoreSpec rule;
+        rule.lines = {r.line};
+        EXPECT_EQ(scoreLines(rule, f, us), QStringList{QString::fromUtf8(r.expected)}) << r.name;
     }
 }
 
@@ -89,7 +89,7 @@ TEST(ScoreEngine, ClaimedFormsAndTheirFactors)
 {
     struct Row {
         const char *name;
-        ScoreSpec spec;
+        ScoreSpec rule;
         ScoreInputs in;
         qint64 points, mults, bonus;
         double total, claimed;
@@ -127,7 +127,7 @@ TEST(ScoreEngine, ClaimedFormsAndTheirFactors)
         {"power in the lines only", linesOnlyPower, {.sumP1 = 3, .credited = {1, 0, 0}, .power = 2.5}, 3, 1, 0, 7.5, 3},
     };
     for (const Row &r : rows) {
-        const ScoreFigures f = scoreFigures(r.spec, r.in);
+        const ScoreFigures f = scoreFigures(r.rule, r.in);
         EXPECT_EQ(f.points, r.points) << r.name;
         EXPECT_EQ(f.multipliers, r.mults) << r.name;
         EXPECT_EQ(f.bonus, r.bonus) << r.name;
@@ -135,9 +135,9 @@ TEST(ScoreEngine, ClaimedFormsAndTheirFactors)
         EXPECT_DOUBLE_EQ(f.claimed, r.claimed) << r.name;
     }
     // The line truncates a fractional total; the claim keeps the fraction until it is rounded once.
-    ScoreSpec spec = powered;
-    const ScoreFigures f = scoreFigures(spec, {.sumP1 = 3, .credited = {1, 0, 0}, .power = 2.5});
-    EXPECT_EQ(scoreLines(spec, f, QLocale(QLocale::English, QLocale::UnitedStates)).last(),
+    ScoreSpec rule = powered;
+    const ScoreFigures f = scoreFigures(rule, {.sumP1 = 3, .credited = {1, 0, 0}, .power = 2.5});
+    EXPECT_EQ(scoreLines(rule, f, QLocale(QLocale::English, QLocale::UnitedStates)).last(),
               QStringLiteral("= 7 total points"));
     EXPECT_EQ(claimedScore(f), 8);
 }
@@ -149,7 +149,7 @@ TEST(ScoreEngine, PowerFactorFromTheSettingsText)
     const PowerSpec leading{.entry = QStringLiteral("Power_Multi"), .minimum = 1.0, .maximum = 4.0, .leadingInteger = true};
     struct Row {
         const char *name;
-        PowerSpec spec;
+        PowerSpec rule;
         const char *text;
         double factor;
     };
@@ -165,5 +165,5 @@ TEST(ScoreEngine, PowerFactorFromTheSettingsText)
         {"infinity is refused", range, "inf", 1.0},
     };
     for (const Row &r : rows)
-        EXPECT_DOUBLE_EQ(powerFactor(r.spec, QString::fromUtf8(r.text)), r.factor) << r.name;
+        EXPECT_DOUBLE_EQ(powerFactor(r.rule, QString::fromUtf8(r.text)), r.factor) << r.name;
 }

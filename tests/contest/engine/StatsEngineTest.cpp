@@ -187,15 +187,15 @@ TEST(StatsEngine, SumsReferencesAndLayoutFaults)
 
 TEST(StatsEngine, ViewModesPickTheirLayout)
 {
-    StatsSpec spec;
-    spec.layout.columns = {{"Band", 60}, {"DXCC", 50}};
+    StatsSpec rule;
+    rule.layout.columns = {{"Band", 60}, {"DXCC", 50}};
     StatLayout byMode;
     byMode.columns = {{"Band", 60}, {"CW", 50}};
-    spec.byViewMode.push_back({.from = 6, .to = 1000, .layout = byMode});
+    rule.byViewMode.push_back({.from = 6, .to = 1000, .layout = byMode});
     struct Row {
         int viewMode;
         const char *title;
     };
     for (const Row &r : {Row{0, "DXCC"}, Row{5, "DXCC"}, Row{6, "CW"}, Row{99, "CW"}, Row{-1, "DXCC"}})
-        EXPECT_EQ(spec.forViewMode(r.viewMode).columns[1].title, QString::fromLatin1(r.title)) << r.viewMode;
+        EXPECT_EQ(rule.forViewMode(r.viewMode).columns[1].title, QString::fromLatin1(r.title)) << r.viewMode;
 }

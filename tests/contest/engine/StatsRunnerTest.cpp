@@ -133,10 +133,10 @@ TEST(StatsRunner, AJobQueuedBeforeItsModuleWentStillPosts)
         StatsRunner runner({}, posts.signalsObject());
         for (int i = 0; i < 3; ++i)
             runner.statistics(runnerLayout(false), {}, runnerList(2000));
-        TableSpec spec = TableSpec::singleCount(QStringLiteral("Prefix"), QsoColumn::M1);
-        spec.rows = TableRows::FixedCodes;
-        spec.codes = {"K1"};
-        runner.table(1, spec, runnerList(10));
+        TableSpec rule = TableSpec::singleCount(QStringLiteral("Prefix"), QsoColumn::M1);
+        rule.rows = TableRows::FixedCodes;
+        rule.codes = {"K1"};
+        runner.table(1, rule, runnerList(10));
         // The runner goes here, with its jobs still queued; this does not wait for them.
     }
     ASSERT_TRUE(posts.waitFor(4));

@@ -1,4 +1,4 @@
-// Multiplier tables from a table spec: the orders of their rows, the rows a
+// Multiplier tables from a table rule: the orders of their rows, the rows a
 // list gives with zeros, marked cells, the columns and their widths, and the
 // "has a value" reading of the log.
 #include <gtest/gtest.h>
@@ -93,7 +93,7 @@ TEST(TablesEngine, ColumnsShareTheWidth)
 {
     struct Row {
         const char *name;
-        TableSpec spec;
+        TableSpec rule;
         double width;
         int columns;
         const char *sortKey;
@@ -107,7 +107,7 @@ TEST(TablesEngine, ColumnsShareTheWidth)
         {"single count: W/2", TableSpec::singleCount("Prefix", QsoColumn::M1), 350, 2, "entry"},
     };
     for (const Row &r : rows) {
-        const QList<TableColumn> cols = tableColumns(r.spec, 700);
+        const QList<TableColumn> cols = tableColumns(r.rule, 700);
         ASSERT_EQ(cols.size(), r.columns) << r.name;
         for (const TableColumn &c : cols)
             EXPECT_DOUBLE_EQ(c.width, r.width) << r.name;
@@ -115,7 +115,7 @@ TEST(TablesEngine, ColumnsShareTheWidth)
         EXPECT_EQ(cols[0].sortKey, QString::fromLatin1(r.sortKey)) << r.name;
         EXPECT_EQ(cols[1].headerAlignment, Qt::AlignHCenter);
     }
-    const QList<TableColumn> bands = tableColumns(rows[0].spec, 700);
+    const QList<TableColumn> bands = tableColumns(rows[0].rule, 700);
     EXPECT_EQ(bands[1].identifier, QStringLiteral("m160"));
     EXPECT_EQ(bands[6].title, QStringLiteral("10m"));
     EXPECT_EQ(bands[0].cellAlignment, Qt::AlignRight);

@@ -24,8 +24,8 @@ engine::StatsSpec fieldDayClassStatistics(const QStringList &bands, double bandW
                                           const QString &dupeTitle)
 {
     using engine::StatCell;
-    engine::StatsSpec spec;
-    engine::StatLayout &l = spec.layout;
+    engine::StatsSpec rule;
+    engine::StatLayout &l = rule.layout;
     l.columns = {{QStringLiteral("Band"), bandWidth}, {QStringLiteral("CW"), cellWidth},
                  {QStringLiteral("Data"), cellWidth}, {QStringLiteral("Phone"), cellWidth},
                  {dupeTitle, cellWidth},             {QStringLiteral("Total"), cellWidth}};
@@ -41,7 +41,7 @@ engine::StatsSpec fieldDayClassStatistics(const QStringList &bands, double bandW
         l.rows.push_back({.label = band + u':', .bands = {band}, .cells = cells, .summed = true});
     l.rows.push_back({.cells = std::vector<StatCell>(5)});
     l.rows.push_back({.label = QStringLiteral("Sum:"), .cells = std::vector<StatCell>(5, StatCell::columnSum())});
-    return spec;
+    return rule;
 }
 
 engine::CabrilloSpec fieldDayReportCabrillo()

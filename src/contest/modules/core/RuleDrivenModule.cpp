@@ -440,13 +440,13 @@ void RuleDrivenModule::queueTable(int k, C_QsoList qsos)
     const auto st = state();
     if (!st || !st->rules.tables[size_t(k)])
         return;
-    const engine::TableSpec &spec = *st->rules.tables[size_t(k)];
+    const engine::TableSpec &rule = *st->rules.tables[size_t(k)];
     QStringList codes;
-    if (spec.rows == engine::TableRows::ListEntries && m_ctx.resources) {
-        const engine::ListSpec shape = spec.listShape ? *spec.listShape : engine::ListSpec{.name = spec.listName};
+    if (rule.rows == engine::TableRows::ListEntries && m_ctx.resources) {
+        const engine::ListSpec shape = rule.listShape ? *rule.listShape : engine::ListSpec{.name = rule.listName};
         codes = engine::loadCodeList(*m_ctx.resources, shape).canonicalCodes();
     }
-    m_stats->table(k + 1, spec, std::move(qsos), std::move(codes));
+    m_stats->table(k + 1, rule, std::move(qsos), std::move(codes));
 }
 
 void RuleDrivenModule::updateMulti1Stats(C_QsoList qsos) { queueTable(0, std::move(qsos)); }

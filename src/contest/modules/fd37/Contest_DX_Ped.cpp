@@ -70,7 +70,7 @@ engine::StatsSpec viewModeStatistics(const QStringList &bands, bool dxPedition)
     };
     const StatRow spacer{.cells = std::vector<StatCell>(5)};
 
-    engine::StatsSpec spec;
+    engine::StatsSpec rule;
     for (int viewMode = 0; viewMode <= 5; ++viewMode) {
         engine::StatLayout l;
         l.columns = {{"Band", bandWidth}, {"DXCC", 50}, {"CQ", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}};
@@ -87,8 +87,8 @@ engine::StatsSpec viewModeStatistics(const QStringList &bands, bool dxPedition)
         l.rows.push_back({.label = QStringLiteral("Total:"), .cells = {figures[0], figures[1], {}, {}, {}}});
         l.rows.push_back({.label = QStringLiteral("Sum"), .cells = std::vector<StatCell>(5, StatCell::columnSum())});
         if (viewMode == 0)
-            spec.layout = l;
-        spec.byViewMode.push_back({viewMode, viewMode, std::move(l)});
+            rule.layout = l;
+        rule.byViewMode.push_back({viewMode, viewMode, std::move(l)});
     }
 
     // View modes 6 and up: QSOs by mode class, dupes included, over the list.
@@ -140,8 +140,8 @@ engine::StatsSpec viewModeStatistics(const QStringList &bands, bool dxPedition)
     shares.resize(4);
     shares.push_back(StatCell::fixed(QStringLiteral("100%")));
     m.rows.push_back({.label = QString(), .cells = shares});
-    spec.byViewMode.push_back({6, std::numeric_limits<int>::max(), std::move(m)});
-    return spec;
+    rule.byViewMode.push_back({6, std::numeric_limits<int>::max(), std::move(m)});
+    return rule;
 }
 
 Banner newDxccBanner(C_LogModel &store, const C_QsoClass &qso)

@@ -33,8 +33,8 @@ CabrilloSpec portableFieldDayCabrillo(bool transmitter)
 // the whole log in "Total:".
 StatsSpec portableFieldDayStatistics(const QStringList &bands, double lastWidth)
 {
-    StatsSpec spec;
-    StatLayout &l = spec.layout;
+    StatsSpec rule;
+    StatLayout &l = rule.layout;
     l.columns = {{"Band", 60}, {"DXCCs", 50}, {"Points", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", lastWidth}};
     StatCell countries = StatCell::credited(0);
     countries.dupes = DupeFilter::Any;
@@ -45,7 +45,7 @@ StatsSpec portableFieldDayStatistics(const QStringList &bands, double lastWidth)
     l.rows.push_back({.cells = std::vector<StatCell>(5)});
     l.rows.push_back({.label = QStringLiteral("Total:"), .cells = {StatCell::distinctCredits(0), {}, {}, {}, {}}});
     l.rows.push_back({.label = QStringLiteral("Sum:"), .cells = std::vector<StatCell>(5, StatCell::columnSum())});
-    return spec;
+    return rule;
 }
 
 } // namespace
