@@ -70,4 +70,22 @@ engine::CabrilloSpec fieldDayReportCabrillo()
     return shape;
 }
 
+std::array<QStringList, engine::kCabHeaderCount> fieldDayReportCabLists(const QString &contest)
+{
+    const QStringList na{QStringLiteral("Not applicable")};
+    return {QStringList{contest},
+            na,
+            {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
+            na,
+            {"MIXED", "CW", "DIGI", "SSB"},
+            {"ALL", "160M", "80M", "40M", "20M", "15M", "10M", "6M", "2M", "432"},
+            {"HIGH", "LOW", "QRP"},
+            {"ONE", "TWO"},
+            na,
+            {},
+            na,
+            na,
+            na};
+}
+
 } // namespace tvk::contest::presets

@@ -27,4 +27,7 @@ engine::StatsSpec fieldDayClassStatistics(const QStringList &bands, double bandW
 // from 76 and the received exchange from 80; " CW ", " PH " (SSB, FM), " DG ".
 engine::CabrilloSpec fieldDayReportCabrillo();
 
+// The Cabrillo header lists the US field days share, under their contest name.
+std::array<QStringList, engine::kCabHeaderCount> fieldDayReportCabLists(const QString &contest);
+
 } // namespace tvk::contest::presets

@@ -88,20 +88,7 @@ ContestRules Contest_ARRL_FD::rules(const Settings &)
     cabrillo.frequency.bandTexts = CabBandTexts::Full;
     r.cabrillo = std::optional<CabrilloSpec>(cabrillo);
     r.cabLocationHint = QStringLiteral("Not applicable");
-    const QStringList na{QStringLiteral("Not applicable")};
-    r.cabLists = {QStringList{"ARRL-FD"},
-                  na,
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  na,
-                  {"MIXED", "CW", "DIGI", "SSB"},
-                  {"ALL", "160M", "80M", "40M", "20M", "15M", "10M", "6M", "2M", "432"},
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO"},
-                  na,
-                  {},
-                  na,
-                  na,
-                  na};
+    r.cabLists = presets::fieldDayReportCabLists(QStringLiteral("ARRL-FD"));
     r.divergences = {
         {QStringLiteral("K-R1"), QStringLiteral("the recount walks by date-time, the edit walk by storage order"),
          QStringLiteral("every road walks a group in storage order")},

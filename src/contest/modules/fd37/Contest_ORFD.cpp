@@ -75,20 +75,7 @@ ContestRules Contest_ORFD::rules(const Settings &)
     cabrillo.frequency.tightBeforeSixDigits = true;
     r.cabrillo = std::optional<CabrilloSpec>(cabrillo);
     r.cabLocationHint = QStringLiteral("Not applicable");
-    const QStringList na{QStringLiteral("Not applicable")};
-    r.cabLists = {QStringList{"ORMFD"},
-                  na,
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  na,
-                  {"MIXED", "CW", "DIGI", "SSB"},
-                  {"ALL", "160M", "80M", "40M", "20M", "15M", "10M", "6M", "2M", "432"},
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO"},
-                  na,
-                  {},
-                  na,
-                  na,
-                  na};
+    r.cabLists = presets::fieldDayReportCabLists(QStringLiteral("ORMFD"));
     r.divergences = {
         {QStringLiteral("K-R4"),
          QStringLiteral("a new QSO is judged in the slot of the present moment, a re-rated one in the slot of its time"),
