@@ -188,9 +188,10 @@ QTableView *ContestSideWindow::makeTable(ContestRowsModel *model, QWidget *paren
     table->verticalHeader()->hide();
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSortingEnabled(true);
-    // Unsorted until the operator clicks a header.
+    // Unsorted until the operator clicks a header (enabling sorting sorts
+    // by the indicator at once).
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    table->setSortingEnabled(true);
     table->horizontalHeader()->setSectionsMovable(true);
     const auto widths = [table, model] {
         for (int i = 0; i < model->columns().size(); ++i)
