@@ -27,9 +27,15 @@ int statWindowBandIndex(const QString &band)
     return index.value(band, -1);
 }
 
-QString statWindowBandKey(int bandIndex)
+const QString &statWindowBandKey(int bandIndex)
 {
-    return reference::BandData::keyForBand(statWindowBands().at(bandIndex));
+    static const QStringList keys = [] {
+        QStringList k;
+        for (const QString &band : statWindowBands())
+            k.append(reference::BandData::keyForBand(band));
+        return k;
+    }();
+    return keys.at(bandIndex);
 }
 
 // Counts per band index of one row of one group.
@@ -211,6 +217,7 @@ std::optional<CallsWindowCounts> countCalls(C_LogModel &store, const QString &dx
         ++s.slotCount;
     }
     out.differentCalls = order.size();
+    out.calls.reserve(order.size());
     std::array<qint64, 40> slotHistogram{};
     std::array<qint64, 16> bandHistogram{};
     for (const QString &call : std::as_const(order)) {

@@ -64,6 +64,7 @@ void C_WInMain_Controller::showStatisticsColumns(const QList<TableColumn> &colum
         const TableColumn &c = columns.at(i);
         auto *header = new QTableWidgetItem(c.title);
         header->setData(Qt::UserRole, c.identifier);
+        header->setData(Qt::UserRole + 1, int(c.cellAlignment));
         header->setTextAlignment(c.headerAlignment);
         tableStatistic->setHorizontalHeaderItem(i, header);
         if (c.width > 0)
@@ -105,7 +106,10 @@ void C_WInMain_Controller::statCountFinished(const QVariant &object)
         for (int column = 0; column < tableStatistic->columnCount(); ++column) {
             const QTableWidgetItem *header = tableStatistic->horizontalHeaderItem(column);
             const QString id = header ? header->data(Qt::UserRole).toString() : QString();
-            tableStatistic->setItem(row, column, new QTableWidgetItem(statCellText(table, row, id)));
+            auto *item = new QTableWidgetItem(statCellText(table, row, id));
+            if (header)
+                item->setTextAlignment(Qt::Alignment(header->data(Qt::UserRole + 1).toInt()) | Qt::AlignVCenter);
+            tableStatistic->setItem(row, column, item);
         }
     }
 }
