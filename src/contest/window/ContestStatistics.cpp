@@ -272,22 +272,25 @@ ContestTimeChart contestHourChart(const C_QsoList &qsos)
     return out;
 }
 
-QDateTime minuteAt0(const QDateTime &date)
+namespace {
+QDateTime statChartInHour(const QDateTime &date, int minute, int second)
 {
     if (!date.isValid())
         return QDateTime();
     QDateTime local = date.toLocalTime();
-    local.setTime(QTime(local.time().hour(), 0, 0));
+    local.setTime(QTime(local.time().hour(), minute, second));
     return local;
+}
+} // namespace
+
+QDateTime minuteAt0(const QDateTime &date)
+{
+    return statChartInHour(date, 0, 0);
 }
 
 QDateTime minuteAt59(const QDateTime &date)
 {
-    if (!date.isValid())
-        return QDateTime();
-    QDateTime local = date.toLocalTime();
-    local.setTime(QTime(local.time().hour(), 59, 59));
-    return local;
+    return statChartInHour(date, 59, 59);
 }
 
 QString multiCellText(const reference::BandData &row, const QString &identifier)

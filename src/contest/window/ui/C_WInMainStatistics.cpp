@@ -212,35 +212,24 @@ void C_WInMain_Controller::menuContestResetDupeCheck()
 
 // ---------------------------------------------------------------- statistics windows
 
-void C_WInMain_Controller::menuContestDxccs()
+namespace {
+// Makes the counting window on first use (it counts when made) and shows it.
+template <class Window>
+void showStatWindow(QPointer<Window> &slot, const std::shared_ptr<C_LogModel> &log, platform::UserDefaults &defaults,
+                    QWidget *owner)
 {
-    if (!m_log || m_log->logFilePath().isEmpty())
+    if (!log || log->logFilePath().isEmpty())
         return;
-    if (!m_winDxccs)
-        m_winDxccs = new C_Win_DXCCs_Controller(m_log->logFilePath(), m_defaults, this);
-    m_winDxccs->show();
-    m_winDxccs->raise();
+    if (!slot)
+        slot = new Window(log->logFilePath(), defaults, owner);
+    slot->show();
+    slot->raise();
 }
+} // namespace
 
-void C_WInMain_Controller::menuContestConts()
-{
-    if (!m_log || m_log->logFilePath().isEmpty())
-        return;
-    if (!m_winConts)
-        m_winConts = new C_Win_Conts_Controller(m_log->logFilePath(), m_defaults, this);
-    m_winConts->show();
-    m_winConts->raise();
-}
-
-void C_WInMain_Controller::menuContestCalls()
-{
-    if (!m_log || m_log->logFilePath().isEmpty())
-        return;
-    if (!m_winCalls)
-        m_winCalls = new C_Win_Calls_Controller(m_log->logFilePath(), m_defaults, this);
-    m_winCalls->show();
-    m_winCalls->raise();
-}
+void C_WInMain_Controller::menuContestDxccs() { showStatWindow(m_winDxccs, m_log, m_defaults, this); }
+void C_WInMain_Controller::menuContestConts() { showStatWindow(m_winConts, m_log, m_defaults, this); }
+void C_WInMain_Controller::menuContestCalls() { showStatWindow(m_winCalls, m_log, m_defaults, this); }
 
 C_Win_Conts_Controller *C_WInMain_Controller::contsWindow() const { return m_winConts.data(); }
 C_Win_DXCCs_Controller *C_WInMain_Controller::dxccsWindow() const { return m_winDxccs.data(); }
