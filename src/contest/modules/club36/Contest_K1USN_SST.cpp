@@ -90,6 +90,9 @@ ContestRules Contest_K1USN_SST::rules(const Settings &)
          QStringLiteral("an entity candidate needs an entity number of at least 1")},
         {QStringLiteral("K-R1"), QStringLiteral("the recount finds call, band and mode groups and walks call and band"),
          QStringLiteral("every road walks call and band, so a QSO in another mode alone is rated too")},
+        {QStringLiteral("K-R3"),
+         QStringLiteral("the typing and saving checks store the collapsed exchange, so a second collapse splits five blanks"),
+         QStringLiteral("the checks only look; the exchange is collapsed once, the same on every road")},
         {QStringLiteral("kept exchange"),
          QStringLiteral("an exchange that is not two words is stored nowhere"),
          QStringLiteral("it is kept whole as the first received part (it still gives no candidate)")},
@@ -120,8 +123,10 @@ void Contest_K1USN_SST::candidates(C_QsoClass &qso, Site) const
 
 bool Contest_K1USN_SST::m1IsValidForQso(C_QsoClass &qso)
 {
-    qso.numAllRx = sstCollapsed(qso.numAllRx);
-    const QStringList parts = qso.numAllRx.split(u' ');
+    // The check looks at the collapsed text without writing it back: a second
+    // collapse would make five blanks one, and the exchange would split on one
+    // road and not on another.
+    const QStringList parts = sstCollapsed(qso.numAllRx).split(u' ');
     if (parts.size() != 2)
         return false;
     qso.num1Rx = parts.at(0);
@@ -144,9 +149,9 @@ Banner Contest_K1USN_SST::checkForDxccWhileTyping(C_QsoClass &qso)
 
 BannerReply Contest_K1USN_SST::checkAfterNumRx(C_QsoClass &qso)
 {
-    qso.numAllRx = sstCollapsed(qso.numAllRx);
-    QString location = qso.numAllRx;
-    const QStringList parts = qso.numAllRx.split(u' ');
+    // Looked at collapsed, never written back (see m1IsValidForQso).
+    QString location = sstCollapsed(qso.numAllRx);
+    const QStringList parts = location.split(u' ');
     if (parts.size() == 2) {
         qso.num1Rx = parts.at(0);
         qso.num2Rx = parts.at(1);
