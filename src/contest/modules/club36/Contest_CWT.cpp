@@ -62,14 +62,8 @@ std::optional<QString> Contest_CWT::getSuggestedRxNumber(const C_QsoClass &qso)
 
 ScoreFigures Contest_CWT::score(const ScoreInputs &in) const
 {
-    // Every different call of the log, dupes and other bands included; a
-    // log that cannot be counted has none.
-    const std::optional<qint64> calls = presets::clubSprintDistinctCalls(context(), false);
-    if (!calls)
-        return RuleDrivenModule::score(ScoreInputs{});
-    ScoreInputs counted = in;
-    counted.credited = {*calls, 0, 0};
-    return RuleDrivenModule::score(counted);
+    // Every different call of the log, dupes and other bands included.
+    return RuleDrivenModule::score(presets::clubSprintCallMultipliers(context(), in, false));
 }
 
 std::optional<qint64> Contest_CWT::sbMulti_1(const C_QsoList &) const

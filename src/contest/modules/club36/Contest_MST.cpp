@@ -112,12 +112,7 @@ std::optional<QString> Contest_MST::getSuggestedRxNumber(const C_QsoClass &qso)
 ScoreFigures Contest_MST::score(const ScoreInputs &in) const
 {
     // Every different call with a scoring QSO.
-    const std::optional<qint64> calls = presets::clubSprintDistinctCalls(context(), true);
-    if (!calls)
-        return RuleDrivenModule::score(ScoreInputs{});
-    ScoreInputs counted = in;
-    counted.credited = {*calls, 0, 0};
-    return RuleDrivenModule::score(counted);
+    return RuleDrivenModule::score(presets::clubSprintCallMultipliers(context(), in, true));
 }
 
 std::optional<qint64> Contest_MST::sbMulti_1(const C_QsoList &) const

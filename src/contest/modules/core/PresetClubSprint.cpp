@@ -98,6 +98,16 @@ std::optional<qint64> clubSprintDistinctCalls(const ModuleContext &ctx, bool sco
     return ctx.store->countFromQuery(sql);
 }
 
+ScoreInputs clubSprintCallMultipliers(const ModuleContext &ctx, const ScoreInputs &in, bool scoringOnly)
+{
+    const std::optional<qint64> calls = clubSprintDistinctCalls(ctx, scoringOnly);
+    if (!calls)
+        return {};
+    ScoreInputs counted = in;
+    counted.credited = {*calls, 0, 0};
+    return counted;
+}
+
 void ClubSprintList::reload(const Resources *resources)
 {
     auto next = std::make_shared<CodeList>();

@@ -15,6 +15,7 @@
 
 #include "contest/engine/ListFiles.h"
 #include "contest/engine/RuleParts.h"
+#include "contest/engine/ScoreEngine.h"
 #include "contest/framework/CallHistory.h"
 #include "contest/framework/ModuleContext.h"
 #include "contest/modules/core/Rules.h"
@@ -53,6 +54,10 @@ std::optional<QString> clubSprintSuggestion(const ModuleContext &ctx, bool useCh
 // Distinct calls of the whole log (only those with points where
 // `scoringOnly`); nullopt on a store error.
 std::optional<qint64> clubSprintDistinctCalls(const ModuleContext &ctx, bool scoringOnly);
+// The score inputs with those calls as the multipliers; the inputs of an
+// empty log when the log cannot be counted (nothing is granted then).
+engine::ScoreInputs clubSprintCallMultipliers(const ModuleContext &ctx, const engine::ScoreInputs &in,
+                                              bool scoringOnly);
 
 // A code list the module reads again with its settings; read from any
 // thread. A list that cannot be read is empty (every code then counts as
