@@ -233,6 +233,17 @@ void BM_HscEditTime10k(benchmark::State &state)
 }
 BENCHMARK(BM_HscEditTime10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Both recounts of the sprint log (after an import): the window chain for HSC.
+void BM_SprintRecount10k(benchmark::State &state)
+{
+    SprintBenchLog log(state.range(0) == 1);
+    for (auto _ : state) {
+        log.module->recalcAllPointsAndDupes();
+        log.module->recalcAllMultis();
+    }
+}
+BENCHMARK(BM_SprintRecount10k)->ArgName("hsc")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
