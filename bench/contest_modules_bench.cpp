@@ -42,6 +42,16 @@ C_QsoClass modulesBenchQso(int n)
     return q;
 }
 
+// The module calls of the save road, in the window's order.
+void rateAtSave(Contests &module, C_QsoClass &q)
+{
+    q.rowid = -1;
+    module.makeNumTxInfos(q);
+    module.makePoints(q);
+    module.makePossMultiInfos(q);
+    module.makeMultiInfos(q);
+}
+
 struct GeneralBenchLog {
     GeneralBenchLog(int size, qint64 window)
     {
@@ -80,11 +90,7 @@ void BM_GeneralSave10k(benchmark::State &state)
     int n = 10000;
     for (auto _ : state) {
         C_QsoClass q = modulesBenchQso(n++);
-        q.rowid = -1;
-        log.module->makeNumTxInfos(q);
-        log.module->makePoints(q);
-        log.module->makePossMultiInfos(q);
-        log.module->makeMultiInfos(q);
+        rateAtSave(*log.module, q);
         if (!log.store->saveNewQSOtoLog(q))
             state.SkipWithError("the QSO was not stored");
     }
@@ -185,11 +191,7 @@ void BM_SprintRateSave10k(benchmark::State &state)
     int n = 10000;
     for (auto _ : state) {
         C_QsoClass q = sprintBenchQso(n++, log.hsc);
-        q.rowid = -1;
-        log.module->makeNumTxInfos(q);
-        log.module->makePoints(q);
-        log.module->makePossMultiInfos(q);
-        log.module->makeMultiInfos(q);
+        rateAtSave(*log.module, q);
         benchmark::DoNotOptimize(q.points1);
     }
 }
@@ -202,11 +204,7 @@ void BM_SprintSave10k(benchmark::State &state)
     int n = 10000;
     for (auto _ : state) {
         C_QsoClass q = sprintBenchQso(n++, log.hsc);
-        q.rowid = -1;
-        log.module->makeNumTxInfos(q);
-        log.module->makePoints(q);
-        log.module->makePossMultiInfos(q);
-        log.module->makeMultiInfos(q);
+        rateAtSave(*log.module, q);
         if (!log.store->saveNewQSOtoLog(q))
             state.SkipWithError("the QSO was not stored");
     }
