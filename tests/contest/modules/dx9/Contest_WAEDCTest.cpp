@@ -27,8 +27,8 @@ protected:
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 };
 
-// The default countries plus call areas of the USA and both halves of the
-// Asiatic Russian entity (15), whose prefix text is not "UA".
+// The default countries plus call areas of the USA and of the Asiatic
+// Russian entity (15), whose prefix text is not "UA".
 std::vector<FakeCountryRow> waedcCountryRows()
 {
     std::vector<FakeCountryRow> rows = FakeCountryResolver::defaultRows();
@@ -92,10 +92,6 @@ std::vector<ModuleCase> waedcCases()
                              {.row = 2, .p1 = 1, .m1 = none, .pm1 = QStringLiteral("K6")}, {.row = 3, .m1 = QStringLiteral("K1")}},
                     .qsoPoints = 4,
                     .multipliers = 7}},  // 20 m: 2 x 2, 40 m: 1 x 3
-        {.name = "entity 15 is UA and the digit, whatever its prefix; 80 m weighs 4",
-         .settings = kWaedcInEurope,
-         .steps = {{.q = {.call = "R0AA", .band = "80m", .rx = "001"}}, {.q = {.call = "UA9AA", .band = "80m", .time = "10:01", .rx = "002"}}},
-         .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("UA0")}, {.row = 1, .m1 = QStringLiteral("UA9")}}, .multipliers = 8}},
         {.name = "another entity is its prefix; off the contest bands nothing counts",
          .settings = kWaedcInEurope,
          .steps = {{.q = {.call = "5Z4B", .band = "15m", .rx = "001"}}, {.q = {.call = "5Z4B", .band = "160m", .time = "10:01", .rx = "002"}}},
@@ -182,6 +178,25 @@ TEST_F(WaedcModule, CasesHoldOnEveryRoad)
         EXPECT_TRUE(recountDifferences(waedcFactory(), c).isEmpty()) << c.name;
         EXPECT_TRUE(recountDifferences(waedcFactory(), c, true).isEmpty()) << c.name;
     }
+}
+
+TEST_F(WaedcModule, AsiaticRussiaCountsAsUaAndTheDigit)
+{
+    ModuleHarness h(waedcFactory(), kWaedcInEurope);
+    // Entity 15 by its own prefix text "UA9", for a call of another prefix.
+    for (const char *call : {"R0AA", "UA9AA", "R0BB"}) {
+        C_QsoClass q = h.record({.call = call, .band = "80m", .rx = "001"});
+        q.dateTime = q.dateTime.addSecs(60 * h.rows().size());
+        q.adif = 15;
+        q.dxcc = QStringLiteral("UA9");
+        q.cnt = QStringLiteral("As");
+        h.save(q);
+    }
+    QStringList credited;
+    for (const C_QsoClass &q : h.rows())
+        credited << q.m1;
+    EXPECT_EQ(credited, QStringList({"UA0", "UA9", ""}));
+    EXPECT_EQ(h.module().getMultipliers(), 8);  // two on 80 m, each 4
 }
 
 TEST_F(WaedcModule, QtcPointsAreAddedBeforeMultiplying)
