@@ -42,7 +42,7 @@ std::pair<QString, QString> iotaSerialAndLast(const QString &text)
 
 QString Contest_RSGB_IOTA::normalisedReference(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^([A-Za-z]{2})-?([0-9]{1,3})$"));
+    static const QRegularExpression form(QStringLiteral("\\A([A-Za-z]{2})-?([0-9]{1,3})\\z"));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return text;
@@ -51,7 +51,7 @@ QString Contest_RSGB_IOTA::normalisedReference(const QString &text)
 
 bool Contest_RSGB_IOTA::isReference(const QString &text)
 {
-    static const QRegularExpression full(QStringLiteral("^[A-Z]{2}-[0-9]{3}$"));
+    static const QRegularExpression full(QStringLiteral("\\A[A-Z]{2}-[0-9]{3}\\z"));
     return full.match(text).hasMatch();
 }
 

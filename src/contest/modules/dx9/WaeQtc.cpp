@@ -8,8 +8,14 @@ namespace {
 
 // Appends a field and pads the line to `stop` characters (0: no padding);
 // a field that ran past the previous stop is still set off by one blank.
-void waeQtcField(QString &line, const QString &value, qsizetype stop)
+void waeQtcField(QString &line, const QString &text, qsizetype stop)
 {
+    // Typed from another station's report: a line break or tab inside a
+    // field would break the file's lines, so it becomes a blank.
+    QString value = text;
+    for (QChar &c : value)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
     if (!value.isEmpty() && !line.endsWith(u' '))
         line += u' ';
     line += value;
