@@ -352,4 +352,10 @@ TEST_F(IotaModule, StartAlertListsAndTheProgramsRegistry)
     const auto made = registry.create(*row, h.context());
     EXPECT_TRUE(made.built);
     EXPECT_NE(dynamic_cast<Contest_RSGB_IOTA *>(made.module.get()), nullptr);
+    // It is the one class that takes part in multi-station operation.
+    QStringList multiStation;
+    for (const ModuleRow &r : registry.rows())
+        if (r.ops.contains(Op::AllowMultiStation) || r.ops.contains(Op::IsMultiStation))
+            multiStation << r.displayName;
+    EXPECT_EQ(multiStation, QStringList({QStringLiteral("RSGB IOTA Contest")}));
 }
