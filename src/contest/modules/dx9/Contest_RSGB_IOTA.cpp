@@ -15,9 +15,10 @@ using namespace engine;
 
 namespace {
 
+// The frame's bands without 160 m.
 const QStringList &iotaBands()
 {
-    static const QStringList bands{"80m", "40m", "20m", "15m", "10m"};
+    static const QStringList bands = presets::frame9Bands().mid(1);
     return bands;
 }
 

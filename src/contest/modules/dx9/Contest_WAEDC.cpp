@@ -1,5 +1,6 @@
 #include "contest/modules/dx9/Contest_WAEDC.h"
 
+#include <algorithm>
 #include <array>
 
 #include "contest/engine/CabrilloWriter.h"
@@ -14,9 +15,10 @@ using namespace engine;
 
 namespace {
 
+// The frame's bands without 160 m.
 const QStringList &waedcBands()
 {
-    static const QStringList bands{"80m", "40m", "20m", "15m", "10m"};
+    static const QStringList bands = presets::frame9Bands().mid(1);
     return bands;
 }
 
@@ -30,11 +32,6 @@ bool waedcIsCallAreaEntity(qint64 adif)
     return std::find(entities.begin(), entities.end(), adif) != entities.end();
 }
 
-Banner waedcRefusal(const char *text) { return {QString::fromLatin1(text), Colour::Red}; }
-
-const char *const kWaedcBandRefused = "*** Band is not allowed ***";
-const char *const kWaedcEuropeRefused = "*** QSOs to Europe are not allowed ***";
-const char *const kWaedcEuropeOnly = "*** QSOs to Europe only ***";
 
 } // namespace
 
@@ -156,6 +153,18 @@ void Contest_WAEDC::candidates(C_QsoClass &qso, Site site) const
         qso.pm1 = countryOf(qso, site);
 }
 
+std::optional<Banner> Contest_WAEDC::refusal(const C_QsoClass &qso) const
+{
+    const char *text = nullptr;
+    if (!onContestBand(qso.band))
+        text = "*** Band is not allowed ***";
+    else if (!rightSide(qso))
+        text = meIsEU() ? "*** QSOs to Europe are not allowed ***" : "*** QSOs to Europe only ***";
+    if (!text)
+        return std::nullopt;
+    return Banner{QString::fromLatin1(text), Colour::Red};
+}
+
 bool Contest_WAEDC::inContest(const C_QsoClass &qso) const { return onContestBand(qso.band) && rightSide(qso); }
 
 void Contest_WAEDC::makeMultiInfos(C_QsoClass &qso) const
@@ -172,13 +181,8 @@ Banner Contest_WAEDC::checkForDxccWhileTyping(C_QsoClass &qso)
     qso.pm2 = noValue();
     if (qso.callsign.isEmpty())
         return {};
-    if (!onContestBand(qso.band))
-        return waedcRefusal(kWaedcBandRefused);
-    const bool european = qso.cnt == QLatin1String("Eu");
-    if (meIsEU() && european)
-        return waedcRefusal(kWaedcEuropeRefused);
-    if (!meIsEU() && !european)
-        return waedcRefusal(kWaedcEuropeOnly);
+    if (const std::optional<Banner> refused = refusal(qso))
+        return *refused;
     bool callArea = false;
     qso.pm1 = countryOf(qso, Site::Typing, &callArea);
     // A failed look-up announces nothing new.
@@ -202,13 +206,8 @@ BannerReply Contest_WAEDC::checkForCallsign(C_QsoClass &qso)
         if (countries)
             qso.pm1 = countries->getWaeCountry(qso.callsign, false, true);
     }
-    if (!onContestBand(qso.band))
-        return waedcRefusal(kWaedcBandRefused);
-    const bool european = qso.cnt == QLatin1String("Eu");
-    if (meIsEU() && european)
-        return waedcRefusal(kWaedcEuropeRefused);
-    if (!meIsEU() && !european)
-        return waedcRefusal(kWaedcEuropeOnly);
+    if (const std::optional<Banner> refused = refusal(qso))
+        return *refused;
     const std::optional<bool> dupe = wouldBeDupe(qso);
     if (!dupe)
         return std::nullopt;

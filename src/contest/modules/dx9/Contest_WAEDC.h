@@ -37,6 +37,8 @@ private:
     bool meIsEU() const;
     // The QSO is with a station on the other side of the Europe rule.
     bool rightSide(const C_QsoClass &qso) const;
+    // The red refusal of a QSO off the contest bands or on the wrong side.
+    std::optional<Banner> refusal(const C_QsoClass &qso) const;
     // The country candidate of a site ("" when none); `callArea` tells
     // whether it names a call area.
     QString countryOf(const C_QsoClass &qso, Site site, bool *callArea = nullptr) const;
