@@ -12,6 +12,8 @@
 #include "contest/modules/dx24/Contest_CQWW_160m.h"
 #include "contest/modules/dx24/Contest_Eu_Dx.h"
 #include "contest/modules/dx24/Contest_IARU_HF_CS.h"
+#include "contest/modules/dx9/Contest_RSGB_IOTA.h"
+#include "contest/modules/dx9/Contest_WAEDC.h"
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/modules/dx9/Contest_WWDX.h"
 #include "contest/modules/fd37/Contest_ARRL_FD.h"
@@ -36,6 +38,8 @@ void registerAllModules(ModuleRegistry &registry)
     // of its rows; a log of any other contest opens with the null module.
     registry.registerClass(QStringLiteral("Contest_WPX"), ruleDrivenCreator<Contest_WPX>());
     registry.registerClass(QStringLiteral("Contest_WWDX"), ruleDrivenCreator<Contest_WWDX>());
+    registry.registerClass(QStringLiteral("Contest_WAEDC"), ruleDrivenCreator<Contest_WAEDC>());
+    registry.registerClass(QStringLiteral("Contest_RSGB_IOTA"), ruleDrivenCreator<Contest_RSGB_IOTA>());
     registry.registerClass(QStringLiteral("Contest_General"), ruleDrivenCreator<Contest_General>());
     registry.registerClass(QStringLiteral("Contest_IARU_R1_Fieldday"), ruleDrivenCreator<Contest_IARU_R1_Fieldday>());
     registry.registerClass(QStringLiteral("Contest_RSGB_CW_FD"), ruleDrivenCreator<Contest_RSGB_CW_FD>());

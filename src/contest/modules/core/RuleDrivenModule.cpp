@@ -538,7 +538,12 @@ QString RuleDrivenModule::makeCabrilloFromQsos(const C_QsoList &qsos, const QStr
     const auto st = state();
     if (!st || !st->rules.cabrillo.isSet() || !*st->rules.cabrillo)
         return {};
-    return engine::cabrilloLines(**st->rules.cabrillo, qsos, myCallsign);
+    return engine::cabrilloLines(**st->rules.cabrillo, qsos, myCallsign, transmitterOf(qsos))
+           + extraCabrilloLines(myCallsign);
 }
+
+QString RuleDrivenModule::extraCabrilloLines(const QString &) const { return {}; }
+
+engine::TransmitterOf RuleDrivenModule::transmitterOf(const C_QsoList &) const { return {}; }
 
 } // namespace tvk::contest

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 
+#include "contest/engine/CabrilloWriter.h"
 #include "contest/engine/CreditEngine.h"
 #include "contest/engine/RatingEngine.h"
 #include "contest/engine/ScoreEngine.h"
@@ -125,6 +126,10 @@ protected:
     virtual void afterRerate(C_QsoList &group) const;
     // The score from the log's sums (a bonus or formula of the module's own).
     virtual engine::ScoreFigures score(const engine::ScoreInputs &in) const;
+    // Lines the Cabrillo file holds after the QSO lines, each ended by CR LF.
+    virtual QString extraCabrilloLines(const QString &myCallsign) const;
+    // The transmitter number of each QSO of an export (empty: "0" for all).
+    virtual engine::TransmitterOf transmitterOf(const C_QsoList &qsos) const;
 
     // The settings of the current snapshot.
     Settings settings() const;

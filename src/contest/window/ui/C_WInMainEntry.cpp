@@ -320,8 +320,17 @@ void C_WInMain_Controller::controlTextDidChange(QLineEdit *field)
     }
     if (field == textCallsign) {
         const QString text = textCallsign->text();
-        if (!callTypingChecksRun(text, lastCheckedCall))
+        // The multiplier station holds a serial only while a call is entered:
+        // asked at every change to at most one character, a digit included.
+        const bool askSerial = m_contest && m_contest->implements(Op::IsMultiStation) && m_contest->isMultiStation() &&
+                               text.size() <= 1;
+        if (!callTypingChecksRun(text, lastCheckedCall)) {
+            if (askSerial && text != lastCheckedCall) {
+                activeQSO.callsign = text;
+                putNumberToSend();
+            }
             return;
+        }
         lastCheckedCall = text;
         activeQSO.callsign = text;
         callForDxInfoChangedInBg(text);
@@ -339,8 +348,7 @@ void C_WInMain_Controller::controlTextDidChange(QLineEdit *field)
             m_partialCheck->cancel();
             textSimilarCalls->clear();
         }
-        if (m_contest && m_contest->implements(Op::IsMultiStation) && m_contest->isMultiStation() &&
-            text.size() <= 1)
+        if (askSerial)
             putNumberToSend();
     } else if (field == textNumRx) {
         activeQSO.numAllRx = textNumRx->text();

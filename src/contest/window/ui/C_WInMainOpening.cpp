@@ -147,7 +147,7 @@ void C_WInMain_Controller::loadContestData()
     m_contest.reset();
     // 4.–17.
     m_log = std::make_shared<C_LogModel>();
-    const LoadedContest loaded = m_loader->load(m_log, activeQSO);
+    const LoadedContest loaded = m_loader->load(m_log, activeQSO, m_blockedSerials);
     applyLoadedContest(loaded);
     if (loaded.state == LoadedContest::State::NoContestFile)
         return;

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QHostInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -27,6 +28,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <thread>
 
 #include "common/MyCommonFucs.h"
@@ -121,6 +123,15 @@ C_WInMain_Controller::C_WInMain_Controller(const ModuleRegistry &registry, platf
 
 C_WInMain_Controller::~C_WInMain_Controller()
 {
+    // The entry fields outlive this part of the window: their last focus-out
+    // while they are destroyed must not reach it.
+    for (QLineEdit *f : std::initializer_list<QLineEdit *>{textCallsign, textRstTx, textNumTx, textRstRx, textNumRx,
+                                                          textFrequency, textOpCall}) {
+        if (f) {
+            f->disconnect(this);
+            f->removeEventFilter(this);
+        }
+    }
     deInit();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     releaseContestQueue(std::move(m_statisticQueue));

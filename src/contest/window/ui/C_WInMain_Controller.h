@@ -32,6 +32,7 @@
 #include "contest/window/ContestLoader.h"
 #include "contest/window/ContestSaveRoad.h"
 #include "contest/window/ContestWindowPrefs.h"
+#include "contest/window/NumberToSend.h"
 #include "reference/CountryClass.h"
 
 class QAction;
@@ -349,6 +350,8 @@ private:
     LoadedContest m_loaded;
     std::shared_ptr<Contests> m_contest;
     std::shared_ptr<C_LogModel> m_log;
+    // The module's coordinator of serial numbers across stations; it lives as long as the window.
+    std::shared_ptr<BlockedSerialNumbers> m_blockedSerials = std::make_shared<BlockedSerialNumbers>();
     C_QsoList m_allQSOs;
     // Queues outlive the window off the main thread (see the destructor).
     std::shared_ptr<platform::SerialQueue> m_statisticQueue, m_networkQueue, m_clubLogQueue;

@@ -427,6 +427,9 @@ protected:
         require(before.supportsMulti[2], "supportsMulti3Win", {Op::Multi3Columns, Op::UpdateMulti3});
         require(module.implements(Op::SbName), "sbContestNameForMode", {Op::SbMultiNames, Op::SbMultiCounts});
         require(module.implements(Op::IsMultiStation), "isMultiStation", {Op::MultiStnDelegate});
+        // Only a class that declares multi-station operation offers it.
+        if (module.allowMultiStation() && !declared.contains(Op::AllowMultiStation))
+            out << QStringLiteral("allowMultiStation without its declaration");
         module.loadPrefs();
         if (!(module.capabilities() == before))
             out << QStringLiteral("capabilities changed after loadPrefs");

@@ -1,0 +1,272 @@
+#include "contest/modules/dx9/Contest_WAEDC.h"
+
+#include <algorithm>
+#include <array>
+
+#include "contest/engine/CabrilloWriter.h"
+#include "contest/framework/CountryResolver.h"
+#include "contest/modules/core/PresetFrame9.h"
+#include "contest/modules/dx9/WaeQtc.h"
+#include "contest/store/C_LogModel.h"
+
+namespace tvk::contest {
+
+using namespace engine;
+
+namespace {
+
+// The frame's bands without 160 m.
+const QStringList &waedcBands()
+{
+    static const QStringList bands = presets::frame9Bands().mid(1);
+    return bands;
+}
+
+// What a band's multipliers weigh, in the order of waedcBands().
+constexpr std::array<int, 5> kWaedcBandWeights{4, 3, 2, 2, 2};
+
+// Entities in which every call area counts as a country of its own.
+bool waedcIsCallAreaEntity(qint64 adif)
+{
+    static constexpr std::array<qint64, 8> entities{291, 1, 150, 170, 462, 339, 108, 15};
+    return std::find(entities.begin(), entities.end(), adif) != entities.end();
+}
+
+
+} // namespace
+
+ContestRules Contest_WAEDC::rules(const Settings &s)
+{
+    const bool meIsEU = s.integer(QStringLiteral("MyContinentX")) == 1;
+    ContestRules r = presets::frame9();
+    r.id = {.contestName = QStringLiteral("WAEDC RTTY Contest"),
+            .logTableAutoSaveName = QStringLiteral("LogTable_WAEDC_Autosave"),
+            .adifName = QStringLiteral("DARC-WAEDC-SSB"),
+            .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName,
+                    Op::SbMultiNames, Op::SbMultiCounts}};
+    r.gate.bands = waedcBands();
+    r.gateOrder = GateOrder::DupeFirst;
+    r.dupeKey = Key::callBand();
+    r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
+    // The side rule and the band gate are inContest; a QSO in the contest scores 1.
+    r.points = PointRule::constant(1);
+    // The country is this module's own candidate; m3 is the window's QTC mark.
+    r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::perBand()};
+    r.waeQtcLog = true;
+
+    // QTC points are the bonus, added to the QSO points before multiplying;
+    // the multipliers are weighted by band in the score hook.
+    r.score.claim = ClaimForm::BonusInPoints;
+    r.score.claimOperation = true;
+    r.score.lines = {ScoreLine{.text = QStringLiteral("(%lu QSOs + %lu QTCs) x %lu multipliers"),
+                               .args = {{ScoreValue::Points}, {ScoreValue::Bonus}, {ScoreValue::Multipliers}}},
+                     ScoreLine{.text = QStringLiteral("= %@ total points"),
+                               .args = {{ScoreValue::Total, NumberStyle::Grouped}}}};
+
+    r.stats = StatsSources{};
+    using C = StatCell;
+    StatLayout &layout = r.statistics.layout;
+    const QStringList titles{meIsEU ? QStringLiteral("DX") : QStringLiteral("WAE"), QStringLiteral("Multi"),
+                             QStringLiteral("QSOs"), QStringLiteral("Dupes"), QStringLiteral("Total")};
+    for (int i = 0; i < titles.size(); ++i)
+        layout.columns[size_t(i + 1)].title = titles[i];
+    layout.rows.clear();
+    for (int b = 0; b < waedcBands().size(); ++b) {
+        // The weighted figure adds the band's multiplier count `weight` times.
+        const std::vector<StatRef> weighted(size_t(kWaedcBandWeights[size_t(b)]), StatRef{-1, 1});
+        layout.rows.push_back({.label = waedcBands()[b] + u':',
+                               .bands = {waedcBands()[b]},
+                               .cells = {C::credited(0), C::sumOf(weighted), C::count(), C::count(DupeFilter::Dupe),
+                                         C::sumOf({{-1, 3}, {-1, 4}})},
+                               .summed = true});
+    }
+    layout.rows.push_back({.cells = std::vector<StatCell>(5)});
+    layout.rows.push_back({.label = QStringLiteral("Total:"), .cells = {C::distinctCredits(0), C{}, C{}, C{}, C{}}});
+    layout.rows.push_back({.label = QStringLiteral("Sum:"), .cells = std::vector<StatCell>(5, C::columnSum())});
+    r.tables[0] = TableSpec::perBand(QStringLiteral("Multi"), QsoColumn::M1, waedcBands(), 6.0);
+
+    // One blank always follows the received exchange, however long it is.
+    CabrilloSpec cabrillo = presets::frame9Cabrillo();
+    for (CabField &f : cabrillo.fields)
+        if (f.source == CabSource::NumAllRx)
+            f.trailingBlank = true;
+    r.cabrillo = std::optional<CabrilloSpec>(cabrillo);
+    const QStringList none{QStringLiteral("Not applicable")};
+    r.cabLists[size_t(CabHeader::Contest)] = {"DARC-WAEDC-CW", "DARC-WAEDC-SSB"};
+    r.cabLists[size_t(CabHeader::Category)] = {"SINGLE-OP LOW", "SINGLE-OP HIGH", "MULTI-OP", "CHECKLOG"};
+    r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};
+    r.cabLists[size_t(CabHeader::Mode)] = {"CW", "SSB"};
+    r.cabLists[size_t(CabHeader::Band)] = {"ALL"};
+    r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW"};
+    for (CabHeader h : {CabHeader::Assisted, CabHeader::Transmitter, CabHeader::Overlay, CabHeader::Certificate,
+                        CabHeader::Time, CabHeader::Station})
+        r.cabLists[size_t(h)] = none;
+    r.cabLocationHint = QStringLiteral("Not applicable");
+
+    r.divergences = {
+        {QStringLiteral("QTC line columns"),
+         QStringLiteral("a QTC line without a full date leaves the date out and shifts every later column"),
+         QStringLiteral("the date columns are left blank, so every later column keeps its place")},
+        {QStringLiteral("fields never run together"), QStringLiteral("a field that reaches its stop runs into the next one"),
+         QStringLiteral("two fields of a QSO or QTC line always keep one blank between them")},
+        {QStringLiteral("QTC mark left to the window"), QStringLiteral("a NULL m3 drops a QSO from the QTCs available"),
+         QStringLiteral("m3 of stored QSOs is never written by the module; NULL counts as not yet passed on")},
+    };
+    return r;
+}
+
+bool Contest_WAEDC::meIsEU() const { return settings().integer(QStringLiteral("MyContinentX")) == 1; }
+
+bool Contest_WAEDC::rightSide(const C_QsoClass &qso) const
+{
+    const bool european = qso.cnt == QLatin1String("Eu");
+    return meIsEU() ? !european : european;
+}
+
+QString Contest_WAEDC::countryOf(const C_QsoClass &q, Site site, bool *callArea) const
+{
+    if (callArea)
+        *callArea = false;
+    const std::shared_ptr<const CountryResolver> &countries = context().countries;
+    if (meIsEU()) {
+        if (waedcIsCallAreaEntity(q.adif)) {
+            if (callArea)
+                *callArea = true;
+            const int area = countries ? countries->getCallArea(q.callsign) : 0;
+            return (q.adif == 15 ? QStringLiteral("UA") : q.dxcc) + QString::number(area);
+        }
+        return q.adif >= 1 ? q.dxcc : QString();
+    }
+    // While typing the call may still be incomplete.
+    const QString wae = countries ? countries->getWaeCountry(q.callsign, false, site != Site::Typing) : QString();
+    if (!wae.isEmpty())
+        return wae;
+    return q.adif >= 1 ? q.dxcc : QString();
+}
+
+void Contest_WAEDC::candidates(C_QsoClass &qso, Site site) const
+{
+    qso.pm1 = noValue();
+    qso.pm2 = noValue();
+    qso.pm3 = noValue();
+    if (onContestBand(qso.band) && rightSide(qso))
+        qso.pm1 = countryOf(qso, site);
+}
+
+std::optional<Banner> Contest_WAEDC::refusal(const C_QsoClass &qso) const
+{
+    const char *text = nullptr;
+    if (!onContestBand(qso.band))
+        text = "*** Band is not allowed ***";
+    else if (!rightSide(qso))
+        text = meIsEU() ? "*** QSOs to Europe are not allowed ***" : "*** QSOs to Europe only ***";
+    if (!text)
+        return std::nullopt;
+    return Banner{QString::fromLatin1(text), Colour::Red};
+}
+
+bool Contest_WAEDC::inContest(const C_QsoClass &qso) const { return onContestBand(qso.band) && rightSide(qso); }
+
+void Contest_WAEDC::makeMultiInfos(C_QsoClass &qso) const
+{
+    RuleDrivenModule::makeMultiInfos(qso);
+    // Only m1 is this module's; a new QSO has not been passed on in a QTC yet.
+    qso.m2 = noValue();
+    qso.m3 = noValue();
+}
+
+Banner Contest_WAEDC::checkForDxccWhileTyping(C_QsoClass &qso)
+{
+    qso.pm1 = noValue();
+    qso.pm2 = noValue();
+    if (qso.callsign.isEmpty())
+        return {};
+    if (const std::optional<Banner> refused = refusal(qso))
+        return *refused;
+    bool callArea = false;
+    qso.pm1 = countryOf(qso, Site::Typing, &callArea);
+    // A failed look-up announces nothing new.
+    if (qso.pm1.isEmpty() || wouldCredit(0, qso) != std::optional<bool>(true))
+        return {};
+    const QString text = !meIsEU()  ? QStringLiteral("*** New WAE: %1 ***")
+                         : callArea ? QStringLiteral("*** New call area: %1 ***")
+                                    : QStringLiteral("*** New country: %1 ***");
+    return {text.arg(qso.pm1), Colour::Green};
+}
+
+BannerReply Contest_WAEDC::checkAfterNumRx(C_QsoClass &qso) { return checkForDxccWhileTyping(qso); }
+
+BannerReply Contest_WAEDC::checkForCallsign(C_QsoClass &qso)
+{
+    if (qso.callsign.isEmpty())
+        return std::nullopt;
+    qso.pm1 = noValue();
+    if (!qso.callsign.endsWith(QLatin1String("/MM"))) {
+        const std::shared_ptr<const CountryResolver> &countries = context().countries;
+        if (countries)
+            qso.pm1 = countries->getWaeCountry(qso.callsign, false, true);
+    }
+    if (const std::optional<Banner> refused = refusal(qso))
+        return *refused;
+    const std::optional<bool> dupe = wouldBeDupe(qso);
+    if (!dupe)
+        return std::nullopt;
+    const Banner first = *dupe ? Banner{QStringLiteral("*** DUPE station    "), Colour::Red}
+                               : Banner{QStringLiteral("*** Needed station    "), Colour::Green};
+    // A European station receives QTCs from the station, the others send them.
+    const std::optional<Banner> qtc = WaeQtc::partFor(*myLog(), qso.callsign, meIsEU());
+    if (!qtc)
+        return first;
+    // One line has one colour: a dupe stays red, otherwise the QTC state shows.
+    return Banner{first.text + qtc->text, *dupe ? Colour::Red : qtc->colour};
+}
+
+QString Contest_WAEDC::adifNameForMode(const QString &mode) const
+{
+    return mode == QLatin1String("CW") ? QStringLiteral("DARC-WAEDC-CW") : QStringLiteral("DARC-WAEDC-SSB");
+}
+
+bool Contest_WAEDC::frequencyOutOfContest(double kHz, const QString &mode) const
+{
+    struct Span {
+        double from, to;
+    };
+    static constexpr Span cw[] = {{3560, 4000}, {7040, 7300}, {14060, 14350}};
+    static constexpr Span other[] = {{3650, 3700}, {7050, 7130}, {14100, 14125}, {14300, 14350}};
+    const auto inside = [kHz](const auto &spans) {
+        for (const Span &s : spans)
+            if (kHz >= s.from && kHz <= s.to)
+                return true;
+        return false;
+    };
+    return mode == QLatin1String("CW") ? inside(cw) : inside(other);
+}
+
+ScoreFigures Contest_WAEDC::score(const ScoreInputs &in) const
+{
+    // Each credited country weighs what its band gives it.
+    QString sql = QStringLiteral("SELECT ifnull(sum(CASE band");
+    QVariantList values;
+    for (int b = 0; b < waedcBands().size(); ++b) {
+        sql += QStringLiteral(" WHEN ? THEN %1").arg(kWaedcBandWeights[size_t(b)]);
+        values << waedcBands()[b];
+    }
+    sql += QStringLiteral(" ELSE 0 END), 0) FROM logbook WHERE ") + C_LogModel::hasValue(QStringLiteral("m1"));
+    const std::optional<qint64> weighted = myLog()->countFromQuery(sql, values);
+    const std::optional<qint64> qtcs = WaeQtc::qtcPoints(*myLog());
+    if (!weighted || !qtcs)
+        return RuleDrivenModule::score(ScoreInputs{});  // the store logged why
+    ScoreInputs mine = in;
+    mine.credited = {*weighted, 0, 0};
+    mine.extraBonus = *qtcs;
+    return RuleDrivenModule::score(mine);
+}
+
+qint64 Contest_WAEDC::getQtcPoints() const { return scoreFigures().bonus; }
+
+QString Contest_WAEDC::extraCabrilloLines(const QString &myCallsign) const
+{
+    return WaeQtc::cabrilloLines(*myLog(), myCallsign);
+}
+
+} // namespace tvk::contest

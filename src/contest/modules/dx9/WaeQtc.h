@@ -1,0 +1,44 @@
+#pragma once
+// What the two WAE contest modules share about QTCs (reports of earlier QSOs
+// passed from a station outside Europe to a European one): the QTC points
+// the log holds, the QTC half of the call banner and the "QTC:" lines of the
+// Cabrillo file. The QTC traffic itself, and the "X" that marks a QSO passed
+// on in m3, belong to the contest window; nothing here writes the log.
+#include <QString>
+
+#include <optional>
+
+#include "contest/framework/Contests.h"
+#include "contest/store/C_LogModel.h"
+#include "contest/store/QtcClass.h"
+
+namespace tvk::contest {
+
+class WaeQtc {
+public:
+    // A station pair exchanges at most this many credited QTCs.
+    static constexpr qint64 kQtcsPerStation = 10;
+
+    // The sum of the points of every stored QTC line; nullopt on a store
+    // error (logged by the store).
+    static std::optional<qint64> qtcPoints(C_LogModel &store);
+
+    // The QTC half of the call banner for a station that receives QTCs from
+    // `call`, by the credited lines received so far.
+    static Banner receivingPart(qint64 valid);
+    // The same for a station that sends QTCs to `call`: credited lines
+    // exchanged so far and QSOs of the log still available to report.
+    static Banner sendingPart(qint64 valid, qint64 available);
+    // The half of the log's station `call`, asked of the store; nullopt on a
+    // store error.
+    static std::optional<Banner> partFor(C_LogModel &store, const QString &call, bool receiving);
+
+    // One "QTC:" line without its end. Every column is padded even when the
+    // line's date is missing or short, and two fields never run together.
+    static QString cabrilloLine(const QtcClass &qtc, const QString &myCall);
+    // A line per QTC row in the order they were stored, each ended by CR LF;
+    // nothing when the store cannot read them (logged by the store).
+    static QString cabrilloLines(C_LogModel &store, const QString &myCall);
+};
+
+} // namespace tvk::contest
