@@ -811,14 +811,12 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
                 done = {};  // the previous piece is freed here, off the applying thread
                 JournalPiece piece;
                 piece.lastSeq = seqBefore;
-                const qint64 length = std::min(size - at, kJournalReadChunk + kJournalLineLimit + 1);
-                uchar *mapped = f.map(at, length);
-                if (!mapped)
+                // Read, not mapped: a sync service that shortens the file in
+                // place would turn a mapping into a crash.
+                if (!f.seek(at))
                     return piece;
-                piece = parseJournalPiece(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), length), at,
-                                          size, seqBefore, path);
-                f.unmap(mapped);
-                return piece;
+                const QByteArray chunk = f.read(std::min(size - at, kJournalReadChunk + kJournalLineLimit + 1));
+                return parseJournalPiece(chunk, at, size, seqBefore, path);
             };
             std::future<JournalPiece> next = std::async(std::launch::async, parseAt, newOffset, seq, JournalPiece{});
             JournalApplier applier(db, media);
