@@ -1,7 +1,8 @@
 // The synced logbook's journal between computers: replaying another
 // computer's journal of 100,000 QSOs into an empty store (the first start on
 // a new computer), and one QSO saved by hand with and without its journal
-// line appended (argument 1 / 0).
+// line appended (argument 1 / 0): the save itself, and the append that
+// follows it off the save's path ("append_ms").
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "logbook/DateTVK.h"
@@ -100,6 +103,7 @@ void BM_SaveOneQso(benchmark::State &state)
         store->setChangeSink(journal);
     }
     int i = 0;
+    double handOverMs = 0;
     for (auto _ : state) {
         QsoClass q;
         q.callsign = QStringLiteral("DL%1X").arg(i % 10000);
@@ -111,7 +115,15 @@ void BM_SaveOneQso(benchmark::State &state)
         q.sqlDateTime = sqlDateTime(q.dateTime);
         if (!store->saveNewQSOtoLog(q))
             state.SkipWithError("not stored");
+        // The journal line is appended by a job of its own after the save
+        // returns: timed apart, so the save's own figure is what the window waits for.
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        MyCoreData::waitForQueuedWrites();
+        handOverMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.ResumeTiming();
     }
+    state.counters["append_ms"] = benchmark::Counter(handOverMs / double(std::max<int64_t>(1, state.iterations())));
     store->setChangeSink(nullptr);
 }
 BENCHMARK(BM_SaveOneQso)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,13 +6,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <array>
+#include <future>
+#include <bit>
+#include <thread>
+#include <vector>
 #include <unordered_map>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -28,8 +34,10 @@ namespace tvk::logbook {
 namespace {
 
 constexpr int kJournalPollMs = 5000;
-// A replay reads at most this much of one journal per transaction.
-constexpr qint64 kJournalReadChunk = 16 * 1024 * 1024;
+// A replay reads a journal in pieces of this size, and applies at most
+// kJournalTransactionBytes of it per transaction.
+constexpr qint64 kJournalReadChunk = 4 * 1024 * 1024;
+constexpr qint64 kJournalTransactionBytes = 128 * 1024 * 1024;
 
 const char *const kJournalKindNames[] = {"qso", "qso-tombstone", "media", "media-tombstone", "kv", "kv-delete", "purge"};
 
@@ -114,6 +122,7 @@ qint64 journalPurgedBefore(JournalApplier &a)
 
 bool journalTombstone(JournalApplier &a, const char *kind, const JournalLine &l)
 {
+    a.tombstoneWritten();
     return journalExec(a, QStringLiteral("insert into sync_tombstone (kind, key, hlc, origin, deleted) values (?, ?, ?, ?, 1) "
                                   "on conflict(kind, key) do update set hlc = excluded.hlc, origin = excluded.origin "
                                   "where excluded.hlc > hlc or (excluded.hlc = hlc and excluded.origin > origin)"),
@@ -142,43 +151,59 @@ QJsonValue journalValueOf(const sql::Statement &st, int col)
     }
 }
 
+// Column name → index among the journal's QSO columns.
+const QHash<QString, int> &journalQsoColumnIndex()
+{
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < journalQsoColumns().size(); ++i)
+            h.insert(journalQsoColumns()[i], i);
+        return h;
+    }();
+    return index;
+}
+
 JournalApply applyQsoPut(JournalApplier &a, const JournalLine &l, std::map<qint64, QString> &entities)
 {
-    for (auto it = l.fields.begin(); it != l.fields.end(); ++it)
-        if (!journalQsoColumns().contains(it.key()) || !(it->isString() || it->isDouble() || it->isNull()))
+    static_assert(sizeof(quint64) * 8 >= 42, "a line's columns are kept as bits");
+    quint64 mask = 0;
+    std::array<int, 64> columnOf{};
+    int n = 0;
+    for (auto it = l.fields.begin(); it != l.fields.end(); ++it, ++n) {
+        const auto col = journalQsoColumnIndex().constFind(it.key());
+        if (col == journalQsoColumnIndex().cend() || !(it->isString() || it->isDouble() || it->isNull()))
             return JournalApply::Refused;
-    const auto row = journalStampOf(a, QStringLiteral("select hlc, origin from logbook where uuid = ?"), l.key);
-    const auto tomb = journalStampOf(
-        a, QStringLiteral("select hlc, origin from sync_tombstone where kind = 'qso' and key = ?"), l.key);
+        columnOf[size_t(n)] = *col;
+        mask |= quint64(1) << *col;
+    }
+    const auto row = a.qsoKnownAbsent(l.key)
+                         ? std::nullopt
+                         : journalStampOf(a, QStringLiteral("select hlc, origin from logbook where uuid = ?"), l.key);
+    const auto tomb = a.mayHaveTombstones()
+                          ? journalStampOf(a, QStringLiteral("select hlc, origin from sync_tombstone where kind = 'qso' "
+                                                             "and key = ?"),
+                                           l.key)
+                          : std::nullopt;
     if (!journalNewer(l.hlc, l.origin, journalNewest(row, tomb)))
         return JournalApply::Older;
     if (row)
         journalEntityOf(a, l.key, entities);
-    QStringList cols;
-    for (auto it = l.fields.begin(); it != l.fields.end(); ++it)
-        cols << it.key();
-    QString text;
-    if (row) {
-        text = QStringLiteral("update logbook set ");
-        for (const QString &c : std::as_const(cols))
-            text += c + QStringLiteral(" = ?, ");
-        text += QStringLiteral("hlc = ?, origin = ? where uuid = ?");
-    } else {
-        text = QStringLiteral("insert into logbook (");
-        for (const QString &c : std::as_const(cols))
-            text += c + QLatin1Char(',');
-        text += QStringLiteral("hlc, origin, uuid) values (") + QStringLiteral("?,").repeated(int(cols.size()))
-                + QStringLiteral("?, ?, ?)");
-    }
-    sql::Statement &st = a.statement(text);
+    sql::Statement &st = a.qsoStatement(mask, row.has_value());
     if (!st.isValid())
         return JournalApply::Refused;
-    int i = 1;
-    for (const QString &c : std::as_const(cols))
-        if (!bindJournalValue(st, i++, l.fields.value(c)))
+    // Parameters follow the column order: a column's place is the number of
+    // the line's columns before it.
+    n = 0;
+    for (auto it = l.fields.begin(); it != l.fields.end(); ++it, ++n) {
+        const int col = columnOf[size_t(n)];
+        const int place = std::popcount(mask & ((quint64(1) << col) - 1)) + 1;
+        if (!bindJournalValue(st, place, *it))
             return JournalApply::Refused;
+    }
+    const int i = std::popcount(mask) + 1;
     if (!st.bindInt(i, l.hlc) || !st.bindText(i + 1, l.origin) || !st.bindText(i + 2, l.key) || !st.exec())
         return JournalApply::Refused;
+    a.qsoPut(l.key);
     if (tomb)
         journalExec(a, QStringLiteral("delete from sync_tombstone where kind = 'qso' and key = ?"), {l.key});
     // The entity as the line gives it, or as the row keeps it.
@@ -386,6 +411,57 @@ sql::Statement &JournalApplier::statement(const QString &text)
         it = m_statements.emplace(text, std::make_unique<sql::Statement>(m_db.handle(), text)).first;
     it->second->reset();
     return *it->second;
+}
+
+sql::Statement &JournalApplier::qsoStatement(quint64 mask, bool update)
+{
+    auto it = m_qsoStatements.find({mask, update});
+    if (it == m_qsoStatements.end()) {
+        QStringList cols;
+        for (int i = 0; i < journalQsoColumns().size(); ++i)
+            if (mask & (quint64(1) << i))
+                cols << journalQsoColumns()[i];
+        QString text;
+        if (update) {
+            text = QStringLiteral("update logbook set ");
+            for (const QString &c : std::as_const(cols))
+                text += c + QStringLiteral(" = ?, ");
+            text += QStringLiteral("hlc = ?, origin = ? where uuid = ?");
+        } else {
+            text = QStringLiteral("insert into logbook (");
+            for (const QString &c : std::as_const(cols))
+                text += c + QLatin1Char(',');
+            text += QStringLiteral("hlc, origin, uuid) values (") + QStringLiteral("?,").repeated(int(cols.size()))
+                    + QStringLiteral("?, ?, ?)");
+        }
+        it = m_qsoStatements.emplace(std::pair{mask, update}, std::make_unique<sql::Statement>(m_db.handle(), text)).first;
+    }
+    it->second->reset();
+    return *it->second;
+}
+
+bool JournalApplier::qsoKnownAbsent(const QString &uuid)
+{
+    if (m_qsosAtStart < 0) {
+        sql::Statement &st = statement(QStringLiteral("select exists (select 1 from logbook)"));
+        m_qsosAtStart = st.isValid() && st.step() == SQLITE_ROW && st.int64(0) == 0 ? 0 : 1;
+    }
+    return m_qsosAtStart == 0 && !m_qsosPut.contains(uuid);
+}
+
+void JournalApplier::qsoPut(const QString &uuid)
+{
+    if (m_qsosAtStart == 0)
+        m_qsosPut.insert(uuid);
+}
+
+bool JournalApplier::mayHaveTombstones()
+{
+    if (m_tombstones < 0) {
+        sql::Statement &st = statement(QStringLiteral("select exists (select 1 from sync_tombstone)"));
+        m_tombstones = st.isValid() && st.step() == SQLITE_ROW && st.int64(0) == 0 ? 0 : 1;
+    }
+    return m_tombstones != 0;
 }
 
 JournalApply JournalApplier::apply(const JournalLine &l, std::map<qint64, QString> &entities)
@@ -616,6 +692,84 @@ bool SyncJournal::changesCommitted(sql::Connection &db, const QList<SyncedChange
     return true;
 }
 
+namespace {
+
+// The whole lines of one piece of a journal, parsed.
+struct JournalPiece {
+    QList<JournalLine> lines;  // in order, only those after the last sequence number applied
+    qsizetype consumed = 0;    // bytes of whole lines taken
+    qint64 lastSeq = 0;
+    int skipped = 0;
+    bool waitForMore = false;  // the last line is still being copied
+};
+
+// Lines are parsed on several threads: a new computer's first replay reads
+// the whole history of the others.
+JournalPiece parseJournalPiece(const QByteArray &chunk, qint64 offset, qint64 fileSize, qint64 lastSeq,
+                               const QString &path)
+{
+    JournalPiece out;
+    out.lastSeq = lastSeq;
+    std::vector<QByteArrayView> texts;
+    std::vector<qsizetype> starts;
+    qsizetype pos = 0;
+    while (pos < chunk.size() && pos < kJournalReadChunk) {
+        const qsizetype end = chunk.indexOf('\n', pos);
+        if (end < 0) {
+            // No line end yet: the sync service may still be copying. A
+            // piece longer than any line can be is no line: skipped.
+            if (pos == 0 && chunk.size() > kJournalLineLimit) {
+                ++out.skipped;
+                qWarning("Synced logbook journal %s: an overlong line at byte %lld skipped", qPrintable(path), offset);
+                out.consumed = chunk.size();
+            }
+            break;
+        }
+        texts.emplace_back(chunk.constData() + pos, end - pos);
+        starts.push_back(pos);
+        pos = end + 1;
+    }
+    std::vector<JournalLine> parsed(texts.size());
+    std::vector<JournalLineStatus> status(texts.size());
+    const auto parseRange = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            status[i] = parseJournalLine(texts[i], &parsed[i]);
+    };
+    const size_t workers =
+        texts.size() < 4096 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    if (workers == 1) {
+        parseRange(0, texts.size());
+    } else {
+        std::vector<std::thread> threads;
+        const size_t step = (texts.size() + workers - 1) / workers;
+        for (size_t from = step; from < texts.size(); from += step)
+            threads.emplace_back(parseRange, from, std::min(texts.size(), from + step));
+        parseRange(0, std::min(texts.size(), step));
+        for (std::thread &t : threads)
+            t.join();
+    }
+    out.lines.reserve(qsizetype(texts.size()));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const qsizetype lineEnd = starts[i] + texts[i].size() + 1;
+        if (status[i] == JournalLineStatus::BadCrc && offset + lineEnd >= fileSize) {
+            out.waitForMore = true;  // half-copied: read again next time
+            break;
+        }
+        if (status[i] == JournalLineStatus::Ok && parsed[i].seq > out.lastSeq) {
+            out.lastSeq = parsed[i].seq;
+            out.lines.append(std::move(parsed[i]));
+        } else if (status[i] != JournalLineStatus::Ok) {
+            ++out.skipped;
+            qWarning("Synced logbook journal %s: a damaged or unknown line at byte %lld skipped", qPrintable(path),
+                     offset + starts[i]);
+        }
+        out.consumed = lineEnd;
+    }
+    return out;
+}
+
+} // namespace
+
 JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &computer)
 {
     JournalReplayStats stats;
@@ -631,6 +785,7 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return stats;
+    const QString media = mediaFolder();
     for (;;) {
         const qint64 size = f.size();
         // Shorter than what was read: the computer started it afresh (a new
@@ -639,81 +794,94 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
             offset = 0;
         if (size <= offset)
             return stats;
-        if (!f.seek(offset))
-            return stats;
-        const QByteArray chunk = f.read(std::min(size - offset, kJournalReadChunk + kJournalLineLimit + 1));
-        QList<JournalLine> lines;
-        qsizetype pos = 0;
-        int skippedHere = 0;
-        qint64 seq = lastSeq;
-        while (pos < chunk.size() && pos < kJournalReadChunk) {
-            const qsizetype end = chunk.indexOf('\n', pos);
-            if (end < 0) {
-                // No line end yet: the sync service may still be copying. A
-                // piece longer than any line can be is no line: skipped.
-                if (pos == 0 && chunk.size() > kJournalLineLimit) {
-                    ++skippedHere;
-                    qWarning("Synced logbook journal %s: an overlong line at byte %lld skipped", qPrintable(path), offset);
-                    pos = chunk.size();
-                }
-                break;
-            }
-            const QByteArrayView text(chunk.constData() + pos, end - pos);
-            JournalLine l;
-            const JournalLineStatus status = parseJournalLine(text, &l);
-            const bool lastInFile = offset + end + 1 >= size;
-            if (status == JournalLineStatus::BadCrc && lastInFile)
-                break;  // half-copied: read again next time
-            if (status == JournalLineStatus::Ok && l.seq > seq) {
-                seq = l.seq;
-                lines.append(std::move(l));
-            } else if (status != JournalLineStatus::Ok) {
-                ++skippedHere;
-                qWarning("Synced logbook journal %s: a damaged or unknown line at byte %lld skipped", qPrintable(path),
-                         offset + pos);
-            }
-            pos = end + 1;
-        }
-        if (pos == 0)
-            return stats;
-        const qint64 newOffset = offset + pos;
         JournalReplayStats batch;
-        batch.skipped = skippedHere;
-        const QString media = mediaFolder();
+        qint64 newOffset = offset;
+        qint64 seq = lastSeq;
+        bool waitForMore = false;
+        // One transaction takes up to kJournalTransactionBytes, read piece by
+        // piece so memory stays bounded; the next piece is parsed while one
+        // is applied.
         const bool ok = m_store->replayBatch([&](sql::Connection &db, std::map<qint64, QString> &entities, bool &changed) {
             batch = {};
-            batch.skipped = skippedHere;
+            newOffset = offset;
+            seq = lastSeq;
+            waitForMore = false;
+            const qint64 end = std::min(size, offset + kJournalTransactionBytes);
+            const auto parseAt = [&f, &path, size](qint64 at, qint64 seqBefore, JournalPiece done) {
+                done = {};  // the previous piece is freed here, off the applying thread
+                JournalPiece piece;
+                piece.lastSeq = seqBefore;
+                // Read, not mapped: a sync service that shortens the file in
+                // place would turn a mapping into a crash.
+                if (!f.seek(at))
+                    return piece;
+                const QByteArray chunk = f.read(std::min(size - at, kJournalReadChunk + kJournalLineLimit + 1));
+                return parseJournalPiece(chunk, at, size, seqBefore, path);
+            };
+            std::future<JournalPiece> next = std::async(std::launch::async, parseAt, newOffset, seq, JournalPiece{});
             JournalApplier applier(db, media);
-            // A large batch into a store with fewer QSOs (a new computer) is
-            // applied faster with the lookup indexes built afterwards.
-            qint64 stored = 0;
-            {
-                sql::Statement n(db.handle(), QStringLiteral("select count(*) from logbook"));
-                stored = n.isValid() && n.step() == SQLITE_ROW ? n.int64(0) : 0;
-            }
-            const bool rebuildIndexes = lines.size() >= 10000 && lines.size() >= stored;
-            if (rebuildIndexes && !LogbookFile::dropIndexes(db))
-                return false;
-            for (const JournalLine &l : std::as_const(lines)) {
-                switch (applier.apply(l, entities)) {
-                case JournalApply::Applied:
-                    ++batch.applied;
-                    changed = true;
-                    break;
-                case JournalApply::Older: ++batch.older; break;
-                case JournalApply::WaitingForMedia:
-                    ++batch.waiting;
-                    if (!db.exec(QStringLiteral("insert or replace into sync_pending_media (uuid, hlc, line) values "
-                                                "(?, ?, ?)"),
-                                 {l.key, l.hlc, encodeJournalLine(l)}))
-                        return false;
-                    break;
-                case JournalApply::Refused:
-                    ++batch.skipped;
-                    qWarning("Synced logbook journal %s: line %lld refused", qPrintable(path), l.seq);
-                    break;
+            qint64 stored = -1;
+            bool rebuildIndexes = false;
+            JournalPiece piece;
+            JournalPiece previous;
+            const auto applyPieces = [&]() -> bool {
+                for (;;) {
+                    piece = next.get();
+                    if (piece.consumed == 0)
+                        return true;
+                    const qint64 after = newOffset + piece.consumed;
+                    if (after < end && !piece.waitForMore)
+                        next = std::async(std::launch::async, parseAt, after, piece.lastSeq, std::move(previous));
+                    if (stored < 0) {
+                        {
+                            sql::Statement n(db.handle(), QStringLiteral("select count(*) from logbook"));
+                            stored = n.isValid() && n.step() == SQLITE_ROW ? n.int64(0) : 0;
+                        }
+                        // A large batch into a store with fewer QSOs (a new
+                        // computer) is applied faster with the lookup indexes
+                        // built afterwards; its size is judged from its first piece.
+                        const double expected = double(piece.lines.size()) * double(end - offset) / double(piece.consumed);
+                        rebuildIndexes = expected >= 10000 && expected >= double(stored);
+                        if (rebuildIndexes && !LogbookFile::dropIndexes(db))
+                            return false;
+                    }
+                    batch.skipped += piece.skipped;
+                    for (const JournalLine &l : std::as_const(piece.lines)) {
+                        switch (applier.apply(l, entities)) {
+                        case JournalApply::Applied:
+                            ++batch.applied;
+                            changed = true;
+                            break;
+                        case JournalApply::Older: ++batch.older; break;
+                        case JournalApply::WaitingForMedia:
+                            ++batch.waiting;
+                            if (!db.exec(QStringLiteral("insert or replace into sync_pending_media (uuid, hlc, line) "
+                                                        "values (?, ?, ?)"),
+                                         {l.key, l.hlc, encodeJournalLine(l)}))
+                                return false;
+                            break;
+                        case JournalApply::Refused:
+                            ++batch.skipped;
+                            qWarning("Synced logbook journal %s: line %lld refused", qPrintable(path), l.seq);
+                            break;
+                        }
+                    }
+                    newOffset = after;
+                    seq = piece.lastSeq;
+                    waitForMore = piece.waitForMore;
+                    previous = std::move(piece);
+                    if (!next.valid())
+                        return true;
                 }
-            }
+            };
+            const bool applied = applyPieces();
+            // A piece still being parsed is waited for (it reads the file).
+            if (next.valid())
+                next.wait();
+            if (!applied)
+                return false;
+            if (newOffset == offset)
+                return true;
             if (!applier.finish() || (rebuildIndexes && !LogbookFile::createIndexes(db)))
                 return false;
             return db.exec(QStringLiteral("insert into sync_peer (computer, offset, seq, skipped) values (?, ?, ?, ?) "
@@ -721,7 +889,7 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
                                           "excluded.seq, skipped = skipped + excluded.skipped"),
                            {computer, newOffset, seq, batch.skipped});
         });
-        if (!ok)
+        if (!ok || newOffset == offset)
             return stats;
         stats.applied += batch.applied;
         stats.older += batch.older;
@@ -729,6 +897,8 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
         stats.skipped += batch.skipped;
         offset = newOffset;
         lastSeq = seq;
+        if (waitForMore)
+            return stats;
     }
 }
 
@@ -773,6 +943,8 @@ JournalReplayStats SyncJournal::retryWaitingMedia()
 JournalReplayStats SyncJournal::replayNow()
 {
     std::lock_guard g(m_lock);
+    // Writes queued before (this computer's own journal lines among them) land first.
+    MyCoreData::waitForQueuedWrites();
     JournalReplayStats stats;
     checkOwnJournal(nullptr);
     const QDir dir(m_folder);

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -63,13 +64,28 @@ public:
     bool finish();
     // Reset, bindings cleared.
     sql::Statement &statement(const QString &text);
+    // The insert or update of a QSO with the journal columns in mask (bit i:
+    // column i), in column order, then hlc, origin and uuid.
+    sql::Statement &qsoStatement(quint64 mask, bool update);
+    // False while the store holds no tombstone: a line's lookup of one is skipped.
+    bool mayHaveTombstones();
+    void tombstoneWritten() { m_tombstones = 1; }
+    // True when the QSO cannot be stored: the store held no QSO when this
+    // batch began and no line of it has put this one (a new computer's first
+    // replay skips a lookup per line).
+    bool qsoKnownAbsent(const QString &uuid);
+    void qsoPut(const QString &uuid);
 
 private:
     sql::Connection &m_db;
     QString m_media;
     qint64 m_clockSeen = 0;
     qint64 m_purgedBefore = -1;
+    int m_tombstones = -1;  // unknown, none, some
+    int m_qsosAtStart = -1;  // unknown, none, some
+    QSet<QString> m_qsosPut;
     std::map<QString, std::unique_ptr<sql::Statement>> m_statements;
+    std::map<std::pair<quint64, bool>, std::unique_ptr<sql::Statement>> m_qsoStatements;
 };
 // Applies one line to a store's tables (recording off); the entities of the
 // QSOs it adds, changes or removes are added. mediaFolder holds "<sha256>" files.

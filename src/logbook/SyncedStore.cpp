@@ -249,7 +249,7 @@ void MyCoreData::setChangeSink(std::shared_ptr<ChangeSink> sink)
         m_sink = std::move(sink);
     }
     // Changes committed while no journal listened are handed over now.
-    write("Error while handing over synced changes", [](sql::Connection &) { return true; });
+    scheduleDelivery();
 }
 
 void MyCoreData::setDxUpkeepForTesting(std::function<void(sql::Connection &, qint64, const QString &)> fn)
@@ -287,7 +287,7 @@ bool MyCoreData::write(const char *failureLine, const std::function<bool(sql::Co
                 return ok;
             });
             if (committed) {
-                deliverChanges(db);
+                changesCommitted(db);
                 if (after)
                     sql::inTransaction(db, [&] {
                         after(db);
@@ -329,7 +329,7 @@ bool MyCoreData::read(const std::function<void(sql::Connection &)> &fn)
     return open;
 }
 
-void MyCoreData::deliverChanges(sql::Connection &db)
+void MyCoreData::changesCommitted(sql::Connection &db)
 {
     {
         // The log table's change feed (it skips the reload while own writes are
@@ -339,6 +339,44 @@ void MyCoreData::deliverChanges(sql::Connection &db)
         if (newest != m_lastSeenChange.exchange(newest))
             platform::NotificationCenter::defaultCenter().postOnMain(notif::SyncedStoreDidChange);
     }
+    scheduleDelivery();
+}
+
+void MyCoreData::scheduleDelivery()
+{
+    {
+        std::lock_guard g(m_lock);
+        if (!m_sink)
+            return;  // the changes wait in the outbox for a journal
+    }
+    if (m_deliveryQueued.exchange(true))
+        return;  // one job takes everything committed until it runs
+    LogModel::writeQueue().async([weak = weak_from_this()] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_deliveryQueued = false;
+        if (!LogModel::gate().enterWrite(self->m_wal))
+            return;  // the next commit queues it again
+        sql::Connection db;
+        if (db.open(self->m_path, sql::Connection::Mode::ReadWrite)) {
+            setUpSyncedConnection(db, self->m_wal);
+            if (self->m_writeHook)
+                self->m_writeHook(db);
+            self->deliverChanges(db);
+            db.close();
+        }
+        LogModel::gate().leaveWrite();
+    });
+}
+
+void MyCoreData::waitForQueuedWrites()
+{
+    LogModel::writeQueue().sync([] {});
+}
+
+void MyCoreData::deliverChanges(sql::Connection &db)
+{
     std::shared_ptr<ChangeSink> sink;
     {
         std::lock_guard g(m_lock);
@@ -369,7 +407,7 @@ void MyCoreData::deliverChanges(sql::Connection &db)
     }
 }
 
-void MyCoreData::writeCommitted(sql::Connection &db) { deliverChanges(db); }
+void MyCoreData::writeCommitted(sql::Connection &db) { changesCommitted(db); }
 
 QList<SyncedChange> MyCoreData::pendingChangesForTesting()
 {

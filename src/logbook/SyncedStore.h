@@ -60,7 +60,7 @@ struct SyncedPredicate {
     QVariantList args;
 };
 
-class MyCoreData : public SyncedLogBackend, public SyncedMediaBackend {
+class MyCoreData : public SyncedLogBackend, public SyncedMediaBackend, public std::enable_shared_from_this<MyCoreData> {
 public:
     // Opens the store at path, creating it when it does not exist yet.
     explicit MyCoreData(const QString &storePath);
@@ -77,6 +77,10 @@ public:
     QString origin() const { return m_origin; }
 
     void setChangeSink(std::shared_ptr<ChangeSink> sink);
+    // Changes are handed to the sink by a job of their own after each commit,
+    // so a save does not wait for the journal; this waits for that job (and
+    // every write queued before it).
+    static void waitForQueuedWrites();
 
     // ----- between computers -----
     // The store's tables as a new store is made with them (an in-memory copy
@@ -161,12 +165,15 @@ public:
 
 private:
     bool openStore();
-    // One transaction on the write queue; after its commit the changes go to
-    // the sink and `after` runs on the same connection (DX info upkeep).
+    // One transaction on the write queue; after its commit the changes are
+    // queued for the sink and `after` runs on the same connection (DX info upkeep).
     bool write(const char *failureLine, const std::function<bool(sql::Connection &)> &fn,
                const std::function<void(sql::Connection &)> &after = {});
     bool read(const std::function<void(sql::Connection &)> &fn);
     bool insertQsoList(const QsoList &qsos, const std::function<void(sql::Connection &)> &after);
+    // Tells the window of new changes, and queues their hand-over.
+    void changesCommitted(sql::Connection &db);
+    void scheduleDelivery();
     void deliverChanges(sql::Connection &db);
     qint64 nowMs() const;
     qint64 nextHlc(sql::Connection &db);
@@ -179,6 +186,7 @@ private:
     std::function<qint64()> m_msNow;
     std::atomic<qint64> m_noRefreshUntil{0};
     std::atomic<qint64> m_lastSeenChange{-1};
+    std::atomic<bool> m_deliveryQueued{false};
     mutable std::mutex m_lock;
     std::shared_ptr<ChangeSink> m_sink;
     QString m_lastError;

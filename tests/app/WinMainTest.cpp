@@ -485,8 +485,10 @@ TEST_F(SyncedWinMainFixture, SyncedLogbookFromTheMenuKeepsEverythingOverARestart
     EXPECT_EQ(again.myLog()->getAllQSOsWith("ZS6XY").value(0).name, "Piet 100%");
 
     // A change the store did not make itself (here a Club Log mark) reloads
-    // the table 2 s after it, once the store's own writes are 2 s old.
+    // the table 2 s after it, once the store's own writes are 2 s old; a
+    // call being typed meanwhile stays in the entry.
     ASSERT_TRUE(test::waitUntil([&] { return !store->doNotRefreshLogTable(); }, 5000));
+    typeCall(again, "DL9XYZ");
     again.myLog()->markNewQsosAsClublogOkay();
     QElapsedTimer clock;
     clock.start();
@@ -499,6 +501,7 @@ TEST_F(SyncedWinMainFixture, SyncedLogbookFromTheMenuKeepsEverythingOverARestart
         },
         6000));
     EXPECT_GE(clock.elapsed(), 1900);
+    EXPECT_EQ(again.textCallsign->text(), "DL9XYZ");
 
     delegate->mainWindow()->resize(1200, 800);
     const QString shot = qEnvironmentVariable("TAVRIKON_SYNCED_SCREENSHOT");

@@ -245,6 +245,7 @@ struct JournalTestComputer {
         q.sqlDateTime = QStringLiteral("2024-06-01 10:%1:00").arg(minute, 2, 10, QLatin1Char('0'));
         q.dateTime = dateFromSqlDateTime(q.sqlDateTime);
         EXPECT_TRUE(store->saveNewQSOtoLog(q));
+        MyCoreData::waitForQueuedWrites();  // its journal line follows the commit
         return q;
     }
     QsoClass qso(const QString &call)

@@ -42,6 +42,7 @@ struct RecordingSink : ChangeSink {
     }
     QList<SyncedChange> take()
     {
+        MyCoreData::waitForQueuedWrites();  // the hand-over runs after the commit
         std::lock_guard g(lock);
         return std::exchange(changes, {});
     }

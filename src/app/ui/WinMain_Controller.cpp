@@ -801,7 +801,8 @@ void WinMain_Controller::observe()
             m_timerReloadLogTable = new QTimer(this);
             m_timerReloadLogTable->setSingleShot(true);
             m_timerReloadLogTable->setInterval(2000);
-            connect(m_timerReloadLogTable, &QTimer::timeout, this, [this] { loadLogData(); });
+            // Another computer's changes must not wipe what the operator is typing.
+            connect(m_timerReloadLogTable, &QTimer::timeout, this, [this] { reloadLogTable(); });
         }
         m_timerReloadLogTable->start();
     });
@@ -2103,16 +2104,8 @@ void WinMain_Controller::scrollNewestIntoView()
 
 void WinMain_Controller::loadLogData(const std::optional<QsoClass> &changed)
 {
-    m_allQsosForFilter.reset();
     clearFields();
-    popSearchYear->clear();
-    popSearchYear->addItem(tr("All"));
-    if (m_log) {
-        const qint64 last = m_log->getYearOfLastQso(), first = m_log->getYearOfFirstQso();
-        for (qint64 y = last; y >= first && y > 0 && last - y < 200; --y)
-            popSearchYear->addItem(QString::number(y));
-        loadLastQsosInBackground();
-    }
+    reloadLogTable();
     if (changed && m_log) {
         const QsoClass &q = *changed;
         m_currentOpsIsValid = dx().checkIfOperationIsValid(q.callsign, q.dateTime, nullptr);
@@ -2123,6 +2116,19 @@ void WinMain_Controller::loadLogData(const std::optional<QsoClass> &changed)
         m_shownStation.clear();
         m_headingToStation = -1;
         schedulePublish();
+    }
+}
+
+void WinMain_Controller::reloadLogTable()
+{
+    m_allQsosForFilter.reset();
+    popSearchYear->clear();
+    popSearchYear->addItem(tr("All"));
+    if (m_log) {
+        const qint64 last = m_log->getYearOfLastQso(), first = m_log->getYearOfFirstQso();
+        for (qint64 y = last; y >= first && y > 0 && last - y < 200; --y)
+            popSearchYear->addItem(QString::number(y));
+        loadLastQsosInBackground();
     }
 }
 

@@ -106,6 +106,8 @@ public:
 
     // ---- log table
     void loadLogData(const std::optional<logbook::QsoClass> &changed = std::nullopt);
+    // The table and year list again, the entry left as the operator has it.
+    void reloadLogTable();
     void getLogFinished(const logbook::QsoList &qsos);
     void actionSearchItemChanged();
     void showQsoWith(const logbook::QsoClass &qso);

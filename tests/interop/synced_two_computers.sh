@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Two real instances on one machine, each with its own home and session bus,
+# use the synced logbook over one shared folder (what a file-sync service
+# would carry). They must end with the same QSOs: adds on both, edits and
+# deletes on both, the same QSO edited on both (the later edit wins), one
+# instance stopped while the other works, and a third computer's journal that
+# arrives cut in the middle of a line and is completed later.
+set -uo pipefail
+BIN="$1"
+for tool in dbus-run-session gdbus sqlite3 python3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool not found"
+    exit 0
+  fi
+done
+
+ROOT="$(mktemp -d)"
+SHARED="$ROOT/shared"
+mkdir -p "$SHARED"
+declare -A PID
+stop_instance() {
+  local p="${PID[$1]:-}"
+  [ -n "$p" ] || return 0
+  kill "$p" 2>/dev/null
+  for _ in $(seq 1 100); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$p" 2>/dev/null
+  PID[$1]=""
+}
+trap 'stop_instance A; stop_instance B; sleep 0.2; [ -n "${TVK_KEEP:-}" ] || rm -rf "$ROOT"' EXIT
+fail() { echo "FAILED: $*"; for n in A B; do echo "--- $n"; tail -20 "$ROOT/$n/out.log" 2>/dev/null; done; exit 1; }
+
+store() { echo "$ROOT/$1/.local/share/Tavrikon/SyncedLogbook.sqlite"; }
+
+start_instance() {  # name
+  local name="$1" home="$ROOT/$1"
+  mkdir -p "$home/.config/Tavrikon" "$home/Documents" "$home/run" && chmod 700 "$home/run"
+  if [ ! -f "$home/.config/Tavrikon/Tavrikon.conf" ]; then
+    cat > "$home/.config/Tavrikon/Tavrikon.conf" <<INI
+[General]
+UseSyncedLogbook=true
+SyncedLogbookFolder=$SHARED
+SyncedLogbookComputerId=computer-$name
+INI
+  fi
+  rm -f "$home/bus" "$home/pid"
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" \
+    XDG_DOCUMENTS_DIR="$home/Documents" QT_QPA_PLATFORM=offscreen TVK_BIN="$BIN" TVK_HOME="$home" \
+    dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" > "$TVK_HOME/bus"; echo $$ > "$TVK_HOME/pid"; exec "$TVK_BIN"' \
+    >>"$home/out.log" 2>&1 &
+  for _ in $(seq 1 100); do [ -s "$home/pid" ] && [ -s "$home/bus" ] && break; sleep 0.1; done
+  PID[$name]="$(cat "$home/pid")"
+  for _ in $(seq 1 150); do
+    call "$name" --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "instance $name did not start"
+}
+
+call() {  # name, gdbus arguments...
+  local name="$1"; shift
+  gdbus call --address "$(cat "$ROOT/$name/bus")" --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"
+}
+
+log_qso() {  # name, call, frequency (kHz), mode
+  local n="$1"
+  call "$n" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow callsign "<'$2'>" >/dev/null \
+    || fail "set callsign at $n"
+  call "$n" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow frequency "<$3>" >/dev/null \
+    || fail "set frequency at $n"
+  call "$n" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow mode "<'$4'>" >/dev/null \
+    || fail "set mode at $n"
+  # The entry takes the values on its own turn: wait until it shows them.
+  for _ in $(seq 1 100); do
+    call "$n" --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow callsign 2>/dev/null \
+      | grep -q "'$2'" && break
+    sleep 0.1
+  done
+  sleep 0.3
+  call "$n" --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "logQSO $2 at $n"
+  for _ in $(seq 1 100); do
+    dump "$n" | grep -q "|$2|" && return 0
+    sleep 0.1
+  done
+  dump "$n"
+  fail "$2 was not stored at $n"
+}
+
+# Another writer's change to the store (the store's triggers stamp it);
+# the instance passes it on with its next own change.
+sql_at() { sqlite3 -cmd ".timeout 10000" "$(store "$1")" "$2" >/dev/null || fail "sqlite3 at $1: $2"; }
+
+dump() { sqlite3 -cmd ".timeout 10000" "$(store "$1")" \
+  "select uuid||'|'||callsign||'|'||band||'|'||mode||'|'||ifnull(name,'') from logbook order by uuid" 2>/dev/null; }
+
+converge() {  # expected number of QSOs, what is being checked
+  local a b
+  for _ in $(seq 1 300); do
+    a="$(dump A)"; b="$(dump B)"
+    if [ -n "$a" ] && [ "$a" = "$b" ] && [ "$(printf '%s\n' "$a" | grep -c .)" = "$1" ]; then return 0; fi
+    sleep 0.1
+  done
+  echo "A:"; printf '%s\n' "$a"; echo "B:"; printf '%s\n' "$b"
+  fail "$2: the two logbooks differ"
+}
+
+start_instance A
+start_instance B
+
+# Adds on both.
+log_qso A JA1AAA 14025.0 CW
+log_qso B DL1BBB 7025.0 CW
+log_qso A K1CCC 21250.0 SSB
+converge 3 "adds on both"
+
+# Edits and deletes on both, each passed on with the next own QSO.
+sql_at A "update logbook set name = 'Taro' where callsign = 'JA1AAA'"
+sql_at B "delete from logbook where callsign = 'K1CCC'"
+log_qso A G4DDD 3525.0 CW
+log_qso B F5EEE 28025.0 CW
+converge 4 "edits and deletes on both"
+[ "$(dump B | grep -c '|JA1AAA|.*|Taro$')" = 1 ] || fail "A's edit did not reach B"
+dump A | grep -q '|K1CCC|' && fail "B's delete did not reach A"
+
+# The same QSO edited on both: the later edit wins everywhere.
+sql_at A "update logbook set name = 'Hans' where callsign = 'DL1BBB'"
+sleep 0.2
+sql_at B "update logbook set name = 'Gerd' where callsign = 'DL1BBB'"
+log_qso A OK1FFF 14030.0 CW
+log_qso B SP1GGG 14035.0 CW
+converge 6 "the same QSO edited on both"
+[ "$(dump A | grep -c '|DL1BBB|.*|Gerd$')" = 1 ] || fail "the later edit did not win at A"
+
+# One instance stopped, changes made on the other, restarted.
+stop_instance B
+log_qso A VK2HHH 14040.0 CW
+sql_at A "update logbook set name = 'Bruce' where callsign = 'VK2HHH'"
+log_qso A ZL1III 14045.0 CW
+start_instance B
+converge 8 "one instance stopped and restarted"
+[ "$(dump B | grep -c '|VK2HHH|.*|Bruce$')" = 1 ] || fail "the edit made while B was stopped did not reach B"
+
+# A third computer's journal arrives cut in the middle of a line.
+python3 - "$SHARED" "$SHARED/journal-computer-A.tvkj" "$ROOT/rest-of-C" <<'PY' || fail "writing the third journal"
+import json, sys, uuid, zlib, time
+shared, sample, rest = sys.argv[1], sys.argv[2], sys.argv[3]
+# The program's own lines carry the CRC this script must compute: check it.
+first = open(sample, 'rb').readline().rstrip(b'\n')
+body, crc = first.rsplit(b'\t', 1)
+assert format(zlib.crc32(body), '08x') == crc.decode(), "journal CRC differs from CRC-32"
+ms = int(time.time() * 1000)
+line = json.dumps({"seq": 1, "hlc": [ms, 0, "computer-C"], "kind": "qso", "key": str(uuid.uuid4()),
+                   "fields": {"callsign": "EA1JJJ", "band": "20m", "mode": "CW", "qrg": 14050.0,
+                              "datetime": "2024-06-01 10:00:00", "name": "Pepe"}},
+                  separators=(',', ':')).encode()
+whole = line + b'\t' + format(zlib.crc32(line), '08x').encode() + b'\n'
+with open(shared + '/journal-computer-C.tvkj', 'wb') as f:
+    f.write(whole[: len(whole) // 2])
+open(rest, 'wb').write(whole[len(whole) // 2:])
+PY
+sleep 7  # longer than the replay poll
+dump A | grep -q '|EA1JJJ|' && fail "a half line was applied at A"
+dump B | grep -q '|EA1JJJ|' && fail "a half line was applied at B"
+cat "$ROOT/rest-of-C" >> "$SHARED/journal-computer-C.tvkj"
+converge 9 "a journal completed after arriving cut"
+
+echo "5 passed, 0 failed"
