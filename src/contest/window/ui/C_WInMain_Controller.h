@@ -65,6 +65,7 @@ class DXCCModel;
 namespace tvk::contest {
 
 class C_LogModel;
+class C_WIn_Prefs_Controller;
 class ContestLogTableModel;
 class ContestPartialCheck;
 class ModuleRegistry;
@@ -151,7 +152,14 @@ public:
     // The last partial-call list shown (plain text of the runs).
     QString similarCallsText() const;
 
+    // ---- contest preferences sheet
+    void menuContestpreferences();
+    void prefsSheetEnded();
+    C_WIn_Prefs_Controller *prefsSheet() const { return m_prefsSheet; }
+
     // ---- hooks the tests replace
+    // Runs on each fresh preferences sheet before it loads (tests set its hooks).
+    std::function<void(C_WIn_Prefs_Controller *sheet)> prepareContestPrefsSheet;
     // "Can't save this QSO:" with the refusal (default: a critical sheet).
     std::function<void(const QString &refusal)> showCantLogAlert;
     // "Received number may be wrong": true for "Save QSO" (default: modal question).
@@ -326,6 +334,7 @@ private:
     ContestCountryLookups m_lookups;
     std::unique_ptr<ContestPartialCheck> m_partialCheck;
     std::unique_ptr<C_Udp> m_udp;
+    C_WIn_Prefs_Controller *m_prefsSheet = nullptr;
     C_QsoClass m_qsoBeforeEditing;
     bool m_editing = false;
     quint64 m_figuresGeneration = 0;
