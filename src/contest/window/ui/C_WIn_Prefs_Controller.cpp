@@ -402,7 +402,8 @@ QWidget *C_WIn_Prefs_Controller::buildMacroButtons(const QStringList &placeholde
     auto *grid = new QGridLayout(row);
     grid->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < placeholders.size(); ++i) {
-        auto *button = new QPushButton(placeholders.at(i), row);
+        // "&" would make a shortcut of the next letter ("<S&P>").
+        auto *button = new QPushButton(QString(placeholders.at(i)).replace(QLatin1Char('&'), QLatin1String("&&")), row);
         // The field being edited keeps the focus, so the text goes where the cursor is.
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
@@ -643,7 +644,9 @@ QWidget *C_WIn_Prefs_Controller::buildColoursTab()
     tableSpotColours->verticalHeader()->hide();
     tableSpotColours->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableSpotColours->setSelectionMode(QAbstractItemView::NoSelection);
-    tableSpotColours->setMaximumHeight(140);
+    tableSpotColours->verticalHeader()->setDefaultSectionSize(24);
+    tableSpotColours->setFixedHeight(tableSpotColours->horizontalHeader()->sizeHint().height() + 4 * 24 + 4);
+    tableSpotColours->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const char *samples[] = {"New multiplier", "Valuable station", "Dupe station", "No valuable station"};
     for (int r = 0; r < 4; ++r)
         tableSpotColours->setItem(r, 0, new QTableWidgetItem(prefsTr(samples[r])));
@@ -668,10 +671,10 @@ QWidget *C_WIn_Prefs_Controller::buildQtcTab()
             auto *rec = new QGroupBox(prefsTr("Phone receive: recordings"), page);
             auto *rg = new QGridLayout(rec);
             for (int i = 0; i < 7; ++i) {
-                rg->addWidget(taggedRecordingPop(kPrefsQtcAudioFirstTag + i), i / 4, (i % 4) * 2);
+                rg->addWidget(taggedRecordingPop(kPrefsQtcAudioFirstTag + i), i / 2, (i % 2) * 2);
                 auto *test = new QPushButton(prefsTr("Play"), rec);
                 test->setEnabled(false);
-                rg->addWidget(test, i / 4, (i % 4) * 2 + 1);
+                rg->addWidget(test, i / 2, (i % 2) * 2 + 1);
             }
             grid->addWidget(rec, row++, 0);
         }
@@ -1353,7 +1356,12 @@ void C_WIn_Prefs_Controller::setWellColour(int tag, const QColor &colour)
     if (!well)
         return;
     well->setProperty("wellColour", colour);
-    well->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name(QColor::HexArgb)));
+    // The well shows the colour without its transparency; a clear one says so.
+    well->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name(QColor::HexRgb)));
+    if (auto *button = qobject_cast<QPushButton *>(well))
+        button->setText(colour.alpha() < 26 ? prefsTr("clear") : QString());
+    if (colour.alpha() < 26)
+        well->setStyleSheet(QString());
     if (!m_loading)
         wellChanged(tag);
 }
