@@ -12,6 +12,7 @@
 #include "contest/store/ContestSettings.h"
 #include "platform/CredentialStore.h"
 #include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
 
 using namespace tvk::contest;
 using tvk::platform::UserDefaults;
@@ -90,7 +91,7 @@ TEST_F(ContestSettingsFile, EveryKeyHasAShippedDefaultTheReadersAccept)
 {
     QString error;
     ASSERT_TRUE(d->registerDefaultsFromJson(
-        QDir(qEnvironmentVariable("TAVRIKON_SOURCE_DIR")).filePath(QStringLiteral("resources/defaults.json")), &error))
+        QDir(tvk::test::sourceDir()).filePath(QStringLiteral("resources/defaults.json")), &error))
         << error.toStdString();
     for (const ContestSettingSpec &s : contestSettingTable()) {
         if (s.type == ContestSettingType::ColourList)

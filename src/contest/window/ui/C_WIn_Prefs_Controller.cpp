@@ -1117,26 +1117,27 @@ void C_WIn_Prefs_Controller::checkUseCheatDbChanged()
                    prefsTr("Menu-->Online-->Load contest cheat database")});
 }
 
+void C_WIn_Prefs_Controller::zeroRuleChanged(QCheckBox *changed, const QString &key, QCheckBox *other,
+                                             const QString &otherKey)
+{
+    // The two zero rules exclude each other: one on turns the other off and locks it.
+    const bool on = changed->isChecked();
+    m_defaults.setBool(key, on);
+    if (on) {
+        other->setChecked(false);
+        m_defaults.setBool(otherKey, false);
+    }
+    other->setEnabled(!on);
+}
+
 void C_WIn_Prefs_Controller::checkNullChanged()
 {
-    const bool on = checkNull->isChecked();
-    m_defaults.setBool(QStringLiteral("C_0toT"), on);
-    if (on) {
-        checkLeadNull->setChecked(false);
-        m_defaults.setBool(QStringLiteral("C_Lead_0toT"), false);
-    }
-    checkLeadNull->setEnabled(!on);
+    zeroRuleChanged(checkNull, QStringLiteral("C_0toT"), checkLeadNull, QStringLiteral("C_Lead_0toT"));
 }
 
 void C_WIn_Prefs_Controller::checkLeadNullChanged()
 {
-    const bool on = checkLeadNull->isChecked();
-    m_defaults.setBool(QStringLiteral("C_Lead_0toT"), on);
-    if (on) {
-        checkNull->setChecked(false);
-        m_defaults.setBool(QStringLiteral("C_0toT"), false);
-    }
-    checkNull->setEnabled(!on);
+    zeroRuleChanged(checkLeadNull, QStringLiteral("C_Lead_0toT"), checkNull, QStringLiteral("C_0toT"));
 }
 
 void C_WIn_Prefs_Controller::popRttyInterfaceChanged()

@@ -176,6 +176,7 @@ private:
     void locationUpdated(const platform::LocationFix &fix);
     void insertPlaceholder(const QString &text);
     void stepperChanged(QSpinBox *stepper, QLabel *label, const QString &key);
+    void zeroRuleChanged(QCheckBox *changed, const QString &key, QCheckBox *other, const QString &otherKey);
     QStringList bankTexts(int kind) const;
 
     platform::UserDefaults &m_defaults;
