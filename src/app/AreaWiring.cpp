@@ -4,6 +4,7 @@
 #include "adif/ui/WinImportAdif_Controller.h"
 #include "adif/ui/WinImportTVL_Controller.h"
 #include "app/AppDelegate.h"
+#include "app/SettingBanks.h"
 #include "app/VoiceKeyer.h"
 #include "app/downloads/LogCreditStore.h"
 #include "app/exports/ui/SotaExportFlow.h"
@@ -322,6 +323,14 @@ public:
                                                                   [this](const QVariant &) { make(); });
     }
     ~ContestNetworkLinks() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+    // The contest preferences changed the broadcasts or the listener.
+    void reload()
+    {
+        if (m_udp)
+            m_udp->reloadPrefs();
+        if (m_listener)
+            m_listener->reloadPrefs();
+    }
 
 private:
     void make()
@@ -631,6 +640,33 @@ void installContestWindowServices(AppDelegate &d)
         if (menu)
             recent->addActions(menu->actions());
         recent->setEnabled(!recent->actions().isEmpty());
+    };
+    s.reloadContestNetwork = [](QWidget *window) {
+        for (QObject *child : window ? window->children() : QObjectList())
+            if (auto *links = dynamic_cast<ContestNetworkLinks *>(child))
+                links->reload();
+    };
+    // The contest preferences bank their memories through the program's setting banks.
+    const auto bankKind = [](contest::ContestWindowServices::MemoryBank kind) {
+        using MB = contest::ContestWindowServices::MemoryBank;
+        return kind == MB::Cw ? BankKind::ContestCw : kind == MB::Rtty ? BankKind::ContestRtty : BankKind::ContestAudio;
+    };
+    const auto banks = std::make_shared<SettingBanks>(platform::UserDefaults::standard(),
+                                                      platform::CredentialStore::shared());
+    s.memoryBankName = [banks, bankKind](contest::ContestWindowServices::MemoryBank kind, quint64 bank) {
+        return banks->bankName(bankKind(kind), bank);
+    };
+    s.saveMemoryBank = [banks, bankKind](contest::ContestWindowServices::MemoryBank kind, quint64 bank,
+                                         const contest::ContestWindowServices::BankNamePrompt &prompt,
+                                         const QVariantMap &current) {
+        return banks->save(bankKind(kind), bank, prompt, current);
+    };
+    s.loadMemoryBank = [banks, bankKind](contest::ContestWindowServices::MemoryBank kind,
+                                         quint64 bank) -> std::optional<QStringList> {
+        QStringList copied;
+        if (!banks->load(bankKind(kind), bank, &copied))
+            return std::nullopt;
+        return copied;
     };
     // fldigi's RTTY text goes to a contest window that takes it.
     s.setFldigiContestDelegate = [registry](QObject *window) {

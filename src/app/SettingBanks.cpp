@@ -76,6 +76,14 @@ QList<BankKey> memoryKeys(const QString &memPrefix, int memFirst, const QString 
     return out;
 }
 
+QList<BankKey> bankNumberedTextKeys(const char *prefix, int first)
+{
+    QList<BankKey> out;
+    for (int i = 0; i < 8; ++i)
+        out << BankKey{QLatin1String(prefix) + QString::number(first + i), T::Text};
+    return out;
+}
+
 // Credential entry of one bank's Icom network password.
 QString bankSecretAccount(BankKind kind, quint64 bank)
 {
@@ -96,12 +104,10 @@ QList<BankKey> bankKeys(BankKind kind)
     case BankKind::Trx2: return radioKeys(true);
     case BankKind::Cw: return memoryKeys("CwMemory_", 1110, "CwMemoryButton_", 1120);
     case BankKind::Rtty: return memoryKeys("RttyMemory_", 1150, "RttyMemoryButton_", 1160);
-    case BankKind::Phone: {
-        QList<BankKey> out;
-        for (int i = 1; i <= 8; ++i)
-            out << BankKey{QStringLiteral("AudioMemory_%1").arg(i), T::Text};
-        return out;
-    }
+    case BankKind::Phone: return bankNumberedTextKeys("AudioMemory_", 1);
+    case BankKind::ContestCw: return bankNumberedTextKeys("C_CwMemory_", 201);
+    case BankKind::ContestRtty: return bankNumberedTextKeys("C_RttyMemory_", 301);
+    case BankKind::ContestAudio: return bankNumberedTextKeys("C_AudioMemory_", 1);
     }
     return {};
 }
@@ -115,6 +121,9 @@ QString bankSuiteName(BankKind kind, quint64 bank)
     case BankKind::Cw: fmt = "CwBank_%1"; break;
     case BankKind::Rtty: fmt = "RttyBank_%1"; break;
     case BankKind::Phone: fmt = "PhoneBank_%1"; break;
+    case BankKind::ContestCw: fmt = "C_CwBank_%1"; break;
+    case BankKind::ContestRtty: fmt = "C_RttyBank_%1"; break;
+    case BankKind::ContestAudio: fmt = "C_AudioBank_%1"; break;
     }
     return QString::fromLatin1(fmt).arg(bank);
 }
@@ -128,6 +137,9 @@ QString bankNameKey(BankKind kind, quint64 bank)
     case BankKind::Cw: fmt = "CwBank_MemName_%1"; break;
     case BankKind::Rtty: fmt = "RttyBank_MemName_%1"; break;
     case BankKind::Phone: fmt = "PhoneBank_MemName_%1"; break;
+    case BankKind::ContestCw: fmt = "C_CwBank_MemName_%1"; break;
+    case BankKind::ContestRtty: fmt = "C_RttyBank_MemName_%1"; break;
+    case BankKind::ContestAudio: fmt = "C_AudioBank_MemName_%1"; break;
     }
     return QString::fromLatin1(fmt).arg(bank);
 }
@@ -142,9 +154,12 @@ QString SettingBanks::bankName(BankKind kind, quint64 bank) const
     return m_standard.stringForKey(bankNameKey(kind, bank));
 }
 
-void SettingBanks::copy(BankKind kind, quint64 bank, UserDefaults &from, UserDefaults &to, bool toBank)
+void SettingBanks::copy(BankKind kind, quint64 bank, UserDefaults &from, UserDefaults &to, bool toBank,
+                        QStringList *copied)
 {
     for (const BankKey &k : bankKeys(kind)) {
+        if (copied && k.type != T::Secret && from.hasStoredValue(k.key))
+            copied->append(k.key);
         switch (k.type) {
         case T::Integer:
             to.setInteger(k.key, from.integerForKey(k.key));
@@ -195,7 +210,7 @@ void SettingBanks::copy(BankKind kind, quint64 bank, UserDefaults &from, UserDef
     }
 }
 
-bool SettingBanks::save(BankKind kind, quint64 bank, const NamePrompt &prompt)
+bool SettingBanks::save(BankKind kind, quint64 bank, const NamePrompt &prompt, const QVariantMap &shown)
 {
     const QString nameKey = bankNameKey(kind, bank);
     QString current = m_standard.stringForKey(nameKey);
@@ -207,19 +222,21 @@ bool SettingBanks::save(BankKind kind, quint64 bank, const NamePrompt &prompt)
     m_standard.setString(nameKey, answer->isEmpty() ? QString::number(bank) : *answer);
     auto suite = UserDefaults::suite(bankSuiteName(kind, bank));
     copy(kind, bank, m_standard, *suite, true);
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        suite->setObject(it.key(), it.value());
     suite->setBool(kMarkerKey, true);
     suite->synchronize();
     m_standard.synchronize();
     return true;
 }
 
-bool SettingBanks::load(BankKind kind, quint64 bank)
+bool SettingBanks::load(BankKind kind, quint64 bank, QStringList *copied)
 {
     auto suite = UserDefaults::suite(bankSuiteName(kind, bank));
     // A bank never saved has an empty suite: loading it would zero the radio's set-up.
     if (suite->storedKeys().isEmpty())
         return false;
-    copy(kind, bank, *suite, m_standard, false);
+    copy(kind, bank, *suite, m_standard, false, copied);
     m_standard.synchronize();
     return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Saved setting banks: numbered copies of the radio, CW, RTTY and voice
-// settings, each in a settings suite of its own ("TRX#1_Setup_3" ...).
+// settings, each in a settings suite of its own ("TRX#1_Setup_3" ...), and
+// the contest window's CW, RTTY and voice memories ("C_CwBank_2" ...).
 
 #include <QString>
+#include <QVariantMap>
 #include <QStringList>
 
 #include <functional>
@@ -15,7 +17,7 @@ class CredentialStore;
 
 namespace tvk::app {
 
-enum class BankKind { Trx1, Trx2, Cw, Rtty, Phone };
+enum class BankKind { Trx1, Trx2, Cw, Rtty, Phone, ContestCw, ContestRtty, ContestAudio };
 
 struct BankKey {
     enum class Type { Integer, Boolean, Double, Text, BaudRate, BoolAsInteger, Secret };
@@ -35,16 +37,19 @@ public:
 
     SettingBanks(platform::UserDefaults &standard, platform::CredentialStore &credentials);
 
-    // Copies the current settings into the bank; false when the prompt was cancelled.
-    bool save(BankKind kind, quint64 bank, const NamePrompt &prompt);
+    // Copies the current settings into the bank; false when the prompt was
+    // cancelled. `current` holds values a window shows but has not stored
+    // yet; they are banked in place of the stored ones.
+    bool save(BankKind kind, quint64 bank, const NamePrompt &prompt, const QVariantMap &current = {});
     // Copies the bank back into the current settings. A bank that was never
     // saved changes nothing (its numeric keys would otherwise all become 0).
-    // Answers whether the bank existed.
-    bool load(BankKind kind, quint64 bank);
+    // Answers whether the bank existed; `copied` receives the keys it held.
+    bool load(BankKind kind, quint64 bank, QStringList *copied = nullptr);
     QString bankName(BankKind kind, quint64 bank) const;
 
 private:
-    void copy(BankKind kind, quint64 bank, platform::UserDefaults &from, platform::UserDefaults &to, bool toBank);
+    void copy(BankKind kind, quint64 bank, platform::UserDefaults &from, platform::UserDefaults &to, bool toBank,
+              QStringList *copied = nullptr);
     platform::UserDefaults &m_standard;
     platform::CredentialStore &m_credentials;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "contest/store/ContestSettings.h"
 #include "network/C_TcpServer.h"
 #include "network/StationIdentity.h"
 #include "platform/NotificationCenter.h"
@@ -19,12 +20,14 @@ namespace {
 
 const QString kContestUdpTag = QStringLiteral("[Contest UDP Broadcast] ");
 
-C_Udp::Service contestService(const char *name)
+C_Udp::Service contestService(contest::ContestBroadcast kind)
 {
-    auto &d = platform::UserDefaults::standard();
-    const QString n = QLatin1String(name);
-    return readBroadcastService(d, QStringLiteral("C_Udb%1Enable").arg(n), QStringLiteral("C_Udp%1Host").arg(n),
-                                QStringLiteral("C_Udp%1Port").arg(n), 12070);
+    const contest::ContestBroadcastTarget t = contest::contestBroadcastTarget(platform::UserDefaults::standard(), kind);
+    C_Udp::Service s;
+    s.on = t.enabled;
+    s.host = t.host;
+    s.port = t.port;
+    return s;
 }
 
 } // namespace
@@ -81,11 +84,11 @@ void C_Udp::deInit()
 void C_Udp::loadPrefs()
 {
     Config c;
-    c.info = contestService("N1mmInfo");
-    c.radio = contestService("N1mmRadio");
-    c.contact = contestService("N1mmContact");
-    c.score = contestService("N1mmScore");
-    c.spot = contestService("N1mmSpot");
+    c.info = contestService(contest::ContestBroadcast::Info);
+    c.radio = contestService(contest::ContestBroadcast::Radio);
+    c.contact = contestService(contest::ContestBroadcast::Contact);
+    c.score = contestService(contest::ContestBroadcast::Score);
+    c.spot = contestService(contest::ContestBroadcast::Spot);
     std::lock_guard lock(m_configLock);
     m_config = c;
 }

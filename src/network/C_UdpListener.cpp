@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "contest/store/ContestSettings.h"
 #include "network/BroadcastDatagrams.h"
 #include "network/C_Datagrams.h"
 #include "network/NetStationTable.h"
@@ -25,11 +26,10 @@ C_UdpListener::~C_UdpListener() { closeSocket(); }
 void C_UdpListener::loadPrefs()
 {
     auto &d = platform::UserDefaults::standard();
-    m_listenToTavrik = d.boolForKey(QStringLiteral("C_UdbN1mmTavrikEnable"));
-    const qint64 port = d.integerForKey(QStringLiteral("C_UdpN1mmInfoPort"));
-    m_portN1mmInfo = port < 1 || port > 65535 ? quint16(12070) : quint16(port);
-    const QString host = d.stringForKey(QStringLiteral("C_UdpN1mmInfoHost"));
-    m_hostN1mmInfo = host.isNull() ? QStringLiteral("255.255.255.255") : host;
+    m_listenToTavrik = contest::contestBool(d, QStringLiteral("C_UdbN1mmTavrikEnable"));
+    const contest::ContestBroadcastTarget info = contest::contestBroadcastTarget(d, contest::ContestBroadcast::Info);
+    m_portN1mmInfo = info.port;
+    m_hostN1mmInfo = info.host;
     m_listenAddress = networkListenAddress(d);
     m_allowed = AllowedHosts::fromSettings(d);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "contest/store/ContestSettings.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
@@ -117,8 +118,8 @@ void Fldigi::loadPrefs()
     m_useForCat = d.boolForKey(QStringLiteral("UseFldigiForCat"));
     m_useForSendTrxData = d.boolForKey(QStringLiteral("SendTrxDataToFldigi"));
     m_useForPTT = d.boolForKey(QStringLiteral("UseForFldigiPtt"));
-    const qint64 rtty = d.integerForKey(QStringLiteral("C_RttyInterface"));
-    const qint64 rttyRx = d.integerForKey(QStringLiteral("C_RttyRxInterface"));
+    const qint64 rtty = contest::contestInteger(d, QStringLiteral("C_RttyInterface"));
+    const qint64 rttyRx = contest::contestInteger(d, QStringLiteral("C_RttyRxInterface"));
     m_useForContestRxOnly = (rtty == 3 || rtty == 4) && rttyRx == 0;
     m_useForContest = rtty == 1 || m_useForContestRxOnly;
 

@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "common/MyFunctions.h"
+#include "contest/store/ContestSettings.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::contest {
@@ -21,7 +22,7 @@ QStringList upperCasedMemories(const platform::UserDefaults &defaults, const QSt
 {
     QStringList out;
     for (int i = 0; i < 8; ++i)
-        out.append(defaults.stringForKey(prefix + QString::number(first + i)).toUpper());
+        out.append(contestText(defaults, prefix + QString::number(first + i)).toUpper());
     return out;
 }
 
@@ -85,25 +86,22 @@ ContestWindowPrefs readContestWindowPrefs(const platform::UserDefaults &defaults
     p.twiLightHeight = twilightHeightFor(p.twiLightIndex);
     p.cwMemories = upperCasedMemories(defaults, QStringLiteral("C_CwMemory_"), 201);
     p.rttyMemories = upperCasedMemories(defaults, QStringLiteral("C_RttyMemory_"), 301);
-    p.exchangeStartKey = defaults.stringForKey(QStringLiteral("C_StartExchangeKey"));
-    p.rttyExchangeStartKey = defaults.stringForKey(QStringLiteral("C_Rtty_StartExchangeKey"));
-    p.checkNullZuTee = defaults.boolForKey(QStringLiteral("C_0toT"));
-    p.checkLeadNullZuTee = defaults.boolForKey(QStringLiteral("C_Lead_0toT"));
-    p.checkEinsZuAh = defaults.boolForKey(QStringLiteral("C_1toA"));
-    p.checkNeunZuEn = defaults.boolForKey(QStringLiteral("C_9toN"));
-    p.checkrstNeunZuEn = defaults.boolForKey(QStringLiteral("C_Rst9toN"));
-    const qint64 autoCq = defaults.integerForKey(QStringLiteral("C_AutoCqIdx"));
-    p.autoCqInterval = double(autoCq < 1 ? 20 : autoCq) / 10.0;
-    const qint64 fontSize = defaults.integerForKey(QStringLiteral("C_RttyFontSize"));
-    // An absurd size from a hand-edited file would make the panel unusable.
-    p.rttyFontSize = fontSize < 7 || fontSize > 200 ? 12 : int(fontSize);
-    p.rttyInterfaceIdx = defaults.integerForKey(QStringLiteral("C_RttyInterface"));
-    p.rttyRxInterfaceIdx = defaults.integerForKey(QStringLiteral("C_RttyRxInterface"));
-    const QString host = defaults.stringForKey(QStringLiteral("C_RttySdcHost")).trimmed();
-    p.sdcHost = host.isEmpty() ? QStringLiteral("localhost") : host;
-    const qint64 port = defaults.integerForKey(QStringLiteral("C_RttySdcPort"));
-    p.sdcPort = port < 1024 || port > 65535 ? 40100 : int(port);
-    p.switchPttForAudio = defaults.boolForKey(QStringLiteral("SwitchPttForAudio"));
+    p.exchangeStartKey = contestText(defaults, QStringLiteral("C_StartExchangeKey"));
+    p.rttyExchangeStartKey = contestText(defaults, QStringLiteral("C_Rtty_StartExchangeKey"));
+    const ContestNumberRules rules = readContestNumberRules(defaults);
+    p.checkNullZuTee = rules.zeroToT;
+    p.checkLeadNullZuTee = rules.leadZeroToT;
+    p.checkEinsZuAh = rules.oneToA;
+    p.checkNeunZuEn = rules.nineToN;
+    p.checkrstNeunZuEn = rules.rstNineToN;
+    p.autoCqInterval = contestAutoCqPause(defaults);
+    p.rttyFontSize = int(contestInteger(defaults, QStringLiteral("C_RttyFontSize")));
+    p.rttyInterfaceIdx = contestInteger(defaults, QStringLiteral("C_RttyInterface"));
+    p.rttyRxInterfaceIdx = contestInteger(defaults, QStringLiteral("C_RttyRxInterface"));
+    const ContestSdcLink sdc = contestSdcLink(defaults);
+    p.sdcHost = sdc.host;
+    p.sdcPort = sdc.port;
+    p.switchPttForAudio = contestBool(defaults, QStringLiteral("SwitchPttForAudio"));
     return p;
 }
 

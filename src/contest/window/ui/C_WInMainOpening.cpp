@@ -81,7 +81,11 @@ void C_WInMain_Controller::buildMenus()
         a->setEnabled(false);
         return a;
     };
-    later(contest, tr("Contest Preferences..."));
+    QAction *prefsSheetItem =
+        contest->addAction(tr("Contest Preferences..."), this, &C_WInMain_Controller::menuContestpreferences);
+    prefsSheetItem->setObjectName(QStringLiteral("menuContestpreferences"));
+    connect(contest, &QMenu::aboutToShow, this,
+            [this, prefsSheetItem] { prefsSheetItem->setEnabled(m_contest && m_log && !m_prefsSheet); });
     contest->addSeparator();
     for (const char *title : {"Export Cabrillo...", "Export EDI...", "Export ADIF...", "Export ADX...",
                               "Export Summary...", "Import ADIF..."})

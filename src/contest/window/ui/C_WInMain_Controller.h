@@ -69,6 +69,7 @@ class DXCCModel;
 namespace tvk::contest {
 
 class C_LogModel;
+class C_WIn_Prefs_Controller;
 class C_Win_Calls_Controller;
 class C_Win_Conts_Controller;
 class C_Win_DXCCs_Controller;
@@ -159,6 +160,11 @@ public:
     // The last partial-call list shown (plain text of the runs).
     QString similarCallsText() const;
 
+    // ---- contest preferences sheet
+    void menuContestpreferences();
+    void prefsSheetEnded();
+    C_WIn_Prefs_Controller *prefsSheet() const { return m_prefsSheet; }
+
     // ---- statistics, charts, multiplier and statistics windows
     void updateStats();
     void buttonStatModePushed(int tag);
@@ -186,6 +192,8 @@ public:
     charts::ChartsHostWindowCtrl *chartWindow(int kind) const;
 
     // ---- hooks the tests replace
+    // Runs on each fresh preferences sheet before it loads (tests set its hooks).
+    std::function<void(C_WIn_Prefs_Controller *sheet)> prepareContestPrefsSheet;
     // "Can't save this QSO:" with the refusal (default: a critical sheet).
     std::function<void(const QString &refusal)> showCantLogAlert;
     // "Received number may be wrong": true for "Save QSO" (default: modal question).
@@ -372,6 +380,7 @@ private:
     ContestCountryLookups m_lookups;
     std::unique_ptr<ContestPartialCheck> m_partialCheck;
     std::unique_ptr<C_Udp> m_udp;
+    C_WIn_Prefs_Controller *m_prefsSheet = nullptr;
     C_QsoClass m_qsoBeforeEditing;
     QPointer<C_Win_Multi_Controller> m_winMulti[3];
     QPointer<C_Win_Conts_Controller> m_winConts;

@@ -5,6 +5,8 @@
 // means that part of the program is not there (its controls stay disabled
 // and the step that needs it changes nothing).
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -55,6 +57,23 @@ struct ContestWindowServices {
     // The minute's score broadcast; runs on the window's statistics queue
     // with the module and an unchanging copy of the log's QSOs.
     std::function<void(const std::shared_ptr<Contests> &module, const C_QsoList &qsos)> broadcastScore;
+
+    // The contest broadcaster and listener of this window reload their settings.
+    std::function<void(QWidget *window)> reloadContestNetwork;
+
+    // ---- saved memory banks of the contest preferences (the program's
+    // setting banks, five of each kind)
+    enum class MemoryBank { Cw, Rtty, Audio };
+    using BankNamePrompt = std::function<std::optional<QString>(const QString &currentName)>;
+    // The stored name of a bank; empty when it has none.
+    std::function<QString(MemoryBank kind, quint64 bank)> memoryBankName;
+    // Asks the name and banks the memories (`current`: the values shown);
+    // false when the prompt was cancelled.
+    std::function<bool(MemoryBank kind, quint64 bank, const BankNamePrompt &prompt, const QVariantMap &current)>
+        saveMemoryBank;
+    // Copies a bank into the settings and answers the keys it held; nothing
+    // for a bank never saved.
+    std::function<std::optional<QStringList>(MemoryBank kind, quint64 bank)> loadMemoryBank;
 
     static ContestWindowServices &shared();
 };
