@@ -7,6 +7,7 @@
 // links deliver there and a radio sends a few hundred frames a second at most.
 #include <QMap>
 
+#include <array>
 #include <deque>
 
 #include "rig/core/CatDriver.h"
@@ -19,6 +20,11 @@
 namespace tvk::rig::icom {
 
 class IcomEngineHooks;
+
+// One fixed-edge pair of the scope, kHz; 0 until the radio has told it.
+struct IcomEdgePair {
+    double lower = 0.0, upper = 0.0;
+};
 
 // What the radio last reported; frequencies in kHz. On the IC-7610 the
 // active VFO is the main receiver and the inactive one the sub receiver.
@@ -49,6 +55,12 @@ struct IcomRadioState {
     bool scopeSubIsActive = false;
     bool scopeDualIsOn = false;
     double scopeSpanKHz = 0.0;
+    double scopeSpanSubKHz = 0.0;  // IC-7610 sub scope
+    // The fixed-edge pairs of the band the scope shows (IC-7610: main and
+    // sub scope) and the pair in use, 1..4 (0 before the first report).
+    std::array<IcomEdgePair, 4> edgePairs{}, edgePairsSub{};
+    int usedEdgePair = 0, usedEdgePairSub = 0;
+    double referenceLevel = 0.0;  // dB, main scope
     int tuningStep = -1;
     int attenuator = 0;
     int filterWidthIndex = -1, agcTimeIndex = -1;
@@ -120,6 +132,18 @@ public:
     void setModeB(const QString &mode, double kHz);
     // Meter shown while transmitting: 0 power, 1 SWR, 2 ALC, 3 compression.
     void setMeterSelect(int index) { m_meterSelect = index; }
+
+    // Scope automation: the fixed-edge pair that holds the frequency, the
+    // picture held while the dial turns, the per-band reference level.
+    void checkEdges();
+    void resetAutoHold();
+    void resetAutoHold_Sub();
+    void setAutoReference();
+    void setAutoReference_2();
+    void setReferenceSubForNewSpan(double spanKHz);
+    // The reference level `r` of span `oldSpan` scaled to `newSpan` (kHz),
+    // held within the model's range (IC-705 ±20 dB, IC-7610 -30..+10 dB).
+    static double referenceForNewSpan(IcomModel model, double newSpan, double oldSpan, double r);
     bool isSplitOn() const { return m_state.splitStatus == 2; }
     bool usedForCW() const { return m_usedForCW; }
     int pollIntervalMs() const { return m_pollMs; }
@@ -176,6 +200,14 @@ private:
     void pollSliders();
     void queueEdgeReads(int band);
     void queueMenuRead(int item);
+    void decodeEdgeItem(const QByteArray &p, int item);
+    void decodeReference(const QByteArray &p);
+    void armAutoHold();
+    void checkForBandChange();
+    void sendReference(quint8 scope, double dB);
+    double storedReference(int band) const;
+    bool modelFlag(const char *suffix) const;
+    bool autoReferenceOn() const;
 
     const IcomProfile *m_profile;
     IcomModel m_model;
@@ -213,6 +245,9 @@ private:
     int m_vfoBnoDataCntr = 0;
     qint64 m_lastSubQrgMs = 0;
 
+    bool m_bandHasChanged = false;  // IC-705: the band changed within the last 1.2 s
+    std::unique_ptr<RigTimer> m_autoHoldTimer, m_autoHoldSubTimer, m_autoRefTimer, m_autoRefSubTimer,
+        m_inhibitRefTimer, m_bandChangeTimer;
     std::unique_ptr<RigTimer> m_sendTimer, m_pollTimer, m_meterTimer, m_cwTimer, m_startTimer, m_memoryReadTimer;
 };
 

@@ -1,0 +1,58 @@
+#pragma once
+// What the panels show of the radio's state, worked out from the numbers the
+// engine keeps: the split/duplex and RIT/XIT status, the unselected VFO's
+// mode, band numbers of the band switches, the tone and DTCS tables and the
+// trimming of memory names. Nothing here sends to the radio.
+#include <QString>
+
+#include "rig/icom/IcomProfile.h"
+
+namespace tvk::rig::icom {
+
+struct IcomRadioState;
+
+// The split area: the label text and which status lamps are lit.
+struct IcomSplitPicture {
+    QString label;
+    bool simplex = false, split = false, dupMinus = false, dupPlus = false, rps = false;
+    // IC-705: the unselected VFO's labels are dimmed unless split is on.
+    bool inactiveVfoDimmed = false;
+};
+IcomSplitPicture splitPicture(IcomModel model, const IcomRadioState &s);
+
+enum class IcomRitColour { None, Green, Orange, Red };
+
+struct IcomRitPicture {
+    QString label;
+    IcomRitColour colour = IcomRitColour::None;
+    bool ritLamp = false, xitLamp = false;
+    double scopeRit = 0.0;  // kHz handed to the scope marker; XIT alone moves nothing
+};
+// `modeLabel` is the active VFO's mode text ("CW" has the tighter limits).
+IcomRitPicture ritPicture(IcomModel model, const IcomRadioState &s, const QString &modeLabel);
+
+// The unselected VFO's mode from the 26 01 mode byte; "??" for a code the
+// model does not have.
+QString modeNameB(IcomModel model, quint8 code);
+
+// Band switch of the IC-7300 and IC-7610 for a frequency (kHz): 1..10, and 11
+// for general coverage.
+int bandSwitchNumber(double kHz);
+// Whether a frequency may go into a band-stack row (IC-9700: rows 0..8, three
+// per band) or band switch (IC-7300, IC-7610).
+bool checkFrequencyForBand(IcomModel model, double kHz, int band);
+
+// Index into the 50 CTCSS tones for a tone in tenths of Hz (885 → 8), -1
+// when the radio has no such tone.
+int toneIndexForTenths(int tenths);
+int toneTenthsAt(int index);  // 0 outside 0..49
+// Index into the 105 DTCS codes for a code given as its decimal digits
+// (754 → 104), -1 when absent.
+int dtcsIndexFor(int code);
+
+// Leading and trailing blanks (U+0020 only) removed.
+QString removeSpaces(const QString &text);
+// Cut or blank-padded to exactly `length` characters.
+QString trimToLength(const QString &text, int length);
+
+} // namespace tvk::rig::icom
