@@ -1411,6 +1411,16 @@ void IcomEngine::setModeB(const QString &mode, double kHz)
         queue(modeFrame(1, *c));
 }
 
+void IcomEngine::setMemory(int channel)
+{
+    const auto c = civ::zahlTo2BCD(channel);
+    if (channel < 1 || channel > 101 || !c)
+        return;
+    queue(engineHex("08") + *c);
+    m_selectMemoryPushed = true;
+    queue(engineHex("1A00") + *c);
+}
+
 void IcomEngine::setSplitOn()
 {
     queue(m_model == IcomModel::IC7610 ? engineHex("07B1") : engineHex("07A0"));

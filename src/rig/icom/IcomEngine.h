@@ -133,6 +133,13 @@ public:
     // Meter shown while transmitting: 0 power, 1 SWR, 2 ALC, 3 compression.
     void setMeterSelect(int index) { m_meterSelect = index; }
 
+    // The panel's memory selector (IC-7300, IC-7610): switches the radio to
+    // channel n (100 = P1, 101 = P2) and reads it back; the replies then go
+    // to the panel until a read of all memories clears the flag.
+    void setMemory(int channel);
+    bool selectMemoryPushed() const { return m_selectMemoryPushed; }
+    void clearSelectMemoryPushed() { m_selectMemoryPushed = false; }
+
     // Scope automation: the fixed-edge pair that holds the frequency, the
     // picture held while the dial turns, the per-band reference level.
     void checkEdges();
@@ -245,7 +252,8 @@ private:
     int m_vfoBnoDataCntr = 0;
     qint64 m_lastSubQrgMs = 0;
 
-    bool m_bandHasChanged = false;  // IC-705: the band changed within the last 1.2 s
+    bool m_bandHasChanged = false;
+    bool m_selectMemoryPushed = false;  // IC-705: the band changed within the last 1.2 s
     std::unique_ptr<RigTimer> m_autoHoldTimer, m_autoHoldSubTimer, m_autoRefTimer, m_autoRefSubTimer,
         m_inhibitRefTimer, m_bandChangeTimer;
     std::unique_ptr<RigTimer> m_sendTimer, m_pollTimer, m_meterTimer, m_cwTimer, m_startTimer, m_memoryReadTimer;

@@ -223,6 +223,43 @@ int dtcsIndexFor(int code)
     return -1;
 }
 
+IcomMemoryShown memoryForControls(IcomModel model, const IcomMemoryChannel &m)
+{
+    IcomMemoryShown shown;
+    const QString channel = m.channel == 100   ? QStringLiteral("P1")
+                            : m.channel == 101 ? QStringLiteral("P2")
+                                               : QString::asprintf("%02d", m.channel);
+    if (m.channel >= 1 && m.channel <= 101)
+        shown.popupIndex = m.channel - 1;
+    if (m.isClear) {
+        shown.label = QStringLiteral("BLANK");
+        shown.popupTitle = channel + QStringLiteral(": BLANK");
+        return shown;
+    }
+    static const char *const kModes[8] = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "CW-R", "RTTY-R"};
+    QString mode = m.modeIdxA >= 0 && m.modeIdxA < 8 ? QLatin1String(kModes[m.modeIdxA]) : QString();
+    QString frequency = statusGrouped(m.frequencyA);
+    if (model == IcomModel::IC7610) {
+        if (m.data)
+            mode += QStringLiteral("-D");
+    } else {
+        frequency += QStringLiteral(" kHz");
+        if (m.data)
+            mode += QStringLiteral(" Data");
+        if (m.split)
+            mode += QStringLiteral(" Split");
+    }
+    shown.label = frequency + u' ' + mode;
+    shown.popupTitle = channel + QStringLiteral(": ") + m.name;
+    return shown;
+}
+
+void renumberMemories(QList<IcomMemoryChannel> &list)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        list[i].channel = int(i + 1);
+}
+
 QString removeSpaces(const QString &text)
 {
     qsizetype from = 0, to = text.size();

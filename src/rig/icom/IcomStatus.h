@@ -3,6 +3,7 @@
 // engine keeps: the split/duplex and RIT/XIT status, the unselected VFO's
 // mode, band numbers of the band switches, the tone and DTCS tables and the
 // trimming of memory names. Nothing here sends to the radio.
+#include <QList>
 #include <QString>
 
 #include "rig/icom/IcomProfile.h"
@@ -49,6 +50,25 @@ int toneTenthsAt(int index);  // 0 outside 0..49
 // Index into the 105 DTCS codes for a code given as its decimal digits
 // (754 → 104), -1 when absent.
 int dtcsIndexFor(int code);
+
+// A memory channel as the IC-7300 and IC-7610 panels show it after the
+// operator picked it: the name label and the channel's popup item.
+struct IcomMemoryChannel {
+    bool isClear = true;
+    int channel = 0;  // 1..99, 100 = P1, 101 = P2
+    QString name;
+    double frequencyA = 0.0;  // kHz
+    int modeIdxA = 0;         // 0..7: LSB USB AM CW RTTY FM CW-R RTTY-R
+    bool data = false, split = false;  // split: IC-7300 only
+};
+struct IcomMemoryShown {
+    QString label;
+    int popupIndex = -1;  // -1: the channel has no popup item
+    QString popupTitle;
+};
+IcomMemoryShown memoryForControls(IcomModel model, const IcomMemoryChannel &m);
+// Channels numbered 1, 2, 3 … in list order (after rows were dragged).
+void renumberMemories(QList<IcomMemoryChannel> &list);
 
 // Leading and trailing blanks (U+0020 only) removed.
 QString removeSpaces(const QString &text);

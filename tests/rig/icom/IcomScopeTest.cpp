@@ -1,7 +1,7 @@
-// The engine's scope automation: the fixed-edge pair that holds the
-// frequency, the scope picture held while the dial turns, the per-band
-// reference level restored after a band or span change, and the IC-705's
-// edge reads on a band change.
+// What the engine does for the panels on its own: the fixed-edge pair that
+// holds the frequency, the scope picture held while the dial turns, the
+// per-band reference level restored after a band or span change, the
+// IC-705's edge reads on a band change, and the memory selector.
 #include <gtest/gtest.h>
 
 #include "rig/core/RigTestSupport.h"
@@ -292,6 +292,19 @@ TEST_F(IcomScopeTest, ic9700HoldsTheScopeOfTheSelectedReceiver)
         EXPECT_EQ(only(drain(*e), QStringLiteral("27 17")),
                   c.release[0] ? QStringList{QString::fromLatin1(c.release)} : QStringList{});
     }
+}
+
+TEST_F(IcomScopeTest, memorySelectorSwitchesToTheChannelAndReadsIt)
+{
+    auto e = make(QStringLiteral("IC-7300"));
+    e->setMemory(100);  // popup item 99: P1
+    EXPECT_EQ(drain(*e), QStringList({"08 01 00", "1A 00 01 00"}));
+    EXPECT_TRUE(e->selectMemoryPushed());
+    e->setMemory(5);
+    EXPECT_EQ(drain(*e), QStringList({"08 00 05", "1A 00 00 05"}));
+    for (int outside : {0, 102, -1})
+        e->setMemory(outside);
+    EXPECT_TRUE(drain(*e).isEmpty());
 }
 
 } // namespace

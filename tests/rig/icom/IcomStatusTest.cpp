@@ -188,5 +188,40 @@ TEST(IcomStatusTest, toneAndCodeLookupsAndTrimming)
     EXPECT_EQ(trimToLength(QStringLiteral("ABC"), 0), QString());
 }
 
+TEST(IcomStatusTest, memoryChannelsOnThePanel)
+{
+    struct Case {
+        IcomModel model;
+        IcomMemoryChannel m;
+        const char *label;
+        int index;
+        const char *title;
+    };
+    const Case cases[] = {
+        {IcomModel::IC7300, {false, 7, "FT8", 7074.0, 1, true, false}, "7,074.0 kHz USB Data", 6, "07: FT8"},
+        {IcomModel::IC7300, {false, 12, "DX", 14025.5, 3, false, true}, "14,025.5 kHz CW Split", 11, "12: DX"},
+        {IcomModel::IC7610, {false, 7, "FT8", 14074.0, 1, true, false}, "14,074.0 USB-D", 6, "07: FT8"},
+        {IcomModel::IC7300, {true, 100, "", 0, 0, false, false}, "BLANK", 99, "P1: BLANK"},
+        {IcomModel::IC7610, {false, 101, "Edge", 50100.0, 0, false, false}, "50,100.0 LSB", 100, "P2: Edge"},
+        // A mode index the table lacks: the frequency with no mode.
+        {IcomModel::IC7300, {false, 3, "X", 3573.0, 9, true, false}, "3,573.0 kHz  Data", 2, "03: X"},
+        // A channel without a popup item still fills the label.
+        {IcomModel::IC7610, {false, 0, "X", 7000.0, 3, false, false}, "7,000.0 CW", -1, "00: X"},
+    };
+    for (const Case &c : cases) {
+        const IcomMemoryShown shown = memoryForControls(c.model, c.m);
+        EXPECT_EQ(shown.label, QLatin1String(c.label));
+        EXPECT_EQ(shown.popupIndex, c.index) << c.label;
+        EXPECT_EQ(shown.popupTitle, QLatin1String(c.title));
+    }
+    QList<IcomMemoryChannel> list(3);
+    list[0].channel = 3, list[1].channel = 1, list[2].channel = 2;
+    list[0].name = QStringLiteral("three");
+    renumberMemories(list);
+    EXPECT_EQ(list[0].channel, 1);
+    EXPECT_EQ(list[0].name, QStringLiteral("three"));
+    EXPECT_EQ(list[2].channel, 3);
+}
+
 } // namespace
 } // namespace tvk::rig::icom
