@@ -223,6 +223,87 @@ int dtcsIndexFor(int code)
     return -1;
 }
 
+IcomPassband passband705(const IcomRadioState &s, const QString &modeLabel)
+{
+    IcomPassband p;
+    const int mode = s.modeXactive;
+    const int filter = mode == 0x06 ? 1 : s.filterXactive;
+    if (mode == 0x05 || mode == 0x17) {
+        static const double kFmWidths[3] = {15.0, 10.0, 7.0};
+        p.bandWidthKhz = filter >= 1 && filter <= 3 ? kFmWidths[filter - 1] : 0.0;
+        p.realBandWidthKhz = p.bandWidthKhz;
+        p.label = QStringLiteral("Width: ") + QString::number(p.bandWidthKhz, 'f', 1) + QStringLiteral(" kHz");
+        return p;
+    }
+    // The radio reports the width index from 0; no report yet means no width.
+    const int x = s.filterWidthIndex + 1;
+    if (x <= 0)
+        return p;
+    const double w = mode == 0x02 ? 200.0 * x : 50.0 * std::min(x, 10) + (x >= 11 ? 100.0 * x - 1000.0 : 0.0);
+    p.bandWidthKhz = w / 1000.0;
+    const double step = modeLabel == u"AM" ? 200.0 : 50.0;
+    const double k = 127.0 / ((w / 2.0) / step);
+    const auto shift = [&](double pbt) {
+        if (pbt < 128)
+            return -std::round((128.0 - pbt) / k) * step;
+        if (pbt > 128)
+            return std::round((pbt - 128.0) / k) * step;
+        return 0.0;
+    };
+    const double inner = shift(s.levels.value(0x07, 128)), outer = shift(s.levels.value(0x08, 128));
+    // Passband tuning can close the filter entirely, never below nothing.
+    p.realBandWidthKhz = std::max(p.bandWidthKhz - std::fabs(outer - inner) / 1000.0, 0.0);
+    p.shiftKhz = (inner + outer) / 2.0 / 1000.0;
+    const qint64 r = qRound64(p.realBandWidthKhz * 1000.0);
+    const qint64 hz = qRound64(p.shiftKhz * 1000.0);
+    const QString shiftText = hz == 0 ? QStringLiteral("Hz") : QString::asprintf("%+lld Hz", hz);
+    if (r > 999) {
+        const QString v = QStringLiteral("Width: ") + QString::number(r / 1000.0, 'f', 1) + QStringLiteral(" kHz");
+        p.label = p.shiftKhz != 0.0 ? v + u' ' + shiftText : v;
+    } else {
+        p.label = QStringLiteral("Width: ") + QString::number(r) + u' ' + shiftText;
+    }
+    return p;
+}
+
+QString agcText705(const IcomRadioState &s)
+{
+    const auto seconds = [](double t) { return t == 0.0 ? QStringLiteral("Off") : QString::number(t, 'f', 1) + QStringLiteral(" s"); };
+    const int mode = s.modeXactive;
+    if (mode == 0x05 || mode == 0x06 || mode == 0x17)
+        return QStringLiteral("Fast: ") + seconds(0.1);
+    static const double kAm[14] = {0.0, 0.3, 0.5, 0.8, 1.2, 1.6, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0};
+    static const double kOther[14] = {0.0, 0.1, 0.2, 0.3, 0.5, 0.8, 1.2, 1.6, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
+    static const char *const kPrefix[3] = {"AGC Fast: ", "AGC Mid: ", "AGC Slow: "};
+    const int setting = s.switches.value(0x12, 0);
+    const QString prefix = setting >= 1 && setting <= 3 ? QLatin1String(kPrefix[setting - 1]) : QStringLiteral("?? ");
+    const int i = s.agcTimeIndex;
+    const double t = i >= 0 && i <= 13 ? (mode == 0x02 ? kAm[i] : kOther[i]) : 0.0;
+    return prefix + seconds(t);
+}
+
+QString notchText705(const IcomRadioState &s)
+{
+    if (s.switches.value(0x41, 0))
+        return QStringLiteral("Notch: Auto");
+    if (!s.switches.value(0x48, 0))
+        return QStringLiteral("Notch: Off");
+    const qint64 n = s.levels.value(0x0D, 0);
+    qint64 hz = 0;
+    switch (s.modeXactive) {
+    case 0x00:
+    case 0x04: hz = 4060 - 20 * n; break;
+    case 0x03:
+    case 0x07: {
+        const qint64 v = s.cwNormalIsLSB ? 2560 - 20 * n : 20 * n - 2560;
+        hz = s.modeXactive == 0x07 ? -v : v;
+        return QString::asprintf(hz >= 0 ? "Notch: +%lld Hz" : "Notch: %lld Hz", hz);
+    }
+    default: hz = 20 * n - 1060; break;
+    }
+    return QString::asprintf("Notch: %lld Hz", hz);
+}
+
 IcomMemoryShown memoryForControls(IcomModel model, const IcomMemoryChannel &m)
 {
     IcomMemoryShown shown;

@@ -51,6 +51,18 @@ int toneTenthsAt(int index);  // 0 outside 0..49
 // (754 → 104), -1 when absent.
 int dtcsIndexFor(int code);
 
+// The IC-705's filter readout: the filter width from the reported width
+// index, narrowed and shifted by the two passband-tuning levels.
+struct IcomPassband {
+    double bandWidthKhz = 0.0, realBandWidthKhz = 0.0, shiftKhz = 0.0;
+    QString label;
+};
+IcomPassband passband705(const IcomRadioState &s, const QString &modeLabel);
+// "AGC Fast: 0.3 s"; FM, WFM and DV are always fast.
+QString agcText705(const IcomRadioState &s);
+// "Notch: Auto", "Notch: Off" or the manual notch's audio frequency.
+QString notchText705(const IcomRadioState &s);
+
 // A memory channel as the IC-7300 and IC-7610 panels show it after the
 // operator picked it: the name label and the channel's popup item.
 struct IcomMemoryChannel {

@@ -188,6 +188,83 @@ TEST(IcomStatusTest, toneAndCodeLookupsAndTrimming)
     EXPECT_EQ(trimToLength(QStringLiteral("ABC"), 0), QString());
 }
 
+TEST(IcomStatusTest, ic705PassbandAgcAndNotchReadouts)
+{
+    struct Case {
+        int mode, filter, widthIndex, inner, outer;
+        const char *modeLabel;
+        double width, real, shift;
+        const char *label;
+    };
+    const Case cases[] = {
+        {0x01, 1, 12, 128, 128, "USB", 0.8, 0.8, 0.0, "Width: 800 Hz"},
+        {0x01, 1, 28, 128, 128, "USB", 2.4, 2.4, 0.0, "Width: 2.4 kHz"},
+        {0x01, 1, 28, 100, 128, "USB", 2.4, 2.15, -0.125, nullptr},
+        {0x01, 1, 9, 150, 128, "USB", 0.5, 0.45, 0.025, "Width: 450 +25 Hz"},
+        {0x02, 1, 49, 128, 128, "AM", 10.0, 10.0, 0.0, "Width: 10.0 kHz"},
+        {0x05, 2, 3, 0, 255, "FM", 10.0, 10.0, 0.0, "Width: 10.0 kHz"},
+        {0x17, 3, 3, 0, 0, "DV", 7.0, 7.0, 0.0, "Width: 7.0 kHz"},
+        // Both PBT levels at their ends close the filter: nothing, not less.
+        {0x01, 1, 0, 0, 255, "USB", 0.05, 0.0, 0.0, "Width: 0 Hz"},
+        // No width reported yet.
+        {0x01, 1, -1, 128, 128, "USB", 0.0, 0.0, 0.0, ""},
+    };
+    for (const Case &c : cases) {
+        IcomRadioState s;
+        s.modeXactive = c.mode;
+        s.filterXactive = c.filter;
+        s.filterWidthIndex = c.widthIndex;
+        s.levels[0x07] = c.inner;
+        s.levels[0x08] = c.outer;
+        const IcomPassband p = passband705(s, QLatin1String(c.modeLabel));
+        SCOPED_TRACE(c.widthIndex);
+        EXPECT_NEAR(p.bandWidthKhz, c.width, 1e-9);
+        EXPECT_NEAR(p.realBandWidthKhz, c.real, 1e-9);
+        EXPECT_NEAR(p.shiftKhz, c.shift, 1e-9);
+        if (c.label)
+            EXPECT_EQ(p.label, QLatin1String(c.label));
+    }
+
+    struct AgcCase {
+        int mode, setting, time;
+        const char *text;
+    };
+    const AgcCase agc[] = {
+        {0x05, 3, 5, "Fast: 0.1 s"}, {0x06, 2, 5, "Fast: 0.1 s"}, {0x17, 0, 0, "Fast: 0.1 s"},
+        {0x02, 3, 13, "AGC Slow: 8.0 s"}, {0x01, 2, 13, "AGC Mid: 6.0 s"}, {0x01, 1, 14, "AGC Fast: Off"},
+        {0x01, 0, 3, "?? 0.3 s"},
+    };
+    for (const AgcCase &c : agc) {
+        IcomRadioState s;
+        s.modeXactive = c.mode;
+        s.switches[0x12] = c.setting;
+        s.agcTimeIndex = c.time;
+        EXPECT_EQ(agcText705(s), QLatin1String(c.text));
+    }
+
+    struct NotchCase {
+        int mode;
+        bool autoNotch, manual, cwLsb;
+        int position;
+        const char *text;
+    };
+    const NotchCase notches[] = {
+        {0x01, false, true, false, 128, "Notch: 1500 Hz"},  {0x00, false, true, false, 128, "Notch: 1500 Hz"},
+        {0x03, false, true, false, 128, "Notch: +0 Hz"},    {0x03, false, true, false, 138, "Notch: +200 Hz"},
+        {0x03, false, true, true, 138, "Notch: -200 Hz"},   {0x07, false, true, false, 138, "Notch: -200 Hz"},
+        {0x01, true, true, false, 128, "Notch: Auto"},      {0x01, false, false, false, 128, "Notch: Off"},
+    };
+    for (const NotchCase &c : notches) {
+        IcomRadioState s;
+        s.modeXactive = c.mode;
+        s.switches[0x41] = c.autoNotch;
+        s.switches[0x48] = c.manual;
+        s.cwNormalIsLSB = c.cwLsb;
+        s.levels[0x0D] = c.position;
+        EXPECT_EQ(notchText705(s), QLatin1String(c.text));
+    }
+}
+
 TEST(IcomStatusTest, memoryChannelsOnThePanel)
 {
     struct Case {
