@@ -494,6 +494,8 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
         } else if (sub == 0x03 && n >= 7) {
             if (const auto f = engineQrg(p, 2)) {
                 m_state.txFrequency = m_state.satModeIsOn ? 0.0 : *f;
+                if (m_model == IcomModel::IC9700 && !m_state.satModeIsOn)
+                    cmdrPostTxQrg(*f);
                 emit frequencyChanged();
             }
         }
@@ -534,8 +536,11 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                 if (m_model == IcomModel::IC7610 || m_model == IcomModel::IC705) {
                     m_state.activeFrequency = *f;
                     emit frequencyChanged();
-                    if (m_model == IcomModel::IC705)
+                    if (m_model == IcomModel::IC705) {
                         checkForBandChange();
+                        autoRepeater();
+                        cmdrPostRxQrg(*f);
+                    }
                     r.post = true;
                     const bool selected = m_model == IcomModel::IC705 || !m_state.subIsSelected || m_ignoreSub;
                     if (selected)
@@ -546,6 +551,10 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             m_state.inactiveFrequency = *f;
             m_vfoBnoDataCntr = 0;
             emit frequencyChanged();
+            if (m_model == IcomModel::IC705)
+                cmdrPostTxQrg(isSplitOn() ? *f : m_state.activeFrequency);
+            else if (m_model == IcomModel::IC9700 && isSplitOn() && !m_state.satModeIsOn)
+                cmdrPostTxQrg(*f);
             r.post = m_model != IcomModel::IC705;
             if (m_model == IcomModel::IC7610 && m_state.subIsSelected) {
                 r.frequency = *f;
@@ -580,12 +589,16 @@ void IcomEngine::decodeFrequency(quint8 cmd, double kHz, FrameReport &r)
                 m_state.satSubFrequency = kHz;
                 m_lastSubQrgMs = scheduler().nowMs();
                 r.satTx = kHz;
+                cmdrPostTxQrg(kHz);
             } else {
                 m_state.satMainFrequency = kHz;
                 r.satRx = kHz;
             }
         }
+        if (!m_state.subIsSelected)
+            cmdrPostRxQrg(kHz);
         m_state.activeFrequency = kHz;
+        autoRepeater();
         break;
     case IcomModel::IC7610:
         if (m_state.subIsSelected) {
@@ -1419,6 +1432,103 @@ void IcomEngine::setMemory(int channel)
     queue(engineHex("08") + *c);
     m_selectMemoryPushed = true;
     queue(engineHex("1A00") + *c);
+}
+
+void IcomEngine::setSatRxFrequency(double kHz)
+{
+    if (m_state.subIsSelected)
+        queue(engineHex("07D0"));
+    setVFOA(kHz);
+}
+
+void IcomEngine::setSatTxFrequency(double kHz)
+{
+    const bool onMain = !m_state.subIsSelected;
+    if (onMain)
+        queue(engineHex("07D1"));
+    setVFOA(kHz);
+    if (onMain)
+        queue(engineHex("07D0"));
+    m_state.satSubFrequency = kHz;
+    m_lastSubQrgMs = scheduler().nowMs();
+    emit frequencyChanged();
+    postRawFrequency(kHz);
+}
+
+void IcomEngine::setSatTxMode(const QString &mode)
+{
+    const bool onMain = !m_state.subIsSelected;
+    if (onMain)
+        queue(engineHex("07D1"));
+    setMode(mode, 0.0);
+    if (onMain)
+        queue(engineHex("07D0"));
+}
+
+void IcomEngine::cmdrSetFrequencyA(double kHz)
+{
+    if (m_model == IcomModel::IC9700 && m_state.satModeIsOn) {
+        setSatRxFrequency(kHz);
+        m_state.satMainFrequency = kHz;
+        return;
+    }
+    setVFOA(kHz);
+}
+
+void IcomEngine::cmdrSetFrequencyB(double kHz)
+{
+    if (m_model == IcomModel::IC9700 && m_state.satModeIsOn)
+        setSatTxFrequency(kHz);
+    else
+        setVfoB(kHz);
+}
+
+void IcomEngine::cmdrSetModeB(const QString &mode)
+{
+    if (m_model == IcomModel::IC9700 && m_state.satModeIsOn)
+        setSatTxMode(mode);
+    else
+        setModeB(mode, 0.0);
+}
+
+void IcomEngine::autoRepeater()
+{
+    const bool i705 = m_model == IcomModel::IC705;
+    if (!(i705 || m_model == IcomModel::IC9700) || !modelFlag("AutoRepeater"))
+        return;
+    // Split and satellite work choose their own transmit frequency.
+    if (isSplitOn() || m_state.satModeIsOn)
+        return;
+    const double f = m_state.activeFrequency;
+    const auto in = [f](double low, double high) { return f >= low && f < high; };
+    if (in(144975, 145200) || in(430600, 432000) || in(430410, 430580) || (i705 && in(29520, 29590)))
+        return;
+    double offset = 0.0;
+    if (f >= 144000 && f <= 148000) {
+        offset = in(145575, 145800) ? 600.0 : 0.0;
+    } else if (f >= 430000 && f <= 450000) {
+        offset = in(438200, 439600) ? 7600.0 : in(439810, 439980) ? 9400.0 : 0.0;
+    } else if (i705 && f >= 28000 && f <= 29700) {
+        offset = f >= 29620 && f <= 29690 ? 100.0 : 0.0;
+    } else {
+        return;
+    }
+    const int status = m_state.splitStatus;
+    if (offset > 0) {
+        // Both at the head: the direction leaves before the offset.
+        if (std::fabs(m_state.dupOffset - offset) > 0.05) {
+            const int v = int(std::lround(offset * 10));
+            QByteArray body = engineHex("0D");
+            for (int i = 0, rest = v; i < 3; ++i, rest /= 100)
+                body.append(char(((rest % 100) / 10) << 4 | (rest % 10)));
+            queueNow(body);
+        }
+        if (status != 3)
+            queueNow(engineHex("0F11"));
+        return;
+    }
+    if (i705 ? status == 3 || status == 4 : status != 1)
+        queueNow(engineHex("0F10"));
 }
 
 void IcomEngine::setSplitOn()

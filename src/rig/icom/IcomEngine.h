@@ -112,7 +112,9 @@ public:
     QString cmdrGetMode() override { return m_fldigiMode; }
     double cmdrGetFrequencyA() override;
     double cmdrGetFrequencyB() override;
-    void cmdrSetModeB(const QString &mode) override { setModeB(mode, 0.0); }
+    void cmdrSetModeB(const QString &mode) override;
+    void cmdrSetFrequencyA(double kHz) override;
+    void cmdrSetFrequencyB(double kHz) override;
     void cmdrSetSplitOn() override;
     void cmdrSetSplitOff() override { setSplitOff(); }
 
@@ -130,6 +132,14 @@ public:
     void askModeAndQrg();
     void meterTick();
     void setModeB(const QString &mode, double kHz);
+    // IC-9700 satellite mode: the main band receives the downlink, the sub
+    // band transmits the uplink.
+    void setSatRxFrequency(double kHz);
+    void setSatTxFrequency(double kHz);
+    void setSatTxMode(const QString &mode);
+    // Repeater offset and direction for the repeater segments of the band
+    // (IC-9700, IC-705), when the panel's check box asks for it.
+    void autoRepeater();
     // Meter shown while transmitting: 0 power, 1 SWR, 2 ALC, 3 compression.
     void setMeterSelect(int index) { m_meterSelect = index; }
 

@@ -1,18 +1,22 @@
 // What the engine does for the panels on its own: the fixed-edge pair that
 // holds the frequency, the scope picture held while the dial turns, the
 // per-band reference level restored after a band or span change, the
-// IC-705's edge reads on a band change, and the memory selector.
+// IC-705's edge reads on a band change, the memory selector, the repeater
+// offset, satellite tuning and the pushes to Commander clients.
 #include <gtest/gtest.h>
 
+#include "rig/core/RigServices.h"
 #include "rig/core/RigTestSupport.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "rig/icom/IcomEngine.h"
 
 namespace tvk::rig::icom {
 namespace {
 
-QByteArray scopeTestBytes(const char *hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
+QByteArray automationTestBytes(const char *hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
 
-QStringList scopeTestBodies(const std::deque<QByteArray> &frames)
+QStringList automationTestBodies(const std::deque<QByteArray> &frames)
 {
     QStringList out;
     for (const QByteArray &f : frames)
@@ -20,7 +24,7 @@ QStringList scopeTestBodies(const std::deque<QByteArray> &frames)
     return out;
 }
 
-class IcomScopeTest : public rigtest::RigTest {
+class IcomAutomationTest : public rigtest::RigTest {
 protected:
     std::unique_ptr<IcomEngine> make(const QString &model)
     {
@@ -31,12 +35,12 @@ protected:
     static void feed(IcomEngine &e, std::initializer_list<const char *> bodiesHex)
     {
         for (const char *b : bodiesHex)
-            e.newDataFromTrx(QByteArray("\xFE\xFE\xE0", 3) + char(e.icomAddress()) + scopeTestBytes(b) + char(0xFD));
+            e.newDataFromTrx(QByteArray("\xFE\xFE\xE0", 3) + char(e.icomAddress()) + automationTestBytes(b) + char(0xFD));
     }
     // What the engine queued since the last call, emptied afterwards.
     static QStringList drain(IcomEngine &e)
     {
-        QStringList out = scopeTestBodies(e.queuedFrames());
+        QStringList out = automationTestBodies(e.queuedFrames());
         while (!e.queuedFrames().empty())
             e.sendDataToTrx();
         return out;
@@ -52,7 +56,7 @@ protected:
     ManualScheduler clock;
 };
 
-TEST_F(IcomScopeTest, ic9700PicksThePairThatHoldsTheFrequency)
+TEST_F(IcomAutomationTest, ic9700PicksThePairThatHoldsTheFrequency)
 {
     struct Case {
         const char *name;
@@ -104,7 +108,7 @@ TEST_F(IcomScopeTest, ic9700PicksThePairThatHoldsTheFrequency)
     EXPECT_TRUE(only(drain(*e), QStringLiteral("27 16 00 0")).isEmpty());
 }
 
-TEST_F(IcomScopeTest, ic7610ChoosesMainAndSubPairsOnlyInPlainFixedMode)
+TEST_F(IcomAutomationTest, ic7610ChoosesMainAndSubPairsOnlyInPlainFixedMode)
 {
     prefs().setBool(QStringLiteral("IC7610_SetFixedEdges"), true);
     auto e = make(QStringLiteral("IC-7610"));
@@ -138,7 +142,7 @@ TEST_F(IcomScopeTest, ic7610ChoosesMainAndSubPairsOnlyInPlainFixedMode)
     EXPECT_DOUBLE_EQ(e->state().scopeSpanKHz, 350.0);
 }
 
-TEST_F(IcomScopeTest, referenceScalesWithTheSpanWithinTheModelsRange)
+TEST_F(IcomAutomationTest, referenceScalesWithTheSpanWithinTheModelsRange)
 {
     struct Case {
         IcomModel model;
@@ -162,7 +166,7 @@ TEST_F(IcomScopeTest, referenceScalesWithTheSpanWithinTheModelsRange)
             << c.newSpan << " " << c.oldSpan << " " << c.r;
 }
 
-TEST_F(IcomScopeTest, ic705BandChangeReadsTheEdgesAndRestoresTheReferenceOnce)
+TEST_F(IcomAutomationTest, ic705BandChangeReadsTheEdgesAndRestoresTheReferenceOnce)
 {
     prefs().setBool(QStringLiteral("IC705_SetReference"), true);
     prefs().setDouble(QStringLiteral("IC705_Reference_5"), -2.0);
@@ -188,7 +192,7 @@ TEST_F(IcomScopeTest, ic705BandChangeReadsTheEdgesAndRestoresTheReferenceOnce)
     EXPECT_TRUE(drain(*e).isEmpty());
 }
 
-TEST_F(IcomScopeTest, ic705StoresTheOperatorsLevelOnlyWhenTheBandHasSettled)
+TEST_F(IcomAutomationTest, ic705StoresTheOperatorsLevelOnlyWhenTheBandHasSettled)
 {
     prefs().setBool(QStringLiteral("IC705_SetReference"), true);
     prefs().removeObject(QStringLiteral("IC705_Reference_4"));
@@ -207,7 +211,7 @@ TEST_F(IcomScopeTest, ic705StoresTheOperatorsLevelOnlyWhenTheBandHasSettled)
     EXPECT_DOUBLE_EQ(prefs().doubleForKey(QStringLiteral("IC705_Reference_4")), 20.0);
 }
 
-TEST_F(IcomScopeTest, autoReferenceWaitsForAKnownSpan)
+TEST_F(IcomAutomationTest, autoReferenceWaitsForAKnownSpan)
 {
     prefs().setBool(QStringLiteral("IC705_SetReference"), true);
     prefs().setDouble(QStringLiteral("IC705_Reference_5"), -2.0);
@@ -223,7 +227,7 @@ TEST_F(IcomScopeTest, autoReferenceWaitsForAKnownSpan)
     EXPECT_TRUE(only(drain(*e), QStringLiteral("27 19")).isEmpty());
 }
 
-TEST_F(IcomScopeTest, ic7610StoresMainLevelsAndHoldsOffRightAfterARestore)
+TEST_F(IcomAutomationTest, ic7610StoresMainLevelsAndHoldsOffRightAfterARestore)
 {
     prefs().setBool(QStringLiteral("IC7610_SetReferenceSpan"), true);
     prefs().setDouble(QStringLiteral("IC7610_Reference_6"), 8.0);
@@ -245,7 +249,7 @@ TEST_F(IcomScopeTest, ic7610StoresMainLevelsAndHoldsOffRightAfterARestore)
     EXPECT_NEAR(prefs().doubleForKey(QStringLiteral("IC7610_Reference_6")), -6.0 + 10 * std::log10(2.0), 1e-9);
 }
 
-TEST_F(IcomScopeTest, autoHoldHoldsWhileTheDialTurnsAndReleasesOnceAfter)
+TEST_F(IcomAutomationTest, autoHoldHoldsWhileTheDialTurnsAndReleasesOnceAfter)
 {
     prefs().setBool(QStringLiteral("IC705_AutoHold"), true);
     auto e = make(QStringLiteral("IC-705"));
@@ -270,7 +274,7 @@ TEST_F(IcomScopeTest, autoHoldHoldsWhileTheDialTurnsAndReleasesOnceAfter)
     EXPECT_TRUE(only(drain(*e), QStringLiteral("27 17")).isEmpty());
 }
 
-TEST_F(IcomScopeTest, ic9700HoldsTheScopeOfTheSelectedReceiver)
+TEST_F(IcomAutomationTest, ic9700HoldsTheScopeOfTheSelectedReceiver)
 {
     prefs().setBool(QStringLiteral("IC9700_AutoHold"), true);
     struct Case {
@@ -294,7 +298,7 @@ TEST_F(IcomScopeTest, ic9700HoldsTheScopeOfTheSelectedReceiver)
     }
 }
 
-TEST_F(IcomScopeTest, memorySelectorSwitchesToTheChannelAndReadsIt)
+TEST_F(IcomAutomationTest, memorySelectorSwitchesToTheChannelAndReadsIt)
 {
     auto e = make(QStringLiteral("IC-7300"));
     e->setMemory(100);  // popup item 99: P1
@@ -305,6 +309,134 @@ TEST_F(IcomScopeTest, memorySelectorSwitchesToTheChannelAndReadsIt)
     for (int outside : {0, 102, -1})
         e->setMemory(outside);
     EXPECT_TRUE(drain(*e).isEmpty());
+}
+
+TEST_F(IcomAutomationTest, autoRepeaterSetsOffsetAndDirectionForRepeaterSegments)
+{
+    struct Case {
+        const char *model;
+        const char *report;   // frequency report of the selected VFO
+        const char *state;    // the radio's duplex report before it
+        QStringList sent;     // head of the queue, in sending order
+    };
+    const Case cases[] = {
+        {"IC-9700", "03 00 00 60 45 01", "0F 10", {"0F 11", "0D 00 60 00"}},        // 145.600: -600 kHz
+        {"IC-9700", "03 00 00 60 45 01", "0F 11", {"0D 00 60 00"}},                 // direction already set
+        {"IC-9700", "03 00 00 50 38 04", "0F 10", {"0F 11", "0D 00 60 07"}},        // 438.500: -7.6 MHz
+        {"IC-9700", "03 00 00 90 39 04", "0F 10", {"0F 11", "0D 00 40 09"}},        // 439.900: -9.4 MHz
+        {"IC-9700", "03 00 00 50 44 01", "0F 11", {"0F 10"}},                       // 144.500: simplex again
+        {"IC-9700", "03 00 00 50 44 01", "0F 10", {}},                              // simplex already
+        {"IC-9700", "03 00 00 10 45 01", "0F 11", {}},                              // 145.100 left alone
+        {"IC-9700", "03 00 00 50 30 04", "0F 11", {}},                              // 430.500 left alone
+        {"IC-9700", "03 00 00 60 45 01", "0F 01", {}},                              // split on
+        {"IC-705", "25 00 00 00 65 29 00", "0F 10", {"0F 11", "0D 00 10 00"}},      // 29.650: -100 kHz
+        {"IC-705", "25 00 00 00 55 29 00", "0F 11", {}},                            // 29.550 left alone
+        {"IC-705", "25 00 00 00 20 14 00", "0F 12", {}},                            // outside the bands
+        {"IC-705", "25 00 00 00 50 44 01", "0F 12", {"0F 10"}},                     // simplex from DUP+
+        {"IC-705", "25 00 00 00 50 44 01", "0F 10", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.report + " after " + c.state);
+        prefs().setBool(QStringLiteral("IC9700_AutoRepeater"), true);
+        prefs().setBool(QStringLiteral("IC705_AutoRepeater"), true);
+        auto e = make(QLatin1String(c.model));
+        feed(*e, {c.state});
+        drain(*e);
+        feed(*e, {c.report});
+        QStringList sent;
+        for (const QString &f : drain(*e))
+            if (f.startsWith(QLatin1String("0F")) || f.startsWith(QLatin1String("0D")))
+                sent << f;
+        EXPECT_EQ(sent, c.sent);
+    }
+    // Off: nothing.
+    prefs().setBool(QStringLiteral("IC9700_AutoRepeater"), false);
+    auto e = make(QStringLiteral("IC-9700"));
+    feed(*e, {"03 00 00 60 45 01"});
+    EXPECT_TRUE(drain(*e).isEmpty());
+}
+
+TEST_F(IcomAutomationTest, satelliteTuningGoesToTheRightBand)
+{
+    auto e = make(QStringLiteral("IC-9700"));
+    QList<double> posted;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(&owner, notif::NewFrequencyFromTrx,
+                                                              [&](const QVariant &v) { posted << v.toDouble(); });
+    feed(*e, {"16 5A 01", "07 D2 00"});
+    drain(*e);
+    // The Commander tunes the downlink (main band) and the uplink (sub band).
+    e->cmdrSetFrequencyA(435800.0);
+    EXPECT_EQ(drain(*e), QStringList({"05 00 00 80 35 04"}));
+    EXPECT_DOUBLE_EQ(e->state().satMainFrequency, 435800.0);
+    e->cmdrSetFrequencyB(145900.0);
+    EXPECT_EQ(drain(*e), QStringList({"07 D1", "05 00 00 90 45 01", "07 D0"}));
+    EXPECT_DOUBLE_EQ(e->state().satSubFrequency, 145900.0);
+    EXPECT_EQ(posted, QList<double>({145900.0}));
+    e->cmdrSetModeB(QStringLiteral("CW"));
+    EXPECT_EQ(drain(*e), QStringList({"07 D1", "06 03 01", "1A 06 00 00", "07 D0"}));
+    // With the sub band selected: no switching around.
+    feed(*e, {"07 D2 01"});
+    drain(*e);
+    e->cmdrSetFrequencyB(145901.0);
+    EXPECT_EQ(drain(*e), QStringList({"05 00 10 90 45 01"}));
+    e->cmdrSetFrequencyA(435801.0);
+    EXPECT_EQ(drain(*e), QStringList({"07 D0", "05 00 10 80 35 04"}));
+    // Outside satellite mode the other VFO is tuned.
+    feed(*e, {"16 5A 00"});
+    drain(*e);
+    e->cmdrSetFrequencyB(145500.0);
+    EXPECT_EQ(drain(*e), QStringList({"25 01 00 00 50 45 01"}));
+}
+
+// Stands in for the Commander-compatible server: records what it is told.
+class AutomationCommanderLink : public CommanderServerLink {
+public:
+    explicit AutomationCommanderLink(QStringList *log) : m_log(log) {}
+    void start(quint16, CommanderDelegate *) override {}
+    void stop() override {}
+    void postRxQrg(double kHz) override { *m_log << QStringLiteral("rx %1").arg(kHz, 0, 'f', 1); }
+    void postTxQrg(double kHz) override { *m_log << QStringLiteral("tx %1").arg(kHz, 0, 'f', 1); }
+
+private:
+    QStringList *m_log;
+};
+
+TEST_F(IcomAutomationTest, reportedFrequenciesArePushedToCommanderClients)
+{
+    QStringList pushed;
+    rigServices().makeCommanderServer = [&pushed]() -> std::unique_ptr<CommanderServerLink> {
+        return std::make_unique<AutomationCommanderLink>(&pushed);
+    };
+    prefs().setBool(QStringLiteral("TrxCmdrStart"), true);
+    struct Case {
+        const char *model;
+        std::vector<const char *> frames;
+        QStringList pushes;
+    };
+    const Case cases[] = {
+        {"IC-9700", {"03 00 00 20 45 01"}, {"rx 145200.0"}},
+        // Split: the other VFO and the transmit frequency are the uplink.
+        {"IC-9700", {"0F 01", "25 01 00 00 30 45 01", "1C 03 00 00 30 45 01"}, {"tx 145300.0", "tx 145300.0"}},
+        {"IC-9700", {"25 01 00 00 30 45 01"}, {}},
+        // Satellite mode: main band downlink, sub band uplink; no 1C 03 push.
+        {"IC-9700", {"16 5A 01", "03 00 00 80 35 04", "07 D2 01", "03 00 00 90 45 01", "1C 03 00 00 90 45 01"},
+         {"rx 435800.0", "tx 145900.0"}},
+        {"IC-705", {"25 00 00 00 20 14 00", "25 01 00 00 25 14 00"}, {"rx 14200.0", "tx 14200.0"}},
+        {"IC-705", {"0F 01", "25 00 00 00 20 14 00", "25 01 00 00 25 14 00"}, {"rx 14200.0", "tx 14250.0"}},
+        {"IC-7300", {"03 00 00 20 14 00"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        auto e = make(QLatin1String(c.model));
+        e->loadPrefs();
+        e->initTrx();
+        pushed.clear();
+        for (const char *f : c.frames)
+            feed(*e, {f});
+        EXPECT_EQ(pushed, c.pushes);
+        e->deinitTrx();
+    }
 }
 
 } // namespace
