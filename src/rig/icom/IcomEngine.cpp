@@ -128,14 +128,21 @@ void IcomEngine::loadPrefs()
     m_trxName = d.stringForKey(key(QStringLiteral("TrxName")));
     m_icomAddress = engineAddressFrom(d.objectForKey(key(QStringLiteral("IcomAddress"))), m_profile->factoryAddress);
     m_cutter.setRadioAddress(m_icomAddress);
-    const ModePrefs m = loadModePrefs(QStringLiteral("AuxFskDataRttyModeIdx"), QStringLiteral("AuxFskDataPskModeIdx"),
-                                      QStringLiteral("AuxFskDataDataModeIdx"));
+    // The IC-7610 has its own mode choices in the preferences.
+    const bool i7610 = m_model == IcomModel::IC7610;
+    const ModePrefs m = i7610 ? loadModePrefs(QStringLiteral("AuxIC7610FskIdx"), QStringLiteral("AuxIC7610PskIdx"),
+                                              QStringLiteral("AuxIC7610DataIdx"))
+                              : loadModePrefs(QStringLiteral("AuxFskDataRttyModeIdx"),
+                                              QStringLiteral("AuxFskDataPskModeIdx"),
+                                              QStringLiteral("AuxFskDataDataModeIdx"));
+    m_wsjtMode = i7610 ? int(d.integerForKey(key(QStringLiteral("AuxIC7610WsjtIdx")))) : 0;
     m_rttyMode = m.rtty;
     m_pskMode = m.psk;
     m_useForDataMode = m.dataMode;
     // The IC-7610 user's choice to keep the sub receiver out of the logbook.
     m_ignoreSub = m_model == IcomModel::IC7610 && d.boolForKey(QStringLiteral("IgnoreSubVFO"));
-    const qint64 f = d.integerForKey(key(QStringLiteral("AuxFskDataFilterIdx")));
+    const qint64 f =
+        d.integerForKey(key(i7610 ? QStringLiteral("AuxIC7610FilterIdx") : QStringLiteral("AuxFskDataFilterIdx")));
     m_filterToUse = f >= 0 && f <= 2 ? quint8(f + 1) : quint8(2);
 }
 
@@ -148,7 +155,7 @@ void IcomEngine::loadCwPrefs()
     }
 }
 
-IcomModeSettings IcomEngine::modeSettings() const { return {m_rttyMode, m_pskMode, m_useForDataMode}; }
+IcomModeSettings IcomEngine::modeSettings() const { return {m_rttyMode, m_pskMode, m_useForDataMode, m_wsjtMode}; }
 
 // --------------------------------------------------------------- the queue
 
@@ -1398,13 +1405,14 @@ void IcomEngine::setVfoB(double kHz)
 QByteArray IcomEngine::modeFrame(quint8 vfo, const IcomModeChoice &c) const
 {
     QByteArray body = engineHex("26");
-    body.append(char(vfo)).append(char(c.code)).append(char(c.data ? 1 : 0)).append(char(m_filterToUse));
+    body.append(char(vfo)).append(char(c.code)).append(char(c.data)).append(char(c.filter ? c.filter : m_filterToUse));
     return body;
 }
 
 void IcomEngine::setMode(const QString &mode, double kHz)
 {
-    const auto c = modeChoiceFor(mode, kHz, modeSettings());
+    const auto c = m_model == IcomModel::IC7610 ? modeChoice7610For(mode, kHz, modeSettings())
+                                                : modeChoiceFor(mode, kHz, modeSettings());
     if (!c)
         return;
     if (m_profile->selectedVfoBy25) {
@@ -1420,7 +1428,9 @@ void IcomEngine::setMode(const QString &mode, double kHz)
 
 void IcomEngine::setModeB(const QString &mode, double kHz)
 {
-    if (const auto c = modeChoiceFor(mode, kHz, modeSettings(), true))
+    const auto c = m_model == IcomModel::IC7610 ? modeChoice7610For(mode, kHz, modeSettings())
+                                                : modeChoiceFor(mode, kHz, modeSettings(), true);
+    if (c)
         queue(modeFrame(1, *c));
 }
 
@@ -1584,10 +1594,48 @@ void IcomEngine::setTrx(const common::OneDxSpotClass &spot)
     // A transverter offset larger than the spot: nothing sensible to tune.
     if (!(kHz >= 10.0))
         return;
+    if (m_model == IcomModel::IC7610) {
+        setTrx7610(spot, kHz);
+        return;
+    }
     setMode(spot.mode, kHz);
     setVFOA(kHz);
     setSplitOff();
     askModeAndQrg();
+}
+
+void IcomEngine::setTrx7610(const common::OneDxSpotClass &spot, double kHz)
+{
+    QString mode = spot.mode;
+    if (!spot.note.isEmpty() && ((spot.note == u"WSJT" && mode == u"DATA-U") || mode == u"FT8" || mode == u"FT4"))
+        mode = QStringLiteral("WSJT");
+    constexpr quint64 kControlKey = 0x40000, kOptionKey = 0x80000;
+    const quint64 keys = spot.doubleClickModifierFlags;
+    bool toSub = false;
+    if (keys & kControlKey) {
+        // Control: always the main receiver.
+        setMode(mode, kHz);
+        setVFOA(kHz);
+        setSplitOff();
+        return;
+    }
+    if (keys & kOptionKey) {
+        // Option: the sub receiver, with dual watch switched on for it.
+        if (!m_state.dualWatchIsOn)
+            queue(engineHex("07C201"));
+        toSub = true;
+    } else {
+        toSub = m_state.subIsSelected && m_state.dualWatchIsOn;
+    }
+    if (toSub) {
+        setModeB(mode, kHz);
+        setVfoB(kHz);
+    } else {
+        setMode(mode, kHz);
+        setVFOA(kHz);
+    }
+    if (isSplitOn())
+        setSplitOff();
 }
 
 // ---------------------------------------------------------------------- CW

@@ -204,6 +204,7 @@ private:
     void decodeMenuItem(const QByteArray &p);
     void decodeScope(const QByteArray &p);
     void setSplitStatus(int status, FrameReport &r);
+    void setTrx7610(const common::OneDxSpotClass &spot, double kHz);
     void setPtt(bool on);
     void postReport(const FrameReport &r);
     void sendCwNext8(bool fromTimer);
@@ -234,7 +235,7 @@ private:
 
     quint8 m_icomAddress;
     QString m_trxName;
-    int m_rttyMode = 0, m_pskMode = 0;
+    int m_rttyMode = 0, m_pskMode = 0, m_wsjtMode = 0;
     QString m_useForDataMode = QStringLiteral("RTTY");
     quint8 m_filterToUse = 2;
     int m_interfaceIndex = 0;
