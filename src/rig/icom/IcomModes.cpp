@@ -18,6 +18,9 @@ IcomModeNames modeNamesFor(quint8 code, bool data)
     case 0x06: return {QStringLiteral("WFM"), QStringLiteral("FM"), QStringLiteral("FM")};
     case 0x07: return {QStringLiteral("CW-R"), QStringLiteral("CW"), QStringLiteral("CWR")};
     case 0x08: return {QStringLiteral("RTTY-R"), QStringLiteral("RTTY"), QStringLiteral("RTTYR")};
+    // PSK and PSK-R, which only the IC-7610 has.
+    case 0x12: return {QStringLiteral("PSK"), QStringLiteral("PSK"), QStringLiteral("PKTUSB")};
+    case 0x13: return {QStringLiteral("PSK-R"), QStringLiteral("PSK"), QStringLiteral("PKTLSB")};
     // D-STAR voice and data: ADIF knows the mode DIGITALVOICE (DSTAR is its submode).
     case 0x17: return {QStringLiteral("DV"), QStringLiteral("DIGITALVOICE"), QStringLiteral("FM")};
     case 0x22: return {QStringLiteral("DD"), QStringLiteral("DIGITALVOICE"), QStringLiteral("FM")};

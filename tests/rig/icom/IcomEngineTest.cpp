@@ -642,6 +642,8 @@ TEST_F(IcomEngineTest, modeReportsPerModel)
         {"IC-7300", {"01 07 01"}, "CW", "CWR", 1},
         {"IC-7610", {"26 00 00 02 01"}, "Data-L", "PKTLSB", 1},
         {"IC-7610", {"26 01 03 00 01"}, "", "", 0},  // the sub receiver is not selected
+        {"IC-7610", {"26 00 12 00 01"}, "PSK", "PKTUSB", 1},
+        {"IC-7610", {"26 00 13 00 01"}, "PSK", "PKTLSB", 1},
     };
     for (const Case &c : cases) {
         log.clear();
