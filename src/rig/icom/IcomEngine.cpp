@@ -1167,12 +1167,9 @@ void IcomEngine::decodeEdgeItem(const QByteArray &p, int item)
         return v / 10.0;
     };
     const IcomEdgePair pair{edge(4), edge(4 + width)};
-    int band = 0, k = -1;
-    for (int b = 1; b <= 17 && k < 0; ++b) {
-        const QList<int> items = scopeEdgeItems(m_model, b);
-        k = int(items.indexOf(item));
-        band = b;
-    }
+    int k = -1;  // the pair's index in its band
+    for (int b = 1; b <= 17 && k < 0; ++b)
+        k = int(scopeEdgeItems(m_model, b).indexOf(item));
     if (k < 0)
         return;
     // The IC-9700 reads the shown band's edges every cycle; the others take
@@ -1187,7 +1184,6 @@ void IcomEngine::decodeEdgeItem(const QByteArray &p, int item)
         m_state.edgePairsSub[k] = pair;
         taken = true;
     }
-    Q_UNUSED(band);
     if (taken)
         emit scopeChanged();
 }

@@ -158,6 +158,8 @@ public:
     void setAutoReference();
     void setAutoReference_2();
     void setReferenceSubForNewSpan(double spanKHz);
+    // IC-7610: which scope (0 main, 1 sub) the radio shows.
+    void selectScope(int n) { queue(QByteArray("\x27\x12", 2) + char(n & 0xFF)); }
     // The reference level `r` of span `oldSpan` scaled to `newSpan` (kHz),
     // held within the model's range (IC-705 ±20 dB, IC-7610 -30..+10 dB).
     static double referenceForNewSpan(IcomModel model, double newSpan, double oldSpan, double r);

@@ -298,6 +298,14 @@ TEST_F(IcomAutomationTest, ic9700HoldsTheScopeOfTheSelectedReceiver)
     }
 }
 
+TEST_F(IcomAutomationTest, ic7610SelectsTheScopeShown)
+{
+    auto e = make(QStringLiteral("IC-7610"));
+    e->selectScope(1);
+    e->selectScope(0x100);  // only the low byte
+    EXPECT_EQ(drain(*e), QStringList({"27 12 01", "27 12 00"}));
+}
+
 TEST_F(IcomAutomationTest, memorySelectorSwitchesToTheChannelAndReadsIt)
 {
     auto e = make(QStringLiteral("IC-7300"));
@@ -329,6 +337,7 @@ TEST_F(IcomAutomationTest, autoRepeaterSetsOffsetAndDirectionForRepeaterSegments
         {"IC-9700", "03 00 00 10 45 01", "0F 11", {}},                              // 145.100 left alone
         {"IC-9700", "03 00 00 50 30 04", "0F 11", {}},                              // 430.500 left alone
         {"IC-9700", "03 00 00 60 45 01", "0F 01", {}},                              // split on
+        {"IC-9700", "03 00 00 50 44 01", "16 5A 01", {}},                           // satellite mode
         {"IC-705", "25 00 00 00 65 29 00", "0F 10", {"0F 11", "0D 00 10 00"}},      // 29.650: -100 kHz
         {"IC-705", "25 00 00 00 55 29 00", "0F 11", {}},                            // 29.550 left alone
         {"IC-705", "25 00 00 00 20 14 00", "0F 12", {}},                            // outside the bands
