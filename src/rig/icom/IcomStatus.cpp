@@ -22,6 +22,16 @@ const int kStatusDtcsCodes[105] = {
     371, 411, 412, 413, 423, 431, 432, 445, 446, 452, 454, 455, 462, 464, 465, 466, 503, 506, 516, 523, 526,
     532, 546, 565, 606, 612, 624, 627, 631, 632, 645, 654, 662, 664, 703, 712, 723, 731, 732, 734, 743, 754};
 
+// The first index of `value` in a table; -1 (and the log line) when absent.
+int statusIndexIn(const int *table, int count, int value, const char *missing)
+{
+    for (int i = 0; i < count; ++i)
+        if (table[i] == value)
+            return i;
+    qInfo("%s", missing);
+    return -1;
+}
+
 QString statusSigned(double v, int decimals)
 {
     return QString(v < 0 ? u'-' : u'+') + QString::number(std::fabs(v), 'f', decimals);
@@ -203,25 +213,11 @@ bool checkFrequencyForBand(IcomModel model, double f, int band)
     return false;
 }
 
-int toneIndexForTenths(int tenths)
-{
-    for (int i = 0; i < 50; ++i)
-        if (kStatusToneTenths[i] == tenths)
-            return i;
-    qInfo("Subtone not found");
-    return -1;
-}
+int toneIndexForTenths(int tenths) { return statusIndexIn(kStatusToneTenths, 50, tenths, "Subtone not found"); }
 
 int toneTenthsAt(int index) { return index >= 0 && index < 50 ? kStatusToneTenths[index] : 0; }
 
-int dtcsIndexFor(int code)
-{
-    for (int i = 0; i < 105; ++i)
-        if (kStatusDtcsCodes[i] == code)
-            return i;
-    qInfo("DTCS code not found");
-    return -1;
-}
+int dtcsIndexFor(int code) { return statusIndexIn(kStatusDtcsCodes, 105, code, "DTCS code not found"); }
 
 IcomPassband passband705(const IcomRadioState &s, const QString &modeLabel)
 {
