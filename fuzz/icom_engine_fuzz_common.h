@@ -14,8 +14,11 @@ inline int runIcomEngineFuzz(const char *model, const uint8_t *data, size_t size
     rig::icom::IcomModel m;
     if (!rig::icom::modelForName(QString::fromLatin1(model), &m))
         __builtin_trap();
-    platform::UserDefaults::standard().setInteger(QStringLiteral("IcomAddress"),
-                                                  rig::icom::profileFor(m).factoryAddress);
+    auto &prefs = platform::UserDefaults::standard();
+    prefs.setInteger(QStringLiteral("IcomAddress"), rig::icom::profileFor(m).factoryAddress);
+    // The panels' automation on, so that its decoding is reached too.
+    for (const char *key : {"SetFixedEdges", "AutoHold", "AutoRepeater", "SetReference", "SetReferenceSpan"})
+        prefs.setBool(QString(rig::icom::profileFor(m).name).remove(u'-') + u'_' + QLatin1String(key), true);
     auto engine = rig::icom::makeIcomEngine(QString::fromLatin1(model), 1, setup.clock);
     engine->initTrx();
     engine->newDataFromTrx(first);
@@ -32,7 +35,7 @@ inline int runIcomEngineFuzz(const char *model, const uint8_t *data, size_t size
             __builtin_trap();
     if (s.activeFrequency < 0 || s.inactiveFrequency < 0)
         __builtin_trap();
-    setup.clock.advance(1300);
+    setup.clock.advance(1600);
     engine->deinitTrx();
     return 0;
 }

@@ -158,6 +158,18 @@ void CatDriver::startCmdrServer()
     m_cmdrServer->start(m_cmdrPort, this);
 }
 
+void CatDriver::cmdrPostRxQrg(double kHz)
+{
+    if (m_cmdrServer)
+        m_cmdrServer->postRxQrg(kHz);
+}
+
+void CatDriver::cmdrPostTxQrg(double kHz)
+{
+    if (m_cmdrServer)
+        m_cmdrServer->postTxQrg(kHz);
+}
+
 void CatDriver::stopCmdrServer()
 {
     if (!m_cmdrServer)

@@ -83,6 +83,9 @@ protected:
 
     void startCmdrServer();
     void stopCmdrServer();
+    // Pushes to the Commander-compatible server's clients, when it runs.
+    void cmdrPostRxQrg(double kHz);
+    void cmdrPostTxQrg(double kHz);
 
     Scheduler *m_scheduler;
     QString m_fldigiMode;

@@ -22,6 +22,8 @@ public:
         m_server.startServer();
     }
     void stop() override { m_server.stopServer(); }
+    void postRxQrg(double kHz) override { m_server.postRxQrg(kHz); }
+    void postTxQrg(double kHz) override { m_server.postTxQrg(kHz); }
 
 private:
     network::DxLabCommanderServer m_server;

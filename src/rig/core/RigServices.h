@@ -47,6 +47,9 @@ public:
     virtual ~CommanderServerLink() = default;
     virtual void start(quint16 port, CommanderDelegate *delegate) = 0;
     virtual void stop() = 0;
+    // Frequencies the radio reports, pushed to the connected clients (kHz).
+    virtual void postRxQrg(double kHz) { Q_UNUSED(kHz); }
+    virtual void postTxQrg(double kHz) { Q_UNUSED(kHz); }
 };
 
 struct RigServices {

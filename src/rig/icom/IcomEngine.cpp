@@ -81,6 +81,17 @@ IcomEngine::IcomEngine(IcomModel model, int number, Scheduler &scheduler, QObjec
     m_cwTimer = makeTimer([this] { sendCwNext8(true); });
     m_startTimer = makeTimer([this] { startDrain(); });
     m_memoryReadTimer = makeTimer([this] { m_breakPoll = false; });
+    m_autoHoldTimer = makeTimer([this] { resetAutoHold(); });
+    m_autoHoldSubTimer = makeTimer([this] { resetAutoHold_Sub(); });
+    m_autoRefTimer = makeTimer([this] { setAutoReference_2(); });
+    m_autoRefSubTimer = makeTimer([this] {
+        if (!(m_state.scopeSpanSubKHz > 0))
+            return;
+        const double r = referenceForNewSpan(m_model, m_state.scopeSpanSubKHz, 50.0, storedReference(m_scopeEdgeXsub));
+        sendReference(1, r);
+    });
+    m_inhibitRefTimer = makeTimer([] {});
+    m_bandChangeTimer = makeTimer([this] { m_bandHasChanged = false; });
     m_cutter.setRadioAddress(m_icomAddress);
 }
 
@@ -117,14 +128,21 @@ void IcomEngine::loadPrefs()
     m_trxName = d.stringForKey(key(QStringLiteral("TrxName")));
     m_icomAddress = engineAddressFrom(d.objectForKey(key(QStringLiteral("IcomAddress"))), m_profile->factoryAddress);
     m_cutter.setRadioAddress(m_icomAddress);
-    const ModePrefs m = loadModePrefs(QStringLiteral("AuxFskDataRttyModeIdx"), QStringLiteral("AuxFskDataPskModeIdx"),
-                                      QStringLiteral("AuxFskDataDataModeIdx"));
+    // The IC-7610 has its own mode choices in the preferences.
+    const bool i7610 = m_model == IcomModel::IC7610;
+    const ModePrefs m = i7610 ? loadModePrefs(QStringLiteral("AuxIC7610FskIdx"), QStringLiteral("AuxIC7610PskIdx"),
+                                              QStringLiteral("AuxIC7610DataIdx"))
+                              : loadModePrefs(QStringLiteral("AuxFskDataRttyModeIdx"),
+                                              QStringLiteral("AuxFskDataPskModeIdx"),
+                                              QStringLiteral("AuxFskDataDataModeIdx"));
+    m_wsjtMode = i7610 ? int(d.integerForKey(key(QStringLiteral("AuxIC7610WsjtIdx")))) : 0;
     m_rttyMode = m.rtty;
     m_pskMode = m.psk;
     m_useForDataMode = m.dataMode;
     // The IC-7610 user's choice to keep the sub receiver out of the logbook.
     m_ignoreSub = m_model == IcomModel::IC7610 && d.boolForKey(QStringLiteral("IgnoreSubVFO"));
-    const qint64 f = d.integerForKey(key(QStringLiteral("AuxFskDataFilterIdx")));
+    const qint64 f =
+        d.integerForKey(key(i7610 ? QStringLiteral("AuxIC7610FilterIdx") : QStringLiteral("AuxFskDataFilterIdx")));
     m_filterToUse = f >= 0 && f <= 2 ? quint8(f + 1) : quint8(2);
 }
 
@@ -137,7 +155,7 @@ void IcomEngine::loadCwPrefs()
     }
 }
 
-IcomModeSettings IcomEngine::modeSettings() const { return {m_rttyMode, m_pskMode, m_useForDataMode}; }
+IcomModeSettings IcomEngine::modeSettings() const { return {m_rttyMode, m_pskMode, m_useForDataMode, m_wsjtMode}; }
 
 // --------------------------------------------------------------- the queue
 
@@ -242,6 +260,10 @@ void IcomEngine::stopTimers()
     m_cwTimer->stop();
     m_startTimer->stop();
     m_memoryReadTimer->stop();
+    for (const auto *t : {&m_autoHoldTimer, &m_autoHoldSubTimer, &m_autoRefTimer, &m_autoRefSubTimer,
+                          &m_inhibitRefTimer, &m_bandChangeTimer})
+        (*t)->stop();
+    m_bandHasChanged = false;
     m_sendTimer->stop();
     m_textForCwOutput.clear();
 }
@@ -479,6 +501,8 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
         } else if (sub == 0x03 && n >= 7) {
             if (const auto f = engineQrg(p, 2)) {
                 m_state.txFrequency = m_state.satModeIsOn ? 0.0 : *f;
+                if (m_model == IcomModel::IC9700 && !m_state.satModeIsOn)
+                    cmdrPostTxQrg(*f);
                 emit frequencyChanged();
             }
         }
@@ -519,6 +543,11 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                 if (m_model == IcomModel::IC7610 || m_model == IcomModel::IC705) {
                     m_state.activeFrequency = *f;
                     emit frequencyChanged();
+                    if (m_model == IcomModel::IC705) {
+                        checkForBandChange();
+                        autoRepeater();
+                        cmdrPostRxQrg(*f);
+                    }
                     r.post = true;
                     const bool selected = m_model == IcomModel::IC705 || !m_state.subIsSelected || m_ignoreSub;
                     if (selected)
@@ -529,6 +558,10 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             m_state.inactiveFrequency = *f;
             m_vfoBnoDataCntr = 0;
             emit frequencyChanged();
+            if (m_model == IcomModel::IC705)
+                cmdrPostTxQrg(isSplitOn() ? *f : m_state.activeFrequency);
+            else if (m_model == IcomModel::IC9700 && isSplitOn() && !m_state.satModeIsOn)
+                cmdrPostTxQrg(*f);
             r.post = m_model != IcomModel::IC705;
             if (m_model == IcomModel::IC7610 && m_state.subIsSelected) {
                 r.frequency = *f;
@@ -556,7 +589,6 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
 
 void IcomEngine::decodeFrequency(quint8 cmd, double kHz, FrameReport &r)
 {
-    Q_UNUSED(cmd);
     switch (m_model) {
     case IcomModel::IC9700:
         if (m_state.satModeIsOn) {
@@ -564,12 +596,16 @@ void IcomEngine::decodeFrequency(quint8 cmd, double kHz, FrameReport &r)
                 m_state.satSubFrequency = kHz;
                 m_lastSubQrgMs = scheduler().nowMs();
                 r.satTx = kHz;
+                cmdrPostTxQrg(kHz);
             } else {
                 m_state.satMainFrequency = kHz;
                 r.satRx = kHz;
             }
         }
+        if (!m_state.subIsSelected)
+            cmdrPostRxQrg(kHz);
         m_state.activeFrequency = kHz;
+        autoRepeater();
         break;
     case IcomModel::IC7610:
         if (m_state.subIsSelected) {
@@ -586,6 +622,9 @@ void IcomEngine::decodeFrequency(quint8 cmd, double kHz, FrameReport &r)
     r.post = true;
     r.frequency = kHz;
     emit frequencyChanged();
+    // The operator turns the dial: hold the scope picture meanwhile.
+    if (cmd == 0x00)
+        armAutoHold();
 }
 
 void IcomEngine::decodeMode(quint8 code, int filter, FrameReport &r)
@@ -677,8 +716,10 @@ void IcomEngine::decodeMenuItem(const QByteArray &p)
         if (items.contains(item))
             band = b;
     }
-    if (band)
+    if (band) {
+        decodeEdgeItem(p, item);
         m_hooks->gotEdges(p);
+    }
     emit settingsChanged();
 }
 
@@ -700,15 +741,49 @@ void IcomEngine::decodeScope(const QByteArray &p)
             m_state.scopeDualIsOn = at(2) == 0x01;
         break;
     case 0x14:
-        if (n >= 4)
-            (at(2) == 0x01 ? m_state.scopeModeSub : m_state.scopeMode) = at(3);
+        if (n >= 4) {
+            int &mode = at(2) == 0x01 ? m_state.scopeModeSub : m_state.scopeMode;
+            const bool changed = mode != at(3);
+            mode = at(3);
+            if (changed && at(2) == 0x00 && m_model == IcomModel::IC705)
+                setAutoReference();
+        }
         break;
     case 0x15:
         if (n >= 8) {
             const auto half = civ::bcdToKHz(p.constData() + 3, 5);
-            if (half && at(2) == 0x00)
+            if (half && at(2) == 0x00 && 2.0 * *half != m_state.scopeSpanKHz) {
                 m_state.scopeSpanKHz = 2.0 * *half;
+                setAutoReference();
+            }
         }
+        break;
+    case 0x16:
+        if (n >= 4) {
+            // The pair in use; only meaningful while that scope shows fixed edges.
+            const bool sub = at(2) == 0x01;
+            const int mode = sub ? m_state.scopeModeSub : m_state.scopeMode;
+            if (mode != 1 && mode != 3)
+                break;
+            const int pair = at(3);
+            const bool changed = pair != (sub ? m_state.usedEdgePairSub : m_state.usedEdgePair);
+            const auto &pairs = sub ? m_state.edgePairsSub : m_state.edgePairs;
+            const double width = pair >= 1 && pair <= 4 ? pairs[pair - 1].upper - pairs[pair - 1].lower : 0.0;
+            if (sub) {
+                m_state.usedEdgePairSub = pair;
+                if (m_model == IcomModel::IC7610 && width > 0)
+                    setReferenceSubForNewSpan(width);
+            } else {
+                m_state.usedEdgePair = pair;
+                if (m_model == IcomModel::IC705 && width > 0)
+                    m_state.scopeSpanKHz = width;
+                if (changed && (m_model == IcomModel::IC705 || m_model == IcomModel::IC7610))
+                    setAutoReference();
+            }
+        }
+        break;
+    case 0x19:
+        decodeReference(p);
         break;
     case 0x1E:
         m_hooks->gotEdges(p);
@@ -793,6 +868,8 @@ void IcomEngine::postReport(const FrameReport &r)
 
 void IcomEngine::pollTrx()
 {
+    if (!isPollBroken())
+        checkEdges();
     switch (m_model) {
     case IcomModel::IC9700: poll9700(); break;
     case IcomModel::IC705: poll705(); break;
@@ -1029,6 +1106,7 @@ void IcomEngine::poll7610()
     if (mainBand != m_scopeEdgeX) {
         m_scopeEdgeX = mainBand;
         queueEdgeReads(mainBand);
+        setAutoReference();
     }
     const int subBand = scopeEdgeBand(m_model, s.inactiveFrequency);
     if (subBand != m_scopeEdgeXsub) {
@@ -1056,6 +1134,250 @@ void IcomEngine::meterTick()
     queueNow(engineHex("15") + char(0x11 + m_meterSelect));
 }
 
+// ------------------------------------------------------- scope automation
+
+bool IcomEngine::modelFlag(const char *suffix) const
+{
+    // "IC9700_AutoHold": the panels' check boxes, stored per model.
+    QString name = m_profile->name;
+    name.remove(u'-');
+    return prefs().boolForKey(name + u'_' + QLatin1String(suffix));
+}
+
+bool IcomEngine::autoReferenceOn() const
+{
+    switch (m_model) {
+    case IcomModel::IC705: return modelFlag("SetReference");
+    case IcomModel::IC7610: return modelFlag("SetReferenceSpan");
+    default: return false;
+    }
+}
+
+void IcomEngine::decodeEdgeItem(const QByteArray &p, int item)
+{
+    // Lower and upper edge in 100 Hz, least significant pair first: four
+    // bytes each on the IC-9700 and IC-705, three on the IC-7300 and IC-7610.
+    const int width = m_model == IcomModel::IC9700 || m_model == IcomModel::IC705 ? 4 : 3;
+    if (p.size() < 4 + 2 * width)
+        return;
+    const auto edge = [&](int at) {
+        double v = 0, scale = 1;
+        for (int i = 0; i < width; ++i, scale *= 100)
+            v += engineBcd(quint8(p[at + i])) * scale;
+        return v / 10.0;
+    };
+    const IcomEdgePair pair{edge(4), edge(4 + width)};
+    int k = -1;  // the pair's index in its band
+    for (int b = 1; b <= 17 && k < 0; ++b)
+        k = int(scopeEdgeItems(m_model, b).indexOf(item));
+    if (k < 0)
+        return;
+    // The IC-9700 reads the shown band's edges every cycle; the others take
+    // only the band their scope shows.
+    const int lowerBand = scopeEdgeBand(m_model, pair.lower);
+    bool taken = false;
+    if (m_model == IcomModel::IC9700 || lowerBand == m_scopeEdgeX) {
+        m_state.edgePairs[k] = pair;
+        taken = true;
+    }
+    if (m_model == IcomModel::IC7610 && lowerBand == m_scopeEdgeXsub) {
+        m_state.edgePairsSub[k] = pair;
+        taken = true;
+    }
+    if (taken)
+        emit scopeChanged();
+}
+
+void IcomEngine::decodeReference(const QByteArray &p)
+{
+    if (p.size() < 6)
+        return;
+    double r = (100 * engineBcd(quint8(p[3])) + engineBcd(quint8(p[4]))) / 100.0;
+    if (quint8(p[5]) != 0)
+        r = -r;
+    if (quint8(p[2]) != 0x00)
+        return;  // the sub scope's level is never stored
+    const bool changed = r != m_state.referenceLevel;
+    m_state.referenceLevel = r;
+    if (!changed)
+        return;
+    const double span = m_state.scopeSpanKHz;
+    const int band = scopeEdgeBand(m_model, m_state.activeFrequency);
+    // Remember the operator's level for this band, as it would be at 50 kHz.
+    if (m_model == IcomModel::IC705) {
+        if (!autoReferenceOn() || band < 1 || !(span > 0) || m_bandHasChanged || m_autoRefTimer->isActive())
+            return;
+        const double r50 = referenceForNewSpan(m_model, 50.0, span, r);
+        if (std::fabs(r50) <= 20.0 && m_scopeEdgeX >= 1)
+            prefs().setDouble(m_profile->referenceKey.arg(m_scopeEdgeX), r50);
+    } else if (m_model == IcomModel::IC7610) {
+        if (band < 1 || !(span > 0) || m_inhibitRefTimer->isActive() || m_scopeEdgeX < 1)
+            return;
+        const double r50 = referenceForNewSpan(m_model, 50.0, span, r);
+        if (r50 >= -30.0 && r50 <= 10.0)
+            prefs().setDouble(m_profile->referenceKey.arg(m_scopeEdgeX), r50);
+    }
+}
+
+double IcomEngine::referenceForNewSpan(IcomModel model, double newSpan, double oldSpan, double r)
+{
+    const double low = model == IcomModel::IC7610 ? -30.0 : -20.0;
+    const double high = model == IcomModel::IC7610 ? 10.0 : 20.0;
+    if (!(oldSpan > 0) || r < low || r > high)
+        return 0.0;
+    if (newSpan > oldSpan)
+        return std::max(r - 10.0 * std::log10(newSpan / oldSpan), low);
+    // A new span of 0 gives the upper limit.
+    if (!(newSpan > 0))
+        return high;
+    return std::min(r + 10.0 * std::log10(oldSpan / newSpan), high);
+}
+
+double IcomEngine::storedReference(int band) const
+{
+    if (band < 1)
+        return 0.0;
+    return prefs().doubleForKey(m_profile->referenceKey.arg(band));
+}
+
+void IcomEngine::sendReference(quint8 scope, double dB)
+{
+    // To the nearest half dB, halves away from zero; sent in hundredths.
+    const double half = std::round(2.0 * dB);
+    const int hundredths = int(std::fabs(half) * 50.0);
+    const auto bcd = civ::zahlTo2BCD(std::min(hundredths, 9999));
+    if (!bcd)
+        return;
+    if (scope == 0)
+        m_state.referenceLevel = half / 2.0;
+    queueNow(engineHex("2719") + char(scope) + *bcd + char(half < 0 ? 1 : 0));
+}
+
+void IcomEngine::setAutoReference()
+{
+    if (!autoReferenceOn())
+        return;
+    // A burst of band or span changes restores once, after the last one.
+    m_autoRefTimer->start(m_model == IcomModel::IC705 ? 1500 : 1100, false);
+}
+
+void IcomEngine::setAutoReference_2()
+{
+    if (m_scopeEdgeX < 1)
+        return;
+    // No span known yet: scaling would only give the range's limit.
+    const double span = m_state.scopeSpanKHz;
+    if (!(span > 0))
+        return;
+    if (m_model == IcomModel::IC7610)
+        m_inhibitRefTimer->start(1100, false);
+    sendReference(0, referenceForNewSpan(m_model, span, 50.0, storedReference(m_scopeEdgeX)));
+}
+
+void IcomEngine::setReferenceSubForNewSpan(double spanKHz)
+{
+    if (m_model != IcomModel::IC7610 || !autoReferenceOn() || spanKHz == m_state.scopeSpanSubKHz)
+        return;
+    m_state.scopeSpanSubKHz = spanKHz;
+    m_autoRefSubTimer->start(1100, false);
+}
+
+void IcomEngine::armAutoHold()
+{
+    if (!modelFlag("AutoHold"))
+        return;
+    const IcomRadioState &s = m_state;
+    quint8 scope = 0;
+    switch (m_model) {
+    case IcomModel::IC9700:
+        // Only when the running scope shows the selected receiver.
+        if (s.scopeMode != 0 || !s.scopeIsOn || s.scopeSubIsActive != s.subIsSelected)
+            return;
+        scope = s.scopeSubIsActive ? 1 : 0;
+        break;
+    case IcomModel::IC7610:
+        scope = s.subIsSelected ? 1 : 0;
+        if ((scope ? s.scopeModeSub : s.scopeMode) != 0)
+            return;
+        break;
+    default:
+        if (s.scopeMode != 0)
+            return;
+        break;
+    }
+    (scope && m_model == IcomModel::IC7610 ? m_autoHoldSubTimer : m_autoHoldTimer)->start(500, false);
+    queueNow(engineHex("2717") + char(scope) + char(1));
+}
+
+void IcomEngine::resetAutoHold()
+{
+    const bool sub = m_model == IcomModel::IC9700 && m_state.scopeSubIsActive;
+    queue(engineHex("2717") + char(sub ? 1 : 0) + char(0));
+}
+
+void IcomEngine::resetAutoHold_Sub() { queue(engineHex("27170100")); }
+
+void IcomEngine::checkEdges()
+{
+    const IcomRadioState &s = m_state;
+    if (!modelFlag("SetFixedEdges"))
+        return;
+    // The pair to use: none while the one in use still holds the frequency,
+    // else the first whose edges hold it (edges count as inside).
+    const auto holds = [](const IcomEdgePair &p, double f) { return f > 0 && p.lower <= f && f <= p.upper; };
+    const auto pairFor = [&](const std::array<IcomEdgePair, 4> &pairs, double f, int used) {
+        if (used >= 1 && used <= 4 && holds(pairs[used - 1], f))
+            return 0;
+        for (int i = 0; i < 4; ++i)
+            if (holds(pairs[i], f))
+                return i + 1;
+        return 0;
+    };
+    const auto fixed = [](int mode) { return mode == 1 || mode == 3; };
+    if (m_model == IcomModel::IC7610) {
+        if (s.scopeMode == 1) {
+            const int p = pairFor(s.edgePairs, s.activeFrequency, s.usedEdgePair);
+            if (p) {
+                queue(engineHex("271600") + char(p));
+                m_state.scopeSpanKHz = s.edgePairs[p - 1].upper - s.edgePairs[p - 1].lower;
+                setAutoReference();
+            }
+        }
+        if ((s.scopeDualIsOn || s.scopeSubIsActive) && s.scopeModeSub == 1) {
+            const int p = pairFor(s.edgePairsSub, s.inactiveFrequency, s.usedEdgePairSub);
+            if (p) {
+                queue(engineHex("271601") + char(p));
+                setReferenceSubForNewSpan(s.edgePairsSub[p - 1].upper - s.edgePairsSub[p - 1].lower);
+            }
+        }
+        return;
+    }
+    if (!fixed(s.scopeMode))
+        return;
+    quint8 scope = 0;
+    if (m_model == IcomModel::IC9700) {
+        if (!s.scopeIsOn || s.scopeSubIsActive != s.subIsSelected)
+            return;
+        scope = s.scopeSubIsActive ? 1 : 0;
+    }
+    const int p = pairFor(s.edgePairs, s.activeFrequency, s.usedEdgePair);
+    if (p)
+        queue(engineHex("2716") + char(scope) + char(p));
+}
+
+void IcomEngine::checkForBandChange()
+{
+    const int band = scopeEdgeBand(m_model, m_state.activeFrequency);
+    if (band == m_scopeEdgeX)
+        return;
+    // Reference reports right after a band change belong to the old band.
+    m_bandHasChanged = true;
+    m_bandChangeTimer->start(1200, false);
+    m_scopeEdgeX = band;
+    setAutoReference();
+    queueEdgeReads(band);
+}
+
 // --------------------------------------------------------------- requests
 
 void IcomEngine::setVFOA(double kHz)
@@ -1079,13 +1401,14 @@ void IcomEngine::setVfoB(double kHz)
 QByteArray IcomEngine::modeFrame(quint8 vfo, const IcomModeChoice &c) const
 {
     QByteArray body = engineHex("26");
-    body.append(char(vfo)).append(char(c.code)).append(char(c.data ? 1 : 0)).append(char(m_filterToUse));
+    body.append(char(vfo)).append(char(c.code)).append(char(c.data)).append(char(c.filter ? c.filter : m_filterToUse));
     return body;
 }
 
 void IcomEngine::setMode(const QString &mode, double kHz)
 {
-    const auto c = modeChoiceFor(mode, kHz, modeSettings());
+    const auto c = m_model == IcomModel::IC7610 ? modeChoice7610For(mode, kHz, modeSettings())
+                                                : modeChoiceFor(mode, kHz, modeSettings());
     if (!c)
         return;
     if (m_profile->selectedVfoBy25) {
@@ -1101,8 +1424,117 @@ void IcomEngine::setMode(const QString &mode, double kHz)
 
 void IcomEngine::setModeB(const QString &mode, double kHz)
 {
-    if (const auto c = modeChoiceFor(mode, kHz, modeSettings(), true))
+    const auto c = m_model == IcomModel::IC7610 ? modeChoice7610For(mode, kHz, modeSettings())
+                                                : modeChoiceFor(mode, kHz, modeSettings(), true);
+    if (c)
         queue(modeFrame(1, *c));
+}
+
+void IcomEngine::setMemory(int channel)
+{
+    const auto c = civ::zahlTo2BCD(channel);
+    if (channel < 1 || channel > 101 || !c)
+        return;
+    queue(engineHex("08") + *c);
+    m_selectMemoryPushed = true;
+    queue(engineHex("1A00") + *c);
+}
+
+void IcomEngine::setSatRxFrequency(double kHz)
+{
+    if (m_state.subIsSelected)
+        queue(engineHex("07D0"));
+    setVFOA(kHz);
+}
+
+void IcomEngine::setSatTxFrequency(double kHz)
+{
+    const bool onMain = !m_state.subIsSelected;
+    if (onMain)
+        queue(engineHex("07D1"));
+    setVFOA(kHz);
+    if (onMain)
+        queue(engineHex("07D0"));
+    m_state.satSubFrequency = kHz;
+    m_lastSubQrgMs = scheduler().nowMs();
+    emit frequencyChanged();
+    postRawFrequency(kHz);
+}
+
+void IcomEngine::setSatTxMode(const QString &mode)
+{
+    const bool onMain = !m_state.subIsSelected;
+    if (onMain)
+        queue(engineHex("07D1"));
+    setMode(mode, 0.0);
+    if (onMain)
+        queue(engineHex("07D0"));
+}
+
+void IcomEngine::cmdrSetFrequencyA(double kHz)
+{
+    if (m_model == IcomModel::IC9700 && m_state.satModeIsOn) {
+        setSatRxFrequency(kHz);
+        m_state.satMainFrequency = kHz;
+        return;
+    }
+    setVFOA(kHz);
+}
+
+void IcomEngine::cmdrSetFrequencyB(double kHz)
+{
+    if (m_model == IcomModel::IC9700 && m_state.satModeIsOn)
+        setSatTxFrequency(kHz);
+    else
+        setVfoB(kHz);
+}
+
+void IcomEngine::cmdrSetModeB(const QString &mode)
+{
+    if (m_model == IcomModel::IC9700 && m_state.satModeIsOn)
+        setSatTxMode(mode);
+    else
+        setModeB(mode, 0.0);
+}
+
+void IcomEngine::autoRepeater()
+{
+    const bool i705 = m_model == IcomModel::IC705;
+    if (!(i705 || m_model == IcomModel::IC9700) || !modelFlag("AutoRepeater"))
+        return;
+    // Split and satellite work choose their own transmit frequency.
+    if (isSplitOn() || m_state.satModeIsOn)
+        return;
+    const double f = m_state.activeFrequency;
+    const auto in = [f](double low, double high) { return f >= low && f < high; };
+    if (in(144975, 145200) || in(430600, 432000) || in(430410, 430580) || (i705 && in(29520, 29590)))
+        return;
+    double offset = 0.0;
+    if (f >= 144000 && f <= 148000) {
+        offset = in(145575, 145800) ? 600.0 : 0.0;
+    } else if (f >= 430000 && f <= 450000) {
+        offset = in(438200, 439600) ? 7600.0 : in(439810, 439980) ? 9400.0 : 0.0;
+    } else if (i705 && f >= 28000 && f <= 29700) {
+        offset = f >= 29620 && f <= 29690 ? 100.0 : 0.0;
+    } else {
+        return;
+    }
+    const int status = m_state.splitStatus;
+    if (offset > 0) {
+        // Both at the head: the direction leaves before the offset.
+        if (std::fabs(m_state.dupOffset - offset) > 0.05) {
+            const int v = int(std::lround(offset * 10));
+            QByteArray body = engineHex("0D");
+            for (int i = 0, rest = v; i < 3; ++i, rest /= 100)
+                body.append(char(((rest % 100) / 10) << 4 | (rest % 10)));
+            queueNow(body);
+        }
+        if (status != 3)
+            queueNow(engineHex("0F11"));
+        return;
+    }
+    if (i705 ? status == 3 || status == 4 : status != 1)
+        queueNow(engineHex("0F10"));
 }
 
 void IcomEngine::setSplitOn()
@@ -1158,10 +1590,48 @@ void IcomEngine::setTrx(const common::OneDxSpotClass &spot)
     // A transverter offset larger than the spot: nothing sensible to tune.
     if (!(kHz >= 10.0))
         return;
+    if (m_model == IcomModel::IC7610) {
+        setTrx7610(spot, kHz);
+        return;
+    }
     setMode(spot.mode, kHz);
     setVFOA(kHz);
     setSplitOff();
     askModeAndQrg();
+}
+
+void IcomEngine::setTrx7610(const common::OneDxSpotClass &spot, double kHz)
+{
+    QString mode = spot.mode;
+    if (!spot.note.isEmpty() && ((spot.note == u"WSJT" && mode == u"DATA-U") || mode == u"FT8" || mode == u"FT4"))
+        mode = QStringLiteral("WSJT");
+    constexpr quint64 kControlKey = 0x40000, kOptionKey = 0x80000;
+    const quint64 keys = spot.doubleClickModifierFlags;
+    bool toSub = false;
+    if (keys & kControlKey) {
+        // Control: always the main receiver.
+        setMode(mode, kHz);
+        setVFOA(kHz);
+        setSplitOff();
+        return;
+    }
+    if (keys & kOptionKey) {
+        // Option: the sub receiver, with dual watch switched on for it.
+        if (!m_state.dualWatchIsOn)
+            queue(engineHex("07C201"));
+        toSub = true;
+    } else {
+        toSub = m_state.subIsSelected && m_state.dualWatchIsOn;
+    }
+    if (toSub) {
+        setModeB(mode, kHz);
+        setVfoB(kHz);
+    } else {
+        setMode(mode, kHz);
+        setVFOA(kHz);
+    }
+    if (isSplitOn())
+        setSplitOff();
 }
 
 // ---------------------------------------------------------------------- CW

@@ -7,6 +7,7 @@
 // links deliver there and a radio sends a few hundred frames a second at most.
 #include <QMap>
 
+#include <array>
 #include <deque>
 
 #include "rig/core/CatDriver.h"
@@ -19,6 +20,11 @@
 namespace tvk::rig::icom {
 
 class IcomEngineHooks;
+
+// One fixed-edge pair of the scope, kHz; 0 until the radio has told it.
+struct IcomEdgePair {
+    double lower = 0.0, upper = 0.0;
+};
 
 // What the radio last reported; frequencies in kHz. On the IC-7610 the
 // active VFO is the main receiver and the inactive one the sub receiver.
@@ -49,6 +55,12 @@ struct IcomRadioState {
     bool scopeSubIsActive = false;
     bool scopeDualIsOn = false;
     double scopeSpanKHz = 0.0;
+    double scopeSpanSubKHz = 0.0;  // IC-7610 sub scope
+    // The fixed-edge pairs of the band the scope shows (IC-7610: main and
+    // sub scope) and the pair in use, 1..4 (0 before the first report).
+    std::array<IcomEdgePair, 4> edgePairs{}, edgePairsSub{};
+    int usedEdgePair = 0, usedEdgePairSub = 0;
+    double referenceLevel = 0.0;  // dB, main scope
     int tuningStep = -1;
     int attenuator = 0;
     int filterWidthIndex = -1, agcTimeIndex = -1;
@@ -100,7 +112,9 @@ public:
     QString cmdrGetMode() override { return m_fldigiMode; }
     double cmdrGetFrequencyA() override;
     double cmdrGetFrequencyB() override;
-    void cmdrSetModeB(const QString &mode) override { setModeB(mode, 0.0); }
+    void cmdrSetModeB(const QString &mode) override;
+    void cmdrSetFrequencyA(double kHz) override;
+    void cmdrSetFrequencyB(double kHz) override;
     void cmdrSetSplitOn() override;
     void cmdrSetSplitOff() override { setSplitOff(); }
 
@@ -118,8 +132,37 @@ public:
     void askModeAndQrg();
     void meterTick();
     void setModeB(const QString &mode, double kHz);
+    // IC-9700 satellite mode: the main band receives the downlink, the sub
+    // band transmits the uplink.
+    void setSatRxFrequency(double kHz);
+    void setSatTxFrequency(double kHz);
+    void setSatTxMode(const QString &mode);
+    // Repeater offset and direction for the repeater segments of the band
+    // (IC-9700, IC-705), when the panel's check box asks for it.
+    void autoRepeater();
     // Meter shown while transmitting: 0 power, 1 SWR, 2 ALC, 3 compression.
     void setMeterSelect(int index) { m_meterSelect = index; }
+
+    // The panel's memory selector (IC-7300, IC-7610): switches the radio to
+    // channel n (100 = P1, 101 = P2) and reads it back; the replies then go
+    // to the panel until a read of all memories clears the flag.
+    void setMemory(int channel);
+    bool selectMemoryPushed() const { return m_selectMemoryPushed; }
+    void clearSelectMemoryPushed() { m_selectMemoryPushed = false; }
+
+    // Scope automation: the fixed-edge pair that holds the frequency, the
+    // picture held while the dial turns, the per-band reference level.
+    void checkEdges();
+    void resetAutoHold();
+    void resetAutoHold_Sub();
+    void setAutoReference();
+    void setAutoReference_2();
+    void setReferenceSubForNewSpan(double spanKHz);
+    // IC-7610: which scope (0 main, 1 sub) the radio shows.
+    void selectScope(int n) { queue(QByteArray("\x27\x12", 2) + char(n & 0xFF)); }
+    // The reference level `r` of span `oldSpan` scaled to `newSpan` (kHz),
+    // held within the model's range (IC-705 ±20 dB, IC-7610 -30..+10 dB).
+    static double referenceForNewSpan(IcomModel model, double newSpan, double oldSpan, double r);
     bool isSplitOn() const { return m_state.splitStatus == 2; }
     bool usedForCW() const { return m_usedForCW; }
     int pollIntervalMs() const { return m_pollMs; }
@@ -163,6 +206,7 @@ private:
     void decodeMenuItem(const QByteArray &p);
     void decodeScope(const QByteArray &p);
     void setSplitStatus(int status, FrameReport &r);
+    void setTrx7610(const common::OneDxSpotClass &spot, double kHz);
     void setPtt(bool on);
     void postReport(const FrameReport &r);
     void sendCwNext8(bool fromTimer);
@@ -176,6 +220,14 @@ private:
     void pollSliders();
     void queueEdgeReads(int band);
     void queueMenuRead(int item);
+    void decodeEdgeItem(const QByteArray &p, int item);
+    void decodeReference(const QByteArray &p);
+    void armAutoHold();
+    void checkForBandChange();
+    void sendReference(quint8 scope, double dB);
+    double storedReference(int band) const;
+    bool modelFlag(const char *suffix) const;
+    bool autoReferenceOn() const;
 
     const IcomProfile *m_profile;
     IcomModel m_model;
@@ -185,7 +237,7 @@ private:
 
     quint8 m_icomAddress;
     QString m_trxName;
-    int m_rttyMode = 0, m_pskMode = 0;
+    int m_rttyMode = 0, m_pskMode = 0, m_wsjtMode = 0;
     QString m_useForDataMode = QStringLiteral("RTTY");
     quint8 m_filterToUse = 2;
     int m_interfaceIndex = 0;
@@ -213,6 +265,10 @@ private:
     int m_vfoBnoDataCntr = 0;
     qint64 m_lastSubQrgMs = 0;
 
+    bool m_bandHasChanged = false;
+    bool m_selectMemoryPushed = false;  // IC-705: the band changed within the last 1.2 s
+    std::unique_ptr<RigTimer> m_autoHoldTimer, m_autoHoldSubTimer, m_autoRefTimer, m_autoRefSubTimer,
+        m_inhibitRefTimer, m_bandChangeTimer;
     std::unique_ptr<RigTimer> m_sendTimer, m_pollTimer, m_meterTimer, m_cwTimer, m_startTimer, m_memoryReadTimer;
 };
 

@@ -19,13 +19,15 @@ IcomModeNames modeNamesFor(quint8 code, bool data);
 
 struct IcomModeChoice {
     quint8 code = 0;
-    bool data = false;
+    quint8 data = 0;    // data mode: 0 off, 1..3 (D1..D3 on the IC-7610)
+    quint8 filter = 0;  // 0: the filter the settings choose
 };
 
 struct IcomModeSettings {
     int rttyMode = 0;  // 0 RTTY, 1 RTTY-R, 2 LSB data, 3 USB data
     int pskMode = 0;   // 0 USB data, 1 LSB data
     QString useForDataMode = QStringLiteral("RTTY");
+    int wsjtMode = 0;  // IC-7610: data mode of WSJT modes, 1 → D2, 2 → D3, else D1
 };
 
 // The code for a logbook or mode-class name; nothing for an unknown or empty
@@ -33,5 +35,8 @@ struct IcomModeSettings {
 // for the other VFO (`forVfoB`) it is LSB below 10 MHz, 60 m included.
 std::optional<IcomModeChoice> modeChoiceFor(const QString &name, double kHz, const IcomModeSettings &settings,
                                             bool forVfoB = false);
+// The IC-7610's own table: PSK and PSK-R codes, three data modes, "WSJT"
+// (and "DATA-U") on USB with the WSJT data mode and filter 1.
+std::optional<IcomModeChoice> modeChoice7610For(const QString &name, double kHz, const IcomModeSettings &settings);
 
 } // namespace tvk::rig::icom

@@ -219,6 +219,81 @@ TEST_F(IcomEngineTest, modeFramesPerModel)
     }
 }
 
+TEST_F(IcomEngineTest, ic7610ModesFollowItsOwnSettings)
+{
+    struct Case {
+        QVariantMap values;
+        const char *mode;
+        double kHz;
+        const char *frame;  // "" when nothing is sent
+    };
+    const QList<Case> cases = {
+        {{}, "PSK", 14070.0, "26 00 12 00 01"},
+        {{{"AuxIC7610PskIdx", 1}}, "PSK", 14070.0, "26 00 13 00 01"},
+        {{{"AuxIC7610PskIdx", 7}}, "PSK", 14070.0, "26 00 00 03 01"},
+        {{{"AuxIC7610PskIdx", 8}}, "PSK", 14070.0, "26 00 12 00 01"},
+        {{{"AuxIC7610FskIdx", 3}}, "RTTY", 14080.0, "26 00 00 02 01"},
+        {{{"AuxIC7610FskIdx", 5}}, "RTTY", 14080.0, "26 00 01 01 01"},
+        {{{"AuxIC7610DataIdx", 1}, {"AuxIC7610PskIdx", 3}}, "Data", 14070.0, "26 00 01 02 01"},
+        {{{"AuxIC7610DataIdx", 0}, {"AuxIC7610FskIdx", 1}}, "Data", 14080.0, "26 00 08 00 01"},
+        // WSJT modes: USB, the WSJT data mode, filter 1 whatever the setting.
+        {{{"AuxIC7610WsjtIdx", 1}, {"AuxIC7610FilterIdx", 2}}, "WSJT", 14074.0, "26 00 01 02 01"},
+        {{{"AuxIC7610WsjtIdx", 2}}, "DATA-U", 14074.0, "26 00 01 03 01"},
+        {{{"AuxIC7610FilterIdx", 0}}, "DATA-L", 7074.0, "26 00 00 01 01"},
+        {{{"AuxIC7610FilterIdx", 2}}, "Phone", 5350.0, "26 00 01 00 03"},
+        {{{"AuxIC7610FilterIdx", 9}}, "Phone", 7100.0, "26 00 00 00 02"},
+        // The other models' settings do not steer the IC-7610.
+        {{{"AuxFskDataPskModeIdx", 1}, {"AuxFskDataFilterIdx", 0}}, "PSK", 14070.0, "26 00 12 00 01"},
+        {{}, "FT8", 14074.0, ""},
+    };
+    for (const Case &c : cases) {
+        setRadio(1, c.values);
+        auto e = make("IC-7610");
+        e->setMode(c.mode, c.kHz);
+        EXPECT_EQ(bodies(e->queuedFrames()), c.frame[0] ? QStringList{c.frame} : QStringList{}) << c.mode;
+        for (const QString &k : c.values.keys())
+            prefs().removeObject(k);
+    }
+}
+
+TEST_F(IcomEngineTest, ic7610SpotTuningPicksTheReceiver)
+{
+    struct Case {
+        const char *name;
+        std::vector<const char *> state;  // reports before the spot
+        quint64 keys;
+        const char *mode, *note;
+        QStringList frames;
+    };
+    const QList<Case> cases = {
+        {"main", {}, 0, "CW", "", {"26 00 03 00 01", "25 00 00 50 02 14 00"}},
+        {"FT8 from a spot with a note", {}, 0, "FT8", "x", {"26 00 01 01 01", "25 00 00 40 07 14 00"}},
+        {"split on is switched off", {"0F 01"}, 0, "CW", "", {"26 00 03 00 01", "25 00 00 50 02 14 00", "0F 00"}},
+        {"sub selected with dual watch", {"07 D2 01", "07 C2 01"}, 0, "CW", "",
+         {"26 01 03 00 01", "25 01 00 50 02 14 00"}},
+        {"sub selected, dual watch off", {"07 D2 01", "07 C2 00"}, 0, "CW", "",
+         {"26 00 03 00 01", "25 00 00 50 02 14 00"}},
+        {"option key: dual watch on, then the sub", {"07 C2 00"}, 0x80000, "CW", "",
+         {"07 C2 01", "26 01 03 00 01", "25 01 00 50 02 14 00"}},
+        {"control key: the main receiver", {"07 D2 01", "07 C2 01"}, 0x40000, "CW", "",
+         {"26 00 03 00 01", "25 00 00 50 02 14 00", "0F 00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = make("IC-7610");
+        e->setIsActiveTrx(true);
+        for (const char *r : c.state)
+            feed(*e, {r});
+        common::OneDxSpotClass spot;
+        spot.qrg = QByteArray(c.mode) == "FT8" ? 14074.0 : 14025.0;
+        spot.mode = QString::fromLatin1(c.mode);
+        spot.note = QString::fromLatin1(c.note);
+        spot.doubleClickModifierFlags = c.keys;
+        e->setTrx(spot);
+        EXPECT_EQ(bodies(e->queuedFrames()), c.frames);
+    }
+}
+
 TEST_F(IcomEngineTest, frequenciesBelowTenKilohertzAreRefusedOnEveryModel)
 {
     struct Case {
@@ -567,6 +642,8 @@ TEST_F(IcomEngineTest, modeReportsPerModel)
         {"IC-7300", {"01 07 01"}, "CW", "CWR", 1},
         {"IC-7610", {"26 00 00 02 01"}, "Data-L", "PKTLSB", 1},
         {"IC-7610", {"26 01 03 00 01"}, "", "", 0},  // the sub receiver is not selected
+        {"IC-7610", {"26 00 12 00 01"}, "PSK", "PKTUSB", 1},
+        {"IC-7610", {"26 00 13 00 01"}, "PSK", "PKTLSB", 1},
     };
     for (const Case &c : cases) {
         log.clear();

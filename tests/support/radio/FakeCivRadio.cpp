@@ -278,6 +278,13 @@ bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
         else
             ng();
         return true;
+    case 0x15:
+        // Meters: the S meter, the transmit meters and the supply voltage.
+        if (rest.size() == 1)
+            answer(QByteArray("\x15", 1) + char(sub(0)) + levelBcd(meters.value(sub(0), 0)));
+        else
+            ng();
+        return true;
     case 0x16:
         if (sub(0) == 0x5A) {
             if (rest.size() == 1)

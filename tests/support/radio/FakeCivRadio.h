@@ -43,6 +43,7 @@ public:
     QMap<int, QByteArray> menuItems;   // 1A 05 item → value bytes
     QMap<int, int> levels;             // 14 xx, 0..255
     QMap<int, int> switches;           // 16 xx
+    QMap<int, int> meters;             // 15 xx, 0..255
     bool subSelected = false, satellite = false, dualWatch = false;
     bool ritOn = false, xitOn = false;
     int ritHz = 0;
