@@ -579,6 +579,7 @@ void C_WInMain_Controller::popBandChanged()
 {
     activeQSO.band = popBand->currentText();
     putNumberToSend();
+    makeDataForCallCheck();
     {
         std::lock_guard g(*m_lockTried);
         m_triedCalls->clear();
@@ -738,6 +739,7 @@ QString C_WInMain_Controller::stationFilter() const
 
 void C_WInMain_Controller::makeInfosAfterLogging()
 {
+    makeDataForCallCheck();
     if (!m_log || m_log->logFilePath().isEmpty())
         return;
     scheduleChartJobs();

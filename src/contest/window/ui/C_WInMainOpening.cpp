@@ -106,7 +106,8 @@ void C_WInMain_Controller::buildMenus()
 
     QMenu *windows = menuBar()->addMenu(tr("&Windows"));
     buildStatisticsMenus(contest, windows);
-    for (const char *title : {"Call Check", "Grid Map", "QTC List",
+    buildListWindowMenus(windows);
+    for (const char *title : {"Grid Map",
                               "Contest Band Map", "DX Spots and MemPad", "Side Panel", "RTTY", "WSJT-X",
                               "Score Board", "Score Board 2", "QTC In", "QTC Out"})
         later(windows, tr(title));
@@ -251,6 +252,7 @@ void C_WInMain_Controller::qsosLoaded(std::optional<C_QsoList> qsos, quint64 gen
     updateTable();
     makeInfosAfterLogging();
     makeInfosAfterTime();
+    refreshQtcWindow();
     timerClockAction();
     buttonSaveQso->setEnabled(true);
 }

@@ -126,6 +126,7 @@ C_WInMain_Controller::~C_WInMain_Controller()
     releaseContestQueue(std::move(m_statisticQueue));
     releaseContestQueue(std::move(m_networkQueue));
     releaseContestQueue(std::move(m_clubLogQueue));
+    releaseContestQueue(std::move(m_callCheckQueue));
 }
 
 // ---------------------------------------------------------------- building
@@ -398,6 +399,7 @@ void C_WInMain_Controller::windowDidLoad()
     m_statisticQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("statisticQueue"));
     m_networkQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("networkQueue"));
     m_clubLogQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("clubLogQueue"));
+    m_callCheckQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("Callcheck"));
     m_myDx = std::make_unique<reference::DXCCModel>();
     m_myFucs = std::make_unique<common::MyFunctions>(&m_defaults);
     m_windowState = std::make_shared<WindowState>();

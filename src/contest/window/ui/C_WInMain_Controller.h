@@ -68,7 +68,9 @@ class DXCCModel;
 namespace tvk::contest {
 
 class C_LogModel;
+class C_Win_CallCheck_Controller;
 class C_Win_Calls_Controller;
+class C_Win_ShowQtc_Controller;
 class C_Win_Conts_Controller;
 class C_Win_DXCCs_Controller;
 class C_Win_Multi_Controller;
@@ -181,6 +183,13 @@ public:
     C_Win_Conts_Controller *contsWindow() const;
     C_Win_DXCCs_Controller *dxccsWindow() const;
     C_Win_Calls_Controller *callsWindow() const;
+    // Call check and QTC list: made on first use, released on close.
+    void menuContestCallCheck();
+    void makeDataForCallCheck();
+    void menuContestShowQtcs();
+    void refreshQtcWindow();
+    C_Win_CallCheck_Controller *callCheckWindow() const;
+    C_Win_ShowQtc_Controller *qtcWindow() const;
     QWidget *allMultisPanel() const { return winMultiHelp; }
     charts::ChartsHostWindowCtrl *chartWindow(int kind) const;
 
@@ -319,6 +328,7 @@ private:
     void refillStatisticsPopups(const QStringList &bands, const QStringList &operators, const QStringList &stations);
     void statCountFinished(const QVariant &object);
     void buildStatisticsMenus(QMenu *contest, QMenu *windows);
+    void buildListWindowMenus(QMenu *windows);
     void showStatisticsColumns(const QList<TableColumn> &columns);
     void wireStatistics();
     void closeStatisticsWindows();
@@ -374,6 +384,9 @@ private:
     QPointer<C_Win_Conts_Controller> m_winConts;
     QPointer<C_Win_DXCCs_Controller> m_winDxccs;
     QPointer<C_Win_Calls_Controller> m_winCalls;
+    QPointer<C_Win_CallCheck_Controller> m_winCallCheck;
+    QPointer<C_Win_ShowQtc_Controller> m_winQtcs;
+    std::shared_ptr<platform::SerialQueue> m_callCheckQueue;
     QPointer<charts::ChartsHostWindowCtrl> m_winCharts[5];
     bool m_editing = false;
     quint64 m_figuresGeneration = 0;

@@ -1,0 +1,81 @@
+// The contest window's call-check and QTC list windows: opening them from
+// the Windows menu and refreshing them as the log and the entry change.
+#include "contest/window/ui/C_WInMain_Controller.h"
+
+#include <QComboBox>
+#include <QMenu>
+
+#include "contest/store/C_LogModel.h"
+#include "contest/window/ContestKeysAndMenus.h"
+#include "contest/window/ContestStatistics.h"
+#include "contest/window/ui/ContestListWindows.h"
+#include "platform/Queues.h"
+
+namespace tvk::contest {
+
+void C_WInMain_Controller::menuContestCallCheck()
+{
+    if (!m_winCallCheck)
+        m_winCallCheck = new C_Win_CallCheck_Controller(m_defaults, this);
+    m_winCallCheck->show();
+    m_winCallCheck->raise();
+    makeDataForCallCheck();
+}
+
+void C_WInMain_Controller::makeDataForCallCheck()
+{
+    if (!m_winCallCheck || !m_callCheckQueue || m_deInitDone)
+        return;
+    const QPointer<C_Win_CallCheck_Controller> window(m_winCallCheck);
+    m_callCheckQueue->async([window, band = popBand->currentText(), qsos = C_QsoList(m_allQSOs)] {
+        QList<QStringList> areas = callCheckLists(qsos, band);
+        platform::runOnMain([window, areas = std::move(areas)] {
+            if (window)
+                window->reloadData(areas);
+        });
+    });
+}
+
+void C_WInMain_Controller::menuContestShowQtcs()
+{
+    if (!m_log || m_log->logFilePath().isEmpty())
+        return;
+    if (!m_winQtcs)
+        m_winQtcs = new C_Win_ShowQtc_Controller(m_defaults, this);
+    m_winQtcs->show();
+    m_winQtcs->raise();
+    refreshQtcWindow();
+}
+
+void C_WInMain_Controller::refreshQtcWindow()
+{
+    if (!m_winQtcs || !m_log || m_log->logFilePath().isEmpty() || m_deInitDone)
+        return;
+    const QPointer<C_Win_ShowQtc_Controller> window(m_winQtcs);
+    // Read over a store of its own, off the main thread; the previous rows stay until it is done.
+    m_statisticQueue->async([window, path = m_log->logFilePath()] {
+        C_LogModel store(path);
+        QtcList qtcs = store.getAllQtcs().value_or(QtcList());
+        platform::runOnMain([window, qtcs = std::move(qtcs)] {
+            if (window)
+                window->initWithData(qtcs);
+        });
+    });
+}
+
+C_Win_CallCheck_Controller *C_WInMain_Controller::callCheckWindow() const { return m_winCallCheck.data(); }
+C_Win_ShowQtc_Controller *C_WInMain_Controller::qtcWindow() const { return m_winQtcs.data(); }
+
+void C_WInMain_Controller::buildListWindowMenus(QMenu *windows)
+{
+    windows->addAction(tr("Call Check"), this, &C_WInMain_Controller::menuContestCallCheck)
+        ->setObjectName(QStringLiteral("menuContestCallCheck"));
+    QAction *qtcs = windows->addAction(tr("QTC List"), this, &C_WInMain_Controller::menuContestShowQtcs);
+    qtcs->setObjectName(QStringLiteral("menuContestShowQtcs"));
+    // QTCs exist only in the WAE contests.
+    connect(windows, &QMenu::aboutToShow, this, [this, qtcs] {
+        qtcs->setEnabled(contestMenuItemEnabled(ContestMenuItem::ShowQtcs, menuState(), m_contest.get()));
+    });
+}
+
+} // namespace tvk::contest
