@@ -12,12 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "contest/harness/RecordingContest.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestListRules.h"
 #include "contest/window/ContestOpening.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/C_Win_GridMap_Controller.h"
 #include "contest/window/ui/ContestListWindows.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/Process.h"
@@ -60,9 +62,10 @@ protected:
         EXPECT_TRUE(made.created);
         return path;
     }
-    std::unique_ptr<C_WInMain_Controller> openWindow()
+    std::unique_ptr<C_WInMain_Controller> openWindow() { return openWindow(registry); }
+    std::unique_ptr<C_WInMain_Controller> openWindow(ModuleRegistry &from)
     {
-        auto w = std::make_unique<C_WInMain_Controller>(registry, defaults());
+        auto w = std::make_unique<C_WInMain_Controller>(from, defaults());
         w->showAlertSheet = [](const Alert &) {};
         w->showCantLogAlert = [](const QString &) {};
         w->askDoubtfulExchange = [] { return true; };
@@ -234,4 +237,71 @@ TEST_F(ContestListWindows, QtcListShowsTheLogsQtcsSortableByEveryColumn)
     ASSERT_EQ(qtcListColumns().at(tx).identifier, QStringLiteral("tx"));
     EXPECT_EQ(model.data(model.index(0, tx), Qt::CheckStateRole).toInt(), int(Qt::Checked));
     EXPECT_EQ(model.data(model.index(0, rx), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+}
+
+TEST_F(ContestListWindows, GridMapShowsTheBandsSquaresAndPaths)
+{
+    const QString path = createLog(QStringLiteral("CQ WPX CW/SSB"), QStringLiteral("grid.vexl"));
+    {
+        C_LogModel log(path);
+        const struct {
+            const char *call, *locator, *band;
+        } qsos[] = {{"DL1AA", "JO50", "2m"},     {"DL2BB", "JO62QM", "2m"}, {"OK1CC", "JO70AB", "2m"},
+                    {"OK1DD", "JO70AB", "2m"},   {"G3EE", "IO91", "2m"},    {"F5FF", "ZZ99", "2m"},
+                    {"SP9GG", "<i>x</i>", "2m"}, {"HA1HH", "KN07", "70cm"}};
+        for (const auto &q : qsos) {
+            C_QsoClass qso;
+            qso.callsign = QLatin1String(q.call);
+            qso.locator = QLatin1String(q.locator);
+            qso.band = QLatin1String(q.band);
+            qso.mode = QStringLiteral("CW");
+            qso.dateTime = QDateTime::currentDateTimeUtc();
+            ASSERT_TRUE(log.saveNewQSOtoLog(qso));
+        }
+    }
+    // The shipped WPX module has no grid map.
+    {
+        auto plain = openWindow();
+        QAction *item = menuItem(*plain, "menuContestWinGrids");
+        ASSERT_TRUE(item);
+        EXPECT_FALSE(item->isEnabled());
+        plain->menuContestWinGrids();
+        EXPECT_FALSE(plain->gridMapWindow());
+    }
+    tvk::test::RecordingContestSetup setup;
+    setup.capabilities.useGridMap = true;
+    ModuleRegistry withGrid;
+    withGrid.registerClass(QStringLiteral("Contest_WPX"),
+                           tvk::test::recordingCreator(setup, std::make_shared<tvk::test::ContestCallLog>()));
+    auto w = openWindow(withGrid);
+    w->popBand->setCurrentText(QStringLiteral("2m"));
+    QAction *item = menuItem(*w, "menuContestWinGrids");
+    ASSERT_TRUE(item && item->isEnabled());
+    item->trigger();
+    C_Win_GridMap_Controller *map = w->gridMapWindow();
+    ASSERT_TRUE(map);
+    // Own locator JO62QM: no path to itself, none to the bad locators.
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return map->layers().pathLines().size() == 3; }));
+    EXPECT_FALSE(map->layers().showsSquares());
+    EXPECT_EQ(map->mapView()->overlays().size(), map->layers().gridLines().size() + 3);
+    shoot(*map, "contest-gridmap-field.png");
+
+    map->mapView()->setRegion(tvk::platform::GeoRegion{{51.5, 14.0}, 6.0, 12.0});
+    ASSERT_TRUE(map->layers().showsSquares());
+    QStringList red;
+    for (const GridMapLabel &l : map->layers().gridLabels())
+        if (l.worked)
+            red << l.text;
+    red.sort();
+    EXPECT_EQ(red, QStringList({"JO50", "JO62", "JO70"}));
+    shoot(*map, "contest-gridmap-squares.png");
+
+    // Another band: its squares and paths only.
+    w->popBand->setCurrentText(QStringLiteral("70cm"));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return map->layers().pathLines().size() == 1; }));
+
+    // Closing releases the map.
+    map->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w->gridMapWindow());
 }

@@ -8,6 +8,7 @@
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestKeysAndMenus.h"
 #include "contest/window/ContestStatistics.h"
+#include "contest/window/ui/C_Win_GridMap_Controller.h"
 #include "contest/window/ui/ContestListWindows.h"
 #include "platform/Queues.h"
 
@@ -63,6 +64,39 @@ void C_WInMain_Controller::refreshQtcWindow()
     });
 }
 
+void C_WInMain_Controller::menuContestWinGrids()
+{
+    if (!m_contest || !m_contest->useGridMap())
+        return;
+    if (!m_winGridMap)
+        m_winGridMap = new C_Win_GridMap_Controller(m_defaults, this);
+    m_winGridMap->show();
+    updateGridMap();
+}
+
+void C_WInMain_Controller::updateGridMap()
+{
+    if (!m_winGridMap || !m_contest || !m_contest->useGridMap() || !m_log || m_log->logFilePath().isEmpty() ||
+        m_deInitDone)
+        return;
+    const QPointer<C_Win_GridMap_Controller> window(m_winGridMap);
+    m_statisticQueue->async([window, path = m_log->logFilePath(), band = popBand->currentText(), own = myLocator] {
+        C_LogModel store(path);
+        std::optional<GridMapData> data = gridMapData(store, band, own);
+        if (!data)
+            return;  // the map keeps what it shows
+        platform::runOnMain([window, data = std::move(*data)] {
+            if (!window)
+                return;
+            window->updateGrids(data.squares);
+            window->setMyLocator(data.myLocator);
+            window->updatePaths(data.paths);
+        });
+    });
+}
+
+C_Win_GridMap_Controller *C_WInMain_Controller::gridMapWindow() const { return m_winGridMap.data(); }
+
 C_Win_CallCheck_Controller *C_WInMain_Controller::callCheckWindow() const { return m_winCallCheck.data(); }
 C_Win_ShowQtc_Controller *C_WInMain_Controller::qtcWindow() const { return m_winQtcs.data(); }
 
@@ -72,9 +106,12 @@ void C_WInMain_Controller::buildListWindowMenus(QMenu *windows)
         ->setObjectName(QStringLiteral("menuContestCallCheck"));
     QAction *qtcs = windows->addAction(tr("QTC List"), this, &C_WInMain_Controller::menuContestShowQtcs);
     qtcs->setObjectName(QStringLiteral("menuContestShowQtcs"));
-    // QTCs exist only in the WAE contests.
-    connect(windows, &QMenu::aboutToShow, this, [this, qtcs] {
+    QAction *grids = windows->addAction(tr("Grid Map"), this, &C_WInMain_Controller::menuContestWinGrids);
+    grids->setObjectName(QStringLiteral("menuContestWinGrids"));
+    // QTCs exist only in the WAE contests; the grid map only where the module asks for it.
+    connect(windows, &QMenu::aboutToShow, this, [this, qtcs, grids] {
         qtcs->setEnabled(contestMenuItemEnabled(ContestMenuItem::ShowQtcs, menuState(), m_contest.get()));
+        grids->setEnabled(m_contest && m_contest->useGridMap());
     });
 }
 

@@ -107,8 +107,7 @@ void C_WInMain_Controller::buildMenus()
     QMenu *windows = menuBar()->addMenu(tr("&Windows"));
     buildStatisticsMenus(contest, windows);
     buildListWindowMenus(windows);
-    for (const char *title : {"Grid Map",
-                              "Contest Band Map", "DX Spots and MemPad", "Side Panel", "RTTY", "WSJT-X",
+    for (const char *title : {"Contest Band Map", "DX Spots and MemPad", "Side Panel", "RTTY", "WSJT-X",
                               "Score Board", "Score Board 2", "QTC In", "QTC Out"})
         later(windows, tr(title));
 
@@ -143,6 +142,8 @@ void C_WInMain_Controller::loadContestData()
     buttonSaveQso->setEnabled(false);
     // 3. The multiplier, chart and statistics windows belonged to the log before.
     closeStatisticsWindows();
+    if (m_winGridMap)
+        m_winGridMap->close();  // its module may have no grid map
     if (services.setMenuState)
         services.setMenuState(QStringLiteral("menuContestAllowMultiStn"), false);
     m_contest.reset();

@@ -70,6 +70,7 @@ namespace tvk::contest {
 class C_LogModel;
 class C_Win_CallCheck_Controller;
 class C_Win_Calls_Controller;
+class C_Win_GridMap_Controller;
 class C_Win_ShowQtc_Controller;
 class C_Win_Conts_Controller;
 class C_Win_DXCCs_Controller;
@@ -190,6 +191,10 @@ public:
     void refreshQtcWindow();
     C_Win_CallCheck_Controller *callCheckWindow() const;
     C_Win_ShowQtc_Controller *qtcWindow() const;
+    // Grid map (modules with a grid map only): squares, own locator, paths of the band.
+    void menuContestWinGrids();
+    void updateGridMap();
+    C_Win_GridMap_Controller *gridMapWindow() const;
     QWidget *allMultisPanel() const { return winMultiHelp; }
     charts::ChartsHostWindowCtrl *chartWindow(int kind) const;
 
@@ -386,6 +391,7 @@ private:
     QPointer<C_Win_Calls_Controller> m_winCalls;
     QPointer<C_Win_CallCheck_Controller> m_winCallCheck;
     QPointer<C_Win_ShowQtc_Controller> m_winQtcs;
+    QPointer<C_Win_GridMap_Controller> m_winGridMap;
     std::shared_ptr<platform::SerialQueue> m_callCheckQueue;
     QPointer<charts::ChartsHostWindowCtrl> m_winCharts[5];
     bool m_editing = false;
