@@ -20,7 +20,7 @@ GeoRegion gridMapRegion(double lat, double lon, double lonSpan, double latSpan)
     return GeoRegion{{lat, lon}, latSpan, lonSpan};
 }
 // The span that gives a zoom level on the test width.
-double spanForZoom(double zoom)
+double gridMapSpanForZoom(double zoom)
 {
     return std::pow(2.0, 20.0 - zoom) * 180.0 * kGridMapTestWidth / 268435456.0;
 }
@@ -45,10 +45,10 @@ TEST(ContestGridMap, ZoomSwitchesGridsAndTheFieldGridIsBuiltOnce)
     EXPECT_EQ(layers.gridLabels().size(), 324);
 
     // Zoomed out a little further: nothing changes.
-    EXPECT_FALSE(layers.regionChanged(gridMapRegion(50, 10, spanForZoom(3.0), 60), kGridMapTestWidth));
+    EXPECT_FALSE(layers.regionChanged(gridMapRegion(50, 10, gridMapSpanForZoom(3.0), 60), kGridMapTestWidth));
 
     // Past 4: the square grid with the visible squares' names only.
-    const GeoRegion in = gridMapRegion(50.5, 11.0, spanForZoom(6.0), 3.0);
+    const GeoRegion in = gridMapRegion(50.5, 11.0, gridMapSpanForZoom(6.0), 3.0);
     ASSERT_TRUE(layers.regionChanged(in, kGridMapTestWidth));
     ASSERT_TRUE(layers.showsSquares());
     EXPECT_EQ(layers.gridLines().size(), 180 + 179);
@@ -60,7 +60,7 @@ TEST(ContestGridMap, ZoomSwitchesGridsAndTheFieldGridIsBuiltOnce)
     EXPECT_FALSE(gridMapLabel(layers, QStringLiteral("FN31")));  // far outside the view
 
     // Out again: the very same field grid comes back, not a new one.
-    ASSERT_TRUE(layers.regionChanged(gridMapRegion(50, 10, spanForZoom(2.0), 100), kGridMapTestWidth));
+    ASSERT_TRUE(layers.regionChanged(gridMapRegion(50, 10, gridMapSpanForZoom(2.0), 100), kGridMapTestWidth));
     EXPECT_FALSE(layers.showsSquares());
     EXPECT_EQ(layers.fieldGridBuilds(), 1);
     EXPECT_EQ(layers.gridLines(), fieldLines);
@@ -97,14 +97,14 @@ TEST(ContestGridMap, LabelSizesAndWorkedSquares)
     } sizes[] = {{4.2, 10}, {4.7, 14}, {6.0, 18}, {7.0, 24}};
     for (const SizeCase &c : sizes) {
         ContestGridLayers layers;
-        ASSERT_TRUE(layers.regionChanged(gridMapRegion(12.5, -39.0, spanForZoom(c.zoom), 2.0), kGridMapTestWidth));
+        ASSERT_TRUE(layers.regionChanged(gridMapRegion(12.5, -39.0, gridMapSpanForZoom(c.zoom), 2.0), kGridMapTestWidth));
         ASSERT_FALSE(layers.gridLabels().isEmpty()) << c.zoom;
         EXPECT_DOUBLE_EQ(layers.gridLabels().first().fontSize, c.size) << c.zoom;
     }
 
     // AB12 and ab12: the match is exact.
     ContestGridLayers layers;
-    ASSERT_TRUE(layers.regionChanged(gridMapRegion(-77.5, -177.0, spanForZoom(6.0), 2.0), kGridMapTestWidth));
+    ASSERT_TRUE(layers.regionChanged(gridMapRegion(-77.5, -177.0, gridMapSpanForZoom(6.0), 2.0), kGridMapTestWidth));
     layers.updateGrids({QStringLiteral("ab12"), QStringLiteral("AB13")});
     const GridMapLabel *ab12 = gridMapLabel(layers, QStringLiteral("AB12"));
     ASSERT_TRUE(ab12);

@@ -22,6 +22,8 @@
 #include "contest/window/ui/C_Win_GridMap_Controller.h"
 #include "contest/window/ui/ContestListWindows.h"
 #include "contest/window/ui/ContestWindowServices.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -299,6 +301,14 @@ TEST_F(ContestListWindows, GridMapShowsTheBandsSquaresAndPaths)
     // Another band: its squares and paths only.
     w->popBand->setCurrentText(QStringLiteral("70cm"));
     EXPECT_TRUE(tvk::test::waitUntil([&] { return map->layers().pathLines().size() == 1; }));
+
+    // Escape stops every transmission.
+    int aborts = 0;
+    QObject guard;
+    tvk::platform::NotificationCenter::defaultCenter().addObserver(&guard, tvk::notif::AbortAllTransmissions,
+                                                                   [&](const QVariant &) { ++aborts; });
+    QTest::keyClick(map, Qt::Key_Escape);
+    EXPECT_EQ(aborts, 1);
 
     // Closing releases the map.
     map->close();
