@@ -93,6 +93,23 @@ protected:
         QTest::keyClicks(w.textNumRx, QStringLiteral("007"));
         QTest::keyClick(w.textNumRx, Qt::Key_Return);
     }
+    struct ListTestQso {
+        const char *call, *band, *locator;
+    };
+    // QSOs written straight into the log, as an earlier session left them.
+    static void saveListTestQsos(const QString &path, const QList<ListTestQso> &qsos)
+    {
+        C_LogModel log(path);
+        for (const ListTestQso &q : qsos) {
+            C_QsoClass qso;
+            qso.callsign = QLatin1String(q.call);
+            qso.band = QLatin1String(q.band);
+            qso.locator = QLatin1String(q.locator);
+            qso.mode = QStringLiteral("CW");
+            qso.dateTime = QDateTime::currentDateTimeUtc();
+            ASSERT_TRUE(log.saveNewQSOtoLog(qso));
+        }
+    }
     static QStringList column(const QAbstractItemModel &model, int c)
     {
         QStringList cells;
@@ -118,21 +135,12 @@ protected:
 TEST_F(ContestListWindows, CallCheckFollowsTheBandAndEachNewQso)
 {
     const QString path = createLog(QStringLiteral("CQ WPX CW/SSB"), QStringLiteral("wpx.vexl"));
-    {
-        C_LogModel log(path);
-        const struct {
-            const char *call, *band;
-        } qsos[] = {{"W3AA", "20m"}, {"W3BB", "20m"}, {"W3AA", "20m"}, {"W7ZZ", "20m"},
-                    {"JA1XYZ", "20m"}, {"W3CC", "40m"}};
-        for (const auto &q : qsos) {
-            C_QsoClass qso;
-            qso.callsign = QLatin1String(q.call);
-            qso.band = QLatin1String(q.band);
-            qso.mode = QStringLiteral("CW");
-            qso.dateTime = QDateTime::currentDateTimeUtc();
-            ASSERT_TRUE(log.saveNewQSOtoLog(qso));
-        }
-    }
+    saveListTestQsos(path, {{"W3AA", "20m", ""},
+                            {"W3BB", "20m", ""},
+                            {"W3AA", "20m", ""},
+                            {"W7ZZ", "20m", ""},
+                            {"JA1XYZ", "20m", ""},
+                            {"W3CC", "40m", ""}});
     auto w = openWindow();
     w->popBand->setCurrentText(QStringLiteral("20m"));
     QAction *item = menuItem(*w, "menuContestCallCheck");
@@ -244,23 +252,14 @@ TEST_F(ContestListWindows, QtcListShowsTheLogsQtcsSortableByEveryColumn)
 TEST_F(ContestListWindows, GridMapShowsTheBandsSquaresAndPaths)
 {
     const QString path = createLog(QStringLiteral("CQ WPX CW/SSB"), QStringLiteral("grid.vexl"));
-    {
-        C_LogModel log(path);
-        const struct {
-            const char *call, *locator, *band;
-        } qsos[] = {{"DL1AA", "JO50", "2m"},     {"DL2BB", "JO62QM", "2m"}, {"OK1CC", "JO70AB", "2m"},
-                    {"OK1DD", "JO70AB", "2m"},   {"G3EE", "IO91", "2m"},    {"F5FF", "ZZ99", "2m"},
-                    {"SP9GG", "<i>x</i>", "2m"}, {"HA1HH", "KN07", "70cm"}};
-        for (const auto &q : qsos) {
-            C_QsoClass qso;
-            qso.callsign = QLatin1String(q.call);
-            qso.locator = QLatin1String(q.locator);
-            qso.band = QLatin1String(q.band);
-            qso.mode = QStringLiteral("CW");
-            qso.dateTime = QDateTime::currentDateTimeUtc();
-            ASSERT_TRUE(log.saveNewQSOtoLog(qso));
-        }
-    }
+    saveListTestQsos(path, {{"DL1AA", "2m", "JO50"},
+                            {"DL2BB", "2m", "JO62QM"},
+                            {"OK1CC", "2m", "JO70AB"},
+                            {"OK1DD", "2m", "JO70AB"},
+                            {"G3EE", "2m", "IO91"},
+                            {"F5FF", "2m", "ZZ99"},
+                            {"SP9GG", "2m", "<i>x</i>"},
+                            {"HA1HH", "70cm", "KN07"}});
     // The shipped WPX module has no grid map.
     {
         auto plain = openWindow();
