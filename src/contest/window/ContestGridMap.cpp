@@ -105,12 +105,13 @@ void ContestGridLayers::updatePaths(const QStringList &locators)
     if (m_myLocator.size() != 6 || !isGridMapLocator(m_myLocator))
         return;
     m_paths.clear();
-    const common::GeoLocation from = common::MyCommonFucs::getCLLocationFromLocator(m_myLocator);
+    // The position rule reads upper-case letters only; a typed "jo62qm" is the same place.
+    const common::GeoLocation from = common::MyCommonFucs::getCLLocationFromLocator(m_myLocator.toUpper());
     const platform::GeoCoordinate origin{from.latitude, from.longitude};
     for (const QString &loc : locators) {
         if (loc == m_myLocator || !isGridMapLocator(loc))
             continue;
-        const common::GeoLocation to = common::MyCommonFucs::getCLLocationFromLocator(loc);
+        const common::GeoLocation to = common::MyCommonFucs::getCLLocationFromLocator(loc.toUpper());
         m_paths.append(std::make_shared<platform::GeoPolyline>(
             QVector<platform::GeoCoordinate>{origin, {to.latitude, to.longitude}}, true));
     }

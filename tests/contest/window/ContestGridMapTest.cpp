@@ -137,6 +137,16 @@ TEST(ContestGridMap, PathsFromASixCharacterOwnLocator)
         EXPECT_EQ(p->points().size(), 2);
     }
 
+    // A locator typed in lower case is the same place as in upper case.
+    ContestGridLayers lower, upper;
+    lower.setMyLocator(QStringLiteral("ab12cd"));
+    lower.updatePaths({QStringLiteral("cd34ef")});
+    upper.setMyLocator(QStringLiteral("AB12CD"));
+    upper.updatePaths({QStringLiteral("CD34EF")});
+    ASSERT_EQ(lower.pathLines().size(), 1);
+    ASSERT_EQ(upper.pathLines().size(), 1);
+    EXPECT_EQ(lower.pathLines().first()->points(), upper.pathLines().first()->points());
+
     // A 4-character own locator later leaves the paths on the map as they are.
     layers.setMyLocator(QStringLiteral("AB12"));
     layers.updatePaths({});

@@ -18,6 +18,9 @@ void C_WInMain_Controller::menuContestCallCheck()
 {
     if (!m_winCallCheck)
         m_winCallCheck = new C_Win_CallCheck_Controller(m_defaults, this);
+    // Made with the first window: a contest without a call check runs no thread for it.
+    if (!m_callCheckQueue)
+        m_callCheckQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("Callcheck"));
     m_winCallCheck->show();
     m_winCallCheck->raise();
     makeDataForCallCheck();

@@ -399,7 +399,6 @@ void C_WInMain_Controller::windowDidLoad()
     m_statisticQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("statisticQueue"));
     m_networkQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("networkQueue"));
     m_clubLogQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("clubLogQueue"));
-    m_callCheckQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("Callcheck"));
     m_myDx = std::make_unique<reference::DXCCModel>();
     m_myFucs = std::make_unique<common::MyFunctions>(&m_defaults);
     m_windowState = std::make_shared<WindowState>();
