@@ -9,7 +9,8 @@
 // partial-call check; the contest window's save road (refusals, validity,
 // completing the record with the real WPX module, the store) and its
 // partial-call list over a 10k log and an SCP.db as big as MASTER.SCP;
-// the counts of the continents, countries and calls windows at 10k and 100k.
+// the counts of the continents, countries and calls windows at 10k and 100k;
+// the grid map's square grid redrawn with 2,000 worked squares and 2,000 paths.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,7 @@
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/framework/WindowState.h"
 #include "contest/store/C_LogModel.h"
+#include "contest/window/ContestGridMap.h"
 #include "contest/window/ContestLoader.h"
 #include "contest/window/ContestPartialCheck.h"
 #include "contest/window/ContestSaveRoad.h"
@@ -535,6 +537,35 @@ BENCHMARK(BM_ContestStatWindowCounts)
     ->ArgsProduct({{0, 1, 2}, {10000, 100000}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Zoomed in over Europe (about 300 squares in view); the band's 2,000 worked
+// squares and locators spread over the world.
+void BM_ContestGridMapSquareRedraw(benchmark::State &state)
+{
+    QStringList squares, locators;
+    for (int i = 0; squares.size() < 2000; ++i) {
+        const QString sq = QStringLiteral("%1%2%3%4")
+                               .arg(QChar(u'A' + i % 18))
+                               .arg(QChar(u'A' + (i / 18) % 18))
+                               .arg((i / 324) % 10)
+                               .arg((i / 7) % 10);
+        if (!squares.contains(sq)) {
+            squares << sq;
+            locators << sq + QStringLiteral("MM");
+        }
+    }
+    ContestGridLayers layers;
+    layers.setMyLocator(QStringLiteral("JO62QM"));
+    layers.regionChanged(tvk::platform::GeoRegion{{50.0, 12.0}, 18.0, 40.0}, 1600.0);
+    for (auto _ : state) {
+        layers.updateGrids(squares);
+        layers.updatePaths(locators);
+        benchmark::DoNotOptimize(layers.gridLabels().size() + layers.pathLines().size());
+    }
+    state.counters["labels"] = double(layers.gridLabels().size());
+    state.counters["paths"] = double(layers.pathLines().size());
+}
+BENCHMARK(BM_ContestGridMapSquareRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

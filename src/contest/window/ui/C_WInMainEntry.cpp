@@ -587,6 +587,8 @@ void C_WInMain_Controller::popBandChanged()
 {
     activeQSO.band = popBand->currentText();
     putNumberToSend();
+    makeDataForCallCheck();
+    updateGridMap();
     {
         std::lock_guard g(*m_lockTried);
         m_triedCalls->clear();
@@ -746,8 +748,10 @@ QString C_WInMain_Controller::stationFilter() const
 
 void C_WInMain_Controller::makeInfosAfterLogging()
 {
+    makeDataForCallCheck();
     if (!m_log || m_log->logFilePath().isEmpty())
         return;
+    updateGridMap();
     scheduleChartJobs();
     const QString path = m_log->logFilePath();
     const QString station = stationFilter();

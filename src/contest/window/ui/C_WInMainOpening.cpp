@@ -110,8 +110,8 @@ void C_WInMain_Controller::buildMenus()
 
     QMenu *windows = menuBar()->addMenu(tr("&Windows"));
     buildStatisticsMenus(contest, windows);
-    for (const char *title : {"Call Check", "Grid Map", "QTC List",
-                              "Contest Band Map", "DX Spots and MemPad", "Side Panel", "RTTY", "WSJT-X",
+    buildListWindowMenus(windows);
+    for (const char *title : {"Contest Band Map", "DX Spots and MemPad", "Side Panel", "RTTY", "WSJT-X",
                               "Score Board", "Score Board 2", "QTC In", "QTC Out"})
         later(windows, tr(title));
 
@@ -146,6 +146,8 @@ void C_WInMain_Controller::loadContestData()
     buttonSaveQso->setEnabled(false);
     // 3. The multiplier, chart and statistics windows belonged to the log before.
     closeStatisticsWindows();
+    if (m_winGridMap)
+        m_winGridMap->close();  // its module may have no grid map
     if (services.setMenuState)
         services.setMenuState(QStringLiteral("menuContestAllowMultiStn"), false);
     m_contest.reset();
@@ -255,6 +257,7 @@ void C_WInMain_Controller::qsosLoaded(std::optional<C_QsoList> qsos, quint64 gen
     updateTable();
     makeInfosAfterLogging();
     makeInfosAfterTime();
+    refreshQtcWindow();
     timerClockAction();
     buttonSaveQso->setEnabled(true);
 }

@@ -137,6 +137,7 @@ C_WInMain_Controller::~C_WInMain_Controller()
     releaseContestQueue(std::move(m_statisticQueue));
     releaseContestQueue(std::move(m_networkQueue));
     releaseContestQueue(std::move(m_clubLogQueue));
+    releaseContestQueue(std::move(m_callCheckQueue));
 }
 
 // ---------------------------------------------------------------- building

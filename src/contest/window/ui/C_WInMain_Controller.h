@@ -70,7 +70,10 @@ namespace tvk::contest {
 
 class C_LogModel;
 class C_WIn_Prefs_Controller;
+class C_Win_CallCheck_Controller;
 class C_Win_Calls_Controller;
+class C_Win_GridMap_Controller;
+class C_Win_ShowQtc_Controller;
 class C_Win_Conts_Controller;
 class C_Win_DXCCs_Controller;
 class C_Win_Multi_Controller;
@@ -188,6 +191,17 @@ public:
     C_Win_Conts_Controller *contsWindow() const;
     C_Win_DXCCs_Controller *dxccsWindow() const;
     C_Win_Calls_Controller *callsWindow() const;
+    // Call check and QTC list: made on first use, released on close.
+    void menuContestCallCheck();
+    void makeDataForCallCheck();
+    void menuContestShowQtcs();
+    void refreshQtcWindow();
+    C_Win_CallCheck_Controller *callCheckWindow() const;
+    C_Win_ShowQtc_Controller *qtcWindow() const;
+    // Grid map (modules with a grid map only): squares, own locator, paths of the band.
+    void menuContestWinGrids();
+    void updateGridMap();
+    C_Win_GridMap_Controller *gridMapWindow() const;
     QWidget *allMultisPanel() const { return winMultiHelp; }
     charts::ChartsHostWindowCtrl *chartWindow(int kind) const;
 
@@ -328,6 +342,7 @@ private:
     void refillStatisticsPopups(const QStringList &bands, const QStringList &operators, const QStringList &stations);
     void statCountFinished(const QVariant &object);
     void buildStatisticsMenus(QMenu *contest, QMenu *windows);
+    void buildListWindowMenus(QMenu *windows);
     void showStatisticsColumns(const QList<TableColumn> &columns);
     void wireStatistics();
     void closeStatisticsWindows();
@@ -386,6 +401,10 @@ private:
     QPointer<C_Win_Conts_Controller> m_winConts;
     QPointer<C_Win_DXCCs_Controller> m_winDxccs;
     QPointer<C_Win_Calls_Controller> m_winCalls;
+    QPointer<C_Win_CallCheck_Controller> m_winCallCheck;
+    QPointer<C_Win_ShowQtc_Controller> m_winQtcs;
+    QPointer<C_Win_GridMap_Controller> m_winGridMap;
+    std::shared_ptr<platform::SerialQueue> m_callCheckQueue;
     QPointer<charts::ChartsHostWindowCtrl> m_winCharts[5];
     bool m_editing = false;
     quint64 m_figuresGeneration = 0;
