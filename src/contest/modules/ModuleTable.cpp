@@ -232,7 +232,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"Maidenhead Mayhem Contest", "Contest_Maidenhead_Mayhem", S::None, {}, {}},
     {"Vermont QSO Party", "Contest_VTQP", S::None, {}, {}},
     {"ICWC MST (Medium Speed Test)", "Contest_MST", S::None, {}, {}},
-    {"Idaho QSO Party", "Contest_IDQP", S::None, {}, {}},
+    {"Idaho QSO Party", "Contest_IDQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::ShowAlertAfterStart, Op::ClaimedScore}},
     {"DARC FT4 Contest", "Contest_DARC_FT4", S::None, {}, {}},
     {"Q7XRZ Memorial (MQX)", "Contest_MQX", S::None, {}, {}},
     {"DARC RTTY Short Contest", "Contest_DARC_RTTY_Kurz", S::None, {}, {}},
