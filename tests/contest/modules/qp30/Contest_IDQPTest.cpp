@@ -11,6 +11,7 @@
 #include "contest/engine/CallHistoryFile.h"
 #include "contest/engine/ContestResources.h"
 #include "contest/engine/StatsEngine.h"
+#include "contest/engine/TablesEngine.h"
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/qp30/Contest_IDQP.h"
 #include "logbook/SqliteDb.h"
@@ -377,6 +378,7 @@ TEST_F(IdahoQsoParty, StatisticsCountModeGroupsAndCredits)
     h.save(h.record({.call = "K7DEF", .time = "10:01", .mode = "SSB", .rx = "ADA", .tx = "OR"}));
     h.save(h.record({.call = "K7DEF", .time = "10:02", .mode = "FM", .rx = "ADA", .tx = "OR"}));
     h.save(h.record({.call = "K7GHI", .band = "30m", .time = "10:03", .mode = "RTTY", .rx = "BOI", .tx = "OR"}));
+    h.save(h.record({.call = "K7JKL", .time = "10:04", .mode = "RTTY", .rx = "ADA", .tx = "OR"}));
     const StatTable t = engine::statTable(spec.layout, engine::StatsSources{}, h.rows());
     auto row = [&](int i) {
         QStringList cells;
@@ -384,10 +386,20 @@ TEST_F(IdahoQsoParty, StatisticsCountModeGroupsAndCredits)
             cells << v.toString();
         return cells;
     };
-    // 20 m: CW 1, data 0, phone 1, dupe 1 (the FM QSO), total 3; 30 m is in no row.
-    EXPECT_EQ(row(3), QStringList({"20m:", "1", "0", "1", "1", "3"}));
-    EXPECT_EQ(row(7), QStringList({"Sum:", "1", "0", "1", "1", "3"}));
-    EXPECT_EQ(row(8), QStringList({"Cnty:", "1", "0", "1", "", ""}));
+    // 20 m: CW 1, data 1, phone 1, dupe 1 (the FM QSO), total 4; 30 m is in no row.
+    EXPECT_EQ(row(3), QStringList({"20m:", "1", "1", "1", "1", "4"}));
+    EXPECT_EQ(row(7), QStringList({"Sum:", "1", "1", "1", "1", "4"}));
+    EXPECT_EQ(row(8), QStringList({"Cnty:", "1", "1", "1", "", ""}));
+    // The county table marks ADA in each mode group once; the RTTY QSO goes
+    // to Data, not to CW.
+    const auto table =
+        engine::tableRows(presets::qsoPartyGroupTable(QStringLiteral("County"), engine::QsoColumn::M1), h.rows(),
+                          {QStringLiteral("ADA")});
+    ASSERT_EQ(table.size(), 1);
+    EXPECT_EQ(table.at(0).entry, QStringLiteral("ADA:"));
+    EXPECT_EQ(table.at(0).value(QStringLiteral("m160")), 1);
+    EXPECT_EQ(table.at(0).value(QStringLiteral("m80")), 1);
+    EXPECT_EQ(table.at(0).value(QStringLiteral("m40")), 1);
 }
 
 TEST_F(IdahoQsoParty, CabrilloLinesWithoutReports)
