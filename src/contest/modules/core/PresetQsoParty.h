@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "contest/engine/ListFiles.h"
@@ -45,9 +46,32 @@ struct QsoPartyParams {
     // The two list files: the counties and (in-state) the states and provinces.
     engine::ListSpec counties;
     engine::ListSpec states;
-    // Statistics: the first column's width and the others'.
+    // A county as sent: a text of one of these lengths, or one of these words.
+    QList<int> countyLengths{3};
+    QStringList countyWords;
+    // The after-exchange banner asks the county only of a station of the home entity.
+    bool countyBannerNeedsHomeEntity = false;
+    QString newCountyText = QStringLiteral("*** New County ***");
+    QString newStateText = QStringLiteral("*** New State ***");
+    // Candidates also for modes the grouping leaves out (they are never credited).
+    bool candidatesInEveryMode = true;
+    // The typing check off the bands keeps the entity candidate.
+    bool offBandKeepsPm3 = false;
+    // An out-of-state station still gets entity and call-history suggestions.
+    bool outOfStateSuggests = false;
+    // Statistics: CW, data and phone columns (else CW and SSB), the widths
+    // and the label of the county row.
+    bool dataColumn = true;
     double bandWidth = 54;
     double cellWidth = 50;
+    QString countyRow = QStringLiteral("Cnty:");
+
+    bool countyShaped(const QString &text) const
+    {
+        return countyLengths.contains(int(text.size())) || countyWords.contains(text);
+    }
+    // Whether the grouping leaves the mode out of the contest.
+    bool refuses(const QString &mode) const { return !engine::modeGroup(grouping, mode).has_value(); }
 };
 
 // Whether the own station is in the state: "<area>-Station" holds "1".
@@ -63,6 +87,9 @@ engine::Key qsoPartyKey(const QsoPartyParams &p);
 // exchange only (it looks and never decides a dupe).
 engine::Key qsoPartySentKey(const QsoPartyParams &p);
 
+// The credit rule: a mode the grouping leaves out never holds a credit.
+engine::Credit qsoPartyCredit(const QsoPartyParams &p);
+
 // The statistics of the parties: a row per band with CW, data and phone
 // QSOs, dupes and their total; a blank row and "Sum:"; then the credited
 // multipliers by mode group, "Cnty:" and, in-state, "State:" and "DXCC:".
@@ -70,17 +97,28 @@ engine::StatsSpec qsoPartyStatistics(const QsoPartyParams &p, bool inState);
 
 // A multiplier table with the columns CW, Data and SSB (a mark where the
 // value is credited in that mode group), each a quarter of the width.
-engine::TableSpec qsoPartyGroupTable(const QString &title, engine::QsoColumn column);
+engine::TableSpec qsoPartyGroupTable(const QString &title, engine::QsoColumn column, bool dataColumn = true);
 
 // The QSO line without reports: own call to 44, the sent exchange and a
 // blank to 52, the call and a blank to 66, the received exchange and a
 // blank; band texts above 30 MHz; " CW ", " PH " (SSB, FM), " DG ".
 engine::CabrilloSpec qsoPartyNoReportCabrillo();
+// The QSO line with both reports: own call to 43, the sent report to 48,
+// the sent exchange and a blank to 55, the call and a blank to 69, the
+// received report and a blank to 72, the received exchange; no band texts.
+engine::CabrilloSpec qsoPartyReportCabrillo();
 
 } // namespace tvk::contest::presets
 
 // What the parties' modules do alike at run time.
 namespace tvk::contest::qsoparty {
+
+// A module's look-only questions the shared checks ask.
+struct PartyProbe {
+    std::function<std::optional<bool>(int k, const C_QsoClass &)> wouldCredit;
+    std::function<BannerReply(const C_QsoClass &, const engine::Key &)> dupeOrNeeded;
+};
+struct PartyLists;
 
 // A W/VE station: the United States, Alaska, Hawaii or Canada.
 bool isWve(qint64 adif);
@@ -104,5 +142,26 @@ std::optional<QString> cheatSuggestion(const ModuleContext &ctx, const C_QsoClas
 // The list of all multipliers: counties "code  name", then in-state two
 // line feeds and the states with their headings.
 QString helpText(const presets::QsoPartyParams &p, const Resources *resources, bool inState);
+
+// One party module as the shared checks see it.
+struct Party {
+    const presets::QsoPartyParams &p;
+    bool inState;
+    const PartyLists &lists;
+    const ModuleContext &ctx;
+    PartyProbe probe;
+};
+
+// pm1 county (home entity, county-shaped), then in-state pm3 entity or pm2
+// state (the area's code for a county).
+void candidates(const Party &party, C_QsoClass &qso);
+// Points of a QSO in the contest that is no dupe (`qrp`: the own station is QRP).
+engine::Points points(const Party &party, const C_QsoClass &qso, bool qrp);
+// The checks while typing, after the exchange and of the call.
+Banner typingBanner(const Party &party, C_QsoClass &qso);
+BannerReply afterExchangeBanner(const Party &party, C_QsoClass &qso);
+BannerReply callBanner(const Party &party, C_QsoClass &qso);
+std::optional<QString> suggestion(const Party &party, const C_QsoClass &qso);
+bool exchangeValid(const Party &party, const C_QsoClass &qso);
 
 } // namespace tvk::contest::qsoparty

@@ -38,8 +38,6 @@ const presets::QsoPartyParams &idqpParams()
     return p;
 }
 
-bool idqpIsPhone(const QString &mode) { return mode == QLatin1String("SSB") || mode == QLatin1String("FM"); }
-
 } // namespace
 
 Contest_IDQP::Contest_IDQP(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules)
@@ -64,6 +62,7 @@ ContestRules Contest_IDQP::rules(const Settings &settings)
     r.gateOrder = GateOrder::GateFirst;
     r.dupeKey = presets::qsoPartyKey(p);
     r.bannerKey = presets::qsoPartySentKey(p);
+    // Counties, states and entities once per mode group over all bands.
     r.mult[0] = MultRule{.cand = Cand{}, .scope = in ? p.inStateScope : p.outOfStateScope};
     if (in) {
         r.mult[1] = MultRule{.cand = Cand{}, .scope = p.inStateScope};
@@ -122,34 +121,11 @@ QStringList Contest_IDQP::bonusStations(const Settings &settings)
     return row.toUpper().split(u',');
 }
 
-void Contest_IDQP::candidates(C_QsoClass &qso, Site) const
-{
-    qso.pm1 = qso.pm2 = qso.pm3 = noValue();
-    if (!onContestBand(qso.band))
-        return;
-    const bool county = qso.adif == idqpParams().homeEntity && qso.num1Rx.size() == 3;
-    if (county)
-        qso.pm1 = qso.num1Rx;
-    if (!inState())
-        return;
-    if (!qsoparty::isWve(qso.adif)) {
-        if (qso.adif >= 1)
-            qso.pm3 = qso.dxcc;
-        return;
-    }
-    qso.pm2 = county ? idqpParams().area : qsoparty::canonicalState(m_lists, idqpParams(), qso.num1Rx);
-}
+void Contest_IDQP::candidates(C_QsoClass &qso, Site) const { qsoparty::candidates(party(), qso); }
 
 Points Contest_IDQP::rate(const C_QsoClass &qso) const
 {
-    const presets::QsoPartyParams &p = idqpParams();
-    if (!inState() && qso.num1Rx.size() != p.outOfStateRxLength)
-        return {};
-    if (settings().value(QStringLiteral("QRP-Station")) == QLatin1String("1"))
-        return {p.qrpPoints, 0};
-    if (idqpIsPhone(qso.mode))
-        return {p.phonePoints, 0};
-    return {qso.mode == QLatin1String("CW") ? p.cwPoints : p.dataPoints, 0};
+    return qsoparty::points(party(), qso, settings().value(QStringLiteral("QRP-Station")) == QLatin1String("1"));
 }
 
 ScoreFigures Contest_IDQP::score(const ScoreInputs &in) const
@@ -169,74 +145,30 @@ ScoreFigures Contest_IDQP::score(const ScoreInputs &in) const
     return RuleDrivenModule::score(withBonus);
 }
 
-Banner Contest_IDQP::newIfUncredited(int k, const C_QsoClass &qso, const QString &value, const QString &text) const
+qsoparty::Party Contest_IDQP::party() const
 {
-    C_QsoClass probe = qso.copy();
-    probe.rowid = -1;
-    candidateField(probe, k) = value;
-    const std::optional<bool> fresh = wouldCredit(k, probe);
-    if (fresh && *fresh)
-        return {text, Colour::Green};
-    return {};
+    return {idqpParams(), inState(), m_lists, context(),
+            {[this](int k, const C_QsoClass &q) { return wouldCredit(k, q); },
+             [this](const C_QsoClass &q, const Key &key) {
+                 return dupeOrNeeded(q, QStringLiteral("*** DUPE station ***"), key);
+             }}};
 }
 
-Banner Contest_IDQP::checkForDxccWhileTyping(C_QsoClass &qso)
-{
-    if (!onContestBand(qso.band)) {
-        qso.pm1 = qso.pm2 = qso.pm3 = noValue();
-        return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    }
-    if (!inState())
-        return qso.adif == idqpParams().homeEntity ? Banner{} : Banner{idqpParams().refusal, Colour::Red};
-    if (qsoparty::isWve(qso.adif))
-        return {};
-    // The typing check takes the prefix as the lookup gives it, entity 0 too.
-    qso.pm3 = qso.dxcc;
-    return newIfUncredited(2, qso, qso.dxcc, QStringLiteral("*** New DXCC %1 ***").arg(qso.dxcc));
-}
-
-BannerReply Contest_IDQP::checkAfterNumRx(C_QsoClass &qso)
-{
-    if (qso.numAllRx.size() == 3)
-        return newIfUncredited(0, qso, qso.numAllRx, QStringLiteral("*** New County ***"));
-    if (qso.numAllRx.size() == 2 && inState())
-        return newIfUncredited(1, qso, qso.numAllRx, QStringLiteral("*** New State ***"));
-    return Banner{};
-}
+Banner Contest_IDQP::checkForDxccWhileTyping(C_QsoClass &qso) { return qsoparty::typingBanner(party(), qso); }
+BannerReply Contest_IDQP::checkAfterNumRx(C_QsoClass &qso) { return qsoparty::afterExchangeBanner(party(), qso); }
 
 BannerReply Contest_IDQP::checkForCallsign(C_QsoClass &qso)
 {
     makeNumTxInfos(qso);
-    if (qso.callsign.isEmpty())
-        return std::nullopt;
-    if (!onContestBand(qso.band))
-        return Banner{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    if (!inState() && qso.adif != idqpParams().homeEntity)
-        return Banner{idqpParams().refusal, Colour::Red};
-    // Only the sent exchange is compared here; the save compares the received one too.
-    return dupeOrNeeded(qso, QStringLiteral("*** DUPE station ***"), presets::qsoPartySentKey(idqpParams()));
+    return qsoparty::callBanner(party(), qso);
 }
 
 std::optional<QString> Contest_IDQP::getSuggestedRxNumber(const C_QsoClass &qso)
 {
-    if (const std::optional<QString> logged = national::firstReceivedInLog(*context().store, qso.callsign, true))
-        return logged;
-    if (!inState())
-        return std::nullopt;
-    if (!qsoparty::isWve(qso.adif))
-        return qso.dxcc;
-    return qsoparty::cheatSuggestion(context(), qso);
+    return qsoparty::suggestion(party(), qso);
 }
 
-bool Contest_IDQP::m1IsValidForQso(C_QsoClass &qso)
-{
-    const QString &rx = qso.numAllRx;
-    if (!inState())
-        return m_lists.counties.contains(rx);
-    if (!qsoparty::isWve(qso.adif))
-        return true;
-    return m_lists.counties.contains(rx) || m_lists.states.contains(rx);
-}
+bool Contest_IDQP::m1IsValidForQso(C_QsoClass &qso) { return qsoparty::exchangeValid(party(), qso); }
 
 std::optional<QString> Contest_IDQP::help_AllMultis_1() const
 {

@@ -37,8 +37,7 @@ protected:
 
 private:
     bool inState() const;
-    // A green `text` when the candidate in pm k would be credited in its mode group.
-    Banner newIfUncredited(int k, const C_QsoClass &qso, const QString &value, const QString &text) const;
+    qsoparty::Party party() const;
 
     qsoparty::PartyLists m_lists;
 };
