@@ -228,9 +228,15 @@ namespace {
 
 bool partyIsPhone(const QString &mode) { return mode == QLatin1String("SSB") || mode == QLatin1String("FM"); }
 
-// A green `text` when the value in candidate k would be credited in the
-// QSO's mode group; a mode the grouping leaves out is not looked up.
-Banner partyNewIfUncredited(const Party &party, int k, const C_QsoClass &qso, const QString &value, const QString &text)
+const Banner &partyBandRefused()
+{
+    static const Banner b{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
+    return b;
+}
+
+} // namespace
+
+Banner newIfUncredited(const Party &party, int k, const C_QsoClass &qso, const QString &value, const QString &text)
 {
     if (party.p.refuses(qso.mode))
         return {text, Colour::Green};
@@ -243,14 +249,6 @@ Banner partyNewIfUncredited(const Party &party, int k, const C_QsoClass &qso, co
     return {};
 }
 
-const Banner &partyBandRefused()
-{
-    static const Banner b{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    return b;
-}
-
-} // namespace
-
 void candidates(const Party &party, C_QsoClass &qso)
 {
     const presets::QsoPartyParams &p = party.p;
@@ -260,16 +258,16 @@ void candidates(const Party &party, C_QsoClass &qso)
     if (!p.candidatesInEveryMode && p.refuses(qso.mode))
         return;
     const bool county = qso.adif == p.homeEntity && p.countyShaped(qso.num1Rx);
-    if (county)
+    if (county && (!party.inState || p.inStateCounties))
         qso.pm1 = qso.num1Rx;
     if (!party.inState)
         return;
     if (!isWve(qso.adif)) {
         if (qso.adif >= 1)
-            qso.pm3 = qso.dxcc;
+            engine::candidateField(qso, p.dxMult) = qso.dxcc;
         return;
     }
-    qso.pm2 = county ? p.area : canonicalState(party.lists, p, qso.num1Rx);
+    engine::candidateField(qso, p.stateMult) = county ? p.area : canonicalState(party.lists, p, qso.num1Rx);
 }
 
 engine::Points points(const Party &party, const C_QsoClass &qso, bool qrp)
@@ -297,11 +295,11 @@ Banner typingBanner(const Party &party, C_QsoClass &qso)
     }
     if (!party.inState)
         return qso.adif == p.homeEntity ? Banner{} : Banner{p.refusal, Colour::Red};
-    if (isWve(qso.adif))
+    if (isWve(qso.adif) || (qso.adif < 1 && !p.typingEntityZeroIsDx))
         return {};
-    // The typing check takes the prefix as the lookup gives it, entity 0 too.
-    qso.pm3 = qso.dxcc;
-    return partyNewIfUncredited(party, 2, qso, qso.dxcc, QStringLiteral("*** New DXCC %1 ***").arg(qso.dxcc));
+    // The typing check takes the prefix as the lookup gives it.
+    engine::candidateField(qso, p.dxMult) = qso.dxcc;
+    return newIfUncredited(party, p.dxMult, qso, qso.dxcc, QStringLiteral("*** New DXCC %1 ***").arg(qso.dxcc));
 }
 
 BannerReply afterExchangeBanner(const Party &party, C_QsoClass &qso)
@@ -309,9 +307,9 @@ BannerReply afterExchangeBanner(const Party &party, C_QsoClass &qso)
     const presets::QsoPartyParams &p = party.p;
     const QString &rx = qso.numAllRx;
     if (p.countyShaped(rx) && (!p.countyBannerNeedsHomeEntity || qso.adif == p.homeEntity))
-        return partyNewIfUncredited(party, 0, qso, rx, p.newCountyText);
+        return newIfUncredited(party, 0, qso, rx, p.newCountyText);
     if (rx.size() == 2 && party.inState)
-        return partyNewIfUncredited(party, 1, qso, rx, p.newStateText);
+        return newIfUncredited(party, p.stateMult, qso, rx, p.newStateText);
     return Banner{};
 }
 

@@ -46,6 +46,13 @@ struct QsoPartyParams {
     // The two list files: the counties and (in-state) the states and provinces.
     engine::ListSpec counties;
     engine::ListSpec states;
+    // Where an in-state station's state and DX entity go (multiplier 0 to 2),
+    // and whether it counts counties at all.
+    int stateMult = 1;
+    int dxMult = 2;
+    bool inStateCounties = true;
+    // The typing check treats an unknown entity (0) as DX.
+    bool typingEntityZeroIsDx = true;
     // A county as sent: a text of one of these lengths, or one of these words.
     QList<int> countyLengths{3};
     QStringList countyWords;
@@ -152,8 +159,12 @@ struct Party {
     PartyProbe probe;
 };
 
-// pm1 county (home entity, county-shaped), then in-state pm3 entity or pm2
-// state (the area's code for a county).
+// A green `text` when `value` as candidate k would be credited in the
+// QSO's scope; a mode the grouping leaves out is not looked up.
+Banner newIfUncredited(const Party &party, int k, const C_QsoClass &qso, const QString &value, const QString &text);
+
+// pm1 county (home entity, county-shaped), then in-state the entity or the
+// state (the area's code for a county) in their multipliers.
 void candidates(const Party &party, C_QsoClass &qso);
 // Points of a QSO in the contest that is no dupe (`qrp`: the own station is QRP).
 engine::Points points(const Party &party, const C_QsoClass &qso, bool qrp);
