@@ -249,6 +249,12 @@ Banner newIfUncredited(const Party &party, int k, const C_QsoClass &qso, const Q
     return {};
 }
 
+Alert countyLineAlert()
+{
+    return Alert{QStringLiteral("Please note:"),
+                 QStringLiteral("County line stations are not supported. You have to log the QSO twice!")};
+}
+
 void candidates(const Party &party, C_QsoClass &qso)
 {
     const presets::QsoPartyParams &p = party.p;

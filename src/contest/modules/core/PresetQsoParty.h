@@ -150,6 +150,9 @@ std::optional<QString> cheatSuggestion(const ModuleContext &ctx, const C_QsoClas
 // line feeds and the states with their headings.
 QString helpText(const presets::QsoPartyParams &p, const Resources *resources, bool inState);
 
+// "Please note:" — county-line stations are logged twice.
+Alert countyLineAlert();
+
 // One party module as the shared checks see it.
 struct Party {
     const presets::QsoPartyParams &p;

@@ -7,9 +7,12 @@ namespace tvk::contest {
 
 using namespace engine;
 
-Contest_ALQP::Contest_ALQP(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules)
+Contest_ALQP::Contest_ALQP(const ModuleContext &ctx) : Contest_ALQP(ctx, &rules, params()) {}
+
+Contest_ALQP::Contest_ALQP(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params)
+    : RuleDrivenModule(ctx, std::move(builder)), m_params(params)
 {
-    m_lists.load(ctx.resources.get(), params(), true);
+    m_lists.load(ctx.resources.get(), m_params, true);
 }
 
 const presets::QsoPartyParams &Contest_ALQP::params()
@@ -62,13 +65,11 @@ std::array<QStringList, kCabHeaderCount> Contest_ALQP::cabListsFor(const QString
             {"Do not use", "FIXED", "MOBILE", "EXPEDITION", "SCHOOL"}};
 }
 
-ContestRules Contest_ALQP::rules(const Settings &settings)
+ContestRules Contest_ALQP::rulesFor(const presets::QsoPartyParams &p, const Settings &settings)
 {
-    const presets::QsoPartyParams &p = params();
     const bool in = presets::qsoPartyInState(settings, p.area);
     ContestRules r = presets::qsoParty(p, in);
     r.id = {.contestName = QStringLiteral("FLQP"), .logTableAutoSaveName = QStringLiteral("LogTable_FLQP_Autosave"),
-            .adifName = QStringLiteral("AL-QSO-PARTY"),
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}};
 
     // Off the bands and outside CW and phone: no points, never a dupe.
@@ -84,9 +85,15 @@ ContestRules Contest_ALQP::rules(const Settings &settings)
     }
     r.stats = StatsSources{};
     r.score.claimOperation = true;
-
     r.cabrillo = std::optional<CabrilloSpec>(presets::qsoPartyReportCabrillo());
     r.cabLocationHint = QStringLiteral("Section, County or DX");
+    return r;
+}
+
+ContestRules Contest_ALQP::rules(const Settings &settings)
+{
+    ContestRules r = rulesFor(params(), settings);
+    r.id.adifName = QStringLiteral("AL-QSO-PARTY");
     r.cabLists = cabListsFor(QStringLiteral("AQP"), {QStringLiteral("Not applicable")});
     r.divergences = {
         {QStringLiteral("K-R1"),
@@ -104,12 +111,12 @@ ContestRules Contest_ALQP::rules(const Settings &settings)
 void Contest_ALQP::loadPrefs()
 {
     RuleDrivenModule::loadPrefs();
-    m_lists.load(context().resources.get(), params(), true);
+    m_lists.load(context().resources.get(), m_params, true);
 }
 
 qsoparty::Party Contest_ALQP::party() const
 {
-    return {params(), presets::qsoPartyInState(settings(), params().area), m_lists, context(),
+    return {m_params, presets::qsoPartyInState(settings(), m_params.area), m_lists, context(),
             {[this](int k, const C_QsoClass &q) { return wouldCredit(k, q); },
              [this](const C_QsoClass &q, const Key &key) {
                  return dupeOrNeeded(q, QStringLiteral("*** DUPE station ***"), key);
@@ -136,7 +143,7 @@ bool Contest_ALQP::m1IsValidForQso(C_QsoClass &qso) { return qsoparty::exchangeV
 
 std::optional<QString> Contest_ALQP::help_AllMultis_1() const
 {
-    return qsoparty::helpText(params(), context().resources.get(), presets::qsoPartyInState(settings(), params().area));
+    return qsoparty::helpText(m_params, context().resources.get(), presets::qsoPartyInState(settings(), m_params.area));
 }
 
 } // namespace tvk::contest

@@ -13,6 +13,8 @@ public:
     explicit Contest_ALQP(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
     static const presets::QsoPartyParams &params();
+    // The rules of the Alabama shape for a party's parameters (Florida's too).
+    static ContestRules rulesFor(const presets::QsoPartyParams &p, const Settings &settings);
     // The Cabrillo header lists of the Alabama shape (Florida changes two).
     static std::array<QStringList, engine::kCabHeaderCount> cabListsFor(const QString &contest,
                                                                        const QStringList &assisted);
@@ -27,12 +29,16 @@ public:
 
 
 protected:
+    // A party of the Alabama shape with its own parameters and rules.
+    Contest_ALQP(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params);
+
     void candidates(C_QsoClass &qso, Site site) const override;
     engine::Points rate(const C_QsoClass &qso) const override;
 
 private:
     qsoparty::Party party() const;
 
+    const presets::QsoPartyParams &m_params;
     qsoparty::PartyLists m_lists;
 };
 

@@ -244,10 +244,6 @@ std::optional<QString> Contest_AZQP::help_AllMultis_1() const
     return qsoparty::helpText(params(), context().resources.get(), presets::qsoPartyInState(settings(), params().area));
 }
 
-std::optional<Alert> Contest_AZQP::showAlertAfterStart()
-{
-    return Alert{QStringLiteral("Please note:"),
-                 QStringLiteral("County line stations are not supported. You have to log the QSO twice!")};
-}
+std::optional<Alert> Contest_AZQP::showAlertAfterStart() { return qsoparty::countyLineAlert(); }
 
 } // namespace tvk::contest

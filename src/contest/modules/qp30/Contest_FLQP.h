@@ -3,34 +3,19 @@
 // three characters (any mode gives candidates, only CW and phone credit),
 // states and provinces and DX entities for an in-state station, and the
 // power factor in the score.
-#include "contest/modules/core/PresetQsoParty.h"
-#include "contest/modules/core/RuleDrivenModule.h"
+#include "contest/modules/qp30/Contest_ALQP.h"
 
 namespace tvk::contest {
 
-class Contest_FLQP : public RuleDrivenModule {
+// Specified as the Alabama module with its own values: it is that module
+// with Florida's parameters, score lines and start alert.
+class Contest_FLQP : public Contest_ALQP {
 public:
     explicit Contest_FLQP(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
     static const presets::QsoPartyParams &params();
 
-    void loadPrefs() override;
-    Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
-    BannerReply checkAfterNumRx(C_QsoClass &qso) override;
-    BannerReply checkForCallsign(C_QsoClass &qso) override;
-    std::optional<QString> getSuggestedRxNumber(const C_QsoClass &qso) override;
-    bool m1IsValidForQso(C_QsoClass &qso) override;
-    std::optional<QString> help_AllMultis_1() const override;
     std::optional<Alert> showAlertAfterStart() override;
-
-protected:
-    void candidates(C_QsoClass &qso, Site site) const override;
-    engine::Points rate(const C_QsoClass &qso) const override;
-
-private:
-    qsoparty::Party party() const;
-
-    qsoparty::PartyLists m_lists;
 };
 
 } // namespace tvk::contest

@@ -175,10 +175,6 @@ std::optional<QString> Contest_IDQP::help_AllMultis_1() const
     return qsoparty::helpText(idqpParams(), context().resources.get(), inState());
 }
 
-std::optional<Alert> Contest_IDQP::showAlertAfterStart()
-{
-    return Alert{QStringLiteral("Please note:"),
-                 QStringLiteral("County line stations are not supported. You have to log the QSO twice!")};
-}
+std::optional<Alert> Contest_IDQP::showAlertAfterStart() { return qsoparty::countyLineAlert(); }
 
 } // namespace tvk::contest
