@@ -3,6 +3,8 @@
 // and HSC's edit further down. The 30-minute chain
 // (window 2) beside the plain whole-log key (window 0): one QSO saved, the
 // head of a chain deleted (its group walked again), and a full recount.
+// Idaho QSO Party on 10k QSOs with county-line rovers (the dupe key holds
+// both exchanges and its empty-exchange form): save, edit, recount.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <memory>
 
 #include "contest/engine/ContestResources.h"
+#include "contest/modules/qp30/Contest_IDQP.h"
 #include "contest/modules/club36/Contest_HSC.h"
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/fd37/Contest_General.h"
@@ -241,6 +244,92 @@ void BM_SprintRecount10k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SprintRecount10k)->ArgName("hsc")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// 2000 calls, five QSOs each; every fifth call is a rover that sends
+// another county each time it comes back.
+C_QsoClass idahoBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    q.callsign = QStringLiteral("K%1AB").arg(n % 2000);
+    q.adif = 291;
+    q.dxcc = QStringLiteral("K");
+    const bool rover = (n % 2000) % 5 == 0;
+    q.numAllRx = rover ? QStringLiteral("C%1").arg((n / 2000) % 10, 2, 10, QChar(u'0')) : QStringLiteral("ADA");
+    q.numAllTx = QStringLiteral("OR");
+    q.mode = (n % 3) == 0 ? QStringLiteral("SSB") : QStringLiteral("CW");
+    return q;
+}
+
+struct IdahoBenchLog {
+    IdahoBenchLog()
+    {
+        const QString path = g_modulesBenchDir->filePath(QStringLiteral("idaho%1.vexl").arg(++s_serial));
+        C_LogModel::createNewContestLog(path);
+        store = std::make_shared<C_LogModel>(path);
+        store->updatePrefs(QStringLiteral("ID-Station"), QStringLiteral("1"));
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i) {
+            C_QsoClass q = idahoBenchQso(i);
+            q.num1Rx = q.numAllRx;
+            q.num1Tx = q.numAllTx;
+            all << q;
+        }
+        store->saveAllQSOsToLog(all);
+        ModuleContext ctx;
+        ctx.store = store;
+        ctx.settings = *Settings::fromStore(*store);
+        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+        module = std::make_shared<Contest_IDQP>(ctx);
+        module->loadPrefs();
+        module->recalcAllPointsAndDupes();
+        module->recalcAllMultis();
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_IDQP> module;
+    static inline int s_serial = 0;
+};
+
+void BM_IdahoSave10k(benchmark::State &state)
+{
+    IdahoBenchLog log;
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = idahoBenchQso(n++);
+        q.rowid = -1;
+        log.module->makeNumTxInfos(q);
+        log.module->makePoints(q);
+        log.module->makePossMultiInfos(q);
+        log.module->makeMultiInfos(q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_IdahoSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_IdahoEditBand10k(benchmark::State &state)
+{
+    IdahoBenchLog log;
+    // A rover's QSO moved between bands: the old and the new group, both calls.
+    C_QsoClass before = log.store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook WHERE id = 1"))->value(0);
+    for (auto _ : state) {
+        C_QsoClass after = before.copy();
+        after.band = before.band == QLatin1String("20m") ? QStringLiteral("40m") : QStringLiteral("20m");
+        if (!log.store->updateLogbookField(QStringLiteral("band"), after.rowid, after.band))
+            state.SkipWithError("the QSO was not changed");
+        log.module->qsoHasChanged(before);
+        log.module->qsoHasChanged(after);
+        before = after;
+    }
+}
+BENCHMARK(BM_IdahoEditBand10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_IdahoRecount10k(benchmark::State &state)
+{
+    IdahoBenchLog log;
+    for (auto _ : state)
+        log.module->recalcAllPointsAndDupes();
+}
+BENCHMARK(BM_IdahoRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

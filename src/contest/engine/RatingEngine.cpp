@@ -201,11 +201,24 @@ std::optional<QString> RatingEngine::groupKey(const C_QsoClass &qso, const Key &
         k += qso.band;
     k += kRatingKeySeparator;
     k += *mode;
+    // The exchange of the empty-rx form is compared in the walk (exchangeBlocks).
+    if (key.emptyRxMatchesAny)
+        return k;
     for (ExchangeColumn c : key.exchange) {
         k += kRatingKeySeparator;
         k += exchangeValue(qso, c);
     }
     return k;
+}
+
+bool exchangeBlocks(const Key &key, const C_QsoClass &counted, const C_QsoClass &qso)
+{
+    if (!key.emptyRxMatchesAny || qso.num1Rx.isEmpty())
+        return true;
+    for (ExchangeColumn c : key.exchange)
+        if (exchangeValue(counted, c) != exchangeValue(qso, c))
+            return false;
+    return true;
 }
 
 bool RatingEngine::passesDataGate(const C_QsoClass &qso) const
@@ -246,7 +259,7 @@ std::optional<bool> RatingEngine::isDupe(const C_QsoClass &qso, const Key &key) 
     const qint64 seconds = windowSeconds(window, m_defaults);
     const QDateTime t = ratingTime(qso, m_clock);
     for (const C_QsoClass &r : *rows) {
-        if (r.rowid == qso.rowid || groupKey(r, key) != group)
+        if (r.rowid == qso.rowid || groupKey(r, key) != group || !exchangeBlocks(key, r, qso))
             continue;
         if (windowBlocks(window, seconds, r.dateTime, t))
             return true;
@@ -283,22 +296,24 @@ bool RatingEngine::walkAndWrite(C_QsoList &group, qint64 rowToRate, const Rating
                                 const TimeWindow &window, qint64 seconds, bool reducedRows) const
 {
     const C_QsoList before = group;
-    std::vector<QDateTime> counted;
-    for (C_QsoClass &r : group) {
+    std::vector<qsizetype> counted;
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        C_QsoClass &r = group[i];
         const bool wasDupe = r.dupe;
         bool dupe = false;
         const bool gatedOut = m_gate.order == GateOrder::GateFirst &&
                               !(hooks.inContest ? hooks.inContest(r) : passesDataGate(r));
         if (!gatedOut && window.kind != WindowKind::Never) {
-            for (const QDateTime &c : counted) {
-                if (windowBlocks(window, seconds, c, r.dateTime)) {
+            for (qsizetype c : counted) {
+                if (windowBlocks(window, seconds, group.at(c).dateTime, r.dateTime) &&
+                    exchangeBlocks(m_rating.key, group.at(c), r)) {
                     dupe = true;
                     break;
                 }
             }
         }
         if (!dupe || window.dupesBlock)
-            counted.push_back(r.dateTime);
+            counted.push_back(i);
         r.dupe = dupe;
         if (dupe) {
             r.points1 = 0;

@@ -40,6 +40,9 @@ bool windowBlocks(const TimeWindow &window, qint64 seconds, const QDateTime &cou
 // The log column of an exchange part (a fixed list) and the record's value of it.
 QString exchangeColumnName(ExchangeColumn column);
 QString exchangeValue(const C_QsoClass &qso, ExchangeColumn column);
+// Whether a counted QSO of the same group blocks the QSO by the key's
+// exchange parts (always, unless the key compares them in the walk).
+bool exchangeBlocks(const Key &key, const C_QsoClass &counted, const C_QsoClass &qso);
 // The mode part of a key or scope; nullopt when the grouping refuses the mode.
 std::optional<QString> modeKeyPart(ModePart part, ModeGrouping grouping, const QString &mode);
 // The rating columns of the rows a query selects (id, time, call, band,

@@ -208,6 +208,10 @@ struct Key {
     ModePart mode = ModePart::None;
     ModeGrouping grouping = ModeGrouping::Exact;  // for ModePart::Group
     std::vector<ExchangeColumn> exchange;          // compared as whole texts
+    // A QSO without a received exchange (num1rx) repeats any counted QSO of
+    // its call, band and mode part, whatever their exchanges; one with it
+    // repeats only a QSO with the same exchange parts.
+    bool emptyRxMatchesAny = false;
 
     static Key callBand() { return {}; }
     static Key callOnly() { return {.band = false}; }
@@ -517,6 +521,7 @@ struct TableValueColumn {
     QString title;       // "160m", "Worked", "80CW"
     QStringList bands;   // only QSOs on these bands (empty: every band)
     QStringList modes;   // and in these modes (empty: every mode)
+    QStringList excludedModes;  // and in none of these
     qint64 markBit = 0;  // marked tables: the bit this column's QSOs set (0: the count)
 };
 

@@ -188,6 +188,8 @@ MultiRows tableRows(const TableSpec &rule, const C_QsoList &qsos, const QStringL
                 continue;
             if (!c.modes.isEmpty() && !c.modes.contains(q.mode))
                 continue;
+            if (c.excludedModes.contains(q.mode))
+                continue;
             const qint64 now = row.value(c.key).value_or(0);
             row.setValue(c.key, c.markBit ? (now | c.markBit) : now + 1);
         }

@@ -29,6 +29,11 @@
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
+#include "contest/modules/qp30/Contest_ALQP.h"
+#include "contest/modules/qp30/Contest_AZQP.h"
+#include "contest/modules/qp30/Contest_FLQP.h"
+#include "contest/modules/qp30/Contest_HIQP.h"
+#include "contest/modules/qp30/Contest_IDQP.h"
 
 namespace tvk::contest {
 
@@ -45,6 +50,11 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_RSGB_CW_FD"), ruleDrivenCreator<Contest_RSGB_CW_FD>());
     registry.registerClass(QStringLiteral("Contest_RSGB_SSB_FD"), ruleDrivenCreator<Contest_RSGB_SSB_FD>());
     registry.registerClass(QStringLiteral("Contest_WinterFD"), ruleDrivenCreator<Contest_WinterFD>());
+    registry.registerClass(QStringLiteral("Contest_IDQP"), ruleDrivenCreator<Contest_IDQP>());
+    registry.registerClass(QStringLiteral("Contest_ALQP"), ruleDrivenCreator<Contest_ALQP>());
+    registry.registerClass(QStringLiteral("Contest_FLQP"), ruleDrivenCreator<Contest_FLQP>());
+    registry.registerClass(QStringLiteral("Contest_AZQP"), ruleDrivenCreator<Contest_AZQP>());
+    registry.registerClass(QStringLiteral("Contest_HIQP"), ruleDrivenCreator<Contest_HIQP>());
     registry.registerClass(QStringLiteral("Contest_ORFD"), ruleDrivenCreator<Contest_ORFD>());
     registry.registerClass(QStringLiteral("Contest_ARRL_FD"), ruleDrivenCreator<Contest_ARRL_FD>());
     registry.registerClass(QStringLiteral("Contest_DX_Ped"), ruleDrivenCreator<Contest_DX_Ped>());

@@ -58,7 +58,7 @@ RuleDrivenModule::RuleDrivenModule(const ModuleContext &ctx, Builder builder)
         for (size_t k = 0; k < r.tables.size(); ++k) {
             if (!r.tables[k])
                 continue;
-            m_caps.supportsMulti[k] = true;
+            m_caps.supportsMulti[k] = r.offerTable[k];
             m_ops.insert(columnOps[k]);
         }
         if (r.tables[2])

@@ -97,6 +97,9 @@ struct ContestRules {
     // Multiplier windows 1 to 3; a table given here is offered (supportsMulti,
     // the column operation) and counted from the rules.
     std::array<std::optional<engine::TableSpec>, 3> tables;
+    // Whether the window of a table is offered (supportsMulti); a side that
+    // lacks a multiplier keeps the table's columns but offers no window.
+    std::array<bool, 3> offerTable{true, true, true};
     // Points, multipliers, bonus, power, claimed score and the score lines.
     engine::ScoreSpec score;
     // No Cabrillo export is stated as nullopt.

@@ -1,0 +1,356 @@
+#include "contest/modules/core/PresetQsoParty.h"
+
+#include "contest/engine/CabrilloWriter.h"
+#include "contest/engine/CreditEngine.h"
+#include "contest/engine/RatingEngine.h"
+#include "contest/modules/core/PresetNational.h"
+#include "contest/framework/CallHistory.h"
+#include "contest/framework/Resources.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::contest::presets {
+
+using engine::StatCell;
+
+bool qsoPartyInState(const Settings &settings, const QString &area)
+{
+    return settings.value(area + QStringLiteral("-Station")) == QLatin1String("1");
+}
+
+ContestRules qsoParty(const QsoPartyParams &p, bool inState)
+{
+    ContestRules r = base();
+    r.caps.numTxRequired = true;
+    r.caps.canExportCabrillo = true;
+    r.caps.supportsShowAllMulti1 = true;
+    r.numRxRequired = true;
+    r.cabrilloVersion = QStringLiteral("3.0");
+    r.banners.dupe = QStringLiteral("*** DUPE station ***");
+    r.gate.bands = p.bands;
+    // A mode the grouping leaves out scores nothing and is never a dupe.
+    if (p.refuses(QStringLiteral("RTTY")))
+        r.gate.refusedBy = p.grouping;
+    r.statistics = qsoPartyStatistics(p, inState);
+    r.tables[0] = qsoPartyGroupTable(QStringLiteral("County"), engine::QsoColumn::M1, p.dataColumn);
+    // The state and entity windows are offered only to an in-state station,
+    // fixed when the module is made.
+    r.tables[1] = qsoPartyGroupTable(QStringLiteral("State"), engine::QsoColumn::M2, p.dataColumn);
+    r.tables[2] = qsoPartyGroupTable(QStringLiteral("DXCC"), engine::QsoColumn::M3, p.dataColumn);
+    r.offerTable = {true, inState, inState};
+    return r;
+}
+
+engine::Key qsoPartyKey(const QsoPartyParams &p)
+{
+    engine::Key k = engine::Key::callBandGroup(p.grouping);
+    if (p.keyOnExchange)
+        k.exchange = {engine::ExchangeColumn::Num1Rx, engine::ExchangeColumn::Num1Tx};
+    k.emptyRxMatchesAny = p.emptyRxMatchesAny;
+    return k;
+}
+
+engine::Credit qsoPartyCredit(const QsoPartyParams &p)
+{
+    engine::Credit c;
+    if (p.refuses(QStringLiteral("RTTY")))
+        c.modes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
+    return c;
+}
+
+engine::Key qsoPartySentKey(const QsoPartyParams &p)
+{
+    engine::Key k = engine::Key::callBandGroup(p.grouping);
+    k.exchange = {engine::ExchangeColumn::Num1Tx};
+    return k;
+}
+
+namespace {
+
+struct QsoPartyModeCells {
+    StatCell cw, data, phone;
+};
+
+QsoPartyModeCells qsoPartyModeCells(StatCell base)
+{
+    QsoPartyModeCells c{base, base, base};
+    c.cw.modes = {QStringLiteral("CW")};
+    c.data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
+    c.phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
+    return c;
+}
+
+} // namespace
+
+engine::StatsSpec qsoPartyStatistics(const QsoPartyParams &p, bool inState)
+{
+    engine::StatsSpec rule;
+    engine::StatLayout &l = rule.layout;
+    const QsoPartyModeCells counts = qsoPartyModeCells(StatCell::count());
+    const StatCell dupes = StatCell::count(engine::DupeFilter::Dupe);
+    std::vector<StatCell> cells;
+    if (p.dataColumn) {
+        l.columns = {{QStringLiteral("Band"), p.bandWidth}, {QStringLiteral("CW"), p.cellWidth},
+                     {QStringLiteral("Data"), p.cellWidth}, {QStringLiteral("Phone"), p.cellWidth},
+                     {QStringLiteral("Dupe"), p.cellWidth}, {QStringLiteral("Total"), p.cellWidth}};
+        cells = {counts.cw, counts.data, counts.phone, dupes, StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}})};
+    } else {
+        l.columns = {{QStringLiteral("Band"), p.bandWidth}, {QStringLiteral("CW"), p.cellWidth},
+                     {QStringLiteral("SSB"), p.cellWidth}, {QStringLiteral("Dupe"), p.cellWidth},
+                     {QStringLiteral("Total"), p.cellWidth}};
+        cells = {counts.cw, counts.phone, dupes, StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}})};
+    }
+    const size_t n = cells.size();
+    for (const QString &band : p.bands)
+        l.rows.push_back({.label = band + u':', .bands = {band}, .cells = cells, .summed = true});
+    l.rows.push_back({.cells = std::vector<StatCell>(n)});
+    l.rows.push_back({.label = QStringLiteral("Sum:"), .cells = std::vector<StatCell>(n, StatCell::columnSum())});
+    const QStringList labels = inState ? QStringList{p.countyRow, "State:", "DXCC:"} : QStringList{p.countyRow};
+    for (int k = 0; k < labels.size(); ++k) {
+        StatCell credited = StatCell::credited(k);
+        credited.dupes = engine::DupeFilter::Any;
+        const QsoPartyModeCells m = qsoPartyModeCells(credited);
+        std::vector<StatCell> row = p.dataColumn ? std::vector<StatCell>{m.cw, m.data, m.phone} : std::vector<StatCell>{m.cw, m.phone};
+        row.resize(n);
+        l.rows.push_back({.label = labels.at(k), .cells = row});
+    }
+    return rule;
+}
+
+engine::TableSpec qsoPartyGroupTable(const QString &title, engine::QsoColumn column, bool dataColumn)
+{
+    engine::TableSpec t;
+    t.title = title;
+    t.column = column;
+    const engine::TableValueColumn cw{.key = QStringLiteral("m160"), .title = QStringLiteral("CW"),
+                                      .modes = {QStringLiteral("CW")}};
+    if (dataColumn) {
+        t.divisor = 4;
+        t.columns = {cw,
+                     {.key = QStringLiteral("m80"), .title = QStringLiteral("Data"),
+                      .excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")}},
+                     {.key = QStringLiteral("m40"), .title = QStringLiteral("SSB"),
+                      .modes = {QStringLiteral("SSB"), QStringLiteral("FM")}}};
+    } else {
+        t.divisor = 3;
+        t.columns = {cw, {.key = QStringLiteral("m80"), .title = QStringLiteral("SSB"),
+                          .modes = {QStringLiteral("SSB"), QStringLiteral("FM")}}};
+    }
+    return t;
+}
+
+engine::CabrilloSpec qsoPartyNoReportCabrillo()
+{
+    using engine::CabSource;
+    engine::CabrilloSpec shape;
+    shape.frequency.bandTexts = engine::CabBandTexts::Full;
+    shape.frequency.bandTextsAbove30MHzOnly = true;
+    shape.modes = {{QStringLiteral("CW"), QStringLiteral(" CW ")},
+                   {QStringLiteral("SSB"), QStringLiteral(" PH ")},
+                   {QStringLiteral("FM"), QStringLiteral(" PH ")}};
+    shape.otherMode = QStringLiteral(" DG ");
+    auto field = [](CabSource source, int padTo) {
+        engine::CabField f = engine::cabField(source, padTo);
+        f.trailingBlank = source != CabSource::OwnCall;
+        return f;
+    };
+    shape.fields = {field(CabSource::OwnCall, 44), field(CabSource::Num1Tx, 52), field(CabSource::Callsign, 66),
+                    field(CabSource::Num1Rx, 0)};
+    return shape;
+}
+
+engine::CabrilloSpec qsoPartyReportCabrillo()
+{
+    using engine::CabSource;
+    engine::CabrilloSpec shape;
+    shape.modes = {{QStringLiteral("CW"), QStringLiteral(" CW ")},
+                   {QStringLiteral("SSB"), QStringLiteral(" PH ")},
+                   {QStringLiteral("FM"), QStringLiteral(" PH ")}};
+    shape.otherMode = QStringLiteral(" DG ");
+    auto field = [](CabSource source, int padTo, bool trailing) {
+        engine::CabField f = engine::cabField(source, padTo);
+        f.trailingBlank = trailing;
+        return f;
+    };
+    shape.fields = {field(CabSource::OwnCall, 43, false), field(CabSource::RstTx, 48, false),
+                    field(CabSource::Num1Tx, 55, true),   field(CabSource::Callsign, 69, true),
+                    field(CabSource::RstRx, 72, true),    field(CabSource::Num1Rx, 0, false)};
+    return shape;
+}
+
+} // namespace tvk::contest::presets
+
+namespace tvk::contest::qsoparty {
+
+bool isWve(qint64 adif) { return adif == 291 || adif == 6 || adif == 110 || adif == 1; }
+
+void PartyLists::load(const Resources *resources, const presets::QsoPartyParams &p, bool inState)
+{
+    counties = {};
+    states = {};
+    if (!resources)
+        return;
+    counties = engine::loadCodeList(*resources, p.counties);
+    if (inState)
+        states = engine::loadCodeList(*resources, p.states);
+}
+
+QString canonicalState(const PartyLists &lists, const presets::QsoPartyParams &p, const QString &text)
+{
+    return engine::canonicalCode(lists.states, text, p.states);
+}
+
+std::optional<QString> cheatSuggestion(const ModuleContext &ctx, const C_QsoClass &qso)
+{
+    if (!ctx.defaults || !ctx.defaults->boolForKey(QStringLiteral("UseCheatDb")) || !ctx.cheat)
+        return std::nullopt;
+    const std::optional<QString> value =
+        ctx.cheat->suggestion(qso.adif == 1 ? CheatTable::Ve : CheatTable::W, qso.callsign);
+    return value && value->size() >= 2 ? value : std::nullopt;
+}
+
+QString helpText(const presets::QsoPartyParams &p, const Resources *resources, bool inState)
+{
+    if (!resources)
+        return {};
+    QString out = engine::listHelpText(p.counties, engine::loadCodeList(*resources, p.counties)).value_or(QString());
+    if (inState) {
+        out += QStringLiteral("\n\n");
+        out += engine::listHelpText(p.states, engine::loadCodeList(*resources, p.states)).value_or(QString());
+    }
+    return out;
+}
+
+} // namespace tvk::contest::qsoparty
+
+namespace tvk::contest::qsoparty {
+
+namespace {
+
+bool partyIsPhone(const QString &mode) { return mode == QLatin1String("SSB") || mode == QLatin1String("FM"); }
+
+const Banner &partyBandRefused()
+{
+    static const Banner b{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
+    return b;
+}
+
+} // namespace
+
+Banner newIfUncredited(const Party &party, int k, const C_QsoClass &qso, const QString &value, const QString &text)
+{
+    if (party.p.refuses(qso.mode))
+        return {text, Colour::Green};
+    C_QsoClass probe = qso.copy();
+    probe.rowid = -1;
+    engine::candidateField(probe, k) = value;
+    const std::optional<bool> fresh = party.probe.wouldCredit(k, probe);
+    if (fresh && *fresh)
+        return {text, Colour::Green};
+    return {};
+}
+
+Alert countyLineAlert()
+{
+    return Alert{QStringLiteral("Please note:"),
+                 QStringLiteral("County line stations are not supported. You have to log the QSO twice!")};
+}
+
+void candidates(const Party &party, C_QsoClass &qso)
+{
+    const presets::QsoPartyParams &p = party.p;
+    qso.pm1 = qso.pm2 = qso.pm3 = engine::noValue();
+    if (!p.bands.contains(qso.band))
+        return;
+    if (!p.candidatesInEveryMode && p.refuses(qso.mode))
+        return;
+    const bool county = qso.adif == p.homeEntity && p.countyShaped(qso.num1Rx);
+    if (county && (!party.inState || p.inStateCounties))
+        qso.pm1 = qso.num1Rx;
+    if (!party.inState)
+        return;
+    if (!isWve(qso.adif)) {
+        if (qso.adif >= 1)
+            engine::candidateField(qso, p.dxMult) = qso.dxcc;
+        return;
+    }
+    engine::candidateField(qso, p.stateMult) = county ? p.area : canonicalState(party.lists, p, qso.num1Rx);
+}
+
+engine::Points points(const Party &party, const C_QsoClass &qso, bool qrp)
+{
+    const presets::QsoPartyParams &p = party.p;
+    if (!party.inState && !p.countyShaped(qso.num1Rx))
+        return {};
+    if (p.refuses(qso.mode))
+        return {};
+    if (qrp && p.qrpPoints > 0)
+        return {p.qrpPoints, 0};
+    if (partyIsPhone(qso.mode))
+        return {p.phonePoints, 0};
+    return {qso.mode == QLatin1String("CW") ? p.cwPoints : p.dataPoints, 0};
+}
+
+Banner typingBanner(const Party &party, C_QsoClass &qso)
+{
+    const presets::QsoPartyParams &p = party.p;
+    if (!p.bands.contains(qso.band)) {
+        qso.pm1 = qso.pm2 = engine::noValue();
+        if (!p.offBandKeepsPm3)
+            qso.pm3 = engine::noValue();
+        return partyBandRefused();
+    }
+    if (!party.inState)
+        return qso.adif == p.homeEntity ? Banner{} : Banner{p.refusal, Colour::Red};
+    if (isWve(qso.adif) || (qso.adif < 1 && !p.typingEntityZeroIsDx))
+        return {};
+    // The typing check takes the prefix as the lookup gives it.
+    engine::candidateField(qso, p.dxMult) = qso.dxcc;
+    return newIfUncredited(party, p.dxMult, qso, qso.dxcc, QStringLiteral("*** New DXCC %1 ***").arg(qso.dxcc));
+}
+
+BannerReply afterExchangeBanner(const Party &party, C_QsoClass &qso)
+{
+    const presets::QsoPartyParams &p = party.p;
+    const QString &rx = qso.numAllRx;
+    if (p.countyShaped(rx) && (!p.countyBannerNeedsHomeEntity || qso.adif == p.homeEntity))
+        return newIfUncredited(party, 0, qso, rx, p.newCountyText);
+    if (rx.size() == 2 && party.inState)
+        return newIfUncredited(party, p.stateMult, qso, rx, p.newStateText);
+    return Banner{};
+}
+
+BannerReply callBanner(const Party &party, C_QsoClass &qso)
+{
+    const presets::QsoPartyParams &p = party.p;
+    if (qso.callsign.isEmpty())
+        return std::nullopt;
+    if (!p.bands.contains(qso.band))
+        return partyBandRefused();
+    if (!party.inState && qso.adif != p.homeEntity)
+        return Banner{p.refusal, Colour::Red};
+    // Only the sent exchange is compared here; the save compares the received one too.
+    return party.probe.dupeOrNeeded(qso, presets::qsoPartySentKey(p));
+}
+
+std::optional<QString> suggestion(const Party &party, const C_QsoClass &qso)
+{
+    if (const std::optional<QString> logged = national::firstReceivedInLog(*party.ctx.store, qso.callsign, true))
+        return logged;
+    if (!party.inState && !party.p.outOfStateSuggests)
+        return std::nullopt;
+    if (!isWve(qso.adif))
+        return qso.dxcc;
+    return cheatSuggestion(party.ctx, qso);
+}
+
+bool exchangeValid(const Party &party, const C_QsoClass &qso)
+{
+    const QString &rx = qso.numAllRx;
+    if (!party.inState)
+        return party.lists.counties.contains(rx);
+    if (!isWve(qso.adif))
+        return true;
+    return party.lists.counties.contains(rx) || party.lists.states.contains(rx);
+}
+
+} // namespace tvk::contest::qsoparty

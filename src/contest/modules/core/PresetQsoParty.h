@@ -1,0 +1,181 @@
+#pragma once
+// The shared shape of the US state QSO parties: in-state and out-of-state
+// stations (the settings row "<XX>-Station" holding "1"), county, state and
+// entity multipliers counted by mode group, and the statistics and tables
+// whose rows follow the side. A party picks its choices from the parameters;
+// its module still states its gate order, dupe key, scopes, statistics
+// source and Cabrillo layout itself, helped by the functions here.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include "contest/engine/ListFiles.h"
+#include "contest/engine/Predicates.h"
+#include "contest/engine/RuleParts.h"
+#include "contest/framework/Contests.h"
+#include "contest/framework/ModuleContext.h"
+#include "contest/framework/Settings.h"
+#include "contest/modules/core/Rules.h"
+#include "contest/store/C_QsoClass.h"
+
+namespace tvk::contest::presets {
+
+struct QsoPartyParams {
+    QString area;                  // "ID": the settings row "ID-Station" and the state code of a county
+    QString refusal;               // the out-of-state banner for a station outside the state's entity
+    qint64 homeEntity = 291;       // the entity whose stations send counties
+    QStringList bands;             // the contest bands
+    engine::ModeGrouping grouping = engine::ModeGrouping::CwPhoneData;
+    // The dupe key beyond call, band and mode group: the received and sent
+    // exchange; `emptyRxMatchesAny` for the form where a QSO without a
+    // received exchange repeats any QSO of the call on the band and group.
+    bool keyOnExchange = true;
+    bool emptyRxMatchesAny = false;
+    // Multiplier scopes by side.
+    engine::Scope inStateScope;
+    engine::Scope outOfStateScope;
+    // An out-of-state station scores only a received exchange of this length (0: any).
+    int outOfStateRxLength = 3;
+    // Points by mode group, and the flat value of a QRP station (0: none).
+    qint64 phonePoints = 1;
+    qint64 cwPoints = 2;
+    qint64 dataPoints = 2;
+    qint64 qrpPoints = 0;
+    // The two list files: the counties and (in-state) the states and provinces.
+    engine::ListSpec counties;
+    engine::ListSpec states;
+    // Where an in-state station's state and DX entity go (multiplier 0 to 2),
+    // and whether it counts counties at all.
+    int stateMult = 1;
+    int dxMult = 2;
+    bool inStateCounties = true;
+    // The typing check treats an unknown entity (0) as DX.
+    bool typingEntityZeroIsDx = true;
+    // A county as sent: a text of one of these lengths, or one of these words.
+    QList<int> countyLengths{3};
+    QStringList countyWords;
+    // The after-exchange banner asks the county only of a station of the home entity.
+    bool countyBannerNeedsHomeEntity = false;
+    QString newCountyText = QStringLiteral("*** New County ***");
+    QString newStateText = QStringLiteral("*** New State ***");
+    // Candidates also for modes the grouping leaves out (they are never credited).
+    bool candidatesInEveryMode = true;
+    // The typing check off the bands keeps the entity candidate.
+    bool offBandKeepsPm3 = false;
+    // An out-of-state station still gets entity and call-history suggestions.
+    bool outOfStateSuggests = false;
+    // Statistics: CW, data and phone columns (else CW and SSB), the widths
+    // and the label of the county row.
+    bool dataColumn = true;
+    double bandWidth = 54;
+    double cellWidth = 50;
+    QString countyRow = QStringLiteral("Cnty:");
+
+    bool countyShaped(const QString &text) const
+    {
+        return countyLengths.contains(int(text.size())) || countyWords.contains(text);
+    }
+    // Whether the grouping leaves the mode out of the contest.
+    bool refuses(const QString &mode) const { return !engine::modeGroup(grouping, mode).has_value(); }
+};
+
+// Whether the own station is in the state: "<area>-Station" holds "1".
+bool qsoPartyInState(const Settings &settings, const QString &area);
+
+// Texts, capabilities, statistics rows and multiplier tables by side. The
+// Must parts are left to the module.
+ContestRules qsoParty(const QsoPartyParams &p, bool inState);
+
+// The dupe key the parameters describe.
+engine::Key qsoPartyKey(const QsoPartyParams &p);
+// The key of the typed call check: call, band, mode group and the sent
+// exchange only (it looks and never decides a dupe).
+engine::Key qsoPartySentKey(const QsoPartyParams &p);
+
+// The credit rule: a mode the grouping leaves out never holds a credit.
+engine::Credit qsoPartyCredit(const QsoPartyParams &p);
+
+// The statistics of the parties: a row per band with CW, data and phone
+// QSOs, dupes and their total; a blank row and "Sum:"; then the credited
+// multipliers by mode group, "Cnty:" and, in-state, "State:" and "DXCC:".
+engine::StatsSpec qsoPartyStatistics(const QsoPartyParams &p, bool inState);
+
+// A multiplier table with the columns CW, Data and SSB (a mark where the
+// value is credited in that mode group), each a quarter of the width.
+engine::TableSpec qsoPartyGroupTable(const QString &title, engine::QsoColumn column, bool dataColumn = true);
+
+// The QSO line without reports: own call to 44, the sent exchange and a
+// blank to 52, the call and a blank to 66, the received exchange and a
+// blank; band texts above 30 MHz; " CW ", " PH " (SSB, FM), " DG ".
+engine::CabrilloSpec qsoPartyNoReportCabrillo();
+// The QSO line with both reports: own call to 43, the sent report to 48,
+// the sent exchange and a blank to 55, the call and a blank to 69, the
+// received report and a blank to 72, the received exchange; no band texts.
+engine::CabrilloSpec qsoPartyReportCabrillo();
+
+} // namespace tvk::contest::presets
+
+// What the parties' modules do alike at run time.
+namespace tvk::contest::qsoparty {
+
+// A module's look-only questions the shared checks ask.
+struct PartyProbe {
+    std::function<std::optional<bool>(int k, const C_QsoClass &)> wouldCredit;
+    std::function<BannerReply(const C_QsoClass &, const engine::Key &)> dupeOrNeeded;
+};
+struct PartyLists;
+
+// A W/VE station: the United States, Alaska, Hawaii or Canada.
+bool isWve(qint64 adif);
+
+// The valid exchange codes: the counties, then (in-state) the states and
+// provinces, each list read once.
+struct PartyLists {
+    engine::CodeList counties;
+    engine::CodeList states;
+    void load(const Resources *resources, const presets::QsoPartyParams &p, bool inState);
+};
+
+// The canonical state code of a received text (an alias becomes the first
+// code of its group; an unlisted text stays as typed).
+QString canonicalState(const PartyLists &lists, const presets::QsoPartyParams &p, const QString &text);
+
+// The call-history suggestion of a W/VE station ("w" or "ve" table, two
+// characters at least) when the operator asked for it.
+std::optional<QString> cheatSuggestion(const ModuleContext &ctx, const C_QsoClass &qso);
+
+// The list of all multipliers: counties "code  name", then in-state two
+// line feeds and the states with their headings.
+QString helpText(const presets::QsoPartyParams &p, const Resources *resources, bool inState);
+
+// "Please note:" — county-line stations are logged twice.
+Alert countyLineAlert();
+
+// One party module as the shared checks see it.
+struct Party {
+    const presets::QsoPartyParams &p;
+    bool inState;
+    const PartyLists &lists;
+    const ModuleContext &ctx;
+    PartyProbe probe;
+};
+
+// A green `text` when `value` as candidate k would be credited in the
+// QSO's scope; a mode the grouping leaves out is not looked up.
+Banner newIfUncredited(const Party &party, int k, const C_QsoClass &qso, const QString &value, const QString &text);
+
+// pm1 county (home entity, county-shaped), then in-state the entity or the
+// state (the area's code for a county) in their multipliers.
+void candidates(const Party &party, C_QsoClass &qso);
+// Points of a QSO in the contest that is no dupe (`qrp`: the own station is QRP).
+engine::Points points(const Party &party, const C_QsoClass &qso, bool qrp);
+// The checks while typing, after the exchange and of the call.
+Banner typingBanner(const Party &party, C_QsoClass &qso);
+BannerReply afterExchangeBanner(const Party &party, C_QsoClass &qso);
+BannerReply callBanner(const Party &party, C_QsoClass &qso);
+std::optional<QString> suggestion(const Party &party, const C_QsoClass &qso);
+bool exchangeValid(const Party &party, const C_QsoClass &qso);
+
+} // namespace tvk::contest::qsoparty

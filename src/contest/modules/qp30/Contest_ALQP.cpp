@@ -1,0 +1,149 @@
+#include "contest/modules/qp30/Contest_ALQP.h"
+
+#include "contest/engine/CabrilloWriter.h"
+#include "contest/framework/Resources.h"
+
+namespace tvk::contest {
+
+using namespace engine;
+
+Contest_ALQP::Contest_ALQP(const ModuleContext &ctx) : Contest_ALQP(ctx, &rules, params()) {}
+
+Contest_ALQP::Contest_ALQP(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params)
+    : RuleDrivenModule(ctx, std::move(builder)), m_params(params)
+{
+    m_lists.load(ctx.resources.get(), m_params, true);
+}
+
+const presets::QsoPartyParams &Contest_ALQP::params()
+{
+    static const presets::QsoPartyParams p = [] {
+        presets::QsoPartyParams q;
+        q.area = QStringLiteral("AL");
+        q.refusal = QStringLiteral("*** QSOs to W4 only ***");
+        q.bands = {"80m", "40m", "20m", "15m", "10m"};
+        q.grouping = ModeGrouping::CwPhoneElseRefused;
+        q.emptyRxMatchesAny = true;
+        q.inStateScope = Scope::modeGroup(ModeGrouping::CwPhoneElseRefused);
+        q.outOfStateScope = q.inStateScope;
+        q.phonePoints = 2;
+        q.cwPoints = 2;
+        q.dataPoints = 0;
+        q.counties = ListSpec{.name = QStringLiteral("AL_Counties"), .help = HelpFormat::CodeTwoBlanksName,
+                              .headingsInHelp = false};
+        q.states = ListSpec{.name = QStringLiteral("W50_VE13"), .help = HelpFormat::CodeTwoBlanksName};
+        q.countyLengths = {4};
+        q.countyWords = {QStringLiteral("LEE")};
+        q.countyBannerNeedsHomeEntity = true;
+        q.newCountyText = q.newStateText = QStringLiteral("*** New Multiplier ***");
+        q.candidatesInEveryMode = false;
+        q.outOfStateSuggests = true;
+        q.dataColumn = false;
+        q.bandWidth = 59;
+        q.cellWidth = 55;
+        q.countyRow = QStringLiteral("County:");
+        return q;
+    }();
+    return p;
+}
+
+std::array<QStringList, kCabHeaderCount> Contest_ALQP::cabListsFor(const QString &contest, const QStringList &assisted)
+{
+    const QStringList na{QStringLiteral("Not applicable")};
+    return {QStringList{contest},
+            na,
+            {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
+            assisted,
+            {"MIXED", "CW", "SSB"},
+            {"ALL"},
+            {"HIGH", "LOW", "QRP"},
+            {"ONE", "UNLIMITED"},
+            {"DRIVER", "NO-DRIVER", "NOVICE-TECH", "ROOKIE", "YOUTH", "YL", "SWL"},
+            {},
+            na,
+            na,
+            {"Do not use", "FIXED", "MOBILE", "EXPEDITION", "SCHOOL"}};
+}
+
+ContestRules Contest_ALQP::rulesFor(const presets::QsoPartyParams &p, const Settings &settings)
+{
+    const bool in = presets::qsoPartyInState(settings, p.area);
+    ContestRules r = presets::qsoParty(p, in);
+    r.id = {.contestName = QStringLiteral("FLQP"), .logTableAutoSaveName = QStringLiteral("LogTable_FLQP_Autosave"),
+            .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}};
+
+    // Off the bands and outside CW and phone: no points, never a dupe.
+    r.gateOrder = GateOrder::GateFirst;
+    r.dupeKey = presets::qsoPartyKey(p);
+    r.bannerKey = presets::qsoPartySentKey(p);
+    // Counties, states and entities once per mode group (CW, phone) over all bands.
+    r.mult[0] = MultRule{.cand = Cand{}, .scope = in ? p.inStateScope : p.outOfStateScope,
+                         .credit = presets::qsoPartyCredit(p)};
+    if (in) {
+        r.mult[1] = MultRule{.cand = Cand{}, .scope = p.inStateScope, .credit = presets::qsoPartyCredit(p)};
+        r.mult[2] = MultRule{.cand = Cand{}, .scope = p.inStateScope, .credit = presets::qsoPartyCredit(p)};
+    }
+    r.stats = StatsSources{};
+    r.score.claimOperation = true;
+    r.cabrillo = std::optional<CabrilloSpec>(presets::qsoPartyReportCabrillo());
+    r.cabLocationHint = QStringLiteral("Section, County or DX");
+    return r;
+}
+
+ContestRules Contest_ALQP::rules(const Settings &settings)
+{
+    ContestRules r = rulesFor(params(), settings);
+    r.id.adifName = QStringLiteral("AL-QSO-PARTY");
+    r.cabLists = cabListsFor(QStringLiteral("AQP"), {QStringLiteral("Not applicable")});
+    r.divergences = {
+        {QStringLiteral("K-R1"),
+         QStringLiteral("the recount compares exact modes: the FM QSO after the same SSB QSO stops being a dupe, and "
+                        "repeated QSOs in other modes are flagged"),
+         QStringLiteral("the recount replays the live rule: the FM QSO stays a dupe, other modes are never dupes")},
+        {QStringLiteral("K-F10"), QStringLiteral("the claimed score is 0 until the score lines were asked for"),
+         QStringLiteral("the claimed score is computed whenever asked and equals the score lines' total")},
+        {QStringLiteral("K-F7"), QStringLiteral("an own call of 13 characters runs into the sent report"),
+         QStringLiteral("one blank always separates the two")},
+    };
+    return r;
+}
+
+void Contest_ALQP::loadPrefs()
+{
+    RuleDrivenModule::loadPrefs();
+    m_lists.load(context().resources.get(), m_params, true);
+}
+
+qsoparty::Party Contest_ALQP::party() const
+{
+    return {m_params, presets::qsoPartyInState(settings(), m_params.area), m_lists, context(),
+            {[this](int k, const C_QsoClass &q) { return wouldCredit(k, q); },
+             [this](const C_QsoClass &q, const Key &key) {
+                 return dupeOrNeeded(q, QStringLiteral("*** DUPE station ***"), key);
+             }}};
+}
+
+void Contest_ALQP::candidates(C_QsoClass &qso, Site) const { qsoparty::candidates(party(), qso); }
+Points Contest_ALQP::rate(const C_QsoClass &qso) const { return qsoparty::points(party(), qso, false); }
+Banner Contest_ALQP::checkForDxccWhileTyping(C_QsoClass &qso) { return qsoparty::typingBanner(party(), qso); }
+BannerReply Contest_ALQP::checkAfterNumRx(C_QsoClass &qso) { return qsoparty::afterExchangeBanner(party(), qso); }
+
+BannerReply Contest_ALQP::checkForCallsign(C_QsoClass &qso)
+{
+    makeNumTxInfos(qso);
+    return qsoparty::callBanner(party(), qso);
+}
+
+std::optional<QString> Contest_ALQP::getSuggestedRxNumber(const C_QsoClass &qso)
+{
+    return qsoparty::suggestion(party(), qso);
+}
+
+bool Contest_ALQP::m1IsValidForQso(C_QsoClass &qso) { return qsoparty::exchangeValid(party(), qso); }
+
+std::optional<QString> Contest_ALQP::help_AllMultis_1() const
+{
+    return qsoparty::helpText(m_params, context().resources.get(), presets::qsoPartyInState(settings(), m_params.area));
+}
+
+} // namespace tvk::contest

@@ -1,0 +1,38 @@
+#pragma once
+// Hawai'i QSO Party: SSB 2, CW and RTTY 3 points (every mode but SSB and CW
+// is compared as RTTY for dupes; FM and the others score nothing). An
+// out-of-state station works Hawaii for its counties, once per band; an
+// in-state station counts counties, states and provinces and DX entities
+// once in the whole contest.
+#include "contest/modules/core/PresetQsoParty.h"
+#include "contest/modules/core/RuleDrivenModule.h"
+
+namespace tvk::contest {
+
+class Contest_HIQP : public RuleDrivenModule {
+public:
+    explicit Contest_HIQP(const ModuleContext &ctx);
+    static ContestRules rules(const Settings &settings);
+    static const presets::QsoPartyParams &params();
+
+    QString contestName() const override;
+    void loadPrefs() override;
+    Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
+    BannerReply checkAfterNumRx(C_QsoClass &qso) override;
+    BannerReply checkForCallsign(C_QsoClass &qso) override;
+    std::optional<QString> getSuggestedRxNumber(const C_QsoClass &qso) override;
+    bool m1IsValidForQso(C_QsoClass &qso) override;
+    std::optional<QString> help_AllMultis_1() const override;
+
+protected:
+    void candidates(C_QsoClass &qso, Site site) const override;
+    engine::Points rate(const C_QsoClass &qso) const override;
+
+private:
+    bool inState() const;
+    qsoparty::Party party() const;
+
+    qsoparty::PartyLists m_lists;
+};
+
+} // namespace tvk::contest
