@@ -83,9 +83,7 @@ void C_WInMain_Controller::buildMenus()
     };
     later(contest, tr("Contest Preferences..."));
     contest->addSeparator();
-    for (const char *title : {"Export Cabrillo...", "Export EDI...", "Export ADIF...", "Export ADX...",
-                              "Export Summary...", "Import ADIF..."})
-        later(contest, tr(title));
+    buildExportMenu(contest);
     contest->addSeparator();
     QAction *close = contest->addAction(tr("Close Window"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);

@@ -32,6 +32,7 @@
 #include "contest/window/ContestLoader.h"
 #include "contest/window/ContestSaveRoad.h"
 #include "contest/window/ContestWindowPrefs.h"
+#include "contest/window/ui/ContestExportFile.h"
 #include "reference/CountryClass.h"
 
 class QAction;
@@ -65,6 +66,8 @@ class DXCCModel;
 namespace tvk::contest {
 
 class C_LogModel;
+class C_Win_Cabrillo_Controller;
+class C_Win_Edi_Controller;
 class ContestLogTableModel;
 class ContestPartialCheck;
 class ModuleRegistry;
@@ -151,7 +154,21 @@ public:
     // The last partial-call list shown (plain text of the runs).
     QString similarCallsText() const;
 
+    // ---- exports of the log (C_WInMainExports.cpp)
+    void menuContestExportCabrillo();
+    void menuContestExportEdi();
+    void menuContestExportAdif();
+    void menuContestExportAdx();
+    void menuContestExportSummary();
+    // The export sheet being shown, if any.
+    QPointer<C_Win_Cabrillo_Controller> winCabrillo;
+    QPointer<C_Win_Edi_Controller> winEdi;
+    QAction *menuExportCabrillo = nullptr, *menuExportEdi = nullptr, *menuExportAdif = nullptr,
+            *menuExportAdx = nullptr, *menuExportSummary = nullptr, *menuImportAdif = nullptr;
+
     // ---- hooks the tests replace
+    // Save panel, alert and file manager of the exports; the sheets get them too.
+    ContestExportHooks exportHooks;
     // "Can't save this QSO:" with the refusal (default: a critical sheet).
     std::function<void(const QString &refusal)> showCantLogAlert;
     // "Received number may be wrong": true for "Save QSO" (default: modal question).
@@ -272,6 +289,9 @@ private:
     QWidget *buildInfoPanel();
     QWidget *buildLogAndStatistics();
     void buildMenus();
+    void buildExportMenu(QMenu *contest);
+    void validateExportMenu();
+    void saveLogExport(const QString &text, const QStringList &suffixes, bool clearsSelection);
     void observe();
     void applyLoadedContest(const LoadedContest &loaded);
     void applyEntryLayout(EntryLayout layout);
