@@ -4,8 +4,11 @@
 
 #include <QTimeZone>
 
+#include <ctime>
+
 #include "contest/harness/RecordingContest.h"
 #include "contest/window/CabrilloExport.h"
+#include "platform/Process.h"
 
 using namespace tvk::contest;
 using engine::CabHeader;
@@ -97,7 +100,29 @@ TEST(CabrilloHeaderFile, WritesOnlyChosenCategoriesAndCleansEveryValue)
     }
 }
 
-TEST(CabrilloHeaderFile, KeepsTheHeaderOrderAndEndsEveryLineWithCrLf)
+// The process on local time in a zone far from UTC: the file stays in UTC.
+class CabrilloLocalZone : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_tz = qgetenv("TZ");
+        qputenv("TZ", "Asia/Kolkata");
+        tzset();
+        tvk::platform::applyProcessTimeZone(true);
+    }
+    void TearDown() override
+    {
+        if (m_tz.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_tz);
+        tzset();
+        tvk::platform::applyProcessTimeZone(false);
+    }
+    QByteArray m_tz;
+};
+
+TEST_F(CabrilloLocalZone, KeepsTheHeaderOrderAndEndsEveryLineWithCrLf)
 {
     CabrilloHeader h;
     h.cabrilloVersion = QStringLiteral("3.0");
@@ -107,7 +132,8 @@ TEST(CabrilloHeaderFile, KeepsTheHeaderOrderAndEndsEveryLineWithCrLf)
     h.categories[size_t(CabHeader::Certificate)] = QStringLiteral("YES");
     h.claimedScore = QStringLiteral("1800");
     h.myLocator = QStringLiteral("JO62QM");
-    h.offTimes = {{cabUtc(10, 0), cabUtc(10, 29)}};
+    // Off-times as the pickers may hand them, in the process zone.
+    h.offTimes = {{cabUtc(10, 0).toLocalTime(), cabUtc(10, 29).toLocalTime()}};
     h.createdByVersion = QStringLiteral("1.2");
     h.address = {QStringLiteral("Street 1"), {}, QStringLiteral("Berlin"), {}, {}, {}};
     h.soapbox = QStringLiteral("Fun\r\n\r\nagain");
