@@ -37,18 +37,25 @@ C_Win_Edi_Controller::C_Win_Edi_Controller(platform::UserDefaults &defaults, QWi
     setObjectName(QStringLiteral("C_Win_Edi_Controller"));
     setWindowTitle(tr("EDI Export"));
     auto *rows = new QVBoxLayout(this);
+    // Station and responsible operator on the left, equipment on the right.
+    auto *columns = new QHBoxLayout;
     auto *form = new QFormLayout;
+    auto *formRight = new QFormLayout;
     popBand = new QComboBox(this);
     popSection = new QComboBox(this);
     form->addRow(tr("Band:"), popBand);
     form->addRow(tr("Section:"), popSection);
+    int n = 0;
     for (const auto &[key, label] : kEdiFormRows) {
         auto *f = new QLineEdit(this);
         f->setObjectName(QLatin1String(key));
+        f->setMinimumWidth(180);
         fields.insert(QLatin1String(key), f);
-        form->addRow(tr(label), f);
+        (n++ < 10 ? form : formRight)->addRow(tr(label), f);
     }
-    rows->addLayout(form);
+    columns->addLayout(form);
+    columns->addLayout(formRight);
+    rows->addLayout(columns);
     rows->addWidget(new QLabel(tr("Remarks:"), this));
     textSoapbox = new QPlainTextEdit(this);
     textSoapbox->setObjectName(QStringLiteral("textSoapbox"));
