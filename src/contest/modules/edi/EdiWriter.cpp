@@ -1,7 +1,6 @@
 #include "contest/modules/edi/EdiWriter.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QVariantList>
 
 #include <algorithm>
@@ -19,7 +18,8 @@ QString ediUtc(const QDateTime &dt, const char *format)
 {
     if (!dt.isValid())
         return {};
-    return QLocale(QLocale::German, QLocale::Germany).toString(dt.toUTC(), QLatin1String(format));
+    // Digits only, so the C locale's form is the one the robots read.
+    return dt.toUTC().toString(QLatin1String(format));
 }
 
 // A stored text that means "no value" counts as empty.
