@@ -4,11 +4,10 @@
 
 #include <QTimeZone>
 
-#include <ctime>
 
 #include "contest/harness/RecordingContest.h"
 #include "contest/window/CabrilloExport.h"
-#include "platform/Process.h"
+#include "contest/window/LocalZoneForTest.h"
 
 using namespace tvk::contest;
 using engine::CabHeader;
@@ -103,23 +102,7 @@ TEST(CabrilloHeaderFile, WritesOnlyChosenCategoriesAndCleansEveryValue)
 // The process on local time in a zone far from UTC: the file stays in UTC.
 class CabrilloLocalZone : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_tz = qgetenv("TZ");
-        qputenv("TZ", "Asia/Kolkata");
-        tzset();
-        tvk::platform::applyProcessTimeZone(true);
-    }
-    void TearDown() override
-    {
-        if (m_tz.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_tz);
-        tzset();
-        tvk::platform::applyProcessTimeZone(false);
-    }
-    QByteArray m_tz;
+    tvk::test::LocalZoneForTest zone{"Asia/Kolkata"};
 };
 
 TEST_F(CabrilloLocalZone, KeepsTheHeaderOrderAndEndsEveryLineWithCrLf)

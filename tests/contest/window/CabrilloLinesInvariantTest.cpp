@@ -5,7 +5,6 @@
 
 #include <QTimeZone>
 
-#include <ctime>
 
 #include "contest/engine/CabrilloWriter.h"
 #include "contest/framework/ModuleSignals.h"
@@ -13,7 +12,7 @@
 #include "contest/modules/core/RuleDrivenModule.h"
 #include "contest/store/ContestStoreTestSupport.h"
 #include "contest/window/ContestLoader.h"
-#include "platform/Process.h"
+#include "contest/window/LocalZoneForTest.h"
 
 using namespace tvk::contest;
 
@@ -21,22 +20,7 @@ namespace {
 
 class CabrilloLinesEveryModule : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_tz = qgetenv("TZ");
-        qputenv("TZ", "Australia/Adelaide");  // half-hour offset, date changes
-        tzset();
-        tvk::platform::applyProcessTimeZone(true);
-    }
-    void TearDown() override
-    {
-        if (m_tz.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_tz);
-        tzset();
-        tvk::platform::applyProcessTimeZone(false);
-    }
+    tvk::test::LocalZoneForTest zone{"Australia/Adelaide"};  // half-hour offset, date changes
     ModuleContext contextFor(const ModuleRow &row)
     {
         ModuleContext ctx = ContestLoader::programContext(nullptr);
@@ -85,7 +69,6 @@ protected:
 
     tvk::test::TempContestLog file;
     std::shared_ptr<C_LogModel> store = std::make_shared<C_LogModel>(file.path);
-    QByteArray m_tz;
 };
 
 TEST_F(CabrilloLinesEveryModule, LinesSplitIntoTheirLayoutsFields)

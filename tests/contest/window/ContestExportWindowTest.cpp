@@ -28,6 +28,7 @@
 #include "contest/store/ContestStoreTestSupport.h"
 #include "contest/window/ContestExports.h"
 #include "contest/window/ContestOpening.h"
+#include "contest/window/LocalZoneForTest.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/C_Win_Cabrillo_Controller.h"
 #include "contest/window/ui/C_Win_Edi_Controller.h"
@@ -240,23 +241,7 @@ TEST_F(ContestExportWindow, AWriteThatFailsAlertsAndRevealsNothing)
 
 class ContestExportZone : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_tz = qgetenv("TZ");
-        qputenv("TZ", "America/New_York");
-        tzset();
-        tvk::platform::applyProcessTimeZone(true);
-    }
-    void TearDown() override
-    {
-        if (m_tz.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_tz);
-        tzset();
-        tvk::platform::applyProcessTimeZone(false);
-    }
-    QByteArray m_tz;
+    tvk::test::LocalZoneForTest zone{"America/New_York"};
 };
 
 TEST_F(ContestExportZone, AdifAndAdxCarryUtcTimes)

@@ -3,16 +3,17 @@
 // and recomputes what the header claims.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
 
-#include <cstdlib>
-#include <ctime>
 
 #include "contest/modules/edi/EdiWriter.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/store/ContestStoreTestSupport.h"
+#include "contest/window/LocalZoneForTest.h"
 
 using namespace tvk::contest;
 using namespace tvk::contest::edi;
@@ -275,21 +276,7 @@ TEST(EdiWriter, ProfilesDifferWhereTheirContestsDo)
 // Under a zone far from UTC the file still carries UTC dates and times.
 class EdiUtcZone : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_tz = qgetenv("TZ");
-        qputenv("TZ", "Pacific/Kiritimati");  // UTC+14: the date changes too
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_tz.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_tz);
-        tzset();
-    }
-    QByteArray m_tz;
+    tvk::test::LocalZoneForTest zone{"Pacific/Kiritimati"};
 };
 
 TEST_F(EdiUtcZone, StoreCountsAndTheFileReadBackAgree)
@@ -342,6 +329,13 @@ TEST_F(EdiUtcZone, StoreCountsAndTheFileReadBackAgree)
     EXPECT_EQ(f.header.value(QStringLiteral("CQSOP")), QString::number(sum));
     EXPECT_EQ(f.header.value(QStringLiteral("CWWLs")), QStringLiteral("%1;500;1").arg(squares.size()));
     EXPECT_EQ(f.header.value(QStringLiteral("CToSc")), QString::number(sum + 500 * squares.size()));
+
+    // TAVRIKON_EDI_SAMPLE=<file> keeps the file for a look in another program.
+    if (const QString sample = qEnvironmentVariable("TAVRIKON_EDI_SAMPLE"); !sample.isEmpty()) {
+        QFile out(sample);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QString(file).replace(QRegularExpression(QStringLiteral("<[A-Za-z0-9]+>")), QString()).toUtf8());
+    }
 
     // A store that cannot be read counts nothing and the lines stay.
     const StoreEdiCounts none(nullptr);
