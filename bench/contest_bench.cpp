@@ -2,7 +2,8 @@
 // saved into a log of 10k or 100k QSOs, a re-scored column, the score sum)
 // and what the windows wait for (a bulk import of 10k, reading 100k QSOs,
 // opening a 10k log in the contest window until its Save button is enabled);
-// the engines' hot paths: the Cabrillo lines of a 10k log, distances for
+// the engines' hot paths: the Cabrillo lines and the whole entry file of a
+// 10k log, the EDI file of a 5k band, distances for
 // the distance contests, a suggestion from the call history while typing;
 // and the rating of a per-band contest: the save road, an edit, a full
 // recount of 10k and 100k QSOs, and the look-only ratings of the
@@ -29,8 +30,10 @@
 #include "contest/modules/core/RuleDrivenModule.h"
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/framework/WindowState.h"
+#include "contest/modules/edi/EdiWriter.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestGridMap.h"
+#include "contest/window/CabrilloExport.h"
 #include "contest/window/ContestLoader.h"
 #include "contest/window/ContestPartialCheck.h"
 #include "contest/window/ContestSaveRoad.h"
@@ -210,6 +213,49 @@ void BM_ContestCabrilloLines10k(benchmark::State &state)
         benchmark::DoNotOptimize(tvk::contest::engine::cabrilloLines(shape, qsos, QStringLiteral("DL1ABC")));
 }
 BENCHMARK(BM_ContestCabrilloLines10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole entry file the Cabrillo sheet writes for a 10k log.
+void BM_ContestCabrilloFile10k(benchmark::State &state)
+{
+    const C_QsoList qsos = benchContestQsos(10000, 0);
+    const tvk::contest::engine::CabrilloSpec shape = tvk::contest::engine::referenceCabrillo();
+    CabrilloHeader header;
+    header.cabrilloVersion = QStringLiteral("3.0");
+    header.myCall = QStringLiteral("DL1ABC");
+    header.contest = QStringLiteral("CQ-WPX-CW");
+    header.soapbox = QString(400, QLatin1Char('x'));
+    for (auto _ : state) {
+        const QString lines = tvk::contest::engine::cabrilloLines(shape, qsos, header.myCall);
+        benchmark::DoNotOptimize(makeCabrilloFile(header, lines).toUtf8());
+    }
+}
+BENCHMARK(BM_ContestCabrilloFile10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The EDI file of one band of 5k QSOs, with the square and country counts
+// read from the stored log.
+void BM_ContestEdiFile5k(benchmark::State &state)
+{
+    C_QsoList qsos = benchContestQsos(5000, 0);
+    for (int i = 0; i < qsos.size(); ++i) {
+        C_QsoClass &q = qsos[i];
+        q.band = QStringLiteral("2m");
+        q.num2Rx = QStringLiteral("JO%1%2AA").arg(i % 90 + 10).arg(QChar(u'A' + i % 20));
+        q.dupe = i % 50 == 0;
+    }
+    const QString path = g_contestBenchDir->filePath(QStringLiteral("edi5k.vexl"));
+    C_LogModel::createNewContestLog(path);
+    auto store = std::make_shared<C_LogModel>(path);
+    C_QsoList stored = qsos;
+    store->saveAllQSOsToLog(stored);
+    const edi::StoreEdiCounts counts(store);
+    const edi::EdiWriter writer(*edi::ediProfile(QStringLiteral("Contest_RSGB_UKAC")),
+                                {QStringLiteral("G4ABC"), QStringLiteral("IO91AA"), {}, {}}, counts);
+    for (auto _ : state) {
+        const QString text = writer.header(qsos, QStringLiteral("2m")) + writer.qsoRecords(qsos, QStringLiteral("2m"));
+        benchmark::DoNotOptimize(text.toUtf8());
+    }
+}
+BENCHMARK(BM_ContestEdiFile5k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ContestDistances1M(benchmark::State &state)
 {

@@ -545,7 +545,7 @@ QString Adif::makeAdifFromContestQsos(const ContestQsoList &qsos, const QString 
     ModeLookup modes(fucs);
     for (const ContestAdifQso &q : qsos) {
         appendField(out, "call", q.callsign);
-        const QString sql = logbook::sqlDateTime(q.dateTime);
+        const QString sql = utcSqlDateTime(q.dateTime);
         if (sql.size() >= 10) {
             appendField(out, "qso_date", sql.mid(0, 4) + sql.mid(5, 2) + sql.mid(8, 2));
             if (sql.size() >= 19) {

@@ -269,7 +269,7 @@ pugi::xml_node Adif::makeAdxFromContestQsos(pugi::xml_node parent, const Contest
     for (const ContestAdifQso &q : qsos) {
         pugi::xml_node rec = records.append_child("RECORD");
         element(rec, "CALL", q.callsign);
-        const Stamp s = stampOf(q.dateTime);
+        const Stamp s = utcStampOf(q.dateTime);
         if (s.valid) {
             element(rec, "QSO_DATE", QString::fromLatin1(yyyyMMdd(s)));
             element(rec, "TIME_ON", QString::fromLatin1(hhmmss(s)));

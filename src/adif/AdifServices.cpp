@@ -141,7 +141,7 @@ QString Adif::makeOneClublogRecordFromContest(const ContestAdifQso *qso)
         return emptyText();
     const ContestAdifQso &q = *qso;
     Rec r;
-    clublogHead(r, q, logbook::sqlDateTime(q.dateTime), q.rstRx, q.rstTx, *m_myFucs);
+    clublogHead(r, q, utcSqlDateTime(q.dateTime), q.rstRx, q.rstTx, *m_myFucs);
     if (q.locator.size() >= 4) r.field("gridsquare", q.locator);
     r.lit("<eor>\r\n");
     return r.text();
@@ -176,7 +176,7 @@ QString Adif::makeOneLotwRecordFromContest(const ContestAdifQso &q)
 {
     Rec r;
     r.field("call", q.callsign);
-    dateFields(r, logbook::sqlDateTime(q.dateTime));
+    dateFields(r, utcSqlDateTime(q.dateTime));
     if (q.qrg > 0) r.field("freq", mhz(q.qrg));
     if (hasBand(q.band)) r.field("band", q.band);
     if (q.mode.size() >= 2) r.field("mode", q.mode);

@@ -232,6 +232,28 @@ bool processZoneIsUtc()
     return utc;
 }
 
+Stamp utcStampOf(const QDateTime &dt)
+{
+    Stamp s;
+    if (!dt.isValid())
+        return s;
+    const QDateTime u = dt.toUTC();
+    s.year = u.date().year();
+    s.month = u.date().month();
+    s.day = u.date().day();
+    s.hour = u.time().hour();
+    s.minute = u.time().minute();
+    s.second = u.time().second();
+    s.valid = true;
+    return s;
+}
+
+QString utcSqlDateTime(const QDateTime &dt)
+{
+    const Stamp s = utcStampOf(dt);
+    return s.valid ? sqlDateTimeOf(s) : QString();
+}
+
 Stamp stampOf(const QDateTime &dt)
 {
     Stamp s;

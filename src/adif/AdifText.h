@@ -31,6 +31,11 @@ struct Stamp {
     bool valid = false;
 };
 Stamp stampOf(const QDateTime &dt);
+// The same digits in UTC, whatever the process zone: contest files are
+// judged in UTC.
+Stamp utcStampOf(const QDateTime &dt);
+// "yyyy-MM-dd HH:mm:ss" in UTC; empty for an invalid date-time.
+QString utcSqlDateTime(const QDateTime &dt);
 bool processZoneIsUtc();
 QByteArray yyyyMMdd(const Stamp &s);
 QByteArray hhmmss(const Stamp &s);

@@ -1,9 +1,7 @@
 #include "app/exports/ui/SotaExportFlow.h"
 #include "platform/AtomicFile.h"
+#include "platform/RevealFile.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,23 +11,6 @@
 #include <QUrl>
 
 namespace tvk::exports {
-
-void revealInFileManager(const QString &path)
-{
-    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                                    QStringLiteral("/org/freedesktop/FileManager1"),
-                                                    QStringLiteral("org.freedesktop.FileManager1"),
-                                                    QStringLiteral("ShowItems"));
-    m << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    // Without a file manager on the bus, the folder opens instead.
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(m, 5000));
-    const QString folder = QFileInfo(path).absolutePath();
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folder] {
-        if (watcher->isError())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-        watcher->deleteLater();
-    });
-}
 
 QString exportSota(QWidget *window, const logbook::QsoList &selected, const SotaFields &fields,
                    const QString &myCallsign, const std::function<void(const QString &path)> &reveal)
@@ -77,7 +58,7 @@ QString exportSota(QWidget *window, const logbook::QsoList &selected, const Sota
     if (reveal)
         reveal(path);
     else
-        revealInFileManager(path);
+        platform::revealInFileManager(path);
     return path;
 }
 

@@ -19,7 +19,4 @@ namespace tvk::exports {
 QString exportSota(QWidget *window, const logbook::QsoList &selected, const SotaFields &fields,
                    const QString &myCallsign, const std::function<void(const QString &path)> &reveal = {});
 
-// org.freedesktop.FileManager1.ShowItems, else the folder is opened.
-void revealInFileManager(const QString &path);
-
 } // namespace tvk::exports

@@ -1,4 +1,5 @@
 #include "app/exports/ui/SpecialExportSheet.h"
+#include "platform/RevealFile.h"
 #include "platform/AtomicFile.h"
 
 #include "app/exports/SpecialExport.h"
@@ -99,7 +100,7 @@ void SpecialExportSheet::save(bool adx)
         } else if (reveal) {
             reveal(path);
         } else {
-            revealInFileManager(path);
+            platform::revealInFileManager(path);
         }
     }
     accept();

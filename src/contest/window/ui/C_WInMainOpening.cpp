@@ -87,9 +87,7 @@ void C_WInMain_Controller::buildMenus()
     connect(contest, &QMenu::aboutToShow, this,
             [this, prefsSheetItem] { prefsSheetItem->setEnabled(m_contest && m_log && !m_prefsSheet); });
     contest->addSeparator();
-    for (const char *title : {"Export Cabrillo...", "Export EDI...", "Export ADIF...", "Export ADX...",
-                              "Export Summary...", "Import ADIF..."})
-        later(contest, tr(title));
+    buildExportMenu(contest);
     contest->addSeparator();
     QAction *close = contest->addAction(tr("Close Window"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);

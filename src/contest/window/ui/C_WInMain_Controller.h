@@ -33,6 +33,7 @@
 #include "contest/window/ContestSaveRoad.h"
 #include "contest/window/ContestWindowPrefs.h"
 #include "contest/window/NumberToSend.h"
+#include "contest/window/ui/ContestExportFile.h"
 #include "reference/CountryClass.h"
 
 class QAction;
@@ -77,6 +78,8 @@ class C_Win_ShowQtc_Controller;
 class C_Win_Conts_Controller;
 class C_Win_DXCCs_Controller;
 class C_Win_Multi_Controller;
+class C_Win_Cabrillo_Controller;
+class C_Win_Edi_Controller;
 class ContestLogTableModel;
 class ContestPartialCheck;
 class ModuleRegistry;
@@ -204,10 +207,23 @@ public:
     C_Win_GridMap_Controller *gridMapWindow() const;
     QWidget *allMultisPanel() const { return winMultiHelp; }
     charts::ChartsHostWindowCtrl *chartWindow(int kind) const;
+    // ---- exports of the log (C_WInMainExports.cpp)
+    void menuContestExportCabrillo();
+    void menuContestExportEdi();
+    void menuContestExportAdif();
+    void menuContestExportAdx();
+    void menuContestExportSummary();
+    // The export sheet being shown, if any.
+    QPointer<C_Win_Cabrillo_Controller> winCabrillo;
+    QPointer<C_Win_Edi_Controller> winEdi;
+    QAction *menuExportCabrillo = nullptr, *menuExportEdi = nullptr, *menuExportAdif = nullptr,
+            *menuExportAdx = nullptr, *menuExportSummary = nullptr, *menuImportAdif = nullptr;
 
     // ---- hooks the tests replace
     // Runs on each fresh preferences sheet before it loads (tests set its hooks).
     std::function<void(C_WIn_Prefs_Controller *sheet)> prepareContestPrefsSheet;
+    // Save panel, alert and file manager of the exports; the sheets get them too.
+    ContestExportHooks exportHooks;
     // "Can't save this QSO:" with the refusal (default: a critical sheet).
     std::function<void(const QString &refusal)> showCantLogAlert;
     // "Received number may be wrong": true for "Save QSO" (default: modal question).
@@ -333,6 +349,9 @@ private:
     QWidget *buildInfoPanel();
     QWidget *buildLogAndStatistics();
     void buildMenus();
+    void buildExportMenu(QMenu *contest);
+    void validateExportMenu();
+    void saveLogExport(const QString &text, const QStringList &suffixes, bool clearsSelection);
     void observe();
     void applyLoadedContest(const LoadedContest &loaded);
     void applyEntryLayout(EntryLayout layout);

@@ -1,0 +1,62 @@
+#include "contest/window/ui/ContestExportFile.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "platform/AtomicFile.h"
+#include "platform/RevealFile.h"
+
+namespace tvk::contest {
+
+QString askContestExportPath(QWidget *parent, const QStringList &suffixes)
+{
+    QStringList patterns;
+    for (const QString &s : suffixes)
+        patterns << QStringLiteral("*.") + s;
+    const QString filter = patterns.join(QLatin1Char(' '));
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffixes.value(0));
+    dialog.setWindowModality(Qt::WindowModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void showContestExportAlert(QWidget *parent, const QString &message, const QString &informative)
+{
+    QMessageBox box(QMessageBox::Critical, QString(), message, QMessageBox::Ok, parent);
+    box.setInformativeText(informative);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+}
+
+ContestExportHooks contestExportHooks(QWidget *parent, const QStringList &suffixes, ContestExportHooks given)
+{
+    if (!given.askSavePath)
+        given.askSavePath = [parent, suffixes] { return askContestExportPath(parent, suffixes); };
+    if (!given.showAlert)
+        given.showAlert = [parent](const QString &m, const QString &i) { showContestExportAlert(parent, m, i); };
+    if (!given.reveal)
+        given.reveal = platform::revealInFileManager;
+    return given;
+}
+
+bool writeContestExport(const QString &path, const QString &text, const ContestExportHooks &hooks)
+{
+    QString error;
+    if (!platform::writeFileAtomically(path, text.toUtf8(), &error)) {
+        if (hooks.showAlert)
+            hooks.showAlert(QCoreApplication::translate("ContestExport", "Error while saving file:"),
+                            error.isEmpty() ? QStringLiteral("No Error") : error);
+        return false;
+    }
+    if (hooks.reveal)
+        hooks.reveal(path);
+    return true;
+}
+
+} // namespace tvk::contest
