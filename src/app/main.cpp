@@ -6,6 +6,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMainScripting.h"
 #include "platform/Process.h"
+#include "platform/Queues.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -59,5 +60,6 @@ int main(int argc, char *argv[])
     const int rc = app.exec();
     scripting.reset();  // before the window it talks to
     scriptable.reset();
+    tvk::platform::waitForRetiredQueues();
     return rc;
 }

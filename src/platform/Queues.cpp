@@ -120,4 +120,42 @@ void runOnMainSync(const std::function<void()> &f)
     QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
 }
 
+namespace {
+struct RetiredQueues {
+    std::mutex lock;
+    std::condition_variable done;
+    int running = 0;
+};
+// Never destroyed: a retired queue may still finish during the program's exit.
+RetiredQueues &retiredQueues()
+{
+    static auto *r = new RetiredQueues;
+    return *r;
+}
+} // namespace
+
+void retireQueue(std::shared_ptr<SerialQueue> queue)
+{
+    if (!queue)
+        return;
+    RetiredQueues &r = retiredQueues();
+    {
+        std::lock_guard g(r.lock);
+        ++r.running;
+    }
+    std::thread([q = std::move(queue), &r]() mutable {
+        q.reset();  // runs what is still queued
+        std::lock_guard g(r.lock);
+        --r.running;
+        r.done.notify_all();
+    }).detach();
+}
+
+void waitForRetiredQueues()
+{
+    RetiredQueues &r = retiredQueues();
+    std::unique_lock g(r.lock);
+    r.done.wait(g, [&r] { return r.running == 0; });
+}
+
 } // namespace tvk::platform

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -59,5 +60,12 @@ void runOnMain(std::function<void()> f);
 // Runs f on the main thread and waits for it (inline when already there).
 void runOnMainSync(const std::function<void()> &f);
 bool isMainThread();
+
+// Lets a queue finish what it holds on a thread of its own, so that its
+// owner (a closing window, a dropped module) never waits for it.
+void retireQueue(std::shared_ptr<SerialQueue> queue);
+// Waits until every retired queue has finished: at quit, before the
+// program's data goes away under a job still running.
+void waitForRetiredQueues();
 
 } // namespace tvk::platform

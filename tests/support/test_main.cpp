@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CredentialStore.h"
+#include "platform/Queues.h"
 
 int main(int argc, char **argv)
 {
@@ -23,5 +24,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Tavrikon"));
     tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    // Jobs a closed window left running finish before the program's data goes.
+    tvk::platform::waitForRetiredQueues();
+    return rc;
 }

@@ -20,9 +20,7 @@ StatsRunner::StatsRunner(StoreFactory freshStore, std::shared_ptr<const ModuleSi
 
 StatsRunner::~StatsRunner()
 {
-    // The queue's destructor runs what is still queued; let that happen on a
-    // thread of its own so that dropping the module never waits.
-    std::thread([q = std::move(m_queue)]() mutable { q.reset(); }).detach();
+    platform::retireQueue(std::move(m_queue));
 }
 
 StatTableSnapshot StatsRunner::table() const

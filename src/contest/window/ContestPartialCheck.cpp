@@ -65,10 +65,8 @@ ContestPartialCheck::ContestPartialCheck(QString scpPath)
 ContestPartialCheck::~ContestPartialCheck()
 {
     cancel();
-    // The worker may still be inside a check; it is let go on a thread of
-    // its own so that closing the window does not wait for it.
-    if (m_queue)
-        std::thread([q = std::move(m_queue)]() mutable { q.reset(); }).detach();
+    // The worker may still be inside a check; closing the window does not wait for it.
+    platform::retireQueue(std::move(m_queue));
 }
 
 QString ContestPartialCheck::programScpPath() { return reference::referencePath(reference::kScpDbName); }

@@ -72,14 +72,6 @@ void setContestRttyFont(QPlainTextEdit *view, int size)
     view->setFont(f);
 }
 
-// A finished job's queue is let go on a thread of its own: its destructor
-// waits for the jobs still queued, and closing the window must not.
-void releaseContestQueue(std::shared_ptr<platform::SerialQueue> queue)
-{
-    if (queue)
-        std::thread([q = std::move(queue)]() mutable { q.reset(); }).detach();
-}
-
 } // namespace
 
 ContestWindowServices &ContestWindowServices::shared()
@@ -134,10 +126,10 @@ C_WInMain_Controller::~C_WInMain_Controller()
     }
     deInit();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    releaseContestQueue(std::move(m_statisticQueue));
-    releaseContestQueue(std::move(m_networkQueue));
-    releaseContestQueue(std::move(m_clubLogQueue));
-    releaseContestQueue(std::move(m_callCheckQueue));
+    platform::retireQueue(std::move(m_statisticQueue));
+    platform::retireQueue(std::move(m_networkQueue));
+    platform::retireQueue(std::move(m_clubLogQueue));
+    platform::retireQueue(std::move(m_callCheckQueue));
 }
 
 // ---------------------------------------------------------------- building

@@ -23,14 +23,6 @@
 namespace tvk::contest {
 
 namespace {
-// A count still queued runs on after its window is gone; dropping the queue
-// on a thread of its own keeps the closing window from waiting for it.
-void releaseStatWindowQueue(std::shared_ptr<platform::SerialQueue> queue)
-{
-    if (queue)
-        std::thread([q = std::move(queue)]() mutable { q.reset(); }).detach();
-}
-
 TableColumn statWindowColumn(const QString &identifier, const QString &title, double width, const QString &sortKey = {})
 {
     TableColumn c;
@@ -288,7 +280,7 @@ ContestGroupTabsWindow::ContestGroupTabsWindow(const QString &logPath, Counter c
 
 ContestGroupTabsWindow::~ContestGroupTabsWindow()
 {
-    releaseStatWindowQueue(std::move(m_queue));
+    platform::retireQueue(std::move(m_queue));
 }
 
 void ContestGroupTabsWindow::calcAll()
@@ -409,7 +401,7 @@ C_Win_Calls_Controller::C_Win_Calls_Controller(const QString &logPath, platform:
 
 C_Win_Calls_Controller::~C_Win_Calls_Controller()
 {
-    releaseStatWindowQueue(std::move(m_queue));
+    platform::retireQueue(std::move(m_queue));
 }
 
 void C_Win_Calls_Controller::calcAll()
