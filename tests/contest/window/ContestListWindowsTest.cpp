@@ -3,6 +3,7 @@
 // TAVRIKON_SCREENSHOTS=<folder> it leaves pictures of both windows.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
