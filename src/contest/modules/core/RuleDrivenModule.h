@@ -100,6 +100,13 @@ public:
     QString cab_Location_Hint() const override;
     QString makeCabrilloFromQsos(const C_QsoList &qsos, const QString &myCallsign) const override;
     std::shared_ptr<C_LogModel> myLog() const override { return m_ctx.store; }
+    std::optional<QString> sbContestNameForMode(const QString &mode) const override;
+    std::optional<QString> sbMultiName_1() const override { return scoreBoardName(0); }
+    std::optional<QString> sbMultiName_2() const override { return scoreBoardName(1); }
+    std::optional<QString> sbMultiName_3() const override { return scoreBoardName(2); }
+    std::optional<qint64> sbMulti_1(const C_QsoList &qsos) const override { return scoreBoardCount(0, qsos); }
+    std::optional<qint64> sbMulti_2(const C_QsoList &qsos) const override { return scoreBoardCount(1, qsos); }
+    std::optional<qint64> sbMulti_3(const C_QsoList &qsos) const override { return scoreBoardCount(2, qsos); }
 
 protected:
     // Where a candidate is asked for.
@@ -154,6 +161,10 @@ private:
     void rerate(const std::function<bool(const State &)> &fn);
     // The default banner of a typing or call check.
     Banner typingBanner(C_QsoClass &qso, Site site);
+    // The refusal form of both checks (nullopt from the call check: nothing).
+    BannerReply refusalBanner(const State &st, C_QsoClass &qso, Site site);
+    std::optional<QString> scoreBoardName(int k) const;
+    std::optional<qint64> scoreBoardCount(int k, const C_QsoList &qsos) const;
 
     ModuleContext m_ctx;
     Builder m_builder;
