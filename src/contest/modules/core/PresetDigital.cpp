@@ -24,6 +24,8 @@ const QStringList &digitalRttyOnly()
     return modes;
 }
 
+Credit digitalCredit(qint64 cap) { return Credit{.notDupe = true, .cap = cap}; }
+
 ContestRules digital()
 {
     ContestRules r = base();

@@ -27,6 +27,11 @@ const QList<qint64> &digitalAreaEntities();
 // "RTTY" alone.
 const QStringList &digitalRttyOnly();
 
+// A multiplier of these contests is never credited to a dupe (a QSO in a
+// mode that does not score may be the first of a call on the band), and
+// at most `cap` values count (0: all).
+engine::Credit digitalCredit(qint64 cap = 0);
+
 // Replaces the statistics table: the columns (the band column first), one
 // row per band with `bandCells` (summed into "Sum:"), a spacer and the
 // `tail` rows.

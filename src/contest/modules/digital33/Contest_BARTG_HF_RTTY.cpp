@@ -39,10 +39,10 @@ ContestRules Contest_BARTG_HF_RTTY::rules(const Settings &)
     Cand area = Cand::entityArea(presets::digitalAreaEntities());
     area.modes = presets::digitalRttyOnly();
     Cand continent{.kind = CandKind::Continent, .modes = presets::digitalRttyOnly(), .resolvedOnly = true};
-    r.mult[0] = MultRule{.cand = entity, .scope = Scope::wholeLog()};
-    r.mult[1] = MultRule{.cand = area, .scope = Scope::wholeLog()};
+    r.mult[0] = MultRule{.cand = entity, .scope = Scope::wholeLog(), .credit = presets::digitalCredit()};
+    r.mult[1] = MultRule{.cand = area, .scope = Scope::wholeLog(), .credit = presets::digitalCredit()};
     // Every continent is credited; at most six count in the score.
-    r.mult[2] = MultRule{.cand = continent, .scope = Scope::wholeLog(), .credit = Credit{.cap = 6}};
+    r.mult[2] = MultRule{.cand = continent, .scope = Scope::wholeLog(), .credit = presets::digitalCredit(6)};
     r.banners.newMulti = {QStringLiteral("*** New DXCC %1 ***"), QStringLiteral("*** New Area %1 ***"), QString()};
     // While typing, a station of the four area countries is announced by its area only.
     Cand typedEntity = entity;

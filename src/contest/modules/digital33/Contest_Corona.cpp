@@ -24,7 +24,7 @@ ContestRules Contest_Corona::rules(const Settings &)
     // the prefixes (an incomplete call), so a call only those lists know is
     // announced by its entity and credited by its WAE country.
     Cand country{.kind = CandKind::WaeOrEntity, .areaEntities = {1, 291, 339}};
-    r.mult[0] = MultRule{.cand = country, .scope = Scope::perBand()};
+    r.mult[0] = MultRule{.cand = country, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
     Cand typed = country;
     typed.maritimeNone = true;
     r.banners.typingCands[0] = typed;

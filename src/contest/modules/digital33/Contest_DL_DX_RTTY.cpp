@@ -34,8 +34,8 @@ ContestRules Contest_DL_DX_RTTY::rules(const Settings &s)
     entity.modes = presets::digitalRttyOnly();
     Cand area = Cand::entityArea(presets::digitalAreaEntities());
     area.modes = presets::digitalRttyOnly();
-    r.mult[0] = MultRule{.cand = entity, .scope = Scope::perBand()};
-    r.mult[1] = MultRule{.cand = area, .scope = Scope::perBand()};
+    r.mult[0] = MultRule{.cand = entity, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
+    r.mult[1] = MultRule{.cand = area, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
     r.banners.newMulti = {QStringLiteral("*** New DXCC %1 ***"), QStringLiteral("*** New Area %1 ***"), QString()};
     r.suggest.fallback = SuggestRule::Fallback::Empty;
     r.scoreBoard = ScoreBoardRule{.contestName = QStringLiteral("DL-DX-RTTY"),

@@ -23,7 +23,7 @@ ContestRules Contest_DMC_RTTY::rules(const Settings &)
     Cand prefix = Cand::wpxPrefix(2);
     prefix.modes = presets::digitalRttyOnly();
     prefix.setsPrefix = true;
-    r.mult[0] = MultRule{.cand = prefix, .scope = Scope::wholeLog()};
+    r.mult[0] = MultRule{.cand = prefix, .scope = Scope::wholeLog(), .credit = presets::digitalCredit()};
     r.banners.newMulti[0] = QStringLiteral("*** New Prefix ***");
     r.stats = StatsSources{};
     r.tables[0] = presets::digitalTable(QStringLiteral("Prefix"), QsoColumn::M1, false);

@@ -54,9 +54,9 @@ ContestRules Contest_EA_RTTY_PSK63::rules(const Settings &s)
     Cand province = Cand::field(ExchangeColumn::Num1Rx);
     province.entities = eaRttyEntities();
     province.entityFilter = EntityFilter::Only;
-    r.mult[0] = MultRule{.cand = Cand::entity(), .scope = Scope::perBand()};
-    r.mult[1] = MultRule{.cand = province, .scope = Scope::perBand()};
-    r.mult[2] = MultRule{.cand = Cand::entityArea(presets::digitalAreaEntities()), .scope = Scope::perBand()};
+    r.mult[0] = MultRule{.cand = Cand::entity(), .scope = Scope::perBand(), .credit = presets::digitalCredit()};
+    r.mult[1] = MultRule{.cand = province, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
+    r.mult[2] = MultRule{.cand = Cand::entityArea(presets::digitalAreaEntities()), .scope = Scope::perBand(), .credit = presets::digitalCredit()};
     r.banners.newMulti = {QStringLiteral("*** New country %1 ***"), QString(), QStringLiteral("*** New call area %1 ***")};
     r.suggest = {.source = SuggestRule::Source::LogFirst, .onlyEntities = eaRttyEntities()};
 

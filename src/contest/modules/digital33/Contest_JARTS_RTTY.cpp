@@ -31,8 +31,8 @@ ContestRules Contest_JARTS_RTTY::rules(const Settings &)
     entity.entityFilter = EntityFilter::Except;
     Cand area = Cand::entityArea(presets::digitalAreaEntities());
     area.modes = presets::digitalRttyOnly();
-    r.mult[0] = MultRule{.cand = entity, .scope = Scope::perBand()};
-    r.mult[1] = MultRule{.cand = area, .scope = Scope::perBand()};
+    r.mult[0] = MultRule{.cand = entity, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
+    r.mult[1] = MultRule{.cand = area, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
     r.banners.newMulti = {QStringLiteral("*** New DXCC %1 ***"), QStringLiteral("*** New Area %1 ***"), QString()};
     r.suggest = {.source = SuggestRule::Source::LogFirst, .fallback = SuggestRule::Fallback::Empty};
 

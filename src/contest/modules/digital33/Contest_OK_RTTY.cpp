@@ -34,10 +34,10 @@ ContestRules Contest_OK_RTTY::rules(const Settings &s)
                                   {.match = {.bands = high}, .p1 = 2}}};
     Cand entity = Cand::entity();
     entity.maritimeNone = true;
-    r.mult[0] = MultRule{.cand = entity, .scope = Scope::perBand()};
+    r.mult[0] = MultRule{.cand = entity, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
     if (!home) {
         Cand czechCall{.kind = CandKind::Callsign, .entities = {kOkRttyCzechia}, .entityFilter = EntityFilter::Only};
-        r.mult[1] = MultRule{.cand = czechCall, .scope = Scope::perBand()};
+        r.mult[1] = MultRule{.cand = czechCall, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
     }
     r.banners.newMulti[0] = QStringLiteral("*** New country %1 ***");
     r.banners.afterRx = BannerTexts::AfterRx::LikeTyping;

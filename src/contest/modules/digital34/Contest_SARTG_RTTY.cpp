@@ -28,8 +28,8 @@ ContestRules Contest_SARTG_RTTY::rules(const Settings &)
     entity.modes = presets::digitalRttyOnly();
     Cand area = Cand::entityArea(presets::digitalAreaEntities());
     area.modes = presets::digitalRttyOnly();
-    r.mult[0] = MultRule{.cand = entity, .scope = Scope::perBand()};
-    r.mult[1] = MultRule{.cand = area, .scope = Scope::perBand()};
+    r.mult[0] = MultRule{.cand = entity, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
+    r.mult[1] = MultRule{.cand = area, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
     r.banners.newMulti = {QStringLiteral("*** New DXCC ***"), QStringLiteral("*** New call area ***"), QString()};
     r.scoreBoard = ScoreBoardRule{.contestName = QStringLiteral("SARTG-RTTY"),
                                   .multiNames = {QStringLiteral("country"), std::nullopt, std::nullopt},

@@ -56,9 +56,9 @@ ContestRules Contest_WWDX_RTTY::rules(const Settings &)
     // is the received one, 1 to 40.
     Cand zone = Cand::zoneFrom(ExchangeColumn::Num1Rx, ZoneKind::Cq);
     zone.modes = presets::digitalRttyOnly();
-    r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::perBand()};
-    r.mult[1] = MultRule{.cand = zone, .scope = Scope::perBand()};
-    r.mult[2] = MultRule{.cand = Cand{}, .scope = Scope::perBand()};
+    r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
+    r.mult[1] = MultRule{.cand = zone, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
+    r.mult[2] = MultRule{.cand = Cand{}, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
     r.scoreBoard = ScoreBoardRule{
         .contestName = QStringLiteral("CQ-WW-RTTY"),
         .multiNames = {QStringLiteral("country"), QStringLiteral("zone"), QStringLiteral("state")},
