@@ -37,6 +37,10 @@ ContestRules Contest_DL_DX_RTTY::rules(const Settings &s)
     r.mult[0] = MultRule{.cand = entity, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
     r.mult[1] = MultRule{.cand = area, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
     r.banners.newMulti = {QStringLiteral("*** New DXCC %1 ***"), QStringLiteral("*** New Area %1 ***"), QString()};
+    // The typing check tests no mode: it announces the entity and area of
+    // a QSO in any mode (only an RTTY QSO will hold them).
+    r.banners.typingCands[0] = Cand::entity();
+    r.banners.typingCands[1] = Cand::entityArea(presets::digitalAreaEntities());
     r.suggest.fallback = SuggestRule::Fallback::Empty;
     r.scoreBoard = ScoreBoardRule{.contestName = QStringLiteral("DL-DX-RTTY"),
                                   .multiNames = {QStringLiteral("country"), QStringLiteral("prefix"), std::nullopt},

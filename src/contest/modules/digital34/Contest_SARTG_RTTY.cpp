@@ -31,6 +31,10 @@ ContestRules Contest_SARTG_RTTY::rules(const Settings &)
     r.mult[0] = MultRule{.cand = entity, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
     r.mult[1] = MultRule{.cand = area, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
     r.banners.newMulti = {QStringLiteral("*** New DXCC ***"), QStringLiteral("*** New call area ***"), QString()};
+    // The typing check tests no mode: it announces the entity and area of
+    // a QSO in any mode (only an RTTY QSO will hold them).
+    r.banners.typingCands[0] = Cand::entity();
+    r.banners.typingCands[1] = Cand::entityArea(presets::digitalAreaEntities());
     r.scoreBoard = ScoreBoardRule{.contestName = QStringLiteral("SARTG-RTTY"),
                                   .multiNames = {QStringLiteral("country"), std::nullopt, std::nullopt},
                                   .counts = {std::vector<int>{0, 1}, std::vector<int>{}, std::nullopt}};
