@@ -30,6 +30,7 @@ public:
         r.push_back({.prefix = "K4", .dxcc = "K", .adif = 291, .cnt = "NA", .cq = 5, .itu = 8, .callArea = 4});
         r.push_back({.prefix = "K6", .dxcc = "K", .adif = 291, .cnt = "NA", .cq = 3, .itu = 6, .callArea = 6});
         r.push_back({.prefix = "K7", .dxcc = "K", .adif = 291, .cnt = "NA", .cq = 3, .itu = 6, .callArea = 7});
+        r.push_back({.prefix = "JA1", .dxcc = "JA", .adif = 339, .cnt = "As", .cq = 25, .itu = 45, .callArea = 1});
         r.push_back({.prefix = "JA2", .dxcc = "JA", .adif = 339, .cnt = "As", .cq = 25, .itu = 45, .callArea = 2});
         r.push_back({.prefix = "EA", .dxcc = "EA", .adif = 281, .cnt = "Eu", .cq = 14, .itu = 37});
         r.push_back({.prefix = "EA8", .dxcc = "EA8", .adif = 29, .cnt = "Af", .cq = 33, .itu = 36});
