@@ -32,12 +32,6 @@ public:
         r.push_back({.prefix = "K7", .dxcc = "K", .adif = 291, .cnt = "NA", .cq = 3, .itu = 6, .callArea = 7});
         r.push_back({.prefix = "JA1", .dxcc = "JA", .adif = 339, .cnt = "As", .cq = 25, .itu = 45, .callArea = 1});
         r.push_back({.prefix = "JA2", .dxcc = "JA", .adif = 339, .cnt = "As", .cq = 25, .itu = 45, .callArea = 2});
-        r.push_back({.prefix = "EA", .dxcc = "EA", .adif = 281, .cnt = "Eu", .cq = 14, .itu = 37});
-        r.push_back({.prefix = "EA8", .dxcc = "EA8", .adif = 29, .cnt = "Af", .cq = 33, .itu = 36});
-        r.push_back({.prefix = "OK", .dxcc = "OK", .adif = 503, .cnt = "Eu", .cq = 15, .itu = 28});
-        r.push_back({.prefix = "PY", .dxcc = "PY", .adif = 108, .cnt = "SA", .cq = 11, .itu = 15});
-        r.push_back({.prefix = "ZL", .dxcc = "ZL", .adif = 170, .cnt = "Oc", .cq = 32, .itu = 60});
-        r.push_back({.prefix = "KC4", .dxcc = "CE9", .adif = 13, .cnt = "An", .cq = 13, .itu = 67});
         return r;
     }
 };
