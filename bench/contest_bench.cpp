@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include <QEventLoop>
@@ -510,38 +511,40 @@ C_QsoClass benchWwdxRttyQso(int n)
     return q;
 }
 
-void BM_ContestWwdxRttyTyping10k(benchmark::State &state)
+// A rated log of 10k QSOs and the module on it; `step` gets each new QSO.
+void benchWwdxRtty(benchmark::State &state, int first, const std::function<void(BenchRatedLog &, Contest_WWDX_RTTY &, C_QsoClass &)> &step)
 {
     BenchRatedLog log(10000);
     auto module = benchWwdxRttyOn(log.store);
     module->recalcAllMultis();
-    int n = 0;
+    int n = first;
     for (auto _ : state) {
         C_QsoClass q = benchWwdxRttyQso(n++ % 30000);
         q.rowid = -1;
-        benchmark::DoNotOptimize(module->checkForDxccWhileTyping(q));
-        module->makePossMultiInfos(q);
-        benchmark::DoNotOptimize(module->checkAfterNumRx(q));
+        step(log, *module, q);
     }
+}
+
+void BM_ContestWwdxRttyTyping10k(benchmark::State &state)
+{
+    benchWwdxRtty(state, 0, [](BenchRatedLog &, Contest_WWDX_RTTY &module, C_QsoClass &q) {
+        benchmark::DoNotOptimize(module.checkForDxccWhileTyping(q));
+        module.makePossMultiInfos(q);
+        benchmark::DoNotOptimize(module.checkAfterNumRx(q));
+    });
 }
 BENCHMARK(BM_ContestWwdxRttyTyping10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ContestWwdxRttySaveRoad10k(benchmark::State &state)
 {
-    BenchRatedLog log(10000);
-    auto module = benchWwdxRttyOn(log.store);
-    module->recalcAllMultis();
-    int n = 10000;
-    for (auto _ : state) {
-        C_QsoClass q = benchWwdxRttyQso(n++ % 30000);
-        q.rowid = -1;
-        module->makeNumTxInfos(q);
-        module->makePoints(q);
-        module->makePossMultiInfos(q);
-        module->makeMultiInfos(q);
+    benchWwdxRtty(state, 10000, [&state](BenchRatedLog &log, Contest_WWDX_RTTY &module, C_QsoClass &q) {
+        module.makeNumTxInfos(q);
+        module.makePoints(q);
+        module.makePossMultiInfos(q);
+        module.makeMultiInfos(q);
         if (!log.store->saveNewQSOtoLog(q))
             state.SkipWithError("the QSO was not stored");
-    }
+    });
 }
 BENCHMARK(BM_ContestWwdxRttySaveRoad10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

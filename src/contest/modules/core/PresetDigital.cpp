@@ -26,6 +26,40 @@ const QStringList &digitalRttyOnly()
 
 Credit digitalCredit(qint64 cap) { return Credit{.notDupe = true, .cap = cap}; }
 
+void digitalScoreRttyOnly(ContestRules &rules, const QString &refusal, bool modeFirst, bool modeInCall)
+{
+    rules.gate.modes = digitalRttyOnly();
+    rules.banners.refusals.mode = refusal;
+    rules.banners.refusals.modeBeforeBand = modeFirst;
+    rules.banners.refusals.modeInCall = modeInCall;
+}
+
+void digitalEntityAndArea(ContestRules &rules, const Scope &scope, bool exclusive)
+{
+    Cand entity = Cand::entity();
+    entity.modes = digitalRttyOnly();
+    if (exclusive) {
+        entity.entities = digitalAreaEntities();
+        entity.entityFilter = EntityFilter::Except;
+    }
+    Cand area = Cand::entityArea(digitalAreaEntities());
+    area.modes = digitalRttyOnly();
+    rules.mult[0] = MultRule{.cand = entity, .scope = scope, .credit = digitalCredit()};
+    rules.mult[1] = MultRule{.cand = area, .scope = scope, .credit = digitalCredit()};
+}
+
+void digitalEntityAndAreaTables(ContestRules &rules)
+{
+    rules.tables[0] = digitalTable(QStringLiteral("DXCC"), QsoColumn::M1, true);
+    rules.tables[1] = digitalTable(QStringLiteral("Area"), QsoColumn::M2, true);
+}
+
+void digitalAnnounceInAnyMode(ContestRules &rules)
+{
+    rules.banners.typingCands[0] = Cand::entity();
+    rules.banners.typingCands[1] = Cand::entityArea(digitalAreaEntities());
+}
+
 ContestRules digital()
 {
     ContestRules r = base();

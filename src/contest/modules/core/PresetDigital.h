@@ -27,6 +27,23 @@ const QList<qint64> &digitalAreaEntities();
 // "RTTY" alone.
 const QStringList &digitalRttyOnly();
 
+// Only RTTY QSOs score: the gate's mode and, where `refusal` is given,
+// the red text of the checks for another mode (the typing check tests it
+// before the band where `modeFirst`; the call check only where `modeInCall`).
+void digitalScoreRttyOnly(ContestRules &rules, const QString &refusal = {}, bool modeFirst = false,
+                          bool modeInCall = true);
+
+// The entity (multiplier 1) and the entity with its call area for the four
+// area countries (multiplier 2) of RTTY QSOs, both once in `scope`; with
+// `exclusive` a station of those countries counts by its area only.
+void digitalEntityAndArea(ContestRules &rules, const engine::Scope &scope, bool exclusive = false);
+
+// Their tables: "DXCC" and "Area", one column per band.
+void digitalEntityAndAreaTables(ContestRules &rules);
+// The typing check of a contest without a mode test there announces the
+// entity and area of a QSO in any mode (only an RTTY QSO will hold them).
+void digitalAnnounceInAnyMode(ContestRules &rules);
+
 // A multiplier of these contests is never credited to a dupe (a QSO in a
 // mode that does not score may be the first of a call on the band), and
 // at most `cap` values count (0: all).

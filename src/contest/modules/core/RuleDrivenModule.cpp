@@ -459,8 +459,7 @@ std::optional<QString> RuleDrivenModule::getSuggestedRxNumber(const C_QsoClass &
     const SuggestRule &rule = st->rules.suggest;
     if (rule.source == SuggestRule::Source::LogFirst
         && (rule.onlyEntities.isEmpty() || rule.onlyEntities.contains(qso.adif)) && !qso.callsign.isEmpty()) {
-        const std::optional<C_QsoList> earlier = m_ctx.store->getQSOsFromQueryString(
-            QStringLiteral("SELECT * FROM logbook WHERE callsign = ? ORDER BY id LIMIT 1"), {qso.callsign});
+        const std::optional<C_QsoList> earlier = firstQsoOfCall(qso.callsign);
         if (!earlier)
             return std::nullopt;  // the store logged it; the field stays as typed
         if (!earlier->isEmpty())
@@ -472,6 +471,12 @@ std::optional<QString> RuleDrivenModule::getSuggestedRxNumber(const C_QsoClass &
     case SuggestRule::Fallback::LookupZone: return qso.cq;
     }
     return std::nullopt;
+}
+
+std::optional<C_QsoList> RuleDrivenModule::firstQsoOfCall(const QString &call) const
+{
+    return m_ctx.store->getQSOsFromQueryString(
+        QStringLiteral("SELECT * FROM logbook WHERE callsign = ? ORDER BY id LIMIT 1"), {call});
 }
 
 std::optional<QString> RuleDrivenModule::sbContestNameForMode(const QString &) const

@@ -147,6 +147,9 @@ protected:
     std::optional<bool> wouldBeDupe(const C_QsoClass &qso) const;
     std::optional<bool> wouldCredit(int k, const C_QsoClass &qso) const;
     bool onContestBand(const QString &band) const;
+    // The first stored QSO with the call (store order), none, or nullopt
+    // when the store failed.
+    std::optional<C_QsoList> firstQsoOfCall(const QString &call) const;
     QStringList cabList(engine::CabHeader which) const;
     QList<TableColumn> tableColumnsFor(int k, double tableWidth) const;
     // Queues the job of multiplier table k (0 to 2); nothing without a table.

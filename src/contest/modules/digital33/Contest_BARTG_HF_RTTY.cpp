@@ -18,11 +18,8 @@ ContestRules Contest_BARTG_HF_RTTY::rules(const Settings &)
     r.caps.allowSpacesRx = true;
     r.caps.allowSpacesTx = true;
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.modes = presets::digitalRttyOnly();
     r.dupeKey = Key::callBand();
-    r.banners.refusals.mode = QStringLiteral("*** RTTY QSO only ***");
-    r.banners.refusals.modeBeforeBand = true;
-    r.banners.refusals.modeInCall = false;
+    presets::digitalScoreRttyOnly(r, QStringLiteral("*** RTTY QSO only ***"), true, false);
 
     // The window puts the time in place of "<Time>" when it sends the
     // exchange; serial and time are the first and last word both ways (a
@@ -34,18 +31,13 @@ ContestRules Contest_BARTG_HF_RTTY::rules(const Settings &)
     r.exchange.splitRx.form = SplitForm::FirstLast;
     r.points = PointRule::constant(1);
 
-    Cand entity = Cand::entity();
-    entity.modes = presets::digitalRttyOnly();
-    Cand area = Cand::entityArea(presets::digitalAreaEntities());
-    area.modes = presets::digitalRttyOnly();
+    presets::digitalEntityAndArea(r, Scope::wholeLog());
     Cand continent{.kind = CandKind::Continent, .modes = presets::digitalRttyOnly(), .resolvedOnly = true};
-    r.mult[0] = MultRule{.cand = entity, .scope = Scope::wholeLog(), .credit = presets::digitalCredit()};
-    r.mult[1] = MultRule{.cand = area, .scope = Scope::wholeLog(), .credit = presets::digitalCredit()};
     // Every continent is credited; at most six count in the score.
     r.mult[2] = MultRule{.cand = continent, .scope = Scope::wholeLog(), .credit = presets::digitalCredit(6)};
     r.banners.newMulti = {QStringLiteral("*** New DXCC %1 ***"), QStringLiteral("*** New Area %1 ***"), QString()};
     // While typing, a station of the four area countries is announced by its area only.
-    Cand typedEntity = entity;
+    Cand typedEntity = r.mult[0]->cand;
     typedEntity.entities = presets::digitalAreaEntities();
     typedEntity.entityFilter = EntityFilter::Except;
     r.banners.typingCands[0] = typedEntity;

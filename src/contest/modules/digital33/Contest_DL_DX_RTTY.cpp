@@ -15,8 +15,8 @@ ContestRules Contest_DL_DX_RTTY::rules(const Settings &s)
             .adifName = QStringLiteral("DL-DX-RTTY"),
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}};
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.modes = presets::digitalRttyOnly();  // other modes are logged for the dupe check only
     r.dupeKey = Key::callBand();
+    presets::digitalScoreRttyOnly(r);  // other modes are logged for the dupe check only; the checks test no mode
     r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
 
     // German stations add 3 for a European operator, 5 for any other.
@@ -30,17 +30,9 @@ ContestRules Contest_DL_DX_RTTY::rules(const Settings &s)
         {.match = {.entities = germany}, .p1 = 15 + bonus},
         {.p1 = 15},
     }};
-    Cand entity = Cand::entity();
-    entity.modes = presets::digitalRttyOnly();
-    Cand area = Cand::entityArea(presets::digitalAreaEntities());
-    area.modes = presets::digitalRttyOnly();
-    r.mult[0] = MultRule{.cand = entity, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
-    r.mult[1] = MultRule{.cand = area, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
+    presets::digitalEntityAndArea(r, Scope::perBand());
     r.banners.newMulti = {QStringLiteral("*** New DXCC %1 ***"), QStringLiteral("*** New Area %1 ***"), QString()};
-    // The typing check tests no mode: it announces the entity and area of
-    // a QSO in any mode (only an RTTY QSO will hold them).
-    r.banners.typingCands[0] = Cand::entity();
-    r.banners.typingCands[1] = Cand::entityArea(presets::digitalAreaEntities());
+    presets::digitalAnnounceInAnyMode(r);
     r.suggest.fallback = SuggestRule::Fallback::Empty;
     r.scoreBoard = ScoreBoardRule{.contestName = QStringLiteral("DL-DX-RTTY"),
                                   .multiNames = {QStringLiteral("country"), QStringLiteral("prefix"), std::nullopt},
@@ -48,8 +40,7 @@ ContestRules Contest_DL_DX_RTTY::rules(const Settings &s)
 
     r.stats = StatsSources{};
     presets::digitalMultiplierStatistics(r, {"DXCC", "Area"}, StatSource::Log);
-    r.tables[0] = presets::digitalTable(QStringLiteral("DXCC"), QsoColumn::M1, true);
-    r.tables[1] = presets::digitalTable(QStringLiteral("Area"), QsoColumn::M2, true);
+    presets::digitalEntityAndAreaTables(r);
     r.cabrillo = std::optional<CabrilloSpec>(presets::digitalCabrilloNoTransmitter());
     r.cabLists[size_t(CabHeader::Contest)] = {"DL-DX-RTTY"};
     r.cabLists[size_t(CabHeader::Power)] = {"Not applicable"};

@@ -14,9 +14,8 @@ ContestRules Contest_DMC_RTTY::rules(const Settings &)
             .adifName = QStringLiteral("DMC-RTTY"),
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}};
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.modes = presets::digitalRttyOnly();
     r.dupeKey = Key::callBand();
-    r.banners.refusals.mode = QStringLiteral("*** RTTY QSOs only ***");
+    presets::digitalScoreRttyOnly(r, QStringLiteral("*** RTTY QSOs only ***"));
     r.banners.refusals.minTypingCall = 2;
     r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
     r.points = PointRule::constant(1);

@@ -15,31 +15,20 @@ ContestRules Contest_JARTS_RTTY::rules(const Settings &)
             .adifName = QStringLiteral("JARTS-WW-RTTY"),
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}};
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.modes = presets::digitalRttyOnly();
     r.dupeKey = Key::callBand();
     // The typing check names a wrong mode before a wrong band; the call check tests no mode.
-    r.banners.refusals.mode = QStringLiteral("*** RTTY QSO only ***");
-    r.banners.refusals.modeBeforeBand = true;
-    r.banners.refusals.modeInCall = false;
+    presets::digitalScoreRttyOnly(r, QStringLiteral("*** RTTY QSO only ***"), true, false);
     r.exchange.sent = SentSpec{};  // "ExchangeToSend" as it stands
     r.points = PointRule{.rows = {{.match = {.sameContinent = true}, .p1 = 2}, {.p1 = 3}}};
 
     // A QSO has one candidate: its call area in the four countries, else its entity.
-    Cand entity = Cand::entity();
-    entity.modes = presets::digitalRttyOnly();
-    entity.entities = presets::digitalAreaEntities();
-    entity.entityFilter = EntityFilter::Except;
-    Cand area = Cand::entityArea(presets::digitalAreaEntities());
-    area.modes = presets::digitalRttyOnly();
-    r.mult[0] = MultRule{.cand = entity, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
-    r.mult[1] = MultRule{.cand = area, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
+    presets::digitalEntityAndArea(r, Scope::perBand(), true);
     r.banners.newMulti = {QStringLiteral("*** New DXCC %1 ***"), QStringLiteral("*** New Area %1 ***"), QString()};
     r.suggest = {.source = SuggestRule::Source::LogFirst, .fallback = SuggestRule::Fallback::Empty};
 
     r.stats = StatsSources{};
     presets::digitalMultiplierStatistics(r, {"DXCC", "Area"}, StatSource::Log);
-    r.tables[0] = presets::digitalTable(QStringLiteral("DXCC"), QsoColumn::M1, true);
-    r.tables[1] = presets::digitalTable(QStringLiteral("Area"), QsoColumn::M2, true);
+    presets::digitalEntityAndAreaTables(r);
     r.cabrillo = std::optional<CabrilloSpec>(presets::digitalCabrilloNoTransmitter());
     r.cabLists[size_t(CabHeader::Contest)] = {"JARTS-WW-RTTY"};
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW"};

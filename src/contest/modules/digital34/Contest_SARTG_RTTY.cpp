@@ -15,8 +15,8 @@ ContestRules Contest_SARTG_RTTY::rules(const Settings &)
             .adifName = QStringLiteral("SARTG-RTTY"),
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}};
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.modes = presets::digitalRttyOnly();
     r.dupeKey = Key::callBandMode();
+    presets::digitalScoreRttyOnly(r);
     r.banners.refusals.minTypingCall = 2;
     r.banners.afterRx = BannerTexts::AfterRx::EmptyText;
     r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
@@ -24,17 +24,9 @@ ContestRules Contest_SARTG_RTTY::rules(const Settings &)
     r.points = PointRule{.rows = {{.match = {.sameEntity = true}, .p1 = 5},
                                   {.match = {.sameContinent = true}, .p1 = 10},
                                   {.p1 = 15}}};
-    Cand entity = Cand::entity();
-    entity.modes = presets::digitalRttyOnly();
-    Cand area = Cand::entityArea(presets::digitalAreaEntities());
-    area.modes = presets::digitalRttyOnly();
-    r.mult[0] = MultRule{.cand = entity, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
-    r.mult[1] = MultRule{.cand = area, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
+    presets::digitalEntityAndArea(r, Scope::perBand());
     r.banners.newMulti = {QStringLiteral("*** New DXCC ***"), QStringLiteral("*** New call area ***"), QString()};
-    // The typing check tests no mode: it announces the entity and area of
-    // a QSO in any mode (only an RTTY QSO will hold them).
-    r.banners.typingCands[0] = Cand::entity();
-    r.banners.typingCands[1] = Cand::entityArea(presets::digitalAreaEntities());
+    presets::digitalAnnounceInAnyMode(r);
     r.scoreBoard = ScoreBoardRule{.contestName = QStringLiteral("SARTG-RTTY"),
                                   .multiNames = {QStringLiteral("country"), std::nullopt, std::nullopt},
                                   .counts = {std::vector<int>{0, 1}, std::vector<int>{}, std::nullopt}};
@@ -42,8 +34,7 @@ ContestRules Contest_SARTG_RTTY::rules(const Settings &)
     // "Total:" counts the distinct values of the given list, not of the log.
     r.stats = StatsSources{};
     presets::digitalMultiplierStatistics(r, {"DXCC", "Area"}, StatSource::List);
-    r.tables[0] = presets::digitalTable(QStringLiteral("DXCC"), QsoColumn::M1, true);
-    r.tables[1] = presets::digitalTable(QStringLiteral("Area"), QsoColumn::M2, true);
+    presets::digitalEntityAndAreaTables(r);
     r.cabrillo = std::optional<CabrilloSpec>(presets::digitalCabrilloNoTransmitter());
     r.cabLists[size_t(CabHeader::Contest)] = {"SARTG-RTTY"};
     // The band words with a lower-case "m" are the sponsor's robot's concern; kept as they are.

@@ -39,12 +39,9 @@ ContestRules Contest_WWDX_RTTY::rules(const Settings &)
     r.caps.allowSpacesTx = true;
     r.caps.supportsShowAllMulti1 = true;
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.modes = presets::digitalRttyOnly();
     r.dupeKey = Key::callBand();
     // While typing a wrong mode shows before a wrong band; the call check tests no mode.
-    r.banners.refusals.mode = QStringLiteral("*** RTTY QSOs only ***");
-    r.banners.refusals.modeBeforeBand = true;
-    r.banners.refusals.modeInCall = false;
+    presets::digitalScoreRttyOnly(r, QStringLiteral("*** RTTY QSOs only ***"), true, false);
 
     // Zone, or zone and state: the first and the last word both ways (a
     // state an edit no longer gives is cleared, never kept).
@@ -185,8 +182,7 @@ std::optional<QString> Contest_WWDX_RTTY::help_AllMultis_1() const { return list
 
 std::optional<QString> Contest_WWDX_RTTY::getSuggestedRxNumber(const C_QsoClass &qso)
 {
-    const std::optional<C_QsoList> earlier = myLog()->getQSOsFromQueryString(
-        QStringLiteral("SELECT * FROM logbook WHERE callsign = ? ORDER BY id LIMIT 1"), {qso.callsign});
+    const std::optional<C_QsoList> earlier = firstQsoOfCall(qso.callsign);
     if (!earlier)
         return std::nullopt;
     if (!earlier->isEmpty())

@@ -169,12 +169,7 @@ TEST_F(BartgRttyModule, StatisticsAndTablesCountTheGivenList)
         titles << c.title + u' ' + QString::number(c.width);
     EXPECT_EQ(titles, QStringList({"Band 80", "QSOs 75", "Dupes 75", "Total 78"}));
     ASSERT_EQ(posted.size(), 2);
-    const auto rows = posted[1].value<MultiRowsSnapshot>();
-    ASSERT_TRUE(rows);
-    QStringList entries;
-    for (const tvk::reference::BandData &row : *rows)
-        entries << row.entry + QString::number(row.value(QStringLiteral("m160")).value_or(-1));
-    EXPECT_EQ(entries, QStringList({"K4:1", "K6:1"}));
+    EXPECT_EQ(digitalTableEntries(posted[1]), QStringList({"K4:1", "K6:1"}));
     EXPECT_EQ(m->getTableColumnsForMulti3(100).first().title, QStringLiteral("Continent"));
 }
 

@@ -258,12 +258,7 @@ TEST_F(DmcRttyModule, StatisticsDividePointsByAllQsosOnABandAndByValidOnesInTheS
     EXPECT_EQ(titles, QStringList({"Band 60", "QSOs 50", "Points 50", "P/Q 50", "Dupes 50", "Total 48"}));
 
     ASSERT_EQ(posted.size(), 2);
-    const auto rows = posted[1].value<MultiRowsSnapshot>();
-    ASSERT_TRUE(rows);
-    QStringList entries;
-    for (const tvk::reference::BandData &row : *rows)
-        entries << row.entry + QString::number(row.value(QStringLiteral("m160")).value_or(-1));
-    EXPECT_EQ(entries, QStringList({"DL1:1", "K1:1"}));
+    EXPECT_EQ(digitalTableEntries(posted[1]), QStringList({"DL1:1", "K1:1"}));
     const QList<TableColumn> cols = m->getTableColumnsForMulti1(200);
     ASSERT_EQ(cols.size(), 2);
     EXPECT_EQ(cols[0].title, QStringLiteral("Prefix"));

@@ -10,6 +10,7 @@
 
 #include "contest/engine/ContestResources.h"
 #include "contest/harness/ModuleHarness.h"
+#include "reference/BandData.h"
 
 namespace tvk::test {
 
@@ -77,6 +78,18 @@ inline void runDigitalCases(const ModuleFactory &factory, const std::vector<Modu
         EXPECT_TRUE(recountDifferences(factory, c).isEmpty()) << c.name;
         EXPECT_TRUE(recountDifferences(factory, c, true).isEmpty()) << c.name;
     }
+}
+
+// The rows of a posted multiplier table as "entry" + the count under `key`.
+inline QStringList digitalTableEntries(const QVariant &posted, const QString &key = QStringLiteral("m160"))
+{
+    QStringList out;
+    const auto rows = posted.value<contest::MultiRowsSnapshot>();
+    if (!rows)
+        return {QStringLiteral("no table")};
+    for (const reference::BandData &row : *rows)
+        out << row.entry + QString::number(row.value(key).value_or(-1));
+    return out;
 }
 
 template <class M>

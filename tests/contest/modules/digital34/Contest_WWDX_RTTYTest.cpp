@@ -251,12 +251,7 @@ TEST_F(WwdxRttyModule, ZoneTableListsCreditedZonesInNumericOrder)
     m->updateMulti2Stats(h.rows());
     m->waitForStatistics();
     ASSERT_EQ(posted.size(), 1);
-    const auto rows = posted[0].value<MultiRowsSnapshot>();
-    ASSERT_TRUE(rows);
-    QStringList entries;
-    for (const auto &row : *rows)
-        entries << row.entry;
-    EXPECT_EQ(entries, QStringList({"5:", "25:", "38:"}));
+    EXPECT_EQ(digitalTableEntries(posted[0], QStringLiteral("m20")), QStringList({"5:1", "25:1", "38:1"}));
 }
 
 TEST_F(WwdxRttyModule, CabrilloWritesDxForAMissingState)
