@@ -265,6 +265,7 @@ TEST_F(ContestWindowEntry, RttyContestRefusesTheWrongModeAndAnnouncesANewState)
     QTest::keyClicks(w->textCallsign, QStringLiteral("k1abc"));
     ASSERT_TRUE(tvk::test::waitUntil([&] { return w->labelLogInfo->text().startsWith(QStringLiteral("*** New")); }));
     QTest::keyClick(w->textCallsign, Qt::Key_Space);  // on to the received exchange
+    QTest::qWait(400);  // the suggestion (the looked-up zone) arrives first; the operator types over it
     w->textNumRx->clear();
     QTest::keyClicks(w->textNumRx, QStringLiteral("5 OH"));
     QTest::keyClick(w->textNumRx, Qt::Key_Tab);
@@ -272,9 +273,12 @@ TEST_F(ContestWindowEntry, RttyContestRefusesTheWrongModeAndAnnouncesANewState)
     EXPECT_EQ(w->labelLogInfo->text(), QStringLiteral("*** New country and new zone and new State ***"));
     EXPECT_EQ(w->labelLogInfo->palette().color(QPalette::WindowText), contestThemeColour(Colour::Green));
     shoot(*w, "contest-rtty-2-new-state.png");
+    // The log was made without an exchange to send: the operator types the own zone.
+    w->textNumTx->setFocus();
+    QTest::keyClicks(w->textNumTx, QStringLiteral("14"));
     w->textNumRx->setFocus();
     QTest::keyClick(w->textNumRx, Qt::Key_Return);
-    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->allQSOs().size() == 1; }));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->allQSOs().size() == 1; })) << qPrintable(refusals.join(u'/'));
     const C_QsoList stored = w->myLog()->getAllQsos().value();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].m2, QStringLiteral("5"));
