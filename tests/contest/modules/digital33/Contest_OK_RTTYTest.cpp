@@ -134,11 +134,12 @@ TEST_F(OkRttyModule, ExchangeBannersSuggestionAndCabrillo)
     EXPECT_EQ(m.checkAfterNumRx(q)->text, QStringLiteral("*** New country JA ***"));
     // The operator types over the call: a call whose country is not found
     // must not be announced with the country the last one left behind.
-    q.callsign = QStringLiteral("XX9XX");
-    q.adif = 0;
-    q.dxcc = QString();
-    EXPECT_EQ(m.checkForDxccWhileTyping(q).text, QString());
-    EXPECT_EQ(q.pm1, QString());
+    C_QsoClass typedOver = q.copy();
+    typedOver.callsign = QStringLiteral("XX9XX");
+    typedOver.adif = 0;
+    typedOver.dxcc = QString();
+    EXPECT_EQ(m.checkForDxccWhileTyping(typedOver).text, QString());
+    EXPECT_EQ(typedOver.pm1, QString());
     EXPECT_EQ(m.sbMultiName_2(), std::nullopt);
     EXPECT_EQ(m.cab_Contest(), QStringList{QStringLiteral("OK_DX_RTTY")});
     EXPECT_EQ(m.cab_Category().size(), 9);
