@@ -82,7 +82,7 @@ ContestRules Contest_BARTG_HF_RTTY::rules(const Settings &)
                    cabField(CabSource::Num1Rx, 81), cabField(CabSource::Num2Rx, 0)};
     r.cabrillo = std::optional<CabrilloSpec>(line);
     r.cabLists[size_t(CabHeader::Contest)] = {"BARTG-RTTY"};
-    r.divergences = {{QStringLiteral("K-F4"),
+    r.divergences = {{QStringLiteral("cleared-exchange-part"),
                       QStringLiteral("an exchange of one word leaves the time part as it was"),
                       QStringLiteral("an exchange of one word clears the time part")}};
     return r;

@@ -46,7 +46,7 @@ ContestRules Contest_DL_DX_RTTY::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Power)] = {"Not applicable"};
     r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "DIPOLE-WIRES"};
     r.cabLists[size_t(CabHeader::Time)] = {"Do not use", "6-HOURS", "24-HOURS"};
-    r.divergences = {{QStringLiteral("K-F5"),
+    r.divergences = {{QStringLiteral("own-entity-by-number"),
                       QStringLiteral("own entity is the entity prefix text (\"MyDxccOrWae\"), a WAE text on Sicily"),
                       QStringLiteral("own entity is the entity number (adif equals \"MyDxccAdif\")")}};
     return r;

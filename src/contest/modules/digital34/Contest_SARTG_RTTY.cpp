@@ -40,7 +40,7 @@ ContestRules Contest_SARTG_RTTY::rules(const Settings &)
     // The band words with a lower-case "m" are the sponsor's robot's concern; kept as they are.
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "80m", "40m", "20m", "15m", "10m"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE"};
-    r.divergences = {{QStringLiteral("K-F5"),
+    r.divergences = {{QStringLiteral("own-entity-by-number"),
                       QStringLiteral("with no own entity set, a station whose entity was not found is the own entity (5)"),
                       QStringLiteral("an unknown entity is never the own one: it scores by continent")}};
     return r;

@@ -100,11 +100,11 @@ ContestRules Contest_WWDX_RTTY::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Station)] = {"FIXED"};
     r.cabLocationHint = QStringLiteral("ARRL Section or 'DX'");
     r.divergences = {
-        {QStringLiteral("K-R3"), QStringLiteral("own-country points compare with the country a typing check left"),
+        {QStringLiteral("country-inside-rating"), QStringLiteral("own-country points compare with the country a typing check left"),
          QStringLiteral("the country is worked out inside the rating, the same on every road")},
-        {QStringLiteral("K-F4"), QStringLiteral("an exchange of one word keeps the state received before"),
+        {QStringLiteral("cleared-exchange-part"), QStringLiteral("an exchange of one word keeps the state received before"),
          QStringLiteral("an exchange of one word clears the state")},
-        {QStringLiteral("K-F6"), QStringLiteral("any positive received zone is a zone"),
+        {QStringLiteral("zone-1-to-40"), QStringLiteral("any positive received zone is a zone"),
          QStringLiteral("a zone is 1 to 40, written without leading zeros")},
         {QStringLiteral("state-hint-colour"), QStringLiteral("the state hint turns any banner green, a refusal too"),
          QStringLiteral("the state hint keeps the colour of the banner it extends")},

@@ -74,7 +74,7 @@ std::vector<ModuleCase> bartgCases()
          .steps = {{.q = {.call = "G3ABC", .mode = "RTTY", .rx = "012 1405", .tx = "001 1407"}},
                    {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.numAllRx = QStringLiteral("012"); }}},
          .expect = {.rows = {{.row = 0, .p1 = 1}}},
-         .decision = "K-F4"},
+         .decision = "cleared-exchange-part"},
     };
 }
 

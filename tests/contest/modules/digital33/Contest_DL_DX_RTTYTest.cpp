@@ -46,7 +46,7 @@ std::vector<ModuleCase> dlDxCases()
          .settings = digitalOwn("248", "1", "IT9"),
          .steps = {{.q = {.call = "I2AB", .mode = "RTTY"}}},
          .expect = {.rows = {{.row = 0, .p1 = 5}}},
-         .decision = "K-F5"},
+         .decision = "own-entity-by-number"},
         // Gates.
         {.name = "a CW QSO scores nothing and credits nothing, yet makes a later RTTY QSO a dupe",
          .settings = kDlDxGermany,

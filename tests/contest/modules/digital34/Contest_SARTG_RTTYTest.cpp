@@ -56,7 +56,7 @@ std::vector<ModuleCase> sartgCases()
          .settings = {},
          .steps = {{.q = {.call = "XX9XX", .mode = "RTTY"}}},
          .expect = {.rows = {{.row = 0, .p1 = 15}}},
-         .decision = "K-F5"},
+         .decision = "own-entity-by-number"},
         {.name = "the same call in PSK after RTTY is no dupe but scores and credits nothing",
          .settings = kSartgGermany,
          .steps = {{.q = {.call = "G3ABC", .mode = "RTTY"}}, {.q = {.call = "G3ABC", .time = "10:01", .mode = "PSK"}},
