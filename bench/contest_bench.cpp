@@ -9,6 +9,7 @@
 // partial-call check; the contest window's save road (refusals, validity,
 // completing the record with the real WPX module, the store) and its
 // partial-call list over a 10k log and an SCP.db as big as MASTER.SCP;
+// the counts of the continents, countries and calls windows at 10k and 100k;
 // the CQ WW RTTY checks while typing and its save road on a 10k log.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
@@ -34,6 +35,7 @@
 #include "contest/window/ContestLoader.h"
 #include "contest/window/ContestPartialCheck.h"
 #include "contest/window/ContestSaveRoad.h"
+#include "contest/window/ContestStatsWindowsCounts.h"
 #include "logbook/SqliteDb.h"
 #include "platform/Queues.h"
 
@@ -550,6 +552,56 @@ BENCHMARK(BM_ContestWwdxRttySaveRoad10k)->Unit(benchmark::kMicrosecond)->UseReal
 
 } // namespace
 
+// A log of `size` QSOs over 60 entities, six continents, ten bands and four
+// modes, built once per size.
+QString benchStatWindowLog(int size)
+{
+    const QString path = g_contestBenchDir->filePath(QStringLiteral("statwin%1.vexl").arg(size));
+    if (QFile::exists(path))
+        return path;
+    static const char *const continents[] = {"Eu", "NA", "SA", "Af", "As", "Oc"};
+    static const char *const bands[] = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "70cm", "23cm"};
+    static const char *const modes[] = {"CW", "SSB", "RTTY", "FT8"};
+    C_LogModel::createNewContestLog(path);
+    C_LogModel log(path);
+    for (int done = 0; done < size; done += 10000) {
+        C_QsoList chunk = benchContestQsos(std::min(10000, size - done), done);
+        for (int i = 0; i < chunk.size(); ++i) {
+            const int n = done + i;
+            chunk[i].dxcc = QStringLiteral("E%1").arg(n % 60);
+            chunk[i].cnt = QLatin1String(continents[n % 6]);
+            chunk[i].band = QLatin1String(bands[(n / 7) % 10]);
+            chunk[i].mode = QLatin1String(modes[(n / 3) % 4]);
+            chunk[i].dupe = n % 50 == 0;
+        }
+        log.saveAllQSOsToLog(chunk);
+    }
+    return path;
+}
+
+// One count of each statistics window over a fresh store, as the window's queue runs it.
+void BM_ContestStatWindowCounts(benchmark::State &state)
+{
+    const QString path = benchStatWindowLog(int(state.range(1)));
+    for (auto _ : state) {
+        C_LogModel store(path);
+        bool ok = true;
+        switch (state.range(0)) {
+        case 0: ok = countContinents(store).has_value(); break;
+        case 1: ok = countCountries(store).has_value(); break;
+        default: ok = countCalls(store, QString(), true).has_value(); break;
+        }
+        if (!ok)
+            state.SkipWithError("the log could not be read");
+    }
+    static const char *const names[] = {"continents", "countries", "calls"};
+    state.SetLabel(names[state.range(0)]);
+}
+BENCHMARK(BM_ContestStatWindowCounts)
+    ->ArgsProduct({{0, 1, 2}, {10000, 100000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 int main(int argc, char **argv)
 {
     tvk::bench::BenchEnvironment environment(argc, argv);
@@ -557,3 +609,4 @@ int main(int argc, char **argv)
     g_contestBenchDir = &dir;
     return tvk::bench::runBenchmarks(argc, argv);
 }
+

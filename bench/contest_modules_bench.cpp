@@ -1,5 +1,6 @@
 // Rule-driven contest modules where the operator waits: General Contest on
-// a log of 10k QSOs under the operator's dupe window. The 30-minute chain
+// a log of 10k QSOs under the operator's dupe window; the club sprints' save
+// and HSC's edit further down. The 30-minute chain
 // (window 2) beside the plain whole-log key (window 0): one QSO saved, the
 // head of a chain deleted (its group walked again), and a full recount.
 #include "BenchMain.h"
@@ -9,6 +10,9 @@
 
 #include <memory>
 
+#include "contest/engine/ContestResources.h"
+#include "contest/modules/club36/Contest_HSC.h"
+#include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/fd37/Contest_General.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/UserDefaults.h"
@@ -36,6 +40,16 @@ C_QsoClass modulesBenchQso(int n)
     q.cnt = QStringLiteral("Eu");
     q.dateTime = QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC).addSecs(qint64(n) * 5);
     return q;
+}
+
+// The module calls of the save road, in the window's order.
+void rateAtSave(Contests &module, C_QsoClass &q)
+{
+    q.rowid = -1;
+    module.makeNumTxInfos(q);
+    module.makePoints(q);
+    module.makePossMultiInfos(q);
+    module.makeMultiInfos(q);
 }
 
 struct GeneralBenchLog {
@@ -76,11 +90,7 @@ void BM_GeneralSave10k(benchmark::State &state)
     int n = 10000;
     for (auto _ : state) {
         C_QsoClass q = modulesBenchQso(n++);
-        q.rowid = -1;
-        log.module->makeNumTxInfos(q);
-        log.module->makePoints(q);
-        log.module->makePossMultiInfos(q);
-        log.module->makeMultiInfos(q);
+        rateAtSave(*log.module, q);
         if (!log.store->saveNewQSOtoLog(q))
             state.SkipWithError("the QSO was not stored");
     }
@@ -113,6 +123,124 @@ void BM_GeneralRecount10k(benchmark::State &state)
         log.module->recalcAllPointsAndDupes();
 }
 BENCHMARK(BM_GeneralRecount10k)->ArgName("window")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A club sprint at 2,000 QSOs an hour (one every 1.8 s), 10k QSOs: 1,500
+// calls on three bands, each back on its band after about 40 minutes, so
+// HSC's two-hour window holds several QSOs of a call while SST's key is
+// the whole log. SST: W stations with a state; HSC: members of one entity.
+C_QsoClass sprintBenchQso(int n, bool hsc)
+{
+    static const char *states[] = {"CT", "MA", "ME", "NH", "RI", "VT", "NY", "NJ", "PA", "OH"};
+    static const char *bands[] = {"20m", "40m", "80m"};
+    C_QsoClass q;
+    q.callsign = hsc ? QStringLiteral("DL%1X").arg(n % 1500) : QStringLiteral("K%1X").arg(n % 1500);
+    q.band = QString::fromLatin1(bands[(n / 1500) % 3]);
+    q.mode = QStringLiteral("CW");
+    q.qrg = 14025.0;
+    q.rstTx = q.rstRx = QStringLiteral("599");
+    q.numAllTx = hsc ? QStringLiteral("1234") : QStringLiteral("JOE MA");
+    q.numAllRx = hsc ? QString::number(n % 1500 + 1)
+                     : QStringLiteral("BOB %1").arg(QLatin1String(states[n % 10]));
+    q.dxcc = hsc ? QStringLiteral("DL") : QStringLiteral("K");
+    q.adif = hsc ? 230 : 291;
+    q.cnt = hsc ? QStringLiteral("Eu") : QStringLiteral("NA");
+    q.dateTime = QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC).addMSecs(qint64(n) * 1800);
+    return q;
+}
+
+struct SprintBenchLog {
+    explicit SprintBenchLog(bool hsc) : hsc(hsc)
+    {
+        const QString path = g_modulesBenchDir->filePath(QStringLiteral("sprint%1.vexl").arg(++s_serial));
+        C_LogModel::createNewContestLog(path);
+        store = std::make_shared<C_LogModel>(path);
+        ModuleContext ctx;
+        ctx.store = store;
+        ctx.settings = *Settings::fromStore(*store);
+        ctx.resources = engine::programResources();
+        ctx.clock = [] { return QDateTime(QDate(2024, 3, 8), QTime(12, 0), Qt::UTC); };
+        if (hsc)
+            module = std::make_shared<Contest_HSC>(ctx);
+        else
+            module = std::make_shared<Contest_K1USN_SST>(ctx);
+        module->loadPrefs();
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i) {
+            C_QsoClass q = sprintBenchQso(i, hsc);
+            q.rowid = -1;
+            module->makeNumTxInfos(q);
+            module->makePossMultiInfos(q);
+            module->makePoints(q);
+            all << q;
+        }
+        store->saveAllQSOsToLog(all);
+        module->recalcAllPointsAndDupes();
+        module->recalcAllMultis();
+    }
+    bool hsc;
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<RuleDrivenModule> module;
+    static inline int s_serial = 0;
+};
+
+// The rating of one QSO at save (points, dupe, credit) against 10k QSOs,
+// without the store's insert: what the entry waits for besides the store.
+void BM_SprintRateSave10k(benchmark::State &state)
+{
+    SprintBenchLog log(state.range(0) == 1);
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = sprintBenchQso(n++, log.hsc);
+        rateAtSave(*log.module, q);
+        benchmark::DoNotOptimize(q.points1);
+    }
+}
+BENCHMARK(BM_SprintRateSave10k)->ArgName("hsc")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same with the insert: the whole save road.
+void BM_SprintSave10k(benchmark::State &state)
+{
+    SprintBenchLog log(state.range(0) == 1);
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = sprintBenchQso(n++, log.hsc);
+        rateAtSave(*log.module, q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_SprintSave10k)->ArgName("hsc")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// An HSC edit in the middle of the log: the time moved by a minute and back;
+// the window's groups of the old and the new record are walked again.
+void BM_HscEditTime10k(benchmark::State &state)
+{
+    SprintBenchLog log(true);
+    C_QsoClass row = log.store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook WHERE id = 5000"))->value(0);
+    qint64 shift = 60;
+    for (auto _ : state) {
+        C_QsoClass edited = row;
+        edited.dateTime = row.dateTime.addSecs(shift);
+        if (!log.store->updateQSO(edited))
+            state.SkipWithError("the QSO was not updated");
+        log.module->qsoHasChanged(row);
+        log.module->qsoHasChanged(edited);
+        row = edited;
+        shift = -shift;
+    }
+}
+BENCHMARK(BM_HscEditTime10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Both recounts of the sprint log (after an import): the window chain for HSC.
+void BM_SprintRecount10k(benchmark::State &state)
+{
+    SprintBenchLog log(state.range(0) == 1);
+    for (auto _ : state) {
+        log.module->recalcAllPointsAndDupes();
+        log.module->recalcAllMultis();
+    }
+}
+BENCHMARK(BM_SprintRecount10k)->ArgName("hsc")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

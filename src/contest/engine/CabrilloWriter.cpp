@@ -73,6 +73,7 @@ std::optional<QString> cabBandText(CabBandTexts set, const QString &band)
     case CabBandTexts::TwoOnly: listed = among({"2m"}); break;
     case CabBandTexts::Full:
     case CabBandTexts::WordsOnly: listed = true; break;
+    case CabBandTexts::UpTo6cm: listed = !among({"3cm", "1.25cm"}); break;
     }
     if (!listed)
         return std::nullopt;

@@ -233,7 +233,10 @@ std::optional<bool> RatingEngine::isDupe(const C_QsoClass &qso, const Key &key) 
     const TimeWindow window = resolvedWindow(m_rating.window, m_defaults);
     if (!group || window.kind == WindowKind::Never)
         return false;
-    QString sql = QStringLiteral("WHERE callsign = ? AND dupe = 0 AND ") + C_LogModel::hasValue(QStringLiteral("callsign"));
+    QString sql = QStringLiteral("WHERE callsign = ? AND ");
+    if (!window.dupesBlock)
+        sql += QStringLiteral("dupe = 0 AND ");
+    sql += C_LogModel::hasValue(QStringLiteral("callsign"));
     QVariantList values{qso.callsign};
     if (key.band) {
         sql += QStringLiteral(" AND band = ?");
@@ -296,7 +299,7 @@ bool RatingEngine::walkAndWrite(C_QsoList &group, qint64 rowToRate, const Rating
                 }
             }
         }
-        if (!dupe)
+        if (!dupe || window.dupesBlock)
             counted.push_back(r.dateTime);
         r.dupe = dupe;
         if (dupe) {

@@ -111,6 +111,7 @@ enum class CabBandTexts : quint8 {
     TwoOnly,      // 2m 144
     Full,         // 6m 50, 1.25m 222, 2m 144, 70cm 432, 33cm 902, 23cm 1.2G, 13cm 2.3G, 9cm 3.4G,
                   // 6cm 5.7G, 3cm 10G, 1.25cm 24G
+    UpTo6cm,      // the Full texts from 6 m to 6 cm (3 cm and 1.25 cm write their frequency)
     WordsOnly,    // the Full texts; any other band writes "??"
 };
 
@@ -241,10 +242,17 @@ struct TimeWindow {
     qint64 since = 0;
     QString policyKey;
     QString resetKey;
+    // Every earlier QSO of the group inside the window blocks, dupes
+    // included (a repeat keeps the chain going); otherwise only counted ones.
+    bool dupesBlock = false;
 
     static TimeWindow none() { return {}; }
     static TimeWindow never() { return {.kind = WindowKind::Never}; }
     static TimeWindow sliding(qint64 s) { return {.kind = WindowKind::Sliding, .seconds = s}; }
+    static TimeWindow slidingOverEveryQso(qint64 s)
+    {
+        return {.kind = WindowKind::Sliding, .seconds = s, .dupesBlock = true};
+    }
     static TimeWindow repeat(qint64 s) { return {.kind = WindowKind::Repeat, .seconds = s}; }
     static TimeWindow repeatMinutesFrom(const QString &key) { return {.kind = WindowKind::Repeat, .minutesKey = key}; }
     static TimeWindow fixedSlots(qint64 length, qint64 start) { return {.kind = WindowKind::Slots, .seconds = length, .slotStart = start}; }
@@ -436,6 +444,7 @@ struct StatCell {
     QStringList modes;          // only QSOs in these modes (empty: every mode)
     QStringList excludedModes;  // and in none of these
     QList<qint64> entities;     // only QSOs with one of these entity numbers (empty: every entity)
+    bool scoringOnly = false;   // only QSOs with p1 above 0
     QsoColumn column = QsoColumn::M1;  // NonEmpty, Distinct
     std::vector<StatRef> refs;  // CellSum: the cells added; Ratio: numerator, denominator
     int decimals = 2;           // Ratio: "0.00"

@@ -78,6 +78,8 @@ bool statQsoPasses(const StatRow &row, const StatCell &cell, const C_QsoClass &q
         return false;
     if (!cell.entities.isEmpty() && !cell.entities.contains(q.adif))
         return false;
+    if (cell.scoringOnly && q.points1 <= 0)
+        return false;
     switch (cell.dupes) {
     case DupeFilter::NotDupe: return !q.dupe;
     case DupeFilter::Dupe: return q.dupe;
@@ -307,6 +309,8 @@ std::optional<StatQuery> logCellQuery(const StatRow &row, const StatCell &cell)
         }
         where << QStringLiteral("dxccadif IN (%1)").arg(marks.join(QStringLiteral(", ")));
     }
+    if (cell.scoringOnly)
+        where << QStringLiteral("IFNULL(p1, 0) > 0");
     switch (cell.dupes) {
     case DupeFilter::NotDupe: where << QStringLiteral("IFNULL(dupe, 0) = 0"); break;
     case DupeFilter::Dupe: where << QStringLiteral("IFNULL(dupe, 0) <> 0"); break;

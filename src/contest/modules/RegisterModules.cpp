@@ -1,4 +1,11 @@
 #include "contest/modules/ModuleRegistry.h"
+#include "contest/modules/club36/Contest_CWT.h"
+#include "contest/modules/club36/Contest_FOC_QP.h"
+#include "contest/modules/club36/Contest_HSC.h"
+#include "contest/modules/club36/Contest_K1USN_SSO.h"
+#include "contest/modules/club36/Contest_K1USN_SST.h"
+#include "contest/modules/club36/Contest_MST.h"
+#include "contest/modules/club36/Contest_NCCC_Sprint.h"
 #include "contest/modules/core/RuleDrivenModule.h"
 #include "contest/modules/digital33/Contest_BARTG_HF_RTTY.h"
 #include "contest/modules/digital33/Contest_BARTG_Sprint_RTTY.h"
@@ -68,6 +75,13 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_OK_RTTY"), ruleDrivenCreator<Contest_OK_RTTY>());
     registry.registerClass(QStringLiteral("Contest_EA_RTTY_PSK63"), ruleDrivenCreator<Contest_EA_RTTY_PSK63>());
     registry.registerClass(QStringLiteral("Contest_Corona"), ruleDrivenCreator<Contest_Corona>());
+    registry.registerClass(QStringLiteral("Contest_K1USN_SST"), ruleDrivenCreator<Contest_K1USN_SST>());
+    registry.registerClass(QStringLiteral("Contest_K1USN_SSO"), ruleDrivenCreator<Contest_K1USN_SSO>());
+    registry.registerClass(QStringLiteral("Contest_CWT"), ruleDrivenCreator<Contest_CWT>());
+    registry.registerClass(QStringLiteral("Contest_NCCC_Sprint"), ruleDrivenCreator<Contest_NCCC_Sprint>());
+    registry.registerClass(QStringLiteral("Contest_HSC"), ruleDrivenCreator<Contest_HSC>());
+    registry.registerClass(QStringLiteral("Contest_FOC_QP"), ruleDrivenCreator<Contest_FOC_QP>());
+    registry.registerClass(QStringLiteral("Contest_MST"), ruleDrivenCreator<Contest_MST>());
 }
 
 } // namespace tvk::contest

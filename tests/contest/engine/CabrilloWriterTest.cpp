@@ -68,6 +68,8 @@ TEST(CabrilloWriter, FrequencyPolicies)
     sixTwo.bandTexts = CabBandTexts::SixAndTwo;
     CabFrequency twoOnly;
     twoOnly.bandTexts = CabBandTexts::TwoOnly;
+    CabFrequency upTo6cm;
+    upTo6cm.bandTexts = CabBandTexts::UpTo6cm;
     CabFrequency wide6;
     wide6.width = 6;
     struct Case {
@@ -98,6 +100,8 @@ TEST(CabrilloWriter, FrequencyPolicies)
         {"band words: other band", words, 70200, "4m", "   ??"},
         {"6m and 2m only: 70cm keeps its frequency", sixTwo, 432100, "70cm", "432100"},
         {"2m only: 6m keeps its frequency", twoOnly, 50100, "6m", "50100"},
+        {"up to 6 cm: 6 cm is its text", upTo6cm, 5760100, "6cm", " 5.7G"},
+        {"up to 6 cm: 3 cm keeps its frequency", upTo6cm, 10368100, "3cm", "10368100"},
         {"six wide", wide6, 7000, "40m", "  7000"},
         {"six wide, six digits", wide6, 144300, "2m", "144300"},
     };

@@ -59,6 +59,8 @@ TEST(StatsEngine, CellKindsCountTheirQsos)
     const StatCell maxP2{.kind = StatCellKind::MaxP2};
     const StatCell sumP2{.kind = StatCellKind::SumP2};
     const StatCell sumPoints{.kind = StatCellKind::SumPoints};
+    StatCell scoring = StatCell::count(DupeFilter::Any);
+    scoring.scoringOnly = true;
     struct Row {
         const char *name;
         StatCell cell;
@@ -76,6 +78,7 @@ TEST(StatsEngine, CellKindsCountTheirQsos)
         {"largest p2", maxP2, 5, 5},
         {"credited rows (\"(null)\" is no value)", StatCell::credited(0), 1, 2},
         {"distinct credited values", StatCell::distinctCredits(0, StatSource::List), 1, 2},
+        {"only QSOs with points, dupes or not", scoring, 3, 4},
     };
     for (const Row &r : rows) {
         const StatTable t = statTable(oneCellLayout(r.cell, {"20m", "40m"}), {}, list, {});

@@ -336,6 +336,8 @@ void runModuleCase(const ModuleFactory &factory, const ModuleCase &c)
 {
     SCOPED_TRACE(std::string(c.name));
     ModuleHarness h(factory, c.settings);
+    if (c.now.isValid())
+        h.now = c.now;
     std::map<int, std::vector<contest::Banner>> banners;
     for (size_t i = 0; i < c.steps.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i) + " (" + roadName(c.steps[i].road) + ")");
@@ -396,6 +398,8 @@ QStringList ratedRowDifferences(const C_QsoList &a, const C_QsoList &b, const QS
 QStringList recountDifferences(const ModuleFactory &factory, const ModuleCase &c, bool withEditAndDelete)
 {
     ModuleHarness h(factory, c.settings);
+    if (c.now.isValid())
+        h.now = c.now;
     for (const Step &s : c.steps)
         h.run(s);
     if (withEditAndDelete && h.rows().size() >= 2) {
@@ -411,6 +415,8 @@ QStringList twinRoadDifferences(const ModuleFactory &factory, const ModuleCase &
 {
     ModuleHarness saved(factory, c.settings);
     ModuleHarness peer(factory, c.settings);
+    if (c.now.isValid())
+        saved.now = peer.now = c.now;
     for (const Step &s : c.steps) {
         saved.run(s);
         Step twin = s;

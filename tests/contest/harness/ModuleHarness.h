@@ -114,6 +114,9 @@ struct ModuleCase {
     Expect expect;
     // The decision label when a value comes from a deliberate mend.
     std::optional<std::string_view> decision;
+    // The clock of the case (invalid: the harness's own), e.g. far from the
+    // QSO times to show that a rule measures from the QSO's own time.
+    QDateTime now;
 };
 
 using ModuleFactory = std::function<std::shared_ptr<contest::Contests>(const contest::ModuleContext &)>;

@@ -143,6 +143,7 @@ void RecordingContest::updateQsoStatsForAllQsos(C_QsoList qsos, int viewMode)
 
 void RecordingContest::updateMulti1Stats(C_QsoList) { record(QStringLiteral("updateMulti1Stats")); }
 void RecordingContest::updateMulti2Stats(C_QsoList) { record(QStringLiteral("updateMulti2Stats")); }
+void RecordingContest::updateMulti3Stats(C_QsoList) { record(QStringLiteral("updateMulti3Stats")); }
 
 bool RecordingContest::numRxRequired(const C_QsoClass &) const
 {

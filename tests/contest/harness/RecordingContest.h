@@ -80,6 +80,7 @@ public:
     void updateQsoStatsForAllQsos(contest::C_QsoList qsos, int viewMode) override;
     void updateMulti1Stats(contest::C_QsoList) override;
     void updateMulti2Stats(contest::C_QsoList) override;
+    void updateMulti3Stats(contest::C_QsoList) override;
     bool numRxRequired(const contest::C_QsoClass &) const override;
     bool frequencyOutOfContest(double, const QString &) const override;
     bool m1IsValidForQso(contest::C_QsoClass &) override;

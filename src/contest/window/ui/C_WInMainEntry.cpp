@@ -724,7 +724,8 @@ void C_WInMain_Controller::saveQSO()
     });
     initActiveQso();
     clearFields();
-    m_contest->updateQsoStatsForAllQsos(m_allQSOs, int(statViewMode));
+    updateStats();
+    updateMultiWindows();
     makeInfosAfterLogging();
     makeInfosAfterTime();
     timerClockAction();
@@ -739,6 +740,7 @@ void C_WInMain_Controller::makeInfosAfterLogging()
 {
     if (!m_log || m_log->logFilePath().isEmpty())
         return;
+    scheduleChartJobs();
     const QString path = m_log->logFilePath();
     const QString station = stationFilter();
     const QPointer<C_WInMain_Controller> self(this);
@@ -846,8 +848,8 @@ void C_WInMain_Controller::reloadAfterChange()
     // The station lines count what the log now holds.
     if (!labelCallsignInfo1->text().isEmpty())
         showStationLines(labelCallsignInfo1->text());
-    if (m_contest)
-        m_contest->updateQsoStatsForAllQsos(m_allQSOs, int(statViewMode));
+    updateStats();
+    updateMultiWindows();
     makeInfosAfterLogging();
     makeInfosAfterTime();
 }

@@ -105,8 +105,8 @@ void C_WInMain_Controller::buildMenus()
     connect(qso, &QMenu::aboutToShow, this, &C_WInMain_Controller::validateMenus);
 
     QMenu *windows = menuBar()->addMenu(tr("&Windows"));
-    for (const char *title : {"Statistics Charts", "Multipliers #1", "Multipliers #2", "Multipliers #3",
-                              "Countries", "Continents", "Calls", "Call Check", "Grid Map", "QTC List",
+    buildStatisticsMenus(contest, windows);
+    for (const char *title : {"Call Check", "Grid Map", "QTC List",
                               "Contest Band Map", "DX Spots and MemPad", "Side Panel", "RTTY", "WSJT-X",
                               "Score Board", "Score Board 2", "QTC In", "QTC Out"})
         later(windows, tr(title));
@@ -140,7 +140,8 @@ void C_WInMain_Controller::loadContestData()
     if (services.setMenuState)
         services.setMenuState(QStringLiteral("menuContestSbUploadAuto"), false);
     buttonSaveQso->setEnabled(false);
-    // 3. The multiplier, chart and QTC windows belong to their own parts.
+    // 3. The multiplier, chart and statistics windows belonged to the log before.
+    closeStatisticsWindows();
     if (services.setMenuState)
         services.setMenuState(QStringLiteral("menuContestAllowMultiStn"), false);
     m_contest.reset();
@@ -199,18 +200,7 @@ void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
     switchLogTableLayout(loaded.logTableAutoSaveName);
     initViewHeaderMenu();
     // 16.
-    tableStatistic->clear();
-    tableStatistic->setRowCount(0);
-    tableStatistic->setColumnCount(int(loaded.statsColumns.size()));
-    for (int i = 0; i < loaded.statsColumns.size(); ++i) {
-        const TableColumn &c = loaded.statsColumns.at(i);
-        auto *header = new QTableWidgetItem(c.title);
-        header->setData(Qt::UserRole, c.identifier);
-        header->setTextAlignment(c.headerAlignment);
-        tableStatistic->setHorizontalHeaderItem(i, header);
-        if (c.width > 0)
-            tableStatistic->setColumnWidth(i, int(c.width));
-    }
+    showStatisticsColumns(loaded.statsColumns);
     // 17.
     if (loaded.numberToSend) {
         textNumTx->setText(*loaded.numberToSend);
@@ -242,6 +232,7 @@ void C_WInMain_Controller::applyEntryLayout(EntryLayout layout)
     textNumRx->setValidator(numbers);
     textEditNumRx->setValidator(numbers);
     viewOverStatBox->setCurrentWidget(layout == EntryLayout::Contest ? viewContest : viewDxPed);
+    viewOverStatBox->setVisible(layout != EntryLayout::Contest);
 }
 
 void C_WInMain_Controller::qsosLoaded(std::optional<C_QsoList> qsos, quint64 generation)
@@ -254,8 +245,7 @@ void C_WInMain_Controller::qsosLoaded(std::optional<C_QsoList> qsos, quint64 gen
     for (const C_QsoClass &q : std::as_const(m_allQSOs))
         if (q.dateTime.isValid() && (!lastQsoDate.isValid() || q.dateTime > lastQsoDate))
             lastQsoDate = q.dateTime;
-    if (m_contest)
-        m_contest->updateQsoStatsForAllQsos(m_allQSOs, int(statViewMode));
+    updateStats();
     oneMinuteActions();
     oneHourActions();
     updateTable();

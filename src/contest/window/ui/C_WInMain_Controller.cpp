@@ -347,16 +347,17 @@ QWidget *C_WInMain_Controller::buildLogAndStatistics()
     viewDxPed = new QWidget(viewOverStatBox);
     auto *contestView = new QVBoxLayout(viewContest);
     contestView->setContentsMargins(0, 0, 0, 0);
-    tableStatistic = new QTableWidget(viewContest);
-    tableStatistic->setObjectName(QStringLiteral("tableStatistic"));
-    tableStatistic->verticalHeader()->hide();
-    tableStatistic->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    contestView->addWidget(tableStatistic);
-    // The DX-pedition statistics view is filled by the statistics' own part.
+    // The DX-pedition view holds the statistics view-mode buttons; the table
+    // is under it in every layout.
     new QVBoxLayout(viewDxPed);
     viewOverStatBox->addWidget(viewContest);
     viewOverStatBox->addWidget(viewDxPed);
-    col->addWidget(viewOverStatBox, 1);
+    col->addWidget(viewOverStatBox);
+    tableStatistic = new QTableWidget(stats);
+    tableStatistic->setObjectName(QStringLiteral("tableStatistic"));
+    tableStatistic->verticalHeader()->hide();
+    tableStatistic->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    col->addWidget(tableStatistic, 1);
     labelScoreLine_1 = new QLabel(stats);
     labelScoreLine_2 = new QLabel(stats);
     col->addWidget(labelScoreLine_1);
@@ -482,6 +483,7 @@ void C_WInMain_Controller::windowDidLoad()
     // 14.
     qrgA = qrgB = 0;
     wireEntry();
+    wireStatistics();
     clearFields();
     initActiveQso();
     // 15.
@@ -715,28 +717,6 @@ void C_WInMain_Controller::timerSixSecondsActions()
 }
 
 void C_WInMain_Controller::timerAutoClearAction() { autoClearIsInhibited = false; }
-
-void C_WInMain_Controller::statCountFinished(const QVariant &object)
-{
-    const auto table = object.value<StatTableSnapshot>();
-    if (!table)
-        return;
-    statArray = table;
-    tableStatistic->setRowCount(int(table->size()));
-    for (int row = 0; row < table->size(); ++row) {
-        const QVariantList &cells = table->at(row);
-        for (int column = 0; column < tableStatistic->columnCount(); ++column) {
-            const QString id = tableStatistic->horizontalHeaderItem(column)
-                                   ? tableStatistic->horizontalHeaderItem(column)->data(Qt::UserRole).toString()
-                                   : QString();
-            bool ok = false;
-            const int cell = id.toInt(&ok);
-            auto *item = new QTableWidgetItem(ok && cell >= 0 && cell < cells.size() ? cells.at(cell).toString()
-                                                                                      : QString());
-            tableStatistic->setItem(row, column, item);
-        }
-    }
-}
 
 // ---------------------------------------------------------------- shutdown
 

@@ -51,6 +51,9 @@ class QTableWidget;
 class QTextEdit;
 class QValidator;
 
+namespace tvk::charts {
+class ChartsHostWindowCtrl;
+}
 namespace tvk::common {
 class MyFunctions;
 }
@@ -65,6 +68,10 @@ class DXCCModel;
 namespace tvk::contest {
 
 class C_LogModel;
+class C_Win_Calls_Controller;
+class C_Win_Conts_Controller;
+class C_Win_DXCCs_Controller;
+class C_Win_Multi_Controller;
 class ContestLogTableModel;
 class ContestPartialCheck;
 class ModuleRegistry;
@@ -150,6 +157,32 @@ public:
     void setUdp(std::unique_ptr<C_Udp> udp) { m_udp = std::move(udp); }
     // The last partial-call list shown (plain text of the runs).
     QString similarCallsText() const;
+
+    // ---- statistics, charts, multiplier and statistics windows
+    void updateStats();
+    void buttonStatModePushed(int tag);
+    // Columns of the statistics table for the current view mode, then a recount.
+    void statisticsColumnsChanged();
+    // After a change of the log: the open multiplier windows are counted again.
+    void updateMultiWindows();
+    void makeBandStatsCharts();
+    void makeOpStatsCharts();
+    void makeStnStatsCharts();
+    void makeDayStatsCharts();
+    void makeHourStatsCharts();
+    void menuContestChart(int kind);
+    void menuContestMulti(int n);
+    void menuContestDxccs();
+    void menuContestConts();
+    void menuContestCalls();
+    void menuContestShowAllMultis();
+    void menuContestResetDupeCheck();
+    C_Win_Multi_Controller *multiWindow(int n) const;
+    C_Win_Conts_Controller *contsWindow() const;
+    C_Win_DXCCs_Controller *dxccsWindow() const;
+    C_Win_Calls_Controller *callsWindow() const;
+    QWidget *allMultisPanel() const { return winMultiHelp; }
+    charts::ChartsHostWindowCtrl *chartWindow(int kind) const;
 
     // ---- hooks the tests replace
     // "Can't save this QSO:" with the refusal (default: a critical sheet).
@@ -256,6 +289,11 @@ public:
     QPlainTextEdit *textRttyIn = nullptr, *textRttyOut = nullptr;
     QPushButton *buttonRttySendText = nullptr;
 
+    // ---- outlets: statistics view modes and the all-multipliers panel
+    QList<QPushButton *> statViewModeButtons;
+    QWidget *winMultiHelp = nullptr;
+    QTextEdit *textViewM1Help = nullptr;
+
     // ---- timers
     QTimer *timerClock = nullptr, *timerOneMinute = nullptr, *timerOneHour = nullptr, *timerSixSeconds = nullptr,
            *timerAutoClear = nullptr, *timerAutoCqPhone = nullptr, *timerSbUpload = nullptr,
@@ -280,6 +318,11 @@ private:
     void observeRttyText(const QStringList &names);
     void refillStatisticsPopups(const QStringList &bands, const QStringList &operators, const QStringList &stations);
     void statCountFinished(const QVariant &object);
+    void buildStatisticsMenus(QMenu *contest, QMenu *windows);
+    void showStatisticsColumns(const QList<TableColumn> &columns);
+    void wireStatistics();
+    void closeStatisticsWindows();
+    void scheduleChartJobs();
     void switchLogTableLayout(const QString &autoSaveName);
     void saveLogTableLayout();
     void scheduleLogTableLayoutSave();
@@ -327,6 +370,11 @@ private:
     std::unique_ptr<ContestPartialCheck> m_partialCheck;
     std::unique_ptr<C_Udp> m_udp;
     C_QsoClass m_qsoBeforeEditing;
+    QPointer<C_Win_Multi_Controller> m_winMulti[3];
+    QPointer<C_Win_Conts_Controller> m_winConts;
+    QPointer<C_Win_DXCCs_Controller> m_winDxccs;
+    QPointer<C_Win_Calls_Controller> m_winCalls;
+    QPointer<charts::ChartsHostWindowCtrl> m_winCharts[5];
     bool m_editing = false;
     quint64 m_figuresGeneration = 0;
     bool m_loadingQsos = false;

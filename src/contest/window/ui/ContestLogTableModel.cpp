@@ -1,5 +1,7 @@
 #include "contest/window/ui/ContestLogTableModel.h"
 
+#include "contest/window/ContestStatistics.h"
+
 #include <QBrush>
 #include <QCoreApplication>
 #include <QLocale>
@@ -96,11 +98,7 @@ void ContestLogTableModel::sort(int column, Qt::SortOrder order)
 C_QsoList ContestLogTableModel::filtered(const C_QsoList &qsos, const QString &band, const QString &station,
                                          const QString &op)
 {
-    C_QsoList out;
-    for (const C_QsoClass &q : qsos)
-        if ((band.isNull() || q.band == band) && (station.isNull() || q.station == station) && (op.isNull() || q.op == op))
-            out.append(q);
-    return out;
+    return filterContestQsos(qsos, {band, station, op});
 }
 
 int ContestLogTableModel::runningNumber(int row, int rowCount, bool newestFirst)
