@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "contest/engine/ContestResources.h"
+#include "contest/framework/Contests.h"
 #include "contest/harness/ModuleHarness.h"
+#include "contest/modules/core/Rules.h"
 #include "reference/BandData.h"
 
 namespace tvk::test {
