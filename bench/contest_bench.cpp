@@ -12,6 +12,7 @@
 // partial-call list over a 10k log and an SCP.db as big as MASTER.SCP;
 // the counts of the continents, countries and calls windows at 10k and 100k;
 // the grid map's square grid redrawn with 2,000 worked squares and 2,000 paths.
+// the CQ WW RTTY checks while typing and its save road on a 10k log.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include <QEventLoop>
@@ -28,6 +30,7 @@
 #include "contest/engine/Predicates.h"
 #include "contest/framework/NullContest.h"
 #include "contest/modules/core/RuleDrivenModule.h"
+#include "contest/modules/digital34/Contest_WWDX_RTTY.h"
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/framework/WindowState.h"
 #include "contest/modules/edi/EdiWriter.h"
@@ -531,6 +534,69 @@ void BM_ContestPartialCheck10k(benchmark::State &state)
 }
 // Second argument 0: the same list without rating the log calls (the cost of the queries alone).
 BENCHMARK(BM_ContestPartialCheck10k)->Args({3, 1})->Args({4, 1})->Args({4, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// CQ WW DX RTTY while the operator types into a rated log of 10k QSOs: the
+// typing check (country and zone), the split and the check after the
+// exchange (state), and the save road of one more QSO.
+std::shared_ptr<Contest_WWDX_RTTY> benchWwdxRttyOn(const std::shared_ptr<C_LogModel> &store)
+{
+    ModuleContext ctx;
+    ctx.store = store;
+    ctx.settings = Settings({{QStringLiteral("MyContinentX"), QStringLiteral("1")},
+                             {QStringLiteral("MyDxccOrWae"), QStringLiteral("DL")}}, {});
+    ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+    return std::make_shared<Contest_WWDX_RTTY>(ctx);
+}
+
+C_QsoClass benchWwdxRttyQso(int n)
+{
+    C_QsoClass q = benchContestQso(n);
+    q.mode = QStringLiteral("RTTY");
+    q.adif = 291;
+    q.dxcc = QStringLiteral("K");
+    q.cnt = QStringLiteral("NA");
+    q.numAllRx = QStringLiteral("%1 OH").arg(n % 40 + 1);
+    q.numAllTx = QStringLiteral("14");
+    return q;
+}
+
+// A rated log of 10k QSOs and the module on it; `step` gets each new QSO.
+void benchWwdxRtty(benchmark::State &state, int first, const std::function<void(BenchRatedLog &, Contest_WWDX_RTTY &, C_QsoClass &)> &step)
+{
+    BenchRatedLog log(10000);
+    auto module = benchWwdxRttyOn(log.store);
+    module->recalcAllMultis();
+    int n = first;
+    for (auto _ : state) {
+        C_QsoClass q = benchWwdxRttyQso(n++ % 30000);
+        q.rowid = -1;
+        step(log, *module, q);
+    }
+}
+
+void BM_ContestWwdxRttyTyping10k(benchmark::State &state)
+{
+    benchWwdxRtty(state, 0, [](BenchRatedLog &, Contest_WWDX_RTTY &module, C_QsoClass &q) {
+        benchmark::DoNotOptimize(module.checkForDxccWhileTyping(q));
+        module.makePossMultiInfos(q);
+        benchmark::DoNotOptimize(module.checkAfterNumRx(q));
+    });
+}
+BENCHMARK(BM_ContestWwdxRttyTyping10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ContestWwdxRttySaveRoad10k(benchmark::State &state)
+{
+    benchWwdxRtty(state, 10000, [&state](BenchRatedLog &log, Contest_WWDX_RTTY &module, C_QsoClass &q) {
+        module.makeNumTxInfos(q);
+        module.makePoints(q);
+        module.makePossMultiInfos(q);
+        module.makeMultiInfos(q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    });
+}
+BENCHMARK(BM_ContestWwdxRttySaveRoad10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

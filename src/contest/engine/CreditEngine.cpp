@@ -8,6 +8,7 @@
 #include "contest/engine/ExchangeKit.h"
 #include "contest/engine/Predicates.h"
 #include "contest/engine/RatingEngine.h"
+#include "contest/framework/CountryResolver.h"
 
 namespace tvk::contest::engine {
 
@@ -21,9 +22,19 @@ const char *const kCandidateColumns[3] = {"pm1", "pm2", "pm3"};
 
 } // namespace
 
-QString candidateOf(const Cand &cand, const C_QsoClass &qso, const QStringList &contestBands)
+QString candidateOf(const Cand &cand, const C_QsoClass &qso, const QStringList &contestBands,
+                    const CandidateLookup &lookup)
 {
     if (cand.contestBandOnly && !contestBands.isEmpty() && !contestBands.contains(qso.band))
+        return noValue();
+    if (!cand.modes.isEmpty() && !cand.modes.contains(qso.mode))
+        return noValue();
+    if (cand.entityFilter != EntityFilter::Any && cand.kind != CandKind::WaeOrEntity
+        && cand.entities.contains(qso.adif) != (cand.entityFilter == EntityFilter::Only))
+        return noValue();
+    if (cand.maritimeNone && qso.callsign.endsWith(QLatin1String("/MM")))
+        return noValue();
+    if (cand.resolvedOnly && qso.adif < 1)
         return noValue();
     switch (cand.kind) {
     case CandKind::None: return noValue();
@@ -39,6 +50,24 @@ QString candidateOf(const Cand &cand, const C_QsoClass &qso, const QStringList &
     case CandKind::Zone: return normalisedZone(exchangeValue(qso, cand.column), cand.zone).value_or(noValue());
     case CandKind::IntValue: return creditValueOf(Equality::IntValue, exchangeValue(qso, cand.column));
     case CandKind::Continent: return qso.cnt.isEmpty() ? noValue() : qso.cnt;
+    case CandKind::EntityArea:
+        if (qso.adif < 1 || qso.dxcc.isEmpty() || !lookup.countries)
+            return noValue();
+        return qso.dxcc + QString::number(callAreaOf(*lookup.countries, qso.callsign));
+    case CandKind::WaeOrEntity: {
+        if (!lookup.countries)
+            return noValue();
+        const bool fullCall = !lookup.typing || cand.fullCallWhileTyping;
+        const QString wae = lookup.countries->getWaeCountry(qso.callsign, cand.withIg9, fullCall);
+        if (!wae.isEmpty())
+            return wae;
+        if (qso.adif < 1 || qso.dxcc.isEmpty())
+            return noValue();
+        if (cand.areaEntities.contains(qso.adif))
+            return qso.dxcc + QString::number(callAreaOf(*lookup.countries, qso.callsign));
+        return qso.dxcc;
+    }
+    case CandKind::Callsign: return qso.callsign.isEmpty() ? noValue() : qso.callsign;
     }
     return noValue();
 }

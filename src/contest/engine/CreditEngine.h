@@ -25,10 +25,23 @@ namespace tvk::platform {
 class UserDefaults;
 }
 
+namespace tvk::contest {
+class CountryResolver;
+}
+
 namespace tvk::contest::engine {
 
+// What a candidate may look up beyond the record: the call-sign resolver
+// (call areas, WAE countries) and whether the call is still being typed.
+struct CandidateLookup {
+    const CountryResolver *countries = nullptr;
+    bool typing = false;
+};
+
 // The candidate of a QSO ("" when none); `contestBands` empty means every band.
-QString candidateOf(const Cand &cand, const C_QsoClass &qso, const QStringList &contestBands);
+// Kinds that need the resolver give none without one.
+QString candidateOf(const Cand &cand, const C_QsoClass &qso, const QStringList &contestBands,
+                    const CandidateLookup &lookup = {});
 // The value of a candidate text under the equality ("" when it is no value).
 QString creditValueOf(Equality equality, const QString &text);
 

@@ -176,6 +176,8 @@ Points pointsByRule(const PointRule &rule, const C_QsoClass &qso, const OwnStati
             continue;
         if (!m.modes.isEmpty() && !m.modes.contains(qso.mode))
             continue;
+        if (!m.entities.isEmpty() && !m.entities.contains(qso.adif))
+            continue;
         return {row.p1, rule.setsP2 ? row.p2 : 0};
     }
     return {};

@@ -287,6 +287,7 @@ struct PointMatch {
     QStringList continents;             // the QSO's continent is one of these texts
     QStringList bands;
     QStringList modes;
+    QList<qint64> entities;             // the QSO's entity number is one of these
 };
 
 struct PointRow {
@@ -314,7 +315,13 @@ enum class CandKind : quint8 {
     Zone,       // a CQ or ITU zone from an exchange column (its integer, in range)
     IntValue,   // the integer value of an exchange column, at least 1
     Continent,  // the continent text
+    EntityArea, // the entity prefix and the call-area digit the resolver gives ("K4"; "K0" without a digit)
+    WaeOrEntity,// the WAE country of the call, else the entity prefix (the area digit added for `areaEntities`)
+    Callsign,   // the worked call itself
 };
+
+// Which entities a candidate is given for (by the QSO's entity number).
+enum class EntityFilter : quint8 { Any, Only, Except };
 
 struct Cand {
     CandKind kind = CandKind::None;
@@ -322,12 +329,27 @@ struct Cand {
     int minLength = 0;
     ZoneKind zone = ZoneKind::Cq;
     bool contestBandOnly = true;  // no candidate outside the contest bands
+    QStringList modes;            // only in these modes (empty: every mode)
+    QList<qint64> entities;       // the entity filter's set
+    EntityFilter entityFilter = EntityFilter::Any;
+    bool setsPrefix = false;      // WpxPrefix: the candidate is also the QSO's `prefix`
+    bool maritimeNone = false;    // a call ending in "/MM" has none
+    bool resolvedOnly = false;    // only a station whose entity was found (adif at least 1)
+    // WaeOrEntity: the resolver's IG9 switch; its full-call lists are asked
+    // except while the call is typed (an incomplete call must not match one).
+    bool withIg9 = false;
+    bool fullCallWhileTyping = false;
+    QList<qint64> areaEntities;   // WaeOrEntity: entities whose prefix gets the call-area digit
 
     static Cand entity() { return {.kind = CandKind::Entity}; }
     static Cand wpxPrefix(int minLength = 0) { return {.kind = CandKind::WpxPrefix, .minLength = minLength}; }
     static Cand field(ExchangeColumn c) { return {.kind = CandKind::Field, .column = c}; }
     static Cand zoneFrom(ExchangeColumn c, ZoneKind k) { return {.kind = CandKind::Zone, .column = c, .zone = k}; }
     static Cand intValue(ExchangeColumn c) { return {.kind = CandKind::IntValue, .column = c}; }
+    static Cand entityArea(QList<qint64> areaEntities)
+    {
+        return {.kind = CandKind::EntityArea, .entities = std::move(areaEntities), .entityFilter = EntityFilter::Only};
+    }
 };
 
 // Where one value of a multiplier is credited once.
@@ -468,6 +490,9 @@ struct StatRow {
 struct StatColumnSpec {
     QString title;
     double width = 50.0;
+    // The rows keep the column's cell, but the window is not offered the
+    // column (a side without that multiplier skips its identifier).
+    bool hidden = false;
 };
 
 // One layout of the statistics table: its columns ("0" … "n", the band
@@ -537,6 +562,8 @@ struct TableSpec {
     std::vector<TableValueColumn> columns;
     // Each column is the table width divided by this (7: six bands and the entry).
     double divisor = 7.0;
+    // The entry column's own divisor (0: `divisor`).
+    double entryDivisor = 0.0;
     // Both the entry and the value columns centred (single-count tables).
     bool entryCentred = false;
     // Marked tables: a cell holds the OR of the markBits of its QSOs and the
@@ -591,6 +618,7 @@ enum class ClaimForm : quint8 {
     BonusInPoints,      // (P + B) × M × F
     Sum,                // P + M
     PointsOnly,         // P
+    ProductWithThird,   // P × M × (credited multiplier 3, after its cap) × F + B
 };
 
 // The values a score line can show.

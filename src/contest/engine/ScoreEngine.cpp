@@ -79,6 +79,10 @@ ScoreFigures scoreFigures(const ScoreSpec &rule, const ScoreInputs &in)
         case ClaimForm::BonusInPoints: return f.points + f.bonus > 0 && f.multipliers > 0 ? (p + b) * m * factor : 0.0;
         case ClaimForm::Sum: return p + m;
         case ClaimForm::PointsOnly: return p;
+        case ClaimForm::ProductWithThird: {
+            const double third = double(f.credited[2]);
+            return (f.points > 0 && f.multipliers > 0 && f.credited[2] > 0 ? p * m * third * factor : 0.0) + b;
+        }
         }
         return 0.0;
     };

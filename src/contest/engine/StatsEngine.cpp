@@ -365,7 +365,8 @@ QList<TableColumn> statColumns(const StatLayout &layout)
 {
     QList<TableColumn> out;
     for (size_t i = 0; i < layout.columns.size(); ++i)
-        out << TableColumn{.identifier = QString::number(i),
+        if (!layout.columns[i].hidden)
+            out << TableColumn{.identifier = QString::number(i),
                            .title = layout.columns[i].title,
                            .width = layout.columns[i].width,
                            .headerAlignment = Qt::AlignHCenter,

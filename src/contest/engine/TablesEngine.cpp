@@ -79,9 +79,10 @@ QList<TableColumn> tableColumns(const TableSpec &rule, double tableWidth)
     const double width = rule.divisor > 0 ? tableWidth / rule.divisor : tableWidth;
     QList<TableColumn> out;
     const bool numeric = rule.order == TableOrder::Numeric || rule.order == TableOrder::IntThenText;
+    const double entryWidth = rule.entryDivisor > 0 ? tableWidth / rule.entryDivisor : width;
     out << TableColumn{.identifier = QStringLiteral("entry"),
                        .title = rule.title,
-                       .width = width,
+                       .width = entryWidth,
                        .headerAlignment = Qt::AlignHCenter,
                        .cellAlignment = rule.entryCentred ? Qt::AlignHCenter : Qt::AlignRight,
                        .sortKey = numeric ? QStringLiteral("entry.integerValue") : QStringLiteral("entry")};

@@ -7,6 +7,16 @@
 #include "contest/modules/club36/Contest_MST.h"
 #include "contest/modules/club36/Contest_NCCC_Sprint.h"
 #include "contest/modules/core/RuleDrivenModule.h"
+#include "contest/modules/digital33/Contest_BARTG_HF_RTTY.h"
+#include "contest/modules/digital33/Contest_BARTG_Sprint_RTTY.h"
+#include "contest/modules/digital33/Contest_Corona.h"
+#include "contest/modules/digital33/Contest_DL_DX_RTTY.h"
+#include "contest/modules/digital33/Contest_DMC_RTTY.h"
+#include "contest/modules/digital33/Contest_EA_RTTY_PSK63.h"
+#include "contest/modules/digital33/Contest_JARTS_RTTY.h"
+#include "contest/modules/digital33/Contest_OK_RTTY.h"
+#include "contest/modules/digital34/Contest_SARTG_RTTY.h"
+#include "contest/modules/digital34/Contest_WWDX_RTTY.h"
 #include "contest/modules/dx24/Contest_Africa_International_DX.h"
 #include "contest/modules/dx24/Contest_AllAsianDx.h"
 #include "contest/modules/dx24/Contest_CQWW_160m.h"
@@ -69,6 +79,16 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_W"), ruleDrivenCreator<Contest_ARRL_DX_W>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_dx"), ruleDrivenCreator<Contest_ARRL_DX_dx>());
     registry.registerClass(QStringLiteral("Contest_ARRL_10m"), ruleDrivenCreator<Contest_ARRL_10m>());
+    registry.registerClass(QStringLiteral("Contest_DMC_RTTY"), ruleDrivenCreator<Contest_DMC_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_WWDX_RTTY"), ruleDrivenCreator<Contest_WWDX_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_BARTG_HF_RTTY"), ruleDrivenCreator<Contest_BARTG_HF_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_BARTG_Sprint_RTTY"), ruleDrivenCreator<Contest_BARTG_Sprint_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_DL_DX_RTTY"), ruleDrivenCreator<Contest_DL_DX_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_JARTS_RTTY"), ruleDrivenCreator<Contest_JARTS_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_SARTG_RTTY"), ruleDrivenCreator<Contest_SARTG_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_OK_RTTY"), ruleDrivenCreator<Contest_OK_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_EA_RTTY_PSK63"), ruleDrivenCreator<Contest_EA_RTTY_PSK63>());
+    registry.registerClass(QStringLiteral("Contest_Corona"), ruleDrivenCreator<Contest_Corona>());
     registry.registerClass(QStringLiteral("Contest_K1USN_SST"), ruleDrivenCreator<Contest_K1USN_SST>());
     registry.registerClass(QStringLiteral("Contest_K1USN_SSO"), ruleDrivenCreator<Contest_K1USN_SSO>());
     registry.registerClass(QStringLiteral("Contest_CWT"), ruleDrivenCreator<Contest_CWT>());

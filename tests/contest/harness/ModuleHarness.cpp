@@ -38,6 +38,11 @@ std::vector<FakeCountryRow> FakeCountryResolver::defaultRows()
         {.prefix = "I", .dxcc = "I", .adif = 248, .cnt = "Eu", .cq = 15, .itu = 28},
         {.prefix = "JA", .dxcc = "JA", .adif = 339, .cnt = "As", .cq = 25, .itu = 45},
         {.prefix = "VK", .dxcc = "VK", .adif = 150, .cnt = "Oc", .cq = 30, .itu = 59},
+        {.prefix = "EA", .dxcc = "EA", .adif = 281, .cnt = "Eu", .cq = 14, .itu = 37},
+        {.prefix = "EA8", .dxcc = "EA8", .adif = 29, .cnt = "Af", .cq = 33, .itu = 36},
+        {.prefix = "OK", .dxcc = "OK", .adif = 503, .cnt = "Eu", .cq = 15, .itu = 28},
+        {.prefix = "PY", .dxcc = "PY", .adif = 108, .cnt = "SA", .cq = 11, .itu = 15},
+        {.prefix = "KC4", .dxcc = "CE9", .adif = 13, .cnt = "An", .cq = 13, .itu = 67},
     };
 }
 

@@ -20,6 +20,7 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/ContestStoreTestSupport.h"
 #include "contest/window/ContestOpening.h"
+#include "contest/window/ContestWindowPrefs.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
@@ -50,7 +51,7 @@ protected:
     void createLogAsTheDialogDoes()
     {
         NewContestForm form;
-        form.contest = QStringLiteral("CQ WPX CW/SSB");
+        form.contest = contest;
         form.call = QStringLiteral("DL9ME");
         form.entityTitle = QStringLiteral("DL");
         form.dxccAdif = 230;
@@ -115,6 +116,7 @@ protected:
 
     ModuleRegistry registry;
     QTemporaryDir dir;
+    QString contest = QStringLiteral("CQ WPX CW/SSB");
     QString path;
     QList<Alert> alerts;
     QStringList refusals;
@@ -237,6 +239,53 @@ TEST_F(ContestWindowEntry, LogsEditsDeletesAndKeepsTheScoreRight)
     EXPECT_EQ(again->myLog()->getAllQsos().value()[1].note, QStringLiteral("tnx 100% \"fb\""));
     EXPECT_TRUE(again->myLog()->getAllQsos().value()[0].note.isEmpty());
     EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(ContestWindowEntry, RttyContestRefusesTheWrongModeAndAnnouncesANewState)
+{
+    contest = QStringLiteral("CQ WW DX Contest RTTY");
+    auto w = openWindow();
+    createLogAsTheDialogDoes();
+    ASSERT_TRUE(loaded(*w));
+    ASSERT_EQ(w->windowTitle(), path + QStringLiteral(" - CQ WW DX Contest RTTY"));
+
+    // A CW QSO on 20 m: the typing check refuses the mode in red.
+    w->popBand->setCurrentText(QStringLiteral("20m"));
+    w->popMode->setCurrentText(QStringLiteral("CW"));
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("g3abc"));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !w->labelLogInfo->text().isEmpty(); }));
+    EXPECT_EQ(w->labelLogInfo->text(), QStringLiteral("*** RTTY QSOs only ***"));
+    EXPECT_EQ(w->labelLogInfo->palette().color(QPalette::WindowText), contestThemeColour(Colour::Red));
+    shoot(*w, "contest-rtty-1-cw-refused.png");
+    w->cleanUp();
+
+    // A US station in RTTY sends zone and state: the state joins the hint in green.
+    w->popMode->setCurrentText(QStringLiteral("RTTY"));
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("k1abc"));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->labelLogInfo->text().startsWith(QStringLiteral("*** New")); }));
+    QTest::keyClick(w->textCallsign, Qt::Key_Space);  // on to the received exchange
+    QTest::qWait(400);  // the suggestion (the looked-up zone) arrives first; the operator types over it
+    w->textNumRx->clear();
+    QTest::keyClicks(w->textNumRx, QStringLiteral("5 OH"));
+    QTest::keyClick(w->textNumRx, Qt::Key_Tab);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->labelLogInfo->text().contains(QStringLiteral("new State")); }));
+    EXPECT_EQ(w->labelLogInfo->text(), QStringLiteral("*** New country and new zone and new State ***"));
+    EXPECT_EQ(w->labelLogInfo->palette().color(QPalette::WindowText), contestThemeColour(Colour::Green));
+    shoot(*w, "contest-rtty-2-new-state.png");
+    // The log was made without an exchange to send: the operator types the own zone.
+    w->textNumTx->setFocus();
+    QTest::keyClicks(w->textNumTx, QStringLiteral("14"));
+    w->textNumRx->setFocus();
+    QTest::keyClick(w->textNumRx, Qt::Key_Return);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->allQSOs().size() == 1; })) << qPrintable(refusals.join(u'/'));
+    const C_QsoList stored = w->myLog()->getAllQsos().value();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].m2, QStringLiteral("5"));
+    EXPECT_EQ(stored[0].m3, QStringLiteral("OH"));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return w->labelScoreLine_1->text() == QStringLiteral("3 QSO points x 3 multipliers"); }));
+    shoot(*w, "contest-rtty-3-saved.png");
 }
 
 } // namespace

@@ -65,6 +65,8 @@ RuleDrivenModule::RuleDrivenModule(const ModuleContext &ctx, Builder builder)
             m_ops.insert(Op::UpdateMulti3);
         if (r.score.claimOperation)
             m_ops.insert(Op::ClaimedScore);
+        if (r.scoreBoard)
+            m_ops.insert(Op::SbName).insert(Op::SbMultiNames).insert(Op::SbMultiCounts);
     }
 }
 
@@ -166,14 +168,21 @@ void RuleDrivenModule::split(C_QsoClass &qso) const
     engine::splitSent(st->rules.exchange.splitTx, qso);
 }
 
-void RuleDrivenModule::candidates(C_QsoClass &qso, Site) const
+void RuleDrivenModule::candidates(C_QsoClass &qso, Site site) const
 {
     const auto st = state();
     if (!st)
         return;
-    for (int k = 0; k < 3; ++k)
-        if (st->rules.mult[size_t(k)])
-            engine::candidateField(qso, k) = engine::candidateOf(st->rules.mult[size_t(k)]->cand, qso, st->gate.bands);
+    const engine::CandidateLookup lookup{m_ctx.countries.get(), site == Site::Typing};
+    for (int k = 0; k < 3; ++k) {
+        if (!st->rules.mult[size_t(k)])
+            continue;
+        const engine::Cand &cand = st->rules.mult[size_t(k)]->cand;
+        QString &field = engine::candidateField(qso, k);
+        field = engine::candidateOf(cand, qso, st->gate.bands, lookup);
+        if (cand.setsPrefix && !field.isEmpty())
+            qso.prefix = field;
+    }
 }
 
 bool RuleDrivenModule::preRate(C_QsoClass &) const { return false; }
@@ -261,6 +270,8 @@ Banner RuleDrivenModule::typingBanner(C_QsoClass &qso, Site site)
     qso.pm2 = engine::noValue();
     qso.pm3 = engine::noValue();
     const auto st = state();
+    if (st && st->rules.banners.refusals.enabled)
+        return refusalBanner(*st, qso, site).value_or(Banner{});
     if (!st || qso.callsign.isEmpty())
         return {};
     candidates(qso, site);
@@ -288,11 +299,72 @@ Banner RuleDrivenModule::typingBanner(C_QsoClass &qso, Site site)
     return {};
 }
 
+BannerReply RuleDrivenModule::refusalBanner(const State &st, C_QsoClass &qso, Site site)
+{
+    const RefusalBanners &refuse = st.rules.banners.refusals;
+    if (site == Site::Call && qso.callsign.isEmpty())
+        return std::nullopt;
+    if (site == Site::Typing && qso.callsign.size() < std::max(refuse.minTypingCall, 1))
+        return Banner{};
+    // Only a QSO in the contest gets candidates; a refused one has none.
+    const bool bandRefused = !st.rules.gate.bands.isEmpty() && !st.rules.gate.bands.contains(qso.band);
+    const bool modeTested = !refuse.mode.isEmpty() && (site == Site::Typing ? refuse.modeInTyping : refuse.modeInCall);
+    const bool modeRefused = modeTested && !st.rules.gate.modes.isEmpty() && !st.rules.gate.modes.contains(qso.mode);
+    const bool modeFirst = site == Site::Typing && refuse.modeBeforeBand;
+    if (modeFirst && modeRefused)
+        return Banner{refuse.mode, Colour::Red};
+    if (bandRefused)
+        return Banner{refuse.band, Colour::Red};
+    if (modeRefused)
+        return Banner{refuse.mode, Colour::Red};
+    if (site == Site::Call)
+        return dupeOrNeeded(qso, st.rules.banners.dupe);
+    candidates(qso, site);
+    const engine::CandidateLookup lookup{m_ctx.countries.get(), true};
+    for (int k = 0; k < 3; ++k) {
+        if (const std::optional<engine::Cand> &own = st.rules.banners.typingCands[size_t(k)])
+            engine::candidateField(qso, k) = engine::candidateOf(*own, qso, st.gate.bands, lookup);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const QString &text = st.rules.banners.newMulti[size_t(k)];
+        const QString &value = engine::candidateField(qso, k);
+        if (text.isEmpty() || value.isEmpty() || !st.credit.handles(k))
+            continue;
+        const std::optional<bool> fresh = st.credit.wouldCredit(k, qso);
+        if (!fresh)
+            return Banner{};  // a store error shows nothing, never "new"
+        if (*fresh)
+            return Banner{text.contains(QLatin1String("%1")) ? text.arg(value) : text, Colour::Green};
+    }
+    return Banner{};
+}
+
 Banner RuleDrivenModule::checkForDxccWhileTyping(C_QsoClass &qso) { return typingBanner(qso, Site::Typing); }
 
-BannerReply RuleDrivenModule::checkAfterNumRx(C_QsoClass &) { return std::nullopt; }
+BannerReply RuleDrivenModule::checkAfterNumRx(C_QsoClass &qso)
+{
+    const auto st = state();
+    if (!st)
+        return std::nullopt;
+    switch (st->rules.banners.afterRx) {
+    case BannerTexts::AfterRx::Nothing: return std::nullopt;
+    case BannerTexts::AfterRx::EmptyText: return Banner{};
+    case BannerTexts::AfterRx::LikeTyping: return typingBanner(qso, Site::Typing);
+    }
+    return std::nullopt;
+}
 
-BannerReply RuleDrivenModule::checkForCallsign(C_QsoClass &qso) { return typingBanner(qso, Site::Call); }
+BannerReply RuleDrivenModule::checkForCallsign(C_QsoClass &qso)
+{
+    const auto st = state();
+    if (st && st->rules.banners.refusals.enabled) {
+        qso.pm1 = engine::noValue();
+        qso.pm2 = engine::noValue();
+        qso.pm3 = engine::noValue();
+        return refusalBanner(*st, qso, Site::Call);
+    }
+    return typingBanner(qso, Site::Call);
+}
 
 // ----- rating: re-rating roads -----
 
@@ -379,7 +451,62 @@ std::optional<QString> RuleDrivenModule::nextNumberToSendFor(const C_QsoClass &q
     return engine::sentExchange(sent, in);
 }
 
-std::optional<QString> RuleDrivenModule::getSuggestedRxNumber(const C_QsoClass &) { return std::nullopt; }
+std::optional<QString> RuleDrivenModule::getSuggestedRxNumber(const C_QsoClass &qso)
+{
+    const auto st = state();
+    if (!st)
+        return std::nullopt;
+    const SuggestRule &rule = st->rules.suggest;
+    if (rule.source == SuggestRule::Source::LogFirst
+        && (rule.onlyEntities.isEmpty() || rule.onlyEntities.contains(qso.adif)) && !qso.callsign.isEmpty()) {
+        const std::optional<C_QsoList> earlier = firstQsoOfCall(qso.callsign);
+        if (!earlier)
+            return std::nullopt;  // the store logged it; the field stays as typed
+        if (!earlier->isEmpty())
+            return earlier->first().numAllRx;
+    }
+    switch (rule.fallback) {
+    case SuggestRule::Fallback::Nothing: return std::nullopt;
+    case SuggestRule::Fallback::Empty: return engine::noValue();
+    case SuggestRule::Fallback::LookupZone: return qso.cq;
+    }
+    return std::nullopt;
+}
+
+std::optional<C_QsoList> RuleDrivenModule::firstQsoOfCall(const QString &call) const
+{
+    return m_ctx.store->getQSOsFromQueryString(
+        QStringLiteral("SELECT * FROM logbook WHERE callsign = ? ORDER BY id LIMIT 1"), {call});
+}
+
+std::optional<QString> RuleDrivenModule::sbContestNameForMode(const QString &) const
+{
+    const auto st = state();
+    if (!st || !st->rules.scoreBoard)
+        return std::nullopt;
+    return st->rules.scoreBoard->contestName;
+}
+
+std::optional<QString> RuleDrivenModule::scoreBoardName(int k) const
+{
+    const auto st = state();
+    if (!st || !st->rules.scoreBoard)
+        return std::nullopt;
+    return st->rules.scoreBoard->multiNames[size_t(k)];
+}
+
+std::optional<qint64> RuleDrivenModule::scoreBoardCount(int k, const C_QsoList &qsos) const
+{
+    const auto st = state();
+    if (!st || !st->rules.scoreBoard || !st->rules.scoreBoard->counts[size_t(k)])
+        return std::nullopt;
+    qint64 n = 0;
+    for (int mult : *st->rules.scoreBoard->counts[size_t(k)])
+        for (const C_QsoClass &q : qsos)
+            if (!engine::creditField(q, mult).isEmpty())
+                ++n;
+    return n;
+}
 
 void RuleDrivenModule::loadPrefs()
 {

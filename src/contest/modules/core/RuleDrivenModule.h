@@ -101,6 +101,13 @@ public:
     QString cab_Location_Hint() const override;
     QString makeCabrilloFromQsos(const C_QsoList &qsos, const QString &myCallsign) const override;
     std::shared_ptr<C_LogModel> myLog() const override { return m_ctx.store; }
+    std::optional<QString> sbContestNameForMode(const QString &mode) const override;
+    std::optional<QString> sbMultiName_1() const override { return scoreBoardName(0); }
+    std::optional<QString> sbMultiName_2() const override { return scoreBoardName(1); }
+    std::optional<QString> sbMultiName_3() const override { return scoreBoardName(2); }
+    std::optional<qint64> sbMulti_1(const C_QsoList &qsos) const override { return scoreBoardCount(0, qsos); }
+    std::optional<qint64> sbMulti_2(const C_QsoList &qsos) const override { return scoreBoardCount(1, qsos); }
+    std::optional<qint64> sbMulti_3(const C_QsoList &qsos) const override { return scoreBoardCount(2, qsos); }
 
 protected:
     // Where a candidate is asked for.
@@ -145,6 +152,9 @@ protected:
     std::optional<bool> wouldBeDupe(const C_QsoClass &qso) const;
     std::optional<bool> wouldCredit(int k, const C_QsoClass &qso) const;
     bool onContestBand(const QString &band) const;
+    // The first stored QSO with the call (store order), none, or nullopt
+    // when the store failed.
+    std::optional<C_QsoList> firstQsoOfCall(const QString &call) const;
     QStringList cabList(engine::CabHeader which) const;
     QList<TableColumn> tableColumnsFor(int k, double tableWidth) const;
     // Queues the job of multiplier table k (0 to 2); nothing without a table.
@@ -159,6 +169,10 @@ private:
     void rerate(const std::function<bool(const State &)> &fn);
     // The default banner of a typing or call check.
     Banner typingBanner(C_QsoClass &qso, Site site);
+    // The refusal form of both checks (nullopt from the call check: nothing).
+    BannerReply refusalBanner(const State &st, C_QsoClass &qso, Site site);
+    std::optional<QString> scoreBoardName(int k) const;
+    std::optional<qint64> scoreBoardCount(int k, const C_QsoList &qsos) const;
 
     ModuleContext m_ctx;
     Builder m_builder;

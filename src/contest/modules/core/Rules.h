@@ -56,11 +56,53 @@ struct Identity {
     OpSet ops;                     // the optional operations the module implements
 };
 
+// The refusals of the banner form most RTTY contests share: the typing
+// check refuses a band or mode outside the contest in red, then names the
+// first new multiplier in green; the call check refuses the same way, then
+// answers dupe or "*** Needed station ***".
+struct RefusalBanners {
+    bool enabled = false;
+    QString band = QStringLiteral("*** Band is not allowed ***");
+    // Red when the mode is not one of the gate's modes; empty: no mode test.
+    QString mode;
+    bool modeBeforeBand = false;  // the typing check's order
+    bool modeInTyping = true;
+    bool modeInCall = true;
+    // While typing, a call shorter than this gets no banner.
+    int minTypingCall = 0;
+};
+
 // The texts of the default banners.
 struct BannerTexts {
     QString dupe = QStringLiteral("*** DUPE station ***");
     // "New" banner per multiplier, "%1" standing for the value; empty: none.
     std::array<QString, 3> newMulti;
+    RefusalBanners refusals;
+    // The refusal form's typing check: a candidate of its own for
+    // multiplier k where the banner looks otherwise than the rating (it
+    // only looks; the record's candidate stays the rated one).
+    std::array<std::optional<engine::Cand>, 3> typingCands;
+    // What the check after the received exchange answers.
+    enum class AfterRx : quint8 { Nothing, EmptyText, LikeTyping };
+    AfterRx afterRx = AfterRx::Nothing;
+};
+
+// What the received-exchange suggestion proposes.
+struct SuggestRule {
+    enum class Source : quint8 { None, LogFirst };
+    enum class Fallback : quint8 { Nothing, Empty, LookupZone };
+    Source source = Source::None;
+    Fallback fallback = Fallback::Nothing;
+    // Only stations of these entities get a suggestion from the log (empty: all).
+    QList<qint64> onlyEntities;
+};
+
+// The names and counts of the online score board; counts[k] lists the
+// multipliers (0–2) whose credits in the given list make sbMulti_k+1.
+struct ScoreBoardRule {
+    QString contestName;
+    std::array<std::optional<QString>, 3> multiNames;
+    std::array<std::optional<std::vector<int>>, 3> counts;
 };
 
 struct MultRule {
@@ -89,6 +131,8 @@ struct ContestRules {
     // One of the two WAE logs: m3 marks QSOs given in a QTC and is the window's.
     bool waeQtcLog = false;
     BannerTexts banners;
+    SuggestRule suggest;
+    std::optional<ScoreBoardRule> scoreBoard;
 
     // Where the statistics count from (cells that name no source of their own).
     Must<engine::StatsSources> stats;
