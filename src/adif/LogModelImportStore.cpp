@@ -225,6 +225,9 @@ bool checkIfContestLogFile(const QString &path)
     sql::Connection db;
     if (!db.open(path, sql::Connection::Mode::ReadOnly))
         return false;
+    // A log still being written (a new one, or by a contest window's queue)
+    // is waited for, not taken for a foreign file.
+    sqlite3_busy_timeout(db.handle(), 5000);
     sql::Statement a(db.handle(), QStringLiteral("select * from prefs where entry='appname'"));
     if (!a.isValid() || a.step() != SQLITE_ROW || a.text(1) != QLatin1String("Tavrikon"))
         return false;

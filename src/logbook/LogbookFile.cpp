@@ -390,6 +390,8 @@ bool checkIfLogFile(const QString &path)
     sql::Connection db;
     if (!db.open(path, sql::Connection::Mode::ReadOnly))
         return false;
+    // A logbook being written just now is waited for, not taken for a foreign file.
+    sqlite3_busy_timeout(db.handle(), 5000);
     {
         sql::Statement st(db.handle(), QStringLiteral("select * from prefs where entry='appname'"));
         if (!st.isValid() || st.step() != SQLITE_ROW || st.text(1) != QLatin1String("Tavrikon"))

@@ -1,5 +1,7 @@
 #include "contest/window/CabrilloExport.h"
 
+#include "contest/window/ContestStatistics.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <QSet>
@@ -127,18 +129,10 @@ std::optional<int> firstReversedOffTime(const QList<CabrilloOffTime> &offTimes)
 
 QString cabrilloTotalTime(const C_QsoList &qsos)
 {
-    QDateTime first, last;
-    for (const C_QsoClass &q : qsos) {
-        if (!q.dateTime.isValid())
-            continue;
-        if (!first.isValid() || q.dateTime < first)
-            first = q.dateTime;
-        if (!last.isValid() || q.dateTime > last)
-            last = q.dateTime;
-    }
-    if (!first.isValid())
+    const auto span = firstAndLastQsoTime(qsos);
+    if (!span)
         return {};
-    const double m = double(first.secsTo(last)) / 60.0 + 1.0;
+    const double m = double(span->first.secsTo(span->second)) / 60.0 + 1.0;
     return cabrilloHoursMinutes(qint64(std::trunc(m)));
 }
 

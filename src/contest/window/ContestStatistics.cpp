@@ -124,7 +124,9 @@ ContestChartList statChartRunningTotals(const ContestChartList &points)
     return out;
 }
 
-std::optional<std::pair<QDateTime, QDateTime>> statFirstAndLast(const C_QsoList &qsos)
+} // namespace
+
+std::optional<std::pair<QDateTime, QDateTime>> firstAndLastQsoTime(const C_QsoList &qsos)
 {
     QDateTime first, last;
     for (const C_QsoClass &q : qsos) {
@@ -139,7 +141,6 @@ std::optional<std::pair<QDateTime, QDateTime>> statFirstAndLast(const C_QsoList 
         return std::nullopt;
     return std::make_pair(first, last);
 }
-} // namespace
 
 C_QsoList filterContestQsos(const C_QsoList &qsos, const ContestStatsFilter &filter)
 {
@@ -213,7 +214,7 @@ ContestChartList contestStationChart(const C_QsoList &qsos)
 
 ContestTimeChart contestDayChart(const C_QsoList &qsos)
 {
-    const auto span = statFirstAndLast(qsos);
+    const auto span = firstAndLastQsoTime(qsos);
     if (!span)
         return {};
     // A QSO's day is the day the date conventions give it.
@@ -239,7 +240,7 @@ ContestTimeChart contestDayChart(const C_QsoList &qsos)
 
 ContestTimeChart contestHourChart(const C_QsoList &qsos)
 {
-    const auto span = statFirstAndLast(qsos);
+    const auto span = firstAndLastQsoTime(qsos);
     if (!span)
         return {};
     const QDateTime &first = span->first;

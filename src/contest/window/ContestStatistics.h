@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 #include "contest/framework/Contests.h"
 #include "contest/store/C_QsoClass.h"
@@ -107,5 +108,8 @@ struct GridMapData {
 };
 // Read through the store with the band bound; nullopt when the log cannot be read.
 std::optional<GridMapData> gridMapData(C_LogModel &store, const QString &band, const QString &myLocator);
+
+// The earliest and the latest valid QSO time of a list, if any.
+std::optional<std::pair<QDateTime, QDateTime>> firstAndLastQsoTime(const C_QsoList &qsos);
 
 } // namespace tvk::contest

@@ -91,10 +91,10 @@ TEST_F(CabrilloLinesEveryModule, LinesSplitIntoTheirLayoutsFields)
         lines.removeLast();
         ASSERT_EQ(lines.size(), qsos.size()) << name;
         const auto *ruled = dynamic_cast<const RuleDrivenModule *>(made.module.get());
-        std::optional<engine::CabrilloSpec> spec;
+        std::optional<engine::CabrilloSpec> layout;
         if (ruled)
             if (const ContestRules r = ruled->rules(); r.cabrillo.isSet())
-                spec = *r.cabrillo;
+                layout = *r.cabrillo;
         QString previousStamp;
         for (int i = 0; i < lines.size(); ++i) {
             const QString &line = lines[i];
@@ -111,20 +111,20 @@ TEST_F(CabrilloLinesEveryModule, LinesSplitIntoTheirLayoutsFields)
             EXPECT_LE(previousStamp, stamp) << name << ": lines out of time order";
             previousStamp = stamp;
             EXPECT_TRUE(t.contains(q.callsign)) << name << ": " << line.toStdString();
-            if (!spec)
+            if (!layout)
                 continue;
-            const QString mode = engine::cabrilloModeCode(*spec, q.mode).trimmed();
+            const QString mode = engine::cabrilloModeCode(*layout, q.mode).trimmed();
             EXPECT_EQ(t.value(dateAt - 1), mode) << name << ": " << line.toStdString();
             const QStringList freq =
-                engine::cabrilloFrequency(spec->frequency, q.qrg, q.band).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                engine::cabrilloFrequency(layout->frequency, q.qrg, q.band).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             EXPECT_EQ(t.mid(1, dateAt - 2), freq) << name << ": " << line.toStdString();
             // After the time: one blank-separated token per field of the layout
             // (a literal blank is only a spacer).
             qsizetype valued = 0;
-            for (const engine::CabField &f : spec->fields)
+            for (const engine::CabField &f : layout->fields)
                 valued += !(f.source == engine::CabSource::Literal && f.filler.trimmed().isEmpty());
             EXPECT_EQ(t.size() - (dateAt + 2), valued) << name << ": " << line.toStdString();
-            for (const engine::CabField &f : spec->fields)
+            for (const engine::CabField &f : layout->fields)
                 if (f.source == engine::CabSource::OwnCall && f.cutTo == 0)
                     EXPECT_TRUE(t.contains(myCall)) << name << ": " << line.toStdString();
         }

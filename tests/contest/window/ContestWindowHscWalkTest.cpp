@@ -74,7 +74,8 @@ TEST_F(ContestWindowHscWalk, OneCallAtTenElevenThirtyAndOneThirtyOne)
     form.locator = QStringLiteral("JO62QM");
     form.exchangeText = QStringLiteral("1234");
     form.exchangeShown = true;
-    ASSERT_TRUE(createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {})).created);
+    const NewContestResult made = createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {}));
+    ASSERT_TRUE(made.created) << (made.alert ? (made.alert->message + u' ' + made.alert->informative).toStdString() : "");
     ASSERT_TRUE(tvk::test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
     ASSERT_EQ(w->windowTitle(), path + QStringLiteral(" - HSC Contest"));
     EXPECT_EQ(w->textNumTx->text(), QStringLiteral("1234"));

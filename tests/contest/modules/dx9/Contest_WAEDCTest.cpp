@@ -299,7 +299,9 @@ TEST_F(WaedcModule, RecountsNeverTouchTheWindowsQtcMark)
     ASSERT_TRUE(h.store()->exec(QStringLiteral("UPDATE logbook SET m3 = NULL WHERE id = ?"), {rows[1].rowid}));
     const auto marks = [&] {
         QStringList out;
-        for (const QVariantList &row : h.store()->query(QStringLiteral("SELECT id, m3 FROM logbook ORDER BY id")).value())
+        // Held here: a loop straight over the answer's value would outlive it.
+        const auto rowsNow = h.store()->query(QStringLiteral("SELECT id, m3 FROM logbook ORDER BY id"));
+        for (const QVariantList &row : rowsNow.value())
             out << (row[1].isNull() ? QStringLiteral("NULL") : u'"' + row[1].toString() + u'"');
         return out;
     };

@@ -372,14 +372,14 @@ TEST_F(IdahoQsoParty, RowsWindowsAndHelpBySide)
 
 TEST_F(IdahoQsoParty, StatisticsCountModeGroupsAndCredits)
 {
-    engine::StatsSpec spec = Contest_IDQP::rules({}).statistics;
+    engine::StatsSpec stats = Contest_IDQP::rules({}).statistics;
     ModuleHarness h(idahoFactory());
     h.save(h.record({.call = "K7ABC", .rx = "ADA", .tx = "OR"}));
     h.save(h.record({.call = "K7DEF", .time = "10:01", .mode = "SSB", .rx = "ADA", .tx = "OR"}));
     h.save(h.record({.call = "K7DEF", .time = "10:02", .mode = "FM", .rx = "ADA", .tx = "OR"}));
     h.save(h.record({.call = "K7GHI", .band = "30m", .time = "10:03", .mode = "RTTY", .rx = "BOI", .tx = "OR"}));
     h.save(h.record({.call = "K7JKL", .time = "10:04", .mode = "RTTY", .rx = "ADA", .tx = "OR"}));
-    const StatTable t = engine::statTable(spec.layout, engine::StatsSources{}, h.rows());
+    const StatTable t = engine::statTable(stats.layout, engine::StatsSources{}, h.rows());
     auto row = [&](int i) {
         QStringList cells;
         for (const QVariant &v : t.at(i))
