@@ -60,6 +60,7 @@ int main(int argc, char *argv[])
     const int rc = app.exec();
     scripting.reset();  // before the window it talks to
     scriptable.reset();
-    tvk::platform::waitForRetiredQueues();
+    if (!tvk::platform::waitForRetiredQueues(std::chrono::seconds(10)))
+        qWarning("Quitting with background jobs still running");
     return rc;
 }

@@ -151,11 +151,16 @@ void retireQueue(std::shared_ptr<SerialQueue> queue)
     }).detach();
 }
 
-void waitForRetiredQueues()
+bool waitForRetiredQueues(std::chrono::milliseconds limit)
 {
     RetiredQueues &r = retiredQueues();
     std::unique_lock g(r.lock);
-    r.done.wait(g, [&r] { return r.running == 0; });
+    const auto finished = [&r] { return r.running == 0; };
+    if (limit == std::chrono::milliseconds::max()) {
+        r.done.wait(g, finished);
+        return true;
+    }
+    return r.done.wait_for(g, limit, finished);
 }
 
 } // namespace tvk::platform

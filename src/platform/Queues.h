@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -65,7 +66,9 @@ bool isMainThread();
 // owner (a closing window, a dropped module) never waits for it.
 void retireQueue(std::shared_ptr<SerialQueue> queue);
 // Waits until every retired queue has finished: at quit, before the
-// program's data goes away under a job still running.
-void waitForRetiredQueues();
+// program's data goes away under a job still running. With a limit, a job
+// that hangs (a stalled upload) does not hold the quit for ever; answers
+// whether all finished.
+bool waitForRetiredQueues(std::chrono::milliseconds limit = std::chrono::milliseconds::max());
 
 } // namespace tvk::platform
