@@ -217,7 +217,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"K1USN Slow Speed Test", "Contest_K1USN_SST", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
     {"Pro CW Contest", "Contest_ProCW", S::None, {}, {}},
     {"RTTYops WW DX Contest", "Contest_RTTYopsWWDX", S::None, {}, {}},
-    {"Colorado QSO Party", "Contest_COQP", S::None, {.longBandList = true}, {}},
+    {"Colorado QSO Party", "Contest_COQP", S::None, {.longBandList = true}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::ShowAlertAfterStart, Op::ClaimedScore}},
     {"SSA Kvartalstest", "Contest_Kvartal", S::None, {}, {}},
     {"IRTS 80m Evening Counties Contest", "Contest_IRTS_HF", S::None, {}, {}},
     {"IRTS 80m & 40m Daytime Counties Contest", "Contest_IRTS_HF", S::None, {}, {}},

@@ -41,6 +41,7 @@
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
 #include "contest/modules/qp30/Contest_ALQP.h"
 #include "contest/modules/qp30/Contest_AZQP.h"
+#include "contest/modules/qp30/Contest_COQP.h"
 #include "contest/modules/qp30/Contest_FLQP.h"
 #include "contest/modules/qp30/Contest_HIQP.h"
 #include "contest/modules/qp30/Contest_IDQP.h"
@@ -65,6 +66,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_FLQP"), ruleDrivenCreator<Contest_FLQP>());
     registry.registerClass(QStringLiteral("Contest_AZQP"), ruleDrivenCreator<Contest_AZQP>());
     registry.registerClass(QStringLiteral("Contest_HIQP"), ruleDrivenCreator<Contest_HIQP>());
+    registry.registerClass(QStringLiteral("Contest_COQP"), ruleDrivenCreator<Contest_COQP>());
     registry.registerClass(QStringLiteral("Contest_ORFD"), ruleDrivenCreator<Contest_ORFD>());
     registry.registerClass(QStringLiteral("Contest_ARRL_FD"), ruleDrivenCreator<Contest_ARRL_FD>());
     registry.registerClass(QStringLiteral("Contest_DX_Ped"), ruleDrivenCreator<Contest_DX_Ped>());

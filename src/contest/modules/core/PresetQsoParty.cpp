@@ -44,7 +44,9 @@ engine::Key qsoPartyKey(const QsoPartyParams &p)
 {
     engine::Key k = engine::Key::callBandGroup(p.grouping);
     if (p.keyOnExchange)
-        k.exchange = {engine::ExchangeColumn::Num1Rx, engine::ExchangeColumn::Num1Tx};
+        k.exchange = p.locationInNum2
+                         ? std::vector<engine::ExchangeColumn>{engine::ExchangeColumn::Num2Rx, engine::ExchangeColumn::Num2Tx}
+                         : std::vector<engine::ExchangeColumn>{engine::ExchangeColumn::Num1Rx, engine::ExchangeColumn::Num1Tx};
     k.emptyRxMatchesAny = p.emptyRxMatchesAny;
     return k;
 }
@@ -60,7 +62,7 @@ engine::Credit qsoPartyCredit(const QsoPartyParams &p)
 engine::Key qsoPartySentKey(const QsoPartyParams &p)
 {
     engine::Key k = engine::Key::callBandGroup(p.grouping);
-    k.exchange = {engine::ExchangeColumn::Num1Tx};
+    k.exchange = {p.locationInNum2 ? engine::ExchangeColumn::Num2Tx : engine::ExchangeColumn::Num1Tx};
     return k;
 }
 
@@ -263,9 +265,10 @@ void candidates(const Party &party, C_QsoClass &qso)
         return;
     if (!p.candidatesInEveryMode && p.refuses(qso.mode))
         return;
-    const bool county = qso.adif == p.homeEntity && p.countyShaped(qso.num1Rx);
+    const QString &rx = p.location(qso);
+    const bool county = qso.adif == p.homeEntity && p.countyShaped(rx);
     if (county && (!party.inState || p.inStateCounties))
-        qso.pm1 = qso.num1Rx;
+        qso.pm1 = rx;
     if (!party.inState)
         return;
     if (!isWve(qso.adif)) {
@@ -273,13 +276,13 @@ void candidates(const Party &party, C_QsoClass &qso)
             engine::candidateField(qso, p.dxMult) = qso.dxcc;
         return;
     }
-    engine::candidateField(qso, p.stateMult) = county ? p.area : canonicalState(party.lists, p, qso.num1Rx);
+    engine::candidateField(qso, p.stateMult) = county ? p.area : canonicalState(party.lists, p, rx);
 }
 
 engine::Points points(const Party &party, const C_QsoClass &qso, bool qrp)
 {
     const presets::QsoPartyParams &p = party.p;
-    if (!party.inState && !p.countyShaped(qso.num1Rx))
+    if (!party.inState && !p.countyShaped(p.location(qso)))
         return {};
     if (p.refuses(qso.mode))
         return {};
@@ -343,9 +346,10 @@ std::optional<QString> suggestion(const Party &party, const C_QsoClass &qso)
     return cheatSuggestion(party.ctx, qso);
 }
 
-bool exchangeValid(const Party &party, const C_QsoClass &qso)
+bool exchangeValid(const Party &party, const C_QsoClass &qso) { return locationValid(party, qso, qso.numAllRx); }
+
+bool locationValid(const Party &party, const C_QsoClass &qso, const QString &rx)
 {
-    const QString &rx = qso.numAllRx;
     if (!party.inState)
         return party.lists.counties.contains(rx);
     if (!isWve(qso.adif))

@@ -73,6 +73,11 @@ struct QsoPartyParams {
     double cellWidth = 50;
     QString countyRow = QStringLiteral("Cnty:");
 
+    // The county or state is the second word of a two-word exchange (num2),
+    // not the whole exchange (num1).
+    bool locationInNum2 = false;
+
+    const QString &location(const C_QsoClass &qso) const { return locationInNum2 ? qso.num2Rx : qso.num1Rx; }
     bool countyShaped(const QString &text) const
     {
         return countyLengths.contains(int(text.size())) || countyWords.contains(text);
@@ -177,5 +182,7 @@ BannerReply afterExchangeBanner(const Party &party, C_QsoClass &qso);
 BannerReply callBanner(const Party &party, C_QsoClass &qso);
 std::optional<QString> suggestion(const Party &party, const C_QsoClass &qso);
 bool exchangeValid(const Party &party, const C_QsoClass &qso);
+// The same for a received location given apart from the record.
+bool locationValid(const Party &party, const C_QsoClass &qso, const QString &location);
 
 } // namespace tvk::contest::qsoparty
