@@ -242,7 +242,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"RSGB Christmas Contest", "Contest_RSGB_XMAS", S::None, {.longBandList = true, .centredPoints = true}, {}},
     {"SM-OH landskampen Contest", "Contest_Landskampen", S::None, {.longBandList = true, .centredPoints = true}, {}},
     {"NRAU VHF-UHF-SHF Christmas Contest", "Contest_Landskampen", S::None, {.longBandList = true, .centredPoints = true}, {}},
-    {"Arkansas QSO Party", "Contest_ARQP", S::None, {}, {}},
+    {"Arkansas QSO Party", "Contest_ARQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ShowAlertAfterStart, Op::ClaimedScore}},
     {"Kentucky QSO Party", "Contest_KYQP", S::None, {}, {}},
     {"Alabama QSO Party", "Contest_ALQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::ClaimedScore}},
     {"Hawai\u2019i QSO Party", "Contest_HIQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3}},

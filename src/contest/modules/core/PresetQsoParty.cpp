@@ -48,6 +48,8 @@ engine::Key qsoPartyKey(const QsoPartyParams &p)
                          ? std::vector<engine::ExchangeColumn>{engine::ExchangeColumn::Num2Rx, engine::ExchangeColumn::Num2Tx}
                          : std::vector<engine::ExchangeColumn>{engine::ExchangeColumn::Num1Rx, engine::ExchangeColumn::Num1Tx};
     k.emptyRxMatchesAny = p.emptyRxMatchesAny;
+    if (p.emptyRxComparesSent)
+        k.emptyRxExchange = {p.locationInNum2 ? engine::ExchangeColumn::Num2Tx : engine::ExchangeColumn::Num1Tx};
     return k;
 }
 
@@ -137,6 +139,38 @@ engine::TableSpec qsoPartyGroupTable(const QString &title, engine::QsoColumn col
         t.columns = {cw, {.key = QStringLiteral("m80"), .title = QStringLiteral("SSB"),
                           .modes = {QStringLiteral("SSB"), QStringLiteral("FM")}}};
     }
+    return t;
+}
+
+engine::StatsSpec qsoPartyCountStatistics(const QStringList &bands, std::vector<engine::StatColumnSpec> columns,
+                                          const std::vector<StatCell> &cells, const QStringList &multLabels,
+                                          int emptySumCells)
+{
+    engine::StatsSpec rule;
+    engine::StatLayout &l = rule.layout;
+    l.columns = std::move(columns);
+    const size_t n = cells.size();
+    for (const QString &band : bands)
+        l.rows.push_back({.label = band + u':', .bands = {band}, .cells = cells, .summed = true});
+    l.rows.push_back({.cells = std::vector<StatCell>(n)});
+    std::vector<StatCell> sums(n, StatCell::columnSum());
+    for (int i = 0; i < emptySumCells && i < int(n); ++i)
+        sums[size_t(i)] = StatCell::empty();
+    l.rows.push_back({.label = QStringLiteral("Sum:"), .cells = sums});
+    for (int k = 0; k < multLabels.size(); ++k) {
+        StatCell credited = StatCell::credited(k);
+        credited.dupes = engine::DupeFilter::Any;
+        std::vector<StatCell> row(n);
+        row[0] = credited;
+        l.rows.push_back({.label = multLabels.at(k), .cells = row});
+    }
+    return rule;
+}
+
+engine::TableSpec qsoPartyWorkedTable(const QString &title, engine::QsoColumn column)
+{
+    engine::TableSpec t = engine::TableSpec::singleCount(title, column);
+    t.entryCentred = false;
     return t;
 }
 
@@ -251,6 +285,15 @@ Banner newIfUncredited(const Party &party, int k, const C_QsoClass &qso, const Q
     return {};
 }
 
+QStringList bonusStations(const Settings &settings)
+{
+    QString row = settings.value(QStringLiteral("BonusStation"));
+    if (row.size() < 2)
+        return {QStringLiteral("XXX")};
+    row.remove(u' ');
+    return row.toUpper().split(u',');
+}
+
 Alert countyLineAlert()
 {
     return Alert{QStringLiteral("Please note:"),
@@ -307,8 +350,11 @@ Banner typingBanner(const Party &party, C_QsoClass &qso)
     if (isWve(qso.adif) || (qso.adif < 1 && !p.typingEntityZeroIsDx))
         return {};
     // The typing check takes the prefix as the lookup gives it.
+    if (p.newEntityText.isEmpty())
+        return {};
     engine::candidateField(qso, p.dxMult) = qso.dxcc;
-    return newIfUncredited(party, p.dxMult, qso, qso.dxcc, QStringLiteral("*** New DXCC %1 ***").arg(qso.dxcc));
+    const QString text = p.newEntityText.contains(QLatin1String("%1")) ? p.newEntityText.arg(qso.dxcc) : p.newEntityText;
+    return newIfUncredited(party, p.dxMult, qso, qso.dxcc, text);
 }
 
 BannerReply afterExchangeBanner(const Party &party, C_QsoClass &qso)
@@ -342,8 +388,17 @@ std::optional<QString> suggestion(const Party &party, const C_QsoClass &qso)
     if (!party.inState && !party.p.outOfStateSuggests)
         return std::nullopt;
     if (!isWve(qso.adif))
-        return qso.dxcc;
+        return party.p.dxSuggestion.isEmpty() ? qso.dxcc : party.p.dxSuggestion;
     return cheatSuggestion(party.ctx, qso);
+}
+
+std::optional<QString> dxFirstSuggestion(const ModuleContext &ctx, const C_QsoClass &qso)
+{
+    if (!isWve(qso.adif))
+        return QStringLiteral("DX");
+    if (const std::optional<QString> logged = national::firstReceivedInLog(*ctx.store, qso.callsign, false))
+        return logged;
+    return cheatSuggestion(ctx, qso);
 }
 
 bool exchangeValid(const Party &party, const C_QsoClass &qso) { return locationValid(party, qso, qso.numAllRx); }

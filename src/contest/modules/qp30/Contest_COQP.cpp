@@ -240,8 +240,12 @@ Contest_COQP::Score Contest_COQP::groupScore() const
     const bool ok = group(QStringLiteral("mode = ?"), {"CW"}, s.cw) &&
                     group(QStringLiteral("mode NOT IN (?, ?, ?)"), {"CW", "SSB", "FM"}, s.data) &&
                     group(QStringLiteral("mode IN (?, ?)"), {"SSB", "FM"}, s.phone);
-    if (!ok)
-        return Score{.power = s.power};  // a store error grants nothing
+    if (!ok) {
+        // A store error grants nothing.
+        Score none;
+        none.power = s.power;
+        return none;
+    }
     return s;
 }
 
@@ -262,6 +266,10 @@ qint64 Contest_COQP::getClaimedScore() { return groupScore().claimed(); }
 QStringList Contest_COQP::getScroreLines()
 {
     const Score s = groupScore();
+    ScoreSpec total;
+    total.lines = {ScoreLine{.text = QStringLiteral("= %@ total points"), .args = {{ScoreValue::Total, NumberStyle::Grouped}}}};
+    ScoreFigures figures;
+    figures.total = double(s.claimed());
     // The first line is not translated.
     return {QStringLiteral("%1 x (CW: %2 x %3 + Data: %4 x %5 + SSB: %6 x %7)")
                 .arg(s.power)
@@ -271,10 +279,7 @@ QStringList Contest_COQP::getScroreLines()
                 .arg(s.data.multipliers)
                 .arg(s.phone.points)
                 .arg(s.phone.multipliers),
-            scoreLines(ScoreSpec{.lines = {ScoreLine{.text = QStringLiteral("= %@ total points"),
-                                                     .args = {{ScoreValue::Total, NumberStyle::Grouped}}}}},
-                       ScoreFigures{.total = double(s.claimed())})
-                .value(0)};
+            scoreLines(total, figures).value(0)};
 }
 
 } // namespace tvk::contest

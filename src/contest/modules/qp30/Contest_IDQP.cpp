@@ -112,15 +112,6 @@ void Contest_IDQP::loadPrefs()
     m_lists.load(context().resources.get(), idqpParams(), true);
 }
 
-QStringList Contest_IDQP::bonusStations(const Settings &settings)
-{
-    QString row = settings.value(QStringLiteral("BonusStation"));
-    if (row.size() < 2)
-        return {QStringLiteral("XXX")};
-    row.remove(u' ');
-    return row.toUpper().split(u',');
-}
-
 void Contest_IDQP::candidates(C_QsoClass &qso, Site) const { qsoparty::candidates(party(), qso); }
 
 Points Contest_IDQP::rate(const C_QsoClass &qso) const
@@ -133,7 +124,7 @@ ScoreFigures Contest_IDQP::score(const ScoreInputs &in) const
     // 100 for each bonus station worked with points; all three together 400.
     ScoreInputs withBonus = in;
     qint64 bonus = 0;
-    for (const QString &call : bonusStations(settings())) {
+    for (const QString &call : qsoparty::bonusStations(settings())) {
         const std::optional<qint64> n = context().store->countFromQuery(
             QStringLiteral("SELECT count(*) FROM logbook WHERE callsign = ? AND p1 > 0"), {call});
         if (!n)

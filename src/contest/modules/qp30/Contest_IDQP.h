@@ -26,10 +26,6 @@ public:
     std::optional<QString> help_AllMultis_1() const override;
     std::optional<Alert> showAlertAfterStart() override;
 
-    // The bonus stations from "BonusStation": blanks removed, upper case,
-    // split at ","; "XXX" when the row is absent or shorter than 2.
-    static QStringList bonusStations(const Settings &settings);
-
 protected:
     void candidates(C_QsoClass &qso, Site site) const override;
     engine::Points rate(const C_QsoClass &qso) const override;
