@@ -45,6 +45,8 @@
 #include "contest/modules/qp30/Contest_FLQP.h"
 #include "contest/modules/qp30/Contest_HIQP.h"
 #include "contest/modules/qp30/Contest_IDQP.h"
+#include "contest/modules/qp30/Contest_CAQP.h"
+#include "contest/modules/qp30/Contest_7QP.h"
 #include "contest/modules/qp30/Contest_ILQP.h"
 #include "contest/modules/qp30/Contest_ARQP.h"
 
@@ -69,6 +71,8 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_AZQP"), ruleDrivenCreator<Contest_AZQP>());
     registry.registerClass(QStringLiteral("Contest_HIQP"), ruleDrivenCreator<Contest_HIQP>());
     registry.registerClass(QStringLiteral("Contest_COQP"), ruleDrivenCreator<Contest_COQP>());
+    registry.registerClass(QStringLiteral("Contest_CAQP"), ruleDrivenCreator<Contest_CAQP>());
+    registry.registerClass(QStringLiteral("Contest_7QP"), ruleDrivenCreator<Contest_7QP>());
     registry.registerClass(QStringLiteral("Contest_ILQP"), ruleDrivenCreator<Contest_ILQP>());
     registry.registerClass(QStringLiteral("Contest_ARQP"), ruleDrivenCreator<Contest_ARQP>());
     registry.registerClass(QStringLiteral("Contest_ORFD"), ruleDrivenCreator<Contest_ORFD>());
