@@ -392,6 +392,18 @@ std::optional<QString> suggestion(const Party &party, const C_QsoClass &qso)
     return cheatSuggestion(party.ctx, qso);
 }
 
+bool dxWordValid(const Party &party, const C_QsoClass &qso)
+{
+    const QString &rx = qso.numAllRx;
+    if (rx.size() < 2)
+        return false;
+    if (rx == QLatin1String("DX"))
+        return true;
+    if (party.inState && !isWve(qso.adif))
+        return false;
+    return exchangeValid(party, qso);
+}
+
 std::optional<QString> dxFirstSuggestion(const ModuleContext &ctx, const C_QsoClass &qso)
 {
     if (!isWve(qso.adif))
@@ -413,3 +425,61 @@ bool locationValid(const Party &party, const C_QsoClass &qso, const QString &rx)
 }
 
 } // namespace tvk::contest::qsoparty
+
+namespace tvk::contest {
+
+QsoPartyModule::QsoPartyModule(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params)
+    : RuleDrivenModule(ctx, std::move(builder)), m_params(params)
+{
+    // Both lists are read once; the state list serves only an in-state station.
+    m_lists.load(ctx.resources.get(), m_params, true);
+}
+
+void QsoPartyModule::loadPrefs()
+{
+    RuleDrivenModule::loadPrefs();
+    m_lists.load(context().resources.get(), m_params, true);
+}
+
+bool QsoPartyModule::inState() const { return presets::qsoPartyInState(settings(), m_params.area); }
+
+qsoparty::Party QsoPartyModule::party() const
+{
+    return {m_params, inState(), m_lists, context(),
+            {[this](int k, const C_QsoClass &q) { return wouldCredit(k, q); },
+             [this](const C_QsoClass &q, const engine::Key &key) {
+                 return dupeOrNeeded(q, QStringLiteral("*** DUPE station ***"), key);
+             }}};
+}
+
+void QsoPartyModule::candidates(C_QsoClass &qso, Site) const { qsoparty::candidates(party(), qso); }
+engine::Points QsoPartyModule::rate(const C_QsoClass &qso) const { return qsoparty::points(party(), qso, false); }
+Banner QsoPartyModule::checkForDxccWhileTyping(C_QsoClass &qso) { return qsoparty::typingBanner(party(), qso); }
+BannerReply QsoPartyModule::checkAfterNumRx(C_QsoClass &qso) { return qsoparty::afterExchangeBanner(party(), qso); }
+
+BannerReply QsoPartyModule::checkForCallsign(C_QsoClass &qso)
+{
+    makeNumTxInfos(qso);
+    return qsoparty::callBanner(party(), qso);
+}
+
+std::optional<QString> QsoPartyModule::getSuggestedRxNumber(const C_QsoClass &qso)
+{
+    return qsoparty::suggestion(party(), qso);
+}
+
+bool QsoPartyModule::m1IsValidForQso(C_QsoClass &qso) { return qsoparty::exchangeValid(party(), qso); }
+
+std::optional<QString> QsoPartyModule::help_AllMultis_1() const
+{
+    return qsoparty::helpText(m_params, context().resources.get(), inState());
+}
+
+std::optional<Alert> QsoPartyModule::showAlertAfterStart()
+{
+    if (!implements(Op::ShowAlertAfterStart))
+        return std::nullopt;
+    return qsoparty::countyLineAlert();
+}
+
+} // namespace tvk::contest

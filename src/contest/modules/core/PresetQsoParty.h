@@ -17,6 +17,7 @@
 #include "contest/framework/Contests.h"
 #include "contest/framework/ModuleContext.h"
 #include "contest/framework/Settings.h"
+#include "contest/modules/core/RuleDrivenModule.h"
 #include "contest/modules/core/Rules.h"
 #include "contest/store/C_QsoClass.h"
 
@@ -209,7 +210,45 @@ bool exchangeValid(const Party &party, const C_QsoClass &qso);
 // "DX" for a station outside W/VE, the earliest stored exchange of the call,
 // then the call history.
 std::optional<QString> dxFirstSuggestion(const ModuleContext &ctx, const C_QsoClass &qso);
+// The exchange check of the parties that take "DX": two characters at
+// least; "DX" always; out of state a county, in state from a W/VE station a
+// county, state or province.
+bool dxWordValid(const Party &party, const C_QsoClass &qso);
 // The same for a received location given apart from the record.
 bool locationValid(const Party &party, const C_QsoClass &qso, const QString &location);
 
 } // namespace tvk::contest::qsoparty
+
+namespace tvk::contest {
+
+// A party's module: its parameters and lists, its side, and the shared
+// checks answered as they stand; a party overrides only what is its own.
+class QsoPartyModule : public RuleDrivenModule {
+public:
+    void loadPrefs() override;
+    Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
+    BannerReply checkAfterNumRx(C_QsoClass &qso) override;
+    BannerReply checkForCallsign(C_QsoClass &qso) override;
+    std::optional<QString> getSuggestedRxNumber(const C_QsoClass &qso) override;
+    bool m1IsValidForQso(C_QsoClass &qso) override;
+    std::optional<QString> help_AllMultis_1() const override;
+    // The county-line note, for the parties whose rules offer it.
+    std::optional<Alert> showAlertAfterStart() override;
+
+protected:
+    QsoPartyModule(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params);
+
+    void candidates(C_QsoClass &qso, Site site) const override;
+    engine::Points rate(const C_QsoClass &qso) const override;
+
+    const presets::QsoPartyParams &partyParams() const { return m_params; }
+    const qsoparty::PartyLists &lists() const { return m_lists; }
+    bool inState() const;
+    qsoparty::Party party() const;
+
+private:
+    const presets::QsoPartyParams &m_params;
+    qsoparty::PartyLists m_lists;
+};
+
+} // namespace tvk::contest

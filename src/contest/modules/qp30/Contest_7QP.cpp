@@ -7,10 +7,7 @@ namespace tvk::contest {
 
 using namespace engine;
 
-Contest_7QP::Contest_7QP(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules)
-{
-    m_lists.load(ctx.resources.get(), params(), true);
-}
+Contest_7QP::Contest_7QP(const ModuleContext &ctx) : QsoPartyModule(ctx, &rules, params()) {}
 
 const presets::QsoPartyParams &Contest_7QP::params()
 {
@@ -106,26 +103,9 @@ ContestRules Contest_7QP::rules(const Settings &settings)
     return r;
 }
 
-bool Contest_7QP::inState() const { return presets::qsoPartyInState(settings(), params().area); }
-
-void Contest_7QP::loadPrefs()
-{
-    RuleDrivenModule::loadPrefs();
-    m_lists.load(context().resources.get(), params(), true);
-}
-
-qsoparty::Party Contest_7QP::party() const
-{
-    return {params(), inState(), m_lists, context(),
-            {[this](int k, const C_QsoClass &q) { return wouldCredit(k, q); },
-             [this](const C_QsoClass &q, const Key &key) {
-                 return dupeOrNeeded(q, QStringLiteral("*** DUPE station ***"), key);
-             }}};
-}
-
 QString Contest_7QP::stateOf(const QString &rx) const
 {
-    return qsoparty::canonicalState(m_lists, params(), rx.size() >= 4 ? rx.left(2) : rx);
+    return qsoparty::canonicalState(lists(), params(), rx.size() >= 4 ? rx.left(2) : rx);
 }
 
 void Contest_7QP::candidates(C_QsoClass &qso, Site) const
@@ -153,8 +133,6 @@ Points Contest_7QP::rate(const C_QsoClass &qso) const
     return qsoparty::points(party(), qso, false);
 }
 
-Banner Contest_7QP::checkForDxccWhileTyping(C_QsoClass &qso) { return qsoparty::typingBanner(party(), qso); }
-
 BannerReply Contest_7QP::checkAfterNumRx(C_QsoClass &qso)
 {
     const qsoparty::Party pa = party();
@@ -166,27 +144,16 @@ BannerReply Contest_7QP::checkAfterNumRx(C_QsoClass &qso)
     return qsoparty::newIfUncredited(pa, 0, qso, rx, QStringLiteral("*** New County ***"));
 }
 
-BannerReply Contest_7QP::checkForCallsign(C_QsoClass &qso)
-{
-    makeNumTxInfos(qso);
-    return qsoparty::callBanner(party(), qso);
-}
-
-std::optional<QString> Contest_7QP::getSuggestedRxNumber(const C_QsoClass &qso)
-{
-    return qsoparty::suggestion(party(), qso);
-}
-
 bool Contest_7QP::m1IsValidForQso(C_QsoClass &qso)
 {
     const QString &rx = qso.numAllRx;
     if (!inState())
-        return m_lists.counties.contains(rx);
+        return lists().counties.contains(rx);
     if (!qsoparty::isWve(qso.adif))
         return true;
     if (rx.size() > 3)
-        return m_lists.counties.contains(rx);
-    return m_lists.states.contains(rx);
+        return lists().counties.contains(rx);
+    return lists().states.contains(rx);
 }
 
 std::optional<QString> Contest_7QP::help_AllMultis_1() const
@@ -200,7 +167,5 @@ std::optional<QString> Contest_7QP::help_AllMultis_1() const
         out += listHelpText(params().states, loadCodeList(*resources, params().states)).value_or(QString());
     return out;
 }
-
-std::optional<Alert> Contest_7QP::showAlertAfterStart() { return qsoparty::countyLineAlert(); }
 
 } // namespace tvk::contest

@@ -5,37 +5,27 @@
 // five-character counties. Credits once in the contest; the dupe key holds
 // the exact mode and both exchanges.
 #include "contest/modules/core/PresetQsoParty.h"
-#include "contest/modules/core/RuleDrivenModule.h"
 
 namespace tvk::contest {
 
-class Contest_7QP : public RuleDrivenModule {
+class Contest_7QP : public QsoPartyModule {
 public:
     explicit Contest_7QP(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
     static const presets::QsoPartyParams &params();
 
-    void loadPrefs() override;
-    Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
     BannerReply checkAfterNumRx(C_QsoClass &qso) override;
-    BannerReply checkForCallsign(C_QsoClass &qso) override;
-    std::optional<QString> getSuggestedRxNumber(const C_QsoClass &qso) override;
     bool m1IsValidForQso(C_QsoClass &qso) override;
     std::optional<QString> help_AllMultis_1() const override;
-    std::optional<Alert> showAlertAfterStart() override;
 
 protected:
     void candidates(C_QsoClass &qso, Site site) const override;
     engine::Points rate(const C_QsoClass &qso) const override;
 
 private:
-    bool inState() const;
-    qsoparty::Party party() const;
     // The state a W/VE station's exchange stands for: a county cut to its
     // state, then the first code of its group.
     QString stateOf(const QString &rx) const;
-
-    qsoparty::PartyLists m_lists;
 };
 
 } // namespace tvk::contest

@@ -9,9 +9,8 @@ using namespace engine;
 Contest_ARQP::Contest_ARQP(const ModuleContext &ctx) : Contest_ARQP(ctx, &rules, params()) {}
 
 Contest_ARQP::Contest_ARQP(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params)
-    : RuleDrivenModule(ctx, std::move(builder)), m_params(params)
+    : QsoPartyModule(ctx, std::move(builder), params)
 {
-    m_lists.load(ctx.resources.get(), m_params, true);
 }
 
 const presets::QsoPartyParams &Contest_ARQP::params()
@@ -119,68 +118,43 @@ ContestRules Contest_ARQP::rules(const Settings &settings)
     return r;
 }
 
-bool Contest_ARQP::inState() const { return presets::qsoPartyInState(settings(), m_params.area); }
-
-void Contest_ARQP::loadPrefs()
-{
-    RuleDrivenModule::loadPrefs();
-    m_lists.load(context().resources.get(), m_params, true);
-}
-
-qsoparty::Party Contest_ARQP::party() const
-{
-    return {m_params, inState(), m_lists, context(),
-            {[this](int k, const C_QsoClass &q) { return wouldCredit(k, q); },
-             [this](const C_QsoClass &q, const Key &key) {
-                 return dupeOrNeeded(q, QStringLiteral("*** DUPE station ***"), key);
-             }}};
-}
-
 void Contest_ARQP::candidates(C_QsoClass &qso, Site) const
 {
     qso.pm1 = qso.pm2 = qso.pm3 = noValue();
-    if (!m_params.bands.contains(qso.band))
+    if (!partyParams().bands.contains(qso.band))
         return;
     const QString &rx = qso.num1Rx;
     if (!inState()) {
-        if (qso.adif == m_params.homeEntity && m_params.countyShaped(rx))
+        if (qso.adif == partyParams().homeEntity && partyParams().countyShaped(rx))
             qso.pm1 = rx;
         return;
     }
     if (!qsoparty::isWve(qso.adif))
         qso.pm2 = QStringLiteral("DX");
-    else if (m_params.countyShaped(rx))
+    else if (partyParams().countyShaped(rx))
         qso.pm1 = rx;
     else
-        qso.pm2 = qsoparty::canonicalState(m_lists, m_params, rx);
+        qso.pm2 = qsoparty::canonicalState(lists(), partyParams(), rx);
 }
 
 Points Contest_ARQP::rate(const C_QsoClass &qso) const
 {
-    if (!inState() && !m_params.countyShaped(qso.num1Rx))
+    if (!inState() && !partyParams().countyShaped(qso.num1Rx))
         return {};
     const Settings s = settings();
     const qint64 p1 = s.value(QStringLiteral("IsRoverStn")) == QLatin1String("1") ? 2 : 1;
     return {p1, qsoparty::bonusStations(s).contains(qso.callsign) ? 200 : 0};
 }
 
-Banner Contest_ARQP::checkForDxccWhileTyping(C_QsoClass &qso) { return qsoparty::typingBanner(party(), qso); }
-
 BannerReply Contest_ARQP::checkAfterNumRx(C_QsoClass &qso)
 {
     const qsoparty::Party pa = party();
-    const QString code = qsoparty::canonicalState(m_lists, m_params, qso.numAllRx);
-    if ((qso.adif == m_params.homeEntity || qso.adif == 0) && m_params.countyShaped(qso.numAllRx))
+    const QString code = qsoparty::canonicalState(lists(), partyParams(), qso.numAllRx);
+    if ((qso.adif == partyParams().homeEntity || qso.adif == 0) && partyParams().countyShaped(qso.numAllRx))
         return qsoparty::newIfUncredited(pa, 0, qso, code, QStringLiteral("*** New County ***"));
     if (pa.inState && (qsoparty::isWve(qso.adif) || qso.adif == 0))
         return qsoparty::newIfUncredited(pa, 1, qso, code, QStringLiteral("*** New State ***"));
     return Banner{};
-}
-
-BannerReply Contest_ARQP::checkForCallsign(C_QsoClass &qso)
-{
-    makeNumTxInfos(qso);
-    return qsoparty::callBanner(party(), qso);
 }
 
 std::optional<QString> Contest_ARQP::getSuggestedRxNumber(const C_QsoClass &qso)
@@ -188,23 +162,6 @@ std::optional<QString> Contest_ARQP::getSuggestedRxNumber(const C_QsoClass &qso)
     return qsoparty::dxFirstSuggestion(context(), qso);
 }
 
-bool Contest_ARQP::m1IsValidForQso(C_QsoClass &qso)
-{
-    const QString &rx = qso.numAllRx;
-    if (rx.size() < 2)
-        return false;
-    if (rx == QLatin1String("DX"))
-        return true;
-    if (inState() && !qsoparty::isWve(qso.adif))
-        return false;
-    return qsoparty::exchangeValid(party(), qso);
-}
-
-std::optional<QString> Contest_ARQP::help_AllMultis_1() const
-{
-    return qsoparty::helpText(m_params, context().resources.get(), inState());
-}
-
-std::optional<Alert> Contest_ARQP::showAlertAfterStart() { return qsoparty::countyLineAlert(); }
+bool Contest_ARQP::m1IsValidForQso(C_QsoClass &qso) { return qsoparty::dxWordValid(party(), qso); }
 
 } // namespace tvk::contest

@@ -17,10 +17,7 @@ const SplitSpec &californiaSplit()
 
 } // namespace
 
-Contest_CAQP::Contest_CAQP(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules)
-{
-    m_lists.load(ctx.resources.get(), params(), true);
-}
+Contest_CAQP::Contest_CAQP(const ModuleContext &ctx) : QsoPartyModule(ctx, &rules, params()) {}
 
 const presets::QsoPartyParams &Contest_CAQP::params()
 {
@@ -117,23 +114,6 @@ ContestRules Contest_CAQP::rules(const Settings &settings)
     return r;
 }
 
-bool Contest_CAQP::inState() const { return presets::qsoPartyInState(settings(), params().area); }
-
-void Contest_CAQP::loadPrefs()
-{
-    RuleDrivenModule::loadPrefs();
-    m_lists.load(context().resources.get(), params(), true);
-}
-
-qsoparty::Party Contest_CAQP::party() const
-{
-    return {params(), inState(), m_lists, context(),
-            {[this](int k, const C_QsoClass &q) { return wouldCredit(k, q); },
-             [this](const C_QsoClass &q, const Key &key) {
-                 return dupeOrNeeded(q, QStringLiteral("*** DUPE station ***"), key);
-             }}};
-}
-
 void Contest_CAQP::candidates(C_QsoClass &qso, Site) const
 {
     qso.pm1 = qso.pm2 = qso.pm3 = noValue();
@@ -145,12 +125,8 @@ void Contest_CAQP::candidates(C_QsoClass &qso, Site) const
             qso.pm1 = location;
         return;
     }
-    qso.pm1 = location.size() == 4 ? QStringLiteral("CA") : qsoparty::canonicalState(m_lists, params(), location);
+    qso.pm1 = location.size() == 4 ? QStringLiteral("CA") : qsoparty::canonicalState(lists(), params(), location);
 }
-
-Points Contest_CAQP::rate(const C_QsoClass &qso) const { return qsoparty::points(party(), qso, false); }
-
-Banner Contest_CAQP::checkForDxccWhileTyping(C_QsoClass &qso) { return qsoparty::typingBanner(party(), qso); }
 
 BannerReply Contest_CAQP::checkAfterNumRx(C_QsoClass &qso)
 {
@@ -163,12 +139,6 @@ BannerReply Contest_CAQP::checkAfterNumRx(C_QsoClass &qso)
     return qsoparty::newIfUncredited(party(), 0, qso, probe.pm1, QStringLiteral("*** New Multiplier ***"));
 }
 
-BannerReply Contest_CAQP::checkForCallsign(C_QsoClass &qso)
-{
-    makeNumTxInfos(qso);
-    return qsoparty::callBanner(party(), qso);
-}
-
 std::optional<QString> Contest_CAQP::getSuggestedRxNumber(const C_QsoClass &) { return std::nullopt; }
 
 bool Contest_CAQP::m1IsValidForQso(C_QsoClass &qso)
@@ -179,15 +149,10 @@ bool Contest_CAQP::m1IsValidForQso(C_QsoClass &qso)
     const QStringList parts = rx.split(u' ');
     const QString code = parts.size() == 2 ? parts.at(1) : rx;
     if (!inState())
-        return m_lists.counties.contains(code);
+        return lists().counties.contains(code);
     if (!qsoparty::isWve(qso.adif))
         return code == QLatin1String("DX");
-    return m_lists.counties.contains(code) || m_lists.states.contains(code);
-}
-
-std::optional<QString> Contest_CAQP::help_AllMultis_1() const
-{
-    return qsoparty::helpText(params(), context().resources.get(), inState());
+    return lists().counties.contains(code) || lists().states.contains(code);
 }
 
 } // namespace tvk::contest

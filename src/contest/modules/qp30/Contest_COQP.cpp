@@ -3,7 +3,6 @@
 #include "contest/engine/CabrilloWriter.h"
 #include "contest/engine/ExchangeKit.h"
 #include "contest/engine/ScoreEngine.h"
-#include "contest/framework/Resources.h"
 #include "contest/store/C_LogModel.h"
 
 namespace tvk::contest {
@@ -41,10 +40,7 @@ PowerSpec coloradoPower()
 
 } // namespace
 
-Contest_COQP::Contest_COQP(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules)
-{
-    m_lists.load(ctx.resources.get(), params(), true);
-}
+Contest_COQP::Contest_COQP(const ModuleContext &ctx) : QsoPartyModule(ctx, &rules, params()) {}
 
 const presets::QsoPartyParams &Contest_COQP::params()
 {
@@ -143,25 +139,6 @@ ContestRules Contest_COQP::rules(const Settings &settings)
     return r;
 }
 
-bool Contest_COQP::inState() const { return presets::qsoPartyInState(settings(), params().area); }
-
-void Contest_COQP::loadPrefs()
-{
-    RuleDrivenModule::loadPrefs();
-    m_lists.load(context().resources.get(), params(), true);
-}
-
-qsoparty::Party Contest_COQP::party() const
-{
-    return {params(), inState(), m_lists, context(),
-            {[this](int k, const C_QsoClass &q) { return wouldCredit(k, q); },
-             [this](const C_QsoClass &q, const Key &key) {
-                 return dupeOrNeeded(q, QStringLiteral("*** DUPE station ***"), key);
-             }}};
-}
-
-void Contest_COQP::candidates(C_QsoClass &qso, Site) const { qsoparty::candidates(party(), qso); }
-
 Points Contest_COQP::rate(const C_QsoClass &qso) const
 {
     Points pts = qsoparty::points(party(), qso, false);
@@ -170,8 +147,6 @@ Points Contest_COQP::rate(const C_QsoClass &qso) const
         pts.p1 *= 2;
     return pts;
 }
-
-Banner Contest_COQP::checkForDxccWhileTyping(C_QsoClass &qso) { return qsoparty::typingBanner(party(), qso); }
 
 BannerReply Contest_COQP::checkAfterNumRx(C_QsoClass &qso)
 {
@@ -186,17 +161,6 @@ BannerReply Contest_COQP::checkAfterNumRx(C_QsoClass &qso)
     return Banner{};
 }
 
-BannerReply Contest_COQP::checkForCallsign(C_QsoClass &qso)
-{
-    makeNumTxInfos(qso);
-    return qsoparty::callBanner(party(), qso);
-}
-
-std::optional<QString> Contest_COQP::getSuggestedRxNumber(const C_QsoClass &qso)
-{
-    return qsoparty::suggestion(party(), qso);
-}
-
 bool Contest_COQP::m1IsValidForQso(C_QsoClass &qso)
 {
     qso.numAllRx = tidyExchange(qso.numAllRx);
@@ -205,13 +169,6 @@ bool Contest_COQP::m1IsValidForQso(C_QsoClass &qso)
         return false;
     return qsoparty::locationValid(party(), qso, words.at(1));
 }
-
-std::optional<QString> Contest_COQP::help_AllMultis_1() const
-{
-    return qsoparty::helpText(params(), context().resources.get(), inState());
-}
-
-std::optional<Alert> Contest_COQP::showAlertAfterStart() { return qsoparty::countyLineAlert(); }
 
 Contest_COQP::Score Contest_COQP::groupScore() const
 {

@@ -5,24 +5,17 @@
 // double for a station outside W/VE, and the score is formed per mode group
 // times the power factor.
 #include "contest/modules/core/PresetQsoParty.h"
-#include "contest/modules/core/RuleDrivenModule.h"
 
 namespace tvk::contest {
 
-class Contest_COQP : public RuleDrivenModule {
+class Contest_COQP : public QsoPartyModule {
 public:
     explicit Contest_COQP(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
     static const presets::QsoPartyParams &params();
 
-    void loadPrefs() override;
-    Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
     BannerReply checkAfterNumRx(C_QsoClass &qso) override;
-    BannerReply checkForCallsign(C_QsoClass &qso) override;
-    std::optional<QString> getSuggestedRxNumber(const C_QsoClass &qso) override;
     bool m1IsValidForQso(C_QsoClass &qso) override;
-    std::optional<QString> help_AllMultis_1() const override;
-    std::optional<Alert> showAlertAfterStart() override;
     qint64 getQsoPoints() override;
     qint64 getMultipliers() override;
     qint64 getClaimedScore() override;
@@ -45,14 +38,8 @@ public:
     Score groupScore() const;
 
 protected:
-    void candidates(C_QsoClass &qso, Site site) const override;
     engine::Points rate(const C_QsoClass &qso) const override;
 
-private:
-    bool inState() const;
-    qsoparty::Party party() const;
-
-    qsoparty::PartyLists m_lists;
 };
 
 } // namespace tvk::contest
