@@ -174,34 +174,23 @@ Contest_COQP::Score Contest_COQP::groupScore() const
 {
     Score s;
     s.power = qint64(powerFactor(coloradoPower(), settings().value(QStringLiteral("Power_Multi"))));
+    // One pass over the log: per mode group the points and the distinct
+    // credited values of each multiplier the side has.
     const QStringList mults = inState() ? QStringList{"m1", "m2", "m3"} : QStringList{"m1"};
-    C_LogModel &store = *context().store;
-    // The mode group as an SQL condition on its bound modes.
-    const auto group = [&](const QString &condition, const QVariantList &modes, GroupScore &g) {
-        const std::optional<qint64> points =
-            store.countFromQuery(QStringLiteral("SELECT IFNULL(SUM(p1), 0) FROM logbook WHERE ") + condition, modes);
-        if (!points)
-            return false;
-        g.points = *points;
-        for (const QString &m : mults) {
-            const std::optional<qint64> n = store.countFromQuery(
-                QStringLiteral("SELECT count(DISTINCT %1) FROM logbook WHERE %2 AND ").arg(m, C_LogModel::hasValue(m)) +
-                    condition,
-                modes);
-            if (!n)
-                return false;
-            g.multipliers += *n;
-        }
-        return true;
-    };
-    const bool ok = group(QStringLiteral("mode = ?"), {"CW"}, s.cw) &&
-                    group(QStringLiteral("mode NOT IN (?, ?, ?)"), {"CW", "SSB", "FM"}, s.data) &&
-                    group(QStringLiteral("mode IN (?, ?)"), {"SSB", "FM"}, s.phone);
-    if (!ok) {
-        // A store error grants nothing.
-        Score none;
-        none.power = s.power;
-        return none;
+    QString sql = QStringLiteral("SELECT CASE WHEN mode = ? THEN 0 WHEN mode IN (?, ?) THEN 2 ELSE 1 END AS grp, "
+                                 "IFNULL(SUM(p1), 0)");
+    for (const QString &m : mults)
+        sql += QStringLiteral(", count(DISTINCT CASE WHEN %1 THEN %2 END)").arg(C_LogModel::hasValue(m), m);
+    sql += QStringLiteral(" FROM logbook GROUP BY grp");
+    const std::optional<QList<QVariantList>> rows = context().store->query(sql, {"CW", "SSB", "FM"});
+    if (!rows)
+        return s;  // a store error grants nothing
+    for (const QVariantList &row : *rows) {
+        const int grp = row.value(0).toInt();
+        GroupScore &g = grp == 0 ? s.cw : (grp == 2 ? s.phone : s.data);
+        g.points = row.value(1).toLongLong();
+        for (int k = 0; k < mults.size(); ++k)
+            g.multipliers += row.value(2 + k).toLongLong();
     }
     return s;
 }
