@@ -44,6 +44,7 @@
 #include "network/DxLabTcpServer.h"
 #include "network/Fldigi.h"
 #include "network/NetStationClass.h"
+#include "network/StationIdentity.h"
 #include "network/TcpServer.h"
 #include "network/Udp.h"
 #include "network/UdpListener.h"
@@ -641,6 +642,8 @@ void installContestWindowServices(AppDelegate &d)
             recent->addActions(menu->actions());
         recent->setEnabled(!recent->actions().isEmpty());
     };
+    // Imported ADIF QSOs carry the name the station link knows this station by.
+    s.stationName = [] { return network::computerName(); };
     s.reloadContestNetwork = [](QWidget *window) {
         for (QObject *child : window ? window->children() : QObjectList())
             if (auto *links = dynamic_cast<ContestNetworkLinks *>(child))
