@@ -77,6 +77,7 @@
 #include "app/SyncedLogbookMenus.h"
 #include "app/ui/WinMain_Controller.h"
 #include "app/downloads/UserListDownloads.h"
+#include "app/downloads/Win_LoadCheatDb_Controller.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogModel.h"
@@ -1071,6 +1072,8 @@ void installAreaWindows(AppDelegate &d)
 
     // Reference-data viewers.
     d.registerWindow(QStringLiteral("winShowClDb"), [] { return new reference::ui::WinShowClublogDb_Controller(); });
+    // Online: the call-history database the contest modules suggest exchanges from.
+    d.registerWindow(QStringLiteral("winLoadCheatDbCtrler"), [] { return new downloads::Win_LoadCheatDb_Controller(); });
     d.registerWindow(QStringLiteral("winShowDxDb"), [] {
         return new reference::ui::WinShowDxDb_Controller([](const QDateTime &t) { return logbook::myUsedDateString(t); });
     });
