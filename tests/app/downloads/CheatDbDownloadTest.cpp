@@ -61,6 +61,15 @@ QByteArray zlibOf(const QByteArray &data)
     return out;
 }
 
+void shootCheatWindow(QWidget &w, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(200);
+    w.grab().save(QDir(folder).filePath(name));
+}
+
 class CheatDbDownloads : public ::testing::Test {
 protected:
     void SetUp() override
@@ -177,6 +186,8 @@ TEST_F(CheatDbDownloads, WindowFollowsTheDownloadAndClosesThreeSecondsAfterFinis
         EXPECT_EQ(w->labelInfo->text(), QStringLiteral("Finished"));
         EXPECT_EQ(w->progBar->value(), 100);
         EXPECT_EQ(cheatFileBytes(target), db);
+        if (c.announced)
+            shootCheatWindow(*w, QStringLiteral("cheat-db-finished.png"));
         // With a known length the bar moves before the end; without one it stays at 0.
         const bool moved = std::any_of(barBeforeEnd.begin(), barBeforeEnd.end(), [](int v) { return v > 0; });
         EXPECT_EQ(moved, c.announced) << barBeforeEnd.size();
@@ -218,6 +229,7 @@ TEST_F(CheatDbDownloads, WindowSaysWhyNothingWasInstalled)
         EXPECT_FALSE(ended.first().first().toBool());
         EXPECT_EQ(w.labelInfo->text(), c.label);
         EXPECT_TRUE(w.isVisible());  // stays open with the reason
+        shootCheatWindow(w, QStringLiteral("cheat-db-refused-%1.png").arg(&c - cases));
         EXPECT_EQ(cheatFileBytes(target), kCheatOld);
     }
 }
