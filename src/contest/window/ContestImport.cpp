@@ -124,32 +124,44 @@ ContestImportResult ContestImportSession::run(Contests &module, C_LogModel &stor
     C_QsoList accepted;
     accepted.reserve(res.records);
     sink.step(0, res.records);
-    for (qsizetype i = 0; i < res.records; ++i) {
-        const adif::ContestAdifQso read = adx ? reader->makeContestQsoFromAdxNode(m_adxRecords[size_t(i)])
-                                              : reader->makeContestQsoFromScan(*m_scan, m_scan->records[size_t(i)]);
-        if (read.rowid == -1) {
-            ++res.rejected;
-            if (adx) {
-                sink.say(read.note, MessageRole::Error);
+    const auto readAndScore = [&] {
+        for (qsizetype i = 0; i < res.records; ++i) {
+            const adif::ContestAdifQso read = adx ? reader->makeContestQsoFromAdxNode(m_adxRecords[size_t(i)])
+                                                  : reader->makeContestQsoFromScan(*m_scan, m_scan->records[size_t(i)]);
+            if (read.rowid == -1) {
+                ++res.rejected;
+                if (adx) {
+                    sink.say(read.note, MessageRole::Error);
+                } else {
+                    sink.say(QStringLiteral("Error: %1").arg(read.note), MessageRole::Error);
+                    sink.say(adif::shownRecordText(m_scan->recordText(m_scan->records[size_t(i)])),
+                             MessageRole::Secondary);
+                }
+                sink.say(QStringLiteral("\n"), MessageRole::Label);
             } else {
-                sink.say(QStringLiteral("Error: %1").arg(read.note), MessageRole::Error);
-                sink.say(adif::shownRecordText(m_scan->recordText(m_scan->records[size_t(i)])),
-                         MessageRole::Secondary);
+                C_QsoClass q = C_QsoClass::fromContestAdifQso(read);
+                if (!adx && q.station.isEmpty())
+                    q.station = stationName;
+                module.makePossMultiInfos(q);
+                module.makeNumTxInfos(q);
+                q.rowid = -1;  // not stored yet
+                module.makePoints(q);
+                accepted.append(std::move(q));
             }
-            sink.say(QStringLiteral("\n"), MessageRole::Label);
-        } else {
-            C_QsoClass q = C_QsoClass::fromContestAdifQso(read);
-            if (!adx && q.station.isEmpty())
-                q.station = stationName;
-            module.makePossMultiInfos(q);
-            module.makeNumTxInfos(q);
-            q.rowid = -1;  // not stored yet
-            module.makePoints(q);
-            accepted.append(std::move(q));
+            if ((i + 1) % kImportProgressStride == 0 || i + 1 == res.records)
+                sink.step(i + 1, res.records);
         }
-        if ((i + 1) % kImportProgressStride == 0 || i + 1 == res.records)
-            sink.step(i + 1, res.records);
-    }
+    };
+    // The module's look-only ratings share one read connection instead of
+    // opening the log once per record.
+    bool scored = false;
+    store.readSession([&] {
+        scored = true;
+        readAndScore();
+        return true;
+    });
+    if (!scored)
+        readAndScore();
     res.accepted = accepted.size();
 
     sink.step(0, 0);
