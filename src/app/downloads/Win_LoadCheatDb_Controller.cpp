@@ -32,6 +32,7 @@ Win_LoadCheatDb_Controller::Win_LoadCheatDb_Controller(QString targetPath, QWidg
     column->addWidget(progBar);
     m_closeTimer = new QTimer(this);
     m_closeTimer->setSingleShot(true);
+    m_closeTimer->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early
     connect(m_closeTimer, &QTimer::timeout, this, &Win_LoadCheatDb_Controller::closeWindow);
 }
 
