@@ -29,21 +29,37 @@ QByteArray summaryJson(const QJsonObject &dic)
     return doc.toJson(QJsonDocument::Indented);
 }
 
+// The JSON keys in the order they are written.
+template <class Record>
+struct SummaryKey {
+    const char *key;
+    QString Record::*field;
+};
+
+const SummaryKey<ContestInfo> kContestInfoKeys[] = {
+    {"OperatorCategory", &ContestInfo::operatorCategory}, {"BandCategory", &ContestInfo::bandCategory},
+    {"PowerCategory", &ContestInfo::powerCategory},       {"ModeCategory", &ContestInfo::modeCategory},
+    {"OverlayCategory", &ContestInfo::overlayCategory},   {"StationCategory", &ContestInfo::stationCategory},
+    {"AssistedCategory", &ContestInfo::assistedCategory}, {"TransmitterCategory", &ContestInfo::transmitterCategory},
+    {"TimeCategory", &ContestInfo::timeCategory},         {"Operators", &ContestInfo::operators},
+};
+
+const SummaryKey<StationInfo> kStationInfoKeys[] = {
+    {"Call", &StationInfo::call},         {"Name", &StationInfo::name},
+    {"Addr1", &StationInfo::addr1},       {"Addr2", &StationInfo::addr2},
+    {"AddrCity", &StationInfo::addrCity}, {"AddrState", &StationInfo::addrState},
+    {"AddrZip", &StationInfo::addrZip},   {"AddrCountry", &StationInfo::addrCountry},
+    {"GridSquare", &StationInfo::gridSquare}, {"ARRLSect", &StationInfo::arrlSect},
+    {"State", &StationInfo::state},       {"Club", &StationInfo::club},
+};
+
 } // namespace
 
 QJsonObject ContestInfo::dicdata() const
 {
     QJsonObject o;
-    putSummaryText(o, "OperatorCategory", operatorCategory);
-    putSummaryText(o, "BandCategory", bandCategory);
-    putSummaryText(o, "PowerCategory", powerCategory);
-    putSummaryText(o, "ModeCategory", modeCategory);
-    putSummaryText(o, "OverlayCategory", overlayCategory);
-    putSummaryText(o, "StationCategory", stationCategory);
-    putSummaryText(o, "AssistedCategory", assistedCategory);
-    putSummaryText(o, "TransmitterCategory", transmitterCategory);
-    putSummaryText(o, "TimeCategory", timeCategory);
-    putSummaryText(o, "Operators", operators);
+    for (const auto &k : kContestInfoKeys)
+        putSummaryText(o, k.key, this->*k.field);
     return QJsonObject{{QStringLiteral("ContestInfo"), o}};
 }
 
@@ -57,18 +73,8 @@ QByteArray ContestInfo::jsonData() const
 QJsonObject StationInfo::dicdata() const
 {
     QJsonObject o;
-    putSummaryText(o, "Call", call);
-    putSummaryText(o, "Name", name);
-    putSummaryText(o, "Addr1", addr1);
-    putSummaryText(o, "Addr2", addr2);
-    putSummaryText(o, "AddrCity", addrCity);
-    putSummaryText(o, "AddrState", addrState);
-    putSummaryText(o, "AddrZip", addrZip);
-    putSummaryText(o, "AddrCountry", addrCountry);
-    putSummaryText(o, "GridSquare", gridSquare);
-    putSummaryText(o, "ARRLSect", arrlSect);
-    putSummaryText(o, "State", state);
-    putSummaryText(o, "Club", club);
+    for (const auto &k : kStationInfoKeys)
+        putSummaryText(o, k.key, this->*k.field);
     putSummaryZone(o, "IARUZone", iaruZone);
     putSummaryZone(o, "CQZone", cqZone);
     return QJsonObject{{QStringLiteral("StationInfo"), o}};

@@ -1,6 +1,5 @@
 #include "contest/window/ui/C_Win_Adif_Import_Controller.h"
 
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -31,14 +30,14 @@ void setImportBar(QProgressBar *bar, qint64 value, qint64 maximum)
 } // namespace
 
 C_Win_Adif_Import_Controller::C_Win_Adif_Import_Controller(QWidget *parent)
-    : QDialog(parent), m_session(std::make_shared<ContestImportSession>())
+    : adif::ImportDialog(parent), m_session(std::make_shared<ContestImportSession>())
 {
     setObjectName(QStringLiteral("C_Win_Adif_Import_Controller"));
     setWindowTitle(tr("Import ADIF"));
     auto *column = new QVBoxLayout(this);
     m_textInfo = new adif::ImportMessageView(this);
     column->addWidget(m_textInfo, 1);
-    progbar = new QProgressBar(this);
+    m_progbar = progbar = new QProgressBar(this);
     progbar->setObjectName(QStringLiteral("progbar"));
     progbar->setVisible(false);
     column->addWidget(progbar);
@@ -103,14 +102,6 @@ void C_Win_Adif_Import_Controller::requestFile()
     });
 }
 
-adif::ImportSink C_Win_Adif_Import_Controller::mainThreadSink()
-{
-    adif::ImportSink s;
-    s.message = [this](const QString &t, adif::MessageRole r) { m_textInfo->addMessageWithText(t, r); };
-    s.progress = [this](qint64 v, qint64 max) { setImportBar(progbar, v, max); };
-    return s;
-}
-
 adif::ImportSink C_Win_Adif_Import_Controller::workerSink()
 {
     // Posted in order to the main thread; a sheet gone meanwhile drops them.
@@ -136,7 +127,7 @@ void C_Win_Adif_Import_Controller::checkFileWithUrl(const QString &path)
     if (m_running)
         return;
     QString xmlError;
-    const qsizetype n = m_session->checkFileWithUrl(path, mainThreadSink(), &xmlError);
+    const qsizetype n = m_session->checkFileWithUrl(path, sink(), &xmlError);
     if (!xmlError.isEmpty() && showXmlError)
         showXmlError(xmlError);
     buttonImport->setEnabled(n > 0);
@@ -184,21 +175,6 @@ void C_Win_Adif_Import_Controller::buttonFinishedPushed()
 {
     if (!m_running)
         accept();
-}
-
-void C_Win_Adif_Import_Controller::closeEvent(QCloseEvent *event)
-{
-    if (m_running) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void C_Win_Adif_Import_Controller::reject()
-{
-    if (!m_running)
-        QDialog::reject();
 }
 
 } // namespace tvk::contest

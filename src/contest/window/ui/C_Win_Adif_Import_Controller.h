@@ -4,21 +4,18 @@
 // goes on a worker of its own; the message log and the bar follow it, and
 // while it runs the sheet's buttons are disabled and the sheet cannot be
 // closed, so nothing is imported twice or left half done by a close.
-#include <QDialog>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+#include "adif/ui/ImportDialog.h"
 #include "contest/window/ContestImport.h"
 
 class QProgressBar;
 class QPushButton;
 class QTimer;
 
-namespace tvk::adif {
-class ImportMessageView;
-}
 namespace tvk::platform {
 class SerialQueue;
 }
@@ -28,7 +25,7 @@ namespace tvk::contest {
 class C_LogModel;
 class Contests;
 
-class C_Win_Adif_Import_Controller : public QDialog {
+class C_Win_Adif_Import_Controller : public adif::ImportDialog {
     Q_OBJECT
 public:
     explicit C_Win_Adif_Import_Controller(QWidget *parent = nullptr);
@@ -48,7 +45,6 @@ public:
 
     bool isRunning() const { return m_running; }
     const ContestImportResult &lastResult() const { return m_lastResult; }
-    adif::ImportMessageView *textInfo() const { return m_textInfo; }
     QPushButton *buttonImport = nullptr, *buttonRead = nullptr, *buttonFinished = nullptr;
     QProgressBar *progbar = nullptr;
 
@@ -63,12 +59,7 @@ signals:
     // The run ended and its messages are shown.
     void importFinished();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-
 private:
-    adif::ImportSink mainThreadSink();
     adif::ImportSink workerSink();
     void setRunning(bool running);
     void runEnded(const ContestImportResult &result);
@@ -78,10 +69,8 @@ private:
     QString m_stationName;
     std::shared_ptr<ContestImportSession> m_session;
     std::shared_ptr<platform::SerialQueue> m_worker;
-    adif::ImportMessageView *m_textInfo = nullptr;
     QTimer *m_startTimer = nullptr;
     ContestImportResult m_lastResult;
-    bool m_running = false;
 };
 
 } // namespace tvk::contest
