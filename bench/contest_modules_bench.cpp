@@ -5,6 +5,8 @@
 // head of a chain deleted (its group walked again), and a full recount.
 // Idaho QSO Party on 10k QSOs with county-line rovers (the dupe key holds
 // both exchanges and its empty-exchange form): save, edit, recount.
+// REF Contest F-side on 10k QSOs with French departments typed as "5",
+// "05" or "005": save, and a recount (both passes).
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "contest/modules/club36/Contest_HSC.h"
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/fd37/Contest_General.h"
+#include "contest/modules/national27/Contest_REF_F.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/UserDefaults.h"
 
@@ -330,6 +333,72 @@ void BM_IdahoRecount10k(benchmark::State &state)
         log.module->recalcAllPointsAndDupes();
 }
 BENCHMARK(BM_IdahoRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Half French stations with departments in three spellings, half others.
+C_QsoClass refBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    const bool french = n % 2 == 0;
+    q.callsign = (french ? QStringLiteral("F%1AB") : QStringLiteral("DL%1AB")).arg(n % 2000);
+    q.adif = french ? 227 : 230;
+    q.dxcc = french ? QStringLiteral("F") : QStringLiteral("DL");
+    const int department = (n / 7) % 95 + 1;
+    static const char *const forms[] = {"%1", "%2", "0%2"};
+    q.numAllRx = french ? QString::fromLatin1(forms[n % 3]).arg(department).arg(department, 2, 10, QChar(u'0'))
+                        : QStringLiteral("599");
+    q.numAllTx = QStringLiteral("75");
+    return q;
+}
+
+struct RefBenchLog {
+    RefBenchLog()
+    {
+        const QString path = g_modulesBenchDir->filePath(QStringLiteral("ref%1.vexl").arg(++s_serial));
+        C_LogModel::createNewContestLog(path);
+        store = std::make_shared<C_LogModel>(path);
+        store->updatePrefs(QStringLiteral("MyContinentX"), QStringLiteral("1"));
+        ModuleContext ctx;
+        ctx.store = store;
+        ctx.settings = *Settings::fromStore(*store);
+        module = std::make_shared<Contest_REF_F>(ctx);
+        module->loadPrefs();
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i) {
+            C_QsoClass q = refBenchQso(i);
+            rateAtSave(*module, q);
+            all << q;
+        }
+        store->saveAllQSOsToLog(all);
+        module->recalcAllPointsAndDupes();
+        module->recalcAllMultis();
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_REF_F> module;
+    static inline int s_serial = 0;
+};
+
+void BM_RefSave10k(benchmark::State &state)
+{
+    RefBenchLog log;
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = refBenchQso(n++);
+        rateAtSave(*log.module, q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_RefSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RefRecount10k(benchmark::State &state)
+{
+    RefBenchLog log;
+    for (auto _ : state) {
+        log.module->recalcAllPointsAndDupes();
+        log.module->recalcAllMultis();
+    }
+}
+BENCHMARK(BM_RefRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 
