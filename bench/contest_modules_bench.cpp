@@ -343,9 +343,9 @@ C_QsoClass refBenchQso(int n)
     q.adif = french ? 227 : 230;
     q.dxcc = french ? QStringLiteral("F") : QStringLiteral("DL");
     const int department = (n / 7) % 95 + 1;
-    static const char *const forms[] = {"%1", "%2", "0%2"};
-    q.numAllRx = french ? QString::fromLatin1(forms[n % 3]).arg(department).arg(department, 2, 10, QChar(u'0'))
-                        : QStringLiteral("599");
+    const QString twoDigits = QStringLiteral("%1").arg(department, 2, 10, QChar(u'0'));
+    const QString forms[] = {QString::number(department), twoDigits, u'0' + twoDigits};
+    q.numAllRx = french ? forms[n % 3] : QStringLiteral("599");
     q.numAllTx = QStringLiteral("75");
     return q;
 }
