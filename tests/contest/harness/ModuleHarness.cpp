@@ -45,7 +45,7 @@ std::vector<FakeCountryRow> FakeCountryResolver::defaultRows()
         {.prefix = "KC4", .dxcc = "CE9", .adif = 13, .cnt = "An", .cq = 13, .itu = 67},
         {.prefix = "LZ", .dxcc = "LZ", .adif = 212, .cnt = "Eu", .cq = 20, .itu = 28},
         {.prefix = "UA", .dxcc = "UA", .adif = 54, .cnt = "Eu", .cq = 16, .itu = 29},
-        {.prefix = "UA9", .dxcc = "UA9", .adif = 15, .cnt = "As", .cq = 17, .itu = 30},
+        {.prefix = "UA9", .dxcc = "UA9", .adif = 15, .cnt = "As", .cq = 17, .itu = 30, .callArea = 9},
         {.prefix = "UA2", .dxcc = "UA2", .adif = 126, .cnt = "Eu", .cq = 15, .itu = 29},
         {.prefix = "F", .dxcc = "F", .adif = 227, .cnt = "Eu", .cq = 14, .itu = 27},
         {.prefix = "TK", .dxcc = "TK", .adif = 214, .cnt = "Eu", .cq = 15, .itu = 28},

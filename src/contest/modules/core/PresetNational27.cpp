@@ -36,6 +36,17 @@ StatCell modeCount(const QString &mode)
     return c;
 }
 
+void national27CabLists(ContestRules &rules, const QStringList &contest)
+{
+    rules.cabLists[size_t(CabHeader::Contest)] = contest;
+    rules.cabLists[size_t(CabHeader::Operator)] = {QStringLiteral("SINGLE-OP"), QStringLiteral("MULTI-OP"),
+                                                   QStringLiteral("CHECKLOG")};
+    rules.cabLists[size_t(CabHeader::Mode)] = {QStringLiteral("MIXED"), QStringLiteral("CW"), QStringLiteral("SSB")};
+    rules.cabLists[size_t(CabHeader::Band)] = {QStringLiteral("ALL"), QStringLiteral("80M"), QStringLiteral("40M"),
+                                               QStringLiteral("20M"), QStringLiteral("15M"), QStringLiteral("10M")};
+    rules.cabLists[size_t(CabHeader::Power)] = {QStringLiteral("HIGH"), QStringLiteral("LOW"), QStringLiteral("QRP")};
+}
+
 } // namespace tvk::contest::presets
 
 namespace tvk::contest::national27 {
@@ -51,6 +62,20 @@ std::optional<bool> held(C_LogModel &store, const QString &column, const QString
     if (band.isNull())
         return national::logHolds(store, {column}, {value});
     return national::logHolds(store, {column, QStringLiteral("band")}, {value, band});
+}
+
+Banner newCountryWhileTyping(C_LogModel &store, C_QsoClass &qso, const QStringList &bands)
+{
+    if (qso.adif >= 1)
+        qso.pm1 = qso.dxcc;
+    if (!bands.contains(qso.band)) {
+        qso.pm1 = qso.pm2 = engine::noValue();
+        return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
+    }
+    if (qso.pm1.isEmpty())
+        return {};
+    return national::newUnlessHeld(store, QStringLiteral("m1"), qso.pm1, qso, true,
+                                   QStringLiteral("*** New country %1 ***").arg(qso.pm1));
 }
 
 const QList<qint64> &frenchEntities()

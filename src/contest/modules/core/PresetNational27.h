@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "contest/engine/RuleParts.h"
+#include "contest/framework/Contests.h"
 #include "contest/modules/core/Rules.h"
 #include "contest/store/C_QsoClass.h"
 
@@ -33,6 +34,11 @@ engine::TableSpec national27Table(const QString &title, engine::QsoColumn column
 // Non-dupe QSOs of one mode.
 engine::StatCell modeCount(const QString &mode);
 
+// The header lists most of these contests offer: the contest, SINGLE-OP /
+// MULTI-OP / CHECKLOG, MIXED / CW / SSB, ALL and the five bands, HIGH / LOW /
+// QRP; the rest stay "Not applicable".
+void national27CabLists(ContestRules &rules, const QStringList &contest);
+
 } // namespace tvk::contest::presets
 
 namespace tvk::contest::national27 {
@@ -45,6 +51,12 @@ QStringList fiveBands();
 // nullopt on a store error, which the banners read as "nothing to report".
 std::optional<bool> held(C_LogModel &store, const QString &column, const QString &value,
                          const QString &band = QString());
+
+// The typing check of the contests whose first multiplier is the country:
+// the looked-up entity becomes pm1; off the bands pm1 and pm2 are cleared
+// and the band refused in red; else "*** New country %@ ***" while the band
+// does not hold it yet.
+Banner newCountryWhileTyping(C_LogModel &store, C_QsoClass &qso, const QStringList &bands);
 
 // The 23 entities that count as France in the REF Contest.
 bool isFrench(qint64 adif);

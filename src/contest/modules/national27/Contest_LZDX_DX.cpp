@@ -44,13 +44,7 @@ void Contest_LZDX_DX::lzFrame(ContestRules &r, const QString &firstTitle)
     // Zones in numeric order ("5" before "12"), letters after them.
     r.tables[1] = presets::national27Table(QStringLiteral("ITU"), QsoColumn::M2, bands, TableOrder::Numeric);
     r.cabrillo = presets::nationalCabrillo();
-    r.cabLists[size_t(CabHeader::Contest)] = {QStringLiteral("LZ DX")};
-    r.cabLists[size_t(CabHeader::Operator)] = {QStringLiteral("SINGLE-OP"), QStringLiteral("MULTI-OP"),
-                                               QStringLiteral("CHECKLOG")};
-    r.cabLists[size_t(CabHeader::Mode)] = {QStringLiteral("MIXED"), QStringLiteral("CW"), QStringLiteral("SSB")};
-    r.cabLists[size_t(CabHeader::Band)] = {QStringLiteral("ALL"), QStringLiteral("80M"), QStringLiteral("40M"),
-                                           QStringLiteral("20M"), QStringLiteral("15M"), QStringLiteral("10M")};
-    r.cabLists[size_t(CabHeader::Power)] = {QStringLiteral("HIGH"), QStringLiteral("LOW"), QStringLiteral("QRP")};
+    presets::national27CabLists(r, {QStringLiteral("LZ DX")});
 }
 
 ContestRules Contest_LZDX_DX::rules(const Settings &)

@@ -70,28 +70,13 @@ ContestRules Contest_PDC::rules(const Settings &settings)
     // Letter codes: ordered as text.
     r.tables[1] = presets::national27Table(QStringLiteral("Dist."), QsoColumn::M2, bands);
     r.cabrillo = presets::nationalCabrillo();
-    r.cabLists[size_t(CabHeader::Contest)] = {QStringLiteral("PDC")};
-    r.cabLists[size_t(CabHeader::Operator)] = {QStringLiteral("SINGLE-OP"), QStringLiteral("MULTI-OP"),
-                                               QStringLiteral("CHECKLOG")};
-    r.cabLists[size_t(CabHeader::Mode)] = {QStringLiteral("MIXED"), QStringLiteral("CW"), QStringLiteral("SSB")};
-    r.cabLists[size_t(CabHeader::Band)] = {QStringLiteral("ALL"), QStringLiteral("80M"), QStringLiteral("40M"),
-                                           QStringLiteral("20M"), QStringLiteral("15M"), QStringLiteral("10M")};
-    r.cabLists[size_t(CabHeader::Power)] = {QStringLiteral("HIGH"), QStringLiteral("LOW"), QStringLiteral("QRP")};
+    presets::national27CabLists(r, {QStringLiteral("PDC")});
     return r;
 }
 
 Banner Contest_PDC::checkForDxccWhileTyping(C_QsoClass &qso)
 {
-    if (qso.adif >= 1)
-        qso.pm1 = qso.dxcc;
-    if (!national27::fiveBands().contains(qso.band)) {
-        qso.pm1 = qso.pm2 = noValue();
-        return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    }
-    if (qso.pm1.isEmpty())
-        return {};
-    return national::newUnlessHeld(*context().store, QStringLiteral("m1"), qso.pm1, qso, true,
-                                   QStringLiteral("*** New country %1 ***").arg(qso.pm1));
+    return national27::newCountryWhileTyping(*context().store, qso, national27::fiveBands());
 }
 
 BannerReply Contest_PDC::checkAfterNumRx(C_QsoClass &qso)

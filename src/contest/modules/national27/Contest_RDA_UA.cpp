@@ -92,16 +92,7 @@ Points Contest_RDA_UA::rate(const C_QsoClass &qso) const
 
 Banner Contest_RDA_UA::checkForDxccWhileTyping(C_QsoClass &qso)
 {
-    if (qso.adif >= 1)
-        qso.pm1 = qso.dxcc;
-    if (!rdaBands().contains(qso.band)) {
-        qso.pm1 = qso.pm2 = noValue();
-        return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    }
-    if (qso.pm1.isEmpty())
-        return {};
-    return national::newUnlessHeld(*context().store, QStringLiteral("m1"), qso.pm1, qso, true,
-                                   QStringLiteral("*** New country %1 ***").arg(qso.pm1));
+    return national27::newCountryWhileTyping(*context().store, qso, rdaBands());
 }
 
 BannerReply Contest_RDA_UA::checkAfterNumRx(C_QsoClass &qso)

@@ -20,12 +20,8 @@ void Contest_REF_F::refFrame(ContestRules &r)
     r.dupeKey = Key::callBand();
     r.caps.supportsShowAllMulti1 = false;
     r.cabrillo = presets::nationalCabrillo();
-    r.cabLists[size_t(CabHeader::Contest)] = {QStringLiteral("REF-CW"), QStringLiteral("REF-SSB")};
-    r.cabLists[size_t(CabHeader::Operator)] = {QStringLiteral("SINGLE-OP"), QStringLiteral("MULTI-OP"),
-                                               QStringLiteral("CHECKLOG")};
+    presets::national27CabLists(r, {QStringLiteral("REF-CW"), QStringLiteral("REF-SSB")});
     r.cabLists[size_t(CabHeader::Mode)] = {QStringLiteral("CW"), QStringLiteral("SSB")};
-    r.cabLists[size_t(CabHeader::Band)] = {QStringLiteral("ALL"), QStringLiteral("80M"), QStringLiteral("40M"),
-                                           QStringLiteral("20M"), QStringLiteral("15M"), QStringLiteral("10M")};
     r.divergences = {
         {QStringLiteral("K-F6"),
          QStringLiteral("a recount groups the departments \"05\" and \"005\" of France by text (two multipliers)"),
@@ -68,7 +64,6 @@ ContestRules Contest_REF_F::rules(const Settings &)
     r.tables[0] = presets::national27Table(QStringLiteral("DXCC"), QsoColumn::M1, bands);
     r.tables[1] = presets::national27Table(QStringLiteral("Dept"), QsoColumn::M2, bands);
     r.cabLists[size_t(CabHeader::Assisted)] = {QStringLiteral("ASSISTED"), QStringLiteral("NON-ASSISTED")};
-    r.cabLists[size_t(CabHeader::Power)] = {QStringLiteral("HIGH"), QStringLiteral("LOW"), QStringLiteral("QRP")};
     r.cabLists[size_t(CabHeader::Transmitter)] = {QStringLiteral("ONE"), QStringLiteral("TWO"),
                                                   QStringLiteral("UNLIMITED")};
     return r;

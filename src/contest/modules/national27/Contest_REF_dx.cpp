@@ -43,6 +43,7 @@ ContestRules Contest_REF_dx::rules(const Settings &)
         QStringLiteral("Single operator all bands"), QStringLiteral("Single operator single band"),
         QStringLiteral("Multi operator single transmitter all bands"), QStringLiteral("Checklog")};
     r.cabLists[size_t(CabHeader::Transmitter)] = {QStringLiteral("ONE"), QStringLiteral("TWO")};
+    r.cabLists[size_t(CabHeader::Power)] = {QStringLiteral("Not applicable")};
     return r;
 }
 
