@@ -7,6 +7,8 @@
 // both exchanges and its empty-exchange form): save, edit, recount.
 // Colorado's score lines (formed per mode group from the store) on 10k
 // QSOs beside Idaho's, asked after every save.
+// REF Contest F-side on 10k QSOs with French departments typed as "5",
+// "05" or "005": save, and a recount (both passes).
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include "contest/modules/club36/Contest_HSC.h"
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/fd37/Contest_General.h"
+#include "contest/modules/national27/Contest_REF_F.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/UserDefaults.h"
 
@@ -371,6 +374,71 @@ void BM_ColoradoScoreLines10k(benchmark::State &state)
         benchmark::DoNotOptimize(module->getScroreLines());
 }
 BENCHMARK(BM_ColoradoScoreLines10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// Half French stations with departments in three spellings, half others.
+C_QsoClass refBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    const bool french = n % 2 == 0;
+    q.callsign = (french ? QStringLiteral("F%1AB") : QStringLiteral("DL%1AB")).arg(n % 2000);
+    q.adif = french ? 227 : 230;
+    q.dxcc = french ? QStringLiteral("F") : QStringLiteral("DL");
+    const int department = (n / 7) % 95 + 1;
+    const QString twoDigits = QStringLiteral("%1").arg(department, 2, 10, QChar(u'0'));
+    const QString forms[] = {QString::number(department), twoDigits, u'0' + twoDigits};
+    q.numAllRx = french ? forms[n % 3] : QStringLiteral("599");
+    q.numAllTx = QStringLiteral("75");
+    return q;
+}
+
+struct RefBenchLog {
+    RefBenchLog()
+    {
+        const QString path = g_modulesBenchDir->filePath(QStringLiteral("ref%1.vexl").arg(++s_serial));
+        C_LogModel::createNewContestLog(path);
+        store = std::make_shared<C_LogModel>(path);
+        store->updatePrefs(QStringLiteral("MyContinentX"), QStringLiteral("1"));
+        ModuleContext ctx;
+        ctx.store = store;
+        ctx.settings = *Settings::fromStore(*store);
+        module = std::make_shared<Contest_REF_F>(ctx);
+        module->loadPrefs();
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i) {
+            C_QsoClass q = refBenchQso(i);
+            rateAtSave(*module, q);
+            all << q;
+        }
+        store->saveAllQSOsToLog(all);
+        module->recalcAllPointsAndDupes();
+        module->recalcAllMultis();
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_REF_F> module;
+    static inline int s_serial = 0;
+};
+
+void BM_RefSave10k(benchmark::State &state)
+{
+    RefBenchLog log;
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = refBenchQso(n++);
+        rateAtSave(*log.module, q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_RefSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RefRecount10k(benchmark::State &state)
+{
+    RefBenchLog log;
+    for (auto _ : state) {
+        log.module->recalcAllPointsAndDupes();
+        log.module->recalcAllMultis();
+    }
+}
+BENCHMARK(BM_RefRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

@@ -39,6 +39,13 @@
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
+#include "contest/modules/national27/Contest_LZDX_DX.h"
+#include "contest/modules/national27/Contest_LZDX_LZ.h"
+#include "contest/modules/national27/Contest_PDC.h"
+#include "contest/modules/national27/Contest_RDA_UA.h"
+#include "contest/modules/national27/Contest_RDA_dx.h"
+#include "contest/modules/national27/Contest_REF_F.h"
+#include "contest/modules/national27/Contest_REF_dx.h"
 #include "contest/modules/qp30/Contest_ALQP.h"
 #include "contest/modules/qp30/Contest_AZQP.h"
 #include "contest/modules/qp30/Contest_COQP.h"
@@ -88,6 +95,13 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_DX"), ruleDrivenCreator<Contest_ARRL_160m_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_W"), ruleDrivenCreator<Contest_ARRL_DX_W>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_dx"), ruleDrivenCreator<Contest_ARRL_DX_dx>());
+    registry.registerClass(QStringLiteral("Contest_LZDX_DX"), ruleDrivenCreator<Contest_LZDX_DX>());
+    registry.registerClass(QStringLiteral("Contest_LZDX_LZ"), ruleDrivenCreator<Contest_LZDX_LZ>());
+    registry.registerClass(QStringLiteral("Contest_PDC"), ruleDrivenCreator<Contest_PDC>());
+    registry.registerClass(QStringLiteral("Contest_RDA_UA"), ruleDrivenCreator<Contest_RDA_UA>());
+    registry.registerClass(QStringLiteral("Contest_RDA_dx"), ruleDrivenCreator<Contest_RDA_dx>());
+    registry.registerClass(QStringLiteral("Contest_REF_F"), ruleDrivenCreator<Contest_REF_F>());
+    registry.registerClass(QStringLiteral("Contest_REF_dx"), ruleDrivenCreator<Contest_REF_dx>());
     registry.registerClass(QStringLiteral("Contest_ARRL_10m"), ruleDrivenCreator<Contest_ARRL_10m>());
     registry.registerClass(QStringLiteral("Contest_DMC_RTTY"), ruleDrivenCreator<Contest_DMC_RTTY>());
     registry.registerClass(QStringLiteral("Contest_WWDX_RTTY"), ruleDrivenCreator<Contest_WWDX_RTTY>());

@@ -43,6 +43,16 @@ std::vector<FakeCountryRow> FakeCountryResolver::defaultRows()
         {.prefix = "OK", .dxcc = "OK", .adif = 503, .cnt = "Eu", .cq = 15, .itu = 28},
         {.prefix = "PY", .dxcc = "PY", .adif = 108, .cnt = "SA", .cq = 11, .itu = 15},
         {.prefix = "KC4", .dxcc = "CE9", .adif = 13, .cnt = "An", .cq = 13, .itu = 67},
+        {.prefix = "LZ", .dxcc = "LZ", .adif = 212, .cnt = "Eu", .cq = 20, .itu = 28},
+        {.prefix = "UA", .dxcc = "UA", .adif = 54, .cnt = "Eu", .cq = 16, .itu = 29},
+        {.prefix = "UA9", .dxcc = "UA9", .adif = 15, .cnt = "As", .cq = 17, .itu = 30, .callArea = 9},
+        {.prefix = "UA2", .dxcc = "UA2", .adif = 126, .cnt = "Eu", .cq = 15, .itu = 29},
+        {.prefix = "F", .dxcc = "F", .adif = 227, .cnt = "Eu", .cq = 14, .itu = 27},
+        {.prefix = "TK", .dxcc = "TK", .adif = 214, .cnt = "Eu", .cq = 15, .itu = 28},
+        {.prefix = "FR", .dxcc = "FR", .adif = 453, .cnt = "Af", .cq = 39, .itu = 53},
+        {.prefix = "CT", .dxcc = "CT", .adif = 272, .cnt = "Eu", .cq = 14, .itu = 37},
+        {.prefix = "CT3", .dxcc = "CT3", .adif = 256, .cnt = "Af", .cq = 33, .itu = 36},
+        {.prefix = "CU", .dxcc = "CU", .adif = 149, .cnt = "Eu", .cq = 14, .itu = 36},
     };
 }
 
