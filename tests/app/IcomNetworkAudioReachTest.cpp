@@ -76,15 +76,19 @@ TEST_F(ReachProgram, AnIcomRadiosNetworkAudioPlaysOnTheCardAndTheMicrophoneReach
         const qint16 v = qint16(8192);
         samples.append(char(quint16(v) & 0xff)).append(char(quint16(v) >> 8));
     }
-    for (int k = 0; k < 8; ++k)
-        radio.sendAudio(QByteArray::fromHex("6c0500000000"), samples);
+    // The radio streams once the stream's handshake has told it where to.
+    ASSERT_TRUE(waitUntil([&] { return radio.log[FakeIcomNetRadio::Audio].areYouReady > 0; }, 5000));
     audio::FakeAudioStream *out = backend->lastStream(false);
     ASSERT_NE(out, nullptr);
     std::vector<float> heard;
     ASSERT_TRUE(waitUntil([&] {
-        heard = out->pull(512);
+        radio.sendAudio(QByteArray::fromHex("6c0500000000"), samples);
+        heard = out->pull(480);
         return std::fabs(heard[0]) > 0;
-    }, 5000));
+    }, 5000)) << "buffered " << win->player()->bufferedBytes().first << ", paused " << win->player()->isPaused()
+               << ", card running " << win->player()->outputSoundcard()->isRunning() << ", same stream "
+               << (backend->lastStream(false) == out) << ", dropped " << win->player()->droppedBlocks()
+               << ", lamp " << int(win->rxLamp()) << ", audio datagrams " << radio.log[FakeIcomNetRadio::Audio].received.size();
     EXPECT_FLOAT_EQ(heard[0], 0.25f) << "main receiver, left";
     EXPECT_FLOAT_EQ(heard[1], 0.25f) << "one receiver: the same on the right";
 

@@ -143,6 +143,10 @@ TEST_F(IcomAudioWindowFixture, TheTransmitButtonsSendTheMicrophoneInTheLinksWidt
             EXPECT_EQ(quint8(radio.sent[0]), eightBit ? 191 : 0x00);  // 0.5 → 191, or 16,384 = 00 40
         }
         ASSERT_TRUE(tvk::test::waitUntil([&] { return w->txLamp() == WinIcomAudio::Lamp::Available; }, 1500));
+        w->newAudioStatus(true);
+        // With TAVRIKON_SCREENSHOT_DIR set (under Xvfb), the window with both lamps lit.
+        if (const QByteArray dir = qgetenv("TAVRIKON_SCREENSHOT_DIR"); !dir.isEmpty() && eightBit)
+            w->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/icom-network-audio.png"));
         w->buttonStopAudioToTrx->click();
         EXPECT_FALSE(in->isRunning());
         EXPECT_TRUE(tvk::test::waitUntil([&] { return w->txLamp() == WinIcomAudio::Lamp::None; }, 1500));
