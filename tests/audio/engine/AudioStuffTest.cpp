@@ -371,8 +371,12 @@ TEST(RealtimeLineQueue, KeepsOrderCountsWhatAFullRingLosesAndTakesManyProducers)
     std::atomic<int> taken{0};
     std::atomic<bool> done{false};
     std::thread consumer([&] {
-        while (!done.load() || q.drain({}) > 0)
+        for (;;) {
+            const bool last = done.load();
             taken += q.drain({});
+            if (last)
+                return;
+        }
     });
     std::vector<std::thread> producers;
     std::atomic<int> pushed{0};
@@ -386,8 +390,8 @@ TEST(RealtimeLineQueue, KeepsOrderCountsWhatAFullRingLosesAndTakesManyProducers)
     done = true;
     consumer.join();
     taken += q.drain({});
-    EXPECT_EQ(pushed.load() + int(q.lost()) - 1, 4 * 5000);
-    EXPECT_GE(taken.load(), pushed.load() - 1);
+    EXPECT_EQ(pushed.load() + int(q.lost()) - 1, 4 * 5000) << "every push stored or counted";
+    EXPECT_EQ(taken.load(), pushed.load()) << "every stored line drained once";
 }
 
 TEST_F(AudioStuffFixture, OnlyADeviceTheOperatorChoseIsStoredByItsUniqueNameAndFoundAgain)
