@@ -6,6 +6,7 @@
 #include "AudioEngineTestSupport.h"
 #include "audio/engine/AFManager.h"
 #include "audio/engine/AFMemory.h"
+#include "audio/engine/AudioStuff.h"
 #include "audio/engine/PulseAudioBackend.h"
 #include "audio/engine/Resampler.h"
 #include "audio/engine/FakeAudioBackend.h"
@@ -299,6 +300,39 @@ void BM_RouterCpuPerSecondAt48k(benchmark::State &state)
     out->stop();
 }
 BENCHMARK(BM_RouterCpuPerSecondAt48k)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The Icom network audio bridge: one second of a radio's 16-bit audio with
+// both receivers, handed in as the link does (20 ms blocks) and played in
+// 512-sample requests. CPU of the process per second of audio.
+void BM_IcomBridgeCpuPerSecond(benchmark::State &state)
+{
+    AudioStuff bridge(std::make_shared<FakeAudioBackend>());
+    bridge.setBufferlengthInMs(100);
+    QByteArray block(1920, 0);
+    for (int i = 0; i < 960; ++i) {
+        const auto v = quint16(qint16(8000 * std::sin(i * 0.13)));
+        block[2 * i] = char(v & 0xff);
+        block[2 * i + 1] = char(v >> 8);
+    }
+    std::vector<float> l(512), r(512);
+    float *bufs[2] = {l.data(), r.data()};
+    for (auto _ : state) {
+        timespec a{}, b{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+        qint64 owed = 0;
+        for (int k = 0; k < 50; ++k) {
+            bridge.newAudioDataFromTrx(block, block, false);
+            owed += 960;
+            for (; owed >= 512; owed -= 512)
+                bridge.outputNeeded(bufs, 2, 512);
+        }
+        bridge.waitForQueues();
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+        state.SetIterationTime(double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) / 1e9);
+    }
+    benchmark::DoNotOptimize(l[3]);
+}
+BENCHMARK(BM_IcomBridgeCpuPerSecond)->UseManualTime()->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -9,6 +9,8 @@
 #include "app/downloads/LogCreditStore.h"
 #include "app/exports/ui/SotaExportFlow.h"
 #include "app/exports/ui/SpecialExportSheet.h"
+#include "app/IcomAudioWindowHolder.h"
+#include "audio/ui/WinIcomAudio.h"
 #include "audio/ui/Win_Audio_File_Recorder_Controller.h"
 #include "audio/ui/Win_Audio_Ring_Recorder_Controller.h"
 #include "audio/ui/Win_Audio_Router_Controller.h"
@@ -258,9 +260,24 @@ void warnAboutClusterWindow(AppDelegate &d)
 // A radio's controller as the registry and the scripting service see it.
 class RadioControllerAdapter : public TrxController, public scripting::ScriptableRadio {
 public:
-    void setTrxNumber(int number) override { m_master.setTrxNumber(number); }
-    void setup() override { m_master.setup(); }
-    void appWillTerminate() override { m_master.appWillTerminate(); }
+    void setTrxNumber(int number) override
+    {
+        m_master.setTrxNumber(number);
+        m_audioWindow.follow(number);
+    }
+    void setup() override
+    {
+        m_audioWindow.end();
+        m_master.setup();
+    }
+    void appWillTerminate() override
+    {
+        m_audioWindow.end();
+        m_master.appWillTerminate();
+    }
+    bool icomControlPortIsConnected() const override { return m_audioWindow.controlPortIsConnected(); }
+    void openAudioWindow() override { m_audioWindow.open(); }
+    audio::WinIcomAudio *audioWindow() const { return m_audioWindow.window(); }
     void setIsActiveTrx(bool active) override { m_master.setIsActiveTrx(active); }
     bool isActiveTrx() const override { return m_master.isActiveTrx(); }
     QString usedTrxName() const override { return m_master.usedTrxName(); }
@@ -276,6 +293,8 @@ public:
 private:
     rig::TrcvrMaster m_master;
     rig::keyer::CwRadioOfController m_cwRadio{m_master};
+    // Ends before the controller, whose link feeds it.
+    IcomAudioWindowHolder m_audioWindow;
 };
 
 network::NetStationTable *networkWindowRules(AppDelegate *registry, bool create)
@@ -399,6 +418,14 @@ public:
     void setInUseForCw(bool on) override { m_router.setInUseForCw(on); }
     void appWillTerminate() override { m_router.appWillTerminate(); }
     void playMessage(int number) override { m_router.playMessage(number); }
+    void updateDvkRecorder(int message, int progress, int level) override
+    {
+        m_router.updateDvkRecorder(message, progress, level);
+    }
+    void updateDvkPlayer(int message, int progress, int level) override
+    {
+        m_router.updateDvkPlayer(message, progress, level);
+    }
     rig::keyer::MicroHam &router() { return m_router; }
 
 private:
@@ -783,7 +810,18 @@ void installAudio(AppDelegate &d)
 {
     const QPointer<AppDelegate> registry(&d);
     d.registerWindow(QStringLiteral("winAudioContCtrler"), [] { return new audio::Win_Audio_Ring_Recorder_Controller(); });
-    d.registerWindow(QStringLiteral("winAudioFileCtrler"), [] { return new audio::Win_Audio_File_Recorder_Controller(); });
+    // The microHAM keyer's voice-keyer indicators, while such a keyer is in use.
+    const auto dvk = [registry](void (MicroHamDevice::*update)(int, int, int)) {
+        return [registry, update](int message, int progress, int level) {
+            if (MicroHamDevice *device = registry ? registry->microHAM() : nullptr)
+                (device->*update)(message, progress, level);
+        };
+    };
+    d.registerWindow(QStringLiteral("winAudioFileCtrler"), [dvk] {
+        auto *w = new audio::Win_Audio_File_Recorder_Controller();
+        w->dvkRecorder = dvk(&MicroHamDevice::updateDvkRecorder);
+        return w;
+    });
     d.setAudioRouterFactory([] { return new audio::Win_Audio_Router_Controller(); });
     VoiceKeyer::Hooks hooks;
     hooks.playOnRadios = [registry](int memory) {
@@ -793,6 +831,7 @@ void installAudio(AppDelegate &d)
             if (auto *radio = dynamic_cast<RadioControllerAdapter *>(trx))
                 radio->master().playVoiceMemory(quint8(memory));
     };
+    hooks.dvkPlayer = dvk(&MicroHamDevice::updateDvkPlayer);
     d.setVoicePlayer(std::make_unique<VoiceKeyer>(std::move(hooks)));
     // The memory keys send CW, RTTY or voice by the logging window's mode.
     d.logWindowModeText = [registry] {

@@ -44,6 +44,9 @@ public:
     virtual void setInUseForCw(bool on) = 0;
     virtual void appWillTerminate() = 0;
     virtual void playMessage(int number) = 0;
+    // The voice-keyer recorder's and player's indicators (message, progress, level).
+    virtual void updateDvkRecorder(int message, int progress, int level) { (void)message, (void)progress, (void)level; }
+    virtual void updateDvkPlayer(int message, int progress, int level) { (void)message, (void)progress, (void)level; }
 };
 
 // The CW keyer (CW).

@@ -10,6 +10,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tvk::app {
 
 class VoiceKeyerCardDelegate : public audio::AFSoundcardDelegate {
@@ -34,6 +37,9 @@ VoiceKeyer::VoiceKeyer(Hooks hooks, std::shared_ptr<audio::AudioBackend> backend
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();
         };
+    m_dvkTimer = new QTimer(&m_context);
+    m_dvkTimer->setInterval(50);
+    QObject::connect(m_dvkTimer, &QTimer::timeout, &m_context, [this] { sendDvkReport(); });
 }
 
 VoiceKeyer::~VoiceKeyer()
@@ -124,6 +130,18 @@ void VoiceKeyer::beginOutput(int generation)
         platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 1);
     }
     m_audioOutIsActive = true;
+    if (m_hooks.dvkPlayer) {
+        m_soundCycle = 0;
+        m_dvkReport = -1;
+        m_dvkTimer->start();
+    }
+}
+
+void VoiceKeyer::sendDvkReport()
+{
+    const int report = m_dvkReport.exchange(-1);
+    if (report >= 0 && m_hooks.dvkPlayer && isPlaying())
+        m_hooks.dvkPlayer(int(m_playingIdx), report >> 8, report & 0xff);
 }
 
 bool VoiceKeyer::outputNeeded(float *const *buffers, int numberOfBuffers, int samples)
@@ -134,6 +152,18 @@ bool VoiceKeyer::outputNeeded(float *const *buffers, int numberOfBuffers, int sa
     if (!g.owns_lock() || !m_file)
         return false;
     const bool readFailed = m_file->getBuffers(buffers, numberOfBuffers, samples) != 0;
+    if (!readFailed && m_hooks.dvkPlayer && numberOfBuffers > 0) {
+        float peak = 0;
+        for (int i = 0; i < samples; ++i)
+            peak = std::max(peak, std::fabs(buffers[0][i]));
+        const int level = std::min(255, int(peak * 255.0f));
+        if (m_soundCycle.fetch_add(1) >= 10) {
+            const double duration = m_file->duration();
+            const int progress = duration > 0 ? int(std::clamp(std::lround(m_file->elapsed() / duration * 255.0), 0L, 255L)) : 0;
+            m_dvkReport = progress << 8 | level;
+            m_soundCycle = 0;
+        }
+    }
     if (!readFailed && m_file->elapsed() < m_file->duration() - 0.1f)
         return true;
     // This thread only marks the end; the main thread stops the card and closes the file.
@@ -174,6 +204,11 @@ void VoiceKeyer::endNotifications()
     if (m_sourceSwitched) {
         m_sourceSwitched = false;
         platform::NotificationCenter::defaultCenter().post(notif::SwitchForVoiceKeyer, 0);
+    }
+    if (m_hooks.dvkPlayer && m_playingIdx >= 0) {
+        m_dvkTimer->stop();
+        m_dvkReport = -1;
+        m_hooks.dvkPlayer(255, 0, 0);
     }
     m_playingIdx = -1;
 }

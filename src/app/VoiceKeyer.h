@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+class QTimer;
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -30,6 +32,9 @@ public:
         // "UseTrxVoicePlayer": both radios are asked to play their memory n.
         std::function<void(int memory)> playOnRadios;
         std::function<void(const QString &message, const QString &informative)> alert;
+        // A microHAM keyer's player indicator (memory, progress, level; 255, 0, 0
+        // at the end), on the main thread; unset while no such keyer is in use.
+        std::function<void(int message, int progress, int level)> dvkPlayer;
     };
     // `backend` empty: the sound server.
     explicit VoiceKeyer(Hooks hooks, std::shared_ptr<audio::AudioBackend> backend = {});
@@ -64,6 +69,12 @@ private:
     bool m_sourceSwitched = false;
     qint64 m_playingIdx = -1;
     int m_generation = 0;
+    // The keyer's indicator: the render thread stores every eleventh report,
+    // a main-thread timer sends it on (the keyer's line is the main thread's).
+    std::atomic<int> m_soundCycle{0};
+    std::atomic<int> m_dvkReport{-1};  // progress << 8 | level, -1 when sent
+    QTimer *m_dvkTimer = nullptr;
+    void sendDvkReport();
     QObject m_context;  // timers and calls from the render thread land here
 };
 

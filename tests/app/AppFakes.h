@@ -113,6 +113,10 @@ struct FakeMicroHam : app::MicroHamDevice {
     void setInUseForCw(bool on) override { cw = on; }
     void appWillTerminate() override { journal() << "microham terminate"; }
     void playMessage(int n) override { journal() << QStringLiteral("microham message %1").arg(n); }
+    void updateDvkRecorder(int m, int p, int l) override
+    {
+        journal() << QStringLiteral("microham recorder %1 %2 %3").arg(m).arg(p).arg(l);
+    }
 };
 
 struct FakeServer : app::CommanderServer {

@@ -55,4 +55,22 @@ TEST_F(ReachProgram, TheRecordersAndTheRouterOpenFromTheAudioMenu)
     EXPECT_EQ(delegate->winAudioRouterCtrlerArray().size(), 1);
 }
 
+TEST_F(ReachProgram, TheFileRecorderReportsToTheMicroHamKeyerOnlyWhileOneIsInUse)
+{
+    choose("menuAudioFileRecording");
+    audio::Win_Audio_File_Recorder_Controller *recorder = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *r = dynamic_cast<audio::Win_Audio_File_Recorder_Controller *>(top))
+            recorder = r;
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_TRUE(recorder->dvkRecorder);
+    journal().clear();
+    recorder->dvkRecorder(1, 0, 0);
+    EXPECT_TRUE(journal().isEmpty()) << "no microHAM keyer: nothing";
+    delegate->setMicroHAM(std::make_unique<FakeMicroHam>());
+    recorder->dvkRecorder(1, 40, 40);
+    EXPECT_EQ(journal(), QStringList({"microham recorder 1 40 40"}));
+    delegate->setMicroHAM(nullptr);
+}
+
 } // namespace tvk::test::reach

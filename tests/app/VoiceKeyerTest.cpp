@@ -106,6 +106,40 @@ TEST_F(VoiceMemories, ATwoSecondRecordingEndsAfterOneNinePlayedAndTheRadioIsRele
     EXPECT_FALSE(s.backend->lastStream(false)->isRunning());
 }
 
+TEST_F(VoiceMemories, AMicroHamKeyerSeesProgressAndLevelEveryEleventhRequestAndTheEnd)
+{
+    struct Report {
+        int message, progress, level;
+    };
+    QList<Report> reports;
+    app::VoiceKeyer::Hooks hooks;
+    hooks.alert = [](const QString &, const QString &) {};
+    hooks.dvkPlayer = [&](int m, int p, int l) { reports << Report{m, p, l}; };
+    keyer = std::make_unique<app::VoiceKeyer>(hooks, s.backend);
+    memory(3, "cq.wav", 1.0);
+    keyer->playAudioMemory(3);
+    ASSERT_TRUE(keyed());
+    audio::FakeAudioStream *out = s.backend->lastStream(false);
+    for (int i = 0; i < 10; ++i)
+        out->pull(480);
+    waitUntil([] { return false; }, 120);
+    EXPECT_TRUE(reports.isEmpty()) << "ten requests: nothing yet";
+    out->pull(480);
+    ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty(); }, 1000)) << "the eleventh request reports";
+    EXPECT_EQ(reports[0].message, 3);
+    EXPECT_NEAR(reports[0].progress, 11 * 512 / 48000.0 * 255, 2) << "eleven blocks of one second";
+    EXPECT_NEAR(reports[0].level, 127, 2) << "the tone's peak of 0.5";
+    for (int i = 0; i < 12; ++i)
+        out->pull(480);
+    ASSERT_TRUE(waitUntil([&] { return reports.size() >= 2; }, 1000));
+    EXPECT_EQ(reports[1].message, 3);
+    EXPECT_NEAR(reports[1].progress, 22 * 512 / 48000.0 * 255, 2);
+    playOut();
+    EXPECT_EQ(reports.last().message, 255) << "the end";
+    EXPECT_EQ(reports.last().progress, 0);
+    EXPECT_EQ(reports.last().level, 0);
+}
+
 TEST_F(VoiceMemories, WithoutTheSwitchTheSourceChangesButThePttIsNeverTouched)
 {
     UserDefaults::standard().setBool("SwitchPttForAudioLog", false);

@@ -402,3 +402,52 @@ TEST_F(RecorderWindows, TheRingTakesTheCardsRateAndCapsItsSizeWithAnAlert)
     EXPECT_TRUE(w.isRecording());
     w.buttonStopPushed();
 }
+
+TEST(FileRecorderDvk, TheLevelByteIsTheNearestWholeNumberOf255AtFullScale)
+{
+    const struct {
+        float level;
+        int byte;
+    } cases[] = {{0.0f, 0}, {1.0f, 255}, {0.5f, 128}, {0.25f, 64}, {1.3f, 255}, {0.001f, 0}, {0.002f, 1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(Win_Audio_File_Recorder_Controller::dvkLevelByte(c.level), c.byte) << c.level;
+}
+
+TEST_F(RecorderWindows, AMicroHamKeyerSeesVoiceKeyerRecordingsWithTheirLevelAndEveryStop)
+{
+    struct Triple {
+        int message, progress, level;
+        bool operator==(const Triple &o) const = default;
+    };
+    QList<Triple> sent;
+    for (int folder : {1, 0}) {
+        SCOPED_TRACE(folder);
+        sent.clear();
+        Win_Audio_File_Recorder_Controller w(s.backend);
+        w.dvkRecorder = [&](int m, int p, int l) { sent << Triple{m, p, l}; };
+        w.popFolder->setCurrentIndex(folder);
+        w.popFolderChanged();
+        w.buttonStartPushed();
+        ASSERT_TRUE(w.isRecording());
+        feedBlocks(w, 16, 2, 0.5f, 0.5f);
+        waitUntil([] { return false; }, 50);  // the meters' redraws arrive
+        w.buttonStopPushed();
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_EQ(sent.last(), (Triple{255, 0, 0})) << "every stop";
+        if (folder == 0) {
+            EXPECT_EQ(sent.size(), 1) << "general recordings are not the keyer's";
+            continue;
+        }
+        EXPECT_EQ(sent.first(), (Triple{1, 0, 0})) << "a voice-keyer recording starts";
+        ASSERT_GE(sent.size(), 3) << "the meters' redraws while recording";
+        const Triple during = sent[1];
+        EXPECT_EQ(during.message, 1);
+        EXPECT_EQ(during.progress, during.level);
+        EXPECT_GT(during.level, 0);
+        EXPECT_LE(during.level, 128);
+        // Stopping again when nothing records tells the keyer nothing more.
+        const qsizetype before = sent.size();
+        w.buttonStopPushed();
+        EXPECT_EQ(sent.size(), before);
+    }
+}

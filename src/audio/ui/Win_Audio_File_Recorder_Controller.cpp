@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tvk::audio {
 
@@ -112,6 +113,23 @@ void Win_Audio_File_Recorder_Controller::buttonStartPushed()
     buttonStop->setEnabled(true);
     popFolder->setEnabled(false);
     m_currentFileName = name;
+    if (dvkRecorder && intoVoiceKeyerFolder())
+        dvkRecorder(1, 0, 0);
+}
+
+bool Win_Audio_File_Recorder_Controller::intoVoiceKeyerFolder() const { return popFolder->currentIndex() == 1; }
+
+int Win_Audio_File_Recorder_Controller::dvkLevelByte(float level)
+{
+    return int(std::lround(std::clamp(255.0 * double(level), 0.0, 255.0)));
+}
+
+void Win_Audio_File_Recorder_Controller::inputMeterRedrawn(float level)
+{
+    if (dvkRecorder && m_recordFile && intoVoiceKeyerFolder()) {
+        const int v = dvkLevelByte(level);
+        dvkRecorder(1, v, v);
+    }
 }
 
 void Win_Audio_File_Recorder_Controller::recordInput(const float *const *buffers, int numberOfBuffers, int samples)
@@ -145,6 +163,7 @@ void Win_Audio_File_Recorder_Controller::setClock(float seconds)
 
 void Win_Audio_File_Recorder_Controller::buttonStopPushed()
 {
+    const bool wasRecording = m_recordFile != nullptr;
     if (inputSoundcard())
         inputSoundcard()->stop();  // no delivery reaches the file after this
     m_writing = nullptr;
@@ -166,6 +185,8 @@ void Win_Audio_File_Recorder_Controller::buttonStopPushed()
     if (!m_currentFileName.isEmpty())
         selectFile(m_currentFileName);
     fileChanged();
+    if (dvkRecorder && wasRecording)
+        dvkRecorder(255, 0, 0);
 }
 
 void Win_Audio_File_Recorder_Controller::checkAutoStartChanged()

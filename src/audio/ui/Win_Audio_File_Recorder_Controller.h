@@ -20,6 +20,11 @@ public:
     bool isRecording() const { return m_recordFile != nullptr; }
     QString currentFileName() const { return m_currentFileName; }
     void setClock(float seconds);
+    // A microHAM keyer's recorder indicator (message, progress, level), set
+    // by the program while such a keyer is in use; main thread.
+    std::function<void(int message, int progress, int level)> dvkRecorder;
+    // 0 … 1 as the keyer's byte: 255 at full scale, nearest whole number.
+    static int dvkLevelByte(float level);
 
     QComboBox *popFolder = nullptr;
     QCheckBox *checkOverwrite = nullptr, *checkAutoStart = nullptr;
@@ -28,9 +33,11 @@ public:
 protected:
     void recordInput(const float *const *buffers, int numberOfBuffers, int samples) override;
     void windowWillClose() override;
+    void inputMeterRedrawn(float level) override;
 
 private:
     void applyFolder();
+    bool intoVoiceKeyerFolder() const;
     void searchAndSelect();
 
     std::unique_ptr<AFSoundfile> m_recordFile;

@@ -490,7 +490,11 @@ void Win_Audio_Recorder_Frame::updateVUMeter(int meter, const float *samples, in
     const float now = smoothedLevel(level.load(), samples, count);
     level.store(now);
     if ((meter <= 2 ? m_cycle.load() : m_cycle2.load()) == 0)
-        onMain([this, meter, now] { levelIndicator[size_t(meter - 1)]->setValue(int(std::lround(320 * now))); });
+        onMain([this, meter, now] {
+            levelIndicator[size_t(meter - 1)]->setValue(int(std::lround(320 * now)));
+            if (meter <= 2)
+                inputMeterRedrawn(now);
+        });
 }
 
 void Win_Audio_Recorder_Frame::zeroVUMeter(int meter)

@@ -104,6 +104,8 @@ protected:
     virtual void cardHardwareChanged(AFSoundcard *card) {}
     // The window's own closing steps, before the frame's.
     virtual void windowWillClose() {}
+    // Meter 1 or 2 was redrawn with this level (main thread).
+    virtual void inputMeterRedrawn(float level) { (void)level; }
 
     void updateVUMeter(int meter, const float *samples, int count);
     void zeroVUMeter(int meter);

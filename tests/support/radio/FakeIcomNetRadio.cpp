@@ -174,6 +174,14 @@ void FakeIcomNetRadio::sendAudio(const QByteArray &prefix6, const QByteArray &sa
     sendTracked(Audio, d);
 }
 
+QByteArray FakeIcomNetRadio::audioSamplesIn() const
+{
+    QByteArray out;
+    for (const QByteArray &d : audioIn)
+        out += d.mid(24);
+    return out;
+}
+
 void FakeIcomNetRadio::onDatagram(Stream s, const QByteArray &d, const QHostAddress &from, quint16 fromPort)
 {
     auto &st = m_streams[s];

@@ -73,6 +73,8 @@ public:
     int refusedLogins = 0;
     bool civOpen = false;
     QList<QByteArray> audioIn;
+    // The samples of every audio packet heard, in order (headers taken off).
+    QByteArray audioSamplesIn() const;
     QByteArray token = QByteArray::fromHex("a1a2a3a4a5a6");
     quint16 nextSeq(Stream s) const { return m_streams[s].sendSeq; }
 

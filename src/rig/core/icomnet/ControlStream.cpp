@@ -268,10 +268,7 @@ void ControlStream::disconnectRadio()
     m_delayed.cancelAll();
     if (m_common && !m_common->isEnded() && m_authID.size() == 6)
         sendToken(0x01);
-    if (m_audio) {
-        m_audio->sendDisconnect();
-        dropLater(m_audio);
-    }
+    dropAudio();
     if (m_common && !m_common->isEnded())
         m_common->sendDisconnect();
     if (m_serial) {
@@ -291,8 +288,7 @@ void ControlStream::streamIsConnected(const QString &name, bool connected)
             m_serial->sendDisconnect();
             dropLater(m_serial);
         } else if (name == u"Audio" && m_audio) {
-            m_audio->sendDisconnect();
-            dropLater(m_audio);
+            dropAudio();
         }
     }
     m_delegate.streamIsConnected(name, connected);
@@ -321,22 +317,34 @@ void ControlStream::openAudioStream()
             dropLater(m_audio);
             return;
         }
+        std::lock_guard g(m_audioSendLock);
+        m_audioForSending = m_audio.get();
     }
     m_audio->setStreamSubRxAudio(m_streamSubRxAudio);
 }
 
 void ControlStream::closeAudioStream()
 {
+    dropAudio();
+}
+
+void ControlStream::dropAudio()
+{
     if (!m_audio)
         return;
+    {
+        std::lock_guard g(m_audioSendLock);
+        m_audioForSending = nullptr;
+    }
     m_audio->sendDisconnect();
     dropLater(m_audio);
 }
 
 void ControlStream::newAudioDataToTrx(const QByteArray &samples)
 {
-    if (m_audio)
-        m_audio->newAudioData(samples, m_txIs8bitsOnly);
+    std::lock_guard g(m_audioSendLock);
+    if (m_audioForSending)
+        m_audioForSending->newAudioData(samples, m_txIs8bitsOnly);
 }
 
 } // namespace tvk::rig::icomnet

@@ -66,7 +66,9 @@ public:
     void disconnectRadio();
     void openAudioStream();
     void closeAudioStream();
+    // Any thread: the audio window's microphone.
     void newAudioDataToTrx(const QByteArray &samples);
+    bool txIs8bitsOnly() const { return m_txIs8bitsOnly; }
     bool rxIs8bits() const override { return m_rxIs8bitsOnly; }
 
     bool authOk() const { return m_authOk; }
@@ -85,6 +87,7 @@ private:
     void reauthTick();
     void handleAnswer(const QByteArray &d);
     void dropCommon();
+    void dropAudio();
     template <typename T>
     void dropLater(std::unique_ptr<T> &p);
 
@@ -107,6 +110,9 @@ private:
     std::unique_ptr<CommonStream> m_common;
     std::unique_ptr<SerialStream> m_serial;
     std::unique_ptr<AudioStream> m_audio;
+    // The audio stream as other threads may use it; changed with m_audio.
+    std::mutex m_audioSendLock;
+    AudioStream *m_audioForSending = nullptr;
     std::unique_ptr<RigTimer> m_reAuthTimer;
     std::unique_ptr<RigTimer> m_reAuthRetryTimer;
     QString m_remoteHostText;

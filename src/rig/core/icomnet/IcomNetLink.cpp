@@ -11,6 +11,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "rig/core/CatDriver.h"
+#include "rig/core/icomnet/IcomNetAudioRoad.h"
 
 namespace tvk::rig::icomnet {
 
@@ -92,6 +93,7 @@ void IcomNetLink::start()
     const qint64 bufferIdx = std::max<qint64>(0, d.integerForKey(key(QStringLiteral("IcomServer_Tx_BufferIdx"))));
     m_controlStream->setTxSeqBufLengthMs(quint16(std::min<qint64>(50 + 50 * bufferIdx, 60000) & ~qint64(1)));
     m_controlStream->start();
+    IcomNetAudioRoad::forRadio(m_trxNumber).attachLink(this);
 }
 
 void IcomNetLink::sendDataToTrx(const QByteArray &civ)
@@ -102,6 +104,8 @@ void IcomNetLink::sendDataToTrx(const QByteArray &civ)
 
 void IcomNetLink::close()
 {
+    // The audio window's threads stop reaching the stream before it goes.
+    IcomNetAudioRoad::forRadio(m_trxNumber).detachLink(this);
     if (!m_controlStream)
         return;
     m_controlStream->disconnectRadio();
@@ -115,12 +119,21 @@ void IcomNetLink::newDataFromTrx(const QByteArray &civ)
         m_handlers.civFromRadio(civ);
 }
 
+void IcomNetLink::newAudioDataFromTrx(const QByteArray &first, const QByteArray &second, bool is8Bit)
+{
+    IcomNetAudioRoad::forRadio(m_trxNumber).deliver(first, second, is8Bit);
+}
+
 void IcomNetLink::streamIsConnected(const QString &name, bool connected)
 {
-    if (name == u"Audio")
-        return;  // the network audio window's lamp (not built)
+    if (name == u"Audio") {
+        IcomNetAudioRoad::forRadio(m_trxNumber).audioStatus(connected);
+        return;
+    }
     if (name == u"Control") {
         m_icomControlPortIsConnected = connected;
+        if (connected)
+            IcomNetAudioRoad::forRadio(m_trxNumber).controlConnected();
         // The radio only counts as reachable once its CI-V channel is open:
         // what the driver sends before that would be lost.
         if (connected)

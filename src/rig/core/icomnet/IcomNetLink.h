@@ -35,6 +35,7 @@ public:
     // Ends the streams (the radio hears the goodbye) at once.
     void close();
     bool isConnected() const { return m_icomServerIsConnected; }
+    bool controlPortIsConnected() const { return m_icomControlPortIsConnected; }
     ControlStream *controlStream() const { return m_controlStream.get(); }
 
     // Tests run the fake radio on ports of its own: ours must differ.
@@ -45,6 +46,7 @@ private:
     void statusLine(const QString &text);
     // ControlStreamDelegate
     void newDataFromTrx(const QByteArray &civ) override;
+    void newAudioDataFromTrx(const QByteArray &first, const QByteArray &second, bool is8Bit) override;
     void streamIsConnected(const QString &name, bool connected) override;
     void loginFailed(const QString &reason) override;
 
