@@ -35,6 +35,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
+#include "services/CallbookTestDoubles.h"
 #include "support/TestSupport.h"
 
 using namespace tvk::contest;
@@ -319,6 +320,44 @@ TEST_F(ContestWindowCallbook, TheStationBoxListsItsQsosAndTheNeedleAsksForTheRot
     ASSERT_EQ(turned.size(), 2);
     EXPECT_EQ(turned[0], (QPair<int, QString>{heading, QStringLiteral("40m")}));
     EXPECT_EQ(turned[1].first, qrzLongPathHeading(heading));
+}
+
+TEST_F(ContestWindowCallbook, ARealLookupFillsThePanelAndTheMap)
+{
+    // The callbook client itself against a QRZ double on this machine.
+    using tvk::services::CallbookService;
+    tvk::test::CallbookServer server([](const QByteArray &) {
+        return tvk::test::CallbookReply{
+            200, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<QRZDatabase version=\"1.34\">"
+                 "<Callsign><call>DL1ABC</call><fname>Anna</fname><addr2>Essen</addr2><grid>JO31NK</grid>"
+                 "<lat>51.45</lat><lon>7.0</lon><country>Germany</country></Callsign>"
+                 "<Session><Key>QRZKEY12345</Key></Session></QRZDatabase>"};
+    });
+    tvk::test::setUpCallbookAccount(CallbookService::QRZ, server.base(), "secret", "QRZKEY12345");
+    defaults().setInteger(kQrzSourceIndexKey, 1);
+    auto w = std::make_unique<C_WInMain_Controller>(registry, defaults());
+    w->show();
+    createLog();
+    ASSERT_TRUE(loaded(*w));
+    w->disQrz->setChecked(false);
+    w->textCallsign->setText(QStringLiteral("DL1ABC"));
+    w->controlTextDidEndEditing(w->textCallsign);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->tableQrz->rowCount() > 0 && w->mapPanel->dxAnnotation; }));
+    EXPECT_TRUE(tableKeys(*w).contains(QStringLiteral("Anna")));
+    EXPECT_EQ(w->mapPanel->dxAnnotation->title(), QStringLiteral("DL1ABC"));
+    EXPECT_EQ(w->mapPanel->mapView->overlays().size(), 2);  // the subsquare and the path from JO62QM
+    const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        w->winQrz->resize(460, 760);
+        QTest::qWait(500);
+        w->winQrz->grab().save(QDir(folder).filePath(QStringLiteral("contest-callbook-lookup.png")));
+        w->grab().save(QDir(folder).filePath(QStringLiteral("contest-callbook-window.png")));
+    }
+    w.reset();
+    auto &d = defaults();
+    const auto &info = tvk::services::callbookServiceInfo(CallbookService::QRZ);
+    d.removeObject(info.hostKey);
+    d.removeObject(info.userNameKey);
 }
 
 } // namespace
