@@ -25,6 +25,7 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/window/ContestCallbook.h"
 #include "contest/window/ContestOpening.h"
+#include "contest/window/ContestWindowTestSupport.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
@@ -78,41 +79,23 @@ protected:
 
     std::unique_ptr<C_WInMain_Controller> openWindow()
     {
-        auto w = std::make_unique<C_WInMain_Controller>(registry, defaults());
-        w->showAlertSheet = [this](const Alert &a) { alerts.append(a); };
-        w->showCantLogAlert = [](const QString &) {};
-        w->confirmDeletion = [] { return true; };
-        w->askDoubtfulExchange = [] { return true; };
+        auto w = tvk::test::openQuietContestWindow(registry, defaults(), &alerts);
         w->callbookLookup = [this](const QString &call, int service, const QDateTime &date) {
             asked.append({call, service, date});
         };
         w->openUrl = [this](const QUrl &url) { opened.append(url); };
         w->turnRotor = [this](int heading, const QString &band) { turned.append({heading, band}); };
-        w->show();
         return w;
     }
     void createLog()
     {
-        NewContestForm form;
-        form.contest = QStringLiteral("CQ WPX CW/SSB");
-        form.call = QStringLiteral("DL9ME");
-        form.entityTitle = QStringLiteral("DL");
-        form.dxccAdif = 230;
-        form.continentIndex = 0;
-        form.locator = QStringLiteral("JO62QM");
+        const NewContestForm form = tvk::test::germanContestForm(QStringLiteral("CQ WPX CW/SSB"));
         ASSERT_TRUE(createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {})).created);
     }
-    static bool loaded(C_WInMain_Controller &w)
-    {
-        return tvk::test::waitUntil([&] { return w.buttonSaveQso->isEnabled(); });
-    }
+    static bool loaded(C_WInMain_Controller &w) { return tvk::test::contestWindowLoaded(w); }
     static void logQso(C_WInMain_Controller &w, const QString &call)
     {
-        w.textCallsign->setFocus();
-        QTest::keyClicks(w.textCallsign, call);
-        QTest::keyClick(w.textCallsign, Qt::Key_Space);
-        QTest::keyClicks(w.textNumRx, QStringLiteral("007"));
-        QTest::keyClick(w.textNumRx, Qt::Key_Return);
+        tvk::test::typeContestQso(w, call, QStringLiteral("007"));
     }
     // An answer as the callbook client hands it over, on a thread of its own.
     static void answer(C_WInMain_Controller &w, const CallbookRows &rows, bool matches = true)
