@@ -1,5 +1,7 @@
 #include "app/CallbookEntry.h"
 
+#include "platform/WebAddress.h"
+
 #include "platform/UserDefaults.h"
 
 namespace tvk::app {
@@ -122,10 +124,7 @@ QString callbookStationPage(int service, const QString &call)
     if (service < 0 || service > 4)
         return QString();
     const QString base = platform::UserDefaults::standard().stringForKey(QLatin1String(sites[service].key));
-    if (base.isEmpty())
-        return QString();
-    return base + QString::fromLatin1(sites[service].path)
-                      .arg(QString::fromLatin1(QUrl::toPercentEncoding(call, "/")));
+    return platform::webPageWithCall(base, QString::fromLatin1(sites[service].path), call, "/");
 }
 
 } // namespace tvk::app

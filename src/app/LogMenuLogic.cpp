@@ -1,5 +1,7 @@
 #include "app/LogMenuLogic.h"
 
+#include "platform/WebAddress.h"
+
 #include "platform/UserDefaults.h"
 
 #include <QUrl>
@@ -129,9 +131,7 @@ QString stationWebPage(quint64 tag, const QString &call)
         return QString();
     const Site &site = sites[tag - 1];
     const QString base = platform::UserDefaults::standard().stringForKey(QLatin1String(site.key));
-    if (base.isEmpty())
-        return QString();
-    return base + QString::fromLatin1(site.path).arg(QString::fromLatin1(QUrl::toPercentEncoding(call, "/")));
+    return platform::webPageWithCall(base, QString::fromLatin1(site.path), call, "/");
 }
 
 QString dxSpotProposal(const logbook::QsoClass &q)

@@ -58,3 +58,14 @@ void guardWebRedirects(QNetworkReply *reply, const QUrl &origin)
 }
 
 } // namespace tvk::platform
+
+namespace tvk::platform {
+
+QString webPageWithCall(const QString &base, const QString &pathPattern, const QString &call, const QByteArray &keep)
+{
+    if (base.isEmpty())
+        return QString();
+    return base + pathPattern.arg(QString::fromLatin1(QUrl::toPercentEncoding(call, keep)));
+}
+
+} // namespace tvk::platform

@@ -25,3 +25,14 @@ QNetworkRequest serviceRequest(const QUrl &url, int timeoutMs);
 void guardWebRedirects(QNetworkReply *reply, const QUrl &origin);
 
 } // namespace tvk::platform
+
+namespace tvk::platform {
+
+// A page address made of a base setting and a path pattern with one "%1"
+// for a call. The call is percent-encoded (all but the characters in
+// `keep`), so a stored or received call can never change the address.
+// Empty when the base is empty.
+QString webPageWithCall(const QString &base, const QString &pathPattern, const QString &call,
+                        const QByteArray &keep = QByteArray());
+
+} // namespace tvk::platform

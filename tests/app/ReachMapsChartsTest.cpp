@@ -3,7 +3,7 @@
 // panel after a callbook answer.
 #include "ReachFixture.h"
 
-#include "app/ui/WinMainMapPanel.h"
+#include "maps/ui/StationMapPanel.h"
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogbookServices.h"
 #include "charts/ui/ChartViews.h"
@@ -106,7 +106,7 @@ TEST_F(ReachProgram, LogbookChartsCountTheWholeLogbook)
 
 TEST_F(ReachProgram, MapPanelFollowsTheCallbookAnswer)
 {
-    app::WinMainMapPanel *panel = w->mapPanel();
+    maps::StationMapPanel *panel = w->mapPanel();
     ASSERT_NE(panel, nullptr);
     // The drawer as the operator sees it.
     w->winQrz()->show();

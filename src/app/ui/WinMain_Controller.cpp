@@ -1,5 +1,5 @@
 #include "app/ui/WinMain_Controller.h"
-#include "app/ui/WinMainMapPanel.h"
+#include "maps/ui/StationMapPanel.h"
 
 #include "app/CallbookEntry.h"
 
@@ -577,7 +577,7 @@ void WinMain_Controller::buildUi()
     q->addWidget(checkUseXmlData);
     q->addWidget(imageStationImage);
     q->addWidget(tableQrz, 1);
-    m_mapPanel = new WinMainMapPanel(m_winQrz);
+    m_mapPanel = new maps::StationMapPanel(maps::StationMapSettings::loggingWindow(), nullptr, m_winQrz);
     q->addWidget(m_mapPanel, 1);
     m_winQrz->resize(320, 700);
 

@@ -53,6 +53,9 @@ class MyFunctions;
 namespace tvk::audio {
 class Win_Media_Controller;
 }
+namespace tvk::maps {
+class StationMapPanel;
+}
 namespace tvk::services {
 class ClublogLogStuff;
 class WinOqrsIn_Controller;
@@ -63,7 +66,6 @@ namespace tvk::app {
 
 class AppDelegate;
 class LogTableModel;
-class WinMainMapPanel;
 using common::MyStatic;
 
 class WinMain_Controller : public QWidget,
@@ -287,7 +289,7 @@ public:
     int needlePosition() const { return m_needlePosition; }
     QWidget *winQrz() const { return m_winQrz; }
     // The small map in the callbook drawer.
-    WinMainMapPanel *mapPanel() const { return m_mapPanel; }
+    maps::StationMapPanel *mapPanel() const { return m_mapPanel; }
 
     // ---- the fields (names as the rest of the program knows them)
     QLineEdit *textCallsign = nullptr;
@@ -411,7 +413,7 @@ private:
     std::unique_ptr<common::MyFunctions> m_fucs;
     LogTableModel *m_model = nullptr;
     QWidget *m_winQrz = nullptr;
-    WinMainMapPanel *m_mapPanel = nullptr;
+    maps::StationMapPanel *m_mapPanel = nullptr;
     common::MyClickableBox *m_dxBox = nullptr, *m_stnBox = nullptr;
     QTimer *m_timerClock = nullptr, *m_timerOneMinute = nullptr, *m_timerOneHour = nullptr,
            *m_timerAutoClear = nullptr, *m_timerCallQuerry = nullptr;

@@ -21,6 +21,7 @@
 #include "contest/store/ContestStoreTestSupport.h"
 #include "contest/window/ContestOpening.h"
 #include "contest/window/ContestWindowPrefs.h"
+#include "contest/window/ContestWindowTestSupport.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
@@ -50,13 +51,7 @@ protected:
     // The log as the new-contest dialog makes it; the open window takes it up.
     void createLogAsTheDialogDoes()
     {
-        NewContestForm form;
-        form.contest = contest;
-        form.call = QStringLiteral("DL9ME");
-        form.entityTitle = QStringLiteral("DL");
-        form.dxccAdif = 230;
-        form.continentIndex = 0;  // Europe
-        form.locator = QStringLiteral("JO62QM");
+        const NewContestForm form = tvk::test::germanContestForm(contest);
         const NewContestResult made =
             createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {}));
         ASSERT_TRUE(made.created);
@@ -71,22 +66,12 @@ protected:
 
     std::unique_ptr<C_WInMain_Controller> openWindow()
     {
-        auto w = std::make_unique<C_WInMain_Controller>(registry, defaults());
-        w->showAlertSheet = [this](const Alert &a) { alerts.append(a); };
-        w->showCantLogAlert = [this](const QString &r) { refusals.append(r); };
-        w->confirmDeletion = [] { return true; };
-        w->askDoubtfulExchange = [] { return true; };
-        w->show();
-        return w;
+        return tvk::test::openQuietContestWindow(registry, defaults(), &alerts, &refusals);
     }
     void logQso(C_WInMain_Controller &w, const QString &call, const QString &band)
     {
         w.popBand->setCurrentText(band);
-        w.textCallsign->setFocus();
-        QTest::keyClicks(w.textCallsign, call);
-        QTest::keyClick(w.textCallsign, Qt::Key_Space);  // on to the received exchange
-        QTest::keyClicks(w.textNumRx, QStringLiteral("007"));
-        QTest::keyClick(w.textNumRx, Qt::Key_Return);
+        tvk::test::typeContestQso(w, call, QStringLiteral("007"));
     }
     void shoot(QWidget &w, const char *name)
     {
@@ -109,10 +94,7 @@ protected:
         return -1;
     }
 
-    static bool loaded(C_WInMain_Controller &w)
-    {
-        return tvk::test::waitUntil([&] { return w.buttonSaveQso->isEnabled(); });
-    }
+    static bool loaded(C_WInMain_Controller &w) { return tvk::test::contestWindowLoaded(w); }
 
     ModuleRegistry registry;
     QTemporaryDir dir;

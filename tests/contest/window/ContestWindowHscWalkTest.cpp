@@ -19,6 +19,7 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/ContestStoreTestSupport.h"
 #include "contest/window/ContestOpening.h"
+#include "contest/window/ContestWindowTestSupport.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
@@ -65,13 +66,7 @@ TEST_F(ContestWindowHscWalk, OneCallAtTenElevenThirtyAndOneThirtyOne)
     w->askDoubtfulExchange = [] { return true; };
     w->show();
 
-    NewContestForm form;
-    form.contest = QStringLiteral("HSC Contest");
-    form.call = QStringLiteral("DL9ME");
-    form.entityTitle = QStringLiteral("DL");
-    form.dxccAdif = 230;
-    form.continentIndex = 0;
-    form.locator = QStringLiteral("JO62QM");
+    NewContestForm form = tvk::test::germanContestForm(QStringLiteral("HSC Contest"));
     form.exchangeText = QStringLiteral("1234");
     form.exchangeShown = true;
     const NewContestResult made = createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {}));

@@ -187,8 +187,11 @@ void C_WInMain_Controller::wireEntry()
         const C_QsoClass &qso = m_tableModel->qsos().at(rows.last());
         callForDxInfoChanged(qso.callsign, qso.adif);
         showStationLines(qso.callsign);
-        if (rows.size() == 1 && textCallsign->text().isEmpty())
+        if (rows.size() == 1 && textCallsign->text().isEmpty()) {
             updateStationInfo5(qso.numAllRx);
+            if (winQrz && winQrz->isVisible())
+                askCallbook(qso.callsign, qso.dateTime);
+        }
     });
     tableLog->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tableLog, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -382,6 +385,8 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
         if (m_contest)
             showBanner(m_contest->checkForCallsign(activeQSO));
         showStationLines(text);
+        if (winQrz && winQrz->isVisible())
+            askCallbook(text, QDateTime());
         if (textNumRx->text().isEmpty()) {
             const QPointer<C_WInMain_Controller> self(this);
             QTimer::singleShot(200, this, [self] {
@@ -482,7 +487,8 @@ void C_WInMain_Controller::applyLookupAnswer(const reference::CountryClass &coun
         labelLogInfo->setText(banner.text);
         common::setTextColour(labelLogInfo, contestThemeColour(banner.colour));
     }
-    // The entity's worked-before grid belongs to the callbook side panel, not built yet.
+    if (m_log && !m_log->logFilePath().isEmpty())
+        m_log->makeDxInfoString(country.dxcc);
     applyCountry(country);
 }
 
@@ -498,12 +504,15 @@ void C_WInMain_Controller::callForDxInfoChanged(const QString &call, qint64 dxcc
     country = m_dxNow->adifToCountry(dxccAdif);
     if (country.cq == 0 || country.itu == 0)
         country = m_dxNow->getDXCC(call, QDateTime::currentDateTimeUtc());
+    if (m_log && !m_log->logFilePath().isEmpty())
+        m_log->makeDxInfoString(country.dxcc);
     applyCountry(country);
 }
 
 void C_WInMain_Controller::applyCountry(const reference::CountryClass &country)
 {
     labelDxInfo1->setText(QStringLiteral("%1, %2, %3").arg(country.dxcc, country.cntry, country.cnt));
+    m_activeCntryAdif = country.adif;
     if (country.dxcc == QLatin1String("??") || country.dxcc == QLatin1String("##")) {
         labelDxInfo2->clear();
         labelDxInfo3->clear();
@@ -519,6 +528,7 @@ void C_WInMain_Controller::applyCountry(const reference::CountryClass &country)
                                                                                       : QStringLiteral("km");
         distance /= unitsIndex == 1 ? 1.852 : unitsIndex == 2 ? 1.609 : 1.0;
         line += QStringLiteral("  %1 %2  %3º").arg(QString::number(distance, 'f', 0), unit).arg(headingToCountry);
+        setNeedle(int(headingToCountry));
     } else {
         headingToCountry = -1;
     }
@@ -541,8 +551,10 @@ void C_WInMain_Controller::showStationLines(const QString &call)
 void C_WInMain_Controller::updateStationInfo5(const QString &text)
 {
     labelCallsignInfo5->clear();
-    if (const std::optional<ContestLocatorLine> line = contestStationLine5(text, myLocator, unitsIndex))
+    if (const std::optional<ContestLocatorLine> line = contestStationLine5(text, myLocator, unitsIndex)) {
         labelCallsignInfo5->setText(line->text);
+        setNeedle(int(line->bearing));
+    }
 }
 
 void C_WInMain_Controller::getSuggestedNumber()

@@ -23,6 +23,7 @@
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
 #include "contest/window/ui/ContestWindowServices.h"
+#include "maps/ui/StationMapPanel.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/RefHelpers.h"
@@ -182,6 +183,10 @@ void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
     myLocator = loaded.myLocator;
     contestName = loaded.displayName;
     logTableIsInUse = false;
+    if (m_log)
+        m_log->setDelegate(m_dxInfoReceiver.get());
+    if (mapPanel)
+        mapPanel->setOwnStation(mycallsign, myLocator);
     // 6.
     if (loaded.state == LoadedContest::State::NoContestFile) {
         setWindowTitle(loaded.title);

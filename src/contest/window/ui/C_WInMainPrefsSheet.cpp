@@ -13,6 +13,7 @@
 #include "contest/window/ui/C_WIn_Prefs_Controller.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
+#include "maps/ui/StationMapPanel.h"
 
 namespace tvk::contest {
 
@@ -57,6 +58,8 @@ void C_WInMain_Controller::prefsSheetEnded()
     if (!sheet)
         return;
     myLocator = sheet->textMyLocator->text();
+    if (mapPanel)
+        mapPanel->setOwnStation(mycallsign, myLocator);
     if (m_contest && m_log) {
         const ContestPrefsSheetValues values{myLocator, sheet->textNumberToSend->text(),
                                              sheet->checkUseCheatDb->isChecked()};

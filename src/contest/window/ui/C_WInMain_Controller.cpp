@@ -38,6 +38,7 @@
 #include "contest/framework/WindowState.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/C_LogModel.h"
+#include "contest/window/ContestCallbook.h"
 #include "contest/window/ContestWindowClock.h"
 #include "contest/window/ui/ContestLogTableModel.h"
 #include "contest/window/ui/ContestWindowServices.h"
@@ -130,6 +131,7 @@ C_WInMain_Controller::~C_WInMain_Controller()
     platform::retireQueue(std::move(m_networkQueue));
     platform::retireQueue(std::move(m_clubLogQueue));
     platform::retireQueue(std::move(m_callCheckQueue));
+    platform::retireQueue(std::move(m_pictureQueue));
 }
 
 // ---------------------------------------------------------------- building
@@ -165,6 +167,7 @@ void C_WInMain_Controller::buildWindow()
     winRtty->resize(520, 360);
 
     buildMenus();
+    buildCallbookPanel();
 }
 
 QWidget *C_WInMain_Controller::buildEntryPanel()
@@ -309,7 +312,13 @@ QWidget *C_WInMain_Controller::buildInfoPanel()
     textSimilarCalls = new QTextEdit(panel);
     textSimilarCalls->setReadOnly(true);
     textSimilarCalls->setMaximumHeight(70);
-    right->addWidget(labelMySunTimes);
+    disQrz = new QCheckBox(tr("Hide side panel"), panel);
+    disQrz->setObjectName(QStringLiteral("disQrz"));
+    disQrz->setChecked(true);
+    auto *sunRow = new QHBoxLayout;
+    sunRow->addWidget(labelMySunTimes, 1);
+    sunRow->addWidget(disQrz);
+    right->addLayout(sunRow);
     right->addWidget(textSimilarCalls);
     row->addWidget(boxDxccInfo, 2);
     row->addWidget(boxStationInfo, 2);
@@ -483,7 +492,9 @@ void C_WInMain_Controller::windowDidLoad()
     makeRecentFilesMenu();
     loadPrefs();
     loadContestData();
-    // 12. The side panel and the contest band map are parts of their own.
+    // 12. The side panel as it was left (its map keeps its own settings);
+    // the contest band map is a part of its own.
+    disQrz->setChecked(!m_defaults.boolForKey(kQrzDrawerOpenKey));
     // 14.
     qrgA = qrgB = 0;
     wireEntry();
@@ -541,9 +552,6 @@ void C_WInMain_Controller::observe()
 }
 
 void C_WInMain_Controller::becameFirstRespomder(common::MyTextField *) {}
-void C_WInMain_Controller::boxClicked(common::MyClickableBox *) {}
-void C_WInMain_Controller::clickImageViewMouseDown(common::ClickImageView *, QMouseEvent *) {}
-void C_WInMain_Controller::clickImageViewRightMouseDown(common::ClickImageView *, QMouseEvent *) {}
 
 // ---------------------------------------------------------------- settings
 
@@ -750,9 +758,14 @@ void C_WInMain_Controller::deInit()
         if (t)
             t->stop();
     saveLogTableLayout();
-    // Only what this window really knows is stored: the side panel and the
-    // contest band map keep their stored state until their parts exist.
+    // The contest band map keeps its stored state until its part exists.
     m_defaults.setBool(QStringLiteral("ESMisOn"), esmIsOn);
+    m_defaults.setBool(kQrzDrawerOpenKey, winQrz && winQrz->isVisible());
+    if (m_xmlParser)
+        m_xmlParser->setDelegate(nullptr);
+    m_xmlParser.reset();  // its answers must not reach a window going away
+    if (winQrz)
+        winQrz->hide();
     ContestWindowServices &services = ContestWindowServices::shared();
     if (services.setFldigiContestDelegate)
         services.setFldigiContestDelegate(nullptr);

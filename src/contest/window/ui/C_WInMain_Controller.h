@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "common/ui/Widgets.h"
 #include "contest/framework/Contests.h"
 #include "contest/store/C_QsoClass.h"
+#include "contest/store/ContestLogDelegate.h"
 #include "contest/window/C_Udp.h"
 #include "contest/window/ContestEntry.h"
 #include "contest/window/ContestKeysAndMenus.h"
@@ -35,6 +37,7 @@
 #include "contest/window/NumberToSend.h"
 #include "contest/window/ui/ContestExportFile.h"
 #include "reference/CountryClass.h"
+#include "services/XML_Parser.h"
 
 class QAction;
 class QCheckBox;
@@ -58,6 +61,9 @@ class ChartsHostWindowCtrl;
 }
 namespace tvk::common {
 class MyFunctions;
+}
+namespace tvk::maps {
+class StationMapPanel;
 }
 namespace tvk::platform {
 class SerialQueue;
@@ -90,7 +96,8 @@ class C_WInMain_Controller : public QMainWindow,
                              public common::MyTextFieldDelegate,
                              public common::MyBoxClickedDelegate,
                              public common::ClickImageViewDelegate,
-                             public reference::ContestDxccDelegate {
+                             public reference::ContestDxccDelegate,
+                             public services::XML_parserDelegate {
     Q_OBJECT
 public:
     // `registry` and `defaults` must outlive the window (tests pass their own).
@@ -208,6 +215,28 @@ public:
     C_Win_GridMap_Controller *gridMapWindow() const;
     QWidget *allMultisPanel() const { return winMultiHelp; }
     charts::ChartsHostWindowCtrl *chartWindow(int kind) const;
+    // ---- callbook side panel and station map (C_WInMainCallbook.cpp)
+    // Looks up the entry's call, or the one selected QSO's call at its date.
+    void winQrzOpens();
+    void segXmlSourceChanged();
+    void disQrzChanged();
+    void pushZoomOutPushed();
+    void doubleClickInQrzTable(int row);
+    void newQrzXmlDataAvailable(const services::CallbookRows &rows, bool callMatches) override;
+    void qrzParserError(const services::CallbookAlert &alert) override;
+    void runNewQrzXmlDataAvailable(const services::CallbookRows &rows);
+    void getXmlPicture(const QUrl &url);
+    // The entity's worked-before grid from the store, and its mode line.
+    void newDxInfoString(const QString &grid);
+    // The side panel's split follows its shape (side by side when wider than high).
+    void qrzPanelResized();
+    // The panel's own close button switches it off.
+    void qrzPanelClosedByUser();
+    // Asks the callbook (or the test's hook) for a call.
+    void askCallbook(const QString &call, const QDateTime &date);
+    const services::CallbookRows &qrzQueryResultArray() const { return m_qrzQueryResultArray; }
+    // The heading the needle shows (-1: none) and where it was turned to last.
+    int needlePosition = -1;
     // ---- exports of the log (C_WInMainExports.cpp)
     void menuContestExportCabrillo();
     void menuContestExportEdi();
@@ -228,6 +257,12 @@ public:
             *menuExportAdx = nullptr, *menuExportSummary = nullptr, *menuImportAdif = nullptr;
 
     // ---- hooks the tests replace
+    // The callbook lookup (default: the window's callbook client).
+    std::function<void(const QString &call, int service, const QDateTime &date)> callbookLookup;
+    // Opens an address of a callbook answer (default: the desktop's handler).
+    std::function<void(const QUrl &url)> openUrl;
+    // Turns the rotator (heading, band); the station network fills it in.
+    std::function<void(int heading, const QString &band)> turnRotor;
     // Runs on each fresh preferences sheet before it loads (tests set its hooks).
     std::function<void(C_WIn_Prefs_Controller *sheet)> prepareContestPrefsSheet;
     // Save panel, alert and file manager of the exports; the sheets get them too.
@@ -279,7 +314,6 @@ public:
     bool autoClearIsInhibited = false, autoCqIsActive = false, rttyKeyboardModeIsActive = false,
          audioOutIsActive = false, switchPttForAudio = false, xmlCallIsMatching = false;
     bool logTableIsInUse = false;
-    bool disQrz = true;
     double lastQrgForCallInput = 0, activeQrg = 0, qrgA = 0, qrgB = 0;
     QDateTime lastId, lastQsoDate, timeLastVfoB;
     QString lastLoggedCallsign, lastCheckedCall, lastDetectedCwCall, sentCall, lastSendNumTx;
@@ -309,6 +343,14 @@ public:
     common::ClickImageView *imageNeedle = nullptr;
     common::MyClickableBox *boxDxccInfo = nullptr, *boxStationInfo = nullptr;
     QTextEdit *textSimilarCalls = nullptr;
+    // ---- outlets: callbook side panel (a panel of its own beside the window)
+    QWidget *winQrz = nullptr;
+    QSplitter *splitViewQrz = nullptr;
+    QComboBox *segXmlSource = nullptr;
+    QTableWidget *tableQrz = nullptr;
+    QLabel *imageStationImage = nullptr;
+    maps::StationMapPanel *mapPanel = nullptr;
+    QCheckBox *disQrz = nullptr;  // on: the side panel is switched off
     // ---- outlets: log and statistics
     QTableView *tableLog = nullptr;
     QTableWidget *tableStatistic = nullptr;
@@ -357,6 +399,9 @@ private:
     QWidget *buildInfoPanel();
     QWidget *buildLogAndStatistics();
     void buildMenus();
+    void buildCallbookPanel();
+    void setNeedle(int heading);
+    void showQsosOfBox(const C_QsoList &qsos);
     void buildExportMenu(QMenu *contest);
     void validateExportMenu();
     void saveLogExport(const QString &text, const QStringList &suffixes, bool clearsSelection);
@@ -438,6 +483,15 @@ private:
     bool m_loadingQsos = false;
     bool m_deInitDone = false;
     bool m_restoringLayout = false;
+    // ---- callbook side panel
+    std::unique_ptr<services::XML_Parser> m_xmlParser;
+    services::CallbookRows m_qrzQueryResultArray;
+    QString m_qrzAskedCall;
+    quint64 m_pictureGeneration = 0;
+    std::shared_ptr<platform::SerialQueue> m_pictureQueue;
+    qint64 m_activeCntryAdif = 0;
+    // Receives the store's worked-before grid of an entity.
+    std::unique_ptr<ContestLogDelegate> m_dxInfoReceiver;
 };
 
 } // namespace tvk::contest

@@ -1,9 +1,11 @@
 #pragma once
-// The logging window's small map: the own station (green pin with the own
+// The small station map beside an entry (the logging window's and the
+// contest window's side panels): the own station (green pin with the own
 // call), the station being entered (red pin, or a purple one at its country
 // when only the country is known), the great-circle path between them and
 // the outline of the station's locator square. It follows the callbook's
-// "NewDxLocationSet"; clearing the entry takes the station off again.
+// station position; each window keeps its own map type and zoom setting.
+#include <QString>
 #include <QWidget>
 
 #include <optional>
@@ -15,13 +17,32 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 
-namespace tvk::app {
+namespace tvk::platform {
+class UserDefaults;
+}
 
-class WinMainMapPanel : public QWidget, public platform::GeoMapViewDelegate {
+namespace tvk::maps {
+
+struct StationMapSettings {
+    QString mapTypeKey;    // the map type index
+    QString noZoomKey;     // "a new station keeps the zoom"
+    QString notification;  // the callbook's station position
+    // With the zoom kept: whether a country position still moves the map there.
+    bool countryMovesMapWithoutZoom = true;
+    // Zoom-out before any station: the own station alone (else 0°N 0°E stands in).
+    bool zoomOutAloneWithoutStation = true;
+
+    static StationMapSettings loggingWindow();
+    static StationMapSettings contestWindow();
+};
+
+class StationMapPanel : public QWidget, public platform::GeoMapViewDelegate {
     Q_OBJECT
 public:
-    explicit WinMainMapPanel(QWidget *parent = nullptr);
-    ~WinMainMapPanel() override;
+    // `defaults` must outlive the panel; null: the program's settings.
+    explicit StationMapPanel(StationMapSettings settings, platform::UserDefaults *defaults = nullptr,
+                             QWidget *parent = nullptr);
+    ~StationMapPanel() override;
 
     // Loading the preferences: centre on the own locator, own pin.
     void setOwnStation(const QString &call, const QString &locator);
@@ -40,14 +61,17 @@ public:
     QComboBox *popMapType = nullptr;
     QCheckBox *checkNoZoom = nullptr;
     QPushButton *buttonZoomOut = nullptr;
-    maps::MapAnnotationPtr dxAnnotation;
-    maps::MapAnnotationPtr ownAnnotation;
+    MapAnnotationPtr dxAnnotation;
+    MapAnnotationPtr ownAnnotation;
     platform::GeoPolylinePtr pathLine;
     QString myLocator;
 
 private:
     platform::GeoCoordinate ownPosition() const;
     void createGreatCircleMKPolylineFromPoint(const platform::GeoCoordinate &from, const platform::GeoCoordinate &to);
+
+    StationMapSettings m_settings;
+    platform::UserDefaults &m_defaults;
 };
 
-} // namespace tvk::app
+} // namespace tvk::maps

@@ -1,4 +1,4 @@
-#include "app/ui/WinMainMapPanel.h"
+#include "maps/ui/StationMapPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +14,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 
-namespace tvk::app {
+namespace tvk::maps {
 
 namespace {
 constexpr double kCountrySpanDegrees = 15.0;
@@ -26,7 +26,20 @@ QColor panelAlpha(QColor c, double alpha)
 }
 } // namespace
 
-WinMainMapPanel::WinMainMapPanel(QWidget *parent) : QWidget(parent)
+StationMapSettings StationMapSettings::loggingWindow()
+{
+    return {QStringLiteral("MapType_Log"), QStringLiteral("WinDrawerMapNoAutoZoom"), notif::NewDxLocationSet, true, true};
+}
+
+StationMapSettings StationMapSettings::contestWindow()
+{
+    return {QStringLiteral("MapType_Contest"), QStringLiteral("C_WinDrawerMapNoAutoZoom"), notif::C_NewDxLocationSet,
+            false, false};
+}
+
+StationMapPanel::StationMapPanel(StationMapSettings settings, platform::UserDefaults *defaults, QWidget *parent)
+    : QWidget(parent), m_settings(std::move(settings)),
+      m_defaults(defaults ? *defaults : platform::UserDefaults::standard())
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,41 +59,40 @@ WinMainMapPanel::WinMainMapPanel(QWidget *parent) : QWidget(parent)
     row->addWidget(buttonZoomOut);
     layout->addLayout(row);
 
-    auto &d = platform::UserDefaults::standard();
-    const int type = int(std::clamp<qint64>(d.integerForKey(QStringLiteral("MapType_Log")), 0, 5));
+    const int type = int(std::clamp<qint64>(m_defaults.integerForKey(m_settings.mapTypeKey), 0, 5));
     popMapType->setCurrentIndex(type);
     mapView->setMapType(type);
-    checkNoZoom->setChecked(d.boolForKey(QStringLiteral("WinDrawerMapNoAutoZoom")));
+    checkNoZoom->setChecked(m_defaults.boolForKey(m_settings.noZoomKey));
     connect(popMapType, &QComboBox::currentIndexChanged, this, [this] { popMapModeChanged(); });
     connect(checkNoZoom, &QCheckBox::toggled, this, [this] { checkNoZoomChanged(); });
     connect(buttonZoomOut, &QPushButton::clicked, this, [this] { zoomOutMap(); });
-    platform::NotificationCenter::defaultCenter().addObserver(this, notif::NewDxLocationSet,
+    platform::NotificationCenter::defaultCenter().addObserver(this, m_settings.notification,
                                                               [this](const QVariant &o) { newDxLocationSet(o); });
 }
 
-WinMainMapPanel::~WinMainMapPanel()
+StationMapPanel::~StationMapPanel()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     mapView->setDelegate(nullptr);
 }
 
-platform::GeoCoordinate WinMainMapPanel::ownPosition() const
+platform::GeoCoordinate StationMapPanel::ownPosition() const
 {
     return {common::MyCommonFucs::getLatFrom8(myLocator), common::MyCommonFucs::getLonFrom8(myLocator)};
 }
 
-void WinMainMapPanel::setOwnStation(const QString &call, const QString &locator)
+void StationMapPanel::setOwnStation(const QString &call, const QString &locator)
 {
     myLocator = locator;
     if (ownAnnotation)
         mapView->removeAnnotation(ownAnnotation);
-    ownAnnotation = maps::MapAnnotation::initWithTitle(call, locator, ownPosition());
-    ownAnnotation->setTintColor(maps::MapAnnotation::systemGreen());
+    ownAnnotation = MapAnnotation::initWithTitle(call, locator, ownPosition());
+    ownAnnotation->setTintColor(MapAnnotation::systemGreen());
     mapView->addAnnotation(ownAnnotation);
     mapView->setCenterCoordinate(ownPosition());
 }
 
-void WinMainMapPanel::clearStation()
+void StationMapPanel::clearStation()
 {
     mapView->removeAllOverlays();
     // The marker leaves the map but is kept: zoom-out still frames it.
@@ -89,7 +101,7 @@ void WinMainMapPanel::clearStation()
     mapView->setCenterCoordinate(ownPosition(), true);
 }
 
-void WinMainMapPanel::createGreatCircleMKPolylineFromPoint(const platform::GeoCoordinate &from,
+void StationMapPanel::createGreatCircleMKPolylineFromPoint(const platform::GeoCoordinate &from,
                                                           const platform::GeoCoordinate &to)
 {
     if (pathLine)
@@ -98,73 +110,75 @@ void WinMainMapPanel::createGreatCircleMKPolylineFromPoint(const platform::GeoCo
     mapView->addOverlay(pathLine);
 }
 
-void WinMainMapPanel::newDxLocationSet(const QVariant &object)
+void StationMapPanel::newDxLocationSet(const QVariant &object)
 {
-    const maps::DxLocation dx = maps::parseDxLocation(object);
+    const DxLocation dx = parseDxLocation(object);
     mapView->removeAllOverlays();
     if (dxAnnotation)
         mapView->removeAnnotation(dxAnnotation);
     const bool noZoom = checkNoZoom->isChecked();
-    if (dx.kind == maps::DxLocation::Kind::Station) {
-        dxAnnotation = maps::MapAnnotation::initWithTitle(dx.call, dx.locator, dx.location);
-        dxAnnotation->setTintColor(maps::MapAnnotation::systemRed());
+    if (dx.kind == DxLocation::Kind::Station) {
+        dxAnnotation = MapAnnotation::initWithTitle(dx.call, dx.locator, dx.location);
+        dxAnnotation->setTintColor(MapAnnotation::systemRed());
         mapView->addAnnotation(dxAnnotation);
         mapView->setCenterCoordinate(dx.location, true);
         // A locator too short for a square leaves only the pin and the path.
-        if (const auto view = maps::outlineView(dx.locator)) {
+        if (const auto view = outlineView(dx.locator)) {
             if (!noZoom)
                 mapView->setRegion(mapView->regionThatFits({view->centre, view->span, view->span}), true);
             else
                 mapView->setCenterCoordinate(view->centre, true);
-            mapView->addOverlay(std::make_shared<platform::GeoPolyline>(maps::locatorOutline(dx.locator), false,
-                                                                        maps::kOutlineTitle));
+            mapView->addOverlay(std::make_shared<platform::GeoPolyline>(locatorOutline(dx.locator), false,
+                                                                        kOutlineTitle));
         }
         createGreatCircleMKPolylineFromPoint(ownPosition(), dx.location);
-    } else if (dx.kind == maps::DxLocation::Kind::Entity) {
-        dxAnnotation = maps::MapAnnotation::initWithTitle(dx.entity, QLatin1String(""), dx.location);
-        dxAnnotation->setTintColor(maps::MapAnnotation::systemPurple());
+    } else if (dx.kind == DxLocation::Kind::Entity) {
+        dxAnnotation = MapAnnotation::initWithTitle(dx.entity, QLatin1String(""), dx.location);
+        dxAnnotation->setTintColor(MapAnnotation::systemPurple());
         mapView->addAnnotation(dxAnnotation);
         createGreatCircleMKPolylineFromPoint(ownPosition(), dx.location);
         if (!noZoom)
             mapView->setRegion(
                 mapView->regionThatFits({dx.location, kCountrySpanDegrees, kCountrySpanDegrees}), true);
-        else
+        else if (m_settings.countryMovesMapWithoutZoom)
             mapView->setCenterCoordinate(dx.location, true);
     }
 }
 
-void WinMainMapPanel::popMapModeChanged()
+void StationMapPanel::popMapModeChanged()
 {
-    platform::UserDefaults::standard().setInteger(QStringLiteral("MapType_Log"), popMapType->currentIndex());
+    m_defaults.setInteger(m_settings.mapTypeKey, popMapType->currentIndex());
     mapView->setMapType(popMapType->currentIndex());
 }
 
-void WinMainMapPanel::checkNoZoomChanged()
+void StationMapPanel::checkNoZoomChanged()
 {
-    platform::UserDefaults::standard().setBool(QStringLiteral("WinDrawerMapNoAutoZoom"), checkNoZoom->isChecked());
+    m_defaults.setBool(m_settings.noZoomKey, checkNoZoom->isChecked());
 }
 
-void WinMainMapPanel::zoomOutMap()
+void StationMapPanel::zoomOutMap()
 {
-    // Before any station: the own station alone.
-    const std::optional<platform::GeoCoordinate> other =
-        dxAnnotation ? std::optional<platform::GeoCoordinate>(dxAnnotation->coordinate()) : std::optional(ownPosition());
-    mapView->setRegion(mapView->regionThatFits(maps::zoomOutRegion(ownPosition(), other)), true);
+    std::optional<platform::GeoCoordinate> other;
+    if (dxAnnotation)
+        other = dxAnnotation->coordinate();
+    else if (m_settings.zoomOutAloneWithoutStation)
+        other = ownPosition();
+    mapView->setRegion(mapView->regionThatFits(zoomOutRegion(ownPosition(), other)), true);
 }
 
-platform::GeoAnnotationStyle WinMainMapPanel::styleForAnnotation(platform::GeoMapView *, const platform::GeoAnnotation &a)
+platform::GeoAnnotationStyle StationMapPanel::styleForAnnotation(platform::GeoMapView *, const platform::GeoAnnotation &a)
 {
     platform::GeoAnnotationStyle style;
-    if (const auto *m = dynamic_cast<const maps::MapAnnotation *>(&a); m && m->tintColor().isValid())
+    if (const auto *m = dynamic_cast<const MapAnnotation *>(&a); m && m->tintColor().isValid())
         style.tint = m->tintColor();
     return style;
 }
 
-platform::GeoPolylineStyle WinMainMapPanel::styleForOverlay(platform::GeoMapView *, const platform::GeoPolyline &overlay)
+platform::GeoPolylineStyle StationMapPanel::styleForOverlay(platform::GeoMapView *, const platform::GeoPolyline &overlay)
 {
-    if (overlay.title() == maps::kOutlineTitle)
-        return {panelAlpha(maps::MapAnnotation::systemPurple(), 0.8), 2.0};
-    return {panelAlpha(maps::MapAnnotation::systemRed(), 0.8), 2.0};
+    if (overlay.title() == kOutlineTitle)
+        return {panelAlpha(MapAnnotation::systemPurple(), 0.8), 2.0};
+    return {panelAlpha(MapAnnotation::systemRed(), 0.8), 2.0};
 }
 
-} // namespace tvk::app
+} // namespace tvk::maps

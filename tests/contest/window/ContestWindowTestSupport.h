@@ -1,0 +1,70 @@
+#pragma once
+// What the contest window tests share: a window whose questions are
+// answered and whose sheets are recorded, a log made as the new-contest
+// dialog makes it for a German station, and a QSO typed as an operator does.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+#include "contest/modules/ModuleRegistry.h"
+#include "contest/window/NewContestLog.h"
+#include "contest/window/ui/C_WInMain_Controller.h"
+#include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+namespace tvk::test {
+
+// Shown, deletions confirmed, doubtful exchanges saved; alerts and refusals
+// go to the lists when given.
+inline std::unique_ptr<contest::C_WInMain_Controller> openQuietContestWindow(const contest::ModuleRegistry &registry,
+                                                                            platform::UserDefaults &defaults,
+                                                                            QList<contest::Alert> *alerts = nullptr,
+                                                                            QStringList *refusals = nullptr)
+{
+    auto w = std::make_unique<contest::C_WInMain_Controller>(registry, defaults);
+    w->showAlertSheet = [alerts](const contest::Alert &a) {
+        if (alerts)
+            alerts->append(a);
+    };
+    w->showCantLogAlert = [refusals](const QString &r) {
+        if (refusals)
+            refusals->append(r);
+    };
+    w->confirmDeletion = [] { return true; };
+    w->askDoubtfulExchange = [] { return true; };
+    w->show();
+    return w;
+}
+
+// The dialog's form for DL9ME in JO62QM (Germany, Europe).
+inline contest::NewContestForm germanContestForm(const QString &contest)
+{
+    contest::NewContestForm form;
+    form.contest = contest;
+    form.call = QStringLiteral("DL9ME");
+    form.entityTitle = QStringLiteral("DL");
+    form.dxccAdif = 230;
+    form.continentIndex = 0;
+    form.locator = QStringLiteral("JO62QM");
+    return form;
+}
+
+// The open window has taken up the log it was told of.
+inline bool contestWindowLoaded(const contest::C_WInMain_Controller &w)
+{
+    return waitUntil([&] { return w.buttonSaveQso->isEnabled(); });
+}
+
+// The call, a blank on to the received exchange, the exchange and Return.
+inline void typeContestQso(contest::C_WInMain_Controller &w, const QString &call, const QString &exchange)
+{
+    w.textCallsign->setFocus();
+    QTest::keyClicks(w.textCallsign, call);
+    QTest::keyClick(w.textCallsign, Qt::Key_Space);
+    QTest::keyClicks(w.textNumRx, exchange);
+    QTest::keyClick(w.textNumRx, Qt::Key_Return);
+}
+
+} // namespace tvk::test
