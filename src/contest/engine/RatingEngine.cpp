@@ -170,6 +170,8 @@ Points pointsByRule(const PointRule &rule, const C_QsoClass &qso, const OwnStati
             if ((c != 0 && c == own.continent) != *m.sameContinent)
                 continue;
         }
+        if (m.sameContinentNumber && (cont2xCont(qso.cnt) == own.continent) != *m.sameContinentNumber)
+            continue;
         if (!m.continents.isEmpty() && !m.continents.contains(qso.cnt))
             continue;
         if (!m.bands.isEmpty() && !m.bands.contains(qso.band))

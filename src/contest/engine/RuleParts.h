@@ -284,6 +284,9 @@ struct Rating {
 struct PointMatch {
     std::optional<bool> sameEntity;     // adif equals the own "MyDxccAdif" (both at least 1)
     std::optional<bool> sameContinent;  // the continent equals the own "MyContinentX"
+    // The continent's number equals "MyContinentX" as numbers, 0 included:
+    // an unknown continent is the own one when the own is unset too.
+    std::optional<bool> sameContinentNumber;
     QStringList continents;             // the QSO's continent is one of these texts
     QStringList bands;
     QStringList modes;

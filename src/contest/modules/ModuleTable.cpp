@@ -92,7 +92,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"CWops Mini Contest", "Contest_CWT", S::None, {}, {Op::SbName, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
     {"SP DX Contest SP-side", "Contest_SPDX_SP", S::None, {}, {}},
     {"SP DX Contest dx-side", "Contest_SPDX_DX", S::None, {}, {}},
-    {"YU DX Contest", "Contest_YUDX", S::None, {}, {}},
+    {"YU DX Contest", "Contest_YUDX", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts}},
     {"Daskovel Contest", "Contest_Daskovel", S::None, {}, {}},
     {"Worked All Provinces of China", "Contest_WAPC", S::None, {}, {}},
     {"7th Call Area QSO Party", "Contest_7QP", S::None, {}, {}},

@@ -39,6 +39,7 @@
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
+#include "contest/modules/national29/Contest_YUDX.h"
 #include "contest/modules/qp30/Contest_ALQP.h"
 #include "contest/modules/qp30/Contest_AZQP.h"
 #include "contest/modules/qp30/Contest_FLQP.h"
@@ -96,6 +97,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_HSC"), ruleDrivenCreator<Contest_HSC>());
     registry.registerClass(QStringLiteral("Contest_FOC_QP"), ruleDrivenCreator<Contest_FOC_QP>());
     registry.registerClass(QStringLiteral("Contest_MST"), ruleDrivenCreator<Contest_MST>());
+    registry.registerClass(QStringLiteral("Contest_YUDX"), ruleDrivenCreator<Contest_YUDX>());
 }
 
 } // namespace tvk::contest

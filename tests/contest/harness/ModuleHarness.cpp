@@ -43,6 +43,14 @@ std::vector<FakeCountryRow> FakeCountryResolver::defaultRows()
         {.prefix = "OK", .dxcc = "OK", .adif = 503, .cnt = "Eu", .cq = 15, .itu = 28},
         {.prefix = "PY", .dxcc = "PY", .adif = 108, .cnt = "SA", .cq = 11, .itu = 15},
         {.prefix = "KC4", .dxcc = "CE9", .adif = 13, .cnt = "An", .cq = 13, .itu = 67},
+        // Home sides of the fifth national group.
+        {.prefix = "YU", .dxcc = "YU", .adif = 296, .cnt = "Eu", .cq = 15, .itu = 28},
+        {.prefix = "UR", .dxcc = "UR", .adif = 288, .cnt = "Eu", .cq = 16, .itu = 29},
+        {.prefix = "YO", .dxcc = "YO", .adif = 275, .cnt = "Eu", .cq = 20, .itu = 28},
+        {.prefix = "BY", .dxcc = "BY", .adif = 318, .cnt = "As", .cq = 24, .itu = 44},
+        {.prefix = "VR2", .dxcc = "VR", .adif = 321, .cnt = "As", .cq = 24, .itu = 44},
+        {.prefix = "HB9", .dxcc = "HB", .adif = 287, .cnt = "Eu", .cq = 14, .itu = 28},
+        {.prefix = "HB0", .dxcc = "HB0", .adif = 251, .cnt = "Eu", .cq = 14, .itu = 28},
     };
 }
 
