@@ -39,6 +39,8 @@
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
+#include "contest/modules/national29/Contest_URDX_DX.h"
+#include "contest/modules/national29/Contest_URDX_UR.h"
 #include "contest/modules/national29/Contest_YUDX.h"
 #include "contest/modules/qp30/Contest_ALQP.h"
 #include "contest/modules/qp30/Contest_AZQP.h"
@@ -98,6 +100,8 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_FOC_QP"), ruleDrivenCreator<Contest_FOC_QP>());
     registry.registerClass(QStringLiteral("Contest_MST"), ruleDrivenCreator<Contest_MST>());
     registry.registerClass(QStringLiteral("Contest_YUDX"), ruleDrivenCreator<Contest_YUDX>());
+    registry.registerClass(QStringLiteral("Contest_URDX_DX"), ruleDrivenCreator<Contest_URDX_DX>());
+    registry.registerClass(QStringLiteral("Contest_URDX_UR"), ruleDrivenCreator<Contest_URDX_UR>());
 }
 
 } // namespace tvk::contest
