@@ -180,6 +180,10 @@ Points pointsByRule(const PointRule &rule, const C_QsoClass &qso, const OwnStati
             continue;
         if (!m.entities.isEmpty() && !m.entities.contains(qso.adif))
             continue;
+        if (!m.callSuffixes.isEmpty() &&
+            std::none_of(m.callSuffixes.cbegin(), m.callSuffixes.cend(),
+                         [&qso](const QString &suffix) { return qso.callsign.endsWith(suffix); }))
+            continue;
         return {row.p1, rule.setsP2 ? row.p2 : 0};
     }
     return {};

@@ -291,6 +291,7 @@ struct PointMatch {
     QStringList bands;
     QStringList modes;
     QList<qint64> entities;             // the QSO's entity number is one of these
+    QStringList callSuffixes;           // the call ends with one of these ("/MM", "/AM")
 };
 
 struct PointRow {

@@ -120,7 +120,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"European HF Championship", "Contest_EUHFCS", S::None, {}, {}},
     {"RDA Contest dx-side", "Contest_RDA_dx", S::None, {}, {}},
     {"RDA Contest UA-side", "Contest_RDA_UA", S::None, {}, {}},
-    {"YO DX HF Contest", "Contest_YODX", S::None, {}, {}},
+    {"YO DX HF Contest", "Contest_YODX", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns}},
     {"KCJ Contest", "Contest_KCJ", S::None, {}, {}},
     {"WAEDC CW/SSB", "Contest_WAEDC", S::MeIsEuFromLog, {.qtcMenus = Q::ByContinent},
      {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::ClaimedScore, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
