@@ -94,7 +94,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"SP DX Contest dx-side", "Contest_SPDX_DX", S::None, {}, {}},
     {"YU DX Contest", "Contest_YUDX", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts}},
     {"Daskovel Contest", "Contest_Daskovel", S::None, {}, {}},
-    {"Worked All Provinces of China", "Contest_WAPC", S::None, {}, {}},
+    {"Worked All Provinces of China", "Contest_WAPC", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"7th Call Area QSO Party", "Contest_7QP", S::None, {}, {}},
     {"CQ-M International DX Contest", "Contest_CQM", S::None, {}, {}},
     {"A.R.I. International DX Contest", "Contest_ARI", S::None, {}, {}},
