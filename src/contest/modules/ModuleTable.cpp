@@ -98,7 +98,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"7th Call Area QSO Party", "Contest_7QP", S::None, {}, {}},
     {"CQ-M International DX Contest", "Contest_CQM", S::None, {}, {}},
     {"A.R.I. International DX Contest", "Contest_ARI", S::None, {}, {}},
-    {"URE His Majesty The King of Spain", "Contest_URE_KingOfSpain", S::None, {}, {}},
+    {"URE His Majesty The King of Spain", "Contest_URE_KingOfSpain", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"Hessen Contest", "Contest_DARC_Hessen", S::None, {}, {}},
     {"Hessen Contest VHF", "Contest_DARC_Hessen_VHF", S::None, {}, {}},
     {"Hamburg Contest", "Contest_DARC_Hamburg", S::None, {}, {}},

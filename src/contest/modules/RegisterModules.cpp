@@ -41,6 +41,7 @@
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
 #include "contest/modules/national29/Contest_URDX_DX.h"
 #include "contest/modules/national29/Contest_URDX_UR.h"
+#include "contest/modules/national29/Contest_URE_KingOfSpain.h"
 #include "contest/modules/national29/Contest_WAPC.h"
 #include "contest/modules/national29/Contest_YODX.h"
 #include "contest/modules/national29/Contest_YUDX.h"
@@ -106,6 +107,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_URDX_UR"), ruleDrivenCreator<Contest_URDX_UR>());
     registry.registerClass(QStringLiteral("Contest_YODX"), ruleDrivenCreator<Contest_YODX>());
     registry.registerClass(QStringLiteral("Contest_WAPC"), ruleDrivenCreator<Contest_WAPC>());
+    registry.registerClass(QStringLiteral("Contest_URE_KingOfSpain"), ruleDrivenCreator<Contest_URE_KingOfSpain>());
 }
 
 } // namespace tvk::contest
