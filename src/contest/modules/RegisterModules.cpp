@@ -42,6 +42,9 @@
 #include "contest/modules/national29/Contest_URDX_DX.h"
 #include "contest/modules/national29/Contest_URDX_UR.h"
 #include "contest/modules/national29/Contest_URE_KingOfSpain.h"
+#include "contest/modules/national29/Contest_USKA_Helvetia_HB9.h"
+#include "contest/modules/national29/Contest_USKA_Helvetia_dx.h"
+#include "contest/modules/national29/Contest_USKA_XMAS.h"
 #include "contest/modules/national29/Contest_WAPC.h"
 #include "contest/modules/national29/Contest_YODX.h"
 #include "contest/modules/national29/Contest_YUDX.h"
@@ -108,6 +111,9 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_YODX"), ruleDrivenCreator<Contest_YODX>());
     registry.registerClass(QStringLiteral("Contest_WAPC"), ruleDrivenCreator<Contest_WAPC>());
     registry.registerClass(QStringLiteral("Contest_URE_KingOfSpain"), ruleDrivenCreator<Contest_URE_KingOfSpain>());
+    registry.registerClass(QStringLiteral("Contest_USKA_Helvetia_HB9"), ruleDrivenCreator<Contest_USKA_Helvetia_HB9>());
+    registry.registerClass(QStringLiteral("Contest_USKA_Helvetia_dx"), ruleDrivenCreator<Contest_USKA_Helvetia_dx>());
+    registry.registerClass(QStringLiteral("Contest_USKA_XMAS"), ruleDrivenCreator<Contest_USKA_XMAS>());
 }
 
 } // namespace tvk::contest

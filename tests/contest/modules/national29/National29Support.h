@@ -41,9 +41,9 @@ inline void runOnEveryRoad(const ModuleFactory &factory, const std::vector<Modul
 {
     for (const ModuleCase &c : cases) {
         runModuleCase(factory, c);
-        EXPECT_TRUE(twinRoadDifferences(factory, c).isEmpty()) << c.name;
-        EXPECT_TRUE(recountDifferences(factory, c).isEmpty()) << c.name;
-        EXPECT_TRUE(recountDifferences(factory, c, true).isEmpty()) << c.name;
+        EXPECT_EQ(twinRoadDifferences(factory, c).join(u'\n').toStdString(), "") << c.name;
+        EXPECT_EQ(recountDifferences(factory, c).join(u'\n').toStdString(), "") << c.name;
+        EXPECT_EQ(recountDifferences(factory, c, true).join(u'\n').toStdString(), "") << c.name;
     }
 }
 
