@@ -5,6 +5,8 @@
 // head of a chain deleted (its group walked again), and a full recount.
 // Idaho QSO Party on 10k QSOs with county-line rovers (the dupe key holds
 // both exchanges and its empty-exchange form): save, edit, recount.
+// USKA XMAS Contest on 10k QSOs, half of them with stations outside
+// Switzerland (never dupes, on every road): save and recount.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "contest/modules/club36/Contest_HSC.h"
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/fd37/Contest_General.h"
+#include "contest/modules/national29/Contest_USKA_XMAS.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/UserDefaults.h"
 
@@ -330,6 +333,69 @@ void BM_IdahoRecount10k(benchmark::State &state)
         log.module->recalcAllPointsAndDupes();
 }
 BENCHMARK(BM_IdahoRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Every other call Swiss; 80 and 40 m.
+C_QsoClass xmasBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    const bool swiss = (n % 2000) % 2 == 0;
+    q.callsign = (swiss ? QStringLiteral("HB9%1") : QStringLiteral("DL%1")).arg(n % 2000);
+    q.adif = swiss ? 287 : 230;
+    q.band = (n % 4000) < 2000 ? QStringLiteral("80m") : QStringLiteral("40m");
+    q.numAllRx = QStringLiteral("ZH");
+    q.numAllTx = QStringLiteral("BE");
+    return q;
+}
+
+struct XmasBenchLog {
+    XmasBenchLog()
+    {
+        const QString path = g_modulesBenchDir->filePath(QStringLiteral("xmas%1.vexl").arg(++s_serial));
+        C_LogModel::createNewContestLog(path);
+        store = std::make_shared<C_LogModel>(path);
+        store->updatePrefs(QStringLiteral("ExchangeToSend"), QStringLiteral("BE"));
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i) {
+            C_QsoClass q = xmasBenchQso(i);
+            q.num1Rx = q.numAllRx;
+            q.num1Tx = q.numAllTx;
+            all << q;
+        }
+        store->saveAllQSOsToLog(all);
+        ModuleContext ctx;
+        ctx.store = store;
+        ctx.settings = *Settings::fromStore(*store);
+        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+        module = std::make_shared<Contest_USKA_XMAS>(ctx);
+        module->loadPrefs();
+        module->recalcAllPointsAndDupes();
+        module->recalcAllMultis();
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_USKA_XMAS> module;
+    static inline int s_serial = 0;
+};
+
+void BM_XmasSave10k(benchmark::State &state)
+{
+    XmasBenchLog log;
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = xmasBenchQso(n++);
+        rateAtSave(*log.module, q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_XmasSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_XmasRecount10k(benchmark::State &state)
+{
+    XmasBenchLog log;
+    for (auto _ : state)
+        log.module->recalcAllPointsAndDupes();
+}
+BENCHMARK(BM_XmasRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 
