@@ -85,4 +85,25 @@ TableSpec frame29Table(const QString &title, QsoColumn column, const QStringList
     return TableSpec::perBand(title, column, bands, divisor);
 }
 
+StatCell frame29ModeCount(const char *mode)
+{
+    StatCell c = StatCell::count();
+    c.modes = {QString::fromLatin1(mode)};
+    return c;
+}
+
 } // namespace tvk::contest::presets
+
+namespace tvk::contest::frame29 {
+
+BannerReply neededOnBand(C_LogModel &store, const QString &column, const QString &value, const C_QsoClass &qso,
+                         const QString &text)
+{
+    const std::optional<bool> held =
+        national::logHolds(store, {column, QStringLiteral("band")}, {value, qso.band});
+    if (held && !*held)
+        return Banner{text, Colour::Green};
+    return std::nullopt;
+}
+
+} // namespace tvk::contest::frame29

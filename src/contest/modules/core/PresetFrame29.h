@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "contest/engine/RuleParts.h"
+#include "contest/framework/Contests.h"
 #include "contest/modules/core/Rules.h"
+#include "contest/store/C_QsoClass.h"
 
 namespace tvk::contest::presets {
 
@@ -40,4 +42,20 @@ void frame29Statistics(ContestRules &rules, const std::vector<engine::StatColumn
 engine::TableSpec frame29Table(const QString &title, engine::QsoColumn column, const QStringList &bands,
                                double divisor = 6.0);
 
+// The non-dupe QSOs of a row in one mode ("CW", "SSB").
+engine::StatCell frame29ModeCount(const char *mode);
+
 } // namespace tvk::contest::presets
+
+namespace tvk::contest {
+class C_LogModel;
+}
+
+namespace tvk::contest::frame29 {
+
+// Green `text` when no QSO of the log holds `value` in the credit column on
+// the QSO's band; nothing otherwise (a store error shows nothing either).
+BannerReply neededOnBand(C_LogModel &store, const QString &column, const QString &value, const C_QsoClass &qso,
+                         const QString &text);
+
+} // namespace tvk::contest::frame29

@@ -20,12 +20,6 @@ ListSpec urdxOblastList()
     return ListSpec{.name = QStringLiteral("UR_Oblast"), .help = HelpFormat::RawFile, .failure = ListFailureAnswer::Error};
 }
 
-StatCell urdxModeCount(const char *mode)
-{
-    StatCell c = StatCell::count();
-    c.modes = {QString::fromLatin1(mode)};
-    return c;
-}
 
 } // namespace
 
@@ -83,7 +77,7 @@ ContestRules Contest_URDX_DX::sideRules(const Settings &, bool ukrainianSide)
     using C = StatCell;
     presets::frame29Statistics(
         r, {{"Band", 60}, {"DXCC", 50}, {"Oblast", 50}, {"CW", 50}, {"SSB", 50}, {"Total", 48}}, kUrdxBands,
-        {presets::creditedAny(0), presets::creditedAny(1), urdxModeCount("CW"), urdxModeCount("SSB"),
+        {presets::creditedAny(0), presets::creditedAny(1), presets::frame29ModeCount("CW"), presets::frame29ModeCount("SSB"),
          C::count(DupeFilter::Any)},
         std::vector<C>{C::distinctCredits(0), C::distinctCredits(1), C{}, C{}, C{}});
     r.tables[0] = presets::frame29Table(QStringLiteral("DXCC"), QsoColumn::M1, kUrdxBands, 7);
@@ -151,11 +145,8 @@ BannerReply Contest_URDX_DX::checkAfterNumRx(C_QsoClass &qso)
     const QString oblast = qso.adif == kUrdxUkraine && kUrdxBands.contains(qso.band) ? qso.numAllRx : QString();
     if (oblast.isEmpty())
         return std::nullopt;
-    const std::optional<bool> held =
-        national::logHolds(*context().store, {QStringLiteral("m2"), QStringLiteral("band")}, {oblast, qso.band});
-    if (held && !*held)
-        return Banner{QStringLiteral("*** Needed Oblast ***"), Colour::Green};
-    return std::nullopt;
+    return frame29::neededOnBand(*context().store, QStringLiteral("m2"), oblast, qso,
+                                 QStringLiteral("*** Needed Oblast ***"));
 }
 
 bool Contest_URDX_DX::m2IsValidForQso(C_QsoClass &qso)

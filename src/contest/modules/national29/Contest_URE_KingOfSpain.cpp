@@ -113,11 +113,8 @@ BannerReply Contest_URE_KingOfSpain::checkAfterNumRx(C_QsoClass &qso)
     // The province candidate as the save makes it.
     if (!stationIsFromEA(qso) || !kKingOfSpainBands.contains(qso.band) || qso.numAllRx.isEmpty())
         return std::nullopt;
-    const std::optional<bool> held =
-        national::logHolds(*context().store, {QStringLiteral("m2"), QStringLiteral("band")}, {qso.numAllRx, qso.band});
-    if (held && !*held)
-        return Banner{QStringLiteral("*** Needed Province ***"), Colour::Green};
-    return std::nullopt;
+    return frame29::neededOnBand(*context().store, QStringLiteral("m2"), qso.numAllRx, qso,
+                                 QStringLiteral("*** Needed Province ***"));
 }
 
 BannerReply Contest_URE_KingOfSpain::checkForCallsign(C_QsoClass &qso)

@@ -23,12 +23,6 @@ const Contest_USKA_Helvetia_HB9::Segments kHelvetiaSegments{
 
 bool helvetiaSwiss(const C_QsoClass &qso) { return qso.adif == kHelvetiaSwitzerland; }
 
-StatCell helvetiaModeCount(const char *mode)
-{
-    StatCell c = StatCell::count();
-    c.modes = {QString::fromLatin1(mode)};
-    return c;
-}
 
 } // namespace
 
@@ -126,7 +120,8 @@ ContestRules Contest_USKA_Helvetia_HB9::sideRules(const Settings &, bool swissSi
         r.mult[0] = MultRule{.cand = canton, .scope = Scope::perBand()};
         presets::frame29Statistics(
             r, {{"Band", 60}, {"Canton", 50}, {"CW", 50}, {"SSB", 50}, {"Dupes", 50}, {"Total", 48}}, kHelvetiaBands,
-            {presets::creditedAny(0), helvetiaModeCount("CW"), helvetiaModeCount("SSB"), C::count(DupeFilter::Dupe),
+            {presets::creditedAny(0), presets::frame29ModeCount("CW"),
+             presets::frame29ModeCount("SSB"), C::count(DupeFilter::Dupe),
              C::sumOf({{-1, 2}, {-1, 3}, {-1, 4}})},
             std::vector<C>{C::distinctCredits(0), C{}, C{}, C{}, C{}});
         r.tables[0] = presets::frame29Table(QStringLiteral("Canton"), QsoColumn::M1, kHelvetiaBands, 7);

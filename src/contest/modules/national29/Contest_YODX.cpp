@@ -22,12 +22,6 @@ ListSpec yodxCountyList()
     return ListSpec{.name = QStringLiteral("YO-Counties"), .help = HelpFormat::RawFile, .failure = ListFailureAnswer::Error};
 }
 
-StatCell yodxModeCount(const char *mode)
-{
-    StatCell c = StatCell::count();
-    c.modes = {QString::fromLatin1(mode)};
-    return c;
-}
 
 bool yodxOnBand(const C_QsoClass &qso) { return kYodxBands.contains(qso.band); }
 
@@ -92,13 +86,14 @@ ContestRules Contest_YODX::sideRules(const Settings &, bool home)
     if (home)
         presets::frame29Statistics(
             r, {{"Band", 60}, {"DXCC", 50}, {"CW", 50}, {"SSB", 50}, {"Dupes", 50}, {"Total", 48}}, kYodxBands,
-            {presets::creditedAny(0), yodxModeCount("CW"), yodxModeCount("SSB"), C::count(DupeFilter::Dupe),
+            {presets::creditedAny(0), presets::frame29ModeCount("CW"),
+             presets::frame29ModeCount("SSB"), C::count(DupeFilter::Dupe),
              C::count(DupeFilter::Any)},
             std::vector<C>{C::distinctCredits(0), C{}, C{}, C{}, C{}});
     else
         presets::frame29Statistics(
             r, {{"Band", 60}, {"DXCC", 50}, {"County", 50}, {"CW", 50}, {"SSB", 50}, {"Total", 48}}, kYodxBands,
-            {presets::creditedAny(0), presets::creditedAny(1), yodxModeCount("CW"), yodxModeCount("SSB"),
+            {presets::creditedAny(0), presets::creditedAny(1), presets::frame29ModeCount("CW"), presets::frame29ModeCount("SSB"),
              C::count(DupeFilter::Any)},
             std::vector<C>{C::distinctCredits(0), C::distinctCredits(1), C{}, C{}, C{}});
     r.tables[0] = presets::frame29Table(QStringLiteral("DXCC"), QsoColumn::M1, kYodxTableBands);
@@ -154,11 +149,8 @@ BannerReply Contest_YODX::checkAfterNumRx(C_QsoClass &qso)
     // The county candidate as the save makes it.
     if (m_home || qso.adif != kYodxRomania || !yodxOnBand(qso) || qso.numAllRx.isEmpty())
         return std::nullopt;
-    const std::optional<bool> held =
-        national::logHolds(*context().store, {QStringLiteral("m2"), QStringLiteral("band")}, {qso.numAllRx, qso.band});
-    if (held && !*held)
-        return Banner{QStringLiteral("*** Needed County ***"), Colour::Green};
-    return std::nullopt;
+    return frame29::neededOnBand(*context().store, QStringLiteral("m2"), qso.numAllRx, qso,
+                                 QStringLiteral("*** Needed County ***"));
 }
 
 std::optional<QString> Contest_YODX::help_AllMultis_1() const

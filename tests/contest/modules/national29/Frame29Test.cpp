@@ -6,6 +6,16 @@
 
 #include "contest/engine/CabrilloWriter.h"
 #include "contest/modules/core/PresetFrame29.h"
+#include "contest/modules/national29/Contest_URDX_DX.h"
+#include "contest/modules/national29/Contest_URDX_UR.h"
+#include "contest/modules/national29/Contest_URE_KingOfSpain.h"
+#include "contest/modules/national29/Contest_USKA_Helvetia_HB9.h"
+#include "contest/modules/national29/Contest_USKA_Helvetia_dx.h"
+#include "contest/modules/national29/Contest_USKA_XMAS.h"
+#include "contest/modules/national29/Contest_WAPC.h"
+#include "contest/modules/national29/Contest_YODX.h"
+#include "contest/modules/national29/Contest_YUDX.h"
+#include "contest/modules/national29/National29Support.h"
 #include "platform/Process.h"
 #include "reference/RefHelpers.h"
 
@@ -113,4 +123,53 @@ TEST_F(Frame29Layouts, LinesInTimeOrderEachEndedByCrLf)
               "QSO: 14025 CW 2024-03-05 1000 DL1ABC        599 001         HB9AA         599 012\r\n"
               "QSO: 14025 CW 2024-03-05 1001 DL1ABC        599 001         HB9BB         599 012\r\n");
     EXPECT_EQ(engine::cabrilloLines(frame29Cabrillo(Frame29Layout::A), {}, QStringLiteral("DL1ABC")), QString());
+}
+
+namespace {
+
+struct Frame29Names {
+    const char *name;
+    tvk::test::ModuleFactory factory;
+    const char *contestName, *logTable, *adifCw, *version, *cabContest;
+};
+
+} // namespace
+
+// The names the group shares with other contests are meant: the saved
+// window frames and log-table layouts follow them.
+TEST_F(Frame29Layouts, NamesAndVersionsOfEveryModule)
+{
+    using tvk::test::national29::factoryWith;
+    const Frame29Names cases[] = {
+        {"YU DX", factoryWith<Contest_YUDX>({}), "YUDX", "LogTable_ARRL_10m_dx_Autosave", "YUDXC", "3.0", "YUDX"},
+        {"Ukrainian DX dx", factoryWith<Contest_URDX_DX>({}), "Ukrainian DX Contest", "LogTable_URDX_DX_Autosave",
+         "UKRAINIAN DX", "2.0", "UKRAINIAN DX"},
+        {"Ukrainian DX UR", factoryWith<Contest_URDX_UR>({}), "Ukrainian DX Contest", "LogTable_URDX_DX_Autosave",
+         "UKRAINIAN DX", "2.0", "UKRAINIAN DX"},
+        {"King of Spain", factoryWith<Contest_URE_KingOfSpain>({}), "King Of Spain", "LogTable_UREKoS_Autosave",
+         "EA-SMRE-CW", "3.0", "EA-MAJESTAD-CW"},
+        {"WAPC", factoryWith<Contest_WAPC>({}), "WAPC", "LogTable_USKA_Helvetia_HB9_Autosave", "WAPC", "2.0", "WAPC"},
+        {"YO DX", factoryWith<Contest_YODX>({}), "YO DX HF Contest", "LogTable_UADX_Autosave", "YODXC", "3.0", "YODXC"},
+        {"Helvetia HB9", factoryWith<Contest_USKA_Helvetia_HB9>({}), "USKA Helvetia Contest",
+         "LogTable_USKA_Helvetia_HB9_Autosave", "USKA-HELVETIA", "3.0", "USKA-HELVETIA"},
+        {"Helvetia dx", factoryWith<Contest_USKA_Helvetia_dx>({}), "USKA Helvetia Contest",
+         "LogTable_USKA_Helvetia_HB9_Autosave", "USKA-HELVETIA", "3.0", "USKA-HELVETIA"},
+        {"USKA XMAS", factoryWith<Contest_USKA_XMAS>({}), "USKA XMAS Contest", "LogTable_USKA_XMAS_Autosave",
+         "USKA-XMAS-CW", "2.0", "USKA-XMAS"},
+    };
+    for (const Frame29Names &c : cases) {
+        tvk::test::ModuleHarness h(c.factory);
+        Contests &m = h.module();
+        EXPECT_EQ(m.contestName(), QString::fromUtf8(c.contestName)) << c.name;
+        EXPECT_EQ(m.logTableAutoSaveName(), QString::fromUtf8(c.logTable)) << c.name;
+        EXPECT_EQ(m.adifNameForMode(QStringLiteral("CW")), QString::fromUtf8(c.adifCw)) << c.name;
+        EXPECT_EQ(m.cabrilloVersion(), QString::fromUtf8(c.version)) << c.name;
+        ASSERT_FALSE(m.cab_Contest().isEmpty()) << c.name;
+        EXPECT_EQ(m.cab_Contest().first(), QString::fromUtf8(c.cabContest)) << c.name;
+        EXPECT_EQ(m.cab_Category_Time(), QStringList{QStringLiteral("Not applicable")}) << c.name;
+        EXPECT_EQ(m.cab_Certificate(), QStringList{QStringLiteral("Not applicable")}) << c.name;
+        EXPECT_TRUE(m.capabilities().canExportCabrillo) << c.name;
+        EXPECT_FALSE(m.capabilities().canExportEdi) << c.name;
+        EXPECT_TRUE(m.capabilities().supportsMulti[0]) << c.name;
+    }
 }
