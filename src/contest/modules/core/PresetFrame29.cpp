@@ -1,6 +1,7 @@
 #include "contest/modules/core/PresetFrame29.h"
 
 #include "contest/engine/CabrilloWriter.h"
+#include "contest/engine/RatingEngine.h"
 #include "contest/modules/core/PresetNational.h"
 
 namespace tvk::contest::presets {
@@ -104,6 +105,18 @@ BannerReply neededOnBand(C_LogModel &store, const QString &column, const QString
     if (held && !*held)
         return Banner{text, Colour::Green};
     return std::nullopt;
+}
+
+Banner newCountryOnBand(C_LogModel &store, C_QsoClass &qso, bool onBand, const QString &text)
+{
+    if (!onBand) {
+        qso.pm1 = qso.pm2 = engine::noValue();
+        return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
+    }
+    if (qso.pm1.isEmpty())
+        return {};
+    return national::newUnlessHeld(store, QStringLiteral("m1"), qso.pm1, qso, true,
+                                   text.contains(QLatin1String("%1")) ? text.arg(qso.pm1) : text);
 }
 
 } // namespace tvk::contest::frame29

@@ -58,4 +58,10 @@ namespace tvk::contest::frame29 {
 BannerReply neededOnBand(C_LogModel &store, const QString &column, const QString &value, const C_QsoClass &qso,
                          const QString &text);
 
+// The typing check of a country multiplier, after the module has set pm1:
+// off the contest bands pm1 and pm2 are cleared and the band is refused in
+// red; else `text` in green (its "%1" the country) when no QSO of the log
+// holds pm1 as m1 on the QSO's band; else an empty banner.
+Banner newCountryOnBand(C_LogModel &store, C_QsoClass &qso, bool onBand, const QString &text);
+
 } // namespace tvk::contest::frame29

@@ -120,14 +120,8 @@ Points Contest_URDX_DX::rate(const C_QsoClass &qso) const
 Banner Contest_URDX_DX::checkForDxccWhileTyping(C_QsoClass &qso)
 {
     candidates(qso, Site::Typing);
-    if (!kUrdxBands.contains(qso.band)) {
-        qso.pm1 = qso.pm2 = noValue();
-        return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    }
-    if (qso.pm1.isEmpty())
-        return {};
-    return national::newUnlessHeld(*context().store, QStringLiteral("m1"), qso.pm1, qso, true,
-                                   QStringLiteral("*** New country %1 ***").arg(qso.pm1));
+    return frame29::newCountryOnBand(*context().store, qso, kUrdxBands.contains(qso.band),
+                                     QStringLiteral("*** New country %1 ***"));
 }
 
 BannerReply Contest_URDX_DX::checkForCallsign(C_QsoClass &qso)

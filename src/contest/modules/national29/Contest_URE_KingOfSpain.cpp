@@ -98,14 +98,8 @@ Banner Contest_URE_KingOfSpain::checkForDxccWhileTyping(C_QsoClass &qso)
 {
     if (qso.adif >= 1)
         qso.pm1 = qso.dxcc;
-    if (!kKingOfSpainBands.contains(qso.band)) {
-        qso.pm1 = qso.pm2 = noValue();
-        return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    }
-    if (qso.pm1.isEmpty())
-        return {};
-    return national::newUnlessHeld(*context().store, QStringLiteral("m1"), qso.pm1, qso, true,
-                                   QStringLiteral("*** New country %1 ***").arg(qso.pm1));
+    return frame29::newCountryOnBand(*context().store, qso, kKingOfSpainBands.contains(qso.band),
+                                     QStringLiteral("*** New country %1 ***"));
 }
 
 BannerReply Contest_URE_KingOfSpain::checkAfterNumRx(C_QsoClass &qso)

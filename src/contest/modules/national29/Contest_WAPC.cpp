@@ -125,15 +125,12 @@ Banner Contest_WAPC::checkForDxccWhileTyping(C_QsoClass &qso)
 {
     if (qso.callsign.size() < 2)
         return {};
-    if (!kWapcBands.contains(qso.band)) {
-        qso.pm1 = qso.pm2 = noValue();
-        return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    }
-    if (qso.adif < 1)
+    const bool onBand = kWapcBands.contains(qso.band);
+    if (onBand && qso.adif < 1)
         return {};
-    qso.pm1 = qso.dxcc;
-    return national::newUnlessHeld(*context().store, QStringLiteral("m1"), qso.pm1, qso, true,
-                                   QStringLiteral("*** New DXCC ***"));
+    if (onBand)
+        qso.pm1 = qso.dxcc;
+    return frame29::newCountryOnBand(*context().store, qso, onBand, QStringLiteral("*** New DXCC ***"));
 }
 
 BannerReply Contest_WAPC::checkAfterNumRx(C_QsoClass &qso)

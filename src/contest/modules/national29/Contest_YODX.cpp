@@ -121,16 +121,9 @@ Banner Contest_YODX::checkForDxccWhileTyping(C_QsoClass &qso)
 {
     if (qso.adif >= 1 && qso.adif != kYodxRomania)
         qso.pm1 = qso.dxcc;
-    if (!yodxOnBand(qso)) {
-        qso.pm1 = qso.pm2 = noValue();
-        return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    }
-    if (m_home && qso.adif == kYodxRomania)
+    if (yodxOnBand(qso) && m_home && qso.adif == kYodxRomania)
         return {QStringLiteral("*** QSO to YO not allowed ***"), Colour::Red};
-    if (qso.pm1.isEmpty())
-        return {};
-    return national::newUnlessHeld(*context().store, QStringLiteral("m1"), qso.pm1, qso, true,
-                                   QStringLiteral("*** New DXCC %1 ***").arg(qso.pm1));
+    return frame29::newCountryOnBand(*context().store, qso, yodxOnBand(qso), QStringLiteral("*** New DXCC %1 ***"));
 }
 
 BannerReply Contest_YODX::checkForCallsign(C_QsoClass &qso)
