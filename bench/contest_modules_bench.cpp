@@ -9,6 +9,8 @@
 // QSOs beside Idaho's, asked after every save.
 // REF Contest F-side on 10k QSOs with French departments typed as "5",
 // "05" or "005": save, and a recount (both passes).
+// USKA XMAS Contest on 10k QSOs, half of them with stations outside
+// Switzerland (never dupes, on every road): save and recount.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,7 @@
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/fd37/Contest_General.h"
 #include "contest/modules/national27/Contest_REF_F.h"
+#include "contest/modules/national29/Contest_USKA_XMAS.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/UserDefaults.h"
 
@@ -409,6 +412,40 @@ struct RefBenchLog {
             all << q;
         }
         store->saveAllQSOsToLog(all);
+// Every other call Swiss; 80 and 40 m.
+C_QsoClass xmasBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    const bool swiss = (n % 2000) % 2 == 0;
+    q.callsign = (swiss ? QStringLiteral("HB9%1") : QStringLiteral("DL%1")).arg(n % 2000);
+    q.adif = swiss ? 287 : 230;
+    q.band = (n % 4000) < 2000 ? QStringLiteral("80m") : QStringLiteral("40m");
+    q.numAllRx = QStringLiteral("ZH");
+    q.numAllTx = QStringLiteral("BE");
+    return q;
+}
+
+struct XmasBenchLog {
+    XmasBenchLog()
+    {
+        const QString path = g_modulesBenchDir->filePath(QStringLiteral("xmas%1.vexl").arg(++s_serial));
+        C_LogModel::createNewContestLog(path);
+        store = std::make_shared<C_LogModel>(path);
+        store->updatePrefs(QStringLiteral("ExchangeToSend"), QStringLiteral("BE"));
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i) {
+            C_QsoClass q = xmasBenchQso(i);
+            q.num1Rx = q.numAllRx;
+            q.num1Tx = q.numAllTx;
+            all << q;
+        }
+        store->saveAllQSOsToLog(all);
+        ModuleContext ctx;
+        ctx.store = store;
+        ctx.settings = *Settings::fromStore(*store);
+        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+        module = std::make_shared<Contest_USKA_XMAS>(ctx);
+        module->loadPrefs();
         module->recalcAllPointsAndDupes();
         module->recalcAllMultis();
     }
@@ -423,6 +460,16 @@ void BM_RefSave10k(benchmark::State &state)
     int n = 10000;
     for (auto _ : state) {
         C_QsoClass q = refBenchQso(n++);
+    std::shared_ptr<Contest_USKA_XMAS> module;
+    static inline int s_serial = 0;
+};
+
+void BM_XmasSave10k(benchmark::State &state)
+{
+    XmasBenchLog log;
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = xmasBenchQso(n++);
         rateAtSave(*log.module, q);
         if (!log.store->saveNewQSOtoLog(q))
             state.SkipWithError("the QSO was not stored");
@@ -439,6 +486,15 @@ void BM_RefRecount10k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RefRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_XmasSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_XmasRecount10k(benchmark::State &state)
+{
+    XmasBenchLog log;
+    for (auto _ : state)
+        log.module->recalcAllPointsAndDupes();
+}
+BENCHMARK(BM_XmasRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

@@ -36,6 +36,9 @@ QString candidateOf(const Cand &cand, const C_QsoClass &qso, const QStringList &
         return noValue();
     if (cand.resolvedOnly && qso.adif < 1)
         return noValue();
+    for (const QString &suffix : cand.noneForCallSuffixes)
+        if (qso.callsign.endsWith(suffix))
+            return noValue();
     switch (cand.kind) {
     case CandKind::None: return noValue();
     case CandKind::Entity: return qso.adif >= 1 && !qso.dxcc.isEmpty() ? qso.dxcc : noValue();
@@ -45,7 +48,7 @@ QString candidateOf(const Cand &cand, const C_QsoClass &qso, const QStringList &
     }
     case CandKind::Field: {
         const QString v = exchangeValue(qso, cand.column);
-        return v.isEmpty() ? noValue() : v;
+        return v.isEmpty() || (cand.exactLength > 0 && v.size() != cand.exactLength) ? noValue() : v;
     }
     case CandKind::Zone: return normalisedZone(exchangeValue(qso, cand.column), cand.zone).value_or(noValue());
     case CandKind::IntValue: return creditValueOf(Equality::IntValue, exchangeValue(qso, cand.column));

@@ -122,7 +122,7 @@ std::optional<C_QsoList> readRatingRows(C_LogModel &store, const QString &whereA
 {
     const std::optional<QList<QVariantList>> rows = store.query(
         QStringLiteral("SELECT id, datetime, callsign, band, mode, num1rx, num1tx, num2rx, num2tx, dupe, p1, p2, "
-                       "pm1, pm2, pm3, m1, m2, m3 FROM logbook ") + whereAndOrder,
+                       "pm1, pm2, pm3, m1, m2, m3, dxccadif, cnt FROM logbook ") + whereAndOrder,
         values);
     if (!rows)
         return std::nullopt;
@@ -133,7 +133,7 @@ std::optional<C_QsoList> readRatingRows(C_LogModel &store, const QString &whereA
     C_QsoList out;
     out.reserve(rows->size());
     for (const QVariantList &r : *rows) {
-        if (r.size() < 18)
+        if (r.size() < 20)
             return std::nullopt;
         C_QsoClass q;
         q.rowid = r.at(0).toLongLong();
@@ -154,6 +154,10 @@ std::optional<C_QsoList> readRatingRows(C_LogModel &store, const QString &whereA
         q.m1 = text(r.at(15));
         q.m2 = text(r.at(16));
         q.m3 = text(r.at(17));
+        // A gate that looks at the worked station's entity or continent
+        // judges the walked rows as it judged them live.
+        q.adif = r.at(18).toLongLong();
+        q.cnt = text(r.at(19));
         out.append(std::move(q));
     }
     return out;
@@ -170,6 +174,8 @@ Points pointsByRule(const PointRule &rule, const C_QsoClass &qso, const OwnStati
             if ((c != 0 && c == own.continent) != *m.sameContinent)
                 continue;
         }
+        if (m.sameContinentNumber && (cont2xCont(qso.cnt) == own.continent) != *m.sameContinentNumber)
+            continue;
         if (!m.continents.isEmpty() && !m.continents.contains(qso.cnt))
             continue;
         if (!m.bands.isEmpty() && !m.bands.contains(qso.band))
@@ -177,6 +183,10 @@ Points pointsByRule(const PointRule &rule, const C_QsoClass &qso, const OwnStati
         if (!m.modes.isEmpty() && !m.modes.contains(qso.mode))
             continue;
         if (!m.entities.isEmpty() && !m.entities.contains(qso.adif))
+            continue;
+        if (!m.callSuffixes.isEmpty() &&
+            std::none_of(m.callSuffixes.cbegin(), m.callSuffixes.cend(),
+                         [&qso](const QString &suffix) { return qso.callsign.endsWith(suffix); }))
             continue;
         return {row.p1, rule.setsP2 ? row.p2 : 0};
     }

@@ -46,8 +46,8 @@ bool exchangeBlocks(const Key &key, const C_QsoClass &counted, const C_QsoClass 
 // The mode part of a key or scope; nullopt when the grouping refuses the mode.
 std::optional<QString> modeKeyPart(ModePart part, ModeGrouping grouping, const QString &mode);
 // The rating columns of the rows a query selects (id, time, call, band,
-// mode, exchange parts, dupe, points, candidates and credits): a recount
-// reads only these. The other fields of the records stay empty.
+// mode, exchange parts, dupe, points, candidates, credits, entity number
+// and continent): a recount reads only these. The other fields stay empty.
 std::optional<C_QsoList> readRatingRows(C_LogModel &store, const QString &whereAndOrder,
                                         const QVariantList &values = {});
 // The empty text written into m/pm columns (never a null text, which the log stores as "(null)").

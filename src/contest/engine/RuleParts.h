@@ -287,10 +287,14 @@ struct Rating {
 struct PointMatch {
     std::optional<bool> sameEntity;     // adif equals the own "MyDxccAdif" (both at least 1)
     std::optional<bool> sameContinent;  // the continent equals the own "MyContinentX"
+    // The continent's number equals "MyContinentX" as numbers, 0 included:
+    // an unknown continent is the own one when the own is unset too.
+    std::optional<bool> sameContinentNumber;
     QStringList continents;             // the QSO's continent is one of these texts
     QStringList bands;
     QStringList modes;
     QList<qint64> entities;             // the QSO's entity number is one of these
+    QStringList callSuffixes;           // the call ends with one of these ("/MM", "/AM")
 };
 
 struct PointRow {
@@ -337,6 +341,8 @@ struct Cand {
     EntityFilter entityFilter = EntityFilter::Any;
     bool setsPrefix = false;      // WpxPrefix: the candidate is also the QSO's `prefix`
     bool maritimeNone = false;    // a call ending in "/MM" has none
+    QStringList noneForCallSuffixes;  // a call ending in one of these has none ("/MM", "/AM")
+    int exactLength = 0;          // Field: only a value of exactly this many characters (0: any)
     bool resolvedOnly = false;    // only a station whose entity was found (adif at least 1)
     // WaeOrEntity: the resolver's IG9 switch; its full-call lists are asked
     // except while the call is typed (an incomplete call must not match one).

@@ -46,6 +46,15 @@
 #include "contest/modules/national27/Contest_RDA_dx.h"
 #include "contest/modules/national27/Contest_REF_F.h"
 #include "contest/modules/national27/Contest_REF_dx.h"
+#include "contest/modules/national29/Contest_URDX_DX.h"
+#include "contest/modules/national29/Contest_URDX_UR.h"
+#include "contest/modules/national29/Contest_URE_KingOfSpain.h"
+#include "contest/modules/national29/Contest_USKA_Helvetia_HB9.h"
+#include "contest/modules/national29/Contest_USKA_Helvetia_dx.h"
+#include "contest/modules/national29/Contest_USKA_XMAS.h"
+#include "contest/modules/national29/Contest_WAPC.h"
+#include "contest/modules/national29/Contest_YODX.h"
+#include "contest/modules/national29/Contest_YUDX.h"
 #include "contest/modules/qp30/Contest_ALQP.h"
 #include "contest/modules/qp30/Contest_AZQP.h"
 #include "contest/modules/qp30/Contest_COQP.h"
@@ -120,6 +129,15 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_HSC"), ruleDrivenCreator<Contest_HSC>());
     registry.registerClass(QStringLiteral("Contest_FOC_QP"), ruleDrivenCreator<Contest_FOC_QP>());
     registry.registerClass(QStringLiteral("Contest_MST"), ruleDrivenCreator<Contest_MST>());
+    registry.registerClass(QStringLiteral("Contest_YUDX"), ruleDrivenCreator<Contest_YUDX>());
+    registry.registerClass(QStringLiteral("Contest_URDX_DX"), ruleDrivenCreator<Contest_URDX_DX>());
+    registry.registerClass(QStringLiteral("Contest_URDX_UR"), ruleDrivenCreator<Contest_URDX_UR>());
+    registry.registerClass(QStringLiteral("Contest_YODX"), ruleDrivenCreator<Contest_YODX>());
+    registry.registerClass(QStringLiteral("Contest_WAPC"), ruleDrivenCreator<Contest_WAPC>());
+    registry.registerClass(QStringLiteral("Contest_URE_KingOfSpain"), ruleDrivenCreator<Contest_URE_KingOfSpain>());
+    registry.registerClass(QStringLiteral("Contest_USKA_Helvetia_HB9"), ruleDrivenCreator<Contest_USKA_Helvetia_HB9>());
+    registry.registerClass(QStringLiteral("Contest_USKA_Helvetia_dx"), ruleDrivenCreator<Contest_USKA_Helvetia_dx>());
+    registry.registerClass(QStringLiteral("Contest_USKA_XMAS"), ruleDrivenCreator<Contest_USKA_XMAS>());
 }
 
 } // namespace tvk::contest

@@ -53,6 +53,14 @@ std::vector<FakeCountryRow> FakeCountryResolver::defaultRows()
         {.prefix = "CT", .dxcc = "CT", .adif = 272, .cnt = "Eu", .cq = 14, .itu = 37},
         {.prefix = "CT3", .dxcc = "CT3", .adif = 256, .cnt = "Af", .cq = 33, .itu = 36},
         {.prefix = "CU", .dxcc = "CU", .adif = 149, .cnt = "Eu", .cq = 14, .itu = 36},
+        // Home sides of the fifth national group.
+        {.prefix = "YU", .dxcc = "YU", .adif = 296, .cnt = "Eu", .cq = 15, .itu = 28},
+        {.prefix = "UR", .dxcc = "UR", .adif = 288, .cnt = "Eu", .cq = 16, .itu = 29},
+        {.prefix = "YO", .dxcc = "YO", .adif = 275, .cnt = "Eu", .cq = 20, .itu = 28},
+        {.prefix = "BY", .dxcc = "BY", .adif = 318, .cnt = "As", .cq = 24, .itu = 44},
+        {.prefix = "VR2", .dxcc = "VR", .adif = 321, .cnt = "As", .cq = 24, .itu = 44},
+        {.prefix = "HB9", .dxcc = "HB", .adif = 287, .cnt = "Eu", .cq = 14, .itu = 28},
+        {.prefix = "HB0", .dxcc = "HB0", .adif = 251, .cnt = "Eu", .cq = 14, .itu = 28},
     };
 }
 
