@@ -710,6 +710,29 @@ QString RuleDrivenModule::extraCabrilloLines(const QString &) const { return {};
 
 engine::TransmitterOf RuleDrivenModule::transmitterOf(const C_QsoList &) const { return {}; }
 
+std::optional<QString> RuleDrivenModule::numberToSend() const
+{
+    const auto st = state();
+    if (!st || !m_ops.contains(Op::NumberToSend))
+        return std::nullopt;
+    return st->settings.value(QStringLiteral("ExchangeToSend"));
+}
+
+void RuleDrivenModule::setNumberToSend(const QString &text)
+{
+    const auto current = state();
+    if (!current || !m_ops.contains(Op::NumberToSend))
+        return;
+    // A new snapshot with the new text; everything else stays as read.
+    QHash<QString, QString> rows = current->settings.rows();
+    rows.insert(QStringLiteral("ExchangeToSend"), text);
+    auto next = makeState(Settings(rows, current->settings.start()), nullptr);
+    if (!next)
+        return;
+    std::lock_guard lock(m_stateLock);
+    m_state = std::move(next);
+}
+
 // ----- start alert and EDI -----
 
 std::optional<Alert> RuleDrivenModule::showAlertAfterStart()

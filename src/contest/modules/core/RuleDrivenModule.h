@@ -114,6 +114,10 @@ public:
     QString getEdiQsos(const C_QsoList &qsos, const QString &band) const override;
     QStringList edi_PSect() const override;
     QString nextSerialNumberFor(const QString &band) override;
+    // With Op::NumberToSend declared: the sent text ("ExchangeToSend") the
+    // settings sheet changes while the log is open.
+    std::optional<QString> numberToSend() const override;
+    void setNumberToSend(const QString &text) override;
     bool useCheatDb() const override { return m_useCheatDb.load(); }
     void setUseCheatDb(bool use) override { m_useCheatDb.store(use); }
 

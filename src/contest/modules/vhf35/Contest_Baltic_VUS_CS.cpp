@@ -30,6 +30,8 @@ ContestRules Contest_Baltic_VUS_CS::rules(const Settings &)
     r.id.contestName = QStringLiteral("Baltic_VUS_CS");
     r.id.logTableAutoSaveName = QStringLiteral("LogTable_DARC_VHF_Autosave");
     r.id.adifName = QStringLiteral("BALTIC-OPEN-VUSHF-Championship");
+    // The settings sheet changes the sent locator while the log is open.
+    r.id.ops.insert(Op::NumberToSend);
 
     r.gateOrder = GateOrder::DupeFirst;
     r.gate.bands = bands;

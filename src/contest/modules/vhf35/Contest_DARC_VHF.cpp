@@ -41,6 +41,8 @@ ContestRules Contest_DARC_VHF::rulesFor(const Settings &settings, const SubConte
     ContestRules r = presets::vhf(QStringLiteral("Contest_DARC_VHF"));
     r.id.contestName = sub.contestName;
     r.id.logTableAutoSaveName = QStringLiteral("LogTable_DARC_VHF_Autosave");
+    // The settings sheet changes the sent locator while the log is open.
+    r.id.ops.insert(Op::NumberToSend);
     const QString name = settings.displayName();
     r.id.adifName = name.isEmpty() ? QStringLiteral("Unknown Contestname") : name;
 

@@ -170,6 +170,14 @@ TEST(DarcVhfModule, SerialsPerBandAndTheSentExchange)
     EXPECT_EQ(m.nextSerialNumberFor(QStringLiteral("23cm")), QStringLiteral("001"));
     h.remove({2});  // the last 2 m serial is free again
     EXPECT_EQ(m.nextSerialNumberFor(QStringLiteral("2m")), QStringLiteral("003"));
+
+    // The settings sheet changes the sent locator at once.
+    ASSERT_TRUE(m.implements(Op::NumberToSend));
+    EXPECT_EQ(m.numberToSend(), QStringLiteral("JO31AB"));
+    m.setNumberToSend(QStringLiteral("JO31AC"));
+    EXPECT_EQ(m.numberToSend(), QStringLiteral("JO31AC"));
+    EXPECT_EQ(m.nextNumberToSendFor(h.record({.band = "2m"})), QStringLiteral("003 JO31AC"));
+    EXPECT_EQ(m.contestName(), QStringLiteral("DARC_VHF_6_bands_2"));
 }
 
 TEST(DarcVhfModule, SplitTakesExactlyTwoWords)

@@ -104,6 +104,9 @@ TEST(RsgbUkacModule, LinesStatisticsAndSerials)
     EXPECT_EQ(m.getScroreLines(), QStringList({"167 QSO points + 3 grids", "= 1,667 total points"}));
     EXPECT_EQ(m.nextNumberToSendFor(h.record({.band = "2m"})), QStringLiteral("004 IO91WM"));
     EXPECT_EQ(m.nextSerialNumberFor(QStringLiteral("70cm")), QStringLiteral("003"));
+    // The own locator is sent; the sheet's exchange field does not reach this module.
+    EXPECT_FALSE(m.implements(Op::NumberToSend));
+    EXPECT_FALSE(m.numberToSend().has_value());
 
     // A list of the 70 cm QSOs alone: QSOs and Total follow it; Grids, ODX and Points are the log's.
     C_QsoList seventy;
