@@ -26,6 +26,7 @@
 #include "contest/modules/fd37/Contest_General.h"
 #include "contest/modules/national27/Contest_REF_F.h"
 #include "contest/modules/national29/Contest_USKA_XMAS.h"
+#include "contest/modules/vhf35/Contest_RSGB_UKAC.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/UserDefaults.h"
 
@@ -440,6 +441,31 @@ struct XmasBenchLog {
             all << q;
         }
         store->saveAllQSOsToLog(all);
+// 2000 calls on 2 m and 70 cm, a locator each from 400 squares.
+C_QsoClass ukacBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    q.callsign = QStringLiteral("G%1AB").arg(n % 2000);
+    q.band = (n % 4000) < 2000 ? QStringLiteral("2m") : QStringLiteral("70cm");
+    const int square = (n * 7) % 400;
+    q.numAllRx = QStringLiteral("%1 %2%3%4%5MM")
+                     .arg(n % 999 + 1, 3, 10, QChar(u'0'))
+                     .arg(QChar(u'I' + square % 3))
+                     .arg(QChar(u'N' + square / 100))
+                     .arg(square % 10)
+                     .arg((square / 10) % 10);
+    q.numAllTx = QStringLiteral("%1 IO91WM").arg(n + 1, 3, 10, QChar(u'0'));
+    return q;
+}
+
+struct UkacBenchLog {
+    UkacBenchLog()
+    {
+        const QString path = g_modulesBenchDir->filePath(QStringLiteral("ukac%1.vexl").arg(++s_serial));
+        C_LogModel::createNewContestLog(path);
+        store = std::make_shared<C_LogModel>(path);
+        store->updatePrefs(QStringLiteral("MyLocator"), QStringLiteral("IO91WM"));
+        store->updatePrefs(QStringLiteral("ContestName"), QStringLiteral("RSGB UKAC"));
         ModuleContext ctx;
         ctx.store = store;
         ctx.settings = *Settings::fromStore(*store);
@@ -470,6 +496,31 @@ void BM_XmasSave10k(benchmark::State &state)
     int n = 10000;
     for (auto _ : state) {
         C_QsoClass q = xmasBenchQso(n++);
+        module = std::make_shared<Contest_RSGB_UKAC>(ctx);
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i) {
+            C_QsoClass q = ukacBenchQso(i);
+            module->makeNumTxInfos(q);
+            module->makePossMultiInfos(q);
+            all << q;
+        }
+        store->saveAllQSOsToLog(all);
+        module->recalcAllMultis();
+        qsos = *store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook"));
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_RSGB_UKAC> module;
+    C_QsoList qsos;
+    static inline int s_serial = 0;
+};
+
+// A save on a 10k log: split, dupe probe, distance, square credit, store.
+void BM_UkacSave10k(benchmark::State &state)
+{
+    UkacBenchLog log;
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = ukacBenchQso(n++);
         rateAtSave(*log.module, q);
         if (!log.store->saveNewQSOtoLog(q))
             state.SkipWithError("the QSO was not stored");
@@ -495,6 +546,41 @@ void BM_XmasRecount10k(benchmark::State &state)
         log.module->recalcAllPointsAndDupes();
 }
 BENCHMARK(BM_XmasRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_UkacSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The statistics after a save (rows from the list and the whole log).
+void BM_UkacStatistics10k(benchmark::State &state)
+{
+    UkacBenchLog log;
+    for (auto _ : state) {
+        log.module->updateQsoStatsForAllQsos(log.qsos, 0);
+        log.module->waitForStatistics();
+    }
+}
+BENCHMARK(BM_UkacStatistics10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The square window over 10k QSOs and 400 squares.
+void BM_UkacSquareTable10k(benchmark::State &state)
+{
+    UkacBenchLog log;
+    for (auto _ : state) {
+        log.module->updateMulti1Stats(log.qsos);
+        log.module->waitForStatistics();
+    }
+}
+BENCHMARK(BM_UkacSquareTable10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One band's EDI file (5000 QSOs): header with the store's counts, then the records.
+void BM_UkacEdiBand5k(benchmark::State &state)
+{
+    UkacBenchLog log;
+    for (auto _ : state) {
+        const QString file = log.module->getEdiHeader(log.qsos, QStringLiteral("2m")) +
+                             log.module->getEdiQsos(log.qsos, QStringLiteral("2m"));
+        benchmark::DoNotOptimize(file);
+    }
+}
+BENCHMARK(BM_UkacEdiBand5k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

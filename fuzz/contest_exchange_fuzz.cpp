@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "contest/engine/ExchangeKit.h"
+#include "contest/engine/RatingEngine.h"
 
 using namespace tvk::contest;
 using namespace tvk::contest::engine;
@@ -31,17 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkExchange(!tidy.startsWith(u' ') && !tidy.endsWith(u' '));
     checkExchange(tidy.size() <= text.size());
 
-    for (int f = 0; f <= int(SplitForm::TidiedWords); ++f) {
+    for (int f = 0; f <= int(SplitForm::SlashOrBlankThree); ++f) {
         for (int words : {2, 3}) {
             SplitSpec shape;
             shape.form = SplitForm(f);
             shape.words = words;
             shape.locatorFromNum2 = true;
+            shape.locatorFromNum3 = words == 3;
             shape.zeroPadTo = words;
             for (bool nrrlRx : {false, true}) {
                 const SplitParts p = splitExchange(shape, text, nrrlRx);
                 checkExchange(p.p1.size() + p.p2.size() + p.p3.size() <= p.whole.size());
-                checkExchange(p.locator.isEmpty() || p.locator == p.p2);
+                checkExchange(p.locator.isEmpty() || p.locator == p.p2 || p.locator == p.p3);
             }
             C_QsoClass q;
             q.numAllRx = text;
@@ -50,6 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             splitSent(shape, q);
         }
     }
+    // Distance points between any two texts: never negative, never from a broken locator.
+    C_QsoClass located;
+    located.num2Tx = text.left(6);
+    located.num2Rx = text.mid(6, 6);
+    const qint64 distance = distanceRulePoints(DistanceRule{.cap = 2000}, located, {});
+    checkExchange(distance >= 0 && distance <= 2000);
+    checkExchange(distance == 0 || located.num2Rx.size() == 6);
+
     SentSpec sent;
     sent.counter = SerialCounter::Log;
     sent.pieces = {{SentPieceKind::Serial, {}}, {SentPieceKind::Literal, QStringLiteral(" ")}, {SentPieceKind::Ets, {}}};

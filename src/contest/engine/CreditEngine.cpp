@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QVariantList>
 
+#include <algorithm>
 #include <vector>
 
 #include "contest/engine/ExchangeKit.h"
@@ -48,6 +49,8 @@ QString candidateOf(const Cand &cand, const C_QsoClass &qso, const QStringList &
     }
     case CandKind::Field: {
         const QString v = exchangeValue(qso, cand.column);
+        if (cand.leftChars > 0)
+            return v.size() >= std::max(cand.minLength, 1) ? v.left(cand.leftChars) : noValue();
         return v.isEmpty() || (cand.exactLength > 0 && v.size() != cand.exactLength) ? noValue() : v;
     }
     case CandKind::Zone: return normalisedZone(exchangeValue(qso, cand.column), cand.zone).value_or(noValue());

@@ -166,6 +166,26 @@ SplitParts splitExchange(const SplitSpec &shape, const QString &text, bool nrrlS
         }
         break;
     }
+    case SplitForm::SerialAndLocator: {
+        const QStringList parts = trimmedBlanks(t).split(u' ');
+        out.p1 = parts.at(0);
+        if (parts.size() == 2)
+            out.p2 = parts.at(1);
+        out.whole = out.p1 + u' ' + out.p2;
+        break;
+    }
+    case SplitForm::SlashOrBlankThree: {
+        QString text = trimmedBlanks(t);
+        text.replace(u'/', u' ');
+        const QStringList parts = text.split(u' ');
+        out.p1 = parts.at(0);
+        if (parts.size() >= 2)
+            out.p2 = parts.at(1);
+        if (parts.size() >= 3)
+            out.p3 = parts.at(2);
+        out.whole = out.p1 + u' ' + out.p2 + u' ' + out.p3;
+        break;
+    }
     case SplitForm::TidiedWords: {
         const QStringList words = t.split(u' ');
         if (words.size() == shape.words) {
@@ -179,25 +199,37 @@ SplitParts splitExchange(const SplitSpec &shape, const QString &text, bool nrrlS
     }
     if (shape.locatorFromNum2 && out.p2.size() == 6)
         out.locator = out.p2;
+    if (shape.locatorFromNum3 && out.p3.size() == 6)
+        out.locator = out.p3;
     return out;
 }
+
+namespace {
+
+bool splitWritesBack(const SplitSpec &shape)
+{
+    return shape.trimWriteBack || shape.tidyWriteBack || shape.form == SplitForm::TidiedWords || shape.zeroPadTo > 0
+           || shape.form == SplitForm::SerialAndLocator || shape.form == SplitForm::SlashOrBlankThree;
+}
+
+} // namespace
 
 void splitReceived(const SplitSpec &shape, C_QsoClass &qso, bool nrrlReceivedReading)
 {
     const SplitParts parts = splitExchange(shape, qso.numAllRx, nrrlReceivedReading);
-    if (shape.trimWriteBack || shape.tidyWriteBack || shape.form == SplitForm::TidiedWords || shape.zeroPadTo > 0)
+    if (splitWritesBack(shape))
         qso.numAllRx = parts.whole;
     qso.num1Rx = parts.p1;
     qso.num2Rx = parts.p2;
     qso.num3Rx = parts.p3;
-    if (shape.locatorFromNum2)
+    if (shape.locatorFromNum2 || shape.locatorFromNum3)
         qso.locator = parts.locator;
 }
 
 void splitSent(const SplitSpec &shape, C_QsoClass &qso)
 {
     const SplitParts parts = splitExchange(shape, qso.numAllTx, false);
-    if (shape.trimWriteBack || shape.tidyWriteBack || shape.form == SplitForm::TidiedWords || shape.zeroPadTo > 0)
+    if (splitWritesBack(shape))
         qso.numAllTx = parts.whole;
     qso.num1Tx = parts.p1;
     qso.num2Tx = parts.p2;

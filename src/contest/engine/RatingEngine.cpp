@@ -163,8 +163,23 @@ std::optional<C_QsoList> readRatingRows(C_LogModel &store, const QString &whereA
     return out;
 }
 
+qint64 distanceRulePoints(const DistanceRule &rule, const C_QsoClass &qso, const OwnStation &own)
+{
+    const QString &from = rule.from == DistanceRule::From::Num2Tx   ? qso.num2Tx
+                          : rule.from == DistanceRule::From::Num3Tx ? qso.num3Tx
+                                                                    : own.locator;
+    const QString &to = rule.to == DistanceRule::To::Num2Rx ? qso.num2Rx : qso.num3Rx;
+    // An empty or broken locator would be read as 0°N 0°E: no distance then.
+    if (!locatorHasForm(from, LocatorForm::FourOrSix) || !locatorHasForm(to, LocatorForm::Six))
+        return 0;
+    const qint64 points = std::max<qint64>(0, distancePoints(from, to));
+    return rule.cap > 0 ? std::min(points, rule.cap) : points;
+}
+
 Points pointsByRule(const PointRule &rule, const C_QsoClass &qso, const OwnStation &own)
 {
+    if (rule.distance)
+        return {distanceRulePoints(*rule.distance, qso, own), 0};
     for (const PointRow &row : rule.rows) {
         const PointMatch &m = row.match;
         if (m.sameEntity && (qso.adif >= 1 && own.adif >= 1 && qso.adif == own.adif) != *m.sameEntity)

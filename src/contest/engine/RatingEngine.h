@@ -64,9 +64,13 @@ struct Points {
 struct OwnStation {
     qint64 adif = 0;     // "MyDxccAdif"
     int continent = 0;   // "MyContinentX" (1 Eu … 7 An)
+    QString locator;     // "MyLocator"
 };
 
-// The first matching row of the rule; 0 points when none matches.
+// Distance points by the rule (0 unless both locators are valid).
+qint64 distanceRulePoints(const DistanceRule &rule, const C_QsoClass &qso, const OwnStation &own);
+// The distance when the rule has one, else the first matching row; 0
+// points when none matches.
 Points pointsByRule(const PointRule &rule, const C_QsoClass &qso, const OwnStation &own);
 
 // ---- the engine ----

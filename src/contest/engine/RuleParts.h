@@ -58,6 +58,10 @@ enum class SplitForm : quint8 {
     Nrrl,            // two parts; else ≥3 characters → all but the last two / the last two;
                      // else the text → num1 (sent) or num2 (received)
     TidiedWords,     // the end-of-edit tidy, then words at each blank: exactly `words` of them, else nothing
+    SerialAndLocator,// trimmed; parts at single blanks: num1 the first, num2 the second only when there are
+                     // exactly two; written back as num1 + " " + num2
+    SlashOrBlankThree,// trimmed; "/" read as a blank; the first three parts at single blanks (the rest
+                     // dropped); written back as num1 + " " + num2 + " " + num3
 };
 
 struct SplitSpec {
@@ -66,6 +70,7 @@ struct SplitSpec {
     bool trimWriteBack = false;   // the trimmed text goes back into numAll (before the split)
     bool tidyWriteBack = false;   // the end-of-edit tidy goes back into numAll (before the split)
     bool locatorFromNum2 = false; // num2 of 6 characters also becomes `locator` (else `locator` is cleared)
+    bool locatorFromNum3 = false; // the same with num3
     int zeroPadTo = 0;            // a shorter, non-empty text is zero-padded ("5" → "05") and written back
 };
 
@@ -303,9 +308,22 @@ struct PointRow {
     qint64 p2 = 0;
 };
 
-// Points of a QSO in the contest: the first row that matches; none gives 0.
+// Distance points: whole kilometres between two locators plus one, from
+// the sent or the own locator to the received one. Only valid locators give
+// a distance (the received one of exactly 6 characters); otherwise 0.
+struct DistanceRule {
+    enum class From : quint8 { Num2Tx, Num3Tx, OwnLocator };
+    enum class To : quint8 { Num2Rx, Num3Rx };
+    From from = From::Num2Tx;
+    To to = To::Num2Rx;
+    qint64 cap = 0;  // at most this many points (0: no cap)
+};
+
+// Points of a QSO in the contest: the distance when given, else the first
+// row that matches; none gives 0.
 struct PointRule {
     std::vector<PointRow> rows;
+    std::optional<DistanceRule> distance;
     // p2 is a per-QSO value: written with p1 on every road, 0 for a dupe.
     bool setsP2 = false;
 
@@ -349,6 +367,9 @@ struct Cand {
     bool withIg9 = false;
     bool fullCallWhileTyping = false;
     QList<qint64> areaEntities;   // WaeOrEntity: entities whose prefix gets the call-area digit
+    // Field: only a value of at least `minLength` characters, cut to its
+    // first `leftChars` (a locator's square); 0: the value as it is.
+    int leftChars = 0;
 
     static Cand entity() { return {.kind = CandKind::Entity}; }
     static Cand wpxPrefix(int minLength = 0) { return {.kind = CandKind::WpxPrefix, .minLength = minLength}; }
@@ -438,12 +459,15 @@ enum class StatCellKind : quint8 {
     CellSum,    // the sum of the row's own cells `refs` (figures, not texts)
     Ratio,      // refs[0] / refs[1] as text, when both are at least 1 (else `text`)
     ColumnSum,  // the sum of this cell over every row marked `summed`
+    MaxP1,      // the largest p1 (a locator contest's ODX)
+    DistinctSquares, // distinct first four characters of the 6-character values of `column`
 };
 
 // A cell of the table: `row` -1 is the cell's own row; cells count from 1.
 struct StatRef {
     int row = -1;
     int cell = 1;
+    qint64 weight = 1;  // CellSum and weighted additions: the figure counts this many times
 };
 
 struct StatCell {
@@ -469,6 +493,10 @@ struct StatCell {
     // denominator below 1 gives `text`.
     bool zeroIsRatio = false;
     QString text;               // Text; Ratio: the text when a figure is below 1
+    // Counting cells: the figure × factor / divisor (whole numbers), plus
+    // each of `refs` × its weight (a band score with a square bonus).
+    qint64 factor = 1;
+    qint64 divisor = 1;
 
     static StatCell empty() { return {}; }
     static StatCell fixed(const QString &t) { return {.kind = StatCellKind::Text, .text = t}; }
@@ -546,6 +574,8 @@ enum class TableRows : quint8 {
     Distinct,     // the distinct non-empty values of `column` in the whole log
     ListEntries,  // every code of the list file `listName`, zeros included
     FixedCodes,   // every text of `codes`, zeros included
+    Squares,      // the distinct first four characters of the log's 6-character `column` values;
+                  // a QSO counts under the square its value begins with (any letter case)
 };
 
 // One value column of a table: the QSOs it counts and the key it is stored
@@ -567,6 +597,7 @@ struct TableSpec {
     QString listName;              // ListEntries
     std::optional<ListSpec> listShape;  // ListEntries: the list's format (default: ListSpec named listName)
     QStringList codes;             // FixedCodes
+    bool scoringOnly = false;      // Squares: only from QSOs with p1 above 0
     TableOrder order = TableOrder::Text;
     std::vector<TableValueColumn> columns;
     // Each column is the table width divided by this (7: six bands and the entry).

@@ -25,9 +25,11 @@ StatSource sourceOf(const StatCell &cell, const StatsSources &sources)
     case StatCellKind::SumP2:
     case StatCellKind::SumPoints:
     case StatCellKind::MaxP2:
+    case StatCellKind::MaxP1:
         return sources.points;
     case StatCellKind::NonEmpty:
     case StatCellKind::Distinct:
+    case StatCellKind::DistinctSquares:
         return sources.multipliers;
     default:
         return StatSource::List;
@@ -45,8 +47,10 @@ bool statCellCountsQsos(StatCellKind kind)
     case StatCellKind::SumP2:
     case StatCellKind::SumPoints:
     case StatCellKind::MaxP2:
+    case StatCellKind::MaxP1:
     case StatCellKind::NonEmpty:
     case StatCellKind::Distinct:
+    case StatCellKind::DistinctSquares:
         return true;
     default:
         return false;
@@ -102,6 +106,13 @@ qint64 countedCell(const StatRow &row, const StatCell &cell, const C_QsoList &qs
         case StatCellKind::SumP2: n += q.points2; break;
         case StatCellKind::SumPoints: n += q.points1 + q.points2; break;
         case StatCellKind::MaxP2: n = std::max(n, q.points2); break;
+        case StatCellKind::MaxP1: n = std::max(n, q.points1); break;
+        case StatCellKind::DistinctSquares: {
+            const QString &v = columnValue(q, cell.column);
+            if (v.size() == 6)
+                seen.insert(v.left(4));
+            break;
+        }
         case StatCellKind::NonEmpty:
             if (holdsValue(columnValue(q, cell.column)))
                 ++n;
@@ -115,7 +126,7 @@ qint64 countedCell(const StatRow &row, const StatCell &cell, const C_QsoList &qs
         default: break;
         }
     }
-    return cell.kind == StatCellKind::Distinct ? qint64(seen.size()) : n;
+    return cell.kind == StatCellKind::Distinct || cell.kind == StatCellKind::DistinctSquares ? qint64(seen.size()) : n;
 }
 
 // A cell while the table is made: a figure, a text, or not yet known.
@@ -193,14 +204,20 @@ private:
         const StatCell &cell = rule.cells[size_t(cellNo - 1)];
         std::optional<qint64> figure;
         QString text;
-        if (statCellCountsQsos(cell.kind))
-            figure = counted(row, cellNo, rule, cell);
+        if (statCellCountsQsos(cell.kind)) {
+            qint64 n = counted(row, cellNo, rule, cell) * cell.factor;
+            if (cell.divisor > 1)
+                n /= cell.divisor;
+            for (const StatRef &ref : cell.refs)
+                n += ref.weight * figureAt(row, ref);
+            figure = n;
+        }
         switch (cell.kind) {
         case StatCellKind::Text: text = cell.text; break;
         case StatCellKind::CellSum: {
             qint64 n = 0;
             for (const StatRef &ref : cell.refs)
-                n += figureAt(row, ref);
+                n += ref.weight * figureAt(row, ref);
             figure = n;
             break;
         }
@@ -324,6 +341,11 @@ std::optional<StatQuery> logCellQuery(const StatRow &row, const StatCell &cell)
     case StatCellKind::SumP2: what = QStringLiteral("IFNULL(sum(p2), 0)"); break;
     case StatCellKind::SumPoints: what = QStringLiteral("IFNULL(sum(IFNULL(p1, 0) + IFNULL(p2, 0)), 0)"); break;
     case StatCellKind::MaxP2: what = QStringLiteral("MAX(IFNULL(max(p2), 0), 0)"); break;
+    case StatCellKind::MaxP1: what = QStringLiteral("MAX(IFNULL(max(p1), 0), 0)"); break;
+    case StatCellKind::DistinctSquares:
+        what = QStringLiteral("count(DISTINCT substr(%1, 1, 4))").arg(column);
+        where << QStringLiteral("length(%1) = 6").arg(column);
+        break;
     case StatCellKind::NonEmpty:
         what = QStringLiteral("count(*)");
         where << C_LogModel::hasValue(column);

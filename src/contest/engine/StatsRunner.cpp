@@ -63,6 +63,15 @@ std::optional<QStringList> distinctLogValues(C_LogModel &store, QsoColumn column
         QStringLiteral("SELECT DISTINCT %1 FROM logbook WHERE %2").arg(name, C_LogModel::hasValue(name)));
 }
 
+std::optional<QStringList> distinctLogSquares(C_LogModel &store, const TableSpec &rule)
+{
+    const QString name = columnName(rule.column);
+    QString sql = QStringLiteral("SELECT DISTINCT substr(%1, 1, 4) FROM logbook WHERE length(%1) = 6").arg(name);
+    if (rule.scoringOnly)
+        sql += QStringLiteral(" AND IFNULL(p1, 0) > 0");
+    return store.getOneFieldFromQueryString(sql + QStringLiteral(" ORDER BY %1").arg(name));
+}
+
 void StatsRunner::table(int n, const TableSpec &rule, C_QsoList qsos, QStringList codes)
 {
     m_queue->async([n, rule, qsos = std::move(qsos), codes = std::move(codes), freshStore = m_freshStore,
@@ -72,6 +81,16 @@ void StatsRunner::table(int n, const TableSpec &rule, C_QsoList qsos, QStringLis
         case TableRows::Distinct: {
             const std::shared_ptr<C_LogModel> store = freshStore ? freshStore() : nullptr;
             std::optional<QStringList> read = store ? distinctLogValues(*store, rule.column) : std::nullopt;
+            if (!read) {
+                qWarning("Multiplier table %d: the log could not be read; the table stays as it was", n);
+                return;
+            }
+            values = std::move(*read);
+            break;
+        }
+        case TableRows::Squares: {
+            const std::shared_ptr<C_LogModel> store = freshStore ? freshStore() : nullptr;
+            std::optional<QStringList> read = store ? distinctLogSquares(*store, rule) : std::nullopt;
             if (!read) {
                 qWarning("Multiplier table %d: the log could not be read; the table stays as it was", n);
                 return;

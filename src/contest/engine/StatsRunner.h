@@ -64,5 +64,7 @@ private:
 
 // The distinct values the log holds in a column, or nullopt on a store error.
 std::optional<QStringList> distinctLogValues(C_LogModel &store, QsoColumn column);
+// The distinct squares of a Squares table's rows, in the column's order; nullopt on a store error.
+std::optional<QStringList> distinctLogSquares(C_LogModel &store, const TableSpec &rule);
 
 } // namespace tvk::contest::engine

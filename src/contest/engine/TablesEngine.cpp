@@ -156,6 +156,25 @@ void sortTableValues(QStringList &values, TableOrder order)
     }
 }
 
+namespace {
+
+// Adds one QSO to the value columns of its row that it passes.
+void countTableQso(const TableSpec &rule, const C_QsoClass &q, reference::BandData &row)
+{
+    for (const TableValueColumn &c : rule.columns) {
+        if (!c.bands.isEmpty() && !c.bands.contains(q.band))
+            continue;
+        if (!c.modes.isEmpty() && !c.modes.contains(q.mode))
+            continue;
+        if (c.excludedModes.contains(q.mode))
+            continue;
+        const qint64 now = row.value(c.key).value_or(0);
+        row.setValue(c.key, c.markBit ? (now | c.markBit) : now + 1);
+    }
+}
+
+} // namespace
+
 MultiRows tableRows(const TableSpec &rule, const C_QsoList &qsos, const QStringList &values)
 {
     QStringList ordered;
@@ -178,22 +197,21 @@ MultiRows tableRows(const TableSpec &rule, const C_QsoList &qsos, const QStringL
         rowOf.insert(v, rows.size());
         rows << row;
     }
+    // Squares: a QSO counts under every row its value begins with, in any letter case.
+    QHash<QString, QList<qsizetype>> squareRows;
+    if (rule.rows == TableRows::Squares)
+        for (auto it = rowOf.cbegin(); it != rowOf.cend(); ++it)
+            squareRows[it.key().toUpper()] << it.value();
     for (const C_QsoClass &q : qsos) {
         const QString &v = columnValue(q, rule.column);
-        const auto at = rowOf.constFind(v);
-        if (at == rowOf.cend())
-            continue;
-        reference::BandData &row = rows[*at];
-        for (const TableValueColumn &c : rule.columns) {
-            if (!c.bands.isEmpty() && !c.bands.contains(q.band))
-                continue;
-            if (!c.modes.isEmpty() && !c.modes.contains(q.mode))
-                continue;
-            if (c.excludedModes.contains(q.mode))
-                continue;
-            const qint64 now = row.value(c.key).value_or(0);
-            row.setValue(c.key, c.markBit ? (now | c.markBit) : now + 1);
+        QList<qsizetype> targets;
+        if (rule.rows == TableRows::Squares) {
+            targets = squareRows.value(v.left(4).toUpper());
+        } else if (const auto at = rowOf.constFind(v); at != rowOf.cend()) {
+            targets << *at;
         }
+        for (qsizetype target : targets)
+            countTableQso(rule, q, rows[target]);
     }
     return rows;
 }

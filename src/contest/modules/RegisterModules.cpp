@@ -65,6 +65,13 @@
 #include "contest/modules/qp30/Contest_7QP.h"
 #include "contest/modules/qp30/Contest_ILQP.h"
 #include "contest/modules/qp30/Contest_ARQP.h"
+#include "contest/modules/vhf35/Contest_DARC_VHF.h"
+#include "contest/modules/vhf35/Contest_AGCW_VHF_UHF.h"
+#include "contest/modules/vhf35/Contest_Baltic_VUS_CS.h"
+#include "contest/modules/vhf35/Contest_RSGB_UKAC.h"
+#include "contest/modules/vhf35/Contest_Kvartal.h"
+#include "contest/modules/vhf35/Contest_Landskampen.h"
+#include "contest/modules/vhf35/Contest_RSGB_XMAS.h"
 
 namespace tvk::contest {
 
@@ -138,6 +145,13 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_USKA_Helvetia_HB9"), ruleDrivenCreator<Contest_USKA_Helvetia_HB9>());
     registry.registerClass(QStringLiteral("Contest_USKA_Helvetia_dx"), ruleDrivenCreator<Contest_USKA_Helvetia_dx>());
     registry.registerClass(QStringLiteral("Contest_USKA_XMAS"), ruleDrivenCreator<Contest_USKA_XMAS>());
+    registry.registerClass(QStringLiteral("Contest_DARC_VHF"), ruleDrivenCreator<Contest_DARC_VHF>());
+    registry.registerClass(QStringLiteral("Contest_AGCW_VHF_UHF"), ruleDrivenCreator<Contest_AGCW_VHF_UHF>());
+    registry.registerClass(QStringLiteral("Contest_Baltic_VUS_CS"), ruleDrivenCreator<Contest_Baltic_VUS_CS>());
+    registry.registerClass(QStringLiteral("Contest_RSGB_UKAC"), ruleDrivenCreator<Contest_RSGB_UKAC>());
+    registry.registerClass(QStringLiteral("Contest_Kvartal"), ruleDrivenCreator<Contest_Kvartal>());
+    registry.registerClass(QStringLiteral("Contest_Landskampen"), ruleDrivenCreator<Contest_Landskampen>());
+    registry.registerClass(QStringLiteral("Contest_RSGB_XMAS"), ruleDrivenCreator<Contest_RSGB_XMAS>());
 }
 
 } // namespace tvk::contest

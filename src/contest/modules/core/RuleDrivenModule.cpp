@@ -9,7 +9,10 @@
 #include "contest/engine/ScoreEngine.h"
 #include "contest/engine/StatsEngine.h"
 #include "contest/engine/TablesEngine.h"
+#include "contest/framework/CallHistory.h"
+#include "contest/modules/edi/EdiWriter.h"
 #include "contest/store/C_LogModel.h"
+#include "platform/UserDefaults.h"
 
 namespace tvk::contest {
 
@@ -67,7 +70,14 @@ RuleDrivenModule::RuleDrivenModule(const ModuleContext &ctx, Builder builder)
             m_ops.insert(Op::ClaimedScore);
         if (r.scoreBoard)
             m_ops.insert(Op::SbName).insert(Op::SbMultiNames).insert(Op::SbMultiCounts);
+        if (!r.edi.isEmpty() && edi::ediProfile(r.edi))
+            m_ops.insert(Op::EdiHeader).insert(Op::EdiQsos).insert(Op::EdiSections);
+        if (r.startAlert || r.ownLocatorAlert)
+            m_ops.insert(Op::ShowAlertAfterStart);
+        if (r.suggest.cheat)
+            m_ops.insert(Op::UseCheatDb);
     }
+    m_useCheatDb.store(m_ctx.defaults && m_ctx.defaults->boolForKey(QStringLiteral("UseCheatDb")));
 }
 
 RuleDrivenModule::~RuleDrivenModule() = default;
@@ -87,7 +97,8 @@ std::shared_ptr<const RuleDrivenModule::State> RuleDrivenModule::makeState(const
     engine::RatingEngine rating(rules.engineRating(), gate, rules.points.setsP2, m_ctx.store, clock, defaults);
     engine::CreditEngine credit(rules.engineMults(), rules.waeQtcLog, m_ctx.store, clock, defaults);
     const engine::OwnStation own{settings.integer(QStringLiteral("MyDxccAdif")),
-                                 int(settings.integer(QStringLiteral("MyContinentX")))};
+                                 int(settings.integer(QStringLiteral("MyContinentX"))),
+                                 settings.value(QStringLiteral("MyLocator"))};
     return std::make_shared<const State>(
         State{settings, std::move(rules), own, gate, std::move(rating), std::move(credit)});
 }
@@ -437,18 +448,34 @@ std::optional<QString> RuleDrivenModule::nextNumberToSendFor(const C_QsoClass &q
     engine::SentInputs in{st->settings.value(QStringLiteral("ExchangeToSend")),
                           st->settings.value(QStringLiteral("MyLocator")), 0};
     if (sent.counter != engine::SerialCounter::None) {
-        QString sql = QStringLiteral("SELECT max(CAST(num1tx AS INTEGER)) FROM logbook");
-        QVariantList values;
-        if (sent.counter == engine::SerialCounter::Band) {
-            sql += QStringLiteral(" WHERE band = ?");
-            values << qso.band;
-        }
-        const std::optional<qint64> highest = m_ctx.store->countFromQuery(sql, values);
+        const std::optional<qint64> highest = highestSerialOn(qso.band, sent.counter == engine::SerialCounter::Band);
         if (!highest)
             return std::nullopt;  // leave the field as it is rather than send a wrong serial
         in.highestSerial = *highest;
     }
     return engine::sentExchange(sent, in);
+}
+
+std::optional<qint64> RuleDrivenModule::highestSerialOn(const QString &band, bool perBand) const
+{
+    QString sql = QStringLiteral("SELECT max(CAST(num1tx AS INTEGER)) FROM logbook");
+    QVariantList values;
+    if (perBand) {
+        sql += QStringLiteral(" WHERE band = ?");
+        values << band;
+    }
+    return m_ctx.store->countFromQuery(sql, values);
+}
+
+QString RuleDrivenModule::nextSerialNumberFor(const QString &band)
+{
+    const auto st = state();
+    if (!st || !m_ops.contains(Op::NextSerialForBand))
+        return {};
+    const engine::SentSpec &sent = st->rules.exchange.sent;
+    const std::optional<qint64> highest = highestSerialOn(band, sent.counter != engine::SerialCounter::Log);
+    // A log that cannot be read gives no number rather than a wrong one.
+    return highest ? engine::nextSerialText(*highest, sent.serialWidth) : QString();
 }
 
 std::optional<QString> RuleDrivenModule::getSuggestedRxNumber(const C_QsoClass &qso)
@@ -463,8 +490,11 @@ std::optional<QString> RuleDrivenModule::getSuggestedRxNumber(const C_QsoClass &
         if (!earlier)
             return std::nullopt;  // the store logged it; the field stays as typed
         if (!earlier->isEmpty())
-            return earlier->first().numAllRx;
+            return rule.field == SuggestRule::Field::Num2Rx ? earlier->first().num2Rx : earlier->first().numAllRx;
     }
+    if (rule.cheat && m_useCheatDb.load() && m_ctx.cheat && !qso.callsign.isEmpty())
+        if (std::optional<QString> known = m_ctx.cheat->suggestion(*rule.cheat, qso.callsign))
+            return known;
     switch (rule.fallback) {
     case SuggestRule::Fallback::Nothing: return std::nullopt;
     case SuggestRule::Fallback::Empty: return engine::noValue();
@@ -589,7 +619,14 @@ bool RuleDrivenModule::numRxRequired(const C_QsoClass &) const
 }
 
 bool RuleDrivenModule::frequencyOutOfContest(double, const QString &) const { return false; }
-bool RuleDrivenModule::m1IsValidForQso(C_QsoClass &) { return true; }
+bool RuleDrivenModule::m1IsValidForQso(C_QsoClass &qso)
+{
+    const auto st = state();
+    if (!st || !st->rules.locatorValidity)
+        return true;
+    split(qso);
+    return engine::locatorHasForm(engine::columnValue(qso, *st->rules.locatorValidity), engine::LocatorForm::Six);
+}
 bool RuleDrivenModule::m2IsValidForQso(C_QsoClass &) { return true; }
 
 // ----- score -----
@@ -672,5 +709,82 @@ QString RuleDrivenModule::makeCabrilloFromQsos(const C_QsoList &qsos, const QStr
 QString RuleDrivenModule::extraCabrilloLines(const QString &) const { return {}; }
 
 engine::TransmitterOf RuleDrivenModule::transmitterOf(const C_QsoList &) const { return {}; }
+
+std::optional<QString> RuleDrivenModule::numberToSend() const
+{
+    const auto st = state();
+    if (!st || !m_ops.contains(Op::NumberToSend))
+        return std::nullopt;
+    return st->settings.value(QStringLiteral("ExchangeToSend"));
+}
+
+void RuleDrivenModule::setNumberToSend(const QString &text)
+{
+    const auto current = state();
+    if (!current || !m_ops.contains(Op::NumberToSend))
+        return;
+    // A new snapshot with the new text; everything else stays as read.
+    QHash<QString, QString> rows = current->settings.rows();
+    rows.insert(QStringLiteral("ExchangeToSend"), text);
+    auto next = makeState(Settings(rows, current->settings.start()), nullptr);
+    if (!next)
+        return;
+    std::lock_guard lock(m_stateLock);
+    m_state = std::move(next);
+}
+
+// ----- start alert and EDI -----
+
+std::optional<Alert> RuleDrivenModule::showAlertAfterStart()
+{
+    const auto st = state();
+    if (!st)
+        return std::nullopt;
+    std::optional<Alert> alert = st->rules.startAlert;
+    const bool ownValid = engine::locatorHasForm(st->settings.value(QStringLiteral("MyLocator")), engine::LocatorForm::Six);
+    if (st->rules.ownLocatorAlert && !ownValid) {
+        if (!alert)
+            return st->rules.ownLocatorAlert;
+        alert->informative += QStringLiteral("\n\n") + st->rules.ownLocatorAlert->informative;
+    }
+    return alert;
+}
+
+namespace {
+
+edi::EdiStation ruleDrivenEdiStation(const Settings &settings)
+{
+    return {settings.value(QStringLiteral("MyCallsign")), settings.value(QStringLiteral("MyLocator")),
+            settings.value(QStringLiteral("ExchangeToSend")), settings.value(QStringLiteral("ContestName"))};
+}
+
+} // namespace
+
+QString RuleDrivenModule::getEdiHeader(const C_QsoList &qsos, const QString &band) const
+{
+    const auto st = state();
+    const std::optional<edi::EdiProfile> profile = st ? edi::ediProfile(st->rules.edi) : std::nullopt;
+    if (!profile)
+        return {};
+    const edi::StoreEdiCounts counts(m_ctx.store);
+    return edi::EdiWriter(*profile, ruleDrivenEdiStation(st->settings), counts).header(qsos, band);
+}
+
+QString RuleDrivenModule::getEdiQsos(const C_QsoList &qsos, const QString &band) const
+{
+    const auto st = state();
+    const std::optional<edi::EdiProfile> profile = st ? edi::ediProfile(st->rules.edi) : std::nullopt;
+    if (!profile)
+        return {};
+    const edi::StoreEdiCounts counts(m_ctx.store);
+    return edi::EdiWriter(*profile, ruleDrivenEdiStation(st->settings), counts).qsoRecords(qsos, band);
+}
+
+QStringList RuleDrivenModule::edi_PSect() const
+{
+    const auto st = state();
+    const std::optional<edi::EdiProfile> profile = st ? edi::ediProfile(st->rules.edi) : std::nullopt;
+    return profile ? profile->sections : QStringList();
+}
 
 } // namespace tvk::contest

@@ -14,6 +14,7 @@
 // from any thread.
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -109,6 +110,17 @@ public:
     std::optional<qint64> sbMulti_1(const C_QsoList &qsos) const override { return scoreBoardCount(0, qsos); }
     std::optional<qint64> sbMulti_2(const C_QsoList &qsos) const override { return scoreBoardCount(1, qsos); }
     std::optional<qint64> sbMulti_3(const C_QsoList &qsos) const override { return scoreBoardCount(2, qsos); }
+    std::optional<Alert> showAlertAfterStart() override;
+    QString getEdiHeader(const C_QsoList &qsos, const QString &band) const override;
+    QString getEdiQsos(const C_QsoList &qsos, const QString &band) const override;
+    QStringList edi_PSect() const override;
+    QString nextSerialNumberFor(const QString &band) override;
+    // With Op::NumberToSend declared: the sent text ("ExchangeToSend") the
+    // settings sheet changes while the log is open.
+    std::optional<QString> numberToSend() const override;
+    void setNumberToSend(const QString &text) override;
+    bool useCheatDb() const override { return m_useCheatDb.load(); }
+    void setUseCheatDb(bool use) override { m_useCheatDb.store(use); }
 
 protected:
     // Where a candidate is asked for.
@@ -156,6 +168,9 @@ protected:
     // The first stored QSO with the call (store order), none, or nullopt
     // when the store failed.
     std::optional<C_QsoList> firstQsoOfCall(const QString &call) const;
+    // The highest serial sent on the band (the whole log without a band);
+    // nullopt on a store error.
+    std::optional<qint64> highestSerialOn(const QString &band, bool perBand) const;
     QStringList cabList(engine::CabHeader which) const;
     QList<TableColumn> tableColumnsFor(int k, double tableWidth) const;
     // Queues the job of multiplier table k (0 to 2); nothing without a table.
@@ -184,6 +199,7 @@ private:
     std::shared_ptr<const State> m_state;
     std::mutex m_rerateLock;
     std::unique_ptr<engine::StatsRunner> m_stats;
+    std::atomic<bool> m_useCheatDb{false};
 };
 
 // The factory's creator of a rule-driven module class M (constructible from

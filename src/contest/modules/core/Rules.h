@@ -17,6 +17,7 @@
 #include "contest/engine/CreditEngine.h"
 #include "contest/engine/RatingEngine.h"
 #include "contest/engine/RuleParts.h"
+#include "contest/framework/CallHistory.h"
 #include "contest/framework/Contests.h"
 
 namespace tvk::contest {
@@ -91,8 +92,15 @@ struct BannerTexts {
 struct SuggestRule {
     enum class Source : quint8 { None, LogFirst };
     enum class Fallback : quint8 { Nothing, Empty, LookupZone };
+    // What the log's first QSO with the call gives: the whole received
+    // exchange, or its second part alone (a locator).
+    enum class Field : quint8 { NumAllRx, Num2Rx };
     Source source = Source::None;
     Fallback fallback = Fallback::Nothing;
+    Field field = Field::NumAllRx;
+    // When the log has no QSO with the call: this table of the call-history
+    // file, while the operator allows it ("UseCheatDb"); read-only.
+    std::optional<CheatTable> cheat;
     // Only stations of these entities get a suggestion from the log (empty: all).
     QList<qint64> onlyEntities;
 };
@@ -153,6 +161,19 @@ struct ContestRules {
     std::array<QStringList, engine::kCabHeaderCount> cabLists;
     QString cabrilloVersion;
     QString cabLocationHint;
+
+    // The EDI log: the class name of the profile the module writes by
+    // (empty: none). A profile offers the EDI operations.
+    QString edi;
+    // m1IsValidForQso: after the split, the column must hold a valid
+    // 6-character locator (unset: always valid).
+    std::optional<engine::QsoColumn> locatorValidity;
+    // Shown once after the module starts.
+    std::optional<Alert> startAlert;
+    // Shown after the start when "MyLocator" is not a valid 6-character
+    // locator (points that need it would all be 0); with a start alert
+    // too, both texts are shown in one.
+    std::optional<Alert> ownLocatorAlert;
 
     std::vector<KnownDivergence> divergences;
 

@@ -11,6 +11,7 @@
 
 
 #include "contest/modules/edi/EdiWriter.h"
+#include "contest/modules/edi/Reg1TestReader.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/store/ContestStoreTestSupport.h"
 #include "contest/window/LocalZoneForTest.h"
@@ -71,43 +72,8 @@ QString ediHeaderLine(const QString &header, const QString &key)
     return QStringLiteral("<missing>");
 }
 
-// ---- a reader of our own files, for the checks only
-
-struct Reg1TestFile {
-    QHash<QString, QString> header;
-    qint64 declaredRecords = -1;
-    QList<QStringList> records;
-    bool endLine = false;
-    bool crlfEverywhere = true;
-};
-
-Reg1TestFile readReg1Test(const QString &text)
-{
-    Reg1TestFile f;
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    else
-        f.crlfEverywhere = false;
-    enum { Header, Remarks, Records } part = Header;
-    for (const QString &line : lines) {
-        if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')))
-            f.crlfEverywhere = false;
-        if (line == QLatin1String("[Remarks]")) {
-            part = Remarks;
-        } else if (line.startsWith(QLatin1String("[QSORecords;"))) {
-            part = Records;
-            f.declaredRecords = line.mid(12, line.size() - 13).toLongLong();
-        } else if (line.startsWith(QLatin1String("[END;"))) {
-            f.endLine = true;
-        } else if (part == Header && line.contains(QLatin1Char('='))) {
-            f.header.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
-        } else if (part == Records) {
-            f.records << line.split(QLatin1Char(';'));
-        }
-    }
-    return f;
-}
+using tvk::test::Reg1TestFile;
+using tvk::test::readReg1Test;
 
 TEST(EdiWriter, ABandOfOneValidOneDupeAndOneWithoutLocator)
 {
