@@ -11,6 +11,8 @@
 // "05" or "005": save, and a recount (both passes).
 // USKA XMAS Contest on 10k QSOs, half of them with stations outside
 // Switzerland (never dupes, on every road): save and recount.
+// UK/EI DX on 10k QSOs (entities and districts per band, the group split of
+// the exchange): save and the full recount.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -19,13 +21,14 @@
 #include <memory>
 
 #include "contest/engine/ContestResources.h"
-#include "contest/modules/qp30/Contest_COQP.h"
-#include "contest/modules/qp30/Contest_IDQP.h"
 #include "contest/modules/club36/Contest_HSC.h"
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/fd37/Contest_General.h"
 #include "contest/modules/national27/Contest_REF_F.h"
+#include "contest/modules/national28/Contest_UK_EI_DX.h"
 #include "contest/modules/national29/Contest_USKA_XMAS.h"
+#include "contest/modules/qp30/Contest_COQP.h"
+#include "contest/modules/qp30/Contest_IDQP.h"
 #include "contest/modules/vhf35/Contest_RSGB_UKAC.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/UserDefaults.h"
@@ -413,6 +416,37 @@ struct RefBenchLog {
             all << q;
         }
         store->saveAllQSOsToLog(all);
+        module->recalcAllPointsAndDupes();
+        module->recalcAllMultis();
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_REF_F> module;
+    static inline int s_serial = 0;
+};
+
+void BM_RefSave10k(benchmark::State &state)
+{
+    RefBenchLog log;
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = refBenchQso(n++);
+        rateAtSave(*log.module, q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_RefSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RefRecount10k(benchmark::State &state)
+{
+    RefBenchLog log;
+    for (auto _ : state) {
+        log.module->recalcAllPointsAndDupes();
+        log.module->recalcAllMultis();
+    }
+}
+BENCHMARK(BM_RefRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 // Every other call Swiss; 80 and 40 m.
 C_QsoClass xmasBenchQso(int n)
 {
@@ -441,6 +475,42 @@ struct XmasBenchLog {
             all << q;
         }
         store->saveAllQSOsToLog(all);
+        ModuleContext ctx;
+        ctx.store = store;
+        ctx.settings = *Settings::fromStore(*store);
+        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+        module = std::make_shared<Contest_USKA_XMAS>(ctx);
+        module->loadPrefs();
+        module->recalcAllPointsAndDupes();
+        module->recalcAllMultis();
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_USKA_XMAS> module;
+    static inline int s_serial = 0;
+};
+
+void BM_XmasSave10k(benchmark::State &state)
+{
+    XmasBenchLog log;
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = xmasBenchQso(n++);
+        rateAtSave(*log.module, q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_XmasSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_XmasRecount10k(benchmark::State &state)
+{
+    XmasBenchLog log;
+    for (auto _ : state)
+        log.module->recalcAllPointsAndDupes();
+}
+BENCHMARK(BM_XmasRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+
 // 2000 calls on 2 m and 70 cm, a locator each from 400 squares.
 C_QsoClass ukacBenchQso(int n)
 {
@@ -470,32 +540,6 @@ struct UkacBenchLog {
         ctx.store = store;
         ctx.settings = *Settings::fromStore(*store);
         ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
-        module = std::make_shared<Contest_USKA_XMAS>(ctx);
-        module->loadPrefs();
-        module->recalcAllPointsAndDupes();
-        module->recalcAllMultis();
-    }
-    std::shared_ptr<C_LogModel> store;
-    std::shared_ptr<Contest_REF_F> module;
-    static inline int s_serial = 0;
-};
-
-void BM_RefSave10k(benchmark::State &state)
-{
-    RefBenchLog log;
-    int n = 10000;
-    for (auto _ : state) {
-        C_QsoClass q = refBenchQso(n++);
-    std::shared_ptr<Contest_USKA_XMAS> module;
-    static inline int s_serial = 0;
-};
-
-void BM_XmasSave10k(benchmark::State &state)
-{
-    XmasBenchLog log;
-    int n = 10000;
-    for (auto _ : state) {
-        C_QsoClass q = xmasBenchQso(n++);
         module = std::make_shared<Contest_RSGB_UKAC>(ctx);
         C_QsoList all;
         for (int i = 0; i < 10000; ++i) {
@@ -526,26 +570,6 @@ void BM_UkacSave10k(benchmark::State &state)
             state.SkipWithError("the QSO was not stored");
     }
 }
-BENCHMARK(BM_RefSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-void BM_RefRecount10k(benchmark::State &state)
-{
-    RefBenchLog log;
-    for (auto _ : state) {
-        log.module->recalcAllPointsAndDupes();
-        log.module->recalcAllMultis();
-    }
-}
-BENCHMARK(BM_RefRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_XmasSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-void BM_XmasRecount10k(benchmark::State &state)
-{
-    XmasBenchLog log;
-    for (auto _ : state)
-        log.module->recalcAllPointsAndDupes();
-}
-BENCHMARK(BM_XmasRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UkacSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The statistics after a save (rows from the list and the whole log).
@@ -581,6 +605,74 @@ void BM_UkacEdiBand5k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_UkacEdiBand5k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// Every third QSO a station of the group sending one of 60 districts.
+C_QsoClass ukEiBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    if (n % 3 == 0) {
+        q.callsign = QStringLiteral("GM%1AB").arg(n % 2000);
+        q.adif = 279;
+        q.dxcc = QStringLiteral("GM");
+        q.numAllRx = QStringLiteral("%1 D%2").arg(n).arg(n % 60);
+    } else {
+        q.numAllRx = QString::number(n);
+    }
+    return q;
+}
+
+struct UkEiBenchLog {
+    UkEiBenchLog()
+    {
+        const QString path = g_modulesBenchDir->filePath(QStringLiteral("ukei%1.vexl").arg(++s_serial));
+        C_LogModel::createNewContestLog(path);
+        store = std::make_shared<C_LogModel>(path);
+        store->updatePrefs(QStringLiteral("MyDxccAdif"), QStringLiteral("230"));
+        store->updatePrefs(QStringLiteral("MyContinentX"), QStringLiteral("1"));
+        ModuleContext ctx;
+        ctx.store = store;
+        ctx.settings = *Settings::fromStore(*store);
+        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+        module = std::make_shared<Contest_UK_EI_DX>(ctx);
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i) {
+            C_QsoClass q = ukEiBenchQso(i);
+            module->makePossMultiInfos(q);
+            all << q;
+        }
+        store->saveAllQSOsToLog(all);
+        module->recalcAllPointsAndDupes();
+        module->recalcAllMultis();
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_UK_EI_DX> module;
+    static inline int s_serial = 0;
+};
+
+void BM_UkEiSave10k(benchmark::State &state)
+{
+    UkEiBenchLog log;
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = ukEiBenchQso(n++);
+        rateAtSave(*log.module, q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_UkEiSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_UkEiRecount10k(benchmark::State &state)
+{
+    UkEiBenchLog log;
+    for (auto _ : state) {
+        log.module->recalcAllMultis();
+        log.module->recalcAllPointsAndDupes();
+    }
+}
+BENCHMARK(BM_UkEiRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 
 } // namespace
 

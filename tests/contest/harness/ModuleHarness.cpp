@@ -456,4 +456,14 @@ QStringList caseLabels(const std::vector<ModuleCase> &cases)
     return out;
 }
 
+void runOnEveryRoad(const ModuleFactory &factory, const std::vector<ModuleCase> &cases)
+{
+    for (const ModuleCase &c : cases) {
+        runModuleCase(factory, c);
+        EXPECT_EQ(twinRoadDifferences(factory, c), QStringList()) << c.name;
+        EXPECT_EQ(recountDifferences(factory, c), QStringList()) << c.name;
+        EXPECT_EQ(recountDifferences(factory, c, true), QStringList()) << c.name;
+    }
+}
+
 } // namespace tvk::test

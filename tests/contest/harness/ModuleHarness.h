@@ -178,6 +178,10 @@ QStringList twinRoadDifferences(const ModuleFactory &factory, const ModuleCase &
 // recounts both ways, and answers what the recount changed in p1, p2, dupe
 // and m1..m3 (empty for a consistent module).
 QStringList recountDifferences(const ModuleFactory &factory, const ModuleCase &c, bool withEditAndDelete = false);
+
+// Each case on the save road, then by the twin net road and through both
+// recounts (plain, and after an edit and a delete): every road must agree.
+void runOnEveryRoad(const ModuleFactory &factory, const std::vector<ModuleCase> &cases);
 // The decision labels the cases carry, sorted and without repeats.
 QStringList caseLabels(const std::vector<ModuleCase> &cases);
 

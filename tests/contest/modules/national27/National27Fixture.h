@@ -34,17 +34,6 @@ ModuleFactory factoryWith(ListFiles files = {})
     };
 }
 
-// Each case on its own road, then by the net road, then recounted (plain
-// and after an edit and a delete): the roads must agree.
-inline void runOnEveryRoad(const ModuleFactory &factory, const std::vector<ModuleCase> &cases)
-{
-    for (const ModuleCase &c : cases) {
-        runModuleCase(factory, c);
-        EXPECT_EQ(twinRoadDifferences(factory, c), QStringList()) << c.name;
-        EXPECT_EQ(recountDifferences(factory, c), QStringList()) << c.name;
-        EXPECT_EQ(recountDifferences(factory, c, true), QStringList()) << c.name;
-    }
-}
 
 inline QStringList declaredLabels(const contest::ContestRules &rules)
 {

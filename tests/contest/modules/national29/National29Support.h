@@ -36,15 +36,5 @@ inline Rows ownStation(const char *adif, const char *prefix, const char *contine
             {QStringLiteral("ExchangeToSend"), QString::fromUtf8(sent)}};
 }
 
-// Runs every case on the save road, the twin net road and both recounts.
-inline void runOnEveryRoad(const ModuleFactory &factory, const std::vector<ModuleCase> &cases)
-{
-    for (const ModuleCase &c : cases) {
-        runModuleCase(factory, c);
-        EXPECT_EQ(twinRoadDifferences(factory, c).join(u'\n').toStdString(), "") << c.name;
-        EXPECT_EQ(recountDifferences(factory, c).join(u'\n').toStdString(), "") << c.name;
-        EXPECT_EQ(recountDifferences(factory, c, true).join(u'\n').toStdString(), "") << c.name;
-    }
-}
 
 } // namespace tvk::test::national29
