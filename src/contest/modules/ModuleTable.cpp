@@ -114,7 +114,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"Venezuelan Independence Contest", "Contest_YV_Independence", S::None, {}, {}},
     {"DL-DX RTTY Contest", "Contest_DL_DX_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"IARU HF Championship", "Contest_IARU_HF_CS", S::None, {}, {Op::Multi1Columns, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
-    {"RSGB Low Power Contest", "Contest_RSGB_Low_Pwr", S::None, {}, {}},
+    {"RSGB Low Power Contest", "Contest_RSGB_Low_Pwr", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}},
     {"RSGB IOTA Contest", "Contest_RSGB_IOTA", S::None, {},
      {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ShowAlertAfterStart, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts, Op::AllowMultiStation, Op::IsMultiStation, Op::MultiStnDelegate}},
     {"European HF Championship", "Contest_EUHFCS", S::None, {}, {}},

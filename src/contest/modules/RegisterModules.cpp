@@ -39,6 +39,7 @@
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
+#include "contest/modules/national28/Contest_RSGB_Low_Pwr.h"
 #include "contest/modules/qp30/Contest_ALQP.h"
 #include "contest/modules/qp30/Contest_AZQP.h"
 #include "contest/modules/qp30/Contest_FLQP.h"
@@ -52,6 +53,7 @@ void registerAllModules(ModuleRegistry &registry)
     // Each module class built registers its creator here, by the class name
     // of its rows; a log of any other contest opens with the null module.
     registry.registerClass(QStringLiteral("Contest_WPX"), ruleDrivenCreator<Contest_WPX>());
+    registry.registerClass(QStringLiteral("Contest_RSGB_Low_Pwr"), ruleDrivenCreator<Contest_RSGB_Low_Pwr>());
     registry.registerClass(QStringLiteral("Contest_WWDX"), ruleDrivenCreator<Contest_WWDX>());
     registry.registerClass(QStringLiteral("Contest_WAEDC"), ruleDrivenCreator<Contest_WAEDC>());
     registry.registerClass(QStringLiteral("Contest_RSGB_IOTA"), ruleDrivenCreator<Contest_RSGB_IOTA>());
