@@ -40,6 +40,8 @@
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
 #include "contest/modules/national28/Contest_RSGB_Low_Pwr.h"
+#include "contest/modules/national28/Contest_SPDX_DX.h"
+#include "contest/modules/national28/Contest_SPDX_SP.h"
 #include "contest/modules/qp30/Contest_ALQP.h"
 #include "contest/modules/qp30/Contest_AZQP.h"
 #include "contest/modules/qp30/Contest_FLQP.h"
@@ -54,6 +56,8 @@ void registerAllModules(ModuleRegistry &registry)
     // of its rows; a log of any other contest opens with the null module.
     registry.registerClass(QStringLiteral("Contest_WPX"), ruleDrivenCreator<Contest_WPX>());
     registry.registerClass(QStringLiteral("Contest_RSGB_Low_Pwr"), ruleDrivenCreator<Contest_RSGB_Low_Pwr>());
+    registry.registerClass(QStringLiteral("Contest_SPDX_SP"), ruleDrivenCreator<Contest_SPDX_SP>());
+    registry.registerClass(QStringLiteral("Contest_SPDX_DX"), ruleDrivenCreator<Contest_SPDX_DX>());
     registry.registerClass(QStringLiteral("Contest_WWDX"), ruleDrivenCreator<Contest_WWDX>());
     registry.registerClass(QStringLiteral("Contest_WAEDC"), ruleDrivenCreator<Contest_WAEDC>());
     registry.registerClass(QStringLiteral("Contest_RSGB_IOTA"), ruleDrivenCreator<Contest_RSGB_IOTA>());
