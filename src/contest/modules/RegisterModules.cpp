@@ -42,6 +42,8 @@
 #include "contest/modules/national28/Contest_RSGB_Low_Pwr.h"
 #include "contest/modules/national28/Contest_SPDX_DX.h"
 #include "contest/modules/national28/Contest_SPDX_SP.h"
+#include "contest/modules/national28/Contest_UADX.h"
+#include "contest/modules/national28/Contest_UK_EI_DX.h"
 #include "contest/modules/qp30/Contest_ALQP.h"
 #include "contest/modules/qp30/Contest_AZQP.h"
 #include "contest/modules/qp30/Contest_FLQP.h"
@@ -58,6 +60,8 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_RSGB_Low_Pwr"), ruleDrivenCreator<Contest_RSGB_Low_Pwr>());
     registry.registerClass(QStringLiteral("Contest_SPDX_SP"), ruleDrivenCreator<Contest_SPDX_SP>());
     registry.registerClass(QStringLiteral("Contest_SPDX_DX"), ruleDrivenCreator<Contest_SPDX_DX>());
+    registry.registerClass(QStringLiteral("Contest_UK_EI_DX"), ruleDrivenCreator<Contest_UK_EI_DX>());
+    registry.registerClass(QStringLiteral("Contest_UADX"), ruleDrivenCreator<Contest_UADX>());
     registry.registerClass(QStringLiteral("Contest_WWDX"), ruleDrivenCreator<Contest_WWDX>());
     registry.registerClass(QStringLiteral("Contest_WAEDC"), ruleDrivenCreator<Contest_WAEDC>());
     registry.registerClass(QStringLiteral("Contest_RSGB_IOTA"), ruleDrivenCreator<Contest_RSGB_IOTA>());
