@@ -40,6 +40,8 @@
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
 #include "contest/modules/national28/Contest_RSGB_Low_Pwr.h"
+#include "contest/modules/national28/Contest_SAC_DX.h"
+#include "contest/modules/national28/Contest_SAC_SM.h"
 #include "contest/modules/national28/Contest_SPDX_DX.h"
 #include "contest/modules/national28/Contest_SPDX_SP.h"
 #include "contest/modules/national28/Contest_UADX.h"
@@ -62,6 +64,8 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_SPDX_DX"), ruleDrivenCreator<Contest_SPDX_DX>());
     registry.registerClass(QStringLiteral("Contest_UK_EI_DX"), ruleDrivenCreator<Contest_UK_EI_DX>());
     registry.registerClass(QStringLiteral("Contest_UADX"), ruleDrivenCreator<Contest_UADX>());
+    registry.registerClass(QStringLiteral("Contest_SAC_SM"), ruleDrivenCreator<Contest_SAC_SM>());
+    registry.registerClass(QStringLiteral("Contest_SAC_DX"), ruleDrivenCreator<Contest_SAC_DX>());
     registry.registerClass(QStringLiteral("Contest_WWDX"), ruleDrivenCreator<Contest_WWDX>());
     registry.registerClass(QStringLiteral("Contest_WAEDC"), ruleDrivenCreator<Contest_WAEDC>());
     registry.registerClass(QStringLiteral("Contest_RSGB_IOTA"), ruleDrivenCreator<Contest_RSGB_IOTA>());
