@@ -133,7 +133,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"Russian World Wide Digital Contest", "Contest_Rus_WW_Digi", S::None, {}, {}},
     {"Russian WW MultiMode Contest", "Contest_Rus_WW_Digi", S::None, {}, {}},
     {"California QSO Party", "Contest_CAQP", S::None, {}, {}},
-    {"RSGB International DX Contest", "Contest_RSGB_INT_DX", S::None, {}, {}},
+    {"RSGB International DX Contest", "Contest_RSGB_INT_DX", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns}},
     {"Deutscher Telegraphie-Contest", "Contest_DTC", S::None, {}, {}},
     {"UK/EI DX Contest", "Contest_UK_EI_DX", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns}},
     {"The Makrothen Contest", "Contest_TMC", S::None, {}, {}},

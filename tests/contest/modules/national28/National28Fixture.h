@@ -38,6 +38,8 @@ inline std::vector<FakeCountryRow> national28Countries()
         {.prefix = "OX", .dxcc = "OX", .adif = 237, .cnt = "NA", .cq = 40, .itu = 5},
         {.prefix = "OJ0", .dxcc = "OJ0", .adif = 167, .cnt = "Eu", .cq = 15, .itu = 18},
         {.prefix = "JX", .dxcc = "JX", .adif = 118, .cnt = "Eu", .cq = 40, .itu = 18},
+        {.prefix = "JA1", .dxcc = "JA", .adif = 339, .cnt = "As", .cq = 25, .itu = 45, .callArea = 1},
+        {.prefix = "VE7", .dxcc = "VE", .adif = 1, .cnt = "NA", .cq = 3, .itu = 2, .callArea = 7},
     };
 }
 
