@@ -206,7 +206,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"Eurasia Championship", "Contest_Eurasia_Championship", S::None, {}, {}},
     {"The Frisian Eleven Cities Contest", "Contest_Frisian11", S::None, {}, {}},
     {"DARC Funk.Tag", "Contest_FunkTag", S::None, {}, {}},
-    {"RSGB Hope QSO Party", "Contest_RSGB_Hope_QP", S::None, {}, {}},
+    {"RSGB Hope QSO Party", "Contest_RSGB_Hope_QP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"World Wide Sideband Activity Contest", "Contest_WWSAC", S::None, {}, {}},
     {"NCCC Sprint", "Contest_NCCC_Sprint", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ShowAlertAfterStart, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
     {"North American Sprint", "Contest_NA_Sprint", S::None, {}, {}},

@@ -39,6 +39,7 @@
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
+#include "contest/modules/national28/Contest_RSGB_Hope_QP.h"
 #include "contest/modules/national28/Contest_RSGB_INT_DX.h"
 #include "contest/modules/national28/Contest_RSGB_Low_Pwr.h"
 #include "contest/modules/national28/Contest_SAC_DX.h"
@@ -68,6 +69,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_SAC_SM"), ruleDrivenCreator<Contest_SAC_SM>());
     registry.registerClass(QStringLiteral("Contest_SAC_DX"), ruleDrivenCreator<Contest_SAC_DX>());
     registry.registerClass(QStringLiteral("Contest_RSGB_INT_DX"), ruleDrivenCreator<Contest_RSGB_INT_DX>());
+    registry.registerClass(QStringLiteral("Contest_RSGB_Hope_QP"), ruleDrivenCreator<Contest_RSGB_Hope_QP>());
     registry.registerClass(QStringLiteral("Contest_WWDX"), ruleDrivenCreator<Contest_WWDX>());
     registry.registerClass(QStringLiteral("Contest_WAEDC"), ruleDrivenCreator<Contest_WAEDC>());
     registry.registerClass(QStringLiteral("Contest_RSGB_IOTA"), ruleDrivenCreator<Contest_RSGB_IOTA>());

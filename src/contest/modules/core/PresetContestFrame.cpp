@@ -78,6 +78,12 @@ CabrilloSpec frame28Cabrillo()
     return shape;
 }
 
+int frame28Continent(const QString &continent)
+{
+    static const QStringList order{"Eu", "NA", "SA", "Af", "As", "Oc", "An"};
+    return int(order.indexOf(continent)) + 1;
+}
+
 bool insideAnyRange(double kHz, const std::vector<KHzRange> &ranges)
 {
     for (const KHzRange &r : ranges)

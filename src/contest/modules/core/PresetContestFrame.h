@@ -47,6 +47,10 @@ engine::SplitSpec frame28TwoFieldTx();
 // The reference line with 6 m, 2 m and 70 cm written "50", "144", "432".
 engine::CabrilloSpec frame28Cabrillo();
 
+// The continent number of a continent text: "Eu" 1, "NA" 2, "SA" 3, "Af" 4,
+// "As" 5, "Oc" 6, "An" 7, anything else 0 (the numbering of "MyContinentX").
+int frame28Continent(const QString &continent);
+
 // Whether kHz lies inside one of the ranges (bounds included).
 struct KHzRange {
     double from = 0;

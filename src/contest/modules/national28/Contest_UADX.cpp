@@ -43,11 +43,7 @@ bool Contest_UADX::stationIsFromUa(const C_QsoClass &qso)
            || qso.numAllRx == QLatin1String("AN");
 }
 
-int Contest_UADX::cont2xCont(const QString &continent)
-{
-    static const QStringList order{"Eu", "NA", "SA", "Af", "As", "Oc", "An"};
-    return int(order.indexOf(continent)) + 1;
-}
+int Contest_UADX::cont2xCont(const QString &continent) { return presets::frame28Continent(continent); }
 
 ContestRules Contest_UADX::rules(const Settings &s)
 {
