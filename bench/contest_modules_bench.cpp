@@ -5,6 +5,8 @@
 // head of a chain deleted (its group walked again), and a full recount.
 // Idaho QSO Party on 10k QSOs with county-line rovers (the dupe key holds
 // both exchanges and its empty-exchange form): save, edit, recount.
+// UK/EI DX on 10k QSOs (entities and districts per band, the group split of
+// the exchange): save and the full recount.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "contest/modules/club36/Contest_HSC.h"
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/fd37/Contest_General.h"
+#include "contest/modules/national28/Contest_UK_EI_DX.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/UserDefaults.h"
 
@@ -330,6 +333,72 @@ void BM_IdahoRecount10k(benchmark::State &state)
         log.module->recalcAllPointsAndDupes();
 }
 BENCHMARK(BM_IdahoRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Every third QSO a station of the group sending one of 60 districts.
+C_QsoClass ukEiBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    if (n % 3 == 0) {
+        q.callsign = QStringLiteral("GM%1AB").arg(n % 2000);
+        q.adif = 279;
+        q.dxcc = QStringLiteral("GM");
+        q.numAllRx = QStringLiteral("%1 D%2").arg(n).arg(n % 60);
+    } else {
+        q.numAllRx = QString::number(n);
+    }
+    return q;
+}
+
+struct UkEiBenchLog {
+    UkEiBenchLog()
+    {
+        const QString path = g_modulesBenchDir->filePath(QStringLiteral("ukei%1.vexl").arg(++s_serial));
+        C_LogModel::createNewContestLog(path);
+        store = std::make_shared<C_LogModel>(path);
+        store->updatePrefs(QStringLiteral("MyDxccAdif"), QStringLiteral("230"));
+        store->updatePrefs(QStringLiteral("MyContinentX"), QStringLiteral("1"));
+        ModuleContext ctx;
+        ctx.store = store;
+        ctx.settings = *Settings::fromStore(*store);
+        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+        module = std::make_shared<Contest_UK_EI_DX>(ctx);
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i) {
+            C_QsoClass q = ukEiBenchQso(i);
+            module->makePossMultiInfos(q);
+            all << q;
+        }
+        store->saveAllQSOsToLog(all);
+        module->recalcAllPointsAndDupes();
+        module->recalcAllMultis();
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_UK_EI_DX> module;
+    static inline int s_serial = 0;
+};
+
+void BM_UkEiSave10k(benchmark::State &state)
+{
+    UkEiBenchLog log;
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = ukEiBenchQso(n++);
+        rateAtSave(*log.module, q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_UkEiSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_UkEiRecount10k(benchmark::State &state)
+{
+    UkEiBenchLog log;
+    for (auto _ : state) {
+        log.module->recalcAllMultis();
+        log.module->recalcAllPointsAndDupes();
+    }
+}
+BENCHMARK(BM_UkEiRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
