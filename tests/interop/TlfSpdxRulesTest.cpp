@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include "contest/modules/national28/Contest_SPDX_DX.h"
@@ -98,6 +99,31 @@ SpdxTotals spdxScore(const std::vector<SpdxStation> &log, const QHash<QString, Q
     return t;
 }
 
+// Hand-scores a log by a rule file's values: each call once per band, the
+// points of `pointsOf`, the multiplier key of `multOf` ("" for none) once.
+struct SpdxHandScore {
+    qint64 points = 0;
+    qint64 multipliers = 0;
+};
+SpdxHandScore spdxHandScore(const std::vector<SpdxStation> &log, const std::function<int(const SpdxStation &)> &pointsOf,
+                            const std::function<QString(const SpdxStation &)> &multOf)
+{
+    SpdxHandScore out;
+    QSet<QString> seen, mults;
+    for (const SpdxStation &s : log) {
+        const QString key = QString::fromLatin1(s.call) + u'|' + QString::fromLatin1(s.band);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        out.points += pointsOf(s);
+        const QString mult = multOf(s);
+        if (!mult.isEmpty())
+            mults.insert(mult + u'|' + QString::fromLatin1(s.band));
+    }
+    out.multipliers = mults.size();
+    return out;
+}
+
 } // namespace
 
 TEST(TlfSpdxInterop, PolishSideAgreesWithTheRuleFile)
@@ -126,24 +152,18 @@ TEST(TlfSpdxInterop, PolishSideAgreesWithTheRuleFile)
         {"I1AA", 248, "I", "Eu", "40m", "017"},   {"I2BB", 248, "I", "Eu", "40m", "018"},
         {"SP9YY", 269, "SP", "Eu", "40m", "019"}, {"K2XX", 291, "K", "NA", "20m", "020"},
     };
-    // Hand-scored from the rule file's values: each call once per band.
-    qint64 points = 0;
-    QSet<QString> seen, countries;
-    for (const SpdxStation &s : log) {
-        const QString key = QString::fromLatin1(s.call) + u'|' + QString::fromLatin1(s.band);
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        points += s.adif == 269 ? own : QString::fromLatin1(s.cnt) == QLatin1String("Eu") ? continent : dx;
-        if (s.adif != 269)
-            countries.insert(QString::fromLatin1(s.dxcc) + u'|' + QString::fromLatin1(s.band));
-    }
+    const SpdxHandScore hand = spdxHandScore(
+        log,
+        [&](const SpdxStation &s) {
+            return s.adif == 269 ? own : QString::fromLatin1(s.cnt) == QLatin1String("Eu") ? continent : dx;
+        },
+        [](const SpdxStation &s) { return s.adif == 269 ? QString() : QString::fromLatin1(s.dxcc); });
     const SpdxTotals t = spdxScore<Contest_SPDX_SP>(
         log, {{QStringLiteral("MyDxccAdif"), QStringLiteral("269")}, {QStringLiteral("ExchangeToSend"), QStringLiteral("MA")}});
-    EXPECT_EQ(t.points, points);
-    EXPECT_EQ(t.multipliers, countries.size());
-    EXPECT_EQ(t.recountedPoints, points);
-    EXPECT_EQ(t.recountedMultipliers, countries.size());
+    EXPECT_EQ(t.points, hand.points);
+    EXPECT_EQ(t.multipliers, hand.multipliers);
+    EXPECT_EQ(t.recountedPoints, hand.points);
+    EXPECT_EQ(t.recountedMultipliers, hand.multipliers);
 }
 
 TEST(TlfSpdxInterop, DxSideAgreesWithTheRuleFileAndItsVoivodeships)
@@ -175,21 +195,12 @@ TEST(TlfSpdxInterop, DxSideAgreesWithTheRuleFileAndItsVoivodeships)
         {"SP5FF", 269, "SP", "Eu", "10m", "Z"},  {"SP6GG", 269, "SP", "Eu", "40m", "W"},
         {"SP7HH", 269, "SP", "Eu", "80m", "L"},  {"SP8II", 269, "SP", "Eu", "20m", "U"},
     };
-    qint64 points = 0;
-    QSet<QString> seen, sections;
-    for (const SpdxStation &s : log) {
-        const QString key = QString::fromLatin1(s.call) + u'|' + QString::fromLatin1(s.band);
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        if (s.adif != 269)
-            continue;
-        points += spPoints;
-        sections.insert(QString::fromLatin1(s.rx) + u'|' + QString::fromLatin1(s.band));
-    }
+    const SpdxHandScore hand = spdxHandScore(
+        log, [&](const SpdxStation &s) { return s.adif == 269 ? spPoints : 0; },
+        [](const SpdxStation &s) { return s.adif == 269 ? QString::fromLatin1(s.rx) : QString(); });
     const SpdxTotals t = spdxScore<Contest_SPDX_DX>(log, {{QStringLiteral("MyDxccAdif"), QStringLiteral("230")}});
-    EXPECT_EQ(t.points, points);
-    EXPECT_EQ(t.multipliers, sections.size());
-    EXPECT_EQ(t.recountedPoints, points);
-    EXPECT_EQ(t.recountedMultipliers, sections.size());
+    EXPECT_EQ(t.points, hand.points);
+    EXPECT_EQ(t.multipliers, hand.multipliers);
+    EXPECT_EQ(t.recountedPoints, hand.points);
+    EXPECT_EQ(t.recountedMultipliers, hand.multipliers);
 }

@@ -95,12 +95,7 @@ Banner Contest_RSGB_Hope_QP::checkForDxccWhileTyping(C_QsoClass &qso)
         return {};
     if (!kHopeBands.contains(qso.band))
         return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    if (qso.pm1.isEmpty())
-        return {};
-    const std::optional<bool> fresh = wouldCredit(0, qso);
-    if (fresh && *fresh)
-        return {QStringLiteral("*** New DXCC %1 ***").arg(qso.pm1), Colour::Green};
-    return {};
+    return newMultiplierBanner(0, qso, QStringLiteral("*** New DXCC %1 ***")).value_or(Banner{});
 }
 
 BannerReply Contest_RSGB_Hope_QP::checkForCallsign(C_QsoClass &qso)

@@ -134,12 +134,9 @@ Banner Contest_RSGB_INT_DX::checkForDxccWhileTyping(C_QsoClass &qso)
         return {};
     qso.pm1 = candidate;
     qso.prefix = probe.prefix;
-    const std::optional<bool> fresh = wouldCredit(0, qso);
-    if (!fresh || !*fresh)
-        return {};
     const QString text = rsgbOwnSideIsG(settings()) ? QStringLiteral("*** New Multiplier %1 ***")
                                                     : QStringLiteral("*** New Prefix %1 ***");
-    return {text.arg(candidate), Colour::Green};
+    return newMultiplierBanner(0, qso, text).value_or(Banner{});
 }
 
 bool Contest_RSGB_INT_DX::frequencyOutOfContest(double kHz, const QString &mode) const

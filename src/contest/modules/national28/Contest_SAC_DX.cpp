@@ -68,12 +68,7 @@ Banner Contest_SAC_DX::checkForDxccWhileTyping(C_QsoClass &qso)
         qso.pm1 = noValue();
         return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
     }
-    if (!qso.pm1.isEmpty()) {
-        const std::optional<bool> fresh = wouldCredit(0, qso);
-        if (fresh && *fresh)
-            return {QStringLiteral("*** New multiplier %1 ***").arg(qso.pm1), Colour::Green};
-    }
-    return b;
+    return newMultiplierBanner(0, qso, QStringLiteral("*** New multiplier %1 ***")).value_or(b);
 }
 
 BannerReply Contest_SAC_DX::checkForCallsign(C_QsoClass &qso)

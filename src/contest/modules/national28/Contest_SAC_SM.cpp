@@ -98,12 +98,7 @@ Banner Contest_SAC_SM::checkForDxccWhileTyping(C_QsoClass &qso)
         qso.pm1 = noValue();
         return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
     }
-    if (!qso.pm1.isEmpty()) {
-        const std::optional<bool> fresh = wouldCredit(0, qso);
-        if (fresh && *fresh)
-            return {QStringLiteral("*** New country %1 ***").arg(qso.pm1), Colour::Green};
-    }
-    return b;
+    return newMultiplierBanner(0, qso, QStringLiteral("*** New country %1 ***")).value_or(b);
 }
 
 BannerReply Contest_SAC_SM::checkForCallsign(C_QsoClass &qso)

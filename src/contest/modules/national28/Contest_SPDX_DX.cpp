@@ -76,10 +76,7 @@ std::optional<QString> Contest_SPDX_DX::getSuggestedRxNumber(const C_QsoClass &q
 {
     if (qso.adif != Contest_SPDX_SP::kPoland || qso.callsign.isEmpty())
         return std::nullopt;
-    const std::optional<C_QsoList> first = firstQsoOfCall(qso.callsign);
-    if (!first || first->isEmpty())
-        return std::nullopt;
-    return first->first().numAllRx;
+    return national::firstReceivedInLog(*context().store, qso.callsign);
 }
 
 std::optional<QString> Contest_SPDX_DX::help_AllMultis_1() const

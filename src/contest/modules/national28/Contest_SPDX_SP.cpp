@@ -96,12 +96,7 @@ Banner Contest_SPDX_SP::checkForDxccWhileTyping(C_QsoClass &qso)
         qso.pm1 = noValue();
         return {QStringLiteral("*** QSO to SP is not allowed ***"), Colour::Red};
     }
-    if (qso.pm1.isEmpty())
-        return {};
-    const std::optional<bool> fresh = wouldCredit(0, qso);
-    if (fresh && *fresh)
-        return {QStringLiteral("*** New country %1 ***").arg(qso.pm1), Colour::Green};
-    return {};
+    return newMultiplierBanner(0, qso, QStringLiteral("*** New country %1 ***")).value_or(Banner{});
 }
 
 } // namespace tvk::contest

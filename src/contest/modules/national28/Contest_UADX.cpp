@@ -3,6 +3,7 @@
 #include "contest/framework/CountryResolver.h"
 #include "contest/framework/Resources.h"
 #include "contest/modules/core/PresetContestFrame.h"
+#include "contest/modules/core/PresetNational.h"
 
 namespace tvk::contest {
 
@@ -144,12 +145,7 @@ Banner Contest_UADX::checkForDxccWhileTyping(C_QsoClass &qso)
         qso.pm1 = qso.pm2 = noValue();
         return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
     }
-    if (qso.pm1.isEmpty())
-        return {};
-    const std::optional<bool> fresh = wouldCredit(0, qso);
-    if (fresh && *fresh)
-        return {QStringLiteral("*** New country %1 ***").arg(qso.pm1), Colour::Green};
-    return {};
+    return newMultiplierBanner(0, qso, QStringLiteral("*** New country %1 ***")).value_or(Banner{});
 }
 
 BannerReply Contest_UADX::checkForCallsign(C_QsoClass &qso)
@@ -170,20 +166,14 @@ BannerReply Contest_UADX::checkAfterNumRx(C_QsoClass &qso)
 {
     if (qso.pm2.isEmpty() || !stationIsFromUa(qso))
         return std::nullopt;
-    const std::optional<bool> fresh = wouldCredit(1, qso);
-    if (fresh && *fresh)
-        return Banner{QStringLiteral("*** New Oblast ***"), Colour::Green};
-    return std::nullopt;
+    return newMultiplierBanner(1, qso, QStringLiteral("*** New Oblast ***"));
 }
 
 std::optional<QString> Contest_UADX::getSuggestedRxNumber(const C_QsoClass &qso)
 {
     if (!stationIsFromUa(qso) || qso.callsign.isEmpty())
         return std::nullopt;
-    const std::optional<C_QsoList> first = firstQsoOfCall(qso.callsign);
-    if (!first || first->isEmpty())
-        return std::nullopt;
-    return first->first().numAllRx;
+    return national::firstReceivedInLog(*context().store, qso.callsign);
 }
 
 std::optional<QString> Contest_UADX::help_AllMultis_1() const

@@ -152,12 +152,7 @@ Banner Contest_UK_EI_DX::checkForDxccWhileTyping(C_QsoClass &qso)
         return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
     if (qso.adif >= 1 && !stationIsFromUK_EI(qso.adif))
         qso.pm1 = qso.dxcc;
-    if (qso.pm1.isEmpty())
-        return {};
-    const std::optional<bool> fresh = wouldCredit(0, qso);
-    if (fresh && *fresh)
-        return {QStringLiteral("*** New country %1 ***").arg(qso.pm1), Colour::Green};
-    return {};
+    return newMultiplierBanner(0, qso, QStringLiteral("*** New country %1 ***")).value_or(Banner{});
 }
 
 BannerReply Contest_UK_EI_DX::checkAfterNumRx(C_QsoClass &qso)
