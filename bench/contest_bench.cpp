@@ -12,7 +12,8 @@
 // partial-call list over a 10k log and an SCP.db as big as MASTER.SCP;
 // the counts of the continents, countries and calls windows at 10k and 100k;
 // the grid map's square grid redrawn with 2,000 worked squares and 2,000 paths.
-// the CQ WW RTTY checks while typing and its save road on a 10k log.
+// the CQ WW RTTY checks while typing and its save road on a 10k log;
+// the import of a 10k-QSO ADIF file into an empty and into a 10k log.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,7 @@
 #include "contest/modules/edi/EdiWriter.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestGridMap.h"
+#include "contest/window/ContestImport.h"
 #include "contest/window/CabrilloExport.h"
 #include "contest/window/ContestLoader.h"
 #include "contest/window/ContestPartialCheck.h"
@@ -678,6 +680,60 @@ void BM_ContestGridMapSquareRedraw(benchmark::State &state)
     state.counters["paths"] = double(layers.pathLines().size());
 }
 BENCHMARK(BM_ContestGridMapSquareRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The import of an ADIF file of 10k QSOs (WPX, so the recount road) into an
+// empty log and into one already holding 10k QSOs: reading, scoring each
+// record, the one bulk insert and the recount.
+QByteArray benchImportAdif(int count)
+{
+    QByteArray out = "<ADIF_VER:5>3.1.5 <EOH>\n";
+    auto field = [&out](const char *name, const QByteArray &v) {
+        out += '<' + QByteArray(name) + ':' + QByteArray::number(v.size()) + '>' + v + ' ';
+    };
+    const QDateTime start(QDate(2024, 3, 9), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < count; ++i) {
+        const QDateTime t = start.addSecs(qint64(i) * 7);
+        field("CALL", "QY" + QByteArray::number(i % 7000) + "AB");
+        field("QSO_DATE", t.toString(QStringLiteral("yyyyMMdd")).toLatin1());
+        field("TIME_ON", t.toString(QStringLiteral("HHmmss")).toLatin1());
+        field("BAND", i % 3 ? "20m" : "40m");
+        field("FREQ", i % 3 ? "14.025" : "7.025");
+        field("MODE", "CW");
+        field("RST_SENT", "599");
+        field("RST_RCVD", "599");
+        field("SRX_STRING", QByteArray::number(i % 997 + 1));
+        field("DXCC", "291");
+        field("CQZ", "5");
+        field("ITUZ", "8");
+        field("CONT", "NA");
+        out += "<EOR>\n";
+    }
+    return out;
+}
+
+void BM_ContestImportAdif10k(benchmark::State &state)
+{
+    const QByteArray file = benchImportAdif(10000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path =
+            g_contestBenchDir->filePath(QStringLiteral("import-%1.vexl").arg(++BenchRatedLog::s_serial));
+        C_LogModel::createNewContestLog(path);
+        auto store = std::make_shared<C_LogModel>(path);
+        if (state.range(0) > 0) {
+            C_QsoList before = benchContestQsos(int(state.range(0)), 0);
+            store->saveAllQSOsToLog(before);
+        }
+        auto wpx = benchWpxOn(store);
+        state.ResumeTiming();
+        ContestImportSession session;
+        session.checkData(file, false, tvk::adif::ImportSink());
+        const ContestImportResult r = session.run(*wpx, *store, QStringLiteral("Bench"), tvk::adif::ImportSink());
+        if (r.stored != 10000 || !r.recounted)
+            state.SkipWithError("the import did not store and recount 10k QSOs");
+    }
+}
+BENCHMARK(BM_ContestImportAdif10k)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -5,6 +5,8 @@
 // head of a chain deleted (its group walked again), and a full recount.
 // Idaho QSO Party on 10k QSOs with county-line rovers (the dupe key holds
 // both exchanges and its empty-exchange form): save, edit, recount.
+// Colorado's score lines (formed per mode group from the store) on 10k
+// QSOs beside Idaho's, asked after every save.
 // UK/EI DX on 10k QSOs (entities and districts per band, the group split of
 // the exchange): save and the full recount.
 #include "BenchMain.h"
@@ -15,6 +17,7 @@
 #include <memory>
 
 #include "contest/engine/ContestResources.h"
+#include "contest/modules/qp30/Contest_COQP.h"
 #include "contest/modules/qp30/Contest_IDQP.h"
 #include "contest/modules/club36/Contest_HSC.h"
 #include "contest/modules/club36/Contest_K1USN_SST.h"
@@ -333,6 +336,44 @@ void BM_IdahoRecount10k(benchmark::State &state)
         log.module->recalcAllPointsAndDupes();
 }
 BENCHMARK(BM_IdahoRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_IdahoScoreLines10k(benchmark::State &state)
+{
+    IdahoBenchLog log;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(log.module->getScroreLines());
+}
+BENCHMARK(BM_IdahoScoreLines10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ColoradoScoreLines10k(benchmark::State &state)
+{
+    const QString path = g_modulesBenchDir->filePath(QStringLiteral("colorado.vexl"));
+    C_LogModel::createNewContestLog(path);
+    auto store = std::make_shared<C_LogModel>(path);
+    store->updatePrefs(QStringLiteral("CO-Station"), QStringLiteral("1"));
+    store->updatePrefs(QStringLiteral("Power_Multi"), QStringLiteral("2.0"));
+    ModuleContext ctx;
+    ctx.store = store;
+    ctx.settings = *Settings::fromStore(*store);
+    auto module = std::make_shared<Contest_COQP>(ctx);
+    module->loadPrefs();
+    C_QsoList all;
+    for (int i = 0; i < 10000; ++i) {
+        C_QsoClass q = idahoBenchQso(i);
+        q.numAllRx = QStringLiteral("5 ") + q.numAllRx;
+        q.numAllTx = QStringLiteral("1 DEN");
+        q.mode = i % 3 == 0 ? QStringLiteral("SSB") : (i % 3 == 1 ? QStringLiteral("CW") : QStringLiteral("RTTY"));
+        module->makeNumTxInfos(q);
+        module->makePossMultiInfos(q);
+        all << q;
+    }
+    store->saveAllQSOsToLog(all);
+    module->recalcAllPointsAndDupes();
+    module->recalcAllMultis();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(module->getScroreLines());
+}
+BENCHMARK(BM_ColoradoScoreLines10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Every third QSO a station of the group sending one of 60 districts.
 C_QsoClass ukEiBenchQso(int n)

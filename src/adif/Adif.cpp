@@ -847,7 +847,7 @@ ContestAdifQso Adif::makeContestQsoFromScan(const AdifScan &scan, const ScannedR
     const bool dateMissing = date.size() < 4 || time.size() < 6;
     bool dateInvalid = false;
     if (!dateMissing) {
-        q.dateTime = parseStamp(date, time);
+        q.dateTime = parseStampUtc(date, time);
         dateInvalid = !q.dateTime.isValid();
     }
     q.vfoA = readBandAndQrg(r, q.band, q.qrg);

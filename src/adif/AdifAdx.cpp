@@ -356,14 +356,14 @@ namespace {
 
 // Date and time of an ADX record; "??" texts when there is none.
 template <class Q>
-bool adxDateTime(const std::optional<QString> &date, const std::optional<QString> &time, Q &q)
+bool adxDateTime(const std::optional<QString> &date, const std::optional<QString> &time, Q &q, bool utc = false)
 {
     if (date && time) {
         QString t = *time;
         if (t.size() == 4)
             t += QStringLiteral("00");
         Stamp s;
-        q.dateTime = parseStamp(*date, t, &s);
+        q.dateTime = utc ? parseStampUtc(*date, t, &s) : parseStamp(*date, t, &s);
         if (q.dateTime.isValid()) {
             q.dateString = logbook::myUsedDateString(q.dateTime);
             q.timeString = hhmmOf(s);
@@ -601,7 +601,7 @@ ContestAdifQso Adif::makeContestQsoFromAdxNode(pugi::xml_node record)
     if (!date) date = value(record, "QSO_DATE_OFF");
     auto time = value(record, "TIME_ON");
     if (!time) time = value(record, "TIME_OFF");
-    if (!adxDateTime(date, time, q))
+    if (!adxDateTime(date, time, q, true))
         error = true;
     adxBandAndQrg(record, q);
     q.vfoA = q.qrg;

@@ -14,12 +14,7 @@ namespace tvk::adif {
 
 using common::MyCommonFucs;
 
-namespace {
-
-QString tr(const char *text) { return QCoreApplication::translate("AdifImport", text); }
-
-// Record text for the message log: one line, not endless.
-QString shownRecord(QString text)
+QString shownRecordText(QString text)
 {
     text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
     constexpr qsizetype kMax = 400;
@@ -27,6 +22,10 @@ QString shownRecord(QString text)
         text = text.left(kMax) + QStringLiteral(" …");
     return text;
 }
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("AdifImport", text); }
 
 QString callBandMode(const QsoClass &q) { return QStringLiteral("%1 %2 %3\n").arg(q.callsign, q.band, q.mode); }
 
@@ -361,7 +360,7 @@ ImportResult AdifImportSession::run(const ImportOptions &o, Adif &adif, const Im
                 if (q.rowid == -1) {
                     ++res.failed;
                     sink.say(QStringLiteral("Error: %1").arg(q.note), MessageRole::Error);
-                    sink.say(shownRecord(m_scan->recordText(m_scan->records[size_t(i)])), MessageRole::Secondary);
+                    sink.say(shownRecordText(m_scan->recordText(m_scan->records[size_t(i)])), MessageRole::Secondary);
                     sink.say(QStringLiteral("\n"), MessageRole::Secondary);
                 }
                 sink.step(++n, total);

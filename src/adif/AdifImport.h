@@ -34,6 +34,9 @@ struct ImportSink {
     void breathe() const { if (pump) pump(); }
 };
 
+// Record text for the message log: one line, not endless.
+QString shownRecordText(QString text);
+
 // The choices of the import window, as stored in the user defaults.
 struct ImportOptions {
     bool checkForDupes = true;

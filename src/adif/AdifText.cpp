@@ -314,7 +314,8 @@ bool digits(std::string_view s, size_t at, size_t n, int &v)
 }
 } // namespace
 
-QDateTime parseStamp(std::string_view date, std::string_view time, Stamp *out)
+namespace {
+QDateTime parseStampIn(std::string_view date, std::string_view time, Stamp *out, bool utc)
 {
     Stamp s;
     if (date.size() != 8 || time.size() != 6)
@@ -326,13 +327,24 @@ QDateTime parseStamp(std::string_view date, std::string_view time, Stamp *out)
     const QTime t(s.hour, s.minute, s.second);
     if (!d.isValid() || !t.isValid())
         return QDateTime();
-    QDateTime dt(d, t, processZoneIsUtc() ? Qt::UTC : Qt::LocalTime);
+    QDateTime dt(d, t, utc || processZoneIsUtc() ? Qt::UTC : Qt::LocalTime);
     if (!dt.isValid())
         return QDateTime();
     s.valid = true;
     if (out)
         *out = s;
     return dt;
+}
+} // namespace
+
+QDateTime parseStamp(std::string_view date, std::string_view time, Stamp *out)
+{
+    return parseStampIn(date, time, out, false);
+}
+
+QDateTime parseStampUtc(std::string_view date, std::string_view time, Stamp *out)
+{
+    return parseStampIn(date, time, out, true);
 }
 
 QDateTime parseStamp(const QString &date, const QString &time, Stamp *out)
@@ -341,6 +353,14 @@ QDateTime parseStamp(const QString &date, const QString &time, Stamp *out)
     const QByteArray t = time.toLatin1();
     return parseStamp(std::string_view(d.constData(), size_t(d.size())), std::string_view(t.constData(), size_t(t.size())),
                       out);
+}
+
+QDateTime parseStampUtc(const QString &date, const QString &time, Stamp *out)
+{
+    const QByteArray d = date.toLatin1();
+    const QByteArray t = time.toLatin1();
+    return parseStampUtc(std::string_view(d.constData(), size_t(d.size())),
+                         std::string_view(t.constData(), size_t(t.size())), out);
 }
 
 QString sqlDateTimeOf(const Stamp &s)

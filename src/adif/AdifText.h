@@ -44,6 +44,9 @@ QByteArray hhmmss(const Stamp &s);
 // time zone; invalid when the digits do not form one.
 QDateTime parseStamp(std::string_view date, std::string_view time, Stamp *out = nullptr);
 QDateTime parseStamp(const QString &date, const QString &time, Stamp *out = nullptr);
+// The same digits read as UTC whatever the process zone (contest records).
+QDateTime parseStampUtc(std::string_view date, std::string_view time, Stamp *out = nullptr);
+QDateTime parseStampUtc(const QString &date, const QString &time, Stamp *out = nullptr);
 QString sqlDateTimeOf(const Stamp &s);
 QString sqlDateOf(const Stamp &s);
 QString hhmmOf(const Stamp &s);

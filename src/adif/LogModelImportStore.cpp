@@ -338,7 +338,7 @@ QsoList getAllQsosFromContestFile(const QString &path, logbook::LogModel &openLo
             q.state = QStringLiteral("AK");
         } else if (stateField.size() == 1 && (q.adif == 291 || q.adif == 1)) {
             if (const auto s = pick(stateField))
-                q.state = *s == QLatin1String("DE") ? QStringLiteral("MD") : *s;
+                q.state = *s;  // "DE" is Delaware; it stays as it is
         } else if (dokField.size() == 1 && q.adif == 230) {
             if (const auto s = pick(dokField))
                 q.state = *s == QLatin1String("NM") ? QLatin1String("") : *s;

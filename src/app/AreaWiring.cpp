@@ -44,6 +44,7 @@
 #include "network/DxLabTcpServer.h"
 #include "network/Fldigi.h"
 #include "network/NetStationClass.h"
+#include "network/StationIdentity.h"
 #include "network/TcpServer.h"
 #include "network/Udp.h"
 #include "network/UdpListener.h"
@@ -76,6 +77,7 @@
 #include "app/SyncedLogbookMenus.h"
 #include "app/ui/WinMain_Controller.h"
 #include "app/downloads/UserListDownloads.h"
+#include "app/downloads/Win_LoadCheatDb_Controller.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogModel.h"
@@ -641,6 +643,8 @@ void installContestWindowServices(AppDelegate &d)
             recent->addActions(menu->actions());
         recent->setEnabled(!recent->actions().isEmpty());
     };
+    // Imported ADIF QSOs carry the name the station link knows this station by.
+    s.stationName = [] { return network::computerName(); };
     s.reloadContestNetwork = [](QWidget *window) {
         for (QObject *child : window ? window->children() : QObjectList())
             if (auto *links = dynamic_cast<ContestNetworkLinks *>(child))
@@ -1068,6 +1072,8 @@ void installAreaWindows(AppDelegate &d)
 
     // Reference-data viewers.
     d.registerWindow(QStringLiteral("winShowClDb"), [] { return new reference::ui::WinShowClublogDb_Controller(); });
+    // Online: the call-history database the contest modules suggest exchanges from.
+    d.registerWindow(QStringLiteral("winLoadCheatDbCtrler"), [] { return new downloads::Win_LoadCheatDb_Controller(); });
     d.registerWindow(QStringLiteral("winShowDxDb"), [] {
         return new reference::ui::WinShowDxDb_Controller([](const QDateTime &t) { return logbook::myUsedDateString(t); });
     });

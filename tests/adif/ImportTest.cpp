@@ -387,7 +387,7 @@ TEST_F(ImportRun, ContestLogFileIsReadAndImported)
     EXPECT_EQ(qs[0].user_1, QStringLiteral("DL1OP"));
     EXPECT_EQ(qs[0].user_2, QStringLiteral("CQ-WW-CW"));
     EXPECT_EQ(qs[0].eqsl, QStringLiteral("W"));
-    EXPECT_EQ(qs[1].state, QStringLiteral("MD"));
+    EXPECT_EQ(qs[1].state, QStringLiteral("DE"));  // Delaware is not turned into Maryland
     EXPECT_EQ(qs[1].lotwqsl, QStringLiteral("S"));
     EXPECT_EQ(qs[2].state, QString());
 

@@ -317,7 +317,8 @@ TEST_F(SpotLines, StateFromCheatDbAndIotaFromComments)
                  "insert into dl values('DL1ABC','F12 old'),('DL1ABC','B36 Berlin');",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    EXPECT_EQ(f->getStateFromCallsign(u"K1ABC."_s, 291), u"NY");
+    for (const QString &marked : {u"K1ABC."_s, u";K1ABC,"_s, u",.K1ABC;;"_s})
+        EXPECT_EQ(f->getStateFromCallsign(marked, 291), u"NY") << qPrintable(marked);
     EXPECT_EQ(f->getStateFromCallsign(u"K1ONE"_s, 291), u"");
     EXPECT_EQ(f->getStateFromCallsign(u"K9NONE"_s, 291), u"");
     EXPECT_EQ(f->getStateFromCallsign(u"VE3ABC"_s, 1), u"ON");

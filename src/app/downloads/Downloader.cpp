@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
+#include <memory>
+
 #include <sqlite3.h>
 
 #include "platform/UserDefaults.h"
@@ -132,6 +134,17 @@ DownloadResult fetch(const DownloadRequest &request)
         if (request.progress)
             request.progress(received, total);
     });
+    if (request.responded) {
+        auto told = std::make_shared<bool>(false);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [reply, told, &request] {
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (*told || !status.isValid())
+                return;
+            *told = true;
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            request.responded(status.toInt(), length.isValid() ? length.toLongLong() : -1);
+        });
+    }
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();

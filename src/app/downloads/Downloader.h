@@ -26,6 +26,9 @@ struct DownloadRequest {
     int timeoutMs = 60000;
     // Received and total bytes (total -1 when unknown); called on the downloading thread.
     std::function<void(qint64, qint64)> progress;
+    // The HTTP status and the announced length (-1: none), once, as soon as
+    // the answer's head arrived; called on the downloading thread.
+    std::function<void(int, qint64)> responded;
 };
 
 struct DownloadResult {

@@ -215,9 +215,9 @@ std::optional<QString> RatingEngine::groupKey(const C_QsoClass &qso, const Key &
 
 bool exchangeBlocks(const Key &key, const C_QsoClass &counted, const C_QsoClass &qso)
 {
-    if (!key.emptyRxMatchesAny || qso.num1Rx.isEmpty())
+    if (!key.emptyRxMatchesAny)
         return true;
-    for (ExchangeColumn c : key.exchange)
+    for (ExchangeColumn c : qso.num1Rx.isEmpty() ? key.emptyRxExchange : key.exchange)
         if (exchangeValue(counted, c) != exchangeValue(qso, c))
             return false;
     return true;

@@ -212,6 +212,9 @@ struct Key {
     // its call, band and mode part, whatever their exchanges; one with it
     // repeats only a QSO with the same exchange parts.
     bool emptyRxMatchesAny = false;
+    // With emptyRxMatchesAny: the columns a QSO without a received exchange
+    // still compares (none: it repeats any QSO of the group).
+    std::vector<ExchangeColumn> emptyRxExchange;
 
     static Key callBand() { return {}; }
     static Key callOnly() { return {.band = false}; }

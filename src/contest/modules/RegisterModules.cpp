@@ -50,9 +50,14 @@
 #include "contest/modules/national28/Contest_UK_EI_DX.h"
 #include "contest/modules/qp30/Contest_ALQP.h"
 #include "contest/modules/qp30/Contest_AZQP.h"
+#include "contest/modules/qp30/Contest_COQP.h"
 #include "contest/modules/qp30/Contest_FLQP.h"
 #include "contest/modules/qp30/Contest_HIQP.h"
 #include "contest/modules/qp30/Contest_IDQP.h"
+#include "contest/modules/qp30/Contest_CAQP.h"
+#include "contest/modules/qp30/Contest_7QP.h"
+#include "contest/modules/qp30/Contest_ILQP.h"
+#include "contest/modules/qp30/Contest_ARQP.h"
 
 namespace tvk::contest {
 
@@ -83,6 +88,11 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_FLQP"), ruleDrivenCreator<Contest_FLQP>());
     registry.registerClass(QStringLiteral("Contest_AZQP"), ruleDrivenCreator<Contest_AZQP>());
     registry.registerClass(QStringLiteral("Contest_HIQP"), ruleDrivenCreator<Contest_HIQP>());
+    registry.registerClass(QStringLiteral("Contest_COQP"), ruleDrivenCreator<Contest_COQP>());
+    registry.registerClass(QStringLiteral("Contest_CAQP"), ruleDrivenCreator<Contest_CAQP>());
+    registry.registerClass(QStringLiteral("Contest_7QP"), ruleDrivenCreator<Contest_7QP>());
+    registry.registerClass(QStringLiteral("Contest_ILQP"), ruleDrivenCreator<Contest_ILQP>());
+    registry.registerClass(QStringLiteral("Contest_ARQP"), ruleDrivenCreator<Contest_ARQP>());
     registry.registerClass(QStringLiteral("Contest_ORFD"), ruleDrivenCreator<Contest_ORFD>());
     registry.registerClass(QStringLiteral("Contest_ARRL_FD"), ruleDrivenCreator<Contest_ARRL_FD>());
     registry.registerClass(QStringLiteral("Contest_DX_Ped"), ruleDrivenCreator<Contest_DX_Ped>());

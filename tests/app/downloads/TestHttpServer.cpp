@@ -39,7 +39,10 @@ void TestHttpServer::serve(QTcpSocket *socket)
         if (a.silent)
             return;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n";
-        head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+        if (!a.noLength)
+            head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+        if (!a.contentEncoding.isEmpty())
+            head += "Content-Encoding: " + a.contentEncoding + "\r\n";
         if (!a.location.isEmpty())
             head += "Location: " + a.location + "\r\n";
         head += "Connection: close\r\n\r\n";

@@ -17,6 +17,8 @@ struct CannedAnswer {
     bool truncated = false;  // sends half of the body, then closes
     bool silent = false;     // reads the request and says nothing
     QByteArray location;     // a "Location" header (for redirects)
+    QByteArray contentEncoding;  // a "Content-Encoding" header ("gzip")
+    bool noLength = false;       // no "Content-Length": the body ends when the connection closes
 };
 
 class TestHttpServer : public QObject {

@@ -44,8 +44,12 @@ engine::Key qsoPartyKey(const QsoPartyParams &p)
 {
     engine::Key k = engine::Key::callBandGroup(p.grouping);
     if (p.keyOnExchange)
-        k.exchange = {engine::ExchangeColumn::Num1Rx, engine::ExchangeColumn::Num1Tx};
+        k.exchange = p.locationInNum2
+                         ? std::vector<engine::ExchangeColumn>{engine::ExchangeColumn::Num2Rx, engine::ExchangeColumn::Num2Tx}
+                         : std::vector<engine::ExchangeColumn>{engine::ExchangeColumn::Num1Rx, engine::ExchangeColumn::Num1Tx};
     k.emptyRxMatchesAny = p.emptyRxMatchesAny;
+    if (p.emptyRxComparesSent)
+        k.emptyRxExchange = {p.locationInNum2 ? engine::ExchangeColumn::Num2Tx : engine::ExchangeColumn::Num1Tx};
     return k;
 }
 
@@ -60,7 +64,7 @@ engine::Credit qsoPartyCredit(const QsoPartyParams &p)
 engine::Key qsoPartySentKey(const QsoPartyParams &p)
 {
     engine::Key k = engine::Key::callBandGroup(p.grouping);
-    k.exchange = {engine::ExchangeColumn::Num1Tx};
+    k.exchange = {p.locationInNum2 ? engine::ExchangeColumn::Num2Tx : engine::ExchangeColumn::Num1Tx};
     return k;
 }
 
@@ -135,6 +139,38 @@ engine::TableSpec qsoPartyGroupTable(const QString &title, engine::QsoColumn col
         t.columns = {cw, {.key = QStringLiteral("m80"), .title = QStringLiteral("SSB"),
                           .modes = {QStringLiteral("SSB"), QStringLiteral("FM")}}};
     }
+    return t;
+}
+
+engine::StatsSpec qsoPartyCountStatistics(const QStringList &bands, std::vector<engine::StatColumnSpec> columns,
+                                          const std::vector<StatCell> &cells, const QStringList &multLabels,
+                                          int emptySumCells)
+{
+    engine::StatsSpec rule;
+    engine::StatLayout &l = rule.layout;
+    l.columns = std::move(columns);
+    const size_t n = cells.size();
+    for (const QString &band : bands)
+        l.rows.push_back({.label = band + u':', .bands = {band}, .cells = cells, .summed = true});
+    l.rows.push_back({.cells = std::vector<StatCell>(n)});
+    std::vector<StatCell> sums(n, StatCell::columnSum());
+    for (int i = 0; i < emptySumCells && i < int(n); ++i)
+        sums[size_t(i)] = StatCell::empty();
+    l.rows.push_back({.label = QStringLiteral("Sum:"), .cells = sums});
+    for (int k = 0; k < multLabels.size(); ++k) {
+        StatCell credited = StatCell::credited(k);
+        credited.dupes = engine::DupeFilter::Any;
+        std::vector<StatCell> row(n);
+        row[0] = credited;
+        l.rows.push_back({.label = multLabels.at(k), .cells = row});
+    }
+    return rule;
+}
+
+engine::TableSpec qsoPartyWorkedTable(const QString &title, engine::QsoColumn column)
+{
+    engine::TableSpec t = engine::TableSpec::singleCount(title, column);
+    t.entryCentred = false;
     return t;
 }
 
@@ -249,6 +285,15 @@ Banner newIfUncredited(const Party &party, int k, const C_QsoClass &qso, const Q
     return {};
 }
 
+QStringList bonusStations(const Settings &settings)
+{
+    QString row = settings.value(QStringLiteral("BonusStation"));
+    if (row.size() < 2)
+        return {QStringLiteral("XXX")};
+    row.remove(u' ');
+    return row.toUpper().split(u',');
+}
+
 Alert countyLineAlert()
 {
     return Alert{QStringLiteral("Please note:"),
@@ -263,9 +308,10 @@ void candidates(const Party &party, C_QsoClass &qso)
         return;
     if (!p.candidatesInEveryMode && p.refuses(qso.mode))
         return;
-    const bool county = qso.adif == p.homeEntity && p.countyShaped(qso.num1Rx);
+    const QString &rx = p.location(qso);
+    const bool county = qso.adif == p.homeEntity && p.countyShaped(rx);
     if (county && (!party.inState || p.inStateCounties))
-        qso.pm1 = qso.num1Rx;
+        qso.pm1 = rx;
     if (!party.inState)
         return;
     if (!isWve(qso.adif)) {
@@ -273,13 +319,13 @@ void candidates(const Party &party, C_QsoClass &qso)
             engine::candidateField(qso, p.dxMult) = qso.dxcc;
         return;
     }
-    engine::candidateField(qso, p.stateMult) = county ? p.area : canonicalState(party.lists, p, qso.num1Rx);
+    engine::candidateField(qso, p.stateMult) = county ? p.area : canonicalState(party.lists, p, rx);
 }
 
 engine::Points points(const Party &party, const C_QsoClass &qso, bool qrp)
 {
     const presets::QsoPartyParams &p = party.p;
-    if (!party.inState && !p.countyShaped(qso.num1Rx))
+    if (!party.inState && !p.countyShaped(p.location(qso)))
         return {};
     if (p.refuses(qso.mode))
         return {};
@@ -304,8 +350,11 @@ Banner typingBanner(const Party &party, C_QsoClass &qso)
     if (isWve(qso.adif) || (qso.adif < 1 && !p.typingEntityZeroIsDx))
         return {};
     // The typing check takes the prefix as the lookup gives it.
+    if (p.newEntityText.isEmpty())
+        return {};
     engine::candidateField(qso, p.dxMult) = qso.dxcc;
-    return newIfUncredited(party, p.dxMult, qso, qso.dxcc, QStringLiteral("*** New DXCC %1 ***").arg(qso.dxcc));
+    const QString text = p.newEntityText.contains(QLatin1String("%1")) ? p.newEntityText.arg(qso.dxcc) : p.newEntityText;
+    return newIfUncredited(party, p.dxMult, qso, qso.dxcc, text);
 }
 
 BannerReply afterExchangeBanner(const Party &party, C_QsoClass &qso)
@@ -339,13 +388,35 @@ std::optional<QString> suggestion(const Party &party, const C_QsoClass &qso)
     if (!party.inState && !party.p.outOfStateSuggests)
         return std::nullopt;
     if (!isWve(qso.adif))
-        return qso.dxcc;
+        return party.p.dxSuggestion.isEmpty() ? qso.dxcc : party.p.dxSuggestion;
     return cheatSuggestion(party.ctx, qso);
 }
 
-bool exchangeValid(const Party &party, const C_QsoClass &qso)
+bool dxWordValid(const Party &party, const C_QsoClass &qso)
 {
     const QString &rx = qso.numAllRx;
+    if (rx.size() < 2)
+        return false;
+    if (rx == QLatin1String("DX"))
+        return true;
+    if (party.inState && !isWve(qso.adif))
+        return false;
+    return exchangeValid(party, qso);
+}
+
+std::optional<QString> dxFirstSuggestion(const ModuleContext &ctx, const C_QsoClass &qso)
+{
+    if (!isWve(qso.adif))
+        return QStringLiteral("DX");
+    if (const std::optional<QString> logged = national::firstReceivedInLog(*ctx.store, qso.callsign, false))
+        return logged;
+    return cheatSuggestion(ctx, qso);
+}
+
+bool exchangeValid(const Party &party, const C_QsoClass &qso) { return locationValid(party, qso, qso.numAllRx); }
+
+bool locationValid(const Party &party, const C_QsoClass &qso, const QString &rx)
+{
     if (!party.inState)
         return party.lists.counties.contains(rx);
     if (!isWve(qso.adif))
@@ -354,3 +425,61 @@ bool exchangeValid(const Party &party, const C_QsoClass &qso)
 }
 
 } // namespace tvk::contest::qsoparty
+
+namespace tvk::contest {
+
+QsoPartyModule::QsoPartyModule(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params)
+    : RuleDrivenModule(ctx, std::move(builder)), m_params(params)
+{
+    // Both lists are read once; the state list serves only an in-state station.
+    m_lists.load(ctx.resources.get(), m_params, true);
+}
+
+void QsoPartyModule::loadPrefs()
+{
+    RuleDrivenModule::loadPrefs();
+    m_lists.load(context().resources.get(), m_params, true);
+}
+
+bool QsoPartyModule::inState() const { return presets::qsoPartyInState(settings(), m_params.area); }
+
+qsoparty::Party QsoPartyModule::party() const
+{
+    return {m_params, inState(), m_lists, context(),
+            {[this](int k, const C_QsoClass &q) { return wouldCredit(k, q); },
+             [this](const C_QsoClass &q, const engine::Key &key) {
+                 return dupeOrNeeded(q, QStringLiteral("*** DUPE station ***"), key);
+             }}};
+}
+
+void QsoPartyModule::candidates(C_QsoClass &qso, Site) const { qsoparty::candidates(party(), qso); }
+engine::Points QsoPartyModule::rate(const C_QsoClass &qso) const { return qsoparty::points(party(), qso, false); }
+Banner QsoPartyModule::checkForDxccWhileTyping(C_QsoClass &qso) { return qsoparty::typingBanner(party(), qso); }
+BannerReply QsoPartyModule::checkAfterNumRx(C_QsoClass &qso) { return qsoparty::afterExchangeBanner(party(), qso); }
+
+BannerReply QsoPartyModule::checkForCallsign(C_QsoClass &qso)
+{
+    makeNumTxInfos(qso);
+    return qsoparty::callBanner(party(), qso);
+}
+
+std::optional<QString> QsoPartyModule::getSuggestedRxNumber(const C_QsoClass &qso)
+{
+    return qsoparty::suggestion(party(), qso);
+}
+
+bool QsoPartyModule::m1IsValidForQso(C_QsoClass &qso) { return qsoparty::exchangeValid(party(), qso); }
+
+std::optional<QString> QsoPartyModule::help_AllMultis_1() const
+{
+    return qsoparty::helpText(m_params, context().resources.get(), inState());
+}
+
+std::optional<Alert> QsoPartyModule::showAlertAfterStart()
+{
+    if (!implements(Op::ShowAlertAfterStart))
+        return std::nullopt;
+    return qsoparty::countyLineAlert();
+}
+
+} // namespace tvk::contest

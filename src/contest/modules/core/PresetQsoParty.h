@@ -17,6 +17,7 @@
 #include "contest/framework/Contests.h"
 #include "contest/framework/ModuleContext.h"
 #include "contest/framework/Settings.h"
+#include "contest/modules/core/RuleDrivenModule.h"
 #include "contest/modules/core/Rules.h"
 #include "contest/store/C_QsoClass.h"
 
@@ -33,6 +34,8 @@ struct QsoPartyParams {
     // received exchange repeats any QSO of the call on the band and group.
     bool keyOnExchange = true;
     bool emptyRxMatchesAny = false;
+    // With that form, a QSO without a received exchange still compares the sent one.
+    bool emptyRxComparesSent = false;
     // Multiplier scopes by side.
     engine::Scope inStateScope;
     engine::Scope outOfStateScope;
@@ -56,10 +59,16 @@ struct QsoPartyParams {
     // A county as sent: a text of one of these lengths, or one of these words.
     QList<int> countyLengths{3};
     QStringList countyWords;
+    int countyMinLength = 0;  // or any text at least this long (0: no such rule)
     // The after-exchange banner asks the county only of a station of the home entity.
     bool countyBannerNeedsHomeEntity = false;
     QString newCountyText = QStringLiteral("*** New County ***");
     QString newStateText = QStringLiteral("*** New State ***");
+    // The in-state typing check's banner for a new entity ("%1": its prefix);
+    // empty: none.
+    QString newEntityText = QStringLiteral("*** New DXCC %1 ***");
+    // What an in-state station is offered for a DX station (empty: its prefix).
+    QString dxSuggestion;
     // Candidates also for modes the grouping leaves out (they are never credited).
     bool candidatesInEveryMode = true;
     // The typing check off the bands keeps the entity candidate.
@@ -73,9 +82,15 @@ struct QsoPartyParams {
     double cellWidth = 50;
     QString countyRow = QStringLiteral("Cnty:");
 
+    // The county or state is the second word of a two-word exchange (num2),
+    // not the whole exchange (num1).
+    bool locationInNum2 = false;
+
+    const QString &location(const C_QsoClass &qso) const { return locationInNum2 ? qso.num2Rx : qso.num1Rx; }
     bool countyShaped(const QString &text) const
     {
-        return countyLengths.contains(int(text.size())) || countyWords.contains(text);
+        return countyLengths.contains(int(text.size())) || countyWords.contains(text) ||
+               (countyMinLength > 0 && text.size() >= countyMinLength);
     }
     // Whether the grouping leaves the mode out of the contest.
     bool refuses(const QString &mode) const { return !engine::modeGroup(grouping, mode).has_value(); }
@@ -105,6 +120,16 @@ engine::StatsSpec qsoPartyStatistics(const QsoPartyParams &p, bool inState);
 // A multiplier table with the columns CW, Data and SSB (a mark where the
 // value is credited in that mode group), each a quarter of the width.
 engine::TableSpec qsoPartyGroupTable(const QString &title, engine::QsoColumn column, bool dataColumn = true);
+
+// The statistics of the parties that credit once per contest: a row per
+// band with `cells`, a blank row, "Sum:" (the first `emptySumCells` cells
+// left empty), then per label the QSOs credited with that multiplier.
+engine::StatsSpec qsoPartyCountStatistics(const QStringList &bands, std::vector<engine::StatColumnSpec> columns,
+                                          const std::vector<engine::StatCell> &cells, const QStringList &multLabels,
+                                          int emptySumCells = 0);
+
+// The "Worked" table of a party that credits once per contest.
+engine::TableSpec qsoPartyWorkedTable(const QString &title, engine::QsoColumn column);
 
 // The QSO line without reports: own call to 44, the sent exchange and a
 // blank to 52, the call and a blank to 66, the received exchange and a
@@ -150,6 +175,10 @@ std::optional<QString> cheatSuggestion(const ModuleContext &ctx, const C_QsoClas
 // line feeds and the states with their headings.
 QString helpText(const presets::QsoPartyParams &p, const Resources *resources, bool inState);
 
+// The bonus stations from "BonusStation": blanks removed, upper case,
+// split at ","; "XXX" when the row is absent or shorter than 2.
+QStringList bonusStations(const Settings &settings);
+
 // "Please note:" — county-line stations are logged twice.
 Alert countyLineAlert();
 
@@ -177,5 +206,49 @@ BannerReply afterExchangeBanner(const Party &party, C_QsoClass &qso);
 BannerReply callBanner(const Party &party, C_QsoClass &qso);
 std::optional<QString> suggestion(const Party &party, const C_QsoClass &qso);
 bool exchangeValid(const Party &party, const C_QsoClass &qso);
+// The received-exchange suggestion of the parties that answer "DX" first:
+// "DX" for a station outside W/VE, the earliest stored exchange of the call,
+// then the call history.
+std::optional<QString> dxFirstSuggestion(const ModuleContext &ctx, const C_QsoClass &qso);
+// The exchange check of the parties that take "DX": two characters at
+// least; "DX" always; out of state a county, in state from a W/VE station a
+// county, state or province.
+bool dxWordValid(const Party &party, const C_QsoClass &qso);
+// The same for a received location given apart from the record.
+bool locationValid(const Party &party, const C_QsoClass &qso, const QString &location);
 
 } // namespace tvk::contest::qsoparty
+
+namespace tvk::contest {
+
+// A party's module: its parameters and lists, its side, and the shared
+// checks answered as they stand; a party overrides only what is its own.
+class QsoPartyModule : public RuleDrivenModule {
+public:
+    void loadPrefs() override;
+    Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
+    BannerReply checkAfterNumRx(C_QsoClass &qso) override;
+    BannerReply checkForCallsign(C_QsoClass &qso) override;
+    std::optional<QString> getSuggestedRxNumber(const C_QsoClass &qso) override;
+    bool m1IsValidForQso(C_QsoClass &qso) override;
+    std::optional<QString> help_AllMultis_1() const override;
+    // The county-line note, for the parties whose rules offer it.
+    std::optional<Alert> showAlertAfterStart() override;
+
+protected:
+    QsoPartyModule(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params);
+
+    void candidates(C_QsoClass &qso, Site site) const override;
+    engine::Points rate(const C_QsoClass &qso) const override;
+
+    const presets::QsoPartyParams &partyParams() const { return m_params; }
+    const qsoparty::PartyLists &lists() const { return m_lists; }
+    bool inState() const;
+    qsoparty::Party party() const;
+
+private:
+    const presets::QsoPartyParams &m_params;
+    qsoparty::PartyLists m_lists;
+};
+
+} // namespace tvk::contest

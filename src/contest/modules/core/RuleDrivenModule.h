@@ -3,7 +3,8 @@
 // answered by the rating and credit engines over a module's ContestRules,
 // with a few hooks a module overrides for what is its alone (a candidate
 // kind, a point formula, a positional rule over a group). Modules derive
-// from it directly; there is no deeper class tree.
+// from it, or from a family base that holds what a group of them shares
+// (the QSO parties' QsoPartyModule); a module holds only what is its own.
 //
 // Points never depend on the road a QSO came by: makePoints runs the
 // module's own split and candidates on a working copy and rates that, and

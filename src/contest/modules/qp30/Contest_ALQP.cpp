@@ -1,7 +1,6 @@
 #include "contest/modules/qp30/Contest_ALQP.h"
 
 #include "contest/engine/CabrilloWriter.h"
-#include "contest/framework/Resources.h"
 
 namespace tvk::contest {
 
@@ -10,9 +9,8 @@ using namespace engine;
 Contest_ALQP::Contest_ALQP(const ModuleContext &ctx) : Contest_ALQP(ctx, &rules, params()) {}
 
 Contest_ALQP::Contest_ALQP(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params)
-    : RuleDrivenModule(ctx, std::move(builder)), m_params(params)
+    : QsoPartyModule(ctx, std::move(builder), params)
 {
-    m_lists.load(ctx.resources.get(), m_params, true);
 }
 
 const presets::QsoPartyParams &Contest_ALQP::params()
@@ -106,44 +104,6 @@ ContestRules Contest_ALQP::rules(const Settings &settings)
          QStringLiteral("one blank always separates the two")},
     };
     return r;
-}
-
-void Contest_ALQP::loadPrefs()
-{
-    RuleDrivenModule::loadPrefs();
-    m_lists.load(context().resources.get(), m_params, true);
-}
-
-qsoparty::Party Contest_ALQP::party() const
-{
-    return {m_params, presets::qsoPartyInState(settings(), m_params.area), m_lists, context(),
-            {[this](int k, const C_QsoClass &q) { return wouldCredit(k, q); },
-             [this](const C_QsoClass &q, const Key &key) {
-                 return dupeOrNeeded(q, QStringLiteral("*** DUPE station ***"), key);
-             }}};
-}
-
-void Contest_ALQP::candidates(C_QsoClass &qso, Site) const { qsoparty::candidates(party(), qso); }
-Points Contest_ALQP::rate(const C_QsoClass &qso) const { return qsoparty::points(party(), qso, false); }
-Banner Contest_ALQP::checkForDxccWhileTyping(C_QsoClass &qso) { return qsoparty::typingBanner(party(), qso); }
-BannerReply Contest_ALQP::checkAfterNumRx(C_QsoClass &qso) { return qsoparty::afterExchangeBanner(party(), qso); }
-
-BannerReply Contest_ALQP::checkForCallsign(C_QsoClass &qso)
-{
-    makeNumTxInfos(qso);
-    return qsoparty::callBanner(party(), qso);
-}
-
-std::optional<QString> Contest_ALQP::getSuggestedRxNumber(const C_QsoClass &qso)
-{
-    return qsoparty::suggestion(party(), qso);
-}
-
-bool Contest_ALQP::m1IsValidForQso(C_QsoClass &qso) { return qsoparty::exchangeValid(party(), qso); }
-
-std::optional<QString> Contest_ALQP::help_AllMultis_1() const
-{
-    return qsoparty::helpText(m_params, context().resources.get(), presets::qsoPartyInState(settings(), m_params.area));
 }
 
 } // namespace tvk::contest

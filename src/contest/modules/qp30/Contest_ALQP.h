@@ -4,11 +4,10 @@
 // "LEE", states and provinces and DX entities for an in-state station, each
 // credited once per mode group over all bands.
 #include "contest/modules/core/PresetQsoParty.h"
-#include "contest/modules/core/RuleDrivenModule.h"
 
 namespace tvk::contest {
 
-class Contest_ALQP : public RuleDrivenModule {
+class Contest_ALQP : public QsoPartyModule {
 public:
     explicit Contest_ALQP(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
@@ -19,27 +18,9 @@ public:
     static std::array<QStringList, engine::kCabHeaderCount> cabListsFor(const QString &contest,
                                                                        const QStringList &assisted);
 
-    void loadPrefs() override;
-    Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
-    BannerReply checkAfterNumRx(C_QsoClass &qso) override;
-    BannerReply checkForCallsign(C_QsoClass &qso) override;
-    std::optional<QString> getSuggestedRxNumber(const C_QsoClass &qso) override;
-    bool m1IsValidForQso(C_QsoClass &qso) override;
-    std::optional<QString> help_AllMultis_1() const override;
-
-
 protected:
     // A party of the Alabama shape with its own parameters and rules.
     Contest_ALQP(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params);
-
-    void candidates(C_QsoClass &qso, Site site) const override;
-    engine::Points rate(const C_QsoClass &qso) const override;
-
-private:
-    qsoparty::Party party() const;
-
-    const presets::QsoPartyParams &m_params;
-    qsoparty::PartyLists m_lists;
 };
 
 } // namespace tvk::contest

@@ -76,9 +76,8 @@ TableSpec azqpCountyTable()
 
 } // namespace
 
-Contest_AZQP::Contest_AZQP(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules)
+Contest_AZQP::Contest_AZQP(const ModuleContext &ctx) : QsoPartyModule(ctx, &rules, params())
 {
-    m_lists.load(ctx.resources.get(), params(), true);
     m_bonusCall = bonusCall(ctx.resources.get());
 }
 
@@ -185,22 +184,9 @@ ContestRules Contest_AZQP::rules(const Settings &settings)
 
 void Contest_AZQP::loadPrefs()
 {
-    RuleDrivenModule::loadPrefs();
-    m_lists.load(context().resources.get(), params(), true);
+    QsoPartyModule::loadPrefs();
     m_bonusCall = bonusCall(context().resources.get());
 }
-
-qsoparty::Party Contest_AZQP::party() const
-{
-    return {params(), presets::qsoPartyInState(settings(), params().area), m_lists, context(),
-            {[this](int k, const C_QsoClass &q) { return wouldCredit(k, q); },
-             [this](const C_QsoClass &q, const Key &key) {
-                 return dupeOrNeeded(q, QStringLiteral("*** DUPE station ***"), key);
-             }}};
-}
-
-void Contest_AZQP::candidates(C_QsoClass &qso, Site) const { qsoparty::candidates(party(), qso); }
-Points Contest_AZQP::rate(const C_QsoClass &qso) const { return qsoparty::points(party(), qso, false); }
 
 ScoreFigures Contest_AZQP::score(const ScoreInputs &in) const
 {
@@ -214,8 +200,6 @@ ScoreFigures Contest_AZQP::score(const ScoreInputs &in) const
     return RuleDrivenModule::score(withBonus);
 }
 
-Banner Contest_AZQP::checkForDxccWhileTyping(C_QsoClass &qso) { return qsoparty::typingBanner(party(), qso); }
-
 BannerReply Contest_AZQP::checkAfterNumRx(C_QsoClass &qso)
 {
     const qsoparty::Party p = party();
@@ -225,25 +209,5 @@ BannerReply Contest_AZQP::checkAfterNumRx(C_QsoClass &qso)
         qso.numAllRx.size() == 3 && qso.adif == params().homeEntity ? params().area : qso.numAllRx;
     return qsoparty::newIfUncredited(p, 0, qso, value, QStringLiteral("*** New Multiplier ***"));
 }
-
-BannerReply Contest_AZQP::checkForCallsign(C_QsoClass &qso)
-{
-    makeNumTxInfos(qso);
-    return qsoparty::callBanner(party(), qso);
-}
-
-std::optional<QString> Contest_AZQP::getSuggestedRxNumber(const C_QsoClass &qso)
-{
-    return qsoparty::suggestion(party(), qso);
-}
-
-bool Contest_AZQP::m1IsValidForQso(C_QsoClass &qso) { return qsoparty::exchangeValid(party(), qso); }
-
-std::optional<QString> Contest_AZQP::help_AllMultis_1() const
-{
-    return qsoparty::helpText(params(), context().resources.get(), presets::qsoPartyInState(settings(), params().area));
-}
-
-std::optional<Alert> Contest_AZQP::showAlertAfterStart() { return qsoparty::countyLineAlert(); }
 
 } // namespace tvk::contest

@@ -59,6 +59,4 @@ ContestRules Contest_FLQP::rules(const Settings &settings)
     return r;
 }
 
-std::optional<Alert> Contest_FLQP::showAlertAfterStart() { return qsoparty::countyLineAlert(); }
-
 } // namespace tvk::contest

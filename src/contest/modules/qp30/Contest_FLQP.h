@@ -14,8 +14,6 @@ public:
     explicit Contest_FLQP(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
     static const presets::QsoPartyParams &params();
-
-    std::optional<Alert> showAlertAfterStart() override;
 };
 
 } // namespace tvk::contest

@@ -2,8 +2,6 @@
 
 #include "contest/engine/CabrilloWriter.h"
 #include "contest/engine/CreditEngine.h"
-#include "contest/framework/Resources.h"
-#include "contest/modules/core/PresetNational.h"
 
 namespace tvk::contest {
 
@@ -56,10 +54,7 @@ StatsSpec hiqpStatistics(bool inState)
 
 } // namespace
 
-Contest_HIQP::Contest_HIQP(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules)
-{
-    m_lists.load(ctx.resources.get(), params(), true);
-}
+Contest_HIQP::Contest_HIQP(const ModuleContext &ctx) : QsoPartyModule(ctx, &rules, params()) {}
 
 const presets::QsoPartyParams &Contest_HIQP::params()
 {
@@ -153,23 +148,6 @@ QString Contest_HIQP::contestName() const
     return inState() ? QStringLiteral("HIQPHI") : QStringLiteral("HIQPdx");
 }
 
-bool Contest_HIQP::inState() const { return presets::qsoPartyInState(settings(), params().area); }
-
-void Contest_HIQP::loadPrefs()
-{
-    RuleDrivenModule::loadPrefs();
-    m_lists.load(context().resources.get(), params(), true);
-}
-
-qsoparty::Party Contest_HIQP::party() const
-{
-    return {params(), inState(), m_lists, context(),
-            {[this](int k, const C_QsoClass &q) { return wouldCredit(k, q); },
-             [this](const C_QsoClass &q, const Key &key) {
-                 return dupeOrNeeded(q, QStringLiteral("*** DUPE station ***"), key);
-             }}};
-}
-
 void Contest_HIQP::candidates(C_QsoClass &qso, Site) const
 {
     qso.pm1 = qso.pm2 = qso.pm3 = noValue();
@@ -187,10 +165,8 @@ void Contest_HIQP::candidates(C_QsoClass &qso, Site) const
     }
     if (rx.size() != 2 || !in)
         return;
-    qso.pm2 = qsoparty::canonicalState(m_lists, params(), rx);
+    qso.pm2 = qsoparty::canonicalState(lists(), params(), rx);
 }
-
-Points Contest_HIQP::rate(const C_QsoClass &qso) const { return qsoparty::points(party(), qso, false); }
 
 Banner Contest_HIQP::checkForDxccWhileTyping(C_QsoClass &qso)
 {
@@ -213,7 +189,7 @@ BannerReply Contest_HIQP::checkAfterNumRx(C_QsoClass &qso)
     if (rx.size() == 3)
         return qsoparty::newIfUncredited(p, 0, qso, rx, QStringLiteral("*** New County ***"));
     if (rx.size() == 2 && p.inState && rx != QLatin1String("DX"))
-        return qsoparty::newIfUncredited(p, 1, qso, qsoparty::canonicalState(m_lists, params(), rx),
+        return qsoparty::newIfUncredited(p, 1, qso, qsoparty::canonicalState(lists(), params(), rx),
                                          QStringLiteral("*** New State ***"));
     return Banner{};
 }
@@ -238,31 +214,9 @@ BannerReply Contest_HIQP::checkForCallsign(C_QsoClass &qso)
 
 std::optional<QString> Contest_HIQP::getSuggestedRxNumber(const C_QsoClass &qso)
 {
-    if (!qsoparty::isWve(qso.adif))
-        return QStringLiteral("DX");
-    // The earliest stored QSO of the call answers.
-    if (const std::optional<QString> logged = national::firstReceivedInLog(*context().store, qso.callsign, false))
-        return logged;
-    return qsoparty::cheatSuggestion(context(), qso);
+    return qsoparty::dxFirstSuggestion(context(), qso);
 }
 
-bool Contest_HIQP::m1IsValidForQso(C_QsoClass &qso)
-{
-    const QString &rx = qso.numAllRx;
-    if (rx.size() < 2)
-        return false;
-    if (rx == QLatin1String("DX"))
-        return true;
-    if (!inState())
-        return m_lists.counties.contains(rx);
-    if (!qsoparty::isWve(qso.adif))
-        return false;
-    return m_lists.counties.contains(rx) || m_lists.states.contains(rx);
-}
-
-std::optional<QString> Contest_HIQP::help_AllMultis_1() const
-{
-    return qsoparty::helpText(params(), context().resources.get(), inState());
-}
+bool Contest_HIQP::m1IsValidForQso(C_QsoClass &qso) { return qsoparty::dxWordValid(party(), qso); }
 
 } // namespace tvk::contest

@@ -5,34 +5,25 @@
 // in-state station counts counties, states and provinces and DX entities
 // once in the whole contest.
 #include "contest/modules/core/PresetQsoParty.h"
-#include "contest/modules/core/RuleDrivenModule.h"
 
 namespace tvk::contest {
 
-class Contest_HIQP : public RuleDrivenModule {
+class Contest_HIQP : public QsoPartyModule {
 public:
     explicit Contest_HIQP(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
     static const presets::QsoPartyParams &params();
 
     QString contestName() const override;
-    void loadPrefs() override;
     Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
     BannerReply checkAfterNumRx(C_QsoClass &qso) override;
     BannerReply checkForCallsign(C_QsoClass &qso) override;
     std::optional<QString> getSuggestedRxNumber(const C_QsoClass &qso) override;
     bool m1IsValidForQso(C_QsoClass &qso) override;
-    std::optional<QString> help_AllMultis_1() const override;
 
 protected:
     void candidates(C_QsoClass &qso, Site site) const override;
-    engine::Points rate(const C_QsoClass &qso) const override;
 
-private:
-    bool inState() const;
-    qsoparty::Party party() const;
-
-    qsoparty::PartyLists m_lists;
 };
 
 } // namespace tvk::contest

@@ -4,8 +4,6 @@
 #include "contest/engine/CreditEngine.h"
 #include "contest/engine/RatingEngine.h"
 #include "contest/engine/ScoreEngine.h"
-#include "contest/framework/Resources.h"
-#include "contest/modules/core/PresetNational.h"
 #include "contest/store/C_LogModel.h"
 
 namespace tvk::contest {
@@ -40,11 +38,7 @@ const presets::QsoPartyParams &idqpParams()
 
 } // namespace
 
-Contest_IDQP::Contest_IDQP(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules)
-{
-    // Both lists are read once; the state list serves only an in-state station.
-    m_lists.load(ctx.resources.get(), idqpParams(), true);
-}
+Contest_IDQP::Contest_IDQP(const ModuleContext &ctx) : QsoPartyModule(ctx, &rules, idqpParams()) {}
 
 presets::QsoPartyParams Contest_IDQP::params() { return idqpParams(); }
 
@@ -104,25 +98,6 @@ ContestRules Contest_IDQP::rules(const Settings &settings)
     return r;
 }
 
-bool Contest_IDQP::inState() const { return presets::qsoPartyInState(settings(), idqpParams().area); }
-
-void Contest_IDQP::loadPrefs()
-{
-    RuleDrivenModule::loadPrefs();
-    m_lists.load(context().resources.get(), idqpParams(), true);
-}
-
-QStringList Contest_IDQP::bonusStations(const Settings &settings)
-{
-    QString row = settings.value(QStringLiteral("BonusStation"));
-    if (row.size() < 2)
-        return {QStringLiteral("XXX")};
-    row.remove(u' ');
-    return row.toUpper().split(u',');
-}
-
-void Contest_IDQP::candidates(C_QsoClass &qso, Site) const { qsoparty::candidates(party(), qso); }
-
 Points Contest_IDQP::rate(const C_QsoClass &qso) const
 {
     return qsoparty::points(party(), qso, settings().value(QStringLiteral("QRP-Station")) == QLatin1String("1"));
@@ -133,7 +108,7 @@ ScoreFigures Contest_IDQP::score(const ScoreInputs &in) const
     // 100 for each bonus station worked with points; all three together 400.
     ScoreInputs withBonus = in;
     qint64 bonus = 0;
-    for (const QString &call : bonusStations(settings())) {
+    for (const QString &call : qsoparty::bonusStations(settings())) {
         const std::optional<qint64> n = context().store->countFromQuery(
             QStringLiteral("SELECT count(*) FROM logbook WHERE callsign = ? AND p1 > 0"), {call});
         if (!n)
@@ -144,37 +119,5 @@ ScoreFigures Contest_IDQP::score(const ScoreInputs &in) const
     withBonus.extraBonus = bonus == 300 ? 400 : bonus;
     return RuleDrivenModule::score(withBonus);
 }
-
-qsoparty::Party Contest_IDQP::party() const
-{
-    return {idqpParams(), inState(), m_lists, context(),
-            {[this](int k, const C_QsoClass &q) { return wouldCredit(k, q); },
-             [this](const C_QsoClass &q, const Key &key) {
-                 return dupeOrNeeded(q, QStringLiteral("*** DUPE station ***"), key);
-             }}};
-}
-
-Banner Contest_IDQP::checkForDxccWhileTyping(C_QsoClass &qso) { return qsoparty::typingBanner(party(), qso); }
-BannerReply Contest_IDQP::checkAfterNumRx(C_QsoClass &qso) { return qsoparty::afterExchangeBanner(party(), qso); }
-
-BannerReply Contest_IDQP::checkForCallsign(C_QsoClass &qso)
-{
-    makeNumTxInfos(qso);
-    return qsoparty::callBanner(party(), qso);
-}
-
-std::optional<QString> Contest_IDQP::getSuggestedRxNumber(const C_QsoClass &qso)
-{
-    return qsoparty::suggestion(party(), qso);
-}
-
-bool Contest_IDQP::m1IsValidForQso(C_QsoClass &qso) { return qsoparty::exchangeValid(party(), qso); }
-
-std::optional<QString> Contest_IDQP::help_AllMultis_1() const
-{
-    return qsoparty::helpText(idqpParams(), context().resources.get(), inState());
-}
-
-std::optional<Alert> Contest_IDQP::showAlertAfterStart() { return qsoparty::countyLineAlert(); }
 
 } // namespace tvk::contest

@@ -7,6 +7,7 @@
 
 #include "contest/window/ContestExports.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/C_Win_Adif_Import_Controller.h"
 #include "contest/window/ui/C_Win_Cabrillo_Controller.h"
 #include "contest/window/ui/C_Win_Edi_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
@@ -29,10 +30,7 @@ void C_WInMain_Controller::buildExportMenu(QMenu *contest)
                          &C_WInMain_Controller::menuContestExportAdx);
     menuExportSummary = item(tr("Export Summary..."), "menuContestExportSummary",
                              &C_WInMain_Controller::menuContestExportSummary);
-    // The contest import has a window of its own, not built yet.
-    menuImportAdif = contest->addAction(tr("Import ADIF..."));
-    menuImportAdif->setObjectName(QStringLiteral("menuContestImportAdif"));
-    menuImportAdif->setEnabled(false);
+    menuImportAdif = item(tr("Import ADIF..."), "menuContestImportAdif", &C_WInMain_Controller::menuContestImportAdif);
     connect(contest, &QMenu::aboutToShow, this, &C_WInMain_Controller::validateExportMenu);
     validateExportMenu();
 }
@@ -48,12 +46,13 @@ void C_WInMain_Controller::validateExportMenu()
     const bool selected = s.selectedRows > 0;
     menuExportAdif->setText(selected ? tr("Export selected QSOs as ADIF...") : tr("Export all QSOs as ADIF..."));
     menuExportAdx->setText(selected ? tr("Export selected QSOs as ADX...") : tr("Export all QSOs as ADX..."));
+    menuImportAdif->setEnabled(m_contest && m_log);
 }
 
 void C_WInMain_Controller::menuContestExportCabrillo()
 {
     validateExportMenu();
-    if (!menuExportCabrillo->isEnabled() || winCabrillo || winEdi)
+    if (!menuExportCabrillo->isEnabled() || winCabrillo || winEdi || winAdif)
         return;
     auto *sheet = new C_Win_Cabrillo_Controller(m_defaults, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -71,7 +70,7 @@ void C_WInMain_Controller::menuContestExportCabrillo()
 void C_WInMain_Controller::menuContestExportEdi()
 {
     validateExportMenu();
-    if (!menuExportEdi->isEnabled() || winCabrillo || winEdi)
+    if (!menuExportEdi->isEnabled() || winCabrillo || winEdi || winAdif)
         return;
     auto *sheet = new C_Win_Edi_Controller(m_defaults, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);

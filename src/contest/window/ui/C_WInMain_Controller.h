@@ -78,6 +78,7 @@ class C_Win_ShowQtc_Controller;
 class C_Win_Conts_Controller;
 class C_Win_DXCCs_Controller;
 class C_Win_Multi_Controller;
+class C_Win_Adif_Import_Controller;
 class C_Win_Cabrillo_Controller;
 class C_Win_Edi_Controller;
 class ContestLogTableModel;
@@ -213,9 +214,16 @@ public:
     void menuContestExportAdif();
     void menuContestExportAdx();
     void menuContestExportSummary();
-    // The export sheet being shown, if any.
+    // ---- import of an ADIF or ADX file (C_WInMainImport.cpp)
+    void menuContestImportAdif();
+    // The sheet ended: the log, its states, table, statistics, multiplier windows and rates anew.
+    void importSheetEnded();
+    // The export or import sheet being shown, if any.
     QPointer<C_Win_Cabrillo_Controller> winCabrillo;
     QPointer<C_Win_Edi_Controller> winEdi;
+    QPointer<C_Win_Adif_Import_Controller> winAdif;
+    // Runs on each fresh import sheet before it loads (tests set its hooks).
+    std::function<void(C_Win_Adif_Import_Controller *sheet)> prepareImportSheet;
     QAction *menuExportCabrillo = nullptr, *menuExportEdi = nullptr, *menuExportAdif = nullptr,
             *menuExportAdx = nullptr, *menuExportSummary = nullptr, *menuImportAdif = nullptr;
 

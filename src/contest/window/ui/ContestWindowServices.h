@@ -58,6 +58,10 @@ struct ContestWindowServices {
     // with the module and an unchanging copy of the log's QSOs.
     std::function<void(const std::shared_ptr<Contests> &module, const C_QsoList &qsos)> broadcastScore;
 
+    // The name this station is known by on the station link (imported ADIF
+    // QSOs without a station get it); empty: the host name.
+    std::function<QString()> stationName;
+
     // The contest broadcaster and listener of this window reload their settings.
     std::function<void(QWidget *window)> reloadContestNetwork;
 
