@@ -222,6 +222,8 @@ std::optional<ListSidecar> parseListSidecar(const QString &listName, const QByte
             out.shape.expectedCodeLength = value.toInt();
         } else if (key == QLatin1String("entries")) {
             out.headingOnly = value == QLatin1String("none");
+        } else if (key == QLatin1String("kind")) {
+            out.helpText = value == QLatin1String("help text");
         } else if (key == QLatin1String("fields")) {
             out.shape.exactlyTwoFields = value == QLatin1String("exactly two");
         }
@@ -251,7 +253,7 @@ QStringList lintListFolder(const QString &folder)
             continue;
         }
         const std::optional<ListSidecar> sidecar = parseListSidecar(name, sidecarFile.readAll(), &problems);
-        if (!sidecar)
+        if (!sidecar || sidecar->helpText)
             continue;
         QFile listFile(dir.filePath(file));
         if (!listFile.open(QIODevice::ReadOnly)) {

@@ -73,6 +73,9 @@ struct ListSidecar {
     // "Entries: none": a list shipped with its heading only (its entries
     // cannot be produced offline), so an empty list is no fault.
     bool headingOnly = false;
+    // "Kind: help text": a text the program shows as it stands, never read
+    // as codes (only its sidecar is checked).
+    bool helpText = false;
 };
 std::optional<ListSidecar> parseListSidecar(const QString &listName, const QByteArray &sidecar, QStringList *problems);
 

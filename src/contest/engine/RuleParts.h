@@ -481,6 +481,8 @@ struct StatCell {
     QStringList modes;          // only QSOs in these modes (empty: every mode)
     QStringList excludedModes;  // and in none of these
     QList<qint64> entities;     // only QSOs with one of these entity numbers (empty: every entity)
+    QStringList continents;          // only QSOs whose continent text is one of these (empty: any)
+    QStringList excludedContinents;  // and is none of these
     bool scoringOnly = false;   // only QSOs with p1 above 0
     QsoColumn column = QsoColumn::M1;  // NonEmpty, Distinct
     std::vector<StatRef> refs;  // CellSum: the cells added; Ratio: numerator, denominator

@@ -82,6 +82,10 @@ bool statQsoPasses(const StatRow &row, const StatCell &cell, const C_QsoClass &q
         return false;
     if (!cell.entities.isEmpty() && !cell.entities.contains(q.adif))
         return false;
+    if (!cell.continents.isEmpty() && !cell.continents.contains(q.cnt))
+        return false;
+    if (cell.excludedContinents.contains(q.cnt))
+        return false;
     if (cell.scoringOnly && q.points1 <= 0)
         return false;
     switch (cell.dupes) {
@@ -326,6 +330,10 @@ std::optional<StatQuery> logCellQuery(const StatRow &row, const StatCell &cell)
         }
         where << QStringLiteral("dxccadif IN (%1)").arg(marks.join(QStringLiteral(", ")));
     }
+    if (!cell.continents.isEmpty())
+        where << statInList(QStringLiteral("cnt"), cell.continents, q.values);
+    if (!cell.excludedContinents.isEmpty())
+        where << QStringLiteral("NOT ") + statInList(QStringLiteral("IFNULL(cnt, '')"), cell.excludedContinents, q.values);
     if (cell.scoringOnly)
         where << QStringLiteral("IFNULL(p1, 0) > 0");
     switch (cell.dupes) {

@@ -55,6 +55,15 @@
 #include "contest/modules/national29/Contest_WAPC.h"
 #include "contest/modules/national29/Contest_YODX.h"
 #include "contest/modules/national29/Contest_YUDX.h"
+#include "contest/modules/national28/Contest_RSGB_Hope_QP.h"
+#include "contest/modules/national28/Contest_RSGB_INT_DX.h"
+#include "contest/modules/national28/Contest_RSGB_Low_Pwr.h"
+#include "contest/modules/national28/Contest_SAC_DX.h"
+#include "contest/modules/national28/Contest_SAC_SM.h"
+#include "contest/modules/national28/Contest_SPDX_DX.h"
+#include "contest/modules/national28/Contest_SPDX_SP.h"
+#include "contest/modules/national28/Contest_UADX.h"
+#include "contest/modules/national28/Contest_UK_EI_DX.h"
 #include "contest/modules/qp30/Contest_ALQP.h"
 #include "contest/modules/qp30/Contest_AZQP.h"
 #include "contest/modules/qp30/Contest_COQP.h"
@@ -80,6 +89,15 @@ void registerAllModules(ModuleRegistry &registry)
     // Each module class built registers its creator here, by the class name
     // of its rows; a log of any other contest opens with the null module.
     registry.registerClass(QStringLiteral("Contest_WPX"), ruleDrivenCreator<Contest_WPX>());
+    registry.registerClass(QStringLiteral("Contest_RSGB_Low_Pwr"), ruleDrivenCreator<Contest_RSGB_Low_Pwr>());
+    registry.registerClass(QStringLiteral("Contest_SPDX_SP"), ruleDrivenCreator<Contest_SPDX_SP>());
+    registry.registerClass(QStringLiteral("Contest_SPDX_DX"), ruleDrivenCreator<Contest_SPDX_DX>());
+    registry.registerClass(QStringLiteral("Contest_UK_EI_DX"), ruleDrivenCreator<Contest_UK_EI_DX>());
+    registry.registerClass(QStringLiteral("Contest_UADX"), ruleDrivenCreator<Contest_UADX>());
+    registry.registerClass(QStringLiteral("Contest_SAC_SM"), ruleDrivenCreator<Contest_SAC_SM>());
+    registry.registerClass(QStringLiteral("Contest_SAC_DX"), ruleDrivenCreator<Contest_SAC_DX>());
+    registry.registerClass(QStringLiteral("Contest_RSGB_INT_DX"), ruleDrivenCreator<Contest_RSGB_INT_DX>());
+    registry.registerClass(QStringLiteral("Contest_RSGB_Hope_QP"), ruleDrivenCreator<Contest_RSGB_Hope_QP>());
     registry.registerClass(QStringLiteral("Contest_WWDX"), ruleDrivenCreator<Contest_WWDX>());
     registry.registerClass(QStringLiteral("Contest_WAEDC"), ruleDrivenCreator<Contest_WAEDC>());
     registry.registerClass(QStringLiteral("Contest_RSGB_IOTA"), ruleDrivenCreator<Contest_RSGB_IOTA>());

@@ -186,6 +186,9 @@ TEST(ListFiles, LinterOverAFolderWithSidecars)
     // A list shipped with its heading only passes when its sidecar says so.
     write("Headings.txt", "# CALL and EXCHANGE\n");
     write("Headings.source.md", "Source: announced yearly\nDate: 2024-01-01\nEntries: none\n");
+    // A help text shown as it stands is not read as codes.
+    write("Help.txt", "Oblasts\nAD\nAL\n");
+    write("Help.source.md", "Source: the contest's rules\nDate: 2024-01-01\nKind: help text\n");
     EXPECT_EQ(lintListFolder(dir.path()), QStringList());
     write("Headings.source.md", "Source: announced yearly\nDate: 2024-01-01\n");
     EXPECT_EQ(lintListFolder(dir.path()), QStringList{QStringLiteral("Headings: no codes")});

@@ -49,9 +49,16 @@ StatLayout oneCellLayout(const StatCell &cell, const QStringList &bands = {"20m"
 TEST(StatsEngine, CellKindsCountTheirQsos)
 {
     // 20 m: two valid CW QSOs (3 + 1 points, one with p2 5), a dupe, an RTTY QSO, a credited "K".
-    const C_QsoList list{statQso("20m", "CW", 3, false, "K", 5), statQso("20m", "CW", 1),
-                         statQso("20m", "CW", 0, true), statQso("20m", "RTTY", 2, false, "(null)"),
-                         statQso("40m", "CW", 6, false, "K")};
+    C_QsoList list{statQso("20m", "CW", 3, false, "K", 5), statQso("20m", "CW", 1),
+                   statQso("20m", "CW", 0, true), statQso("20m", "RTTY", 2, false, "(null)"),
+                   statQso("40m", "CW", 6, false, "K")};
+    list[0].cnt = QStringLiteral("Eu");
+    list[1].cnt = QStringLiteral("NA");
+    list[4].cnt = QStringLiteral("Eu");
+    StatCell european = StatCell::count();
+    european.continents = {"Eu"};
+    StatCell elsewhere = StatCell::count();
+    elsewhere.excludedContinents = {"Eu"};
     StatCell cw = StatCell::count();
     cw.modes = {"CW"};
     StatCell notCw = StatCell::count(DupeFilter::Any);
@@ -79,6 +86,8 @@ TEST(StatsEngine, CellKindsCountTheirQsos)
         {"credited rows (\"(null)\" is no value)", StatCell::credited(0), 1, 2},
         {"distinct credited values", StatCell::distinctCredits(0, StatSource::List), 1, 2},
         {"only QSOs with points, dupes or not", scoring, 3, 4},
+        {"European valid QSOs", european, 1, 2},
+        {"valid QSOs elsewhere or without a continent", elsewhere, 2, 2},
     };
     for (const Row &r : rows) {
         const StatTable t = statTable(oneCellLayout(r.cell, {"20m", "40m"}), {}, list, {});

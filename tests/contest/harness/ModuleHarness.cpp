@@ -64,6 +64,26 @@ std::vector<FakeCountryRow> FakeCountryResolver::defaultRows()
     };
 }
 
+namespace {
+std::vector<FakeCountryRow> &harnessExtraCountryRows()
+{
+    static std::vector<FakeCountryRow> rows;
+    return rows;
+}
+} // namespace
+
+ExtraCountryRows::ExtraCountryRows(std::vector<FakeCountryRow> rows) { harnessExtraCountryRows() = std::move(rows); }
+
+ExtraCountryRows::~ExtraCountryRows() { harnessExtraCountryRows().clear(); }
+
+std::vector<FakeCountryRow> ExtraCountryRows::rowsInForce()
+{
+    std::vector<FakeCountryRow> rows = FakeCountryResolver::defaultRows();
+    const std::vector<FakeCountryRow> &extra = harnessExtraCountryRows();
+    rows.insert(rows.end(), extra.begin(), extra.end());
+    return rows;
+}
+
 const FakeCountryRow *FakeCountryResolver::rowOf(const QString &call) const
 {
     const FakeCountryRow *best = nullptr;
@@ -168,7 +188,7 @@ ModuleHarness::ModuleHarness(ModuleFactory factory, const std::vector<std::pair<
     m_ctx.defaults = m_defaults.get();
     m_ctx.clock = [this] { return now; };
     m_ctx.localZone = QTimeZone("Europe/Berlin");
-    m_ctx.countries = std::make_shared<FakeCountryResolver>();
+    m_ctx.countries = std::make_shared<FakeCountryResolver>(ExtraCountryRows::rowsInForce());
     m_ctx.resources = std::make_shared<contest::engine::InMemoryResources>();
     m_ctx.cheatDbPath = makeCheatFixture(m_log.dir.filePath(QStringLiteral("Cheat.db")));
     m_ctx.cheat = std::make_shared<contest::engine::CallHistoryFile>(m_ctx.cheatDbPath);

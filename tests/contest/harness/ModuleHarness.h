@@ -56,6 +56,19 @@ private:
     std::vector<FakeCountryRow> m_rows;
 };
 
+// Entities the harness's resolver knows besides the default ones while an
+// object of this class lives (a test's own countries, so that the records
+// the harness makes and the module agree).
+class ExtraCountryRows {
+public:
+    explicit ExtraCountryRows(std::vector<FakeCountryRow> rows);
+    ~ExtraCountryRows();
+    ExtraCountryRows(const ExtraCountryRows &) = delete;
+    ExtraCountryRows &operator=(const ExtraCountryRows &) = delete;
+    // The default rows and the extra ones in force.
+    static std::vector<FakeCountryRow> rowsInForce();
+};
+
 class FakeMultiStation : public contest::MultiStationDelegeate {
 public:
     void blockSerialNumber(qint64 number) override { m_blocked.insert({number, true}); }

@@ -158,6 +158,17 @@ std::optional<bool> RuleDrivenModule::wouldCredit(int k, const C_QsoClass &qso) 
     return st->credit.wouldCredit(k, qso);
 }
 
+std::optional<Banner> RuleDrivenModule::newMultiplierBanner(int k, const C_QsoClass &qso, const QString &text) const
+{
+    const QString &value = engine::candidateField(qso, k);
+    if (value.isEmpty())
+        return std::nullopt;
+    const std::optional<bool> fresh = wouldCredit(k, qso);
+    if (!fresh || !*fresh)
+        return std::nullopt;
+    return Banner{text.contains(QLatin1String("%1")) ? text.arg(value) : text, Colour::Green};
+}
+
 bool RuleDrivenModule::onContestBand(const QString &band) const
 {
     const auto st = state();

@@ -164,6 +164,10 @@ protected:
     // For a module's own banners (they only look; nullopt: the store failed).
     std::optional<bool> wouldBeDupe(const C_QsoClass &qso) const;
     std::optional<bool> wouldCredit(int k, const C_QsoClass &qso) const;
+    // Green `text` ("%1" standing for the candidate) when the QSO's
+    // candidate of multiplier k is set and would be credited; nothing when
+    // there is none, it is held already or the store failed.
+    std::optional<Banner> newMultiplierBanner(int k, const C_QsoClass &qso, const QString &text) const;
     bool onContestBand(const QString &band) const;
     // The first stored QSO with the call (store order), none, or nullopt
     // when the store failed.
