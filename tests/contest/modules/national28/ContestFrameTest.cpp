@@ -100,7 +100,7 @@ TEST_F(ContestFrameModules, RepeatsDeletesEditsAndRecounts)
                                  {.row = 1, .p1 = f.points, .m1 = f.hasMultipliers ? QStringLiteral("DL") : none},
                                  {.row = 2, .p1 = f.points, .m1 = f.hasMultipliers ? QStringLiteral("DL") : none}}}},
         };
-        runNational28Cases(f.factory, cases);
+        runOnEveryRoad(f.factory, cases);
     }
 }
 

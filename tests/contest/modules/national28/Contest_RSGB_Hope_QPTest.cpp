@@ -72,7 +72,7 @@ std::vector<ModuleCase> hopeCases()
 
 TEST_F(HopeQpModule, CasesHoldOnEveryRoad)
 {
-    runNational28Cases(national28Factory<Contest_RSGB_Hope_QP>(), hopeCases());
+    runOnEveryRoad(national28Factory<Contest_RSGB_Hope_QP>(), hopeCases());
     expectDeclared(Contest_RSGB_Hope_QP::rules({}).divergences, hopeCases());
 }
 

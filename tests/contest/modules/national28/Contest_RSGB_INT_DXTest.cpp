@@ -85,7 +85,7 @@ std::vector<ModuleCase> rsgbIntCases()
 
 TEST_F(RsgbIntDxModule, CasesHoldOnEveryRoad)
 {
-    runNational28Cases(national28Factory<Contest_RSGB_INT_DX>(), rsgbIntCases());
+    runOnEveryRoad(national28Factory<Contest_RSGB_INT_DX>(), rsgbIntCases());
     expectDeclared(Contest_RSGB_INT_DX::rules({}).divergences, rsgbIntCases());
 }
 

@@ -140,14 +140,14 @@ std::vector<ModuleCase> sacDxCases()
 TEST_F(SacModule, ScandinavianSideCasesHoldOnEveryRoadInBothModes)
 {
     for (const char *mode : {"CW", "SSB"})
-        runNational28Cases(sacFactory<Contest_SAC_SM>(mode), sacSmCases());
+        runOnEveryRoad(sacFactory<Contest_SAC_SM>(mode), sacSmCases());
     expectDeclared(Contest_SAC_SM::rules({}).divergences, sacSmCases());
 }
 
 TEST_F(SacModule, DxSideCasesHoldOnEveryRoadInBothModes)
 {
     for (const char *mode : {"CW", "SSB"})
-        runNational28Cases(sacFactory<Contest_SAC_DX>(mode), sacDxCases());
+        runOnEveryRoad(sacFactory<Contest_SAC_DX>(mode), sacDxCases());
     expectDeclared(Contest_SAC_DX::rules({}).divergences, sacDxCases());
 }
 

@@ -116,13 +116,13 @@ std::vector<ModuleCase> spdxDxCases()
 
 TEST_F(SpdxModule, PolishSideCasesHoldOnEveryRoad)
 {
-    runNational28Cases(national28Factory<Contest_SPDX_SP>(), spdxSpCases());
+    runOnEveryRoad(national28Factory<Contest_SPDX_SP>(), spdxSpCases());
     expectDeclared(Contest_SPDX_SP::rules({}).divergences, spdxSpCases());
 }
 
 TEST_F(SpdxModule, DxSideCasesHoldOnEveryRoad)
 {
-    runNational28Cases(national28Factory<Contest_SPDX_DX>(), spdxDxCases());
+    runOnEveryRoad(national28Factory<Contest_SPDX_DX>(), spdxDxCases());
     expectDeclared(Contest_SPDX_DX::rules({}).divergences, spdxDxCases());
 }
 

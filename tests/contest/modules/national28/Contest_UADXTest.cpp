@@ -122,7 +122,7 @@ std::vector<ModuleCase> uadxCases()
 
 TEST_F(UadxModule, CasesHoldOnEveryRoad)
 {
-    runNational28Cases(uadxFactory(), uadxCases());
+    runOnEveryRoad(uadxFactory(), uadxCases());
     expectDeclared(Contest_UADX::rules({}).divergences, uadxCases());
 }
 

@@ -135,7 +135,7 @@ std::vector<ModuleCase> ukEiCases()
 
 TEST_F(UkEiModule, CasesHoldOnEveryRoad)
 {
-    runNational28Cases(ukEiFactory(), ukEiCases());
+    runOnEveryRoad(ukEiFactory(), ukEiCases());
     expectDeclared(Contest_UK_EI_DX::rules({}).divergences, ukEiCases());
 }
 

@@ -61,17 +61,6 @@ ModuleFactory national28Factory()
     };
 }
 
-// Every case on its own roads, on the twin net road, and recounted (also
-// after an edit and a delete).
-inline void runNational28Cases(const ModuleFactory &factory, const std::vector<ModuleCase> &cases)
-{
-    for (const ModuleCase &c : cases) {
-        runModuleCase(factory, c);
-        EXPECT_TRUE(twinRoadDifferences(factory, c).isEmpty()) << c.name;
-        EXPECT_TRUE(recountDifferences(factory, c).isEmpty()) << c.name;
-        EXPECT_TRUE(recountDifferences(factory, c, true).isEmpty()) << c.name;
-    }
-}
 
 // The labels the cases carry are all declared by the module's rules.
 inline void expectDeclared(const std::vector<contest::KnownDivergence> &declared, const std::vector<ModuleCase> &cases)
