@@ -39,6 +39,7 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestCallbook.h"
+#include "contest/window/ContestPartialCheck.h"
 #include "contest/window/ContestWindowClock.h"
 #include "contest/window/ui/ContestLogTableModel.h"
 #include "contest/window/ui/ContestWindowServices.h"
