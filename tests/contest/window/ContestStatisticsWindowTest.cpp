@@ -185,7 +185,10 @@ TEST_F(ContestStatisticsWindow, TableCountsTheFilteredQsosOfTheOpenModuleOnly)
     ASSERT_TRUE(statsShown(*w, [&] { return statRow(*w, "Sum:").value(5) == QString::number(all.size()); }));
     shoot(*w, "contest-stats-1-table.png");
 
-    // "20m" and one operator: only those QSOs.
+    // "20m" and one operator: only those QSOs (the filter lists are filled by a job of their own).
+    ASSERT_TRUE(tvk::test::waitUntil([&] {
+        return w->popBands->findText(QStringLiteral("20m")) >= 1 && w->popOperators->findText(QStringLiteral("OP2")) >= 1;
+    }));
     w->popBands->setCurrentText(QStringLiteral("20m"));
     w->popOperators->setCurrentText(QStringLiteral("OP2"));
     const qint64 twentyOp2 = countOf(all, [](const C_QsoClass &q) { return q.band == "20m" && q.op == "OP2"; });
