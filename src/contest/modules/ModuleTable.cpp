@@ -211,7 +211,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"NCCC Sprint", "Contest_NCCC_Sprint", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ShowAlertAfterStart, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
     {"North American Sprint", "Contest_NA_Sprint", S::None, {}, {}},
     {"EU DX Contest", "Contest_Eu_Dx", S::None, {}, {Op::Multi1Columns, Op::Multi2Columns, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
-    {"Missouri QSO Party", "Contest_MOQP", S::None, {}, {}},
+    {"Missouri QSO Party", "Contest_MOQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ShowAlertAfterStart}},
     {"Orvendale Memorial Field Day", "Contest_ORFD", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbMultiCounts}},
     {"ARRL Field Day", "Contest_ARRL_FD", S::None, {.longBandList = true}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::ShowAlertAfterStart, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts}},
     {"K1USN Slow Speed Test", "Contest_K1USN_SST", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},

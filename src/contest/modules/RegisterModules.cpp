@@ -49,6 +49,7 @@
 #include "contest/modules/qp30/Contest_7QP.h"
 #include "contest/modules/qp30/Contest_ILQP.h"
 #include "contest/modules/qp30/Contest_ARQP.h"
+#include "contest/modules/qp30/Contest_MOQP.h"
 
 namespace tvk::contest {
 
@@ -75,6 +76,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_7QP"), ruleDrivenCreator<Contest_7QP>());
     registry.registerClass(QStringLiteral("Contest_ILQP"), ruleDrivenCreator<Contest_ILQP>());
     registry.registerClass(QStringLiteral("Contest_ARQP"), ruleDrivenCreator<Contest_ARQP>());
+    registry.registerClass(QStringLiteral("Contest_MOQP"), ruleDrivenCreator<Contest_MOQP>());
     registry.registerClass(QStringLiteral("Contest_ORFD"), ruleDrivenCreator<Contest_ORFD>());
     registry.registerClass(QStringLiteral("Contest_ARRL_FD"), ruleDrivenCreator<Contest_ARRL_FD>());
     registry.registerClass(QStringLiteral("Contest_DX_Ped"), ruleDrivenCreator<Contest_DX_Ped>());
