@@ -176,7 +176,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"SSA Monthly Contest", "Contest_SSA_Monthly", S::None, {}, {}},
     {"South America Sprint Contest", "Contest_SA_Sprint", S::None, {}, {}},
     {"New York QSO Party", "Contest_NYQP", S::None, {.longBandList = true}, {}},
-    {"Iowa QSO Party", "Contest_IOQP", S::None, {.longBandList = true}, {}},
+    {"Iowa QSO Party", "Contest_IOQP", S::None, {.longBandList = true}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ShowAlertAfterStart}},
     {"Illinois QSO Party", "Contest_ILQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::ShowAlertAfterStart}},
     {"Thüringen Contest", "Contest_DARC_Thueringen", S::None, {}, {}},
     {"HSW Aktivita\u0308tswettbewerb", "Contest_DARC_HSW", S::None, {}, {}},

@@ -6,7 +6,12 @@ namespace tvk::contest {
 
 using namespace engine;
 
-Contest_MOQP::Contest_MOQP(const ModuleContext &ctx) : Contest_ARQP(ctx, &rules, params()) {}
+Contest_MOQP::Contest_MOQP(const ModuleContext &ctx) : Contest_MOQP(ctx, &rules, params()) {}
+
+Contest_MOQP::Contest_MOQP(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params)
+    : Contest_ARQP(ctx, std::move(builder), params)
+{
+}
 
 const presets::QsoPartyParams &Contest_MOQP::params()
 {
@@ -28,14 +33,12 @@ const presets::QsoPartyParams &Contest_MOQP::params()
     return p;
 }
 
-ContestRules Contest_MOQP::rules(const Settings &settings)
+ContestRules Contest_MOQP::rulesFor(const presets::QsoPartyParams &p, const Settings &settings,
+                                    const QStringList &statBands)
 {
-    const presets::QsoPartyParams &p = params();
     const bool in = presets::qsoPartyInState(settings, p.area);
     ContestRules r = Contest_ARQP::rulesFor(p, settings);
     r.id.logTableAutoSaveName = QStringLiteral("LogTable_ARI_Autosave");
-    r.id.adifName = QStringLiteral("MO-QSO-PARTY");
-    const QStringList statBands{"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "1.25m", "70cm"};
     StatCell cw = StatCell::count(), data = StatCell::count(), phone = StatCell::count();
     cw.modes = {QStringLiteral("CW")};
     data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
@@ -56,8 +59,7 @@ ContestRules Contest_MOQP::rules(const Settings &settings)
                   cabField(CabSource::Callsign, 69), cabField(CabSource::RstRx, 73), cabField(CabSource::Num1Rx, 0)};
     r.cabrillo = std::optional<CabrilloSpec>(cab);
     const QStringList na{QStringLiteral("Not applicable")};
-    // The contest name ends in two blanks; it is kept exactly.
-    r.cabLists = {QStringList{"MO-QSO-PARTY  "},
+    r.cabLists = {QStringList{},
                   na,
                   {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
                   na,
@@ -75,11 +77,21 @@ ContestRules Contest_MOQP::rules(const Settings &settings)
          QStringLiteral("the recount groups by call, band and exchanges and re-rates the mode group of one QSO of "
                         "the group: with CW, CW and SSB the second CW QSO can stay counted"),
          QStringLiteral("the recount replays the live key: call, band, mode group and both exchanges")},
-        {QStringLiteral("QP-MO-REFUSAL"), QStringLiteral("the wording of the out-of-state refusal is left open"),
-         QStringLiteral("\"*** QSOs to W0 only ***\", Missouri's call area")},
+        {QStringLiteral("QP-W0-REFUSAL"), QStringLiteral("the wording of the out-of-state refusal is left open"),
+         QStringLiteral("\"*** QSOs to W0 only ***\", the call area of Missouri and Iowa")},
         {QStringLiteral("K-F7"), QStringLiteral("an own call of 14 characters runs into the sent report"),
          QStringLiteral("one blank always separates the two")},
     };
+    return r;
+}
+
+ContestRules Contest_MOQP::rules(const Settings &settings)
+{
+    ContestRules r = rulesFor(params(), settings,
+                              {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "1.25m", "70cm"});
+    r.id.adifName = QStringLiteral("MO-QSO-PARTY");
+    // The contest name ends in two blanks; it is kept exactly.
+    r.cabLists[0] = QStringList{QStringLiteral("MO-QSO-PARTY  ")};
     return r;
 }
 
@@ -94,6 +106,12 @@ void Contest_MOQP::candidates(C_QsoClass &qso, Site) const
             qso.pm1 = qso.num1Rx;
         return;
     }
+    inStateCandidates(qso);
+}
+
+void Contest_MOQP::inStateCandidates(C_QsoClass &qso) const
+{
+    const presets::QsoPartyParams &p = partyParams();
     if (!qsoparty::isWve(qso.adif)) {
         qso.pm2 = QStringLiteral("DX");
         return;
