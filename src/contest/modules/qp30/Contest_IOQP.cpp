@@ -32,8 +32,10 @@ ContestRules Contest_IOQP::rules(const Settings &settings)
     rx.trailingBlank = true;
     CabField transmitter = cabField(CabSource::Literal, 0);
     transmitter.filler = QStringLiteral("0");
-    r.cabrillo->fields.back() = rx;
-    r.cabrillo->fields.push_back(transmitter);
+    CabrilloSpec cab = **r.cabrillo;
+    cab.fields.back() = rx;
+    cab.fields.push_back(transmitter);
+    r.cabrillo = std::optional<CabrilloSpec>(cab);
     return r;
 }
 
