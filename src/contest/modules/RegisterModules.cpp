@@ -81,6 +81,8 @@
 #include "contest/modules/vhf35/Contest_Kvartal.h"
 #include "contest/modules/vhf35/Contest_Landskampen.h"
 #include "contest/modules/vhf35/Contest_RSGB_XMAS.h"
+#include "contest/modules/qp30/Contest_MOQP.h"
+#include "contest/modules/qp30/Contest_IOQP.h"
 
 namespace tvk::contest {
 
@@ -116,6 +118,8 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_7QP"), ruleDrivenCreator<Contest_7QP>());
     registry.registerClass(QStringLiteral("Contest_ILQP"), ruleDrivenCreator<Contest_ILQP>());
     registry.registerClass(QStringLiteral("Contest_ARQP"), ruleDrivenCreator<Contest_ARQP>());
+    registry.registerClass(QStringLiteral("Contest_MOQP"), ruleDrivenCreator<Contest_MOQP>());
+    registry.registerClass(QStringLiteral("Contest_IOQP"), ruleDrivenCreator<Contest_IOQP>());
     registry.registerClass(QStringLiteral("Contest_ORFD"), ruleDrivenCreator<Contest_ORFD>());
     registry.registerClass(QStringLiteral("Contest_ARRL_FD"), ruleDrivenCreator<Contest_ARRL_FD>());
     registry.registerClass(QStringLiteral("Contest_DX_Ped"), ruleDrivenCreator<Contest_DX_Ped>());

@@ -1,0 +1,57 @@
+#include "contest/modules/qp30/Contest_IOQP.h"
+
+#include "contest/engine/CabrilloWriter.h"
+
+namespace tvk::contest {
+
+using namespace engine;
+
+Contest_IOQP::Contest_IOQP(const ModuleContext &ctx) : Contest_MOQP(ctx, &rules, params()) {}
+
+const presets::QsoPartyParams &Contest_IOQP::params()
+{
+    static const presets::QsoPartyParams p = [] {
+        presets::QsoPartyParams q = Contest_MOQP::params();
+        q.area = QStringLiteral("IO");
+        q.counties = ListSpec{.name = QStringLiteral("IO_Counties"), .help = HelpFormat::CodeTwoBlanksName};
+        return q;
+    }();
+    return p;
+}
+
+ContestRules Contest_IOQP::rules(const Settings &settings)
+{
+    ContestRules r = rulesFor(params(), settings,
+                              {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "1.25m", "70cm", "33cm", "23cm",
+                               "13cm", "9cm", "6cm"});
+    r.id.adifName = QStringLiteral("IO-QSO-PARTY");
+    r.cabLists[0] = QStringList{QStringLiteral("IAQP")};
+    // The received exchange, then the transmitter "0" at 77; a long exchange
+    // keeps one blank before it.
+    CabField rx = cabField(CabSource::Num1Rx, 77);
+    rx.trailingBlank = true;
+    CabField transmitter = cabField(CabSource::Literal, 0);
+    transmitter.filler = QStringLiteral("0");
+    CabrilloSpec cab = **r.cabrillo;
+    cab.fields.back() = rx;
+    cab.fields.push_back(transmitter);
+    r.cabrillo = std::optional<CabrilloSpec>(cab);
+    return r;
+}
+
+void Contest_IOQP::inStateCandidates(C_QsoClass &qso) const
+{
+    const presets::QsoPartyParams &p = partyParams();
+    if (!qsoparty::isWve(qso.adif))
+        return;  // a DX station gives no multiplier
+    const QString code = qsoparty::canonicalState(lists(), p, qso.num1Rx);
+    if (qso.adif == p.homeEntity && code.size() == 3) {
+        // A QSO with an Iowa county also counts Iowa as a state.
+        qso.pm1 = code;
+        qso.pm2 = p.area;
+    } else {
+        qso.pm2 = code;
+    }
+}
+
+} // namespace tvk::contest

@@ -1,0 +1,19 @@
+#pragma once
+// Iowa QSO Party: the Missouri shape, but a QSO with an Iowa county also
+// gives the state "IO", DX stations give no multiplier, and the Cabrillo
+// line ends in the transmitter "0".
+#include "contest/modules/qp30/Contest_MOQP.h"
+
+namespace tvk::contest {
+
+class Contest_IOQP : public Contest_MOQP {
+public:
+    explicit Contest_IOQP(const ModuleContext &ctx);
+    static ContestRules rules(const Settings &settings);
+    static const presets::QsoPartyParams &params();
+
+protected:
+    void inStateCandidates(C_QsoClass &qso) const override;
+};
+
+} // namespace tvk::contest
