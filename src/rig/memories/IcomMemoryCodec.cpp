@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QLocale>
+
 #include "rig/core/CivCodec.h"
 #include "rig/icom/IcomStatus.h"
 
@@ -641,6 +643,78 @@ std::optional<StackPick7300> stackPickFromReply7300(const QByteArray &packet)
     s.record.filterA = t.dec(8);
     s.record.dataA = t.dec(9) >= 10;
     return s;
+}
+
+std::optional<IcomStackChoice> stackChoiceFromReply(IcomModel model, const QByteArray &packet)
+{
+    IcomStackChoice c;
+    QString modeName, data;
+    if (model == IcomModel::IC9700) {
+        const auto r = bandRegisterFromReply9700(packet);
+        if (!r)
+            return std::nullopt;
+        c.reg = r->reg;
+        c.frequency = r->record.frequencyA;
+        c.modeByte = memoryModeCode(model, r->record.modeIdxA);
+        c.filter = int(r->record.filterA) + 1;
+        c.dataMode = r->record.dataA ? 1 : 0;
+        c.duplex = int(r->record.duplex1);
+        c.offset = r->record.offset1;
+        modeName = memoryModeName9700(r->record.modeIdxA);
+        data = r->record.dataA ? QStringLiteral("Data") : QString();
+    } else if (model == IcomModel::IC7610) {
+        const auto r = bandRegisterFromReply7610(packet);
+        if (!r)
+            return std::nullopt;
+        static const char *const names[] = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "CW-R", "RTTY-R", "PSK", "PSK-R"};
+        c.reg = r->reg;
+        c.frequency = r->record.frequency;
+        c.modeByte = memoryModeCode(model, r->record.modeIdx);
+        c.filter = int(r->record.filter) + 1;
+        c.dataMode = r->record.dataMode;
+        modeName = r->record.modeIdx >= 0 && r->record.modeIdx < 10 ? QString::fromLatin1(names[r->record.modeIdx])
+                                                                       : QStringLiteral("?");
+        data = c.dataMode ? QStringLiteral("Data %1").arg(c.dataMode) : QString();
+    } else if (model == IcomModel::IC7300) {
+        const auto r = stackPickFromReply7300(packet);
+        if (!r)
+            return std::nullopt;
+        c.reg = r->reg;
+        c.frequency = r->record.frequencyA;
+        c.modeByte = r->record.modeIdxA >= 0 ? int(memBcd1(r->record.modeIdxA) & 0xFF) : -1;
+        c.filter = int(r->record.filterA);
+        c.dataMode = r->record.dataA ? 1 : 0;
+        modeName = r->record.name;
+        data = r->record.dataA ? QStringLiteral("Data") : QString();
+    } else {
+        return std::nullopt;
+    }
+    c.title = QStringLiteral("%1 kHz  %2  %3")
+                  .arg(QLocale::system().toString(c.frequency, 'f', 3), modeName, data);
+    return c;
+}
+
+QList<QByteArray> stackChoiceFrames(IcomModel model, quint8 address, const IcomStackChoice &c)
+{
+    QList<QByteArray> frames;
+    if (c.modeByte < 0 || !memIn(c.filter, 1, 3) || !memIn(c.dataMode, 0, 3))
+        return frames;
+    const auto body = [&](std::initializer_list<int> bytes) {
+        QByteArray f = memHeader(address, 0, 0);
+        f.chop(2);
+        for (int v : bytes)
+            f.append(char(v));
+        return memEnd(f);
+    };
+    frames << body({0x06, c.modeByte, c.filter});
+    frames << (c.dataMode ? body({0x1A, 0x06, c.dataMode, c.filter}) : body({0x1A, 0x06, 0x00, 0x00}));
+    if (model == IcomModel::IC9700 && memIn(c.duplex, 0, 2)) {
+        frames << body({0x0F, 0x10 + c.duplex});
+        if (c.duplex != 0)
+            if (const auto off = memOffsetField(c.offset))
+                frames << body({0x0D, quint8((*off)[0]), quint8((*off)[1]), quint8((*off)[2])});
+    }
+    return frames;
 }
 
 QByteArray readEdgeFrame(quint8 address, int range, int edge)

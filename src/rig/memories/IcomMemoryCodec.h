@@ -70,6 +70,23 @@ struct StackPick7300 {
 };
 std::optional<StackPick7300> stackPickFromReply7300(const QByteArray &packet);
 
+// One of the three registers offered after a band button, on any model, and
+// what picking it sends after the frequency went to the selected VFO: the
+// mode with its filter, the data mode and (IC-9700) duplex and offset. The
+// title is "<frequency> kHz  <mode>  <Data…>".
+struct IcomStackChoice {
+    int reg = 0;
+    double frequency = 0.0;  // kHz
+    int modeByte = -1;       // the radio's mode code; -1 unknown
+    int filter = 1;          // 1..3
+    int dataMode = 0;        // 0 off, 1..3
+    int duplex = -1;         // IC-9700: 0 simplex, 1 DUP-, 2 DUP+; -1 none
+    qint64 offset = 0;       // kHz
+    QString title;
+};
+std::optional<IcomStackChoice> stackChoiceFromReply(IcomModel model, const QByteArray &packet);
+QList<QByteArray> stackChoiceFrames(IcomModel model, quint8 address, const IcomStackChoice &choice);
+
 // Scope fixed edges (27 1E): range and edge 1..4. A pair with either edge at
 // 30 kHz or below is not set and is not written.
 QByteArray readEdgeFrame(quint8 address, int range, int edge);

@@ -65,6 +65,16 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
     if (packet.size() < 2 || quint8(packet[0]) != 0x1A)
         return;
     const quint8 sub = quint8(packet[1]);
+    if (sub == 0x01 && m_bandSwitchPending) {
+        if (const auto c = stackChoiceFromReply(m_model, packet)) {
+            m_offered.append(*c);
+            if (c->reg == 3) {
+                m_bandSwitchPending = false;
+                emit registersOffered();
+            }
+        }
+        return;
+    }
     switch (m_model) {
     case IcomModel::IC9700:
         if (sub == 0x00) {
@@ -106,14 +116,6 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
             if (const auto m = memoryFromReply7300(packet)) {
                 m_mem7300[m->channel - 1] = *m;
                 emit memoryArrived(0, int(m->channel));
-            }
-        } else if (sub == 0x01 && m_bandSwitchPending) {
-            if (const auto s = stackPickFromReply7300(packet)) {
-                m_offered.append(*s);
-                if (s->reg == 3) {
-                    m_bandSwitchPending = false;
-                    emit registersOffered();
-                }
             }
         } else if (sub == 0x01) {
             if (const auto r = bandRegisterFromReply7300(packet)) {

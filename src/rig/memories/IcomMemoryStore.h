@@ -35,11 +35,11 @@ public:
     // Fixed edges, one record per scope range.
     const QList<ScopeFixedEdges> &edges() const { return m_edges; }
 
-    // The IC-7300's registers offered after a band button: while pending,
-    // 1A 01 replies are collected here; the third completes the choice.
+    // The registers offered after a band button: while pending, 1A 01
+    // replies are collected here; register 3 completes the choice.
     void setBandSwitchPending(bool pending);
     bool bandSwitchPending() const { return m_bandSwitchPending; }
-    const QList<StackPick7300> &offeredRegisters() const { return m_offered; }
+    const QList<IcomStackChoice> &offeredRegisters() const { return m_offered; }
 
 signals:
     void memoryArrived(int band, int channel);  // band 0: no band (HF, satellite)
@@ -59,7 +59,7 @@ private:
     QList<MemoryBSR> m_bsr7300[3];
     QList<ScopeFixedEdges> m_edges;
     bool m_bandSwitchPending = false;
-    QList<StackPick7300> m_offered;
+    QList<IcomStackChoice> m_offered;
 };
 
 // Engine hooks that hand the memory, band-stack and edge replies to a store

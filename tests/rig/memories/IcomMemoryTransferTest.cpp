@@ -131,10 +131,13 @@ TEST_F(IcomMemoryTransferTest, hfMemoriesAndTheIc7300BandButtonChoice)
         engine->addDataToSend(readBandRegisterFrame(IcomModel::IC7300, a, 5, reg));
     ASSERT_TRUE(runUntil([&] { return offered.count() == 1; }, 3000));
     ASSERT_EQ(store.offeredRegisters().size(), 3);
-    EXPECT_EQ(store.offeredRegisters()[1].record.name, QStringLiteral("CW-R"));
-    EXPECT_EQ(store.offeredRegisters()[1].record.modeIdxA, 7);
-    EXPECT_EQ(store.offeredRegisters()[1].record.filterA, 2);
-    EXPECT_TRUE(store.offeredRegisters()[2].record.dataA);
+    EXPECT_EQ(store.offeredRegisters()[1].modeByte, 0x07);
+    EXPECT_EQ(store.offeredRegisters()[1].filter, 2);
+    EXPECT_TRUE(store.offeredRegisters()[1].title.contains(QStringLiteral("CW-R")));
+    EXPECT_EQ(store.offeredRegisters()[2].dataMode, 1);
+    // Picking register 2: its own mode code and filter, then data off.
+    EXPECT_EQ(stackChoiceFrames(IcomModel::IC7300, a, store.offeredRegisters()[1]),
+              (QList<QByteArray>{QByteArray::fromHex("FEFE94E0060702FD"), QByteArray::fromHex("FEFE94E01A060000FD")}));
     EXPECT_FALSE(store.bandSwitchPending());
     EXPECT_DOUBLE_EQ(store.registers7300(2)[4].frequency, 0.0) << "offered registers stay out of the tables";
 }
