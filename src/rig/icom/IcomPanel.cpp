@@ -276,8 +276,28 @@ IcomPanelAction panelAction(IcomModel model, const IcomRadioState &s, quint8 add
         const auto bcd = civ::zahlTo2BCD(toneTenthsAt(value));
         if (!bcd)
             return a;
+        // The IC-705 takes the three-byte tone field (00 first).
         a.frames << civ::frame(address, civ::kController,
-                               QByteArray("\x1B", 1) + char(control == IcomControl::Tone ? 0x00 : 0x01) + *bcd);
+                               QByteArray("\x1B", 1) + char(control == IcomControl::Tone ? 0x00 : 0x01) +
+                                   (is705 ? QByteArray(1, '\0') : QByteArray()) + *bcd);
+        return a;
+    }
+    case IcomControl::DtcsSwitch:
+        if (!is705)
+            return a;
+        return panelToggle16(model, s, address, 0x4B, false);
+    case IcomControl::ToneFunction:
+        if (!is705 || value < 0 || value > 7)
+            return a;
+        a.frames << panelFrame(address, {0x16, 0x5D, value < 4 ? value : value + 2});
+        return a;
+    case IcomControl::Dtcs: {
+        const int pol = value / 1000, code = dtcsCodeAt(value % 1000);
+        if (!is705 || value < 0 || pol > 3 || code < 0)
+            return a;
+        static const int polBytes[] = {0x00, 0x01, 0x10, 0x11};
+        a.frames << civ::frame(address, civ::kController,
+                               QByteArray("\x1B\x02", 2) + char(polBytes[pol]) + civ::zahlTo2BCD(code).value_or(QByteArray()));
         return a;
     }
     case IcomControl::Agc:

@@ -54,6 +54,9 @@ enum class IcomControl {
     ToneSquelch,   // value: CTCSS index 0..49
     ToneSwitch,
     ToneSquelchSwitch,
+    DtcsSwitch,    // IC-705
+    ToneFunction,  // IC-705: value = tone type 0..7
+    Dtcs,          // IC-705: value = polarity × 1000 + DTCS index 0..104
     Agc,           // value: AGC byte
     ScopeTab,      // value: tab index (0 fixed)
 };

@@ -69,6 +69,8 @@ IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, 
         return lit(s.switches.value(0x42) != 0);
     case IcomControl::ToneSquelchSwitch:
         return lit(s.switches.value(0x43) != 0);
+    case IcomControl::DtcsSwitch:
+        return lit(s.switches.value(0x4B) != 0);
     case IcomControl::Att:
         return lit(model == IcomModel::IC7610 ? s.attenuator == value * 3 && value > 0 : s.attenuator != 0);
     case IcomControl::Preamp:
@@ -112,6 +114,13 @@ bool windowShowsLamp(IcomControl c)
     case IcomControl::Exchange:
     case IcomControl::Mem:
     case IcomControl::MemToVfo:
+    case IcomControl::Tone:
+    case IcomControl::ToneSquelch:
+    case IcomControl::ToneFunction:
+    case IcomControl::Dtcs:
+    case IcomControl::TuningStep:
+    case IcomControl::BreakIn:
+    case IcomControl::ScopeTab:
         return false;
     default:
         return true;

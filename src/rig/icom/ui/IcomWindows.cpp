@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 
 #include "platform/UserDefaults.h"
 #include "rig/core/RigServices.h"
+#include "rig/icom/IcomStatus.h"
 #include "rig/icom/ui/LongClickButton.h"
 
 namespace tvk::rig::icom::ui {
@@ -144,6 +146,42 @@ void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
         addControl(g, 5, agc - 1, QStringList{"", "AGC F", "AGC M", "AGC S"}[agc], IcomControl::Agc, agc);
     addControl(g, 5, 3, QStringLiteral("VOX"), IcomControl::Vox);
     addControl(g, 5, 4, QStringLiteral("PTT"), IcomControl::Ptt);
+
+    // Tones: the pop-ups' item index is what goes to the radio.
+    auto *tones = new QWidget;
+    auto *t = new QGridLayout(tones);
+    auto *toneFreq = new QComboBox(tones), *tsqlFreq = new QComboBox(tones), *dtcs = new QComboBox(tones),
+         *pol = new QComboBox(tones), *function = new QComboBox(tones);
+    toneFreq->setObjectName(QStringLiteral("popToneFreq"));
+    tsqlFreq->setObjectName(QStringLiteral("popTsqlFreq"));
+    dtcs->setObjectName(QStringLiteral("popDtcsCodes"));
+    pol->setObjectName(QStringLiteral("popDtcsPol"));
+    function->setObjectName(QStringLiteral("popToneFunction"));
+    for (int i = 0; i < 50; ++i) {
+        toneFreq->addItem(QStringLiteral("%1 Hz").arg(toneTenthsAt(i) / 10.0, 0, 'f', 1));
+        tsqlFreq->addItem(toneFreq->itemText(i));
+    }
+    for (int i = 0; i < 105; ++i)
+        dtcs->addItem(QStringLiteral("%1").arg(dtcsCodeAt(i), 3, 10, QLatin1Char('0')));
+    pol->addItems({QStringLiteral("Both N"), QStringLiteral("TN-RR"), QStringLiteral("TR-RN"), QStringLiteral("Both R")});
+    function->addItems({QStringLiteral("OFF"), QStringLiteral("TONE"), QStringLiteral("TSQL"), QStringLiteral("DTCS"),
+                        QStringLiteral("DTCS(T)"), QStringLiteral("TONE(T)/DTCS(R)"), QStringLiteral("DTCS(T)/TSQL(R)"),
+                        QStringLiteral("TONE(T)/TSQL(R)")});
+    t->addWidget(function, 0, 0);
+    t->addWidget(toneFreq, 0, 1);
+    t->addWidget(tsqlFreq, 0, 2);
+    t->addWidget(dtcs, 1, 0);
+    t->addWidget(pol, 1, 1);
+    addControl(t, 2, 0, QStringLiteral("TONE"), IcomControl::ToneSwitch);
+    addControl(t, 2, 1, QStringLiteral("TSQL"), IcomControl::ToneSquelchSwitch);
+    addControl(t, 2, 2, QStringLiteral("DTCS"), IcomControl::DtcsSwitch);
+    connect(toneFreq, &QComboBox::activated, this, [this](int i) { press(IcomControl::Tone, i); });
+    connect(tsqlFreq, &QComboBox::activated, this, [this](int i) { press(IcomControl::ToneSquelch, i); });
+    connect(function, &QComboBox::activated, this, [this](int i) { press(IcomControl::ToneFunction, i); });
+    const auto sendDtcs = [this, dtcs, pol] { press(IcomControl::Dtcs, pol->currentIndex() * 1000 + dtcs->currentIndex()); };
+    connect(dtcs, &QComboBox::activated, this, sendDtcs);
+    connect(pol, &QComboBox::activated, this, sendDtcs);
+    addPopoverBox(g, 6, tr("Tones"), tones);
 }
 
 WinIC7300_Full_Controller::WinIC7300_Full_Controller(IcomEngine &engine, QWidget *parent)

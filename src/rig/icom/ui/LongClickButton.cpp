@@ -26,7 +26,7 @@ void LongClickButton::mousePressEvent(QMouseEvent *event)
 
 void LongClickButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !m_timer.isActive() && !m_fired && !isDown())
+    if (event->button() != Qt::LeftButton || (!m_timer.isActive() && !m_fired && !isDown()))
         return QPushButton::mouseReleaseEvent(event);
     m_timer.stop();
     setDown(false);
