@@ -408,6 +408,39 @@ TEST(IcomMemoryCodecTest, ic7300RegisterOfferedAfterABandButton)
     EXPECT_TRUE(pick->record.dataA);
 }
 
+TEST(IcomMemoryCodecTest, registersOfferedAfterABandButtonAndWhatAPickSends)
+{
+    // IC-7610: RTTY-R, PSK and PSK-R go back with their own mode bytes; D2 with the filter.
+    const auto rttyR = stackChoiceFromReply(IcomModel::IC7610, codecHex("1A01 05 01 0000201400 08 01 00 000885 000885"));
+    ASSERT_TRUE(rttyR);
+    EXPECT_EQ(stackChoiceFrames(IcomModel::IC7610, 0x98, *rttyR),
+              (QList<QByteArray>{codecHex("FEFE98E0 060801 FD"), codecHex("FEFE98E0 1A060000 FD")}));
+    const auto psk = stackChoiceFromReply(IcomModel::IC7610, codecHex("1A01 05 02 0070071400 12 02 20 000885 000885"));
+    ASSERT_TRUE(psk);
+    EXPECT_EQ(psk->reg, 2);
+    EXPECT_EQ(stackChoiceFrames(IcomModel::IC7610, 0x98, *psk),
+              (QList<QByteArray>{codecHex("FEFE98E0 061202 FD"), codecHex("FEFE98E0 1A060202 FD")}));
+    EXPECT_TRUE(psk->title.contains(QStringLiteral("PSK  Data 2")));
+    const auto pskR = stackChoiceFromReply(IcomModel::IC7610, codecHex("1A01 05 03 0070071400 13 01 00 000885 000885"));
+    ASSERT_TRUE(pskR);
+    EXPECT_EQ(pskR->modeByte, 0x13);
+
+    // IC-9700: FM with DUP- 600 kHz: mode, data off, duplex, offset.
+    Memory9k7 m = codecRelay9700();
+    const auto reg = stackChoiceFromReply(IcomModel::IC9700, codecPacket(*bandRegisterFrame9700(0xA2, 1, 2, m)));
+    ASSERT_TRUE(reg);
+    EXPECT_EQ(reg->reg, 2);
+    EXPECT_DOUBLE_EQ(reg->frequency, 145500.0);
+    EXPECT_EQ(stackChoiceFrames(IcomModel::IC9700, 0xA2, *reg),
+              (QList<QByteArray>{codecHex("FEFEA2E0 060501 FD"), codecHex("FEFEA2E0 1A060000 FD"), codecHex("FEFEA2E0 0F11 FD"),
+                                 codecHex("FEFEA2E0 0D006000 FD")}));
+    EXPECT_TRUE(reg->title.contains(QStringLiteral("FM")));
+
+    // A mode the list does not hold sends nothing.
+    IcomStackChoice unknown;
+    EXPECT_TRUE(stackChoiceFrames(IcomModel::IC7300, 0x94, unknown).isEmpty());
+}
+
 TEST(IcomMemoryCodecTest, scopeFixedEdges)
 {
     // IC-9700 70 cm, edge 4: 440 to 450 MHz.

@@ -383,12 +383,17 @@ void IcomFullControllerWindow::refresh()
     if (!m_engine || !m_activeQrg)
         return;
     const IcomRadioState &s = m_engine->state();
-    m_activeQrg->setText(windowQrgText(s.activeFrequency));
-    m_inactiveQrg->setText(windowQrgText(s.inactiveFrequency));
+    // setText only when the text changes: the labels relayout otherwise.
+    const auto put = [](QLabel *l, const QString &t) {
+        if (l->text() != t)
+            l->setText(t);
+    };
+    put(m_activeQrg, windowQrgText(s.activeFrequency));
+    put(m_inactiveQrg, windowQrgText(s.inactiveFrequency));
     const QString mode = modeNameB(m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model, quint8(s.modeXactive));
-    m_modeLabel->setText(s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
-    m_splitLabel->setText(splitPicture(m_model, s).label);
-    m_ritLabel->setText(ritPicture(m_model, s, mode).label);
+    put(m_modeLabel, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
+    put(m_splitLabel, splitPicture(m_model, s).label);
+    put(m_ritLabel, ritPicture(m_model, s, mode).label);
     if (m_scopeLabel)
         m_scopeLabel->setText(s.scopeIsOn ? tr("Scope on, mode %1, span %2 kHz").arg(s.scopeMode).arg(s.scopeSpanKHz)
                                           : tr("Scope off"));

@@ -27,7 +27,8 @@ QIcon lampIcon(IcomLamp lamp)
 
 void setLamp(QWidget *button, IcomLamp lamp)
 {
-    if (!button)
+    // Unchanged lamps are left alone: every report redraws the panel.
+    if (!button || (button->property("lamp").isValid() && button->property("lamp").toInt() == int(lamp)))
         return;
     button->setProperty("lamp", int(lamp));
     if (auto *b = qobject_cast<QAbstractButton *>(button))
