@@ -288,8 +288,9 @@ QWidget *IcomFullControllerWindow::addPopoverBox(QGridLayout *grid, int row, con
     auto *popover = new IcomPopover(box, content, this);
     m_popovers << popover;
     connect(out, &QPushButton::clicked, this, [popover, out] { popover->popOut(out); });
-    grid->addWidget(box, row, 0);
-    grid->addWidget(out, row, 1, Qt::AlignTop);
+    const int span = qMax(1, grid->columnCount() - 1);
+    grid->addWidget(box, row, 0, 1, span);
+    grid->addWidget(out, row, span, Qt::AlignTop);
     return box;
 }
 

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLocale>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -205,6 +206,45 @@ TEST_F(IcomWindowTest, ic9700MemoriesComeBackIntoTheStore)
     engine->addDataToSend(memories::readMemoryFrame9700(engine->icomAddress(), 1, 3));
     ASSERT_TRUE(runUntil([&] { return !w->store().memories9700(1)[2].isClear; }));
     EXPECT_EQ(w->store().memories9700(1)[2].name, QStringLiteral("Calling"));
+}
+
+} // namespace
+} // namespace tvk::rig::icom::ui
+
+namespace tvk::rig::icom::ui {
+namespace {
+
+// Every window draws in the light and the dark palette; with
+// TAVRIKON_SCREENSHOT_DIR set the pictures are kept there for a look.
+TEST(IcomWindowLookTest, windowsDrawInLightAndDarkPalettes)
+{
+    const QString dir = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR");
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(0x3c, 0x3c, 0x3c));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    for (const char *model : {"IC-9700", "IC-7610", "IC-705", "IC-7300"}) {
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(model), 1, clock);
+        ASSERT_TRUE(engine);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        w->resize(w->sizeHint());
+        for (const auto &[name, palette] : {std::pair{"light", light}, std::pair{"dark", dark}}) {
+            QApplication::setPalette(palette);
+            w->show();
+            QApplication::processEvents();
+            const QPixmap shot = w->grab();
+            EXPECT_FALSE(shot.isNull());
+            EXPECT_GT(shot.width(), 300);
+            if (!dir.isEmpty())
+                shot.save(QStringLiteral("%1/%2-%3.png").arg(dir, w->objectName(), QString::fromLatin1(name)));
+        }
+        QApplication::setPalette(light);
+    }
 }
 
 } // namespace
