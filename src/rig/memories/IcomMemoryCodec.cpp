@@ -155,6 +155,23 @@ std::optional<QByteArray> memBlock9700(const MemVfo9700 &v, bool satellite)
     return b;
 }
 
+// The start of a channel frame: FE FE … 1A sub, what comes before the
+// channel (the IC-9700's band), the channel; nothing outside 1..last.
+std::optional<QByteArray> memChannelFrame(quint8 address, quint8 sub, const QByteArray &before, qint64 channel, int last)
+{
+    const auto ch = memChannel2(channel);
+    if (!memIn(channel, 1, last) || !ch)
+        return std::nullopt;
+    return memHeader(address, 0x1A, sub) + before + *ch;
+}
+
+// A blank channel is the channel and FF.
+QByteArray memBlankFrame(QByteArray f)
+{
+    f.append(char(0xFF));
+    return memEnd(f);
+}
+
 // A packet's data bytes (after command and sub-command), read by position.
 struct MemTokens {
     const QByteArray &p;
@@ -297,73 +314,57 @@ QString memoryModeName9700(qint64 modeIdx)
 
 std::optional<QByteArray> writeMemoryFrame9700(quint8 address, const Memory9k7 &m)
 {
-    const auto ch = memChannel2(m.channel);
-    if (!memIn(m.bandIndex, 1, 3) || !memIn(m.channel, 1, 107) || !ch)
+    auto f = memChannelFrame(address, 0x00, QByteArray(1, char(m.bandIndex)), m.channel, 107);
+    if (!memIn(m.bandIndex, 1, 3) || !f)
         return std::nullopt;
-    QByteArray f = memHeader(address, 0x1A, 0x00);
-    f.append(char(m.bandIndex)).append(*ch);
-    if (m.isClear) {
-        f.append(char(0xFF));
-        return memEnd(f);
-    }
+    if (m.isClear)
+        return memBlankFrame(*f);
     const auto block = memBlock9700(memVfoA(m), false);
     const auto name = memTextField(m.name, 16);
     if (!memIn(m.memorySelect, 0, 3) || !block || !name)
         return std::nullopt;
-    f.append(char(m.memorySelect)).append(*block).append(*name);
-    return memEnd(f);
+    f->append(char(m.memorySelect)).append(*block).append(*name);
+    return memEnd(*f);
 }
 
 std::optional<QByteArray> writeSatMemoryFrame9700(quint8 address, const Memory9k7 &m)
 {
-    const auto ch = memChannel2(m.channel);
-    if (!memIn(m.channel, 1, 99) || !ch)
+    auto f = memChannelFrame(address, 0x07, {}, m.channel, 99);
+    if (!f)
         return std::nullopt;
-    QByteArray f = memHeader(address, 0x1A, 0x07);
-    f.append(*ch);
-    if (m.isClear) {
-        f.append(char(0xFF));
-        return memEnd(f);
-    }
+    if (m.isClear)
+        return memBlankFrame(*f);
     const auto a = memBlock9700(memVfoA(m), true), b = memBlock9700(memVfoB(m), true);
     const auto name = memTextField(m.name, 16);
     if (!a || !b || !name)
         return std::nullopt;
-    f.append(*a).append(*b).append(*name);
-    return memEnd(f);
+    f->append(*a).append(*b).append(*name);
+    return memEnd(*f);
 }
 
 std::optional<QByteArray> writeMemoryFrame7610(quint8 address, const Memory7k6 &m)
 {
-    const auto ch = memChannel2(m.channel);
-    if (!memIn(m.channel, 1, 101) || !ch)
+    auto f = memChannelFrame(address, 0x00, {}, m.channel, 101);
+    if (!f)
         return std::nullopt;
-    QByteArray f = memHeader(address, 0x1A, 0x00);
-    f.append(*ch);
-    if (m.isClear) {
-        f.append(char(0xFF));
-        return memEnd(f);
-    }
+    if (m.isClear)
+        return memBlankFrame(*f);
     const auto a = memBlockHf(IcomModel::IC7610, m.frequencyA, m.modeIdxA, m.filterA, m.dataModeA, m.toneSelectA,
                               m.rptrToneIdxA, m.tsqlToneIdxA);
     const auto name = memTextField(m.name, 10);
     if (!memIn(m.memorySelect, 0, 3) || !a || !name)
         return std::nullopt;
-    f.append(char(m.memorySelect)).append(*a).append(*name);
-    return memEnd(f);
+    f->append(char(m.memorySelect)).append(*a).append(*name);
+    return memEnd(*f);
 }
 
 std::optional<QByteArray> writeMemoryFrame7300(quint8 address, const Memory7k3 &m)
 {
-    const auto ch = memChannel2(m.channel);
-    if (!memIn(m.channel, 1, 101) || !ch)
+    auto f = memChannelFrame(address, 0x00, {}, m.channel, 101);
+    if (!f)
         return std::nullopt;
-    QByteArray f = memHeader(address, 0x1A, 0x00);
-    f.append(*ch);
-    if (m.isClear) {
-        f.append(char(0xFF));
-        return memEnd(f);
-    }
+    if (m.isClear)
+        return memBlankFrame(*f);
     const auto a = memBlockHf(IcomModel::IC7300, m.frequencyA, m.modeIdxA, m.filterA, m.dataA ? 1 : 0, m.toneSelectA,
                               m.rptrToneIdxA, m.tsqlToneIdxA);
     const double fb = m.frequencyB < 30.0 ? m.frequencyA : m.frequencyB;
@@ -372,8 +373,8 @@ std::optional<QByteArray> writeMemoryFrame7300(quint8 address, const Memory7k3 &
     const auto name = memTextField(m.name, 10);
     if (!memIn(m.memorySelect, 0, 3) || !a || !b || !name)
         return std::nullopt;
-    f.append(char(m.memorySelect + (m.split ? 16 : 0))).append(*a).append(*b).append(*name);
-    return memEnd(f);
+    f->append(char(m.memorySelect + (m.split ? 16 : 0))).append(*a).append(*b).append(*name);
+    return memEnd(*f);
 }
 
 QByteArray selectMemoryFrame(quint8 address, int channel)

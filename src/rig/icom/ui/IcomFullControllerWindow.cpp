@@ -277,6 +277,12 @@ void IcomFullControllerWindow::addModeButtons(QGridLayout *grid, int row, const 
         addControl(grid, row, column++, text, IcomControl::Mode, code);
 }
 
+void IcomFullControllerWindow::addFilterButtons(QGridLayout *grid, int row)
+{
+    for (int f = 1; f <= 3; ++f)
+        addControl(grid, row, f - 1, QStringLiteral("FIL%1").arg(f), IcomControl::Filter, f);
+}
+
 QWidget *IcomFullControllerWindow::addPopoverBox(QGridLayout *grid, int row, const QString &title, QWidget *content)
 {
     auto *box = new QGroupBox(title);

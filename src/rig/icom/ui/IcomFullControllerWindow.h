@@ -79,6 +79,7 @@ protected:
                                          IcomControl control, IcomControl longControl);
     void addBandButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &bands, bool enabled = true);
     void addModeButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &modes);
+    void addFilterButtons(QGridLayout *grid, int row);  // FIL1..FIL3
     // A box whose content can pop out (one at a time).
     QWidget *addPopoverBox(QGridLayout *grid, int row, const QString &title, QWidget *content);
 

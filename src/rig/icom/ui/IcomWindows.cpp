@@ -44,8 +44,7 @@ void WinIC9700_Full_Controller::addModelControls(QGridLayout *g)
     addModeButtons(g, 1, {{QStringLiteral("LSB"), 0x00}, {QStringLiteral("USB"), 0x01}, {QStringLiteral("AM"), 0x02},
                           {QStringLiteral("CW"), 0x03}, {QStringLiteral("RTTY"), 0x04}, {QStringLiteral("FM"), 0x05},
                           {QStringLiteral("DV"), 0x17}, {QStringLiteral("DD"), 0x22}});
-    for (int f = 1; f <= 3; ++f)
-        addControl(g, 2, f - 1, QStringLiteral("FIL%1").arg(f), IcomControl::Filter, f);
+    addFilterButtons(g, 2);
     addControl(g, 2, 3, QStringLiteral("DATA"), IcomControl::Data);
     addLongClickControl(g, 3, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
     addControl(g, 3, 1, QStringLiteral("DUP-"), IcomControl::DupMinus);
@@ -85,8 +84,7 @@ void WinIC7610_Full_Controller::addModelControls(QGridLayout *g)
     QList<std::pair<QString, int>> modes = kWinHfModes;
     modes << std::pair{QStringLiteral("PSK"), 0x12} << std::pair{QStringLiteral("PSK-R"), 0x13};
     addModeButtons(g, 1, modes);
-    for (int f = 1; f <= 3; ++f)
-        addControl(g, 2, f - 1, QStringLiteral("FIL%1").arg(f), IcomControl::Filter, f);
+    addFilterButtons(g, 2);
     for (int d = 0; d <= 3; ++d)
         addControl(g, 2, 3 + d, d ? QStringLiteral("D%1").arg(d) : QStringLiteral("D off"), IcomControl::DataMode, d);
     addLongClickControl(g, 3, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
@@ -125,8 +123,7 @@ void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
     QList<std::pair<QString, int>> modes = kWinHfModes;
     modes << std::pair{QStringLiteral("DV"), 0x17};
     addModeButtons(g, 1, modes);
-    for (int f = 1; f <= 3; ++f)
-        addControl(g, 2, f - 1, QStringLiteral("FIL%1").arg(f), IcomControl::Filter, f);
+    addFilterButtons(g, 2);
     addControl(g, 2, 3, QStringLiteral("DATA"), IcomControl::Data);
     addLongClickControl(g, 3, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
     addControl(g, 3, 1, QStringLiteral("DUP-"), IcomControl::DupMinus);
@@ -194,8 +191,7 @@ void WinIC7300_Full_Controller::addModelControls(QGridLayout *g)
 {
     addBandButtons(g, 0, kWinHfBands);
     addModeButtons(g, 1, kWinHfModes);
-    for (int f = 1; f <= 3; ++f)
-        addControl(g, 2, f - 1, QStringLiteral("FIL%1").arg(f), IcomControl::Filter, f);
+    addFilterButtons(g, 2);
     addControl(g, 2, 3, QStringLiteral("DATA"), IcomControl::Data);
     addControl(g, 3, 0, QStringLiteral("SPLIT"), IcomControl::Split);
     addControl(g, 3, 1, QStringLiteral("VFO A"), IcomControl::VfoA);
