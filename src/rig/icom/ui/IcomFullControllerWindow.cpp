@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -459,13 +458,6 @@ void IcomFullControllerWindow::endBandStackChoice()
     if (m_engine)
         m_engine->breakPoll_2(false);
     m_store->setBandSwitchPending(false);
-}
-
-void IcomFullControllerWindow::closeEvent(QCloseEvent *event)
-{
-    // The radio goes on; the window only hides.
-    event->ignore();
-    hide();
 }
 
 bool IcomFullControllerWindow::eventFilter(QObject *watched, QEvent *event)

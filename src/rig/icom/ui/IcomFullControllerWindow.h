@@ -2,7 +2,8 @@
 // The full-control window of an Icom radio: the engine's state on panels and
 // the operator's clicks turned into frames by the panel builders. It holds no
 // rules of its own. The window is also the engine's hand-off for the level
-// sliders and the memory, band-stack and edge replies. Closing only hides it.
+// sliders and the memory, band-stack and edge replies. Closing only hides it
+// (a plain close, not refused: refusing would also stop the program quitting).
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -83,7 +84,6 @@ protected:
     // A box whose content can pop out (one at a time).
     QWidget *addPopoverBox(QGridLayout *grid, int row, const QString &title, QWidget *content);
 
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

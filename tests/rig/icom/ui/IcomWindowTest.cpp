@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -112,7 +113,11 @@ TEST_F(IcomWindowTest, eachWindowOpensFollowsTheDialAndDrivesTheRadio)
         ASSERT_TRUE(runUntil([&] { return fake.split; }));
         EXPECT_TRUE(runUntil([&] { return lampOf(w->button(IcomControl::Split)) == IcomLamp::Red; }, 4000));
 
-        // Closing only hides; the menu brings it back.
+        // Closing only hides (and is never refused: that would stop the
+        // program quitting); the menu brings it back.
+        QCloseEvent closing;
+        QApplication::sendEvent(w, &closing);
+        EXPECT_TRUE(closing.isAccepted());
         w->close();
         EXPECT_FALSE(w->isVisible());
         platform::NotificationCenter::defaultCenter().post(w->engine()->profile().showWindowNote);
