@@ -498,6 +498,9 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
     case 0x1C:
         if (sub == 0x00 && n >= 3) {
             setPtt(at(2) == 0x01);
+        } else if (sub == 0x01 && n == 3) {
+            m_state.tunerStatus = at(2);
+            emit settingsChanged();
         } else if (sub == 0x03 && n >= 7) {
             if (const auto f = engineQrg(p, 2)) {
                 m_state.txFrequency = m_state.satModeIsOn ? 0.0 : *f;
@@ -505,6 +508,13 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                     cmdrPostTxQrg(*f);
                 emit frequencyChanged();
             }
+        }
+        return;
+    case 0x29:
+        // IC-7610: a receiver's switch, 29 ss 16 xx v (ss 00 main, 01 sub).
+        if (m_model == IcomModel::IC7610 && n == 5 && at(2) == 0x16 && sub <= 0x01) {
+            (sub == 0x01 ? m_state.subSwitches : m_state.switches)[at(3)] = at(4);
+            emit settingsChanged();
         }
         return;
     case 0x1F:

@@ -67,6 +67,8 @@ struct IcomRadioState {
     int toneTenths = 0, tsqlTenths = 0;  // Hz × 10
     QMap<int, int> levels;     // 14 xx (xx → 0..255)
     QMap<int, int> switches;   // 16 xx (main receiver)
+    QMap<int, int> subSwitches;  // IC-7610: 29 01 16 xx (sub receiver)
+    int tunerStatus = 0;       // 1C 01: 0 off, 1 on, 2 tuning
     QMap<int, QByteArray> menuItems;  // 1A 05 item → value bytes
 };
 

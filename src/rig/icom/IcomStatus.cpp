@@ -219,6 +219,8 @@ int toneTenthsAt(int index) { return index >= 0 && index < 50 ? kStatusToneTenth
 
 int dtcsIndexFor(int code) { return statusIndexIn(kStatusDtcsCodes, 105, code, "DTCS code not found"); }
 
+int dtcsCodeAt(int index) { return index >= 0 && index < 105 ? kStatusDtcsCodes[index] : -1; }
+
 IcomPassband passband705(const IcomRadioState &s, const QString &modeLabel)
 {
     IcomPassband p;

@@ -50,6 +50,7 @@ int toneTenthsAt(int index);  // 0 outside 0..49
 // Index into the 105 DTCS codes for a code given as its decimal digits
 // (754 → 104), -1 when absent.
 int dtcsIndexFor(int code);
+int dtcsCodeAt(int index);  // -1 outside 0..104 (754 at 104)
 
 // The IC-705's filter readout: the filter width from the reported width
 // index, narrowed and shifted by the two passband-tuning levels.

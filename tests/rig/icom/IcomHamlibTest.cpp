@@ -10,6 +10,7 @@
 
 #include "rig/core/RigTestSupport.h"
 #include "rig/icom/IcomEngine.h"
+#include "rig/icom/IcomSliderAssy.h"
 #include "support/TestSupport.h"
 #include "support/radio/FakeCivRadio.h"
 
@@ -79,6 +80,9 @@ TEST_F(IcomHamlibTest, rigctlReadsBackWhatItSetAndWritesTheFramesWeWrite)
         EXPECT_EQ(lines.at(6), "1") << "noise blanker";
         EXPECT_EQ(lines.at(7), "500") << "RIT";
         EXPECT_DOUBLE_EQ(theirs.freqA * 1000.0, QByteArray(c.frequency).toDouble());
+        // The level sliders' scale: rigctl's half level is what a slider at 50 % sends.
+        EXPECT_NEAR(theirs.levels.value(0x01), sliderLevelForPercent(50), 1);
+        EXPECT_NEAR(sliderPercentForLevel(theirs.levels.value(0x01)), 50, 1);
 
         // The same requests from our engine: the frames agree.
         const QStringList hamlibFrames = theirs.commands;

@@ -299,6 +299,13 @@ bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
             switches[sub(0)] = sub(1), ok();
         return true;
     case 0x1A:
+        if (sub(0) == 0x00 || sub(0) == 0x01 || sub(0) == 0x07) {
+            if (sub(0) == 0x00)
+                storeOrAnswer(c, memoryStore, full == Full::IC9700 ? 3 : 2, rest);
+            else
+                storeOrAnswer(c, sub(0) == 0x01 ? bandStackStore : satMemoryStore, 2, rest);
+            return true;
+        }
         if (sub(0) != 0x05 || rest.size() < 3)
             return false;
         {
@@ -366,6 +373,10 @@ bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
         ng();
         return true;
     case 0x27:
+        if (sub(0) == 0x1E) {
+            storeOrAnswer(c, edgeStore, 2, rest);
+            return true;
+        }
         if (sub(0) == 0x14 && rest.size() == 2) {
             answer(QByteArray("\x27\x14", 2) + char(sub(1)) + char(scopeMode));
             return true;
@@ -379,6 +390,22 @@ bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
     default:
         return false;
     }
+}
+
+void FakeCivRadio::storeOrAnswer(quint8 c, QMap<QByteArray, QByteArray> &store, int keyLength, const QByteArray &rest)
+{
+    const QByteArray data = rest.mid(1);
+    if (data.size() < keyLength)
+        return ng();
+    const QByteArray key = data.left(keyLength);
+    if (data.size() == keyLength) {
+        QByteArray b(1, char(c));
+        b.append(rest.at(0)).append(key).append(store.value(key, QByteArray(1, char(0xFF))));
+        return answer(b);
+    }
+    store[key] = data.mid(keyLength);
+    emit stateChanged();
+    ok();
 }
 
 QString FakeCivRadio::stateJson() const

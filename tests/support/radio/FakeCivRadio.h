@@ -51,6 +51,11 @@ public:
     QByteArray gpsBlock;  // 20 bytes, answered to 23 00 (and its first 15 to 23 02)
     int scopeMode = 0;
     double txFreq = 0.0;  // 1C 03
+    // What the radio keeps per channel, register and edge, by the bytes that
+    // name them (1A 00: band and channel on the IC-9700, else channel; 1A 01:
+    // band and register; 1A 07: channel; 27 1E: range and edge). A read of
+    // something never written answers FF (a blank channel).
+    QMap<QByteArray, QByteArray> memoryStore, bandStackStore, satMemoryStore, edgeStore;
 
     // Operator actions.
     void turnDial(double kHz) override;
@@ -68,6 +73,7 @@ protected:
 private:
     void handleFrame(const QByteArray &f);
     bool handleFullControl(quint8 c, const QByteArray &rest);
+    void storeOrAnswer(quint8 c, QMap<QByteArray, QByteArray> &store, int keyLength, const QByteArray &rest);
     QByteArray levelBcd(int value) const;
     void answer(const QByteArray &body);
     void ok() { answer(QByteArray(1, char(0xFB))); }

@@ -1,0 +1,142 @@
+// The full-control windows: opening one (the first of a process and again),
+// the main-thread cost of a decoded frame including the panel update, and
+// the memory an open window takes.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/CredentialStore.h"
+#include "platform/Process.h"
+#include "platform/UserDefaults.h"
+#include "rig/core/CivCodec.h"
+#include "rig/icom/IcomEngine.h"
+#include "rig/icom/ui/IcomWindows.h"
+
+using namespace tvk;
+
+namespace {
+
+const char *const kWinBenchModels[] = {"IC-9700", "IC-705", "IC-7300", "IC-7610"};
+
+std::unique_ptr<rig::icom::IcomEngine> winBenchEngine(int model, rig::Scheduler &clock)
+{
+    rig::icom::IcomModel m;
+    rig::icom::modelForName(QString::fromLatin1(kWinBenchModels[model]), &m);
+    platform::UserDefaults::standard().setInteger(QStringLiteral("IcomAddress"), rig::icom::profileFor(m).factoryAddress);
+    return rig::icom::makeIcomEngine(QString::fromLatin1(kWinBenchModels[model]), 1, clock);
+}
+
+long winBenchRssKb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLong() * 4 : 0;
+}
+
+void BM_WindowOpenWarm(benchmark::State &state)
+{
+    rig::ManualScheduler clock;
+    auto engine = winBenchEngine(int(state.range(0)), clock);
+    for (auto _ : state) {
+        auto *w = rig::icom::ui::makeIcomWindow(*engine);
+        w->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        delete w;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(kWinBenchModels[state.range(0)]);
+}
+BENCHMARK(BM_WindowOpenWarm)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// A dial turn (00 report) and a meter reading, as the radio streams them,
+// through the engine into the open window.
+void BM_PanelUpdatePerFrame(benchmark::State &state)
+{
+    rig::ManualScheduler clock;
+    auto engine = winBenchEngine(int(state.range(0)), clock);
+    auto *w = rig::icom::ui::makeIcomWindow(*engine);
+    w->show();
+    QApplication::processEvents();
+    const quint8 radio = engine->icomAddress();
+    QByteArray stream;
+    for (int i = 0; i < 200; ++i) {
+        const auto f = rig::civ::qrgToBCD(14000.0 + i * 0.01, 5);
+        stream += rig::civ::frame(0xE0, radio, QByteArray(1, 0x00) + *f);
+        stream += rig::civ::frame(0xE0, radio, QByteArray::fromHex("1502") + QByteArray::fromHex(i % 2 ? "0120" : "0080"));
+    }
+    std::vector<double> perFrame;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        engine->newDataFromTrx(stream);
+        QApplication::processEvents();
+        perFrame.push_back(double(t.nsecsElapsed()) / 400.0);
+    }
+    std::sort(perFrame.begin(), perFrame.end());
+    state.counters["p99_us_per_frame"] = perFrame.empty() ? 0.0 : perFrame[perFrame.size() * 99 / 100] / 1000.0;
+    state.SetItemsProcessed(state.iterations() * 400);
+    state.SetLabel(kWinBenchModels[state.range(0)]);
+    delete w;
+}
+BENCHMARK(BM_PanelUpdatePerFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    qputenv("HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavrikon"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavrikon"));
+    platform::applyProcessTimeZone(false);
+    platform::CredentialStore::setShared(std::make_unique<platform::InMemoryCredentialStore>());
+    platform::UserDefaults::standard().registerShippedDefaults();
+
+    // The first window of the process (fonts, styles and icons not yet loaded),
+    // then the memory a window adds while open.
+    rig::ManualScheduler clock;
+    for (int m = 0; m < 4; ++m) {
+        auto engine = winBenchEngine(m, clock);
+        QElapsedTimer t;
+        t.start();
+        auto *w = rig::icom::ui::makeIcomWindow(*engine);
+        w->show();
+        QApplication::processEvents();
+        const double firstMs = double(t.nsecsElapsed()) / 1e6;
+        const long before = winBenchRssKb();
+        std::vector<rig::icom::ui::IcomFullControllerWindow *> more;
+        for (int i = 0; i < 10; ++i) {
+            more.push_back(rig::icom::ui::makeIcomWindow(*engine));
+            more.back()->show();
+        }
+        QApplication::processEvents();
+        const long after = winBenchRssKb();
+        std::printf("%-8s first window open %.1f ms; memory per open window %.0f KiB\n", kWinBenchModels[m], firstMs,
+                    double(after - before) / 10.0);
+        for (auto *x : more)
+            delete x;
+        delete w;
+        QApplication::processEvents();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

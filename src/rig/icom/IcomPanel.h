@@ -1,0 +1,85 @@
+#pragma once
+// What each control of the full-control windows sends: pure functions from
+// the control, its value and the radio's last reported state to whole CI-V
+// frames. Toggles ask for the opposite of what the radio last reported; the
+// windows only put the frames on the engine's queue and mark the control
+// pending until the radio's report arrives.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "rig/icom/IcomProfile.h"
+
+namespace tvk::rig::icom {
+
+struct IcomRadioState;
+
+enum class IcomControl {
+    Band,          // value: band code (IC-9700 1..3, else 1..11)
+    Mode,          // value: the radio's mode byte
+    Filter,        // value: filter 1..3
+    Data,          // data mode on/off
+    DataMode,      // IC-7610: value 0..3 (off, D1..D3)
+    Split,
+    SplitLong,     // copy the selected VFO to the other, then split on
+    VfoA,
+    VfoB,
+    AtoB,
+    Exchange,
+    Mem,
+    MemToVfo,
+    TuningStep,    // value: step code
+    Rit,
+    Xit,
+    AutoNotch,
+    ManualNotch,
+    Att,           // IC-7610: value = attenuator item (dB / 3)
+    Nr,
+    Nb,
+    Preamp,        // value: 0 off, 1, 2 (IC-9700 toggles 16 02)
+    Ptt,
+    Vox,
+    BreakIn,       // value: break-in code
+    Tuner,
+    TunerLong,
+    DualWatch,
+    DualWatchLong,
+    DupPlus,
+    DupMinus,
+    Simplex,
+    Satellite,
+    MainBand,
+    SubBand,
+    Tone,          // value: CTCSS index 0..49
+    ToneSquelch,   // value: CTCSS index 0..49
+    ToneSwitch,
+    ToneSquelchSwitch,
+    DtcsSwitch,    // IC-705
+    ToneFunction,  // IC-705: value = tone type 0..7
+    Dtcs,          // IC-705: value = polarity × 1000 + DTCS index 0..104
+    Agc,           // value: AGC byte
+    ScopeTab,      // value: tab index (0 fixed)
+};
+
+struct IcomPanelAction {
+    QList<QByteArray> frames;  // whole frames, in order
+    bool head = false;         // to the head of the queue
+    bool pending = false;      // the control shows the pending lamp
+    bool bandSwitch = false;   // the register replies are offered for a choice
+    bool breakPoll = false;    // the poll pauses until the choice ends
+    bool askModeAndQrg = false;
+};
+
+// `scrollMode`: the scope's scroll check box (scope tab only).
+IcomPanelAction panelAction(IcomModel model, const IcomRadioState &s, quint8 address, IcomControl control,
+                            int value = 0, bool scrollMode = false);
+
+// The IC-7300 frequency entry: what the typed text asks for. Text that is
+// not a number is refused (the window beeps) rather than read as 0.
+struct IcomFrequencyEntry {
+    enum Kind { Refused, TuneA, TuneB, Offset } kind = Refused;
+    double kHz = 0.0;  // TuneA/TuneB: the frequency; Offset: VFO B's new frequency
+};
+IcomFrequencyEntry frequencyEntry7300(const QString &text, double activeKHz);
+
+} // namespace tvk::rig::icom

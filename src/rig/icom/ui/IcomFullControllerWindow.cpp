@@ -1,0 +1,494 @@
+#include "rig/icom/ui/IcomFullControllerWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "common/MyFunctions.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "rig/icom/IcomSliderAssy.h"
+#include "rig/icom/IcomStatus.h"
+#include "rig/icom/ui/IcomLamps.h"
+#include "rig/icom/ui/IcomPopover.h"
+#include "rig/icom/ui/IcomSliderAssyWidget.h"
+#include "rig/icom/ui/LongClickButton.h"
+#include "rig/memories/IcomMemoryStore.h"
+
+namespace tvk::rig::icom::ui {
+
+namespace {
+constexpr int kWindowSliderCount = 4;
+
+QString windowQrgText(double kHz)
+{
+    return kHz > 0.0 ? QLocale::system().toString(kHz, 'f', 3) + QStringLiteral(" kHz") : QStringLiteral("No Data");
+}
+
+// What a control's lamp shows from the radio's report (the pending yellow
+// is replaced by it).
+IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, int value)
+{
+    const auto lit = [](bool on) { return on ? IcomLamp::Green : IcomLamp::Grey; };
+    const auto sw = [&](int item) {
+        if (model == IcomModel::IC7610 && s.subIsSelected)
+            return s.subSwitches.value(item) != 0;
+        return s.switches.value(item) != 0;
+    };
+    switch (c) {
+    case IcomControl::Split:
+        return s.splitStatus == 2 ? IcomLamp::Red : IcomLamp::Grey;
+    case IcomControl::Ptt:
+        return s.pttIsOn ? IcomLamp::Red : IcomLamp::Grey;
+    case IcomControl::Rit:
+        return lit(s.ritIsOn);
+    case IcomControl::Xit:
+        return lit(s.xitIsOn);
+    case IcomControl::AutoNotch:
+        return lit(sw(0x41));
+    case IcomControl::ManualNotch:
+        return lit(sw(0x48));
+    case IcomControl::Nr:
+        return lit(s.switches.value(0x40) != 0);
+    case IcomControl::Nb:
+        return lit(s.switches.value(0x22) != 0);
+    case IcomControl::Vox:
+        return lit(s.switches.value(0x46) != 0);
+    case IcomControl::ToneSwitch:
+        return lit(s.switches.value(0x42) != 0);
+    case IcomControl::ToneSquelchSwitch:
+        return lit(s.switches.value(0x43) != 0);
+    case IcomControl::DtcsSwitch:
+        return lit(s.switches.value(0x4B) != 0);
+    case IcomControl::Att:
+        return lit(model == IcomModel::IC7610 ? s.attenuator == value * 3 && value > 0 : s.attenuator != 0);
+    case IcomControl::Preamp:
+        return lit(model == IcomModel::IC9700 ? s.switches.value(0x02) != 0 : s.switches.value(0x02) == value);
+    case IcomControl::Tuner:
+        return s.tunerStatus == 2 ? IcomLamp::Red : lit(s.tunerStatus == 1);
+    case IcomControl::DualWatch:
+        return lit(s.dualWatchIsOn);
+    case IcomControl::Satellite:
+        return lit(s.satModeIsOn);
+    case IcomControl::DupPlus:
+        return lit(s.splitStatus == 4);
+    case IcomControl::DupMinus:
+        return lit(s.splitStatus == 3);
+    case IcomControl::Simplex:
+        return lit(s.splitStatus == 1);
+    case IcomControl::Data:
+        return lit(s.dataActive != 0);
+    case IcomControl::Mode:
+        return lit(s.modeXactive == value);
+    case IcomControl::Filter:
+        return lit(s.filterXactive == value);
+    case IcomControl::MainBand:
+        return lit(!s.subIsSelected);
+    case IcomControl::SubBand:
+        return lit(s.subIsSelected);
+    case IcomControl::Agc:
+        return lit(s.switches.value(0x12) == value);
+    default:
+        return IcomLamp::Grey;
+    }
+}
+
+bool windowShowsLamp(IcomControl c)
+{
+    switch (c) {
+    case IcomControl::Band:
+    case IcomControl::VfoA:
+    case IcomControl::VfoB:
+    case IcomControl::AtoB:
+    case IcomControl::Exchange:
+    case IcomControl::Mem:
+    case IcomControl::MemToVfo:
+    case IcomControl::Tone:
+    case IcomControl::ToneSquelch:
+    case IcomControl::ToneFunction:
+    case IcomControl::Dtcs:
+    case IcomControl::TuningStep:
+    case IcomControl::BreakIn:
+    case IcomControl::ScopeTab:
+        return false;
+    default:
+        return true;
+    }
+}
+} // namespace
+
+IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QString &className, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_engine(&engine), m_model(engine.profile().model),
+      m_store(std::make_unique<memories::IcomMemoryStore>(engine.profile().model)),
+      m_functions(std::make_unique<common::MyFunctions>())
+{
+    setObjectName(className);
+    setWindowTitle(engine.profile().name + QStringLiteral(" Control"));
+    for (int i = 0; i < kWindowSliderCount; ++i) {
+        auto *assy = new IcomSliderAssy(sliderTableFor(m_model), QStringLiteral("%1_Slider_%2").arg(className).arg(i + 1),
+                                        this);
+        assy->setAddress(engine.icomAddress());
+        connect(assy, &IcomSliderAssy::sendFrame, this, [this](const QByteArray &f) {
+            if (m_engine)
+                m_engine->addDataToSend(f);
+        });
+        m_sliders.push_back(assy);
+    }
+    engine.setHooks(this);
+    connect(&engine, &IcomEngine::frequencyChanged, this, &IcomFullControllerWindow::refresh);
+    connect(&engine, &IcomEngine::modeChanged, this, &IcomFullControllerWindow::refresh);
+    connect(&engine, &IcomEngine::splitChanged, this, &IcomFullControllerWindow::refresh);
+    connect(&engine, &IcomEngine::transmitChanged, this, &IcomFullControllerWindow::refresh);
+    connect(&engine, &IcomEngine::settingsChanged, this, &IcomFullControllerWindow::refreshLamps);
+    connect(&engine, &IcomEngine::scopeChanged, this, &IcomFullControllerWindow::refresh);
+    connect(&engine, &IcomEngine::metersChanged, this, [this] {
+        if (m_engine && m_sMeter)
+            m_sMeter->setLevel(m_engine->state().pttIsOn ? m_engine->state().txMeter : m_engine->state().sMeter);
+    });
+    connect(m_store.get(), &memories::IcomMemoryStore::registersOffered, this,
+            &IcomFullControllerWindow::showBandStackChoice);
+    platform::NotificationCenter::defaultCenter().addObserver(this, engine.profile().showWindowNote,
+                                                              [this](const QVariant &) {
+                                                                  show();
+                                                                  raise();
+                                                                  activateWindow();
+                                                              });
+    installEventFilter(this);
+}
+
+IcomFullControllerWindow::~IcomFullControllerWindow()
+{
+    if (m_keysLive)
+        qApp->removeEventFilter(this);
+    if (m_engine)
+        m_engine->setHooks(nullptr);
+}
+
+void IcomFullControllerWindow::buildPanels()
+{
+    auto *top = new QVBoxLayout(this);
+    auto *readout = new QGridLayout;
+    m_activeQrg = new QLabel(this);
+    QFont big = m_activeQrg->font();
+    big.setPointSizeF(big.pointSizeF() * 2.0);
+    big.setBold(true);
+    m_activeQrg->setFont(big);
+    m_inactiveQrg = new QLabel(this);
+    m_modeLabel = new QLabel(this);
+    m_splitLabel = new QLabel(this);
+    m_ritLabel = new QLabel(this);
+    m_sMeter = new IcomLevelMeter(this);
+    readout->addWidget(m_activeQrg, 0, 0, 1, 2);
+    readout->addWidget(m_modeLabel, 0, 2);
+    readout->addWidget(m_inactiveQrg, 1, 0);
+    readout->addWidget(m_splitLabel, 1, 1);
+    readout->addWidget(m_ritLabel, 1, 2);
+    readout->addWidget(m_sMeter, 2, 0, 1, 3);
+    top->addLayout(readout);
+
+    m_tabs = new QTabWidget(this);
+    auto *panel = new QWidget;
+    auto *grid = new QGridLayout(panel);
+    addModelControls(grid);
+    m_tabs->addTab(panel, tr("Panel"));
+
+    auto *scope = new QWidget;
+    auto *scopeBox = new QVBoxLayout(scope);
+    auto *scopeModes = new QTabWidget(scope);
+    scopeModes->addTab(new QWidget, tr("Fixed"));
+    scopeModes->addTab(new QWidget, tr("Centre"));
+    scopeModes->setObjectName(QStringLiteral("tabScope"));
+    m_scopeLabel = new QLabel(scope);
+    scopeBox->addWidget(scopeModes);
+    scopeBox->addWidget(m_scopeLabel);
+    scopeBox->addStretch(1);
+    connect(scopeModes, &QTabWidget::currentChanged, this, [this](int index) { press(IcomControl::ScopeTab, index); });
+    m_tabs->addTab(scope, tr("Scope"));
+    top->addWidget(m_tabs, 1);
+
+    auto *sliders = new QWidget;
+    auto *sliderBox = new QVBoxLayout(sliders);
+    sliderBox->setContentsMargins(0, 0, 0, 0);
+    for (IcomSliderAssy *assy : m_sliders) {
+        auto *view = new IcomSliderAssyWidget(*assy, sliders);
+        m_sliderViews << view;
+        sliderBox->addWidget(view);
+    }
+    auto *levelGrid = new QGridLayout;
+    addPopoverBox(levelGrid, 0, tr("Levels"), sliders);
+    top->addLayout(levelGrid);
+    refresh();
+}
+
+QAbstractButton *IcomFullControllerWindow::addControl(QGridLayout *grid, int row, int column, const QString &text,
+                                                      IcomControl control, int value)
+{
+    auto *b = new QPushButton(text);
+    b->setProperty("civValue", value);
+    if (windowShowsLamp(control))
+        setLamp(b, IcomLamp::Grey);
+    grid->addWidget(b, row, column);
+    m_controls.insert(b, {control, value});
+    connect(b, &QPushButton::clicked, this, [this, control, value] { press(control, value); });
+    return b;
+}
+
+LongClickButton *IcomFullControllerWindow::addLongClickControl(QGridLayout *grid, int row, int column,
+                                                               const QString &text, IcomControl control,
+                                                               IcomControl longControl)
+{
+    auto *b = new LongClickButton(text);
+    setLamp(b, IcomLamp::Grey);
+    grid->addWidget(b, row, column);
+    m_controls.insert(b, {control, 0});
+    connect(b, &LongClickButton::clicked, this, [this, control] { press(control); });
+    connect(b, &LongClickButton::longClicked, this, [this, b, longControl] {
+        press(longControl);
+        setLamp(b, IcomLamp::Yellow);
+    });
+    return b;
+}
+
+void IcomFullControllerWindow::addBandButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &bands,
+                                              bool enabled)
+{
+    int column = 0;
+    for (const auto &[text, code] : bands) {
+        QAbstractButton *b = addControl(grid, row, column++, text, IcomControl::Band, code);
+        b->setEnabled(enabled);
+    }
+}
+
+void IcomFullControllerWindow::addModeButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &modes)
+{
+    int column = 0;
+    for (const auto &[text, code] : modes)
+        addControl(grid, row, column++, text, IcomControl::Mode, code);
+}
+
+void IcomFullControllerWindow::addFilterButtons(QGridLayout *grid, int row)
+{
+    for (int f = 1; f <= 3; ++f)
+        addControl(grid, row, f - 1, QStringLiteral("FIL%1").arg(f), IcomControl::Filter, f);
+}
+
+QWidget *IcomFullControllerWindow::addPopoverBox(QGridLayout *grid, int row, const QString &title, QWidget *content)
+{
+    auto *box = new QGroupBox(title);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->addWidget(content);
+    auto *out = new QPushButton(QStringLiteral("⇱"));
+    out->setToolTip(tr("Pop out"));
+    out->setMaximumWidth(32);
+    auto *popover = new IcomPopover(box, content, this);
+    m_popovers << popover;
+    connect(out, &QPushButton::clicked, this, [popover, out] { popover->popOut(out); });
+    const int span = qMax(1, grid->columnCount() - 1);
+    grid->addWidget(box, row, 0, 1, span);
+    grid->addWidget(out, row, span, Qt::AlignTop);
+    return box;
+}
+
+QAbstractButton *IcomFullControllerWindow::button(IcomControl control, int value) const
+{
+    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it)
+        if (it.value().first == control && it.value().second == value)
+            return it.key();
+    return nullptr;
+}
+
+void IcomFullControllerWindow::press(IcomControl control, int value)
+{
+    if (!m_engine)
+        return;
+    const IcomPanelAction a = panelAction(m_model, m_engine->state(), m_engine->icomAddress(), control, value);
+    if (a.bandSwitch)
+        m_store->setBandSwitchPending(true);
+    if (a.breakPoll)
+        m_engine->breakPoll_2(true);
+    for (const QByteArray &f : a.frames) {
+        if (a.head)
+            m_engine->addDataToSendNow(f);
+        else
+            m_engine->addDataToSend(f);
+    }
+    if (a.askModeAndQrg)
+        m_engine->askModeAndQrg();
+    if (a.pending)
+        setLamp(button(control, value), IcomLamp::Yellow);
+}
+
+bool IcomFullControllerWindow::enterFrequency(const QString &text)
+{
+    if (!m_engine)
+        return false;
+    const IcomFrequencyEntry e = frequencyEntry7300(text, m_engine->state().activeFrequency);
+    if (e.kind == IcomFrequencyEntry::Refused) {
+        QApplication::beep();
+        return false;
+    }
+    m_engine->breakPoll_2(true);
+    if (e.kind == IcomFrequencyEntry::TuneA) {
+        const QString mode = m_functions->qrg2Mode(e.kHz);
+        if (mode != u"??")
+            m_engine->setMode(mode, e.kHz);
+        m_engine->setVFOA(e.kHz);
+        if (platform::UserDefaults::standard().boolForKey(QStringLiteral("CheckQrgInputWithSplit")))
+            m_engine->setSplitOn();
+        else
+            m_engine->setSplitOff();
+    } else if (e.kind == IcomFrequencyEntry::TuneB) {
+        const QString mode = m_functions->qrg2Mode(e.kHz);
+        if (mode != u"??")
+            m_engine->setModeB(mode, e.kHz);
+        m_engine->setVfoB(e.kHz);
+    } else {
+        m_engine->setSplitOn();
+        m_engine->setVfoB(e.kHz);
+    }
+    m_engine->askModeAndQrg();
+    m_engine->breakPoll_2(false);
+    return true;
+}
+
+bool IcomFullControllerWindow::offerToSliders(const QByteArray &packet)
+{
+    bool taken = false;
+    for (IcomSliderAssy *s : m_sliders)
+        taken = s->offer(packet) || taken;
+    return taken;
+}
+
+QList<QByteArray> IcomFullControllerWindow::sliderQueries()
+{
+    QList<QByteArray> q;
+    for (IcomSliderAssy *s : m_sliders) {
+        s->setAddress(m_engine ? m_engine->icomAddress() : 0);
+        const QByteArray c = s->getCatCommand();
+        if (!c.isEmpty())
+            q << c;
+    }
+    return q;
+}
+
+void IcomFullControllerWindow::gotMemory(const QByteArray &packet) { m_store->gotMemory(packet); }
+void IcomFullControllerWindow::gotEdges(const QByteArray &packet) { m_store->gotEdges(packet); }
+
+void IcomFullControllerWindow::refresh()
+{
+    if (!m_engine || !m_activeQrg)
+        return;
+    const IcomRadioState &s = m_engine->state();
+    // setText only when the text changes: the labels relayout otherwise.
+    const auto put = [](QLabel *l, const QString &t) {
+        if (l->text() != t)
+            l->setText(t);
+    };
+    put(m_activeQrg, windowQrgText(s.activeFrequency));
+    put(m_inactiveQrg, windowQrgText(s.inactiveFrequency));
+    const QString mode = modeNameB(m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model, quint8(s.modeXactive));
+    put(m_modeLabel, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
+    put(m_splitLabel, splitPicture(m_model, s).label);
+    put(m_ritLabel, ritPicture(m_model, s, mode).label);
+    if (m_scopeLabel)
+        m_scopeLabel->setText(s.scopeIsOn ? tr("Scope on, mode %1, span %2 kHz").arg(s.scopeMode).arg(s.scopeSpanKHz)
+                                          : tr("Scope off"));
+    refreshLamps();
+}
+
+void IcomFullControllerWindow::refreshLamps()
+{
+    if (!m_engine)
+        return;
+    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it)
+        if (windowShowsLamp(it.value().first))
+            setLamp(it.key(), windowLampFor(m_model, m_engine->state(), it.value().first, it.value().second));
+}
+
+void IcomFullControllerWindow::showBandStackChoice()
+{
+    delete m_choice;
+    m_choice = new QDialog(this);
+    m_choice->setObjectName(QStringLiteral("winBsrSelect"));
+    m_choice->setWindowTitle(tr("Band Stack"));
+    auto *box = new QVBoxLayout(m_choice);
+    const QList<memories::IcomStackChoice> offered = m_store->offeredRegisters();
+    for (int i = 0; i < offered.size() && i < 3; ++i) {
+        auto *b = new QPushButton(offered[i].title, m_choice);
+        b->setObjectName(QStringLiteral("buttonBsrSelect_%1").arg(i + 1));
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            pickRegister(i);
+            m_choice->accept();
+        });
+        box->addWidget(b);
+    }
+    auto *cancel = new QPushButton(tr("Cancel"), m_choice);
+    connect(cancel, &QPushButton::clicked, m_choice, &QDialog::reject);
+    box->addWidget(cancel);
+    connect(m_choice, &QDialog::finished, this, &IcomFullControllerWindow::endBandStackChoice);
+    m_choice->open();
+}
+
+void IcomFullControllerWindow::pickRegister(int index)
+{
+    const QList<memories::IcomStackChoice> offered = m_store->offeredRegisters();
+    if (!m_engine || index < 0 || index >= offered.size())
+        return;
+    const memories::IcomStackChoice &c = offered[index];
+    if (m_model == IcomModel::IC7610 && m_engine->state().subIsSelected)
+        m_engine->setVfoB(c.frequency);
+    else
+        m_engine->setVFOA(c.frequency);
+    for (const QByteArray &f : memories::stackChoiceFrames(m_model, m_engine->icomAddress(), c))
+        m_engine->addDataToSend(f);
+}
+
+void IcomFullControllerWindow::endBandStackChoice()
+{
+    if (m_engine)
+        m_engine->breakPoll_2(false);
+    m_store->setBandSwitchPending(false);
+}
+
+bool IcomFullControllerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The arrow keys tune only while this window is the active one.
+    if (watched == this && event->type() == QEvent::WindowActivate && !m_keysLive) {
+        m_keysLive = true;
+        qApp->installEventFilter(this);
+    } else if (watched == this && (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide) &&
+               m_keysLive) {
+        m_keysLive = false;
+        qApp->removeEventFilter(this);
+    } else if (event->type() == QEvent::KeyPress && m_keysLive && m_engine) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        auto *k = static_cast<QKeyEvent *>(event);
+        const double f = m_engine->state().activeFrequency;
+        double step = 0.0;
+        if (k->key() == Qt::Key_Up)
+            step = 0.1;
+        else if (k->key() == Qt::Key_Down)
+            step = -0.1;
+        else if (k->key() == Qt::Key_Right)
+            step = 1.0;
+        else if (k->key() == Qt::Key_Left)
+            step = -1.0;
+        if (w && w->window() == this && step != 0.0 && f > 0.0) {
+            m_engine->setVFOA(f + step);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tvk::rig::icom::ui

@@ -1,0 +1,112 @@
+#pragma once
+// The full-control window of an Icom radio: the engine's state on panels and
+// the operator's clicks turned into frames by the panel builders. It holds no
+// rules of its own. The window is also the engine's hand-off for the level
+// sliders and the memory, band-stack and edge replies. Closing only hides it
+// (a plain close, not refused: refusing would also stop the program quitting).
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include "rig/icom/IcomEngine.h"
+#include "rig/icom/IcomEngineHooks.h"
+#include "rig/icom/IcomPanel.h"
+#include "rig/icom/IcomSliderAssy.h"
+
+class QAbstractButton;
+class QBoxLayout;
+class QCheckBox;
+class QDialog;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace tvk::common {
+class MyFunctions;
+}
+namespace tvk::rig::memories {
+class IcomMemoryStore;
+}
+
+namespace tvk::rig::icom::ui {
+
+class IcomLevelMeter;
+class IcomPopover;
+class IcomSliderAssyWidget;
+class LongClickButton;
+
+class IcomFullControllerWindow : public QWidget, public IcomEngineHooks {
+    Q_OBJECT
+public:
+    IcomFullControllerWindow(IcomEngine &engine, const QString &className, QWidget *parent = nullptr);
+    ~IcomFullControllerWindow() override;
+
+    IcomEngine *engine() const { return m_engine; }
+    IcomModel model() const { return m_model; }
+    memories::IcomMemoryStore &store() const { return *m_store; }
+    // The button of a control (and its value), for the key and menu paths and tests.
+    QAbstractButton *button(IcomControl control, int value = 0) const;
+    const std::vector<IcomSliderAssy *> &sliders() const { return m_sliders; }
+    QList<IcomSliderAssyWidget *> sliderViews() const { return m_sliderViews; }
+    QLabel *activeFrequencyLabel() const { return m_activeQrg; }
+    QLabel *modeLabel() const { return m_modeLabel; }
+    QTabWidget *tabs() const { return m_tabs; }
+    QDialog *bandStackChoice() const { return m_choice; }
+    QList<IcomPopover *> popovers() const { return m_popovers; }
+
+    // The handler pattern: the control's frames to the queue, its lamp to pending.
+    void press(IcomControl control, int value = 0);
+    // IC-7300 frequency entry ("CheckQrgInputWithSplit" decides split); false
+    // (with a beep) when the text is not a number.
+    bool enterFrequency(const QString &text);
+
+    // Engine hand-offs.
+    bool offerToSliders(const QByteArray &packet) override;
+    QList<QByteArray> sliderQueries() override;
+    void gotMemory(const QByteArray &packet) override;
+    void gotEdges(const QByteArray &packet) override;
+
+protected:
+    // The model's panels; called once from the subclass's constructor.
+    void buildPanels();
+    virtual void addModelControls(QGridLayout *grid) = 0;
+    QAbstractButton *addControl(QGridLayout *grid, int row, int column, const QString &text, IcomControl control,
+                                int value = 0);
+    LongClickButton *addLongClickControl(QGridLayout *grid, int row, int column, const QString &text,
+                                         IcomControl control, IcomControl longControl);
+    void addBandButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &bands, bool enabled = true);
+    void addModeButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &modes);
+    void addFilterButtons(QGridLayout *grid, int row);  // FIL1..FIL3
+    // A box whose content can pop out (one at a time).
+    QWidget *addPopoverBox(QGridLayout *grid, int row, const QString &title, QWidget *content);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+    void refreshLamps();
+    void showBandStackChoice();
+    void pickRegister(int index);
+    void endBandStackChoice();
+
+    QPointer<IcomEngine> m_engine;
+    IcomModel m_model;
+    std::unique_ptr<memories::IcomMemoryStore> m_store;
+    std::unique_ptr<common::MyFunctions> m_functions;
+    QHash<QAbstractButton *, std::pair<IcomControl, int>> m_controls;
+    std::vector<IcomSliderAssy *> m_sliders;
+    QList<IcomSliderAssyWidget *> m_sliderViews;
+    QList<IcomPopover *> m_popovers;
+    QLabel *m_activeQrg = nullptr, *m_inactiveQrg = nullptr, *m_modeLabel = nullptr, *m_splitLabel = nullptr,
+           *m_ritLabel = nullptr, *m_scopeLabel = nullptr;
+    IcomLevelMeter *m_sMeter = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QDialog *m_choice = nullptr;
+    bool m_keysLive = false;
+};
+
+} // namespace tvk::rig::icom::ui

@@ -1,0 +1,275 @@
+#include "rig/icom/ui/IcomWindows.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/UserDefaults.h"
+#include "rig/core/RigServices.h"
+#include "rig/icom/IcomStatus.h"
+#include "rig/icom/ui/LongClickButton.h"
+
+namespace tvk::rig::icom::ui {
+
+namespace {
+
+const QList<std::pair<QString, int>> kWinHfBands = {
+    {QStringLiteral("160"), 1}, {QStringLiteral("80"), 2}, {QStringLiteral("40"), 3},  {QStringLiteral("30"), 4},
+    {QStringLiteral("20"), 5},  {QStringLiteral("17"), 6}, {QStringLiteral("15"), 7},  {QStringLiteral("12"), 8},
+    {QStringLiteral("10"), 9},  {QStringLiteral("6"), 10}, {QStringLiteral("GEN"), 11},
+};
+
+const QList<std::pair<QString, int>> kWinHfModes = {
+    {QStringLiteral("LSB"), 0x00}, {QStringLiteral("USB"), 0x01},  {QStringLiteral("AM"), 0x02},
+    {QStringLiteral("CW"), 0x03},  {QStringLiteral("RTTY"), 0x04}, {QStringLiteral("FM"), 0x05},
+    {QStringLiteral("CW-R"), 0x07}, {QStringLiteral("RTTY-R"), 0x08},
+};
+
+} // namespace
+
+WinIC9700_Full_Controller::WinIC9700_Full_Controller(IcomEngine &engine, QWidget *parent)
+    : IcomFullControllerWindow(engine, QStringLiteral("WinIC9700_Full_Controller"), parent)
+{
+    buildPanels();
+}
+
+void WinIC9700_Full_Controller::addModelControls(QGridLayout *g)
+{
+    addBandButtons(g, 0, {{QStringLiteral("2m"), 1}, {QStringLiteral("70cm"), 2}, {QStringLiteral("23cm"), 3}});
+    addModeButtons(g, 1, {{QStringLiteral("LSB"), 0x00}, {QStringLiteral("USB"), 0x01}, {QStringLiteral("AM"), 0x02},
+                          {QStringLiteral("CW"), 0x03}, {QStringLiteral("RTTY"), 0x04}, {QStringLiteral("FM"), 0x05},
+                          {QStringLiteral("DV"), 0x17}, {QStringLiteral("DD"), 0x22}});
+    addFilterButtons(g, 2);
+    addControl(g, 2, 3, QStringLiteral("DATA"), IcomControl::Data);
+    addLongClickControl(g, 3, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
+    addControl(g, 3, 1, QStringLiteral("DUP-"), IcomControl::DupMinus);
+    addControl(g, 3, 2, QStringLiteral("DUP+"), IcomControl::DupPlus);
+    addControl(g, 3, 3, QStringLiteral("SIMPLEX"), IcomControl::Simplex);
+    addControl(g, 3, 4, QStringLiteral("SAT"), IcomControl::Satellite);
+    addControl(g, 3, 5, QStringLiteral("MAIN"), IcomControl::MainBand);
+    addControl(g, 3, 6, QStringLiteral("SUB"), IcomControl::SubBand);
+    addControl(g, 4, 0, QStringLiteral("VFO A"), IcomControl::VfoA);
+    addControl(g, 4, 1, QStringLiteral("VFO B"), IcomControl::VfoB);
+    addControl(g, 4, 2, QStringLiteral("A=B"), IcomControl::AtoB);
+    addControl(g, 4, 3, QStringLiteral("M/S"), IcomControl::Exchange);
+    addControl(g, 4, 4, QStringLiteral("MEM"), IcomControl::Mem);
+    addControl(g, 4, 5, QStringLiteral("M>VFO"), IcomControl::MemToVfo);
+    addControl(g, 5, 0, QStringLiteral("RIT"), IcomControl::Rit);
+    addControl(g, 5, 1, QStringLiteral("AN"), IcomControl::AutoNotch);
+    addControl(g, 5, 2, QStringLiteral("MN"), IcomControl::ManualNotch);
+    addControl(g, 5, 3, QStringLiteral("NR"), IcomControl::Nr);
+    addControl(g, 5, 4, QStringLiteral("NB"), IcomControl::Nb);
+    addControl(g, 5, 5, QStringLiteral("ATT"), IcomControl::Att);
+    addControl(g, 5, 6, QStringLiteral("PRE"), IcomControl::Preamp);
+    addControl(g, 6, 0, QStringLiteral("TONE"), IcomControl::ToneSwitch);
+    addControl(g, 6, 1, QStringLiteral("TSQL"), IcomControl::ToneSquelchSwitch);
+    addControl(g, 6, 2, QStringLiteral("VOX"), IcomControl::Vox);
+    addControl(g, 6, 3, QStringLiteral("PTT"), IcomControl::Ptt);
+}
+
+WinIC7610_Full_Controller::WinIC7610_Full_Controller(IcomEngine &engine, QWidget *parent)
+    : IcomFullControllerWindow(engine, QStringLiteral("WinIC7610_Full_Controller"), parent)
+{
+    buildPanels();
+}
+
+void WinIC7610_Full_Controller::addModelControls(QGridLayout *g)
+{
+    addBandButtons(g, 0, kWinHfBands);
+    QList<std::pair<QString, int>> modes = kWinHfModes;
+    modes << std::pair{QStringLiteral("PSK"), 0x12} << std::pair{QStringLiteral("PSK-R"), 0x13};
+    addModeButtons(g, 1, modes);
+    addFilterButtons(g, 2);
+    for (int d = 0; d <= 3; ++d)
+        addControl(g, 2, 3 + d, d ? QStringLiteral("D%1").arg(d) : QStringLiteral("D off"), IcomControl::DataMode, d);
+    addLongClickControl(g, 3, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
+    addLongClickControl(g, 3, 1, QStringLiteral("DUALWATCH"), IcomControl::DualWatch, IcomControl::DualWatchLong);
+    addLongClickControl(g, 3, 2, QStringLiteral("TUNER"), IcomControl::Tuner, IcomControl::TunerLong);
+    addControl(g, 3, 3, QStringLiteral("A=B"), IcomControl::AtoB);
+    addControl(g, 3, 4, QStringLiteral("A/B"), IcomControl::Exchange);
+    addControl(g, 4, 0, QStringLiteral("RIT"), IcomControl::Rit);
+    addControl(g, 4, 1, QStringLiteral("XIT"), IcomControl::Xit);
+    addControl(g, 4, 2, QStringLiteral("AN"), IcomControl::AutoNotch);
+    addControl(g, 4, 3, QStringLiteral("MN"), IcomControl::ManualNotch);
+    addControl(g, 4, 4, QStringLiteral("NR"), IcomControl::Nr);
+    addControl(g, 4, 5, QStringLiteral("NB"), IcomControl::Nb);
+    addControl(g, 4, 6, QStringLiteral("VOX"), IcomControl::Vox);
+    for (int a = 0; a <= 3; ++a)
+        addControl(g, 5, a, a ? QStringLiteral("ATT %1dB").arg(a * 6) : QStringLiteral("ATT off"), IcomControl::Att,
+                   a * 2);
+    for (int p = 0; p <= 2; ++p)
+        addControl(g, 6, p, p ? QStringLiteral("P.AMP%1").arg(p) : QStringLiteral("P.AMP off"), IcomControl::Preamp, p);
+    for (int agc = 1; agc <= 3; ++agc)
+        addControl(g, 6, 2 + agc, QStringList{"", "AGC F", "AGC M", "AGC S"}[agc], IcomControl::Agc, agc);
+    addControl(g, 7, 0, QStringLiteral("PTT"), IcomControl::Ptt);
+}
+
+WinIC705_Full_Controller::WinIC705_Full_Controller(IcomEngine &engine, QWidget *parent)
+    : IcomFullControllerWindow(engine, QStringLiteral("WinIC705_Full_Controller"), parent)
+{
+    buildPanels();
+}
+
+void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
+{
+    // Band switching and the band-stack pick need the IC-705's band and
+    // memory-group tables: shown, not yet active.
+    addBandButtons(g, 0, kWinHfBands, false);
+    QList<std::pair<QString, int>> modes = kWinHfModes;
+    modes << std::pair{QStringLiteral("DV"), 0x17};
+    addModeButtons(g, 1, modes);
+    addFilterButtons(g, 2);
+    addControl(g, 2, 3, QStringLiteral("DATA"), IcomControl::Data);
+    addLongClickControl(g, 3, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
+    addControl(g, 3, 1, QStringLiteral("DUP-"), IcomControl::DupMinus);
+    addControl(g, 3, 2, QStringLiteral("DUP+"), IcomControl::DupPlus);
+    addControl(g, 3, 3, QStringLiteral("VFO A"), IcomControl::VfoA);
+    addControl(g, 3, 4, QStringLiteral("VFO B"), IcomControl::VfoB);
+    addControl(g, 3, 5, QStringLiteral("A=B"), IcomControl::AtoB);
+    addControl(g, 3, 6, QStringLiteral("A/B"), IcomControl::Exchange);
+    addControl(g, 4, 0, QStringLiteral("RIT"), IcomControl::Rit);
+    addControl(g, 4, 1, QStringLiteral("XIT"), IcomControl::Xit);
+    addControl(g, 4, 2, QStringLiteral("AN"), IcomControl::AutoNotch);
+    addControl(g, 4, 3, QStringLiteral("MN"), IcomControl::ManualNotch);
+    addControl(g, 4, 4, QStringLiteral("NR"), IcomControl::Nr);
+    addControl(g, 4, 5, QStringLiteral("NB"), IcomControl::Nb);
+    addControl(g, 4, 6, QStringLiteral("ATT"), IcomControl::Att);
+    for (int agc = 1; agc <= 3; ++agc)
+        addControl(g, 5, agc - 1, QStringList{"", "AGC F", "AGC M", "AGC S"}[agc], IcomControl::Agc, agc);
+    addControl(g, 5, 3, QStringLiteral("VOX"), IcomControl::Vox);
+    addControl(g, 5, 4, QStringLiteral("PTT"), IcomControl::Ptt);
+
+    // Tones: the pop-ups' item index is what goes to the radio.
+    auto *tones = new QWidget;
+    auto *t = new QGridLayout(tones);
+    auto *toneFreq = new QComboBox(tones), *tsqlFreq = new QComboBox(tones), *dtcs = new QComboBox(tones),
+         *pol = new QComboBox(tones), *function = new QComboBox(tones);
+    toneFreq->setObjectName(QStringLiteral("popToneFreq"));
+    tsqlFreq->setObjectName(QStringLiteral("popTsqlFreq"));
+    dtcs->setObjectName(QStringLiteral("popDtcsCodes"));
+    pol->setObjectName(QStringLiteral("popDtcsPol"));
+    function->setObjectName(QStringLiteral("popToneFunction"));
+    for (int i = 0; i < 50; ++i) {
+        toneFreq->addItem(QStringLiteral("%1 Hz").arg(toneTenthsAt(i) / 10.0, 0, 'f', 1));
+        tsqlFreq->addItem(toneFreq->itemText(i));
+    }
+    for (int i = 0; i < 105; ++i)
+        dtcs->addItem(QStringLiteral("%1").arg(dtcsCodeAt(i), 3, 10, QLatin1Char('0')));
+    pol->addItems({QStringLiteral("Both N"), QStringLiteral("TN-RR"), QStringLiteral("TR-RN"), QStringLiteral("Both R")});
+    function->addItems({QStringLiteral("OFF"), QStringLiteral("TONE"), QStringLiteral("TSQL"), QStringLiteral("DTCS"),
+                        QStringLiteral("DTCS(T)"), QStringLiteral("TONE(T)/DTCS(R)"), QStringLiteral("DTCS(T)/TSQL(R)"),
+                        QStringLiteral("TONE(T)/TSQL(R)")});
+    t->addWidget(function, 0, 0);
+    t->addWidget(toneFreq, 0, 1);
+    t->addWidget(tsqlFreq, 0, 2);
+    t->addWidget(dtcs, 1, 0);
+    t->addWidget(pol, 1, 1);
+    addControl(t, 2, 0, QStringLiteral("TONE"), IcomControl::ToneSwitch);
+    addControl(t, 2, 1, QStringLiteral("TSQL"), IcomControl::ToneSquelchSwitch);
+    addControl(t, 2, 2, QStringLiteral("DTCS"), IcomControl::DtcsSwitch);
+    connect(toneFreq, &QComboBox::activated, this, [this](int i) { press(IcomControl::Tone, i); });
+    connect(tsqlFreq, &QComboBox::activated, this, [this](int i) { press(IcomControl::ToneSquelch, i); });
+    connect(function, &QComboBox::activated, this, [this](int i) { press(IcomControl::ToneFunction, i); });
+    const auto sendDtcs = [this, dtcs, pol] { press(IcomControl::Dtcs, pol->currentIndex() * 1000 + dtcs->currentIndex()); };
+    connect(dtcs, &QComboBox::activated, this, sendDtcs);
+    connect(pol, &QComboBox::activated, this, sendDtcs);
+    addPopoverBox(g, 6, tr("Tones"), tones);
+}
+
+WinIC7300_Full_Controller::WinIC7300_Full_Controller(IcomEngine &engine, QWidget *parent)
+    : IcomFullControllerWindow(engine, QStringLiteral("WinIC7300_Full_Controller"), parent)
+{
+    buildPanels();
+}
+
+void WinIC7300_Full_Controller::addModelControls(QGridLayout *g)
+{
+    addBandButtons(g, 0, kWinHfBands);
+    addModeButtons(g, 1, kWinHfModes);
+    addFilterButtons(g, 2);
+    addControl(g, 2, 3, QStringLiteral("DATA"), IcomControl::Data);
+    addControl(g, 3, 0, QStringLiteral("SPLIT"), IcomControl::Split);
+    addControl(g, 3, 1, QStringLiteral("VFO A"), IcomControl::VfoA);
+    addControl(g, 3, 2, QStringLiteral("VFO B"), IcomControl::VfoB);
+    addControl(g, 3, 3, QStringLiteral("A=B"), IcomControl::AtoB);
+    addControl(g, 3, 4, QStringLiteral("A/B"), IcomControl::Exchange);
+    addControl(g, 3, 5, QStringLiteral("MEM"), IcomControl::Mem);
+    addControl(g, 3, 6, QStringLiteral("M>V"), IcomControl::MemToVfo);
+    addControl(g, 4, 0, QStringLiteral("RIT"), IcomControl::Rit);
+    addControl(g, 4, 1, QStringLiteral("XIT"), IcomControl::Xit);
+    addControl(g, 4, 2, QStringLiteral("MN"), IcomControl::ManualNotch);
+    addControl(g, 4, 3, QStringLiteral("AN"), IcomControl::AutoNotch);
+    addControl(g, 4, 4, QStringLiteral("ATT"), IcomControl::Att);
+    addControl(g, 4, 5, QStringLiteral("NR"), IcomControl::Nr);
+    addControl(g, 4, 6, QStringLiteral("NB"), IcomControl::Nb);
+    for (int p = 0; p <= 2; ++p)
+        addControl(g, 5, p, p ? QStringLiteral("P.AMP%1").arg(p) : QStringLiteral("P.AMP off"), IcomControl::Preamp, p);
+    addControl(g, 5, 3, QStringLiteral("VOX"), IcomControl::Vox);
+    addControl(g, 5, 4, QStringLiteral("PTT"), IcomControl::Ptt);
+    addLongClickControl(g, 5, 5, QStringLiteral("TUNER"), IcomControl::Tuner, IcomControl::TunerLong);
+
+    auto *qrg = new QPushButton(QStringLiteral("QRG…"));
+    qrg->setObjectName(QStringLiteral("buttonQrg"));
+    g->addWidget(qrg, 5, 6);
+    connect(qrg, &QPushButton::clicked, this, [this] {
+        auto *sheet = new QDialog(this);
+        sheet->setObjectName(QStringLiteral("winQrgInput"));
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        auto *box = new QVBoxLayout(sheet);
+        auto *text = new QLineEdit(sheet);
+        text->setObjectName(QStringLiteral("textQrginput"));
+        auto *both = new QCheckBox(tr("Set VFO A and B (split)"), sheet);
+        both->setChecked(platform::UserDefaults::standard().boolForKey(QStringLiteral("CheckQrgInputWithSplit")));
+        connect(both, &QCheckBox::toggled, sheet, [](bool on) {
+            platform::UserDefaults::standard().setBool(QStringLiteral("CheckQrgInputWithSplit"), on);
+        });
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);
+        box->addWidget(text);
+        box->addWidget(both);
+        box->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, sheet, [this, sheet, text] {
+            // Text that is not a number keeps the sheet open (with a beep).
+            if (enterFrequency(text->text()))
+                sheet->accept();
+        });
+        connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+        sheet->open();
+    });
+}
+
+IcomFullControllerWindow *makeIcomWindow(IcomEngine &engine)
+{
+    switch (engine.profile().model) {
+    case IcomModel::IC9700:
+        return new WinIC9700_Full_Controller(engine);
+    case IcomModel::IC7610:
+        return new WinIC7610_Full_Controller(engine);
+    case IcomModel::IC705:
+        return new WinIC705_Full_Controller(engine);
+    case IcomModel::IC7300:
+    default:
+        return new WinIC7300_Full_Controller(engine);
+    }
+}
+
+void installIcomWindows()
+{
+    rigServices().makeFullIcomDriver = [](const QString &model, int number,
+                                          Scheduler &scheduler) -> std::unique_ptr<TrxDriver> {
+        std::unique_ptr<IcomEngine> engine = makeIcomEngine(model, number, scheduler);
+        if (!engine)
+            return nullptr;
+        IcomFullControllerWindow *window = makeIcomWindow(*engine);
+        // The window goes with its engine; closing the window only hides it.
+        QObject::connect(engine.get(), &QObject::destroyed, window, &QObject::deleteLater);
+        window->show();
+        return engine;
+    };
+}
+
+} // namespace tvk::rig::icom::ui

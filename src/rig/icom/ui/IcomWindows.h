@@ -1,0 +1,52 @@
+#pragma once
+// The four full-control windows, and how the program makes them: each
+// "-Ctrl" engine gets its window when it is created; the window shows at
+// once and again from its "ShowWinIC…" menu; it lives as long as the engine.
+#include <QGridLayout>
+
+#include "rig/icom/ui/IcomFullControllerWindow.h"
+
+namespace tvk::rig::icom::ui {
+
+class WinIC9700_Full_Controller : public IcomFullControllerWindow {
+    Q_OBJECT
+public:
+    explicit WinIC9700_Full_Controller(IcomEngine &engine, QWidget *parent = nullptr);
+
+protected:
+    void addModelControls(QGridLayout *grid) override;
+};
+
+class WinIC7610_Full_Controller : public IcomFullControllerWindow {
+    Q_OBJECT
+public:
+    explicit WinIC7610_Full_Controller(IcomEngine &engine, QWidget *parent = nullptr);
+
+protected:
+    void addModelControls(QGridLayout *grid) override;
+};
+
+class WinIC705_Full_Controller : public IcomFullControllerWindow {
+    Q_OBJECT
+public:
+    explicit WinIC705_Full_Controller(IcomEngine &engine, QWidget *parent = nullptr);
+
+protected:
+    void addModelControls(QGridLayout *grid) override;
+};
+
+class WinIC7300_Full_Controller : public IcomFullControllerWindow {
+    Q_OBJECT
+public:
+    explicit WinIC7300_Full_Controller(IcomEngine &engine, QWidget *parent = nullptr);
+
+protected:
+    void addModelControls(QGridLayout *grid) override;
+};
+
+// The window of an engine's model.
+IcomFullControllerWindow *makeIcomWindow(IcomEngine &engine);
+// Makes the program's "-Ctrl" engines come with their windows.
+void installIcomWindows();
+
+} // namespace tvk::rig::icom::ui

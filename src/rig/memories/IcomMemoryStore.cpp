@@ -1,0 +1,147 @@
+#include "rig/memories/IcomMemoryStore.h"
+
+#include <type_traits>
+
+namespace tvk::rig::memories {
+
+namespace {
+const char *const kStoreRegisterNames9700[] = {"2m 1:",   "2m 2:",   "2m 3:",   "70cm 1:", "70cm 2:",
+                                               "70cm 3:", "23cm 1:", "23cm 2:", "23cm 3:"};
+
+template <class T>
+QList<T> storeBlankChannels(int count, qint64 band = 0)
+{
+    QList<T> list;
+    for (int i = 0; i < count; ++i) {
+        T m;
+        m.channel = i + 1;
+        if constexpr (std::is_same_v<T, Memory9k7>)
+            m.bandIndex = band;
+        list.append(m);
+    }
+    return list;
+}
+
+template <class R>
+QList<R> storeBlankRegisters()
+{
+    QList<R> list;
+    for (int b = 1; b <= 11; ++b) {
+        R r;
+        r.xBand = b;
+        r.band = bsrBandLabel(b);
+        list.append(r);
+    }
+    return list;
+}
+} // namespace
+
+IcomMemoryStore::IcomMemoryStore(IcomModel model, QObject *parent) : QObject(parent), m_model(model)
+{
+    for (int b = 0; b < 3; ++b)
+        m_mem9700[b] = model == IcomModel::IC9700 ? storeBlankChannels<Memory9k7>(107, b + 1) : QList<Memory9k7>();
+    if (model == IcomModel::IC9700) {
+        m_sat9700 = storeBlankChannels<Memory9k7>(99);
+        for (const char *name : kStoreRegisterNames9700) {
+            Memory9k7 r;
+            r.name = QString::fromLatin1(name);
+            m_bsr9700.append(r);
+        }
+    } else if (model == IcomModel::IC7610) {
+        m_mem7610 = storeBlankChannels<Memory7k6>(101);
+        for (auto &l : m_bsr7610)
+            l = storeBlankRegisters<MemoryBSR_2>();
+    } else if (model == IcomModel::IC7300) {
+        m_mem7300 = storeBlankChannels<Memory7k3>(101);
+        for (auto &l : m_bsr7300)
+            l = storeBlankRegisters<MemoryBSR>();
+    }
+    for (int i = 0; i < edgeRangeCount(model); ++i)
+        m_edges.append(ScopeFixedEdges());
+}
+
+void IcomMemoryStore::gotMemory(const QByteArray &packet)
+{
+    if (packet.size() < 2 || quint8(packet[0]) != 0x1A)
+        return;
+    const quint8 sub = quint8(packet[1]);
+    if (sub == 0x01 && m_bandSwitchPending) {
+        if (const auto c = stackChoiceFromReply(m_model, packet)) {
+            m_offered.append(*c);
+            if (c->reg == 3) {
+                m_bandSwitchPending = false;
+                emit registersOffered();
+            }
+        }
+        return;
+    }
+    switch (m_model) {
+    case IcomModel::IC9700:
+        if (sub == 0x00) {
+            if (const auto m = memoryFromReply9700(packet)) {
+                m_mem9700[m->bandIndex - 1][m->channel - 1] = *m;
+                emit memoryArrived(int(m->bandIndex), int(m->channel));
+            }
+        } else if (sub == 0x07) {
+            if (const auto m = satMemoryFromReply9700(packet)) {
+                m_sat9700[m->channel - 1] = *m;
+                emit satMemoryArrived(int(m->channel));
+            }
+        } else if (sub == 0x01) {
+            if (const auto r = bandRegisterFromReply9700(packet)) {
+                // The register keeps its row label.
+                Memory9k7 &slot = m_bsr9700[r->band * 3 + r->reg - 4];
+                const QString label = slot.name;
+                slot = r->record;
+                slot.name = label;
+                emit bandRegisterArrived(r->band, r->reg);
+            }
+        }
+        return;
+    case IcomModel::IC7610:
+        if (sub == 0x00) {
+            if (const auto m = memoryFromReply7610(packet)) {
+                m_mem7610[m->channel - 1] = *m;
+                emit memoryArrived(0, int(m->channel));
+            }
+        } else if (sub == 0x01) {
+            if (const auto r = bandRegisterFromReply7610(packet)) {
+                m_bsr7610[r->reg - 1][r->record.xBand - 1] = r->record;
+                emit bandRegisterArrived(int(r->record.xBand), r->reg);
+            }
+        }
+        return;
+    case IcomModel::IC7300:
+        if (sub == 0x00) {
+            if (const auto m = memoryFromReply7300(packet)) {
+                m_mem7300[m->channel - 1] = *m;
+                emit memoryArrived(0, int(m->channel));
+            }
+        } else if (sub == 0x01) {
+            if (const auto r = bandRegisterFromReply7300(packet)) {
+                m_bsr7300[r->reg - 1][r->record.xBand - 1] = r->record;
+                emit bandRegisterArrived(int(r->record.xBand), r->reg);
+            }
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void IcomMemoryStore::gotEdges(const QByteArray &packet)
+{
+    if (const auto e = edgeFromReply(m_model, packet)) {
+        storeEdge(m_edges[e->range - 1], *e);
+        emit edgesArrived(e->range, e->edge);
+    }
+}
+
+void IcomMemoryStore::setBandSwitchPending(bool pending)
+{
+    m_bandSwitchPending = pending;
+    if (pending)
+        m_offered.clear();
+}
+
+} // namespace tvk::rig::memories

@@ -1,0 +1,256 @@
+// The four full-control windows in the running program's set-up: the radio
+// controller makes each "-Ctrl" engine with its window, on a real
+// pseudo-terminal to the fake radio. A click goes out as the CI-V frame and
+// the radio's reply comes back into the control.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "platform/NotificationCenter.h"
+#include "rig/core/RigTestSupport.h"
+#include "rig/icom/ui/IcomLamps.h"
+#include "rig/icom/ui/IcomPopover.h"
+#include "rig/icom/ui/IcomSliderAssyWidget.h"
+#include "rig/icom/ui/IcomWindows.h"
+#include "rig/icom/ui/LongClickButton.h"
+#include "rig/memories/IcomMemoryStore.h"
+#include "support/TestSupport.h"
+#include "support/radio/FakeCivRadio.h"
+
+namespace tvk::rig::icom::ui {
+namespace {
+
+using test::FakeCivRadio;
+
+struct WindowModelCase {
+    const char *model;
+    FakeCivRadio::Full profile;
+    const char *className;
+    double dialKHz;
+    const char *rfPower;  // the slider function used
+};
+
+const WindowModelCase kWindowCases[] = {
+    {"IC-9700-Ctrl", FakeCivRadio::Full::IC9700, "WinIC9700_Full_Controller", 145500.0, "RF power"},
+    {"IC-7610-Ctrl", FakeCivRadio::Full::IC7610, "WinIC7610_Full_Controller", 7030.5, "RF power"},
+    {"IC-705-Ctrl", FakeCivRadio::Full::IC705, "WinIC705_Full_Controller", 7030.5, "RF power"},
+    {"IC-7300-Ctrl", FakeCivRadio::Full::IC7300, "WinIC7300_Full_Controller", 7030.5, "RF power"},
+};
+
+class IcomWindowTest : public rigtest::FakeRadioLinkTest {
+protected:
+    void SetUp() override
+    {
+        FakeRadioLinkTest::SetUp();
+        installIcomEngine();
+        installIcomWindows();
+    }
+    IcomFullControllerWindow *start(FakeCivRadio &fake, const WindowModelCase &c)
+    {
+        fake.useFullControlProfile(c.profile);
+        startOn(fake, QString::fromLatin1(c.model), QStringLiteral("Icom"), {{"IcomAddress", fake.address}});
+        if (!runUntil([&] { return fake.transceive; }, 3000))
+            return nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *win = qobject_cast<IcomFullControllerWindow *>(w);
+                win && win->engine() == controller->usedTrx())
+                return win;
+        return nullptr;
+    }
+};
+
+TEST_F(IcomWindowTest, eachWindowOpensFollowsTheDialAndDrivesTheRadio)
+{
+    for (const WindowModelCase &c : kWindowCases) {
+        SCOPED_TRACE(c.model);
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, c);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(c.className));
+        EXPECT_TRUE(w->isVisible()) << "shown when the engine is made";
+
+        fake.turnDial(c.dialKHz);
+        EXPECT_TRUE(runUntil([&] {
+            return w->activeFrequencyLabel()->text().startsWith(QLocale::system().toString(c.dialKHz, 'f', 3));
+        }));
+
+        // Mode: pending at once, the radio's report lights it.
+        QAbstractButton *cw = w->button(IcomControl::Mode, 0x03);
+        ASSERT_NE(cw, nullptr);
+        QTest::mouseClick(cw, Qt::LeftButton);
+        EXPECT_EQ(lampOf(cw), IcomLamp::Yellow);
+        ASSERT_TRUE(runUntil([&] { return fake.mode == 0x03; }));
+        EXPECT_TRUE(runUntil([&] { return lampOf(cw) == IcomLamp::Green; }, 4000));
+        EXPECT_TRUE(w->modeLabel()->text().startsWith(QStringLiteral("CW")));
+
+        // A slider: the level reaches the radio, the radio's value comes back.
+        IcomSliderAssyWidget *view = w->sliderViews().first();
+        view->functionBox()->setCurrentIndex(view->functionBox()->findText(QString::fromLatin1(c.rfPower)));
+        view->slider()->setValue(50);
+        ASSERT_TRUE(runUntil([&] { return fake.levels.value(0x0A) == 127; }, 2000));
+        fake.levels[0x0A] = 255;
+        EXPECT_TRUE(runUntil([&] { return view->slider()->value() == 100; }, 4000)) << "read back by the poll";
+
+        // Split: a long click where the button has one, else a click.
+        auto *split = qobject_cast<LongClickButton *>(w->button(IcomControl::Split));
+        ASSERT_NE(w->button(IcomControl::Split), nullptr);
+        if (split) {
+            QTest::mousePress(split, Qt::LeftButton);
+            QTest::qWait(550);
+            QTest::mouseRelease(split, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(w->button(IcomControl::Split), Qt::LeftButton);
+        }
+        ASSERT_TRUE(runUntil([&] { return fake.split; }));
+        EXPECT_TRUE(runUntil([&] { return lampOf(w->button(IcomControl::Split)) == IcomLamp::Red; }, 4000));
+
+        // Closing only hides (and is never refused: that would stop the
+        // program quitting); the menu brings it back.
+        QCloseEvent closing;
+        QApplication::sendEvent(w, &closing);
+        EXPECT_TRUE(closing.isAccepted());
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+        platform::NotificationCenter::defaultCenter().post(w->engine()->profile().showWindowNote);
+        EXPECT_TRUE(w->isVisible());
+        controller.reset();
+        settle(50);
+    }
+}
+
+TEST_F(IcomWindowTest, ic7300BandButtonOffersTheRadiosRegisters)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[3]);
+    ASSERT_NE(w, nullptr);
+    // Registers of 20 m: 14.100 USB, 14.025 CW-R FIL3, 14.074 USB data.
+    fake.bandStackStore[QByteArray::fromHex("0501")] = QByteArray::fromHex("0000101400 01 02 00 000885 000885");
+    fake.bandStackStore[QByteArray::fromHex("0502")] = QByteArray::fromHex("0050021400 07 03 00 000885 000885");
+    fake.bandStackStore[QByteArray::fromHex("0503")] = QByteArray::fromHex("0040071400 01 01 10 000885 000885");
+    QTest::mouseClick(w->button(IcomControl::Band, 5), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return w->bandStackChoice() && w->bandStackChoice()->isVisible(); }));
+    auto *second = w->bandStackChoice()->findChild<QPushButton *>(QStringLiteral("buttonBsrSelect_2"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->text().contains(QStringLiteral("CW-R")));
+    QTest::mouseClick(second, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return fake.freqA == 14025.0 && fake.mode == 0x07; }));
+    EXPECT_FALSE(w->engine()->isPollBroken()) << "the poll runs again after the choice";
+
+    // Tuner: long click tunes, at the head.
+    QAbstractButton *tuner = w->button(IcomControl::Tuner);
+    QTest::mousePress(tuner, Qt::LeftButton);
+    QTest::qWait(500);
+    QTest::mouseRelease(tuner, Qt::LeftButton);
+    EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1C 01 02")); }));
+
+    // Frequency entry: a number tunes, anything else is refused.
+    EXPECT_TRUE(w->enterFrequency(QStringLiteral("7050")));
+    EXPECT_TRUE(runUntil([&] { return fake.freqA == 7050.0; }));
+    fake.commands.clear();
+    EXPECT_FALSE(w->enterFrequency(QStringLiteral("??")));
+    settle(200);
+    EXPECT_FALSE(fake.commands.contains(QStringLiteral("0F 01")));
+}
+
+TEST_F(IcomWindowTest, ic705TonesAndPopovers)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[2]);
+    ASSERT_NE(w, nullptr);
+    auto *tone = w->findChild<QComboBox *>(QStringLiteral("popToneFreq"));
+    ASSERT_NE(tone, nullptr);
+    EXPECT_EQ(tone->count(), 50);
+    tone->setCurrentIndex(49);
+    emit tone->activated(49);
+    EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1B 00 00 25 41")); }));
+    auto *dtcs = w->findChild<QComboBox *>(QStringLiteral("popDtcsCodes"));
+    auto *pol = w->findChild<QComboBox *>(QStringLiteral("popDtcsPol"));
+    dtcs->setCurrentIndex(104);
+    pol->setCurrentIndex(3);
+    emit pol->activated(3);
+    EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1B 02 11 07 54")); }));
+
+    // One popover out at a time; a closed one gives its content back.
+    ASSERT_GE(w->popovers().size(), 2);
+    IcomPopover *a = w->popovers()[0], *b = w->popovers()[1];
+    a->popOut(nullptr);
+    EXPECT_TRUE(a->isOut());
+    EXPECT_EQ(a->content()->parentWidget(), a);
+    b->popOut(nullptr);
+    EXPECT_FALSE(a->isOut());
+    EXPECT_TRUE(b->isOut());
+    EXPECT_EQ(a->content()->parentWidget(), a->box());
+    b->hide();
+    EXPECT_EQ(b->content()->parentWidget(), b->box());
+    EXPECT_EQ(IcomPopover::openOne(), nullptr);
+}
+
+TEST_F(IcomWindowTest, ic9700MemoriesComeBackIntoTheStore)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[0]);
+    ASSERT_NE(w, nullptr);
+    IcomEngine *engine = w->engine();
+    memories::Memory9k7 m;
+    m.isClear = false;
+    m.bandIndex = 1;
+    m.channel = 3;
+    m.frequencyA = 145500.0;
+    m.modeIdxA = 5;
+    m.name = QStringLiteral("Calling");
+    engine->addDataToSend(*memories::writeMemoryFrame9700(engine->icomAddress(), m));
+    engine->addDataToSend(memories::readMemoryFrame9700(engine->icomAddress(), 1, 3));
+    ASSERT_TRUE(runUntil([&] { return !w->store().memories9700(1)[2].isClear; }));
+    EXPECT_EQ(w->store().memories9700(1)[2].name, QStringLiteral("Calling"));
+}
+
+} // namespace
+} // namespace tvk::rig::icom::ui
+
+namespace tvk::rig::icom::ui {
+namespace {
+
+// Every window draws in the light and the dark palette; with
+// TAVRIKON_SCREENSHOT_DIR set the pictures are kept there for a look.
+TEST(IcomWindowLookTest, windowsDrawInLightAndDarkPalettes)
+{
+    const QString dir = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR");
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(0x3c, 0x3c, 0x3c));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    for (const char *model : {"IC-9700", "IC-7610", "IC-705", "IC-7300"}) {
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(model), 1, clock);
+        ASSERT_TRUE(engine);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        w->resize(w->sizeHint());
+        for (const auto &[name, palette] : {std::pair{"light", light}, std::pair{"dark", dark}}) {
+            QApplication::setPalette(palette);
+            w->show();
+            QApplication::processEvents();
+            const QPixmap shot = w->grab();
+            EXPECT_FALSE(shot.isNull());
+            EXPECT_GT(shot.width(), 300);
+            if (!dir.isEmpty())
+                shot.save(QStringLiteral("%1/%2-%3.png").arg(dir, w->objectName(), QString::fromLatin1(name)));
+        }
+        QApplication::setPalette(light);
+    }
+}
+
+} // namespace
+} // namespace tvk::rig::icom::ui
