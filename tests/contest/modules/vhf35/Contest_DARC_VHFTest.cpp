@@ -126,7 +126,8 @@ TEST(DarcVhfModule, EachNameItsBandsRowsColumnsAndFrameName)
         EXPECT_EQ(m.adifNameForMode(QStringLiteral("CW")),
                   *r.name ? QString::fromUtf8(r.name) : QStringLiteral("Unknown Contestname"));
         QStringList labels;
-        for (const QVariantList &row : *m.arrayStatistic())
+        const StatTableSnapshot table = m.arrayStatistic();  // the rows live as long as the snapshot
+        for (const QVariantList &row : *table)
             labels << row.value(0).toString();
         QStringList expected;
         for (const QString &b : r.bands)

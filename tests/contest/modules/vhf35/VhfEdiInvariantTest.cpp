@@ -72,7 +72,8 @@ TEST(VhfEdiInvariant, EveryNameWritesTotalsItsRecordsGive)
         EXPECT_FALSE(m.showAlertAfterStart().has_value() && !agcw);
         // The module's own first two bands.
         QStringList bands;
-        for (const QVariantList &r : *m.arrayStatistic())
+        const StatTableSnapshot table = m.arrayStatistic();  // the rows live as long as the snapshot
+        for (const QVariantList &r : *table)
             if (r.value(0).toString().endsWith(u':') && r.value(0).toString() != QLatin1String("Total:"))
                 bands << r.value(0).toString().chopped(1);
         bands = bands.mid(0, 2);
