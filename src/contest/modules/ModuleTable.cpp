@@ -65,7 +65,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"DARC Corona Contest", "Contest_Corona", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns}},
     {"OK DX RTTY Contest", "Contest_OK_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"Ten-Meter RTTY Contest", "Contest_10m_RTTY", S::None, {}, {}},
-    {"WAEDC RTTY Contest", "Contest_WAEDC_RTTY", S::None, {.qtcMenus = Q::Both}, {}},
+    {"WAEDC RTTY Contest", "Contest_WAEDC_RTTY", S::None, {.qtcMenus = Q::Both}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::ClaimedScore}},
     {"USKA XMAS Contest", "Contest_USKA_XMAS", S::None, {}, {}},
     {"USKA Helvetia HB9-side", "Contest_USKA_Helvetia_HB9", S::None, {}, {}},
     {"USKA Helvetia dx-side", "Contest_USKA_Helvetia_dx", S::None, {}, {}},

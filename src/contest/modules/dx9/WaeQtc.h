@@ -6,9 +6,12 @@
 // on in m3, belong to the contest window; nothing here writes the log.
 #include <QString>
 
+#include <QStringList>
+
 #include <optional>
 
 #include "contest/framework/Contests.h"
+#include "contest/modules/core/Rules.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/store/QtcClass.h"
 
@@ -22,6 +25,22 @@ public:
     // The sum of the points of every stored QTC line; nullopt on a store
     // error (logged by the store).
     static std::optional<qint64> qtcPoints(C_LogModel &store);
+
+    // "80m" to "10m", the contest's bands.
+    static const QStringList &bands();
+    // Entities in which every call area counts as a country of its own.
+    static bool isCallAreaEntity(qint64 adif);
+    // The credited multipliers weighted 4 on 80 m, 3 on 40 m and 2 above;
+    // nullopt on a store error.
+    static std::optional<qint64> weightedMultipliers(C_LogModel &store);
+    // The statistics table of band rows (`firstTitle`, weighted "Multi",
+    // QSOs, dupes, total), a spacer, "Total:" and "Sum:".
+    static void weightedStatistics(ContestRules &rules, const QString &firstTitle);
+
+    // The QTC half of the call banner when both stations may send QTCs:
+    // the credited lines exchanged so far and the QSOs still available.
+    static Banner exchangePart(qint64 valid, qint64 available);
+    static std::optional<Banner> exchangePartFor(C_LogModel &store, const QString &call);
 
     // The QTC half of the call banner for a station that receives QTCs from
     // `call`, by the credited lines received so far.
