@@ -78,7 +78,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"CQ WW DX 160m", "Contest_CQWW_160m", S::None, {}, {Op::Multi1Columns, Op::Multi2Columns, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
     {"UBA DX Contest dx-side", "Contest_UBADX_dx", S::None, {}, {}},
     {"UBA DX Contest ON-side", "Contest_UBADX_ON", S::None, {}, {}},
-    {"CQ WPX RTTY", "Contest_WPX_RTTY", S::None, {}, {}},
+    {"CQ WPX RTTY", "Contest_WPX_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"CQ WPX CW/SSB", "Contest_WPX", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns}},
     {"ARRL DX dx-side", "Contest_ARRL_DX_dx", S::None, {}, {Op::Multi1Columns, Op::UpdateStates, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
     {"ARRL DX W-side", "Contest_ARRL_DX_W", S::None, {}, {Op::Multi1Columns, Op::UpdateStates, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
