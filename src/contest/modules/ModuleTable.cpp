@@ -199,7 +199,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"Ontario QSO Party", "Contest_Ontario_QP", S::None, {}, {}},
     {"AGCW VHF/UHF Contest", "Contest_AGCW_VHF_UHF", S::None, {.centredPoints = true}, {}},
     {"Washington State Salmon Run", "Contest_Wa_Salmon_Run", S::None, {}, {}},
-    {"SCC RTTY Championship", "Contest_SCC_RTTY", S::None, {}, {}},
+    {"SCC RTTY Championship", "Contest_SCC_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::ShowAlertAfterStart, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"SARTG WW RTTY Contest", "Contest_SARTG_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"World Wide Digi DX Contest", "Contest_WW_Digi_DX", S::None, {}, {}},
     {"Schwaben Contest", "Contest_Schwaben", S::None, {}, {}},
