@@ -224,7 +224,7 @@ TEST_F(WaedcRttyModule, CallBannerShowsTheQtcStateWithTheStation)
         {"twelve written, ten credited", &kWaeRttyUsa, "DL1XY", 12, 0, false,
          "*** Needed station    QTC exchange cmpltd ***", Colour::Red},
         {"a dupe on another continent stays red", &kWaeRttyUsa, "DL1XY", 3, 25, true,
-         "*** DUPE station    7/24 QTCs available ***", Colour::Red},
+         "*** DUPE station    7/25 QTCs available ***", Colour::Red},
         {"no own continent: a known continent is another one", &noContinent, "DL1XY", 0, 10, false,
          "*** Needed station    10/10 QTCs available ***", Colour::Green},
         {"no own continent: an unknown continent counts as the own", &noContinent, "ZZ9ZZ", 0, 10, false,
