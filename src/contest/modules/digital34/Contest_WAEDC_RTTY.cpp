@@ -127,31 +127,17 @@ BannerReply Contest_WAEDC_RTTY::checkForCallsign(C_QsoClass &qso)
     const std::optional<bool> dupe = wouldBeDupe(qso);
     if (!dupe)
         return std::nullopt;
-    const Banner first = *dupe ? Banner{QStringLiteral("*** DUPE station    "), Colour::Red}
-                               : Banner{QStringLiteral("*** Needed station    "), Colour::Green};
     // QTCs pass only between continents; a station of unknown continent
     // is on the own one when the log has no continent either.
-    std::optional<Banner> qtc;
     if (settings().integer(QStringLiteral("MyContinentX")) == cont2xCont(qso.cnt))
-        qtc = Banner{QStringLiteral("QTCs are not allowed ***"), Colour::Blue};
-    else
-        qtc = WaeQtc::exchangePartFor(*myLog(), qso.callsign);
-    if (!qtc)
-        return first;
-    // One line has one colour: a dupe stays red, otherwise the QTC state shows.
-    return Banner{first.text + qtc->text, *dupe ? Colour::Red : qtc->colour};
+        return WaeQtc::stationBanner(*dupe, Banner{QStringLiteral("QTCs are not allowed ***"), Colour::Blue});
+    return WaeQtc::stationBanner(*dupe, WaeQtc::exchangePartFor(*myLog(), qso.callsign));
 }
 
 ScoreFigures Contest_WAEDC_RTTY::score(const ScoreInputs &in) const
 {
-    const std::optional<qint64> weighted = WaeQtc::weightedMultipliers(*myLog());
-    const std::optional<qint64> qtcs = WaeQtc::qtcPoints(*myLog());
-    if (!weighted || !qtcs)
-        return RuleDrivenModule::score(ScoreInputs{});  // the store logged why
-    ScoreInputs mine = in;
-    mine.credited = {*weighted, 0, 0};
-    mine.extraBonus = *qtcs;
-    return RuleDrivenModule::score(mine);
+    // A store error (logged by the store) scores as an empty log.
+    return RuleDrivenModule::score(WaeQtc::scoreInputs(*myLog(), in).value_or(ScoreInputs{}));
 }
 
 qint64 Contest_WAEDC_RTTY::getQtcPoints() const { return scoreFigures().bonus; }

@@ -173,14 +173,8 @@ BannerReply Contest_WAEDC::checkForCallsign(C_QsoClass &qso)
     const std::optional<bool> dupe = wouldBeDupe(qso);
     if (!dupe)
         return std::nullopt;
-    const Banner first = *dupe ? Banner{QStringLiteral("*** DUPE station    "), Colour::Red}
-                               : Banner{QStringLiteral("*** Needed station    "), Colour::Green};
     // A European station receives QTCs from the station, the others send them.
-    const std::optional<Banner> qtc = WaeQtc::partFor(*myLog(), qso.callsign, meIsEU());
-    if (!qtc)
-        return first;
-    // One line has one colour: a dupe stays red, otherwise the QTC state shows.
-    return Banner{first.text + qtc->text, *dupe ? Colour::Red : qtc->colour};
+    return WaeQtc::stationBanner(*dupe, WaeQtc::partFor(*myLog(), qso.callsign, meIsEU()));
 }
 
 QString Contest_WAEDC::adifNameForMode(const QString &mode) const
@@ -206,14 +200,8 @@ bool Contest_WAEDC::frequencyOutOfContest(double kHz, const QString &mode) const
 
 ScoreFigures Contest_WAEDC::score(const ScoreInputs &in) const
 {
-    const std::optional<qint64> weighted = WaeQtc::weightedMultipliers(*myLog());
-    const std::optional<qint64> qtcs = WaeQtc::qtcPoints(*myLog());
-    if (!weighted || !qtcs)
-        return RuleDrivenModule::score(ScoreInputs{});  // the store logged why
-    ScoreInputs mine = in;
-    mine.credited = {*weighted, 0, 0};
-    mine.extraBonus = *qtcs;
-    return RuleDrivenModule::score(mine);
+    // A store error (logged by the store) scores as an empty log.
+    return RuleDrivenModule::score(WaeQtc::scoreInputs(*myLog(), in).value_or(ScoreInputs{}));
 }
 
 qint64 Contest_WAEDC::getQtcPoints() const { return scoreFigures().bonus; }

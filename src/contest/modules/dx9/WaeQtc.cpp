@@ -81,6 +81,27 @@ void WaeQtc::weightedStatistics(ContestRules &r, const QString &firstTitle)
     layout.rows.push_back({.label = QStringLiteral("Sum:"), .cells = std::vector<StatCell>(5, C::columnSum())});
 }
 
+std::optional<engine::ScoreInputs> WaeQtc::scoreInputs(C_LogModel &store, const engine::ScoreInputs &in)
+{
+    const std::optional<qint64> weighted = weightedMultipliers(store);
+    const std::optional<qint64> qtcs = qtcPoints(store);
+    if (!weighted || !qtcs)
+        return std::nullopt;
+    engine::ScoreInputs mine = in;
+    mine.credited = {*weighted, 0, 0};
+    mine.extraBonus = *qtcs;
+    return mine;
+}
+
+Banner WaeQtc::stationBanner(bool dupe, const std::optional<Banner> &qtc)
+{
+    const Banner first = dupe ? Banner{QStringLiteral("*** DUPE station    "), Colour::Red}
+                              : Banner{QStringLiteral("*** Needed station    "), Colour::Green};
+    if (!qtc)
+        return first;
+    return Banner{first.text + qtc->text, dupe ? Colour::Red : qtc->colour};
+}
+
 Banner WaeQtc::exchangePart(qint64 valid, qint64 available)
 {
     if (valid >= kQtcsPerStation)

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "contest/framework/Contests.h"
+#include "contest/engine/ScoreEngine.h"
 #include "contest/modules/core/Rules.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/store/QtcClass.h"
@@ -36,6 +37,14 @@ public:
     // The statistics table of band rows (`firstTitle`, weighted "Multi",
     // QSOs, dupes, total), a spacer, "Total:" and "Sum:".
     static void weightedStatistics(ContestRules &rules, const QString &firstTitle);
+
+    // The score inputs of a WAE log: the weighted multipliers and the QTC
+    // points as the bonus; nullopt on a store error.
+    static std::optional<engine::ScoreInputs> scoreInputs(C_LogModel &store, const engine::ScoreInputs &in);
+    // The call banner: the dupe or needed part, then the QTC part when there
+    // is one. One line has one colour: a dupe stays red, otherwise the QTC
+    // state shows.
+    static Banner stationBanner(bool dupe, const std::optional<Banner> &qtc);
 
     // The QTC half of the call banner when both stations may send QTCs:
     // the credited lines exchanged so far and the QSOs still available.

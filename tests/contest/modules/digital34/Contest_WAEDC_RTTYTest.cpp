@@ -11,6 +11,7 @@
 #include "contest/modules/digital33/DigitalFixture.h"
 #include "contest/modules/digital34/Contest_WAEDC_RTTY.h"
 #include "contest/modules/dx9/WaeQtc.h"
+#include "contest/modules/dx9/WaeQtcLines.h"
 #include "platform/Process.h"
 
 using namespace tvk::contest;
@@ -117,24 +118,6 @@ std::vector<ModuleCase> waedcRttyCases()
     };
 }
 
-// QTC lines exchanged with `partner`, credited by the store's own rule.
-void waedcRttyWriteQtcs(C_LogModel &store, const QString &partner, int count, bool sent, const QString &myCall)
-{
-    QtcList lines;
-    for (int i = 0; i < count; ++i)
-        lines << QtcClass{.fromCallsign = partner,
-                          .sqlDateTime = QStringLiteral("2024-03-05 11:%1:00").arg(i, 2, 10, QLatin1Char('0')),
-                          .qtcCall = QStringLiteral("JA%1AA").arg(i),
-                          .qtcTime = QStringLiteral("0900"),
-                          .qtcNumber = QString::number(i + 1),
-                          .seriesNumber = QStringLiteral("1/10"),
-                          .band = QStringLiteral("20m"),
-                          .mode = QStringLiteral("RTTY"),
-                          .qtcWasSent = sent};
-    ASSERT_TRUE(store.saveQtcArray(lines).allStored());
-    ASSERT_TRUE(store.updateQtcPointsFor(partner, myCall));
-}
-
 } // namespace
 
 TEST_F(WaedcRttyModule, CasesHoldOnEveryRoad) { runDigitalCases(waedcRttyFactory(), waedcRttyCases()); }
@@ -181,9 +164,9 @@ TEST_F(WaedcRttyModule, QtcPointsBothWaysAreAddedBeforeMultiplying)
         h.save(h.record({.call = "K6XX", .time = "10:01", .rx = "002"}));
         h.save(h.record({.call = "K6XX", .band = "80m", .time = "10:02", .rx = "003"}));
         if (c.received > 0)
-            waedcRttyWriteQtcs(*h.store(), QStringLiteral("K6XX"), c.received, false, QStringLiteral("DL1ABC"));
+            writeWaeQtcLines(*h.store(), QStringLiteral("K6XX"), c.received, false, QStringLiteral("DL1ABC"), QStringLiteral("RTTY"));
         if (c.sent > 0)
-            waedcRttyWriteQtcs(*h.store(), QStringLiteral("JA1AA"), c.sent, true, QStringLiteral("DL1ABC"));
+            writeWaeQtcLines(*h.store(), QStringLiteral("JA1AA"), c.sent, true, QStringLiteral("DL1ABC"), QStringLiteral("RTTY"));
         auto *m = dynamic_cast<Contest_WAEDC_RTTY *>(&h.module());
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->getMultipliers(), 10);
@@ -235,7 +218,7 @@ TEST_F(WaedcRttyModule, CallBannerShowsTheQtcStateWithTheStation)
         ModuleHarness h(waedcRttyFactory(), *c.settings);
         const QString call = QString::fromLatin1(c.call);
         if (c.credited > 0)
-            waedcRttyWriteQtcs(*h.store(), call, c.credited, c.settings == &kWaeRttyUsa, QStringLiteral("DL1ABC"));
+            writeWaeQtcLines(*h.store(), call, c.credited, c.settings == &kWaeRttyUsa, QStringLiteral("DL1ABC"), QStringLiteral("RTTY"));
         for (int i = 0; i < c.available; ++i) {
             C_QsoClass other = h.record({.call = "G2ZZ"});
             other.callsign = QStringLiteral("G%1ZZ").arg(i + 2);
