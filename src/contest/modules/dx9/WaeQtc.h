@@ -1,9 +1,10 @@
 #pragma once
-// What the two WAE contest modules share about QTCs (reports of earlier QSOs
-// passed from a station outside Europe to a European one): the QTC points
-// the log holds, the QTC half of the call banner and the "QTC:" lines of the
-// Cabrillo file. The QTC traffic itself, and the "X" that marks a QSO passed
-// on in m3, belong to the contest window; nothing here writes the log.
+// What the WAE contest modules (CW/SSB and RTTY) share: the bands and their
+// multiplier weights, the score with the QTC points (reports of earlier QSOs
+// passed between continents), the call banner with its QTC half and the
+// "QTC:" lines of the Cabrillo file. The QTC traffic itself, and the "X"
+// that marks a QSO passed on in m3, belong to the contest window; nothing
+// here writes the log.
 #include <QString>
 
 #include <QStringList>
