@@ -114,7 +114,7 @@ TEST(TlfWaedcRttyInterop, PointsWeightedMultipliersAndQtcsAgreeWithTheRuleFile)
         q.adif = s.adif;
         q.cnt = QStringLiteral("NA");
         q.numAllRx = QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-        q.numAllTx = module.nextNumberToSendFor(q);
+        q.numAllTx = module.nextNumberToSendFor(q).value_or(QString());
         q.dateTime = QDateTime(QDate(2024, 11, 9), QTime(12, 0), Qt::UTC).addSecs(i * 60);
         pairs.insert(q.callsign + u'|' + q.band);
         // tlf's multiplier: the country, with the call area for the listed prefixes.
