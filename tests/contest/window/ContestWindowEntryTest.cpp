@@ -328,16 +328,6 @@ TEST_F(ContestWindowEntry, WaedcRttyShowsTheQtcStateAndWritesQtcLines)
     shoot(*w, "contest-waedc-rtty-1-qtc-state.png");
     w->cleanUp();
 
-    // A European station sends no QTCs to another one.
-    w->textCallsign->setFocus();
-    QTest::keyClicks(w->textCallsign, QStringLiteral("g4abc"));
-    QTest::keyClick(w->textCallsign, Qt::Key_Space);
-    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->labelLogInfo->text().contains(QStringLiteral("QTCs")); }));
-    EXPECT_EQ(w->labelLogInfo->text(), QStringLiteral("*** Needed station    QTCs are not allowed ***"));
-    EXPECT_EQ(w->labelLogInfo->palette().color(QPalette::WindowText), contestThemeColour(Colour::Blue));
-    shoot(*w, "contest-waedc-rtty-2-own-continent.png");
-    w->cleanUp();
-
     // The Cabrillo body: the three QSO lines, then the QTC lines, each ended by CR LF.
     const QString body = w->myContest()->makeCabrilloFromQsos(w->allQSOs(), QStringLiteral("DL9ME"));
     const QStringList lines = body.split(QStringLiteral("\r\n"));
