@@ -13,6 +13,9 @@
 // Switzerland (never dupes, on every road): save and recount.
 // UK/EI DX on 10k QSOs (entities and districts per band, the group split of
 // the exchange): save and the full recount.
+// WAEDC RTTY on 10k QSOs and 2000 QTC lines: the call banner (dupe and QTC
+// counts, asked when the call field is left) and the score lines (weighted
+// multipliers plus QTC points).
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,7 @@
 
 #include "contest/engine/ContestResources.h"
 #include "contest/modules/club36/Contest_HSC.h"
+#include "contest/modules/digital34/Contest_WAEDC_RTTY.h"
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/fd37/Contest_General.h"
 #include "contest/modules/national27/Contest_REF_F.h"
@@ -673,6 +677,70 @@ void BM_UkEiRecount10k(benchmark::State &state)
 }
 BENCHMARK(BM_UkEiRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+
+struct WaedcRttyBenchLog {
+    WaedcRttyBenchLog()
+    {
+        const QString path = g_modulesBenchDir->filePath(QStringLiteral("waedcrtty.vexl"));
+        C_LogModel::createNewContestLog(path);
+        store = std::make_shared<C_LogModel>(path);
+        store->addWaedcTable();
+        store->updatePrefs(QStringLiteral("MyContinentX"), QStringLiteral("1"));
+        ModuleContext ctx;
+        ctx.store = store;
+        ctx.settings = *Settings::fromStore(*store);
+        module = std::make_shared<Contest_WAEDC_RTTY>(ctx);
+        module->loadPrefs();
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i) {
+            C_QsoClass q = modulesBenchQso(i);
+            q.mode = QStringLiteral("RTTY");
+            q.cnt = i % 2 ? QStringLiteral("NA") : QStringLiteral("Eu");
+            module->makePossMultiInfos(q);
+            all << q;
+        }
+        store->saveAllQSOsToLog(all);
+        // Ten QTC lines from each of 200 stations.
+        for (int s = 0; s < 200; ++s) {
+            QtcList lines;
+            const QString partner = QStringLiteral("QX%1AB").arg(s);
+            for (int i = 0; i < 10; ++i)
+                lines << QtcClass{.fromCallsign = partner,
+                                  .sqlDateTime = QStringLiteral("2024-03-05 11:%1:00").arg(i, 2, 10, QLatin1Char('0')),
+                                  .qtcCall = QStringLiteral("QX%1CD").arg(i),
+                                  .qtcTime = QStringLiteral("0900"),
+                                  .qtcNumber = QString::number(i + 1),
+                                  .seriesNumber = QStringLiteral("1/10"),
+                                  .band = QStringLiteral("20m"),
+                                  .mode = QStringLiteral("RTTY"),
+                                  .qtcWasSent = s % 2 == 0};
+            store->saveQtcArray(lines);
+            store->updateQtcPointsFor(partner, QStringLiteral("DL1ABC"));
+        }
+        module->recalcAllPointsAndDupes();
+        module->recalcAllMultis();
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_WAEDC_RTTY> module;
+};
+
+void BM_WaedcRttyCallBanner10k(benchmark::State &state)
+{
+    WaedcRttyBenchLog log;
+    C_QsoClass q = modulesBenchQso(10001);
+    q.cnt = QStringLiteral("NA");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(log.module->checkForCallsign(q));
+}
+BENCHMARK(BM_WaedcRttyCallBanner10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_WaedcRttyScoreLines10k(benchmark::State &state)
+{
+    WaedcRttyBenchLog log;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(log.module->getScroreLines());
+}
+BENCHMARK(BM_WaedcRttyScoreLines10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -16,6 +16,9 @@
 #include "contest/modules/digital33/Contest_JARTS_RTTY.h"
 #include "contest/modules/digital33/Contest_OK_RTTY.h"
 #include "contest/modules/digital34/Contest_SARTG_RTTY.h"
+#include "contest/modules/digital34/Contest_SCC_RTTY.h"
+#include "contest/modules/digital34/Contest_WAEDC_RTTY.h"
+#include "contest/modules/digital34/Contest_WPX_RTTY.h"
 #include "contest/modules/digital34/Contest_WWDX_RTTY.h"
 #include "contest/modules/dx24/Contest_Africa_International_DX.h"
 #include "contest/modules/dx24/Contest_AllAsianDx.h"
@@ -148,6 +151,9 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_DL_DX_RTTY"), ruleDrivenCreator<Contest_DL_DX_RTTY>());
     registry.registerClass(QStringLiteral("Contest_JARTS_RTTY"), ruleDrivenCreator<Contest_JARTS_RTTY>());
     registry.registerClass(QStringLiteral("Contest_SARTG_RTTY"), ruleDrivenCreator<Contest_SARTG_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_WAEDC_RTTY"), ruleDrivenCreator<Contest_WAEDC_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_WPX_RTTY"), ruleDrivenCreator<Contest_WPX_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_SCC_RTTY"), ruleDrivenCreator<Contest_SCC_RTTY>());
     registry.registerClass(QStringLiteral("Contest_OK_RTTY"), ruleDrivenCreator<Contest_OK_RTTY>());
     registry.registerClass(QStringLiteral("Contest_EA_RTTY_PSK63"), ruleDrivenCreator<Contest_EA_RTTY_PSK63>());
     registry.registerClass(QStringLiteral("Contest_Corona"), ruleDrivenCreator<Contest_Corona>());

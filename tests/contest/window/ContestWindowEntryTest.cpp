@@ -270,4 +270,57 @@ TEST_F(ContestWindowEntry, RttyContestRefusesTheWrongModeAndAnnouncesANewState)
     shoot(*w, "contest-rtty-3-saved.png");
 }
 
+TEST_F(ContestWindowEntry, WaedcRttyShowsTheQtcStateAndWritesQtcLines)
+{
+    contest = QStringLiteral("WAEDC RTTY Contest");
+    auto w = openWindow();
+    createLogAsTheDialogDoes();
+    ASSERT_TRUE(loaded(*w));
+    ASSERT_EQ(w->windowTitle(), path + QStringLiteral(" - WAEDC RTTY Contest"));
+    w->popMode->setCurrentText(QStringLiteral("RTTY"));
+    logQso(*w, QStringLiteral("k1abc"), QStringLiteral("20m"));
+    logQso(*w, QStringLiteral("w1aw"), QStringLiteral("20m"));
+    logQso(*w, QStringLiteral("dl1xy"), QStringLiteral("20m"));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->allQSOs().size() == 3; })) << qPrintable(refusals.join(u'/'));
+
+    // Three QTCs received from K1ABC, recorded through the store as the QTC window will.
+    QtcList qtcs;
+    for (int i = 0; i < 3; ++i)
+        qtcs << QtcClass{.fromCallsign = QStringLiteral("K1ABC"),
+                         .sqlDateTime = QStringLiteral("2024-03-05 11:0%1:00").arg(i),
+                         .qtcCall = QStringLiteral("JA%1AA").arg(i + 1),
+                         .qtcTime = QStringLiteral("0900"),
+                         .qtcNumber = QString::number(i + 1),
+                         .seriesNumber = QStringLiteral("1/3"),
+                         .band = QStringLiteral("20m"),
+                         .mode = QStringLiteral("RTTY"),
+                         .qtcWasSent = false};
+    ASSERT_TRUE(w->myLog()->saveQtcArray(qtcs).allStored());
+    ASSERT_TRUE(w->myLog()->updateQtcPointsFor(QStringLiteral("K1ABC"), QStringLiteral("DL9ME")));
+
+    // W1AW is the same call area as K1ABC: 20 m holds K1 and DL, 2 x 2.
+    // K1ABC again on 40 m: needed, seven QTCs left and two QSOs to pass on (orange).
+    w->popBand->setCurrentText(QStringLiteral("40m"));
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("k1abc"));
+    QTest::keyClick(w->textCallsign, Qt::Key_Space);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->labelLogInfo->text().contains(QStringLiteral("QTCs")); }));
+    EXPECT_EQ(w->labelLogInfo->text(), QStringLiteral("*** Needed station    7/2 QTCs available ***"));
+    EXPECT_EQ(w->labelLogInfo->palette().color(QPalette::WindowText), contestThemeColour(Colour::Orange));
+    shoot(*w, "contest-waedc-rtty-1-qtc-state.png");
+    w->cleanUp();
+
+    // The Cabrillo body: the three QSO lines, then the QTC lines, each ended by CR LF.
+    const QString body = w->myContest()->makeCabrilloFromQsos(w->allQSOs(), QStringLiteral("DL9ME"));
+    const QStringList lines = body.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_TRUE(lines.last().isEmpty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("QSO: 14000 RY "))) << qPrintable(lines[i]);
+    EXPECT_EQ(lines[3], QStringLiteral("QTC: 14000 RY 2024-03-05 1100 DL9ME         1/3        K1ABC         0900 JA1AA         1"));
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("QTC: ")));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return w->labelScoreLine_1->text() == QStringLiteral("(3 QSOs + 3 QTCs) x 4 multipliers"); }))
+        << qPrintable(w->labelScoreLine_1->text());
+}
+
 } // namespace

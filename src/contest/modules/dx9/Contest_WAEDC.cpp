@@ -1,8 +1,5 @@
 #include "contest/modules/dx9/Contest_WAEDC.h"
 
-#include <algorithm>
-#include <array>
-
 #include "contest/engine/CabrilloWriter.h"
 #include "contest/framework/CountryResolver.h"
 #include "contest/modules/core/PresetFrame9.h"
@@ -15,23 +12,7 @@ using namespace engine;
 
 namespace {
 
-// The frame's bands without 160 m.
-const QStringList &waedcBands()
-{
-    static const QStringList bands = presets::frame9Bands().mid(1);
-    return bands;
-}
-
-// What a band's multipliers weigh, in the order of waedcBands().
-constexpr std::array<int, 5> kWaedcBandWeights{4, 3, 2, 2, 2};
-
-// Entities in which every call area counts as a country of its own.
-bool waedcIsCallAreaEntity(qint64 adif)
-{
-    static constexpr std::array<qint64, 8> entities{291, 1, 150, 170, 462, 339, 108, 15};
-    return std::find(entities.begin(), entities.end(), adif) != entities.end();
-}
-
+const QStringList &waedcBands() { return WaeQtc::bands(); }
 
 } // namespace
 
@@ -63,26 +44,7 @@ ContestRules Contest_WAEDC::rules(const Settings &s)
                      ScoreLine{.text = QStringLiteral("= %@ total points"),
                                .args = {{ScoreValue::Total, NumberStyle::Grouped}}}};
 
-    r.stats = StatsSources{};
-    using C = StatCell;
-    StatLayout &layout = r.statistics.layout;
-    const QStringList titles{meIsEU ? QStringLiteral("DX") : QStringLiteral("WAE"), QStringLiteral("Multi"),
-                             QStringLiteral("QSOs"), QStringLiteral("Dupes"), QStringLiteral("Total")};
-    for (int i = 0; i < titles.size(); ++i)
-        layout.columns[size_t(i + 1)].title = titles[i];
-    layout.rows.clear();
-    for (int b = 0; b < waedcBands().size(); ++b) {
-        // The weighted figure adds the band's multiplier count `weight` times.
-        const std::vector<StatRef> weighted(size_t(kWaedcBandWeights[size_t(b)]), StatRef{-1, 1});
-        layout.rows.push_back({.label = waedcBands()[b] + u':',
-                               .bands = {waedcBands()[b]},
-                               .cells = {C::credited(0), C::sumOf(weighted), C::count(), C::count(DupeFilter::Dupe),
-                                         C::sumOf({{-1, 3}, {-1, 4}})},
-                               .summed = true});
-    }
-    layout.rows.push_back({.cells = std::vector<StatCell>(5)});
-    layout.rows.push_back({.label = QStringLiteral("Total:"), .cells = {C::distinctCredits(0), C{}, C{}, C{}, C{}}});
-    layout.rows.push_back({.label = QStringLiteral("Sum:"), .cells = std::vector<StatCell>(5, C::columnSum())});
+    WaeQtc::weightedStatistics(r, meIsEU ? QStringLiteral("DX") : QStringLiteral("WAE"));
     r.tables[0] = TableSpec::perBand(QStringLiteral("Multi"), QsoColumn::M1, waedcBands(), 6.0);
 
     // One blank always follows the received exchange, however long it is.
@@ -129,7 +91,7 @@ QString Contest_WAEDC::countryOf(const C_QsoClass &q, Site site, bool *callArea)
         *callArea = false;
     const std::shared_ptr<const CountryResolver> &countries = context().countries;
     if (meIsEU()) {
-        if (waedcIsCallAreaEntity(q.adif)) {
+        if (WaeQtc::isCallAreaEntity(q.adif)) {
             if (callArea)
                 *callArea = true;
             const int area = countries ? countries->getCallArea(q.callsign) : 0;
@@ -211,14 +173,8 @@ BannerReply Contest_WAEDC::checkForCallsign(C_QsoClass &qso)
     const std::optional<bool> dupe = wouldBeDupe(qso);
     if (!dupe)
         return std::nullopt;
-    const Banner first = *dupe ? Banner{QStringLiteral("*** DUPE station    "), Colour::Red}
-                               : Banner{QStringLiteral("*** Needed station    "), Colour::Green};
     // A European station receives QTCs from the station, the others send them.
-    const std::optional<Banner> qtc = WaeQtc::partFor(*myLog(), qso.callsign, meIsEU());
-    if (!qtc)
-        return first;
-    // One line has one colour: a dupe stays red, otherwise the QTC state shows.
-    return Banner{first.text + qtc->text, *dupe ? Colour::Red : qtc->colour};
+    return WaeQtc::stationBanner(*dupe, WaeQtc::partFor(*myLog(), qso.callsign, meIsEU()));
 }
 
 QString Contest_WAEDC::adifNameForMode(const QString &mode) const
@@ -244,22 +200,8 @@ bool Contest_WAEDC::frequencyOutOfContest(double kHz, const QString &mode) const
 
 ScoreFigures Contest_WAEDC::score(const ScoreInputs &in) const
 {
-    // Each credited country weighs what its band gives it.
-    QString sql = QStringLiteral("SELECT ifnull(sum(CASE band");
-    QVariantList values;
-    for (int b = 0; b < waedcBands().size(); ++b) {
-        sql += QStringLiteral(" WHEN ? THEN %1").arg(kWaedcBandWeights[size_t(b)]);
-        values << waedcBands()[b];
-    }
-    sql += QStringLiteral(" ELSE 0 END), 0) FROM logbook WHERE ") + C_LogModel::hasValue(QStringLiteral("m1"));
-    const std::optional<qint64> weighted = myLog()->countFromQuery(sql, values);
-    const std::optional<qint64> qtcs = WaeQtc::qtcPoints(*myLog());
-    if (!weighted || !qtcs)
-        return RuleDrivenModule::score(ScoreInputs{});  // the store logged why
-    ScoreInputs mine = in;
-    mine.credited = {*weighted, 0, 0};
-    mine.extraBonus = *qtcs;
-    return RuleDrivenModule::score(mine);
+    // A store error (logged by the store) scores as an empty log.
+    return RuleDrivenModule::score(WaeQtc::scoreInputs(*myLog(), in).value_or(ScoreInputs{}));
 }
 
 qint64 Contest_WAEDC::getQtcPoints() const { return scoreFigures().bonus; }

@@ -10,6 +10,7 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/dx9/Contest_WAEDC.h"
 #include "contest/modules/dx9/WaeQtc.h"
+#include "contest/modules/dx9/WaeQtcLines.h"
 #include "platform/Process.h"
 
 using namespace tvk::contest;
@@ -158,24 +159,6 @@ std::vector<ModuleCase> waedcCases()
     };
 }
 
-// QTC lines exchanged with `partner`, credited by the store's own rule.
-void waedcWriteQtcs(C_LogModel &store, const QString &partner, int count, bool sent, const QString &myCall)
-{
-    QtcList lines;
-    for (int i = 0; i < count; ++i)
-        lines << QtcClass{.fromCallsign = partner,
-                          .sqlDateTime = QStringLiteral("2024-03-05 11:%1:00").arg(i, 2, 10, QLatin1Char('0')),
-                          .qtcCall = QStringLiteral("JA%1AA").arg(i),
-                          .qtcTime = QStringLiteral("0900"),
-                          .qtcNumber = QString::number(i + 1),
-                          .seriesNumber = QStringLiteral("1/10"),
-                          .band = QStringLiteral("20m"),
-                          .mode = QStringLiteral("CW"),
-                          .qtcWasSent = sent};
-    ASSERT_TRUE(store.saveQtcArray(lines).allStored());
-    ASSERT_TRUE(store.updateQtcPointsFor(partner, myCall));
-}
-
 } // namespace
 
 TEST_F(WaedcModule, CasesHoldOnEveryRoad)
@@ -226,7 +209,7 @@ TEST_F(WaedcModule, QtcPointsAreAddedBeforeMultiplying)
     ASSERT_TRUE(h.store()->saveAllQSOsToLog(qsos).allStored());
     // 50 credited QTCs: ten each from five stations, and two more that do not score.
     for (const char *partner : {"K1AA", "K2AA", "K3AA", "K4AA", "K5AA"})
-        waedcWriteQtcs(*h.store(), QString::fromLatin1(partner), partner[1] == '1' ? 12 : 10, false,
+        writeWaeQtcLines(*h.store(), QString::fromLatin1(partner), partner[1] == '1' ? 12 : 10, false,
                        QStringLiteral("DL1ABC"));
     EXPECT_EQ(m->getQsoPoints(), 100);
     EXPECT_EQ(m->getQtcPoints(), 50);
@@ -268,7 +251,7 @@ TEST_F(WaedcModule, CallBannerShowsTheQtcStateWithTheStation)
         const QString call = QString::fromLatin1(c.call);
         const QString myCall = c.settings == &kWaedcInEurope ? QStringLiteral("DL1ABC") : QStringLiteral("K1ABC");
         if (c.credited > 0)
-            waedcWriteQtcs(*h.store(), call, c.credited, c.settings != &kWaedcInEurope, myCall);
+            writeWaeQtcLines(*h.store(), call, c.credited, c.settings != &kWaedcInEurope, myCall);
         for (int i = 0; i < c.available; ++i) {
             C_QsoClass other = h.record({.call = "DL2ZZ"});
             other.callsign = QStringLiteral("DL%1ZZ").arg(i + 2);
