@@ -136,9 +136,9 @@ TEST_F(WaedcRttyModule, AsiaticRussiaCountsAsUaAndTheDigit)
     QStringList credited;
     for (const C_QsoClass &q : h.rows())
         credited << q.m1;
-    // The fake resolver gives these calls no area digit: area 0 for both.
-    EXPECT_EQ(credited, QStringList({"UA0", ""}));
-    EXPECT_EQ(h.module().getMultipliers(), 4);
+    // The fake resolver knows UA9's call area; R0AA's digit comes from the call.
+    EXPECT_EQ(credited, QStringList({"UA0", "UA9"}));
+    EXPECT_EQ(h.module().getMultipliers(), 8);  // two on 80 m, each 4
 }
 
 TEST_F(WaedcRttyModule, QtcPointsBothWaysAreAddedBeforeMultiplying)
