@@ -33,38 +33,15 @@ using tvk::platform::UserDefaults;
 
 namespace {
 
-class ContestWindowHscWalk : public ::testing::Test {
+class ContestWindowHscWalk : public tvk::test::ContestWindowWalkFixture {
 protected:
-    void SetUp() override
-    {
-        tvk::platform::applyProcessTimeZone(false);
-        defaults().removeObject(kContestLogFileKey);
-        defaults().removeObject(kContestRecentFilesKey);
-        registerAllModules(registry);
-        path = dir.filePath(QStringLiteral("hsc.vexl"));
-    }
-    void TearDown() override
-    {
-        for (const QString &key : {kContestLogFileKey, kContestRecentFilesKey})
-            defaults().removeObject(key);
-        ContestWindowServices::shared() = ContestWindowServices();
-    }
-    static UserDefaults &defaults() { return UserDefaults::standard(); }
-
-    ModuleRegistry registry;
-    QTemporaryDir dir;
-    QString path;
+    ContestWindowHscWalk() : ContestWindowWalkFixture("hsc.vexl") {}
 };
 
 TEST_F(ContestWindowHscWalk, OneCallAtTenElevenThirtyAndOneThirtyOne)
 {
-    auto w = std::make_unique<C_WInMain_Controller>(registry, defaults());
     QStringList refusals;
-    w->showAlertSheet = [](const Alert &) {};
-    w->showCantLogAlert = [&](const QString &r) { refusals.append(r); };
-    w->confirmDeletion = [] { return true; };
-    w->askDoubtfulExchange = [] { return true; };
-    w->show();
+    auto w = tvk::test::openQuietContestWindow(registry, defaults(), nullptr, &refusals);
 
     NewContestForm form = tvk::test::germanContestForm(QStringLiteral("HSC Contest"));
     form.exchangeText = QStringLiteral("1234");

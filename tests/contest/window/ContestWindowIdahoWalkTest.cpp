@@ -16,6 +16,7 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/ContestStoreTestSupport.h"
 #include "contest/window/ContestOpening.h"
+#include "contest/window/ContestWindowTestSupport.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
@@ -28,27 +29,9 @@ using tvk::platform::UserDefaults;
 
 namespace {
 
-class ContestWindowIdahoWalk : public ::testing::Test {
+class ContestWindowIdahoWalk : public tvk::test::ContestWindowWalkFixture {
 protected:
-    void SetUp() override
-    {
-        tvk::platform::applyProcessTimeZone(false);
-        defaults().removeObject(kContestLogFileKey);
-        defaults().removeObject(kContestRecentFilesKey);
-        registerAllModules(registry);
-        path = dir.filePath(QStringLiteral("idaho.vexl"));
-    }
-    void TearDown() override
-    {
-        for (const QString &key : {kContestLogFileKey, kContestRecentFilesKey})
-            defaults().removeObject(key);
-        ContestWindowServices::shared() = ContestWindowServices();
-    }
-    static UserDefaults &defaults() { return UserDefaults::standard(); }
-
-    ModuleRegistry registry;
-    QTemporaryDir dir;
-    QString path;
+    ContestWindowIdahoWalk() : ContestWindowWalkFixture("idaho.vexl") {}
 };
 
 TEST_F(ContestWindowIdahoWalk, CountyLineRoverLoggedTwiceScoresTwice)

@@ -2,19 +2,55 @@
 // What the contest window tests share: a window whose questions are
 // answered and whose sheets are recorded, a log made as the new-contest
 // dialog makes it for a German station, and a QSO typed as an operator does.
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 #include "contest/modules/ModuleRegistry.h"
+#include "contest/window/ContestOpening.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestWindowServices.h"
+#include "platform/Process.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
 namespace tvk::test {
+
+// A walk through the contest window on a log file of its own: no contest log
+// or recent list left from before, every module registered, the window's
+// services reset afterwards.
+class ContestWindowWalkFixture : public ::testing::Test {
+protected:
+    explicit ContestWindowWalkFixture(const char *fileName) : m_fileName(QString::fromLatin1(fileName)) {}
+    void SetUp() override
+    {
+        platform::applyProcessTimeZone(false);
+        defaults().removeObject(contest::kContestLogFileKey);
+        defaults().removeObject(contest::kContestRecentFilesKey);
+        contest::registerAllModules(registry);
+        path = dir.filePath(m_fileName);
+    }
+    void TearDown() override
+    {
+        for (const QString &key : {contest::kContestLogFileKey, contest::kContestRecentFilesKey})
+            defaults().removeObject(key);
+        contest::ContestWindowServices::shared() = contest::ContestWindowServices();
+    }
+    static platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
+
+    contest::ModuleRegistry registry;
+    QTemporaryDir dir;
+    QString path;
+
+private:
+    QString m_fileName;
+};
 
 // Shown, deletions confirmed, doubtful exchanges saved; alerts and refusals
 // go to the lists when given.

@@ -18,6 +18,7 @@
 
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/window/ContestOpening.h"
+#include "contest/window/ContestWindowTestSupport.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
@@ -31,38 +32,15 @@ using tvk::platform::UserDefaults;
 
 namespace {
 
-class ContestWindowUkEiWalk : public ::testing::Test {
+class ContestWindowUkEiWalk : public tvk::test::ContestWindowWalkFixture {
 protected:
-    void SetUp() override
-    {
-        tvk::platform::applyProcessTimeZone(false);
-        defaults().removeObject(kContestLogFileKey);
-        defaults().removeObject(kContestRecentFilesKey);
-        registerAllModules(registry);
-        path = dir.filePath(QStringLiteral("ukei.vexl"));
-    }
-    void TearDown() override
-    {
-        for (const QString &key : {kContestLogFileKey, kContestRecentFilesKey})
-            defaults().removeObject(key);
-        ContestWindowServices::shared() = ContestWindowServices();
-    }
-    static UserDefaults &defaults() { return UserDefaults::standard(); }
-
-    ModuleRegistry registry;
-    QTemporaryDir dir;
-    QString path;
+    ContestWindowUkEiWalk() : ContestWindowWalkFixture("ukei.vexl") {}
 };
 
 TEST_F(ContestWindowUkEiWalk, EuropeansAtHalfPastTwoAndFiveOnFortyMetres)
 {
-    auto w = std::make_unique<C_WInMain_Controller>(registry, defaults());
     QStringList refusals;
-    w->showAlertSheet = [](const Alert &) {};
-    w->showCantLogAlert = [&](const QString &r) { refusals.append(r); };
-    w->confirmDeletion = [] { return true; };
-    w->askDoubtfulExchange = [] { return true; };
-    w->show();
+    auto w = tvk::test::openQuietContestWindow(registry, defaults(), nullptr, &refusals);
 
     NewContestForm form;
     form.contest = QStringLiteral("UK/EI DX Contest");

@@ -20,6 +20,7 @@
 #include "contest/modules/edi/Reg1TestReader.h"
 #include "contest/store/ContestStoreTestSupport.h"
 #include "contest/window/ContestOpening.h"
+#include "contest/window/ContestWindowTestSupport.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/C_Win_Edi_Controller.h"
@@ -33,27 +34,9 @@ using tvk::platform::UserDefaults;
 
 namespace {
 
-class ContestWindowUkacWalk : public ::testing::Test {
+class ContestWindowUkacWalk : public tvk::test::ContestWindowWalkFixture {
 protected:
-    void SetUp() override
-    {
-        tvk::platform::applyProcessTimeZone(false);
-        defaults().removeObject(kContestLogFileKey);
-        defaults().removeObject(kContestRecentFilesKey);
-        registerAllModules(registry);
-        path = dir.filePath(QStringLiteral("ukac.vexl"));
-    }
-    void TearDown() override
-    {
-        for (const QString &key : {kContestLogFileKey, kContestRecentFilesKey})
-            defaults().removeObject(key);
-        ContestWindowServices::shared() = ContestWindowServices();
-    }
-    static UserDefaults &defaults() { return UserDefaults::standard(); }
-
-    ModuleRegistry registry;
-    QTemporaryDir dir;
-    QString path;
+    ContestWindowUkacWalk() : ContestWindowWalkFixture("ukac.vexl") {}
 };
 
 TEST_F(ContestWindowUkacWalk, ThreeQsosOnTwoMetresAndTheirEdiFile)
