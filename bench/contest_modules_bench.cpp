@@ -63,6 +63,38 @@ C_QsoClass modulesBenchQso(int n)
 }
 
 // The module calls of the save road, in the window's order.
+// A fresh contest log in the benchmark folder with the given settings.
+std::shared_ptr<C_LogModel> newBenchStore(const QString &stem,
+                                          std::initializer_list<std::pair<const char *, const char *>> prefs)
+{
+    static int serial = 0;
+    const QString path = g_modulesBenchDir->filePath(QStringLiteral("%1-%2.vexl").arg(stem).arg(++serial));
+    C_LogModel::createNewContestLog(path);
+    auto store = std::make_shared<C_LogModel>(path);
+    for (const auto &[key, value] : prefs)
+        store->updatePrefs(QString::fromLatin1(key), QString::fromLatin1(value));
+    return store;
+}
+
+// The module on the store; with `fixedClock` its clock stands at noon of one contest day.
+template <class M>
+std::shared_ptr<M> benchModule(const std::shared_ptr<C_LogModel> &store, bool fixedClock)
+{
+    ModuleContext ctx;
+    ctx.store = store;
+    ctx.settings = *Settings::fromStore(*store);
+    if (fixedClock)
+        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+    return std::make_shared<M>(ctx);
+}
+
+// Both recount passes.
+void recountBench(Contests &module)
+{
+    module.recalcAllPointsAndDupes();
+    module.recalcAllMultis();
+}
+
 void rateAtSave(Contests &module, C_QsoClass &q)
 {
     q.rowid = -1;
@@ -280,10 +312,7 @@ C_QsoClass idahoBenchQso(int n)
 struct IdahoBenchLog {
     IdahoBenchLog()
     {
-        const QString path = g_modulesBenchDir->filePath(QStringLiteral("idaho%1.vexl").arg(++s_serial));
-        C_LogModel::createNewContestLog(path);
-        store = std::make_shared<C_LogModel>(path);
-        store->updatePrefs(QStringLiteral("ID-Station"), QStringLiteral("1"));
+        store = newBenchStore(QStringLiteral("idaho"), {{"ID-Station", "1"}});
         C_QsoList all;
         for (int i = 0; i < 10000; ++i) {
             C_QsoClass q = idahoBenchQso(i);
@@ -292,18 +321,12 @@ struct IdahoBenchLog {
             all << q;
         }
         store->saveAllQSOsToLog(all);
-        ModuleContext ctx;
-        ctx.store = store;
-        ctx.settings = *Settings::fromStore(*store);
-        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
-        module = std::make_shared<Contest_IDQP>(ctx);
+        module = benchModule<Contest_IDQP>(store, true);
         module->loadPrefs();
-        module->recalcAllPointsAndDupes();
-        module->recalcAllMultis();
+        recountBench(*module);
     }
     std::shared_ptr<C_LogModel> store;
     std::shared_ptr<Contest_IDQP> module;
-    static inline int s_serial = 0;
 };
 
 void BM_IdahoSave10k(benchmark::State &state)
@@ -404,14 +427,8 @@ C_QsoClass refBenchQso(int n)
 struct RefBenchLog {
     RefBenchLog()
     {
-        const QString path = g_modulesBenchDir->filePath(QStringLiteral("ref%1.vexl").arg(++s_serial));
-        C_LogModel::createNewContestLog(path);
-        store = std::make_shared<C_LogModel>(path);
-        store->updatePrefs(QStringLiteral("MyContinentX"), QStringLiteral("1"));
-        ModuleContext ctx;
-        ctx.store = store;
-        ctx.settings = *Settings::fromStore(*store);
-        module = std::make_shared<Contest_REF_F>(ctx);
+        store = newBenchStore(QStringLiteral("ref"), {{"MyContinentX", "1"}});
+        module = benchModule<Contest_REF_F>(store, false);
         module->loadPrefs();
         C_QsoList all;
         for (int i = 0; i < 10000; ++i) {
@@ -420,12 +437,10 @@ struct RefBenchLog {
             all << q;
         }
         store->saveAllQSOsToLog(all);
-        module->recalcAllPointsAndDupes();
-        module->recalcAllMultis();
+        recountBench(*module);
     }
     std::shared_ptr<C_LogModel> store;
     std::shared_ptr<Contest_REF_F> module;
-    static inline int s_serial = 0;
 };
 
 void BM_RefSave10k(benchmark::State &state)
@@ -467,10 +482,7 @@ C_QsoClass xmasBenchQso(int n)
 struct XmasBenchLog {
     XmasBenchLog()
     {
-        const QString path = g_modulesBenchDir->filePath(QStringLiteral("xmas%1.vexl").arg(++s_serial));
-        C_LogModel::createNewContestLog(path);
-        store = std::make_shared<C_LogModel>(path);
-        store->updatePrefs(QStringLiteral("ExchangeToSend"), QStringLiteral("BE"));
+        store = newBenchStore(QStringLiteral("xmas"), {{"ExchangeToSend", "BE"}});
         C_QsoList all;
         for (int i = 0; i < 10000; ++i) {
             C_QsoClass q = xmasBenchQso(i);
@@ -479,18 +491,12 @@ struct XmasBenchLog {
             all << q;
         }
         store->saveAllQSOsToLog(all);
-        ModuleContext ctx;
-        ctx.store = store;
-        ctx.settings = *Settings::fromStore(*store);
-        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
-        module = std::make_shared<Contest_USKA_XMAS>(ctx);
+        module = benchModule<Contest_USKA_XMAS>(store, true);
         module->loadPrefs();
-        module->recalcAllPointsAndDupes();
-        module->recalcAllMultis();
+        recountBench(*module);
     }
     std::shared_ptr<C_LogModel> store;
     std::shared_ptr<Contest_USKA_XMAS> module;
-    static inline int s_serial = 0;
 };
 
 void BM_XmasSave10k(benchmark::State &state)
@@ -629,16 +635,8 @@ C_QsoClass ukEiBenchQso(int n)
 struct UkEiBenchLog {
     UkEiBenchLog()
     {
-        const QString path = g_modulesBenchDir->filePath(QStringLiteral("ukei%1.vexl").arg(++s_serial));
-        C_LogModel::createNewContestLog(path);
-        store = std::make_shared<C_LogModel>(path);
-        store->updatePrefs(QStringLiteral("MyDxccAdif"), QStringLiteral("230"));
-        store->updatePrefs(QStringLiteral("MyContinentX"), QStringLiteral("1"));
-        ModuleContext ctx;
-        ctx.store = store;
-        ctx.settings = *Settings::fromStore(*store);
-        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
-        module = std::make_shared<Contest_UK_EI_DX>(ctx);
+        store = newBenchStore(QStringLiteral("ukei"), {{"MyDxccAdif", "230"}, {"MyContinentX", "1"}});
+        module = benchModule<Contest_UK_EI_DX>(store, true);
         C_QsoList all;
         for (int i = 0; i < 10000; ++i) {
             C_QsoClass q = ukEiBenchQso(i);
@@ -646,12 +644,10 @@ struct UkEiBenchLog {
             all << q;
         }
         store->saveAllQSOsToLog(all);
-        module->recalcAllPointsAndDupes();
-        module->recalcAllMultis();
+        recountBench(*module);
     }
     std::shared_ptr<C_LogModel> store;
     std::shared_ptr<Contest_UK_EI_DX> module;
-    static inline int s_serial = 0;
 };
 
 void BM_UkEiSave10k(benchmark::State &state)
