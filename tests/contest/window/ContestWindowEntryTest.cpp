@@ -297,6 +297,8 @@ TEST_F(ContestWindowEntry, WaedcRttyShowsTheQtcStateAndWritesQtcLines)
                          .qtcWasSent = false};
     ASSERT_TRUE(w->myLog()->saveQtcArray(qtcs).allStored());
     ASSERT_TRUE(w->myLog()->updateQtcPointsFor(QStringLiteral("K1ABC"), QStringLiteral("DL9ME")));
+    // The score lines are counted again after a QTC exchange, as after a QSO.
+    w->makeInfosAfterLogging();
 
     // W1AW is the same call area as K1ABC: 20 m holds K1 and DL, 2 x 2.
     // K1ABC again on 40 m: needed, seven QTCs left and two QSOs to pass on (orange).
@@ -308,6 +310,16 @@ TEST_F(ContestWindowEntry, WaedcRttyShowsTheQtcStateAndWritesQtcLines)
     EXPECT_EQ(w->labelLogInfo->text(), QStringLiteral("*** Needed station    7/2 QTCs available ***"));
     EXPECT_EQ(w->labelLogInfo->palette().color(QPalette::WindowText), contestThemeColour(Colour::Orange));
     shoot(*w, "contest-waedc-rtty-1-qtc-state.png");
+    w->cleanUp();
+
+    // A European station in a European log: no QTCs, whether or not the
+    // country look-up has answered when the call field is left.
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("dl2zz"));
+    QTest::keyClick(w->textCallsign, Qt::Key_Space);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->labelLogInfo->text().contains(QStringLiteral("station")); }));
+    EXPECT_EQ(w->labelLogInfo->text(), QStringLiteral("*** Needed station    QTCs are not allowed ***"));
+    EXPECT_EQ(w->labelLogInfo->palette().color(QPalette::WindowText), contestThemeColour(Colour::Blue));
     w->cleanUp();
 
     // The Cabrillo body: the three QSO lines, then the QTC lines, each ended by CR LF.

@@ -382,6 +382,10 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
         textSimilarCalls->clear();
         textSimilarCalls->setHtml(entryScpHtml(ContestPartialCheck::similarCalls(text, ContestPartialCheck::programScpPath())));
         activeQSO.callsign = text;
+        // The call check reads the country (QTCs, own continent): an answer
+        // still on its way is not waited for but resolved here.
+        if (m_lookups.activeQsoIsWaiting() && m_dxNow)
+            applyCountryToContestQso(activeQSO, m_dxNow->getDXCC(text, QDateTime::currentDateTimeUtc()));
         if (m_contest)
             showBanner(m_contest->checkForCallsign(activeQSO));
         showStationLines(text);
