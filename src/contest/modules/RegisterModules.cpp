@@ -19,6 +19,9 @@
 #include "contest/modules/digital34/Contest_SCC_RTTY.h"
 #include "contest/modules/digital34/Contest_WAEDC_RTTY.h"
 #include "contest/modules/digital34/Contest_WPX_RTTY.h"
+#include "contest/modules/digital34/Contest_URDX_Digi.h"
+#include "contest/modules/digital34/Contest_RTTYopsWWDX.h"
+#include "contest/modules/digital34/Contest_XE_RTTY.h"
 #include "contest/modules/digital34/Contest_WWDX_RTTY.h"
 #include "contest/modules/dx24/Contest_Africa_International_DX.h"
 #include "contest/modules/dx24/Contest_AllAsianDx.h"
@@ -154,6 +157,9 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_WAEDC_RTTY"), ruleDrivenCreator<Contest_WAEDC_RTTY>());
     registry.registerClass(QStringLiteral("Contest_WPX_RTTY"), ruleDrivenCreator<Contest_WPX_RTTY>());
     registry.registerClass(QStringLiteral("Contest_SCC_RTTY"), ruleDrivenCreator<Contest_SCC_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_URDX_Digi"), ruleDrivenCreator<Contest_URDX_Digi>());
+    registry.registerClass(QStringLiteral("Contest_RTTYopsWWDX"), ruleDrivenCreator<Contest_RTTYopsWWDX>());
+    registry.registerClass(QStringLiteral("Contest_XE_RTTY"), ruleDrivenCreator<Contest_XE_RTTY>());
     registry.registerClass(QStringLiteral("Contest_OK_RTTY"), ruleDrivenCreator<Contest_OK_RTTY>());
     registry.registerClass(QStringLiteral("Contest_EA_RTTY_PSK63"), ruleDrivenCreator<Contest_EA_RTTY_PSK63>());
     registry.registerClass(QStringLiteral("Contest_Corona"), ruleDrivenCreator<Contest_Corona>());

@@ -150,9 +150,16 @@ bool Contest_URDX_DX::m2IsValidForQso(C_QsoClass &qso)
 
 std::optional<QString> Contest_URDX_DX::help_AllMultis_1() const
 {
-    if (m_ukrainianSide || !context().resources)
+    if (m_ukrainianSide)
         return std::nullopt;
-    return listHelpText(urdxOblastList(), loadCodeList(*context().resources, urdxOblastList()));
+    return oblastListHelp(context());
+}
+
+std::optional<QString> Contest_URDX_DX::oblastListHelp(const ModuleContext &ctx)
+{
+    if (!ctx.resources)
+        return std::nullopt;
+    return listHelpText(urdxOblastList(), loadCodeList(*ctx.resources, urdxOblastList()));
 }
 
 } // namespace tvk::contest

@@ -15,6 +15,8 @@ public:
     static ContestRules sideRules(const Settings &settings, bool ukrainianSide);
     // The 27 oblast codes, in the contest's order.
     static const QStringList &oblasts();
+    // "UR_Oblast.txt" as it stands for the list of all oblasts ("Error" when unreadable).
+    static std::optional<QString> oblastListHelp(const ModuleContext &ctx);
 
     Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
     BannerReply checkAfterNumRx(C_QsoClass &qso) override;
