@@ -10,37 +10,18 @@
 
 #include <memory>
 
+#include "TlfRuleFile.h"
 #include "contest/modules/fd37/Contest_ARRL_FD.h"
 #include "contest/store/C_LogModel.h"
 
 using namespace tvk::contest;
-
-namespace {
-
-// KEY=value lines of a tlf rule file.
-QHash<QString, QString> tlfRuleValues(const QString &path)
-{
-    QHash<QString, QString> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    for (const QByteArray &raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        const qsizetype eq = line.indexOf(u'=');
-        if (!line.startsWith(u'#') && eq > 0)
-            out.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
-    }
-    return out;
-}
-
-} // namespace
 
 TEST(TlfArrlFdInterop, PointsAgreeWithTheRuleFile)
 {
     const QString rulePath = QStringLiteral("/usr/share/tlf/rules/arrlfd");
     if (!QFile::exists(rulePath))
         GTEST_SKIP() << "tlf's rule file is not installed";
-    const QHash<QString, QString> rules = tlfRuleValues(rulePath);
+    const QHash<QString, QString> rules = tvk::test::tlfRuleValues(rulePath);
     ASSERT_TRUE(rules.contains(QStringLiteral("CWPOINTS")) && rules.contains(QStringLiteral("SSBPOINTS")));
     const qint64 cwPoints = rules.value(QStringLiteral("CWPOINTS")).toLongLong();
     const qint64 ssbPoints = rules.value(QStringLiteral("SSBPOINTS")).toLongLong();

@@ -11,36 +11,18 @@
 
 #include <memory>
 
+#include "TlfRuleFile.h"
 #include "contest/modules/club36/Contest_CWT.h"
 #include "contest/store/C_LogModel.h"
 
 using namespace tvk::contest;
-
-namespace {
-
-// The rule file's lines without comments (keywords and KEY=value alike).
-QStringList tlfCwopsRuleLines(const QString &path)
-{
-    QStringList out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    for (const QByteArray &raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (!line.isEmpty() && !line.startsWith(u'#'))
-            out << line;
-    }
-    return out;
-}
-
-} // namespace
 
 TEST(TlfCwopsInterop, PointsAndMultipliersAgreeWithTheRuleFile)
 {
     const QString rulePath = QStringLiteral("/usr/share/tlf/rules/cwops_mini_cwt");
     if (!QFile::exists(rulePath))
         GTEST_SKIP() << "tlf's rule file is not installed";
-    const QStringList rules = tlfCwopsRuleLines(rulePath);
+    const QStringList rules = tvk::test::tlfRuleLines(rulePath);
     // The two rules this check relies on: one point a QSO, every call one
     // multiplier over all bands.
     ASSERT_TRUE(rules.contains(QStringLiteral("ONE_POINT")));

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "TlfRuleFile.h"
 #include "contest/modules/national27/Contest_LZDX_DX.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/Process.h"
@@ -19,23 +20,6 @@
 using namespace tvk::contest;
 
 namespace {
-
-// KEY=value lines of the rule file (comments and bare keywords left out).
-QHash<QString, QString> tlfLzdxRuleValues(const QString &path)
-{
-    QHash<QString, QString> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    for (const QByteArray &raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        const qsizetype eq = line.indexOf(u'=');
-        if (line.isEmpty() || line.startsWith(u'#') || eq < 1)
-            continue;
-        out.insert(line.left(eq), line.mid(eq + 1));
-    }
-    return out;
-}
 
 struct TlfLzdxQso {
     const char *call;
@@ -55,7 +39,7 @@ TEST(TlfLzdxInterop, PointsAgreeWithTheRuleFile)
     if (!QFile::exists(rulePath))
         GTEST_SKIP() << "tlf's rule file is not installed";
     tvk::platform::applyProcessTimeZone(false);
-    const QHash<QString, QString> rules = tlfLzdxRuleValues(rulePath);
+    const QHash<QString, QString> rules = tvk::test::tlfRuleValues(rulePath);
     ASSERT_EQ(rules.value(QStringLiteral("COUNTRYLIST")), QStringLiteral("LZ"));
     const qint64 listPoints = rules.value(QStringLiteral("COUNTRY_LIST_POINTS")).toLongLong();
     const qint64 countryPoints = rules.value(QStringLiteral("MY_COUNTRY_POINTS")).toLongLong();

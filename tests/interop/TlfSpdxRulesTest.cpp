@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "TlfRuleFile.h"
 #include "contest/modules/national28/Contest_SPDX_DX.h"
 #include "contest/modules/national28/Contest_SPDX_SP.h"
 #include "contest/store/C_LogModel.h"
@@ -22,20 +23,6 @@
 using namespace tvk::contest;
 
 namespace {
-
-QStringList tlfSpdxLines(const QString &path)
-{
-    QStringList out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    for (const QByteArray &raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (!line.isEmpty() && !line.startsWith(u'#'))
-            out << line;
-    }
-    return out;
-}
 
 int tlfSpdxValue(const QStringList &rules, const QString &key)
 {
@@ -131,7 +118,7 @@ TEST(TlfSpdxInterop, PolishSideAgreesWithTheRuleFile)
     const QString rulePath = QStringLiteral("/usr/share/tlf/rules/spdx_sp");
     if (!QFile::exists(rulePath))
         GTEST_SKIP() << "tlf's rule file is not installed";
-    const QStringList rules = tlfSpdxLines(rulePath);
+    const QStringList rules = tvk::test::tlfRuleLines(rulePath);
     ASSERT_TRUE(rules.contains(QStringLiteral("COUNTRY_MULT")));
     const int own = tlfSpdxValue(rules, QStringLiteral("MY_COUNTRY_POINTS"));
     const int continent = tlfSpdxValue(rules, QStringLiteral("MY_CONTINENT_POINTS"));
@@ -172,14 +159,14 @@ TEST(TlfSpdxInterop, DxSideAgreesWithTheRuleFileAndItsVoivodeships)
     const QString multPath = QStringLiteral("/usr/share/tlf/spdxmults");
     if (!QFile::exists(rulePath) || !QFile::exists(multPath))
         GTEST_SKIP() << "tlf's rule files are not installed";
-    const QStringList rules = tlfSpdxLines(rulePath);
+    const QStringList rules = tvk::test::tlfRuleLines(rulePath);
     ASSERT_TRUE(rules.contains(QStringLiteral("COUNTRYLIST=SP")));
     ASSERT_TRUE(rules.contains(QStringLiteral("USE_COUNTRYLIST_ONLY")));
     ASSERT_TRUE(rules.contains(QStringLiteral("SECTION_MULT")));
     const int spPoints = tlfSpdxValue(rules, QStringLiteral("COUNTRY_LIST_POINTS"));
     ASSERT_GT(spPoints, 0);
     // The same sixteen codes, whatever their order.
-    const QStringList mults = tlfSpdxLines(multPath);
+    const QStringList mults = tvk::test::tlfRuleLines(multPath);
     EXPECT_EQ(QSet<QString>(mults.begin(), mults.end()),
               QSet<QString>(Contest_SPDX_DX::voivodeships().begin(), Contest_SPDX_DX::voivodeships().end()));
 

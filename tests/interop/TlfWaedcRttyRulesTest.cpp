@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "TlfRuleFile.h"
 #include "contest/framework/CountryResolver.h"
 #include "contest/modules/digital34/Contest_WAEDC_RTTY.h"
 #include "contest/store/C_LogModel.h"
@@ -24,23 +25,6 @@
 using namespace tvk::contest;
 
 namespace {
-
-// "KEY=value" lines of a rule file.
-QHash<QString, QString> tlfWaeRuleValues(const QString &path)
-{
-    QHash<QString, QString> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    for (const QByteArray &raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const qsizetype eq = line.indexOf(u'=');
-        out.insert(eq < 0 ? line : line.left(eq), eq < 0 ? QString() : line.mid(eq + 1));
-    }
-    return out;
-}
 
 // The call area is the call's first digit; no WAE countries outside Europe.
 class TlfWaeAreas : public CountryResolver {
@@ -71,7 +55,7 @@ TEST(TlfWaedcRttyInterop, PointsWeightedMultipliersAndQtcsAgreeWithTheRuleFile)
     const QString rulePath = QStringLiteral("/usr/share/tlf/rules/waedc_eu_rtty");
     if (!QFile::exists(rulePath))
         GTEST_SKIP() << "tlf's rule file is not installed";
-    const QHash<QString, QString> rules = tlfWaeRuleValues(rulePath);
+    const QHash<QString, QString> rules = tvk::test::tlfRuleValues(rulePath);
     ASSERT_TRUE(rules.contains(QStringLiteral("ONE_POINT")));
     ASSERT_TRUE(rules.contains(QStringLiteral("COUNTRY_MULT")));
     ASSERT_EQ(rules.value(QStringLiteral("QTC")), QStringLiteral("BOTH"));
