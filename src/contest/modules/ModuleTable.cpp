@@ -110,7 +110,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"World Wide South America CW Contest", "Contest_WWSACW", S::None, {}, {}},
     {"All Asian DX Contest", "Contest_AllAsianDx", S::None, {}, {Op::Multi1Columns, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::NumberToSend}},
     {"Ukrainian DX Digi Contest", "Contest_URDX_Digi", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns}},
-    {"RAC Canada Day Contest", "Contest_RAC_Canada", S::None, {}, {}},
+    {"RAC Canada Day Contest", "Contest_RAC_Canada", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
     {"Venezuelan Independence Contest", "Contest_YV_Independence", S::None, {}, {}},
     {"DL-DX RTTY Contest", "Contest_DL_DX_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"IARU HF Championship", "Contest_IARU_HF_CS", S::None, {}, {Op::Multi1Columns, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},

@@ -104,4 +104,10 @@ QString departmentOf(qint64 adif, const QString &received)
     return received.size() < 2 ? QStringLiteral("0") + received : received;
 }
 
+void cwOrOtherCandidate(C_QsoClass &qso, const QString &value)
+{
+    if (!value.isEmpty())
+        (qso.mode == QLatin1String("CW") ? qso.pm1 : qso.pm2) = value;
+}
+
 } // namespace tvk::contest::national27

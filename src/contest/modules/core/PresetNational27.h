@@ -58,6 +58,10 @@ std::optional<bool> held(C_LogModel &store, const QString &column, const QString
 // does not hold it yet.
 Banner newCountryWhileTyping(C_LogModel &store, C_QsoClass &qso, const QStringList &bands);
 
+// The contests that keep CW credits apart: a CW QSO's value is candidate 1,
+// that of any other mode candidate 2 (nothing for an empty value).
+void cwOrOtherCandidate(C_QsoClass &qso, const QString &value);
+
 // The 23 entities that count as France in the REF Contest.
 bool isFrench(qint64 adif);
 const QList<qint64> &frenchEntities();

@@ -88,10 +88,7 @@ void Contest_PACC_DX::candidates(C_QsoClass &qso, Site site) const
     RuleDrivenModule::candidates(qso, site);
     if (!bands().contains(qso.band))
         return;
-    const QString value = multiplierOf(qso);
-    if (value.isEmpty())
-        return;
-    (qso.mode == QLatin1String("CW") ? qso.pm1 : qso.pm2) = value;
+    national27::cwOrOtherCandidate(qso, multiplierOf(qso));
 }
 
 Banner Contest_PACC_DX::checkForDxccWhileTyping(C_QsoClass &qso)
