@@ -48,6 +48,7 @@
 #include "contest/modules/national27/Contest_PACC_DX.h"
 #include "contest/modules/national27/Contest_PACC_PA.h"
 #include "contest/modules/national27/Contest_RAC_Canada.h"
+#include "contest/modules/national27/Contest_NRAU_Baltic.h"
 #include "contest/modules/national27/Contest_LZDX_DX.h"
 #include "contest/modules/national27/Contest_LZDX_LZ.h"
 #include "contest/modules/national27/Contest_PDC.h"
@@ -146,6 +147,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_PACC_DX"), ruleDrivenCreator<Contest_PACC_DX>());
     registry.registerClass(QStringLiteral("Contest_PACC_PA"), ruleDrivenCreator<Contest_PACC_PA>());
     registry.registerClass(QStringLiteral("Contest_RAC_Canada"), ruleDrivenCreator<Contest_RAC_Canada>());
+    registry.registerClass(QStringLiteral("Contest_NRAU_Baltic"), ruleDrivenCreator<Contest_NRAU_Baltic>());
     registry.registerClass(QStringLiteral("Contest_LZDX_LZ"), ruleDrivenCreator<Contest_LZDX_LZ>());
     registry.registerClass(QStringLiteral("Contest_PDC"), ruleDrivenCreator<Contest_PDC>());
     registry.registerClass(QStringLiteral("Contest_RDA_UA"), ruleDrivenCreator<Contest_RDA_UA>());
