@@ -362,6 +362,9 @@ struct Cand {
     QStringList noneForCallSuffixes;  // a call ending in one of these has none ("/MM", "/AM")
     int exactLength = 0;          // Field: only a value of exactly this many characters (0: any)
     bool resolvedOnly = false;    // only a station whose entity was found (adif at least 1)
+    // Only a station whose continent text is one of these, compared exactly
+    // ("Eu", "SA"); empty: any.
+    QStringList continents;
     // WaeOrEntity: the resolver's IG9 switch; its full-call lists are asked
     // except while the call is typed (an incomplete call must not match one).
     bool withIg9 = false;
