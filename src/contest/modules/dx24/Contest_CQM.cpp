@@ -3,7 +3,6 @@
 #include "contest/engine/CabrilloWriter.h"
 #include "contest/engine/RatingEngine.h"
 #include "contest/modules/core/PresetFrame9.h"
-#include "contest/modules/core/PresetNational.h"
 
 namespace tvk::contest {
 
@@ -86,16 +85,7 @@ ContestRules Contest_CQM::rules(const Settings &s)
                                   .multiNames = {QStringLiteral("country"), std::nullopt, std::nullopt},
                                   .counts = {std::vector<int>{0}, std::vector<int>{}, std::nullopt}};
 
-    r.stats = StatsSources{};
-    using C = StatCell;
-    C cw = C::count();
-    cw.modes = {"CW"};
-    C ssb = C::count();
-    ssb.modes = {"SSB"};
-    presets::frame9Statistics(r, {"P150C", "CW", "SSB", "Dupes", "Total"},
-                              {presets::creditedAny(0), cw, ssb, C::count(DupeFilter::Dupe),
-                               C::sumOf({{-1, 2}, {-1, 3}, {-1, 4}})},
-                              QStringLiteral("Total:"), {C::distinctCredits(0), C{}, C{}, C{}, C{}});
+    presets::frame9ModeStatistics(r, QStringLiteral("P150C"));
     r.tables[0] = TableSpec::perBand(QStringLiteral("P150C"), QsoColumn::M1, presets::frame9Bands(), 7.0);
 
     r.cabrillo = std::optional<CabrilloSpec>(presets::frame9Cabrillo());

@@ -4,7 +4,6 @@
 #include "contest/engine/ExchangeKit.h"
 #include "contest/engine/RatingEngine.h"
 #include "contest/modules/core/PresetFrame9.h"
-#include "contest/modules/core/PresetNational.h"
 #include "contest/store/C_LogModel.h"
 
 namespace tvk::contest {
@@ -40,16 +39,7 @@ ContestRules Contest_EUHFCS::rules(const Settings &)
     r.mult[0] = MultRule{.cand = Cand{.kind = CandKind::Field, .continents = {"Eu"}}, .scope = Scope::perBand()};
     r.suggest = SuggestRule{.source = SuggestRule::Source::LogFirst, .fallback = SuggestRule::Fallback::Nothing};
 
-    r.stats = StatsSources{};
-    using C = StatCell;
-    C cw = C::count();
-    cw.modes = {"CW"};
-    C ssb = C::count();
-    ssb.modes = {"SSB"};
-    presets::frame9Statistics(r, {"Multi", "CW", "SSB", "Dupes", "Total"},
-                              {presets::creditedAny(0), cw, ssb, C::count(DupeFilter::Dupe),
-                               C::sumOf({{-1, 2}, {-1, 3}, {-1, 4}})},
-                              QStringLiteral("Total:"), {C::distinctCredits(0), C{}, C{}, C{}, C{}});
+    presets::frame9ModeStatistics(r, QStringLiteral("Multi"));
     // By integer value (a text that is no number as 0), then as text.
     r.tables[0] = TableSpec::perBand(QStringLiteral("Multi"), QsoColumn::M1, presets::frame9Bands(), 7.0);
     r.tables[0]->order = TableOrder::Numeric;

@@ -9,7 +9,6 @@
 #include <mutex>
 
 #include "contest/harness/ModuleHarness.h"
-#include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/dx24/Contest_CQMMDX.h"
 #include "platform/Process.h"
 
@@ -274,14 +273,4 @@ TEST_F(CqmmModule, NamesHeaderListsAndTheShiftedCabrilloLine)
         "QSO:  3500 CW 2024-03-05 1000 DL1ABC        599 EUMEUM  K1ABC         599 NAQ    0\r\n"
         "QSO: 14025 CW 2024-03-05 1001 DL1ABC        5NN EUM     PY1AA         599 SAM    0\r\n");
     EXPECT_EQ(m.makeCabrilloFromQsos({a, b}, QStringLiteral("DL1ABC")).toStdString(), expected.toStdString());
-}
-
-TEST_F(CqmmModule, TheProgramsRegistryBuildsTheModuleForItsDisplayName)
-{
-    ModuleRegistry registry;
-    registerAllModules(registry);
-    const ModuleRow *row = registry.rowForName(QStringLiteral("CQMM DX Contest"));
-    ASSERT_NE(row, nullptr);
-    ModuleHarness h(cqmmFactory(), kCqmmInGermany);
-    EXPECT_NE(dynamic_cast<Contest_CQMMDX *>(registry.create(*row, h.context()).module.get()), nullptr);
 }

@@ -5,11 +5,15 @@
 // contest's rules.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/dx24/Contest_CQM.h"
+#include "contest/modules/dx24/Contest_CQMMDX.h"
+#include "contest/modules/dx24/Contest_Croatian_CW.h"
+#include "contest/modules/dx24/Contest_EUHFCS.h"
 #include "platform/Process.h"
 
 using namespace tvk::contest;
@@ -173,11 +177,36 @@ TEST_F(CqmModule, RegionCodes)
     EXPECT_EQ(Contest_CQM::fixedStationCall(), QStringLiteral("4U1VIC"));
 }
 
+TEST_F(CqmModule, AnEmptyLogSendsTheFirstSerialAndShowsZeros)
+{
+    QList<QVariant> posted;
+    std::mutex lock;
+    ModuleHarness h(cqmFactory(), kCqmInEurope, {}, [&](const QString &, const QVariant &object) {
+        std::lock_guard g(lock);
+        posted << object;
+    });
+    auto *m = dynamic_cast<Contest_CQM *>(&h.module());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->nextNumberToSendFor(h.record({})), QStringLiteral("001"));
+    const QVariantList zeros{QStringLiteral("160m:"), qint64(0), qint64(0), qint64(0), qint64(0), qint64(0)};
+    EXPECT_EQ(m->arrayStatistic()->at(0), zeros);
+    m->updateQsoStatsForAllQsos({}, 6);
+    m->updateMulti1Stats({});
+    m->waitForStatistics();
+    EXPECT_EQ(m->arrayStatistic()->at(0), zeros);
+    EXPECT_EQ(m->arrayStatistic()->at(7), QVariantList({QStringLiteral("Total:"), qint64(0), "", "", "", ""}));
+    ASSERT_EQ(posted.size(), 2);
+    const auto rows = posted[1].value<MultiRowsSnapshot>();
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->isEmpty());
+    EXPECT_EQ(m->getScroreLines(),
+              QStringList({QStringLiteral("0 QSO points x 0 multipliers"), QStringLiteral("= 0 total points")}));
+}
+
 TEST_F(CqmModule, SerialRunsOverTheWholeLog)
 {
     ModuleHarness h(cqmFactory(), kCqmInEurope);
     Contests &m = h.module();
-    EXPECT_EQ(m.nextNumberToSendFor(h.record({})), QStringLiteral("001"));
     // Any band, any mode; a sent text that is no number counts 0.
     h.save(h.record({.call = "F1AA", .tx = "007"}));
     h.save(h.record({.call = "JA1AA", .band = "40m", .time = "10:01", .mode = "SSB", .tx = "abc"}));
@@ -289,20 +318,33 @@ TEST_F(CqmModule, CabrilloReferenceLine)
         "QSO: 28012 RY 2024-03-05 1000 DL1ABC        599 1000   JA1AA         599 1234567890 0\r\n"
         "QSO:  1800 CW 2024-03-05 1005 DL1ABC        599 001    K1ABC         599 012    0\r\n");
     EXPECT_EQ(h.module().makeCabrilloFromQsos({a, b}, QStringLiteral("DL1ABC")).toStdString(), expected.toStdString());
-}
-
-TEST_F(CqmModule, TheProgramsRegistryBuildsTheModuleForItsDisplayName)
-{
-    ModuleRegistry registry;
-    registerAllModules(registry);
-    const ModuleRow *row = registry.rowForName(QStringLiteral("CQ-M International DX Contest"));
-    ASSERT_NE(row, nullptr);
-    ModuleHarness h(cqmFactory(), kCqmInEurope);
-    const auto made = registry.create(*row, h.context());
-    EXPECT_TRUE(made.built);
-    EXPECT_NE(dynamic_cast<Contest_CQM *>(made.module.get()), nullptr);
     QStringList declared;
     for (const KnownDivergence &d : Contest_CQM::rules({}).divergences)
         declared << d.label;
-    EXPECT_EQ(declared, QStringList{QStringLiteral("K-F7")});
+    EXPECT_EQ(declared, QStringList{QStringLiteral("K-F7")}) << "a long received exchange keeps one blank";
+}
+
+// The four display names of this group open their own modules through the program's registry.
+TEST_F(CqmModule, TheProgramsRegistryBuildsEachModuleForItsDisplayName)
+{
+    ModuleRegistry registry;
+    registerAllModules(registry);
+    ModuleHarness h(cqmFactory(), kCqmInEurope);
+    struct Case {
+        const char *name;
+        std::function<bool(const Contests *)> isItsClass;
+    };
+    const Case cases[] = {
+        {"CQ-M International DX Contest", [](const Contests *m) { return dynamic_cast<const Contest_CQM *>(m); }},
+        {"European HF Championship", [](const Contests *m) { return dynamic_cast<const Contest_EUHFCS *>(m); }},
+        {"Croatian CW Contest", [](const Contests *m) { return dynamic_cast<const Contest_Croatian_CW *>(m); }},
+        {"CQMM DX Contest", [](const Contests *m) { return dynamic_cast<const Contest_CQMMDX *>(m); }},
+    };
+    for (const Case &c : cases) {
+        const ModuleRow *row = registry.rowForName(QString::fromLatin1(c.name));
+        ASSERT_NE(row, nullptr) << c.name;
+        const auto made = registry.create(*row, h.context());
+        EXPECT_TRUE(made.built) << c.name;
+        EXPECT_TRUE(c.isItsClass(made.module.get())) << c.name;
+    }
 }

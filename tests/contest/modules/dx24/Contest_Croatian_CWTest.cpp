@@ -8,7 +8,6 @@
 #include <mutex>
 
 #include "contest/harness/ModuleHarness.h"
-#include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/dx24/Contest_Croatian_CW.h"
 #include "platform/Process.h"
 
@@ -252,14 +251,4 @@ TEST_F(CroatianModule, NamesHeaderListsAndCabrillo)
     const QString expected = QStringLiteral(
         "QSO:  7012 CW 2024-03-05 1000 DL1ABC        599 012    9A1AA         599 599 001 0\r\n");
     EXPECT_EQ(m.makeCabrilloFromQsos({a}, QStringLiteral("DL1ABC")).toStdString(), expected.toStdString());
-}
-
-TEST_F(CroatianModule, TheProgramsRegistryBuildsTheModuleForItsDisplayName)
-{
-    ModuleRegistry registry;
-    registerAllModules(registry);
-    const ModuleRow *row = registry.rowForName(QStringLiteral("Croatian CW Contest"));
-    ASSERT_NE(row, nullptr);
-    ModuleHarness h(croatianFactory(), kCroatianFromEurope);
-    EXPECT_NE(dynamic_cast<Contest_Croatian_CW *>(registry.create(*row, h.context()).module.get()), nullptr);
 }

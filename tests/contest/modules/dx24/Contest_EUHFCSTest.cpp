@@ -8,7 +8,6 @@
 #include <mutex>
 
 #include "contest/harness/ModuleHarness.h"
-#include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/dx24/Contest_EUHFCS.h"
 #include "platform/Process.h"
 
@@ -93,6 +92,7 @@ std::vector<ModuleCase> euhfCases()
 TEST_F(EuHfModule, CasesHoldOnEveryRoad)
 {
     runOnEveryRoad(euhfFactory(), euhfCases());
+    EXPECT_TRUE(Contest_EUHFCS::rules({}).divergences.empty());
 }
 
 TEST_F(EuHfModule, ReceivedSingleCharacterIsPaddedAndWrittenBack)
@@ -226,15 +226,4 @@ TEST_F(EuHfModule, NamesAndTheCabrilloLineEndingAtTheExchange)
         "QSO:  3513 CW 2024-03-05 1000 DL1ABC        599 12     F1AA          599 07\r\n"
         "QSO: 28000 PH 2024-03-05 1001 DL1ABC        599 12     F2BB          599 5\r\n");
     EXPECT_EQ(m.makeCabrilloFromQsos({b, a}, QStringLiteral("DL1ABC")).toStdString(), expected.toStdString());
-}
-
-TEST_F(EuHfModule, TheProgramsRegistryBuildsTheModuleForItsDisplayName)
-{
-    ModuleRegistry registry;
-    registerAllModules(registry);
-    const ModuleRow *row = registry.rowForName(QStringLiteral("European HF Championship"));
-    ASSERT_NE(row, nullptr);
-    ModuleHarness h(euhfFactory(), kEuhfFromGermany);
-    EXPECT_NE(dynamic_cast<Contest_EUHFCS *>(registry.create(*row, h.context()).module.get()), nullptr);
-    EXPECT_TRUE(Contest_EUHFCS::rules({}).divergences.empty());
 }
