@@ -37,6 +37,8 @@ QString candidateOf(const Cand &cand, const C_QsoClass &qso, const QStringList &
         return noValue();
     if (cand.resolvedOnly && qso.adif < 1)
         return noValue();
+    if (!cand.continents.isEmpty() && !cand.continents.contains(qso.cnt))
+        return noValue();
     for (const QString &suffix : cand.noneForCallSuffixes)
         if (qso.callsign.endsWith(suffix))
             return noValue();

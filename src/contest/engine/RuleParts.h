@@ -363,6 +363,9 @@ struct Cand {
     int exactLength = 0;          // Field: only a value of exactly this many characters (0: any)
                                   // (Field also takes `minLength`: only a value at least that long)
     bool resolvedOnly = false;    // only a station whose entity was found (adif at least 1)
+    // Only a station whose continent text is one of these, compared exactly
+    // ("Eu", "SA"); empty: any.
+    QStringList continents;
     // WaeOrEntity: the resolver's IG9 switch; its full-call lists are asked
     // except while the call is typed (an incomplete call must not match one).
     bool withIg9 = false;

@@ -24,6 +24,10 @@
 #include "contest/modules/digital34/Contest_XE_RTTY.h"
 #include "contest/modules/digital34/Contest_WWDX_RTTY.h"
 #include "contest/modules/dx24/Contest_Africa_International_DX.h"
+#include "contest/modules/dx24/Contest_CQM.h"
+#include "contest/modules/dx24/Contest_CQMMDX.h"
+#include "contest/modules/dx24/Contest_Croatian_CW.h"
+#include "contest/modules/dx24/Contest_EUHFCS.h"
 #include "contest/modules/dx24/Contest_AllAsianDx.h"
 #include "contest/modules/dx24/Contest_CQWW_160m.h"
 #include "contest/modules/dx24/Contest_Eu_Dx.h"
@@ -194,6 +198,10 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_Kvartal"), ruleDrivenCreator<Contest_Kvartal>());
     registry.registerClass(QStringLiteral("Contest_Landskampen"), ruleDrivenCreator<Contest_Landskampen>());
     registry.registerClass(QStringLiteral("Contest_RSGB_XMAS"), ruleDrivenCreator<Contest_RSGB_XMAS>());
+    registry.registerClass(QStringLiteral("Contest_CQM"), ruleDrivenCreator<Contest_CQM>());
+    registry.registerClass(QStringLiteral("Contest_EUHFCS"), ruleDrivenCreator<Contest_EUHFCS>());
+    registry.registerClass(QStringLiteral("Contest_Croatian_CW"), ruleDrivenCreator<Contest_Croatian_CW>());
+    registry.registerClass(QStringLiteral("Contest_CQMMDX"), ruleDrivenCreator<Contest_CQMMDX>());
 }
 
 } // namespace tvk::contest

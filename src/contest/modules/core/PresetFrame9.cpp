@@ -1,6 +1,7 @@
 #include "contest/modules/core/PresetFrame9.h"
 
 #include "contest/engine/CabrilloWriter.h"
+#include "contest/modules/core/PresetNational.h"
 
 namespace tvk::contest::presets {
 
@@ -60,6 +61,18 @@ void frame9Statistics(ContestRules &rules, const QStringList &titles, const std:
     total.cells = totalCells;
     if (!sumCells.empty())
         layout.rows[n - 1].cells = sumCells;
+}
+
+void frame9ModeStatistics(ContestRules &rules, const QString &multiTitle)
+{
+    rules.stats = StatsSources{};
+    StatCell cw = StatCell::count();
+    cw.modes = {"CW"};
+    StatCell ssb = StatCell::count();
+    ssb.modes = {"SSB"};
+    frame9Statistics(rules, {multiTitle, "CW", "SSB", "Dupes", "Total"},
+                     {creditedAny(0), cw, ssb, StatCell::count(DupeFilter::Dupe), StatCell::sumOf({{-1, 2}, {-1, 3}, {-1, 4}})},
+                     QStringLiteral("Total:"), {StatCell::distinctCredits(0), StatCell{}, StatCell{}, StatCell{}, StatCell{}});
 }
 
 CabrilloSpec frame9Cabrillo() { return referenceCabrillo(); }

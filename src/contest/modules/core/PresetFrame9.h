@@ -26,6 +26,11 @@ void frame9Statistics(ContestRules &rules, const QStringList &titles, const std:
                       const QString &totalLabel, const std::vector<engine::StatCell> &totalCells,
                       const std::vector<engine::StatCell> &sumCells = {});
 
+// The table of the frame's CW/SSB contests: the band's credits (dupes too)
+// under `multiTitle`, CW and SSB QSOs, dupes and the three added, and the
+// distinct credits of the whole log in "Total:".
+void frame9ModeStatistics(ContestRules &rules, const QString &multiTitle);
+
 // The reference QSO line (stops 44/48/55/69/73/80, transmitter "0").
 engine::CabrilloSpec frame9Cabrillo();
 
