@@ -107,3 +107,21 @@ function(tavrikon_area_tests area)
   endforeach()
   tavrikon_test(${area}_tests SOURCES ${sources} ${T_EXTRA} DEPENDS ${deps})
 endfunction()
+
+# qt_add_resources makes an object library per resource of a static library
+# (<library>_resources_<N>); it holds only rcc's output, yet inherits
+# AUTOMOC and would get a moc step and a compile of its own. Called once at
+# the end of the top-level file, when every directory is known.
+function(tavrikon_resource_objects_without_moc dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "OBJECT_LIBRARY" AND t MATCHES "_resources_[0-9]+$")
+      set_target_properties(${t} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    tavrikon_resource_objects_without_moc("${sub}")
+  endforeach()
+endfunction()
