@@ -50,10 +50,43 @@ function(tavrikon_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} tavrikon_testsupport GTest::gtest GTest::gmock)
   tavrikon_unity(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIKON_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    TEST_PREFIX "${name}.")
+  tavrikon_register_suites(${name})
+endfunction()
+
+# ctest runs each test suite of a program in one process (a process per test
+# cost about a third of the test run in start-up alone); a suite of more than
+# TAVRIKON_TEST_SHARD_SIZE tests is split into shards that run side by side.
+# The entries are named <program>.<Suite> (or <program>.<Suite>.part<N>);
+# GoogleTest's output names the test that failed. The list is made when the
+# program is linked, as gtest_discover_tests does.
+set(TAVRIKON_TEST_SHARD_SIZE 10 CACHE STRING "Tests per ctest entry of a large test suite")
+set(TAVRIKON_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TavrikonTestSuites.cmake")
+function(tavrikon_register_suites name)
+  set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    BYPRODUCTS "${ctest_file}"
+    COMMAND "${CMAKE_COMMAND}"
+      -D "TEST_EXECUTABLE=$<TARGET_FILE:${name}>"
+      -D "TEST_PREFIX=${name}."
+      -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+      -D "CTEST_FILE=${ctest_file}"
+      -D "SHARD_SIZE=${TAVRIKON_TEST_SHARD_SIZE}"
+      -D "LIST_TIMEOUT=60"
+      -P "${TAVRIKON_TEST_SUITES_SCRIPT}"
+    VERBATIM)
+  # What ctest reads: the suites once the program is built, otherwise an
+  # entry that fails and says so.
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE "${include_file}"
+"if(EXISTS [==[${ctest_file}]==])
+  include([==[${ctest_file}]==])
+  set_tests_properties(\${tavrikon_suite_tests} PROPERTIES
+    ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;TAVRIKON_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==])
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 
@@ -73,4 +106,22 @@ function(tavrikon_area_tests area)
     endif()
   endforeach()
   tavrikon_test(${area}_tests SOURCES ${sources} ${T_EXTRA} DEPENDS ${deps})
+endfunction()
+
+# qt_add_resources makes an object library per resource of a static library
+# (<library>_resources_<N>); it holds only rcc's output, yet inherits
+# AUTOMOC and would get a moc step and a compile of its own. Called once at
+# the end of the top-level file, when every directory is known.
+function(tavrikon_resource_objects_without_moc dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "OBJECT_LIBRARY" AND t MATCHES "_resources_[0-9]+$")
+      set_target_properties(${t} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    tavrikon_resource_objects_without_moc("${sub}")
+  endforeach()
 endfunction()
