@@ -148,8 +148,10 @@ std::optional<QByteArray> PairIcom::clientCode(bool makeNew)
                 return code;
         }
     }
+    // 0xFD ends a CI-V frame and 0xFE starts one: a code byte never takes either.
     QByteArray code(4, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(code.data()), 1);
+    for (char &byte : code)
+        byte = char(QRandomGenerator::system()->bounded(0xFD));
     if (!store->writePassword(kCodeService, kCodeAccount, QString::fromLatin1(code.toHex())))
         return std::nullopt;
     return code;
