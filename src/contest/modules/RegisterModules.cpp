@@ -42,6 +42,9 @@
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
+#include "contest/modules/national26/Contest_HADX.h"
+#include "contest/modules/national26/Contest_HADX_DX.h"
+#include "contest/modules/national26/Contest_HADX_HA.h"
 #include "contest/modules/national27/Contest_LZDX_DX.h"
 #include "contest/modules/national27/Contest_LZDX_LZ.h"
 #include "contest/modules/national27/Contest_PDC.h"
@@ -136,6 +139,9 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_DX"), ruleDrivenCreator<Contest_ARRL_160m_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_W"), ruleDrivenCreator<Contest_ARRL_DX_W>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_dx"), ruleDrivenCreator<Contest_ARRL_DX_dx>());
+    registry.registerClass(QStringLiteral("Contest_HADX"), ruleDrivenCreator<Contest_HADX>());
+    registry.registerClass(QStringLiteral("Contest_HADX_DX"), ruleDrivenCreator<Contest_HADX_DX>());
+    registry.registerClass(QStringLiteral("Contest_HADX_HA"), ruleDrivenCreator<Contest_HADX_HA>());
     registry.registerClass(QStringLiteral("Contest_LZDX_DX"), ruleDrivenCreator<Contest_LZDX_DX>());
     registry.registerClass(QStringLiteral("Contest_LZDX_LZ"), ruleDrivenCreator<Contest_LZDX_LZ>());
     registry.registerClass(QStringLiteral("Contest_PDC"), ruleDrivenCreator<Contest_PDC>());
