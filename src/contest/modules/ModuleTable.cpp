@@ -190,7 +190,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"Ohio QSO Party", "Contest_OHQP", S::None, {}, {}},
     {"DMC RTTY Contest", "Contest_DMC_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns}},
     {"NRAU-Baltic Contest", "Contest_NRAU_Baltic", S::None, {}, {}},
-    {"ES-OPEN HF Championship", "Contest_ES_Open", S::None, {}, {}},
+    {"ES-OPEN HF Championship", "Contest_ES_Open", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts}},
     {"BARTG Sprint Contest", "Contest_BARTG_Sprint_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::ClaimedScore, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"BARTG HF RTTY Contest", "Contest_BARTG_HF_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::ClaimedScore, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"México RTTY International Contest", "Contest_XE_RTTY", S::None, {}, {}},

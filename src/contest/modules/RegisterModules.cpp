@@ -42,6 +42,7 @@
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
+#include "contest/modules/national26/Contest_ES_Open.h"
 #include "contest/modules/national26/Contest_HADX.h"
 #include "contest/modules/national26/Contest_HADX_DX.h"
 #include "contest/modules/national26/Contest_HADX_HA.h"
@@ -139,6 +140,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_DX"), ruleDrivenCreator<Contest_ARRL_160m_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_W"), ruleDrivenCreator<Contest_ARRL_DX_W>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_dx"), ruleDrivenCreator<Contest_ARRL_DX_dx>());
+    registry.registerClass(QStringLiteral("Contest_ES_Open"), ruleDrivenCreator<Contest_ES_Open>());
     registry.registerClass(QStringLiteral("Contest_HADX"), ruleDrivenCreator<Contest_HADX>());
     registry.registerClass(QStringLiteral("Contest_HADX_DX"), ruleDrivenCreator<Contest_HADX_DX>());
     registry.registerClass(QStringLiteral("Contest_HADX_HA"), ruleDrivenCreator<Contest_HADX_HA>());
