@@ -37,6 +37,7 @@
 #include "contest/modules/fd37/Contest_RSGB_CW_FD.h"
 #include "contest/modules/fd37/Contest_RSGB_SSB_FD.h"
 #include "contest/modules/fd37/Contest_WinterFD.h"
+#include "contest/modules/national25/Contest_ARI.h"
 #include "contest/modules/national25/Contest_ARRL_10m.h"
 #include "contest/modules/national25/Contest_ARRL_160m_DX.h"
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
@@ -46,6 +47,7 @@
 #include "contest/modules/national26/Contest_HADX.h"
 #include "contest/modules/national26/Contest_HADX_DX.h"
 #include "contest/modules/national26/Contest_HADX_HA.h"
+#include "contest/modules/national26/Contest_Helvetia.h"
 #include "contest/modules/national27/Contest_LZDX_DX.h"
 #include "contest/modules/national27/Contest_LZDX_LZ.h"
 #include "contest/modules/national27/Contest_PDC.h"
@@ -144,6 +146,8 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_HADX"), ruleDrivenCreator<Contest_HADX>());
     registry.registerClass(QStringLiteral("Contest_HADX_DX"), ruleDrivenCreator<Contest_HADX_DX>());
     registry.registerClass(QStringLiteral("Contest_HADX_HA"), ruleDrivenCreator<Contest_HADX_HA>());
+    registry.registerClass(QStringLiteral("Contest_Helvetia"), ruleDrivenCreator<Contest_Helvetia>());
+    registry.registerClass(QStringLiteral("Contest_ARI"), ruleDrivenCreator<Contest_ARI>());
     registry.registerClass(QStringLiteral("Contest_LZDX_DX"), ruleDrivenCreator<Contest_LZDX_DX>());
     registry.registerClass(QStringLiteral("Contest_LZDX_LZ"), ruleDrivenCreator<Contest_LZDX_LZ>());
     registry.registerClass(QStringLiteral("Contest_PDC"), ruleDrivenCreator<Contest_PDC>());

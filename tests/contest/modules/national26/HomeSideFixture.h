@@ -28,6 +28,10 @@ inline std::vector<FakeCountryRow> homeSideCountries()
         {.prefix = "IS0", .dxcc = "IS", .adif = 225, .cnt = "Eu", .cq = 15, .itu = 28},
         {.prefix = "JA", .dxcc = "JA", .adif = 339, .cnt = "As", .cq = 25, .itu = 45},
         {.prefix = "JR6", .dxcc = "JR6", .adif = 339, .cnt = "As", .cq = 25, .itu = 45},
+        {.prefix = "HB9", .dxcc = "HB", .adif = 287, .cnt = "Eu", .cq = 14, .itu = 28},
+        {.prefix = "DL", .dxcc = "DL", .adif = 230, .cnt = "Eu", .cq = 14, .itu = 28},
+        {.prefix = "I", .dxcc = "I", .adif = 248, .cnt = "Eu", .cq = 15, .itu = 28},
+        {.prefix = "IT9", .dxcc = "I", .adif = 248, .cnt = "Eu", .cq = 15, .itu = 28, .wae = "IT9"},
     };
 }
 
@@ -78,6 +82,25 @@ inline void runHomeSideCases(const ModuleFactory &factory, const std::vector<Mod
         labels << d.label;
     for (const QString &label : caseLabels(cases))
         EXPECT_TRUE(labels.contains(label)) << label.toStdString();
+}
+
+} // namespace tvk::test
+
+namespace tvk::test {
+
+// A banner reply as the tests compare it: nothing, or its text and colour.
+struct ExpectedReply {
+    std::optional<QString> text;
+    contest::Colour colour = contest::Colour::Green;
+};
+
+inline void expectReply(const contest::BannerReply &got, const ExpectedReply &want)
+{
+    ASSERT_EQ(got.has_value(), want.text.has_value()) << (want.text ? want.text->toStdString() : "nothing");
+    if (got) {
+        EXPECT_EQ(got->text, *want.text);
+        EXPECT_EQ(got->colour, want.colour) << want.text->toStdString();
+    }
 }
 
 } // namespace tvk::test
