@@ -43,11 +43,14 @@
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
+#include "contest/modules/national25/Contest_CNCW.h"
 #include "contest/modules/national26/Contest_ES_Open.h"
 #include "contest/modules/national26/Contest_HADX.h"
 #include "contest/modules/national26/Contest_HADX_DX.h"
 #include "contest/modules/national26/Contest_HADX_HA.h"
 #include "contest/modules/national26/Contest_Helvetia.h"
+#include "contest/modules/national26/Contest_JADX_DX.h"
+#include "contest/modules/national26/Contest_JADX_JA.h"
 #include "contest/modules/national27/Contest_LZDX_DX.h"
 #include "contest/modules/national27/Contest_LZDX_LZ.h"
 #include "contest/modules/national27/Contest_PDC.h"
@@ -148,6 +151,9 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_HADX_HA"), ruleDrivenCreator<Contest_HADX_HA>());
     registry.registerClass(QStringLiteral("Contest_Helvetia"), ruleDrivenCreator<Contest_Helvetia>());
     registry.registerClass(QStringLiteral("Contest_ARI"), ruleDrivenCreator<Contest_ARI>());
+    registry.registerClass(QStringLiteral("Contest_CNCW"), ruleDrivenCreator<Contest_CNCW>());
+    registry.registerClass(QStringLiteral("Contest_JADX_DX"), ruleDrivenCreator<Contest_JADX_DX>());
+    registry.registerClass(QStringLiteral("Contest_JADX_JA"), ruleDrivenCreator<Contest_JADX_JA>());
     registry.registerClass(QStringLiteral("Contest_LZDX_DX"), ruleDrivenCreator<Contest_LZDX_DX>());
     registry.registerClass(QStringLiteral("Contest_LZDX_LZ"), ruleDrivenCreator<Contest_LZDX_LZ>());
     registry.registerClass(QStringLiteral("Contest_PDC"), ruleDrivenCreator<Contest_PDC>());
