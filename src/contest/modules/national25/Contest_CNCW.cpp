@@ -68,6 +68,8 @@ ContestRules Contest_CNCW::rules(const Settings &)
     r.mult[0] = MultRule{.cand = province, .scope = Scope::perBand()};
     // The district comes from the candidates hook; the kind only names it.
     r.mult[1] = MultRule{.cand = Cand{}, .scope = Scope::perBand()};
+    // The call check: the band refusal, then dupe or needed.
+    r.banners.refusals.enabled = true;
     r.suggest = SuggestRule{.source = SuggestRule::Source::LogFirst};
     r.startAlert = Alert{QStringLiteral("Please note:"),
                          QStringLiteral("Reset the dupe check in the Contest Preferences --> General!")};
@@ -147,13 +149,5 @@ BannerReply Contest_CNCW::checkAfterNumRx(C_QsoClass &qso)
     return newMultiplierBanner(0, probe, QStringLiteral("*** Needed Province ***"));
 }
 
-BannerReply Contest_CNCW::checkForCallsign(C_QsoClass &qso)
-{
-    if (qso.callsign.isEmpty())
-        return std::nullopt;
-    if (!onContestBand(qso.band))
-        return Banner{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    return dupeOrNeeded(qso, QStringLiteral("*** DUPE station ***"));
-}
 
 } // namespace tvk::contest

@@ -18,7 +18,6 @@ public:
 
     Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
     BannerReply checkAfterNumRx(C_QsoClass &qso) override;
-    BannerReply checkForCallsign(C_QsoClass &qso) override;
     std::optional<QString> help_AllMultis_1() const override;
     bool m1IsValidForQso(C_QsoClass &qso) override;
 

@@ -43,6 +43,8 @@ ContestRules Contest_HADX_DX::rules(const Settings &)
     county.entityFilter = EntityFilter::Only;
     r.mult[0] = MultRule{.cand = county, .scope = Scope::perBand()};
     r.score.multipliers = MultForm::AtLeastOne;
+    // The call check: the band refusal, then dupe or needed.
+    r.banners.refusals.enabled = true;
     r.suggest = SuggestRule{.source = SuggestRule::Source::LogFirst, .cheat = CheatTable::Hadxc,
                             .onlyEntities = {hadx::kHungary}};
     r.scoreBoard = ScoreBoardRule{.contestName = QStringLiteral("HA-DX"),
@@ -73,13 +75,5 @@ BannerReply Contest_HADX_DX::checkAfterNumRx(C_QsoClass &qso)
     return newMultiplierBanner(0, probe, QStringLiteral("*** New multiplier ***")).value_or(Banner{});
 }
 
-BannerReply Contest_HADX_DX::checkForCallsign(C_QsoClass &qso)
-{
-    if (qso.callsign.isEmpty())
-        return std::nullopt;
-    if (!onContestBand(qso.band))
-        return Banner{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    return dupeOrNeeded(qso, QStringLiteral("*** DUPE station ***"));
-}
 
 } // namespace tvk::contest

@@ -148,14 +148,8 @@ TEST_F(AriModule, BannersAndSuggestions)
         h->save(h->record({.call = "I1AA", .band = "20m", .rx = "PU"}));
         h->save(h->record({.call = "F1AA", .band = "20m", .time = "10:01", .rx = "001"}));
     }
-    struct Case {
-        ModuleHarness *h;
-        HQ q;
-        QString typing;
-        ExpectedReply call, afterRx;
-    };
     const ExpectedReply needed{QStringLiteral("*** Needed station ***")};
-    const Case cases[] = {
+    expectBannerRows({
         {&de, {.call = "I2BB", .band = "20m", .time = "10:05", .rx = "PS"}, QString(), needed, {}},
         {&de, {.call = "I2BB", .band = "15m", .time = "10:05", .rx = "PU"}, QString(), needed,
          {QStringLiteral("*** Needed Province ***")}},
@@ -170,14 +164,7 @@ TEST_F(AriModule, BannersAndSuggestions)
         // From Italy an Italian station is no refusal.
         {&it, {.call = "I2BB", .band = "40m", .time = "10:05", .rx = "MI"}, QString(), needed,
          {QStringLiteral("*** Needed Province ***")}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.q.call) + " " + c.q.band);
-        C_QsoClass q = c.h->record(c.q);
-        EXPECT_EQ(c.h->module().checkForDxccWhileTyping(q).text, c.typing);
-        expectReply(c.h->module().checkForCallsign(q), c.call);
-        expectReply(c.h->module().checkAfterNumRx(q), c.afterRx);
-    }
+    });
     EXPECT_EQ(de.module().getSuggestedRxNumber(de.record({.call = "I1AA"})), QStringLiteral("PU"));
     EXPECT_EQ(de.module().getSuggestedRxNumber(de.record({.call = "I9ZZ"})), std::nullopt);
     EXPECT_EQ(de.module().getSuggestedRxNumber(de.record({.call = "F1AA"})), std::nullopt);

@@ -138,30 +138,18 @@ TEST_F(CncwModule, BannersAlertAndSuggestions)
     ModuleHarness h(cncwFactory(), kCncwInValencia);
     Contests &m = h.module();
     h.save(h.record({.call = "EA3AA", .band = "40m", .rx = "B"}));
-    struct Case {
-        HQ q;
-        QString typing;
-        ExpectedReply call, afterRx;
-    };
     const ExpectedReply needed{QStringLiteral("*** Needed station ***")};
-    const Case cases[] = {
-        {{.call = "EA3BB", .band = "40m", .time = "10:01", .rx = "B"}, QString(), needed, {}},
-        {{.call = "EA3BB", .band = "20m", .time = "10:01", .rx = "B"}, QStringLiteral("*** New District EA3 ***"), needed,
+    expectBannerRows({
+        {&h, {.call = "EA3BB", .band = "40m", .time = "10:01", .rx = "B"}, QString(), needed, {}},
+        {&h, {.call = "EA3BB", .band = "20m", .time = "10:01", .rx = "B"}, QStringLiteral("*** New District EA3 ***"), needed,
          {QStringLiteral("*** Needed Province ***")}},
-        {{.call = "EA5BB", .band = "20m", .time = "10:01", .rx = "V"}, QString(), needed, {}},
-        {{.call = "EA3AA", .band = "40m", .time = "10:01", .rx = "B"}, QString(), {QStringLiteral("*** DUPE station ***"), Colour::Red}, {}},
-        {{.call = "G4AA", .band = "40m", .time = "10:01", .rx = "001"}, QStringLiteral("*** QSOs to EA only ***"), needed, {}},
-        {{.call = "G", .band = "40m", .time = "10:01"}, QString(), needed, {}},
-        {{.call = "EA3BB", .band = "160m", .time = "10:01", .rx = "B"}, QStringLiteral("*** Band is not allowed ***"),
+        {&h, {.call = "EA5BB", .band = "20m", .time = "10:01", .rx = "V"}, QString(), needed, {}},
+        {&h, {.call = "EA3AA", .band = "40m", .time = "10:01", .rx = "B"}, QString(), {QStringLiteral("*** DUPE station ***"), Colour::Red}, {}},
+        {&h, {.call = "G4AA", .band = "40m", .time = "10:01", .rx = "001"}, QStringLiteral("*** QSOs to EA only ***"), needed, {}},
+        {&h, {.call = "G", .band = "40m", .time = "10:01"}, QString(), needed, {}},
+        {&h, {.call = "EA3BB", .band = "160m", .time = "10:01", .rx = "B"}, QStringLiteral("*** Band is not allowed ***"),
          {QStringLiteral("*** Band is not allowed ***"), Colour::Red}, {}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.q.call) + " " + c.q.band);
-        C_QsoClass q = h.record(c.q);
-        EXPECT_EQ(m.checkForDxccWhileTyping(q).text, c.typing);
-        expectReply(m.checkForCallsign(q), c.call);
-        expectReply(m.checkAfterNumRx(q), c.afterRx);
-    }
+    });
     EXPECT_EQ(m.showAlertAfterStart(), (Alert{QStringLiteral("Please note:"),
                                               QStringLiteral("Reset the dupe check in the Contest Preferences --> General!")}));
     EXPECT_EQ(m.nextNumberToSendFor(h.record({})), QStringLiteral("V"));

@@ -121,29 +121,17 @@ TEST_F(HelvetiaSwissModule, BannersAndSuggestions)
     ModuleHarness h(helvetiaFactory(), kHelvetiaAbroad);
     Contests &m = h.module();
     h.save(h.record({.call = "HB9AA", .band = "40m", .rx = "ZH"}));
-    struct Case {
-        HQ q;
-        QString typing;
-        ExpectedReply call, afterRx;
-    };
     const ExpectedReply needed{QStringLiteral("*** Needed station ***")};
-    const Case cases[] = {
-        {{.call = "HB9BB", .band = "40m", .time = "10:01", .rx = "ZH"}, QString(), needed, {}},
-        {{.call = "HB9BB", .band = "80m", .time = "10:01", .rx = "ZH"}, QStringLiteral("*** New country HB ***"), needed,
+    expectBannerRows({
+        {&h, {.call = "HB9BB", .band = "40m", .time = "10:01", .rx = "ZH"}, QString(), needed, {}},
+        {&h, {.call = "HB9BB", .band = "80m", .time = "10:01", .rx = "ZH"}, QStringLiteral("*** New country HB ***"), needed,
          {QStringLiteral("*** Needed Canton ***")}},
-        {{.call = "HB9AA", .band = "40m", .time = "10:01", .rx = "ZH"}, QString(),
+        {&h, {.call = "HB9AA", .band = "40m", .time = "10:01", .rx = "ZH"}, QString(),
          {QStringLiteral("*** DUPE station ***"), Colour::Red}, {}},
-        {{.call = "G4AA", .band = "40m", .time = "10:01", .rx = "001"}, QStringLiteral("*** New country G ***"), needed, {}},
-        {{.call = "G4AA", .band = "30m", .time = "10:01", .rx = "001"}, QStringLiteral("*** Band is not allowed ***"),
+        {&h, {.call = "G4AA", .band = "40m", .time = "10:01", .rx = "001"}, QStringLiteral("*** New country G ***"), needed, {}},
+        {&h, {.call = "G4AA", .band = "30m", .time = "10:01", .rx = "001"}, QStringLiteral("*** Band is not allowed ***"),
          {QStringLiteral("*** Band is not allowed ***"), Colour::Red}, {}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.q.call) + " " + c.q.band);
-        C_QsoClass q = h.record(c.q);
-        EXPECT_EQ(m.checkForDxccWhileTyping(q).text, c.typing);
-        expectReply(m.checkForCallsign(q), c.call);
-        expectReply(m.checkAfterNumRx(q), c.afterRx);
-    }
+    });
     EXPECT_EQ(m.getSuggestedRxNumber(h.record({.call = "HB9AA"})), QStringLiteral("ZH"));
     EXPECT_EQ(m.getSuggestedRxNumber(h.record({.call = "HB9BB"})), std::nullopt);
     h.save(h.record({.call = "G4AA", .band = "40m", .time = "10:05", .rx = "001"}));

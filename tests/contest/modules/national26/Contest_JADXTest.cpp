@@ -151,15 +151,9 @@ TEST_F(JidxModules, BannersAndSuggestions)
     ModuleHarness ja(homeSideFactory<Contest_JADX_JA>(), kJidxInJapan);
     dx.save(dx.record({.call = "JA1AA", .band = "40m", .rx = "13"}));
     ja.save(ja.record({.call = "K1AA", .band = "20m", .rx = "5"}));
-    struct Case {
-        ModuleHarness *h;
-        HQ q;
-        QString typing;
-        ExpectedReply call, afterRx;
-    };
     const ExpectedReply needed{QStringLiteral("*** Needed station ***")};
     const ExpectedReply band{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
-    const Case cases[] = {
+    expectBannerRows({
         {&dx, {.call = "JA1BB", .band = "40m", .time = "10:01", .rx = "013"}, QString(), needed, {}},
         {&dx, {.call = "JA1BB", .band = "20m", .time = "10:01", .rx = "13"}, QString(), needed,
          {QStringLiteral("*** Needed Prefecture ***")}},
@@ -185,14 +179,7 @@ TEST_F(JidxModules, BannersAndSuggestions)
          {QStringLiteral("*** QSOs with dx only! ***"), Colour::Red}, {QStringLiteral("*** QSOs with dx only! ***"), Colour::Red}},
         {&ja, {.call = "G4AA", .band = "17m", .time = "10:01"}, QStringLiteral("*** Band is not allowed ***"), band,
          {QStringLiteral("*** Band is not allowed ***"), Colour::Red}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.q.call) + " " + c.q.band + " " + c.q.rx);
-        C_QsoClass q = c.h->record(c.q);
-        EXPECT_EQ(c.h->module().checkForDxccWhileTyping(q).text, c.typing);
-        expectReply(c.h->module().checkForCallsign(q), c.call);
-        expectReply(c.h->module().checkAfterNumRx(q), c.afterRx);
-    }
+    });
     EXPECT_EQ(dx.module().getSuggestedRxNumber(dx.record({.call = "JA1AA"})), QStringLiteral("13"));
     EXPECT_EQ(dx.module().getSuggestedRxNumber(dx.record({.call = "JA1ZZ"})), std::nullopt);
     EXPECT_EQ(ja.module().getSuggestedRxNumber(ja.record({.call = "K1AA"})), QStringLiteral("5"));

@@ -108,4 +108,24 @@ inline void expectReply(const contest::BannerReply &got, const ExpectedReply &wa
     }
 }
 
+// One QSO as the three checks see it: the typing banner's text, the call
+// check's and the after-exchange check's replies.
+struct BannerRow {
+    ModuleHarness *h;
+    HQ q;
+    QString typing;
+    ExpectedReply call, afterRx;
+};
+
+inline void expectBannerRows(const std::vector<BannerRow> &rows)
+{
+    for (const BannerRow &r : rows) {
+        SCOPED_TRACE(std::string(r.q.call) + " " + r.q.band + " " + r.q.rx);
+        contest::C_QsoClass q = r.h->record(r.q);
+        EXPECT_EQ(r.h->module().checkForDxccWhileTyping(q).text, r.typing);
+        expectReply(r.h->module().checkForCallsign(q), r.call);
+        expectReply(r.h->module().checkAfterNumRx(q), r.afterRx);
+    }
+}
+
 } // namespace tvk::test
