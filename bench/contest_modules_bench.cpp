@@ -13,6 +13,9 @@
 // Switzerland (never dupes, on every road): save and recount.
 // UK/EI DX on 10k QSOs (entities and districts per band, the group split of
 // the exchange): save and the full recount.
+// ES-OPEN HF Championship on 10k QSOs, each call back every 10000 s on its
+// band and mode (some inside the clock hour): save, and the window-aware
+// recount the imports rely on.
 // WAEDC RTTY on 10k QSOs and 2000 QTC lines: the call banner (dupe and QTC
 // counts, asked when the call field is left) and the score lines (weighted
 // multipliers plus QTC points).
@@ -28,6 +31,7 @@
 #include "contest/modules/digital34/Contest_WAEDC_RTTY.h"
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/fd37/Contest_General.h"
+#include "contest/modules/national26/Contest_ES_Open.h"
 #include "contest/modules/national27/Contest_REF_F.h"
 #include "contest/modules/national28/Contest_UK_EI_DX.h"
 #include "contest/modules/national29/Contest_USKA_XMAS.h"
@@ -737,6 +741,60 @@ void BM_WaedcRttyScoreLines10k(benchmark::State &state)
         benchmark::DoNotOptimize(log.module->getScroreLines());
 }
 BENCHMARK(BM_WaedcRttyScoreLines10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Every third call Estonian; 80 and 40 m; CW and SSB.
+C_QsoClass esOpenBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    q.band = (n % 4000) < 2000 ? QStringLiteral("80m") : QStringLiteral("40m");
+    q.mode = n % 2 ? QStringLiteral("SSB") : QStringLiteral("CW");
+    if (n % 3 == 0) {
+        q.callsign = QStringLiteral("ES%1A%2").arg(n % 10).arg(QChar(u'A' + (n / 10) % 26));
+        q.adif = 52;
+        q.dxcc = QStringLiteral("ES");
+    }
+    return q;
+}
+
+struct EsOpenBenchLog {
+    EsOpenBenchLog()
+    {
+        store = newBenchStore(QStringLiteral("esopen"), {{"MyDxccAdif", "52"}, {"MyCallsign", "ES5XX"}});
+        module = benchModule<Contest_ES_Open>(store, true);
+        module->loadPrefs();
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i) {
+            C_QsoClass q = esOpenBenchQso(i);
+            rateAtSave(*module, q);
+            all << q;
+        }
+        store->saveAllQSOsToLog(all);
+        recountBench(*module);
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_ES_Open> module;
+};
+
+void BM_EsOpenSave10k(benchmark::State &state)
+{
+    EsOpenBenchLog log;
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = esOpenBenchQso(n++);
+        rateAtSave(*log.module, q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_EsOpenSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_EsOpenRecount10k(benchmark::State &state)
+{
+    EsOpenBenchLog log;
+    for (auto _ : state)
+        recountBench(*log.module);
+}
+BENCHMARK(BM_EsOpenRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

@@ -44,6 +44,7 @@
 #include "contest/modules/fd37/Contest_RSGB_CW_FD.h"
 #include "contest/modules/fd37/Contest_RSGB_SSB_FD.h"
 #include "contest/modules/fd37/Contest_WinterFD.h"
+#include "contest/modules/national25/Contest_ARI.h"
 #include "contest/modules/national25/Contest_ARRL_10m.h"
 #include "contest/modules/national25/Contest_ARRL_160m_DX.h"
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
@@ -53,6 +54,14 @@
 #include "contest/modules/national27/Contest_PACC_PA.h"
 #include "contest/modules/national27/Contest_RAC_Canada.h"
 #include "contest/modules/national27/Contest_NRAU_Baltic.h"
+#include "contest/modules/national25/Contest_CNCW.h"
+#include "contest/modules/national26/Contest_ES_Open.h"
+#include "contest/modules/national26/Contest_HADX.h"
+#include "contest/modules/national26/Contest_HADX_DX.h"
+#include "contest/modules/national26/Contest_HADX_HA.h"
+#include "contest/modules/national26/Contest_Helvetia.h"
+#include "contest/modules/national26/Contest_JADX_DX.h"
+#include "contest/modules/national26/Contest_JADX_JA.h"
 #include "contest/modules/national27/Contest_LZDX_DX.h"
 #include "contest/modules/national27/Contest_LZDX_LZ.h"
 #include "contest/modules/national27/Contest_PDC.h"
@@ -147,6 +156,15 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_DX"), ruleDrivenCreator<Contest_ARRL_160m_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_W"), ruleDrivenCreator<Contest_ARRL_DX_W>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_dx"), ruleDrivenCreator<Contest_ARRL_DX_dx>());
+    registry.registerClass(QStringLiteral("Contest_ES_Open"), ruleDrivenCreator<Contest_ES_Open>());
+    registry.registerClass(QStringLiteral("Contest_HADX"), ruleDrivenCreator<Contest_HADX>());
+    registry.registerClass(QStringLiteral("Contest_HADX_DX"), ruleDrivenCreator<Contest_HADX_DX>());
+    registry.registerClass(QStringLiteral("Contest_HADX_HA"), ruleDrivenCreator<Contest_HADX_HA>());
+    registry.registerClass(QStringLiteral("Contest_Helvetia"), ruleDrivenCreator<Contest_Helvetia>());
+    registry.registerClass(QStringLiteral("Contest_ARI"), ruleDrivenCreator<Contest_ARI>());
+    registry.registerClass(QStringLiteral("Contest_CNCW"), ruleDrivenCreator<Contest_CNCW>());
+    registry.registerClass(QStringLiteral("Contest_JADX_DX"), ruleDrivenCreator<Contest_JADX_DX>());
+    registry.registerClass(QStringLiteral("Contest_JADX_JA"), ruleDrivenCreator<Contest_JADX_JA>());
     registry.registerClass(QStringLiteral("Contest_LZDX_DX"), ruleDrivenCreator<Contest_LZDX_DX>());
     registry.registerClass(QStringLiteral("Contest_PACC_DX"), ruleDrivenCreator<Contest_PACC_DX>());
     registry.registerClass(QStringLiteral("Contest_PACC_PA"), ruleDrivenCreator<Contest_PACC_PA>());
