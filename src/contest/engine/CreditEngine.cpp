@@ -51,6 +51,8 @@ QString candidateOf(const Cand &cand, const C_QsoClass &qso, const QStringList &
         const QString v = exchangeValue(qso, cand.column);
         if (cand.leftChars > 0)
             return v.size() >= std::max(cand.minLength, 1) ? v.left(cand.leftChars) : noValue();
+        if (cand.noneForValues.contains(v))
+            return noValue();
         return v.isEmpty() || (cand.exactLength > 0 && v.size() != cand.exactLength) ? noValue() : v;
     }
     case CandKind::Zone: return normalisedZone(exchangeValue(qso, cand.column), cand.zone).value_or(noValue());

@@ -361,6 +361,7 @@ struct Cand {
     bool maritimeNone = false;    // a call ending in "/MM" has none
     QStringList noneForCallSuffixes;  // a call ending in one of these has none ("/MM", "/AM")
     int exactLength = 0;          // Field: only a value of exactly this many characters (0: any)
+    QStringList noneForValues;    // Field: these exact texts are no candidate ("NM": no DOK)
     bool resolvedOnly = false;    // only a station whose entity was found (adif at least 1)
     // WaeOrEntity: the resolver's IG9 switch; its full-call lists are asked
     // except while the call is typed (an incomplete call must not match one).

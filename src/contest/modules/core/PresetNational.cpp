@@ -36,6 +36,40 @@ ContestRules national()
     return r;
 }
 
+ContestRules national26()
+{
+    // The differences are the engines' single behaviour; the module still
+    // names its statistics sources, gates, keys and scopes.
+    return national();
+}
+
+void prefixDokTables(ContestRules &rules, const QStringList &bands, double tableDivisor)
+{
+    StatCell cw = StatCell::count();
+    cw.modes = {QStringLiteral("CW")};
+    StatCell ssb = StatCell::count();
+    ssb.modes = {QStringLiteral("SSB")};
+    rules.stats = StatsSources{};
+    nationalStatistics(rules, {{"Band", 60}, {"Prefix", 50}, {"DOK", 50}, {"CW", 50}, {"SSB", 50}, {"Total", 48}},
+                       bandRows(bands), {creditedAny(0), creditedAny(1), cw, ssb, StatCell::count(DupeFilter::Any)},
+                       std::vector<StatCell>{StatCell::distinctCredits(0), StatCell::distinctCredits(1), {}, {}, {}});
+    rules.tables[0] = TableSpec::perBand(QStringLiteral("Prefix"), QsoColumn::M1, bands, tableDivisor);
+    rules.tables[1] = TableSpec::perBand(QStringLiteral("DOK"), QsoColumn::M2, bands, tableDivisor);
+}
+
+SentSpec serialSent()
+{
+    return SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
+}
+
+SuggestRule frameSuggestion(const QList<qint64> &entities, std::optional<CheatTable> cheat)
+{
+    return SuggestRule{.source = SuggestRule::Source::LogFirst,
+                       .cheat = cheat,
+                       .onlyEntities = entities,
+                       .entitiesForEverySource = true};
+}
+
 CabrilloSpec nationalCabrillo(int sentCut)
 {
     CabrilloSpec shape = referenceCabrillo();

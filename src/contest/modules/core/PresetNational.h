@@ -18,6 +18,36 @@ namespace tvk::contest::presets {
 
 ContestRules national();
 
+// The frame of the second national group (the German DOK contests and
+// their neighbours): national() with the same texts, header lists and
+// Cabrillo line. Where that frame reads otherwise than national(), the
+// program keeps one way for both:
+// - banners use the program's one red, not a second "system" red;
+// - the module's own banner texts win; the dupe text stays "*** DUPE
+//   station ***" until a module names another;
+// - statistics filter with the engines' field comparisons, never with
+//   filter strings built from QSO text;
+// - every recount groups by the module's live dupe key and credit scope,
+//   so a recount gives what typing, import and the network gave.
+// A module's suggestion condition holds for the log and the call-history
+// file alike (frameSuggestion below).
+ContestRules national26();
+
+// The table of the German prefix-and-DOK contests: a row per band with the
+// credited prefixes and DOKs (dupes too), non-dupe CW and SSB QSOs and every
+// QSO of the band; a blank row; "Total:" with the distinct prefixes and DOKs
+// of the whole log; "Sum:". Both multiplier windows have a column per band.
+void prefixDokTables(ContestRules &rules, const QStringList &bands, double tableDivisor);
+
+// The serial these contests send: the highest sent number of the log plus
+// one, three digits at least ("001" for an empty log).
+engine::SentSpec serialSent();
+
+// The received-exchange suggestion of that frame: the first QSO of the log
+// with the call, then the call-history table while the operator allows it;
+// only for stations of `entities` (every station when empty).
+SuggestRule frameSuggestion(const QList<qint64> &entities, std::optional<CheatTable> cheat);
+
 // The Cabrillo QSO line most of these contests use: own call to column 44,
 // report cut to 3, sent exchange cut to 6 (`sentCut` 0: whole), the worked
 // call, report and received exchange, then the transmitter "0".
