@@ -70,7 +70,7 @@ SuggestRule frameSuggestion(const QList<qint64> &entities, std::optional<CheatTa
                        .entitiesForEverySource = true};
 }
 
-CabrilloSpec nationalCabrillo(int sentCut)
+CabrilloSpec nationalCabrillo(int sentCut, bool transmitter)
 {
     CabrilloSpec shape = referenceCabrillo();
     for (CabField &f : shape.fields)
@@ -78,6 +78,10 @@ CabrilloSpec nationalCabrillo(int sentCut)
             f.cutTo = sentCut;
             f.cutFrom = sentCut > 0 ? sentCut + 1 : 0;
         }
+    if (!transmitter) {
+        shape.fields.pop_back();
+        shape.fields.back().padTo = 0;
+    }
     return shape;
 }
 
@@ -212,6 +216,17 @@ QString waeCountry(const ModuleContext &ctx, const C_QsoClass &qso, bool isFullC
         return entity;
     const QString country = engine::waeOrEntity(*ctx.countries, qso.callsign, entity, true, isFullCall);
     return country.isEmpty() ? engine::noValue() : country;
+}
+
+std::optional<bool> inModeSegments(double kHz, const QString &mode, const Segments &cw, const Segments &ssb)
+{
+    const Segments *segments = mode == QLatin1String("CW") ? &cw : mode == QLatin1String("SSB") ? &ssb : nullptr;
+    if (!segments)
+        return std::nullopt;
+    for (const auto &[low, high] : *segments)
+        if (kHz >= low && kHz <= high)
+            return true;
+    return false;
 }
 
 bool useCheatDbDefault(const ModuleContext &ctx)

@@ -7,6 +7,8 @@
 #include <QVariantList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "contest/framework/Contests.h"
 #include "contest/framework/ModuleContext.h"
@@ -51,7 +53,8 @@ SuggestRule frameSuggestion(const QList<qint64> &entities, std::optional<CheatTa
 // The Cabrillo QSO line most of these contests use: own call to column 44,
 // report cut to 3, sent exchange cut to 6 (`sentCut` 0: whole), the worked
 // call, report and received exchange, then the transmitter "0".
-engine::CabrilloSpec nationalCabrillo(int sentCut = 6);
+// Without `transmitter` the line ends at the received exchange, unpadded.
+engine::CabrilloSpec nationalCabrillo(int sentCut = 6, bool transmitter = true);
 
 // The statistics shape of these contests: a row per band (or per label and
 // its bands), then unless `single` a blank row, the optional whole-log row
@@ -112,6 +115,12 @@ engine::TableSpec listTable(const QString &title, engine::QsoColumn column, cons
 // The country of a resolved call: its WAE country (IG9 rule on; the
 // whole-call lists only where `isFullCall`), else its entity prefix; "" for none.
 QString waeCountry(const ModuleContext &ctx, const C_QsoClass &qso, bool isFullCall);
+
+// Frequency segments in kHz, both ends included.
+using Segments = std::vector<std::pair<double, double>>;
+// Whether the frequency lies in one of the mode's segments; nullopt for a
+// mode other than CW and SSB.
+std::optional<bool> inModeSegments(double kHz, const QString &mode, const Segments &cw, const Segments &ssb);
 
 // "UseCheatDb" from the program's defaults (NO without them).
 bool useCheatDbDefault(const ModuleContext &ctx);

@@ -1,8 +1,5 @@
 #include "contest/modules/national26/Contest_DARC_XMAS.h"
 
-#include <utility>
-#include <vector>
-
 #include "contest/modules/core/PresetNational.h"
 
 namespace tvk::contest {
@@ -74,18 +71,10 @@ BannerReply Contest_DARC_XMAS::checkAfterNumRx(C_QsoClass &qso)
 
 bool Contest_DARC_XMAS::frequencyOutOfContest(double kHz, const QString &mode) const
 {
-    using Segment = std::pair<double, double>;
-    static const std::vector<Segment> cw{{3510, 3560}, {7010, 7040}};
-    static const std::vector<Segment> ssb{{3610, 3650}, {3700, 3775}, {7060, 7100}, {7130, 7200}};
-    const std::vector<Segment> *inside = mode == QLatin1String("CW")    ? &cw
-                                         : mode == QLatin1String("SSB") ? &ssb
-                                                                        : nullptr;
-    if (!inside)
-        return true;
-    for (const auto &[low, high] : *inside)
-        if (kHz >= low && kHz <= high)
-            return false;
-    return true;
+    // Other modes are always outside.
+    return !national::inModeSegments(kHz, mode, {{3510, 3560}, {7010, 7040}},
+                                     {{3610, 3650}, {3700, 3775}, {7060, 7100}, {7130, 7200}})
+                .value_or(false);
 }
 
 } // namespace tvk::contest

@@ -1,8 +1,5 @@
 #include "contest/modules/national26/Contest_FunkTag.h"
 
-#include <utility>
-#include <vector>
-
 #include "contest/engine/CreditEngine.h"
 #include "contest/modules/core/PresetNational.h"
 
@@ -66,10 +63,7 @@ ContestRules Contest_FunkTag::rules(const Settings &s)
     r.suggest = presets::frameSuggestion({kFunkTagGermany}, CheatTable::Dl);
     presets::prefixDokTables(r, kFunkTagBands, 6);
     // The line ends at the received exchange: no filling, no transmitter.
-    CabrilloSpec cabrillo = presets::nationalCabrillo(0);
-    cabrillo.fields.pop_back();
-    cabrillo.fields.back().padTo = 0;
-    r.cabrillo = std::optional<CabrilloSpec>(cabrillo);
+    r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo(0, false));
     r.cabLists[size_t(CabHeader::Contest)] = {"DARC-FUNKTAG"};
     r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "CHECKLOG"};
     r.cabLists[size_t(CabHeader::Mode)] = {"MIXED", "CW", "PHONE"};
@@ -131,20 +125,11 @@ BannerReply Contest_FunkTag::checkAfterNumRx(C_QsoClass &qso)
 
 bool Contest_FunkTag::frequencyOutOfContest(double kHz, const QString &mode) const
 {
-    using Segment = std::pair<double, double>;
-    // The segments the contest keeps free: a warning inside them.
-    static const std::vector<Segment> cw{{3560, 3800}, {7040, 7200}, {14060, 14350}};
-    static const std::vector<Segment> ssb{{3650, 3700},   {7080, 7140},   {14100, 14125},
-                                          {14280, 14350}, {21350, 21450}, {28225, 28400}};
-    const std::vector<Segment> *warned = mode == QLatin1String("CW")    ? &cw
-                                         : mode == QLatin1String("SSB") ? &ssb
-                                                                        : nullptr;
-    if (!warned)
-        return false;
-    for (const auto &[low, high] : *warned)
-        if (kHz >= low && kHz <= high)
-            return true;
-    return false;
+    // A warning inside the segments the contest keeps free; other modes never.
+    return national::inModeSegments(kHz, mode, {{3560, 3800}, {7040, 7200}, {14060, 14350}},
+                                    {{3650, 3700}, {7080, 7140}, {14100, 14125}, {14280, 14350}, {21350, 21450},
+                                     {28225, 28400}})
+        .value_or(false);
 }
 
 } // namespace tvk::contest
