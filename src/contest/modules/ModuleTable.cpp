@@ -70,7 +70,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"USKA Helvetia HB9-side", "Contest_USKA_Helvetia_HB9", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"USKA Helvetia dx-side", "Contest_USKA_Helvetia_dx", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"ARRL RTTY Roundup", "Contest_RTTY_Roundup", S::None, {}, {}},
-    {"DARC 10m Contest", "Contest_DARC_10m", S::None, {}, {}},
+    {"DARC 10m Contest", "Contest_DARC_10m", S::None, {}, {Op::Multi1Columns, Op::Multi2Columns, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
     {"North American QSO Party", "Contest_NAQP", S::None, {}, {}},
     {"Brandenburg-Berlin Contest", "Contest_DARC_BB", S::None, {}, {}},
     {"REF Contest dx-side", "Contest_REF_dx", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},

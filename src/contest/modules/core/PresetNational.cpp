@@ -57,6 +57,39 @@ void prefixDokTables(ContestRules &rules, const QStringList &bands, double table
     rules.tables[1] = TableSpec::perBand(QStringLiteral("DOK"), QsoColumn::M2, bands, tableDivisor);
 }
 
+namespace {
+
+StatCell creditsInMode(int k, const QString &mode, bool distinct, int hiddenCell)
+{
+    StatCell c = distinct ? StatCell::distinctCredits(k) : creditedAny(k);
+    c.modes = {mode};
+    if (hiddenCell > 0)
+        c.refs = {{-1, hiddenCell}};
+    return c;
+}
+
+} // namespace
+
+void modeCreditStatistics(ContestRules &rules, const QStringList &bands, bool totals)
+{
+    const QString cw = QStringLiteral("CW");
+    const QString ssb = QStringLiteral("SSB");
+    StatCell qCw = StatCell::count();
+    qCw.modes = {cw};
+    StatCell qSsb = StatCell::count();
+    qSsb.modes = {ssb};
+    rules.stats = StatsSources{};
+    nationalStatistics(rules,
+                       {{"Band", 60}, {"M CW", 50}, {"M SSB", 50}, {"Q CW", 50}, {"Q SSB", 50}, {"Total", 48},
+                        {.title = "DOK CW", .hidden = true}, {.title = "DOK SSB", .hidden = true}},
+                       bandRows(bands),
+                       {creditsInMode(0, cw, false, 6), creditsInMode(0, ssb, false, 7), qCw, qSsb,
+                        StatCell::count(DupeFilter::Any), creditsInMode(1, cw, false, 0), creditsInMode(1, ssb, false, 0)},
+                       std::vector<StatCell>{creditsInMode(0, cw, true, 6), creditsInMode(0, ssb, true, 7), {}, {}, {},
+                                             creditsInMode(1, cw, true, 0), creditsInMode(1, ssb, true, 0)},
+                       !totals);
+}
+
 SentSpec serialSent()
 {
     return SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};

@@ -41,6 +41,14 @@ ContestRules national26();
 // of the whole log; "Sum:". Both multiplier windows have a column per band.
 void prefixDokTables(ContestRules &rules, const QStringList &bands, double tableDivisor);
 
+// The table of the German contests that credit per mode: "M CW" and
+// "M SSB" (credited first and second multipliers of the mode added; the
+// second ones sit in two cells the window is not offered), "Q CW", "Q SSB"
+// (non-dupes) and "Total" (every QSO of the band). With `totals` a blank
+// row, "Total:" (distinct credits of the whole log per mode) and "Sum:"
+// follow the band rows; without, the table is the band rows alone.
+void modeCreditStatistics(ContestRules &rules, const QStringList &bands, bool totals);
+
 // The serial these contests send: the highest sent number of the log plus
 // one, three digits at least ("001" for an empty log).
 engine::SentSpec serialSent();

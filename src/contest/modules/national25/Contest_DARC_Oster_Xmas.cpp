@@ -18,38 +18,6 @@ constexpr qint64 kOsterGermany = 230;
 // The first-group XMAS log; every other name is the Easter contest.
 bool osterIsXmasLog(const Settings &s) { return s.displayName() == QLatin1String("DARC XMAS Contest"); }
 
-StatCell osterCredits(int k, const QString &mode, bool distinct, int hiddenCell)
-{
-    StatCell c = distinct ? StatCell::distinctCredits(k) : presets::creditedAny(k);
-    c.modes = {mode};
-    if (hiddenCell > 0)
-        c.refs = {{-1, hiddenCell}};
-    return c;
-}
-
-// "M CW" and "M SSB" add prefixes and DOKs; the DOK counts sit in two
-// columns the window is not offered.
-void osterStatistics(ContestRules &r)
-{
-    using C = StatCell;
-    const QString cw = QStringLiteral("CW");
-    const QString ssb = QStringLiteral("SSB");
-    StatCell qCw = C::count();
-    qCw.modes = {cw};
-    StatCell qSsb = C::count();
-    qSsb.modes = {ssb};
-    r.stats = StatsSources{};
-    presets::nationalStatistics(
-        r,
-        {{"Band", 60}, {"M CW", 50}, {"M SSB", 50}, {"Q CW", 50}, {"Q SSB", 50}, {"Total", 48},
-         {.title = "DOK CW", .hidden = true}, {.title = "DOK SSB", .hidden = true}},
-        presets::bandRows(kOsterBands),
-        {osterCredits(0, cw, false, 6), osterCredits(0, ssb, false, 7), qCw, qSsb, C::count(DupeFilter::Any),
-         osterCredits(1, cw, false, 0), osterCredits(1, ssb, false, 0)},
-        std::vector<C>{osterCredits(0, cw, true, 6), osterCredits(0, ssb, true, 7), C{}, C{}, C{},
-                       osterCredits(1, cw, true, 0), osterCredits(1, ssb, true, 0)});
-}
-
 TableSpec osterTable(const QString &title, QsoColumn column)
 {
     TableSpec t;
@@ -93,7 +61,7 @@ ContestRules Contest_DARC_Oster_Xmas::rules(const Settings &s)
     r.banners.refusals.minTypingCall = 2;
     r.banners.newMulti[0] = QStringLiteral("*** New Prefix ***");
     r.suggest = presets::frameSuggestion({kOsterGermany}, CheatTable::Dl);
-    osterStatistics(r);
+    presets::modeCreditStatistics(r, kOsterBands, true);
     r.tables[0] = osterTable(QStringLiteral("Prefix"), QsoColumn::M1);
     r.tables[1] = osterTable(QStringLiteral("DOK"), QsoColumn::M2);
     r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo(0, false));
