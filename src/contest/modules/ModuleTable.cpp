@@ -150,7 +150,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"ARRL January VHF Contest", "Contest_ARRL_January_VHF", S::None, {.longBandList = true}, {}},
     {"ARRL June VHF Contest", "Contest_ARRL_January_VHF", S::None, {.longBandList = true}, {}},
     {"ARRL September VHF Contest", "Contest_ARRL_January_VHF", S::None, {.longBandList = true}, {}},
-    {"DARC Februar QSO Party", "Contest_DARC_Feb_QP", S::None, {}, {}},
+    {"DARC Februar QSO Party", "Contest_DARC_Feb_QP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::ClaimedScore}},
     {"DARC UKW-Winter-Fieldday", "Contest_DARC_VHF", S::None, {.longBandList = true, .centredPoints = true}, {Op::Multi1Columns, Op::EdiHeader, Op::EdiQsos, Op::EdiSections, Op::ShowAlertAfterStart, Op::NextSerialForBand, Op::NumberToSend, Op::UseCheatDb}},
     {"DARC UKW-Sommer-Fieldday", "Contest_DARC_VHF", S::None, {.longBandList = true, .centredPoints = true}, {Op::Multi1Columns, Op::EdiHeader, Op::EdiQsos, Op::EdiSections, Op::ShowAlertAfterStart, Op::NextSerialForBand, Op::NumberToSend, Op::UseCheatDb}},
     {"DARC UKW Frühlingswettbewerb", "Contest_DARC_VHF", S::None, {.longBandList = true, .centredPoints = true}, {Op::Multi1Columns, Op::EdiHeader, Op::EdiQsos, Op::EdiSections, Op::ShowAlertAfterStart, Op::NextSerialForBand, Op::NumberToSend, Op::UseCheatDb}},
