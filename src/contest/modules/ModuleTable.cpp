@@ -238,7 +238,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"DARC FT4 Contest", "Contest_DARC_FT4", S::None, {}, {}},
     {"Q7XRZ Memorial (MQX)", "Contest_MQX", S::None, {}, {}},
     {"DARC RTTY Short Contest", "Contest_DARC_RTTY_Kurz", S::None, {}, {}},
-    {"Australia Day Contest", "Contest_Australia_Day", S::None, {.centredPoints = true}, {}},
+    {"Australia Day Contest", "Contest_Australia_Day", S::None, {.centredPoints = true}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::ShowAlertAfterStart}},
     {"RSGB Christmas Contest", "Contest_RSGB_XMAS", S::None, {.longBandList = true, .centredPoints = true}, {Op::Multi1Columns, Op::Multi2Columns, Op::EdiHeader, Op::EdiQsos, Op::EdiSections, Op::ShowAlertAfterStart, Op::NextSerialForBand, Op::UseCheatDb}},
     {"SM-OH landskampen Contest", "Contest_Landskampen", S::None, {.longBandList = true, .centredPoints = true}, {Op::Multi1Columns, Op::EdiHeader, Op::EdiQsos, Op::EdiSections, Op::ShowAlertAfterStart, Op::NextSerialForBand}},
     {"NRAU VHF-UHF-SHF Christmas Contest", "Contest_Landskampen", S::None, {.longBandList = true, .centredPoints = true}, {Op::Multi1Columns, Op::EdiHeader, Op::EdiQsos, Op::EdiSections, Op::ShowAlertAfterStart, Op::NextSerialForBand}},

@@ -38,6 +38,7 @@
 #include "contest/modules/fd37/Contest_RSGB_SSB_FD.h"
 #include "contest/modules/fd37/Contest_WinterFD.h"
 #include "contest/modules/national25/Contest_ARRL_10m.h"
+#include "contest/modules/national25/Contest_Australia_Day.h"
 #include "contest/modules/national25/Contest_DARC_10m.h"
 #include "contest/modules/national25/Contest_DARC_Feb_QP.h"
 #include "contest/modules/national25/Contest_DARC_Oster_Xmas.h"
@@ -150,6 +151,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_REF_F"), ruleDrivenCreator<Contest_REF_F>());
     registry.registerClass(QStringLiteral("Contest_REF_dx"), ruleDrivenCreator<Contest_REF_dx>());
     registry.registerClass(QStringLiteral("Contest_ARRL_10m"), ruleDrivenCreator<Contest_ARRL_10m>());
+    registry.registerClass(QStringLiteral("Contest_Australia_Day"), ruleDrivenCreator<Contest_Australia_Day>());
     registry.registerClass(QStringLiteral("Contest_DARC_10m"), ruleDrivenCreator<Contest_DARC_10m>());
     registry.registerClass(QStringLiteral("Contest_DARC_Feb_QP"), ruleDrivenCreator<Contest_DARC_Feb_QP>());
     registry.registerClass(QStringLiteral("Contest_DARC_Oster_Xmas"), ruleDrivenCreator<Contest_DARC_Oster_Xmas>());

@@ -90,6 +90,11 @@ void modeCreditStatistics(ContestRules &rules, const QStringList &bands, bool to
                        !totals);
 }
 
+std::vector<ScoreLine> totalPointsLines()
+{
+    return {{.text = QStringLiteral("%lu total QSO points "), .args = {{}}, .translated = false}, {}};
+}
+
 SentSpec serialSent()
 {
     return SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};

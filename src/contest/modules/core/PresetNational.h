@@ -49,6 +49,10 @@ void prefixDokTables(ContestRules &rules, const QStringList &bands, double table
 // follow the band rows; without, the table is the band rows alone.
 void modeCreditStatistics(ContestRules &rules, const QStringList &bands, bool totals);
 
+// The score lines of a contest without multipliers: "%lu total QSO points "
+// (its trailing blank kept, not translated) and an empty line.
+std::vector<engine::ScoreLine> totalPointsLines();
+
 // The serial these contests send: the highest sent number of the log plus
 // one, three digits at least ("001" for an empty log).
 engine::SentSpec serialSent();

@@ -74,7 +74,7 @@ ContestRules Contest_DTC::rules(const Settings &)
     r.banners.dupe = QStringLiteral("*** DUPE ***");
     r.suggest = presets::frameSuggestion({}, std::nullopt);
     r.score.multipliers = MultForm::One;
-    r.score.lines = {{.text = QStringLiteral("%lu total QSO points "), .args = {{}}, .translated = false}, {}};
+    r.score.lines = presets::totalPointsLines();
     r.stats = StatsSources{};
     using C = StatCell;
     // The same columns in every view mode.
