@@ -204,7 +204,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"World Wide Digi DX Contest", "Contest_WW_Digi_DX", S::None, {}, {}},
     {"Schwaben Contest", "Contest_Schwaben", S::None, {}, {}},
     {"Eurasia Championship", "Contest_Eurasia_Championship", S::None, {}, {}},
-    {"The Frisian Eleven Cities Contest", "Contest_Frisian11", S::None, {}, {}},
+    {"The Frisian Eleven Cities Contest", "Contest_Frisian11", S::None, {}, {Op::Multi1Columns, Op::ClaimedScore, Op::Summary}},
     {"DARC Funk.Tag", "Contest_FunkTag", S::None, {}, {Op::Multi1Columns, Op::Multi2Columns, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::UseCheatDb}},
     {"RSGB Hope QSO Party", "Contest_RSGB_Hope_QP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"World Wide Sideband Activity Contest", "Contest_WWSAC", S::None, {}, {}},

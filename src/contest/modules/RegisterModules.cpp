@@ -45,6 +45,7 @@
 #include "contest/modules/national26/Contest_DARC_XMAS.h"
 #include "contest/modules/national26/Contest_DTC.h"
 #include "contest/modules/national26/Contest_FunkTag.h"
+#include "contest/modules/national26/Contest_Frisian11.h"
 #include "contest/modules/national25/Contest_ARRL_160m_DX.h"
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
@@ -158,6 +159,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_DARC_XMAS"), ruleDrivenCreator<Contest_DARC_XMAS>());
     registry.registerClass(QStringLiteral("Contest_DTC"), ruleDrivenCreator<Contest_DTC>());
     registry.registerClass(QStringLiteral("Contest_FunkTag"), ruleDrivenCreator<Contest_FunkTag>());
+    registry.registerClass(QStringLiteral("Contest_Frisian11"), ruleDrivenCreator<Contest_Frisian11>());
     registry.registerClass(QStringLiteral("Contest_DMC_RTTY"), ruleDrivenCreator<Contest_DMC_RTTY>());
     registry.registerClass(QStringLiteral("Contest_WWDX_RTTY"), ruleDrivenCreator<Contest_WWDX_RTTY>());
     registry.registerClass(QStringLiteral("Contest_BARTG_HF_RTTY"), ruleDrivenCreator<Contest_BARTG_HF_RTTY>());

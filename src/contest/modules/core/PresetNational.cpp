@@ -43,6 +43,26 @@ ContestRules national26()
     return national();
 }
 
+void prefixDokMultipliers(ContestRules &rules, const Scope &scope, const QStringList &modes)
+{
+    constexpr qint64 germany = 230;
+    Cand prefix = Cand::wpxPrefix(2);
+    prefix.setsPrefix = true;
+    prefix.modes = modes;
+    rules.mult[0] = MultRule{.cand = prefix, .scope = scope};
+    // The DOK as sent, unchecked.
+    Cand dok = Cand::field(ExchangeColumn::Num1Rx);
+    dok.modes = modes;
+    dok.entities = {germany};
+    dok.entityFilter = EntityFilter::Only;
+    dok.noneForValues = {QStringLiteral("NM")};
+    rules.mult[1] = MultRule{.cand = dok, .scope = scope};
+    rules.banners.refusals.enabled = true;
+    rules.banners.refusals.minTypingCall = 2;
+    rules.banners.newMulti[0] = QStringLiteral("*** New Prefix ***");
+    rules.suggest = frameSuggestion({germany}, CheatTable::Dl);
+}
+
 void prefixDokTables(ContestRules &rules, const QStringList &bands, double tableDivisor)
 {
     StatCell cw = StatCell::count();

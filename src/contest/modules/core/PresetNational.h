@@ -35,6 +35,14 @@ ContestRules national();
 // file alike (frameSuggestion below).
 ContestRules national26();
 
+// The multipliers of the German prefix-and-DOK contests: the WPX prefix of
+// at least two characters (also the QSO's prefix) and the received text of a
+// German station as its DOK ("NM" is none), both in `scope` and only in
+// `modes` (empty: every mode); the refusal banners with "*** New Prefix ***"
+// for calls of two characters and more; the frame's suggestion for German
+// stations from the log, then the call-history table "dl".
+void prefixDokMultipliers(ContestRules &rules, const engine::Scope &scope, const QStringList &modes = {});
+
 // The table of the German prefix-and-DOK contests: a row per band with the
 // credited prefixes and DOKs (dupes too), non-dupe CW and SSB QSOs and every
 // QSO of the band; a blank row; "Total:" with the distinct prefixes and DOKs

@@ -30,19 +30,7 @@ ContestRules Contest_DARC_XMAS::rules(const Settings &s)
     r.gate.bands = kXmasBands;
     r.dupeKey = Key::callBand();
     r.points = PointRule::constant(1);
-    Cand prefix = Cand::wpxPrefix(2);
-    prefix.setsPrefix = true;
-    r.mult[0] = MultRule{.cand = prefix, .scope = Scope::perBand()};
-    // The DOK as sent, unchecked; "NM" (no member) gives none.
-    Cand dok = Cand::field(ExchangeColumn::Num1Rx);
-    dok.entities = {kXmasGermany};
-    dok.entityFilter = EntityFilter::Only;
-    dok.noneForValues = {QStringLiteral("NM")};
-    r.mult[1] = MultRule{.cand = dok, .scope = Scope::perBand()};
-    r.banners.refusals.enabled = true;
-    r.banners.refusals.minTypingCall = 2;
-    r.banners.newMulti[0] = QStringLiteral("*** New Prefix ***");
-    r.suggest = presets::frameSuggestion({kXmasGermany}, CheatTable::Dl);
+    presets::prefixDokMultipliers(r, Scope::perBand());
     r.scoreBoard = ScoreBoardRule{.contestName = QStringLiteral("XMAS"),
                                   .multiNames = {QStringLiteral("prefix"), QStringLiteral("state"), std::nullopt},
                                   .counts = {std::vector<int>{0}, std::vector<int>{1}, std::nullopt}};

@@ -47,20 +47,7 @@ ContestRules Contest_FunkTag::rules(const Settings &s)
     r.dupeKey = Key::callBandMode();
     r.points = PointRule::constant(1);
     // Candidates only for a QSO that counts (the side's rule is the candidates hook's).
-    Cand prefix = Cand::wpxPrefix(2);
-    prefix.setsPrefix = true;
-    prefix.modes = kFunkTagModes;
-    r.mult[0] = MultRule{.cand = prefix, .scope = Scope::perBand()};
-    Cand dok = Cand::field(ExchangeColumn::Num1Rx);
-    dok.modes = kFunkTagModes;
-    dok.entities = {kFunkTagGermany};
-    dok.entityFilter = EntityFilter::Only;
-    dok.noneForValues = {QStringLiteral("NM")};
-    r.mult[1] = MultRule{.cand = dok, .scope = Scope::perBand()};
-    r.banners.refusals.enabled = true;
-    r.banners.refusals.minTypingCall = 2;
-    r.banners.newMulti[0] = QStringLiteral("*** New Prefix ***");
-    r.suggest = presets::frameSuggestion({kFunkTagGermany}, CheatTable::Dl);
+    presets::prefixDokMultipliers(r, Scope::perBand(), kFunkTagModes);
     presets::prefixDokTables(r, kFunkTagBands, 6);
     // The line ends at the received exchange: no filling, no transmitter.
     r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo(0, false));
