@@ -32,6 +32,8 @@
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/fd37/Contest_General.h"
 #include "contest/modules/national26/Contest_ES_Open.h"
+#include "contest/modules/national25/Contest_DARC_Feb_QP.h"
+#include "contest/modules/national26/Contest_DARC_XMAS.h"
 #include "contest/modules/national27/Contest_REF_F.h"
 #include "contest/modules/national28/Contest_UK_EI_DX.h"
 #include "contest/modules/national29/Contest_USKA_XMAS.h"
@@ -523,6 +525,56 @@ void BM_XmasRecount10k(benchmark::State &state)
         log.module->recalcAllPointsAndDupes();
 }
 BENCHMARK(BM_XmasRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The DARC XMAS and the Februar QSO Party over the Swiss/German log above:
+// a save (dupe test and both per-band credits), the recount, and the score
+// lines whose prefix count runs over the whole log.
+template <class M>
+std::shared_ptr<M> germanBenchModule(const char *stem)
+{
+    auto store = newBenchStore(QString::fromLatin1(stem), {{"ExchangeToSend", "B01"}, {"MyDxccAdif", "230"}});
+    C_QsoList all;
+    for (int i = 0; i < 10000; ++i) {
+        C_QsoClass q = xmasBenchQso(i);
+        q.numAllRx = q.num1Rx = QString::number(i % 50);
+        q.pm1 = q.prefix = q.callsign.left(3);
+        all << q;
+    }
+    store->saveAllQSOsToLog(all);
+    auto module = benchModule<M>(store, true);
+    module->loadPrefs();
+    recountBench(*module);
+    return module;
+}
+
+void BM_DarcXmasSave10k(benchmark::State &state)
+{
+    auto module = germanBenchModule<Contest_DARC_XMAS>("darcxmas");
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = xmasBenchQso(n++);
+        rateAtSave(*module, q);
+        if (!module->myLog()->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_DarcXmasSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DarcXmasRecount10k(benchmark::State &state)
+{
+    auto module = germanBenchModule<Contest_DARC_XMAS>("darcxmas");
+    for (auto _ : state)
+        recountBench(*module);
+}
+BENCHMARK(BM_DarcXmasRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_FebQpScoreLines10k(benchmark::State &state)
+{
+    auto module = germanBenchModule<Contest_DARC_Feb_QP>("febqp");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(module->getScroreLines());
+}
+BENCHMARK(BM_FebQpScoreLines10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 
 // 2000 calls on 2 m and 70 cm, a locator each from 400 squares.

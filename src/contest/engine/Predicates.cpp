@@ -126,11 +126,12 @@ ModeGroupTable makeModeGroupTable(ModeGrouping policy)
     case ModeGrouping::SsbCwElseRtty: return {{{{ssb}, ssb}, {{cw}, cw}}, ModeGroupRest::Group, rtty};
     case ModeGrouping::CwRttyVsPhoneElseNone:
         return {{{{cw, rtty}, cw}, {{ssb, fm, QStringLiteral("AM")}, ph}}, ModeGroupRest::Refused, {}};
+    case ModeGrouping::CwSsbElseRefused: return {{{{cw}, cw}, {{ssb}, ssb}}, ModeGroupRest::Refused, {}};
     }
     return {};
 }
 
-constexpr int kModeGroupingCount = int(ModeGrouping::CwRttyVsPhoneElseNone) + 1;
+constexpr int kModeGroupingCount = int(ModeGrouping::CwSsbElseRefused) + 1;
 
 const ModeGroupTable &modeGroupTable(ModeGrouping policy)
 {

@@ -64,6 +64,7 @@ enum class ModeGrouping : quint8 {
     SsbCwOther,                // SSB / CW / every other mode (FM too)
     SsbCwElseRtty,             // SSB, CW exact; every other mode counts as RTTY
     CwRttyVsPhoneElseNone,     // {CW, RTTY} / {SSB, FM, AM}; others have no group
+    CwSsbElseRefused,          // CW / SSB; others (FM too) not in the contest
 };
 // The group of a mode; nullopt when the policy refuses it.
 std::optional<QString> modeGroup(ModeGrouping policy, const QString &mode);

@@ -362,6 +362,7 @@ struct Cand {
     QStringList noneForCallSuffixes;  // a call ending in one of these has none ("/MM", "/AM")
     int exactLength = 0;          // Field: only a value of exactly this many characters (0: any)
                                   // (Field also takes `minLength`: only a value at least that long)
+    QStringList noneForValues;    // Field: these exact texts are no candidate ("NM": no DOK)
     bool resolvedOnly = false;    // only a station whose entity was found (adif at least 1)
     // Only a station whose continent text is one of these, compared exactly
     // ("Eu", "SA"); empty: any.

@@ -46,6 +46,14 @@
 #include "contest/modules/fd37/Contest_WinterFD.h"
 #include "contest/modules/national25/Contest_ARI.h"
 #include "contest/modules/national25/Contest_ARRL_10m.h"
+#include "contest/modules/national25/Contest_Australia_Day.h"
+#include "contest/modules/national25/Contest_DARC_10m.h"
+#include "contest/modules/national25/Contest_DARC_Feb_QP.h"
+#include "contest/modules/national25/Contest_DARC_Oster_Xmas.h"
+#include "contest/modules/national26/Contest_DARC_XMAS.h"
+#include "contest/modules/national26/Contest_DTC.h"
+#include "contest/modules/national26/Contest_FunkTag.h"
+#include "contest/modules/national26/Contest_Frisian11.h"
 #include "contest/modules/national25/Contest_ARRL_160m_DX.h"
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
@@ -177,6 +185,14 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_REF_F"), ruleDrivenCreator<Contest_REF_F>());
     registry.registerClass(QStringLiteral("Contest_REF_dx"), ruleDrivenCreator<Contest_REF_dx>());
     registry.registerClass(QStringLiteral("Contest_ARRL_10m"), ruleDrivenCreator<Contest_ARRL_10m>());
+    registry.registerClass(QStringLiteral("Contest_Australia_Day"), ruleDrivenCreator<Contest_Australia_Day>());
+    registry.registerClass(QStringLiteral("Contest_DARC_10m"), ruleDrivenCreator<Contest_DARC_10m>());
+    registry.registerClass(QStringLiteral("Contest_DARC_Feb_QP"), ruleDrivenCreator<Contest_DARC_Feb_QP>());
+    registry.registerClass(QStringLiteral("Contest_DARC_Oster_Xmas"), ruleDrivenCreator<Contest_DARC_Oster_Xmas>());
+    registry.registerClass(QStringLiteral("Contest_DARC_XMAS"), ruleDrivenCreator<Contest_DARC_XMAS>());
+    registry.registerClass(QStringLiteral("Contest_DTC"), ruleDrivenCreator<Contest_DTC>());
+    registry.registerClass(QStringLiteral("Contest_FunkTag"), ruleDrivenCreator<Contest_FunkTag>());
+    registry.registerClass(QStringLiteral("Contest_Frisian11"), ruleDrivenCreator<Contest_Frisian11>());
     registry.registerClass(QStringLiteral("Contest_DMC_RTTY"), ruleDrivenCreator<Contest_DMC_RTTY>());
     registry.registerClass(QStringLiteral("Contest_WWDX_RTTY"), ruleDrivenCreator<Contest_WWDX_RTTY>());
     registry.registerClass(QStringLiteral("Contest_BARTG_HF_RTTY"), ruleDrivenCreator<Contest_BARTG_HF_RTTY>());

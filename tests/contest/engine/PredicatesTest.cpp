@@ -76,6 +76,7 @@ TEST(Predicates, ModeGroupingOverThePairs)
         {ModeGrouping::SsbCwOther, false, false, true, true, true, false},
         {ModeGrouping::SsbCwElseRtty, false, false, true, true, true, false},
         {ModeGrouping::CwRttyVsPhoneElseNone, true, true, false, true, false, true},
+        {ModeGrouping::CwSsbElseRefused, false, false, false, false, false, true},
     };
     auto q = [](const char *m) { return QString::fromLatin1(m); };
     for (const Case &c : cases) {

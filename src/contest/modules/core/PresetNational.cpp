@@ -36,7 +36,99 @@ ContestRules national()
     return r;
 }
 
-CabrilloSpec nationalCabrillo(int sentCut)
+ContestRules national26()
+{
+    // The differences are the engines' single behaviour; the module still
+    // names its statistics sources, gates, keys and scopes.
+    return national();
+}
+
+void prefixDokMultipliers(ContestRules &rules, const Scope &scope, const QStringList &modes)
+{
+    constexpr qint64 germany = 230;
+    Cand prefix = Cand::wpxPrefix(2);
+    prefix.setsPrefix = true;
+    prefix.modes = modes;
+    rules.mult[0] = MultRule{.cand = prefix, .scope = scope};
+    // The DOK as sent, unchecked.
+    Cand dok = Cand::field(ExchangeColumn::Num1Rx);
+    dok.modes = modes;
+    dok.entities = {germany};
+    dok.entityFilter = EntityFilter::Only;
+    dok.noneForValues = {QStringLiteral("NM")};
+    rules.mult[1] = MultRule{.cand = dok, .scope = scope};
+    rules.banners.refusals.enabled = true;
+    rules.banners.refusals.minTypingCall = 2;
+    rules.banners.newMulti[0] = QStringLiteral("*** New Prefix ***");
+    rules.suggest = frameSuggestion({germany}, CheatTable::Dl);
+}
+
+void prefixDokTables(ContestRules &rules, const QStringList &bands, double tableDivisor)
+{
+    StatCell cw = StatCell::count();
+    cw.modes = {QStringLiteral("CW")};
+    StatCell ssb = StatCell::count();
+    ssb.modes = {QStringLiteral("SSB")};
+    rules.stats = StatsSources{};
+    nationalStatistics(rules, {{"Band", 60}, {"Prefix", 50}, {"DOK", 50}, {"CW", 50}, {"SSB", 50}, {"Total", 48}},
+                       bandRows(bands), {creditedAny(0), creditedAny(1), cw, ssb, StatCell::count(DupeFilter::Any)},
+                       std::vector<StatCell>{StatCell::distinctCredits(0), StatCell::distinctCredits(1), {}, {}, {}});
+    rules.tables[0] = TableSpec::perBand(QStringLiteral("Prefix"), QsoColumn::M1, bands, tableDivisor);
+    rules.tables[1] = TableSpec::perBand(QStringLiteral("DOK"), QsoColumn::M2, bands, tableDivisor);
+}
+
+namespace {
+
+StatCell creditsInMode(int k, const QString &mode, bool distinct, int hiddenCell)
+{
+    StatCell c = distinct ? StatCell::distinctCredits(k) : creditedAny(k);
+    c.modes = {mode};
+    if (hiddenCell > 0)
+        c.refs = {{-1, hiddenCell}};
+    return c;
+}
+
+} // namespace
+
+void modeCreditStatistics(ContestRules &rules, const QStringList &bands, bool totals)
+{
+    const QString cw = QStringLiteral("CW");
+    const QString ssb = QStringLiteral("SSB");
+    StatCell qCw = StatCell::count();
+    qCw.modes = {cw};
+    StatCell qSsb = StatCell::count();
+    qSsb.modes = {ssb};
+    rules.stats = StatsSources{};
+    nationalStatistics(rules,
+                       {{"Band", 60}, {"M CW", 50}, {"M SSB", 50}, {"Q CW", 50}, {"Q SSB", 50}, {"Total", 48},
+                        {.title = "DOK CW", .hidden = true}, {.title = "DOK SSB", .hidden = true}},
+                       bandRows(bands),
+                       {creditsInMode(0, cw, false, 6), creditsInMode(0, ssb, false, 7), qCw, qSsb,
+                        StatCell::count(DupeFilter::Any), creditsInMode(1, cw, false, 0), creditsInMode(1, ssb, false, 0)},
+                       std::vector<StatCell>{creditsInMode(0, cw, true, 6), creditsInMode(0, ssb, true, 7), {}, {}, {},
+                                             creditsInMode(1, cw, true, 0), creditsInMode(1, ssb, true, 0)},
+                       !totals);
+}
+
+std::vector<ScoreLine> totalPointsLines()
+{
+    return {{.text = QStringLiteral("%lu total QSO points "), .args = {{}}, .translated = false}, {}};
+}
+
+SentSpec serialSent()
+{
+    return SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
+}
+
+SuggestRule frameSuggestion(const QList<qint64> &entities, std::optional<CheatTable> cheat)
+{
+    return SuggestRule{.source = SuggestRule::Source::LogFirst,
+                       .cheat = cheat,
+                       .onlyEntities = entities,
+                       .entitiesForEverySource = true};
+}
+
+CabrilloSpec nationalCabrillo(int sentCut, bool transmitter)
 {
     CabrilloSpec shape = referenceCabrillo();
     for (CabField &f : shape.fields)
@@ -44,6 +136,10 @@ CabrilloSpec nationalCabrillo(int sentCut)
             f.cutTo = sentCut;
             f.cutFrom = sentCut > 0 ? sentCut + 1 : 0;
         }
+    if (!transmitter) {
+        shape.fields.pop_back();
+        shape.fields.back().padTo = 0;
+    }
     return shape;
 }
 
@@ -178,6 +274,17 @@ QString waeCountry(const ModuleContext &ctx, const C_QsoClass &qso, bool isFullC
         return entity;
     const QString country = engine::waeOrEntity(*ctx.countries, qso.callsign, entity, true, isFullCall);
     return country.isEmpty() ? engine::noValue() : country;
+}
+
+std::optional<bool> inModeSegments(double kHz, const QString &mode, const Segments &cw, const Segments &ssb)
+{
+    const Segments *segments = mode == QLatin1String("CW") ? &cw : mode == QLatin1String("SSB") ? &ssb : nullptr;
+    if (!segments)
+        return std::nullopt;
+    for (const auto &[low, high] : *segments)
+        if (kHz >= low && kHz <= high)
+            return true;
+    return false;
 }
 
 bool useCheatDbDefault(const ModuleContext &ctx)

@@ -7,6 +7,8 @@
 #include <QVariantList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "contest/framework/Contests.h"
 #include "contest/framework/ModuleContext.h"
@@ -18,10 +20,61 @@ namespace tvk::contest::presets {
 
 ContestRules national();
 
+// The frame of the second national group (the German DOK contests and
+// their neighbours): national() with the same texts, header lists and
+// Cabrillo line. Where that frame reads otherwise than national(), the
+// program keeps one way for both:
+// - banners use the program's one red, not a second "system" red;
+// - the module's own banner texts win; the dupe text stays "*** DUPE
+//   station ***" until a module names another;
+// - statistics filter with the engines' field comparisons, never with
+//   filter strings built from QSO text;
+// - every recount groups by the module's live dupe key and credit scope,
+//   so a recount gives what typing, import and the network gave.
+// A module's suggestion condition holds for the log and the call-history
+// file alike (frameSuggestion below).
+ContestRules national26();
+
+// The multipliers of the German prefix-and-DOK contests: the WPX prefix of
+// at least two characters (also the QSO's prefix) and the received text of a
+// German station as its DOK ("NM" is none), both in `scope` and only in
+// `modes` (empty: every mode); the refusal banners with "*** New Prefix ***"
+// for calls of two characters and more; the frame's suggestion for German
+// stations from the log, then the call-history table "dl".
+void prefixDokMultipliers(ContestRules &rules, const engine::Scope &scope, const QStringList &modes = {});
+
+// The table of the German prefix-and-DOK contests: a row per band with the
+// credited prefixes and DOKs (dupes too), non-dupe CW and SSB QSOs and every
+// QSO of the band; a blank row; "Total:" with the distinct prefixes and DOKs
+// of the whole log; "Sum:". Both multiplier windows have a column per band.
+void prefixDokTables(ContestRules &rules, const QStringList &bands, double tableDivisor);
+
+// The table of the German contests that credit per mode: "M CW" and
+// "M SSB" (credited first and second multipliers of the mode added; the
+// second ones sit in two cells the window is not offered), "Q CW", "Q SSB"
+// (non-dupes) and "Total" (every QSO of the band). With `totals` a blank
+// row, "Total:" (distinct credits of the whole log per mode) and "Sum:"
+// follow the band rows; without, the table is the band rows alone.
+void modeCreditStatistics(ContestRules &rules, const QStringList &bands, bool totals);
+
+// The score lines of a contest without multipliers: "%lu total QSO points "
+// (its trailing blank kept, not translated) and an empty line.
+std::vector<engine::ScoreLine> totalPointsLines();
+
+// The serial these contests send: the highest sent number of the log plus
+// one, three digits at least ("001" for an empty log).
+engine::SentSpec serialSent();
+
+// The received-exchange suggestion of that frame: the first QSO of the log
+// with the call, then the call-history table while the operator allows it;
+// only for stations of `entities` (every station when empty).
+SuggestRule frameSuggestion(const QList<qint64> &entities, std::optional<CheatTable> cheat);
+
 // The Cabrillo QSO line most of these contests use: own call to column 44,
 // report cut to 3, sent exchange cut to 6 (`sentCut` 0: whole), the worked
 // call, report and received exchange, then the transmitter "0".
-engine::CabrilloSpec nationalCabrillo(int sentCut = 6);
+// Without `transmitter` the line ends at the received exchange, unpadded.
+engine::CabrilloSpec nationalCabrillo(int sentCut = 6, bool transmitter = true);
 
 // The statistics shape of these contests: a row per band (or per label and
 // its bands), then unless `single` a blank row, the optional whole-log row
@@ -82,6 +135,12 @@ engine::TableSpec listTable(const QString &title, engine::QsoColumn column, cons
 // The country of a resolved call: its WAE country (IG9 rule on; the
 // whole-call lists only where `isFullCall`), else its entity prefix; "" for none.
 QString waeCountry(const ModuleContext &ctx, const C_QsoClass &qso, bool isFullCall);
+
+// Frequency segments in kHz, both ends included.
+using Segments = std::vector<std::pair<double, double>>;
+// Whether the frequency lies in one of the mode's segments; nullopt for a
+// mode other than CW and SSB.
+std::optional<bool> inModeSegments(double kHz, const QString &mode, const Segments &cw, const Segments &ssb);
 
 // "UseCheatDb" from the program's defaults (NO without them).
 bool useCheatDbDefault(const ModuleContext &ctx);

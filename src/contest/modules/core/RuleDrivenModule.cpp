@@ -495,6 +495,8 @@ std::optional<QString> RuleDrivenModule::getSuggestedRxNumber(const C_QsoClass &
     if (!st)
         return std::nullopt;
     const SuggestRule &rule = st->rules.suggest;
+    if (rule.entitiesForEverySource && !rule.onlyEntities.isEmpty() && !rule.onlyEntities.contains(qso.adif))
+        return std::nullopt;
     if (rule.source == SuggestRule::Source::LogFirst
         && (rule.onlyEntities.isEmpty() || rule.onlyEntities.contains(qso.adif)) && !qso.callsign.isEmpty()) {
         const std::optional<C_QsoList> earlier = firstQsoOfCall(qso.callsign);

@@ -103,6 +103,8 @@ struct SuggestRule {
     std::optional<CheatTable> cheat;
     // Only stations of these entities get a suggestion from the log (empty: all).
     QList<qint64> onlyEntities;
+    // The entities hold for the call-history file too (other stations get nothing).
+    bool entitiesForEverySource = false;
 };
 
 // The names and counts of the online score board; counts[k] lists the
