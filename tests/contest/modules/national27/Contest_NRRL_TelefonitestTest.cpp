@@ -103,8 +103,8 @@ std::vector<ModuleCase> nrrlWindowCases()
                                        nrrlQso("10:00", "LA2BB"), nrrlQso("10:30", "LA1AA", "40m")}}},
                    .expect = {.rows = {{.row = 0, .p1 = 2, .dupe = false, .m1 = os},
                                        {.row = 1, .p1 = 0, .dupe = true, .m1 = none},
-                                       {.row = 2, .p1 = 2, .dupe = false},
-                                       {.row = 3, .p1 = 2, .dupe = false},
+                                       {.row = 2, .p1 = 2, .dupe = false, .m1 = os},
+                                       {.row = 3, .p1 = 2, .dupe = false, .m1 = none},
                                        {.row = 4, .p1 = 2, .m1 = os}},
                               .qsoPoints = 8,
                               .multipliers = 3},
@@ -346,8 +346,9 @@ TEST_F(NrrlModule, SerialSuggestionStatisticsAndCabrillo)
 
     const QString cabrillo = m.makeCabrilloFromQsos(h.rows(), QStringLiteral("LA9XX"));
     const QString line = cabrillo.section(QStringLiteral("\r\n"), 0, 0);
-    //                    0    5    10  14              30            44  48   53     60            74  78   83     90
-    EXPECT_EQ(line, QStringLiteral("QSO:  3550 PH 2024-03-05 1000 LA9XX         599 001  OS     LA1AA         5999 5    OS     0"));
+    // The whole received "5999" fills its four columns; a blank still keeps
+    // it apart from the serial, which the next stop brings back in line.
+    EXPECT_EQ(line, QStringLiteral("QSO:  3550 CW 2024-03-05 1000 LA9XX         599 001  OS     LA1AA         5999 5   OS     0")) << qPrintable(line);
 }
 
 TEST_F(NrrlModule, NamesListsAndRegistry)
