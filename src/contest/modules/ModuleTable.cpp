@@ -139,7 +139,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"The Makrothen Contest", "Contest_TMC", S::None, {}, {}},
     {"JARTS WW RTTY CONTEST", "Contest_JARTS_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns}},
     {"CQ WW DX Contest RTTY", "Contest_WWDX_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::UseCheatDb, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
-    {"NRRL Telefoni Contest", "Contest_NRRL_Telefonitest", S::None, {}, {}},
+    {"NRRL Telefoni Contest", "Contest_NRRL_Telefonitest", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns}},
     {"Köln-Aachen-Herbstcontest", "Contest_Koeln_Aachen", S::None, {}, {}},
     {"ARRL Sweepstakes", "Contest_ARRL_SS", S::None, {}, {}},
     {"HA-DX Contest dx-side", "Contest_HADX_DX", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},

@@ -58,6 +58,7 @@
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
+#include "contest/modules/national27/Contest_NRRL_Telefonitest.h"
 #include "contest/modules/national27/Contest_PACC_DX.h"
 #include "contest/modules/national27/Contest_PACC_PA.h"
 #include "contest/modules/national27/Contest_RAC_Canada.h"
@@ -174,6 +175,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_JADX_DX"), ruleDrivenCreator<Contest_JADX_DX>());
     registry.registerClass(QStringLiteral("Contest_JADX_JA"), ruleDrivenCreator<Contest_JADX_JA>());
     registry.registerClass(QStringLiteral("Contest_LZDX_DX"), ruleDrivenCreator<Contest_LZDX_DX>());
+    registry.registerClass(QStringLiteral("Contest_NRRL_Telefonitest"), ruleDrivenCreator<Contest_NRRL_Telefonitest>());
     registry.registerClass(QStringLiteral("Contest_PACC_DX"), ruleDrivenCreator<Contest_PACC_DX>());
     registry.registerClass(QStringLiteral("Contest_PACC_PA"), ruleDrivenCreator<Contest_PACC_PA>());
     registry.registerClass(QStringLiteral("Contest_RAC_Canada"), ruleDrivenCreator<Contest_RAC_Canada>());
