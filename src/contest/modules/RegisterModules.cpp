@@ -42,6 +42,10 @@
 #include "contest/modules/national25/Contest_ARRL_160m_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
+#include "contest/modules/national25/Contest_DARC_Hamburg.h"
+#include "contest/modules/national25/Contest_DARC_Hessen.h"
+#include "contest/modules/national26/Contest_DARC_R.h"
+#include "contest/modules/national26/Contest_DARC_Thueringen.h"
 #include "contest/modules/national27/Contest_LZDX_DX.h"
 #include "contest/modules/national27/Contest_LZDX_LZ.h"
 #include "contest/modules/national27/Contest_PDC.h"
@@ -133,6 +137,10 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_Africa_International_DX"),
                            ruleDrivenCreator<Contest_Africa_International_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_W"), ruleDrivenCreator<Contest_ARRL_160m_W>());
+    registry.registerClass(QStringLiteral("Contest_DARC_Hessen"), ruleDrivenCreator<Contest_DARC_Hessen>());
+    registry.registerClass(QStringLiteral("Contest_DARC_Hamburg"), ruleDrivenCreator<Contest_DARC_Hamburg>());
+    registry.registerClass(QStringLiteral("Contest_DARC_R"), ruleDrivenCreator<Contest_DARC_R>());
+    registry.registerClass(QStringLiteral("Contest_DARC_Thueringen"), ruleDrivenCreator<Contest_DARC_Thueringen>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_DX"), ruleDrivenCreator<Contest_ARRL_160m_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_W"), ruleDrivenCreator<Contest_ARRL_DX_W>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_dx"), ruleDrivenCreator<Contest_ARRL_DX_dx>());
