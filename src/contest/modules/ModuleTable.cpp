@@ -140,7 +140,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"JARTS WW RTTY CONTEST", "Contest_JARTS_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns}},
     {"CQ WW DX Contest RTTY", "Contest_WWDX_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::UseCheatDb, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"NRRL Telefoni Contest", "Contest_NRRL_Telefonitest", S::None, {}, {}},
-    {"Köln-Aachen-Herbstcontest", "Contest_Koeln_Aachen", S::None, {}, {}},
+    {"Köln-Aachen-Herbstcontest", "Contest_Koeln_Aachen", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::UseCheatDb}},
     {"ARRL Sweepstakes", "Contest_ARRL_SS", S::None, {}, {}},
     {"HA-DX Contest dx-side", "Contest_HADX_DX", S::None, {}, {}},
     {"HA-DX Contest HA-side", "Contest_HADX_HA", S::None, {}, {}},

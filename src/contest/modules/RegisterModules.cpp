@@ -46,6 +46,7 @@
 #include "contest/modules/national25/Contest_DARC_Hessen.h"
 #include "contest/modules/national26/Contest_DARC_R.h"
 #include "contest/modules/national26/Contest_DARC_Thueringen.h"
+#include "contest/modules/national26/Contest_Koeln_Aachen.h"
 #include "contest/modules/national27/Contest_LZDX_DX.h"
 #include "contest/modules/national27/Contest_LZDX_LZ.h"
 #include "contest/modules/national27/Contest_PDC.h"
@@ -141,6 +142,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_DARC_Hamburg"), ruleDrivenCreator<Contest_DARC_Hamburg>());
     registry.registerClass(QStringLiteral("Contest_DARC_R"), ruleDrivenCreator<Contest_DARC_R>());
     registry.registerClass(QStringLiteral("Contest_DARC_Thueringen"), ruleDrivenCreator<Contest_DARC_Thueringen>());
+    registry.registerClass(QStringLiteral("Contest_Koeln_Aachen"), ruleDrivenCreator<Contest_Koeln_Aachen>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_DX"), ruleDrivenCreator<Contest_ARRL_160m_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_W"), ruleDrivenCreator<Contest_ARRL_DX_W>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_dx"), ruleDrivenCreator<Contest_ARRL_DX_dx>());

@@ -45,7 +45,7 @@ int classify(const DokTable &table, const QString &text, qint64 adif)
 bool inSpans(const std::vector<FreqSpan> &spans, double kHz, const QString &mode)
 {
     for (const FreqSpan &s : spans) {
-        if (s.mode != mode)
+        if (!s.mode.isEmpty() && s.mode != mode)
             continue;
         const bool aboveFrom = s.fromOpen ? kHz > s.from : kHz >= s.from;
         const bool belowTo = s.toOpen ? kHz < s.to : kHz <= s.to;
@@ -87,7 +87,12 @@ DokContestModule::DokContestModule(const ModuleContext &ctx, Builder builder, do
 
 QString DokContestModule::dokText(const C_QsoClass &qso) const
 {
-    return m_spec.classifyNum1Rx ? qso.num1Rx : qso.numAllRx;
+    switch (m_spec.field) {
+    case dok::DokField::NumAllRx: return qso.numAllRx;
+    case dok::DokField::Num1Rx: return qso.num1Rx;
+    case dok::DokField::Num2Rx: return qso.num2Rx;
+    }
+    return qso.numAllRx;
 }
 
 void DokContestModule::candidates(C_QsoClass &qso, Site) const
@@ -142,7 +147,7 @@ std::optional<QString> DokContestModule::getSuggestedRxNumber(const C_QsoClass &
     if (m_spec.suggest.fromLog) {
         const std::optional<C_QsoList> earlier = firstQsoOfCall(qso.callsign);
         if (earlier && !earlier->isEmpty())
-            return earlier->first().numAllRx;
+            return m_spec.suggest.logDokPart ? earlier->first().num2Rx : earlier->first().numAllRx;
     }
     if (useCheatDb() && context().cheat)
         if (std::optional<QString> known = context().cheat->suggestion(CheatTable::Dl, qso.callsign))

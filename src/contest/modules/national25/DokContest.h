@@ -33,8 +33,8 @@ using DokTable = std::vector<DokRow>;
 int classify(const DokTable &table, const QString &text, qint64 adif = 230);
 bool matchesPattern(const QString &pattern, const QString &text);
 
-// A span of frequencies in kHz for one mode (exact mode text). `from` and
-// `to` are included unless marked open.
+// A span of frequencies in kHz for one mode (exact mode text; empty: every
+// mode). `from` and `to` are included unless marked open.
 struct FreqSpan {
     QString mode;
     double from = 0;
@@ -51,7 +51,12 @@ struct DokSuggest {
     // The received exchange of the log's first QSO with the call comes
     // before the call-history table.
     bool fromLog = true;
+    // From the log only its DOK part (num2Rx), not the whole exchange.
+    bool logDokPart = false;
 };
+
+// Which part of the received exchange holds the DOK.
+enum class DokField : quint8 { NumAllRx, Num1Rx, Num2Rx };
 
 // The parts of a DOK contest its banners, candidates and suggestion read.
 struct DokSpec {
@@ -60,9 +65,8 @@ struct DokSpec {
     // The classes the check after the received exchange announces as new
     // (empty: `classes`).
     DokTable bannerClasses;
-    // Which text the classifier reads: the whole received exchange, or its
-    // first part once split.
-    bool classifyNum1Rx = false;
+    // Which text the classifier reads.
+    DokField field = DokField::NumAllRx;
     // The call check's dupe key columns after the call.
     QStringList callKey{QStringLiteral("band"), QStringLiteral("mode")};
     // The check after the exchange narrows the credit test to the band.

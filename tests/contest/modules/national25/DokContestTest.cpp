@@ -6,6 +6,7 @@
 #include "contest/modules/national25/Contest_DARC_Hessen.h"
 #include "contest/modules/national26/Contest_DARC_R.h"
 #include "contest/modules/national26/Contest_DARC_Thueringen.h"
+#include "contest/modules/national26/Contest_Koeln_Aachen.h"
 
 using namespace tvk::contest;
 
@@ -23,6 +24,7 @@ TEST(DokClassifier, EachContestsClassesReadExactly)
         {"HamburgBanner", Contest_DARC_Hamburg::hamburgBannerClasses()},
         {"R", Contest_DARC_R::rClasses()},
         {"Thueringen", Contest_DARC_Thueringen::thueringenClasses()},
+        {"Koeln", Contest_Koeln_Aachen::koelnClasses()},
     };
     const Row rows[] = {
         {"Hessen", "F05", 0},
@@ -73,6 +75,13 @@ TEST(DokClassifier, EachContestsClassesReadExactly)
         {"Thueringen", "Y12", -1},
         {"Thueringen", "H1A", -1},
         {"Thueringen", "h01", -1},
+        {"Koeln", "G05", 0},
+        {"Koeln", "KA", 0},
+        {"Koeln", "Z37", 0},
+        {"Koeln", "G5", -1},
+        {"Koeln", "G5X", -1},
+        {"Koeln", "g05", -1},
+        {"Koeln", "NM", -1},
     };
     for (const Row &r : rows)
         EXPECT_EQ(dok::classify(tables.at(r.contest), r.text, r.adif), r.mult)
@@ -92,6 +101,7 @@ TEST(DokClassifier, FlaggedFrequencySpansWithTheirEdges)
         {"Hamburg", Contest_DARC_Hamburg::dokSpec()},
         {"R", Contest_DARC_R::dokSpec()},
         {"Thueringen", Contest_DARC_Thueringen::dokSpec()},
+        {"Koeln", Contest_Koeln_Aachen::dokSpec()},
     };
     const Row rows[] = {
         {"Hessen", "CW", 3559.9, false}, {"Hessen", "CW", 3560, true},    {"Hessen", "CW", 3561, true},
@@ -112,6 +122,11 @@ TEST(DokClassifier, FlaggedFrequencySpansWithTheirEdges)
         {"Thueringen", "CW", 3800, true}, {"Thueringen", "CW", 3800.1, false}, {"Thueringen", "SSB", 3649, false},
         {"Thueringen", "SSB", 3650, true}, {"Thueringen", "SSB", 3700, true}, {"Thueringen", "SSB", 3700.1, false},
         {"Thueringen", "RTTY", 3600, false}, {"Thueringen", "CW", 144050, false},
+        {"Koeln", "CW", 3499.9, false},  {"Koeln", "CW", 3500, true},     {"Koeln", "SSB", 3520, true},
+        {"Koeln", "RTTY", 3520.5, false}, {"Koeln", "CW", 3559.9, false}, {"Koeln", "SSB", 3560, true},
+        {"Koeln", "FM", 3700, true},     {"Koeln", "CW", 3700.5, false},  {"Koeln", "SSB", 3769.9, false},
+        {"Koeln", "CW", 3770, true},     {"Koeln", "RTTY", 3800, true},   {"Koeln", "CW", 3800.5, false},
+        {"Koeln", "SSB", 28300, false},
         // No span is known for Hamburg: every listed limit answers no.
         {"Hamburg", "CW", 3510, false},  {"Hamburg", "CW", 3560, false},  {"Hamburg", "CW", 7025, false},
         {"Hamburg", "CW", 7200, false},  {"Hamburg", "SSB", 3600, false}, {"Hamburg", "SSB", 3650, false},
