@@ -72,7 +72,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"ARRL RTTY Roundup", "Contest_RTTY_Roundup", S::None, {}, {}},
     {"DARC 10m Contest", "Contest_DARC_10m", S::None, {}, {}},
     {"North American QSO Party", "Contest_NAQP", S::None, {}, {}},
-    {"Brandenburg-Berlin Contest", "Contest_DARC_BB", S::None, {}, {}},
+    {"Brandenburg-Berlin Contest", "Contest_DARC_BB", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::UpdateStates, Op::UseCheatDb}},
     {"REF Contest dx-side", "Contest_REF_dx", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"REF Contest F-side", "Contest_REF_F", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"CQ WW DX 160m", "Contest_CQWW_160m", S::None, {}, {Op::Multi1Columns, Op::Multi2Columns, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},

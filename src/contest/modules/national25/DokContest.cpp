@@ -10,22 +10,35 @@
 
 namespace tvk::contest::dok {
 
+namespace {
+
+bool dokCharMatches(QChar p, QChar c)
+{
+    switch (p.unicode()) {
+    case u'#': return c.category() == QChar::Number_DecimalDigit;
+    case u'@': return c.isLetter();
+    case u'?': return true;
+    default: return c == p;
+    }
+}
+
+} // namespace
+
 bool matchesPattern(const QString &pattern, const QString &text)
 {
     if (pattern == QLatin1String("*"))
         return !text.isEmpty();
-    if (pattern.size() != text.size())
+    // "X*" at the end: any number (none included) of what X stands for.
+    const bool repeats = pattern.size() >= 2 && pattern.endsWith(u'*');
+    const qsizetype fixed = repeats ? pattern.size() - 2 : pattern.size();
+    if (repeats ? text.size() < fixed : text.size() != fixed)
         return false;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar p = pattern.at(i);
-        const QChar c = text.at(i);
-        const bool ok = p == u'#' ? c.category() == QChar::Number_DecimalDigit
-                        : p == u'@' ? c.isLetter()
-                        : p == u'?' ? true
-                                    : c == p;
-        if (!ok)
+    for (qsizetype i = 0; i < fixed; ++i)
+        if (!dokCharMatches(pattern.at(i), text.at(i)))
             return false;
-    }
+    for (qsizetype i = fixed; i < text.size(); ++i)
+        if (!dokCharMatches(pattern.at(fixed), text.at(i)))
+            return false;
     return true;
 }
 

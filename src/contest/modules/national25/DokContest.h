@@ -18,8 +18,10 @@ namespace tvk::contest::dok {
 // codes) matches `pattern`, belongs to multiplier `mult` (0 or 1; -1: it is
 // a known class that is no multiplier). The first matching row decides.
 // Pattern characters: '#' a decimal digit, '@' a letter (both in the Unicode
-// sense), '?' any one character, "*" alone any non-empty text; any other
-// character stands for itself. Comparisons are exact, letter case included.
+// sense), '?' any one character; a last character followed by '*' stands
+// for any number of them, none included ("D#*": D and digits only); "*"
+// alone is any non-empty text; any other character stands for itself.
+// Comparisons are exact, letter case included.
 struct DokRow {
     QStringList codes;
     QString pattern;
