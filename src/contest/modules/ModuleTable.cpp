@@ -179,7 +179,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"Iowa QSO Party", "Contest_IOQP", S::None, {.longBandList = true}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ShowAlertAfterStart}},
     {"Illinois QSO Party", "Contest_ILQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::ShowAlertAfterStart}},
     {"Thüringen Contest", "Contest_DARC_Thueringen", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::ShowAlertAfterStart, Op::UseCheatDb}},
-    {"HSW Aktivita\u0308tswettbewerb", "Contest_DARC_HSW", S::None, {}, {}},
+    {"HSW Aktivita\u0308tswettbewerb", "Contest_DARC_HSW", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::UpdateStates, Op::Summary, Op::ShowAlertAfterStart, Op::UseCheatDb}},
     {"Quorvale Topband Distance Challenge", "Contest_Quorvale", S::None, {}, {}},
     {"HSC Contest", "Contest_HSC", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::UseCheatDb}},
     {"International Naval Contest", "Contest_Int_Naval", S::None, {}, {}},

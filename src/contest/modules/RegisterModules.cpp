@@ -43,6 +43,7 @@
 #include "contest/modules/national25/Contest_ARRL_DX_W.h"
 #include "contest/modules/national25/Contest_ARRL_DX_dx.h"
 #include "contest/modules/national25/Contest_DARC_BB.h"
+#include "contest/modules/national25/Contest_DARC_HSW.h"
 #include "contest/modules/national25/Contest_DARC_Hamburg.h"
 #include "contest/modules/national25/Contest_DARC_Hessen.h"
 #include "contest/modules/national26/Contest_DARC_R.h"
@@ -142,6 +143,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_DARC_Hessen"), ruleDrivenCreator<Contest_DARC_Hessen>());
     registry.registerClass(QStringLiteral("Contest_DARC_Hamburg"), ruleDrivenCreator<Contest_DARC_Hamburg>());
     registry.registerClass(QStringLiteral("Contest_DARC_BB"), ruleDrivenCreator<Contest_DARC_BB>());
+    registry.registerClass(QStringLiteral("Contest_DARC_HSW"), ruleDrivenCreator<Contest_DARC_HSW>());
     registry.registerClass(QStringLiteral("Contest_DARC_R"), ruleDrivenCreator<Contest_DARC_R>());
     registry.registerClass(QStringLiteral("Contest_DARC_Thueringen"), ruleDrivenCreator<Contest_DARC_Thueringen>());
     registry.registerClass(QStringLiteral("Contest_Koeln_Aachen"), ruleDrivenCreator<Contest_Koeln_Aachen>());

@@ -114,7 +114,7 @@ void DokContestModule::candidates(C_QsoClass &qso, Site) const
     const QString text = dokText(qso);
     if (text.isEmpty() || !onDokBand(qso))
         return;
-    const int k = dok::classify(m_spec.classes, text, qso.adif);
+    const int k = dok::classify(dokClasses(), text, qso.adif);
     if (k == 0)
         qso.pm1 = text;
     else if (k == 1)
@@ -140,7 +140,7 @@ BannerReply DokContestModule::checkAfterNumRx(C_QsoClass &qso)
     const QString text = dokText(qso);
     if (text.size() < 2 || text == QLatin1String("NM"))
         return Banner{};
-    const int k = dok::classify(m_spec.bannerClasses.empty() ? m_spec.classes : m_spec.bannerClasses, text, qso.adif);
+    const int k = dok::classify(m_spec.bannerClasses.empty() ? dokClasses() : m_spec.bannerClasses, text, qso.adif);
     if (k < 0)
         return Banner{};
     return newDokBanner(k, text, qso);

@@ -106,6 +106,8 @@ public:
 
 protected:
     void candidates(C_QsoClass &qso, Site site) const override;
+    // The classes in force (a module whose set grows by a setting answers its own).
+    virtual dok::DokTable dokClasses() const { return m_spec.classes; }
     // The text the classifier reads for this QSO.
     QString dokText(const C_QsoClass &qso) const;
     // The green new-multiplier banner for `text` of multiplier k, or nothing.
