@@ -100,7 +100,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"A.R.I. International DX Contest", "Contest_ARI", S::None, {}, {}},
     {"URE His Majesty The King of Spain", "Contest_URE_KingOfSpain", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"Hessen Contest", "Contest_DARC_Hessen", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ShowAlertAfterStart, Op::UseCheatDb}},
-    {"Hessen Contest VHF", "Contest_DARC_Hessen_VHF", S::None, {}, {}},
+    {"Hessen Contest VHF", "Contest_DARC_Hessen_VHF", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ShowAlertAfterStart, Op::UseCheatDb}},
     {"Hamburg Contest", "Contest_DARC_Hamburg", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::UseCheatDb}},
     {"IARU Region 1 Fieldday", "Contest_IARU_R1_Fieldday", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts}},
     {"RSGB CW National Field Day", "Contest_RSGB_CW_FD", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns}},

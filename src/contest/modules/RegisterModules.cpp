@@ -46,6 +46,7 @@
 #include "contest/modules/national25/Contest_DARC_HSW.h"
 #include "contest/modules/national25/Contest_DARC_Hamburg.h"
 #include "contest/modules/national25/Contest_DARC_Hessen.h"
+#include "contest/modules/national25/Contest_DARC_Hessen_VHF.h"
 #include "contest/modules/national26/Contest_DARC_R.h"
 #include "contest/modules/national26/Contest_DARC_Thueringen.h"
 #include "contest/modules/national26/Contest_Koeln_Aachen.h"
@@ -141,6 +142,7 @@ void registerAllModules(ModuleRegistry &registry)
                            ruleDrivenCreator<Contest_Africa_International_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_W"), ruleDrivenCreator<Contest_ARRL_160m_W>());
     registry.registerClass(QStringLiteral("Contest_DARC_Hessen"), ruleDrivenCreator<Contest_DARC_Hessen>());
+    registry.registerClass(QStringLiteral("Contest_DARC_Hessen_VHF"), ruleDrivenCreator<Contest_DARC_Hessen_VHF>());
     registry.registerClass(QStringLiteral("Contest_DARC_Hamburg"), ruleDrivenCreator<Contest_DARC_Hamburg>());
     registry.registerClass(QStringLiteral("Contest_DARC_BB"), ruleDrivenCreator<Contest_DARC_BB>());
     registry.registerClass(QStringLiteral("Contest_DARC_HSW"), ruleDrivenCreator<Contest_DARC_HSW>());
