@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <mutex>
+#include <optional>
 
 #include "contest/modules/national25/DokContest.h"
 

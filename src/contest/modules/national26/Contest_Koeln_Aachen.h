@@ -3,7 +3,11 @@
 // serial and the DOK; one point a QSO, a station once per band and mode,
 // but of the stations sending the operator's own DOK only the first per
 // band and mode scores; the DOKs of the Köln-Aachen district once per band.
+#include <QList>
+#include <QString>
+
 #include <mutex>
+#include <utility>
 
 #include "contest/modules/national25/DokContest.h"
 
