@@ -19,6 +19,9 @@
 // WAEDC RTTY on 10k QSOs and 2000 QTC lines: the call banner (dupe and QTC
 // counts, asked when the call field is left) and the score lines (weighted
 // multipliers plus QTC points).
+// Köln-Aachen-Herbstcontest on 10k QSOs where every tenth station sends the
+// own DOK (the own-DOK walk runs after every re-rating): an edit (both
+// calls) and the full recount, beside DARC R (the same key, no own rule).
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -36,6 +39,8 @@
 #include "contest/modules/national26/Contest_DARC_XMAS.h"
 #include "contest/modules/national27/Contest_REF_F.h"
 #include "contest/modules/national28/Contest_UK_EI_DX.h"
+#include "contest/modules/national26/Contest_DARC_R.h"
+#include "contest/modules/national26/Contest_Koeln_Aachen.h"
 #include "contest/modules/national29/Contest_USKA_XMAS.h"
 #include "contest/modules/qp30/Contest_COQP.h"
 #include "contest/modules/qp30/Contest_IDQP.h"
@@ -847,6 +852,74 @@ void BM_EsOpenRecount10k(benchmark::State &state)
         recountBench(*log.module);
 }
 BENCHMARK(BM_EsOpenRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Serial and DOK, on 80 m; every tenth station sends the own DOK G12.
+C_QsoClass koelnBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    q.band = QStringLiteral("80m");
+    q.mode = (n % 3) == 0 ? QStringLiteral("SSB") : QStringLiteral("CW");
+    q.num1Rx = QString::number(n % 999 + 1);
+    q.num2Rx = (n % 10) == 0 ? QStringLiteral("G12") : QStringLiteral("G%1").arg(n % 50, 2, 10, QChar(u'0'));
+    q.numAllRx = q.num1Rx + u' ' + q.num2Rx;
+    q.pm1 = q.num2Rx;
+    return q;
+}
+
+template <class M>
+struct DokBenchLog {
+    DokBenchLog()
+    {
+        store = newBenchStore(QStringLiteral("dok"), {{"ExchangeToSend", "G12"}});
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i)
+            all << koelnBenchQso(i);
+        store->saveAllQSOsToLog(all);
+        module = benchModule<M>(store, true);
+        module->loadPrefs();
+        recountBench(*module);
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<M> module;
+};
+
+// An own-DOK QSO moved an hour later: the old and the new record, both calls.
+template <class M>
+void dokEditBench(benchmark::State &state)
+{
+    DokBenchLog<M> log;
+    C_QsoClass before = log.store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook WHERE id = 1"))->value(0);
+    for (auto _ : state) {
+        C_QsoClass after = before.copy();
+        after.dateTime = before.dateTime.addSecs(3600);
+        if (!log.store->updateQSO(after))
+            state.SkipWithError("the QSO was not changed");
+        log.module->qsoHasChanged(before);
+        log.module->qsoHasChanged(after);
+        before = after;
+    }
+}
+
+void BM_KoelnEditOwnDok10k(benchmark::State &state) { dokEditBench<Contest_Koeln_Aachen>(state); }
+BENCHMARK(BM_KoelnEditOwnDok10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+void BM_DarcREdit10k(benchmark::State &state) { dokEditBench<Contest_DARC_R>(state); }
+BENCHMARK(BM_DarcREdit10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_KoelnRecount10k(benchmark::State &state)
+{
+    DokBenchLog<Contest_Koeln_Aachen> log;
+    for (auto _ : state)
+        recountBench(*log.module);
+}
+BENCHMARK(BM_KoelnRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_DarcRRecount10k(benchmark::State &state)
+{
+    DokBenchLog<Contest_DARC_R> log;
+    for (auto _ : state)
+        recountBench(*log.module);
+}
+BENCHMARK(BM_DarcRRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

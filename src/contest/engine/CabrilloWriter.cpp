@@ -71,6 +71,7 @@ std::optional<QString> cabBandText(CabBandTexts set, const QString &band)
     case CabBandTexts::Vhf3And23cm: listed = among({"6m", "2m", "70cm", "23cm"}); break;
     case CabBandTexts::SixAndTwo: listed = among({"6m", "2m"}); break;
     case CabBandTexts::TwoOnly: listed = among({"2m"}); break;
+    case CabBandTexts::Only23cm: listed = among({"23cm"}); break;
     case CabBandTexts::Full:
     case CabBandTexts::WordsOnly: listed = true; break;
     case CabBandTexts::UpTo6cm: listed = !among({"3cm", "1.25cm"}); break;

@@ -71,6 +71,14 @@
 #include "contest/modules/national26/Contest_Helvetia.h"
 #include "contest/modules/national26/Contest_JADX_DX.h"
 #include "contest/modules/national26/Contest_JADX_JA.h"
+#include "contest/modules/national25/Contest_DARC_BB.h"
+#include "contest/modules/national25/Contest_DARC_HSW.h"
+#include "contest/modules/national25/Contest_DARC_Hamburg.h"
+#include "contest/modules/national25/Contest_DARC_Hessen.h"
+#include "contest/modules/national25/Contest_DARC_Hessen_VHF.h"
+#include "contest/modules/national26/Contest_DARC_R.h"
+#include "contest/modules/national26/Contest_DARC_Thueringen.h"
+#include "contest/modules/national26/Contest_Koeln_Aachen.h"
 #include "contest/modules/national27/Contest_LZDX_DX.h"
 #include "contest/modules/national27/Contest_LZDX_LZ.h"
 #include "contest/modules/national27/Contest_PDC.h"
@@ -162,6 +170,14 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_Africa_International_DX"),
                            ruleDrivenCreator<Contest_Africa_International_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_W"), ruleDrivenCreator<Contest_ARRL_160m_W>());
+    registry.registerClass(QStringLiteral("Contest_DARC_Hessen"), ruleDrivenCreator<Contest_DARC_Hessen>());
+    registry.registerClass(QStringLiteral("Contest_DARC_Hessen_VHF"), ruleDrivenCreator<Contest_DARC_Hessen_VHF>());
+    registry.registerClass(QStringLiteral("Contest_DARC_Hamburg"), ruleDrivenCreator<Contest_DARC_Hamburg>());
+    registry.registerClass(QStringLiteral("Contest_DARC_BB"), ruleDrivenCreator<Contest_DARC_BB>());
+    registry.registerClass(QStringLiteral("Contest_DARC_HSW"), ruleDrivenCreator<Contest_DARC_HSW>());
+    registry.registerClass(QStringLiteral("Contest_DARC_R"), ruleDrivenCreator<Contest_DARC_R>());
+    registry.registerClass(QStringLiteral("Contest_DARC_Thueringen"), ruleDrivenCreator<Contest_DARC_Thueringen>());
+    registry.registerClass(QStringLiteral("Contest_Koeln_Aachen"), ruleDrivenCreator<Contest_Koeln_Aachen>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_DX"), ruleDrivenCreator<Contest_ARRL_160m_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_W"), ruleDrivenCreator<Contest_ARRL_DX_W>());
     registry.registerClass(QStringLiteral("Contest_ARRL_DX_dx"), ruleDrivenCreator<Contest_ARRL_DX_dx>());
