@@ -62,6 +62,29 @@ void frame9Statistics(ContestRules &rules, const QStringList &titles, const std:
         layout.rows[n - 1].cells = sumCells;
 }
 
+void frame9BandRows(ContestRules &rules, const QStringList &bands, bool wholeLogRow)
+{
+    StatLayout &layout = rules.statistics.layout;
+    std::vector<StatRow> rows;
+    for (const QString &band : bands)
+        rows.push_back({.label = band + u':', .bands = {band}, .summed = true});
+    for (StatRow &row : layout.rows)
+        if (!row.summed && (wholeLogRow || &row != &layout.rows[layout.rows.size() - 2]))
+            rows.push_back(std::move(row));
+    layout.rows = std::move(rows);
+}
+
+std::vector<KnownDivergence> frame9SkeletonDivergences()
+{
+    return {
+        {QStringLiteral("K-R2"),
+         QStringLiteral("an edit re-rates only the groups of the new values; the group the QSO left keeps stale flags"),
+         QStringLiteral("the window hands over the old and the new record, so both groups are re-rated")},
+        {QStringLiteral("K-C4"), QStringLiteral("every operation but statistics runs on the main thread"),
+         QStringLiteral("re-rating holds the module's lock; rating and look-ups work from any thread")},
+    };
+}
+
 CabrilloSpec frame9Cabrillo() { return referenceCabrillo(); }
 
 } // namespace tvk::contest::presets

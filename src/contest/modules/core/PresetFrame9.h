@@ -26,6 +26,15 @@ void frame9Statistics(ContestRules &rules, const QStringList &titles, const std:
                       const QString &totalLabel, const std::vector<engine::StatCell> &totalCells,
                       const std::vector<engine::StatCell> &sumCells = {});
 
+// Replaces the six band rows by one per band given (the spacer and "Sum:"
+// follow); without `wholeLogRow` the row between them is left out.
+void frame9BandRows(ContestRules &rules, const QStringList &bands, bool wholeLogRow = true);
+
+// What the modules on the frame's second description do otherwise than its
+// letter: an edit repairs the group the QSO left too, and re-rating holds
+// the module's lock instead of relying on the main thread.
+std::vector<KnownDivergence> frame9SkeletonDivergences();
+
 // The reference QSO line (stops 44/48/55/69/73/80, transmitter "0").
 engine::CabrilloSpec frame9Cabrillo();
 
