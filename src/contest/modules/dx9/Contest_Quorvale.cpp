@@ -91,7 +91,7 @@ std::optional<Alert> Contest_Quorvale::showAlertAfterStart()
 {
     if (quorvaleIsSquare(ownSquare(settings())))
         return std::nullopt;
-    return rules().ownLocatorAlert;
+    return RuleDrivenModule::rules().ownLocatorAlert;
 }
 
 } // namespace tvk::contest

@@ -25,9 +25,12 @@ ContestRules Contest_WWSACW::rules(const Settings &)
     r.gate.bands = kWwsaBands;
     r.gate.modes = {"CW"};
     r.dupeKey = Key::callBand();
-    Cand country{.kind = CandKind::WaeOrEntity, .maritimeNone = true, .withIg9 = true};
+    // Only a CW QSO carries candidates.
+    Cand country{.kind = CandKind::WaeOrEntity, .modes = {"CW"}, .maritimeNone = true, .withIg9 = true};
+    Cand zoneCand = Cand::zoneFrom(ExchangeColumn::Num1Rx, ZoneKind::Cq);
+    zoneCand.modes = {"CW"};
     r.mult[0] = MultRule{.cand = country, .scope = Scope::perBand()};
-    r.mult[1] = MultRule{.cand = Cand::zoneFrom(ExchangeColumn::Num1Rx, ZoneKind::Cq), .scope = Scope::perBand()};
+    r.mult[1] = MultRule{.cand = zoneCand, .scope = Scope::perBand()};
     r.banners.refusals.enabled = true;
     r.banners.refusals.mode = QStringLiteral("*** CW only ***");
     r.banners.refusals.modeBeforeBand = true;

@@ -1,5 +1,6 @@
 #include "contest/modules/national27/Contest_REF_dx.h"
 
+#include "contest/modules/core/PresetNational.h"
 #include "contest/modules/core/PresetNational27.h"
 #include "contest/modules/national27/Contest_REF_F.h"
 #include "contest/store/C_LogModel.h"
