@@ -85,6 +85,18 @@ std::vector<KnownDivergence> frame9SkeletonDivergences()
     };
 }
 
+Banner frame9NewMultiAndZoneBanner(const QString &first, const QString &firstValue, bool newFirst,
+                                   const QString &zoneShown, bool newZone)
+{
+    if (newFirst && newZone)
+        return {QStringLiteral("*** New %1 %2 and new zone %3 ***").arg(first, firstValue, zoneShown), Colour::Green};
+    if (newFirst)
+        return {QStringLiteral("*** New %1 %2 ***").arg(first, firstValue), Colour::Green};
+    if (newZone)
+        return {QStringLiteral("*** New zone %1 ***").arg(zoneShown), Colour::Green};
+    return {};
+}
+
 CabrilloSpec frame9Cabrillo() { return referenceCabrillo(); }
 
 } // namespace tvk::contest::presets

@@ -35,6 +35,12 @@ void frame9BandRows(ContestRules &rules, const QStringList &bands, bool wholeLog
 // the module's lock instead of relying on the main thread.
 std::vector<KnownDivergence> frame9SkeletonDivergences();
 
+// The green typing banner of the modules that count a first multiplier and
+// a zone: "*** New <first> %1 and new zone %2 ***", one of its halves, or
+// the empty banner when neither is new. The zone shown is the looked-up one.
+Banner frame9NewMultiAndZoneBanner(const QString &first, const QString &firstValue, bool newFirst,
+                                   const QString &zoneShown, bool newZone);
+
 // The reference QSO line (stops 44/48/55/69/73/80, transmitter "0").
 engine::CabrilloSpec frame9Cabrillo();
 

@@ -100,13 +100,7 @@ Banner Contest_SA_10m::checkForDxccWhileTyping(C_QsoClass &qso)
         probe.pm2 = zone;
         newZone = wouldCredit(1, probe) == std::optional<bool>(true);
     }
-    if (newPrefix && newZone)
-        return {QStringLiteral("*** New prefix %1 and new zone %2 ***").arg(qso.pm1, qso.cq), Colour::Green};
-    if (newPrefix)
-        return {QStringLiteral("*** New prefix %1 ***").arg(qso.pm1), Colour::Green};
-    if (newZone)
-        return {QStringLiteral("*** New zone %1 ***").arg(qso.cq), Colour::Green};
-    return {};
+    return presets::frame9NewMultiAndZoneBanner(QStringLiteral("prefix"), qso.pm1, newPrefix, qso.cq, newZone);
 }
 
 std::optional<QString> Contest_SA_10m::nextNumberToSendFor(const C_QsoClass &)

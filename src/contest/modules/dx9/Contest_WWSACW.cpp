@@ -95,13 +95,7 @@ Banner Contest_WWSACW::checkForDxccWhileTyping(C_QsoClass &qso)
         probe.pm2 = *zone;
         newZone = wouldCredit(1, probe) == std::optional<bool>(true);
     }
-    if (newCountry && newZone)
-        return {QStringLiteral("*** New country %1 and new zone %2 ***").arg(qso.pm1, qso.cq), Colour::Green};
-    if (newCountry)
-        return {QStringLiteral("*** New country %1 ***").arg(qso.pm1), Colour::Green};
-    if (newZone)
-        return {QStringLiteral("*** New zone %1 ***").arg(qso.cq), Colour::Green};
-    return {};
+    return presets::frame9NewMultiAndZoneBanner(QStringLiteral("country"), qso.pm1, newCountry, qso.cq, newZone);
 }
 
 std::optional<QString> Contest_WWSACW::nextNumberToSendFor(const C_QsoClass &)
