@@ -32,6 +32,7 @@
 #include "contest/framework/NullContest.h"
 #include "contest/modules/core/RuleDrivenModule.h"
 #include "contest/modules/digital34/Contest_WWDX_RTTY.h"
+#include "contest/modules/dx9/Contest_Quorvale.h"
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/framework/WindowState.h"
 #include "contest/modules/edi/EdiWriter.h"
@@ -371,6 +372,33 @@ void BM_ContestSaveRoad(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ContestSaveRoad)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same save road for a distance contest: every QSO on 160 m measures
+// the distance between the own and the received square.
+void BM_ContestQuorvaleSaveRoad(benchmark::State &state)
+{
+    BenchRatedLog log(int(state.range(0)));
+    ModuleContext ctx;
+    ctx.store = log.store;
+    ctx.settings = Settings({{QStringLiteral("MyLocator"), QStringLiteral("JO31")}}, {});
+    ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+    auto quorvale = std::make_shared<Contest_Quorvale>(ctx);
+    const QStringList squares{"JO31", "IO91", "FN31", "KP20", "JN48", "EM12", "QF56", "PM95"};
+    int n = int(state.range(0));
+    for (auto _ : state) {
+        C_QsoClass q = benchContestQso(n % 30000);
+        q.band = QStringLiteral("160m");
+        q.numAllRx = squares.at(n++ % squares.size());
+        q.rowid = -1;
+        quorvale->makeNumTxInfos(q);
+        quorvale->makePoints(q);
+        quorvale->makePossMultiInfos(q);
+        quorvale->makeMultiInfos(q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_ContestQuorvaleSaveRoad)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ContestEditRerate(benchmark::State &state)
 {

@@ -44,7 +44,12 @@ QString candidateOf(const Cand &cand, const C_QsoClass &qso, const QStringList &
             return noValue();
     switch (cand.kind) {
     case CandKind::None: return noValue();
-    case CandKind::Entity: return qso.adif >= 1 && !qso.dxcc.isEmpty() ? qso.dxcc : noValue();
+    case CandKind::Entity:
+        if (qso.adif < 1 || qso.dxcc.isEmpty())
+            return noValue();
+        if (cand.areaEntities.contains(qso.adif) && lookup.countries)
+            return qso.dxcc + QString::number(callAreaOf(*lookup.countries, qso.callsign));
+        return qso.dxcc;
     case CandKind::WpxPrefix: {
         const QString p = wpxPrefix(qso.callsign, cand.minLength);
         return p.isEmpty() ? noValue() : p;

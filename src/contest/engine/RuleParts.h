@@ -372,7 +372,8 @@ struct Cand {
     // except while the call is typed (an incomplete call must not match one).
     bool withIg9 = false;
     bool fullCallWhileTyping = false;
-    QList<qint64> areaEntities;   // WaeOrEntity: entities whose prefix gets the call-area digit
+    // WaeOrEntity, Entity: entities whose prefix gets the call-area digit
+    QList<qint64> areaEntities;
     // Field: only a value of at least `minLength` characters, cut to its
     // first `leftChars` (a locator's square); 0: the value as it is.
     int leftChars = 0;

@@ -36,6 +36,15 @@
 #include "contest/modules/dx9/Contest_WAEDC.h"
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/modules/dx9/Contest_WWDX.h"
+#include "contest/modules/dx9/Contest_YV_Independence.h"
+#include "contest/modules/dx9/Contest_Daskovel.h"
+#include "contest/modules/dx9/Contest_Tellvarin_CW.h"
+#include "contest/modules/dx9/Contest_WWSACW.h"
+#include "contest/modules/dx9/Contest_WWSAC.h"
+#include "contest/modules/dx9/Contest_Quorvale.h"
+#include "contest/modules/dx9/Contest_Oceania_DX.h"
+#include "contest/modules/dx9/Contest_SA_10m.h"
+#include "contest/modules/dx9/Contest_SA_Sprint.h"
 #include "contest/modules/fd37/Contest_ARRL_FD.h"
 #include "contest/modules/fd37/Contest_DX_Ped.h"
 #include "contest/modules/fd37/Contest_General.h"
@@ -143,6 +152,15 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_WWDX"), ruleDrivenCreator<Contest_WWDX>());
     registry.registerClass(QStringLiteral("Contest_WAEDC"), ruleDrivenCreator<Contest_WAEDC>());
     registry.registerClass(QStringLiteral("Contest_RSGB_IOTA"), ruleDrivenCreator<Contest_RSGB_IOTA>());
+    registry.registerClass(QStringLiteral("Contest_YV_Independence"), ruleDrivenCreator<Contest_YV_Independence>());
+    registry.registerClass(QStringLiteral("Contest_Daskovel"), ruleDrivenCreator<Contest_Daskovel>());
+    registry.registerClass(QStringLiteral("Contest_Tellvarin_CW"), ruleDrivenCreator<Contest_Tellvarin_CW>());
+    registry.registerClass(QStringLiteral("Contest_WWSACW"), ruleDrivenCreator<Contest_WWSACW>());
+    registry.registerClass(QStringLiteral("Contest_WWSAC"), ruleDrivenCreator<Contest_WWSAC>());
+    registry.registerClass(QStringLiteral("Contest_Quorvale"), ruleDrivenCreator<Contest_Quorvale>());
+    registry.registerClass(QStringLiteral("Contest_Oceania_DX"), ruleDrivenCreator<Contest_Oceania_DX>());
+    registry.registerClass(QStringLiteral("Contest_SA_10m"), ruleDrivenCreator<Contest_SA_10m>());
+    registry.registerClass(QStringLiteral("Contest_SA_Sprint"), ruleDrivenCreator<Contest_SA_Sprint>());
     registry.registerClass(QStringLiteral("Contest_General"), ruleDrivenCreator<Contest_General>());
     registry.registerClass(QStringLiteral("Contest_IARU_R1_Fieldday"), ruleDrivenCreator<Contest_IARU_R1_Fieldday>());
     registry.registerClass(QStringLiteral("Contest_RSGB_CW_FD"), ruleDrivenCreator<Contest_RSGB_CW_FD>());

@@ -73,6 +73,39 @@ void frame9ModeStatistics(ContestRules &rules, const QString &multiTitle)
     frame9Statistics(rules, {multiTitle, "CW", "SSB", "Dupes", "Total"},
                      {creditedAny(0), cw, ssb, StatCell::count(DupeFilter::Dupe), StatCell::sumOf({{-1, 2}, {-1, 3}, {-1, 4}})},
                      QStringLiteral("Total:"), {StatCell::distinctCredits(0), StatCell{}, StatCell{}, StatCell{}, StatCell{}});
+void frame9BandRows(ContestRules &rules, const QStringList &bands, bool wholeLogRow)
+{
+    StatLayout &layout = rules.statistics.layout;
+    std::vector<StatRow> rows;
+    for (const QString &band : bands)
+        rows.push_back({.label = band + u':', .bands = {band}, .summed = true});
+    for (StatRow &row : layout.rows)
+        if (!row.summed && (wholeLogRow || &row != &layout.rows[layout.rows.size() - 2]))
+            rows.push_back(std::move(row));
+    layout.rows = std::move(rows);
+}
+
+std::vector<KnownDivergence> frame9SkeletonDivergences()
+{
+    return {
+        {QStringLiteral("K-R2"),
+         QStringLiteral("an edit re-rates only the groups of the new values; the group the QSO left keeps stale flags"),
+         QStringLiteral("the window hands over the old and the new record, so both groups are re-rated")},
+        {QStringLiteral("K-C4"), QStringLiteral("every operation but statistics runs on the main thread"),
+         QStringLiteral("re-rating holds the module's lock; rating and look-ups work from any thread")},
+    };
+}
+
+Banner frame9NewMultiAndZoneBanner(const QString &first, const QString &firstValue, bool newFirst,
+                                   const QString &zoneShown, bool newZone)
+{
+    if (newFirst && newZone)
+        return {QStringLiteral("*** New %1 %2 and new zone %3 ***").arg(first, firstValue, zoneShown), Colour::Green};
+    if (newFirst)
+        return {QStringLiteral("*** New %1 %2 ***").arg(first, firstValue), Colour::Green};
+    if (newZone)
+        return {QStringLiteral("*** New zone %1 ***").arg(zoneShown), Colour::Green};
+    return {};
 }
 
 CabrilloSpec frame9Cabrillo() { return referenceCabrillo(); }

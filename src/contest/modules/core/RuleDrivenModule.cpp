@@ -331,7 +331,8 @@ BannerReply RuleDrivenModule::refusalBanner(const State &st, C_QsoClass &qso, Si
     // Only a QSO in the contest gets candidates; a refused one has none.
     const bool bandRefused = !st.rules.gate.bands.isEmpty() && !st.rules.gate.bands.contains(qso.band);
     const bool modeTested = !refuse.mode.isEmpty() && (site == Site::Typing ? refuse.modeInTyping : refuse.modeInCall);
-    const bool modeRefused = modeTested && !st.rules.gate.modes.isEmpty() && !st.rules.gate.modes.contains(qso.mode);
+    const QStringList &accepted = refuse.modes.isEmpty() ? st.rules.gate.modes : refuse.modes;
+    const bool modeRefused = modeTested && !accepted.isEmpty() && !accepted.contains(qso.mode);
     const bool modeFirst = site == Site::Typing && refuse.modeBeforeBand;
     if (modeFirst && modeRefused)
         return Banner{refuse.mode, Colour::Red};

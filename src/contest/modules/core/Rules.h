@@ -66,6 +66,9 @@ struct RefusalBanners {
     QString band = QStringLiteral("*** Band is not allowed ***");
     // Red when the mode is not one of the gate's modes; empty: no mode test.
     QString mode;
+    // The modes the banners accept where they differ from the gate's (a
+    // contest that refuses other modes while scoring them alike).
+    QStringList modes;
     bool modeBeforeBand = false;  // the typing check's order
     bool modeInTyping = true;
     bool modeInCall = true;
