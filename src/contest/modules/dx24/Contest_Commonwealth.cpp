@@ -29,6 +29,12 @@ bool commonwealthIsHq(const Settings &s) { return s.value(QStringLiteral("HQ-Sta
 // The received exchange marks an HQ station.
 bool commonwealthSentHq(const C_QsoClass &qso) { return qso.numAllRx.endsWith(QLatin1String("HQ")); }
 
+// A UK station working a UK station counts only when the partner sent "HQ".
+bool commonwealthValid(const C_QsoClass &qso, qint64 ownAdif)
+{
+    return commonwealthSentHq(qso) || !(kCommonwealthUk.contains(ownAdif) && kCommonwealthUk.contains(qso.adif));
+}
+
 } // namespace
 
 Contest_Commonwealth::Contest_Commonwealth(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules)
@@ -155,12 +161,7 @@ QString Contest_Commonwealth::callArea(C_QsoClass &qso) const
     return qso.dxcc;
 }
 
-bool Contest_Commonwealth::qsoIsValid(const C_QsoClass &qso) const
-{
-    if (commonwealthSentHq(qso))
-        return true;
-    return !(kCommonwealthUk.contains(own().adif) && kCommonwealthUk.contains(qso.adif));
-}
+bool Contest_Commonwealth::qsoIsValid(const C_QsoClass &qso) const { return commonwealthValid(qso, own().adif); }
 
 void Contest_Commonwealth::split(C_QsoClass &qso) const
 {
@@ -198,7 +199,7 @@ qint64 Contest_Commonwealth::areaPoints(bool bonusPlace, const C_QsoClass &qso, 
 Points Contest_Commonwealth::rate(const C_QsoClass &qso) const
 {
     const Own me = own();
-    if (qso.pm1.isEmpty() || qso.pm1 == me.area || !qsoIsValid(qso))
+    if (qso.pm1.isEmpty() || qso.pm1 == me.area || !commonwealthValid(qso, me.adif))
         return {};
     // A store error grants nothing.
     const std::optional<qint64> n = countedBefore(*context().store, kCommonwealthAreas, qso);
@@ -219,7 +220,7 @@ bool Contest_Commonwealth::rewalkChains(const std::optional<C_QsoList> &records)
                 continue;
             }
             ++place;
-            r.points1 = qsoIsValid(r) ? areaPoints(place <= 3, r, me) : 0;
+            r.points1 = commonwealthValid(r, me.adif) ? areaPoints(place <= 3, r, me) : 0;
         }
     };
     C_LogModel &store = *context().store;

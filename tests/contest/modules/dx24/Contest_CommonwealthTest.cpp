@@ -179,3 +179,17 @@ TEST_F(CommonwealthModule, PointsPerQsoDivideByEveryQsoOfTheBand)
     EXPECT_EQ(table->at(6), QVariantList({QStringLiteral("Sum:"), qint64(3), qint64(75), QStringLiteral("25.00"), qint64(1),
                                           qint64(4)}));
 }
+
+TEST_F(CommonwealthModule, ShortCallsAndUnknownStationsScoreNothing)
+{
+    ModuleHarness h(commonwealthFactory(), kFromEngland);
+    Contests &m = h.module();
+    C_QsoClass one = h.record({.call = "V"});
+    EXPECT_EQ(m.checkForDxccWhileTyping(one), Banner{});
+    C_QsoClass unknown = h.record({.call = "QQ"});
+    EXPECT_EQ(m.checkForDxccWhileTyping(unknown), Banner({QStringLiteral("*** QSOs to Commonwealth only ***"), Colour::Red}));
+    h.save(one);
+    h.save(h.record({.call = "QQ", .time = "10:01", .rx = "HQ"}));
+    for (const C_QsoClass &q : h.rows())
+        EXPECT_EQ(q.points1, 0) << q.callsign.toStdString();
+}

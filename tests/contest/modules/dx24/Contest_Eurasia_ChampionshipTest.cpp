@@ -172,3 +172,24 @@ TEST_F(EurasiaModule, CabrilloLineAndStatistics)
     EXPECT_EQ(table->at(4), QVariantList({QStringLiteral("15m:"), qint64(1), qint64(1), qint64(1), qint64(1), qint64(3)}));
     EXPECT_EQ(table->at(7), QVariantList({QStringLiteral("Total:"), qint64(1), qint64(1), "", "", ""}));
 }
+
+TEST_F(EurasiaModule, LocatorsOfAnyLengthAndCaseScoreOnlyWhenValid)
+{
+    struct Case {
+        const char *own;
+        const char *rx;
+        qint64 p1, p2;
+    };
+    // A valid received locator keeps its square whatever the own locator.
+    const Case cases[] = {
+        {"KO85SS", "ko85df", 0, 0}, {"KO85SS", "ZZ99ZZ", 0, 0}, {"KO85SS", "KO85DFXX", 0, 0}, {"KO85SS", "K", 0, 0},
+        {"KO85SS", "", 0, 0},       {"", "KO85DF", 0, 1000},      {"ko85ss", "KO85DF", 0, 1000}, {"!!!!!!", "KO85DF", 0, 1000},
+    };
+    for (const Case &c : cases) {
+        ModuleHarness h(eurasiaFactory(), {{QStringLiteral("MyLocator"), QString::fromLatin1(c.own)}});
+        h.save(h.record({.call = "UA3A", .rx = c.rx}));
+        const C_QsoClass stored = h.rows().at(0);
+        EXPECT_EQ(stored.points1, c.p1) << c.own << " " << c.rx;
+        EXPECT_EQ(stored.points2, c.p2) << c.own << " " << c.rx;
+    }
+}

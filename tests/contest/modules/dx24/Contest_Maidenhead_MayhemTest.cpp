@@ -169,3 +169,24 @@ TEST_F(MayhemModule, ScoreBannersValidityAndCabrillo)
     EXPECT_EQ(table->at(7).at(0), QStringLiteral("All"));
     EXPECT_EQ(table->at(7).at(1), qint64(2));
 }
+
+TEST_F(MayhemModule, GarbageSettingsAndGridsScoreBasePointsAtMost)
+{
+    const MayhemSettings garbage[] = {
+        {{QStringLiteral("ExchangeToSend"), QStringLiteral("12")}, {QStringLiteral("MyLocator"), QStringLiteral("?")}},
+        {{QStringLiteral("ExchangeToSend"), QStringLiteral("jo31")}, {QStringLiteral("BonusStation"), QStringLiteral(",,,")}},
+        {{QStringLiteral("ExchangeToSend"), QStringLiteral("JOJOJO")}, {QStringLiteral("BonusStation"), QStringLiteral("  ")}},
+    };
+    const char *grids[] = {"", "J", "jo", "##", "JO31AA", "JO31AAXX"};
+    for (const MayhemSettings &s : garbage) {
+        ModuleHarness h(mayhemFactory(), s);
+        int minute = 0;
+        for (const char *rx : grids)
+            h.save(h.record({.call = "K1A", .band = "20m", .time = minute++ % 2 ? "10:01" : "10:00", .mode = "RTTY", .rx = rx}));
+        for (const C_QsoClass &q : h.rows()) {
+            EXPECT_GE(q.points1, 0) << q.numAllRx.toStdString();
+            EXPECT_LE(q.points1, 3) << q.numAllRx.toStdString();  // digital base 1 × at most 3
+            EXPECT_EQ(q.points2, 0) << q.numAllRx.toStdString();
+        }
+    }
+}
