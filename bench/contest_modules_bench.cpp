@@ -24,6 +24,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include "contest/engine/ContestResources.h"
@@ -99,6 +100,22 @@ void recountBench(Contests &module)
 {
     module.recalcAllPointsAndDupes();
     module.recalcAllMultis();
+}
+
+// The bulk-import road: each QSO split and rated, all stored at once, then both recounts.
+void bulkImportBench(Contests &module, C_LogModel &store, int count, const std::function<C_QsoClass(int)> &make)
+{
+    C_QsoList all;
+    for (int i = 0; i < count; ++i) {
+        C_QsoClass q = make(i);
+        q.rowid = -1;
+        module.makeNumTxInfos(q);
+        module.makePossMultiInfos(q);
+        module.makePoints(q);
+        all << q;
+    }
+    store.saveAllQSOsToLog(all);
+    recountBench(module);
 }
 
 void rateAtSave(Contests &module, C_QsoClass &q)
@@ -222,18 +239,7 @@ struct SprintBenchLog {
         else
             module = std::make_shared<Contest_K1USN_SST>(ctx);
         module->loadPrefs();
-        C_QsoList all;
-        for (int i = 0; i < 10000; ++i) {
-            C_QsoClass q = sprintBenchQso(i, hsc);
-            q.rowid = -1;
-            module->makeNumTxInfos(q);
-            module->makePossMultiInfos(q);
-            module->makePoints(q);
-            all << q;
-        }
-        store->saveAllQSOsToLog(all);
-        module->recalcAllPointsAndDupes();
-        module->recalcAllMultis();
+        bulkImportBench(*module, *store, 10000, [hsc](int i) { return sprintBenchQso(i, hsc); });
     }
     bool hsc;
     std::shared_ptr<C_LogModel> store;
@@ -784,17 +790,7 @@ struct ChainBenchLog {
         ctx.resources = engine::programResources();
         ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
         module = std::make_shared<M>(ctx);
-        C_QsoList all;
-        for (int i = 0; i < 10000; ++i) {
-            C_QsoClass q = chainBenchQso(i, commonwealth);
-            q.rowid = -1;
-            module->makeNumTxInfos(q);
-            module->makePossMultiInfos(q);
-            module->makePoints(q);
-            all << q;
-        }
-        store->saveAllQSOsToLog(all);
-        recountBench(*module);
+        bulkImportBench(*module, *store, 10000, [commonwealth](int i) { return chainBenchQso(i, commonwealth); });
     }
     std::shared_ptr<C_LogModel> store;
     std::shared_ptr<M> module;
