@@ -22,16 +22,23 @@
 // Köln-Aachen-Herbstcontest on 10k QSOs where every tenth station sends the
 // own DOK (the own-DOK walk runs after every re-rating): an edit (both
 // calls) and the full recount, beside DARC R (the same key, no own rule).
+// Chains across dupe groups on 10k QSOs: Eurasia's square bonus and
+// Commonwealth's area places, one band edit (both calls) and a full
+// recount, beside Maidenhead Mayhem on the same log (plain key and credit).
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include "contest/engine/ContestResources.h"
 #include "contest/modules/club36/Contest_HSC.h"
 #include "contest/modules/digital34/Contest_WAEDC_RTTY.h"
+#include "contest/modules/dx24/Contest_Commonwealth.h"
+#include "contest/modules/dx24/Contest_Eurasia_Championship.h"
+#include "contest/modules/dx24/Contest_Maidenhead_Mayhem.h"
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/fd37/Contest_General.h"
 #include "contest/modules/national26/Contest_ES_Open.h"
@@ -104,6 +111,22 @@ void recountBench(Contests &module)
 {
     module.recalcAllPointsAndDupes();
     module.recalcAllMultis();
+}
+
+// The bulk-import road: each QSO split and rated, all stored at once, then both recounts.
+void bulkImportBench(Contests &module, C_LogModel &store, int count, const std::function<C_QsoClass(int)> &make)
+{
+    C_QsoList all;
+    for (int i = 0; i < count; ++i) {
+        C_QsoClass q = make(i);
+        q.rowid = -1;
+        module.makeNumTxInfos(q);
+        module.makePossMultiInfos(q);
+        module.makePoints(q);
+        all << q;
+    }
+    store.saveAllQSOsToLog(all);
+    recountBench(module);
 }
 
 void rateAtSave(Contests &module, C_QsoClass &q)
@@ -920,6 +943,99 @@ void BM_DarcRRecount10k(benchmark::State &state)
         recountBench(*log.module);
 }
 BENCHMARK(BM_DarcRRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// ---- chains across dupe groups ----
+
+// 2000 calls on rotating bands; 400 squares of valid locators (about 25
+// QSOs each); for Commonwealth 40 listed entities (areas of 50 QSOs a band).
+C_QsoClass chainBenchQso(int n, bool commonwealth)
+{
+    static const char *euBands[] = {"160m", "80m", "40m", "20m", "15m", "10m"};
+    static const char *cwBands[] = {"80m", "40m", "20m", "15m", "10m"};
+    static const qint64 members[] = {12, 33, 35, 38, 60, 62, 64, 65, 66, 69, 77, 82, 89, 90, 94, 95, 96, 97, 98, 106,
+                                     111, 114, 122, 129, 141, 147, 153, 157, 159, 160, 163, 165, 171, 172, 176, 181, 185,
+                                     189, 190, 205};
+    static const char *fields[] = {"KO", "KP", "LO", "LP"};
+    C_QsoClass q = modulesBenchQso(n);
+    q.band = QString::fromLatin1(commonwealth ? cwBands[(n / 2000) % 5] : euBands[(n / 2000) % 6]);
+    q.mode = n % 3 == 0 ? QStringLiteral("SSB") : QStringLiteral("CW");
+    if (commonwealth) {
+        q.mode = QStringLiteral("CW");
+        q.adif = members[n % 40];
+        q.dxcc = QStringLiteral("E%1").arg(q.adif);
+        q.cnt = n % 2 ? QStringLiteral("Oc") : QStringLiteral("Eu");
+        q.numAllRx = QStringLiteral("%1").arg(n % 900 + 1, 3, 10, QLatin1Char('0'));
+    } else {
+        q.numAllRx = QStringLiteral("%1%2%3AB").arg(QLatin1String(fields[n % 4])).arg((n / 4) % 10).arg((n / 40) % 10);
+        q.numAllTx = QStringLiteral("KO85SS");
+    }
+    return q;
+}
+
+template <class M>
+struct ChainBenchLog {
+    explicit ChainBenchLog(bool commonwealth)
+    {
+        store = newBenchStore(QStringLiteral("chain"), {{"MyLocator", "KO85SS"}, {"ExchangeToSend", "KO85"},
+                                                         {"MyCallsign", "G3ABC"}, {"MyContinentX", "1"}});
+        ModuleContext ctx;
+        ctx.store = store;
+        ctx.settings = *Settings::fromStore(*store);
+        ctx.resources = engine::programResources();
+        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+        module = std::make_shared<M>(ctx);
+        bulkImportBench(*module, *store, 10000, [commonwealth](int i) { return chainBenchQso(i, commonwealth); });
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<M> module;
+};
+
+// One band edit: the window's two calls, the old record and the new one.
+template <class M>
+void chainEditBench(benchmark::State &state, bool commonwealth)
+{
+    ChainBenchLog<M> log(commonwealth);
+    C_QsoClass before = log.store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook WHERE id = 7"))->value(0);
+    for (auto _ : state) {
+        C_QsoClass after = before.copy();
+        after.band = before.band == QLatin1String("20m") ? QStringLiteral("40m") : QStringLiteral("20m");
+        log.module->makePossMultiInfos(after);
+        if (!log.store->updateQSO(after))
+            state.SkipWithError("the QSO was not changed");
+        log.module->qsoHasChanged(before);
+        log.module->qsoHasChanged(after);
+        before = after;
+    }
+}
+
+void BM_ChainEdit10k(benchmark::State &state)
+{
+    switch (state.range(0)) {
+    case 0: chainEditBench<Contest_Maidenhead_Mayhem>(state, false); break;
+    case 1: chainEditBench<Contest_Eurasia_Championship>(state, false); break;
+    default: chainEditBench<Contest_Commonwealth>(state, true); break;
+    }
+}
+BENCHMARK(BM_ChainEdit10k)->ArgName("plain_eurasia_commonwealth")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+template <class M>
+void chainRecountBench(benchmark::State &state, bool commonwealth)
+{
+    ChainBenchLog<M> log(commonwealth);
+    for (auto _ : state)
+        recountBench(*log.module);
+}
+
+void BM_ChainRecount10k(benchmark::State &state)
+{
+    switch (state.range(0)) {
+    case 0: chainRecountBench<Contest_Maidenhead_Mayhem>(state, false); break;
+    case 1: chainRecountBench<Contest_Eurasia_Championship>(state, false); break;
+    default: chainRecountBench<Contest_Commonwealth>(state, true); break;
+    }
+}
+BENCHMARK(BM_ChainRecount10k)->ArgName("plain_eurasia_commonwealth")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 
 } // namespace
 

@@ -226,6 +226,8 @@ std::optional<ListSidecar> parseListSidecar(const QString &listName, const QByte
             out.helpText = value == QLatin1String("help text");
         } else if (key == QLatin1String("fields")) {
             out.shape.exactlyTwoFields = value == QLatin1String("exactly two");
+            if (value == QLatin1String("one"))  // one code a line, no name
+                out.shape.minFields = 1;
         }
     }
     bool ok = true;

@@ -30,7 +30,10 @@
 #include "contest/modules/dx24/Contest_EUHFCS.h"
 #include "contest/modules/dx24/Contest_AllAsianDx.h"
 #include "contest/modules/dx24/Contest_CQWW_160m.h"
+#include "contest/modules/dx24/Contest_Commonwealth.h"
 #include "contest/modules/dx24/Contest_Eu_Dx.h"
+#include "contest/modules/dx24/Contest_Eurasia_Championship.h"
+#include "contest/modules/dx24/Contest_Maidenhead_Mayhem.h"
 #include "contest/modules/dx24/Contest_IARU_HF_CS.h"
 #include "contest/modules/dx9/Contest_RSGB_IOTA.h"
 #include "contest/modules/dx9/Contest_WAEDC.h"
@@ -185,6 +188,9 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_AllAsianDx"), ruleDrivenCreator<Contest_AllAsianDx>());
     registry.registerClass(QStringLiteral("Contest_CQWW_160m"), ruleDrivenCreator<Contest_CQWW_160m>());
     registry.registerClass(QStringLiteral("Contest_Eu_Dx"), ruleDrivenCreator<Contest_Eu_Dx>());
+    registry.registerClass(QStringLiteral("Contest_Eurasia_Championship"), ruleDrivenCreator<Contest_Eurasia_Championship>());
+    registry.registerClass(QStringLiteral("Contest_Maidenhead_Mayhem"), ruleDrivenCreator<Contest_Maidenhead_Mayhem>());
+    registry.registerClass(QStringLiteral("Contest_Commonwealth"), ruleDrivenCreator<Contest_Commonwealth>());
     registry.registerClass(QStringLiteral("Contest_Africa_International_DX"),
                            ruleDrivenCreator<Contest_Africa_International_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_160m_W"), ruleDrivenCreator<Contest_ARRL_160m_W>());

@@ -225,6 +225,8 @@ engine::Points RuleDrivenModule::rate(const C_QsoClass &qso) const
 
 void RuleDrivenModule::afterRerate(C_QsoList &) const {}
 
+bool RuleDrivenModule::rewalkChains(const std::optional<C_QsoList> &) const { return true; }
+
 engine::RatingHooks RuleDrivenModule::hooks() const
 {
     engine::RatingHooks h;
@@ -405,7 +407,7 @@ void RuleDrivenModule::qsoHasChanged(const C_QsoClass &qso)
 {
     const engine::RatingHooks h = hooks();
     rerate([&](const State &st) {
-        return st.rating.rerateGroupOf(qso, h) && st.credit.recreditPairsOf(qso);
+        return st.rating.rerateGroupOf(qso, h) && st.credit.recreditPairsOf(qso) && rewalkChains(C_QsoList{qso});
     });
 }
 
@@ -416,14 +418,14 @@ void RuleDrivenModule::qsosWereDeleted(const C_QsoList &qsos)
         for (const C_QsoClass &q : qsos)
             if (!st.rating.rerateGroupOf(q, h) || !st.credit.recreditPairsOf(q))
                 return false;
-        return true;
+        return rewalkChains(qsos);
     });
 }
 
 void RuleDrivenModule::recalcAllPointsAndDupes()
 {
     const engine::RatingHooks h = hooks();
-    rerate([&](const State &st) { return st.rating.recalcAll(h); });
+    rerate([&](const State &st) { return st.rating.recalcAll(h) && rewalkChains(std::nullopt); });
 }
 
 void RuleDrivenModule::recalcAllMultis()

@@ -144,6 +144,11 @@ protected:
     // Positional rules over a walked group (rows in walk order), on every
     // re-rating road; called only when the rules say positionalRules.
     virtual void afterRerate(C_QsoList &group) const;
+    // Positional rules over chains that cut across dupe groups (the first
+    // QSO of a square, the first three of an area on a band), run in the
+    // re-rating transaction after the dupe groups: the chains of the records
+    // given, or of the whole log with nullopt. False on a store error.
+    virtual bool rewalkChains(const std::optional<C_QsoList> &records) const;
     // The score from the log's sums (a bonus or formula of the module's own).
     virtual engine::ScoreFigures score(const engine::ScoreInputs &in) const;
     // Lines the Cabrillo file holds after the QSO lines, each ended by CR LF.
