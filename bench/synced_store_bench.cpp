@@ -2,11 +2,12 @@
 // waits of the logbook and search benchmarks (list save, opening with the
 // newest 500, one call's QSOs and count, the whole log for the search window,
 // an indexed search) and one QSO saved by hand. Argument 0 is the file, 1 the
-// synced store.
+// synced store (and 2, for the list save, a file in the documents folder).
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -17,6 +18,7 @@
 #include "logbook/LogbookFile.h"
 #include "logbook/Media.h"
 #include "logbook/SyncedStore.h"
+#include "platform/AppFolder.h"
 #include "platform/UserDefaults.h"
 
 using namespace tvk::logbook;
@@ -98,14 +100,19 @@ BenchLogs &benchLogs()
     return logs;
 }
 
+// Argument 2: a logbook file in the documents folder, which the program
+// opens with a write-ahead log as it does the synced store; a file elsewhere
+// (argument 0) has a rollback journal, whose pages are written once.
 void BM_ListSave200k(benchmark::State &state)
 {
     const bool synced = state.range(0) == 1;
     auto &logs = benchLogs();
+    const QString folder = state.range(0) == 2 ? tvk::platform::documentsDirectory() : g_syncedBenchDir->path();
+    QDir().mkpath(folder);
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = g_syncedBenchDir->filePath(QStringLiteral("save%1").arg(run++));
+        const QString path = QDir(folder).filePath(QStringLiteral("save%1").arg(run++));
         std::shared_ptr<MyCoreData> fresh;
         if (synced)
             fresh = useSyncedStore(path);
@@ -127,7 +134,7 @@ void BM_ListSave200k(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * kSyncedBenchQsos);
 }
-BENCHMARK(BM_ListSave200k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ListSave200k)->Arg(0)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_OpenAndLast500_200k(benchmark::State &state)
 {
@@ -210,6 +217,12 @@ int main(int argc, char **argv)
     tvk::bench::BenchEnvironment environment(argc, argv);
     QTemporaryDir dir;
     g_syncedBenchDir = &dir;
+    // The documents folder inside the bench's own folder.
+    QFile dirs(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"));
+    QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME"));
+    if (dirs.open(QIODevice::WriteOnly))
+        dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1/Documents\"\n").arg(dir.path()).toUtf8());
+    dirs.close();
     const int rc = tvk::bench::runBenchmarks(argc, argv);
     LogbookServices::setSyncedBackend(nullptr);
     MediaServices::setSyncedMediaBackend(nullptr);

@@ -822,6 +822,7 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
             JournalApplier applier(db, media);
             qint64 stored = -1;
             bool rebuildIndexes = false;
+            QStringList triggers;
             JournalPiece piece;
             JournalPiece previous;
             const auto applyPieces = [&]() -> bool {
@@ -842,7 +843,10 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
                         // built afterwards; its size is judged from its first piece.
                         const double expected = double(piece.lines.size()) * double(end - offset) / double(piece.consumed);
                         rebuildIndexes = expected >= 10000 && expected >= double(stored);
-                        if (rebuildIndexes && !LogbookFile::dropIndexes(db))
+                        // Recording is off and every line carries its UUID and
+                        // stamp: the insert triggers have nothing to do either.
+                        if (rebuildIndexes
+                            && (!LogbookFile::dropIndexes(db) || !MyCoreData::setAsideQsoInsertTriggers(db, &triggers)))
                             return false;
                     }
                     batch.skipped += piece.skipped;
@@ -879,6 +883,8 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
             if (next.valid())
                 next.wait();
             if (!applied)
+                return false;
+            if (!MyCoreData::putBackTriggers(db, triggers))
                 return false;
             if (newOffset == offset)
                 return true;

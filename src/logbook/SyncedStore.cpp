@@ -147,6 +147,40 @@ SyncedChange::Kind kindFromText(const QString &k)
     return SyncedChange::Kind::Qso;
 }
 
+// A list save records one outbox row for all of its QSOs: this kind, with the
+// first and last row id as "<first>:<last>" for key. It is read back as one
+// change per QSO still in that range.
+const char kSyncedOutboxQsoList[] = "qso-list";
+
+// The outbox in order, a list save's row read back as its QSOs; last: the
+// newest outbox row read.
+QList<SyncedChange> readSyncedOutbox(sql::Connection &db, qint64 *last)
+{
+    QList<SyncedChange> changes;
+    sql::Statement st(db.handle(), QStringLiteral("select seq, kind, key, hlc, origin, deleted from sync_outbox order by seq"));
+    sql::Statement rows(db.handle(), QStringLiteral("select uuid, hlc, origin from logbook where id between ? and ? "
+                                                    "order by id"));
+    while (st.isValid() && st.step() == SQLITE_ROW) {
+        if (last)
+            *last = st.int64(0);
+        const QString kind = st.text(1);
+        if (kind != QLatin1String(kSyncedOutboxQsoList)) {
+            changes.append({kindFromText(kind), st.text(2), st.int64(3), st.text(4), st.int64(5) != 0});
+            continue;
+        }
+        // A QSO of the list deleted since has its tombstone further on; one
+        // changed since is also further on, and is written twice (harmless).
+        const QStringList range = st.text(2).split(QLatin1Char(':'));
+        rows.reset();
+        if (range.size() != 2 || !rows.isValid() || !rows.bindInt(1, range[0].toLongLong())
+            || !rows.bindInt(2, range[1].toLongLong()))
+            continue;
+        while (rows.step() == SQLITE_ROW)
+            changes.append({SyncedChange::Kind::Qso, rows.text(0), rows.int64(1), rows.text(2), false});
+    }
+    return changes;
+}
+
 // The columns of the full update: everything but uuid and iotacredits.
 const char kSyncedFullUpdate[] =
     "update logbook set date=?,time=?,callsign=?,band=?,qrg=?,mode=?,rsttx=?,rstrx=?,qsl=?,lotwqsl=?,eqsl=?,dxcc=?,"
@@ -387,17 +421,12 @@ void MyCoreData::deliverChanges(sql::Connection &db)
         return;
     // A second round takes what the sink queued itself (a journal started afresh).
     for (int round = 0; round < 2; ++round) {
-        QList<SyncedChange> changes;
         qint64 last = 0;
-        {
-            sql::Statement st(db.handle(),
-                              QStringLiteral("select seq, kind, key, hlc, origin, deleted from sync_outbox order by seq"));
-            while (st.isValid() && st.step() == SQLITE_ROW) {
-                last = st.int64(0);
-                changes.append({kindFromText(st.text(1)), st.text(2), st.int64(3), st.text(4), st.int64(5) != 0});
-            }
-        }
-        if (changes.isEmpty() || !sink->changesCommitted(db, changes))
+        const QList<SyncedChange> changes = readSyncedOutbox(db, &last);
+        if (last == 0)
+            return;
+        // A list whose QSOs are all gone again leaves nothing to hand over.
+        if (!changes.isEmpty() && !sink->changesCommitted(db, changes))
             return;
         // A change handed over twice after a crash is harmless: the journal orders by hlc.
         if (!db.exec(QStringLiteral("delete from sync_outbox where seq <= ?"), {last})) {
@@ -412,11 +441,7 @@ void MyCoreData::writeCommitted(sql::Connection &db) { changesCommitted(db); }
 QList<SyncedChange> MyCoreData::pendingChangesForTesting()
 {
     QList<SyncedChange> out;
-    read([&](sql::Connection &db) {
-        sql::Statement st(db.handle(), QStringLiteral("select kind, key, hlc, origin, deleted from sync_outbox order by seq"));
-        while (st.isValid() && st.step() == SQLITE_ROW)
-            out.append({kindFromText(st.text(0)), st.text(1), st.int64(2), st.text(3), st.int64(4) != 0});
-    });
+    read([&](sql::Connection &db) { out = readSyncedOutbox(db, nullptr); });
     return out;
 }
 
@@ -574,10 +599,10 @@ bool MyCoreData::insertQsoList(const QsoList &qsos, const std::function<void(sql
             if (rebuildIndexes
                 && (!LogbookFile::dropIndexes(db) || !db.exec(QStringLiteral("DROP INDEX IF EXISTS logbook_uuid"))))
                 return false;
-            // The rows stamp themselves; their journal entries are written in one
-            // statement after the list instead of one trigger insert per row
-            // (this transaction puts the switch back, or its rollback does).
-            if (!db.exec(QStringLiteral("update sync_clock set replaying = 1")))
+            // The rows stamp themselves and the whole list is one outbox row, so
+            // the insert triggers are set aside (a rollback puts them back too).
+            QStringList triggers;
+            if (!setAsideQsoInsertTriggers(db, &triggers))
                 return false;
             sql::Statement st(db.handle(), rows::syncedInsertStatement());
             if (!st.isValid())
@@ -592,10 +617,11 @@ bool MyCoreData::insertQsoList(const QsoList &qsos, const std::function<void(sql
             }
             st.finalize();
             // New rows follow every stored id, in list order.
-            if (!db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select 'qso', uuid, "
-                                        "hlc, origin, 0 from logbook where id > ? order by id"),
-                         {stored})
-                || !db.exec(QStringLiteral("update sync_clock set replaying = 0")))
+            const qint64 lastId = db.lastInsertRowId();
+            if (!putBackTriggers(db, triggers)
+                || !db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) values (?, ?, ?, ?, 0)"),
+                            {QLatin1String(kSyncedOutboxQsoList), QStringLiteral("%1:%2").arg(stored + 1).arg(lastId),
+                             first, m_origin}))
                 return false;
             if (rebuildIndexes
                 && (!LogbookFile::createIndexes(db)
@@ -1050,6 +1076,32 @@ bool MyCoreData::replayBatch(
     if (ok && changed)
         platform::NotificationCenter::defaultCenter().postOnMain(notif::SyncedStoreDidChange);
     return ok;
+}
+
+// Three trigger programs per row are most of a large batch's cost over a
+// logbook file; a batch that stamps its rows itself does without them.
+bool MyCoreData::setAsideQsoInsertTriggers(sql::Connection &db, QStringList *texts)
+{
+    QStringList names;
+    {
+        sql::Statement st(db.handle(),
+                          QStringLiteral("select name, sql from sqlite_master where type = 'trigger' and tbl_name = "
+                                         "'logbook' and name in ('logbook_needs_uuid', 'logbook_stamp_insert', "
+                                         "'logbook_record_insert') order by name"));
+        while (st.isValid() && st.step() == SQLITE_ROW) {
+            names << st.text(0);
+            texts->append(st.text(1));
+        }
+    }
+    for (const QString &n : std::as_const(names))
+        if (!db.exec(QStringLiteral("DROP TRIGGER %1").arg(n)))
+            return false;
+    return true;
+}
+
+bool MyCoreData::putBackTriggers(sql::Connection &db, const QStringList &texts)
+{
+    return std::all_of(texts.cbegin(), texts.cend(), [&](const QString &t) { return db.exec(t); });
 }
 
 bool MyCoreData::queueEverythingForJournal(sql::Connection &db)

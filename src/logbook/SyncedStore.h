@@ -95,6 +95,12 @@ public:
     // off; afterwards the DX info of the entities it names is rebuilt and, if
     // it changed anything, the log table is told (no own-write pause).
     bool replayBatch(const std::function<bool(sql::Connection &, std::map<qint64, QString> &entities, bool &changed)> &fn);
+    // The triggers that stamp, record and check each new QSO. A writer whose
+    // rows carry their UUID and stamp and whose changes are recorded another
+    // way sets them aside for a large batch and puts them back, from their own
+    // text, in the same transaction.
+    static bool setAsideQsoInsertTriggers(sql::Connection &db, QStringList *texts);
+    static bool putBackTriggers(sql::Connection &db, const QStringList &texts);
     // Puts every QSO, media record and setting into the outbox again, as for
     // a journal that starts afresh.
     static bool queueEverythingForJournal(sql::Connection &db);

@@ -510,6 +510,48 @@ TEST_F(SyncedStoreTest, AListSaveJournalsEachQsoOnceInListOrder)
     EXPECT_GT(changes[0].hlc, lastOfList);
 }
 
+// A list's journal entries wait as one outbox entry; what happened to its QSOs
+// before the journal took them must still come out right.
+TEST_F(SyncedStoreTest, AWaitingListHandsOverItsQsosAsTheyAreNow)
+{
+    save(*synced, qsoAt("BEFORE", "2024-10-03 09:00:00"));
+    sink->take();
+    store->setChangeSink(nullptr);
+    QsoList list;
+    for (int i = 0; i < 4; ++i)
+        list.append(qsoAt(QStringLiteral("WAIT%1").arg(i), "2024-10-03 10:00:00"));
+    ASSERT_EQ(synced->saveAllQSOsToLog(list, false), 4);
+    ASSERT_TRUE(synced->deleteQSOs({list[1]}));
+    QsoClass edited = list[2];
+    edited.name = QStringLiteral("Edited");
+    ASSERT_TRUE(synced->updateQSO(list[2], edited));
+    const auto key = [&](int i) { return list[i].uuid.toString(QUuid::WithoutBraces); };
+    struct Expected {
+        QString key;
+        bool deleted;
+    };
+    // The list in its order without the deleted QSO, then the deletion and
+    // the edit as they came.
+    const QList<Expected> expected = {{key(0), false}, {key(2), false}, {key(3), false}, {key(1), true}, {key(2), false}};
+    for (const QList<SyncedChange> &changes : {store->pendingChangesForTesting(), QList<SyncedChange>()}) {
+        QList<SyncedChange> got = changes;
+        if (got.isEmpty()) {
+            store->setChangeSink(sink);
+            got = sink->take();
+        }
+        ASSERT_EQ(got.size(), expected.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].kind, SyncedChange::Kind::Qso) << i;
+            EXPECT_EQ(got[i].key, expected[i].key) << i;
+            EXPECT_EQ(got[i].deleted, expected[i].deleted) << i;
+        }
+        // The list's QSOs carry the clock they have now: the edit's is newer.
+        EXPECT_EQ(got[1].hlc, got[4].hlc);
+        EXPECT_GT(got[1].hlc, got[2].hlc);
+    }
+    EXPECT_TRUE(store->pendingChangesForTesting().isEmpty());
+}
+
 TEST_F(SyncedStoreTest, SettingsFormerCallsAndPasswords)
 {
     synced->updateMyLocator("JO30AA");
