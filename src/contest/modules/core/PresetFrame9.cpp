@@ -73,6 +73,8 @@ void frame9ModeStatistics(ContestRules &rules, const QString &multiTitle)
     frame9Statistics(rules, {multiTitle, "CW", "SSB", "Dupes", "Total"},
                      {creditedAny(0), cw, ssb, StatCell::count(DupeFilter::Dupe), StatCell::sumOf({{-1, 2}, {-1, 3}, {-1, 4}})},
                      QStringLiteral("Total:"), {StatCell::distinctCredits(0), StatCell{}, StatCell{}, StatCell{}, StatCell{}});
+}
+
 void frame9BandRows(ContestRules &rules, const QStringList &bands, bool wholeLogRow)
 {
     StatLayout &layout = rules.statistics.layout;
