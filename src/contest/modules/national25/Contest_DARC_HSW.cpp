@@ -69,14 +69,7 @@ ContestRules Contest_DARC_HSW::rules(const Settings &)
     r.id.adifName = QStringLiteral("HSW Contest");
     r.id.ops.insert(Op::UpdateStates).insert(Op::Summary);
     r.caps.allowSpacesRx = r.caps.allowSpacesTx = true;
-    r.exchange.sent = SentSpec{.counter = SerialCounter::Log,
-                               .serialWidth = 3,
-                               .pieces = {{SentPieceKind::Serial, {}},
-                                          {SentPieceKind::Literal, QStringLiteral(" ")},
-                                          {SentPieceKind::Ets, {}}},
-                               .dropSeparatorBeforeEmpty = true};
-    r.exchange.splitRx = SplitSpec{.form = SplitForm::FirstLast, .trimWriteBack = true};
-    r.exchange.splitTx = SplitSpec{.form = SplitForm::FirstLast};
+    dok::serialAndDokExchange(r);
     r.gateOrder = GateOrder::DupeFirst;
     r.gate.bands = hswBands();
     // One key on every road: a station once per band, whatever the mode.

@@ -68,6 +68,18 @@ bool inSpans(const std::vector<FreqSpan> &spans, double kHz, const QString &mode
     return false;
 }
 
+void serialAndDokExchange(ContestRules &rules)
+{
+    rules.exchange.sent = engine::SentSpec{.counter = engine::SerialCounter::Log,
+                                           .serialWidth = 3,
+                                           .pieces = {{engine::SentPieceKind::Serial, {}},
+                                                      {engine::SentPieceKind::Literal, QStringLiteral(" ")},
+                                                      {engine::SentPieceKind::Ets, {}}},
+                                           .dropSeparatorBeforeEmpty = true};
+    rules.exchange.splitRx = engine::SplitSpec{.form = engine::SplitForm::FirstLast, .trimWriteBack = true};
+    rules.exchange.splitTx = engine::SplitSpec{.form = engine::SplitForm::FirstLast};
+}
+
 Alert oneClassPerLogAlert()
 {
     return {QStringLiteral("Achtung"), QStringLiteral("Es kann pro Logbuch-Datei nur in einer Klasse geloggt werden!")};

@@ -80,6 +80,10 @@ struct DokSpec {
 
 // The start alert of the classes these contests keep apart by log file.
 Alert oneClassPerLogAlert();
+// Serial and DOK both ways: the serial, a blank and the own DOK when one is
+// set; the first and the last word of each exchange, the received one
+// without its outer blanks.
+void serialAndDokExchange(ContestRules &rules);
 // The Cabrillo line most of them write: own call to 44, report cut to 3 at
 // 48, sent exchange to 60, call to 74, report cut to 3 at 78, received
 // exchange; no transmitter.

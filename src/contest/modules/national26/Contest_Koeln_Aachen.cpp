@@ -49,16 +49,7 @@ ContestRules Contest_Koeln_Aachen::rules(const Settings &)
     r.id.logTableAutoSaveName = QStringLiteral("LogTable_DARC_Koeln_Autosave");
     r.id.adifName = QStringLiteral("KOELN-AACHEN_HERBST");
     r.caps.allowSpacesRx = r.caps.allowSpacesTx = true;
-    // The serial, then a blank and the own DOK when one is set.
-    r.exchange.sent = SentSpec{.counter = SerialCounter::Log,
-                               .serialWidth = 3,
-                               .pieces = {{SentPieceKind::Serial, {}},
-                                          {SentPieceKind::Literal, QStringLiteral(" ")},
-                                          {SentPieceKind::Ets, {}}},
-                               .dropSeparatorBeforeEmpty = true};
-    // Serial and DOK: the first and the last word; the received text loses its outer blanks.
-    r.exchange.splitRx = SplitSpec{.form = SplitForm::FirstLast, .trimWriteBack = true};
-    r.exchange.splitTx = SplitSpec{.form = SplitForm::FirstLast};
+    dok::serialAndDokExchange(r);
     r.gateOrder = GateOrder::DupeFirst;
     r.gate.bands = koelnBands();
     r.dupeKey = Key::callBandMode();

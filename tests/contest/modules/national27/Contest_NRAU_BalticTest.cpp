@@ -17,19 +17,16 @@ using namespace tvk::test::national27;
 
 namespace {
 
-class NrauBalticModule : public ::testing::Test {
+class NrauBalticModule : public ModuleTest {
 protected:
-    void SetUp() override
+    NrauBalticModule()
+        : ModuleTest({
+            {.prefix = "SM", .dxcc = "SM", .adif = 284, .cnt = "Eu", .cq = 14, .itu = 18},
+            {.prefix = "ES", .dxcc = "ES", .adif = 52, .cnt = "Eu", .cq = 15, .itu = 29},
+            {.prefix = "LA", .dxcc = "LA", .adif = 266, .cnt = "Eu", .cq = 14, .itu = 18},
+          })
     {
-        tvk::platform::applyProcessTimeZone(false);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
-    ExtraCountryRows m_countries{{
-        {.prefix = "SM", .dxcc = "SM", .adif = 284, .cnt = "Eu", .cq = 14, .itu = 18},
-        {.prefix = "ES", .dxcc = "ES", .adif = 52, .cnt = "Eu", .cq = 15, .itu = 29},
-        {.prefix = "LA", .dxcc = "LA", .adif = 266, .cnt = "Eu", .cq = 14, .itu = 18},
-    }};
 };
 
 const ListFiles kBalticLists{{QStringLiteral("Baltic.txt"), "Districts\nAB;Stockholm\nXY;Tallinn\nZZ;Odd;Three\n"}};

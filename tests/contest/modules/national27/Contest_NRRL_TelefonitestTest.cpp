@@ -22,20 +22,17 @@ using namespace tvk::test::national27;
 
 namespace {
 
-class NrrlModule : public ::testing::Test {
+class NrrlModule : public ModuleTest {
 protected:
-    void SetUp() override
+    NrrlModule()
+        : ModuleTest({
+            {.prefix = "LA", .dxcc = "LA", .adif = 266, .cnt = "Eu", .cq = 14, .itu = 18},
+            {.prefix = "JW", .dxcc = "JW", .adif = 259, .cnt = "Eu", .cq = 40, .itu = 18},
+            {.prefix = "JX", .dxcc = "JX", .adif = 118, .cnt = "Eu", .cq = 40, .itu = 18},
+            {.prefix = "SM", .dxcc = "SM", .adif = 284, .cnt = "Eu", .cq = 14, .itu = 18},
+          })
     {
-        tvk::platform::applyProcessTimeZone(false);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
-    ExtraCountryRows m_countries{{
-        {.prefix = "LA", .dxcc = "LA", .adif = 266, .cnt = "Eu", .cq = 14, .itu = 18},
-        {.prefix = "JW", .dxcc = "JW", .adif = 259, .cnt = "Eu", .cq = 40, .itu = 18},
-        {.prefix = "JX", .dxcc = "JX", .adif = 118, .cnt = "Eu", .cq = 40, .itu = 18},
-        {.prefix = "SM", .dxcc = "SM", .adif = 284, .cnt = "Eu", .cq = 14, .itu = 18},
-    }};
 };
 
 const ListFiles kNrrlLists{{QStringLiteral("LA_Districts.txt"), "Districts\nOS,OA;Oslo\nAK;Akershus\n"}};

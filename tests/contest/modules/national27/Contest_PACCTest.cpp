@@ -19,23 +19,20 @@ using namespace tvk::test::national27;
 
 namespace {
 
-class PaccModule : public ::testing::Test {
+class PaccModule : public ModuleTest {
 protected:
-    void SetUp() override
+    PaccModule()
+        : ModuleTest({
+            {.prefix = "PA", .dxcc = "PA", .adif = 263, .cnt = "Eu", .cq = 14, .itu = 27},
+            {.prefix = "PD", .dxcc = "PA", .adif = 263, .cnt = "Eu", .cq = 14, .itu = 27},
+            {.prefix = "K6", .dxcc = "K", .adif = 291, .cnt = "NA", .cq = 3, .itu = 6, .callArea = 6},
+            {.prefix = "W6", .dxcc = "K", .adif = 291, .cnt = "NA", .cq = 3, .itu = 6, .callArea = 6},
+            {.prefix = "UA9", .dxcc = "UA9", .adif = 15, .cnt = "As", .cq = 17, .itu = 30, .callArea = 9},
+            {.prefix = "VY2", .dxcc = "VE", .adif = 1, .cnt = "NA", .cq = 5, .itu = 9, .callArea = 2},
+            {.prefix = "VE3", .dxcc = "VE", .adif = 1, .cnt = "NA", .cq = 4, .itu = 4, .callArea = 3},
+          })
     {
-        tvk::platform::applyProcessTimeZone(false);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
-    ExtraCountryRows m_countries{{
-        {.prefix = "PA", .dxcc = "PA", .adif = 263, .cnt = "Eu", .cq = 14, .itu = 27},
-        {.prefix = "PD", .dxcc = "PA", .adif = 263, .cnt = "Eu", .cq = 14, .itu = 27},
-        {.prefix = "K6", .dxcc = "K", .adif = 291, .cnt = "NA", .cq = 3, .itu = 6, .callArea = 6},
-        {.prefix = "W6", .dxcc = "K", .adif = 291, .cnt = "NA", .cq = 3, .itu = 6, .callArea = 6},
-        {.prefix = "UA9", .dxcc = "UA9", .adif = 15, .cnt = "As", .cq = 17, .itu = 30, .callArea = 9},
-        {.prefix = "VY2", .dxcc = "VE", .adif = 1, .cnt = "NA", .cq = 5, .itu = 9, .callArea = 2},
-        {.prefix = "VE3", .dxcc = "VE", .adif = 1, .cnt = "NA", .cq = 4, .itu = 4, .callArea = 3},
-    }};
 };
 
 const ListFiles kPaccLists{{QStringLiteral("PA_Provinces.txt"), "Provinces\nDR;Drenthe\nNH,NHO;Noord-Holland\n"}};

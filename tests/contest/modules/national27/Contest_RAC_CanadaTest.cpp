@@ -19,19 +19,16 @@ using namespace tvk::test::national27;
 
 namespace {
 
-class RacCanadaModule : public ::testing::Test {
+class RacCanadaModule : public ModuleTest {
 protected:
-    void SetUp() override
+    RacCanadaModule()
+        : ModuleTest({
+            {.prefix = "VA", .dxcc = "VE", .adif = 1, .cnt = "NA", .cq = 4, .itu = 4},
+            {.prefix = "VY0", .dxcc = "VE", .adif = 1, .cnt = "NA", .cq = 2, .itu = 4},
+            {.prefix = "VE0", .dxcc = "", .adif = 0, .cnt = "", .cq = 0, .itu = 0},
+          })
     {
-        tvk::platform::applyProcessTimeZone(false);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
-    ExtraCountryRows m_countries{{
-        {.prefix = "VA", .dxcc = "VE", .adif = 1, .cnt = "NA", .cq = 4, .itu = 4},
-        {.prefix = "VY0", .dxcc = "VE", .adif = 1, .cnt = "NA", .cq = 2, .itu = 4},
-        {.prefix = "VE0", .dxcc = "", .adif = 0, .cnt = "", .cq = 0, .itu = 0},
-    }};
 };
 
 const ListFiles kRacLists{{QStringLiteral("VE13.txt"), "Provinces\nON;Ontario\nQC,PQ;Quebec\nNU;Nunavut\n"},

@@ -3,6 +3,7 @@
 // module built with small in-memory lists, the case tables replayed on every
 // road, and the posted statistics and multiplier rows of one job.
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -16,6 +17,7 @@
 #include "contest/engine/ContestResources.h"
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/core/RuleDrivenModule.h"
+#include "platform/Process.h"
 
 namespace tvk::test::national27 {
 
@@ -34,6 +36,21 @@ ModuleFactory factoryWith(ListFiles files = {})
     };
 }
 
+// A test of the group: UTC, English number formats and the entities it adds
+// to the harness's countries while it runs.
+class ModuleTest : public ::testing::Test {
+protected:
+    explicit ModuleTest(std::vector<FakeCountryRow> rows) : m_countries(std::move(rows)) {}
+    void SetUp() override
+    {
+        platform::applyProcessTimeZone(false);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+
+private:
+    ExtraCountryRows m_countries;
+};
 
 inline QStringList declaredLabels(const contest::ContestRules &rules)
 {
