@@ -25,11 +25,29 @@ PtyPair::PtyPair(QObject *parent) : QObject(parent)
     }
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_slavePath = QString::fromLocal8Bit(name);
+    clearStaleLocks(m_slavePath);
     m_notifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &PtyPair::readMaster);
 }
 
 PtyPair::~PtyPair() { unplug(); }
+
+void PtyPair::clearStaleLocks(const QString &slavePath)
+{
+    // The terminal number was free a moment ago, so nobody has it open: a
+    // serial-port lock left for it by an earlier process (killed, or its pid
+    // reused) is stale and would refuse the program under test.
+    QString relative = slavePath;
+    if (relative.startsWith(QLatin1String("/dev/")))
+        relative = relative.mid(5);
+    for (const char *dir : {"/var/lock", "/run/lock"}) {
+        for (const QString &name : {relative, slavePath}) {
+            QString file = name;
+            file.replace(u'/', u'_');
+            QFile::remove(QLatin1String(dir) + QLatin1String("/LCK..") + file);
+        }
+    }
+}
 
 bool PtyPair::linkAs(const QString &linkPath)
 {

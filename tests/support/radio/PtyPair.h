@@ -33,6 +33,7 @@ signals:
 
 private:
     void readMaster();
+    static void clearStaleLocks(const QString &slavePath);
 
     int m_master = -1;
     int m_slave = -1;
