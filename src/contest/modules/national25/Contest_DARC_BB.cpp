@@ -49,9 +49,9 @@ dok::DokTable Contest_DARC_BB::bbBannerClasses()
     };
 }
 
-dok::DokSpec Contest_DARC_BB::dokSpec()
+dok::DokTraits Contest_DARC_BB::dokSpec()
 {
-    dok::DokSpec s;
+    dok::DokTraits s;
     s.bands = bbBands();
     s.classes = bbClasses();
     s.bannerClasses = bbBannerClasses();

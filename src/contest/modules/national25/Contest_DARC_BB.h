@@ -11,7 +11,7 @@ class Contest_DARC_BB : public DokContestModule {
 public:
     explicit Contest_DARC_BB(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
-    static dok::DokSpec dokSpec();
+    static dok::DokTraits dokSpec();
     static dok::DokTable bbClasses();
     // The check after the exchange looks only at the first letter.
     static dok::DokTable bbBannerClasses();

@@ -49,9 +49,9 @@ dok::DokTable Contest_DARC_HSW::hswClasses(const QString &yearSdoks)
     };
 }
 
-dok::DokSpec Contest_DARC_HSW::dokSpec()
+dok::DokTraits Contest_DARC_HSW::dokSpec()
 {
-    dok::DokSpec s;
+    dok::DokTraits s;
     s.bands = hswBands();
     s.classes = hswClasses({});
     s.field = dok::DokField::Num2Rx;

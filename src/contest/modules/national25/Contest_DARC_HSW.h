@@ -16,7 +16,7 @@ class Contest_DARC_HSW : public DokContestModule {
 public:
     explicit Contest_DARC_HSW(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
-    static dok::DokSpec dokSpec();
+    static dok::DokTraits dokSpec();
     // The classes with the year's special DOKs of the "SDOKs" text (comma
     // separated, blanks and line ends dropped, pieces of two characters or more).
     static dok::DokTable hswClasses(const QString &yearSdoks);

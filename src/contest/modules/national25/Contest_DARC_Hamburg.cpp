@@ -45,9 +45,9 @@ dok::DokTable Contest_DARC_Hamburg::hamburgBannerClasses()
     };
 }
 
-dok::DokSpec Contest_DARC_Hamburg::dokSpec()
+dok::DokTraits Contest_DARC_Hamburg::dokSpec()
 {
-    dok::DokSpec s;
+    dok::DokTraits s;
     s.bands = hamburgBands();
     s.classes = hamburgClasses();
     s.bannerClasses = hamburgBannerClasses();

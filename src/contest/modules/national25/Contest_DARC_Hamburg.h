@@ -10,7 +10,7 @@ class Contest_DARC_Hamburg : public DokContestModule {
 public:
     explicit Contest_DARC_Hamburg(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
-    static dok::DokSpec dokSpec();
+    static dok::DokTraits dokSpec();
     static dok::DokTable hamburgClasses();
     // The check after the exchange announces other classes than the
     // candidates use (a digit first with two more digits is no new DOK).

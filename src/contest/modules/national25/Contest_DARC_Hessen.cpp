@@ -19,9 +19,9 @@ dok::DokTable Contest_DARC_Hessen::hessenClasses()
     };
 }
 
-dok::DokSpec Contest_DARC_Hessen::dokSpec()
+dok::DokTraits Contest_DARC_Hessen::dokSpec()
 {
-    dok::DokSpec s;
+    dok::DokTraits s;
     s.bands = {QStringLiteral("80m"), QStringLiteral("40m")};
     s.classes = hessenClasses();
     // The frequency field turns yellow inside these spans.

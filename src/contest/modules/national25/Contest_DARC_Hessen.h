@@ -10,7 +10,7 @@ class Contest_DARC_Hessen : public DokContestModule {
 public:
     explicit Contest_DARC_Hessen(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
-    static dok::DokSpec dokSpec();
+    static dok::DokTraits dokSpec();
     // F-DOKs and the listed Z-DOKs are the first multiplier; any text that
     // is not a letter and two digits is a special DOK (German stations only).
     static dok::DokTable hessenClasses();

@@ -28,9 +28,9 @@ Contest_DARC_Hessen_VHF::Contest_DARC_Hessen_VHF(const ModuleContext &ctx) : Dok
 {
 }
 
-dok::DokSpec Contest_DARC_Hessen_VHF::dokSpec()
+dok::DokTraits Contest_DARC_Hessen_VHF::dokSpec()
 {
-    dok::DokSpec s;
+    dok::DokTraits s;
     s.bands = hessenVhfBands();
     s.classes = Contest_DARC_Hessen::hessenClasses();
     s.field = dok::DokField::Num1Rx;

@@ -10,7 +10,7 @@ class Contest_DARC_Hessen_VHF : public DokContestModule {
 public:
     explicit Contest_DARC_Hessen_VHF(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
-    static dok::DokSpec dokSpec();
+    static dok::DokTraits dokSpec();
 
     // After the module's own split: a valid 6-character locator received.
     bool m2IsValidForQso(C_QsoClass &qso) override;

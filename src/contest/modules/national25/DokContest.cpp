@@ -105,14 +105,14 @@ engine::CabrilloSpec dokCabrillo()
 
 namespace tvk::contest {
 
-DokContestModule::DokContestModule(const ModuleContext &ctx, Builder builder, dok::DokSpec spec)
-    : RuleDrivenModule(ctx, std::move(builder)), m_spec(std::move(spec))
+DokContestModule::DokContestModule(const ModuleContext &ctx, Builder builder, dok::DokTraits traits)
+    : RuleDrivenModule(ctx, std::move(builder)), m_traits(std::move(traits))
 {
 }
 
 QString DokContestModule::dokText(const C_QsoClass &qso) const
 {
-    switch (m_spec.field) {
+    switch (m_traits.field) {
     case dok::DokField::NumAllRx: return qso.numAllRx;
     case dok::DokField::Num1Rx: return qso.num1Rx;
     case dok::DokField::Num2Rx: return qso.num2Rx;
@@ -144,7 +144,7 @@ Banner DokContestModule::checkForDxccWhileTyping(C_QsoClass &qso)
 Banner DokContestModule::newDokBanner(int k, const QString &text, const C_QsoClass &qso) const
 {
     const QString column = k == 0 ? QStringLiteral("m1") : QStringLiteral("m2");
-    return national::newUnlessHeld(*context().store, column, text, qso, m_spec.newOnBand, m_spec.newText);
+    return national::newUnlessHeld(*context().store, column, text, qso, m_traits.newOnBand, m_traits.newText);
 }
 
 BannerReply DokContestModule::checkAfterNumRx(C_QsoClass &qso)
@@ -152,7 +152,7 @@ BannerReply DokContestModule::checkAfterNumRx(C_QsoClass &qso)
     const QString text = dokText(qso);
     if (text.size() < 2 || text == QLatin1String("NM"))
         return Banner{};
-    const int k = dok::classify(m_spec.bannerClasses.empty() ? dokClasses() : m_spec.bannerClasses, text, qso.adif);
+    const int k = dok::classify(m_traits.bannerClasses.empty() ? dokClasses() : m_traits.bannerClasses, text, qso.adif);
     if (k < 0)
         return Banner{};
     return newDokBanner(k, text, qso);
@@ -160,19 +160,19 @@ BannerReply DokContestModule::checkAfterNumRx(C_QsoClass &qso)
 
 BannerReply DokContestModule::checkForCallsign(C_QsoClass &qso)
 {
-    return national::callBanner(*context().store, qso, onDokBand(qso), m_spec.callKey);
+    return national::callBanner(*context().store, qso, onDokBand(qso), m_traits.callKey);
 }
 
 std::optional<QString> DokContestModule::getSuggestedRxNumber(const C_QsoClass &qso)
 {
     if (qso.adif != 230)
-        return m_spec.suggest.nonGerman;
+        return m_traits.suggest.nonGerman;
     if (qso.callsign.isEmpty())
         return engine::noValue();
-    if (m_spec.suggest.fromLog) {
+    if (m_traits.suggest.fromLog) {
         const std::optional<C_QsoList> earlier = firstQsoOfCall(qso.callsign);
         if (earlier && !earlier->isEmpty())
-            return m_spec.suggest.logDokPart ? earlier->first().num2Rx : earlier->first().numAllRx;
+            return m_traits.suggest.logDokPart ? earlier->first().num2Rx : earlier->first().numAllRx;
     }
     if (useCheatDb() && context().cheat)
         if (std::optional<QString> known = context().cheat->suggestion(CheatTable::Dl, qso.callsign))
@@ -182,7 +182,7 @@ std::optional<QString> DokContestModule::getSuggestedRxNumber(const C_QsoClass &
 
 bool DokContestModule::frequencyOutOfContest(double kHz, const QString &mode) const
 {
-    return dok::inSpans(m_spec.flagged, kHz, mode);
+    return dok::inSpans(m_traits.flagged, kHz, mode);
 }
 
 } // namespace tvk::contest

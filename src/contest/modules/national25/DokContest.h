@@ -61,7 +61,7 @@ struct DokSuggest {
 enum class DokField : quint8 { NumAllRx, Num1Rx, Num2Rx };
 
 // The parts of a DOK contest its banners, candidates and suggestion read.
-struct DokSpec {
+struct DokTraits {
     QStringList bands;
     DokTable classes;
     // The classes the check after the received exchange announces as new
@@ -94,13 +94,13 @@ engine::CabrilloSpec dokCabrillo();
 namespace tvk::contest {
 
 // A DOK contest module: candidates, banners, frequency flags and the
-// suggestion from its DokSpec; the rest from its rules.
+// suggestion from its DokTraits; the rest from its rules.
 class DokContestModule : public RuleDrivenModule {
 public:
-    DokContestModule(const ModuleContext &ctx, Builder builder, dok::DokSpec spec);
+    DokContestModule(const ModuleContext &ctx, Builder builder, dok::DokTraits traits);
 
-    const dok::DokSpec &spec() const { return m_spec; }
-    bool onDokBand(const C_QsoClass &qso) const { return m_spec.bands.contains(qso.band); }
+    const dok::DokTraits &traits() const { return m_traits; }
+    bool onDokBand(const C_QsoClass &qso) const { return m_traits.bands.contains(qso.band); }
 
     Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
     BannerReply checkAfterNumRx(C_QsoClass &qso) override;
@@ -111,14 +111,14 @@ public:
 protected:
     void candidates(C_QsoClass &qso, Site site) const override;
     // The classes in force (a module whose set grows by a setting answers its own).
-    virtual dok::DokTable dokClasses() const { return m_spec.classes; }
+    virtual dok::DokTable dokClasses() const { return m_traits.classes; }
     // The text the classifier reads for this QSO.
     QString dokText(const C_QsoClass &qso) const;
     // The green new-multiplier banner for `text` of multiplier k, or nothing.
     Banner newDokBanner(int k, const QString &text, const C_QsoClass &qso) const;
 
 private:
-    dok::DokSpec m_spec;
+    dok::DokTraits m_traits;
 };
 
 } // namespace tvk::contest

@@ -27,9 +27,9 @@ dok::DokTable Contest_DARC_R::rClasses()
     };
 }
 
-dok::DokSpec Contest_DARC_R::dokSpec()
+dok::DokTraits Contest_DARC_R::dokSpec()
 {
-    dok::DokSpec s;
+    dok::DokTraits s;
     s.bands = darcRBands();
     s.classes = rClasses();
     s.flagged = {{"CW", 3500, 3510},  {"CW", 3560, 3800},  {"CW", 7040, 7200},

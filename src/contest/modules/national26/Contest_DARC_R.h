@@ -10,7 +10,7 @@ class Contest_DARC_R : public DokContestModule {
 public:
     explicit Contest_DARC_R(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
-    static dok::DokSpec dokSpec();
+    static dok::DokTraits dokSpec();
     static dok::DokTable rClasses();
 };
 

@@ -29,9 +29,9 @@ dok::DokTable Contest_DARC_Thueringen::thueringenClasses()
     };
 }
 
-dok::DokSpec Contest_DARC_Thueringen::dokSpec()
+dok::DokTraits Contest_DARC_Thueringen::dokSpec()
 {
-    dok::DokSpec s;
+    dok::DokTraits s;
     s.bands = thueringenBands();
     s.classes = thueringenClasses();
     s.callKey = {QStringLiteral("band")};

@@ -10,7 +10,7 @@ class Contest_DARC_Thueringen : public DokContestModule {
 public:
     explicit Contest_DARC_Thueringen(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
-    static dok::DokSpec dokSpec();
+    static dok::DokTraits dokSpec();
     static dok::DokTable thueringenClasses();
 };
 

@@ -30,9 +30,9 @@ dok::DokTable Contest_Koeln_Aachen::koelnClasses()
     };
 }
 
-dok::DokSpec Contest_Koeln_Aachen::dokSpec()
+dok::DokTraits Contest_Koeln_Aachen::dokSpec()
 {
-    dok::DokSpec s;
+    dok::DokTraits s;
     s.bands = koelnBands();
     s.classes = koelnClasses();
     s.field = dok::DokField::Num2Rx;

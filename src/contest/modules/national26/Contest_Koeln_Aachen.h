@@ -17,7 +17,7 @@ class Contest_Koeln_Aachen : public DokContestModule {
 public:
     explicit Contest_Koeln_Aachen(const ModuleContext &ctx);
     static ContestRules rules(const Settings &settings);
-    static dok::DokSpec dokSpec();
+    static dok::DokTraits dokSpec();
     static dok::DokTable koelnClasses();
 
     void qsoHasChanged(const C_QsoClass &qso) override;

@@ -96,7 +96,7 @@ TEST(DokClassifier, FlaggedFrequencySpansWithTheirEdges)
         double kHz;
         bool flagged;
     };
-    const std::map<std::string, dok::DokSpec> specs = {
+    const std::map<std::string, dok::DokTraits> specs = {
         {"Hessen", Contest_DARC_Hessen::dokSpec()},
         {"Hamburg", Contest_DARC_Hamburg::dokSpec()},
         {"R", Contest_DARC_R::dokSpec()},
