@@ -121,7 +121,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"RDA Contest dx-side", "Contest_RDA_dx", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"RDA Contest UA-side", "Contest_RDA_UA", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"YO DX HF Contest", "Contest_YODX", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns}},
-    {"KCJ Contest", "Contest_KCJ", S::None, {}, {}},
+    {"KCJ Contest", "Contest_KCJ", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns}},
     {"WAEDC CW/SSB", "Contest_WAEDC", S::MeIsEuFromLog, {.qtcMenus = Q::ByContinent},
      {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::ClaimedScore, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"RSGB SSB Field Day", "Contest_RSGB_SSB_FD", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns}},
