@@ -81,6 +81,7 @@
 #include "contest/modules/national26/Contest_HADX_DX.h"
 #include "contest/modules/national26/Contest_HADX_HA.h"
 #include "contest/modules/national26/Contest_Helvetia.h"
+#include "contest/modules/national26/Contest_IRTS_HF.h"
 #include "contest/modules/national26/Contest_KCJ.h"
 #include "contest/modules/national26/Contest_JADX_DX.h"
 #include "contest/modules/national26/Contest_JADX_JA.h"
@@ -212,6 +213,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_HADX_HA"), ruleDrivenCreator<Contest_HADX_HA>());
     registry.registerClass(QStringLiteral("Contest_Helvetia"), ruleDrivenCreator<Contest_Helvetia>());
     registry.registerClass(QStringLiteral("Contest_KCJ"), ruleDrivenCreator<Contest_KCJ>());
+    registry.registerClass(QStringLiteral("Contest_IRTS_HF"), ruleDrivenCreator<Contest_IRTS_HF>());
     registry.registerClass(QStringLiteral("Contest_ARI"), ruleDrivenCreator<Contest_ARI>());
     registry.registerClass(QStringLiteral("Contest_CNCW"), ruleDrivenCreator<Contest_CNCW>());
     registry.registerClass(QStringLiteral("Contest_JADX_DX"), ruleDrivenCreator<Contest_JADX_DX>());
