@@ -75,6 +75,9 @@
 #include "contest/modules/national27/Contest_PACC_PA.h"
 #include "contest/modules/national27/Contest_RAC_Canada.h"
 #include "contest/modules/national27/Contest_NRAU_Baltic.h"
+#include "contest/modules/national27/Contest_OK_OM.h"
+#include "contest/modules/national27/Contest_OK_OM_DX.h"
+#include "contest/modules/national27/Contest_OK_OM_OK.h"
 #include "contest/modules/national25/Contest_CNCW.h"
 #include "contest/modules/national26/Contest_ES_Open.h"
 #include "contest/modules/national26/Contest_HADX.h"
@@ -224,6 +227,9 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_PACC_PA"), ruleDrivenCreator<Contest_PACC_PA>());
     registry.registerClass(QStringLiteral("Contest_RAC_Canada"), ruleDrivenCreator<Contest_RAC_Canada>());
     registry.registerClass(QStringLiteral("Contest_NRAU_Baltic"), ruleDrivenCreator<Contest_NRAU_Baltic>());
+    registry.registerClass(QStringLiteral("Contest_OK_OM"), ruleDrivenCreator<Contest_OK_OM>());
+    registry.registerClass(QStringLiteral("Contest_OK_OM_DX"), ruleDrivenCreator<Contest_OK_OM_DX>());
+    registry.registerClass(QStringLiteral("Contest_OK_OM_OK"), ruleDrivenCreator<Contest_OK_OM_OK>());
     registry.registerClass(QStringLiteral("Contest_LZDX_LZ"), ruleDrivenCreator<Contest_LZDX_LZ>());
     registry.registerClass(QStringLiteral("Contest_PDC"), ruleDrivenCreator<Contest_PDC>());
     registry.registerClass(QStringLiteral("Contest_RDA_UA"), ruleDrivenCreator<Contest_RDA_UA>());
