@@ -6,6 +6,10 @@
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/club36/Contest_MST.h"
 #include "contest/modules/club36/Contest_NCCC_Sprint.h"
+#include "contest/modules/club36/Contest_AGCW_HNY.h"
+#include "contest/modules/club36/Contest_MQX.h"
+#include "contest/modules/club36/Contest_ProCW.h"
+#include "contest/modules/club36/Contest_QRP_QRP.h"
 #include "contest/modules/core/RuleDrivenModule.h"
 #include "contest/modules/digital33/Contest_BARTG_HF_RTTY.h"
 #include "contest/modules/digital33/Contest_BARTG_Sprint_RTTY.h"
@@ -265,6 +269,10 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_K1USN_SSO"), ruleDrivenCreator<Contest_K1USN_SSO>());
     registry.registerClass(QStringLiteral("Contest_CWT"), ruleDrivenCreator<Contest_CWT>());
     registry.registerClass(QStringLiteral("Contest_NCCC_Sprint"), ruleDrivenCreator<Contest_NCCC_Sprint>());
+    registry.registerClass(QStringLiteral("Contest_AGCW_HNY"), ruleDrivenCreator<Contest_AGCW_HNY>());
+    registry.registerClass(QStringLiteral("Contest_MQX"), ruleDrivenCreator<Contest_MQX>());
+    registry.registerClass(QStringLiteral("Contest_ProCW"), ruleDrivenCreator<Contest_ProCW>());
+    registry.registerClass(QStringLiteral("Contest_QRP_QRP"), ruleDrivenCreator<Contest_QRP_QRP>());
     registry.registerClass(QStringLiteral("Contest_HSC"), ruleDrivenCreator<Contest_HSC>());
     registry.registerClass(QStringLiteral("Contest_FOC_QP"), ruleDrivenCreator<Contest_FOC_QP>());
     registry.registerClass(QStringLiteral("Contest_MST"), ruleDrivenCreator<Contest_MST>());

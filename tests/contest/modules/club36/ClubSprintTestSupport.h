@@ -38,13 +38,14 @@ struct CheatFile {
         logbook::sql::Connection db;
         if (!db.open(path, logbook::sql::Connection::Mode::ReadWriteCreate))
             return;
-        for (const char *table : {"cwops", "foc", "hsc", "w", "ve"})
+        for (const char *table : {"cwops", "foc", "hsc", "w", "ve", "agcw"})
             db.exec(QStringLiteral("CREATE TABLE %1 (entry TEXT, value TEXT)").arg(QLatin1String(table)));
         db.exec(QStringLiteral("INSERT INTO cwops VALUES ('K5CW', 'jo'), ('K6CW', 'a'), ('K7CW', NULL)"));
         db.exec(QStringLiteral("INSERT INTO foc VALUES ('G4FOC', 'bob 1234'), ('G5FOC', 'b')"));
         db.exec(QStringLiteral("INSERT INTO hsc VALUES ('DL5HSC', '1234 #since 1990'), ('DL6HSC', 'NM')"));
         db.exec(QStringLiteral("INSERT INTO w VALUES ('K5W', 'TOM CT'), ('K6W', 'x')"));
         db.exec(QStringLiteral("INSERT INTO ve VALUES ('VE5V', 'ANN ON')"));
+        db.exec(QStringLiteral("INSERT INTO agcw VALUES ('DL5HNY', 'nil'), ('DL6HNY', '7')"));
     }
 };
 
