@@ -468,6 +468,7 @@ enum class StatCellKind : quint8 {
     ColumnSum,  // the sum of this cell over every row marked `summed`
     MaxP1,      // the largest p1 (a locator contest's ODX)
     DistinctSquares, // distinct first four characters of the 6-character values of `column`
+    AnyCredit,  // those QSOs holding a credit of any multiplier (m1, m2 or m3)
 };
 
 // A cell of the table: `row` -1 is the cell's own row; cells count from 1.

@@ -6,6 +6,9 @@
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/club36/Contest_MST.h"
 #include "contest/modules/club36/Contest_NCCC_Sprint.h"
+#include "contest/modules/club36/Contest_Int_Naval.h"
+#include "contest/modules/club36/Contest_NDC.h"
+#include "contest/modules/club36/Contest_UKEICC80m.h"
 #include "contest/modules/club36/Contest_AGCW_HNY.h"
 #include "contest/modules/club36/Contest_MQX.h"
 #include "contest/modules/club36/Contest_ProCW.h"
@@ -269,6 +272,9 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_K1USN_SSO"), ruleDrivenCreator<Contest_K1USN_SSO>());
     registry.registerClass(QStringLiteral("Contest_CWT"), ruleDrivenCreator<Contest_CWT>());
     registry.registerClass(QStringLiteral("Contest_NCCC_Sprint"), ruleDrivenCreator<Contest_NCCC_Sprint>());
+    registry.registerClass(QStringLiteral("Contest_Int_Naval"), ruleDrivenCreator<Contest_Int_Naval>());
+    registry.registerClass(QStringLiteral("Contest_NDC"), ruleDrivenCreator<Contest_NDC>());
+    registry.registerClass(QStringLiteral("Contest_UKEICC80m"), ruleDrivenCreator<Contest_UKEICC80m>());
     registry.registerClass(QStringLiteral("Contest_AGCW_HNY"), ruleDrivenCreator<Contest_AGCW_HNY>());
     registry.registerClass(QStringLiteral("Contest_MQX"), ruleDrivenCreator<Contest_MQX>());
     registry.registerClass(QStringLiteral("Contest_ProCW"), ruleDrivenCreator<Contest_ProCW>());

@@ -1,4 +1,5 @@
-// The club activities MQX, Pro CW, AGCW QRP-QRP and AGCW HNY: their points,
+// The club activities MQX, Pro CW, AGCW QRP-QRP, AGCW HNY, UKEICC 80m, Naval
+// Day and International Naval: their points,
 // multipliers, dupes over every mode, banners, sent exchanges, frequency
 // limits and Cabrillo lines. Values worked out by hand.
 #include <gtest/gtest.h>
@@ -6,9 +7,12 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/club36/ClubSprintTestSupport.h"
 #include "contest/modules/club36/Contest_AGCW_HNY.h"
+#include "contest/modules/club36/Contest_Int_Naval.h"
 #include "contest/modules/club36/Contest_MQX.h"
+#include "contest/modules/club36/Contest_NDC.h"
 #include "contest/modules/club36/Contest_ProCW.h"
 #include "contest/modules/club36/Contest_QRP_QRP.h"
+#include "contest/modules/club36/Contest_UKEICC80m.h"
 #include "platform/Process.h"
 
 using namespace tvk::contest;
@@ -271,10 +275,191 @@ TEST_F(ClubActivities, TheProgramsRegistryMakesTheFour)
 {
     ModuleRegistry registry;
     registerAllModules(registry);
-    for (const char *name : {"Q7XRZ Memorial (MQX)", "Pro CW Contest", "AGCW QRP-QRP Contest", "AGCW HNY Contest"}) {
+    for (const char *name : {"Q7XRZ Memorial (MQX)", "Pro CW Contest", "AGCW QRP-QRP Contest", "AGCW HNY Contest",
+                             "UKEICC 80m Contest", "Naval Day Contest", "International Naval Contest"}) {
         const ModuleRow *row = registry.rowForName(QString::fromLatin1(name));
         ASSERT_NE(row, nullptr) << name;
         ModuleHarness h(clubFactory<Contest_MQX>());
         EXPECT_TRUE(registry.create(*row, h.context()).built) << name;
     }
+}
+
+// Distances from IO91WM between locator centres, worked out by hand with
+// Vincenty's formula on WGS84: JO30AA 465.7 km, JO30 (the square's centre)
+// 512.6 km, JN39AA 519.9 km, GN12AA 4419.1 km, MN12AA 4714.2 km.
+TEST_F(ClubActivities, UkeiccDistancePointsBonusAndLimits)
+{
+    const QString none;
+    const Rows london{{QStringLiteral("MyLocator"), QStringLiteral("IO91WM")},
+                      {QStringLiteral("BonusStation"), QStringLiteral("G5BON,M0BON")}};
+    expectCases(clubFactory<Contest_UKEICC80m>(), {
+        {.name = "a point per started 500 km up to 10; a bonus station 15; a square scores its centre",
+         .settings = london,
+         .steps = {{.q = {.call = "F1AA", .band = "80m", .rx = "JO30AA"}},
+                   {.q = {.call = "F2BB", .band = "80m", .time = "10:01", .rx = "JN39AA"}},
+                   {.q = {.call = "VE1AA", .band = "80m", .time = "10:02", .rx = "GN12AA"}},
+                   {.q = {.call = "UA9AA", .band = "80m", .time = "10:03", .rx = "MN12AA"}},
+                   {.q = {.call = "G5BON", .band = "80m", .time = "10:04", .rx = "JN39AA"}},
+                   {.q = {.call = "F3CC", .band = "80m", .time = "10:05", .rx = "JO30"}},
+                   {.q = {.call = "F4DD", .band = "80m", .time = "10:06", .rx = "jo30aa"}},
+                   {.q = {.call = "F5EE", .band = "80m", .time = "10:07", .rx = ""}},
+                   {.q = {.call = "F1AA", .band = "80m", .time = "10:08", .mode = "SSB", .rx = "JO30AA"}},
+                   {.q = {.call = "F6FF", .band = "40m", .time = "10:09", .rx = "JO30AA"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 1}, {.row = 1, .p1 = 2}, {.row = 2, .p1 = 9}, {.row = 3, .p1 = 10},
+                             {.row = 4, .p1 = 15}, {.row = 5, .p1 = 2}, {.row = 6, .p1 = 0}, {.row = 7, .p1 = 0},
+                             {.row = 8, .p1 = 0, .dupe = true}, {.row = 9, .p1 = 0, .dupe = false}},
+                    .qsoPoints = 39,
+                    .multipliers = 1}},
+        {.name = "without an own locator no QSO scores",
+         .steps = {{.q = {.call = "F1AA", .band = "80m", .rx = "JO30AA"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 0}}},
+         .decision = "K-F15"},
+    });
+    ModuleHarness h(clubFactory<Contest_UKEICC80m>(), london);
+    EXPECT_EQ(h.module().nextNumberToSendFor(h.record({})), QStringLiteral("IO91WM"));
+    struct Valid {
+        const char *rx;
+        bool valid;
+    };
+    for (const Valid v : {Valid{"JO30AA", true}, {"jo30aa", false}, {"JO30", false}, {"", false}, {"JZ30AA", false}}) {
+        C_QsoClass q = h.record({.call = "F1AA", .band = "80m", .rx = v.rx});
+        EXPECT_EQ(h.module().m1IsValidForQso(q), v.valid) << v.rx;
+        if (v.valid)
+            EXPECT_EQ(q.locator, QString::fromLatin1(v.rx));
+    }
+    EXPECT_TRUE(h.module().getScroreLines().join(QString()).isEmpty());
+    EXPECT_EQ(h.module().getMultipliers(), 1);
+    struct Freq {
+        double kHz;
+        const char *mode;
+        bool out;
+    };
+    for (const Freq f : {Freq{3509.9, "CW", true}, {3510, "CW", false}, {3560, "CW", false}, {3650, "SSB", false},
+                         {3775, "SSB", false}, {3776, "SSB", true}, {3550, "RTTY", true}})
+        EXPECT_EQ(h.module().frequencyOutOfContest(f.kHz, QString::fromLatin1(f.mode)), f.out) << f.kHz << f.mode;
+    ModuleHarness lost(clubFactory<Contest_UKEICC80m>());
+    ASSERT_TRUE(lost.module().showAlertAfterStart().has_value());
+    EXPECT_FALSE(h.module().showAlertAfterStart().has_value());
+}
+
+TEST_F(ClubActivities, NavalDayByModeClassWithTheBonusStation)
+{
+    const QString none;
+    const ModuleFactory ndc = clubFactory<Contest_NDC>(true, {{QStringLiteral("NDC_Bonus_Call.txt"), "SP5BON\n"}});
+    expectCases(ndc, {
+        {.name = "PN 3, another naval club 2, else 1; the PN exchange once per band and mode class",
+         .steps = {{.q = {.call = "SP1AA", .rx = "PN123"}},
+                   {.q = {.call = "SP2BB", .time = "10:01", .rx = "PN123"}},
+                   {.q = {.call = "SP2BB", .time = "10:02", .mode = "SSB", .rx = "PN123"}},
+                   {.q = {.call = "DL1AA", .time = "10:03", .rx = "MF45"}},
+                   {.q = {.call = "G4AA", .time = "10:04", .rx = "57"}},
+                   {.q = {.call = "SP5BON", .time = "10:05", .mode = "RTTY", .rx = "001"}},
+                   {.q = {.call = "SP5BON", .time = "10:06", .mode = "PSK", .rx = "002"}},
+                   {.q = {.call = "SP1AA", .band = "160m", .time = "10:07", .rx = "PN123"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 3, .m1 = QStringLiteral("PN123"), .pm1 = QStringLiteral("PN123")},
+                             {.row = 1, .p1 = 3, .m1 = none},
+                             {.row = 2, .p1 = 3, .m3 = QStringLiteral("PN123")},
+                             {.row = 3, .p1 = 2, .pm1 = none},
+                             {.row = 4, .p1 = 1},
+                             {.row = 5, .p1 = 5, .m2 = QStringLiteral("SP5BON")},
+                             {.row = 6, .p1 = 0, .dupe = true},
+                             {.row = 7, .p1 = 0, .dupe = false, .pm1 = none}},
+                    .qsoPoints = 17,
+                    .multipliers = 3}},
+        {.name = "a PSK QSO after RTTY stays a dupe after a bulk import",
+         .steps = {{.road = Road::BulkImport,
+                    .bulk = {{.call = "SP1AA", .mode = "RTTY", .rx = "001"}, {.call = "SP1AA", .time = "10:01", .mode = "PSK", .rx = "002"}}}},
+         .expect = {.rows = {{.row = 0, .p1 = 1, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true}}},
+         .decision = "K-R1"},
+    });
+    ModuleHarness h(ndc, {{QStringLiteral("ExchangeToSend"), QStringLiteral("MF 12")}});
+    EXPECT_EQ(h.module().nextNumberToSendFor(h.record({})), QStringLiteral("MF 12"));
+    h.save(h.record({.call = "SP1AA", .rx = "PN123"}));
+    h.save(h.record({.call = "G4AA", .band = "40m", .rx = "012"}));
+    EXPECT_EQ(h.module().getSuggestedRxNumber(h.record({.call = "SP1AA"})), QStringLiteral("PN123"));
+    EXPECT_EQ(h.module().getSuggestedRxNumber(h.record({.call = "G4AA"})), QString());
+    EXPECT_EQ(h.module().getSuggestedRxNumber(h.record({.call = "K1ZZ"})), std::nullopt);
+    struct Valid {
+        const char *rx;
+        bool valid;
+    };
+    for (const Valid v : {Valid{"57", true}, {"BM123", true}, {"PN1", true}, {"Nil", false}, {"0", false}, {"m", false}})
+    {
+        C_QsoClass q = h.record({.rx = v.rx});
+        EXPECT_EQ(h.module().m1IsValidForQso(q), v.valid) << v.rx;
+    }
+    expectBanners(h, {{{.call = "SP3CC", .time = "10:01", .rx = "PN123"}, "", "*** Needed station ***", QString()},
+                      {{.call = "SP3CC", .time = "10:01", .mode = "SSB", .rx = "PN123"}, "", "*** Needed station ***",
+                       QStringLiteral("*** New multiplier ***")},
+                      {{.call = "SP1AA", .time = "10:01", .rx = "PN123"}, "", "*** DUPE station ***", QString()},
+                      {{.call = "SP3CC", .band = "160m", .time = "10:01", .rx = "PN9"}, "*** Band is not allowed ***",
+                       "*** Band is not allowed ***", QStringLiteral("*** New multiplier ***")}});
+    ModuleHarness serial(ndc);
+    EXPECT_EQ(serial.module().nextNumberToSendFor(serial.record({})), QStringLiteral("001"));
+    auto *m = dynamic_cast<RuleDrivenModule *>(&h.module());
+    ASSERT_NE(m, nullptr);
+    m->updateQsoStatsForAllQsos(h.rows(), 0);
+    m->waitForStatistics();
+    const auto n = [](qint64 v) { return QVariant(v); };
+    EXPECT_EQ(m->arrayStatistic()->at(2), QVariantList({QStringLiteral("20m:"), n(1), n(1), n(0), n(0), n(1)}));
+    EXPECT_EQ(m->arrayStatistic()->last(), QVariantList({QStringLiteral("Sum:"), n(1), n(2), n(0), n(0), n(2)}));
+    EXPECT_TRUE(h.module().help_AllMultis_1()->isEmpty());
+    ModuleHarness noBonus(clubFactory<Contest_NDC>());
+    noBonus.save(noBonus.record({.call = "SP5BON", .rx = "001"}));
+    EXPECT_EQ(noBonus.rows().first().points1, 1);
+}
+
+TEST_F(ClubActivities, InternationalNavalMembersOncePerLog)
+{
+    const QString none;
+    expectCases(clubFactory<Contest_Int_Naval>(), {
+        {.name = "a member exchange 10 and once over the log, anything else 1; a station once per band",
+         .steps = {{.q = {.call = "I1AA", .band = "40m", .rx = "GR12"}},
+                   {.q = {.call = "I1AA", .band = "15m", .time = "10:01", .rx = "GR12"}},
+                   {.q = {.call = "DL1AA", .band = "40m", .time = "10:02", .rx = "BM123"}},
+                   {.q = {.call = "G4AA", .band = "40m", .time = "10:03", .rx = "57"}},
+                   {.q = {.call = "G4BB", .band = "40m", .time = "10:04", .rx = "Nil"}},
+                   {.q = {.call = "G4AA", .band = "40m", .time = "10:05", .mode = "SSB", .rx = "58"}},
+                   {.q = {.call = "G4CC", .band = "160m", .time = "10:06", .rx = "RN1"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 10, .m1 = QStringLiteral("GR12")},
+                             {.row = 1, .p1 = 10, .m1 = none},
+                             {.row = 2, .p1 = 1, .pm1 = none},
+                             {.row = 3, .p1 = 1},
+                             {.row = 4, .p1 = 1, .pm1 = none},
+                             {.row = 5, .p1 = 0, .dupe = true},
+                             {.row = 6, .p1 = 0, .pm1 = none}},
+                    .qsoPoints = 23,
+                    .multipliers = 1}},
+        {.name = "deleting the holder hands the member to the next QSO on any band",
+         .steps = {{.q = {.call = "I1AA", .band = "40m", .rx = "GR12"}},
+                   {.q = {.call = "I2BB", .band = "15m", .time = "10:01", .rx = "GR12"}},
+                   {.road = Road::Delete, .row = 0}},
+         .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("GR12")}}, .multipliers = 1}},
+    });
+    ModuleHarness h(clubFactory<Contest_Int_Naval>(), {{QStringLiteral("ExchangeToSend"), QStringLiteral("N")}});
+    EXPECT_EQ(h.module().nextNumberToSendFor(h.record({})), QStringLiteral("001"));
+    h.save(h.record({.call = "G4AA", .band = "40m", .rx = "012"}));
+    h.save(h.record({.call = "I1AA", .band = "40m", .time = "10:01", .rx = "GR12"}));
+    EXPECT_EQ(h.module().getSuggestedRxNumber(h.record({.call = "G4AA"})), QStringLiteral("012"));
+    EXPECT_EQ(h.module().getSuggestedRxNumber(h.record({.call = "I1AA"})), std::nullopt);
+    struct Valid {
+        const char *rx;
+        bool valid;
+    };
+    for (const Valid v : {Valid{"57", true}, {"5N", true}, {"XYZ", false}, {"Nil", false}, {"BM123", false}, {"GR1", true}})
+    {
+        C_QsoClass q = h.record({.rx = v.rx});
+        EXPECT_EQ(h.module().m1IsValidForQso(q), v.valid) << v.rx;
+    }
+    expectBanners(h, {{{.call = "I2BB", .band = "20m", .time = "10:02", .rx = "GR12"}, "", "*** Needed station ***", QString()},
+                      {{.call = "I2BB", .band = "20m", .time = "10:02", .rx = "MF7"}, "", "*** Needed station ***",
+                       QStringLiteral("*** New Multiplier ***")},
+                      {{.call = "I2BB", .band = "20m", .time = "10:02", .rx = "Nil"}, "", "*** Needed station ***", QString()},
+                      {{.call = "I", .band = "160m", .time = "10:02"}, "", "*** Band is not allowed ***", QString()},
+                      {{.call = "I2BB", .band = "160m", .time = "10:02"}, "*** Band is not allowed ***", "*** Band is not allowed ***",
+                       QString()}});
+    const QString line = h.module().makeCabrilloFromQsos(h.rows(), QStringLiteral("DL9ME")).section(QStringLiteral("\r\n"), 0, 0);
+    EXPECT_EQ(line.size(), 91);
+    EXPECT_EQ(line.right(1), QStringLiteral("0"));
+    EXPECT_EQ(h.module().cabrilloVersion(), QStringLiteral("2.0"));
 }

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "contest/engine/CallHistoryFile.h"
 #include "contest/engine/ContestResources.h"
@@ -57,10 +59,11 @@ inline std::shared_ptr<const CheatFile> sharedCheatFile()
 }
 
 // A module of class M on the case's log, with the test lists and the file.
+// `extra` adds files of the module's own ("name.txt" and its bytes).
 template <class M>
-ModuleFactory clubFactory(bool withLists = true)
+ModuleFactory clubFactory(bool withLists = true, std::vector<std::pair<QString, QByteArray>> extra = {})
 {
-    return [withLists](const contest::ModuleContext &ctx) {
+    return [withLists, extra](const contest::ModuleContext &ctx) {
         const std::shared_ptr<const CheatFile> cheat = sharedCheatFile();
         contest::ModuleContext c = ctx;
         auto lists = std::make_shared<contest::engine::InMemoryResources>();
@@ -68,6 +71,8 @@ ModuleFactory clubFactory(bool withLists = true)
             lists->add(QStringLiteral("W48_VE14.txt"), statesList());
             lists->add(QStringLiteral("W51_VE13.txt"), ncccStatesList());
         }
+        for (const auto &[name, bytes] : extra)
+            lists->add(name, bytes);
         c.resources = lists;
         c.cheatDbPath = cheat->path;
         c.cheat = std::make_shared<contest::engine::CallHistoryFile>(cheat->path);
