@@ -18,6 +18,8 @@
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ContestKeyerReports.h"
+#include "contest/window/ContestMessages.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "contest/window/ui/C_WinSelect.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
@@ -537,6 +539,25 @@ RC28Knob *makeRC28Knob(AppDelegate &d)
     return new RC28Knob(std::move(hooks), &d);
 }
 
+// The keyer's contest reports, passed on to the contest window.
+class ContestKeyerRelay : public QObject, public rig::keyer::CwContestDelegate {
+public:
+    ContestKeyerRelay(contest::ContestKeyerReports *window, QObject *parent) : QObject(parent), m_window(window) {}
+    void newStatus(int status) override { m_window->newStatus(status); }
+    void newSpeed(int wpm) override { m_window->newSpeed(wpm); }
+    void characterSent(const QString &text) override { m_window->characterSent(text); }
+    void rttyCharacterSent(const QString &text) override { m_window->rttyCharacterSent(text); }
+    std::optional<QString> characterForCallPosition(int position) override
+    {
+        return m_window->characterForCallPosition(position);
+    }
+    void fullCallSent(const QString &call) override { m_window->fullCallSent(call); }
+    void paddleBreakIn() override { m_window->paddleBreakIn(); }
+
+private:
+    contest::ContestKeyerReports *m_window;
+};
+
 // The CW engine as the registry holds it.
 class CwKeyerAdapter : public CwKeyer {
 public:
@@ -618,8 +639,44 @@ void installCwKeyer(AppDelegate &d)
         return std::nullopt;
     };
     contestServices.setCwContestDelegate = [registry](QObject *window) {
-        if (rig::keyer::CW *cw = cwEngineOf(registry))
+        rig::keyer::CW *cw = cwEngineOf(registry);
+        if (!cw)
+            return;
+        auto *reports = dynamic_cast<contest::ContestKeyerReports *>(window);
+        if (!reports) {
             cw->setContestDelegate(dynamic_cast<rig::keyer::CwContestDelegate *>(window));
+            return;
+        }
+        // A relay owned by the window: the engine holds it weakly, so it goes with the window.
+        auto *relay = window->findChild<ContestKeyerRelay *>();
+        if (!relay)
+            relay = new ContestKeyerRelay(reports, window);
+        cw->setContestDelegate(relay);
+    };
+    // What the contest window sends through the keyer.
+    contestServices.cwSendText = [registry](const QString &text) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            cw->sendTextToInterface(text.toUtf8());
+    };
+    contestServices.cwSendKeyerMemory = [registry](int memory) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            cw->sendMemory(memory);
+    };
+    contestServices.cwTrx1MemoriesOnly = [registry] {
+        rig::keyer::CW *cw = cwEngineOf(registry);
+        return cw && cw->trx1MemoriesOnly();
+    };
+    contestServices.cwStartCall = [registry](const QString &first, const QString &message, const QString &call) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            cw->startCallWithCharacter(first, message, call);
+    };
+    contestServices.cwRepeatMessage = [registry](const QString &text, double pauseSeconds) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            cw->repeatMessage(text, pauseSeconds);
+    };
+    contestServices.cwSendRttyText = [registry](const QString &text) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            cw->sendRttyText(text, true);
     };
     d.registerWindow(QStringLiteral("winCW"), [] { return new rig::keyer::WinCW_Controller(); });
     d.registerWindow(QStringLiteral("winCwEditCtrler"), [] { return new rig::keyer::WinCwEdit_Controller(); });
@@ -713,6 +770,22 @@ void installContestWindowServices(AppDelegate &d)
         link->link().setContestDelegate(receiver);
         return receiver != nullptr;
     };
+    // The contest window's RTTY messages through fldigi: transmit, the text, back to receive.
+    s.hasFldigi = [registry] { return dynamic_cast<FldigiAdapter *>(registry ? registry->myFldigi() : nullptr) != nullptr; };
+    s.fldigiSendText = [registry](const QString &text) {
+        auto *link = dynamic_cast<FldigiAdapter *>(registry ? registry->myFldigi() : nullptr);
+        if (!link)
+            return false;
+        link->link().setPttOn();
+        link->link().addTxText(text);
+        link->link().addTxText(QStringLiteral("^r"));
+        return true;
+    };
+    s.microHamSendRtty = [registry](const QString &text) {
+        auto *adapter = dynamic_cast<MicroHamDeviceAdapter *>(registry ? registry->microHAM() : nullptr);
+        if (adapter)
+            adapter->router().sendRtty(text);
+    };
     // One decoder link for the program, made on first use.
     s.connectSdc = [registry](const QString &host, int port) {
         static network::C_SDC_Modem *modem = nullptr;
@@ -726,6 +799,10 @@ void installContestWindowServices(AppDelegate &d)
             services.disconnectSdc = [link = QPointer<network::C_SDC_Modem>(modem)] {
                 if (link)
                     link->disconnect();
+            };
+            services.sdcSendText = [link = QPointer<network::C_SDC_Modem>(modem)](const QString &text) {
+                if (link)
+                    link->sendText(text);
             };
         }
         if (modem && port > 0 && port <= 65535)
@@ -806,6 +883,56 @@ void installQslServices(AppDelegate &d)
     });
 }
 
+// The contest window's voice memories: a voice keyer of its own with the
+// contest settings, held by the registry, stopped by every abort.
+class ContestVoiceHolder : public QObject {
+public:
+    using QObject::QObject;
+    ~ContestVoiceHolder() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+    std::unique_ptr<VoiceKeyer> keyer;
+};
+
+void installContestVoiceKeyer(AppDelegate &d, std::function<void(int, int, int)> dvkPlayer)
+{
+    const QPointer<AppDelegate> registry(&d);
+    VoiceKeyer::Hooks hooks;
+    // The active radio plays its own memory.
+    hooks.playOnRadios = [registry](int memory) {
+        if (!registry)
+            return;
+        for (TrxController *trx : {registry->trxCtrler(), registry->trxCtrler_2()})
+            if (auto *radio = dynamic_cast<RadioControllerAdapter *>(trx); radio && trx->isActiveTrx())
+                radio->master().playVoiceMemory(quint8(memory));
+    };
+    hooks.dvkPlayer = std::move(dvkPlayer);
+    hooks.keys = VoiceKeyer::contestKeys();
+    hooks.warning = [registry](const QString &line) {
+        if (registry)
+            registry->postStatusMessage(line);
+    };
+    auto *holder = new ContestVoiceHolder(&d);
+    holder->keyer = std::make_unique<VoiceKeyer>(std::move(hooks));
+    platform::NotificationCenter::defaultCenter().addObserver(holder, notif::AbortAllTransmissions,
+                                                              [holder](const QVariant &) {
+        if (holder->keyer->isPlaying())
+            holder->keyer->stopPlaying();
+    });
+    auto &s = contest::ContestWindowServices::shared();
+    const QPointer<ContestVoiceHolder> voice(holder);
+    s.playVoiceMemory = [voice](int memory) -> std::optional<double> {
+        if (!voice)
+            return std::nullopt;
+        voice->keyer->playAudioMemory(memory);
+        if (!voice->keyer->isPlaying())
+            return std::nullopt;
+        return voice->keyer->playingDuration();
+    };
+    s.stopVoice = [voice] {
+        if (voice && voice->keyer->isPlaying())
+            voice->keyer->stopPlaying();
+    };
+}
+
 // The recorders, the router and the voice memories of the logging window.
 void installAudio(AppDelegate &d)
 {
@@ -834,6 +961,7 @@ void installAudio(AppDelegate &d)
     };
     hooks.dvkPlayer = dvk(&MicroHamDevice::updateDvkPlayer);
     d.setVoicePlayer(std::make_unique<VoiceKeyer>(std::move(hooks)));
+    installContestVoiceKeyer(d, dvk(&MicroHamDevice::updateDvkPlayer));
     // The memory keys send CW, RTTY or voice by the logging window's mode.
     d.logWindowModeText = [registry] {
         WinMain_Controller *w = registry ? loggingWindow(*registry) : nullptr;
