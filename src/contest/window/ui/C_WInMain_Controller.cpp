@@ -126,6 +126,7 @@ C_WInMain_Controller::~C_WInMain_Controller()
             f->removeEventFilter(this);
         }
     }
+    qApp->disconnect(this);  // focus moves while the fields are destroyed
     deInit();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     platform::retireQueue(std::move(m_statisticQueue));
