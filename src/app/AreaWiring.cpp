@@ -18,7 +18,6 @@
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ContestKeyerReports.h"
 #include "contest/window/ContestMessages.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "contest/window/ui/C_WinSelect.h"
@@ -539,25 +538,6 @@ RC28Knob *makeRC28Knob(AppDelegate &d)
     return new RC28Knob(std::move(hooks), &d);
 }
 
-// The keyer's contest reports, passed on to the contest window.
-class ContestKeyerRelay : public QObject, public rig::keyer::CwContestDelegate {
-public:
-    ContestKeyerRelay(contest::ContestKeyerReports *window, QObject *parent) : QObject(parent), m_window(window) {}
-    void newStatus(int status) override { m_window->newStatus(status); }
-    void newSpeed(int wpm) override { m_window->newSpeed(wpm); }
-    void characterSent(const QString &text) override { m_window->characterSent(text); }
-    void rttyCharacterSent(const QString &text) override { m_window->rttyCharacterSent(text); }
-    std::optional<QString> characterForCallPosition(int position) override
-    {
-        return m_window->characterForCallPosition(position);
-    }
-    void fullCallSent(const QString &call) override { m_window->fullCallSent(call); }
-    void paddleBreakIn() override { m_window->paddleBreakIn(); }
-
-private:
-    contest::ContestKeyerReports *m_window;
-};
-
 // The CW engine as the registry holds it.
 class CwKeyerAdapter : public CwKeyer {
 public:
@@ -639,19 +619,8 @@ void installCwKeyer(AppDelegate &d)
         return std::nullopt;
     };
     contestServices.setCwContestDelegate = [registry](QObject *window) {
-        rig::keyer::CW *cw = cwEngineOf(registry);
-        if (!cw)
-            return;
-        auto *reports = dynamic_cast<contest::ContestKeyerReports *>(window);
-        if (!reports) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
             cw->setContestDelegate(dynamic_cast<rig::keyer::CwContestDelegate *>(window));
-            return;
-        }
-        // A relay owned by the window: the engine holds it weakly, so it goes with the window.
-        auto *relay = window->findChild<ContestKeyerRelay *>();
-        if (!relay)
-            relay = new ContestKeyerRelay(reports, window);
-        cw->setContestDelegate(relay);
     };
     // What the contest window sends through the keyer.
     contestServices.cwSendText = [registry](const QString &text) {
@@ -673,6 +642,10 @@ void installCwKeyer(AppDelegate &d)
     contestServices.cwRepeatMessage = [registry](const QString &text, double pauseSeconds) {
         if (rig::keyer::CW *cw = cwEngineOf(registry))
             cw->repeatMessage(text, pauseSeconds);
+    };
+    contestServices.cwSpeedStep = [registry](int step) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            step > 0 ? cw->speedPlus2() : cw->speedMinus2();
     };
     contestServices.cwSendRttyText = [registry](const QString &text) {
         if (rig::keyer::CW *cw = cwEngineOf(registry))

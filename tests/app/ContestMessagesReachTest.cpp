@@ -2,7 +2,6 @@
 // voice keyer, and every abort stops the keyer's auto-CQ.
 #include "ReachFixture.h"
 
-#include "contest/window/ContestKeyerReports.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "rig/core/RigServices.h"
 #include "rig/keyer/CW.h"
@@ -11,7 +10,7 @@ namespace tvk::test::reach {
 
 namespace {
 // A window that only records what the keyer reports.
-struct ReportedToContestWindow : QObject, contest::ContestKeyerReports {
+struct ReportedToContestWindow : QObject, rig::keyer::CwContestDelegate {
     QList<int> speeds, statuses;
     void newStatus(int status) override { statuses << status; }
     void newSpeed(int wpm) override { speeds << wpm; }
@@ -28,7 +27,7 @@ TEST_F(ReachProgram, TheContestWindowSendsThroughTheKeyerAndEscapeEndsItsAutoCq)
     auto &s = contest::ContestWindowServices::shared();
     for (const auto *slot : {&s.cwSendText, &s.cwSendRttyText, &s.microHamSendRtty})
         EXPECT_TRUE(bool(*slot));
-    EXPECT_TRUE(s.cwStartCall && s.cwRepeatMessage && s.cwTrx1MemoriesOnly && s.cwSendKeyerMemory);
+    EXPECT_TRUE(s.cwStartCall && s.cwRepeatMessage && s.cwTrx1MemoriesOnly && s.cwSendKeyerMemory && s.cwSpeedStep);
     EXPECT_TRUE(s.playVoiceMemory && s.stopVoice && s.fldigiSendText && s.hasFldigi);
     // Nothing behind them yet: nothing happens.
     EXPECT_FALSE(s.hasFldigi());

@@ -378,6 +378,19 @@ TEST_F(ContestWindowMessages, CwAutoCqRepeatsUntilTypingOrAPaddleAndKeyerReports
     EXPECT_FALSE(w->timerSixSeconds->isActive());
     EXPECT_EQ(w->labelLastId->text(), QStringLiteral("Don't forget!"));
     EXPECT_EQ(w->labelCwSpeed->text(), QStringLiteral("-"));
+    // So does a change of mode; the speed keys go to the keyer.
+    for (const QChar c : QStringLiteral("DE DL9ME K "))
+        w->characterSent(QString(c));
+    ASSERT_TRUE(w->timerSixSeconds->isActive());
+    w->labelLastId->clear();
+    w->popMode->setCurrentText(QStringLiteral("SSB"));
+    EXPECT_FALSE(w->timerSixSeconds->isActive());
+    EXPECT_EQ(w->labelLastId->text(), QStringLiteral("Don't forget!"));
+    QList<int> steps;
+    ContestWindowServices::shared().cwSpeedStep = [&](int step) { steps << step; };
+    w->findChild<QAction *>(QStringLiteral("menuCwPlus2"))->trigger();
+    w->findChild<QAction *>(QStringLiteral("menuCwMinus2"))->trigger();
+    EXPECT_EQ(steps, QList<int>({2, -2}));
     // The sent line keeps its last 90 characters.
     for (int i = 0; i < 100; ++i)
         w->characterSent(QStringLiteral("E"));

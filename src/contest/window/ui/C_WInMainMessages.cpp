@@ -55,6 +55,14 @@ void C_WInMain_Controller::buildMessageMenu()
         item->setShortcut(QKeySequence(Qt::Key_F1 + (n - 1)));
     }
     messages->addSeparator();
+    for (const int step : {2, -2}) {
+        QAction *item = messages->addAction(step > 0 ? tr("CW Speed +2") : tr("CW Speed -2"), this, [step] {
+            if (auto &s = ContestWindowServices::shared(); s.cwSpeedStep)
+                s.cwSpeedStep(step);
+        });
+        item->setObjectName(step > 0 ? QStringLiteral("menuCwPlus2") : QStringLiteral("menuCwMinus2"));
+    }
+    messages->addSeparator();
     menuAutoCqCw = messages->addAction(tr("Auto CQ (CW)"), this, &C_WInMain_Controller::menuCwAutoCq);
     menuAutoCqCw->setCheckable(true);
     menuAutoCqPhone = messages->addAction(tr("Auto CQ (Phone)"), this, &C_WInMain_Controller::menuPhoneAutoCq);
@@ -74,7 +82,15 @@ void C_WInMain_Controller::buildMessageMenu()
     connect(qApp, &QApplication::focusChanged, this, [this] { setESM(); });
     for (QLineEdit *f : {static_cast<QLineEdit *>(textCallsign), static_cast<QLineEdit *>(textNumRx)})
         connect(f, &QLineEdit::textChanged, this, [this] { setESM(); });
-    connect(popMode, &QComboBox::currentIndexChanged, this, [this] { setESM(); });
+    connect(popMode, &QComboBox::currentIndexChanged, this, [this] {
+        // An ID keyed in the other mode no longer counts.
+        if (timerSixSeconds->isActive()) {
+            timerSixSeconds->stop();
+            labelLastId->setText(tr("Don't forget!"));
+            common::setTextColour(labelLastId, std::nullopt);
+        }
+        setESM();
+    });
     timerAutoCqPhone->setSingleShot(false);
     connect(timerAutoCqPhone, &QTimer::timeout, this, &C_WInMain_Controller::repeatCq);
 }

@@ -30,7 +30,6 @@
 #include "contest/store/ContestLogDelegate.h"
 #include "contest/window/C_Udp.h"
 #include "contest/window/ContestEntry.h"
-#include "contest/window/ContestKeyerReports.h"
 #include "contest/window/ContestKeysAndMenus.h"
 #include "contest/window/ContestMessages.h"
 #include "contest/window/ContestLoader.h"
@@ -39,6 +38,7 @@
 #include "contest/window/NumberToSend.h"
 #include "contest/window/ui/ContestExportFile.h"
 #include "reference/CountryClass.h"
+#include "rig/keyer/CW.h"
 #include "services/XML_Parser.h"
 
 class QAction;
@@ -100,7 +100,7 @@ class C_WInMain_Controller : public QMainWindow,
                              public common::ClickImageViewDelegate,
                              public reference::ContestDxccDelegate,
                              public services::XML_parserDelegate,
-                             public ContestKeyerReports {
+                             public rig::keyer::CwContestDelegate {
     Q_OBJECT
 public:
     // `registry` and `defaults` must outlive the window (tests pass their own).

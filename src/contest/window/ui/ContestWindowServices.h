@@ -65,6 +65,8 @@ struct ContestWindowServices {
     std::function<void(const QString &first, const QString &message, const QString &call)> cwStartCall;
     // The text at once and again each time its keying plus the pause has passed.
     std::function<void(const QString &text, double pauseSeconds)> cwRepeatMessage;
+    // The keyer's speed up (+2) or down (-2) by 2 WPM.
+    std::function<void(int step)> cwSpeedStep;
     // FSK through the CW keyer, transmitter keyed.
     std::function<void(const QString &text)> cwSendRttyText;
     // fldigi: transmitter on, the text, then back to receive; false without a link.
