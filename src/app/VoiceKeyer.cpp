@@ -56,6 +56,7 @@ VoiceKeyer::Hooks::Keys VoiceKeyer::contestKeys()
     keys.outLevelPrefix = QStringLiteral("C_AudioOutLevel_");
     keys.switchPtt = QStringLiteral("SwitchPttForAudio");
     keys.defaultCardWhenUnset = true;
+    keys.alertUnreadableFile = true;
     return keys;
 }
 
@@ -120,6 +121,9 @@ void VoiceKeyer::playAudioMemory(int number)
     const QString folder = QDir(audio::recordingsDocumentsFolder()).filePath(audio::kVoicekeyerRecordingsFolder);
     if (file->openURL(QDir(folder).filePath(name)) != 0) {
         m_card->stop();
+        if (keys.alertUnreadableFile)
+            m_hooks.alert(QObject::tr("The voice memory cannot be played:"),
+                          QObject::tr("\"%1\" is not a sound file this program reads.").arg(name));
         return;
     }
     file->setResamplingRate(m_card->samplingRate());

@@ -46,6 +46,8 @@ public:
             QString switchPtt = QStringLiteral("SwitchPttForAudioLog");
             // No card chosen: the default output plays, with a warning once.
             bool defaultCardWhenUnset = false;
+            // A recording the sound-file reader refuses is reported, not skipped silently.
+            bool alertUnreadableFile = false;
         } keys;
         std::function<void(const QString &line)> warning;
     };

@@ -419,3 +419,17 @@ TEST_F(ContestVoiceMemories, NoCardChosenPlaysOnTheDefaultOutputWithOneWarning)
     keyer->playAudioMemory(1);
     EXPECT_EQ(alerts, QStringList({"Selected sound card not found:"}));
 }
+
+TEST_F(ContestVoiceMemories, ARecordingThatIsNoSoundFileIsRefusedWithAnAlert)
+{
+    const QString folder = audio::recordingsFolder(audio::kVoicekeyerRecordingsFolder, true);
+    QFile junk(QDir(folder).filePath("notes.wav"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("RIFF but not audio");
+    junk.close();
+    UserDefaults::standard().setString("C_AudioMemory_3", "notes.wav");
+    keyer->playAudioMemory(3);
+    EXPECT_EQ(alerts, QStringList({"The voice memory cannot be played:"}));
+    EXPECT_TRUE(s.switches.isEmpty());
+    EXPECT_FALSE(keyer->isPlaying());
+}
