@@ -268,6 +268,14 @@ TEST_F(ContestWindowMessages, EachRttyRouteCarriesTheMessageAndEmptyTextsStayUns
         EXPECT_EQ((sent.*(r.list)).size(), 1) << r.route;
         EXPECT_TRUE(sent.cw.isEmpty() && sent.voice.isEmpty()) << r.route;
     }
+    // ESM off: Return sends the thanks on the route before saving.
+    w->buttonEsm->click();
+    sent = SentByWindow{};
+    w->rttyInterfaceIdx = 2;
+    typeNumRx(QStringLiteral("15"));
+    QTest::keyClick(w->textNumRx, Qt::Key_Return);
+    EXPECT_EQ(sent.radioRtty.value(0), tu + QChar(4));
+    EXPECT_EQ(w->allQSOs().size(), 1);
     // Without the fldigi link route 1 sends nothing; the other routes do not take PSK from the keyer.
     sent = SentByWindow{};
     sent.fldigiLink = false;

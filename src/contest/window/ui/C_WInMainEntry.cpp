@@ -309,6 +309,7 @@ bool C_WInMain_Controller::eventFilter(QObject *watched, QEvent *event)
         break;
     case ContestKeyAction::Save: saveQSO(); break;
     case ContestKeyAction::SendCwMessage3: sendMemory(3); break;
+    case ContestKeyAction::SendRttyMessage3: sendOnRttyRoute(getTextForRttyMemory(3)); break;
     case ContestKeyAction::SendEsm:
         runEsm();
         doNotContinue = true;
