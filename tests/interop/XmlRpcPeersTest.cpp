@@ -124,28 +124,40 @@ struct PeerNotifications {
     }
 };
 
-TEST(FldigiPeer, followsTunesAndIsFollowed)
+// fldigi under Xvfb with a configuration of its own (no first-start
+// wizard) holding `settings`, its XML-RPC server on a free local port. An
+// empty answer: it runs; otherwise why the test is skipped.
+QString startFldigiPeer(PeerProgram &fldigi, const QTemporaryDir &dir, const QByteArray &settings, quint16 &port)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("fldigi")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-        GTEST_SKIP() << "skipped: fldigi, xvfb-run or python3 not found";
-    QTemporaryDir dir;
-    // A configuration of its own, so that no first-start wizard comes up.
+        return QStringLiteral("skipped: fldigi, xvfb-run or python3 not found");
     QFile defs(dir.filePath(QStringLiteral("fldigi_def.xml")));
-    ASSERT_TRUE(defs.open(QIODevice::WriteOnly));
-    // Rig control "by XML-RPC program", so that a follower's frequency and mode are taken.
-    defs.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n<MYCALL>N0CALL</MYCALL>\n"
-               "<CHKUSEXMLRPCIS>1</CHKUSEXMLRPCIS>\n</FLDIGI_DEFS>\n");
+    if (!defs.open(QIODevice::WriteOnly))
+        return QStringLiteral("skipped: no configuration written");
+    defs.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n<MYCALL>N0CALL</MYCALL>\n" + settings +
+               "</FLDIGI_DEFS>\n");
     defs.close();
-    const quint16 port = peerFreePort();
-    PeerProgram fldigi;
-    ASSERT_TRUE(fldigi.start({QStringLiteral("fldigi"), QStringLiteral("--home-dir"), dir.path(),
-                              QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--xmlrpc-server-address"),
-                              QStringLiteral("127.0.0.1"), QStringLiteral("--xmlrpc-server-port"), QString::number(port)},
-                             dir.filePath(QStringLiteral("fldigi.out"))));
+    port = peerFreePort();
+    if (!fldigi.start({QStringLiteral("fldigi"), QStringLiteral("--home-dir"), dir.path(), QStringLiteral("--config-dir"),
+                       dir.path(), QStringLiteral("--xmlrpc-server-address"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("--xmlrpc-server-port"), QString::number(port)},
+                      dir.filePath(QStringLiteral("fldigi.out"))))
+        return QStringLiteral("skipped: fldigi did not start");
     if (!peerPortAnswers(port, 30000))
-        GTEST_SKIP() << "skipped: fldigi's XML-RPC port did not open";
+        return QStringLiteral("skipped: fldigi's XML-RPC port did not open");
+    return QString();
+}
+
+TEST(FldigiPeer, followsTunesAndIsFollowed)
+{
+    QTemporaryDir dir;
+    PeerProgram fldigi;
+    quint16 port = 0;
+    // Rig control "by XML-RPC program", so that a follower's frequency and mode are taken.
+    if (const QString skip = startFldigiPeer(fldigi, dir, "<CHKUSEXMLRPCIS>1</CHKUSEXMLRPCIS>\n", port); !skip.isEmpty())
+        GTEST_SKIP() << qPrintable(skip);
 
     PeerSettings settings;
     settings.set("UseFldigiForCat", true);
@@ -298,25 +310,12 @@ TEST(FlrigPeer, followsTheDialTunesAndSwitchesSplit)
 // to receive by itself.
 TEST(FldigiPeer, sendsAContestMessageAndReturnsToReceive)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("fldigi")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-        GTEST_SKIP() << "skipped: fldigi, xvfb-run or python3 not found";
     QTemporaryDir dir;
-    QFile defs(dir.filePath(QStringLiteral("fldigi_def.xml")));
-    ASSERT_TRUE(defs.open(QIODevice::WriteOnly));
-    // Audio to the file device: fldigi transmits without a sound card.
-    defs.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n<MYCALL>N0CALL</MYCALL>\n"
-               "<AUDIOIO>3</AUDIOIO>\n</FLDIGI_DEFS>\n");
-    defs.close();
-    const quint16 port = peerFreePort();
     PeerProgram fldigi;
-    ASSERT_TRUE(fldigi.start({QStringLiteral("fldigi"), QStringLiteral("--home-dir"), dir.path(),
-                              QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--xmlrpc-server-address"),
-                              QStringLiteral("127.0.0.1"), QStringLiteral("--xmlrpc-server-port"), QString::number(port)},
-                             dir.filePath(QStringLiteral("fldigi.out"))));
-    if (!peerPortAnswers(port, 30000))
-        GTEST_SKIP() << "skipped: fldigi's XML-RPC port did not open";
+    quint16 port = 0;
+    // Audio to the file device: fldigi transmits without a sound card.
+    if (const QString skip = startFldigiPeer(fldigi, dir, "<AUDIOIO>3</AUDIOIO>\n", port); !skip.isEmpty())
+        GTEST_SKIP() << qPrintable(skip);
 
     PeerSettings settings;
     settings.set("C_RttyInterface", 1);
