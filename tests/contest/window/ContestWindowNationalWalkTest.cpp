@@ -161,7 +161,7 @@ TEST_F(ContestWindowNationalWalk, NavalDayMultiplierInTheCwAndSsbColumns)
     C_Win_Multi_Controller *cw = w->multiWindow(1);
     ASSERT_TRUE(cw);
     ASSERT_TRUE(tvk::test::waitUntil([&] { return cw->model()->rowCount() == 1; }));
-    EXPECT_EQ(cw->model()->cellText(0, QStringLiteral("m20")), QStringLiteral("1"));
+    EXPECT_EQ(cw->model()->cellText(0, QStringLiteral("m20")), QStringLiteral("X"));
     screenshot(*w, QStringLiteral("contest-naval-day-window.png"));
     const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
     if (!folder.isEmpty())
