@@ -260,7 +260,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"NAC open Tuesday", "Contest_Nac_Open_Tuesday", S::None, {.longBandList = true}, {}},
     {"New Mexico QSO Party", "Contest_NMQP", S::None, {}, {}},
     {"K1USN Slow Speed Open", "Contest_K1USN_SSO", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ClaimedScore, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
-    {"Westfalen Nord Aktivität", "Contest_Westfalen_Nord", S::None, {}, {}},
+    {"Westfalen Nord Aktivität", "Contest_Westfalen_Nord", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::UseCheatDb}},
 };
 
 } // namespace module_table_data

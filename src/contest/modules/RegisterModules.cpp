@@ -105,6 +105,7 @@
 #include "contest/modules/national29/Contest_USKA_Helvetia_dx.h"
 #include "contest/modules/national29/Contest_USKA_XMAS.h"
 #include "contest/modules/national29/Contest_WAPC.h"
+#include "contest/modules/national29/Contest_Westfalen_Nord.h"
 #include "contest/modules/national29/Contest_YODX.h"
 #include "contest/modules/national29/Contest_YUDX.h"
 #include "contest/modules/national28/Contest_RSGB_Hope_QP.h"
@@ -267,6 +268,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_USKA_Helvetia_HB9"), ruleDrivenCreator<Contest_USKA_Helvetia_HB9>());
     registry.registerClass(QStringLiteral("Contest_USKA_Helvetia_dx"), ruleDrivenCreator<Contest_USKA_Helvetia_dx>());
     registry.registerClass(QStringLiteral("Contest_USKA_XMAS"), ruleDrivenCreator<Contest_USKA_XMAS>());
+    registry.registerClass(QStringLiteral("Contest_Westfalen_Nord"), ruleDrivenCreator<Contest_Westfalen_Nord>());
     registry.registerClass(QStringLiteral("Contest_DARC_VHF"), ruleDrivenCreator<Contest_DARC_VHF>());
     registry.registerClass(QStringLiteral("Contest_AGCW_VHF_UHF"), ruleDrivenCreator<Contest_AGCW_VHF_UHF>());
     registry.registerClass(QStringLiteral("Contest_Baltic_VUS_CS"), ruleDrivenCreator<Contest_Baltic_VUS_CS>());
