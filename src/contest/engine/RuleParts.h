@@ -602,6 +602,9 @@ struct TableValueColumn {
 struct TableSpec {
     QString title;                 // the "entry" column's title ("DXCC", "Prefix")
     QsoColumn column = QsoColumn::M1;  // the value a row stands for and the QSOs count by
+    // Distinct rows: the values of this column join the rows too (a union of
+    // two multipliers), and a QSO counts under the row of either value.
+    std::optional<QsoColumn> unionColumn;
     TableRows rows = TableRows::Distinct;
     QString listName;              // ListEntries
     std::optional<ListSpec> listShape;  // ListEntries: the list's format (default: ListSpec named listName)

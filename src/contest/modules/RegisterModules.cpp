@@ -104,6 +104,9 @@
 #include "contest/modules/national29/Contest_USKA_Helvetia_HB9.h"
 #include "contest/modules/national29/Contest_USKA_Helvetia_dx.h"
 #include "contest/modules/national29/Contest_USKA_XMAS.h"
+#include "contest/modules/national29/Contest_WAG_2024.h"
+#include "contest/modules/national29/Contest_WAG_DL.h"
+#include "contest/modules/national29/Contest_WAG_DX.h"
 #include "contest/modules/national29/Contest_WAPC.h"
 #include "contest/modules/national29/Contest_Westfalen_Nord.h"
 #include "contest/modules/national29/Contest_YODX.h"
@@ -269,6 +272,9 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_USKA_Helvetia_dx"), ruleDrivenCreator<Contest_USKA_Helvetia_dx>());
     registry.registerClass(QStringLiteral("Contest_USKA_XMAS"), ruleDrivenCreator<Contest_USKA_XMAS>());
     registry.registerClass(QStringLiteral("Contest_Westfalen_Nord"), ruleDrivenCreator<Contest_Westfalen_Nord>());
+    registry.registerClass(QStringLiteral("Contest_WAG_2024"), ruleDrivenCreator<Contest_WAG_2024>());
+    registry.registerClass(QStringLiteral("Contest_WAG_DL"), ruleDrivenCreator<Contest_WAG_DL>());
+    registry.registerClass(QStringLiteral("Contest_WAG_DX"), ruleDrivenCreator<Contest_WAG_DX>());
     registry.registerClass(QStringLiteral("Contest_DARC_VHF"), ruleDrivenCreator<Contest_DARC_VHF>());
     registry.registerClass(QStringLiteral("Contest_AGCW_VHF_UHF"), ruleDrivenCreator<Contest_AGCW_VHF_UHF>());
     registry.registerClass(QStringLiteral("Contest_Baltic_VUS_CS"), ruleDrivenCreator<Contest_Baltic_VUS_CS>());
