@@ -141,7 +141,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"CQ WW DX Contest RTTY", "Contest_WWDX_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::UseCheatDb, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"NRRL Telefoni Contest", "Contest_NRRL_Telefonitest", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns}},
     {"Köln-Aachen-Herbstcontest", "Contest_Koeln_Aachen", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::UseCheatDb}},
-    {"ARRL Sweepstakes", "Contest_ARRL_SS", S::None, {}, {}},
+    {"ARRL Sweepstakes", "Contest_ARRL_SS", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"HA-DX Contest dx-side", "Contest_HADX_DX", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
     {"HA-DX Contest HA-side", "Contest_HADX_HA", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
     {"HA-DX Contest", "Contest_HADX", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::Multi2Columns}},

@@ -130,6 +130,7 @@
 #include "contest/modules/qp30/Contest_7QP.h"
 #include "contest/modules/qp30/Contest_ILQP.h"
 #include "contest/modules/qp30/Contest_ARQP.h"
+#include "contest/modules/qp30/Contest_ARRL_SS.h"
 #include "contest/modules/vhf35/Contest_DARC_VHF.h"
 #include "contest/modules/vhf35/Contest_AGCW_VHF_UHF.h"
 #include "contest/modules/vhf35/Contest_Baltic_VUS_CS.h"
@@ -275,6 +276,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_WAG_2024"), ruleDrivenCreator<Contest_WAG_2024>());
     registry.registerClass(QStringLiteral("Contest_WAG_DL"), ruleDrivenCreator<Contest_WAG_DL>());
     registry.registerClass(QStringLiteral("Contest_WAG_DX"), ruleDrivenCreator<Contest_WAG_DX>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_SS"), ruleDrivenCreator<Contest_ARRL_SS>());
     registry.registerClass(QStringLiteral("Contest_DARC_VHF"), ruleDrivenCreator<Contest_DARC_VHF>());
     registry.registerClass(QStringLiteral("Contest_AGCW_VHF_UHF"), ruleDrivenCreator<Contest_AGCW_VHF_UHF>());
     registry.registerClass(QStringLiteral("Contest_Baltic_VUS_CS"), ruleDrivenCreator<Contest_Baltic_VUS_CS>());
