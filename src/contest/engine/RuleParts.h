@@ -221,6 +221,10 @@ struct Key {
     // With emptyRxMatchesAny: the columns a QSO without a received exchange
     // still compares (none: it repeats any QSO of the group).
     std::vector<ExchangeColumn> emptyRxExchange;
+    // For a QSO of one of `exchangeEntities` the columns of `entityExchange`
+    // join the key too (a received code only from the stations that send one).
+    QList<qint64> exchangeEntities;
+    std::vector<ExchangeColumn> entityExchange;
 
     static Key callBand() { return {}; }
     static Key callOnly() { return {.band = false}; }

@@ -108,6 +108,8 @@
 #include "contest/modules/national29/Contest_WAG_DL.h"
 #include "contest/modules/national29/Contest_WAG_DX.h"
 #include "contest/modules/national29/Contest_WAPC.h"
+#include "contest/modules/national29/Contest_WAVKS_VK.h"
+#include "contest/modules/national29/Contest_WAVKS_dx.h"
 #include "contest/modules/national29/Contest_Westfalen_Nord.h"
 #include "contest/modules/national29/Contest_YODX.h"
 #include "contest/modules/national29/Contest_YUDX.h"
@@ -277,6 +279,8 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_WAG_DL"), ruleDrivenCreator<Contest_WAG_DL>());
     registry.registerClass(QStringLiteral("Contest_WAG_DX"), ruleDrivenCreator<Contest_WAG_DX>());
     registry.registerClass(QStringLiteral("Contest_ARRL_SS"), ruleDrivenCreator<Contest_ARRL_SS>());
+    registry.registerClass(QStringLiteral("Contest_WAVKS_VK"), ruleDrivenCreator<Contest_WAVKS_VK>());
+    registry.registerClass(QStringLiteral("Contest_WAVKS_dx"), ruleDrivenCreator<Contest_WAVKS_dx>());
     registry.registerClass(QStringLiteral("Contest_DARC_VHF"), ruleDrivenCreator<Contest_DARC_VHF>());
     registry.registerClass(QStringLiteral("Contest_AGCW_VHF_UHF"), ruleDrivenCreator<Contest_AGCW_VHF_UHF>());
     registry.registerClass(QStringLiteral("Contest_Baltic_VUS_CS"), ruleDrivenCreator<Contest_Baltic_VUS_CS>());
