@@ -92,7 +92,7 @@ ContestRules Contest_WAG_2024::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "80M", "40M", "20M", "15M", "10M"};
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
     r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "ROOKIE", "YL"};
-    r.divergences = {{QStringLiteral("K-C12"),
+    r.divergences = {{QStringLiteral("checks clear their fields"),
                       QStringLiteral("the call check writes the country into pm1 without clearing it first"),
                       QStringLiteral("the typing and call checks clear the candidates before they write")}};
     return r;

@@ -18,11 +18,11 @@ ContestRules Contest_WAG_DL::rules(const Settings &)
 {
     ContestRules r = wag::oldSideRules(true);
     r.divergences = {
-        {QStringLiteral("K-R3"),
+        {QStringLiteral("points independent of the road"),
          QStringLiteral("the own-country point reads the country the typing check left; a QSO from a peer or a "
                         "spot has none and scores 3"),
          QStringLiteral("the country is worked out when the QSO is rated, so a German partner scores 1 on every road")},
-        {QStringLiteral("K-C12"), QStringLiteral("the checks may leave the previous call's country in pm1"),
+        {QStringLiteral("checks clear their fields"), QStringLiteral("the checks may leave the previous call's country in pm1"),
          QStringLiteral("the typing and call checks clear pm1 before they write it")}};
     return r;
 }

@@ -29,7 +29,7 @@ ContestRules Contest_WAVKS_VK::rules(const Settings &)
     r.startAlert = Alert{QStringLiteral("If you are a Rover station:"),
                          QStringLiteral("The multiplier tables show multipliers only once. Scoring will be correct.")};
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("one rule on every road"),
          QStringLiteral("the recount credits only CW and SSB again and keys every QSO by its received text"),
          QStringLiteral("every road keys and credits as a saved QSO: other modes keep their credit, and only "
                         "Australian QSOs are keyed by the received shire")},

@@ -16,7 +16,7 @@ ContestRules Contest_WAVKS_dx::rules(const Settings &)
     shire.entityFilter = EntityFilter::Only;
     r.mult[0] = MultRule{.cand = shire, .scope = Scope::bandMode()};
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the recount credits only CW and SSB again"),
+        {QStringLiteral("one rule on every road"), QStringLiteral("the recount credits only CW and SSB again"),
          QStringLiteral("a credit of another mode stays on every road")},
         {QStringLiteral("header lists and hint"),
          QStringLiteral("the DX category and the \"DX\" hint are offered on the Australian side and the other way round"),

@@ -93,11 +93,11 @@ ContestRules Contest_ARRL_SS::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE"};
     r.cabLists[size_t(CabHeader::Station)] = {"FIXED", "SCHOOL"};
     r.divergences = {
-        {QStringLiteral("K-C7"),
+        {QStringLiteral("edit sheet tidies the exchange"),
          QStringLiteral("the edit sheet hands the exchange over as typed, so one edited to end in a blank loses its "
                         "section"),
          QStringLiteral("the edit sheet tidies the exchange as the entry field does; the section stays")},
-        {QStringLiteral("K-F7"),
+        {QStringLiteral("Cabrillo fields kept apart"),
          QStringLiteral("an own call of 12 or more characters or a sent exchange of 15 or more runs into the next "
                         "Cabrillo field"),
          QStringLiteral("one blank always separates two fields")}};

@@ -129,7 +129,7 @@ std::vector<ModuleCase> wagDlCases()
                              {.row = 2, .p1 = 5, .m1 = QStringLiteral("K")}},
                     .qsoPoints = 9,
                     .multipliers = 3},
-         .decision = "K-R3"},
+         .decision = "points independent of the road"},
         {.name = "the same country in CW and SSB on one band is one credit; on another band one more",
          .settings = kWagGerman,
          .steps = {{.q = {.call = "G4AA", .rx = "001", .tx = "P01"}},
@@ -213,7 +213,7 @@ TEST_F(WagModules, CasesHoldOnEveryRoad)
     }
     QStringList declared;
     for (const KnownDivergence &d : Contest_WAG_DL::rules({}).divergences)
-        if (d.label != QLatin1String("K-C12"))
+        if (d.label != QLatin1String("checks clear their fields"))
             declared << d.label;
     EXPECT_EQ(declared, caseLabels(wagDlCases()));
 }

@@ -78,12 +78,12 @@ std::vector<ModuleCase> wavksVkCases()
          .expect = {.rows = {{.row = 0, .p1 = 1, .m1 = QStringLiteral("DE")},
                              {.row = 2, .p1 = 0, .dupe = true, .m2 = QStringLiteral("6")}},
                     .multipliers = 3},
-         .decision = "K-R1"},
+         .decision = "one rule on every road"},
         {.name = "an RTTY QSO scores and keeps its new shire on every road",
          .settings = kWavksVk,
          .steps = {{.q = {.call = "VK2AA", .mode = "RTTY", .rx = "DEF", .tx = "ABC"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .m1 = QStringLiteral("DEF")}}, .multipliers = 1},
-         .decision = "K-R1"},
+         .decision = "one rule on every road"},
         {.name = "deleting the first of two dupes makes the second count and hold the shire",
          .settings = kWavksVk,
          .steps = {{.q = {.call = "VK2AA", .rx = "DEF", .tx = "ABC"}},
@@ -119,7 +119,7 @@ std::vector<ModuleCase> wavksDxCases()
          .settings = kWavksDx,
          .steps = {{.q = {.call = "VK2AA", .mode = "RTTY", .rx = "DEF", .tx = "14"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .m1 = QStringLiteral("DEF")}}, .multipliers = 1},
-         .decision = "K-R1"},
+         .decision = "one rule on every road"},
     };
 }
 

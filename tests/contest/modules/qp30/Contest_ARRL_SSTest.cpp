@@ -101,7 +101,7 @@ std::vector<ModuleCase> ssCases()
          .steps = {{.q = {.call = "K1AA", .rx = "1 A 72 CT"}},
                    {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.numAllRx = QStringLiteral("1 A 72 NH "); }}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("NH"), .pm1 = QStringLiteral("NH")}}, .multipliers = 1},
-         .decision = "K-C7"},
+         .decision = "edit sheet tidies the exchange"},
     };
 }
 
