@@ -116,7 +116,13 @@
 #include "contest/modules/national29/Contest_USKA_Helvetia_HB9.h"
 #include "contest/modules/national29/Contest_USKA_Helvetia_dx.h"
 #include "contest/modules/national29/Contest_USKA_XMAS.h"
+#include "contest/modules/national29/Contest_WAG_2024.h"
+#include "contest/modules/national29/Contest_WAG_DL.h"
+#include "contest/modules/national29/Contest_WAG_DX.h"
 #include "contest/modules/national29/Contest_WAPC.h"
+#include "contest/modules/national29/Contest_WAVKS_VK.h"
+#include "contest/modules/national29/Contest_WAVKS_dx.h"
+#include "contest/modules/national29/Contest_Westfalen_Nord.h"
 #include "contest/modules/national29/Contest_YODX.h"
 #include "contest/modules/national29/Contest_YUDX.h"
 #include "contest/modules/national28/Contest_RSGB_Hope_QP.h"
@@ -138,6 +144,7 @@
 #include "contest/modules/qp30/Contest_7QP.h"
 #include "contest/modules/qp30/Contest_ILQP.h"
 #include "contest/modules/qp30/Contest_ARQP.h"
+#include "contest/modules/qp30/Contest_ARRL_SS.h"
 #include "contest/modules/vhf35/Contest_DARC_VHF.h"
 #include "contest/modules/vhf35/Contest_AGCW_VHF_UHF.h"
 #include "contest/modules/vhf35/Contest_Baltic_VUS_CS.h"
@@ -291,6 +298,13 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_USKA_Helvetia_HB9"), ruleDrivenCreator<Contest_USKA_Helvetia_HB9>());
     registry.registerClass(QStringLiteral("Contest_USKA_Helvetia_dx"), ruleDrivenCreator<Contest_USKA_Helvetia_dx>());
     registry.registerClass(QStringLiteral("Contest_USKA_XMAS"), ruleDrivenCreator<Contest_USKA_XMAS>());
+    registry.registerClass(QStringLiteral("Contest_Westfalen_Nord"), ruleDrivenCreator<Contest_Westfalen_Nord>());
+    registry.registerClass(QStringLiteral("Contest_WAG_2024"), ruleDrivenCreator<Contest_WAG_2024>());
+    registry.registerClass(QStringLiteral("Contest_WAG_DL"), ruleDrivenCreator<Contest_WAG_DL>());
+    registry.registerClass(QStringLiteral("Contest_WAG_DX"), ruleDrivenCreator<Contest_WAG_DX>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_SS"), ruleDrivenCreator<Contest_ARRL_SS>());
+    registry.registerClass(QStringLiteral("Contest_WAVKS_VK"), ruleDrivenCreator<Contest_WAVKS_VK>());
+    registry.registerClass(QStringLiteral("Contest_WAVKS_dx"), ruleDrivenCreator<Contest_WAVKS_dx>());
     registry.registerClass(QStringLiteral("Contest_DARC_VHF"), ruleDrivenCreator<Contest_DARC_VHF>());
     registry.registerClass(QStringLiteral("Contest_AGCW_VHF_UHF"), ruleDrivenCreator<Contest_AGCW_VHF_UHF>());
     registry.registerClass(QStringLiteral("Contest_Baltic_VUS_CS"), ruleDrivenCreator<Contest_Baltic_VUS_CS>());
