@@ -135,6 +135,8 @@
 #include "contest/modules/vhf35/Contest_RSGB_XMAS.h"
 #include "contest/modules/qp30/Contest_MOQP.h"
 #include "contest/modules/qp30/Contest_IOQP.h"
+#include "contest/modules/qp30/Contest_NJQP.h"
+#include "contest/modules/qp30/Contest_NYQP.h"
 
 namespace tvk::contest {
 
@@ -181,6 +183,8 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_ARQP"), ruleDrivenCreator<Contest_ARQP>());
     registry.registerClass(QStringLiteral("Contest_MOQP"), ruleDrivenCreator<Contest_MOQP>());
     registry.registerClass(QStringLiteral("Contest_IOQP"), ruleDrivenCreator<Contest_IOQP>());
+    registry.registerClass(QStringLiteral("Contest_NJQP"), ruleDrivenCreator<Contest_NJQP>());
+    registry.registerClass(QStringLiteral("Contest_NYQP"), ruleDrivenCreator<Contest_NYQP>());
     registry.registerClass(QStringLiteral("Contest_ORFD"), ruleDrivenCreator<Contest_ORFD>());
     registry.registerClass(QStringLiteral("Contest_ARRL_FD"), ruleDrivenCreator<Contest_ARRL_FD>());
     registry.registerClass(QStringLiteral("Contest_DX_Ped"), ruleDrivenCreator<Contest_DX_Ped>());

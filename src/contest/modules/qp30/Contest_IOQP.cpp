@@ -6,7 +6,12 @@ namespace tvk::contest {
 
 using namespace engine;
 
-Contest_IOQP::Contest_IOQP(const ModuleContext &ctx) : Contest_MOQP(ctx, &rules, params()) {}
+Contest_IOQP::Contest_IOQP(const ModuleContext &ctx) : Contest_IOQP(ctx, &rules, params()) {}
+
+Contest_IOQP::Contest_IOQP(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params)
+    : Contest_MOQP(ctx, std::move(builder), params)
+{
+}
 
 const presets::QsoPartyParams &Contest_IOQP::params()
 {
@@ -26,8 +31,12 @@ ContestRules Contest_IOQP::rules(const Settings &settings)
                                "13cm", "9cm", "6cm"});
     r.id.adifName = QStringLiteral("IO-QSO-PARTY");
     r.cabLists[0] = QStringList{QStringLiteral("IAQP")};
-    // The received exchange, then the transmitter "0" at 77; a long exchange
-    // keeps one blank before it.
+    appendTransmitterZero(r);
+    return r;
+}
+
+void Contest_IOQP::appendTransmitterZero(ContestRules &r)
+{
     CabField rx = cabField(CabSource::Num1Rx, 77);
     rx.trailingBlank = true;
     CabField transmitter = cabField(CabSource::Literal, 0);
@@ -36,7 +45,6 @@ ContestRules Contest_IOQP::rules(const Settings &settings)
     cab.fields.back() = rx;
     cab.fields.push_back(transmitter);
     r.cabrillo = std::optional<CabrilloSpec>(cab);
-    return r;
 }
 
 void Contest_IOQP::inStateCandidates(C_QsoClass &qso) const

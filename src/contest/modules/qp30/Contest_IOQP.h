@@ -13,6 +13,11 @@ public:
     static const presets::QsoPartyParams &params();
 
 protected:
+    Contest_IOQP(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params);
+    // The Missouri Cabrillo line with the received exchange padded to 77 and
+    // the transmitter "0" (a long exchange keeps one blank before it).
+    static void appendTransmitterZero(ContestRules &r);
+
     void inStateCandidates(C_QsoClass &qso) const override;
 };
 
