@@ -162,7 +162,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"IARU-Region-1 6m/4m Contest", "Contest_DARC_VHF", S::None, {.longBandList = true, .centredPoints = true}, {Op::Multi1Columns, Op::EdiHeader, Op::EdiQsos, Op::EdiSections, Op::ShowAlertAfterStart, Op::NextSerialForBand, Op::NumberToSend, Op::UseCheatDb}},
     {"IARU-Region-1 UHF/Microwaves October", "Contest_DARC_VHF", S::None, {.longBandList = true, .centredPoints = true}, {Op::Multi1Columns, Op::EdiHeader, Op::EdiQsos, Op::EdiSections, Op::ShowAlertAfterStart, Op::NextSerialForBand, Op::NumberToSend, Op::UseCheatDb}},
     {"Wisconsin QSO Party", "Contest_WI_QP", S::None, {.longBandList = true}, {}},
-    {"Oklahoma QSO Party", "Contest_OK_QP", S::None, {}, {}},
+    {"Oklahoma QSO Party", "Contest_OK_QP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ClaimedScore}},
     {"Nordic Activity Contest", "Contest_NAC", S::None, {.longBandList = true}, {}},
     {"Naval Day Contest", "Contest_NDC", S::None, {}, {}},
     {"AGCW QRP-QRP Contest", "Contest_QRP_QRP", S::None, {}, {}},

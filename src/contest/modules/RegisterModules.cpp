@@ -137,6 +137,7 @@
 #include "contest/modules/qp30/Contest_IOQP.h"
 #include "contest/modules/qp30/Contest_NJQP.h"
 #include "contest/modules/qp30/Contest_NYQP.h"
+#include "contest/modules/qp30/Contest_OK_QP.h"
 #include "contest/modules/qp30/Contest_SDQP.h"
 #include "contest/modules/qp30/Contest_TXQP.h"
 
@@ -189,6 +190,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_NYQP"), ruleDrivenCreator<Contest_NYQP>());
     registry.registerClass(QStringLiteral("Contest_TXQP"), ruleDrivenCreator<Contest_TXQP>());
     registry.registerClass(QStringLiteral("Contest_SDQP"), ruleDrivenCreator<Contest_SDQP>());
+    registry.registerClass(QStringLiteral("Contest_OK_QP"), ruleDrivenCreator<Contest_OK_QP>());
     registry.registerClass(QStringLiteral("Contest_ORFD"), ruleDrivenCreator<Contest_ORFD>());
     registry.registerClass(QStringLiteral("Contest_ARRL_FD"), ruleDrivenCreator<Contest_ARRL_FD>());
     registry.registerClass(QStringLiteral("Contest_DX_Ped"), ruleDrivenCreator<Contest_DX_Ped>());

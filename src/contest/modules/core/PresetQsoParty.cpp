@@ -213,6 +213,16 @@ engine::CabrilloSpec qsoPartyReportCabrillo()
     return shape;
 }
 
+void qsoPartyTransmitterZero(engine::CabrilloSpec &cab)
+{
+    engine::CabField rx = engine::cabField(engine::CabSource::Num1Rx, 77);
+    rx.trailingBlank = true;
+    engine::CabField transmitter = engine::cabField(engine::CabSource::Literal, 0);
+    transmitter.filler = QStringLiteral("0");
+    cab.fields.back() = rx;
+    cab.fields.push_back(transmitter);
+}
+
 } // namespace tvk::contest::presets
 
 namespace tvk::contest::qsoparty {

@@ -140,6 +140,10 @@ engine::CabrilloSpec qsoPartyNoReportCabrillo();
 // received report and a blank to 72, the received exchange; no band texts.
 engine::CabrilloSpec qsoPartyReportCabrillo();
 
+// The line ends in the transmitter "0" after blanks to 77; a received
+// exchange that reaches 77 keeps one blank before it.
+void qsoPartyTransmitterZero(engine::CabrilloSpec &cab);
+
 } // namespace tvk::contest::presets
 
 // What the parties' modules do alike at run time.

@@ -37,13 +37,8 @@ ContestRules Contest_IOQP::rules(const Settings &settings)
 
 void Contest_IOQP::appendTransmitterZero(ContestRules &r)
 {
-    CabField rx = cabField(CabSource::Num1Rx, 77);
-    rx.trailingBlank = true;
-    CabField transmitter = cabField(CabSource::Literal, 0);
-    transmitter.filler = QStringLiteral("0");
     CabrilloSpec cab = **r.cabrillo;
-    cab.fields.back() = rx;
-    cab.fields.push_back(transmitter);
+    presets::qsoPartyTransmitterZero(cab);
     r.cabrillo = std::optional<CabrilloSpec>(cab);
 }
 
