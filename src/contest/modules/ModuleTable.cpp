@@ -258,7 +258,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"URC DX RTTY Contest", "Contest_URC_DX_RTTY", S::None, {}, {}},
     {"FT Challenge", "Contest_FT_Challenge", S::None, {}, {}},
     {"NAC open Tuesday", "Contest_Nac_Open_Tuesday", S::None, {.longBandList = true}, {}},
-    {"New Mexico QSO Party", "Contest_NMQP", S::None, {}, {}},
+    {"New Mexico QSO Party", "Contest_NMQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::ShowAlertAfterStart, Op::ClaimedScore}},
     {"K1USN Slow Speed Open", "Contest_K1USN_SSO", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ClaimedScore, Op::SbName, Op::SbName2, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
     {"Westfalen Nord Aktivität", "Contest_Westfalen_Nord", S::None, {}, {}},
 };

@@ -136,6 +136,7 @@
 #include "contest/modules/qp30/Contest_MOQP.h"
 #include "contest/modules/qp30/Contest_IOQP.h"
 #include "contest/modules/qp30/Contest_NJQP.h"
+#include "contest/modules/qp30/Contest_NMQP.h"
 #include "contest/modules/qp30/Contest_NYQP.h"
 #include "contest/modules/qp30/Contest_OK_QP.h"
 #include "contest/modules/qp30/Contest_SDQP.h"
@@ -191,6 +192,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_TXQP"), ruleDrivenCreator<Contest_TXQP>());
     registry.registerClass(QStringLiteral("Contest_SDQP"), ruleDrivenCreator<Contest_SDQP>());
     registry.registerClass(QStringLiteral("Contest_OK_QP"), ruleDrivenCreator<Contest_OK_QP>());
+    registry.registerClass(QStringLiteral("Contest_NMQP"), ruleDrivenCreator<Contest_NMQP>());
     registry.registerClass(QStringLiteral("Contest_ORFD"), ruleDrivenCreator<Contest_ORFD>());
     registry.registerClass(QStringLiteral("Contest_ARRL_FD"), ruleDrivenCreator<Contest_ARRL_FD>());
     registry.registerClass(QStringLiteral("Contest_DX_Ped"), ruleDrivenCreator<Contest_DX_Ped>());

@@ -1,6 +1,9 @@
 #include "contest/modules/core/PresetQsoParty.h"
 
+#include <cmath>
+
 #include "contest/engine/CabrilloWriter.h"
+#include "contest/engine/ScoreEngine.h"
 #include "contest/engine/CreditEngine.h"
 #include "contest/engine/RatingEngine.h"
 #include "contest/modules/core/PresetNational.h"
@@ -424,6 +427,30 @@ std::optional<QString> dxFirstSuggestion(const ModuleContext &ctx, const C_QsoCl
 }
 
 bool exchangeValid(const Party &party, const C_QsoClass &qso) { return locationValid(party, qso, qso.numAllRx); }
+
+BannerReply countyOrStateBanner(const Party &party, C_QsoClass &qso)
+{
+    const presets::QsoPartyParams &p = party.p;
+    const QString code = canonicalState(party.lists, p, qso.numAllRx);
+    if ((qso.adif == p.homeEntity || qso.adif == 0) && p.countyShaped(qso.numAllRx))
+        return newIfUncredited(party, 0, qso, code, p.newCountyText);
+    if (party.inState && (isWve(qso.adif) || qso.adif == 0))
+        return newIfUncredited(party, 1, qso, code, p.newStateText);
+    return Banner{};
+}
+
+engine::ScoreFigures wholePowerInLines(const engine::ScoreInputs &in,
+                                       const std::function<engine::ScoreFigures(const engine::ScoreInputs &)> &scoreOf)
+{
+    engine::ScoreInputs whole = in;
+    whole.power = std::trunc(in.power);
+    engine::ScoreFigures f = scoreOf(whole);
+    f.power = in.power;
+    const double product =
+        f.points > 0 && f.multipliers > 0 ? double(f.points) * double(f.multipliers) * in.power : 0.0;
+    f.claimed = std::trunc(product + double(f.bonus));
+    return f;
+}
 
 bool locationValid(const Party &party, const C_QsoClass &qso, const QString &rx)
 {

@@ -14,6 +14,7 @@
 #include "contest/engine/ListFiles.h"
 #include "contest/engine/Predicates.h"
 #include "contest/engine/RuleParts.h"
+#include "contest/engine/ScoreEngine.h"
 #include "contest/framework/Contests.h"
 #include "contest/framework/ModuleContext.h"
 #include "contest/framework/Settings.h"
@@ -218,6 +219,15 @@ std::optional<QString> dxFirstSuggestion(const ModuleContext &ctx, const C_QsoCl
 // least; "DX" always; out of state a county, in state from a W/VE station a
 // county, state or province.
 bool dxWordValid(const Party &party, const C_QsoClass &qso);
+// The banner after the exchange of the parties that map both through the
+// state groups: a county from a home-entity (or unknown) station, else, in
+// state, a state or province from a W/VE (or unknown) station.
+BannerReply countyOrStateBanner(const Party &party, C_QsoClass &qso);
+// The score of a party with a power factor that its lines show and multiply
+// by as a whole number, while the claim takes it as read (cut towards zero).
+// `scoreOf` forms the figures of the inputs given.
+engine::ScoreFigures wholePowerInLines(const engine::ScoreInputs &in,
+                                       const std::function<engine::ScoreFigures(const engine::ScoreInputs &)> &scoreOf);
 // The same for a received location given apart from the record.
 bool locationValid(const Party &party, const C_QsoClass &qso, const QString &location);
 

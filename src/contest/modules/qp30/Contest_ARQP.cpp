@@ -146,16 +146,7 @@ Points Contest_ARQP::rate(const C_QsoClass &qso) const
     return {p1, qsoparty::bonusStations(s).contains(qso.callsign) ? 200 : 0};
 }
 
-BannerReply Contest_ARQP::checkAfterNumRx(C_QsoClass &qso)
-{
-    const qsoparty::Party pa = party();
-    const QString code = qsoparty::canonicalState(lists(), partyParams(), qso.numAllRx);
-    if ((qso.adif == partyParams().homeEntity || qso.adif == 0) && partyParams().countyShaped(qso.numAllRx))
-        return qsoparty::newIfUncredited(pa, 0, qso, code, QStringLiteral("*** New County ***"));
-    if (pa.inState && (qsoparty::isWve(qso.adif) || qso.adif == 0))
-        return qsoparty::newIfUncredited(pa, 1, qso, code, QStringLiteral("*** New State ***"));
-    return Banner{};
-}
+BannerReply Contest_ARQP::checkAfterNumRx(C_QsoClass &qso) { return qsoparty::countyOrStateBanner(party(), qso); }
 
 std::optional<QString> Contest_ARQP::getSuggestedRxNumber(const C_QsoClass &qso)
 {

@@ -1,7 +1,5 @@
 #include "contest/modules/qp30/Contest_NJQP.h"
 
-#include <cmath>
-
 #include "contest/engine/CabrilloWriter.h"
 #include "contest/engine/ScoreEngine.h"
 
@@ -100,16 +98,7 @@ Points Contest_NJQP::rate(const C_QsoClass &qso) const { return qsoparty::points
 
 ScoreFigures Contest_NJQP::score(const ScoreInputs &in) const
 {
-    // The lines multiply by the whole power; the claim by the power as read,
-    // cut towards zero.
-    ScoreInputs whole = in;
-    whole.power = std::trunc(in.power);
-    ScoreFigures f = RuleDrivenModule::score(whole);
-    f.power = in.power;
-    const double claimed =
-        f.points > 0 && f.multipliers > 0 ? double(f.points) * double(f.multipliers) * in.power : 0.0;
-    f.claimed = std::trunc(claimed);
-    return f;
+    return qsoparty::wholePowerInLines(in, [this](const ScoreInputs &i) { return RuleDrivenModule::score(i); });
 }
 
 } // namespace tvk::contest
