@@ -216,6 +216,63 @@ engine::CabrilloSpec qsoPartyReportCabrillo()
     return shape;
 }
 
+engine::StatsSpec qsoPartyModeStatistics(const QStringList &bands, double cellWidth, const QStringList &multLabels,
+                                         bool fmIsPhone)
+{
+    StatCell cw = StatCell::count(), data = StatCell::count(), phone = StatCell::count();
+    cw.modes = {QStringLiteral("CW")};
+    data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB")};
+    phone.modes = {QStringLiteral("SSB")};
+    if (fmIsPhone) {
+        data.excludedModes << QStringLiteral("FM");
+        phone.modes << QStringLiteral("FM");
+    }
+    return qsoPartyCountStatistics(
+        bands,
+        {{"Band", 64}, {"CW", cellWidth}, {"Data", cellWidth}, {"SSB", cellWidth}, {"Dupe", cellWidth},
+         {"Total", cellWidth}},
+        {cw, data, phone, StatCell::count(engine::DupeFilter::Dupe),
+         StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}})},
+        multLabels);
+}
+
+engine::CabrilloSpec qsoPartyL44Cabrillo()
+{
+    using engine::CabSource;
+    engine::CabrilloSpec cab = qsoPartyReportCabrillo();
+    cab.frequency.bandTexts = engine::CabBandTexts::UpTo6cm;
+    cab.fields = {engine::cabField(CabSource::OwnCall, 44), engine::cabField(CabSource::RstTx, 48),
+                  engine::cabField(CabSource::Num1Tx, 55),  engine::cabField(CabSource::Callsign, 69),
+                  engine::cabField(CabSource::RstRx, 73),   engine::cabField(CabSource::Num1Rx, 0)};
+    return cab;
+}
+
+ContestRules qsoPartyWholeLog(const QsoPartyParams &p, bool inState, int multipliers)
+{
+    using engine::QsoColumn;
+    ContestRules r = qsoParty(p, inState);
+    r.gateOrder = engine::GateOrder::GateFirst;
+    r.dupeKey = qsoPartyKey(p);
+    r.bannerKey = qsoPartySentKey(p);
+    r.mult[0] = MultRule{.cand = engine::Cand{}, .scope = p.outOfStateScope, .credit = qsoPartyCredit(p)};
+    if (inState) {
+        r.mult[1] = MultRule{.cand = engine::Cand{}, .scope = p.inStateScope, .credit = qsoPartyCredit(p)};
+        if (multipliers == 3)
+            r.mult[2] = MultRule{.cand = engine::Cand{}, .scope = p.inStateScope, .credit = qsoPartyCredit(p)};
+    }
+    r.stats = engine::StatsSources{};
+    const QStringList labels{QStringLiteral("Counties:"), QStringLiteral("States:"), QStringLiteral("DXCC:")};
+    r.statistics = qsoPartyModeStatistics(p.bands, 48, inState ? labels.mid(0, multipliers) : labels.mid(0, 1));
+    r.tables = {qsoPartyWorkedTable(QStringLiteral("County"), QsoColumn::M1),
+                qsoPartyWorkedTable(QStringLiteral("State"), QsoColumn::M2),
+                multipliers == 3 ? std::optional(qsoPartyWorkedTable(QStringLiteral("DXCC"), QsoColumn::M3))
+                                 : std::nullopt};
+    r.offerTable = {true, inState, inState && multipliers == 3};
+    r.cabLocationHint = QStringLiteral("State, Province or 'DX'");
+    r.cabrillo = std::optional<engine::CabrilloSpec>(qsoPartyL44Cabrillo());
+    return r;
+}
+
 void qsoPartyTransmitterZero(engine::CabrilloSpec &cab)
 {
     engine::CabField rx = engine::cabField(engine::CabSource::Num1Rx, 77);

@@ -141,6 +141,23 @@ engine::CabrilloSpec qsoPartyNoReportCabrillo();
 // received report and a blank to 72, the received exchange; no band texts.
 engine::CabrilloSpec qsoPartyReportCabrillo();
 
+// The statistics of a party that credits once per contest with the columns
+// CW, Data and SSB (`fmIsPhone`: FM counts as SSB, else as data), Dupe and
+// Total, each `cellWidth` wide after the 64 of "Band".
+engine::StatsSpec qsoPartyModeStatistics(const QStringList &bands, double cellWidth, const QStringList &multLabels,
+                                         bool fmIsPhone = true);
+
+// The QSO line with both reports at the columns 44, 48, 55, 69 and 73, and
+// band texts from 6 m to 6 cm.
+engine::CabrilloSpec qsoPartyL44Cabrillo();
+
+// The defaults of the parties that credit each multiplier once in the whole
+// contest: off the bands no points and never a dupe, the dupe key of the
+// parameters (the call check compares the sent exchange only), counties
+// and, in state, states and (with three multipliers) entities, their
+// "Worked" tables, the statistics of `bands` at 48 and the line above.
+ContestRules qsoPartyWholeLog(const QsoPartyParams &p, bool inState, int multipliers);
+
 // The line ends in the transmitter "0" after blanks to 77; a received
 // exchange that reaches 77 keeps one blank before it.
 void qsoPartyTransmitterZero(engine::CabrilloSpec &cab);

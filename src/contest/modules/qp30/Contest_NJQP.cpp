@@ -37,18 +37,8 @@ PowerSpec newJerseyPower()
 
 ContestRules Contest_NJQP::rules(const Settings &settings)
 {
-    const presets::QsoPartyParams &p = params();
-    const bool in = presets::qsoPartyInState(settings, p.area);
-    ContestRules r = Contest_ARQP::rulesFor(p, settings);
+    ContestRules r = Contest_ARQP::rulesFor(params(), settings);
     r.id.adifName = QStringLiteral("NJ-QSO-PARTY");
-    StatCell cw = StatCell::count(), data = StatCell::count(), phone = StatCell::count();
-    cw.modes = {QStringLiteral("CW")};
-    data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
-    phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
-    r.statistics = presets::qsoPartyCountStatistics(
-        p.bands, {{"Band", 64}, {"CW", 48}, {"Data", 48}, {"SSB", 48}, {"Dupe", 48}, {"Total", 48}},
-        {cw, data, phone, StatCell::count(DupeFilter::Dupe), StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}})},
-        in ? QStringList{"Counties:", "States:"} : QStringList{"Counties:"});
     r.score.points = PointsForm::P1;
     r.score.power = newJerseyPower();
     r.score.claimOperation = true;
@@ -57,12 +47,6 @@ ContestRules Contest_NJQP::rules(const Settings &settings)
                                         {ScoreValue::Power, NumberStyle::Truncated}}},
                      ScoreLine{.text = QStringLiteral("= %@ total points"),
                                .args = {{ScoreValue::Total, NumberStyle::Grouped}}}};
-    CabrilloSpec cab = presets::qsoPartyReportCabrillo();
-    cab.frequency.bandTexts = CabBandTexts::UpTo6cm;
-    cab.otherMode = QStringLiteral(" DG ");
-    cab.fields = {cabField(CabSource::OwnCall, 44), cabField(CabSource::RstTx, 48), cabField(CabSource::Num1Tx, 55),
-                  cabField(CabSource::Callsign, 69), cabField(CabSource::RstRx, 73), cabField(CabSource::Num1Rx, 0)};
-    r.cabrillo = std::optional<CabrilloSpec>(cab);
     const QStringList na{QStringLiteral("Not applicable")};
     r.cabLists = {QStringList{"NJ-QSO-PARTY"},
                   na,

@@ -40,14 +40,8 @@ ContestRules Contest_NMQP::rules(const Settings &settings)
     r.id.logTableAutoSaveName = QStringLiteral("LogTable_NMQP_Autosave");
     r.id.adifName = QStringLiteral("NM-QSO-PARTY");
     r.id.ops.insert(Op::ShowAlertAfterStart);
-    StatCell cw = StatCell::count(), data = StatCell::count(), phone = StatCell::count();
-    cw.modes = {QStringLiteral("CW")};
-    data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
-    phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
-    r.statistics = presets::qsoPartyCountStatistics(
-        p.bands, {{"Band", 64}, {"CW", 48}, {"Data", 48}, {"SSB", 48}, {"Dupe", 48}, {"Total", 48}},
-        {cw, data, phone, StatCell::count(DupeFilter::Dupe), StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}})},
-        in ? QStringList{"Counties:", "States:", "DXCCs:"} : QStringList{"Counties:"});
+    r.statistics = presets::qsoPartyModeStatistics(
+        p.bands, 48, in ? QStringList{"Counties:", "States:", "DXCCs:"} : QStringList{"Counties:"});
     r.score.points = PointsForm::P1;
     // "Power_Multi" 1.0 to 5.0 as read; anything else counts 1.
     r.score.power = PowerSpec{.entry = QStringLiteral("Power_Multi"), .minimum = 1, .maximum = 5, .outside = 1,

@@ -44,14 +44,9 @@ ContestRules Contest_OK_QP::rules(const Settings &settings)
     r.tables = {presets::qsoPartyWorkedTable(QStringLiteral("Multi"), QsoColumn::M1),
                 presets::qsoPartyWorkedTable(QStringLiteral("DXCC"), QsoColumn::M2), std::nullopt};
     r.offerTable = {true, in, false};
-    StatCell cw = StatCell::count(), other = StatCell::count(), ssb = StatCell::count();
-    cw.modes = {QStringLiteral("CW")};
-    other.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB")};
-    ssb.modes = {QStringLiteral("SSB")};
-    r.statistics = presets::qsoPartyCountStatistics(
-        p.bands, {{"Band", 64}, {"CW", 50}, {"Data", 50}, {"SSB", 50}, {"Dupe", 50}, {"Total", 50}},
-        {cw, other, ssb, StatCell::count(DupeFilter::Dupe), StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}})},
-        in ? QStringList{"Cnty/Sts:", "DXCC:"} : QStringList{"Counties:"});
+    // FM counts with the data modes.
+    r.statistics = presets::qsoPartyModeStatistics(
+        p.bands, 50, in ? QStringList{"Cnty/Sts:", "DXCC:"} : QStringList{"Counties:"}, false);
     if (in)
         r.score.lines = {ScoreLine{.text = QStringLiteral("(%lu points x %lu multi) + %lu bonus"),
                                    .args = {{ScoreValue::Points}, {ScoreValue::Multipliers}, {ScoreValue::Bonus}}},

@@ -49,25 +49,9 @@ const presets::QsoPartyParams &Contest_TXQP::params()
 ContestRules Contest_TXQP::rulesFor(const presets::QsoPartyParams &p, const Settings &settings)
 {
     const bool in = presets::qsoPartyInState(settings, p.area);
-    ContestRules r = presets::qsoParty(p, in);
+    ContestRules r = presets::qsoPartyWholeLog(p, in, 3);
     r.id = {.contestName = QStringLiteral("HIQPHI"), .logTableAutoSaveName = QStringLiteral("LogTable_HIQP_Autosave"),
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}};
-    // Off the bands: no points, never a dupe.
-    r.gateOrder = GateOrder::GateFirst;
-    r.dupeKey = presets::qsoPartyKey(p);
-    r.bannerKey = presets::qsoPartySentKey(p);
-    // Counties, and in-state states, provinces and entities, once in the whole contest.
-    r.mult[0] = MultRule{.cand = Cand{}, .scope = p.outOfStateScope, .credit = presets::qsoPartyCredit(p)};
-    if (in) {
-        r.mult[1] = MultRule{.cand = Cand{}, .scope = p.inStateScope, .credit = presets::qsoPartyCredit(p)};
-        r.mult[2] = MultRule{.cand = Cand{}, .scope = p.inStateScope, .credit = presets::qsoPartyCredit(p)};
-    }
-    r.stats = StatsSources{};
-    r.tables = {presets::qsoPartyWorkedTable(QStringLiteral("County"), QsoColumn::M1),
-                presets::qsoPartyWorkedTable(QStringLiteral("State"), QsoColumn::M2),
-                presets::qsoPartyWorkedTable(QStringLiteral("DXCC"), QsoColumn::M3)};
-    r.offerTable = {true, in, in};
-    r.cabLocationHint = QStringLiteral("State, Province or 'DX'");
     // QSO points times multipliers, plus the bonus of the module's own rule.
     r.score.points = PointsForm::P1PlusP2;
     r.score.claimOperation = true;
@@ -75,15 +59,11 @@ ContestRules Contest_TXQP::rulesFor(const presets::QsoPartyParams &p, const Sett
                                .args = {{ScoreValue::Points}, {ScoreValue::Multipliers}}},
                      ScoreLine{.text = QStringLiteral("+ %lu Bonus points = %@ total points"),
                                .args = {{ScoreValue::Bonus}, {ScoreValue::Total, NumberStyle::Grouped}}}};
-    CabrilloSpec cab = presets::qsoPartyReportCabrillo();
-    cab.frequency.bandTexts = CabBandTexts::UpTo6cm;
+    CabrilloSpec cab = presets::qsoPartyL44Cabrillo();
     // Any mode that begins with FM or SSB is phone.
     cab.modes = {{QStringLiteral("CW"), QStringLiteral(" CW ")},
                  {QStringLiteral("FM"), QStringLiteral(" PH "), true},
                  {QStringLiteral("SSB"), QStringLiteral(" PH "), true}};
-    cab.otherMode = QStringLiteral(" DG ");
-    cab.fields = {cabField(CabSource::OwnCall, 44), cabField(CabSource::RstTx, 48), cabField(CabSource::Num1Tx, 55),
-                  cabField(CabSource::Callsign, 69), cabField(CabSource::RstRx, 73), cabField(CabSource::Num1Rx, 0)};
     r.cabrillo = std::optional<CabrilloSpec>(cab);
     r.divergences = {
         {QStringLiteral("K-R1"),
@@ -108,15 +88,9 @@ ContestRules Contest_TXQP::rules(const Settings &settings)
     const bool in = presets::qsoPartyInState(settings, p.area);
     ContestRules r = rulesFor(p, settings);
     r.id.adifName = QStringLiteral("TX-QSO-PARTY");
-    StatCell cw = StatCell::count(), data = StatCell::count(), phone = StatCell::count();
-    cw.modes = {QStringLiteral("CW")};
-    data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
-    phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
-    r.statistics = presets::qsoPartyCountStatistics(
-        {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"},
-        {{"Band", 64}, {"CW", 48}, {"Data", 48}, {"SSB", 48}, {"Dupe", 48}, {"Total", 48}},
-        {cw, data, phone, StatCell::count(DupeFilter::Dupe), StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}})},
-        in ? QStringList{"Counties:", "States:", "DXCC:"} : QStringList{"Counties:"});
+    r.statistics = presets::qsoPartyModeStatistics({"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"}, 48,
+                                                   in ? QStringList{"Counties:", "States:", "DXCC:"}
+                                                      : QStringList{"Counties:"});
     const QStringList na{QStringLiteral("Not applicable")};
     r.cabLists = {QStringList{"TX-QSO-Party"},
                   na,
