@@ -139,6 +139,14 @@ TEST_F(NewMexicoQsoParty, PowerAndCountyBonus)
         EXPECT_EQ(h.module().getScroreLines(), r.lines);
         EXPECT_EQ(h.module().getClaimedScore(), r.claimed);
     }
+    // German grouping in the total.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ModuleHarness german(newMexicoFactory(), kInNewMexico);
+    logFrom(german, "SFE", 15, 0);
+    logFrom(german, "LOS", 14, 100);
+    EXPECT_EQ(german.module().getScroreLines(),
+              QStringList({"58 points x 3 multi x 1 power + 5000 bonus", "= 5.174 total points"}));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // An out-of-state station earns no bonus.
     ModuleHarness out(newMexicoFactory());
     logFrom(out, "TX", 15, 0);

@@ -269,6 +269,26 @@ TEST_F(TexasQsoParty, BannersSuggestionsAndExchangeCheck)
     }
 }
 
+TEST_F(TexasQsoParty, MissingListsKeepScoring)
+{
+    ModuleFactory bare = [](const ModuleContext &ctx) {
+        ModuleContext c = ctx;
+        c.resources = std::make_shared<engine::InMemoryResources>(QHash<QString, QByteArray>{});
+        return std::make_shared<Contest_TXQP>(c);
+    };
+    ModuleHarness out(bare);
+    out.save(out.record({.call = "K5ABC", .rx = "DAL", .tx = "OK"}));
+    EXPECT_EQ(out.module().getQsoPoints(), 3);
+    EXPECT_EQ(out.module().getMultipliers(), 1);
+    C_QsoClass county = out.record({.call = "K5DEF", .rx = "HARR"});
+    EXPECT_FALSE(out.module().m1IsValidForQso(county));
+    EXPECT_EQ(out.module().help_AllMultis_1().value_or(QStringLiteral("x")), QString());
+    ModuleHarness in(bare, kInTexas);
+    in.save(in.record({.call = "VE2AA", .rx = "PQ", .tx = "HARR"}));
+    // Without the state list an older code stays as typed.
+    EXPECT_EQ(in.rows().value(0).m2, QStringLiteral("PQ"));
+}
+
 TEST_F(TexasQsoParty, StatisticsTablesAndCabrillo)
 {
     ModuleHarness in(texasFactory(), kInTexas);
