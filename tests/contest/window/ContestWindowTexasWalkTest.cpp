@@ -36,14 +36,9 @@ protected:
 
 TEST_F(ContestWindowTexasWalk, RoverSeesTheCountyBonus)
 {
-    auto w = std::make_unique<C_WInMain_Controller>(registry, defaults());
-    QStringList refusals;
-    w->showAlertSheet = [](const Alert &) {};
-    w->showCantLogAlert = [&](const QString &r) { refusals.append(r); };
-    w->confirmDeletion = [] { return true; };
     // The county list ships with its heading only: the window asks, the operator logs anyway.
-    w->askDoubtfulExchange = [] { return true; };
-    w->show();
+    QStringList refusals;
+    auto w = tvk::test::openQuietContestWindow(registry, defaults(), nullptr, &refusals);
     w->activateWindow();
     QTest::qWaitForWindowActive(w.get());
 

@@ -3,37 +3,26 @@
 // mode group, the power multiplier (whole in the lines, as read in the
 // claim), banners, the exchange check, statistics and the Cabrillo line.
 // Values worked out by hand from the rules, with small synthetic lists.
-#include <gtest/gtest.h>
-
-#include "contest/engine/ContestResources.h"
-#include "contest/engine/StatsEngine.h"
-#include "contest/harness/ModuleHarness.h"
 #include "contest/modules/qp30/Contest_NJQP.h"
-#include "platform/Process.h"
+#include "contest/modules/qp30/QsoPartyTestSupport.h"
 
 using namespace tvk::contest;
 using namespace tvk::test;
+using namespace tvk::test::qsoparty;
 
 namespace {
 
-class NewJerseyQsoParty : public ::testing::Test {
-protected:
-    void SetUp() override { tvk::platform::applyProcessTimeZone(false); }
-};
+class NewJerseyQsoParty : public QsoPartyTest {};
 
 ModuleFactory newJerseyFactory()
 {
-    return [](const ModuleContext &ctx) {
-        ModuleContext c = ctx;
-        c.resources = std::make_shared<engine::InMemoryResources>(QHash<QString, QByteArray>{
-            {QStringLiteral("NJ_Counties.txt"), "New Jersey counties\nBERG;Bergen\nCAPE;Cape May\nMIDD;Middlesex\n"},
-            {QStringLiteral("W50_VE-RAC.txt"),
-             "United States\nNJ;New Jersey\nTX;Texas\nCanada\nQC,PQ;Quebec\nRAC sections\nONE;Ontario East\n"}});
-        return std::make_shared<Contest_NJQP>(c);
-    };
+    return partyFactory<Contest_NJQP>({
+        {QStringLiteral("NJ_Counties.txt"), "New Jersey counties\nBERG;Bergen\nCAPE;Cape May\nMIDD;Middlesex\n"},
+        {QStringLiteral("W50_VE-RAC.txt"),
+         "United States\nNJ;New Jersey\nTX;Texas\nCanada\nQC,PQ;Quebec\nRAC sections\nONE;Ontario East\n"}});
 }
 
-using NewJerseySettings = std::vector<std::pair<QString, QString>>;
+using NewJerseySettings = PartySettings;
 const NewJerseySettings kInNewJersey{{QStringLiteral("NJ-Station"), QStringLiteral("1")}};
 
 std::vector<ModuleCase> newJerseyCases()
@@ -190,13 +179,7 @@ TEST_F(NewJerseyQsoParty, BannersSuggestionsAndExchangeCheck)
     EXPECT_EQ(m.getSuggestedRxNumber(out.record({.call = "DL1AA"})), QStringLiteral("DX"));
     EXPECT_EQ(m.getSuggestedRxNumber(out.record({.call = "K2NEW"})), std::nullopt);
 
-    struct Row {
-        const char *name;
-        bool inState;
-        HQ q;
-        bool valid;
-    };
-    const Row rows[] = {
+    expectExchangeChecks(newJerseyFactory(), kInNewJersey, {
         {"one character", false, {.call = "K2ABC", .rx = "B"}, false},
         {"DX", false, {.call = "DL1AA", .rx = "DX"}, true},
         {"a listed county", false, {.call = "K2ABC", .rx = "BERG"}, true},
@@ -206,13 +189,7 @@ TEST_F(NewJerseyQsoParty, BannersSuggestionsAndExchangeCheck)
         {"in-state: a RAC section", true, {.call = "VE3AA", .rx = "ONE"}, true},
         {"in-state: a DX station sending its country", true, {.call = "DL1AA", .rx = "DL"}, false},
         {"in-state: a DX station sending DX", true, {.call = "DL1AA", .rx = "DX"}, true},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        ModuleHarness h(newJerseyFactory(), r.inState ? kInNewJersey : NewJerseySettings{});
-        C_QsoClass q = h.record(r.q);
-        EXPECT_EQ(h.module().m1IsValidForQso(q), r.valid);
-    }
+    });
 }
 
 TEST_F(NewJerseyQsoParty, StatisticsHelpAndCabrillo)
@@ -224,13 +201,8 @@ TEST_F(NewJerseyQsoParty, StatisticsHelpAndCabrillo)
     in.save(in.record({.call = "K5DEF", .time = "10:02", .mode = "FM", .rx = "TX", .tx = "MIDD"}));
     in.save(in.record({.call = "K2GHI", .time = "10:03", .mode = "PSK", .rx = "CAPE", .tx = "MIDD"}));
     in.save(in.record({.call = "K2JKL", .band = "6m", .time = "10:04", .rx = "CAPE", .tx = "MIDD"}));
-    const StatTable t = engine::statTable(module.rules().statistics.layout, engine::StatsSources{}, in.rows());
-    auto row = [&](int i) {
-        QStringList cells;
-        for (const QVariant &v : t.at(i))
-            cells << v.toString();
-        return cells;
-    };
+    const StatTable t = partyStatistics(in);
+    auto row = [&](int i) { return statRowTexts(t, i); };
     ASSERT_EQ(t.size(), 9);
     EXPECT_EQ(row(0), QStringList({"80m:", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(row(2), QStringList({"20m:", "1", "1", "1", "1", "4"}));
@@ -260,12 +232,9 @@ TEST_F(NewJerseyQsoParty, StatisticsHelpAndCabrillo)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.line);
-        C_QsoClass q = out.record({.call = "K2XYZ", .band = "40m", .time = "2026-10-18 09:05", .mode = r.mode,
-                                   .rx = "BERG", .tx = "TX"});
-        q.qrg = 7025.4;
-        out.module().makeNumTxInfos(q);
-        out.module().makePossMultiInfos(q);
-        EXPECT_EQ(out.module().makeCabrilloFromQsos({q}, QString::fromLatin1(r.own)), QString::fromLatin1(r.line));
+        const QString line = partyCabrilloLine(out, {.call = "K2XYZ", .band = "40m", .time = "2026-10-18 09:05", .mode = r.mode,
+                                   .rx = "BERG", .tx = "TX"}, 7025.4, QString::fromLatin1(r.own));
+        EXPECT_EQ(line, QString::fromLatin1(r.line));
     }
     EXPECT_EQ(out.module().cab_Contest(), QStringList({"NJ-QSO-PARTY"}));
     EXPECT_EQ(out.module().cab_Category_Band(), QStringList({"ALL"}));

@@ -4,44 +4,26 @@
 // bonus, banners, the help with fourteen Canadian areas, statistics and
 // the Cabrillo line with dB reports written as 599. Values worked out by
 // hand, with small synthetic lists.
-#include <gtest/gtest.h>
-
-#include <QLocale>
-
-#include "contest/engine/ContestResources.h"
-#include "contest/engine/StatsEngine.h"
-#include "contest/harness/ModuleHarness.h"
 #include "contest/modules/qp30/Contest_NMQP.h"
-#include "platform/Process.h"
+#include "contest/modules/qp30/QsoPartyTestSupport.h"
 
 using namespace tvk::contest;
 using namespace tvk::test;
+using namespace tvk::test::qsoparty;
 
 namespace {
 
-class NewMexicoQsoParty : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        tvk::platform::applyProcessTimeZone(false);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
-};
+class NewMexicoQsoParty : public QsoPartyTest {};
 
 ModuleFactory newMexicoFactory()
 {
-    return [](const ModuleContext &ctx) {
-        ModuleContext c = ctx;
-        c.resources = std::make_shared<engine::InMemoryResources>(QHash<QString, QByteArray>{
-            {QStringLiteral("NM_Counties.txt"), "New Mexico counties\nBernalillo;BER\nLos Alamos;LOS\nSanta Fe;SFE\n"},
-            {QStringLiteral("W50_VE13.txt"), "United States\nNM;New Mexico\nTX;Texas\nCanada\nNL,NF;Newfoundland and Labrador\n"},
-            {QStringLiteral("W50_VE14.txt"), "United States\nNM;New Mexico\nCanada\nLB;Labrador\nNL,NF;Newfoundland\n"}});
-        return std::make_shared<Contest_NMQP>(c);
-    };
+    return partyFactory<Contest_NMQP>({
+        {QStringLiteral("NM_Counties.txt"), "New Mexico counties\nBernalillo;BER\nLos Alamos;LOS\nSanta Fe;SFE\n"},
+        {QStringLiteral("W50_VE13.txt"), "United States\nNM;New Mexico\nTX;Texas\nCanada\nNL,NF;Newfoundland and Labrador\n"},
+        {QStringLiteral("W50_VE14.txt"), "United States\nNM;New Mexico\nCanada\nLB;Labrador\nNL,NF;Newfoundland\n"}});
 }
 
-using NewMexicoSettings = std::vector<std::pair<QString, QString>>;
+using NewMexicoSettings = PartySettings;
 const NewMexicoSettings kInNewMexico{{QStringLiteral("NM-Station"), QStringLiteral("1")}};
 
 std::vector<ModuleCase> newMexicoCases()
@@ -204,7 +186,7 @@ TEST_F(NewMexicoQsoParty, StatisticsAndCabrillo)
     auto &module = static_cast<RuleDrivenModule &>(in.module());
     in.save(in.record({.call = "K5ABC", .rx = "BER", .tx = "SFE"}));
     in.save(in.record({.call = "DL1AA", .time = "10:01", .mode = "FT8", .rx = "DL", .tx = "SFE"}));
-    const StatTable t = engine::statTable(module.rules().statistics.layout, engine::StatsSources{}, in.rows());
+    const StatTable t = partyStatistics(in);
     ASSERT_EQ(t.size(), 13);
     EXPECT_EQ(t.at(12).value(0).toString(), QStringLiteral("DXCCs:"));
     EXPECT_EQ(t.at(12).value(1).toString(), QStringLiteral("2"));

@@ -3,37 +3,26 @@
 // grouped Canadian area is credited by its first code, and the Cabrillo
 // line ends in the transmitter "0". Values worked out by hand, with small
 // synthetic lists.
-#include <gtest/gtest.h>
-
-#include "contest/engine/ContestResources.h"
-#include "contest/engine/StatsEngine.h"
-#include "contest/harness/ModuleHarness.h"
 #include "contest/modules/qp30/Contest_NYQP.h"
-#include "platform/Process.h"
+#include "contest/modules/qp30/QsoPartyTestSupport.h"
 
 using namespace tvk::contest;
 using namespace tvk::test;
+using namespace tvk::test::qsoparty;
 
 namespace {
 
-class NewYorkQsoParty : public ::testing::Test {
-protected:
-    void SetUp() override { tvk::platform::applyProcessTimeZone(false); }
-};
+class NewYorkQsoParty : public QsoPartyTest {};
 
 ModuleFactory newYorkFactory()
 {
-    return [](const ModuleContext &ctx) {
-        ModuleContext c = ctx;
-        c.resources = std::make_shared<engine::InMemoryResources>(QHash<QString, QByteArray>{
-            {QStringLiteral("NY_Counties.txt"), "New York counties\nALB;Albany\nKIN;Kings\nSUF;Suffolk\n"},
-            {QStringLiteral("W50_VE9.txt"),
-             "United States\nNY;New York\nTX;Texas\nCanada\nMAR,NB,NS,PE,PEI;Maritime provinces\nQC,PQ;Quebec\n"}});
-        return std::make_shared<Contest_NYQP>(c);
-    };
+    return partyFactory<Contest_NYQP>({
+        {QStringLiteral("NY_Counties.txt"), "New York counties\nALB;Albany\nKIN;Kings\nSUF;Suffolk\n"},
+        {QStringLiteral("W50_VE9.txt"),
+         "United States\nNY;New York\nTX;Texas\nCanada\nMAR,NB,NS,PE,PEI;Maritime provinces\nQC,PQ;Quebec\n"}});
 }
 
-using NewYorkSettings = std::vector<std::pair<QString, QString>>;
+using NewYorkSettings = PartySettings;
 const NewYorkSettings kInNewYork{{QStringLiteral("NY-Station"), QStringLiteral("1")}};
 
 std::vector<ModuleCase> newYorkCases()
@@ -131,36 +120,23 @@ TEST_F(NewYorkQsoParty, BannersSuggestionsAndExchangeCheck)
     EXPECT_EQ(in.module().getSuggestedRxNumber(dl), QStringLiteral("DX"));
     EXPECT_EQ(in.module().getSuggestedRxNumber(in.record({.call = "VE1AA"})), QStringLiteral("NS"));
 
-    struct Row {
-        const char *name;
-        bool inState;
-        HQ q;
-        bool valid;
-    };
-    const Row rows[] = {
+    expectExchangeChecks(newYorkFactory(), kInNewYork, {
         {"one character", false, {.call = "K2ABC", .rx = "A"}, false},
         {"DX", false, {.call = "DL1AA", .rx = "DX"}, true},
         {"a listed county", false, {.call = "K2ABC", .rx = "ALB"}, true},
         {"out-of-state: a state", false, {.call = "K5ABC", .rx = "TX"}, false},
         {"in-state: a second code of a group", true, {.call = "VE1AA", .rx = "PEI"}, true},
         {"in-state: a DX station sending its country", true, {.call = "DL1AA", .rx = "DL"}, false},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        ModuleHarness h(newYorkFactory(), r.inState ? kInNewYork : NewYorkSettings{});
-        C_QsoClass q = h.record(r.q);
-        EXPECT_EQ(h.module().m1IsValidForQso(q), r.valid);
-    }
+    });
 }
 
 TEST_F(NewYorkQsoParty, StatisticsScoreAndCabrillo)
 {
     ModuleHarness in(newYorkFactory(), kInNewYork);
-    auto &module = static_cast<RuleDrivenModule &>(in.module());
     in.save(in.record({.call = "K2ABC", .rx = "ALB", .tx = "KIN"}));
     in.save(in.record({.call = "K5ABC", .time = "10:01", .mode = "PSK", .rx = "TX", .tx = "KIN"}));
     in.save(in.record({.call = "K2ABC", .band = "6cm", .time = "10:02", .rx = "ALB", .tx = "KIN"}));
-    const StatTable t = engine::statTable(module.rules().statistics.layout, engine::StatsSources{}, in.rows());
+    const StatTable t = partyStatistics(in);
     ASSERT_EQ(t.size(), 19);
     EXPECT_EQ(t.at(3).value(0).toString(), QStringLiteral("20m:"));
     EXPECT_EQ(t.at(3).value(5).toString(), QStringLiteral("2"));
@@ -183,12 +159,9 @@ TEST_F(NewYorkQsoParty, StatisticsScoreAndCabrillo)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.line);
-        C_QsoClass q = out.record({.call = "K2XYZ", .band = r.band, .time = "2026-01-17 14:05", .mode = r.mode,
-                                   .rx = "ALB", .tx = "TX"});
-        q.qrg = r.qrg;
-        out.module().makeNumTxInfos(q);
-        out.module().makePossMultiInfos(q);
-        EXPECT_EQ(out.module().makeCabrilloFromQsos({q}, QStringLiteral("W2ABC")), QString::fromLatin1(r.line));
+        const QString line = partyCabrilloLine(out, {.call = "K2XYZ", .band = r.band, .time = "2026-01-17 14:05", .mode = r.mode,
+                                   .rx = "ALB", .tx = "TX"}, r.qrg, QStringLiteral("W2ABC"));
+        EXPECT_EQ(line, QString::fromLatin1(r.line));
     }
     EXPECT_EQ(out.module().cab_Contest(), QStringList({"NYQP"}));
     EXPECT_EQ(out.module().cab_Category_Mode(), QStringList({"MIXED", "CW", "RTTY", "SSB"}));

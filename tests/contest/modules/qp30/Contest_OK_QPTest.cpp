@@ -4,36 +4,25 @@
 // 3; the 80/40 m county bonus (shown in state only, always claimed);
 // banners, statistics and the Cabrillo line with the transmitter "0".
 // Values worked out by hand, with small synthetic lists.
-#include <gtest/gtest.h>
-
-#include "contest/engine/ContestResources.h"
-#include "contest/engine/StatsEngine.h"
-#include "contest/harness/ModuleHarness.h"
 #include "contest/modules/qp30/Contest_OK_QP.h"
-#include "platform/Process.h"
+#include "contest/modules/qp30/QsoPartyTestSupport.h"
 
 using namespace tvk::contest;
 using namespace tvk::test;
+using namespace tvk::test::qsoparty;
 
 namespace {
 
-class OklahomaQsoParty : public ::testing::Test {
-protected:
-    void SetUp() override { tvk::platform::applyProcessTimeZone(false); }
-};
+class OklahomaQsoParty : public QsoPartyTest {};
 
 ModuleFactory oklahomaFactory()
 {
-    return [](const ModuleContext &ctx) {
-        ModuleContext c = ctx;
-        c.resources = std::make_shared<engine::InMemoryResources>(QHash<QString, QByteArray>{
-            {QStringLiteral("OK_Counties.txt"), "Oklahoma counties\nCIM;Cimarron\nOKL;Oklahoma\nTUL;Tulsa\n"},
-            {QStringLiteral("W50_VE13.txt"), "United States\nOK;Oklahoma\nTX;Texas\nCanada\nQC,PQ;Quebec\n"}});
-        return std::make_shared<Contest_OK_QP>(c);
-    };
+    return partyFactory<Contest_OK_QP>({
+        {QStringLiteral("OK_Counties.txt"), "Oklahoma counties\nCIM;Cimarron\nOKL;Oklahoma\nTUL;Tulsa\n"},
+        {QStringLiteral("W50_VE13.txt"), "United States\nOK;Oklahoma\nTX;Texas\nCanada\nQC,PQ;Quebec\n"}});
 }
 
-using OklahomaSettings = std::vector<std::pair<QString, QString>>;
+using OklahomaSettings = PartySettings;
 const OklahomaSettings kInOklahoma{{QStringLiteral("OK-Station"), QStringLiteral("1")}};
 
 std::vector<ModuleCase> oklahomaCases()
@@ -191,26 +180,14 @@ TEST_F(OklahomaQsoParty, BannersSuggestionsAndExchangeCheck)
               BannerReply(Banner({QStringLiteral("*** Band is not allowed ***"), Colour::Red})));
     EXPECT_FALSE(out.module().showAlertAfterStart().has_value());
 
-    struct Row {
-        const char *name;
-        bool inState;
-        HQ q;
-        bool valid;
-    };
-    const Row rows[] = {
+    expectExchangeChecks(oklahomaFactory(), kInOklahoma, {
         {"one character", false, {.call = "K5ABC", .rx = "T"}, false},
         {"DX from out of state", false, {.call = "DL1AA", .rx = "DX"}, true},
         {"a listed county", false, {.call = "K5ABC", .rx = "TUL"}, true},
         {"out-of-state: a state", false, {.call = "K5ABC", .rx = "TX"}, false},
         {"in-state: an older province code", true, {.call = "VE2AA", .rx = "PQ"}, true},
         {"in-state: a DX station sending a county", true, {.call = "DL1AA", .rx = "TUL"}, false},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        ModuleHarness h(oklahomaFactory(), r.inState ? kInOklahoma : OklahomaSettings{});
-        C_QsoClass q = h.record(r.q);
-        EXPECT_EQ(h.module().m1IsValidForQso(q), r.valid);
-    }
+    });
 }
 
 TEST_F(OklahomaQsoParty, StatisticsTablesAndCabrillo)
@@ -220,13 +197,8 @@ TEST_F(OklahomaQsoParty, StatisticsTablesAndCabrillo)
     in.save(in.record({.call = "K5ABC", .mode = "FM", .rx = "TUL", .tx = "OKL"}));
     in.save(in.record({.call = "K5DEF", .time = "10:01", .mode = "SSB", .rx = "TX", .tx = "OKL"}));
     in.save(in.record({.call = "DL1AA", .time = "10:02", .rx = "DX", .tx = "OKL"}));
-    const StatTable t = engine::statTable(module.rules().statistics.layout, engine::StatsSources{}, in.rows());
-    auto row = [&](int i) {
-        QStringList cells;
-        for (const QVariant &v : t.at(i))
-            cells << v.toString();
-        return cells;
-    };
+    const StatTable t = partyStatistics(in);
+    auto row = [&](int i) { return statRowTexts(t, i); };
     ASSERT_EQ(t.size(), 10);
     EXPECT_EQ(row(2), QStringList({"20m:", "1", "1", "1", "0", "3"}));
     EXPECT_EQ(row(8), QStringList({"Cnty/Sts:", "2", "", "", "", ""}));
@@ -236,8 +208,7 @@ TEST_F(OklahomaQsoParty, StatisticsTablesAndCabrillo)
     EXPECT_FALSE(module.capabilities().supportsMulti[2]);
 
     ModuleHarness out(oklahomaFactory());
-    auto &outModule = static_cast<RuleDrivenModule &>(out.module());
-    const StatTable empty = engine::statTable(outModule.rules().statistics.layout, engine::StatsSources{}, {});
+    const StatTable empty = partyStatistics(out);
     ASSERT_EQ(empty.size(), 9);
     EXPECT_EQ(empty.at(8).value(0).toString(), QStringLiteral("Counties:"));
     struct Row {
@@ -254,12 +225,9 @@ TEST_F(OklahomaQsoParty, StatisticsTablesAndCabrillo)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.line);
-        C_QsoClass q = out.record({.call = "K5XYZ", .band = "40m", .time = "2026-08-22 14:05", .mode = r.mode,
-                                   .rx = r.rx, .tx = "TX"});
-        q.qrg = 7025;
-        out.module().makeNumTxInfos(q);
-        out.module().makePossMultiInfos(q);
-        EXPECT_EQ(out.module().makeCabrilloFromQsos({q}, QStringLiteral("W5ABC")), QString::fromLatin1(r.line));
+        const QString line = partyCabrilloLine(out, {.call = "K5XYZ", .band = "40m", .time = "2026-08-22 14:05", .mode = r.mode,
+                                   .rx = r.rx, .tx = "TX"}, 7025, QStringLiteral("W5ABC"));
+        EXPECT_EQ(line, QString::fromLatin1(r.line));
     }
     EXPECT_EQ(out.module().cab_Contest(), QStringList({"OK-QSO-Party"}));
     EXPECT_EQ(out.module().cab_Category_Assisted(), QStringList({"ASSISTED", "NON-ASSISTED"}));

@@ -2,36 +2,25 @@
 // modes refused with their own banner — counties of four characters or
 // "DAY" in the banner, points 1 phone and 2 CW, and 100 for each bonus
 // station entry worked with points. Values worked out by hand.
-#include <gtest/gtest.h>
-
-#include "contest/engine/ContestResources.h"
-#include "contest/engine/StatsEngine.h"
-#include "contest/harness/ModuleHarness.h"
 #include "contest/modules/qp30/Contest_SDQP.h"
-#include "platform/Process.h"
+#include "contest/modules/qp30/QsoPartyTestSupport.h"
 
 using namespace tvk::contest;
 using namespace tvk::test;
+using namespace tvk::test::qsoparty;
 
 namespace {
 
-class SouthDakotaQsoParty : public ::testing::Test {
-protected:
-    void SetUp() override { tvk::platform::applyProcessTimeZone(false); }
-};
+class SouthDakotaQsoParty : public QsoPartyTest {};
 
 ModuleFactory southDakotaFactory()
 {
-    return [](const ModuleContext &ctx) {
-        ModuleContext c = ctx;
-        c.resources = std::make_shared<engine::InMemoryResources>(QHash<QString, QByteArray>{
-            {QStringLiteral("SD_Counties.txt"), "South Dakota counties\nDAY;Day\nMINN;Minnehaha\nPENN;Pennington\n"},
-            {QStringLiteral("W50_VE13.txt"), "United States\nSD;South Dakota\nTX;Texas\nCanada\nQC,PQ;Quebec\n"}});
-        return std::make_shared<Contest_SDQP>(c);
-    };
+    return partyFactory<Contest_SDQP>({
+        {QStringLiteral("SD_Counties.txt"), "South Dakota counties\nDAY;Day\nMINN;Minnehaha\nPENN;Pennington\n"},
+        {QStringLiteral("W50_VE13.txt"), "United States\nSD;South Dakota\nTX;Texas\nCanada\nQC,PQ;Quebec\n"}});
 }
 
-using SouthDakotaSettings = std::vector<std::pair<QString, QString>>;
+using SouthDakotaSettings = PartySettings;
 const SouthDakotaSettings kInSouthDakota{{QStringLiteral("SD-Station"), QStringLiteral("1")}};
 
 std::vector<ModuleCase> southDakotaCases()
@@ -179,7 +168,7 @@ TEST_F(SouthDakotaQsoParty, StatisticsAndCabrilloHeader)
     out.save(out.record({.call = "K0BB", .band = "40m", .time = "10:04", .mode = "FM", .rx = "MINN", .tx = "TX"}));
     out.save(out.record({.call = "K0BB", .band = "40m", .time = "10:05", .mode = "SSB", .rx = "MINN", .tx = "TX"}));
     out.save(out.record({.call = "K0CA", .band = "40m", .time = "10:06", .mode = "RTTY", .rx = "MINN", .tx = "TX"}));
-    const StatTable t = engine::statTable(module.rules().statistics.layout, engine::StatsSources{}, out.rows());
+    const StatTable t = partyStatistics(out);
     QStringList cells;
     for (const QVariant &v : t.at(2))
         cells << v.toString();

@@ -3,43 +3,25 @@
 // once in the whole contest; points 2 phone and 3 CW or data; the rover and
 // mobile bonuses (the same on a bulk import as when typed), banners,
 // suggestions, statistics and the Cabrillo line. Values worked out by hand.
-#include <gtest/gtest.h>
-
-#include <QLocale>
-
-#include "contest/engine/ContestResources.h"
-#include "contest/engine/StatsEngine.h"
-#include "contest/harness/ModuleHarness.h"
 #include "contest/modules/qp30/Contest_TXQP.h"
-#include "platform/Process.h"
+#include "contest/modules/qp30/QsoPartyTestSupport.h"
 
 using namespace tvk::contest;
 using namespace tvk::test;
+using namespace tvk::test::qsoparty;
 
 namespace {
 
-class TexasQsoParty : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        tvk::platform::applyProcessTimeZone(false);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
-};
+class TexasQsoParty : public QsoPartyTest {};
 
 ModuleFactory texasFactory()
 {
-    return [](const ModuleContext &ctx) {
-        ModuleContext c = ctx;
-        c.resources = std::make_shared<engine::InMemoryResources>(QHash<QString, QByteArray>{
-            {QStringLiteral("TX_Counties.txt"), "Texas counties\nDAL;Dallas\nHARR;Harris\nTRAV;Travis\n"},
-            {QStringLiteral("W50_VE13.txt"), "United States\nOK;Oklahoma\nTX;Texas\nCanada\nQC,PQ;Quebec\n"}});
-        return std::make_shared<Contest_TXQP>(c);
-    };
+    return partyFactory<Contest_TXQP>({
+        {QStringLiteral("TX_Counties.txt"), "Texas counties\nDAL;Dallas\nHARR;Harris\nTRAV;Travis\n"},
+        {QStringLiteral("W50_VE13.txt"), "United States\nOK;Oklahoma\nTX;Texas\nCanada\nQC,PQ;Quebec\n"}});
 }
 
-using TexasSettings = std::vector<std::pair<QString, QString>>;
+using TexasSettings = PartySettings;
 const TexasSettings kInTexas{{QStringLiteral("TX-Station"), QStringLiteral("1")}};
 const TexasSettings kTexasRover{{QStringLiteral("TX-Station"), QStringLiteral("1")},
                                 {QStringLiteral("IsRoverStn"), QStringLiteral("1")}};
@@ -247,35 +229,19 @@ TEST_F(TexasQsoParty, BannersSuggestionsAndExchangeCheck)
     C_QsoClass dl2 = in.record({.call = "DL2AA", .rx = "DL"});
     EXPECT_EQ(mi.checkForDxccWhileTyping(dl2), Banner());
 
-    struct Row {
-        const char *name;
-        bool inState;
-        HQ q;
-        bool valid;
-    };
-    const Row rows[] = {
+    expectExchangeChecks(texasFactory(), kInTexas, {
         {"one character", true, {.call = "K5ABC", .rx = "D"}, false},
         {"out-of-state: a listed county", false, {.call = "K5ABC", .rx = "HARR"}, true},
         {"out-of-state: a state", false, {.call = "K5ABC", .rx = "OK"}, false},
         {"in-state: a DX station sends anything", true, {.call = "DL1AA", .rx = "DL"}, true},
         {"in-state: an older province code", true, {.call = "VE2AA", .rx = "PQ"}, true},
         {"in-state: an unlisted code", true, {.call = "K5ABC", .rx = "ZZ"}, false},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        ModuleHarness h(texasFactory(), r.inState ? kInTexas : TexasSettings{});
-        C_QsoClass q = h.record(r.q);
-        EXPECT_EQ(h.module().m1IsValidForQso(q), r.valid);
-    }
+    });
 }
 
 TEST_F(TexasQsoParty, MissingListsKeepScoring)
 {
-    ModuleFactory bare = [](const ModuleContext &ctx) {
-        ModuleContext c = ctx;
-        c.resources = std::make_shared<engine::InMemoryResources>(QHash<QString, QByteArray>{});
-        return std::make_shared<Contest_TXQP>(c);
-    };
+    const ModuleFactory bare = partyFactory<Contest_TXQP>({});
     ModuleHarness out(bare);
     out.save(out.record({.call = "K5ABC", .rx = "DAL", .tx = "OK"}));
     EXPECT_EQ(out.module().getQsoPoints(), 3);
@@ -297,13 +263,8 @@ TEST_F(TexasQsoParty, StatisticsTablesAndCabrillo)
     in.save(in.record({.call = "K5ABC", .time = "10:01", .mode = "SSB", .rx = "DAL", .tx = "HARR"}));
     in.save(in.record({.call = "DL1AA", .time = "10:02", .mode = "FT8", .rx = "DL", .tx = "HARR"}));
     in.save(in.record({.call = "K5DEF", .band = "70cm", .time = "10:03", .rx = "TRAV", .tx = "HARR"}));
-    const StatTable t = engine::statTable(module.rules().statistics.layout, engine::StatsSources{}, in.rows());
-    auto row = [&](int i) {
-        QStringList cells;
-        for (const QVariant &v : t.at(i))
-            cells << v.toString();
-        return cells;
-    };
+    const StatTable t = partyStatistics(in);
+    auto row = [&](int i) { return statRowTexts(t, i); };
     ASSERT_EQ(t.size(), 13);
     EXPECT_EQ(row(3), QStringList({"20m:", "0", "1", "1", "1", "3"}));
     EXPECT_EQ(row(9), QStringList({"Sum:", "0", "1", "1", "1", "3"}));
@@ -317,8 +278,7 @@ TEST_F(TexasQsoParty, StatisticsTablesAndCabrillo)
     EXPECT_EQ(cols.at(1).width, 150);
 
     ModuleHarness out(texasFactory());
-    auto &outModule = static_cast<RuleDrivenModule &>(out.module());
-    EXPECT_EQ(engine::statTable(outModule.rules().statistics.layout, engine::StatsSources{}, {}).size(), 11);
+    EXPECT_EQ(partyStatistics(out).size(), 11);
     EXPECT_FALSE(out.module().capabilities().supportsMulti[1]);
     EXPECT_FALSE(out.module().showAlertAfterStart().has_value());
     EXPECT_EQ(out.module().help_AllMultis_1(), QStringLiteral("\nTexas counties\nDAL  Dallas\nHARR  Harris\nTRAV  Travis\n"));
@@ -339,12 +299,9 @@ TEST_F(TexasQsoParty, StatisticsTablesAndCabrillo)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.line);
-        C_QsoClass q = out.record({.call = "K5XYZ", .band = r.band, .time = "2026-09-26 14:05", .mode = r.mode,
-                                   .rx = "DAL", .tx = "OK"});
-        q.qrg = r.qrg;
-        out.module().makeNumTxInfos(q);
-        out.module().makePossMultiInfos(q);
-        EXPECT_EQ(out.module().makeCabrilloFromQsos({q}, QString::fromLatin1(r.own)), QString::fromLatin1(r.line));
+        const QString line = partyCabrilloLine(out, {.call = "K5XYZ", .band = r.band, .time = "2026-09-26 14:05", .mode = r.mode,
+                                   .rx = "DAL", .tx = "OK"}, r.qrg, QString::fromLatin1(r.own));
+        EXPECT_EQ(line, QString::fromLatin1(r.line));
     }
     EXPECT_EQ(out.module().cab_Contest(), QStringList({"TX-QSO-Party"}));
     EXPECT_EQ(out.module().cab_Station(), QStringList({"Not applicable"}));
