@@ -26,20 +26,21 @@ const presets::QsoPartyParams &Contest_IOQP::params()
 
 ContestRules Contest_IOQP::rules(const Settings &settings)
 {
-    ContestRules r = rulesFor(params(), settings,
-                              {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "1.25m", "70cm", "33cm", "23cm",
-                               "13cm", "9cm", "6cm"});
-    r.id.adifName = QStringLiteral("IO-QSO-PARTY");
-    r.cabLists[0] = QStringList{QStringLiteral("IAQP")};
-    appendTransmitterZero(r);
-    return r;
+    return rulesNamed(params(), settings, QStringLiteral("IO-QSO-PARTY"), QStringLiteral("IAQP"));
 }
 
-void Contest_IOQP::appendTransmitterZero(ContestRules &r)
+ContestRules Contest_IOQP::rulesNamed(const presets::QsoPartyParams &p, const Settings &settings,
+                                      const QString &adifName, const QString &cabContest)
 {
+    ContestRules r = rulesFor(p, settings,
+                              {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "1.25m", "70cm", "33cm", "23cm",
+                               "13cm", "9cm", "6cm"});
+    r.id.adifName = adifName;
+    r.cabLists[0] = QStringList{cabContest};
     CabrilloSpec cab = **r.cabrillo;
     presets::qsoPartyTransmitterZero(cab);
     r.cabrillo = std::optional<CabrilloSpec>(cab);
+    return r;
 }
 
 void Contest_IOQP::inStateCandidates(C_QsoClass &qso) const

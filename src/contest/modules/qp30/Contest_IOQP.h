@@ -14,9 +14,10 @@ public:
 
 protected:
     Contest_IOQP(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params);
-    // The Missouri Cabrillo line with the received exchange padded to 77 and
-    // the transmitter "0" (a long exchange keeps one blank before it).
-    static void appendTransmitterZero(ContestRules &r);
+    // The rules of the Iowa shape under the names given: fifteen statistics
+    // bands and the Cabrillo line ending in the transmitter "0" at 77.
+    static ContestRules rulesNamed(const presets::QsoPartyParams &p, const Settings &settings, const QString &adifName,
+                                   const QString &cabContest);
 
     void inStateCandidates(C_QsoClass &qso) const override;
 };

@@ -26,12 +26,7 @@ const presets::QsoPartyParams &Contest_NYQP::params()
 
 ContestRules Contest_NYQP::rules(const Settings &settings)
 {
-    ContestRules r = rulesFor(params(), settings,
-                              {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "1.25m", "70cm", "33cm", "23cm",
-                               "13cm", "9cm", "6cm"});
-    r.id.adifName = QStringLiteral("NY-QSO-PARTY");
-    r.cabLists[0] = QStringList{QStringLiteral("NYQP")};
-    appendTransmitterZero(r);
+    ContestRules r = rulesNamed(params(), settings, QStringLiteral("NY-QSO-PARTY"), QStringLiteral("NYQP"));
     // No county-line note at the start.
     r.id.ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo};
     // The refusal names New York's call area.
