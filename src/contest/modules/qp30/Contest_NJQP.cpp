@@ -62,7 +62,7 @@ ContestRules Contest_NJQP::rules(const Settings &settings)
                   na,
                   {"Do not use", "FIXED", "MOBILE", "PORTABLE", "ROVER"}};
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("QP-RECOUNT-LIVE-KEY"),
          QStringLiteral("the recount groups by call, band and exchanges and re-rates the mode group of one QSO of "
                         "the group: with CW, CW and SSB the second CW QSO can stay counted"),
          QStringLiteral("the recount replays the live key: call, band, mode group and both exchanges")},
@@ -70,9 +70,9 @@ ContestRules Contest_NJQP::rules(const Settings &settings)
          QStringLiteral("a QSO without received exchange is compared with the exchange to send as the settings hold it"),
          QStringLiteral("it is compared with the exchange the QSO itself was sent (the same text the window fills in), "
                         "so every road rates it alike")},
-        {QStringLiteral("K-F10"), QStringLiteral("the claimed score is a product of totals read one by one"),
+        {QStringLiteral("QP-CLAIM-FROM-LOG"), QStringLiteral("the claimed score is a product of totals read one by one"),
          QStringLiteral("the claimed score is computed whenever asked from the log")},
-        {QStringLiteral("K-F7"), QStringLiteral("an own call of 14 characters runs into the sent report"),
+        {QStringLiteral("QP-LONG-OWN-CALL"), QStringLiteral("an own call of 14 characters runs into the sent report"),
          QStringLiteral("one blank always separates the two")},
     };
     return r;

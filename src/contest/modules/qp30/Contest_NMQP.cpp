@@ -71,11 +71,11 @@ ContestRules Contest_NMQP::rules(const Settings &settings)
                   na,
                   na,
                   {"Do not use", "FIXED", "MOBILE", "PORTABLE"}};
-    r.divergences[0] = {QStringLiteral("K-R1"),
+    r.divergences[0] = {QStringLiteral("QP-RECOUNT-LIVE-KEY"),
                         QStringLiteral("the recount groups by call, band and exchanges and re-rates the mode class of "
                                        "one QSO of the group: with CW, CW and SSB the second CW QSO can stay counted"),
                         QStringLiteral("the recount replays the live key: call, band, mode class and both exchanges")};
-    r.divergences.push_back({QStringLiteral("K-F11"),
+    r.divergences.push_back({QStringLiteral("QP-STATE-GROUP-FIRST"),
                              QStringLiteral("the exchange banner follows chained state groups while the candidate "
                                             "takes the first group"),
                              QStringLiteral("both take the first group that holds the code")});

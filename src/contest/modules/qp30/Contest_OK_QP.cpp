@@ -75,7 +75,7 @@ ContestRules Contest_OK_QP::rules(const Settings &settings)
                   na,
                   na,
                   na};
-    r.divergences[0] = {QStringLiteral("K-R1"),
+    r.divergences[0] = {QStringLiteral("QP-RECOUNT-LIVE-KEY"),
                         QStringLiteral("the recount groups by the exact mode and re-rates the mode class of the group's "
                                        "reported mode: an FT8 QSO before two RTTY QSOs can be missed"),
                         QStringLiteral("the recount replays the live key with the mode class")};

@@ -66,7 +66,7 @@ ContestRules Contest_TXQP::rulesFor(const presets::QsoPartyParams &p, const Sett
                  {QStringLiteral("SSB"), QStringLiteral(" PH "), true}};
     r.cabrillo = std::optional<CabrilloSpec>(cab);
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("QP-RECOUNT-LIVE-KEY"),
          QStringLiteral("the recount groups by the exact mode: after a bulk import an FM QSO after the same SSB QSO "
                         "stops being a dupe"),
          QStringLiteral("the recount replays the live key with the mode group: the FM QSO stays a dupe")},
@@ -74,9 +74,9 @@ ContestRules Contest_TXQP::rulesFor(const presets::QsoPartyParams &p, const Sett
          QStringLiteral("a QSO without received exchange is compared with the exchange to send as the settings hold it"),
          QStringLiteral("it is compared with the exchange the QSO itself was sent (the same text the window fills in), "
                         "so every road rates it alike")},
-        {QStringLiteral("K-F10"), QStringLiteral("the claimed score is a product of totals read one by one"),
+        {QStringLiteral("QP-CLAIM-FROM-LOG"), QStringLiteral("the claimed score is a product of totals read one by one"),
          QStringLiteral("the claimed score is computed whenever asked and equals the score lines' total")},
-        {QStringLiteral("K-F7"), QStringLiteral("an own call of 14 characters runs into the sent report"),
+        {QStringLiteral("QP-LONG-OWN-CALL"), QStringLiteral("an own call of 14 characters runs into the sent report"),
          QStringLiteral("one blank always separates the two")},
     };
     return r;

@@ -64,7 +64,7 @@ std::vector<ModuleCase> newJerseyCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true},
                              {.row = 2, .p1 = 1, .dupe = false}}},
-         .decision = "K-R1"},
+         .decision = "QP-RECOUNT-LIVE-KEY"},
         {.name = "160 m and 6 m: no points, no candidate, never a dupe",
          .steps = {{.q = {.call = "K2ABC", .band = "160m", .rx = "BERG", .tx = "TX"}},
                    {.q = {.call = "K2ABC", .band = "160m", .time = "10:01", .rx = "BERG", .tx = "TX"}},

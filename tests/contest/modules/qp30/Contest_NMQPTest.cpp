@@ -56,7 +56,7 @@ std::vector<ModuleCase> newMexicoCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true},
                              {.row = 2, .p1 = 1, .dupe = false}}},
-         .decision = "K-R1"},
+         .decision = "QP-RECOUNT-LIVE-KEY"},
         {.name = "30 m: no points, no candidates",
          .steps = {{.q = {.call = "K5ABC", .band = "30m", .rx = "BER", .tx = "TX"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .dupe = false, .pm1 = none}}, .multipliers = 0}},

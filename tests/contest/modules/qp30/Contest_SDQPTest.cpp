@@ -59,7 +59,7 @@ std::vector<ModuleCase> southDakotaCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true},
                              {.row = 2, .p1 = 1, .dupe = false}}},
-         .decision = "K-R1"},
+         .decision = "QP-RECOUNT-LIVE-KEY"},
         {.name = "in-state: a state by its first code, a DX entity once, a county gives no state",
          .settings = kInSouthDakota,
          .steps = {{.q = {.call = "K0ABC", .rx = "PENN", .tx = "MINN"}},
