@@ -55,6 +55,8 @@
 #include "contest/modules/qp30/Contest_ARRL_SS.h"
 #include "contest/modules/qp30/Contest_COQP.h"
 #include "contest/modules/qp30/Contest_IDQP.h"
+#include "contest/modules/qp30/Contest_NMQP.h"
+#include "contest/modules/qp30/Contest_TXQP.h"
 #include "contest/modules/vhf35/Contest_RSGB_UKAC.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/UserDefaults.h"
@@ -1110,6 +1112,48 @@ void BM_SweepstakesMakePoints10k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SweepstakesMakePoints10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A Texas or New Mexico rover's log of 10k QSOs: ten sent counties, mobiles
+// worked from many counties, so that every bonus query has work to do.
+C_QsoClass partyBonusBenchQso(int n)
+{
+    C_QsoClass q;
+    q.callsign = QStringLiteral("K5B%1").arg(n % 400);
+    q.band = (n % 2) ? QStringLiteral("40m") : QStringLiteral("20m");
+    q.mode = (n % 3) == 0 ? QStringLiteral("SSB") : QStringLiteral("CW");
+    q.dateTime = QDateTime(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC).addSecs(8 * n);
+    q.adif = 291;
+    q.dxcc = QStringLiteral("K");
+    q.numAllRx = QStringLiteral("C%1").arg(n % 37, 2, 10, QChar(u'0'));
+    q.numAllTx = QStringLiteral("S%1").arg(n / 1000);
+    q.num1Rx = q.numAllRx;
+    q.num1Tx = q.numAllTx;
+    return q;
+}
+
+template <class M>
+void partyScoreLinesBench(benchmark::State &state, const char *area)
+{
+    auto store = newBenchStore(QString::fromLatin1(area), {{area, "1"}, {"IsRoverStn", "1"}, {"Power_Multi", "2"}});
+    C_QsoList all;
+    for (int i = 0; i < 10000; ++i)
+        all << partyBonusBenchQso(i);
+    store->saveAllQSOsToLog(all);
+    auto module = benchModule<M>(store, true);
+    module->loadPrefs();
+    recountBench(*module);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(module->getScroreLines());
+}
+
+void BM_PartyBonusScoreLines10k(benchmark::State &state)
+{
+    if (state.range(0) == 0)
+        partyScoreLinesBench<Contest_TXQP>(state, "TX-Station");
+    else
+        partyScoreLinesBench<Contest_NMQP>(state, "NM-Station");
+}
+BENCHMARK(BM_PartyBonusScoreLines10k)->ArgName("texas_newmexico")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

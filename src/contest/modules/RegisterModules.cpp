@@ -154,6 +154,12 @@
 #include "contest/modules/vhf35/Contest_RSGB_XMAS.h"
 #include "contest/modules/qp30/Contest_MOQP.h"
 #include "contest/modules/qp30/Contest_IOQP.h"
+#include "contest/modules/qp30/Contest_NJQP.h"
+#include "contest/modules/qp30/Contest_NMQP.h"
+#include "contest/modules/qp30/Contest_NYQP.h"
+#include "contest/modules/qp30/Contest_OK_QP.h"
+#include "contest/modules/qp30/Contest_SDQP.h"
+#include "contest/modules/qp30/Contest_TXQP.h"
 
 namespace tvk::contest {
 
@@ -200,6 +206,12 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_ARQP"), ruleDrivenCreator<Contest_ARQP>());
     registry.registerClass(QStringLiteral("Contest_MOQP"), ruleDrivenCreator<Contest_MOQP>());
     registry.registerClass(QStringLiteral("Contest_IOQP"), ruleDrivenCreator<Contest_IOQP>());
+    registry.registerClass(QStringLiteral("Contest_NJQP"), ruleDrivenCreator<Contest_NJQP>());
+    registry.registerClass(QStringLiteral("Contest_NYQP"), ruleDrivenCreator<Contest_NYQP>());
+    registry.registerClass(QStringLiteral("Contest_TXQP"), ruleDrivenCreator<Contest_TXQP>());
+    registry.registerClass(QStringLiteral("Contest_SDQP"), ruleDrivenCreator<Contest_SDQP>());
+    registry.registerClass(QStringLiteral("Contest_OK_QP"), ruleDrivenCreator<Contest_OK_QP>());
+    registry.registerClass(QStringLiteral("Contest_NMQP"), ruleDrivenCreator<Contest_NMQP>());
     registry.registerClass(QStringLiteral("Contest_ORFD"), ruleDrivenCreator<Contest_ORFD>());
     registry.registerClass(QStringLiteral("Contest_ARRL_FD"), ruleDrivenCreator<Contest_ARRL_FD>());
     registry.registerClass(QStringLiteral("Contest_DX_Ped"), ruleDrivenCreator<Contest_DX_Ped>());
