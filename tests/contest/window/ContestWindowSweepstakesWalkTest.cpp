@@ -6,6 +6,7 @@
 // leaves pictures of the log and of the edit sheet.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
