@@ -116,6 +116,8 @@
 #include "contest/modules/national28/Contest_SPDX_SP.h"
 #include "contest/modules/national28/Contest_UADX.h"
 #include "contest/modules/national28/Contest_UK_EI_DX.h"
+#include "contest/modules/national28/Contest_SSA_Monthly.h"
+#include "contest/modules/national28/Contest_Schwaben.h"
 #include "contest/modules/qp30/Contest_ALQP.h"
 #include "contest/modules/qp30/Contest_AZQP.h"
 #include "contest/modules/qp30/Contest_COQP.h"
@@ -148,6 +150,8 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_SPDX_DX"), ruleDrivenCreator<Contest_SPDX_DX>());
     registry.registerClass(QStringLiteral("Contest_UK_EI_DX"), ruleDrivenCreator<Contest_UK_EI_DX>());
     registry.registerClass(QStringLiteral("Contest_UADX"), ruleDrivenCreator<Contest_UADX>());
+    registry.registerClass(QStringLiteral("Contest_SSA_Monthly"), ruleDrivenCreator<Contest_SSA_Monthly>());
+    registry.registerClass(QStringLiteral("Contest_Schwaben"), ruleDrivenCreator<Contest_Schwaben>());
     registry.registerClass(QStringLiteral("Contest_SAC_SM"), ruleDrivenCreator<Contest_SAC_SM>());
     registry.registerClass(QStringLiteral("Contest_SAC_DX"), ruleDrivenCreator<Contest_SAC_DX>());
     registry.registerClass(QStringLiteral("Contest_RSGB_INT_DX"), ruleDrivenCreator<Contest_RSGB_INT_DX>());
