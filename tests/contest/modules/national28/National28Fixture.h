@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of the fourth national group share: the entities their
-// contests are about (Poland, the British Isles, Russia, Scandinavia), known
-// both to the harness's records and to the module.
+// contests are about (Poland, the British Isles, Russia, Scandinavia,
+// Belgium, Oceania), known both to the harness's records and to the module.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -40,6 +40,12 @@ inline std::vector<FakeCountryRow> national28Countries()
         {.prefix = "JX", .dxcc = "JX", .adif = 118, .cnt = "Eu", .cq = 40, .itu = 18},
         {.prefix = "JA1", .dxcc = "JA", .adif = 339, .cnt = "As", .cq = 25, .itu = 45, .callArea = 1},
         {.prefix = "VE7", .dxcc = "VE", .adif = 1, .cnt = "NA", .cq = 3, .itu = 2, .callArea = 7},
+        {.prefix = "VK", .dxcc = "VK", .adif = 150, .cnt = "Oc", .cq = 30, .itu = 59, .callArea = 3},
+        {.prefix = "VK9N", .dxcc = "VK9N", .adif = 189, .cnt = "Oc", .cq = 32, .itu = 60},
+        {.prefix = "ZL", .dxcc = "ZL", .adif = 170, .cnt = "Oc", .cq = 32, .itu = 60, .callArea = 2},
+        {.prefix = "P2", .dxcc = "P2", .adif = 163, .cnt = "Oc", .cq = 28, .itu = 51},
+        {.prefix = "ON", .dxcc = "ON", .adif = 209, .cnt = "Eu", .cq = 14, .itu = 27, .callArea = 4},
+        {.prefix = "OO", .dxcc = "ON", .adif = 209, .cnt = "Eu", .cq = 14, .itu = 27},
     };
 }
 
