@@ -5,7 +5,9 @@
 // line. Values are worked out by hand from the contest's rules.
 #include <gtest/gtest.h>
 
+#include "contest/engine/CallHistoryFile.h"
 #include "contest/engine/ContestResources.h"
+#include "contest/modules/national25/DokFixture.h"
 #include "contest/modules/national28/Contest_Schwaben.h"
 #include "contest/modules/national28/National28Fixture.h"
 
@@ -198,10 +200,28 @@ TEST_F(SchwabenModule, BannersSuggestionsAndStates)
     C_QsoClass newGerman = h.record({.call = "DL9ZZ"});
     newGerman.adif = 230;
     EXPECT_EQ(m.getSuggestedRxNumber(newGerman), QString());
-    C_QsoClass foreign = h.record({.call = "SM5AA"});
-    m.setUseCheatDb(true);
-    EXPECT_NE(m.getSuggestedRxNumber(foreign), std::optional<QString>(QStringLiteral("T12")));
-    EXPECT_FALSE(m.getSuggestedRxNumber(foreign).value_or(QString()).size() > 0);
+    // The DOK table of the call-history file: the newest row, cut before " #"; one character is none.
+    ModuleContext ctx = h.context();
+    ctx.cheat = std::make_shared<engine::CallHistoryFile>(dokCheatDbPath());
+    Contest_Schwaben withCheat(ctx);
+    withCheat.setUseCheatDb(true);
+    struct Known {
+        const char *call;
+        qint64 adif;
+        std::optional<QString> answer;
+    };
+    const Known knowns[] = {{"DL1ABC", 230, QStringLiteral("F05")}, {"DL2XYZ", 230, QString()},
+                            {"DL3DEF", 230, QStringLiteral("X12")}, {"DL9QQQ", 230, QString()},
+                            {"DL1ABC", 284, std::nullopt}};
+    for (const Known &k : knowns) {
+        C_QsoClass q = h.record({.call = k.call});
+        q.adif = k.adif;
+        EXPECT_EQ(withCheat.getSuggestedRxNumber(q), k.answer) << k.call << " " << k.adif;
+    }
+    withCheat.setUseCheatDb(false);
+    C_QsoClass known = h.record({.call = "DL1ABC"});
+    known.adif = 230;
+    EXPECT_EQ(withCheat.getSuggestedRxNumber(known), QString());
 
     struct State {
         qint64 adif;
