@@ -235,18 +235,11 @@ TEST_F(SsaModule, BannersAndSuggestions)
 TEST_F(SsaModule, BandLimits)
 {
     ModuleHarness h(national28Factory<Contest_SSA_Monthly>(), kSsaOwn);
-    struct Edge {
-        double kHz;
-        const char *mode;
-        bool out;
-    };
-    const Edge edges[] = {{3524.9, "CW", true},  {3525, "CW", false},   {3575, "CW", false},  {3575.1, "CW", true},
-                          {7009.9, "CW", true},  {7010, "CW", false},   {7040, "CW", false},  {7040.1, "CW", true},
-                          {3649.9, "SSB", true}, {3650, "SSB", false},  {3750, "SSB", false}, {3750.1, "SSB", true},
-                          {7050, "SSB", true},   {7060, "SSB", false},  {7130, "FM", false},  {7130.1, "SSB", true},
-                          {3530, "SSB", true},   {3700, "CW", true}};
-    for (const Edge &e : edges)
-        EXPECT_EQ(h.module().frequencyOutOfContest(e.kHz, QString::fromLatin1(e.mode)), e.out) << e.kHz << e.mode;
+    expectBandEdges(h.module(), {{3524.9, "CW", true},  {3525, "CW", false},   {3575, "CW", false},  {3575.1, "CW", true},
+                                 {7009.9, "CW", true},  {7010, "CW", false},   {7040, "CW", false},  {7040.1, "CW", true},
+                                 {3649.9, "SSB", true}, {3650, "SSB", false},  {3750, "SSB", false}, {3750.1, "SSB", true},
+                                 {7050, "SSB", true},   {7060, "SSB", false},  {7130, "FM", false},  {7130.1, "SSB", true},
+                                 {3530, "SSB", true},   {3700, "CW", true}});
 }
 
 TEST_F(SsaModule, NamesScoreStatisticsAndCabrillo)

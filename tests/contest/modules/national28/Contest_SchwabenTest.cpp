@@ -247,17 +247,10 @@ TEST_F(SchwabenModule, BannersSuggestionsAndStates)
 TEST_F(SchwabenModule, BandLimits)
 {
     ModuleHarness h(schwabenFactory(), kWithDok);
-    struct Edge {
-        double kHz;
-        const char *mode;
-        bool out;
-    };
-    const Edge edges[] = {{3559, "CW", false},  {3560, "CW", true},   {3800, "CW", true},    {3800.1, "CW", false},
-                          {7039.9, "CW", false}, {7040, "CW", true},  {7200, "CW", true},    {3649.9, "SSB", false},
-                          {3650, "SSB", true},   {3700, "SSB", true},  {3700.1, "SSB", false}, {7100, "SSB", true},
-                          {7141, "SSB", false},  {3670, "FM", false}, {144300, "FM", false}, {7100, "RTTY", false}};
-    for (const Edge &e : edges)
-        EXPECT_EQ(h.module().frequencyOutOfContest(e.kHz, QString::fromLatin1(e.mode)), e.out) << e.kHz << e.mode;
+    expectBandEdges(h.module(), {{3559, "CW", false},  {3560, "CW", true},   {3800, "CW", true},    {3800.1, "CW", false},
+                                 {7039.9, "CW", false}, {7040, "CW", true},  {7200, "CW", true},    {3649.9, "SSB", false},
+                                 {3650, "SSB", true},   {3700, "SSB", true},  {3700.1, "SSB", false}, {7100, "SSB", true},
+                                 {7141, "SSB", false},  {3670, "FM", false}, {144300, "FM", false}, {7100, "RTTY", false}});
 }
 
 TEST_F(SchwabenModule, NamesScoreStatisticsAndCabrillo)

@@ -316,18 +316,11 @@ TEST_F(UbaDxModule, ExtraPointsAndScoreLines)
 TEST_F(UbaDxModule, BandLimits)
 {
     ModuleHarness h(ubaDxFactory<Contest_UBADX_ON>(), kUbaDxHome);
-    struct Edge {
-        double kHz;
-        const char *mode;
-        bool out;
-    };
-    const Edge edges[] = {{3509.9, "CW", true},   {3510, "CW", false},    {3560, "CW", false},   {3560.1, "CW", true},
-                          {7025, "CW", false},    {7025.1, "CW", true},   {28070, "CW", false},  {28070.1, "CW", true},
-                          {3599.9, "SSB", true},  {3600, "SSB", false},   {3660, "SSB", true},   {3775, "SSB", false},
-                          {7050, "SSB", true},    {7130, "SSB", false},   {14300, "SSB", false}, {28700.1, "SSB", true},
-                          {14080, "RTTY", true},  {3520, "FM", true}};
-    for (const Edge &e : edges)
-        EXPECT_EQ(h.module().frequencyOutOfContest(e.kHz, QString::fromLatin1(e.mode)), e.out) << e.kHz << e.mode;
+    expectBandEdges(h.module(), {{3509.9, "CW", true},   {3510, "CW", false},    {3560, "CW", false},   {3560.1, "CW", true},
+                                 {7025, "CW", false},    {7025.1, "CW", true},   {28070, "CW", false},  {28070.1, "CW", true},
+                                 {3599.9, "SSB", true},  {3600, "SSB", false},   {3660, "SSB", true},   {3775, "SSB", false},
+                                 {7050, "SSB", true},    {7130, "SSB", false},   {14300, "SSB", false}, {28700.1, "SSB", true},
+                                 {14080, "RTTY", true},  {3520, "FM", true}});
 }
 
 TEST_F(UbaDxModule, NamesStatisticsWindowsAndCabrillo)

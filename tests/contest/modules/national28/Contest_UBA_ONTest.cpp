@@ -281,18 +281,11 @@ TEST_F(UbaModule, Banners)
 TEST_F(UbaModule, BandLimits)
 {
     ModuleHarness h(national28Factory<Contest_UBA_ON>(), kUbaHome);
-    struct Edge {
-        double kHz;
-        const char *mode;
-        bool out;
-    };
-    const Edge edges[] = {{3499, "CW", false},  {3500, "CW", true},   {3510, "CW", true},   {3511, "CW", false},
-                          {3559, "CW", false},  {3560, "CW", true},   {3800, "CW", true},   {3801, "CW", false},
-                          {3649, "SSB", false}, {3650, "SSB", true},  {3700, "SSB", true},  {3701, "SSB", false},
-                          {3774, "SSB", false}, {3775, "SSB", true},  {3800, "SSB", true},  {3801, "SSB", false},
-                          {3680, "FM", false},  {50100, "CW", false}, {144050, "SSB", false}};
-    for (const Edge &e : edges)
-        EXPECT_EQ(h.module().frequencyOutOfContest(e.kHz, QString::fromLatin1(e.mode)), e.out) << e.kHz << e.mode;
+    expectBandEdges(h.module(), {{3499, "CW", false},  {3500, "CW", true},   {3510, "CW", true},   {3511, "CW", false},
+                                 {3559, "CW", false},  {3560, "CW", true},   {3800, "CW", true},   {3801, "CW", false},
+                                 {3649, "SSB", false}, {3650, "SSB", true},  {3700, "SSB", true},  {3701, "SSB", false},
+                                 {3774, "SSB", false}, {3775, "SSB", true},  {3800, "SSB", true},  {3801, "SSB", false},
+                                 {3680, "FM", false},  {50100, "CW", false}, {144050, "SSB", false}});
 }
 
 TEST_F(UbaModule, NamesStatisticsScoreBoardAndCabrillo)

@@ -4,6 +4,7 @@
 // Belgium, Oceania), known both to the harness's records and to the module.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "contest/harness/ModuleHarness.h"
@@ -67,6 +68,18 @@ ModuleFactory national28Factory()
     };
 }
 
+
+// One edge of a contest's band limits: whether the frequency in that mode is outside.
+struct BandEdge {
+    double kHz;
+    const char *mode;
+    bool out;
+};
+inline void expectBandEdges(contest::Contests &module, std::initializer_list<BandEdge> edges)
+{
+    for (const BandEdge &e : edges)
+        EXPECT_EQ(module.frequencyOutOfContest(e.kHz, QString::fromLatin1(e.mode)), e.out) << e.kHz << " " << e.mode;
+}
 
 // The labels the cases carry are all declared by the module's rules.
 inline void expectDeclared(const std::vector<contest::KnownDivergence> &declared, const std::vector<ModuleCase> &cases)
