@@ -311,6 +311,10 @@ TEST_F(UbaDxModule, ExtraPointsAndScoreLines)
     EXPECT_EQ(m->getMultipliers(), 3);
     EXPECT_EQ(m->getScroreLines(),
               QStringList({QStringLiteral("14 (+3) QSO points x 3 multipliers"), QStringLiteral("= 51 total points")}));
+
+    // A log that can no longer be read grants no extra points.
+    ASSERT_TRUE(h.store()->exec(QStringLiteral("ALTER TABLE logbook RENAME COLUMN dxccadif TO entity_gone")));
+    EXPECT_EQ(m->getExtraPoints(), 0);
 }
 
 TEST_F(UbaDxModule, BandLimits)
