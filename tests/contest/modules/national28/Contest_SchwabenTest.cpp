@@ -167,7 +167,7 @@ TEST_F(SchwabenModule, SentAndReceivedExchange)
         q.num2Tx = QStringLiteral("OLD");
         m.makeNumTxInfos(q);
         EXPECT_EQ(q.num1Tx, QString::fromLatin1(t.num1)) << t.text;
-        EXPECT_EQ(q.num2Tx, QString::fromLatin1(t.num2)) << t.text << " (a stale second part is cleared: K-F4)";
+        EXPECT_EQ(q.num2Tx, QString::fromLatin1(t.num2)) << t.text;
         EXPECT_EQ(q.numAllTx, QString::fromLatin1(t.text));
     }
 }
