@@ -49,6 +49,8 @@
 #include "contest/modules/national26/Contest_DARC_XMAS.h"
 #include "contest/modules/national27/Contest_REF_F.h"
 #include "contest/modules/national28/Contest_UK_EI_DX.h"
+#include "contest/modules/national28/Contest_Remembrance_Day.h"
+#include "contest/modules/national28/Contest_UBADX_dx.h"
 #include "contest/modules/national26/Contest_DARC_R.h"
 #include "contest/modules/national26/Contest_Koeln_Aachen.h"
 #include "contest/modules/national29/Contest_USKA_XMAS.h"
@@ -762,6 +764,82 @@ void BM_UkEiRecount10k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_UkEiRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Australian stations in phone, CW and PSK: each call comes back within the
+// three-hour window, so the walk replays long repeat chains.
+C_QsoClass wiaBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    q.callsign = QStringLiteral("VK%1AB").arg(n % 2000);
+    q.adif = 150;
+    q.dxcc = QStringLiteral("VK");
+    q.cnt = QStringLiteral("Oc");
+    static const QString modes[] = {QStringLiteral("SSB"), QStringLiteral("CW"), QStringLiteral("PSK")};
+    q.mode = modes[n % 3];
+    q.numAllRx = QStringLiteral("59 %1").arg(n % 90);
+    return q;
+}
+
+struct WiaBenchLog {
+    WiaBenchLog()
+    {
+        store = newBenchStore(QStringLiteral("wia"), {{"ExchangeToSend", "73"}});
+        module = benchModule<Contest_Remembrance_Day>(store, true);
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i) {
+            C_QsoClass q = wiaBenchQso(i);
+            module->makePossMultiInfos(q);
+            all << q;
+        }
+        store->saveAllQSOsToLog(all);
+        recountBench(*module);
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_Remembrance_Day> module;
+};
+
+void BM_WiaSave10k(benchmark::State &state)
+{
+    WiaBenchLog log;
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = wiaBenchQso(n++);
+        rateAtSave(*log.module, q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_WiaSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_WiaRecount10k(benchmark::State &state)
+{
+    WiaBenchLog log;
+    for (auto _ : state)
+        log.module->recalcAllPointsAndDupes();
+}
+BENCHMARK(BM_WiaRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The UBA DX score lines after each QSO: the sums, three credit counts and the two extra-point counts.
+void BM_UbaDxScoreLines10k(benchmark::State &state)
+{
+    auto store = newBenchStore(QStringLiteral("ubadx"), {{"MyDxccAdif", "230"}});
+    auto module = benchModule<Contest_UBADX_dx>(store, true);
+    bulkImportBench(*module, *store, 10000, [](int n) {
+        C_QsoClass q = modulesBenchQso(n);
+        if (n % 4 == 0) {
+            q.callsign = QStringLiteral("ON%1AB").arg(n % 900);
+            q.adif = 209;
+            q.dxcc = QStringLiteral("ON");
+            q.numAllRx = QStringLiteral("%1 S%2").arg(n).arg(n % 90, 2, 10, QLatin1Char('0'));
+        } else {
+            q.numAllRx = QString::number(n);
+        }
+        return q;
+    });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(module->getScroreLines());
+}
+BENCHMARK(BM_UbaDxScoreLines10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 
 struct WaedcRttyBenchLog {

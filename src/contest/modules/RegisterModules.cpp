@@ -134,6 +134,13 @@
 #include "contest/modules/national28/Contest_SPDX_SP.h"
 #include "contest/modules/national28/Contest_UADX.h"
 #include "contest/modules/national28/Contest_UK_EI_DX.h"
+#include "contest/modules/national28/Contest_SSA_Monthly.h"
+#include "contest/modules/national28/Contest_Schwaben.h"
+#include "contest/modules/national28/Contest_Remembrance_Day.h"
+#include "contest/modules/national28/Contest_UBA_ON.h"
+#include "contest/modules/national28/Contest_UBA_Spring.h"
+#include "contest/modules/national28/Contest_UBADX_ON.h"
+#include "contest/modules/national28/Contest_UBADX_dx.h"
 #include "contest/modules/qp30/Contest_ALQP.h"
 #include "contest/modules/qp30/Contest_AZQP.h"
 #include "contest/modules/qp30/Contest_COQP.h"
@@ -173,6 +180,13 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_SPDX_DX"), ruleDrivenCreator<Contest_SPDX_DX>());
     registry.registerClass(QStringLiteral("Contest_UK_EI_DX"), ruleDrivenCreator<Contest_UK_EI_DX>());
     registry.registerClass(QStringLiteral("Contest_UADX"), ruleDrivenCreator<Contest_UADX>());
+    registry.registerClass(QStringLiteral("Contest_SSA_Monthly"), ruleDrivenCreator<Contest_SSA_Monthly>());
+    registry.registerClass(QStringLiteral("Contest_Schwaben"), ruleDrivenCreator<Contest_Schwaben>());
+    registry.registerClass(QStringLiteral("Contest_Remembrance_Day"), ruleDrivenCreator<Contest_Remembrance_Day>());
+    registry.registerClass(QStringLiteral("Contest_UBA_ON"), ruleDrivenCreator<Contest_UBA_ON>());
+    registry.registerClass(QStringLiteral("Contest_UBA_Spring"), ruleDrivenCreator<Contest_UBA_Spring>());
+    registry.registerClass(QStringLiteral("Contest_UBADX_ON"), ruleDrivenCreator<Contest_UBADX_ON>());
+    registry.registerClass(QStringLiteral("Contest_UBADX_dx"), ruleDrivenCreator<Contest_UBADX_dx>());
     registry.registerClass(QStringLiteral("Contest_SAC_SM"), ruleDrivenCreator<Contest_SAC_SM>());
     registry.registerClass(QStringLiteral("Contest_SAC_DX"), ruleDrivenCreator<Contest_SAC_DX>());
     registry.registerClass(QStringLiteral("Contest_RSGB_INT_DX"), ruleDrivenCreator<Contest_RSGB_INT_DX>());

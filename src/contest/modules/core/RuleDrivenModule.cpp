@@ -415,7 +415,8 @@ void RuleDrivenModule::qsoHasChanged(const C_QsoClass &qso)
 {
     const engine::RatingHooks h = hooks();
     rerate([&](const State &st) {
-        return st.rating.rerateGroupOf(qso, h) && st.credit.recreditPairsOf(qso) && rewalkChains(C_QsoList{qso});
+        return st.rating.rerateGroupOf(qso, h) && st.credit.recreditPairsOf(qso) && recreditDupeGroup(st, qso)
+               && rewalkChains(C_QsoList{qso});
     });
 }
 
@@ -424,10 +425,34 @@ void RuleDrivenModule::qsosWereDeleted(const C_QsoList &qsos)
     const engine::RatingHooks h = hooks();
     rerate([&](const State &st) {
         for (const C_QsoClass &q : qsos)
-            if (!st.rating.rerateGroupOf(q, h) || !st.credit.recreditPairsOf(q))
+            if (!st.rating.rerateGroupOf(q, h) || !st.credit.recreditPairsOf(q) || !recreditDupeGroup(st, q))
                 return false;
         return rewalkChains(qsos);
     });
+}
+
+bool RuleDrivenModule::recreditDupeGroup(const State &st, const C_QsoClass &qso) const
+{
+    // Where a dupe never holds a credit, a row of the group that stopped (or
+    // started) being a dupe moves its own candidate's credit too.
+    bool dupesMatter = false;
+    for (const std::optional<MultRule> &m : st.rules.mult)
+        dupesMatter = dupesMatter || (m && m->credit.notDupe);
+    if (!dupesMatter || qso.callsign.isEmpty())
+        return true;
+    QString sql = QStringLiteral("SELECT * FROM logbook WHERE callsign = ?");
+    QVariantList values{qso.callsign};
+    if (st.rules.dupeKey->band) {
+        sql += QStringLiteral(" AND band = ?");
+        values << qso.band;
+    }
+    const std::optional<C_QsoList> rows = m_ctx.store->getQSOsFromQueryString(sql, values);
+    if (!rows)
+        return false;
+    for (const C_QsoClass &r : *rows)
+        if (!st.credit.recreditPairsOf(r))
+            return false;
+    return true;
 }
 
 void RuleDrivenModule::recalcAllPointsAndDupes()

@@ -192,6 +192,9 @@ private:
     std::shared_ptr<const State> state() const;
     std::shared_ptr<const State> makeState(const Settings &settings, QStringList *missing) const;
     engine::RatingHooks hooks() const;
+    // Re-credits the candidates of every row of the record's dupe group
+    // (only where a dupe never holds a credit); false on a store error.
+    bool recreditDupeGroup(const State &st, const C_QsoClass &qso) const;
     // Runs a re-rating operation under the module's mutex as one transaction.
     void rerate(const std::function<bool(const State &)> &fn);
     // The default banner of a typing or call check.

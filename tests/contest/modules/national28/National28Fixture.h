@@ -1,9 +1,10 @@
 #pragma once
 // What the tests of the fourth national group share: the entities their
-// contests are about (Poland, the British Isles, Russia, Scandinavia), known
-// both to the harness's records and to the module.
+// contests are about (Poland, the British Isles, Russia, Scandinavia,
+// Belgium, Oceania), known both to the harness's records and to the module.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "contest/harness/ModuleHarness.h"
@@ -40,6 +41,12 @@ inline std::vector<FakeCountryRow> national28Countries()
         {.prefix = "JX", .dxcc = "JX", .adif = 118, .cnt = "Eu", .cq = 40, .itu = 18},
         {.prefix = "JA1", .dxcc = "JA", .adif = 339, .cnt = "As", .cq = 25, .itu = 45, .callArea = 1},
         {.prefix = "VE7", .dxcc = "VE", .adif = 1, .cnt = "NA", .cq = 3, .itu = 2, .callArea = 7},
+        {.prefix = "VK", .dxcc = "VK", .adif = 150, .cnt = "Oc", .cq = 30, .itu = 59, .callArea = 3},
+        {.prefix = "VK9N", .dxcc = "VK9N", .adif = 189, .cnt = "Oc", .cq = 32, .itu = 60},
+        {.prefix = "ZL", .dxcc = "ZL", .adif = 170, .cnt = "Oc", .cq = 32, .itu = 60, .callArea = 2},
+        {.prefix = "P2", .dxcc = "P2", .adif = 163, .cnt = "Oc", .cq = 28, .itu = 51},
+        {.prefix = "ON", .dxcc = "ON", .adif = 209, .cnt = "Eu", .cq = 14, .itu = 27, .callArea = 4},
+        {.prefix = "OO", .dxcc = "ON", .adif = 209, .cnt = "Eu", .cq = 14, .itu = 27},
     };
 }
 
@@ -61,6 +68,18 @@ ModuleFactory national28Factory()
     };
 }
 
+
+// One edge of a contest's band limits: whether the frequency in that mode is outside.
+struct BandEdge {
+    double kHz;
+    const char *mode;
+    bool out;
+};
+inline void expectBandEdges(contest::Contests &module, std::initializer_list<BandEdge> edges)
+{
+    for (const BandEdge &e : edges)
+        EXPECT_EQ(module.frequencyOutOfContest(e.kHz, QString::fromLatin1(e.mode)), e.out) << e.kHz << " " << e.mode;
+}
 
 // The labels the cases carry are all declared by the module's rules.
 inline void expectDeclared(const std::vector<contest::KnownDivergence> &declared, const std::vector<ModuleCase> &cases)
