@@ -59,20 +59,8 @@ ContestRules Contest_DARC_RTTY_Kurz::rules(const Settings &s)
                             .onlyEntities = {kKurzGermany},
                             .entitiesForEverySource = true};
 
-    // Prefix and DOK credits, RTTY QSOs and RTTY dupes per band.
-    using C = StatCell;
     r.stats = StatsSources{};
-    C rtty = C::count(), rttyDupes = C::count(DupeFilter::Dupe);
-    rtty.modes = presets::digitalRttyOnly();
-    rttyDupes.modes = presets::digitalRttyOnly();
-    presets::digitalStatistics(
-        r,
-        {{QStringLiteral("Band"), 60}, {QStringLiteral("Prefix"), 50}, {QStringLiteral("DOK"), 50},
-         {QStringLiteral("RTTY"), 50}, {QStringLiteral("Dupes"), 50}, {QStringLiteral("Total"), 48}},
-        {presets::digitalCredited(0), presets::digitalCredited(1), rtty, rttyDupes, C::sumOf({{-1, 3}, {-1, 4}})},
-        {presets::digitalRow(QStringLiteral("Total:"), {C::distinctCredits(0, StatSource::Log),
-                                                        C::distinctCredits(1, StatSource::Log), C{}, C{}, C{}}),
-         presets::digitalSumRow(5)});
+    presets::digitalRttyCountStatistics(r, {"Prefix", "DOK", "RTTY", "Dupes"});
     r.tables[0] = presets::digitalTable(QStringLiteral("Prefix"), QsoColumn::M1, true, bands);
     r.tables[1] = presets::digitalTable(QStringLiteral("DOK"), QsoColumn::M2, true, bands);
 
