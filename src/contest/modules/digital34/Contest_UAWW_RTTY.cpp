@@ -47,13 +47,7 @@ ContestRules Contest_UAWW_RTTY::rules(const Settings &s)
     r.tables[0] = presets::digitalTable(QStringLiteral("DXCC"), QsoColumn::M1, true);
     r.tables[1] = presets::digitalTable(QStringLiteral("Obl."), QsoColumn::M2, true);
 
-    // The reference line without the transmitter: the sent exchange cut to 6.
-    CabrilloSpec line;
-    line.modes = standardCabrilloModes();
-    line.fields = {cabField(CabSource::OwnCall, 44),         cabField(CabSource::RstTx, 48, 3, 4),
-                   cabField(CabSource::NumAllTx, 55, 6, 7), cabField(CabSource::Callsign, 69),
-                   cabField(CabSource::RstRx, 73, 3, 4),    cabField(CabSource::NumAllRx, 0)};
-    r.cabrillo = std::optional<CabrilloSpec>(line);
+    r.cabrillo = std::optional<CabrilloSpec>(cabrilloLine(standardCabrilloModes()));
     r.cabLists[size_t(CabHeader::Contest)] = {"RWWRTTY"};
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "80M", "40M", "20M", "15M", "10M"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO"};
@@ -66,11 +60,25 @@ ContestRules Contest_UAWW_RTTY::rules(const Settings &s)
     return r;
 }
 
+CabrilloSpec Contest_UAWW_RTTY::cabrilloLine(std::vector<CabModeCode> modes)
+{
+    CabrilloSpec line;
+    line.modes = std::move(modes);
+    line.fields = {cabField(CabSource::OwnCall, 44),         cabField(CabSource::RstTx, 48, 3, 4),
+                   cabField(CabSource::NumAllTx, 55, 6, 7), cabField(CabSource::Callsign, 69),
+                   cabField(CabSource::RstRx, 73, 3, 4),    cabField(CabSource::NumAllRx, 0)};
+    return line;
+}
+
 void Contest_UAWW_RTTY::candidates(C_QsoClass &qso, Site site) const
 {
     RuleDrivenModule::candidates(qso, site);
     qso.pm2 = noValue();
-    if (onContestBand(qso.band) && qso.mode == QLatin1String("RTTY") && Contest_UADX::stationIsFromUa(qso))
+    if (!inContest(qso)) {
+        qso.pm1 = noValue();
+        return;
+    }
+    if (Contest_UADX::stationIsFromUa(qso))
         qso.pm2 = qso.num1Rx;
 }
 

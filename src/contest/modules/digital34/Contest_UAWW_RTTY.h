@@ -22,8 +22,17 @@ public:
     static QString oblastHelp(const ModuleContext &ctx);
     // The side's sent exchange: the oblast of a Russian operator, else a serial.
     static engine::SentSpec sentBySide(const Settings &settings);
+    // The QSO line: reports cut to 3, the sent exchange to 6, the received
+    // one whole, no transmitter; `modes` the mode words.
+    static engine::CabrilloSpec cabrilloLine(std::vector<engine::CabModeCode> modes);
 
 protected:
+    // For the Russian WW Digital and MultiMode contests, which share the
+    // exchange, its checks, the suggestion and the help.
+    Contest_UAWW_RTTY(const ModuleContext &ctx, Builder builder) : RuleDrivenModule(ctx, std::move(builder)) {}
+
+    // The country as the rules say, and the oblast of a Russian station,
+    // only for a QSO in the contest.
     void candidates(C_QsoClass &qso, Site site) const override;
     engine::Points rate(const C_QsoClass &qso) const override;
 };
