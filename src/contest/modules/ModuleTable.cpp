@@ -255,7 +255,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"Nevada QSO Party HF", "Contest_NVQP", S::None, {}, {}},
     {"Baltic Open VUSHF Championship", "Contest_Baltic_VUS_CS", S::None, {.longBandList = true, .centredPoints = true}, {Op::Multi1Columns, Op::EdiHeader, Op::EdiQsos, Op::EdiSections, Op::ShowAlertAfterStart, Op::NextSerialForBand, Op::NumberToSend, Op::UseCheatDb}},
     {"Russian WW RTTY Contest", "Contest_UAWW_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
-    {"URC DX RTTY Contest", "Contest_URC_DX_RTTY", S::None, {}, {}},
+    {"URC DX RTTY Contest", "Contest_URC_DX_RTTY", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns}},
     {"FT Challenge", "Contest_FT_Challenge", S::None, {}, {}},
     {"NAC open Tuesday", "Contest_Nac_Open_Tuesday", S::None, {.longBandList = true}, {}},
     {"New Mexico QSO Party", "Contest_NMQP", S::None, {}, {}},
