@@ -1,5 +1,7 @@
 #include "contest/modules/core/RuleDrivenModule.h"
 
+#include <algorithm>
+
 #include <QVariantList>
 
 #include "contest/engine/CabrilloWriter.h"
@@ -407,7 +409,8 @@ void RuleDrivenModule::qsoHasChanged(const C_QsoClass &qso)
 {
     const engine::RatingHooks h = hooks();
     rerate([&](const State &st) {
-        return st.rating.rerateGroupOf(qso, h) && st.credit.recreditPairsOf(qso) && rewalkChains(C_QsoList{qso});
+        return st.rating.rerateGroupOf(qso, h) && st.credit.recreditPairsOf(qso) && recreditCall(st, qso.callsign) &&
+               rewalkChains(C_QsoList{qso});
     });
 }
 
@@ -416,10 +419,27 @@ void RuleDrivenModule::qsosWereDeleted(const C_QsoList &qsos)
     const engine::RatingHooks h = hooks();
     rerate([&](const State &st) {
         for (const C_QsoClass &q : qsos)
-            if (!st.rating.rerateGroupOf(q, h) || !st.credit.recreditPairsOf(q))
+            if (!st.rating.rerateGroupOf(q, h) || !st.credit.recreditPairsOf(q) || !recreditCall(st, q.callsign))
                 return false;
         return rewalkChains(qsos);
     });
+}
+
+bool RuleDrivenModule::recreditCall(const State &st, const QString &call) const
+{
+    const bool dupesHoldNothing = std::any_of(st.rules.mult.begin(), st.rules.mult.end(), [](const auto &m) {
+        return m && m->credit.notDupe;
+    });
+    if (!dupesHoldNothing || call.isEmpty())
+        return true;
+    const std::optional<C_QsoList> rows =
+        m_ctx.store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook WHERE callsign = ?"), {call});
+    if (!rows)
+        return false;
+    for (const C_QsoClass &r : *rows)
+        if (!st.credit.recreditPairsOf(r))
+            return false;
+    return true;
 }
 
 void RuleDrivenModule::recalcAllPointsAndDupes()
