@@ -4,8 +4,6 @@
 // hand.
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/digital33/Contest_10m_RTTY.h"
@@ -133,12 +131,8 @@ TEST_F(TenMetreRttyModule, CallBannerLooksAtCallAndModeWhileTheRatingLooksAtTheC
 
 TEST_F(TenMetreRttyModule, OneStatisticsRowNamesAndCabrillo)
 {
-    std::mutex lock;
-    QList<QVariant> posted;
-    ModuleHarness h(tenRttyFactory(), kTenOhio, {}, [&](const QString &, const QVariant &object) {
-        std::lock_guard g(lock);
-        posted << object;
-    });
+    PostedTables tables;
+    ModuleHarness h(tenRttyFactory(), kTenOhio, {}, tables.poster());
     auto *m = dynamic_cast<Contest_10m_RTTY *>(&h.module());
     ASSERT_NE(m, nullptr);
     h.save(h.record({.call = "K1ABC", .band = "10m", .mode = "RTTY", .rx = "OH"}));
@@ -150,6 +144,7 @@ TEST_F(TenMetreRttyModule, OneStatisticsRowNamesAndCabrillo)
     m->updateQsoStatsForAllQsos(all, 0);
     m->updateMulti2Stats(all);
     m->waitForStatistics();
+    const QList<QVariant> posted = tables.objects();
     const StatTableSnapshot t = m->arrayStatistic();
     ASSERT_EQ(t->size(), 1);
     // A dupe counts in the dupes and the total, not in the QSOs.

@@ -3,8 +3,6 @@
 // the statistics and the Cabrillo line. Values are worked out by hand.
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "contest/engine/CallHistoryFile.h"
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/ModuleRegistry.h"
@@ -188,12 +186,8 @@ TEST_F(DarcRttyShortModule, OnlyAGermanStationGetsASuggestion)
 
 TEST_F(DarcRttyShortModule, StatisticsTablesNamesAndCabrillo)
 {
-    std::mutex lock;
-    QList<QVariant> posted;
-    ModuleHarness h(kurzFactory(), kKurzDx, {}, [&](const QString &, const QVariant &object) {
-        std::lock_guard g(lock);
-        posted << object;
-    });
+    PostedTables tables;
+    ModuleHarness h(kurzFactory(), kKurzDx, {}, tables.poster());
     auto *m = dynamic_cast<Contest_DARC_RTTY_Kurz *>(&h.module());
     ASSERT_NE(m, nullptr);
     h.save(h.record({.call = "DL1ABC", .band = "80m", .mode = "RTTY", .rx = "A01"}));
@@ -205,6 +199,7 @@ TEST_F(DarcRttyShortModule, StatisticsTablesNamesAndCabrillo)
     m->updateMulti1Stats(all);
     m->updateMulti2Stats(all);
     m->waitForStatistics();
+    const QList<QVariant> posted = tables.objects();
     const StatTableSnapshot t = m->arrayStatistic();
     ASSERT_EQ(t->size(), 5);
     // RTTY QSOs and RTTY dupes only; the PSK QSO counts nowhere.

@@ -4,8 +4,6 @@
 // worked out by hand.
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/digital33/Contest_RTTY_Roundup.h"
@@ -237,12 +235,8 @@ TEST_F(RttyRoundupModule, StateValidityAndHelpFollowTheList)
 
 TEST_F(RttyRoundupModule, StatisticsNamesAndCabrillo)
 {
-    std::mutex lock;
-    QList<QVariant> posted;
-    ModuleHarness h(roundupModule(), kRoundupDx, {}, [&](const QString &, const QVariant &object) {
-        std::lock_guard g(lock);
-        posted << object;
-    });
+    PostedTables tables;
+    ModuleHarness h(roundupModule(), kRoundupDx, {}, tables.poster());
     auto *m = dynamic_cast<Contest_RTTY_Roundup *>(&h.module());
     ASSERT_NE(m, nullptr);
     const StatTableSnapshot before = m->arrayStatistic();
@@ -257,6 +251,7 @@ TEST_F(RttyRoundupModule, StatisticsNamesAndCabrillo)
     m->updateQsoStatsForAllQsos(all, 0);
     m->updateMulti1Stats(all);
     m->waitForStatistics();
+    const QList<QVariant> posted = tables.objects();
     const StatTableSnapshot t = m->arrayStatistic();
     ASSERT_EQ(t->size(), 10);
     EXPECT_EQ(t->at(1), QVariantList({QStringLiteral("40m:"), qint64(0), qint64(0), qint64(0), qint64(0), qint64(1)}));

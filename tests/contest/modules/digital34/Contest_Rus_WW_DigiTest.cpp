@@ -4,8 +4,6 @@
 // Cabrillo mode. Values are worked out by hand.
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/digital33/DigitalFixture.h"
@@ -190,12 +188,8 @@ TEST_F(RusWwDigiModule, ChecksAfterTheExchangeAndOfTheCall)
 
 TEST_F(RusWwDigiModule, StatisticsMarkedTablesAndCabrillo)
 {
-    std::mutex lock;
-    QList<QVariant> posted;
-    ModuleHarness h(rusDigiFactory(), kDigital, {}, [&](const QString &, const QVariant &object) {
-        std::lock_guard g(lock);
-        posted << object;
-    });
+    PostedTables tables;
+    ModuleHarness h(rusDigiFactory(), kDigital, {}, tables.poster());
     auto *m = dynamic_cast<Contest_Rus_WW_Digi *>(&h.module());
     ASSERT_NE(m, nullptr);
     // 20 m: three RTTY QSOs, two PSK, an RTTY dupe and a CW QSO.
@@ -210,6 +204,7 @@ TEST_F(RusWwDigiModule, StatisticsMarkedTablesAndCabrillo)
     m->updateQsoStatsForAllQsos(all, 0);
     m->updateMulti1Stats(all);
     m->waitForStatistics();
+    const QList<QVariant> posted = tables.objects();
     const StatTableSnapshot t = m->arrayStatistic();
     ASSERT_EQ(t->size(), 9);
     EXPECT_EQ(t->at(3), QVariantList({QStringLiteral("20m:"), qint64(4), qint64(0), qint64(3), qint64(2), qint64(7)}));

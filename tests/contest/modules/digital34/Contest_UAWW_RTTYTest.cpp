@@ -4,8 +4,6 @@
 // Cabrillo line. Values are worked out by hand.
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/digital33/DigitalFixture.h"
@@ -184,12 +182,8 @@ TEST_F(UawwRttyModule, SentExchangeBySide)
 
 TEST_F(UawwRttyModule, StatisticsNamesAndCabrillo)
 {
-    std::mutex lock;
-    QList<QVariant> posted;
-    ModuleHarness h(uawwFactory(), kUawwGermany, {}, [&](const QString &, const QVariant &object) {
-        std::lock_guard g(lock);
-        posted << object;
-    });
+    PostedTables tables;
+    ModuleHarness h(uawwFactory(), kUawwGermany, {}, tables.poster());
     auto *m = dynamic_cast<Contest_UAWW_RTTY *>(&h.module());
     ASSERT_NE(m, nullptr);
     // One oblast on three bands: once in "Total:", three times in "Sum:".
@@ -202,6 +196,7 @@ TEST_F(UawwRttyModule, StatisticsNamesAndCabrillo)
     m->updateQsoStatsForAllQsos(all, 0);
     m->updateMulti2Stats(all);
     m->waitForStatistics();
+    const QList<QVariant> posted = tables.objects();
     const StatTableSnapshot t = m->arrayStatistic();
     ASSERT_EQ(t->size(), 8);
     EXPECT_EQ(t->at(2), QVariantList({QStringLiteral("20m:"), qint64(1), qint64(1), qint64(1), qint64(1), qint64(2)}));

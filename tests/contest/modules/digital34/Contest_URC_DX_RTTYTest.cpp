@@ -4,8 +4,6 @@
 // worked out by hand.
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "contest/engine/ContestResources.h"
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/ModuleRegistry.h"
@@ -161,12 +159,8 @@ TEST_F(UrcDxRttyModule, BannersSentExchangeAndSuggestion)
 
 TEST_F(UrcDxRttyModule, StatisticsNamesAndCabrillo)
 {
-    std::mutex lock;
-    QList<QVariant> posted;
-    ModuleHarness h(urcFactory(), kUrcEurope, {}, [&](const QString &, const QVariant &object) {
-        std::lock_guard g(lock);
-        posted << object;
-    });
+    PostedTables tables;
+    ModuleHarness h(urcFactory(), kUrcEurope, {}, tables.poster());
     auto *m = dynamic_cast<Contest_URC_DX_RTTY *>(&h.module());
     ASSERT_NE(m, nullptr);
     // 20 m: 4 + 2 points over 2 QSOs → "3.0"... and one territory on two bands.
@@ -179,6 +173,7 @@ TEST_F(UrcDxRttyModule, StatisticsNamesAndCabrillo)
     m->updateQsoStatsForAllQsos(all, 0);
     m->updateMulti1Stats(all);
     m->waitForStatistics();
+    const QList<QVariant> posted = tables.objects();
     const StatTableSnapshot t = m->arrayStatistic();
     ASSERT_EQ(t->size(), 9);
     EXPECT_EQ(t->at(3).mid(0, 6), QVariantList({QStringLiteral("20m:"), qint64(2), qint64(2), qint64(1), QStringLiteral("3.0"), qint64(3)}));
