@@ -28,6 +28,9 @@
 // ARRL Sweepstakes: the exchange normaliser and split (received section and
 // sent serial) over 100k generated exchanges in every field order and blank
 // pattern, beside one makePoints (one store query) on a 10k log.
+// ARRL RTTY Roundup on 10k QSOs (half of them W/VE stations with states):
+// the typing banner (held entities counted in the log) and a band edit,
+// which re-credits every QSO of the call.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -38,6 +41,7 @@
 
 #include "contest/engine/ContestResources.h"
 #include "contest/modules/club36/Contest_HSC.h"
+#include "contest/modules/digital33/Contest_RTTY_Roundup.h"
 #include "contest/modules/digital34/Contest_WAEDC_RTTY.h"
 #include "contest/modules/dx24/Contest_Commonwealth.h"
 #include "contest/modules/dx24/Contest_Eurasia_Championship.h"
@@ -1234,6 +1238,57 @@ void BM_PartyBonusScoreLines10k(benchmark::State &state)
 BENCHMARK(BM_PartyBonusScoreLines10k)->ArgName("texas_newmexico")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+C_QsoClass roundupBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    const bool home = (n % 2000) % 2 == 0;
+    q.callsign = (home ? QStringLiteral("K%1AB") : QStringLiteral("G%1AB")).arg(n % 2000);
+    q.adif = home ? 291 : 223;
+    q.dxcc = home ? QStringLiteral("K") : QStringLiteral("G%1").arg(n % 300);
+    q.mode = QStringLiteral("RTTY");
+    q.numAllRx = q.num1Rx = home ? QStringLiteral("S%1").arg(n % 60) : QString::number(n);
+    return q;
+}
+
+struct RoundupBenchLog {
+    RoundupBenchLog()
+    {
+        store = newBenchStore(QStringLiteral("roundup"), {{"MyDxccAdif", "230"}});
+        module = benchModule<Contest_RTTY_Roundup>(store, true);
+        bulkImportBench(*module, *store, 10000, roundupBenchQso);
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_RTTY_Roundup> module;
+};
+
+void BM_RoundupTypingBanner10k(benchmark::State &state)
+{
+    RoundupBenchLog log;
+    int n = 0;
+    for (auto _ : state) {
+        C_QsoClass q = roundupBenchQso(n++);
+        benchmark::DoNotOptimize(log.module->checkForDxccWhileTyping(q));
+    }
+}
+BENCHMARK(BM_RoundupTypingBanner10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RoundupEditBand10k(benchmark::State &state)
+{
+    RoundupBenchLog log;
+    const C_QsoList rows = *log.store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook LIMIT 50"), {});
+    int n = 0;
+    for (auto _ : state) {
+        const C_QsoClass old = rows.at(n++ % rows.size());
+        C_QsoClass now = old;
+        now.band = old.band == QLatin1String("20m") ? QStringLiteral("40m") : QStringLiteral("20m");
+        log.module->makePossMultiInfos(now);
+        log.store->updateQSO(now);
+        log.module->qsoHasChanged(old);
+        log.module->qsoHasChanged(now);
+    }
+}
+BENCHMARK(BM_RoundupEditBand10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -17,6 +17,12 @@
 #include "contest/modules/digital33/Contest_BARTG_HF_RTTY.h"
 #include "contest/modules/digital33/Contest_BARTG_Sprint_RTTY.h"
 #include "contest/modules/digital33/Contest_Corona.h"
+#include "contest/modules/digital33/Contest_DARC_RTTY_Kurz.h"
+#include "contest/modules/digital33/Contest_RTTY_Roundup.h"
+#include "contest/modules/digital33/Contest_10m_RTTY.h"
+#include "contest/modules/digital34/Contest_UAWW_RTTY.h"
+#include "contest/modules/digital34/Contest_Rus_WW_Digi.h"
+#include "contest/modules/digital34/Contest_URC_DX_RTTY.h"
 #include "contest/modules/digital33/Contest_DL_DX_RTTY.h"
 #include "contest/modules/digital33/Contest_DMC_RTTY.h"
 #include "contest/modules/digital33/Contest_EA_RTTY_PSK63.h"
@@ -301,6 +307,12 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_OK_RTTY"), ruleDrivenCreator<Contest_OK_RTTY>());
     registry.registerClass(QStringLiteral("Contest_EA_RTTY_PSK63"), ruleDrivenCreator<Contest_EA_RTTY_PSK63>());
     registry.registerClass(QStringLiteral("Contest_Corona"), ruleDrivenCreator<Contest_Corona>());
+    registry.registerClass(QStringLiteral("Contest_DARC_RTTY_Kurz"), ruleDrivenCreator<Contest_DARC_RTTY_Kurz>());
+    registry.registerClass(QStringLiteral("Contest_RTTY_Roundup"), ruleDrivenCreator<Contest_RTTY_Roundup>());
+    registry.registerClass(QStringLiteral("Contest_10m_RTTY"), ruleDrivenCreator<Contest_10m_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_UAWW_RTTY"), ruleDrivenCreator<Contest_UAWW_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_Rus_WW_Digi"), ruleDrivenCreator<Contest_Rus_WW_Digi>());
+    registry.registerClass(QStringLiteral("Contest_URC_DX_RTTY"), ruleDrivenCreator<Contest_URC_DX_RTTY>());
     registry.registerClass(QStringLiteral("Contest_K1USN_SST"), ruleDrivenCreator<Contest_K1USN_SST>());
     registry.registerClass(QStringLiteral("Contest_K1USN_SSO"), ruleDrivenCreator<Contest_K1USN_SSO>());
     registry.registerClass(QStringLiteral("Contest_CWT"), ruleDrivenCreator<Contest_CWT>());

@@ -132,6 +132,21 @@ void digitalMultiplierStatistics(ContestRules &rules, const QStringList &multipl
     digitalStatistics(rules, columns, cells, {digitalRow(QStringLiteral("Total:"), std::move(totals)), digitalSumRow(n)});
 }
 
+void digitalRttyCountStatistics(ContestRules &rules, const QStringList &titles)
+{
+    StatCell rtty = StatCell::count(), rttyDupes = StatCell::count(DupeFilter::Dupe);
+    rtty.modes = digitalRttyOnly();
+    rttyDupes.modes = digitalRttyOnly();
+    digitalStatistics(rules,
+                      {{QStringLiteral("Band"), 60}, {titles.value(0), 50}, {titles.value(1), 50}, {titles.value(2), 50},
+                       {titles.value(3), 50}, {QStringLiteral("Total"), 48}},
+                      {digitalCredited(0), digitalCredited(1), rtty, rttyDupes, StatCell::sumOf({{-1, 3}, {-1, 4}})},
+                      {digitalRow(QStringLiteral("Total:"), {StatCell::distinctCredits(0, StatSource::Log),
+                                                             StatCell::distinctCredits(1, StatSource::Log), StatCell{},
+                                                             StatCell{}, StatCell{}}),
+                       digitalSumRow(5)});
+}
+
 StatRow digitalSumRow(int cells)
 {
     return {.label = QStringLiteral("Sum:"), .cells = std::vector<StatCell>(size_t(cells), StatCell::columnSum())};

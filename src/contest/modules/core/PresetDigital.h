@@ -65,6 +65,12 @@ engine::StatRow digitalRow(const QString &label, std::vector<engine::StatCell> c
 // whole log or the given list) and "Sum:" with the column sums.
 void digitalMultiplierStatistics(ContestRules &rules, const QStringList &multiplierTitles, engine::StatSource totalSource);
 
+// The table of the RTTY-only contests with two multipliers per band: the
+// band, the credits of each multiplier on it, RTTY QSOs, RTTY dupes and
+// their total; "Total:" with the distinct credits of the whole log and "Sum:".
+// `titles` name the four middle columns.
+void digitalRttyCountStatistics(ContestRules &rules, const QStringList &titles);
+
 // QSOs of a row that hold a credit of multiplier k, dupes included.
 engine::StatCell digitalCredited(int k);
 

@@ -1,5 +1,7 @@
 #include "contest/modules/core/RuleDrivenModule.h"
 
+#include <algorithm>
+
 #include <QVariantList>
 
 #include "contest/engine/CabrilloWriter.h"
@@ -415,8 +417,8 @@ void RuleDrivenModule::qsoHasChanged(const C_QsoClass &qso)
 {
     const engine::RatingHooks h = hooks();
     rerate([&](const State &st) {
-        return st.rating.rerateGroupOf(qso, h) && st.credit.recreditPairsOf(qso) && recreditDupeGroup(st, qso)
-               && rewalkChains(C_QsoList{qso});
+        return st.rating.rerateGroupOf(qso, h) && st.credit.recreditPairsOf(qso) && recreditCall(st, qso.callsign) &&
+               rewalkChains(C_QsoList{qso});
     });
 }
 
@@ -425,28 +427,21 @@ void RuleDrivenModule::qsosWereDeleted(const C_QsoList &qsos)
     const engine::RatingHooks h = hooks();
     rerate([&](const State &st) {
         for (const C_QsoClass &q : qsos)
-            if (!st.rating.rerateGroupOf(q, h) || !st.credit.recreditPairsOf(q) || !recreditDupeGroup(st, q))
+            if (!st.rating.rerateGroupOf(q, h) || !st.credit.recreditPairsOf(q) || !recreditCall(st, q.callsign))
                 return false;
         return rewalkChains(qsos);
     });
 }
 
-bool RuleDrivenModule::recreditDupeGroup(const State &st, const C_QsoClass &qso) const
+bool RuleDrivenModule::recreditCall(const State &st, const QString &call) const
 {
-    // Where a dupe never holds a credit, a row of the group that stopped (or
-    // started) being a dupe moves its own candidate's credit too.
-    bool dupesMatter = false;
-    for (const std::optional<MultRule> &m : st.rules.mult)
-        dupesMatter = dupesMatter || (m && m->credit.notDupe);
-    if (!dupesMatter || qso.callsign.isEmpty())
+    const bool dupesHoldNothing = std::any_of(st.rules.mult.begin(), st.rules.mult.end(), [](const auto &m) {
+        return m && m->credit.notDupe;
+    });
+    if (!dupesHoldNothing || call.isEmpty())
         return true;
-    QString sql = QStringLiteral("SELECT * FROM logbook WHERE callsign = ?");
-    QVariantList values{qso.callsign};
-    if (st.rules.dupeKey->band) {
-        sql += QStringLiteral(" AND band = ?");
-        values << qso.band;
-    }
-    const std::optional<C_QsoList> rows = m_ctx.store->getQSOsFromQueryString(sql, values);
+    const std::optional<C_QsoList> rows =
+        m_ctx.store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook WHERE callsign = ?"), {call});
     if (!rows)
         return false;
     for (const C_QsoClass &r : *rows)

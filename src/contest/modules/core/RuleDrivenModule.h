@@ -192,9 +192,10 @@ private:
     std::shared_ptr<const State> state() const;
     std::shared_ptr<const State> makeState(const Settings &settings, QStringList *missing) const;
     engine::RatingHooks hooks() const;
-    // Re-credits the candidates of every row of the record's dupe group
-    // (only where a dupe never holds a credit); false on a store error.
-    bool recreditDupeGroup(const State &st, const C_QsoClass &qso) const;
+    // Where a dupe never holds a credit, a re-rating that turns another QSO
+    // of the call into a dupe (or back) changes what it may hold: the values
+    // of every QSO of the call are credited again. False on a store error.
+    bool recreditCall(const State &st, const QString &call) const;
     // Runs a re-rating operation under the module's mutex as one transaction.
     void rerate(const std::function<bool(const State &)> &fn);
     // The default banner of a typing or call check.

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "contest/engine/ContestResources.h"
 #include "contest/framework/Contests.h"
@@ -81,6 +83,27 @@ inline void runDigitalCases(const ModuleFactory &factory, const std::vector<Modu
         EXPECT_TRUE(recountDifferences(factory, c, true).isEmpty()) << c.name;
     }
 }
+
+// The tables a module posts, collected from the job's thread.
+class PostedTables {
+public:
+    std::function<void(const QString &, const QVariant &)> poster()
+    {
+        return [this](const QString &, const QVariant &object) {
+            std::lock_guard g(m_lock);
+            m_objects << object;
+        };
+    }
+    QList<QVariant> objects()
+    {
+        std::lock_guard g(m_lock);
+        return m_objects;
+    }
+
+private:
+    std::mutex m_lock;
+    QList<QVariant> m_objects;
+};
 
 // The rows of a posted multiplier table as "entry" + the count under `key`.
 inline QStringList digitalTableEntries(const QVariant &posted, const QString &key = QStringLiteral("m160"))
