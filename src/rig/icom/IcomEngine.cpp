@@ -11,6 +11,7 @@
 #include "rig/core/RigServices.h"
 #include "rig/core/TrcvrMaster.h"
 #include "rig/icom/IcomEngineHooks.h"
+#include "rig/icom/IcomPanel.h"
 
 namespace tvk::rig::icom {
 
@@ -92,6 +93,10 @@ IcomEngine::IcomEngine(IcomModel model, int number, Scheduler &scheduler, QObjec
     });
     m_inhibitRefTimer = makeTimer([] {});
     m_bandChangeTimer = makeTimer([this] { m_bandHasChanged = false; });
+    m_satRefreshTimer = makeTimer([this] {
+        for (const QByteArray &f : satRefreshFrames(m_icomAddress, m_state.subIsSelected))
+            addDataToSend(f);
+    });
     m_cutter.setRadioAddress(m_icomAddress);
 }
 
@@ -261,8 +266,9 @@ void IcomEngine::stopTimers()
     m_startTimer->stop();
     m_memoryReadTimer->stop();
     for (const auto *t : {&m_autoHoldTimer, &m_autoHoldSubTimer, &m_autoRefTimer, &m_autoRefSubTimer,
-                          &m_inhibitRefTimer, &m_bandChangeTimer})
+                          &m_inhibitRefTimer, &m_bandChangeTimer, &m_satRefreshTimer})
         (*t)->stop();
+    m_satRefresh = false;
     m_bandHasChanged = false;
     m_sendTimer->stop();
     m_textForCwOutput.clear();
@@ -438,6 +444,8 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                     m_state.splitStatus = 6;
                 if (on != m_state.satModeIsOn) {
                     m_state.satModeIsOn = on;
+                    if (!on)
+                        setSatRefresh(false);
                     emit splitChanged();
                 }
                 return;
@@ -693,6 +701,7 @@ void IcomEngine::decodeMenuItem(const QByteArray &p)
     const int item = engineBcd2(quint8(p[2]), quint8(p[3]));
     const QByteArray value = p.mid(4);
     m_state.menuItems[item] = value;
+    emit menuItemReported(item, value);
     const quint8 v = value.isEmpty() ? 0xFF : quint8(value[0]);
     const auto itemIs = [](const QByteArray &bcd, int n) { return !bcd.isEmpty() && engineBcd2(quint8(bcd[0]), quint8(bcd[1])) == n; };
     if (!m_profile->echoItem.isEmpty() && itemIs(m_profile->echoItem, item) && !value.isEmpty()) {
@@ -1142,6 +1151,21 @@ void IcomEngine::meterTick()
     if (m_meterSelect < 0 || m_meterSelect > 3)
         return;
     queueNow(engineHex("15") + char(0x11 + m_meterSelect));
+}
+
+void IcomEngine::setSatRefresh(bool on)
+{
+    on = on && m_model == IcomModel::IC9700 && m_state.satModeIsOn;
+    if (on == m_satRefresh)
+        return;
+    m_satRefresh = on;
+    if (on) {
+        m_satRefreshTimer->start(5000, true);
+        m_satRefreshTimer->onTimeout();
+    } else {
+        m_satRefreshTimer->stop();
+    }
+    emit settingsChanged();
 }
 
 // ------------------------------------------------------- scope automation

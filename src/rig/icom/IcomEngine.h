@@ -142,6 +142,11 @@ public:
     // Repeater offset and direction for the repeater segments of the band
     // (IC-9700, IC-705), when the panel's check box asks for it.
     void autoRepeater();
+    // IC-9700 satellite mode: every 5 s the radio is made to report the mode
+    // and frequency of the receiver that is not selected. Leaving satellite
+    // mode switches it off.
+    void setSatRefresh(bool on);
+    bool satRefreshOn() const { return m_satRefresh; }
     // Meter shown while transmitting: 0 power, 1 SWR, 2 ALC, 3 compression.
     void setMeterSelect(int index) { m_meterSelect = index; }
 
@@ -185,6 +190,8 @@ signals:
     void settingsChanged();
     void scopeChanged();
     void positionChanged();
+    // A 1A 05 setting as the radio reported it (item as its decimal number).
+    void menuItemReported(int item, const QByteArray &value);
 
 private:
     struct FrameReport {
@@ -267,10 +274,12 @@ private:
     int m_vfoBnoDataCntr = 0;
     qint64 m_lastSubQrgMs = 0;
 
+    bool m_satRefresh = false;
     bool m_bandHasChanged = false;
     bool m_selectMemoryPushed = false;  // IC-705: the band changed within the last 1.2 s
     std::unique_ptr<RigTimer> m_autoHoldTimer, m_autoHoldSubTimer, m_autoRefTimer, m_autoRefSubTimer,
         m_inhibitRefTimer, m_bandChangeTimer;
+    std::unique_ptr<RigTimer> m_satRefreshTimer;
     std::unique_ptr<RigTimer> m_sendTimer, m_pollTimer, m_meterTimer, m_cwTimer, m_startTimer, m_memoryReadTimer;
 };
 

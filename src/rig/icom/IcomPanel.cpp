@@ -339,4 +339,30 @@ IcomFrequencyEntry frequencyEntry7300(const QString &text, double activeKHz)
     return e;
 }
 
+IcomDigitClick digitClick(IcomModel model, bool satModeIsOn, bool activeField, double shownKHz, double stepKHz)
+{
+    IcomDigitClick c;
+    const double kHz = shownKHz + stepKHz;
+    // A read-out without a value, or a step below the bottom of the dial,
+    // tunes nothing.
+    if (!(shownKHz >= 1.0) || !(kHz > 0.0) || !std::isfinite(kHz) || stepKHz == 0.0)
+        return c;
+    c.kHz = kHz;
+    const bool sat = model == IcomModel::IC9700 && satModeIsOn;
+    if (activeField) {
+        c.kind = sat ? IcomDigitClick::SatRx : IcomDigitClick::VfoA;
+        c.askModeAndQrg = model == IcomModel::IC7300 || model == IcomModel::IC705;
+    } else {
+        c.kind = sat ? IcomDigitClick::SatTx : IcomDigitClick::VfoB;
+    }
+    return c;
+}
+
+QList<QByteArray> satRefreshFrames(quint8 address, bool subIsSelected)
+{
+    const int other = subIsSelected ? 0xD0 : 0xD1, back = subIsSelected ? 0xD1 : 0xD0;
+    return {panelFrame(address, {0x07, other}), panelFrame(address, {0x07, 0xD2}), panelFrame(address, {0x03}),
+            panelFrame(address, {0x04}),        panelFrame(address, {0x07, back}), panelFrame(address, {0x07, 0xD2})};
+}
+
 } // namespace tvk::rig::icom

@@ -82,4 +82,19 @@ struct IcomFrequencyEntry {
 };
 IcomFrequencyEntry frequencyEntry7300(const QString &text, double activeKHz);
 
+// A click on a digit of a frequency read-out: the read-out's value plus the
+// clicked digit's step, and where it goes. The IC-9700 in satellite mode
+// tunes the downlink (active read-out) or the uplink (inactive one).
+struct IcomDigitClick {
+    enum Kind { Nothing, VfoA, VfoB, SatRx, SatTx } kind = Nothing;
+    double kHz = 0.0;
+    bool askModeAndQrg = false;  // read the radio back afterwards
+};
+IcomDigitClick digitClick(IcomModel model, bool satModeIsOn, bool activeField, double shownKHz, double stepKHz);
+
+// One tick of the IC-9700 satellite refresh: select the receiver that is not
+// selected, read which one is, read its frequency and mode, go back, and
+// read the selection once more.
+QList<QByteArray> satRefreshFrames(quint8 address, bool subIsSelected);
+
 } // namespace tvk::rig::icom

@@ -19,6 +19,7 @@
 #include "platform/UserDefaults.h"
 #include "rig/icom/IcomSliderAssy.h"
 #include "rig/icom/IcomStatus.h"
+#include "rig/icom/ui/IcomKeyEditorDialog.h"
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/IcomPopover.h"
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
@@ -30,9 +31,12 @@ namespace tvk::rig::icom::ui {
 namespace {
 constexpr int kWindowSliderCount = 4;
 
+// Grouped in threes with three decimals: the read-out's digit positions
+// (what a click on each adds) rely on this shape.
 QString windowQrgText(double kHz)
 {
-    return kHz > 0.0 ? QLocale::system().toString(kHz, 'f', 3) + QStringLiteral(" kHz") : QStringLiteral("No Data");
+    return kHz > 0.0 ? QLocale(QLocale::English, QLocale::UnitedStates).toString(kHz, 'f', 3)
+                     : QStringLiteral("No Data");
 }
 
 // What a control's lamp shows from the radio's report (the pending yellow
@@ -178,22 +182,30 @@ void IcomFullControllerWindow::buildPanels()
 {
     auto *top = new QVBoxLayout(this);
     auto *readout = new QGridLayout;
-    m_activeQrg = new QLabel(this);
+    m_activeQrg = new common::ClickableTextField(this);
+    m_activeQrg->setObjectName(QStringLiteral("labelActiveVfoQrg"));
     QFont big = m_activeQrg->font();
     big.setPointSizeF(big.pointSizeF() * 2.0);
     big.setBold(true);
     m_activeQrg->setFont(big);
-    m_inactiveQrg = new QLabel(this);
+    m_inactiveQrg = new common::ClickableTextField(this);
+    m_inactiveQrg->setObjectName(QStringLiteral("labelInactiveVfoQrg"));
+    m_activeQrg->setClickDelegate(this);
+    m_inactiveQrg->setClickDelegate(this);
+    m_activeQrg->setMouseTracking(true);
+    m_inactiveQrg->setMouseTracking(true);
     m_modeLabel = new QLabel(this);
     m_splitLabel = new QLabel(this);
     m_ritLabel = new QLabel(this);
     m_sMeter = new IcomLevelMeter(this);
-    readout->addWidget(m_activeQrg, 0, 0, 1, 2);
+    readout->addWidget(m_activeQrg, 0, 0);
+    readout->addWidget(new QLabel(QStringLiteral("kHz"), this), 0, 1);
     readout->addWidget(m_modeLabel, 0, 2);
     readout->addWidget(m_inactiveQrg, 1, 0);
-    readout->addWidget(m_splitLabel, 1, 1);
-    readout->addWidget(m_ritLabel, 1, 2);
-    readout->addWidget(m_sMeter, 2, 0, 1, 3);
+    readout->addWidget(new QLabel(QStringLiteral("kHz"), this), 1, 1);
+    readout->addWidget(m_splitLabel, 1, 2);
+    readout->addWidget(m_ritLabel, 1, 3);
+    readout->addWidget(m_sMeter, 2, 0, 1, 4);
     top->addLayout(readout);
 
     m_tabs = new QTabWidget(this);
@@ -280,6 +292,53 @@ void IcomFullControllerWindow::addFilterButtons(QGridLayout *grid, int row)
 {
     for (int f = 1; f <= 3; ++f)
         addControl(grid, row, f - 1, QStringLiteral("FIL%1").arg(f), IcomControl::Filter, f);
+}
+
+QPushButton *IcomFullControllerWindow::addKeyEditorButton(QGridLayout *grid, int row, int column)
+{
+    auto *b = new QPushButton(tr("Keys…"));
+    b->setObjectName(QStringLiteral("buttonEditButtons"));
+    grid->addWidget(b, row, column);
+    connect(b, &QPushButton::clicked, this, &IcomFullControllerWindow::openKeyEditor);
+    return b;
+}
+
+void IcomFullControllerWindow::openKeyEditor()
+{
+    if (!m_engine || !IcomKeyEditor::hasKeyEditor(m_model))
+        return;
+    if (!m_keyEditor)
+        m_keyEditor = new IcomKeyEditorDialog(*m_engine, this);
+    m_keyEditor->openEditor();
+}
+
+void IcomFullControllerWindow::addValueClicked(double step, common::ClickableTextField *field)
+{
+    if (!m_engine || (field != m_activeQrg && field != m_inactiveQrg))
+        return;
+    const IcomDigitClick c =
+        digitClick(m_model, m_engine->state().satModeIsOn, field == m_activeQrg, field->numericValue(), step);
+    if (c.kind == IcomDigitClick::Nothing)
+        return;
+    field->setText(windowQrgText(c.kHz));
+    switch (c.kind) {
+    case IcomDigitClick::VfoA:
+        m_engine->setVFOA(c.kHz);
+        break;
+    case IcomDigitClick::VfoB:
+        m_engine->setVfoB(c.kHz);
+        break;
+    case IcomDigitClick::SatRx:
+        m_engine->setSatRxFrequency(c.kHz);
+        break;
+    case IcomDigitClick::SatTx:
+        m_engine->setSatTxFrequency(c.kHz);
+        break;
+    case IcomDigitClick::Nothing:
+        break;
+    }
+    if (c.askModeAndQrg)
+        m_engine->askModeAndQrg();
 }
 
 QWidget *IcomFullControllerWindow::addPopoverBox(QGridLayout *grid, int row, const QString &title, QWidget *content)
@@ -394,8 +453,11 @@ void IcomFullControllerWindow::refresh()
         if (l->text() != t)
             l->setText(t);
     };
-    put(m_activeQrg, windowQrgText(s.activeFrequency));
-    put(m_inactiveQrg, windowQrgText(s.inactiveFrequency));
+    // The read-outs are set only on change: resetting them would drop the
+    // digit highlight under the pointer.
+    for (const auto &[field, kHz] : {std::pair{m_activeQrg, s.activeFrequency}, std::pair{m_inactiveQrg, s.inactiveFrequency}})
+        if (const QString t = windowQrgText(kHz); field->plainText() != t)
+            field->setText(t);
     const QString mode = modeNameB(m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model, quint8(s.modeXactive));
     put(m_modeLabel, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
     put(m_splitLabel, splitPicture(m_model, s).label);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/ui/Widgets.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/IcomEngineHooks.h"
 #include "rig/icom/IcomPanel.h"
@@ -34,12 +35,13 @@ class IcomMemoryStore;
 
 namespace tvk::rig::icom::ui {
 
+class IcomKeyEditorDialog;
 class IcomLevelMeter;
 class IcomPopover;
 class IcomSliderAssyWidget;
 class LongClickButton;
 
-class IcomFullControllerWindow : public QWidget, public IcomEngineHooks {
+class IcomFullControllerWindow : public QWidget, public IcomEngineHooks, public common::ClickableTextFiedDelegate {
     Q_OBJECT
 public:
     IcomFullControllerWindow(IcomEngine &engine, const QString &className, QWidget *parent = nullptr);
@@ -52,7 +54,11 @@ public:
     QAbstractButton *button(IcomControl control, int value = 0) const;
     const std::vector<IcomSliderAssy *> &sliders() const { return m_sliders; }
     QList<IcomSliderAssyWidget *> sliderViews() const { return m_sliderViews; }
-    QLabel *activeFrequencyLabel() const { return m_activeQrg; }
+    common::ClickableTextField *activeFrequencyLabel() const { return m_activeQrg; }
+    common::ClickableTextField *inactiveFrequencyLabel() const { return m_inactiveQrg; }
+    // The key-function editor (IC-705, IC-9700), made on first use.
+    IcomKeyEditorDialog *keyEditor() const { return m_keyEditor; }
+    void openKeyEditor();
     QLabel *modeLabel() const { return m_modeLabel; }
     QTabWidget *tabs() const { return m_tabs; }
     QDialog *bandStackChoice() const { return m_choice; }
@@ -69,6 +75,8 @@ public:
     QList<QByteArray> sliderQueries() override;
     void gotMemory(const QByteArray &packet) override;
     void gotEdges(const QByteArray &packet) override;
+    // A click on a digit of one of the two frequency read-outs.
+    void addValueClicked(double step, common::ClickableTextField *field) override;
 
 protected:
     // The model's panels; called once from the subclass's constructor.
@@ -81,6 +89,7 @@ protected:
     void addBandButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &bands, bool enabled = true);
     void addModeButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &modes);
     void addFilterButtons(QGridLayout *grid, int row);  // FIL1..FIL3
+    QPushButton *addKeyEditorButton(QGridLayout *grid, int row, int column);
     // A box whose content can pop out (one at a time).
     QWidget *addPopoverBox(QGridLayout *grid, int row, const QString &title, QWidget *content);
 
@@ -101,7 +110,9 @@ private:
     std::vector<IcomSliderAssy *> m_sliders;
     QList<IcomSliderAssyWidget *> m_sliderViews;
     QList<IcomPopover *> m_popovers;
-    QLabel *m_activeQrg = nullptr, *m_inactiveQrg = nullptr, *m_modeLabel = nullptr, *m_splitLabel = nullptr,
+    common::ClickableTextField *m_activeQrg = nullptr, *m_inactiveQrg = nullptr;
+    IcomKeyEditorDialog *m_keyEditor = nullptr;
+    QLabel *m_modeLabel = nullptr, *m_splitLabel = nullptr,
            *m_ritLabel = nullptr, *m_scopeLabel = nullptr;
     IcomLevelMeter *m_sMeter = nullptr;
     QTabWidget *m_tabs = nullptr;

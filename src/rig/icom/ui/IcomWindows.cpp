@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "rig/core/RigServices.h"
 #include "rig/icom/IcomStatus.h"
+#include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/LongClickButton.h"
 
 namespace tvk::rig::icom::ui {
@@ -70,6 +71,41 @@ void WinIC9700_Full_Controller::addModelControls(QGridLayout *g)
     addControl(g, 6, 1, QStringLiteral("TSQL"), IcomControl::ToneSquelchSwitch);
     addControl(g, 6, 2, QStringLiteral("VOX"), IcomControl::Vox);
     addControl(g, 6, 3, QStringLiteral("PTT"), IcomControl::Ptt);
+    addKeyEditorButton(g, 6, 4);
+
+    // The other receiver's report every 5 s; offered only in satellite mode.
+    auto *toggle = new QPushButton(tr("SAT REFRESH"));
+    toggle->setObjectName(QStringLiteral("buttonToggle"));
+    g->addWidget(toggle, 6, 5);
+    connect(toggle, &QPushButton::clicked, this, [this] {
+        if (IcomEngine *e = engine())
+            e->setSatRefresh(!e->satRefreshOn());
+    });
+    const auto showToggle = [this, toggle] {
+        const IcomEngine *e = engine();
+        toggle->setVisible(e && e->state().satModeIsOn);
+        setLamp(toggle, e && e->satRefreshOn() ? IcomLamp::Green : IcomLamp::Grey);
+    };
+    connect(engine(), &IcomEngine::splitChanged, toggle, showToggle);
+    connect(engine(), &IcomEngine::settingsChanged, toggle, showToggle);
+    showToggle();
+
+    // Option switches: the engine reads them from the settings as it goes.
+    const std::pair<const char *, const char *> options[] = {
+        {"checkSwapFixedEdges", "IC9700_SetFixedEdges"},
+        {"checkAutoRepeater", "IC9700_AutoRepeater"},
+        {"checkAutoHold", "IC9700_AutoHold"},
+        {"checkAutoReference", "IC9700_AutoReference"},
+    };
+    const QStringList titles = {tr("Fixed edges by band"), tr("Auto repeater"), tr("Auto hold"), tr("Auto reference")};
+    for (int i = 0; i < 4; ++i) {
+        auto *box = new QCheckBox(titles[i]);
+        box->setObjectName(QString::fromLatin1(options[i].first));
+        const QString key = QString::fromLatin1(options[i].second);
+        box->setChecked(platform::UserDefaults::standard().boolForKey(key));
+        connect(box, &QCheckBox::toggled, this, [key](bool on) { platform::UserDefaults::standard().setBool(key, on); });
+        g->addWidget(box, 7, i * 2, 1, 2);
+    }
 }
 
 WinIC7610_Full_Controller::WinIC7610_Full_Controller(IcomEngine &engine, QWidget *parent)
@@ -143,6 +179,7 @@ void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
         addControl(g, 5, agc - 1, QStringList{"", "AGC F", "AGC M", "AGC S"}[agc], IcomControl::Agc, agc);
     addControl(g, 5, 3, QStringLiteral("VOX"), IcomControl::Vox);
     addControl(g, 5, 4, QStringLiteral("PTT"), IcomControl::Ptt);
+    addKeyEditorButton(g, 5, 5);
 
     // Tones: the pop-ups' item index is what goes to the radio.
     auto *tones = new QWidget;
