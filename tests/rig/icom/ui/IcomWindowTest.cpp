@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -16,7 +17,9 @@
 #include <QTest>
 
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "rig/core/RigTestSupport.h"
+#include "rig/icom/ui/IcomKeyEditorDialog.h"
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/IcomPopover.h"
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
@@ -211,6 +214,117 @@ TEST_F(IcomWindowTest, ic9700MemoriesComeBackIntoTheStore)
     engine->addDataToSend(memories::readMemoryFrame9700(engine->icomAddress(), 1, 3));
     ASSERT_TRUE(runUntil([&] { return !w->store().memories9700(1)[2].isClear; }));
     EXPECT_EQ(w->store().memories9700(1)[2].name, QStringLiteral("Calling"));
+}
+
+TEST_F(IcomWindowTest, keyEditorsWriteBackOnlyWhatTheRadioReported)
+{
+    // IC-705: MIC B is never answered (the radio says NG).
+    {
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[2]);
+        ASSERT_NE(w, nullptr);
+        for (const auto &[item, v] : {std::pair{367, 0x02}, {368, 0x01}, {74, 0x00}, {76, 0x02}, {77, 0x28}})
+            fake.menuItems[item] = QByteArray(1, char(v));
+        fake.menuItems.remove(75);
+        auto *open = w->findChild<QPushButton *>(QStringLiteral("buttonEditButtons"));
+        ASSERT_NE(open, nullptr);
+        QTest::mouseClick(open, Qt::LeftButton);
+        IcomKeyEditorDialog *ed = w->keyEditor();
+        ASSERT_NE(ed, nullptr);
+        EXPECT_TRUE(ed->isVisible());
+        EXPECT_FALSE(ed->saveButton()->isEnabled()) << "Save waits for the radio";
+        auto *micA = ed->findChild<QComboBox *>(QStringLiteral("popMicA"));
+        auto *micB = ed->findChild<QComboBox *>(QStringLiteral("popMicB"));
+        auto *micDn = ed->findChild<QComboBox *>(QStringLiteral("popMicDn"));
+        ASSERT_TRUE(micA && micB && micDn);
+        EXPECT_EQ(micA->count(), 31);
+        ASSERT_TRUE(runUntil([&] { return micDn->isEnabled() && micDn->currentIndex() == 28; }, 3000));
+        ASSERT_TRUE(runUntil([&] { return ed->saveButton()->isEnabled(); }, IcomKeyEditorDialog::kReplyWaitMs + 2000));
+        EXPECT_FALSE(micB->isEnabled()) << "no reply: not editable";
+        micA->setCurrentIndex(30);  // "Tuner"
+        QTest::mouseClick(ed->saveButton(), Qt::LeftButton);
+        EXPECT_FALSE(ed->isVisible());
+        EXPECT_TRUE(runUntil([&] { return fake.menuItems.value(74) == QByteArray(1, char(0x30)); }));
+        settle(300);
+        EXPECT_FALSE(fake.menuItems.contains(75)) << "the unanswered setting is never written";
+        EXPECT_EQ(fake.menuItems.value(77), QByteArray(1, char(0x28)));
+        controller.reset();
+        settle(50);
+    }
+    // IC-9700: everything answers, Save is offered as soon as it has.
+    {
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[0]);
+        ASSERT_NE(w, nullptr);
+        for (int item = 343; item <= 347; ++item)
+            fake.menuItems[item] = QByteArray(1, char(0x01));
+        w->openKeyEditor();
+        IcomKeyEditorDialog *ed = w->keyEditor();
+        ASSERT_TRUE(runUntil([&] { return ed->saveButton()->isEnabled(); }, IcomKeyEditorDialog::kReplyWaitMs - 500));
+        auto *key1 = ed->findChild<QComboBox *>(QStringLiteral("popSelectButtonFunction_1"));
+        ASSERT_NE(key1, nullptr);
+        EXPECT_EQ(key1->currentIndex(), 1);
+        key1->setCurrentIndex(key1->findText(QStringLiteral("SPLIT")));
+        QTest::mouseClick(ed->saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1A 05 03 46 26")); }));
+        EXPECT_EQ(fake.menuItems.value(346), QByteArray(1, char(0x26)));
+    }
+}
+
+TEST_F(IcomWindowTest, ic9700SatelliteRefreshAndOptionSwitches)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[0]);
+    ASSERT_NE(w, nullptr);
+    auto *toggle = w->findChild<QPushButton *>(QStringLiteral("buttonToggle"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isVisibleTo(w)) << "only in satellite mode";
+    fake.satellite = true;
+    ASSERT_TRUE(runUntil([&] { return toggle->isVisibleTo(w); }, 4000));
+    fake.commands.clear();
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(w->engine()->satRefreshOn());
+    EXPECT_EQ(lampOf(toggle), IcomLamp::Green);
+    ASSERT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("07 D1")); }));
+    EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("07 D0")); }));
+    EXPECT_FALSE(fake.subSelected) << "MAIN selected again after the look at SUB";
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_FALSE(w->engine()->satRefreshOn());
+    EXPECT_EQ(lampOf(toggle), IcomLamp::Grey);
+
+    auto &prefs = platform::UserDefaults::standard();
+    for (const auto &[box, key] : {std::pair{"checkSwapFixedEdges", "IC9700_SetFixedEdges"},
+                                   {"checkAutoRepeater", "IC9700_AutoRepeater"}, {"checkAutoHold", "IC9700_AutoHold"},
+                                   {"checkAutoReference", "IC9700_AutoReference"}}) {
+        auto *check = w->findChild<QCheckBox *>(QString::fromLatin1(box));
+        ASSERT_NE(check, nullptr) << box;
+        prefs.setBool(QString::fromLatin1(key), true);
+        check->setChecked(true);
+        check->click();
+        EXPECT_FALSE(prefs.boolForKey(QString::fromLatin1(key))) << key << ": stored at once";
+    }
+}
+
+TEST_F(IcomWindowTest, aClickOnAFrequencyDigitTunesTheRadio)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[3]);
+    ASSERT_NE(w, nullptr);
+    fake.turnDial(7030.5);
+    common::ClickableTextField *qrg = w->activeFrequencyLabel();
+    ASSERT_TRUE(runUntil([&] { return qrg->numericValue() == 7030.5; }));
+    // The rightmost digit, upper half: one hertz up.
+    const QPoint up(qrg->width() - 2, 2);
+    ASSERT_EQ(qrg->stepAt(up).value_or(0.0), 0.001);
+    QTest::mouseClick(qrg, Qt::LeftButton, {}, up);
+    EXPECT_TRUE(runUntil([&] { return qAbs(fake.freqA - 7030.501) < 1e-6; }));
+    // The other read-out tunes VFO B.
+    common::ClickableTextField *other = w->inactiveFrequencyLabel();
+    ASSERT_TRUE(runUntil([&] { return other->numericValue() > 1.0; }));
+    const double b = other->numericValue();
+    const QPoint down(other->width() - 2, other->height() - 2);
+    QTest::mouseClick(other, Qt::LeftButton, {}, down);
+    EXPECT_TRUE(runUntil([&] { return qAbs(fake.freqB - (b - 0.001)) < 1e-6; }));
 }
 
 } // namespace
