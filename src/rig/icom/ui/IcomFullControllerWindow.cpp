@@ -138,6 +138,8 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
 {
     setObjectName(className);
     setWindowTitle(engine.profile().name + QStringLiteral(" Control"));
+    m_modelKey = engine.profile().name;
+    m_modelKey.remove(u'-');
     for (int i = 0; i < kWindowSliderCount; ++i) {
         auto *assy = new IcomSliderAssy(sliderTableFor(m_model), QStringLiteral("%1_Slider_%2").arg(className).arg(i + 1),
                                         this);
@@ -168,6 +170,12 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
                                                                   activateWindow();
                                                               });
     installEventFilter(this);
+    // Whether the small panel was open when the radio went: stored as the
+    // engine ends (the window itself outlives it only briefly).
+    connect(&engine, &QObject::destroyed, this, [this] {
+        if (m_mini)
+            platform::UserDefaults::standard().setBool(miniOpenKey(), m_mini->isVisible());
+    });
 }
 
 IcomFullControllerWindow::~IcomFullControllerWindow()
@@ -206,7 +214,34 @@ void IcomFullControllerWindow::buildPanels()
     readout->addWidget(m_splitLabel, 1, 2);
     readout->addWidget(m_ritLabel, 1, 3);
     readout->addWidget(m_sMeter, 2, 0, 1, 4);
+    auto *mini = new QPushButton(tr("Mini"), this);
+    mini->setObjectName(QStringLiteral("buttonMini"));
+    mini->setToolTip(tr("Open the small panel"));
+    readout->addWidget(mini, 0, 4);
+    connect(mini, &QPushButton::clicked, this, &IcomFullControllerWindow::openMiniWindow);
     top->addLayout(readout);
+
+    m_mini = new QWidget(this, Qt::Tool);
+    m_mini->setObjectName(QStringLiteral("winMini"));
+    m_mini->setWindowTitle(windowTitle());
+    auto *miniGrid = new QGridLayout(m_mini);
+    m_miniActive = new common::ClickableTextField(m_mini);
+    m_miniInactive = new common::ClickableTextField(m_mini);
+    m_miniMode = new QLabel(m_mini);
+    m_miniSplit = new QLabel(m_mini);
+    for (common::ClickableTextField *f : {m_miniActive, m_miniInactive}) {
+        f->setClickDelegate(this);
+        f->setMouseTracking(true);
+    }
+    miniGrid->addWidget(m_miniActive, 0, 0);
+    miniGrid->addWidget(m_miniMode, 0, 1);
+    miniGrid->addWidget(m_miniInactive, 1, 0);
+    miniGrid->addWidget(m_miniSplit, 1, 1);
+    if (platform::UserDefaults::standard().boolForKey(miniOpenKey())) {
+        m_mini->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_mini->show();
+        m_mini->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
 
     m_tabs = new QTabWidget(this);
     auto *panel = new QWidget;
@@ -312,12 +347,21 @@ void IcomFullControllerWindow::openKeyEditor()
     m_keyEditor->openEditor();
 }
 
+QString IcomFullControllerWindow::miniOpenKey() const { return m_modelKey + QStringLiteral("_Win_Mini_open"); }
+
+void IcomFullControllerWindow::openMiniWindow()
+{
+    m_mini->show();
+    m_mini->raise();
+    m_mini->activateWindow();
+}
+
 void IcomFullControllerWindow::addValueClicked(double step, common::ClickableTextField *field)
 {
-    if (!m_engine || (field != m_activeQrg && field != m_inactiveQrg))
+    const bool active = field == m_activeQrg || field == m_miniActive;
+    if (!m_engine || !field || (!active && field != m_inactiveQrg && field != m_miniInactive))
         return;
-    const IcomDigitClick c =
-        digitClick(m_model, m_engine->state().satModeIsOn, field == m_activeQrg, field->numericValue(), step);
+    const IcomDigitClick c = digitClick(m_model, m_engine->state().satModeIsOn, active, field->numericValue(), step);
     if (c.kind == IcomDigitClick::Nothing)
         return;
     field->setText(windowQrgText(c.kHz));
@@ -455,12 +499,16 @@ void IcomFullControllerWindow::refresh()
     };
     // The read-outs are set only on change: resetting them would drop the
     // digit highlight under the pointer.
-    for (const auto &[field, kHz] : {std::pair{m_activeQrg, s.activeFrequency}, std::pair{m_inactiveQrg, s.inactiveFrequency}})
+    for (const auto &[field, kHz] :
+         {std::pair{m_activeQrg, s.activeFrequency}, std::pair{m_inactiveQrg, s.inactiveFrequency},
+          std::pair{m_miniActive, s.activeFrequency}, std::pair{m_miniInactive, s.inactiveFrequency}})
         if (const QString t = windowQrgText(kHz); field->plainText() != t)
             field->setText(t);
     const QString mode = modeNameB(m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model, quint8(s.modeXactive));
     put(m_modeLabel, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
     put(m_splitLabel, splitPicture(m_model, s).label);
+    put(m_miniMode, m_modeLabel->text());
+    put(m_miniSplit, m_splitLabel->text());
     put(m_ritLabel, ritPicture(m_model, s, mode).label);
     if (m_scopeLabel)
         m_scopeLabel->setText(s.scopeIsOn ? tr("Scope on, mode %1, span %2 kHz").arg(s.scopeMode).arg(s.scopeSpanKHz)

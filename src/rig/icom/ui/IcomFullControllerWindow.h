@@ -59,6 +59,11 @@ public:
     // The key-function editor (IC-705, IC-9700), made on first use.
     IcomKeyEditorDialog *keyEditor() const { return m_keyEditor; }
     void openKeyEditor();
+    // The small panel ("winMini"): the two read-outs, mode and split. It is
+    // brought back at the next start when it was open as the radio went.
+    QWidget *miniWindow() const { return m_mini; }
+    void openMiniWindow();
+    QString miniOpenKey() const;  // "IC9700_Win_Mini_open"
     QLabel *modeLabel() const { return m_modeLabel; }
     QTabWidget *tabs() const { return m_tabs; }
     QDialog *bandStackChoice() const { return m_choice; }
@@ -111,6 +116,10 @@ private:
     QList<IcomSliderAssyWidget *> m_sliderViews;
     QList<IcomPopover *> m_popovers;
     common::ClickableTextField *m_activeQrg = nullptr, *m_inactiveQrg = nullptr;
+    QWidget *m_mini = nullptr;
+    common::ClickableTextField *m_miniActive = nullptr, *m_miniInactive = nullptr;
+    QLabel *m_miniMode = nullptr, *m_miniSplit = nullptr;
+    QString m_modelKey;  // "IC9700"
     IcomKeyEditorDialog *m_keyEditor = nullptr;
     QLabel *m_modeLabel = nullptr, *m_splitLabel = nullptr,
            *m_ritLabel = nullptr, *m_scopeLabel = nullptr;

@@ -327,6 +327,36 @@ TEST_F(IcomWindowTest, aClickOnAFrequencyDigitTunesTheRadio)
     EXPECT_TRUE(runUntil([&] { return qAbs(fake.freqB - (b - 0.001)) < 1e-6; }));
 }
 
+TEST_F(IcomWindowTest, theMiniPanelFollowsTheDialTunesAndComesBackNextTime)
+{
+    const QString key = QStringLiteral("IC7300_Win_Mini_open");
+    {
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[3]);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->miniWindow()->isVisible());
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonMini")), Qt::LeftButton);
+        ASSERT_TRUE(w->miniWindow()->isVisible());
+        fake.turnDial(14074.0);
+        auto *qrg = w->miniWindow()->findChildren<common::ClickableTextField *>().value(0);
+        ASSERT_NE(qrg, nullptr);
+        ASSERT_TRUE(runUntil([&] { return qrg->numericValue() == 14074.0; }));
+        QTest::mouseClick(qrg, Qt::LeftButton, {}, QPoint(qrg->width() - 2, 2));
+        EXPECT_TRUE(runUntil([&] { return qAbs(fake.freqA - 14074.001) < 1e-6; }));
+        controller.reset();
+        settle(50);
+        EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(key)) << "stored as the radio goes";
+    }
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[3]);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->miniWindow()->isVisible()) << "open again at the next start";
+    w->miniWindow()->close();
+    controller.reset();
+    settle(50);
+    EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(key));
+}
+
 } // namespace
 } // namespace tvk::rig::icom::ui
 
