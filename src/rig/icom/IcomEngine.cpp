@@ -501,6 +501,14 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             const int tenths = engineBcd2(at(3), at(4)) + 10000 * engineBcd(at(2));
             (sub == 0x00 ? m_state.toneTenths : m_state.tsqlTenths) = tenths;
             emit settingsChanged();
+        } else if (sub == 0x02 && n >= 5) {
+            const int pol = at(2) == 0x00 ? 0 : at(2) == 0x01 ? 1 : at(2) == 0x10 ? 2 : at(2) == 0x11 ? 3 : -1;
+            m_state.dtcsPolarity = pol;
+            m_state.dtcsCode = engineBcd2(at(3), at(4));
+            emit settingsChanged();
+        } else if (sub == 0x07 && n >= 3) {
+            m_state.dsqlCode = engineBcd(at(2));
+            emit settingsChanged();
         }
         return;
     case 0x1C:
@@ -803,6 +811,10 @@ void IcomEngine::decodeScope(const QByteArray &p)
         break;
     case 0x19:
         decodeReference(p);
+        break;
+    case 0x1A:
+        if (n >= 4 && at(2) == 0x00)
+            m_state.scopeSpeed = at(3) <= 2 ? at(3) : -1;
         break;
     case 0x1E:
         m_hooks->gotEdges(p);

@@ -65,6 +65,9 @@ struct IcomRadioState {
     int attenuator = 0;
     int filterWidthIndex = -1, agcTimeIndex = -1;
     int toneTenths = 0, tsqlTenths = 0;  // Hz × 10
+    int dtcsCode = -1, dtcsPolarity = -1;  // IC-705: code as a number (754), polarity 0..3
+    int dsqlCode = -1;                     // IC-705 digital code squelch 0..99
+    int scopeSpeed = -1;                   // 0 fast, 1 mid, 2 slow
     QMap<int, int> levels;     // 14 xx (xx → 0..255)
     QMap<int, int> switches;   // 16 xx (main receiver)
     QMap<int, int> subSwitches;  // IC-7610: 29 01 16 xx (sub receiver)

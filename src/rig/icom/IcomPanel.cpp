@@ -300,6 +300,22 @@ IcomPanelAction panelAction(IcomModel model, const IcomRadioState &s, quint8 add
                                QByteArray("\x1B\x02", 2) + char(polBytes[pol]) + civ::zahlTo2BCD(code).value_or(QByteArray()));
         return a;
     }
+    case IcomControl::DvSquelchFunction:
+        if (!is705 || value < 0 || value > 2)
+            return a;
+        a.frames << panelFrame(address, {0x16, 0x5B, value});
+        return a;
+    case IcomControl::DsqlCode:
+        if (!is705 || value < 0 || value > 99)
+            return a;
+        a.frames << civ::frame(address, civ::kController, QByteArray("\x1B\x07", 2) + panelBcd(value));
+        return a;
+    case IcomControl::ScopeSpeed:
+        if (!is705 || value < 0 || value > 2)
+            return a;
+        a.pending = true;
+        a.frames << panelFrame(address, {0x27, 0x1A, 0x00, value});
+        return a;
     case IcomControl::Agc:
         if (is7300 || is9700 || value < 1 || value > 3)
             return a;

@@ -57,6 +57,9 @@ enum class IcomControl {
     DtcsSwitch,    // IC-705
     ToneFunction,  // IC-705: value = tone type 0..7
     Dtcs,          // IC-705: value = polarity × 1000 + DTCS index 0..104
+    DvSquelchFunction,  // IC-705: value 0 off, 1 DSQL, 2 CSQL
+    DsqlCode,      // IC-705: value 0..99
+    ScopeSpeed,    // IC-705: value 0 fast, 1 mid, 2 slow
     Agc,           // value: AGC byte
     ScopeTab,      // value: tab index (0 fixed)
 };

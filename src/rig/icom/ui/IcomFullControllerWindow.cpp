@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -102,6 +103,8 @@ IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, 
         return lit(s.subIsSelected);
     case IcomControl::Agc:
         return lit(s.switches.value(0x12) == value);
+    case IcomControl::ScopeSpeed:
+        return lit(s.scopeSpeed == value);
     default:
         return IcomLamp::Grey;
     }
@@ -124,6 +127,8 @@ bool windowShowsLamp(IcomControl c)
     case IcomControl::TuningStep:
     case IcomControl::BreakIn:
     case IcomControl::ScopeTab:
+    case IcomControl::DvSquelchFunction:
+    case IcomControl::DsqlCode:
         return false;
     default:
         return true;
@@ -214,6 +219,25 @@ void IcomFullControllerWindow::buildPanels()
     readout->addWidget(m_splitLabel, 1, 2);
     readout->addWidget(m_ritLabel, 1, 3);
     readout->addWidget(m_sMeter, 2, 0, 1, 4);
+    // The meter shown while transmitting; receiving always shows the S meter.
+    m_meterSelect = new QComboBox(this);
+    m_meterSelect->setObjectName(QStringLiteral("popMeterSelect"));
+    m_meterSelect->addItems({tr("Power"), tr("SWR"), tr("ALC"), tr("COMP")});
+    m_meterScale = new QLabel(this);
+    m_meterScale->setObjectName(QStringLiteral("viewScale"));
+    readout->addWidget(m_meterScale, 2, 4);
+    readout->addWidget(m_meterSelect, 1, 4);
+    const QString meterKey = QStringLiteral("SelectedMeter") + m_modelKey.mid(2);  // "SelectedMeter7300"
+    const int stored = int(platform::UserDefaults::standard().integerForKey(meterKey));
+    m_meterSelect->setCurrentIndex(stored >= 0 && stored < m_meterSelect->count() ? stored : 0);
+    if (m_engine)
+        m_engine->setMeterSelect(m_meterSelect->currentIndex());
+    connect(m_meterSelect, &QComboBox::activated, this, [this, meterKey](int index) {
+        platform::UserDefaults::standard().setInteger(meterKey, index);
+        if (m_engine)
+            m_engine->setMeterSelect(index);
+        refresh();
+    });
     auto *mini = new QPushButton(tr("Mini"), this);
     mini->setObjectName(QStringLiteral("buttonMini"));
     mini->setToolTip(tr("Open the small panel"));
@@ -507,6 +531,7 @@ void IcomFullControllerWindow::refresh()
     const QString mode = modeNameB(m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model, quint8(s.modeXactive));
     put(m_modeLabel, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
     put(m_splitLabel, splitPicture(m_model, s).label);
+    put(m_meterScale, s.pttIsOn ? m_meterSelect->currentText() : QStringLiteral("S"));
     put(m_miniMode, m_modeLabel->text());
     put(m_miniSplit, m_splitLabel->text());
     put(m_ritLabel, ritPicture(m_model, s, mode).label);

@@ -20,6 +20,7 @@
 class QAbstractButton;
 class QBoxLayout;
 class QCheckBox;
+class QComboBox;
 class QDialog;
 class QGridLayout;
 class QLabel;
@@ -119,6 +120,8 @@ private:
     QWidget *m_mini = nullptr;
     common::ClickableTextField *m_miniActive = nullptr, *m_miniInactive = nullptr;
     QLabel *m_miniMode = nullptr, *m_miniSplit = nullptr;
+    QComboBox *m_meterSelect = nullptr;
+    QLabel *m_meterScale = nullptr;
     QString m_modelKey;  // "IC9700"
     IcomKeyEditorDialog *m_keyEditor = nullptr;
     QLabel *m_modeLabel = nullptr, *m_splitLabel = nullptr,

@@ -180,6 +180,11 @@ void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
     addControl(g, 5, 3, QStringLiteral("VOX"), IcomControl::Vox);
     addControl(g, 5, 4, QStringLiteral("PTT"), IcomControl::Ptt);
     addKeyEditorButton(g, 5, 5);
+    // Scope sweep speed.
+    const char *speeds[] = {"buttonScopeFast", "buttonScopeMid", "buttonScopeSlow"};
+    for (int speed = 0; speed <= 2; ++speed)
+        addControl(g, 7, speed, QStringList{"FAST", "MID", "SLOW"}[speed], IcomControl::ScopeSpeed, speed)
+            ->setObjectName(QString::fromLatin1(speeds[speed]));
 
     // Tones: the pop-ups' item index is what goes to the radio.
     auto *tones = new QWidget;
@@ -206,6 +211,37 @@ void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
     t->addWidget(tsqlFreq, 0, 2);
     t->addWidget(dtcs, 1, 0);
     t->addWidget(pol, 1, 1);
+    // D-STAR squelch: the function and the digital code.
+    auto *dvSql = new QComboBox(tones), *dsqlCode = new QComboBox(tones);
+    dvSql->setObjectName(QStringLiteral("popDvSqlFct"));
+    dsqlCode->setObjectName(QStringLiteral("popDsqlCode"));
+    dvSql->addItems({QStringLiteral("OFF"), QStringLiteral("DSQL"), QStringLiteral("CSQL")});
+    for (int i = 0; i < 100; ++i)
+        dsqlCode->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+    t->addWidget(dvSql, 1, 2);
+    t->addWidget(dsqlCode, 1, 3);
+    connect(dvSql, &QComboBox::activated, this, [this](int i) { press(IcomControl::DvSquelchFunction, i); });
+    connect(dsqlCode, &QComboBox::activated, this, [this](int i) { press(IcomControl::DsqlCode, i); });
+    // The pop-ups show what the radio reports (an index outside a list leaves it).
+    const auto follow = [this, toneFreq, tsqlFreq, dtcs, pol, function, dvSql, dsqlCode] {
+        const IcomEngine *e = engine();
+        if (!e)
+            return;
+        const IcomRadioState &s = e->state();
+        const auto pick = [](QComboBox *box, int index) {
+            if (index >= 0 && index < box->count() && box->currentIndex() != index)
+                box->setCurrentIndex(index);
+        };
+        pick(toneFreq, toneIndexForTenths(s.toneTenths));
+        pick(tsqlFreq, toneIndexForTenths(s.tsqlTenths));
+        pick(dtcs, dtcsIndexFor(s.dtcsCode));
+        pick(pol, s.dtcsPolarity);
+        const int type = s.switches.value(0x5D, -1);
+        pick(function, type < 4 ? type : type < 6 ? -1 : type - 2);  // the radio has no 04 and 05
+        pick(dvSql, s.switches.value(0x5B, -1));
+        pick(dsqlCode, s.dsqlCode);
+    };
+    connect(engine(), &IcomEngine::settingsChanged, tones, follow);
     addControl(t, 2, 0, QStringLiteral("TONE"), IcomControl::ToneSwitch);
     addControl(t, 2, 1, QStringLiteral("TSQL"), IcomControl::ToneSquelchSwitch);
     addControl(t, 2, 2, QStringLiteral("DTCS"), IcomControl::DtcsSwitch);

@@ -182,6 +182,24 @@ TEST_F(IcomWindowTest, ic705TonesAndPopovers)
     emit pol->activated(3);
     EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1B 02 11 07 54")); }));
 
+    // D-STAR squelch and the sweep speed reach the radio; the pop-ups follow its reports.
+    auto *dvSql = w->findChild<QComboBox *>(QStringLiteral("popDvSqlFct"));
+    auto *dsql = w->findChild<QComboBox *>(QStringLiteral("popDsqlCode"));
+    ASSERT_TRUE(dvSql && dsql);
+    dsql->setCurrentIndex(99);
+    emit dsql->activated(99);
+    EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1B 07 99")); }));
+    dvSql->setCurrentIndex(1);
+    emit dvSql->activated(1);
+    EXPECT_TRUE(runUntil([&] { return fake.switches.value(0x5B) == 1; }));
+    fake.switches[0x5B] = 2;
+    EXPECT_TRUE(runUntil([&] { return dvSql->currentIndex() == 2; }, 4000)) << "read back by the poll";
+    auto *slow = w->findChild<QPushButton *>(QStringLiteral("buttonScopeSlow"));
+    ASSERT_NE(slow, nullptr);
+    QTest::mouseClick(slow, Qt::LeftButton);
+    EXPECT_EQ(lampOf(slow), IcomLamp::Yellow);
+    EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("27 1A 00 02")); }));
+
     // One popover out at a time; a closed one gives its content back.
     ASSERT_GE(w->popovers().size(), 2);
     IcomPopover *a = w->popovers()[0], *b = w->popovers()[1];
@@ -325,6 +343,30 @@ TEST_F(IcomWindowTest, aClickOnAFrequencyDigitTunesTheRadio)
     const QPoint down(other->width() - 2, other->height() - 2);
     QTest::mouseClick(other, Qt::LeftButton, {}, down);
     EXPECT_TRUE(runUntil([&] { return qAbs(fake.freqB - (b - 0.001)) < 1e-6; }));
+}
+
+TEST_F(IcomWindowTest, theChosenTransmitMeterIsReadAndKept)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[3]);
+    ASSERT_NE(w, nullptr);
+    auto *meter = w->findChild<QComboBox *>(QStringLiteral("popMeterSelect"));
+    auto *scale = w->findChild<QLabel *>(QStringLiteral("viewScale"));
+    ASSERT_TRUE(meter && scale);
+    meter->setCurrentIndex(1);
+    emit meter->activated(1);
+    EXPECT_EQ(platform::UserDefaults::standard().integerForKey(QStringLiteral("SelectedMeter7300")), 1);
+    EXPECT_EQ(scale->text(), QStringLiteral("S")) << "receiving";
+    fake.keyUp(true);
+    EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("15 12")); }, 4000)) << "SWR read";
+    EXPECT_TRUE(runUntil([&] { return scale->text() == QStringLiteral("SWR"); }, 4000));
+    fake.keyUp(false);
+    controller.reset();
+    settle(50);
+    FakeCivRadio again;
+    w = start(again, kWindowCases[3]);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<QComboBox *>(QStringLiteral("popMeterSelect"))->currentIndex(), 1) << "chosen again at set-up";
 }
 
 TEST_F(IcomWindowTest, theMiniPanelFollowsTheDialTunesAndComesBackNextTime)
