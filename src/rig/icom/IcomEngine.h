@@ -158,6 +158,10 @@ public:
     // to the panel until a read of all memories clears the flag.
     void setMemory(int channel);
     bool selectMemoryPushed() const { return m_selectMemoryPushed; }
+    // IC-7610: keep the sub receiver's frequency out of the logbook (the
+    // window's check box; read from "IgnoreSubVFO" at the start).
+    void setIgnoreSub(bool on) { m_ignoreSub = m_model == IcomModel::IC7610 && on; }
+    bool ignoresSub() const { return m_ignoreSub; }
     void clearSelectMemoryPushed() { m_selectMemoryPushed = false; }
 
     // Scope automation: the fixed-edge pair that holds the frequency, the

@@ -62,6 +62,15 @@ enum class IcomControl {
     ScopeSpeed,    // IC-705: value 0 fast, 1 mid, 2 slow
     Agc,           // value: AGC byte
     ScopeTab,      // value: tab index (0 fixed)
+    Rps,           // IC-9700 repeater shift
+    SubRx,         // IC-9700 sub receiver on/off
+    Compressor,    // IC-705 speech compressor
+    Monitor,       // IC-705
+    Apf,           // IC-7610: value = APF item
+    VfoMode,       // IC-7610 (07)
+    VfoToMem,      // IC-7610 (09)
+    MemClear,      // IC-7610 (0B)
+    CallChannel,   // IC-9700: value 1 (C1) or 2 (C2)
 };
 
 struct IcomPanelAction {

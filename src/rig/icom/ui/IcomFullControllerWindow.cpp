@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -105,6 +107,14 @@ IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, 
         return lit(s.switches.value(0x12) == value);
     case IcomControl::ScopeSpeed:
         return lit(s.scopeSpeed == value);
+    case IcomControl::Rps:
+        return lit(s.splitStatus == 5);
+    case IcomControl::SubRx:
+        return lit(s.switches.value(0x59) != 0);
+    case IcomControl::Compressor:
+        return lit(s.switches.value(0x44) != 0);
+    case IcomControl::Monitor:
+        return lit(s.switches.value(0x45) != 0);
     default:
         return IcomLamp::Grey;
     }
@@ -127,6 +137,11 @@ bool windowShowsLamp(IcomControl c)
     case IcomControl::TuningStep:
     case IcomControl::BreakIn:
     case IcomControl::ScopeTab:
+    case IcomControl::Apf:
+    case IcomControl::VfoMode:
+    case IcomControl::VfoToMem:
+    case IcomControl::MemClear:
+    case IcomControl::CallChannel:
     case IcomControl::DvSquelchFunction:
     case IcomControl::DsqlCode:
         return false;
@@ -353,6 +368,68 @@ void IcomFullControllerWindow::addFilterButtons(QGridLayout *grid, int row)
         addControl(grid, row, f - 1, QStringLiteral("FIL%1").arg(f), IcomControl::Filter, f);
 }
 
+QComboBox *IcomFullControllerWindow::addPopupControl(QGridLayout *grid, int row, int column, int span,
+                                                    const QString &name, const QStringList &items, IcomControl control,
+                                                    std::function<int(const IcomRadioState &)> reported)
+{
+    auto *pop = new QComboBox;
+    pop->setObjectName(name);
+    pop->addItems(items);
+    grid->addWidget(pop, row, column, 1, span);
+    connect(pop, &QComboBox::activated, this, [this, control](int index) { press(control, index); });
+    m_popupControls.append({pop, std::move(reported)});
+    return pop;
+}
+
+void IcomFullControllerWindow::addStepAndBreakIn(QGridLayout *grid, int row, int column)
+{
+    // The item index is the radio's tuning-step code.
+    QStringList steps;
+    switch (m_model) {
+    case IcomModel::IC9700:
+        steps = {"Off", "0.1 kHz", "0.5 kHz", "1.0 kHz", "5.0 kHz", "6.250 kHz", "10.0 kHz", "12.5 kHz", "20.0 kHz",
+                 "25.0 kHz", "50.0 kHz", "100.0 kHz"};
+        break;
+    case IcomModel::IC705:
+        steps = {"Off", "0.1 kHz", "0.5 kHz", "1.0 kHz", "5.0 kHz", "6.250 kHz", "8.333 kHz", "9.0 kHz",
+                 "10.0 kHz", "12.5 kHz", "20.0 kHz", "25.0 kHz", "50.0 kHz", "100.0 kHz"};
+        break;
+    default:
+        steps = {"Off", "0.1 kHz", "1.0 kHz", "5.0 kHz", "9.0 kHz", "10.0 kHz", "12.5 kHz", "20.0 kHz", "25.0 kHz"};
+        break;
+    }
+    addPopupControl(grid, row, column, 2, QStringLiteral("popTuningStep"), steps, IcomControl::TuningStep,
+                    [](const IcomRadioState &s) { return s.tuningStep; });
+    addPopupControl(grid, row, column + 2, 2, QStringLiteral("popBreakIn"),
+                    {tr("BK-IN OFF"), tr("SEMI BK-IN"), tr("FULL BK-IN")}, IcomControl::BreakIn,
+                    [](const IcomRadioState &s) { return s.switches.value(0x47, -1); });
+}
+
+void IcomFullControllerWindow::addMemorySelector(QGridLayout *grid, int row, int column)
+{
+    auto *pop = new QComboBox;
+    pop->setObjectName(QStringLiteral("popMemory"));
+    for (int c = 1; c <= 99; ++c)
+        pop->addItem(QString::number(c));
+    pop->addItems({QStringLiteral("P1"), QStringLiteral("P2")});
+    auto *stepper = new QSpinBox;
+    stepper->setObjectName(QStringLiteral("stepperMemory"));
+    stepper->setRange(1, 101);
+    grid->addWidget(pop, row, column);
+    grid->addWidget(stepper, row, column + 1);
+    connect(pop, &QComboBox::activated, this, [this, stepper](int index) {
+        const QSignalBlocker quiet(stepper);
+        stepper->setValue(index + 1);
+        if (m_engine)
+            m_engine->setMemory(index + 1);
+    });
+    connect(stepper, &QSpinBox::valueChanged, this, [this, pop](int value) {
+        pop->setCurrentIndex(value - 1);
+        if (m_engine)
+            m_engine->setMemory(value);
+    });
+}
+
 QPushButton *IcomFullControllerWindow::addKeyEditorButton(QGridLayout *grid, int row, int column)
 {
     auto *b = new QPushButton(tr("Keys…"));
@@ -548,6 +625,11 @@ void IcomFullControllerWindow::refreshLamps()
     for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it)
         if (windowShowsLamp(it.value().first))
             setLamp(it.key(), windowLampFor(m_model, m_engine->state(), it.value().first, it.value().second));
+    for (const auto &[pop, reported] : m_popupControls) {
+        const int index = reported(m_engine->state());
+        if (index >= 0 && index < pop->count() && pop->currentIndex() != index)
+            pop->setCurrentIndex(index);
+    }
 }
 
 void IcomFullControllerWindow::showBandStackChoice()

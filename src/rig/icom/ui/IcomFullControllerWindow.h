@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,15 @@ protected:
     void addModeButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &modes);
     void addFilterButtons(QGridLayout *grid, int row);  // FIL1..FIL3
     QPushButton *addKeyEditorButton(QGridLayout *grid, int row, int column);
+    // A pop-up whose item index is the control's value; it shows the item
+    // `reported` gives from the radio's state (-1: leave it).
+    QComboBox *addPopupControl(QGridLayout *grid, int row, int column, int span, const QString &name,
+                               const QStringList &items, IcomControl control,
+                               std::function<int(const IcomRadioState &)> reported);
+    // The tuning-step and break-in pop-ups of the model.
+    void addStepAndBreakIn(QGridLayout *grid, int row, int column);
+    // The memory pop-up and stepper (IC-7300, IC-7610): channels 1..99, P1, P2.
+    void addMemorySelector(QGridLayout *grid, int row, int column);
     // A box whose content can pop out (one at a time).
     QWidget *addPopoverBox(QGridLayout *grid, int row, const QString &title, QWidget *content);
 
@@ -113,6 +123,7 @@ private:
     std::unique_ptr<memories::IcomMemoryStore> m_store;
     std::unique_ptr<common::MyFunctions> m_functions;
     QHash<QAbstractButton *, std::pair<IcomControl, int>> m_controls;
+    QList<std::pair<QComboBox *, std::function<int(const IcomRadioState &)>>> m_popupControls;
     std::vector<IcomSliderAssy *> m_sliders;
     QList<IcomSliderAssyWidget *> m_sliderViews;
     QList<IcomPopover *> m_popovers;

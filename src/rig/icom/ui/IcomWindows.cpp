@@ -106,6 +106,18 @@ void WinIC9700_Full_Controller::addModelControls(QGridLayout *g)
         connect(box, &QCheckBox::toggled, this, [key](bool on) { platform::UserDefaults::standard().setBool(key, on); });
         g->addWidget(box, 7, i * 2, 1, 2);
     }
+    addControl(g, 8, 0, QStringLiteral("RPS"), IcomControl::Rps);
+    addControl(g, 8, 1, QStringLiteral("SUB RX"), IcomControl::SubRx);
+    addControl(g, 8, 2, QStringLiteral("C1"), IcomControl::CallChannel, 1)->setObjectName(QStringLiteral("pushC1Channel"));
+    addControl(g, 8, 3, QStringLiteral("C2"), IcomControl::CallChannel, 2)->setObjectName(QStringLiteral("pushC2Channel"));
+    QStringList tones;
+    for (int i = 0; i < 50; ++i)
+        tones << QStringLiteral("%1 Hz").arg(toneTenthsAt(i) / 10.0, 0, 'f', 1);
+    addPopupControl(g, 8, 4, 1, QStringLiteral("popCtrlTone"), tones, IcomControl::Tone,
+                    [](const IcomRadioState &s) { return toneIndexForTenths(s.toneTenths); });
+    addPopupControl(g, 8, 5, 1, QStringLiteral("popCtrlTsql"), tones, IcomControl::ToneSquelch,
+                    [](const IcomRadioState &s) { return toneIndexForTenths(s.tsqlTenths); });
+    addStepAndBreakIn(g, 9, 0);
 }
 
 WinIC7610_Full_Controller::WinIC7610_Full_Controller(IcomEngine &engine, QWidget *parent)
@@ -143,6 +155,24 @@ void WinIC7610_Full_Controller::addModelControls(QGridLayout *g)
     for (int agc = 1; agc <= 3; ++agc)
         addControl(g, 6, 2 + agc, QStringList{"", "AGC F", "AGC M", "AGC S"}[agc], IcomControl::Agc, agc);
     addControl(g, 7, 0, QStringLiteral("PTT"), IcomControl::Ptt);
+    addControl(g, 7, 1, QStringLiteral("VFO"), IcomControl::VfoMode);
+    addControl(g, 7, 2, QStringLiteral("MEM"), IcomControl::Mem);
+    addControl(g, 7, 3, QStringLiteral("V>M"), IcomControl::VfoToMem);
+    addControl(g, 7, 4, QStringLiteral("M>V"), IcomControl::MemToVfo);
+    addControl(g, 7, 5, QStringLiteral("M-CL"), IcomControl::MemClear);
+    addMemorySelector(g, 8, 0);
+    addPopupControl(g, 8, 2, 2, QStringLiteral("popApf"), {tr("APF OFF"), tr("APF ON")}, IcomControl::Apf,
+                    [](const IcomRadioState &s) { return s.switches.value(0x32, -1); });
+    auto *ignoreSub = new QCheckBox(tr("Sub receiver not logged"));
+    ignoreSub->setObjectName(QStringLiteral("checkIgnoreSubFrequency"));
+    ignoreSub->setChecked(platform::UserDefaults::standard().integerForKey(QStringLiteral("IgnoreSubVFO")) != 0);
+    connect(ignoreSub, &QCheckBox::toggled, this, [this](bool on) {
+        platform::UserDefaults::standard().setInteger(QStringLiteral("IgnoreSubVFO"), on ? 1 : 0);
+        if (IcomEngine *e = engine())
+            e->setIgnoreSub(on);
+    });
+    g->addWidget(ignoreSub, 8, 4, 1, 3);
+    addStepAndBreakIn(g, 9, 0);
 }
 
 WinIC705_Full_Controller::WinIC705_Full_Controller(IcomEngine &engine, QWidget *parent)
@@ -185,6 +215,13 @@ void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
     for (int speed = 0; speed <= 2; ++speed)
         addControl(g, 7, speed, QStringList{"FAST", "MID", "SLOW"}[speed], IcomControl::ScopeSpeed, speed)
             ->setObjectName(QString::fromLatin1(speeds[speed]));
+    addControl(g, 8, 0, QStringLiteral("CMP"), IcomControl::Compressor);
+    addControl(g, 8, 1, QStringLiteral("MONI"), IcomControl::Monitor);
+    addControl(g, 8, 2, QStringLiteral("PRE 1"), IcomControl::Preamp, 1);
+    addControl(g, 8, 3, QStringLiteral("PRE 2"), IcomControl::Preamp, 2);
+    addControl(g, 8, 4, QStringLiteral("MEM"), IcomControl::Mem);
+    addControl(g, 8, 5, QStringLiteral("M>V"), IcomControl::MemToVfo);
+    addStepAndBreakIn(g, 9, 0);
 
     // Tones: the pop-ups' item index is what goes to the radio.
     auto *tones = new QWidget;
@@ -285,6 +322,8 @@ void WinIC7300_Full_Controller::addModelControls(QGridLayout *g)
     addControl(g, 5, 3, QStringLiteral("VOX"), IcomControl::Vox);
     addControl(g, 5, 4, QStringLiteral("PTT"), IcomControl::Ptt);
     addLongClickControl(g, 5, 5, QStringLiteral("TUNER"), IcomControl::Tuner, IcomControl::TunerLong);
+    addStepAndBreakIn(g, 6, 0);
+    addMemorySelector(g, 6, 4);
 
     auto *qrg = new QPushButton(QStringLiteral("QRG…"));
     qrg->setObjectName(QStringLiteral("buttonQrg"));

@@ -345,6 +345,79 @@ TEST_F(IcomWindowTest, aClickOnAFrequencyDigitTunesTheRadio)
     EXPECT_TRUE(runUntil([&] { return qAbs(fake.freqB - (b - 0.001)) < 1e-6; }));
 }
 
+TEST_F(IcomWindowTest, theRemainingPanelControlsReachTheRadio)
+{
+    const auto clickOn = [](IcomFullControllerWindow *w, const char *name) {
+        auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    const auto choose = [](IcomFullControllerWindow *w, const char *name, int index) {
+        auto *pop = w->findChild<QComboBox *>(QString::fromLatin1(name));
+        ASSERT_NE(pop, nullptr) << name;
+        pop->setCurrentIndex(index);
+        emit pop->activated(index);
+    };
+    {
+        SCOPED_TRACE("IC-9700");
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[0]);
+        ASSERT_NE(w, nullptr);
+        fake.turnDial(145500.0);
+        ASSERT_TRUE(runUntil([&] { return w->engine()->state().activeFrequency == 145500.0; }));
+        QTest::mouseClick(w->button(IcomControl::Rps), Qt::LeftButton);
+        clickOn(w, "pushC1Channel");
+        choose(w, "popCtrlTone", 8);
+        EXPECT_TRUE(runUntil([&] {
+            return fake.commands.contains(QStringLiteral("0F 13")) && fake.commands.contains(QStringLiteral("1A 00 01 01 06")) &&
+                   fake.commands.contains(QStringLiteral("1B 00 08 85"));
+        }));
+        controller.reset();
+        settle(50);
+    }
+    {
+        SCOPED_TRACE("IC-7610");
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[1]);
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->button(IcomControl::MemClear), Qt::LeftButton);
+        choose(w, "popMemory", 99);  // P1
+        auto *ignore = w->findChild<QCheckBox *>(QStringLiteral("checkIgnoreSubFrequency"));
+        ASSERT_NE(ignore, nullptr);
+        ignore->click();
+        EXPECT_TRUE(w->engine()->ignoresSub());
+        EXPECT_EQ(platform::UserDefaults::standard().integerForKey(QStringLiteral("IgnoreSubVFO")), 1);
+        EXPECT_TRUE(runUntil([&] {
+            return fake.commands.contains(QStringLiteral("0B")) && fake.commands.contains(QStringLiteral("08 01 00"));
+        }));
+        ignore->click();
+        controller.reset();
+        settle(50);
+    }
+    {
+        SCOPED_TRACE("IC-705");
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[2]);
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->button(IcomControl::Compressor), Qt::LeftButton);
+        QTest::mouseClick(w->button(IcomControl::Preamp, 2), Qt::LeftButton);
+        EXPECT_TRUE(runUntil([&] { return fake.switches.value(0x44) == 1 && fake.switches.value(0x02) == 2; }));
+        controller.reset();
+        settle(50);
+    }
+    {
+        SCOPED_TRACE("IC-7300");
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[3]);
+        ASSERT_NE(w, nullptr);
+        choose(w, "popTuningStep", 3);
+        choose(w, "popBreakIn", 1);
+        EXPECT_TRUE(runUntil([&] {
+            return fake.commands.contains(QStringLiteral("10 03")) && fake.switches.value(0x47) == 1;
+        }));
+    }
+}
+
 TEST_F(IcomWindowTest, theChosenTransmitMeterIsReadAndKept)
 {
     FakeCivRadio fake;
