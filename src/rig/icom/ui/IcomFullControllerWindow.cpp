@@ -496,7 +496,18 @@ QWidget *IcomFullControllerWindow::addPopoverBox(QGridLayout *grid, int row, con
     out->setMaximumWidth(32);
     auto *popover = new IcomPopover(box, content, this);
     m_popovers << popover;
+    out->setObjectName(QStringLiteral("buttonPop%1").arg(m_popovers.size()));
+    m_popoverButtons << out;
     connect(out, &QPushButton::clicked, this, [popover, out] { popover->popOut(out); });
+    // While a panel is out only its own button stays enabled.
+    connect(popover, &IcomPopover::poppedOut, this, [this, out] {
+        for (QPushButton *b : std::as_const(m_popoverButtons))
+            b->setEnabled(b == out);
+    });
+    connect(popover, &IcomPopover::closed, this, [this] {
+        for (QPushButton *b : std::as_const(m_popoverButtons))
+            b->setEnabled(true);
+    });
     const int span = qMax(1, grid->columnCount() - 1);
     grid->addWidget(box, row, 0, 1, span);
     grid->addWidget(out, row, span, Qt::AlignTop);

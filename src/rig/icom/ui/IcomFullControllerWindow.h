@@ -70,6 +70,7 @@ public:
     QTabWidget *tabs() const { return m_tabs; }
     QDialog *bandStackChoice() const { return m_choice; }
     QList<IcomPopover *> popovers() const { return m_popovers; }
+    QList<QPushButton *> popoverButtons() const { return m_popoverButtons; }
 
     // The handler pattern: the control's frames to the queue, its lamp to pending.
     void press(IcomControl control, int value = 0);
@@ -127,6 +128,7 @@ private:
     std::vector<IcomSliderAssy *> m_sliders;
     QList<IcomSliderAssyWidget *> m_sliderViews;
     QList<IcomPopover *> m_popovers;
+    QList<QPushButton *> m_popoverButtons;
     common::ClickableTextField *m_activeQrg = nullptr, *m_inactiveQrg = nullptr;
     QWidget *m_mini = nullptr;
     common::ClickableTextField *m_miniActive = nullptr, *m_miniInactive = nullptr;

@@ -210,8 +210,13 @@ TEST_F(IcomWindowTest, ic705TonesAndPopovers)
     EXPECT_FALSE(a->isOut());
     EXPECT_TRUE(b->isOut());
     EXPECT_EQ(a->content()->parentWidget(), a->box());
+    ASSERT_EQ(w->popoverButtons().size(), w->popovers().size());
+    for (int i = 0; i < w->popovers().size(); ++i)
+        EXPECT_EQ(w->popoverButtons()[i]->isEnabled(), w->popovers()[i] == b) << "only the open panel's button";
     b->hide();
     EXPECT_EQ(b->content()->parentWidget(), b->box());
+    for (QPushButton *button : w->popoverButtons())
+        EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(IcomPopover::openOne(), nullptr);
 }
 
