@@ -114,9 +114,9 @@ void WinIC9700_Full_Controller::addModelControls(QGridLayout *g)
     for (int i = 0; i < 50; ++i)
         tones << QStringLiteral("%1 Hz").arg(toneTenthsAt(i) / 10.0, 0, 'f', 1);
     addPopupControl(g, 8, 4, 1, QStringLiteral("popCtrlTone"), tones, IcomControl::Tone,
-                    [](const IcomRadioState &s) { return toneIndexForTenths(s.toneTenths); });
+                    [](const IcomRadioState &s) { return s.toneTenths > 0 ? toneIndexForTenths(s.toneTenths) : -1; });
     addPopupControl(g, 8, 5, 1, QStringLiteral("popCtrlTsql"), tones, IcomControl::ToneSquelch,
-                    [](const IcomRadioState &s) { return toneIndexForTenths(s.tsqlTenths); });
+                    [](const IcomRadioState &s) { return s.tsqlTenths > 0 ? toneIndexForTenths(s.tsqlTenths) : -1; });
     addStepAndBreakIn(g, 9, 0);
 }
 
@@ -269,9 +269,13 @@ void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
             if (index >= 0 && index < box->count() && box->currentIndex() != index)
                 box->setCurrentIndex(index);
         };
-        pick(toneFreq, toneIndexForTenths(s.toneTenths));
-        pick(tsqlFreq, toneIndexForTenths(s.tsqlTenths));
-        pick(dtcs, dtcsIndexFor(s.dtcsCode));
+        // Looked up only once the radio has told them (a miss is logged).
+        if (s.toneTenths > 0)
+            pick(toneFreq, toneIndexForTenths(s.toneTenths));
+        if (s.tsqlTenths > 0)
+            pick(tsqlFreq, toneIndexForTenths(s.tsqlTenths));
+        if (s.dtcsCode >= 0)
+            pick(dtcs, dtcsIndexFor(s.dtcsCode));
         pick(pol, s.dtcsPolarity);
         const int type = s.switches.value(0x5D, -1);
         pick(function, type < 4 ? type : type < 6 ? -1 : type - 2);  // the radio has no 04 and 05
