@@ -36,6 +36,15 @@ std::unique_ptr<rig::icom::IcomEngine> winBenchEngine(int model, rig::Scheduler 
     return rig::icom::makeIcomEngine(QString::fromLatin1(kWinBenchModels[model]), 1, clock);
 }
 
+// A shown window of the engine, its first paint done.
+rig::icom::ui::IcomFullControllerWindow *winBenchOpen(rig::icom::IcomEngine &engine)
+{
+    auto *w = rig::icom::ui::makeIcomWindow(engine);
+    w->show();
+    QApplication::processEvents();
+    return w;
+}
+
 long winBenchRssKb()
 {
     QFile f(QStringLiteral("/proc/self/statm"));
@@ -68,9 +77,7 @@ void BM_PanelUpdatePerFrame(benchmark::State &state)
 {
     rig::ManualScheduler clock;
     auto engine = winBenchEngine(int(state.range(0)), clock);
-    auto *w = rig::icom::ui::makeIcomWindow(*engine);
-    w->show();
-    QApplication::processEvents();
+    rig::icom::ui::IcomFullControllerWindow *w = winBenchOpen(*engine);
     const quint8 radio = engine->icomAddress();
     QByteArray stream;
     for (int i = 0; i < 200; ++i) {
@@ -101,9 +108,7 @@ void BM_EventLoopDelayWhileStreaming(benchmark::State &state)
 {
     rig::ManualScheduler clock;
     auto engine = winBenchEngine(int(state.range(0)), clock);
-    auto *w = rig::icom::ui::makeIcomWindow(*engine);
-    w->show();
-    QApplication::processEvents();
+    rig::icom::ui::IcomFullControllerWindow *w = winBenchOpen(*engine);
     const quint8 radio = engine->icomAddress();
     std::vector<double> lateMs;
     int frames = 0;
