@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
-#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
@@ -82,9 +81,7 @@ TEST_F(IcomWindowTest, eachWindowOpensFollowsTheDialAndDrivesTheRadio)
         EXPECT_TRUE(w->isVisible()) << "shown when the engine is made";
 
         fake.turnDial(c.dialKHz);
-        EXPECT_TRUE(runUntil([&] {
-            return w->activeFrequencyLabel()->text().startsWith(QLocale::system().toString(c.dialKHz, 'f', 3));
-        }));
+        EXPECT_TRUE(runUntil([&] { return w->activeFrequencyLabel()->numericValue() == c.dialKHz; }));
 
         // Mode: pending at once, the radio's report lights it.
         QAbstractButton *cw = w->button(IcomControl::Mode, 0x03);
