@@ -256,7 +256,8 @@ void IcomFullControllerWindow::buildPanels()
     auto *mini = new QPushButton(tr("Mini"), this);
     mini->setObjectName(QStringLiteral("buttonMini"));
     mini->setToolTip(tr("Open the small panel"));
-    readout->addWidget(mini, 0, 4);
+    mini->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    readout->addWidget(mini, 0, 4, Qt::AlignRight);
     connect(mini, &QPushButton::clicked, this, &IcomFullControllerWindow::openMiniWindow);
     top->addLayout(readout);
 
