@@ -1,10 +1,13 @@
 // The full-control windows: opening one (the first of a process and again),
-// the main-thread cost of a decoded frame including the panel update, and
-// the memory an open window takes.
+// the main-thread cost of a decoded frame including the panel update, the
+// event loop's delay while the radio streams, and the memory an open window
+// takes.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +34,15 @@ std::unique_ptr<rig::icom::IcomEngine> winBenchEngine(int model, rig::Scheduler 
     rig::icom::modelForName(QString::fromLatin1(kWinBenchModels[model]), &m);
     platform::UserDefaults::standard().setInteger(QStringLiteral("IcomAddress"), rig::icom::profileFor(m).factoryAddress);
     return rig::icom::makeIcomEngine(QString::fromLatin1(kWinBenchModels[model]), 1, clock);
+}
+
+// A shown window of the engine, its first paint done.
+rig::icom::ui::IcomFullControllerWindow *winBenchOpen(rig::icom::IcomEngine &engine)
+{
+    auto *w = rig::icom::ui::makeIcomWindow(engine);
+    w->show();
+    QApplication::processEvents();
+    return w;
 }
 
 long winBenchRssKb()
@@ -65,9 +77,7 @@ void BM_PanelUpdatePerFrame(benchmark::State &state)
 {
     rig::ManualScheduler clock;
     auto engine = winBenchEngine(int(state.range(0)), clock);
-    auto *w = rig::icom::ui::makeIcomWindow(*engine);
-    w->show();
-    QApplication::processEvents();
+    rig::icom::ui::IcomFullControllerWindow *w = winBenchOpen(*engine);
     const quint8 radio = engine->icomAddress();
     QByteArray stream;
     for (int i = 0; i < 200; ++i) {
@@ -90,6 +100,51 @@ void BM_PanelUpdatePerFrame(benchmark::State &state)
     delete w;
 }
 BENCHMARK(BM_PanelUpdatePerFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The radio streaming 200 dial reports and 200 meter readings a second into
+// an open window, delivered on the main thread as the link delivers them,
+// while a 10 ms probe timer measures how late the event loop serves it.
+void BM_EventLoopDelayWhileStreaming(benchmark::State &state)
+{
+    rig::ManualScheduler clock;
+    auto engine = winBenchEngine(int(state.range(0)), clock);
+    rig::icom::ui::IcomFullControllerWindow *w = winBenchOpen(*engine);
+    const quint8 radio = engine->icomAddress();
+    std::vector<double> lateMs;
+    int frames = 0;
+    for (auto _ : state) {
+        QTimer feed, probe;
+        feed.setTimerType(Qt::PreciseTimer);
+        probe.setTimerType(Qt::PreciseTimer);
+        int tick = 0;
+        QObject::connect(&feed, &QTimer::timeout, [&] {
+            const auto f = rig::civ::qrgToBCD(14000.0 + (tick % 1000) * 0.01, 5);
+            engine->newDataFromTrx(rig::civ::frame(0xE0, radio, QByteArray(1, 0x00) + *f) +
+                                   rig::civ::frame(0xE0, radio, QByteArray::fromHex("1502") +
+                                                                    QByteArray::fromHex(tick % 2 ? "0120" : "0080")));
+            ++tick;
+            frames += 2;
+        });
+        QElapsedTimer since;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            lateMs.push_back(std::max(0.0, double(since.nsecsElapsed()) / 1e6 - 10.0));
+            since.restart();
+        });
+        feed.start(5);
+        since.start();
+        probe.start(10);
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    std::sort(lateMs.begin(), lateMs.end());
+    state.counters["loop_delay_p99_ms"] = lateMs.empty() ? 0.0 : lateMs[lateMs.size() * 99 / 100];
+    state.counters["loop_delay_max_ms"] = lateMs.empty() ? 0.0 : lateMs.back();
+    state.counters["frames_per_s"] = double(frames) / (2.0 * double(state.iterations()));
+    state.SetLabel(kWinBenchModels[state.range(0)]);
+    delete w;
+}
+BENCHMARK(BM_EventLoopDelayWhileStreaming)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // model (cutter, decoder, the polls and meter reads that follow): nothing
 // crashes, the buffer stays bounded and every decoded value stays in range.
 #include "rig/icom/IcomEngine.h"
+#include "rig/icom/IcomKeyEditor.h"
 #include "rig_fuzz_common.h"
 
 namespace tvk::fuzzing {
@@ -21,6 +22,11 @@ inline int runIcomEngineFuzz(const char *model, const uint8_t *data, size_t size
         prefs.setBool(QString(rig::icom::profileFor(m).name).remove(u'-') + u'_' + QLatin1String(key), true);
     auto engine = rig::icom::makeIcomEngine(QString::fromLatin1(model), 1, setup.clock);
     engine->initTrx();
+    // The key editor takes the key-setting replies as they come.
+    rig::icom::IcomKeyEditor keys(m);
+    keys.open(engine->icomAddress());
+    QObject::connect(engine.get(), &rig::icom::IcomEngine::menuItemReported,
+                     [&keys](int item, const QByteArray &value) { keys.reported(item, value); });
     engine->newDataFromTrx(first);
     engine->newDataFromTrx(second);
     engine->pollTrx();
@@ -35,6 +41,14 @@ inline int runIcomEngineFuzz(const char *model, const uint8_t *data, size_t size
             __builtin_trap();
     if (s.activeFrequency < 0 || s.inactiveFrequency < 0)
         __builtin_trap();
+    if (s.scopeSpeed < -1 || s.scopeSpeed > 2 || s.dtcsPolarity < -1 || s.dtcsPolarity > 3)
+        __builtin_trap();
+    for (int row = 0; row < keys.settings().size(); ++row)
+        if (keys.reportedIndex(row) >= keys.settings()[row].functions.size())
+            __builtin_trap();
+    // In satellite mode the refresh ticks queue their reads.
+    engine->setSatRefresh(true);
+    setup.clock.advance(5000);
     setup.clock.advance(1600);
     engine->deinitTrx();
     return 0;

@@ -11,6 +11,7 @@
 #include "rig/core/RigServices.h"
 #include "rig/core/TrcvrMaster.h"
 #include "rig/icom/IcomEngineHooks.h"
+#include "rig/icom/IcomPanel.h"
 
 namespace tvk::rig::icom {
 
@@ -92,6 +93,10 @@ IcomEngine::IcomEngine(IcomModel model, int number, Scheduler &scheduler, QObjec
     });
     m_inhibitRefTimer = makeTimer([] {});
     m_bandChangeTimer = makeTimer([this] { m_bandHasChanged = false; });
+    m_satRefreshTimer = makeTimer([this] {
+        for (const QByteArray &f : satRefreshFrames(m_icomAddress, m_state.subIsSelected))
+            addDataToSend(f);
+    });
     m_cutter.setRadioAddress(m_icomAddress);
 }
 
@@ -261,8 +266,9 @@ void IcomEngine::stopTimers()
     m_startTimer->stop();
     m_memoryReadTimer->stop();
     for (const auto *t : {&m_autoHoldTimer, &m_autoHoldSubTimer, &m_autoRefTimer, &m_autoRefSubTimer,
-                          &m_inhibitRefTimer, &m_bandChangeTimer})
+                          &m_inhibitRefTimer, &m_bandChangeTimer, &m_satRefreshTimer})
         (*t)->stop();
+    m_satRefresh = false;
     m_bandHasChanged = false;
     m_sendTimer->stop();
     m_textForCwOutput.clear();
@@ -438,6 +444,8 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                     m_state.splitStatus = 6;
                 if (on != m_state.satModeIsOn) {
                     m_state.satModeIsOn = on;
+                    if (!on)
+                        setSatRefresh(false);
                     emit splitChanged();
                 }
                 return;
@@ -492,6 +500,14 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             // Tones in whole tenths of Hz, so look-ups compare integers.
             const int tenths = engineBcd2(at(3), at(4)) + 10000 * engineBcd(at(2));
             (sub == 0x00 ? m_state.toneTenths : m_state.tsqlTenths) = tenths;
+            emit settingsChanged();
+        } else if (sub == 0x02 && n >= 5) {
+            const int pol = at(2) == 0x00 ? 0 : at(2) == 0x01 ? 1 : at(2) == 0x10 ? 2 : at(2) == 0x11 ? 3 : -1;
+            m_state.dtcsPolarity = pol;
+            m_state.dtcsCode = engineBcd2(at(3), at(4));
+            emit settingsChanged();
+        } else if (sub == 0x07 && n >= 3) {
+            m_state.dsqlCode = engineBcd(at(2));
             emit settingsChanged();
         }
         return;
@@ -693,6 +709,7 @@ void IcomEngine::decodeMenuItem(const QByteArray &p)
     const int item = engineBcd2(quint8(p[2]), quint8(p[3]));
     const QByteArray value = p.mid(4);
     m_state.menuItems[item] = value;
+    emit menuItemReported(item, value);
     const quint8 v = value.isEmpty() ? 0xFF : quint8(value[0]);
     const auto itemIs = [](const QByteArray &bcd, int n) { return !bcd.isEmpty() && engineBcd2(quint8(bcd[0]), quint8(bcd[1])) == n; };
     if (!m_profile->echoItem.isEmpty() && itemIs(m_profile->echoItem, item) && !value.isEmpty()) {
@@ -794,6 +811,10 @@ void IcomEngine::decodeScope(const QByteArray &p)
         break;
     case 0x19:
         decodeReference(p);
+        break;
+    case 0x1A:
+        if (n >= 4 && at(2) == 0x00)
+            m_state.scopeSpeed = at(3) <= 2 ? at(3) : -1;
         break;
     case 0x1E:
         m_hooks->gotEdges(p);
@@ -1142,6 +1163,21 @@ void IcomEngine::meterTick()
     if (m_meterSelect < 0 || m_meterSelect > 3)
         return;
     queueNow(engineHex("15") + char(0x11 + m_meterSelect));
+}
+
+void IcomEngine::setSatRefresh(bool on)
+{
+    on = on && m_model == IcomModel::IC9700 && m_state.satModeIsOn;
+    if (on == m_satRefresh)
+        return;
+    m_satRefresh = on;
+    if (on) {
+        m_satRefreshTimer->start(5000, true);
+        m_satRefreshTimer->onTimeout();
+    } else {
+        m_satRefreshTimer->stop();
+    }
+    emit settingsChanged();
 }
 
 // ------------------------------------------------------- scope automation

@@ -65,6 +65,9 @@ struct IcomRadioState {
     int attenuator = 0;
     int filterWidthIndex = -1, agcTimeIndex = -1;
     int toneTenths = 0, tsqlTenths = 0;  // Hz × 10
+    int dtcsCode = -1, dtcsPolarity = -1;  // IC-705: code as a number (754), polarity 0..3
+    int dsqlCode = -1;                     // IC-705 digital code squelch 0..99
+    int scopeSpeed = -1;                   // 0 fast, 1 mid, 2 slow
     QMap<int, int> levels;     // 14 xx (xx → 0..255)
     QMap<int, int> switches;   // 16 xx (main receiver)
     QMap<int, int> subSwitches;  // IC-7610: 29 01 16 xx (sub receiver)
@@ -142,6 +145,11 @@ public:
     // Repeater offset and direction for the repeater segments of the band
     // (IC-9700, IC-705), when the panel's check box asks for it.
     void autoRepeater();
+    // IC-9700 satellite mode: every 5 s the radio is made to report the mode
+    // and frequency of the receiver that is not selected. Leaving satellite
+    // mode switches it off.
+    void setSatRefresh(bool on);
+    bool satRefreshOn() const { return m_satRefresh; }
     // Meter shown while transmitting: 0 power, 1 SWR, 2 ALC, 3 compression.
     void setMeterSelect(int index) { m_meterSelect = index; }
 
@@ -150,6 +158,10 @@ public:
     // to the panel until a read of all memories clears the flag.
     void setMemory(int channel);
     bool selectMemoryPushed() const { return m_selectMemoryPushed; }
+    // IC-7610: keep the sub receiver's frequency out of the logbook (the
+    // window's check box; read from "IgnoreSubVFO" at the start).
+    void setIgnoreSub(bool on) { m_ignoreSub = m_model == IcomModel::IC7610 && on; }
+    bool ignoresSub() const { return m_ignoreSub; }
     void clearSelectMemoryPushed() { m_selectMemoryPushed = false; }
 
     // Scope automation: the fixed-edge pair that holds the frequency, the
@@ -185,6 +197,8 @@ signals:
     void settingsChanged();
     void scopeChanged();
     void positionChanged();
+    // A 1A 05 setting as the radio reported it (item as its decimal number).
+    void menuItemReported(int item, const QByteArray &value);
 
 private:
     struct FrameReport {
@@ -267,10 +281,12 @@ private:
     int m_vfoBnoDataCntr = 0;
     qint64 m_lastSubQrgMs = 0;
 
+    bool m_satRefresh = false;
     bool m_bandHasChanged = false;
     bool m_selectMemoryPushed = false;  // IC-705: the band changed within the last 1.2 s
     std::unique_ptr<RigTimer> m_autoHoldTimer, m_autoHoldSubTimer, m_autoRefTimer, m_autoRefSubTimer,
         m_inhibitRefTimer, m_bandChangeTimer;
+    std::unique_ptr<RigTimer> m_satRefreshTimer;
     std::unique_ptr<RigTimer> m_sendTimer, m_pollTimer, m_meterTimer, m_cwTimer, m_startTimer, m_memoryReadTimer;
 };
 

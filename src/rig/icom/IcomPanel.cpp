@@ -6,6 +6,7 @@
 
 #include "rig/core/CivCodec.h"
 #include "rig/icom/IcomEngine.h"
+#include "rig/icom/IcomProfile.h"
 #include "rig/icom/IcomStatus.h"
 
 namespace tvk::rig::icom {
@@ -205,7 +206,8 @@ IcomPanelAction panelAction(IcomModel model, const IcomRadioState &s, quint8 add
         if (value < 0 || value > 2)
             return a;
         a.pending = value >= 1;
-        a.frames << panelFrame(address, {0x16, 0x02, value});
+        // The IC-705's PRE 1 and PRE 2 buttons switch their own stage off again.
+        a.frames << panelFrame(address, {0x16, 0x02, is705 && value >= 1 && s.switches.value(0x02) == value ? 0 : value});
         return a;
     case IcomControl::Ptt:
         a.pending = true;
@@ -300,6 +302,62 @@ IcomPanelAction panelAction(IcomModel model, const IcomRadioState &s, quint8 add
                                QByteArray("\x1B\x02", 2) + char(polBytes[pol]) + civ::zahlTo2BCD(code).value_or(QByteArray()));
         return a;
     }
+    case IcomControl::DvSquelchFunction:
+        if (!is705 || value < 0 || value > 2)
+            return a;
+        a.frames << panelFrame(address, {0x16, 0x5B, value});
+        return a;
+    case IcomControl::DsqlCode:
+        if (!is705 || value < 0 || value > 99)
+            return a;
+        a.frames << civ::frame(address, civ::kController, QByteArray("\x1B\x07", 2) + panelBcd(value));
+        return a;
+    case IcomControl::ScopeSpeed:
+        if (!is705 || value < 0 || value > 2)
+            return a;
+        a.pending = true;
+        a.frames << panelFrame(address, {0x27, 0x1A, 0x00, value});
+        return a;
+    case IcomControl::Rps:
+        if (!is9700)
+            return a;
+        a.pending = true;
+        a.frames << panelFrame(address, {0x0F, 0x13});
+        return a;
+    case IcomControl::SubRx:
+        return is9700 ? panelToggle16(model, s, address, 0x59, false) : a;
+    case IcomControl::Compressor:
+        return is705 ? panelToggle16(model, s, address, 0x44, false) : a;
+    case IcomControl::Monitor:
+        return is705 ? panelToggle16(model, s, address, 0x45, false) : a;
+    case IcomControl::Apf:
+        if (!is7610 || value < 0 || value > 1)
+            return a;
+        a.frames << panelFrame(address, {0x16, 0x32, value});
+        return a;
+    case IcomControl::VfoMode:
+    case IcomControl::VfoToMem:
+    case IcomControl::MemClear:
+        if (!is7610)
+            return a;
+        a.frames << panelFrame(address, {control == IcomControl::VfoMode    ? 0x07
+                                         : control == IcomControl::VfoToMem ? 0x09
+                                                                            : 0x0B});
+        return a;
+    case IcomControl::CallChannel: {
+        // Memory mode, then select and read C1 (106) or C2 (107) of the band
+        // the dial is in; nothing at all in satellite mode.
+        if (!is9700 || s.satModeIsOn || (value != 1 && value != 2))
+            return a;
+        a.frames << panelFrame(address, {0x08});
+        const int band = scopeEdgeBand(model, s.activeFrequency);
+        if (band < 1 || band > 3)
+            return a;
+        const int channel = 105 + value;
+        a.frames << panelFrame(address, {0x08, 0x01, channel == 106 ? 0x06 : 0x07})
+                 << panelFrame(address, {0x1A, 0x00, band, 0x01, channel == 106 ? 0x06 : 0x07});
+        return a;
+    }
     case IcomControl::Agc:
         if (is7300 || is9700 || value < 1 || value > 3)
             return a;
@@ -337,6 +395,32 @@ IcomFrequencyEntry frequencyEntry7300(const QString &text, double activeKHz)
         e.kHz = activeKHz + v;
     }
     return e;
+}
+
+IcomDigitClick digitClick(IcomModel model, bool satModeIsOn, bool activeField, double shownKHz, double stepKHz)
+{
+    IcomDigitClick c;
+    const double kHz = shownKHz + stepKHz;
+    // A read-out without a value, or a step below the bottom of the dial,
+    // tunes nothing.
+    if (!(shownKHz >= 1.0) || !(kHz > 0.0) || !std::isfinite(kHz) || stepKHz == 0.0)
+        return c;
+    c.kHz = kHz;
+    const bool sat = model == IcomModel::IC9700 && satModeIsOn;
+    if (activeField) {
+        c.kind = sat ? IcomDigitClick::SatRx : IcomDigitClick::VfoA;
+        c.askModeAndQrg = model == IcomModel::IC7300 || model == IcomModel::IC705;
+    } else {
+        c.kind = sat ? IcomDigitClick::SatTx : IcomDigitClick::VfoB;
+    }
+    return c;
+}
+
+QList<QByteArray> satRefreshFrames(quint8 address, bool subIsSelected)
+{
+    const int other = subIsSelected ? 0xD0 : 0xD1, back = subIsSelected ? 0xD1 : 0xD0;
+    return {panelFrame(address, {0x07, other}), panelFrame(address, {0x07, 0xD2}), panelFrame(address, {0x03}),
+            panelFrame(address, {0x04}),        panelFrame(address, {0x07, back}), panelFrame(address, {0x07, 0xD2})};
 }
 
 } // namespace tvk::rig::icom

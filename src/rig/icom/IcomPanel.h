@@ -57,8 +57,20 @@ enum class IcomControl {
     DtcsSwitch,    // IC-705
     ToneFunction,  // IC-705: value = tone type 0..7
     Dtcs,          // IC-705: value = polarity × 1000 + DTCS index 0..104
+    DvSquelchFunction,  // IC-705: value 0 off, 1 DSQL, 2 CSQL
+    DsqlCode,      // IC-705: value 0..99
+    ScopeSpeed,    // IC-705: value 0 fast, 1 mid, 2 slow
     Agc,           // value: AGC byte
     ScopeTab,      // value: tab index (0 fixed)
+    Rps,           // IC-9700 repeater shift
+    SubRx,         // IC-9700 sub receiver on/off
+    Compressor,    // IC-705 speech compressor
+    Monitor,       // IC-705
+    Apf,           // IC-7610: value = APF item
+    VfoMode,       // IC-7610 (07)
+    VfoToMem,      // IC-7610 (09)
+    MemClear,      // IC-7610 (0B)
+    CallChannel,   // IC-9700: value 1 (C1) or 2 (C2)
 };
 
 struct IcomPanelAction {
@@ -81,5 +93,20 @@ struct IcomFrequencyEntry {
     double kHz = 0.0;  // TuneA/TuneB: the frequency; Offset: VFO B's new frequency
 };
 IcomFrequencyEntry frequencyEntry7300(const QString &text, double activeKHz);
+
+// A click on a digit of a frequency read-out: the read-out's value plus the
+// clicked digit's step, and where it goes. The IC-9700 in satellite mode
+// tunes the downlink (active read-out) or the uplink (inactive one).
+struct IcomDigitClick {
+    enum Kind { Nothing, VfoA, VfoB, SatRx, SatTx } kind = Nothing;
+    double kHz = 0.0;
+    bool askModeAndQrg = false;  // read the radio back afterwards
+};
+IcomDigitClick digitClick(IcomModel model, bool satModeIsOn, bool activeField, double shownKHz, double stepKHz);
+
+// One tick of the IC-9700 satellite refresh: select the receiver that is not
+// selected, read which one is, read its frequency and mode, go back, and
+// read the selection once more.
+QList<QByteArray> satRefreshFrames(quint8 address, bool subIsSelected);
 
 } // namespace tvk::rig::icom

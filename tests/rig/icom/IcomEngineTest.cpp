@@ -709,7 +709,8 @@ TEST_F(IcomEngineTest, repliesBecomeNumbers)
     prefs().setInteger(QStringLiteral("CwInterfaceIdx"), 3);
     auto e = make("IC-705");
     feed(*e, {"14 0C 01 46", "1C 00 01", "21 00 50 12 01", "21 01 01", "0C 00 60 00", "0F 11", "15 15 01 48",
-              "1B 00 00 08 85", "14 07 02 55", "16 22 01", "1A 05 00 70 00"});
+              "1B 00 00 08 85", "14 07 02 55", "16 22 01", "1A 05 00 70 00", "1B 02 10 07 54", "1B 07 42",
+              "27 1A 00 01"});
     const IcomRadioState &s = e->state();
     EXPECT_EQ(s.cwSpeed, 30);
     EXPECT_TRUE(s.pttIsOn);
@@ -722,6 +723,14 @@ TEST_F(IcomEngineTest, repliesBecomeNumbers)
     EXPECT_EQ(s.levels.value(0x07), 255);
     EXPECT_EQ(s.switches.value(0x22), 1);
     EXPECT_TRUE(s.cwNormalIsLSB);
+    EXPECT_EQ(s.dtcsCode, 754);
+    EXPECT_EQ(s.dtcsPolarity, 2);
+    EXPECT_EQ(s.dsqlCode, 42);
+    EXPECT_EQ(s.scopeSpeed, 1);
+    feed(*e, {"1B 02 22 00 23", "27 1A 00 07", "1B 07"});
+    EXPECT_EQ(s.dtcsPolarity, -1) << "no such polarity";
+    EXPECT_EQ(s.scopeSpeed, -1) << "no such speed";
+    EXPECT_EQ(s.dsqlCode, 42) << "too short: kept";
 }
 
 TEST_F(IcomEngineTest, levelsAboveTheirRangeAreHeldAt255)

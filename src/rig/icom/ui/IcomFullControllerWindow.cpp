@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +22,7 @@
 #include "platform/UserDefaults.h"
 #include "rig/icom/IcomSliderAssy.h"
 #include "rig/icom/IcomStatus.h"
+#include "rig/icom/ui/IcomKeyEditorDialog.h"
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/IcomPopover.h"
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
@@ -30,9 +34,12 @@ namespace tvk::rig::icom::ui {
 namespace {
 constexpr int kWindowSliderCount = 4;
 
+// Grouped in threes with three decimals: the read-out's digit positions
+// (what a click on each adds) rely on this shape.
 QString windowQrgText(double kHz)
 {
-    return kHz > 0.0 ? QLocale::system().toString(kHz, 'f', 3) + QStringLiteral(" kHz") : QStringLiteral("No Data");
+    return kHz > 0.0 ? QLocale(QLocale::English, QLocale::UnitedStates).toString(kHz, 'f', 3)
+                     : QStringLiteral("No Data");
 }
 
 // What a control's lamp shows from the radio's report (the pending yellow
@@ -98,6 +105,16 @@ IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, 
         return lit(s.subIsSelected);
     case IcomControl::Agc:
         return lit(s.switches.value(0x12) == value);
+    case IcomControl::ScopeSpeed:
+        return lit(s.scopeSpeed == value);
+    case IcomControl::Rps:
+        return lit(s.splitStatus == 5);
+    case IcomControl::SubRx:
+        return lit(s.switches.value(0x59) != 0);
+    case IcomControl::Compressor:
+        return lit(s.switches.value(0x44) != 0);
+    case IcomControl::Monitor:
+        return lit(s.switches.value(0x45) != 0);
     default:
         return IcomLamp::Grey;
     }
@@ -120,6 +137,13 @@ bool windowShowsLamp(IcomControl c)
     case IcomControl::TuningStep:
     case IcomControl::BreakIn:
     case IcomControl::ScopeTab:
+    case IcomControl::Apf:
+    case IcomControl::VfoMode:
+    case IcomControl::VfoToMem:
+    case IcomControl::MemClear:
+    case IcomControl::CallChannel:
+    case IcomControl::DvSquelchFunction:
+    case IcomControl::DsqlCode:
         return false;
     default:
         return true;
@@ -134,6 +158,8 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
 {
     setObjectName(className);
     setWindowTitle(engine.profile().name + QStringLiteral(" Control"));
+    m_modelKey = engine.profile().name;
+    m_modelKey.remove(u'-');
     for (int i = 0; i < kWindowSliderCount; ++i) {
         auto *assy = new IcomSliderAssy(sliderTableFor(m_model), QStringLiteral("%1_Slider_%2").arg(className).arg(i + 1),
                                         this);
@@ -164,6 +190,12 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
                                                                   activateWindow();
                                                               });
     installEventFilter(this);
+    // Whether the small panel was open when the radio went: stored as the
+    // engine ends (the window itself outlives it only briefly).
+    connect(&engine, &QObject::destroyed, this, [this] {
+        if (m_mini)
+            platform::UserDefaults::standard().setBool(miniOpenKey(), m_mini->isVisible());
+    });
 }
 
 IcomFullControllerWindow::~IcomFullControllerWindow()
@@ -178,23 +210,78 @@ void IcomFullControllerWindow::buildPanels()
 {
     auto *top = new QVBoxLayout(this);
     auto *readout = new QGridLayout;
-    m_activeQrg = new QLabel(this);
+    m_activeQrg = new common::ClickableTextField(this);
+    m_activeQrg->setObjectName(QStringLiteral("labelActiveVfoQrg"));
     QFont big = m_activeQrg->font();
     big.setPointSizeF(big.pointSizeF() * 2.0);
     big.setBold(true);
     m_activeQrg->setFont(big);
-    m_inactiveQrg = new QLabel(this);
+    m_inactiveQrg = new common::ClickableTextField(this);
+    m_inactiveQrg->setObjectName(QStringLiteral("labelInactiveVfoQrg"));
+    m_activeQrg->setClickDelegate(this);
+    m_inactiveQrg->setClickDelegate(this);
+    m_activeQrg->setMouseTracking(true);
+    m_inactiveQrg->setMouseTracking(true);
     m_modeLabel = new QLabel(this);
     m_splitLabel = new QLabel(this);
     m_ritLabel = new QLabel(this);
     m_sMeter = new IcomLevelMeter(this);
-    readout->addWidget(m_activeQrg, 0, 0, 1, 2);
+    readout->addWidget(m_activeQrg, 0, 0);
+    readout->addWidget(new QLabel(QStringLiteral("kHz"), this), 0, 1);
     readout->addWidget(m_modeLabel, 0, 2);
     readout->addWidget(m_inactiveQrg, 1, 0);
-    readout->addWidget(m_splitLabel, 1, 1);
-    readout->addWidget(m_ritLabel, 1, 2);
-    readout->addWidget(m_sMeter, 2, 0, 1, 3);
+    readout->addWidget(new QLabel(QStringLiteral("kHz"), this), 1, 1);
+    readout->addWidget(m_splitLabel, 1, 2);
+    readout->addWidget(m_ritLabel, 1, 3);
+    readout->addWidget(m_sMeter, 2, 0, 1, 4);
+    // The meter shown while transmitting; receiving always shows the S meter.
+    m_meterSelect = new QComboBox(this);
+    m_meterSelect->setObjectName(QStringLiteral("popMeterSelect"));
+    m_meterSelect->addItems({tr("Power"), tr("SWR"), tr("ALC"), tr("COMP")});
+    m_meterScale = new QLabel(this);
+    m_meterScale->setObjectName(QStringLiteral("viewScale"));
+    readout->addWidget(m_meterScale, 2, 4);
+    readout->addWidget(m_meterSelect, 1, 4);
+    const QString meterKey = QStringLiteral("SelectedMeter") + m_modelKey.mid(2);  // "SelectedMeter7300"
+    const int stored = int(platform::UserDefaults::standard().integerForKey(meterKey));
+    m_meterSelect->setCurrentIndex(stored >= 0 && stored < m_meterSelect->count() ? stored : 0);
+    if (m_engine)
+        m_engine->setMeterSelect(m_meterSelect->currentIndex());
+    connect(m_meterSelect, &QComboBox::activated, this, [this, meterKey](int index) {
+        platform::UserDefaults::standard().setInteger(meterKey, index);
+        if (m_engine)
+            m_engine->setMeterSelect(index);
+        refresh();
+    });
+    auto *mini = new QPushButton(tr("Mini"), this);
+    mini->setObjectName(QStringLiteral("buttonMini"));
+    mini->setToolTip(tr("Open the small panel"));
+    mini->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    readout->addWidget(mini, 0, 4, Qt::AlignRight);
+    connect(mini, &QPushButton::clicked, this, &IcomFullControllerWindow::openMiniWindow);
     top->addLayout(readout);
+
+    m_mini = new QWidget(this, Qt::Tool);
+    m_mini->setObjectName(QStringLiteral("winMini"));
+    m_mini->setWindowTitle(windowTitle());
+    auto *miniGrid = new QGridLayout(m_mini);
+    m_miniActive = new common::ClickableTextField(m_mini);
+    m_miniInactive = new common::ClickableTextField(m_mini);
+    m_miniMode = new QLabel(m_mini);
+    m_miniSplit = new QLabel(m_mini);
+    for (common::ClickableTextField *f : {m_miniActive, m_miniInactive}) {
+        f->setClickDelegate(this);
+        f->setMouseTracking(true);
+    }
+    miniGrid->addWidget(m_miniActive, 0, 0);
+    miniGrid->addWidget(m_miniMode, 0, 1);
+    miniGrid->addWidget(m_miniInactive, 1, 0);
+    miniGrid->addWidget(m_miniSplit, 1, 1);
+    if (platform::UserDefaults::standard().boolForKey(miniOpenKey())) {
+        m_mini->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_mini->show();
+        m_mini->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
 
     m_tabs = new QTabWidget(this);
     auto *panel = new QWidget;
@@ -282,6 +369,124 @@ void IcomFullControllerWindow::addFilterButtons(QGridLayout *grid, int row)
         addControl(grid, row, f - 1, QStringLiteral("FIL%1").arg(f), IcomControl::Filter, f);
 }
 
+QComboBox *IcomFullControllerWindow::addPopupControl(QGridLayout *grid, int row, int column, int span,
+                                                    const QString &name, const QStringList &items, IcomControl control,
+                                                    std::function<int(const IcomRadioState &)> reported)
+{
+    auto *pop = new QComboBox;
+    pop->setObjectName(name);
+    pop->addItems(items);
+    grid->addWidget(pop, row, column, 1, span);
+    connect(pop, &QComboBox::activated, this, [this, control](int index) { press(control, index); });
+    m_popupControls.append({pop, std::move(reported)});
+    return pop;
+}
+
+void IcomFullControllerWindow::addStepAndBreakIn(QGridLayout *grid, int row, int column)
+{
+    // The item index is the radio's tuning-step code.
+    QStringList steps;
+    switch (m_model) {
+    case IcomModel::IC9700:
+        steps = {"Off", "0.1 kHz", "0.5 kHz", "1.0 kHz", "5.0 kHz", "6.250 kHz", "10.0 kHz", "12.5 kHz", "20.0 kHz",
+                 "25.0 kHz", "50.0 kHz", "100.0 kHz"};
+        break;
+    case IcomModel::IC705:
+        steps = {"Off", "0.1 kHz", "0.5 kHz", "1.0 kHz", "5.0 kHz", "6.250 kHz", "8.333 kHz", "9.0 kHz",
+                 "10.0 kHz", "12.5 kHz", "20.0 kHz", "25.0 kHz", "50.0 kHz", "100.0 kHz"};
+        break;
+    default:
+        steps = {"Off", "0.1 kHz", "1.0 kHz", "5.0 kHz", "9.0 kHz", "10.0 kHz", "12.5 kHz", "20.0 kHz", "25.0 kHz"};
+        break;
+    }
+    addPopupControl(grid, row, column, 2, QStringLiteral("popTuningStep"), steps, IcomControl::TuningStep,
+                    [](const IcomRadioState &s) { return s.tuningStep; });
+    addPopupControl(grid, row, column + 2, 2, QStringLiteral("popBreakIn"),
+                    {tr("BK-IN OFF"), tr("SEMI BK-IN"), tr("FULL BK-IN")}, IcomControl::BreakIn,
+                    [](const IcomRadioState &s) { return s.switches.value(0x47, -1); });
+}
+
+void IcomFullControllerWindow::addMemorySelector(QGridLayout *grid, int row, int column)
+{
+    auto *pop = new QComboBox;
+    pop->setObjectName(QStringLiteral("popMemory"));
+    for (int c = 1; c <= 99; ++c)
+        pop->addItem(QString::number(c));
+    pop->addItems({QStringLiteral("P1"), QStringLiteral("P2")});
+    auto *stepper = new QSpinBox;
+    stepper->setObjectName(QStringLiteral("stepperMemory"));
+    stepper->setRange(1, 101);
+    grid->addWidget(pop, row, column);
+    grid->addWidget(stepper, row, column + 1);
+    connect(pop, &QComboBox::activated, this, [this, stepper](int index) {
+        const QSignalBlocker quiet(stepper);
+        stepper->setValue(index + 1);
+        if (m_engine)
+            m_engine->setMemory(index + 1);
+    });
+    connect(stepper, &QSpinBox::valueChanged, this, [this, pop](int value) {
+        pop->setCurrentIndex(value - 1);
+        if (m_engine)
+            m_engine->setMemory(value);
+    });
+}
+
+QPushButton *IcomFullControllerWindow::addKeyEditorButton(QGridLayout *grid, int row, int column)
+{
+    auto *b = new QPushButton(tr("Keys…"));
+    b->setObjectName(QStringLiteral("buttonEditButtons"));
+    grid->addWidget(b, row, column);
+    connect(b, &QPushButton::clicked, this, &IcomFullControllerWindow::openKeyEditor);
+    return b;
+}
+
+void IcomFullControllerWindow::openKeyEditor()
+{
+    if (!m_engine || !IcomKeyEditor::hasKeyEditor(m_model))
+        return;
+    if (!m_keyEditor)
+        m_keyEditor = new IcomKeyEditorDialog(*m_engine, this);
+    m_keyEditor->openEditor();
+}
+
+QString IcomFullControllerWindow::miniOpenKey() const { return m_modelKey + QStringLiteral("_Win_Mini_open"); }
+
+void IcomFullControllerWindow::openMiniWindow()
+{
+    m_mini->show();
+    m_mini->raise();
+    m_mini->activateWindow();
+}
+
+void IcomFullControllerWindow::addValueClicked(double step, common::ClickableTextField *field)
+{
+    const bool active = field == m_activeQrg || field == m_miniActive;
+    if (!m_engine || !field || (!active && field != m_inactiveQrg && field != m_miniInactive))
+        return;
+    const IcomDigitClick c = digitClick(m_model, m_engine->state().satModeIsOn, active, field->numericValue(), step);
+    if (c.kind == IcomDigitClick::Nothing)
+        return;
+    field->setText(windowQrgText(c.kHz));
+    switch (c.kind) {
+    case IcomDigitClick::VfoA:
+        m_engine->setVFOA(c.kHz);
+        break;
+    case IcomDigitClick::VfoB:
+        m_engine->setVfoB(c.kHz);
+        break;
+    case IcomDigitClick::SatRx:
+        m_engine->setSatRxFrequency(c.kHz);
+        break;
+    case IcomDigitClick::SatTx:
+        m_engine->setSatTxFrequency(c.kHz);
+        break;
+    case IcomDigitClick::Nothing:
+        break;
+    }
+    if (c.askModeAndQrg)
+        m_engine->askModeAndQrg();
+}
+
 QWidget *IcomFullControllerWindow::addPopoverBox(QGridLayout *grid, int row, const QString &title, QWidget *content)
 {
     auto *box = new QGroupBox(title);
@@ -292,7 +497,18 @@ QWidget *IcomFullControllerWindow::addPopoverBox(QGridLayout *grid, int row, con
     out->setMaximumWidth(32);
     auto *popover = new IcomPopover(box, content, this);
     m_popovers << popover;
+    out->setObjectName(QStringLiteral("buttonPop%1").arg(m_popovers.size()));
+    m_popoverButtons << out;
     connect(out, &QPushButton::clicked, this, [popover, out] { popover->popOut(out); });
+    // While a panel is out only its own button stays enabled.
+    connect(popover, &IcomPopover::poppedOut, this, [this, out] {
+        for (QPushButton *b : std::as_const(m_popoverButtons))
+            b->setEnabled(b == out);
+    });
+    connect(popover, &IcomPopover::closed, this, [this] {
+        for (QPushButton *b : std::as_const(m_popoverButtons))
+            b->setEnabled(true);
+    });
     const int span = qMax(1, grid->columnCount() - 1);
     grid->addWidget(box, row, 0, 1, span);
     grid->addWidget(out, row, span, Qt::AlignTop);
@@ -394,11 +610,19 @@ void IcomFullControllerWindow::refresh()
         if (l->text() != t)
             l->setText(t);
     };
-    put(m_activeQrg, windowQrgText(s.activeFrequency));
-    put(m_inactiveQrg, windowQrgText(s.inactiveFrequency));
+    // The read-outs are set only on change: resetting them would drop the
+    // digit highlight under the pointer.
+    for (const auto &[field, kHz] :
+         {std::pair{m_activeQrg, s.activeFrequency}, std::pair{m_inactiveQrg, s.inactiveFrequency},
+          std::pair{m_miniActive, s.activeFrequency}, std::pair{m_miniInactive, s.inactiveFrequency}})
+        if (const QString t = windowQrgText(kHz); field->plainText() != t)
+            field->setText(t);
     const QString mode = modeNameB(m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model, quint8(s.modeXactive));
     put(m_modeLabel, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
     put(m_splitLabel, splitPicture(m_model, s).label);
+    put(m_meterScale, s.pttIsOn ? m_meterSelect->currentText() : QStringLiteral("S"));
+    put(m_miniMode, m_modeLabel->text());
+    put(m_miniSplit, m_splitLabel->text());
     put(m_ritLabel, ritPicture(m_model, s, mode).label);
     if (m_scopeLabel)
         m_scopeLabel->setText(s.scopeIsOn ? tr("Scope on, mode %1, span %2 kHz").arg(s.scopeMode).arg(s.scopeSpanKHz)
@@ -413,6 +637,11 @@ void IcomFullControllerWindow::refreshLamps()
     for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it)
         if (windowShowsLamp(it.value().first))
             setLamp(it.key(), windowLampFor(m_model, m_engine->state(), it.value().first, it.value().second));
+    for (const auto &[pop, reported] : m_popupControls) {
+        const int index = reported(m_engine->state());
+        if (index >= 0 && index < pop->count() && pop->currentIndex() != index)
+            pop->setCurrentIndex(index);
+    }
 }
 
 void IcomFullControllerWindow::showBandStackChoice()

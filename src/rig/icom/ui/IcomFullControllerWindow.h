@@ -8,9 +8,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "common/ui/Widgets.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/IcomEngineHooks.h"
 #include "rig/icom/IcomPanel.h"
@@ -19,6 +21,7 @@
 class QAbstractButton;
 class QBoxLayout;
 class QCheckBox;
+class QComboBox;
 class QDialog;
 class QGridLayout;
 class QLabel;
@@ -34,12 +37,13 @@ class IcomMemoryStore;
 
 namespace tvk::rig::icom::ui {
 
+class IcomKeyEditorDialog;
 class IcomLevelMeter;
 class IcomPopover;
 class IcomSliderAssyWidget;
 class LongClickButton;
 
-class IcomFullControllerWindow : public QWidget, public IcomEngineHooks {
+class IcomFullControllerWindow : public QWidget, public IcomEngineHooks, public common::ClickableTextFiedDelegate {
     Q_OBJECT
 public:
     IcomFullControllerWindow(IcomEngine &engine, const QString &className, QWidget *parent = nullptr);
@@ -52,11 +56,21 @@ public:
     QAbstractButton *button(IcomControl control, int value = 0) const;
     const std::vector<IcomSliderAssy *> &sliders() const { return m_sliders; }
     QList<IcomSliderAssyWidget *> sliderViews() const { return m_sliderViews; }
-    QLabel *activeFrequencyLabel() const { return m_activeQrg; }
+    common::ClickableTextField *activeFrequencyLabel() const { return m_activeQrg; }
+    common::ClickableTextField *inactiveFrequencyLabel() const { return m_inactiveQrg; }
+    // The key-function editor (IC-705, IC-9700), made on first use.
+    IcomKeyEditorDialog *keyEditor() const { return m_keyEditor; }
+    void openKeyEditor();
+    // The small panel ("winMini"): the two read-outs, mode and split. It is
+    // brought back at the next start when it was open as the radio went.
+    QWidget *miniWindow() const { return m_mini; }
+    void openMiniWindow();
+    QString miniOpenKey() const;  // "IC9700_Win_Mini_open"
     QLabel *modeLabel() const { return m_modeLabel; }
     QTabWidget *tabs() const { return m_tabs; }
     QDialog *bandStackChoice() const { return m_choice; }
     QList<IcomPopover *> popovers() const { return m_popovers; }
+    QList<QPushButton *> popoverButtons() const { return m_popoverButtons; }
 
     // The handler pattern: the control's frames to the queue, its lamp to pending.
     void press(IcomControl control, int value = 0);
@@ -69,6 +83,8 @@ public:
     QList<QByteArray> sliderQueries() override;
     void gotMemory(const QByteArray &packet) override;
     void gotEdges(const QByteArray &packet) override;
+    // A click on a digit of one of the two frequency read-outs.
+    void addValueClicked(double step, common::ClickableTextField *field) override;
 
 protected:
     // The model's panels; called once from the subclass's constructor.
@@ -81,6 +97,16 @@ protected:
     void addBandButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &bands, bool enabled = true);
     void addModeButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &modes);
     void addFilterButtons(QGridLayout *grid, int row);  // FIL1..FIL3
+    QPushButton *addKeyEditorButton(QGridLayout *grid, int row, int column);
+    // A pop-up whose item index is the control's value; it shows the item
+    // `reported` gives from the radio's state (-1: leave it).
+    QComboBox *addPopupControl(QGridLayout *grid, int row, int column, int span, const QString &name,
+                               const QStringList &items, IcomControl control,
+                               std::function<int(const IcomRadioState &)> reported);
+    // The tuning-step and break-in pop-ups of the model.
+    void addStepAndBreakIn(QGridLayout *grid, int row, int column);
+    // The memory pop-up and stepper (IC-7300, IC-7610): channels 1..99, P1, P2.
+    void addMemorySelector(QGridLayout *grid, int row, int column);
     // A box whose content can pop out (one at a time).
     QWidget *addPopoverBox(QGridLayout *grid, int row, const QString &title, QWidget *content);
 
@@ -98,10 +124,20 @@ private:
     std::unique_ptr<memories::IcomMemoryStore> m_store;
     std::unique_ptr<common::MyFunctions> m_functions;
     QHash<QAbstractButton *, std::pair<IcomControl, int>> m_controls;
+    QList<std::pair<QComboBox *, std::function<int(const IcomRadioState &)>>> m_popupControls;
     std::vector<IcomSliderAssy *> m_sliders;
     QList<IcomSliderAssyWidget *> m_sliderViews;
     QList<IcomPopover *> m_popovers;
-    QLabel *m_activeQrg = nullptr, *m_inactiveQrg = nullptr, *m_modeLabel = nullptr, *m_splitLabel = nullptr,
+    QList<QPushButton *> m_popoverButtons;
+    common::ClickableTextField *m_activeQrg = nullptr, *m_inactiveQrg = nullptr;
+    QWidget *m_mini = nullptr;
+    common::ClickableTextField *m_miniActive = nullptr, *m_miniInactive = nullptr;
+    QLabel *m_miniMode = nullptr, *m_miniSplit = nullptr;
+    QComboBox *m_meterSelect = nullptr;
+    QLabel *m_meterScale = nullptr;
+    QString m_modelKey;  // "IC9700"
+    IcomKeyEditorDialog *m_keyEditor = nullptr;
+    QLabel *m_modeLabel = nullptr, *m_splitLabel = nullptr,
            *m_ritLabel = nullptr, *m_scopeLabel = nullptr;
     IcomLevelMeter *m_sMeter = nullptr;
     QTabWidget *m_tabs = nullptr;

@@ -36,6 +36,7 @@ void IcomPopover::popOut(QWidget *anchor)
         move(anchor->mapToGlobal(QPoint(0, anchor->height())));
     s_open = this;
     show();
+    emit poppedOut();
 }
 
 void IcomPopover::hideEvent(QHideEvent *event)
@@ -44,6 +45,7 @@ void IcomPopover::hideEvent(QHideEvent *event)
     giveBack();
     if (s_open == this)
         s_open = nullptr;
+    emit closed();
 }
 
 void IcomPopover::giveBack()

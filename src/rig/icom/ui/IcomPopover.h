@@ -19,6 +19,10 @@ public:
     QWidget *box() const { return m_box; }
     static IcomPopover *openOne();
 
+signals:
+    void poppedOut();
+    void closed();
+
 protected:
     void hideEvent(QHideEvent *event) override;
 

@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "rig/core/RigServices.h"
 #include "rig/icom/IcomStatus.h"
+#include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/LongClickButton.h"
 
 namespace tvk::rig::icom::ui {
@@ -70,6 +71,53 @@ void WinIC9700_Full_Controller::addModelControls(QGridLayout *g)
     addControl(g, 6, 1, QStringLiteral("TSQL"), IcomControl::ToneSquelchSwitch);
     addControl(g, 6, 2, QStringLiteral("VOX"), IcomControl::Vox);
     addControl(g, 6, 3, QStringLiteral("PTT"), IcomControl::Ptt);
+    addKeyEditorButton(g, 6, 4);
+
+    // The other receiver's report every 5 s; offered only in satellite mode.
+    auto *toggle = new QPushButton(tr("SAT REFRESH"));
+    toggle->setObjectName(QStringLiteral("buttonToggle"));
+    g->addWidget(toggle, 6, 5);
+    connect(toggle, &QPushButton::clicked, this, [this] {
+        if (IcomEngine *e = engine())
+            e->setSatRefresh(!e->satRefreshOn());
+    });
+    const auto showToggle = [this, toggle] {
+        const IcomEngine *e = engine();
+        toggle->setVisible(e && e->state().satModeIsOn);
+        setLamp(toggle, e && e->satRefreshOn() ? IcomLamp::Green : IcomLamp::Grey);
+    };
+    connect(engine(), &IcomEngine::splitChanged, toggle, showToggle);
+    connect(engine(), &IcomEngine::settingsChanged, toggle, showToggle);
+    showToggle();
+
+    // Option switches: the engine reads them from the settings as it goes.
+    const std::pair<const char *, const char *> options[] = {
+        {"checkSwapFixedEdges", "IC9700_SetFixedEdges"},
+        {"checkAutoRepeater", "IC9700_AutoRepeater"},
+        {"checkAutoHold", "IC9700_AutoHold"},
+        {"checkAutoReference", "IC9700_AutoReference"},
+    };
+    const QStringList titles = {tr("Fixed edges by band"), tr("Auto repeater"), tr("Auto hold"), tr("Auto reference")};
+    for (int i = 0; i < 4; ++i) {
+        auto *box = new QCheckBox(titles[i]);
+        box->setObjectName(QString::fromLatin1(options[i].first));
+        const QString key = QString::fromLatin1(options[i].second);
+        box->setChecked(platform::UserDefaults::standard().boolForKey(key));
+        connect(box, &QCheckBox::toggled, this, [key](bool on) { platform::UserDefaults::standard().setBool(key, on); });
+        g->addWidget(box, 7, i * 2, 1, 2);
+    }
+    addControl(g, 8, 0, QStringLiteral("RPS"), IcomControl::Rps);
+    addControl(g, 8, 1, QStringLiteral("SUB RX"), IcomControl::SubRx);
+    addControl(g, 8, 2, QStringLiteral("C1"), IcomControl::CallChannel, 1)->setObjectName(QStringLiteral("pushC1Channel"));
+    addControl(g, 8, 3, QStringLiteral("C2"), IcomControl::CallChannel, 2)->setObjectName(QStringLiteral("pushC2Channel"));
+    QStringList tones;
+    for (int i = 0; i < 50; ++i)
+        tones << QStringLiteral("%1 Hz").arg(toneTenthsAt(i) / 10.0, 0, 'f', 1);
+    addPopupControl(g, 8, 4, 1, QStringLiteral("popCtrlTone"), tones, IcomControl::Tone,
+                    [](const IcomRadioState &s) { return s.toneTenths > 0 ? toneIndexForTenths(s.toneTenths) : -1; });
+    addPopupControl(g, 8, 5, 1, QStringLiteral("popCtrlTsql"), tones, IcomControl::ToneSquelch,
+                    [](const IcomRadioState &s) { return s.tsqlTenths > 0 ? toneIndexForTenths(s.tsqlTenths) : -1; });
+    addStepAndBreakIn(g, 9, 0);
 }
 
 WinIC7610_Full_Controller::WinIC7610_Full_Controller(IcomEngine &engine, QWidget *parent)
@@ -107,6 +155,24 @@ void WinIC7610_Full_Controller::addModelControls(QGridLayout *g)
     for (int agc = 1; agc <= 3; ++agc)
         addControl(g, 6, 2 + agc, QStringList{"", "AGC F", "AGC M", "AGC S"}[agc], IcomControl::Agc, agc);
     addControl(g, 7, 0, QStringLiteral("PTT"), IcomControl::Ptt);
+    addControl(g, 7, 1, QStringLiteral("VFO"), IcomControl::VfoMode);
+    addControl(g, 7, 2, QStringLiteral("MEM"), IcomControl::Mem);
+    addControl(g, 7, 3, QStringLiteral("V>M"), IcomControl::VfoToMem);
+    addControl(g, 7, 4, QStringLiteral("M>V"), IcomControl::MemToVfo);
+    addControl(g, 7, 5, QStringLiteral("M-CL"), IcomControl::MemClear);
+    addMemorySelector(g, 8, 0);
+    addPopupControl(g, 8, 2, 2, QStringLiteral("popApf"), {tr("APF OFF"), tr("APF ON")}, IcomControl::Apf,
+                    [](const IcomRadioState &s) { return s.switches.value(0x32, -1); });
+    auto *ignoreSub = new QCheckBox(tr("Sub receiver not logged"));
+    ignoreSub->setObjectName(QStringLiteral("checkIgnoreSubFrequency"));
+    ignoreSub->setChecked(platform::UserDefaults::standard().integerForKey(QStringLiteral("IgnoreSubVFO")) != 0);
+    connect(ignoreSub, &QCheckBox::toggled, this, [this](bool on) {
+        platform::UserDefaults::standard().setInteger(QStringLiteral("IgnoreSubVFO"), on ? 1 : 0);
+        if (IcomEngine *e = engine())
+            e->setIgnoreSub(on);
+    });
+    g->addWidget(ignoreSub, 8, 4, 1, 3);
+    addStepAndBreakIn(g, 9, 0);
 }
 
 WinIC705_Full_Controller::WinIC705_Full_Controller(IcomEngine &engine, QWidget *parent)
@@ -143,6 +209,19 @@ void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
         addControl(g, 5, agc - 1, QStringList{"", "AGC F", "AGC M", "AGC S"}[agc], IcomControl::Agc, agc);
     addControl(g, 5, 3, QStringLiteral("VOX"), IcomControl::Vox);
     addControl(g, 5, 4, QStringLiteral("PTT"), IcomControl::Ptt);
+    addKeyEditorButton(g, 5, 5);
+    // Scope sweep speed.
+    const char *speeds[] = {"buttonScopeFast", "buttonScopeMid", "buttonScopeSlow"};
+    for (int speed = 0; speed <= 2; ++speed)
+        addControl(g, 7, speed, QStringList{"FAST", "MID", "SLOW"}[speed], IcomControl::ScopeSpeed, speed)
+            ->setObjectName(QString::fromLatin1(speeds[speed]));
+    addControl(g, 8, 0, QStringLiteral("CMP"), IcomControl::Compressor);
+    addControl(g, 8, 1, QStringLiteral("MONI"), IcomControl::Monitor);
+    addControl(g, 8, 2, QStringLiteral("PRE 1"), IcomControl::Preamp, 1);
+    addControl(g, 8, 3, QStringLiteral("PRE 2"), IcomControl::Preamp, 2);
+    addControl(g, 8, 4, QStringLiteral("MEM"), IcomControl::Mem);
+    addControl(g, 8, 5, QStringLiteral("M>V"), IcomControl::MemToVfo);
+    addStepAndBreakIn(g, 9, 0);
 
     // Tones: the pop-ups' item index is what goes to the radio.
     auto *tones = new QWidget;
@@ -169,6 +248,41 @@ void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
     t->addWidget(tsqlFreq, 0, 2);
     t->addWidget(dtcs, 1, 0);
     t->addWidget(pol, 1, 1);
+    // D-STAR squelch: the function and the digital code.
+    auto *dvSql = new QComboBox(tones), *dsqlCode = new QComboBox(tones);
+    dvSql->setObjectName(QStringLiteral("popDvSqlFct"));
+    dsqlCode->setObjectName(QStringLiteral("popDsqlCode"));
+    dvSql->addItems({QStringLiteral("OFF"), QStringLiteral("DSQL"), QStringLiteral("CSQL")});
+    for (int i = 0; i < 100; ++i)
+        dsqlCode->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+    t->addWidget(dvSql, 1, 2);
+    t->addWidget(dsqlCode, 1, 3);
+    connect(dvSql, &QComboBox::activated, this, [this](int i) { press(IcomControl::DvSquelchFunction, i); });
+    connect(dsqlCode, &QComboBox::activated, this, [this](int i) { press(IcomControl::DsqlCode, i); });
+    // The pop-ups show what the radio reports (an index outside a list leaves it).
+    const auto follow = [this, toneFreq, tsqlFreq, dtcs, pol, function, dvSql, dsqlCode] {
+        const IcomEngine *e = engine();
+        if (!e)
+            return;
+        const IcomRadioState &s = e->state();
+        const auto pick = [](QComboBox *box, int index) {
+            if (index >= 0 && index < box->count() && box->currentIndex() != index)
+                box->setCurrentIndex(index);
+        };
+        // Looked up only once the radio has told them (a miss is logged).
+        if (s.toneTenths > 0)
+            pick(toneFreq, toneIndexForTenths(s.toneTenths));
+        if (s.tsqlTenths > 0)
+            pick(tsqlFreq, toneIndexForTenths(s.tsqlTenths));
+        if (s.dtcsCode >= 0)
+            pick(dtcs, dtcsIndexFor(s.dtcsCode));
+        pick(pol, s.dtcsPolarity);
+        const int type = s.switches.value(0x5D, -1);
+        pick(function, type < 4 ? type : type < 6 ? -1 : type - 2);  // the radio has no 04 and 05
+        pick(dvSql, s.switches.value(0x5B, -1));
+        pick(dsqlCode, s.dsqlCode);
+    };
+    connect(engine(), &IcomEngine::settingsChanged, tones, follow);
     addControl(t, 2, 0, QStringLiteral("TONE"), IcomControl::ToneSwitch);
     addControl(t, 2, 1, QStringLiteral("TSQL"), IcomControl::ToneSquelchSwitch);
     addControl(t, 2, 2, QStringLiteral("DTCS"), IcomControl::DtcsSwitch);
@@ -212,6 +326,8 @@ void WinIC7300_Full_Controller::addModelControls(QGridLayout *g)
     addControl(g, 5, 3, QStringLiteral("VOX"), IcomControl::Vox);
     addControl(g, 5, 4, QStringLiteral("PTT"), IcomControl::Ptt);
     addLongClickControl(g, 5, 5, QStringLiteral("TUNER"), IcomControl::Tuner, IcomControl::TunerLong);
+    addStepAndBreakIn(g, 6, 0);
+    addMemorySelector(g, 6, 4);
 
     auto *qrg = new QPushButton(QStringLiteral("QRG…"));
     qrg->setObjectName(QStringLiteral("buttonQrg"));

@@ -5,18 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
-#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "rig/core/RigTestSupport.h"
+#include "rig/icom/ui/IcomKeyEditorDialog.h"
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/IcomPopover.h"
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
@@ -79,9 +81,7 @@ TEST_F(IcomWindowTest, eachWindowOpensFollowsTheDialAndDrivesTheRadio)
         EXPECT_TRUE(w->isVisible()) << "shown when the engine is made";
 
         fake.turnDial(c.dialKHz);
-        EXPECT_TRUE(runUntil([&] {
-            return w->activeFrequencyLabel()->text().startsWith(QLocale::system().toString(c.dialKHz, 'f', 3));
-        }));
+        EXPECT_TRUE(runUntil([&] { return w->activeFrequencyLabel()->numericValue() == c.dialKHz; }));
 
         // Mode: pending at once, the radio's report lights it.
         QAbstractButton *cw = w->button(IcomControl::Mode, 0x03);
@@ -179,6 +179,24 @@ TEST_F(IcomWindowTest, ic705TonesAndPopovers)
     emit pol->activated(3);
     EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1B 02 11 07 54")); }));
 
+    // D-STAR squelch and the sweep speed reach the radio; the pop-ups follow its reports.
+    auto *dvSql = w->findChild<QComboBox *>(QStringLiteral("popDvSqlFct"));
+    auto *dsql = w->findChild<QComboBox *>(QStringLiteral("popDsqlCode"));
+    ASSERT_TRUE(dvSql && dsql);
+    dsql->setCurrentIndex(99);
+    emit dsql->activated(99);
+    EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1B 07 99")); }));
+    dvSql->setCurrentIndex(1);
+    emit dvSql->activated(1);
+    EXPECT_TRUE(runUntil([&] { return fake.switches.value(0x5B) == 1; }));
+    fake.switches[0x5B] = 2;
+    EXPECT_TRUE(runUntil([&] { return dvSql->currentIndex() == 2; }, 4000)) << "read back by the poll";
+    auto *slow = w->findChild<QPushButton *>(QStringLiteral("buttonScopeSlow"));
+    ASSERT_NE(slow, nullptr);
+    QTest::mouseClick(slow, Qt::LeftButton);
+    EXPECT_EQ(lampOf(slow), IcomLamp::Yellow);
+    EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("27 1A 00 02")); }));
+
     // One popover out at a time; a closed one gives its content back.
     ASSERT_GE(w->popovers().size(), 2);
     IcomPopover *a = w->popovers()[0], *b = w->popovers()[1];
@@ -189,8 +207,13 @@ TEST_F(IcomWindowTest, ic705TonesAndPopovers)
     EXPECT_FALSE(a->isOut());
     EXPECT_TRUE(b->isOut());
     EXPECT_EQ(a->content()->parentWidget(), a->box());
+    ASSERT_EQ(w->popoverButtons().size(), w->popovers().size());
+    for (int i = 0; i < w->popovers().size(); ++i)
+        EXPECT_EQ(w->popoverButtons()[i]->isEnabled(), w->popovers()[i] == b) << "only the open panel's button";
     b->hide();
     EXPECT_EQ(b->content()->parentWidget(), b->box());
+    for (QPushButton *button : w->popoverButtons())
+        EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(IcomPopover::openOne(), nullptr);
 }
 
@@ -211,6 +234,244 @@ TEST_F(IcomWindowTest, ic9700MemoriesComeBackIntoTheStore)
     engine->addDataToSend(memories::readMemoryFrame9700(engine->icomAddress(), 1, 3));
     ASSERT_TRUE(runUntil([&] { return !w->store().memories9700(1)[2].isClear; }));
     EXPECT_EQ(w->store().memories9700(1)[2].name, QStringLiteral("Calling"));
+}
+
+TEST_F(IcomWindowTest, keyEditorsWriteBackOnlyWhatTheRadioReported)
+{
+    // IC-705: MIC B is never answered (the radio says NG).
+    {
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[2]);
+        ASSERT_NE(w, nullptr);
+        for (const auto &[item, v] : {std::pair{367, 0x02}, {368, 0x01}, {74, 0x00}, {76, 0x02}, {77, 0x28}})
+            fake.menuItems[item] = QByteArray(1, char(v));
+        fake.menuItems.remove(75);
+        auto *open = w->findChild<QPushButton *>(QStringLiteral("buttonEditButtons"));
+        ASSERT_NE(open, nullptr);
+        QTest::mouseClick(open, Qt::LeftButton);
+        IcomKeyEditorDialog *ed = w->keyEditor();
+        ASSERT_NE(ed, nullptr);
+        EXPECT_TRUE(ed->isVisible());
+        EXPECT_FALSE(ed->saveButton()->isEnabled()) << "Save waits for the radio";
+        auto *micA = ed->findChild<QComboBox *>(QStringLiteral("popMicA"));
+        auto *micB = ed->findChild<QComboBox *>(QStringLiteral("popMicB"));
+        auto *micDn = ed->findChild<QComboBox *>(QStringLiteral("popMicDn"));
+        ASSERT_TRUE(micA && micB && micDn);
+        EXPECT_EQ(micA->count(), 31);
+        ASSERT_TRUE(runUntil([&] { return micDn->isEnabled() && micDn->currentIndex() == 28; }, 3000));
+        ASSERT_TRUE(runUntil([&] { return ed->saveButton()->isEnabled(); }, IcomKeyEditorDialog::kReplyWaitMs + 2000));
+        EXPECT_FALSE(micB->isEnabled()) << "no reply: not editable";
+        micA->setCurrentIndex(30);  // "Tuner"
+        QTest::mouseClick(ed->saveButton(), Qt::LeftButton);
+        EXPECT_FALSE(ed->isVisible());
+        EXPECT_TRUE(runUntil([&] { return fake.menuItems.value(74) == QByteArray(1, char(0x30)); }));
+        settle(300);
+        EXPECT_FALSE(fake.menuItems.contains(75)) << "the unanswered setting is never written";
+        EXPECT_EQ(fake.menuItems.value(77), QByteArray(1, char(0x28)));
+        controller.reset();
+        settle(50);
+    }
+    // IC-9700: everything answers, Save is offered as soon as it has.
+    {
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[0]);
+        ASSERT_NE(w, nullptr);
+        for (int item = 343; item <= 347; ++item)
+            fake.menuItems[item] = QByteArray(1, char(0x01));
+        w->openKeyEditor();
+        IcomKeyEditorDialog *ed = w->keyEditor();
+        ASSERT_TRUE(runUntil([&] { return ed->saveButton()->isEnabled(); }, IcomKeyEditorDialog::kReplyWaitMs - 500));
+        auto *key1 = ed->findChild<QComboBox *>(QStringLiteral("popSelectButtonFunction_1"));
+        ASSERT_NE(key1, nullptr);
+        EXPECT_EQ(key1->currentIndex(), 1);
+        key1->setCurrentIndex(key1->findText(QStringLiteral("SPLIT")));
+        QTest::mouseClick(ed->saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1A 05 03 46 26")); }));
+        EXPECT_EQ(fake.menuItems.value(346), QByteArray(1, char(0x26)));
+    }
+}
+
+TEST_F(IcomWindowTest, ic9700SatelliteRefreshAndOptionSwitches)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[0]);
+    ASSERT_NE(w, nullptr);
+    auto *toggle = w->findChild<QPushButton *>(QStringLiteral("buttonToggle"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isVisibleTo(w)) << "only in satellite mode";
+    fake.satellite = true;
+    ASSERT_TRUE(runUntil([&] { return toggle->isVisibleTo(w); }, 4000));
+    fake.commands.clear();
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(w->engine()->satRefreshOn());
+    EXPECT_EQ(lampOf(toggle), IcomLamp::Green);
+    ASSERT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("07 D1")); }));
+    EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("07 D0")); }));
+    EXPECT_FALSE(fake.subSelected) << "MAIN selected again after the look at SUB";
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_FALSE(w->engine()->satRefreshOn());
+    EXPECT_EQ(lampOf(toggle), IcomLamp::Grey);
+
+    auto &prefs = platform::UserDefaults::standard();
+    for (const auto &[box, key] : {std::pair{"checkSwapFixedEdges", "IC9700_SetFixedEdges"},
+                                   {"checkAutoRepeater", "IC9700_AutoRepeater"}, {"checkAutoHold", "IC9700_AutoHold"},
+                                   {"checkAutoReference", "IC9700_AutoReference"}}) {
+        auto *check = w->findChild<QCheckBox *>(QString::fromLatin1(box));
+        ASSERT_NE(check, nullptr) << box;
+        prefs.setBool(QString::fromLatin1(key), true);
+        check->setChecked(true);
+        check->click();
+        EXPECT_FALSE(prefs.boolForKey(QString::fromLatin1(key))) << key << ": stored at once";
+    }
+}
+
+TEST_F(IcomWindowTest, aClickOnAFrequencyDigitTunesTheRadio)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[3]);
+    ASSERT_NE(w, nullptr);
+    fake.turnDial(7030.5);
+    common::ClickableTextField *qrg = w->activeFrequencyLabel();
+    ASSERT_TRUE(runUntil([&] { return qrg->numericValue() == 7030.5; }));
+    // The rightmost digit, upper half: one hertz up.
+    const QPoint up(qrg->width() - 2, 2);
+    ASSERT_EQ(qrg->stepAt(up).value_or(0.0), 0.001);
+    QTest::mouseClick(qrg, Qt::LeftButton, {}, up);
+    EXPECT_TRUE(runUntil([&] { return qAbs(fake.freqA - 7030.501) < 1e-6; }));
+    // The other read-out tunes VFO B.
+    common::ClickableTextField *other = w->inactiveFrequencyLabel();
+    ASSERT_TRUE(runUntil([&] { return other->numericValue() > 1.0; }));
+    const double b = other->numericValue();
+    const QPoint down(other->width() - 2, other->height() - 2);
+    QTest::mouseClick(other, Qt::LeftButton, {}, down);
+    EXPECT_TRUE(runUntil([&] { return qAbs(fake.freqB - (b - 0.001)) < 1e-6; }));
+}
+
+TEST_F(IcomWindowTest, theRemainingPanelControlsReachTheRadio)
+{
+    const auto clickOn = [](IcomFullControllerWindow *w, const char *name) {
+        auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    const auto choose = [](IcomFullControllerWindow *w, const char *name, int index) {
+        auto *pop = w->findChild<QComboBox *>(QString::fromLatin1(name));
+        ASSERT_NE(pop, nullptr) << name;
+        pop->setCurrentIndex(index);
+        emit pop->activated(index);
+    };
+    {
+        SCOPED_TRACE("IC-9700");
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[0]);
+        ASSERT_NE(w, nullptr);
+        fake.turnDial(145500.0);
+        ASSERT_TRUE(runUntil([&] { return w->engine()->state().activeFrequency == 145500.0; }));
+        QTest::mouseClick(w->button(IcomControl::Rps), Qt::LeftButton);
+        clickOn(w, "pushC1Channel");
+        choose(w, "popCtrlTone", 8);
+        EXPECT_TRUE(runUntil([&] {
+            return fake.commands.contains(QStringLiteral("0F 13")) && fake.commands.contains(QStringLiteral("1A 00 01 01 06")) &&
+                   fake.commands.contains(QStringLiteral("1B 00 08 85"));
+        }));
+        controller.reset();
+        settle(50);
+    }
+    {
+        SCOPED_TRACE("IC-7610");
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[1]);
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->button(IcomControl::MemClear), Qt::LeftButton);
+        choose(w, "popMemory", 99);  // P1
+        auto *ignore = w->findChild<QCheckBox *>(QStringLiteral("checkIgnoreSubFrequency"));
+        ASSERT_NE(ignore, nullptr);
+        ignore->click();
+        EXPECT_TRUE(w->engine()->ignoresSub());
+        EXPECT_EQ(platform::UserDefaults::standard().integerForKey(QStringLiteral("IgnoreSubVFO")), 1);
+        EXPECT_TRUE(runUntil([&] {
+            return fake.commands.contains(QStringLiteral("0B")) && fake.commands.contains(QStringLiteral("08 01 00"));
+        }));
+        ignore->click();
+        controller.reset();
+        settle(50);
+    }
+    {
+        SCOPED_TRACE("IC-705");
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[2]);
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->button(IcomControl::Compressor), Qt::LeftButton);
+        QTest::mouseClick(w->button(IcomControl::Preamp, 2), Qt::LeftButton);
+        EXPECT_TRUE(runUntil([&] { return fake.switches.value(0x44) == 1 && fake.switches.value(0x02) == 2; }));
+        controller.reset();
+        settle(50);
+    }
+    {
+        SCOPED_TRACE("IC-7300");
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[3]);
+        ASSERT_NE(w, nullptr);
+        choose(w, "popTuningStep", 3);
+        choose(w, "popBreakIn", 1);
+        EXPECT_TRUE(runUntil([&] {
+            return fake.commands.contains(QStringLiteral("10 03")) && fake.switches.value(0x47) == 1;
+        }));
+    }
+}
+
+TEST_F(IcomWindowTest, theChosenTransmitMeterIsReadAndKept)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[3]);
+    ASSERT_NE(w, nullptr);
+    auto *meter = w->findChild<QComboBox *>(QStringLiteral("popMeterSelect"));
+    auto *scale = w->findChild<QLabel *>(QStringLiteral("viewScale"));
+    ASSERT_TRUE(meter && scale);
+    meter->setCurrentIndex(1);
+    emit meter->activated(1);
+    EXPECT_EQ(platform::UserDefaults::standard().integerForKey(QStringLiteral("SelectedMeter7300")), 1);
+    EXPECT_EQ(scale->text(), QStringLiteral("S")) << "receiving";
+    fake.keyUp(true);
+    EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("15 12")); }, 4000)) << "SWR read";
+    EXPECT_TRUE(runUntil([&] { return scale->text() == QStringLiteral("SWR"); }, 4000));
+    fake.keyUp(false);
+    controller.reset();
+    settle(50);
+    FakeCivRadio again;
+    w = start(again, kWindowCases[3]);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<QComboBox *>(QStringLiteral("popMeterSelect"))->currentIndex(), 1) << "chosen again at set-up";
+}
+
+TEST_F(IcomWindowTest, theMiniPanelFollowsTheDialTunesAndComesBackNextTime)
+{
+    const QString key = QStringLiteral("IC7300_Win_Mini_open");
+    {
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[3]);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->miniWindow()->isVisible());
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonMini")), Qt::LeftButton);
+        ASSERT_TRUE(w->miniWindow()->isVisible());
+        fake.turnDial(14074.0);
+        auto *qrg = w->miniWindow()->findChildren<common::ClickableTextField *>().value(0);
+        ASSERT_NE(qrg, nullptr);
+        ASSERT_TRUE(runUntil([&] { return qrg->numericValue() == 14074.0; }));
+        QTest::mouseClick(qrg, Qt::LeftButton, {}, QPoint(qrg->width() - 2, 2));
+        EXPECT_TRUE(runUntil([&] { return qAbs(fake.freqA - 14074.001) < 1e-6; }));
+        controller.reset();
+        settle(50);
+        EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(key)) << "stored as the radio goes";
+    }
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[3]);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->miniWindow()->isVisible()) << "open again at the next start";
+    w->miniWindow()->close();
+    controller.reset();
+    settle(50);
+    EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(key));
 }
 
 } // namespace
