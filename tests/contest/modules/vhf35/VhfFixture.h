@@ -66,6 +66,16 @@ inline void expectVhfCase(const ModuleFactory &factory, const ModuleCase &c)
     EXPECT_TRUE(edited.isEmpty()) << c.name << ": " << edited.join(QStringLiteral("; ")).toStdString();
 }
 
+// A Cabrillo export is these lines, each ended by CR LF.
+inline void expectCabrilloLines(const QString &cabrillo, const QStringList &lines)
+{
+    EXPECT_TRUE(cabrillo.endsWith(QStringLiteral("\r\n")));
+    const QStringList got = cabrillo.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(got.size(), lines.size() + 1) << cabrillo.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(got[i].toStdString(), lines[i].toStdString()) << "line " << i;
+}
+
 // The module's EDI file of a band, read back; its claimed totals must be
 // what the records and the profile give.
 inline void expectEdiTotalsAgree(contest::Contests &module, const contest::C_QsoList &log, const QString &band,
