@@ -118,6 +118,7 @@ enum class CabBandTexts : quint8 {
                   // 6cm 5.7G, 3cm 10G, 1.25cm 24G
     UpTo6cm,      // the Full texts from 6 m to 6 cm (3 cm and 1.25 cm write their frequency)
     WordsOnly,    // the Full texts; any other band writes "??"
+    WordsUpTo6cm, // the Full texts from 6 m to 6 cm; any other band (3 cm, 1.25 cm too) writes "??"
     Only23cm,     // 23cm 1.2G; every other band its frequency
 };
 

@@ -169,7 +169,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"ARRL 222 MHz and Up Distance Contest", "Contest_ARRL_August", S::None, {.longBandList = true, .centredPoints = true}, {}},
     {"ARRL August UHF Contest", "Contest_ARRL_August", S::None, {.longBandList = true, .centredPoints = true}, {}},
     {"Tellvarin Memorial Contest HF CW", "Contest_Tellvarin_CW", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns}},
-    {"CQ WW VHF Contest", "Contest_CQWW_VHF", S::None, {}, {}},
+    {"CQ WW VHF Contest", "Contest_CQWW_VHF", S::None, {}, {Op::Multi1Columns, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::ClaimedScore, Op::NumberToSend}},
     {"WIA Remembrance Day Contest", "Contest_Remembrance_Day", S::None, {.longBandList = true}, {}},
     {"MOON Contest", "Contest_Moon", S::None, {.longBandList = true, .centredPoints = true}, {}},
     {"Moon Contest", "Contest_Moon", S::None, {}, {}},

@@ -134,6 +134,7 @@
 #include "contest/modules/vhf35/Contest_Landskampen.h"
 #include "contest/modules/vhf35/Contest_RSGB_XMAS.h"
 #include "contest/modules/vhf35/Contest_ARRL_January_VHF.h"
+#include "contest/modules/vhf35/Contest_CQWW_VHF.h"
 #include "contest/modules/qp30/Contest_MOQP.h"
 #include "contest/modules/qp30/Contest_IOQP.h"
 
@@ -276,6 +277,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_Landskampen"), ruleDrivenCreator<Contest_Landskampen>());
     registry.registerClass(QStringLiteral("Contest_RSGB_XMAS"), ruleDrivenCreator<Contest_RSGB_XMAS>());
     registry.registerClass(QStringLiteral("Contest_ARRL_January_VHF"), ruleDrivenCreator<Contest_ARRL_January_VHF>());
+    registry.registerClass(QStringLiteral("Contest_CQWW_VHF"), ruleDrivenCreator<Contest_CQWW_VHF>());
     registry.registerClass(QStringLiteral("Contest_CQM"), ruleDrivenCreator<Contest_CQM>());
     registry.registerClass(QStringLiteral("Contest_EUHFCS"), ruleDrivenCreator<Contest_EUHFCS>());
     registry.registerClass(QStringLiteral("Contest_Croatian_CW"), ruleDrivenCreator<Contest_Croatian_CW>());

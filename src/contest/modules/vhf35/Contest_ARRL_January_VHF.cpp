@@ -218,13 +218,16 @@ BannerReply Contest_ARRL_January_VHF::checkForCallsign(C_QsoClass &qso)
     return dupeOrNeeded(probe, QStringLiteral("*** DUPE station ***"), key);
 }
 
-Banner Contest_ARRL_January_VHF::newGridBanner(C_LogModel &store, C_QsoClass &qso, bool perSentGrid)
+Banner Contest_ARRL_January_VHF::newGridBanner(C_LogModel &store, C_QsoClass &qso, const QString &grid,
+                                               bool perSentGrid)
 {
     if (qso.numAllRx.size() < 2)
         return {};
     qso.num1Rx = qso.numAllRx;
+    if (grid.isEmpty())
+        return {};
     QString sql = QStringLiteral("SELECT count(*) FROM logbook WHERE band = ? AND m1 = ?");
-    QVariantList values{qso.band, qso.num1Rx};
+    QVariantList values{qso.band, grid};
     if (perSentGrid) {
         sql += QStringLiteral(" AND num1tx = ?");
         values << qso.numAllTx;
@@ -238,7 +241,7 @@ Banner Contest_ARRL_January_VHF::newGridBanner(C_LogModel &store, C_QsoClass &qs
 
 BannerReply Contest_ARRL_January_VHF::checkAfterNumRx(C_QsoClass &qso)
 {
-    return newGridBanner(*context().store, qso, false);
+    return newGridBanner(*context().store, qso, qso.numAllRx, false);
 }
 
 bool Contest_ARRL_January_VHF::m1IsValidForQso(C_QsoClass &qso)

@@ -50,9 +50,10 @@ public:
     // grids of the whole log under "Total:", the band sums under "Sum:".
     static void gridStatistics(ContestRules &r, const QStringList &bands);
     // After the received grid (two characters at least): green "*** New
-    // Grid ***" when no QSO of the band (and of the sent grid, when asked)
-    // holds it yet; otherwise, and on a store error, the empty banner.
-    static Banner newGridBanner(C_LogModel &store, C_QsoClass &qso, bool perSentGrid);
+    // Grid ***" when `grid` is set and no QSO of the band (and of the sent
+    // grid, when asked) holds it yet; otherwise, and on a store error, the
+    // empty banner.
+    static Banner newGridBanner(C_LogModel &store, C_QsoClass &qso, const QString &grid, bool perSentGrid);
     // What the call check probes after the band and side tests: the record
     // with its grids as typed, and the key of call, band and sent grid (and
     // the received grid once it has four characters).
