@@ -228,8 +228,8 @@ std::optional<QString> RatingEngine::groupKey(const C_QsoClass &qso, const Key &
         k += qso.band;
     k += kRatingKeySeparator;
     k += *mode;
-    // The exchange of the empty-rx form is compared in the walk (exchangeBlocks).
-    if (key.emptyRxMatchesAny)
+    // The exchanges of the empty-rx and square-pair forms are compared in the walk (exchangeBlocks).
+    if (key.emptyRxMatchesAny || key.squarePair)
         return k;
     for (ExchangeColumn c : key.exchange) {
         k += kRatingKeySeparator;
@@ -240,6 +240,11 @@ std::optional<QString> RatingEngine::groupKey(const C_QsoClass &qso, const Key &
 
 bool exchangeBlocks(const Key &key, const C_QsoClass &counted, const C_QsoClass &qso)
 {
+    if (key.squarePair) {
+        if (qso.num1Rx.size() < 4 || qso.num1Tx.size() < 4)
+            return true;
+        return counted.num1Rx.startsWith(qso.num1Rx.left(4)) && counted.num1Tx.startsWith(qso.num1Tx.left(4));
+    }
     if (!key.emptyRxMatchesAny)
         return true;
     for (ExchangeColumn c : qso.num1Rx.isEmpty() ? key.emptyRxExchange : key.exchange)

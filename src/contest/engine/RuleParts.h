@@ -222,6 +222,11 @@ struct Key {
     // With emptyRxMatchesAny: the columns a QSO without a received exchange
     // still compares (none: it repeats any QSO of the group).
     std::vector<ExchangeColumn> emptyRxExchange;
+    // A rover's key: a QSO whose num1rx and num1tx both have at least four
+    // characters repeats only a counted QSO whose two exchanges begin with
+    // the same four characters (the same pair of squares); a QSO with a
+    // shorter exchange repeats any counted QSO of its call and band.
+    bool squarePair = false;
 
     static Key callBand() { return {}; }
     static Key callOnly() { return {.band = false}; }

@@ -135,6 +135,7 @@
 #include "contest/modules/vhf35/Contest_RSGB_XMAS.h"
 #include "contest/modules/vhf35/Contest_ARRL_January_VHF.h"
 #include "contest/modules/vhf35/Contest_CQWW_VHF.h"
+#include "contest/modules/vhf35/Contest_ARRL_August.h"
 #include "contest/modules/qp30/Contest_MOQP.h"
 #include "contest/modules/qp30/Contest_IOQP.h"
 
@@ -278,6 +279,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_RSGB_XMAS"), ruleDrivenCreator<Contest_RSGB_XMAS>());
     registry.registerClass(QStringLiteral("Contest_ARRL_January_VHF"), ruleDrivenCreator<Contest_ARRL_January_VHF>());
     registry.registerClass(QStringLiteral("Contest_CQWW_VHF"), ruleDrivenCreator<Contest_CQWW_VHF>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_August"), ruleDrivenCreator<Contest_ARRL_August>());
     registry.registerClass(QStringLiteral("Contest_CQM"), ruleDrivenCreator<Contest_CQM>());
     registry.registerClass(QStringLiteral("Contest_EUHFCS"), ruleDrivenCreator<Contest_EUHFCS>());
     registry.registerClass(QStringLiteral("Contest_Croatian_CW"), ruleDrivenCreator<Contest_Croatian_CW>());

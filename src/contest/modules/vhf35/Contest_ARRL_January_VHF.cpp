@@ -105,6 +105,15 @@ CabrilloSpec Contest_ARRL_January_VHF::gridCabrillo(CabBandTexts bandWords, std:
     return c;
 }
 
+CabrilloSpec Contest_ARRL_January_VHF::arrlVhfCabrillo()
+{
+    return gridCabrillo(CabBandTexts::WordsOnly,
+                        {{QStringLiteral("CW"), QStringLiteral(" CW ")}, {QStringLiteral("RTTY"), QStringLiteral(" RY ")},
+                         {QStringLiteral("PSK"), QStringLiteral(" DG ")}, {QStringLiteral("FT8"), QStringLiteral(" DG ")},
+                         {QStringLiteral("FT4"), QStringLiteral(" DG ")}, {QStringLiteral("FM"), QStringLiteral(" FM ")}},
+                        QStringLiteral(" PH "));
+}
+
 void Contest_ARRL_January_VHF::gridStatistics(ContestRules &r, const QStringList &bands)
 {
     using C = StatCell;
@@ -134,12 +143,7 @@ ContestRules Contest_ARRL_January_VHF::rules(const Settings &s)
     r.mult[0] = MultRule{.cand = grid, .scope = Scope::perBand()};
     gridStatistics(r, kArrlVhfRowBands);
     r.tables[0] = TableSpec::perBand(QStringLiteral("Grid"), QsoColumn::M1, kArrlVhfTableBands, 10);
-    r.cabrillo = std::optional<CabrilloSpec>(gridCabrillo(
-        CabBandTexts::WordsOnly,
-        {{QStringLiteral("CW"), QStringLiteral(" CW ")}, {QStringLiteral("RTTY"), QStringLiteral(" RY ")},
-         {QStringLiteral("PSK"), QStringLiteral(" DG ")}, {QStringLiteral("FT8"), QStringLiteral(" DG ")},
-         {QStringLiteral("FT4"), QStringLiteral(" DG ")}, {QStringLiteral("FM"), QStringLiteral(" FM ")}},
-        QStringLiteral(" PH ")));
+    r.cabrillo = std::optional<CabrilloSpec>(arrlVhfCabrillo());
     r.cabLists[size_t(CabHeader::Contest)] = {"ARRL-VHF-JAN", "ARRL-VHF-JUN", "ARRL-VHF-SEP"};
     r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};
     r.cabLists[size_t(CabHeader::Assisted)] = {"ASSISTED", "NON-ASSISTED"};

@@ -46,6 +46,9 @@ public:
     // grid; no RST.
     static engine::CabrilloSpec gridCabrillo(engine::CabBandTexts bandWords, std::vector<engine::CabModeCode> modes,
                                              const QString &otherMode);
+    // The ARRL VHF layout: band words from 6 m to 1.25 cm ("??" for any
+    // other band), CW, RY, DG (PSK, FT8, FT4), FM, else PH.
+    static engine::CabrilloSpec arrlVhfCabrillo();
     // Grids (credited), QSOs, dupes and their sum per band; the distinct
     // grids of the whole log under "Total:", the band sums under "Sum:".
     static void gridStatistics(ContestRules &r, const QStringList &bands);
