@@ -167,8 +167,11 @@ qint64 distanceRulePoints(const DistanceRule &rule, const C_QsoClass &qso, const
 {
     const QString &from = rule.from == DistanceRule::From::Num2Tx   ? qso.num2Tx
                           : rule.from == DistanceRule::From::Num3Tx ? qso.num3Tx
+                          : rule.from == DistanceRule::From::Num1Tx ? qso.num1Tx
                                                                     : own.locator;
-    const QString &to = rule.to == DistanceRule::To::Num2Rx ? qso.num2Rx : qso.num3Rx;
+    const QString &to = rule.to == DistanceRule::To::Num2Rx   ? qso.num2Rx
+                        : rule.to == DistanceRule::To::Num1Rx ? qso.num1Rx
+                                                              : qso.num3Rx;
     // An empty or broken locator would be read as 0°N 0°E: no distance then.
     if (!locatorHasForm(from, LocatorForm::FourOrSix) || !locatorHasForm(to, LocatorForm::Six))
         return 0;
