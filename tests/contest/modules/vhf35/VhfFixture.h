@@ -103,6 +103,11 @@ inline void expectEdiTotalsAgree(contest::Contests &module, const contest::C_Qso
         odx = std::max(odx, r[10].toLongLong());
     }
     const qint64 factor = profile->bandFactor(band);
+    // Records that carry the weighted points: the header still sums the plain ones.
+    if (profile->recordPoints == contest::edi::EdiRecordPoints::Points2) {
+        sum /= factor;
+        odx /= factor;
+    }
     EXPECT_EQ(f.header.value(QStringLiteral("CQSOs")), QStringLiteral("%1;%2").arg(valid).arg(factor));
     EXPECT_EQ(f.header.value(QStringLiteral("CQSOP")), QString::number(sum));
     if (profile->squareRule == contest::edi::EdiSquareRule::A)
