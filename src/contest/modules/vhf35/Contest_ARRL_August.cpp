@@ -74,13 +74,13 @@ ContestRules Contest_ARRL_August::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "Unlimited"};
     r.cabLists[size_t(CabHeader::Station)] = {"FIXED", "ROVER"};
     r.divergences = {
-        {QStringLiteral("K-F12"), QStringLiteral("re-rating writes p1 only; p2 keeps its value from the save"),
+        {QStringLiteral("p2-with-p1"), QStringLiteral("re-rating writes p1 only; p2 keeps its value from the save"),
          QStringLiteral("p2 is written with p1 on every road")},
-        {QStringLiteral("K-R1"), QStringLiteral("the full recount groups all QSOs of a call on a band"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the full recount groups all QSOs of a call on a band"),
          QStringLiteral("it groups by the live key, the pair of squares included")},
-        {QStringLiteral("K-F15"), QStringLiteral("a distance from any six received characters"),
+        {QStringLiteral("valid-locators"), QStringLiteral("a distance from any six received characters"),
          QStringLiteral("only between valid locators; a broken one scores 0")},
-        {QStringLiteral("K-F16"), QStringLiteral("\"ARRL-222 \" with its blank"),
+        {QStringLiteral("header-blank"), QStringLiteral("\"ARRL-222 \" with its blank"),
          QStringLiteral("kept in the list; the Cabrillo window trims the header value when it writes")},
     };
     return r;

@@ -154,7 +154,7 @@ ContestRules Contest_ARRL_January_VHF::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Station)] = {"FIXED", "MOBILE", "PORTABLE", "ROVER", "ROVER-LIMITED",
                                               "ROVER-UNLIMITED"};
     r.divergences = {
-        {QStringLiteral("K-O7"), QStringLiteral("\"Unlimited\" and a two-character \"??\" band word"),
+        {QStringLiteral("kept-texts"), QStringLiteral("\"Unlimited\" and a two-character \"??\" band word"),
          QStringLiteral("kept; \"??\" is padded to the band word's five characters")},
     };
     return r;

@@ -38,9 +38,9 @@ ContestRules Contest_CQWW_VHF::rules(const Settings &)
     r.divergences = {
         {QStringLiteral("square"), QStringLiteral("the received text of any length is the grid"),
          QStringLiteral("the first four characters of a valid locator; anything else is no grid")},
-        {QStringLiteral("K-R1"), QStringLiteral("the full recount of the grids changes nothing"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the full recount of the grids changes nothing"),
          QStringLiteral("it credits again by grid, band and sent grid, as a new QSO is credited")},
-        {QStringLiteral("K-O7"), QStringLiteral("\"ROVER\" and \"HILLTOPPER\" among the operator categories"),
+        {QStringLiteral("kept-texts"), QStringLiteral("\"ROVER\" and \"HILLTOPPER\" among the operator categories"),
          QStringLiteral("kept")},
     };
     return r;

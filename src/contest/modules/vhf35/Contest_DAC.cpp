@@ -59,7 +59,7 @@ ContestRules Contest_DAC::dacRules(bool gmac)
     }
     r.tables[0] = presets::vhfSquareTable(QsoColumn::Num1Rx, bands, gmac ? 2.0 : 11.0);
     r.divergences = {
-        {QStringLiteral("K-F15"), QStringLiteral("a distance from any six characters, 0 for equal locators"),
+        {QStringLiteral("valid-locators"), QStringLiteral("a distance from any six characters, 0 for equal locators"),
          QStringLiteral("only between valid locators; equal ones give 1")},
     };
     if (!gmac)

@@ -67,7 +67,7 @@ ContestRules Contest_NAC::nacRules(bool open)
     columns.removeAll(QStringLiteral("4m"));
     r.tables[0] = presets::vhfSquareTable(QsoColumn::Num1Rx, columns, double(columns.size() + 1));
     r.divergences = {
-        {QStringLiteral("K-F15"), QStringLiteral("a distance from any sent text, 0 for equal locators"),
+        {QStringLiteral("valid-locators"), QStringLiteral("a distance from any sent text, 0 for equal locators"),
          QStringLiteral("only between valid locators; equal ones give 1")},
     };
     return r;

@@ -50,7 +50,7 @@ std::vector<ModuleCase> arrlAugustCases()
                    {.q = {.call = "K5DD", .band = "70cm", .time = "10:03", .rx = "FN42AB", .tx = ""}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .p2 = 0}, {.row = 1, .p1 = 1, .p2 = 1}, {.row = 2, .p1 = 0},
                              {.row = 3, .p1 = 0}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators"},
         {.name = "23 cm: another sent square is a new QSO, the same pair of squares a dupe",
          .settings = kAugust,
          .steps = {{.q = {.call = "K2AA", .band = "23cm", .rx = "FN42AB", .tx = "FN31"}},
@@ -65,7 +65,7 @@ std::vector<ModuleCase> arrlAugustCases()
                    {.q = {.call = "K2AA", .band = "70cm", .time = "10:01", .rx = "FN42AB", .tx = "FN31PR"}},
                    {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .p1 = 73, .p2 = 73, .dupe = false}}},
-         .decision = "K-F12"},
+         .decision = "p2-with-p1"},
         {.name = "after a bulk import, QSOs from FN31 and FN32 to one station stay two scoring QSOs",
          .settings = kAugust,
          .steps = {{.road = Road::BulkImport,
@@ -73,7 +73,7 @@ std::vector<ModuleCase> arrlAugustCases()
                              {.call = "K2AA", .band = "70cm", .time = "10:01", .rx = "FN42AB", .tx = "FN32"}}}},
          .expect = {.rows = {{.row = 0, .p1 = 103, .dupe = false}, {.row = 1, .p1 = 97, .dupe = false}},
                     .qsoPoints = 200},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "2 m is no band here: no points",
          .settings = kAugust,
          .steps = {{.road = Road::Type, .q = {.call = "K2AA", .band = "2m", .rx = "FN42AB", .tx = "FN31PR"}},
@@ -89,7 +89,13 @@ TEST(ArrlAugustModule, CasesHoldOnEveryRoad)
 {
     for (const ModuleCase &c : arrlAugustCases())
         expectVhfCase(kArrlAugustFactory, c);
-    EXPECT_EQ(caseLabels(arrlAugustCases()), QStringList({"K-F12", "K-F15", "K-R1"}));
+    EXPECT_EQ(caseLabels(arrlAugustCases()), QStringList({"live-key-recount", "p2-with-p1", "valid-locators"}));
+    // Each case's decision is one the module records.
+    QStringList recorded;
+    for (const KnownDivergence &d : Contest_ARRL_August::rules({}).divergences)
+        recorded << d.label;
+    for (const QString &label : caseLabels(arrlAugustCases()))
+        EXPECT_TRUE(recorded.contains(label)) << label.toStdString();
 }
 
 TEST(ArrlAugustModule, BannersSuggestionsAndValidity)

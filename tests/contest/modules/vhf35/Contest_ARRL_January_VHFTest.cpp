@@ -286,7 +286,7 @@ TEST(ArrlJanuaryVhfModule, CabrilloLinesWithBandAndModeWords)
     h.save(h.record({.call = "VE3ABCDEFGHIJ", .band = "6m", .time = "10:03", .mode = "FM", .rx = "FN03", .tx = "FN31"}));
     h.save(h.record({.call = "K5DD", .band = "2m", .time = "09:59", .mode = "CW", .rx = "", .tx = "FN31"}));
     const QString cab = m.makeCabrilloFromQsos(h.rows(), QStringLiteral("K1VHF"));
-    // Time order; "??" is padded like a band word (K-O7); a long call pushes the rest right.
+    // Time order; "??" is padded like a band word; a long call pushes the rest right.
     expectCabrilloLines(cab, {"QSO:   144 CW 2024-03-05 0959 K1VHF       FN31           K5DD        ",
                               "QSO:   432 DG 2024-03-05 1000 K1VHF       FN31           K2AA        FN20",
                               "QSO:  1.2G PH 2024-03-05 1001 K1VHF       FN31           K3BB        FN21",

@@ -68,7 +68,7 @@ std::vector<ModuleCase> cqwwVhfCases()
                              {.call = "G5CC", .band = "2m", .time = "10:06", .rx = "IO91", .tx = "JO31"}}}},
          .expect = {.rows = {{.row = 0, .m1 = "IO91"}, {.row = 1, .m1 = "IO91"}, {.row = 2, .m1 = ""}},
                     .qsoPoints = 6, .multipliers = 2},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     };
 }
 
@@ -78,7 +78,12 @@ TEST(CqwwVhfModule, CasesHoldOnEveryRoad)
 {
     for (const ModuleCase &c : cqwwVhfCases())
         expectVhfCase(kCqwwVhfFactory, c);
-    EXPECT_EQ(caseLabels(cqwwVhfCases()), QStringList({"K-R1", "square"}));
+    EXPECT_EQ(caseLabels(cqwwVhfCases()), QStringList({"live-key-recount", "square"}));
+    QStringList recorded;
+    for (const KnownDivergence &d : Contest_CQWW_VHF::rules({}).divergences)
+        recorded << d.label;
+    for (const QString &label : caseLabels(cqwwVhfCases()))
+        EXPECT_TRUE(recorded.contains(label)) << label.toStdString();
 }
 
 TEST(CqwwVhfModule, IdentityBannersAndScore)

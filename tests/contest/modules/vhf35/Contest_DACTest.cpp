@@ -39,7 +39,7 @@ std::vector<ModuleCase> dacCases()
          .steps = {{.q = {.call = "PA0AA", .band = "3cm", .rx = "JO62QM", .tx = "JO31AB"}},
                    {.q = {.call = "PA1BB", .band = "1.25cm", .rx = "JO31AB", .tx = "JO31AB"}}},
          .expect = {.rows = {{.row = 0, .p1 = 530, .p2 = 2650}, {.row = 1, .p1 = 1, .p2 = 6}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators"},
         {.name = "deleting the first QSO of a call gives the next both its points; the square moves with it",
          .settings = kDac,
          .steps = {{.q = {.call = "PA0AA", .band = "6cm", .rx = "JO62QM", .tx = "JO31AB"}},
@@ -60,7 +60,7 @@ std::vector<ModuleCase> dacCases()
                    {.q = {.call = "PA0AA", .band = "2m", .time = "10:01", .rx = "JO40AA", .tx = "JO31AB"}},
                    {.q = {.call = "PA1BB", .band = "2m", .time = "10:02", .rx = "JZ62QM", .tx = "JO31AB"}}},
          .expect = {.rows = {{.row = 1, .p1 = 0, .dupe = true, .m1 = "JO40"}, {.row = 2, .p1 = 0, .m1 = "", .pm1 = ""}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators"},
     };
 }
 
