@@ -63,6 +63,8 @@
 #include "contest/modules/qp30/Contest_IDQP.h"
 #include "contest/modules/qp30/Contest_NMQP.h"
 #include "contest/modules/qp30/Contest_TXQP.h"
+#include "contest/modules/vhf35/Contest_ARRL_August.h"
+#include "contest/modules/vhf35/Contest_ARRL_January_VHF.h"
 #include "contest/modules/vhf35/Contest_RSGB_UKAC.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/UserDefaults.h"
@@ -712,6 +714,59 @@ void BM_UkacEdiBand5k(benchmark::State &state)
 }
 BENCHMARK(BM_UkacEdiBand5k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A rover's QSO: 2000 calls, sent from one of five squares, a 6-character locator received.
+C_QsoClass arrlVhfBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    q.callsign = QStringLiteral("K%1AB").arg(n % 2000);
+    q.adif = 291;
+    q.band = n % 2 ? QStringLiteral("70cm") : QStringLiteral("23cm");
+    q.numAllTx = QStringLiteral("FN3%1").arg(n % 5);
+    q.numAllRx = QStringLiteral("FN%1%2AB").arg(n % 10).arg((n / 10) % 10);
+    return q;
+}
+
+// A 10k log of a module of the ARRL VHF family, stored and recounted.
+template <class M>
+std::pair<std::shared_ptr<C_LogModel>, std::shared_ptr<M>> arrlVhfBenchLog(const char *name)
+{
+    auto store = newBenchStore(QStringLiteral("arrlvhf"),
+                               {{"ContestName", name}, {"MyCallsign", "K1VHF"}, {"ExchangeToSend", "FN31"}});
+    auto module = benchModule<M>(store, true);
+    C_QsoList all;
+    for (int i = 0; i < 10000; ++i) {
+        C_QsoClass q = arrlVhfBenchQso(i);
+        module->makeNumTxInfos(q);
+        module->makePossMultiInfos(q);
+        all << q;
+    }
+    store->saveAllQSOsToLog(all);
+    recountBench(*module);
+    return {store, module};
+}
+
+// A save on a rover's 10k log: the dupe probe by call, band and pair of squares, the distance.
+void BM_ArrlAugustSave10k(benchmark::State &state)
+{
+    auto [store, module] = arrlVhfBenchLog<Contest_ARRL_August>("ARRL August UHF Contest");
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = arrlVhfBenchQso(n++);
+        rateAtSave(*module, q);
+        if (!store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_ArrlAugustSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The score lines after each QSO: points, credited grids and the rover's distinct sent grids.
+void BM_ArrlVhfScoreLines10k(benchmark::State &state)
+{
+    auto [store, module] = arrlVhfBenchLog<Contest_ARRL_January_VHF>("ARRL January VHF Contest");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(module->getScroreLines());
+}
+BENCHMARK(BM_ArrlVhfScoreLines10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Every third QSO a station of the group sending one of 60 districts.
 C_QsoClass ukEiBenchQso(int n)

@@ -74,7 +74,8 @@ std::optional<QString> cabBandText(CabBandTexts set, const QString &band)
     case CabBandTexts::Only23cm: listed = among({"23cm"}); break;
     case CabBandTexts::Full:
     case CabBandTexts::WordsOnly: listed = true; break;
-    case CabBandTexts::UpTo6cm: listed = !among({"3cm", "1.25cm"}); break;
+    case CabBandTexts::UpTo6cm:
+    case CabBandTexts::WordsUpTo6cm: listed = !among({"3cm", "1.25cm"}); break;
     }
     if (!listed)
         return std::nullopt;
@@ -170,7 +171,7 @@ QString cabrilloFrequency(const CabFrequency &policy, double qrgKHz, const QStri
         if (std::optional<QString> text = cabBandText(policy.bandTexts, band))
             return cabPadLeft(*text, policy.width);
     }
-    if (policy.bandTexts == CabBandTexts::WordsOnly)
+    if (policy.bandTexts == CabBandTexts::WordsOnly || policy.bandTexts == CabBandTexts::WordsUpTo6cm)
         return cabPadLeft(QStringLiteral("??"), policy.width);
     // Half to even, as the "* #####" formatter rounds.
     const double rounded = std::nearbyint(std::clamp(khz, 0.0, 1.0e12));

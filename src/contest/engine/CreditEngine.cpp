@@ -56,10 +56,11 @@ QString candidateOf(const Cand &cand, const C_QsoClass &qso, const QStringList &
     }
     case CandKind::Field: {
         const QString v = exchangeValue(qso, cand.column);
+        if (cand.validLocator && !locatorHasForm(v, LocatorForm::FourOrSix))
+            return noValue();
         if (cand.leftChars > 0) {
-            if (cand.exactLength > 0 && v.size() != cand.exactLength)
-                return noValue();
-            return v.size() >= std::max(cand.minLength, 1) ? v.left(cand.leftChars) : noValue();
+            const bool fits = v.size() >= std::max(cand.minLength, 1) && (cand.exactLength == 0 || v.size() == cand.exactLength);
+            return fits ? v.left(cand.leftChars) : noValue();
         }
         if (v.isEmpty() || v.size() < cand.minLength || cand.noneForValues.contains(v) ||
             (cand.exactLength > 0 && v.size() != cand.exactLength))

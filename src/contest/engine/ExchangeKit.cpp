@@ -197,6 +197,8 @@ SplitParts splitExchange(const SplitSpec &shape, const QString &text, bool nrrlS
         break;
     }
     }
+    if (shape.locatorFromNum1 && out.p1.size() == 6)
+        out.locator = out.p1;
     if (shape.locatorFromNum2 && out.p2.size() == 6)
         out.locator = out.p2;
     if (shape.locatorFromNum3 && out.p3.size() == 6)
@@ -222,7 +224,7 @@ void splitReceived(const SplitSpec &shape, C_QsoClass &qso, bool nrrlReceivedRea
     qso.num1Rx = parts.p1;
     qso.num2Rx = parts.p2;
     qso.num3Rx = parts.p3;
-    if (shape.locatorFromNum2 || shape.locatorFromNum3)
+    if (shape.locatorFromNum1 || shape.locatorFromNum2 || shape.locatorFromNum3)
         qso.locator = parts.locator;
 }
 

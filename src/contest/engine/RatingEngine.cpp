@@ -167,8 +167,11 @@ qint64 distanceRulePoints(const DistanceRule &rule, const C_QsoClass &qso, const
 {
     const QString &from = rule.from == DistanceRule::From::Num2Tx   ? qso.num2Tx
                           : rule.from == DistanceRule::From::Num3Tx ? qso.num3Tx
+                          : rule.from == DistanceRule::From::Num1Tx ? qso.num1Tx
                                                                     : own.locator;
-    const QString &to = rule.to == DistanceRule::To::Num2Rx ? qso.num2Rx : qso.num3Rx;
+    const QString &to = rule.to == DistanceRule::To::Num2Rx   ? qso.num2Rx
+                        : rule.to == DistanceRule::To::Num1Rx ? qso.num1Rx
+                                                              : qso.num3Rx;
     // An empty or broken locator would be read as 0°N 0°E: no distance then.
     if (!locatorHasForm(from, LocatorForm::FourOrSix) || !locatorHasForm(to, LocatorForm::Six))
         return 0;
@@ -228,8 +231,8 @@ std::optional<QString> RatingEngine::groupKey(const C_QsoClass &qso, const Key &
         k += qso.band;
     k += kRatingKeySeparator;
     k += *mode;
-    // The exchange of the empty-rx form is compared in the walk (exchangeBlocks).
-    if (key.emptyRxMatchesAny)
+    // The exchanges of the empty-rx and square-pair forms are compared in the walk (exchangeBlocks).
+    if (key.emptyRxMatchesAny || key.squarePair)
         return k;
     for (ExchangeColumn c : key.exchange) {
         k += kRatingKeySeparator;
@@ -245,6 +248,11 @@ std::optional<QString> RatingEngine::groupKey(const C_QsoClass &qso, const Key &
 
 bool exchangeBlocks(const Key &key, const C_QsoClass &counted, const C_QsoClass &qso)
 {
+    if (key.squarePair) {
+        if (qso.num1Rx.size() < 4 || qso.num1Tx.size() < 4)
+            return true;
+        return counted.num1Rx.startsWith(qso.num1Rx.left(4)) && counted.num1Tx.startsWith(qso.num1Tx.left(4));
+    }
     if (!key.emptyRxMatchesAny)
         return true;
     for (ExchangeColumn c : qso.num1Rx.isEmpty() ? key.emptyRxExchange : key.exchange)

@@ -71,6 +71,7 @@ struct SplitSpec {
     bool tidyWriteBack = false;   // the end-of-edit tidy goes back into numAll (before the split)
     bool locatorFromNum2 = false; // num2 of 6 characters also becomes `locator` (else `locator` is cleared)
     bool locatorFromNum3 = false; // the same with num3
+    bool locatorFromNum1 = false; // the same with num1 (a locator exchanged as the whole text)
     int zeroPadTo = 0;            // a shorter, non-empty text is zero-padded ("5" → "05") and written back
 };
 
@@ -118,6 +119,7 @@ enum class CabBandTexts : quint8 {
                   // 6cm 5.7G, 3cm 10G, 1.25cm 24G
     UpTo6cm,      // the Full texts from 6 m to 6 cm (3 cm and 1.25 cm write their frequency)
     WordsOnly,    // the Full texts; any other band writes "??"
+    WordsUpTo6cm, // the Full texts from 6 m to 6 cm; any other band (3 cm, 1.25 cm too) writes "??"
     Only23cm,     // 23cm 1.2G; every other band its frequency
 };
 
@@ -225,6 +227,11 @@ struct Key {
     // join the key too (a received code only from the stations that send one).
     QList<qint64> exchangeEntities;
     std::vector<ExchangeColumn> entityExchange;
+    // A rover's key: a QSO whose num1rx and num1tx both have at least four
+    // characters repeats only a counted QSO whose two exchanges begin with
+    // the same four characters (the same pair of squares); a QSO with a
+    // shorter exchange repeats any counted QSO of its call and band.
+    bool squarePair = false;
 
     static Key callBand() { return {}; }
     static Key callOnly() { return {.band = false}; }
@@ -317,8 +324,8 @@ struct PointRow {
 // the sent or the own locator to the received one. Only valid locators give
 // a distance (the received one of exactly 6 characters); otherwise 0.
 struct DistanceRule {
-    enum class From : quint8 { Num2Tx, Num3Tx, OwnLocator };
-    enum class To : quint8 { Num2Rx, Num3Rx };
+    enum class From : quint8 { Num2Tx, Num3Tx, OwnLocator, Num1Tx };
+    enum class To : quint8 { Num2Rx, Num3Rx, Num1Rx };
     From from = From::Num2Tx;
     To to = To::Num2Rx;
     qint64 cap = 0;  // at most this many points (0: no cap)
@@ -365,7 +372,8 @@ struct Cand {
     bool setsPrefix = false;      // WpxPrefix: the candidate is also the QSO's `prefix`
     bool maritimeNone = false;    // a call ending in "/MM" has none
     QStringList noneForCallSuffixes;  // a call ending in one of these has none ("/MM", "/AM")
-    int exactLength = 0;          // Field: only a value of exactly this many characters (0: any)
+    int exactLength = 0;          // Field: only a value of exactly this many characters (0: any; with
+                                  // `leftChars` too)
                                   // (Field also takes `minLength`: only a value at least that long)
     QStringList noneForValues;    // Field: these exact texts are no candidate ("NM": no DOK)
     bool resolvedOnly = false;    // only a station whose entity was found (adif at least 1)
@@ -381,6 +389,8 @@ struct Cand {
     // Field: only a value of at least `minLength` characters, cut to its
     // first `leftChars` (a locator's square); 0: the value as it is.
     int leftChars = 0;
+    // Field: only a valid Maidenhead locator (upper case, in range) counts.
+    bool validLocator = false;
 
     static Cand entity() { return {.kind = CandKind::Entity}; }
     static Cand wpxPrefix(int minLength = 0) { return {.kind = CandKind::WpxPrefix, .minLength = minLength}; }
@@ -650,6 +660,7 @@ struct TableSpec {
 enum class PointsForm : quint8 {
     P1PlusP2,  // Σ p1 + Σ p2
     P1,        // Σ p1
+    P2,        // Σ p2 (the weighted points where p1 holds the plain ones)
     Zero,
     MinusOne,
 };

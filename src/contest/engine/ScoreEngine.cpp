@@ -54,6 +54,7 @@ ScoreFigures scoreFigures(const ScoreSpec &rule, const ScoreInputs &in)
     switch (rule.points) {
     case PointsForm::P1PlusP2: f.points = in.sumP1 + in.sumP2; break;
     case PointsForm::P1: f.points = in.sumP1; break;
+    case PointsForm::P2: f.points = in.sumP2; break;
     case PointsForm::Zero: f.points = 0; break;
     case PointsForm::MinusOne: f.points = -1; break;
     }

@@ -165,6 +165,13 @@
 #include "contest/modules/vhf35/Contest_Kvartal.h"
 #include "contest/modules/vhf35/Contest_Landskampen.h"
 #include "contest/modules/vhf35/Contest_RSGB_XMAS.h"
+#include "contest/modules/vhf35/Contest_ARRL_January_VHF.h"
+#include "contest/modules/vhf35/Contest_CQWW_VHF.h"
+#include "contest/modules/vhf35/Contest_ARRL_August.h"
+#include "contest/modules/vhf35/Contest_NAC.h"
+#include "contest/modules/vhf35/Contest_Nac_Open_Tuesday.h"
+#include "contest/modules/vhf35/Contest_DAC.h"
+#include "contest/modules/vhf35/Contest_GMAC.h"
 #include "contest/modules/qp30/Contest_MOQP.h"
 #include "contest/modules/qp30/Contest_IOQP.h"
 #include "contest/modules/qp30/Contest_NJQP.h"
@@ -350,6 +357,13 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_Kvartal"), ruleDrivenCreator<Contest_Kvartal>());
     registry.registerClass(QStringLiteral("Contest_Landskampen"), ruleDrivenCreator<Contest_Landskampen>());
     registry.registerClass(QStringLiteral("Contest_RSGB_XMAS"), ruleDrivenCreator<Contest_RSGB_XMAS>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_January_VHF"), ruleDrivenCreator<Contest_ARRL_January_VHF>());
+    registry.registerClass(QStringLiteral("Contest_CQWW_VHF"), ruleDrivenCreator<Contest_CQWW_VHF>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_August"), ruleDrivenCreator<Contest_ARRL_August>());
+    registry.registerClass(QStringLiteral("Contest_NAC"), ruleDrivenCreator<Contest_NAC>());
+    registry.registerClass(QStringLiteral("Contest_Nac_Open_Tuesday"), ruleDrivenCreator<Contest_Nac_Open_Tuesday>());
+    registry.registerClass(QStringLiteral("Contest_DAC"), ruleDrivenCreator<Contest_DAC>());
+    registry.registerClass(QStringLiteral("Contest_GMAC"), ruleDrivenCreator<Contest_GMAC>());
     registry.registerClass(QStringLiteral("Contest_CQM"), ruleDrivenCreator<Contest_CQM>());
     registry.registerClass(QStringLiteral("Contest_EUHFCS"), ruleDrivenCreator<Contest_EUHFCS>());
     registry.registerClass(QStringLiteral("Contest_Croatian_CW"), ruleDrivenCreator<Contest_Croatian_CW>());

@@ -70,6 +70,8 @@ TEST(CabrilloWriter, FrequencyPolicies)
     twoOnly.bandTexts = CabBandTexts::TwoOnly;
     CabFrequency upTo6cm;
     upTo6cm.bandTexts = CabBandTexts::UpTo6cm;
+    CabFrequency wordsTo6cm;
+    wordsTo6cm.bandTexts = CabBandTexts::WordsUpTo6cm;
     CabFrequency wide6;
     wide6.width = 6;
     struct Case {
@@ -98,6 +100,8 @@ TEST(CabrilloWriter, FrequencyPolicies)
         {"full set: band edge of 6m is above 30 MHz", full30, 0, "6m", "   50"},
         {"band words", words, 432100, "70cm", "  432"},
         {"band words: other band", words, 70200, "4m", "   ??"},
+        {"band words to 6 cm", wordsTo6cm, 5760100, "6cm", " 5.7G"},
+        {"band words to 6 cm: 3 cm has none", wordsTo6cm, 10368100, "3cm", "   ??"},
         {"6m and 2m only: 70cm keeps its frequency", sixTwo, 432100, "70cm", "432100"},
         {"2m only: 6m keeps its frequency", twoOnly, 50100, "6m", "50100"},
         {"up to 6 cm: 6 cm is its text", upTo6cm, 5760100, "6cm", " 5.7G"},

@@ -18,7 +18,10 @@ namespace {
 
 const QStringList kVhfClasses{"Contest_DARC_VHF",  "Contest_AGCW_VHF_UHF", "Contest_Baltic_VUS_CS",
                               "Contest_RSGB_UKAC", "Contest_Kvartal",      "Contest_Landskampen",
-                              "Contest_RSGB_XMAS"};
+                              "Contest_RSGB_XMAS", "Contest_NAC",          "Contest_Nac_Open_Tuesday",
+                              "Contest_GMAC",      "Contest_DAC"};
+// The classes whose exchange is the locator alone.
+const QStringList kVhfWholeLocatorClasses{"Contest_NAC", "Contest_Nac_Open_Tuesday", "Contest_GMAC", "Contest_DAC"};
 
 const ModuleRegistry &vhfRegistry()
 {
@@ -46,11 +49,14 @@ ModuleFactory vhfRowFactory(const ModuleRow *row)
     };
 }
 
-// The exchange of a QSO as the module reads it (AGCW's has a category).
-QByteArray vhfExchange(bool agcw, int serial, const char *locator)
+// The exchange of a QSO as the module reads it (AGCW's has a category,
+// some have no serial).
+QByteArray vhfExchange(const QString &className, int serial, const char *locator)
 {
+    if (kVhfWholeLocatorClasses.contains(className))
+        return locator;
     const QByteArray n = QByteArray::number(serial).rightJustified(3, '0');
-    return agcw ? n + "/B/" + locator : n + ' ' + locator;
+    return className == QLatin1String("Contest_AGCW_VHF_UHF") ? n + "/B/" + locator : n + ' ' + locator;
 }
 
 } // namespace
@@ -58,7 +64,7 @@ QByteArray vhfExchange(bool agcw, int serial, const char *locator)
 TEST(VhfEdiInvariant, EveryNameWritesTotalsItsRecordsGive)
 {
     const std::vector<const ModuleRow *> rows = vhfRows();
-    ASSERT_EQ(rows.size(), 17u);
+    ASSERT_EQ(rows.size(), 21u);
     const char *locators[] = {"JO62QM", "JO40AA", "JO31AC", "JO62AB", "JO31AB", "IO91WM", "JN59AA",
                               "JO01AA", "JO02AA", "IO81AA"};
     for (const ModuleRow *row : rows) {
@@ -69,7 +75,8 @@ TEST(VhfEdiInvariant, EveryNameWritesTotalsItsRecordsGive)
         ASSERT_TRUE(m.canExportEdi());
         EXPECT_FALSE(m.canExportCabrillo());
         EXPECT_TRUE(m.useGridMap());
-        EXPECT_FALSE(m.showAlertAfterStart().has_value() && !agcw);
+        const bool dac = row->className == QLatin1String("Contest_DAC");
+        EXPECT_FALSE(m.showAlertAfterStart().has_value() && !agcw && !dac);
         // The module's own first two bands.
         QStringList bands;
         const StatTableSnapshot table = m.arrayStatistic();  // the rows live as long as the snapshot
@@ -84,8 +91,8 @@ TEST(VhfEdiInvariant, EveryNameWritesTotalsItsRecordsGive)
             const QByteArray band = bands.at(i % 2).toLatin1();
             const QByteArray call = QByteArray(i % 7 == 3 ? "EW" : "DL") + QByteArray::number(i % 9) + "AA";
             const char *locator = i == 5 ? "JO62" : i == 11 ? "jo62qm" : locators[i % 10];
-            exchanges.push_back(vhfExchange(agcw, i + 1, locator));
-            exchanges.push_back(vhfExchange(agcw, i + 1, "JO31AB"));
+            exchanges.push_back(vhfExchange(row->className, i + 1, locator));
+            exchanges.push_back(vhfExchange(row->className, i + 1, "JO31AB"));
             exchanges.push_back(band);
             exchanges.push_back(call);
             exchanges.push_back(QByteArray::number(10 + i / 60).rightJustified(2, '0') + ':' +

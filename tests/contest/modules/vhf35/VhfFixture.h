@@ -66,6 +66,16 @@ inline void expectVhfCase(const ModuleFactory &factory, const ModuleCase &c)
     EXPECT_TRUE(edited.isEmpty()) << c.name << ": " << edited.join(QStringLiteral("; ")).toStdString();
 }
 
+// A Cabrillo export is these lines, each ended by CR LF.
+inline void expectCabrilloLines(const QString &cabrillo, const QStringList &lines)
+{
+    EXPECT_TRUE(cabrillo.endsWith(QStringLiteral("\r\n")));
+    const QStringList got = cabrillo.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(got.size(), lines.size() + 1) << cabrillo.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(got[i].toStdString(), lines[i].toStdString()) << "line " << i;
+}
+
 // The module's EDI file of a band, read back; its claimed totals must be
 // what the records and the profile give.
 inline void expectEdiTotalsAgree(contest::Contests &module, const contest::C_QsoList &log, const QString &band,
@@ -93,6 +103,11 @@ inline void expectEdiTotalsAgree(contest::Contests &module, const contest::C_Qso
         odx = std::max(odx, r[10].toLongLong());
     }
     const qint64 factor = profile->bandFactor(band);
+    // Records that carry the weighted points: the header still sums the plain ones.
+    if (profile->recordPoints == contest::edi::EdiRecordPoints::Points2) {
+        sum /= factor;
+        odx /= factor;
+    }
     EXPECT_EQ(f.header.value(QStringLiteral("CQSOs")), QStringLiteral("%1;%2").arg(valid).arg(factor));
     EXPECT_EQ(f.header.value(QStringLiteral("CQSOP")), QString::number(sum));
     if (profile->squareRule == contest::edi::EdiSquareRule::A)
