@@ -32,14 +32,14 @@ protected:
 
 TEST_F(ContestWindowGridSquare, FtChallengeWarnsWithoutALocatorAndKeepsZz00)
 {
-    NewContestForm form = tvk::test::germanContestForm(QStringLiteral("FT Challenge"));
-    form.locator.clear();
-    ASSERT_TRUE(createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {})).created);
-
     QList<Alert> alerts;
     QStringList refusals;
     {
+        // The new-contest dialog makes the log while the window is open.
         auto w = tvk::test::openQuietContestWindow(registry, defaults(), &alerts, &refusals);
+        NewContestForm form = tvk::test::germanContestForm(QStringLiteral("FT Challenge"));
+        form.locator.clear();
+        ASSERT_TRUE(createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {})).created);
         ASSERT_TRUE(tvk::test::contestWindowLoaded(*w));
         ASSERT_EQ(alerts.size(), 1);
         EXPECT_EQ(alerts[0].message, QStringLiteral("Your own grid square is missing"));
@@ -53,6 +53,7 @@ TEST_F(ContestWindowGridSquare, FtChallengeWarnsWithoutALocatorAndKeepsZz00)
     }
     alerts.clear();
     auto w = tvk::test::openQuietContestWindow(registry, defaults(), &alerts, &refusals);
+    ASSERT_TRUE(w->tryOpenFile(path));
     ASSERT_TRUE(tvk::test::contestWindowLoaded(*w));
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_EQ(w->textNumTx->text(), QStringLiteral("JO31"));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "contest/engine/Predicates.h"
 #include "contest/engine/RatingEngine.h"
 #include "contest/modules/core/PresetDigital.h"
 #include "contest/modules/digital33/GridSquareRules.h"
@@ -99,7 +100,9 @@ ContestRules Contest_FT_Challenge::rules(const Settings &)
         {QStringLiteral("K-F2"), QStringLiteral("the score board hears \"MAIDENHEAD-MAYHEM\" and the log's multipliers"),
          QStringLiteral("\"FT-CHALLENGE\" and the credited fields of the list it is given")},
         {QStringLiteral("DIGI"), QStringLiteral("the only Cabrillo category mode offered is RTTY"),
-         QStringLiteral("DIGI")}};
+         QStringLiteral("DIGI")},
+        {QStringLiteral("K-F15"), QStringLiteral("any own locator of 5 or more characters is cut to 4 and measured"),
+         QStringLiteral("the own square is the first 4 characters of a valid locator; without one no bonus")}};
     return r;
 }
 
@@ -148,8 +151,10 @@ Points Contest_FT_Challenge::rate(const C_QsoClass &qso) const
     Points p{.p1 = kFtChallengeModes.contains(qso.mode) ? 1 : 0};
     if (qso.numAllRx == kFtChallengeNoSquare)
         return p;
-    // The distance bonus in any mode, between valid squares only.
-    p.p1 += qint64(std::floor(presets::gridKm(ownSquare(settings()), qso.numAllRx) / 3000.0));
+    // The distance bonus in any mode, between valid squares only (the own
+    // one the first 4 characters of a valid locator).
+    const QString own = squareOf(settings().value(QStringLiteral("MyLocator")));
+    p.p1 += qint64(std::floor(presets::gridKm(own, qso.numAllRx) / 3000.0));
     return p;
 }
 

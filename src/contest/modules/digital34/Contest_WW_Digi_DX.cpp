@@ -30,7 +30,8 @@ ContestRules Contest_WW_Digi_DX::rules(const Settings &)
     r.gateOrder = GateOrder::DupeFirst;
     r.dupeKey = Key::callBand();
     r.exchange.sent = SentSpec{};  // "ExchangeToSend" as it is
-    presets::gridSquareExchange(r, QStringLiteral("ExchangeToSend"), LocatorForm::FourOrSix);
+    // The bonus needs a sent square of exactly 4 characters.
+    presets::gridSquareExchange(r, QStringLiteral("ExchangeToSend"), LocatorForm::Four);
     // The candidate is the module's own (square or note); only its scope and credit are data.
     r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::perBand(), .credit = presets::digitalCredit()};
     r.banners.refusals.minTypingCall = 2;

@@ -8,6 +8,7 @@
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/digital33/Contest_ARRL_Digital.h"
 #include "contest/modules/digital33/DigitalFixture.h"
+#include "contest/modules/digital33/GridSquareFixture.h"
 #include "platform/Process.h"
 
 using namespace tvk::contest;
@@ -113,15 +114,8 @@ TEST_F(ArrlDigitalModule, ReceivedGridBecomesTheLocatorOnEveryRoad)
 
 TEST_F(ArrlDigitalModule, SentGridBannersScoreAndStatistics)
 {
-    struct SentRow {
-        const char *myLocator;
-        const char *sent;
-    };
-    for (const SentRow &row : {SentRow{"JO31AB", "JO31"}, SentRow{"JO3", ""}, SentRow{"", ""}}) {
-        ModuleHarness h(arrlDigitalFactory(), {{QStringLiteral("MyLocator"), QString::fromLatin1(row.myLocator)}});
-        EXPECT_EQ(h.module().nextNumberToSendFor(h.record({})), QString::fromLatin1(row.sent)) << row.myLocator;
-        EXPECT_EQ(h.module().showAlertAfterStart().has_value(), QByteArray(row.sent).isEmpty()) << row.myLocator;
-    }
+    expectSentSquares(arrlDigitalFactory(), QStringLiteral("MyLocator"),
+                      {{"JO31AB", "JO31", false}, {"JO3", "", true}, {"", "", true}});
 
     ModuleHarness h(arrlDigitalFactory(), kArrlDigitalJo31);
     auto *m = dynamic_cast<Contest_ARRL_Digital *>(&h.module());

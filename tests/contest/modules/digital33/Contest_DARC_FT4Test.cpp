@@ -9,6 +9,7 @@
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/digital33/Contest_DARC_FT4.h"
 #include "contest/modules/digital33/DigitalFixture.h"
+#include "contest/modules/digital33/GridSquareFixture.h"
 #include "platform/Process.h"
 
 using namespace tvk::contest;
@@ -85,26 +86,11 @@ TEST_F(DarcFt4Module, SquareValiditySentSquareAndSuggestion)
 {
     ModuleHarness h(darcFt4Factory(), kDarcFt4Jo31);
     Contests &m = h.module();
-    struct ValidityRow {
-        const char *rx;
-        bool valid;
-    };
-    for (const ValidityRow &row : {ValidityRow{"JO40", true}, ValidityRow{"RR99", true}, ValidityRow{"jo40", false},
-                                   ValidityRow{"JO4", false}, ValidityRow{"JO40A", false}, ValidityRow{"", false},
-                                   ValidityRow{"SS00", false}, ValidityRow{"JO40AB", false}}) {
-        C_QsoClass q = h.record({.call = "DL1ABC", .band = "80m", .mode = "FT4", .rx = row.rx});
-        EXPECT_EQ(m.m1IsValidForQso(q), row.valid) << row.rx;
-    }
-    struct SentRow {
-        const char *myLocator;
-        const char *sent;
-        bool alert;
-    };
-    for (const SentRow &row : {SentRow{"JO31AB", "JO31", false}, SentRow{"JO3", "JO3", true}, SentRow{"", "", true}}) {
-        ModuleHarness s(darcFt4Factory(), {{QStringLiteral("MyLocator"), QString::fromLatin1(row.myLocator)}});
-        EXPECT_EQ(s.module().nextNumberToSendFor(s.record({})), QString::fromLatin1(row.sent)) << row.myLocator;
-        EXPECT_EQ(s.module().showAlertAfterStart().has_value(), row.alert) << row.myLocator;
-    }
+    expectSquareValidity(h, {.call = "DL1ABC", .band = "80m", .mode = "FT4"},
+                         {{"JO40", true}, {"RR99", true}, {"jo40", false}, {"JO4", false}, {"JO40A", false},
+                          {"", false}, {"SS00", false}, {"JO40AB", false}});
+    expectSentSquares(darcFt4Factory(), QStringLiteral("MyLocator"),
+                      {{"JO31AB", "JO31", false}, {"JO3", "JO3", true}, {"", "", true}});
 
     C_QsoClass probe = h.record({.call = "DL1ABC", .band = "80m", .mode = "FT4"});
     EXPECT_EQ(m.getSuggestedRxNumber(probe), std::nullopt);

@@ -11,6 +11,7 @@
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/digital33/Contest_FT_Challenge.h"
 #include "contest/modules/digital33/DigitalFixture.h"
+#include "contest/modules/digital33/GridSquareFixture.h"
 #include "platform/Process.h"
 
 using namespace tvk::contest;
@@ -99,7 +100,13 @@ std::vector<ModuleCase> ftChallengeCases()
         {.name = "without an own square nothing is measured",
          .settings = {},
          .steps = {{.q = {.call = "VK1BB", .mode = "FT8", .rx = "AQ34"}}},
-         .expect = {.rows = {{.row = 0, .p1 = 1}}}},
+         .expect = {.rows = {{.row = 0, .p1 = 1}}},
+         .decision = "K-F15"},
+        {.name = "an own locator that is not valid measures nothing, though its first 4 characters are sent",
+         .settings = {{QStringLiteral("MyLocator"), QStringLiteral("JO31A")}},
+         .steps = {{.q = {.call = "VK1BB", .mode = "FT8", .rx = "AQ34"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 1}}},
+         .decision = "K-F15"},
     };
 }
 
@@ -144,20 +151,11 @@ TEST_F(FtChallengeModule, BannersValidityAndBoard)
 {
     ModuleHarness h(ftChallengeFactory(), kFtChallengeJo31);
     Contests &m = h.module();
-    struct ValidityRow {
-        const char *rx;
-        bool valid;
-    };
-    for (const ValidityRow &row : {ValidityRow{"ZZ00", true}, ValidityRow{"HM68", true}, ValidityRow{"hm68", false},
-                                   ValidityRow{"HM6", false}, ValidityRow{"HM68A", false}, ValidityRow{"", false},
-                                   ValidityRow{"ZZ99", false}}) {
-        C_QsoClass q = h.record({.call = "W1AA", .mode = "FT8", .rx = row.rx});
-        EXPECT_EQ(m.m1IsValidForQso(q), row.valid) << row.rx;
-    }
-    EXPECT_EQ(m.nextNumberToSendFor(h.record({})), QStringLiteral("JO31"));
-    EXPECT_FALSE(m.showAlertAfterStart().has_value());
-    ModuleHarness noSquare(ftChallengeFactory(), {});
-    EXPECT_TRUE(noSquare.module().showAlertAfterStart().has_value());
+    expectSquareValidity(h, {.call = "W1AA", .mode = "FT8"},
+                         {{"ZZ00", true}, {"HM68", true}, {"hm68", false}, {"HM6", false}, {"HM68A", false},
+                          {"", false}, {"ZZ99", false}});
+    expectSentSquares(ftChallengeFactory(), QStringLiteral("MyLocator"),
+                      {{"JO31", "JO31", false}, {"JO31AB", "JO31", false}, {"JO31A", "JO31", true}, {"", "", true}});
 
     C_QsoClass typed = h.record({.call = "W1AA", .mode = "FT8", .rx = "HM68"});
     EXPECT_EQ(m.checkAfterNumRx(typed)->text, QStringLiteral("*** Needed multiplier ***"));

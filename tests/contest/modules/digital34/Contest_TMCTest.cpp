@@ -7,6 +7,7 @@
 
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/digital33/DigitalFixture.h"
+#include "contest/modules/digital33/GridSquareFixture.h"
 #include "contest/modules/digital34/Contest_TMC.h"
 #include "platform/Process.h"
 
@@ -102,10 +103,8 @@ TEST_F(TmcModule, BannersNumberToSendStatisticsScoreAndCabrillo)
     ModuleHarness h(tmcFactory(), kTmcJo31);
     auto *m = dynamic_cast<Contest_TMC *>(&h.module());
     ASSERT_NE(m, nullptr);
-    EXPECT_FALSE(m->showAlertAfterStart().has_value());
-    ModuleHarness noSquare(tmcFactory(), {});
-    EXPECT_TRUE(noSquare.module().showAlertAfterStart().has_value());
-    EXPECT_EQ(noSquare.module().nextNumberToSendFor(noSquare.record({})), QString());
+    expectSentSquares(tmcFactory(), QStringLiteral("ExchangeToSend"),
+                      {{"JO31", "JO31", false}, {"JO31AB", "JO31AB", false}, {"JO3", "JO3", true}, {"", "", true}});
 
     C_QsoClass q = h.record({.call = "DL1AA", .band = "30m", .mode = "CW", .rx = "jo41"});
     EXPECT_EQ(m->checkForDxccWhileTyping(q).text, QString());

@@ -10,6 +10,7 @@
 
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/digital33/DigitalFixture.h"
+#include "contest/modules/digital33/GridSquareFixture.h"
 #include "contest/modules/digital34/Contest_WW_Digi_DX.h"
 #include "platform/Process.h"
 
@@ -122,16 +123,11 @@ TEST_F(WwDigiModule, BannersValidityStatisticsAndCabrillo)
     });
     auto *m = dynamic_cast<Contest_WW_Digi_DX *>(&h.module());
     ASSERT_NE(m, nullptr);
-    struct ValidityRow {
-        const char *rx;
-        bool valid;
-    };
-    for (const ValidityRow &row : {ValidityRow{"HM68", true}, ValidityRow{"hm68", false}, ValidityRow{"HM6", false},
-                                   ValidityRow{"HM68AB", false}, ValidityRow{"", false}, ValidityRow{"ZZ99", false}}) {
-        C_QsoClass q = h.record({.call = "W1AA", .mode = "FT8", .rx = row.rx});
-        EXPECT_EQ(m->m1IsValidForQso(q), row.valid) << row.rx;
-    }
-    EXPECT_EQ(m->nextNumberToSendFor(h.record({})), QStringLiteral("JO31"));
+    expectSquareValidity(h, {.call = "W1AA", .mode = "FT8"},
+                         {{"HM68", true}, {"hm68", false}, {"HM6", false}, {"HM68AB", false}, {"", false},
+                          {"ZZ99", false}});
+    expectSentSquares(wwDigiFactory(), QStringLiteral("ExchangeToSend"),
+                      {{"JO31", "JO31", false}, {"JO31AB", "JO31AB", true}, {"jo31", "jo31", true}, {"", "", true}});
     EXPECT_EQ(m->help_AllMultis_1(), QString(""));
     C_QsoClass probe = h.record({.call = "W1AA", .mode = "FT8", .rx = "HM68"});
     EXPECT_EQ(m->getSuggestedRxNumber(probe), QString(""));
