@@ -12,26 +12,13 @@
 
 #include <memory>
 
+#include "TlfLog.h"
 #include "TlfRuleFile.h"
 #include "contest/modules/national27/Contest_LZDX_DX.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/Process.h"
 
 using namespace tvk::contest;
-
-namespace {
-
-struct TlfLzdxQso {
-    const char *call;
-    const char *prefix;
-    qint64 adif;
-    const char *cnt;
-    const char *band;
-    const char *mode;
-    const char *rx;
-};
-
-} // namespace
 
 TEST(TlfLzdxInterop, PointsAgreeWithTheRuleFile)
 {
@@ -47,20 +34,14 @@ TEST(TlfLzdxInterop, PointsAgreeWithTheRuleFile)
     const qint64 dxPoints = rules.value(QStringLiteral("DX_POINTS")).toLongLong();
     ASSERT_GT(listPoints, 0);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("lzdx.vexl"));
-    C_LogModel::createNewContestLog(path);
-    auto store = std::make_shared<C_LogModel>(path);
-    store->updatePrefs(QStringLiteral("MyContinentX"), QStringLiteral("1"));
-    store->updatePrefs(QStringLiteral("MyItuZone"), QStringLiteral("28"));
-    ModuleContext ctx;
-    ctx.store = store;
-    ctx.settings = *Settings::fromStore(*store);
-    Contest_LZDX_DX module(ctx);
+    tvk::test::TlfContestLog contestLog(
+        {{QStringLiteral("MyContinentX"), QStringLiteral("1")}, {QStringLiteral("MyItuZone"), QStringLiteral("28")}});
+    const auto &store = contestLog.store;
+    Contest_LZDX_DX module(contestLog.ctx);
     module.loadPrefs();
 
     // From DL (Europe): Bulgaria, Germany, the rest of Europe and DX.
-    const TlfLzdxQso log[] = {
+    const std::vector<tvk::test::TlfQso> log{
         {"LZ1AA", "LZ", 212, "Eu", "80m", "CW", "SF"},  {"LZ2BB", "LZ", 212, "Eu", "40m", "CW", "PV"},
         {"DL1XY", "DL", 230, "Eu", "40m", "CW", "28"},  {"G3ABC", "G", 223, "Eu", "20m", "CW", "27"},
         {"K1ABC", "K", 291, "NA", "20m", "CW", "8"},    {"JA1AA", "JA", 339, "As", "15m", "CW", "45"},
@@ -72,41 +53,24 @@ TEST(TlfLzdxInterop, PointsAgreeWithTheRuleFile)
         {"VE3AA", "VE", 1, "NA", "80m", "CW", "4"},     {"K1ABC", "K", 291, "NA", "40m", "CW", "8"},
         {"EA1AA", "EA", 281, "Eu", "20m", "CW", "37"},  {"LZ4DD", "LZ", 212, "Eu", "10m", "CW", "SO"},
     };
-    QHash<QString, qint64> expected;
+    const std::vector<qint64> got = tvk::test::saveTlfLog(module, *store, log, QStringLiteral("28"));
     qint64 total = 0;
     QStringList seen;
-    for (int i = 0; i < 20; ++i) {
-        const TlfLzdxQso &t = log[i];
-        C_QsoClass q;
-        q.rowid = -1;
-        q.callsign = QString::fromLatin1(t.call);
-        q.dxcc = QString::fromLatin1(t.prefix);
-        q.adif = t.adif;
-        q.cnt = QString::fromLatin1(t.cnt);
-        q.band = QString::fromLatin1(t.band);
-        q.mode = QString::fromLatin1(t.mode);
-        q.rstTx = q.rstRx = QStringLiteral("599");
-        q.numAllRx = QString::fromLatin1(t.rx);
-        q.numAllTx = QStringLiteral("28");
-        q.dateTime = QDateTime(QDate(2024, 11, 16), QTime(12, 0), Qt::UTC).addSecs(i * 60);
+    for (size_t i = 0; i < log.size(); ++i) {
+        const tvk::test::TlfQso &t = log[i];
         // tlf: the listed country first, then the own country, the own continent, DX; a repeat 0.
-        const QString key = q.callsign + u'|' + q.band + u'|' + q.mode;
+        const QString key = QString::fromLatin1(t.call) + u'|' + QLatin1String(t.band) + u'|' + QLatin1String(t.mode);
         qint64 points = 0;
         if (!seen.contains(key)) {
             seen << key;
-            points = q.dxcc == QLatin1String("LZ")   ? listPoints
-                     : q.dxcc == QLatin1String("DL") ? countryPoints
-                     : q.cnt == QLatin1String("Eu")  ? continentPoints
-                                                     : dxPoints;
+            const QLatin1String prefix(t.prefix);
+            points = prefix == QLatin1String("LZ")            ? listPoints
+                     : prefix == QLatin1String("DL")          ? countryPoints
+                     : QLatin1String(t.cnt) == QLatin1String("Eu") ? continentPoints
+                                                              : dxPoints;
         }
-        expected.insert(QString::number(i), points);
         total += points;
-        module.makeNumTxInfos(q);
-        module.makePoints(q);
-        module.makePossMultiInfos(q);
-        module.makeMultiInfos(q);
-        EXPECT_EQ(q.points1, points) << t.call << " " << t.band << " " << t.mode;
-        ASSERT_TRUE(store->saveNewQSOtoLog(q).has_value());
+        EXPECT_EQ(got[i], points) << t.call << " " << t.band << " " << t.mode;
     }
     ASSERT_LT(seen.size(), 20) << "the fixture must hold a repeat";
     EXPECT_EQ(module.getQsoPoints(), total);

@@ -562,6 +562,9 @@ struct StatsSpec {
         StatLayout layout;
     };
     std::vector<ForViewModes> byViewMode;  // the first range that holds the view mode wins
+    // Layouts for a title of the window's mode pop-up ("CW"); they win over
+    // the view modes. Any other title, or none, takes the view modes' layout.
+    std::vector<std::pair<QString, StatLayout>> byModeTitle;
 
     const StatLayout &forViewMode(int viewMode) const
     {
@@ -569,6 +572,13 @@ struct StatsSpec {
             if (viewMode >= v.from && viewMode <= v.to)
                 return v.layout;
         return layout;
+    }
+    const StatLayout &forWindow(int viewMode, const QString &modeTitle) const
+    {
+        for (const auto &[title, l] : byModeTitle)
+            if (title == modeTitle)
+                return l;
+        return forViewMode(viewMode);
     }
 };
 

@@ -80,12 +80,17 @@
 #include "contest/modules/national27/Contest_PACC_PA.h"
 #include "contest/modules/national27/Contest_RAC_Canada.h"
 #include "contest/modules/national27/Contest_NRAU_Baltic.h"
+#include "contest/modules/national27/Contest_OK_OM.h"
+#include "contest/modules/national27/Contest_OK_OM_DX.h"
+#include "contest/modules/national27/Contest_OK_OM_OK.h"
 #include "contest/modules/national25/Contest_CNCW.h"
 #include "contest/modules/national26/Contest_ES_Open.h"
 #include "contest/modules/national26/Contest_HADX.h"
 #include "contest/modules/national26/Contest_HADX_DX.h"
 #include "contest/modules/national26/Contest_HADX_HA.h"
 #include "contest/modules/national26/Contest_Helvetia.h"
+#include "contest/modules/national26/Contest_IRTS_HF.h"
+#include "contest/modules/national26/Contest_KCJ.h"
 #include "contest/modules/national26/Contest_JADX_DX.h"
 #include "contest/modules/national26/Contest_JADX_JA.h"
 #include "contest/modules/national25/Contest_DARC_BB.h"
@@ -215,6 +220,8 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_HADX_DX"), ruleDrivenCreator<Contest_HADX_DX>());
     registry.registerClass(QStringLiteral("Contest_HADX_HA"), ruleDrivenCreator<Contest_HADX_HA>());
     registry.registerClass(QStringLiteral("Contest_Helvetia"), ruleDrivenCreator<Contest_Helvetia>());
+    registry.registerClass(QStringLiteral("Contest_KCJ"), ruleDrivenCreator<Contest_KCJ>());
+    registry.registerClass(QStringLiteral("Contest_IRTS_HF"), ruleDrivenCreator<Contest_IRTS_HF>());
     registry.registerClass(QStringLiteral("Contest_ARI"), ruleDrivenCreator<Contest_ARI>());
     registry.registerClass(QStringLiteral("Contest_CNCW"), ruleDrivenCreator<Contest_CNCW>());
     registry.registerClass(QStringLiteral("Contest_JADX_DX"), ruleDrivenCreator<Contest_JADX_DX>());
@@ -225,6 +232,9 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_PACC_PA"), ruleDrivenCreator<Contest_PACC_PA>());
     registry.registerClass(QStringLiteral("Contest_RAC_Canada"), ruleDrivenCreator<Contest_RAC_Canada>());
     registry.registerClass(QStringLiteral("Contest_NRAU_Baltic"), ruleDrivenCreator<Contest_NRAU_Baltic>());
+    registry.registerClass(QStringLiteral("Contest_OK_OM"), ruleDrivenCreator<Contest_OK_OM>());
+    registry.registerClass(QStringLiteral("Contest_OK_OM_DX"), ruleDrivenCreator<Contest_OK_OM_DX>());
+    registry.registerClass(QStringLiteral("Contest_OK_OM_OK"), ruleDrivenCreator<Contest_OK_OM_OK>());
     registry.registerClass(QStringLiteral("Contest_LZDX_LZ"), ruleDrivenCreator<Contest_LZDX_LZ>());
     registry.registerClass(QStringLiteral("Contest_PDC"), ruleDrivenCreator<Contest_PDC>());
     registry.registerClass(QStringLiteral("Contest_RDA_UA"), ruleDrivenCreator<Contest_RDA_UA>());

@@ -10,6 +10,7 @@
 #include "contest/engine/StatsEngine.h"
 #include "contest/engine/TablesEngine.h"
 #include "contest/framework/CallHistory.h"
+#include "contest/framework/WindowState.h"
 #include "contest/modules/edi/EdiWriter.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/UserDefaults.h"
@@ -169,6 +170,8 @@ std::optional<Banner> RuleDrivenModule::newMultiplierBanner(int k, const C_QsoCl
     return Banner{text.contains(QLatin1String("%1")) ? text.arg(value) : text, Colour::Green};
 }
 
+QString RuleDrivenModule::windowModeTitle() const { return m_ctx.window ? m_ctx.window->modeTitle() : QString(); }
+
 bool RuleDrivenModule::onContestBand(const QString &band) const
 {
     const auto st = state();
@@ -199,10 +202,15 @@ void RuleDrivenModule::candidates(C_QsoClass &qso, Site site) const
     for (int k = 0; k < 3; ++k) {
         if (!st->rules.mult[size_t(k)])
             continue;
-        const engine::Cand &cand = st->rules.mult[size_t(k)]->cand;
+        const MultRule &rule = *st->rules.mult[size_t(k)];
         QString &field = engine::candidateField(qso, k);
-        field = engine::candidateOf(cand, qso, st->gate.bands, lookup);
-        if (cand.setsPrefix && !field.isEmpty())
+        field = engine::candidateOf(rule.cand, qso, st->gate.bands, lookup);
+        bool setsPrefix = rule.cand.setsPrefix;
+        for (auto alt = rule.orElse.begin(); field.isEmpty() && alt != rule.orElse.end(); ++alt) {
+            field = engine::candidateOf(*alt, qso, st->gate.bands, lookup);
+            setsPrefix = alt->setsPrefix;
+        }
+        if (setsPrefix && !field.isEmpty())
             qso.prefix = field;
     }
 }
@@ -582,7 +590,7 @@ void RuleDrivenModule::updateQsoStatsForAllQsos(C_QsoList qsos, int viewMode)
     const auto st = state();
     if (!st)
         return;
-    m_stats->statistics(st->rules.statistics.forViewMode(viewMode), *st->rules.stats, std::move(qsos));
+    m_stats->statistics(st->rules.statistics.forWindow(viewMode, windowModeTitle()), *st->rules.stats, std::move(qsos));
 }
 
 StatTableSnapshot RuleDrivenModule::arrayStatistic() const
@@ -600,7 +608,7 @@ StatTableSnapshot RuleDrivenModule::arrayStatistic() const
 QList<TableColumn> RuleDrivenModule::getTableColumnsForStats(int viewMode) const
 {
     const auto st = state();
-    return st ? engine::statColumns(st->rules.statistics.forViewMode(viewMode)) : QList<TableColumn>();
+    return st ? engine::statColumns(st->rules.statistics.forWindow(viewMode, windowModeTitle())) : QList<TableColumn>();
 }
 
 QList<TableColumn> RuleDrivenModule::tableColumnsFor(int k, double tableWidth) const

@@ -174,6 +174,8 @@ protected:
     // there is none, it is held already or the store failed.
     std::optional<Banner> newMultiplierBanner(int k, const C_QsoClass &qso, const QString &text) const;
     bool onContestBand(const QString &band) const;
+    // The title of the window's mode pop-up ("" without a window).
+    QString windowModeTitle() const;
     // The first stored QSO with the call (store order), none, or nullopt
     // when the store failed.
     std::optional<C_QsoList> firstQsoOfCall(const QString &call) const;

@@ -123,6 +123,9 @@ struct MultRule {
     engine::Cand cand;
     Must<engine::Scope> scope;
     engine::Credit credit;
+    // Tried in order while the candidate is still none: one field that holds
+    // a different kind of value by mode (a CW prefix, an SSB country).
+    std::vector<engine::Cand> orElse;
 };
 
 struct ContestRules {

@@ -592,6 +592,8 @@ void C_WInMain_Controller::popModeChanged()
 {
     activeQSO.mode = popMode->currentText();
     m_windowState->setModeTitle(popMode->currentText());
+    // Some modules lay out their statistics by the mode chosen.
+    statisticsColumnsChanged();
     platform::NotificationCenter::defaultCenter().post(notif::NewRttyTextToSend, QStringLiteral("Stop_RTTY"));
     const QString report = defaultContestReport(popMode->currentText());
     textRstRx->setText(report);
