@@ -227,7 +227,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"DARC R Contest", "Contest_DARC_R", S::None, {.longBandList = true}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ShowAlertAfterStart, Op::UseCheatDb}},
     {"URE EA RTTY Contest", "Contest_EA_RTTY_PSK63", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3}},
     {"URE EA PSK63 Contest", "Contest_EA_RTTY_PSK63", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3}},
-    {"ARRL International Digital Contest", "Contest_ARRL_Digital", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::ShowAlertAfterStart}},
+    {"ARRL International Digital Contest", "Contest_ARRL_Digital", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts, Op::ShowAlertAfterStart}},
     {"Minnesota QSO Party", "Contest_MNQP", S::None, {}, {}},
     {"Florida QSO Party", "Contest_FLQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::ShowAlertAfterStart, Op::ClaimedScore}},
     {"Arizona QSO Party", "Contest_AZQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ShowAlertAfterStart, Op::ClaimedScore}},

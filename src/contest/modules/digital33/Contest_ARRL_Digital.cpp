@@ -22,7 +22,9 @@ ContestRules Contest_ARRL_Digital::rules(const Settings &)
     r.id = {.contestName = QStringLiteral("ARRL International Digital Contest"),
             .logTableAutoSaveName = QStringLiteral("LogTable_ARRL_Digital_Autosave"),
             .adifName = QStringLiteral("ARRL-DIGI"),
-            .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName}};
+            // The board hears the contest's name alone: its multiplier names and counts answer absent.
+            .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName,
+                    Op::SbMultiNames, Op::SbMultiCounts}};
     r.caps.useGridMap = true;
     r.gate.bands = kArrlDigitalBands;
     // A repeated call is a dupe on a band outside the contest too.

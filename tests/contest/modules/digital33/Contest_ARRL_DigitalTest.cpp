@@ -122,7 +122,8 @@ TEST_F(ArrlDigitalModule, SentGridBannersScoreAndStatistics)
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->capabilities().useGridMap);
     EXPECT_EQ(m->sbContestNameForMode(QStringLiteral("FT8")), QStringLiteral("ARRL-DIGI"));
-    EXPECT_FALSE(m->implements(Op::SbMultiNames));
+    EXPECT_EQ(m->sbMultiName_1(), std::nullopt);
+    EXPECT_EQ(m->sbMulti_1({}), std::nullopt);
     EXPECT_FALSE(m->supportsMulti1Win());
     C_QsoClass shortCall = h.record({.call = "D", .mode = "CW"});
     EXPECT_EQ(m->checkForDxccWhileTyping(shortCall).text, QString());
