@@ -68,7 +68,7 @@ ContestRules Contest_ARRL_Digital::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Power)] = {"LOW", "QRP"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO"};
     r.cabLocationHint = QString();
-    r.divergences = {{QStringLiteral("K-F15"), QStringLiteral("a distance from any received text of 4 characters"),
+    r.divergences = {{QStringLiteral("valid-locators-only"), QStringLiteral("a distance from any received text of 4 characters"),
                       QStringLiteral("distance points only between valid locators; otherwise the base point")}};
     return r;
 }

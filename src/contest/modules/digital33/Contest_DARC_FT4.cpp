@@ -61,7 +61,7 @@ ContestRules Contest_DARC_FT4::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Contest)] = {"DARC-FT4"};
     r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "CHECKLOG"};
     r.cabLists[size_t(CabHeader::Power)] = {"LOW", "QRP"};
-    r.divergences = {{QStringLiteral("K-R1"),
+    r.divergences = {{QStringLiteral("one-key-on-every-road"),
                       QStringLiteral("an edit re-rates the call's QSOs on every band as one group"),
                       QStringLiteral("every road groups by call and band, so an 80 m QSO stays counted after an edit")}};
     return r;

@@ -92,16 +92,16 @@ ContestRules Contest_FT_Challenge::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE"};
     r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "CLASSIC"};
     r.divergences = {
-        {QStringLiteral("ZZ00"), QStringLiteral("a QSO without a square returns before its points are zeroed and "
+        {QStringLiteral("no-square-rated-like-any"), QStringLiteral("a QSO without a square returns before its points are zeroed and "
                                                 "before the dupe test"),
          QStringLiteral("it is zeroed and dupe-tested like any other: repeated on the band it is a dupe with 0 points")},
-        {QStringLiteral("K-R1"), QStringLiteral("edits re-rate the call's QSOs of every mode on the band"),
+        {QStringLiteral("one-key-on-every-road"), QStringLiteral("edits re-rate the call's QSOs of every mode on the band"),
          QStringLiteral("every road uses the save's key: FT4 and FT8 QSOs with the call on the band")},
-        {QStringLiteral("K-F2"), QStringLiteral("the score board hears \"MAIDENHEAD-MAYHEM\" and the log's multipliers"),
+        {QStringLiteral("board-name-and-given-list"), QStringLiteral("the score board hears \"MAIDENHEAD-MAYHEM\" and the log's multipliers"),
          QStringLiteral("\"FT-CHALLENGE\" and the credited fields of the list it is given")},
-        {QStringLiteral("DIGI"), QStringLiteral("the only Cabrillo category mode offered is RTTY"),
+        {QStringLiteral("digital-category-mode"), QStringLiteral("the only Cabrillo category mode offered is RTTY"),
          QStringLiteral("DIGI")},
-        {QStringLiteral("K-F15"), QStringLiteral("any own locator of 5 or more characters is cut to 4 and measured"),
+        {QStringLiteral("valid-locators-only"), QStringLiteral("any own locator of 5 or more characters is cut to 4 and measured"),
          QStringLiteral("the own square is the first 4 characters of a valid locator; without one no bonus")}};
     return r;
 }

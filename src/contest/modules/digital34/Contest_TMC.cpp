@@ -60,11 +60,11 @@ ContestRules Contest_TMC::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Category)] = {"SINGLE-OP ALL LOW", "SINGLE-OP ALL HIGH", "MULTI-MULTI ALL LOW",
                                                "MULTI-MULTI ALL HIGH", "CHECKLOG"};
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the full recount groups dupes by call, band and mode"),
+        {QStringLiteral("one-key-on-every-road"), QStringLiteral("the full recount groups dupes by call, band and mode"),
          QStringLiteral("every road groups by call and band")},
-        {QStringLiteral("K-F8"), QStringLiteral("no statistics columns above view mode 4"),
+        {QStringLiteral("columns-for-every-view-mode"), QStringLiteral("no statistics columns above view mode 4"),
          QStringLiteral("the same columns in every view mode")},
-        {QStringLiteral("K-F15"), QStringLiteral("an empty or 6-character own square is measured as written"),
+        {QStringLiteral("valid-locators-only"), QStringLiteral("an empty or 6-character own square is measured as written"),
          QStringLiteral("the own square is the first 4 characters of a valid locator; without one no distance")}};
     return r;
 }

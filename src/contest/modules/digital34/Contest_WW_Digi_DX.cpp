@@ -67,7 +67,7 @@ ContestRules Contest_WW_Digi_DX::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Mode)] = {"DIGI"};
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"};
     r.cabLists[size_t(CabHeader::Station)] = {"FIXED"};
-    r.divergences = {{QStringLiteral("K-F15"), QStringLiteral("a distance between any two texts of 4 characters"),
+    r.divergences = {{QStringLiteral("valid-locators-only"), QStringLiteral("a distance between any two texts of 4 characters"),
                       QStringLiteral("the distance bonus only between valid squares")}};
     return r;
 }

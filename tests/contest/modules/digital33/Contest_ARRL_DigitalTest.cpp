@@ -82,12 +82,12 @@ std::vector<ModuleCase> arrlDigitalCases()
                    {.q = {.call = "DL1EE", .time = "10:04", .mode = "FT8", .rx = ""}}},
          .expect = {.rows = {{.row = 0, .p1 = 1}, {.row = 1, .p1 = 1}, {.row = 2, .p1 = 1}, {.row = 3, .p1 = 1},
                              {.row = 4, .p1 = 1}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators-only"},
         {.name = "without an own locator every valid QSO scores its base point",
          .settings = {},
          .steps = {{.q = {.call = "DL1AA", .mode = "FT8", .rx = "JN32"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators-only"},
     };
 }
 

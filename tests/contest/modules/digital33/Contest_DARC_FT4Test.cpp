@@ -70,7 +70,7 @@ std::vector<ModuleCase> darcFt4Cases()
                    {.q = {.call = "DL1ABC", .band = "80m", .time = "10:01", .mode = "FT4", .rx = "JO40"}},
                    {.road = Road::Edit, .row = 1, .change = [](C_QsoClass &q) { q.numAllRx = QStringLiteral("JO41"); }}},
          .expect = {.rows = {{.row = 1, .p1 = 1, .dupe = false, .m1 = QStringLiteral("DL1")}}, .qsoPoints = 1},
-         .decision = "K-R1"},
+         .decision = "one-key-on-every-road"},
     };
 }
 

@@ -59,7 +59,7 @@ std::vector<ModuleCase> ftChallengeCases()
                     .banners = {{.step = 0, .text = none}},
                     .qsoPoints = 2,
                     .multipliers = 0},
-         .decision = "ZZ00"},
+         .decision = "no-square-rated-like-any"},
         {.name = "an empty square is taken from the looked-up locator",
          .settings = kFtChallengeJo31,
          .steps = {{.q = {.call = "W1AA", .mode = "FT8", .locator = "HM68AB"}}},
@@ -91,7 +91,7 @@ std::vector<ModuleCase> ftChallengeCases()
                    {.q = {.call = "W1AA", .time = "10:01", .mode = "CW", .rx = "HM68"}},
                    {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.rstRx = QStringLiteral("+10"); }}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = QStringLiteral("HM")}, {.row = 1, .p1 = 1, .dupe = false}}},
-         .decision = "K-R1"},
+         .decision = "one-key-on-every-road"},
         {.name = "a square that is no locator gives the base point only",
          .settings = kFtChallengeJo31,
          .steps = {{.q = {.call = "W1AA", .mode = "FT8", .rx = "hm68"}},
@@ -101,12 +101,12 @@ std::vector<ModuleCase> ftChallengeCases()
          .settings = {},
          .steps = {{.q = {.call = "VK1BB", .mode = "FT8", .rx = "AQ34"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators-only"},
         {.name = "an own locator that is not valid measures nothing, though its first 4 characters are sent",
          .settings = {{QStringLiteral("MyLocator"), QStringLiteral("JO31A")}},
          .steps = {{.q = {.call = "VK1BB", .mode = "FT8", .rx = "AQ34"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators-only"},
     };
 }
 

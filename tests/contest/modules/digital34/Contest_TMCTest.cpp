@@ -53,7 +53,7 @@ std::vector<ModuleCase> tmcCases()
                     .bulk = {{.call = "DL1AA", .mode = "PSK", .rx = "JO41"},
                              {.call = "DL1AA", .time = "10:01", .mode = "RTTY", .rx = "JO41"}}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true}}},
-         .decision = "K-R1"},
+         .decision = "one-key-on-every-road"},
         {.name = "squares in lower case, of 3 or 6 characters or out of range score nothing",
          .settings = kTmcJo31,
          .steps = {{.q = {.call = "DL1AA", .mode = "RTTY", .rx = "jo41"}},
@@ -67,12 +67,12 @@ std::vector<ModuleCase> tmcCases()
          .steps = {{.q = {.call = "DL1AA", .mode = "RTTY", .rx = "JO41"}},
                    {.q = {.call = "DL1BB", .time = "10:01", .mode = "RTTY", .rx = "JO31"}}},
          .expect = {.rows = {{.row = 0, .p1 = 139}, {.row = 1, .p1 = 100}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators-only"},
         {.name = "without an own square there is no distance and no points",
          .settings = {},
          .steps = {{.q = {.call = "DL1AA", .mode = "RTTY", .rx = "JO41"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators-only"},
     };
 }
 

@@ -55,7 +55,7 @@ std::vector<ModuleCase> wwDigiCases()
                    {.q = {.call = "W1DD", .time = "10:03", .mode = "FT8", .rx = "", .tx = ""}}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .m1 = QStringLiteral("ZZ")}, {.row = 1, .p1 = 1},
                              {.row = 2, .p1 = 1, .pm1 = none}, {.row = 3, .p1 = 1, .pm1 = none}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators-only"},
         {.name = "a decoded CQ in the note gives the field when the exchange is no square",
          .settings = kWwDigiJo31,
          .steps = {{.q = {.call = "W1AA", .mode = "FT8", .rx = "HM68AB", .tx = "JO31",
