@@ -28,6 +28,9 @@
 // FT Challenge on 10k FT8 QSOs (every fifth without a square, completed
 // from the looked-up locator or "ZZ00"): save with its distance bonus, and
 // the full recount.
+// ARRL Sweepstakes: the exchange normaliser and split (received section and
+// sent serial) over 100k generated exchanges in every field order and blank
+// pattern, beside one makePoints (one store query) on a 10k log.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -53,8 +56,11 @@
 #include "contest/modules/national26/Contest_DARC_R.h"
 #include "contest/modules/national26/Contest_Koeln_Aachen.h"
 #include "contest/modules/national29/Contest_USKA_XMAS.h"
+#include "contest/modules/qp30/Contest_ARRL_SS.h"
 #include "contest/modules/qp30/Contest_COQP.h"
 #include "contest/modules/qp30/Contest_IDQP.h"
+#include "contest/modules/qp30/Contest_NMQP.h"
+#include "contest/modules/qp30/Contest_TXQP.h"
 #include "contest/modules/vhf35/Contest_RSGB_UKAC.h"
 #include "contest/store/C_LogModel.h"
 #include "platform/UserDefaults.h"
@@ -1040,6 +1046,118 @@ void BM_ChainRecount10k(benchmark::State &state)
 }
 BENCHMARK(BM_ChainRecount10k)->ArgName("plain_eurasia_commonwealth")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// An exchange of serial, precedence, check and section in one of four
+// orders, with runs of blanks and a blank at one end in some of them.
+QString ssBenchExchange(int n)
+{
+    static const char *const sections[] = {"CT", "EMA", "NH", "ON", "GTA", "WWA"};
+    const QString serial = QString::number(n % 1500 + 1);
+    const QString prec = QString(QChar(u"ABMQSU"[n % 6]));
+    const QString check = QString::number(50 + n % 50);
+    const QString section = QString::fromLatin1(sections[n % 6]);
+    QStringList f;
+    switch (n % 4) {
+    case 0: f = {serial, prec, check, section}; break;
+    case 1: f = {prec, serial, check, section}; break;
+    case 2: f = {serial, prec, QStringLiteral("K1ABC"), check, section}; break;
+    default: f = {check, section, serial, prec}; break;
+    }
+    QString text = f.join(n % 3 == 0 ? QStringLiteral("   ") : QStringLiteral(" "));
+    if (n % 5 == 0)
+        text.prepend(u' ');
+    return text;
+}
+
+void BM_SweepstakesExchange100k(benchmark::State &state)
+{
+    auto store = newBenchStore(QStringLiteral("ss-exchange"), {{"ExchangeToSend", "A K1ABC 72 CT"}});
+    auto module = benchModule<Contest_ARRL_SS>(store, true);
+    C_QsoList qsos;
+    qsos.reserve(100000);
+    for (int i = 0; i < 100000; ++i) {
+        C_QsoClass q = modulesBenchQso(i);
+        q.adif = 291;
+        q.numAllRx = ssBenchExchange(i);
+        q.numAllTx = QStringLiteral(" %1  A K1ABC 72 CT").arg(i + 1);
+        qsos << q;
+    }
+    for (auto _ : state) {
+        for (const C_QsoClass &q : qsos) {
+            C_QsoClass work = q;
+            module->makeNumTxInfos(work);
+            module->makePossMultiInfos(work);
+            benchmark::DoNotOptimize(work.pm1);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * qsos.size());
+}
+BENCHMARK(BM_SweepstakesExchange100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SweepstakesMakePoints10k(benchmark::State &state)
+{
+    auto store = newBenchStore(QStringLiteral("ss-points"), {{"ExchangeToSend", "A K1ABC 72 CT"}});
+    auto module = benchModule<Contest_ARRL_SS>(store, true);
+    bulkImportBench(*module, *store, 10000, [](int i) {
+        C_QsoClass q = modulesBenchQso(i);
+        q.callsign = QStringLiteral("K%1AB").arg(i);
+        q.adif = 291;
+        q.numAllRx = ssBenchExchange(i);
+        return q;
+    });
+    C_QsoClass next = modulesBenchQso(10001);
+    next.callsign = QStringLiteral("K5000AB");
+    next.adif = 291;
+    next.numAllRx = ssBenchExchange(10001);
+    for (auto _ : state) {
+        C_QsoClass work = next;
+        work.rowid = -1;
+        module->makePoints(work);
+        benchmark::DoNotOptimize(work.dupe);
+    }
+}
+BENCHMARK(BM_SweepstakesMakePoints10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A Texas or New Mexico rover's log of 10k QSOs: ten sent counties, mobiles
+// worked from many counties, so that every bonus query has work to do.
+C_QsoClass partyBonusBenchQso(int n)
+{
+    C_QsoClass q;
+    q.callsign = QStringLiteral("K5B%1").arg(n % 400);
+    q.band = (n % 2) ? QStringLiteral("40m") : QStringLiteral("20m");
+    q.mode = (n % 3) == 0 ? QStringLiteral("SSB") : QStringLiteral("CW");
+    q.dateTime = QDateTime(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC).addSecs(8 * n);
+    q.adif = 291;
+    q.dxcc = QStringLiteral("K");
+    q.numAllRx = QStringLiteral("C%1").arg(n % 37, 2, 10, QChar(u'0'));
+    q.numAllTx = QStringLiteral("S%1").arg(n / 1000);
+    q.num1Rx = q.numAllRx;
+    q.num1Tx = q.numAllTx;
+    return q;
+}
+
+template <class M>
+void partyScoreLinesBench(benchmark::State &state, const char *area)
+{
+    auto store = newBenchStore(QString::fromLatin1(area), {{area, "1"}, {"IsRoverStn", "1"}, {"Power_Multi", "2"}});
+    C_QsoList all;
+    for (int i = 0; i < 10000; ++i)
+        all << partyBonusBenchQso(i);
+    store->saveAllQSOsToLog(all);
+    auto module = benchModule<M>(store, true);
+    module->loadPrefs();
+    recountBench(*module);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(module->getScroreLines());
+}
+
+void BM_PartyBonusScoreLines10k(benchmark::State &state)
+{
+    if (state.range(0) == 0)
+        partyScoreLinesBench<Contest_TXQP>(state, "TX-Station");
+    else
+        partyScoreLinesBench<Contest_NMQP>(state, "NM-Station");
+}
+BENCHMARK(BM_PartyBonusScoreLines10k)->ArgName("texas_newmexico")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ContestMessages.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "contest/window/ui/C_WinSelect.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
@@ -621,6 +622,35 @@ void installCwKeyer(AppDelegate &d)
         if (rig::keyer::CW *cw = cwEngineOf(registry))
             cw->setContestDelegate(dynamic_cast<rig::keyer::CwContestDelegate *>(window));
     };
+    // What the contest window sends through the keyer.
+    contestServices.cwSendText = [registry](const QString &text) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            cw->sendTextToInterface(text.toUtf8());
+    };
+    contestServices.cwSendKeyerMemory = [registry](int memory) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            cw->sendMemory(memory);
+    };
+    contestServices.cwTrx1MemoriesOnly = [registry] {
+        rig::keyer::CW *cw = cwEngineOf(registry);
+        return cw && cw->trx1MemoriesOnly();
+    };
+    contestServices.cwStartCall = [registry](const QString &first, const QString &message, const QString &call) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            cw->startCallWithCharacter(first, message, call);
+    };
+    contestServices.cwRepeatMessage = [registry](const QString &text, double pauseSeconds) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            cw->repeatMessage(text, pauseSeconds);
+    };
+    contestServices.cwSpeedStep = [registry](int step) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            step > 0 ? cw->speedPlus2() : cw->speedMinus2();
+    };
+    contestServices.cwSendRttyText = [registry](const QString &text) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            cw->sendRttyText(text, true);
+    };
     d.registerWindow(QStringLiteral("winCW"), [] { return new rig::keyer::WinCW_Controller(); });
     d.registerWindow(QStringLiteral("winCwEditCtrler"), [] { return new rig::keyer::WinCwEdit_Controller(); });
 }
@@ -713,6 +743,22 @@ void installContestWindowServices(AppDelegate &d)
         link->link().setContestDelegate(receiver);
         return receiver != nullptr;
     };
+    // The contest window's RTTY messages through fldigi: transmit, the text, back to receive.
+    s.hasFldigi = [registry] { return dynamic_cast<FldigiAdapter *>(registry ? registry->myFldigi() : nullptr) != nullptr; };
+    s.fldigiSendText = [registry](const QString &text) {
+        auto *link = dynamic_cast<FldigiAdapter *>(registry ? registry->myFldigi() : nullptr);
+        if (!link)
+            return false;
+        link->link().setPttOn();
+        link->link().addTxText(text);
+        link->link().addTxText(QStringLiteral("^r"));
+        return true;
+    };
+    s.microHamSendRtty = [registry](const QString &text) {
+        auto *adapter = dynamic_cast<MicroHamDeviceAdapter *>(registry ? registry->microHAM() : nullptr);
+        if (adapter)
+            adapter->router().sendRtty(text);
+    };
     // One decoder link for the program, made on first use.
     s.connectSdc = [registry](const QString &host, int port) {
         static network::C_SDC_Modem *modem = nullptr;
@@ -726,6 +772,10 @@ void installContestWindowServices(AppDelegate &d)
             services.disconnectSdc = [link = QPointer<network::C_SDC_Modem>(modem)] {
                 if (link)
                     link->disconnect();
+            };
+            services.sdcSendText = [link = QPointer<network::C_SDC_Modem>(modem)](const QString &text) {
+                if (link)
+                    link->sendText(text);
             };
         }
         if (modem && port > 0 && port <= 65535)
@@ -806,6 +856,56 @@ void installQslServices(AppDelegate &d)
     });
 }
 
+// The contest window's voice memories: a voice keyer of its own with the
+// contest settings, held by the registry, stopped by every abort.
+class ContestVoiceHolder : public QObject {
+public:
+    using QObject::QObject;
+    ~ContestVoiceHolder() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+    std::unique_ptr<VoiceKeyer> keyer;
+};
+
+void installContestVoiceKeyer(AppDelegate &d, std::function<void(int, int, int)> dvkPlayer)
+{
+    const QPointer<AppDelegate> registry(&d);
+    VoiceKeyer::Hooks hooks;
+    // The active radio plays its own memory.
+    hooks.playOnRadios = [registry](int memory) {
+        if (!registry)
+            return;
+        for (TrxController *trx : {registry->trxCtrler(), registry->trxCtrler_2()})
+            if (auto *radio = dynamic_cast<RadioControllerAdapter *>(trx); radio && trx->isActiveTrx())
+                radio->master().playVoiceMemory(quint8(memory));
+    };
+    hooks.dvkPlayer = std::move(dvkPlayer);
+    hooks.keys = VoiceKeyer::contestKeys();
+    hooks.warning = [registry](const QString &line) {
+        if (registry)
+            registry->postStatusMessage(line);
+    };
+    auto *holder = new ContestVoiceHolder(&d);
+    holder->keyer = std::make_unique<VoiceKeyer>(std::move(hooks));
+    platform::NotificationCenter::defaultCenter().addObserver(holder, notif::AbortAllTransmissions,
+                                                              [holder](const QVariant &) {
+        if (holder->keyer->isPlaying())
+            holder->keyer->stopPlaying();
+    });
+    auto &s = contest::ContestWindowServices::shared();
+    const QPointer<ContestVoiceHolder> voice(holder);
+    s.playVoiceMemory = [voice](int memory) -> std::optional<double> {
+        if (!voice)
+            return std::nullopt;
+        voice->keyer->playAudioMemory(memory);
+        if (!voice->keyer->isPlaying())
+            return std::nullopt;
+        return voice->keyer->playingDuration();
+    };
+    s.stopVoice = [voice] {
+        if (voice && voice->keyer->isPlaying())
+            voice->keyer->stopPlaying();
+    };
+}
+
 // The recorders, the router and the voice memories of the logging window.
 void installAudio(AppDelegate &d)
 {
@@ -834,6 +934,7 @@ void installAudio(AppDelegate &d)
     };
     hooks.dvkPlayer = dvk(&MicroHamDevice::updateDvkPlayer);
     d.setVoicePlayer(std::make_unique<VoiceKeyer>(std::move(hooks)));
+    installContestVoiceKeyer(d, dvk(&MicroHamDevice::updateDvkPlayer));
     // The memory keys send CW, RTTY or voice by the logging window's mode.
     d.logWindowModeText = [registry] {
         WinMain_Controller *w = registry ? loggingWindow(*registry) : nullptr;

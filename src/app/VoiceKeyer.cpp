@@ -1,6 +1,7 @@
 #include "app/VoiceKeyer.h"
 
 #include "audio/engine/AFManager.h"
+#include "contest/window/ContestMessages.h"
 #include "audio/engine/RecordingFiles.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -42,6 +43,23 @@ VoiceKeyer::VoiceKeyer(Hooks hooks, std::shared_ptr<audio::AudioBackend> backend
     QObject::connect(m_dvkTimer, &QTimer::timeout, &m_context, [this] { sendDvkReport(); });
 }
 
+VoiceKeyer::Hooks::Keys VoiceKeyer::contestKeys()
+{
+    Hooks::Keys keys;
+    keys.fileName = [](int memory) {
+        const QString key = contest::contestVoiceMemoryKey(memory);
+        return key.isEmpty() ? QString()
+                             : contest::contestVoiceFileName(platform::UserDefaults::standard().stringForKey(key));
+    };
+    keys.useTrxPlayer = QStringLiteral("C_UseTrxVoicePlayer");
+    keys.soundcard = QStringLiteral("C_AudioSoundcardForRadio");
+    keys.outLevelPrefix = QStringLiteral("C_AudioOutLevel_");
+    keys.switchPtt = QStringLiteral("SwitchPttForAudio");
+    keys.defaultCardWhenUnset = true;
+    keys.alertUnreadableFile = true;
+    return keys;
+}
+
 VoiceKeyer::~VoiceKeyer()
 {
     if (isPlaying() || m_sourceSwitched)
@@ -53,16 +71,17 @@ VoiceKeyer::~VoiceKeyer()
 void VoiceKeyer::playAudioMemory(int number)
 {
     auto &d = platform::UserDefaults::standard();
-    if (d.boolForKey(QStringLiteral("UseTrxVoicePlayer"))) {
+    const Hooks::Keys &keys = m_hooks.keys;
+    if (d.boolForKey(keys.useTrxPlayer)) {
         if (m_hooks.playOnRadios)
             m_hooks.playOnRadios(number);
         return;
     }
-    const QString name = d.stringForKey(QStringLiteral("AudioMemory_%1").arg(number));
+    const QString name = keys.fileName ? keys.fileName(number) : d.stringForKey(QStringLiteral("AudioMemory_%1").arg(number));
     // A stored name that leads out of the folder is not played.
     if (name.isEmpty() || name == QLatin1String("NIL") || !audio::isSafeMemoryName(name))
         return;
-    const QString deviceName = d.stringForKey(QStringLiteral("AudioSoundcardForRadio"));
+    const QString deviceName = d.stringForKey(keys.soundcard);
 
     // The memory playing now ends for the radio first; its card keeps running.
     if (isPlaying() || m_sourceSwitched) {
@@ -80,16 +99,21 @@ void VoiceKeyer::playAudioMemory(int number)
     }
     // Choosing the device again would stop a card that keeps playing.
     auto device = m_card->selectedDevice();
-    if (!device || (device->uniqueName() != deviceName && device->name() != deviceName))
+    const bool useDefault = deviceName.isEmpty() && keys.defaultCardWhenUnset && device;
+    if (useDefault && !m_warnedDefaultCard && m_hooks.warning) {
+        m_warnedDefaultCard = true;
+        m_hooks.warning(QObject::tr("No sound card chosen for the voice keyer: playing on %1").arg(device->name()));
+    }
+    if (!useDefault && (!device || (device->uniqueName() != deviceName && device->name() != deviceName)))
         device = m_card->selectDeviceName(deviceName);
-    if (!device || (device->uniqueName() != deviceName && device->name() != deviceName)) {
+    if (!useDefault && (!device || (device->uniqueName() != deviceName && device->name() != deviceName))) {
         m_card->stop();
         m_hooks.alert(QObject::tr("Selected sound card not found:"), QObject::tr("Reselect one in the Preferences!"));
         return;
     }
     // Levels never stored leave the device's own volume alone.
     for (int channel = 0; channel < 3; ++channel) {
-        const QString key = QStringLiteral("AudioOutLevel_%1").arg(channel);
+        const QString key = keys.outLevelPrefix + QString::number(channel);
         if (d.objectForKey(key).isValid())
             m_card->setVolume(float(d.doubleForKey(key)), channel);
     }
@@ -97,22 +121,31 @@ void VoiceKeyer::playAudioMemory(int number)
     const QString folder = QDir(audio::recordingsDocumentsFolder()).filePath(audio::kVoicekeyerRecordingsFolder);
     if (file->openURL(QDir(folder).filePath(name)) != 0) {
         m_card->stop();
+        if (keys.alertUnreadableFile)
+            m_hooks.alert(QObject::tr("The voice memory cannot be played:"),
+                          QObject::tr("\"%1\" is not a sound file this program reads.").arg(name));
         return;
     }
     file->setResamplingRate(m_card->samplingRate());
     file->cueTo(0);
+    m_duration = double(file->duration());
     {
         std::lock_guard g(m_fileLock);
         m_file = std::move(file);
     }
     m_finished = false;
-    m_switchPttForAudio = d.boolForKey(QStringLiteral("SwitchPttForAudioLog"));
+    m_switchPttForAudio = d.boolForKey(keys.switchPtt);
     m_playingIdx = number;
     m_sourceSwitched = true;
     platform::NotificationCenter::defaultCenter().post(notif::SwitchForVoiceKeyer, 1);
     // The radio switches its audio source meanwhile; no nested event loop.
     const int generation = ++m_generation;
     QTimer::singleShot(100, &m_context, [this, generation] { beginOutput(generation); });
+}
+
+double VoiceKeyer::playingDuration() const
+{
+    return isPlaying() ? m_duration : 0.0;
 }
 
 void VoiceKeyer::beginOutput(int generation)

@@ -35,7 +35,25 @@ public:
         // A microHAM keyer's player indicator (memory, progress, level; 255, 0, 0
         // at the end), on the main thread; unset while no such keyer is in use.
         std::function<void(int message, int progress, int level)> dvkPlayer;
+        // The settings it plays by; the logging window's unless set.
+        struct Keys {
+            // The recording's name within the voice-keyer folder (empty or
+            // "NIL": none); unset reads "AudioMemory_<n>".
+            std::function<QString(int memory)> fileName;
+            QString useTrxPlayer = QStringLiteral("UseTrxVoicePlayer");
+            QString soundcard = QStringLiteral("AudioSoundcardForRadio");
+            QString outLevelPrefix = QStringLiteral("AudioOutLevel_");
+            QString switchPtt = QStringLiteral("SwitchPttForAudioLog");
+            // No card chosen: the default output plays, with a warning once.
+            bool defaultCardWhenUnset = false;
+            // A recording the sound-file reader refuses is reported, not skipped silently.
+            bool alertUnreadableFile = false;
+        } keys;
+        std::function<void(const QString &line)> warning;
     };
+    // The contest window's settings: its memories and QTC messages, its
+    // card, levels and transmitter switch.
+    static Hooks::Keys contestKeys();
     // `backend` empty: the sound server.
     explicit VoiceKeyer(Hooks hooks, std::shared_ptr<audio::AudioBackend> backend = {});
     ~VoiceKeyer() override;
@@ -46,6 +64,8 @@ public:
     void stopPlaying() override;
 
     int playingMemory() const { return int(m_playingIdx); }
+    // The length of the recording playing, in seconds (0 when none).
+    double playingDuration() const;
     audio::AFOutputSoundcard *soundcard() const { return m_card.get(); }
     // The render thread's call (tests drive the fake card through it).
     bool outputNeeded(float *const *buffers, int numberOfBuffers, int samples);
@@ -68,6 +88,8 @@ private:
     bool m_pttOn = false;
     bool m_sourceSwitched = false;
     qint64 m_playingIdx = -1;
+    double m_duration = 0;
+    bool m_warnedDefaultCard = false;
     int m_generation = 0;
     // The keyer's indicator: the render thread stores every eleventh report,
     // a main-thread timer sends it on (the keyer's line is the main thread's).

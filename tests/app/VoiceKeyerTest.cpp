@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -309,4 +311,125 @@ TEST(VoiceMemoryOnAServer, AMemoryMadeBySoxPlaysToTheSinkBracketedByThePtt)
     // The release follows the last sound the card rendered; the monitor hears it a little later.
     EXPECT_GE(pttOff, capture->lastSound - 100);
     EXPECT_LE(pttOff, capture->lastSound + 300);
+}
+
+// The contest window's voice keyer: the same player on the contest settings.
+struct ContestVoiceMemories : VoiceMemories {
+    QStringList warnings;
+    void SetUp() override
+    {
+        VoiceMemories::SetUp();
+        auto &d = UserDefaults::standard();
+        for (int n = 1; n <= 9; ++n)
+            d.removeObject(QStringLiteral("C_AudioMemory_%1").arg(n));
+        d.removeObject("C_Audio_Qtc_In_2");
+        d.setBool("C_UseTrxVoicePlayer", false);
+        d.setBool("SwitchPttForAudio", false);
+        d.setString("C_AudioSoundcardForRadio", "USB Audio CODEC (usb-1)");
+        app::VoiceKeyer::Hooks hooks;
+        hooks.playOnRadios = [this](int n) { radioMemories << n; };
+        hooks.alert = [this](const QString &message, const QString &) { alerts << message; };
+        hooks.warning = [this](const QString &line) { warnings << line; };
+        hooks.keys = app::VoiceKeyer::contestKeys();
+        keyer = std::make_unique<app::VoiceKeyer>(hooks, s.backend);
+    }
+    void TearDown() override
+    {
+        auto &d = UserDefaults::standard();
+        for (const char *k : {"C_AudioMemory_1", "C_AudioMemory_3", "C_AudioMemory_4", "C_AudioMemory_5",
+                              "C_Audio_Qtc_In_2", "C_AudioSoundcardForRadio", "SwitchPttForAudio", "C_UseTrxVoicePlayer"})
+            d.removeObject(k);
+    }
+    QString recording(const QString &name, double seconds)
+    {
+        const QString folder = audio::recordingsFolder(audio::kVoicekeyerRecordingsFolder, true);
+        const QString path = QDir(folder).filePath(name);
+        EXPECT_TRUE(audio::test::writeToneFile(path, seconds, 48000, 1));
+        return path;
+    }
+};
+
+TEST_F(ContestVoiceMemories, QtcKeysPlayTheirMessagesAndNothingAssignedKeysNothing)
+{
+    recording("qtc2.wav", 0.5);
+    UserDefaults::standard().setString("C_Audio_Qtc_In_2", "qtc2.wav");
+    UserDefaults::standard().setString("C_AudioMemory_3", "NIL");
+    keyer->playAudioMemory(3);
+    keyer->playAudioMemory(20);
+    EXPECT_TRUE(s.switches.isEmpty());
+    EXPECT_FALSE(keyer->isPlaying());
+
+    keyer->playAudioMemory(12);
+    EXPECT_EQ(keyer->playingMemory(), 12);
+    EXPECT_NEAR(keyer->playingDuration(), 0.5, 0.01);  // phone auto-CQ waits this long plus the pause
+    ASSERT_TRUE(waitUntil([&] { return s.backend->lastStream(false) && s.backend->lastStream(false)->isRunning(); }));
+    playOut();
+    // Without "SwitchPttForAudio" the transmitter is never keyed.
+    EXPECT_EQ(s.switches, QStringList({"SwitchForVoiceKeyer 1", "SwitchForVoiceKeyer 0"}));
+    EXPECT_DOUBLE_EQ(keyer->playingDuration(), 0.0);
+}
+
+TEST_F(ContestVoiceMemories, AStoredPathPlaysOnlyItsNameInTheRecordingsFolder)
+{
+    const QString inside = recording("cq.wav", 0.3);
+    // A recording beside the folder, named by a path that climbs out of it.
+    const QString outside = QDir(QFileInfo(inside).absolutePath()).filePath("../tu.wav");
+    ASSERT_TRUE(audio::test::writeToneFile(outside, 0.3, 48000, 1));
+    UserDefaults::standard().setString("C_AudioMemory_4", "../tu.wav");
+    keyer->playAudioMemory(4);
+    EXPECT_FALSE(keyer->isPlaying()) << "tu.wav is not in the folder";
+    UserDefaults::standard().setString("C_AudioMemory_5", "../../somewhere/cq.wav");
+    keyer->playAudioMemory(5);
+    EXPECT_TRUE(keyer->isPlaying()) << "the folder's own cq.wav";
+    keyer->stopPlaying();
+    QFile::remove(outside);
+}
+
+TEST_F(ContestVoiceMemories, EscapeStopsTheCardBeforeTheFileAndKeyingFollowsTheSwitch)
+{
+    UserDefaults::standard().setBool("SwitchPttForAudio", true);
+    recording("cq.wav", 2.0);
+    UserDefaults::standard().setString("C_AudioMemory_1", "cq.wav");
+    keyer->playAudioMemory(1);
+    ASSERT_TRUE(keyed());
+    audio::FakeAudioStream *out = s.backend->lastStream(false);
+    out->pull(480);
+    keyer->stopPlaying();
+    EXPECT_FALSE(out->isRunning());
+    EXPECT_EQ(s.switches,
+              QStringList({"SwitchForVoiceKeyer 1", "SwitchPtt 1", "SwitchPtt 0", "SwitchForVoiceKeyer 0"}));
+    // A request the sound server still makes finds nothing to play.
+    EXPECT_FALSE(keyer->outputNeeded(nullptr, 0, 480));
+}
+
+TEST_F(ContestVoiceMemories, NoCardChosenPlaysOnTheDefaultOutputWithOneWarning)
+{
+    UserDefaults::standard().setString("C_AudioSoundcardForRadio", "");
+    recording("cq.wav", 0.3);
+    UserDefaults::standard().setString("C_AudioMemory_1", "cq.wav");
+    keyer->playAudioMemory(1);
+    EXPECT_TRUE(keyer->isPlaying());
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(warnings.size(), 1);
+    keyer->playAudioMemory(1);
+    EXPECT_EQ(warnings.size(), 1);
+    keyer->stopPlaying();
+    // A named card that is not there is still refused.
+    UserDefaults::standard().setString("C_AudioSoundcardForRadio", "Headset (bt-1)");
+    keyer->playAudioMemory(1);
+    EXPECT_EQ(alerts, QStringList({"Selected sound card not found:"}));
+}
+
+TEST_F(ContestVoiceMemories, ARecordingThatIsNoSoundFileIsRefusedWithAnAlert)
+{
+    const QString folder = audio::recordingsFolder(audio::kVoicekeyerRecordingsFolder, true);
+    QFile junk(QDir(folder).filePath("notes.wav"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("RIFF but not audio");
+    junk.close();
+    UserDefaults::standard().setString("C_AudioMemory_3", "notes.wav");
+    keyer->playAudioMemory(3);
+    EXPECT_EQ(alerts, QStringList({"The voice memory cannot be played:"}));
+    EXPECT_TRUE(s.switches.isEmpty());
+    EXPECT_FALSE(keyer->isPlaying());
 }

@@ -16,10 +16,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTime>
 
 #include <csignal>
 #include <cstdio>
 
+#include "contest/window/ContestMessages.h"
 #include "network/Fldigi.h"
 #include "network/SimpleXMLRPC.h"
 #include "platform/NotificationCenter.h"
@@ -122,28 +124,40 @@ struct PeerNotifications {
     }
 };
 
-TEST(FldigiPeer, followsTunesAndIsFollowed)
+// fldigi under Xvfb with a configuration of its own (no first-start
+// wizard) holding `settings`, its XML-RPC server on a free local port. An
+// empty answer: it runs; otherwise why the test is skipped.
+QString startFldigiPeer(PeerProgram &fldigi, const QTemporaryDir &dir, const QByteArray &settings, quint16 &port)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("fldigi")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-        GTEST_SKIP() << "skipped: fldigi, xvfb-run or python3 not found";
-    QTemporaryDir dir;
-    // A configuration of its own, so that no first-start wizard comes up.
+        return QStringLiteral("skipped: fldigi, xvfb-run or python3 not found");
     QFile defs(dir.filePath(QStringLiteral("fldigi_def.xml")));
-    ASSERT_TRUE(defs.open(QIODevice::WriteOnly));
-    // Rig control "by XML-RPC program", so that a follower's frequency and mode are taken.
-    defs.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n<MYCALL>N0CALL</MYCALL>\n"
-               "<CHKUSEXMLRPCIS>1</CHKUSEXMLRPCIS>\n</FLDIGI_DEFS>\n");
+    if (!defs.open(QIODevice::WriteOnly))
+        return QStringLiteral("skipped: no configuration written");
+    defs.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n<MYCALL>N0CALL</MYCALL>\n" + settings +
+               "</FLDIGI_DEFS>\n");
     defs.close();
-    const quint16 port = peerFreePort();
-    PeerProgram fldigi;
-    ASSERT_TRUE(fldigi.start({QStringLiteral("fldigi"), QStringLiteral("--home-dir"), dir.path(),
-                              QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--xmlrpc-server-address"),
-                              QStringLiteral("127.0.0.1"), QStringLiteral("--xmlrpc-server-port"), QString::number(port)},
-                             dir.filePath(QStringLiteral("fldigi.out"))));
+    port = peerFreePort();
+    if (!fldigi.start({QStringLiteral("fldigi"), QStringLiteral("--home-dir"), dir.path(), QStringLiteral("--config-dir"),
+                       dir.path(), QStringLiteral("--xmlrpc-server-address"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("--xmlrpc-server-port"), QString::number(port)},
+                      dir.filePath(QStringLiteral("fldigi.out"))))
+        return QStringLiteral("skipped: fldigi did not start");
     if (!peerPortAnswers(port, 30000))
-        GTEST_SKIP() << "skipped: fldigi's XML-RPC port did not open";
+        return QStringLiteral("skipped: fldigi's XML-RPC port did not open");
+    return QString();
+}
+
+TEST(FldigiPeer, followsTunesAndIsFollowed)
+{
+    QTemporaryDir dir;
+    PeerProgram fldigi;
+    quint16 port = 0;
+    // Rig control "by XML-RPC program", so that a follower's frequency and mode are taken.
+    if (const QString skip = startFldigiPeer(fldigi, dir, "<CHKUSEXMLRPCIS>1</CHKUSEXMLRPCIS>\n", port); !skip.isEmpty())
+        GTEST_SKIP() << qPrintable(skip);
 
     PeerSettings settings;
     settings.set("UseFldigiForCat", true);
@@ -290,3 +304,57 @@ TEST(FlrigPeer, followsTheDialTunesAndSwitchesSplit)
 }
 
 } // namespace
+
+// The contest window's RTTY message 3 on the fldigi route: the text framed as
+// the window frames it, keyed by our link, sent by fldigi, which then returns
+// to receive by itself.
+TEST(FldigiPeer, sendsAContestMessageAndReturnsToReceive)
+{
+    QTemporaryDir dir;
+    PeerProgram fldigi;
+    quint16 port = 0;
+    // Audio to the file device: fldigi transmits without a sound card.
+    if (const QString skip = startFldigiPeer(fldigi, dir, "<AUDIOIO>3</AUDIOIO>\n", port); !skip.isEmpty())
+        GTEST_SKIP() << qPrintable(skip);
+
+    PeerSettings settings;
+    settings.set("C_RttyInterface", 1);
+    settings.set("FldigiHost", "127.0.0.1");
+    settings.set("FldigiPort", QString::number(port));
+    network::Fldigi link;
+
+    contest::MessageFields fields;
+    fields.myCall = QStringLiteral("DL9ME");
+    fields.call = fields.sentCall = QStringLiteral("OK1XYZ");
+    const QString message =
+        contest::expandRttyMessage(QStringLiteral("TU <MY CALL> QRZ<NEW LINE>"), fields, QTime::currentTime()).text;
+    const std::optional<QString> framed = contest::rttyRouteText(contest::RttyRouteKind::Fldigi, message);
+    ASSERT_TRUE(framed);
+    link.setPttOn();
+    link.addTxText(*framed);
+    link.addTxText(QStringLiteral("^r"));
+
+    // What fldigi keyed, gathered until it is back on receive.
+    QString keyed;
+    bool transmitted = false;
+    const bool back = waitUntil(
+        [&] {
+            QProcess p;
+            p.start(QStringLiteral("python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import sys, xmlrpc.client\n"
+                                    "p = xmlrpc.client.ServerProxy(sys.argv[1])\n"
+                                    "print(p.main.get_trx_state()); sys.stdout.write(p.tx.get_data().data.decode())"),
+                     QStringLiteral("http://127.0.0.1:%1").arg(port)});
+            p.waitForFinished(10000);
+            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            const QString state = out.section(QLatin1Char('\n'), 0, 0);
+            keyed += out.section(QLatin1Char('\n'), 1);
+            transmitted |= state == QLatin1String("TX");
+            return transmitted && state == QLatin1String("RX");
+        },
+        60000);
+    EXPECT_TRUE(transmitted);
+    EXPECT_TRUE(back) << "fldigi stays on transmit";
+    EXPECT_TRUE(keyed.contains(QStringLiteral("TU DL9ME QRZ"))) << qPrintable(keyed);
+}

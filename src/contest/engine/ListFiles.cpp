@@ -270,4 +270,17 @@ QStringList lintListFolder(const QString &folder)
     return problems;
 }
 
+QStringList callLines(const std::optional<QByteArray> &bytes)
+{
+    QStringList calls;
+    if (!bytes)
+        return calls;
+    for (const QString &line : QString::fromUtf8(*bytes).split(u'\n')) {
+        const QString call = line.trimmed();
+        if (!call.isEmpty() && !calls.contains(call))
+            calls << call;
+    }
+    return calls;
+}
+
 } // namespace tvk::contest::engine

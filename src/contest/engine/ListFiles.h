@@ -42,6 +42,11 @@ struct CodeList {
     QStringList canonicalCodes() const;
 };
 
+// A file of call signs, one a line as the station signs: blanks and a CR
+// around a call are dropped, empty lines skipped, a repeat kept once; no
+// file gives no calls.
+QStringList callLines(const std::optional<QByteArray> &bytes);
+
 // Parses the bytes by the shape. LF and CRLF are both accepted; a CR never
 // stays in a code.
 CodeList parseCodeList(const ListSpec &shape, const QByteArray &bytes);

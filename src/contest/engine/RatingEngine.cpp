@@ -235,6 +235,11 @@ std::optional<QString> RatingEngine::groupKey(const C_QsoClass &qso, const Key &
         k += kRatingKeySeparator;
         k += exchangeValue(qso, c);
     }
+    if (key.exchangeEntities.contains(qso.adif))
+        for (ExchangeColumn c : key.entityExchange) {
+            k += kRatingKeySeparator;
+            k += exchangeValue(qso, c);
+        }
     return k;
 }
 

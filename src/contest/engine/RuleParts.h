@@ -225,6 +225,10 @@ struct Key {
     // With emptyRxMatchesAny: the columns a QSO without a received exchange
     // still compares (none: it repeats any QSO of the group).
     std::vector<ExchangeColumn> emptyRxExchange;
+    // For a QSO of one of `exchangeEntities` the columns of `entityExchange`
+    // join the key too (a received code only from the stations that send one).
+    QList<qint64> exchangeEntities;
+    std::vector<ExchangeColumn> entityExchange;
 
     static Key callBand() { return {}; }
     static Key callOnly() { return {.band = false}; }
@@ -472,6 +476,7 @@ enum class StatCellKind : quint8 {
     ColumnSum,  // the sum of this cell over every row marked `summed`
     MaxP1,      // the largest p1 (a locator contest's ODX)
     DistinctSquares, // distinct first four characters of the 6-character values of `column`
+    AnyCredit,  // those QSOs holding a credit of any multiplier (m1, m2 or m3)
 };
 
 // A cell of the table: `row` -1 is the cell's own row; cells count from 1.
@@ -616,6 +621,9 @@ struct TableValueColumn {
 struct TableSpec {
     QString title;                 // the "entry" column's title ("DXCC", "Prefix")
     QsoColumn column = QsoColumn::M1;  // the value a row stands for and the QSOs count by
+    // Distinct rows: the values of this column join the rows too (a union of
+    // two multipliers), and a QSO counts under the row of either value.
+    std::optional<QsoColumn> unionColumn;
     TableRows rows = TableRows::Distinct;
     QString listName;              // ListEntries
     std::optional<ListSpec> listShape;  // ListEntries: the list's format (default: ListSpec named listName)

@@ -30,6 +30,7 @@ StatSource sourceOf(const StatCell &cell, const StatsSources &sources)
     case StatCellKind::NonEmpty:
     case StatCellKind::Distinct:
     case StatCellKind::DistinctSquares:
+    case StatCellKind::AnyCredit:
         return sources.multipliers;
     default:
         return StatSource::List;
@@ -51,6 +52,7 @@ bool statCellCountsQsos(StatCellKind kind)
     case StatCellKind::NonEmpty:
     case StatCellKind::Distinct:
     case StatCellKind::DistinctSquares:
+    case StatCellKind::AnyCredit:
         return true;
     default:
         return false;
@@ -119,6 +121,10 @@ qint64 countedCell(const StatRow &row, const StatCell &cell, const C_QsoList &qs
         }
         case StatCellKind::NonEmpty:
             if (holdsValue(columnValue(q, cell.column)))
+                ++n;
+            break;
+        case StatCellKind::AnyCredit:
+            if (holdsValue(q.m1) || holdsValue(q.m2) || holdsValue(q.m3))
                 ++n;
             break;
         case StatCellKind::Distinct: {
@@ -357,6 +363,12 @@ std::optional<StatQuery> logCellQuery(const StatRow &row, const StatCell &cell)
     case StatCellKind::NonEmpty:
         what = QStringLiteral("count(*)");
         where << C_LogModel::hasValue(column);
+        break;
+    case StatCellKind::AnyCredit:
+        what = QStringLiteral("count(*)");
+        where << QStringLiteral("(%1 OR %2 OR %3)")
+                     .arg(C_LogModel::hasValue(QStringLiteral("m1")), C_LogModel::hasValue(QStringLiteral("m2")),
+                          C_LogModel::hasValue(QStringLiteral("m3")));
         break;
     case StatCellKind::Distinct:
         what = QStringLiteral("count(DISTINCT %1)").arg(column);

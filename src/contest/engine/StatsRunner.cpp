@@ -86,6 +86,14 @@ void StatsRunner::table(int n, const TableSpec &rule, C_QsoList qsos, QStringLis
                 return;
             }
             values = std::move(*read);
+            if (rule.unionColumn) {
+                std::optional<QStringList> more = distinctLogValues(*store, *rule.unionColumn);
+                if (!more) {
+                    qWarning("Multiplier table %d: the log could not be read; the table stays as it was", n);
+                    return;
+                }
+                values += *more;
+            }
             break;
         }
         case TableRows::Squares: {

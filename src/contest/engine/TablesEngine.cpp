@@ -210,6 +210,11 @@ MultiRows tableRows(const TableSpec &rule, const C_QsoList &qsos, const QStringL
         } else if (const auto at = rowOf.constFind(v); at != rowOf.cend()) {
             targets << *at;
         }
+        if (rule.unionColumn && rule.rows == TableRows::Distinct) {
+            const auto also = rowOf.constFind(columnValue(q, *rule.unionColumn));
+            if (also != rowOf.cend() && !targets.contains(*also))
+                targets << *also;
+        }
         for (qsizetype target : targets)
             countTableQso(rule, q, rows[target]);
     }

@@ -6,6 +6,13 @@
 #include "contest/modules/club36/Contest_K1USN_SST.h"
 #include "contest/modules/club36/Contest_MST.h"
 #include "contest/modules/club36/Contest_NCCC_Sprint.h"
+#include "contest/modules/club36/Contest_Int_Naval.h"
+#include "contest/modules/club36/Contest_NDC.h"
+#include "contest/modules/club36/Contest_UKEICC80m.h"
+#include "contest/modules/club36/Contest_AGCW_HNY.h"
+#include "contest/modules/club36/Contest_MQX.h"
+#include "contest/modules/club36/Contest_ProCW.h"
+#include "contest/modules/club36/Contest_QRP_QRP.h"
 #include "contest/modules/core/RuleDrivenModule.h"
 #include "contest/modules/digital33/Contest_BARTG_HF_RTTY.h"
 #include "contest/modules/digital33/Contest_BARTG_Sprint_RTTY.h"
@@ -114,7 +121,13 @@
 #include "contest/modules/national29/Contest_USKA_Helvetia_HB9.h"
 #include "contest/modules/national29/Contest_USKA_Helvetia_dx.h"
 #include "contest/modules/national29/Contest_USKA_XMAS.h"
+#include "contest/modules/national29/Contest_WAG_2024.h"
+#include "contest/modules/national29/Contest_WAG_DL.h"
+#include "contest/modules/national29/Contest_WAG_DX.h"
 #include "contest/modules/national29/Contest_WAPC.h"
+#include "contest/modules/national29/Contest_WAVKS_VK.h"
+#include "contest/modules/national29/Contest_WAVKS_dx.h"
+#include "contest/modules/national29/Contest_Westfalen_Nord.h"
 #include "contest/modules/national29/Contest_YODX.h"
 #include "contest/modules/national29/Contest_YUDX.h"
 #include "contest/modules/national28/Contest_RSGB_Hope_QP.h"
@@ -136,6 +149,7 @@
 #include "contest/modules/qp30/Contest_7QP.h"
 #include "contest/modules/qp30/Contest_ILQP.h"
 #include "contest/modules/qp30/Contest_ARQP.h"
+#include "contest/modules/qp30/Contest_ARRL_SS.h"
 #include "contest/modules/vhf35/Contest_DARC_VHF.h"
 #include "contest/modules/vhf35/Contest_AGCW_VHF_UHF.h"
 #include "contest/modules/vhf35/Contest_Baltic_VUS_CS.h"
@@ -145,6 +159,12 @@
 #include "contest/modules/vhf35/Contest_RSGB_XMAS.h"
 #include "contest/modules/qp30/Contest_MOQP.h"
 #include "contest/modules/qp30/Contest_IOQP.h"
+#include "contest/modules/qp30/Contest_NJQP.h"
+#include "contest/modules/qp30/Contest_NMQP.h"
+#include "contest/modules/qp30/Contest_NYQP.h"
+#include "contest/modules/qp30/Contest_OK_QP.h"
+#include "contest/modules/qp30/Contest_SDQP.h"
+#include "contest/modules/qp30/Contest_TXQP.h"
 
 namespace tvk::contest {
 
@@ -191,6 +211,12 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_ARQP"), ruleDrivenCreator<Contest_ARQP>());
     registry.registerClass(QStringLiteral("Contest_MOQP"), ruleDrivenCreator<Contest_MOQP>());
     registry.registerClass(QStringLiteral("Contest_IOQP"), ruleDrivenCreator<Contest_IOQP>());
+    registry.registerClass(QStringLiteral("Contest_NJQP"), ruleDrivenCreator<Contest_NJQP>());
+    registry.registerClass(QStringLiteral("Contest_NYQP"), ruleDrivenCreator<Contest_NYQP>());
+    registry.registerClass(QStringLiteral("Contest_TXQP"), ruleDrivenCreator<Contest_TXQP>());
+    registry.registerClass(QStringLiteral("Contest_SDQP"), ruleDrivenCreator<Contest_SDQP>());
+    registry.registerClass(QStringLiteral("Contest_OK_QP"), ruleDrivenCreator<Contest_OK_QP>());
+    registry.registerClass(QStringLiteral("Contest_NMQP"), ruleDrivenCreator<Contest_NMQP>());
     registry.registerClass(QStringLiteral("Contest_ORFD"), ruleDrivenCreator<Contest_ORFD>());
     registry.registerClass(QStringLiteral("Contest_ARRL_FD"), ruleDrivenCreator<Contest_ARRL_FD>());
     registry.registerClass(QStringLiteral("Contest_DX_Ped"), ruleDrivenCreator<Contest_DX_Ped>());
@@ -275,6 +301,13 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_K1USN_SSO"), ruleDrivenCreator<Contest_K1USN_SSO>());
     registry.registerClass(QStringLiteral("Contest_CWT"), ruleDrivenCreator<Contest_CWT>());
     registry.registerClass(QStringLiteral("Contest_NCCC_Sprint"), ruleDrivenCreator<Contest_NCCC_Sprint>());
+    registry.registerClass(QStringLiteral("Contest_Int_Naval"), ruleDrivenCreator<Contest_Int_Naval>());
+    registry.registerClass(QStringLiteral("Contest_NDC"), ruleDrivenCreator<Contest_NDC>());
+    registry.registerClass(QStringLiteral("Contest_UKEICC80m"), ruleDrivenCreator<Contest_UKEICC80m>());
+    registry.registerClass(QStringLiteral("Contest_AGCW_HNY"), ruleDrivenCreator<Contest_AGCW_HNY>());
+    registry.registerClass(QStringLiteral("Contest_MQX"), ruleDrivenCreator<Contest_MQX>());
+    registry.registerClass(QStringLiteral("Contest_ProCW"), ruleDrivenCreator<Contest_ProCW>());
+    registry.registerClass(QStringLiteral("Contest_QRP_QRP"), ruleDrivenCreator<Contest_QRP_QRP>());
     registry.registerClass(QStringLiteral("Contest_HSC"), ruleDrivenCreator<Contest_HSC>());
     registry.registerClass(QStringLiteral("Contest_FOC_QP"), ruleDrivenCreator<Contest_FOC_QP>());
     registry.registerClass(QStringLiteral("Contest_MST"), ruleDrivenCreator<Contest_MST>());
@@ -287,6 +320,13 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_USKA_Helvetia_HB9"), ruleDrivenCreator<Contest_USKA_Helvetia_HB9>());
     registry.registerClass(QStringLiteral("Contest_USKA_Helvetia_dx"), ruleDrivenCreator<Contest_USKA_Helvetia_dx>());
     registry.registerClass(QStringLiteral("Contest_USKA_XMAS"), ruleDrivenCreator<Contest_USKA_XMAS>());
+    registry.registerClass(QStringLiteral("Contest_Westfalen_Nord"), ruleDrivenCreator<Contest_Westfalen_Nord>());
+    registry.registerClass(QStringLiteral("Contest_WAG_2024"), ruleDrivenCreator<Contest_WAG_2024>());
+    registry.registerClass(QStringLiteral("Contest_WAG_DL"), ruleDrivenCreator<Contest_WAG_DL>());
+    registry.registerClass(QStringLiteral("Contest_WAG_DX"), ruleDrivenCreator<Contest_WAG_DX>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_SS"), ruleDrivenCreator<Contest_ARRL_SS>());
+    registry.registerClass(QStringLiteral("Contest_WAVKS_VK"), ruleDrivenCreator<Contest_WAVKS_VK>());
+    registry.registerClass(QStringLiteral("Contest_WAVKS_dx"), ruleDrivenCreator<Contest_WAVKS_dx>());
     registry.registerClass(QStringLiteral("Contest_DARC_VHF"), ruleDrivenCreator<Contest_DARC_VHF>());
     registry.registerClass(QStringLiteral("Contest_AGCW_VHF_UHF"), ruleDrivenCreator<Contest_AGCW_VHF_UHF>());
     registry.registerClass(QStringLiteral("Contest_Baltic_VUS_CS"), ruleDrivenCreator<Contest_Baltic_VUS_CS>());

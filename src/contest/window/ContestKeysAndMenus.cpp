@@ -58,6 +58,9 @@ ContestKeyOutcome contestKeyDispatch(ContestKey key, const ContestKeyState &s)
         if (!s.esmIsOn && !enter && s.isRunning && s.mode == QLatin1String("CW") && s.hasCwInterface &&
             keysCallFieldHoldsCall(s.callText))
             return {ContestKeyAction::SendCwMessage3, false};
+        if (!s.esmIsOn && !enter && s.isRunning && keysModeIsRtty(s.mode) && s.rttyInterface > 0 &&
+            keysCallFieldHoldsCall(s.callText))
+            return {ContestKeyAction::SendRttyMessage3, false};
         return out;
     }
     case ContestKey::Up:

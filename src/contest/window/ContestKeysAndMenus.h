@@ -39,6 +39,7 @@ enum class ContestKeyAction {
     TakeCwCall,      // the decoded call into the call field (consumed)
     Save,            // saveQSO (consumed)
     SendCwMessage3,  // the key still passes on
+    SendRttyMessage3,  // on the RTTY route; the key still passes on
     SendEsm,         // ESM step of the current mode
 };
 struct ContestKeyOutcome {

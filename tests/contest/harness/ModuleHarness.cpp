@@ -9,6 +9,7 @@
 
 #include "contest/engine/CallHistoryFile.h"
 #include "contest/engine/ContestResources.h"
+#include "contest/engine/ExchangeKit.h"
 #include "contest/framework/ModuleSignals.h"
 #include "contest/framework/Settings.h"
 #include "logbook/SqliteDb.h"
@@ -297,6 +298,8 @@ void ModuleHarness::edit(int row, const std::function<void(C_QsoClass &)> &chang
     const C_QsoClass old = all.at(row);
     C_QsoClass now = old;
     change(now);
+    // The edit sheet tidies the received exchange as the entry field does.
+    now.numAllRx = contest::engine::tidyExchange(now.numAllRx);
     m_module->checkForDxccWhileTyping(now);
     m_module->makeNumTxInfos(now);
     m_module->makePossMultiInfos(now);

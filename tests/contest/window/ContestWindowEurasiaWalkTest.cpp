@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "contest/window/ContestWindowTestSupport.h"
+#include "contest/window/ui/ContestLogTableModel.h"
 
 using namespace tvk::contest;
 

@@ -1,9 +1,10 @@
-// Two national contests used as a new operator would. ES-OPEN: one call
+// National contests and a club activity used as a new operator would. ES-OPEN: one call
 // logged three times on 80 m, then its times set to 10:00:00, 10:59:59 and
 // 11:00:00 in the edit sheet; the clock hour makes the second a dupe and the
 // third count again. OK-OM DX from abroad: switching the mode pop-up between
-// CW and SSB lays the statistics out anew. With TAVRIKON_SCREENSHOTS=<folder>
-// it leaves pictures of both windows.
+// CW and SSB lays the statistics out anew. Naval Day: "PN 123" logged in CW
+// and in SSB on 20 m is a multiplier of each mode's column. With
+// TAVRIKON_SCREENSHOTS=<folder> it leaves pictures of the windows.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include "contest/window/ContestWindowTestSupport.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestStatisticsWindows.h"
 #include "contest/window/ui/ContestLogTableModel.h"
 #include "support/TestSupport.h"
 
@@ -128,6 +130,43 @@ TEST_F(ContestWindowNationalWalk, OkOmDxSideStatisticsFollowTheModePopUp)
     screenshot(*w, QStringLiteral("contest-ok-om-dx-cw.png"));
     w->popMode->setCurrentText(QStringLiteral("SSB"));
     EXPECT_EQ(statisticsTitles(*w).at(2), QStringLiteral("DXCC"));
+    w->close();
+}
+
+TEST_F(ContestWindowNationalWalk, NavalDayMultiplierInTheCwAndSsbColumns)
+{
+    QStringList refusals;
+    auto w = openNewLog(QStringLiteral("Naval Day Contest"), &refusals);
+    w->popBand->setCurrentText(QStringLiteral("20m"));
+    w->popMode->setCurrentText(QStringLiteral("CW"));
+    tvk::test::typeContestQso(*w, QStringLiteral("sp1abc"), QStringLiteral("PN 123"));
+    w->popMode->setCurrentText(QStringLiteral("SSB"));
+    tvk::test::typeContestQso(*w, QStringLiteral("sp2abc"), QStringLiteral("PN 123"));
+    EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u'/').toStdString();
+    const C_QsoList stored = w->myLog()->getAllQsos().value();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].points1, 3);
+    EXPECT_FALSE(stored[0].m1.isEmpty()) << "the CW column";
+    EXPECT_FALSE(stored[1].m3.isEmpty()) << "the SSB column";
+    EXPECT_EQ(stored[1].m3, stored[0].m1);
+    EXPECT_TRUE(tvk::test::waitUntil(
+        [&] { return w->labelScoreLine_1->text() == QStringLiteral("6 QSO points x 2 multipliers"); }))
+        << w->labelScoreLine_1->text().toStdString();
+    // The statistics count one multiplier on 20 m in each of CW and SSB.
+    EXPECT_TRUE(tvk::test::waitUntil([&] {
+        return w->tableStatistic->rowCount() > 2 && w->tableStatistic->item(2, 1)
+               && w->tableStatistic->item(2, 1)->text() == QStringLiteral("2");
+    }));
+    w->menuContestMulti(1);
+    C_Win_Multi_Controller *cw = w->multiWindow(1);
+    ASSERT_TRUE(cw);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return cw->model()->rowCount() == 1; }));
+    EXPECT_EQ(cw->model()->cellText(0, QStringLiteral("m20")), QStringLiteral("X"));
+    screenshot(*w, QStringLiteral("contest-naval-day-window.png"));
+    const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
+    if (!folder.isEmpty())
+        cw->grab().save(QDir(folder).filePath(QStringLiteral("contest-naval-day-multipliers-1.png")));
+    cw->close();
     w->close();
 }
 

@@ -1,6 +1,9 @@
 #include "contest/modules/core/PresetQsoParty.h"
 
+#include <cmath>
+
 #include "contest/engine/CabrilloWriter.h"
+#include "contest/engine/ScoreEngine.h"
 #include "contest/engine/CreditEngine.h"
 #include "contest/engine/RatingEngine.h"
 #include "contest/modules/core/PresetNational.h"
@@ -213,6 +216,73 @@ engine::CabrilloSpec qsoPartyReportCabrillo()
     return shape;
 }
 
+engine::StatsSpec qsoPartyModeStatistics(const QStringList &bands, double cellWidth, const QStringList &multLabels,
+                                         bool fmIsPhone)
+{
+    StatCell cw = StatCell::count(), data = StatCell::count(), phone = StatCell::count();
+    cw.modes = {QStringLiteral("CW")};
+    data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB")};
+    phone.modes = {QStringLiteral("SSB")};
+    if (fmIsPhone) {
+        data.excludedModes << QStringLiteral("FM");
+        phone.modes << QStringLiteral("FM");
+    }
+    return qsoPartyCountStatistics(
+        bands,
+        {{"Band", 64}, {"CW", cellWidth}, {"Data", cellWidth}, {"SSB", cellWidth}, {"Dupe", cellWidth},
+         {"Total", cellWidth}},
+        {cw, data, phone, StatCell::count(engine::DupeFilter::Dupe),
+         StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}})},
+        multLabels);
+}
+
+engine::CabrilloSpec qsoPartyL44Cabrillo()
+{
+    using engine::CabSource;
+    engine::CabrilloSpec cab = qsoPartyReportCabrillo();
+    cab.frequency.bandTexts = engine::CabBandTexts::UpTo6cm;
+    cab.fields = {engine::cabField(CabSource::OwnCall, 44), engine::cabField(CabSource::RstTx, 48),
+                  engine::cabField(CabSource::Num1Tx, 55),  engine::cabField(CabSource::Callsign, 69),
+                  engine::cabField(CabSource::RstRx, 73),   engine::cabField(CabSource::Num1Rx, 0)};
+    return cab;
+}
+
+ContestRules qsoPartyWholeLog(const QsoPartyParams &p, bool inState, int multipliers)
+{
+    using engine::QsoColumn;
+    ContestRules r = qsoParty(p, inState);
+    r.gateOrder = engine::GateOrder::GateFirst;
+    r.dupeKey = qsoPartyKey(p);
+    r.bannerKey = qsoPartySentKey(p);
+    r.mult[0] = MultRule{.cand = engine::Cand{}, .scope = p.outOfStateScope, .credit = qsoPartyCredit(p)};
+    if (inState) {
+        r.mult[1] = MultRule{.cand = engine::Cand{}, .scope = p.inStateScope, .credit = qsoPartyCredit(p)};
+        if (multipliers == 3)
+            r.mult[2] = MultRule{.cand = engine::Cand{}, .scope = p.inStateScope, .credit = qsoPartyCredit(p)};
+    }
+    r.stats = engine::StatsSources{};
+    const QStringList labels{QStringLiteral("Counties:"), QStringLiteral("States:"), QStringLiteral("DXCC:")};
+    r.statistics = qsoPartyModeStatistics(p.bands, 48, inState ? labels.mid(0, multipliers) : labels.mid(0, 1));
+    r.tables = {qsoPartyWorkedTable(QStringLiteral("County"), QsoColumn::M1),
+                qsoPartyWorkedTable(QStringLiteral("State"), QsoColumn::M2),
+                multipliers == 3 ? std::optional(qsoPartyWorkedTable(QStringLiteral("DXCC"), QsoColumn::M3))
+                                 : std::nullopt};
+    r.offerTable = {true, inState, inState && multipliers == 3};
+    r.cabLocationHint = QStringLiteral("State, Province or 'DX'");
+    r.cabrillo = std::optional<engine::CabrilloSpec>(qsoPartyL44Cabrillo());
+    return r;
+}
+
+void qsoPartyTransmitterZero(engine::CabrilloSpec &cab)
+{
+    engine::CabField rx = engine::cabField(engine::CabSource::Num1Rx, 77);
+    rx.trailingBlank = true;
+    engine::CabField transmitter = engine::cabField(engine::CabSource::Literal, 0);
+    transmitter.filler = QStringLiteral("0");
+    cab.fields.back() = rx;
+    cab.fields.push_back(transmitter);
+}
+
 } // namespace tvk::contest::presets
 
 namespace tvk::contest::qsoparty {
@@ -414,6 +484,30 @@ std::optional<QString> dxFirstSuggestion(const ModuleContext &ctx, const C_QsoCl
 }
 
 bool exchangeValid(const Party &party, const C_QsoClass &qso) { return locationValid(party, qso, qso.numAllRx); }
+
+BannerReply countyOrStateBanner(const Party &party, C_QsoClass &qso)
+{
+    const presets::QsoPartyParams &p = party.p;
+    const QString code = canonicalState(party.lists, p, qso.numAllRx);
+    if ((qso.adif == p.homeEntity || qso.adif == 0) && p.countyShaped(qso.numAllRx))
+        return newIfUncredited(party, 0, qso, code, p.newCountyText);
+    if (party.inState && (isWve(qso.adif) || qso.adif == 0))
+        return newIfUncredited(party, 1, qso, code, p.newStateText);
+    return Banner{};
+}
+
+engine::ScoreFigures wholePowerInLines(const engine::ScoreInputs &in,
+                                       const std::function<engine::ScoreFigures(const engine::ScoreInputs &)> &scoreOf)
+{
+    engine::ScoreInputs whole = in;
+    whole.power = std::trunc(in.power);
+    engine::ScoreFigures f = scoreOf(whole);
+    f.power = in.power;
+    const double product =
+        f.points > 0 && f.multipliers > 0 ? double(f.points) * double(f.multipliers) * in.power : 0.0;
+    f.claimed = std::trunc(product + double(f.bonus));
+    return f;
+}
 
 bool locationValid(const Party &party, const C_QsoClass &qso, const QString &rx)
 {

@@ -14,6 +14,7 @@
 #include "contest/engine/ListFiles.h"
 #include "contest/engine/Predicates.h"
 #include "contest/engine/RuleParts.h"
+#include "contest/engine/ScoreEngine.h"
 #include "contest/framework/Contests.h"
 #include "contest/framework/ModuleContext.h"
 #include "contest/framework/Settings.h"
@@ -140,6 +141,27 @@ engine::CabrilloSpec qsoPartyNoReportCabrillo();
 // received report and a blank to 72, the received exchange; no band texts.
 engine::CabrilloSpec qsoPartyReportCabrillo();
 
+// The statistics of a party that credits once per contest with the columns
+// CW, Data and SSB (`fmIsPhone`: FM counts as SSB, else as data), Dupe and
+// Total, each `cellWidth` wide after the 64 of "Band".
+engine::StatsSpec qsoPartyModeStatistics(const QStringList &bands, double cellWidth, const QStringList &multLabels,
+                                         bool fmIsPhone = true);
+
+// The QSO line with both reports at the columns 44, 48, 55, 69 and 73, and
+// band texts from 6 m to 6 cm.
+engine::CabrilloSpec qsoPartyL44Cabrillo();
+
+// The defaults of the parties that credit each multiplier once in the whole
+// contest: off the bands no points and never a dupe, the dupe key of the
+// parameters (the call check compares the sent exchange only), counties
+// and, in state, states and (with three multipliers) entities, their
+// "Worked" tables, the statistics of `bands` at 48 and the line above.
+ContestRules qsoPartyWholeLog(const QsoPartyParams &p, bool inState, int multipliers);
+
+// The line ends in the transmitter "0" after blanks to 77; a received
+// exchange that reaches 77 keeps one blank before it.
+void qsoPartyTransmitterZero(engine::CabrilloSpec &cab);
+
 } // namespace tvk::contest::presets
 
 // What the parties' modules do alike at run time.
@@ -214,6 +236,15 @@ std::optional<QString> dxFirstSuggestion(const ModuleContext &ctx, const C_QsoCl
 // least; "DX" always; out of state a county, in state from a W/VE station a
 // county, state or province.
 bool dxWordValid(const Party &party, const C_QsoClass &qso);
+// The banner after the exchange of the parties that map both through the
+// state groups: a county from a home-entity (or unknown) station, else, in
+// state, a state or province from a W/VE (or unknown) station.
+BannerReply countyOrStateBanner(const Party &party, C_QsoClass &qso);
+// The score of a party with a power factor that its lines show and multiply
+// by as a whole number, while the claim takes it as read (cut towards zero).
+// `scoreOf` forms the figures of the inputs given.
+engine::ScoreFigures wholePowerInLines(const engine::ScoreInputs &in,
+                                       const std::function<engine::ScoreFigures(const engine::ScoreInputs &)> &scoreOf);
 // The same for a received location given apart from the record.
 bool locationValid(const Party &party, const C_QsoClass &qso, const QString &location);
 

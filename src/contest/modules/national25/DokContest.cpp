@@ -126,6 +126,8 @@ void DokContestModule::candidates(C_QsoClass &qso, Site) const
     const QString text = dokText(qso);
     if (text.isEmpty() || !onDokBand(qso))
         return;
+    if (!m_traits.modes.isEmpty() && !m_traits.modes.contains(qso.mode))
+        return;
     const int k = dok::classify(dokClasses(), text, qso.adif);
     if (k == 0)
         qso.pm1 = text;

@@ -63,6 +63,8 @@ enum class DokField : quint8 { NumAllRx, Num1Rx, Num2Rx };
 // The parts of a DOK contest its banners, candidates and suggestion read.
 struct DokTraits {
     QStringList bands;
+    // Only QSOs in these modes get a DOK candidate (empty: every mode).
+    QStringList modes;
     DokTable classes;
     // The classes the check after the received exchange announces as new
     // (empty: `classes`).

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include "contest/engine/ListFiles.h"
 #include "contest/engine/CabrilloWriter.h"
 #include "contest/framework/Resources.h"
 #include "contest/modules/core/PresetNational.h"
@@ -43,18 +44,7 @@ Contest_DTC::Contest_DTC(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rule
         qInfo("DTC bonus list is empty");
 }
 
-QStringList Contest_DTC::bonusCallsFrom(const std::optional<QByteArray> &bytes)
-{
-    QStringList calls;
-    if (!bytes)
-        return calls;
-    for (const QString &line : QString::fromUtf8(*bytes).split(u'\n')) {
-        const QString call = line.trimmed();
-        if (!call.isEmpty() && !calls.contains(call))
-            calls << call;
-    }
-    return calls;
-}
+QStringList Contest_DTC::bonusCallsFrom(const std::optional<QByteArray> &bytes) { return engine::callLines(bytes); }
 
 ContestRules Contest_DTC::rules(const Settings &)
 {

@@ -38,41 +38,17 @@ const presets::QsoPartyParams &Contest_ARQP::params()
 ContestRules Contest_ARQP::rulesFor(const presets::QsoPartyParams &p, const Settings &settings)
 {
     const bool in = presets::qsoPartyInState(settings, p.area);
-    ContestRules r = presets::qsoParty(p, in);
+    ContestRules r = presets::qsoPartyWholeLog(p, in, 2);
     r.id = {.contestName = QStringLiteral("7QP"), .logTableAutoSaveName = QStringLiteral("LogTable_7QP_dx_Autosave"),
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo,
                     Op::ShowAlertAfterStart}};
-    // Off the bands: no points, never a dupe.
-    r.gateOrder = GateOrder::GateFirst;
-    r.dupeKey = presets::qsoPartyKey(p);
-    r.bannerKey = presets::qsoPartySentKey(p);
-    // Counties, and in-state states, provinces and "DX", once in the whole contest.
-    r.mult[0] = MultRule{.cand = Cand{}, .scope = p.outOfStateScope};
-    if (in)
-        r.mult[1] = MultRule{.cand = Cand{}, .scope = p.inStateScope};
-    r.stats = StatsSources{};
-    r.tables = {presets::qsoPartyWorkedTable(QStringLiteral("County"), QsoColumn::M1),
-                presets::qsoPartyWorkedTable(QStringLiteral("State"), QsoColumn::M2), std::nullopt};
-    r.offerTable = {true, in, false};
-    r.cabLocationHint = QStringLiteral("State, Province or 'DX'");
     return r;
 }
 
 ContestRules Contest_ARQP::rules(const Settings &settings)
 {
-    const presets::QsoPartyParams &p = params();
-    const bool in = presets::qsoPartyInState(settings, p.area);
-    ContestRules r = rulesFor(p, settings);
+    ContestRules r = rulesFor(params(), settings);
     r.id.adifName = QStringLiteral("AR-QSO-PARTY");
-    const StatCell count = StatCell::count();
-    StatCell cw = count, data = count, phone = count;
-    cw.modes = {QStringLiteral("CW")};
-    data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
-    phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
-    r.statistics = presets::qsoPartyCountStatistics(
-        p.bands, {{"Band", 64}, {"CW", 48}, {"Data", 48}, {"SSB", 48}, {"Dupe", 48}, {"Total", 48}},
-        {cw, data, phone, StatCell::count(DupeFilter::Dupe), StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}})},
-        in ? QStringList{"Counties:", "States:"} : QStringList{"Counties:"});
     // QSO points times multipliers, plus the bonus stations' p2 outside it.
     r.points.setsP2 = true;
     r.score.points = PointsForm::P1;
@@ -82,11 +58,6 @@ ContestRules Contest_ARQP::rules(const Settings &settings)
                                .args = {{ScoreValue::Points}, {ScoreValue::Multipliers}}},
                      ScoreLine{.text = QStringLiteral("+ %lu Bonus points = %@ total points"),
                                .args = {{ScoreValue::Bonus}, {ScoreValue::Total, NumberStyle::Grouped}}}};
-    CabrilloSpec cab = presets::qsoPartyReportCabrillo();
-    cab.frequency.bandTexts = CabBandTexts::UpTo6cm;
-    cab.fields = {cabField(CabSource::OwnCall, 44), cabField(CabSource::RstTx, 48), cabField(CabSource::Num1Tx, 55),
-                  cabField(CabSource::Callsign, 69), cabField(CabSource::RstRx, 73), cabField(CabSource::Num1Rx, 0)};
-    r.cabrillo = std::optional<CabrilloSpec>(cab);
     const QStringList na{QStringLiteral("Not applicable")};
     r.cabLists = {QStringList{"ARQP"},
                   na,
@@ -146,16 +117,7 @@ Points Contest_ARQP::rate(const C_QsoClass &qso) const
     return {p1, qsoparty::bonusStations(s).contains(qso.callsign) ? 200 : 0};
 }
 
-BannerReply Contest_ARQP::checkAfterNumRx(C_QsoClass &qso)
-{
-    const qsoparty::Party pa = party();
-    const QString code = qsoparty::canonicalState(lists(), partyParams(), qso.numAllRx);
-    if ((qso.adif == partyParams().homeEntity || qso.adif == 0) && partyParams().countyShaped(qso.numAllRx))
-        return qsoparty::newIfUncredited(pa, 0, qso, code, QStringLiteral("*** New County ***"));
-    if (pa.inState && (qsoparty::isWve(qso.adif) || qso.adif == 0))
-        return qsoparty::newIfUncredited(pa, 1, qso, code, QStringLiteral("*** New State ***"));
-    return Banner{};
-}
+BannerReply Contest_ARQP::checkAfterNumRx(C_QsoClass &qso) { return qsoparty::countyOrStateBanner(party(), qso); }
 
 std::optional<QString> Contest_ARQP::getSuggestedRxNumber(const C_QsoClass &qso)
 {

@@ -6,7 +6,12 @@ namespace tvk::contest {
 
 using namespace engine;
 
-Contest_IOQP::Contest_IOQP(const ModuleContext &ctx) : Contest_MOQP(ctx, &rules, params()) {}
+Contest_IOQP::Contest_IOQP(const ModuleContext &ctx) : Contest_IOQP(ctx, &rules, params()) {}
+
+Contest_IOQP::Contest_IOQP(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params)
+    : Contest_MOQP(ctx, std::move(builder), params)
+{
+}
 
 const presets::QsoPartyParams &Contest_IOQP::params()
 {
@@ -21,20 +26,19 @@ const presets::QsoPartyParams &Contest_IOQP::params()
 
 ContestRules Contest_IOQP::rules(const Settings &settings)
 {
-    ContestRules r = rulesFor(params(), settings,
+    return rulesNamed(params(), settings, QStringLiteral("IO-QSO-PARTY"), QStringLiteral("IAQP"));
+}
+
+ContestRules Contest_IOQP::rulesNamed(const presets::QsoPartyParams &p, const Settings &settings,
+                                      const QString &adifName, const QString &cabContest)
+{
+    ContestRules r = rulesFor(p, settings,
                               {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "1.25m", "70cm", "33cm", "23cm",
                                "13cm", "9cm", "6cm"});
-    r.id.adifName = QStringLiteral("IO-QSO-PARTY");
-    r.cabLists[0] = QStringList{QStringLiteral("IAQP")};
-    // The received exchange, then the transmitter "0" at 77; a long exchange
-    // keeps one blank before it.
-    CabField rx = cabField(CabSource::Num1Rx, 77);
-    rx.trailingBlank = true;
-    CabField transmitter = cabField(CabSource::Literal, 0);
-    transmitter.filler = QStringLiteral("0");
+    r.id.adifName = adifName;
+    r.cabLists[0] = QStringList{cabContest};
     CabrilloSpec cab = **r.cabrillo;
-    cab.fields.back() = rx;
-    cab.fields.push_back(transmitter);
+    presets::qsoPartyTransmitterZero(cab);
     r.cabrillo = std::optional<CabrilloSpec>(cab);
     return r;
 }

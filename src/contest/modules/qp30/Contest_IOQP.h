@@ -13,6 +13,12 @@ public:
     static const presets::QsoPartyParams &params();
 
 protected:
+    Contest_IOQP(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params);
+    // The rules of the Iowa shape under the names given: fifteen statistics
+    // bands and the Cabrillo line ending in the transmitter "0" at 77.
+    static ContestRules rulesNamed(const presets::QsoPartyParams &p, const Settings &settings, const QString &adifName,
+                                   const QString &cabContest);
+
     void inStateCandidates(C_QsoClass &qso) const override;
 };
 

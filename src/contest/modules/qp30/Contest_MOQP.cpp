@@ -39,24 +39,15 @@ ContestRules Contest_MOQP::rulesFor(const presets::QsoPartyParams &p, const Sett
     const bool in = presets::qsoPartyInState(settings, p.area);
     ContestRules r = Contest_ARQP::rulesFor(p, settings);
     r.id.logTableAutoSaveName = QStringLiteral("LogTable_ARI_Autosave");
-    StatCell cw = StatCell::count(), data = StatCell::count(), phone = StatCell::count();
-    cw.modes = {QStringLiteral("CW")};
-    data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
-    phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
-    r.statistics = presets::qsoPartyCountStatistics(
-        statBands, {{"Band", 64}, {"CW", 50}, {"Data", 50}, {"SSB", 50}, {"Dupe", 50}, {"Total", 50}},
-        {cw, data, phone, StatCell::count(DupeFilter::Dupe), StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}})},
-        in ? QStringList{"Counties:", "States:"} : QStringList{"Counties:"});
+    r.statistics = presets::qsoPartyModeStatistics(statBands, 50,
+                                                   in ? QStringList{"Counties:", "States:"} : QStringList{"Counties:"});
     r.score.points = PointsForm::P1;
     r.score.lines = {ScoreLine{.text = QStringLiteral("%lu QSO points x %lu multipliers"),
                                .args = {{ScoreValue::Points}, {ScoreValue::Multipliers}}},
                      ScoreLine{.text = QStringLiteral("= %@ total points"),
                                .args = {{ScoreValue::Total, NumberStyle::Grouped}}}};
-    CabrilloSpec cab = presets::qsoPartyReportCabrillo();
-    cab.frequency.bandTexts = CabBandTexts::UpTo6cm;
+    CabrilloSpec cab = presets::qsoPartyL44Cabrillo();
     cab.otherMode = QStringLiteral(" RY ");
-    cab.fields = {cabField(CabSource::OwnCall, 44), cabField(CabSource::RstTx, 48), cabField(CabSource::Num1Tx, 55),
-                  cabField(CabSource::Callsign, 69), cabField(CabSource::RstRx, 73), cabField(CabSource::Num1Rx, 0)};
     r.cabrillo = std::optional<CabrilloSpec>(cab);
     const QStringList na{QStringLiteral("Not applicable")};
     r.cabLists = {QStringList{},

@@ -259,8 +259,26 @@ bool C_WInMain_Controller::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_Space: key = ContestKey::Space; break;
     case Qt::Key_Up: key = ContestKey::Up; break;
     case Qt::Key_Down: key = ContestKey::Down; break;
-    default: return QMainWindow::eventFilter(watched, event);
+    default: {
+        // The exchange start keys, typed in the contest window without Ctrl.
+        const QString typed = keyEvent->text();
+        const bool command = keyEvent->modifiers() & Qt::ControlModifier;
+        const bool windowIsKey = isActiveWindow() || QApplication::activeWindow() == nullptr;
+        if (!typed.isEmpty() && !command && windowIsKey) {
+            const QString mode = popMode->currentText();
+            if (typed == exchangeStartKey && mode == QLatin1String("CW") && hasCwInterface()) {
+                startExchange();
+                return true;
+            }
+            if (typed == rttyExchangeStartKey && (mode == QLatin1String("RTTY") || mode == QLatin1String("PSK"))) {
+                startRttyExchange();
+                return true;
+            }
+        }
+        return QMainWindow::eventFilter(watched, event);
     }
+    }
+    setESM();
     ContestKeyState state;
     state.windowIsKey = isActiveWindow() || (winRtty && winRtty->isActiveWindow()) ||
                         QApplication::activeWindow() == nullptr;
@@ -276,6 +294,7 @@ bool C_WInMain_Controller::eventFilter(QObject *watched, QEvent *event)
     state.esmStep = int(esmAction);
     state.isRunning = isRunningStn;
     state.rttyInterface = int(rttyInterfaceIdx);
+    state.hasCwInterface = hasCwInterface();
     lastQrgForCallInput = activeQrg;
     const ContestKeyOutcome outcome = contestKeyDispatch(key, state);
     switch (outcome.action) {
@@ -289,10 +308,12 @@ bool C_WInMain_Controller::eventFilter(QObject *watched, QEvent *event)
         lastDetectedCwCall.clear();
         break;
     case ContestKeyAction::Save: saveQSO(); break;
-    case ContestKeyAction::SendCwMessage3:
+    case ContestKeyAction::SendCwMessage3: sendMemory(3); break;
+    case ContestKeyAction::SendRttyMessage3: sendOnRttyRoute(getTextForRttyMemory(3)); break;
     case ContestKeyAction::SendEsm:
-        doNotContinue = outcome.action == ContestKeyAction::SendEsm;
-        break;  // the keyer, RTTY and voice parts are not there yet
+        runEsm();
+        doNotContinue = true;
+        break;
     case ContestKeyAction::Pass:
         break;
     }
@@ -689,7 +710,8 @@ void C_WInMain_Controller::buttonSaveQsoPushed()
         textCallsign->clear();
         return;
     }
-    if (!(esmIsOn && esmAvailable))
+    // With ESM on saving is ESM's, unless this mode has no way to send.
+    if (!(esmIsOn && esmAvailable) || !esmCanSend())
         saveQSO();
 }
 

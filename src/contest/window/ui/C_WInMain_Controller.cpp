@@ -126,6 +126,7 @@ C_WInMain_Controller::~C_WInMain_Controller()
             f->removeEventFilter(this);
         }
     }
+    qApp->disconnect(this);  // focus moves while the fields are destroyed
     deInit();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     platform::retireQueue(std::move(m_statisticQueue));
@@ -500,6 +501,7 @@ void C_WInMain_Controller::windowDidLoad()
     qrgA = qrgB = 0;
     wireEntry();
     wireStatistics();
+    buildMessageMenu();
     clearFields();
     initActiveQso();
     // 15.
@@ -513,9 +515,10 @@ void C_WInMain_Controller::windowDidLoad()
         labelCwSpeed->setText(QStringLiteral("-"));
     }
     // 16. No touch bar on this system.
-    // 17. ESM is kept as stored until its own part switches it.
+    // 17.
     esmIsOn = m_defaults.boolForKey(QStringLiteral("ESMisOn"));
     buttonEsm->setChecked(esmIsOn);
+    setESM();
     // 18.
     checkModeFollowsTrx->setPalette(labelCallsign->palette());
     // 19. The column menu, whatever the system.
@@ -548,11 +551,13 @@ void C_WInMain_Controller::observe()
     c.addObserver(this, notif::CW_Interface_isAlive, [this](const QVariant &) {
         ContestWindowServices &services = ContestWindowServices::shared();
         const std::optional<int> speed = services.cwSpeed ? services.cwSpeed() : std::nullopt;
+        if (speed && services.setCwContestDelegate)
+            services.setCwContestDelegate(this);
         labelCwSpeed->setText(speed && *speed >= 1 ? QStringLiteral("%1 wpm").arg(*speed) : QStringLiteral("-"));
     });
 }
 
-void C_WInMain_Controller::becameFirstRespomder(common::MyTextField *) {}
+void C_WInMain_Controller::becameFirstRespomder(common::MyTextField *) { setESM(); }
 
 // ---------------------------------------------------------------- settings
 
@@ -735,6 +740,9 @@ void C_WInMain_Controller::timerAutoClearAction() { autoClearIsInhibited = false
 
 void C_WInMain_Controller::cancelOperation()
 {
+    // The voice keyer's card stops before its file closes, all before anything else.
+    if (auto &services = ContestWindowServices::shared(); services.stopVoice)
+        services.stopVoice();
     platform::NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);
     if (autoCqIsActive) {
         labelLogInfo->clear();
@@ -768,6 +776,8 @@ void C_WInMain_Controller::deInit()
     if (winQrz)
         winQrz->hide();
     ContestWindowServices &services = ContestWindowServices::shared();
+    if (services.stopVoice)
+        services.stopVoice();
     if (services.setFldigiContestDelegate)
         services.setFldigiContestDelegate(nullptr);
     if (services.setCwContestDelegate)

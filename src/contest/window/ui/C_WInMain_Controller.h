@@ -31,12 +31,14 @@
 #include "contest/window/C_Udp.h"
 #include "contest/window/ContestEntry.h"
 #include "contest/window/ContestKeysAndMenus.h"
+#include "contest/window/ContestMessages.h"
 #include "contest/window/ContestLoader.h"
 #include "contest/window/ContestSaveRoad.h"
 #include "contest/window/ContestWindowPrefs.h"
 #include "contest/window/NumberToSend.h"
 #include "contest/window/ui/ContestExportFile.h"
 #include "reference/CountryClass.h"
+#include "rig/keyer/CW.h"
 #include "services/XML_Parser.h"
 
 class QAction;
@@ -97,7 +99,8 @@ class C_WInMain_Controller : public QMainWindow,
                              public common::MyBoxClickedDelegate,
                              public common::ClickImageViewDelegate,
                              public reference::ContestDxccDelegate,
-                             public services::XML_parserDelegate {
+                             public services::XML_parserDelegate,
+                             public rig::keyer::CwContestDelegate {
     Q_OBJECT
 public:
     // `registry` and `defaults` must outlive the window (tests pass their own).
@@ -255,6 +258,41 @@ public:
     std::function<void(C_Win_Adif_Import_Controller *sheet)> prepareImportSheet;
     QAction *menuExportCabrillo = nullptr, *menuExportEdi = nullptr, *menuExportAdif = nullptr,
             *menuExportAdx = nullptr, *menuExportSummary = nullptr, *menuImportAdif = nullptr;
+
+    // ---- messages, ESM and auto-CQ (C_WInMainMessages.cpp)
+    QString getTextForCwMemory(int n);
+    QString getTextForRttyMemory(int n);
+    void sendMemory(int n);
+    void menuCwMemory(int n);
+    void menuCwAutoCq();
+    void menuPhoneAutoCq();
+    void buttonEsmPushed();
+    void buttonRunningPushed();
+    void setESM();
+    // Runs the ESM step of the current mode; false when the mode has no way to send.
+    bool runEsm();
+    bool esmCanSend() const;
+    void sendESM();
+    void sendRttyESM();
+    void sendAudioESM();
+    void startExchange();
+    void startRttyExchange();
+    void startAutoCq(const QString &text);
+    void playAudioMemory(int n);
+    void repeatCq();
+    // The text on the RTTY route of the settings; false when it went nowhere.
+    bool sendOnRttyRoute(const QString &text);
+    bool hasCwInterface() const;
+    // Keyer reports.
+    void newStatus(int status) override;
+    void newSpeed(int wpm) override;
+    void characterSent(const QString &text) override;
+    void rttyCharacterSent(const QString &text) override;
+    std::optional<QString> characterForCallPosition(int position) override;
+    void fullCallSent(const QString &call) override;
+    void paddleBreakIn() override;
+    QString saveButtonTitle() const;
+    QAction *menuAutoCqCw = nullptr, *menuAutoCqPhone = nullptr;
 
     // ---- hooks the tests replace
     // The callbook lookup (default: the window's callbook client).
@@ -423,6 +461,11 @@ private:
     void saveLogTableLayout();
     void scheduleLogTableLayoutSave();
     void showAlert(const Alert &alert);
+    void buildMessageMenu();
+    MessageFields messageFields() const;
+    void applyRunSwitch(const std::optional<bool> &running);
+    void detectOwnCall(const QString &line);
+    void afterEsmSave();
     QWidget *registryWindow(const QString &slot) const;
     void wireEntry();
     void buildEditAndNoteSheets();

@@ -53,6 +53,33 @@ struct ContestWindowServices {
     std::function<void(const QString &host, int port)> connectSdc;
     std::function<void()> disconnectSdc;
 
+    // ---- sending messages (each does nothing when its part is missing)
+    // Text to the CW keyer (it reads its own speed commands).
+    std::function<void(const QString &text)> cwSendText;
+    // The keyer's own stored message n (radio 1's memories).
+    std::function<void(int memory)> cwSendKeyerMemory;
+    // Whether the keyer plays radio 1's stored memories only.
+    std::function<bool()> cwTrx1MemoriesOnly;
+    // The call starting with its first character; the keyer asks the window
+    // for the rest as it goes, then sends a blank and the message.
+    std::function<void(const QString &first, const QString &message, const QString &call)> cwStartCall;
+    // The text at once and again each time its keying plus the pause has passed.
+    std::function<void(const QString &text, double pauseSeconds)> cwRepeatMessage;
+    // The keyer's speed up (+2) or down (-2) by 2 WPM.
+    std::function<void(int step)> cwSpeedStep;
+    // FSK through the CW keyer, transmitter keyed.
+    std::function<void(const QString &text)> cwSendRttyText;
+    // fldigi: transmitter on, the text, then back to receive; false without a link.
+    std::function<bool(const QString &text)> fldigiSendText;
+    std::function<bool()> hasFldigi;
+    std::function<void(const QString &text)> microHamSendRtty;
+    std::function<void(const QString &text)> sdcSendText;
+    // Voice memory n (1-9, QTC 10-19): its recording's length in seconds once
+    // it plays; nothing when nothing plays (the radio's own player included).
+    std::function<std::optional<double>(int memory)> playVoiceMemory;
+    // Ends a playback at once: card stopped before its file is closed.
+    std::function<void()> stopVoice;
+
     // ---- multi-station
     // The minute's score broadcast; runs on the window's statistics queue
     // with the module and an unchanging copy of the log's QSOs.

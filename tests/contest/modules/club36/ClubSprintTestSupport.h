@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "contest/engine/CallHistoryFile.h"
 #include "contest/engine/ContestResources.h"
@@ -38,13 +40,14 @@ struct CheatFile {
         logbook::sql::Connection db;
         if (!db.open(path, logbook::sql::Connection::Mode::ReadWriteCreate))
             return;
-        for (const char *table : {"cwops", "foc", "hsc", "w", "ve"})
+        for (const char *table : {"cwops", "foc", "hsc", "w", "ve", "agcw"})
             db.exec(QStringLiteral("CREATE TABLE %1 (entry TEXT, value TEXT)").arg(QLatin1String(table)));
         db.exec(QStringLiteral("INSERT INTO cwops VALUES ('K5CW', 'jo'), ('K6CW', 'a'), ('K7CW', NULL)"));
         db.exec(QStringLiteral("INSERT INTO foc VALUES ('G4FOC', 'bob 1234'), ('G5FOC', 'b')"));
         db.exec(QStringLiteral("INSERT INTO hsc VALUES ('DL5HSC', '1234 #since 1990'), ('DL6HSC', 'NM')"));
         db.exec(QStringLiteral("INSERT INTO w VALUES ('K5W', 'TOM CT'), ('K6W', 'x')"));
         db.exec(QStringLiteral("INSERT INTO ve VALUES ('VE5V', 'ANN ON')"));
+        db.exec(QStringLiteral("INSERT INTO agcw VALUES ('DL5HNY', 'nil'), ('DL6HNY', '7')"));
     }
 };
 
@@ -56,10 +59,11 @@ inline std::shared_ptr<const CheatFile> sharedCheatFile()
 }
 
 // A module of class M on the case's log, with the test lists and the file.
+// `extra` adds files of the module's own ("name.txt" and its bytes).
 template <class M>
-ModuleFactory clubFactory(bool withLists = true)
+ModuleFactory clubFactory(bool withLists = true, std::vector<std::pair<QString, QByteArray>> extra = {})
 {
-    return [withLists](const contest::ModuleContext &ctx) {
+    return [withLists, extra](const contest::ModuleContext &ctx) {
         const std::shared_ptr<const CheatFile> cheat = sharedCheatFile();
         contest::ModuleContext c = ctx;
         auto lists = std::make_shared<contest::engine::InMemoryResources>();
@@ -67,6 +71,8 @@ ModuleFactory clubFactory(bool withLists = true)
             lists->add(QStringLiteral("W48_VE14.txt"), statesList());
             lists->add(QStringLiteral("W51_VE13.txt"), ncccStatesList());
         }
+        for (const auto &[name, bytes] : extra)
+            lists->add(name, bytes);
         c.resources = lists;
         c.cheatDbPath = cheat->path;
         c.cheat = std::make_shared<contest::engine::CallHistoryFile>(cheat->path);

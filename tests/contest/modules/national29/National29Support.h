@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "contest/engine/ContestResources.h"
+#include "contest/framework/CallHistory.h"
 #include "contest/harness/ModuleHarness.h"
 
 namespace tvk::test::national29 {
@@ -36,5 +37,32 @@ inline Rows ownStation(const char *adif, const char *prefix, const char *contine
             {QStringLiteral("ExchangeToSend"), QString::fromUtf8(sent)}};
 }
 
+// A call-history file whose table "dl" knows a few German calls.
+class DlCheatStub : public contest::CallHistory {
+public:
+    std::optional<QString> suggestion(contest::CheatTable table, const QString &call,
+                                      const QStringList & = {}) const override
+    {
+        if (table != contest::CheatTable::Dl)
+            return std::nullopt;
+        if (call == QLatin1String("DL9ZZ"))
+            return QStringLiteral("N05");
+        if (call == QLatin1String("DL8YY"))
+            return QStringLiteral("P01");
+        return std::nullopt;
+    }
+};
+
+// The module with the lists and the call-history stub above.
+template <class M>
+ModuleFactory factoryWithCheat(Lists lists = {})
+{
+    return [lists](const contest::ModuleContext &ctx) {
+        contest::ModuleContext c = ctx;
+        c.resources = std::make_shared<contest::engine::InMemoryResources>(lists);
+        c.cheat = std::make_shared<DlCheatStub>();
+        return std::make_shared<M>(c);
+    };
+}
 
 } // namespace tvk::test::national29

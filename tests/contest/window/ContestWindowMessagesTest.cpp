@@ -1,0 +1,430 @@
+// The contest window sending its messages, as an operator uses it: ESM in
+// CW running and searching, the call corrected while it is keyed, the RTTY
+// routes, voice memories with phone auto-CQ, CW auto-CQ and the keyer's
+// reports. Fakes of the keyer, fldigi, microHAM, decoder link and voice
+// keyer record what they are asked to send.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include "contest/window/ContestWindowTestSupport.h"
+#include "contest/window/NewContestLog.h"
+#include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestWindowServices.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "support/TestSupport.h"
+
+using namespace tvk::contest;
+using tvk::platform::NotificationCenter;
+using tvk::test::waitUntil;
+
+namespace {
+
+// Everything the window asked the outside to send, in one list per way.
+struct SentByWindow {
+    QStringList cw, calls, repeats, fldigi, radioRtty, microHam, keyerRtty, sdc;
+    QList<int> keyerMemories, voice;
+    int voiceStops = 0;
+    bool trx1MemoriesOnly = false;
+    bool fldigiLink = true;
+    double voiceSeconds = 3.0;
+    QSet<QString> menusOn;
+};
+
+class ContestWindowMessages : public tvk::test::ContestWindowWalkFixture {
+protected:
+    ContestWindowMessages() : ContestWindowWalkFixture("messages.vexl") {}
+    void SetUp() override
+    {
+        ContestWindowWalkFixture::SetUp();
+        const QStringList cw = {"CQ <MY CALL> TEST", "<RST> <NUMBER>", "<CORRECT> TU <MY CALL>", "<MY CALL>", "",
+                                "<RST> <NUMBER> TU", "NR?", ""};
+        const QStringList rtty = {"CQ <MY CALL>", "<RST> <NUMBER>", "TU <MY CALL> QRZ", "<MY CALL>", "",
+                                  "<RST> <NUMBER> TU", "NR?", ""};
+        for (int n = 1; n <= 8; ++n) {
+            defaults().setString(QStringLiteral("C_CwMemory_%1").arg(200 + n), cw.at(n - 1));
+            defaults().setString(QStringLiteral("C_RttyMemory_%1").arg(300 + n), rtty.at(n - 1));
+        }
+        defaults().setBool(QStringLiteral("ESMisOn"), true);
+        installFakes();
+        const NewContestForm form = tvk::test::germanContestForm(QStringLiteral("CQ WPX CW/SSB"));
+        ASSERT_TRUE(createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {})).created);
+        w = tvk::test::openQuietContestWindow(registry, defaults(), &alerts, &refusals);
+        w->activateWindow();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(tvk::test::contestWindowLoaded(*w));
+        w->popMode->setCurrentText(QStringLiteral("CW"));
+    }
+    void TearDown() override
+    {
+        w.reset();
+        for (int n = 1; n <= 8; ++n) {
+            defaults().removeObject(QStringLiteral("C_CwMemory_%1").arg(200 + n));
+            defaults().removeObject(QStringLiteral("C_RttyMemory_%1").arg(300 + n));
+        }
+        defaults().removeObject(QStringLiteral("ESMisOn"));
+        ContestWindowWalkFixture::TearDown();
+    }
+    void installFakes()
+    {
+        auto &s = ContestWindowServices::shared();
+        s.cwSpeed = [] { return std::optional<int>(28); };
+        s.setCwContestDelegate = [](QObject *) {};
+        s.cwSendText = [this](const QString &t) { sent.cw << t; };
+        s.cwSendKeyerMemory = [this](int n) { sent.keyerMemories << n; };
+        s.cwTrx1MemoriesOnly = [this] { return sent.trx1MemoriesOnly; };
+        s.cwStartCall = [this](const QString &first, const QString &message, const QString &call) {
+            sent.calls << first + "|" + message + "|" + call;
+        };
+        s.cwRepeatMessage = [this](const QString &t, double pause) {
+            sent.repeats << t + "@" + QString::number(pause);
+        };
+        s.cwSendRttyText = [this](const QString &t) { sent.keyerRtty << t; };
+        s.hasFldigi = [this] { return sent.fldigiLink; };
+        s.fldigiSendText = [this](const QString &t) {
+            sent.fldigi << t;
+            return sent.fldigiLink;
+        };
+        s.microHamSendRtty = [this](const QString &t) { sent.microHam << t; };
+        s.sdcSendText = [this](const QString &t) { sent.sdc << t; };
+        s.playVoiceMemory = [this](int n) -> std::optional<double> {
+            sent.voice << n;
+            return sent.voiceSeconds > 0 ? std::optional(sent.voiceSeconds) : std::nullopt;
+        };
+        s.stopVoice = [this] { ++sent.voiceStops; };
+        s.menuState = [this](const QString &item) { return sent.menusOn.contains(item); };
+        s.setMenuState = [this](const QString &item, bool on) {
+            if (on)
+                sent.menusOn.insert(item);
+            else
+                sent.menusOn.remove(item);
+        };
+        NotificationCenter::defaultCenter().addObserver(&observer, tvk::notif::NewRttyTextToSend,
+                                                        [this](const QVariant &v) { sent.radioRtty << v.toString(); });
+        NotificationCenter::defaultCenter().addObserver(&observer, tvk::notif::AbortAllTransmissions,
+                                                        [this](const QVariant &) { ++aborts; });
+    }
+    void focusCall()
+    {
+        w->textCallsign->setFocus();
+        w->setESM();
+    }
+    void typeCall(const QString &call)
+    {
+        focusCall();
+        QTest::keyClicks(w->textCallsign, call);
+    }
+    void typeNumRx(const QString &text)
+    {
+        w->textNumRx->setFocus();
+        QTest::keyClicks(w->textNumRx, text);
+        w->setESM();
+    }
+    QString exchange() const { return w->textRstTx->text() + " " + w->textNumTx->text(); }
+
+    std::unique_ptr<C_WInMain_Controller> w;
+    SentByWindow sent;
+    QObject observer;
+    int aborts = 0;
+    QList<Alert> alerts;
+    QStringList refusals;
+};
+
+} // namespace
+
+TEST_F(ContestWindowMessages, EsmRunsACwQsoWithOneKeyAndKeysCorrectionsOfTheCall)
+{
+    focusCall();
+    EXPECT_EQ(w->saveButtonTitle(), QStringLiteral("CQ"));
+    QTest::keyClick(w->textCallsign, Qt::Key_Return);
+    EXPECT_EQ(sent.cw, QStringList{"CQ DL9ME TEST"});
+
+    typeCall(QStringLiteral("OK1XYZ"));
+    EXPECT_EQ(w->saveButtonTitle(), QStringLiteral("Call+Exchange"));
+    const QString ex = exchange();
+    QTest::keyClick(w->textCallsign, Qt::Key_Return);
+    ASSERT_EQ(sent.calls, QStringList{"O|" + ex + "|OK1XYZ"});
+    EXPECT_EQ(w->textCallsign->text(), QStringLiteral("OK1XYZ"));  // the key was consumed
+    // The keyer asks for the call as it goes; the operator corrects its end meanwhile.
+    EXPECT_EQ(w->characterForCallPosition(2), QStringLiteral("K"));
+    w->textCallsign->setText(QStringLiteral("OK1XYW"));
+    for (int position = 3; position <= 6; ++position)
+        EXPECT_TRUE(w->characterForCallPosition(position));
+    EXPECT_FALSE(w->characterForCallPosition(7));
+    EXPECT_EQ(w->sentCall, QStringLiteral("OK1XYW"));
+    EXPECT_FALSE(w->doNotContinue);
+    ASSERT_TRUE(waitUntil([&] { return w->focusWidget() == w->textNumRx; }));
+
+    typeNumRx(QStringLiteral("15"));
+    EXPECT_EQ(w->saveButtonTitle(), QStringLiteral("TU msg + Save"));
+    QTest::keyClick(w->textNumRx, Qt::Key_Return);
+    EXPECT_EQ(sent.cw.last(), QStringLiteral(" TU DL9ME"));  // keyed as corrected: nothing to correct
+    ASSERT_EQ(w->allQSOs().size(), 1);
+    EXPECT_EQ(w->allQSOs().first().callsign, QStringLiteral("OK1XYW"));
+
+    // A keyer that sends the whole call at once; the call changed after it went out.
+    typeCall(QStringLiteral("OK2AB"));
+    QTest::keyClick(w->textCallsign, Qt::Key_Return);
+    w->fullCallSent(QStringLiteral("OK2AB"));
+    EXPECT_EQ(w->focusWidget(), w->textNumRx);
+    w->textCallsign->setText(QStringLiteral("OK2ABC"));
+    typeNumRx(QStringLiteral("15"));
+    QTest::keyClick(w->textNumRx, Qt::Key_Return);
+    EXPECT_EQ(sent.cw.last(), QStringLiteral("OK2ABC TU DL9ME "));
+    EXPECT_EQ(w->allQSOs().size(), 2);
+
+    // Keypad Enter at the thanks logs without sending them.
+    typeCall(QStringLiteral("OK3CD"));
+    QTest::keyClick(w->textCallsign, Qt::Key_Return);
+    typeNumRx(QStringLiteral("15"));
+    const int sentBefore = sent.cw.size();
+    QTest::keyClick(w->textNumRx, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(sent.cw.size(), sentBefore);
+    EXPECT_EQ(w->allQSOs().size(), 3);
+    // After logging, the last exchange still answers a repeat request.
+    EXPECT_EQ(w->getTextForCwMemory(2), w->textRstTx->text() + " " + w->lastSendNumTx);
+}
+
+TEST_F(ContestWindowMessages, EsmSearchingSendsOwnCallAsksTheNumberAgainAndLogs)
+{
+    w->buttonRunning->click();
+    ASSERT_FALSE(w->isRunningStn);
+    typeCall(QStringLiteral("OK1XYZ"));
+    EXPECT_EQ(w->saveButtonTitle(), QStringLiteral("My Call"));
+    QTest::keyClick(w->textCallsign, Qt::Key_Return);
+    EXPECT_EQ(sent.cw, QStringList{"DL9ME"});
+    EXPECT_TRUE(w->allQSOs().isEmpty());
+
+    w->textNumRx->setFocus();
+    w->setESM();
+    EXPECT_EQ(w->saveButtonTitle(), QStringLiteral("Number?"));
+    QTest::keyClick(w->textNumRx, Qt::Key_Return);
+    EXPECT_EQ(sent.cw.last(), QStringLiteral("NR?"));
+    const QString ex = exchange();
+    typeNumRx(QStringLiteral("15"));
+    EXPECT_EQ(w->saveButtonTitle(), QStringLiteral("S&P Msg + Save"));
+    QTest::keyClick(w->textNumRx, Qt::Key_Return);
+    EXPECT_EQ(sent.cw.last(), ex + " TU");
+    EXPECT_EQ(w->allQSOs().size(), 1);
+
+    // A CQ from the memory key makes the station a running one again.
+    w->menuCwMemory(1);
+    EXPECT_TRUE(w->isRunningStn);
+    EXPECT_EQ(sent.cw.last(), QStringLiteral("CQ DL9ME TEST"));
+}
+
+TEST_F(ContestWindowMessages, EsmOffReturnSendsTheThanksBeforeSavingAndWithoutAKeyerJustSaves)
+{
+    w->buttonEsm->click();
+    ASSERT_FALSE(w->esmIsOn);
+    typeCall(QStringLiteral("OK1XYZ"));
+    typeNumRx(QStringLiteral("15"));
+    QTest::keyClick(w->textNumRx, Qt::Key_Return);
+    // No call was keyed by the window, so the thanks carry it.
+    EXPECT_EQ(sent.cw, QStringList{"OK1XYZ TU DL9ME "});
+    EXPECT_EQ(w->allQSOs().size(), 1);
+
+    // ESM on in a mode nothing can send in: Return still saves.
+    w->buttonEsm->click();
+    ContestWindowServices::shared().cwSpeed = [] { return std::optional<int>(); };
+    typeCall(QStringLiteral("OK2AB"));
+    typeNumRx(QStringLiteral("15"));
+    QTest::keyClick(w->textNumRx, Qt::Key_Return);
+    EXPECT_EQ(sent.cw.size(), 1);
+    EXPECT_EQ(w->allQSOs().size(), 2);
+}
+
+TEST_F(ContestWindowMessages, EachRttyRouteCarriesTheMessageAndEmptyTextsStayUnsent)
+{
+    w->popMode->setCurrentText(QStringLiteral("RTTY"));
+    typeCall(QStringLiteral("OK1XYZ"));
+    const QString tu = QStringLiteral("TU DL9ME QRZ");
+    struct Route {
+        qint64 route;
+        QStringList SentByWindow::*list;
+        QString text;
+    } routes[] = {
+        {1, &SentByWindow::fldigi, QStringLiteral("\b ") + tu},
+        {2, &SentByWindow::radioRtty, tu + QChar(4)},
+        {3, &SentByWindow::microHam, tu},
+        {4, &SentByWindow::keyerRtty, tu},
+        {5, &SentByWindow::sdc, tu},
+    };
+    for (const Route &r : routes) {
+        sent = SentByWindow{.menusOn = sent.menusOn};
+        w->rttyInterfaceIdx = r.route;
+        w->menuCwMemory(3);
+        EXPECT_EQ(sent.*(r.list), QStringList{r.text}) << r.route;
+        w->menuCwMemory(5);  // empty
+        EXPECT_EQ((sent.*(r.list)).size(), 1) << r.route;
+        EXPECT_TRUE(sent.cw.isEmpty() && sent.voice.isEmpty()) << r.route;
+    }
+    // ESM off: Return sends the thanks on the route before saving.
+    w->buttonEsm->click();
+    sent = SentByWindow{};
+    w->rttyInterfaceIdx = 2;
+    typeNumRx(QStringLiteral("15"));
+    QTest::keyClick(w->textNumRx, Qt::Key_Return);
+    EXPECT_EQ(sent.radioRtty.value(0), tu + QChar(4));
+    EXPECT_EQ(w->allQSOs().size(), 1);
+    // Without the fldigi link route 1 sends nothing; the other routes do not take PSK from the keyer.
+    sent = SentByWindow{};
+    sent.fldigiLink = false;
+    w->rttyInterfaceIdx = 1;
+    w->menuCwMemory(3);
+    w->popMode->setCurrentText(QStringLiteral("PSK"));
+    w->rttyInterfaceIdx = 4;
+    w->menuCwMemory(3);
+    EXPECT_TRUE(sent.fldigi.isEmpty() && sent.keyerRtty.isEmpty());
+}
+
+TEST_F(ContestWindowMessages, RttyExchangeFillsInTheTimeAndGoesOutWithTheCall)
+{
+    w->popMode->setCurrentText(QStringLiteral("RTTY"));
+    w->textNumTx->setText(QStringLiteral("<Time>"));
+    typeCall(QStringLiteral("OK1XYZ"));
+    w->rttyInterfaceIdx = 2;
+    w->exchangeStartKey = QStringLiteral(";");
+    w->rttyExchangeStartKey = QStringLiteral("+");
+    sent.radioRtty.clear();  // the mode change told the radio to start
+    QTest::keyClick(w->textCallsign, '+');
+    EXPECT_EQ(w->textCallsign->text(), QStringLiteral("OK1XYZ"));
+    ASSERT_EQ(sent.radioRtty.size(), 1);
+    const QString hhmm = w->textNumTx->text();
+    EXPECT_EQ(hhmm.size(), 4);
+    EXPECT_EQ(sent.radioRtty.first(), "OK1XYZ " + w->textRstTx->text() + " " + hhmm + QChar(4));
+    EXPECT_EQ(w->activeQSO.numAllTx, hhmm);
+
+    // fldigi: its own opening, the call and the exchange.
+    w->rttyInterfaceIdx = 1;
+    w->esmAction = 2;
+    w->sendRttyESM();
+    EXPECT_EQ(sent.fldigi, QStringList{".. OK1XYZ " + w->textRstTx->text() + " " + hhmm});
+    EXPECT_EQ(w->focusWidget(), w->textNumRx);
+    EXPECT_EQ(w->sentCall, QStringLiteral("OK1XYZ"));
+}
+
+TEST_F(ContestWindowMessages, VoiceMemoriesPlayInPhoneAndAutoCqRepeatsAfterTheRecordingUntilEscape)
+{
+    w->popMode->setCurrentText(QStringLiteral("SSB"));
+    sent.menusOn.insert(QStringLiteral("menuContestAutoCqPhone"));
+    focusCall();
+    QTest::keyClick(w->textCallsign, Qt::Key_Return);
+    EXPECT_EQ(sent.voice, QList<int>{1});
+    ASSERT_TRUE(w->timerAutoCqPhone->isActive());
+    EXPECT_EQ(w->timerAutoCqPhone->interval(), 5000);  // 2-s pause after a 3-s CQ
+    EXPECT_EQ(w->labelLogInfo->text(), QStringLiteral("*** Auto CQ ***"));
+    w->repeatCq();
+    EXPECT_EQ(sent.voice, QList<int>({1, 1}));
+    EXPECT_TRUE(w->timerAutoCqPhone->isActive());
+
+    QTest::keyClick(w->textCallsign, Qt::Key_Escape);
+    EXPECT_GE(sent.voiceStops, 1);
+    EXPECT_FALSE(w->timerAutoCqPhone->isActive());
+    EXPECT_TRUE(w->labelLogInfo->text().isEmpty());
+    EXPECT_GE(aborts, 1);
+
+    // ESM messages by number; a memory that plays nothing starts no repetition.
+    typeCall(QStringLiteral("OK1XYZ"));
+    EXPECT_EQ(w->saveButtonTitle(), QStringLiteral("Exchange"));
+    QTest::keyClick(w->textCallsign, Qt::Key_Return);
+    EXPECT_EQ(sent.voice.last(), 2);
+    sent.voiceSeconds = 0;
+    w->menuCwMemory(1);
+    EXPECT_FALSE(w->timerAutoCqPhone->isActive());
+    // Other modes send nothing at all.
+    w->popMode->setCurrentText(QStringLiteral("FT8"));
+    const int played = sent.voice.size();
+    w->sendMemory(3);
+    EXPECT_EQ(sent.voice.size(), played);
+}
+
+TEST_F(ContestWindowMessages, CwAutoCqRepeatsUntilTypingOrAPaddleAndKeyerReportsShowOnTheWindow)
+{
+    sent.menusOn.insert(QStringLiteral("menuContestAutoCq"));
+    w->menuCwMemory(1);
+    EXPECT_EQ(sent.repeats, QStringList{"CQ DL9ME TEST@2"});
+    EXPECT_TRUE(w->autoCqIsActive);
+    EXPECT_EQ(w->labelLogInfo->text(), QStringLiteral("*** Auto CQ ***"));
+    const int abortsBefore = aborts;
+    typeCall(QStringLiteral("O"));
+    EXPECT_FALSE(w->autoCqIsActive);
+    EXPECT_EQ(aborts, abortsBefore + 1);
+    EXPECT_TRUE(w->labelLogInfo->text().isEmpty());
+
+    w->menuCwMemory(1);
+    w->paddleBreakIn();
+    EXPECT_FALSE(w->autoCqIsActive);
+    EXPECT_TRUE(w->labelLogInfo->text().isEmpty());
+
+    // Status: a repeat changes nothing, idle ends the sent line with a blank.
+    w->newStatus(2);
+    const QString line = w->labelCwSent->text();
+    w->newStatus(2);
+    EXPECT_EQ(w->labelCwSent->text(), line);
+    w->newStatus(1);
+    EXPECT_EQ(w->labelCwSent->text(), line + " ");
+    EXPECT_EQ(w->labelCwSpeed->text(), QStringLiteral("28 wpm"));
+    w->newSpeed(32);
+    EXPECT_EQ(w->labelCwSpeed->text(), QStringLiteral("32 wpm"));
+
+    // The own call keyed: the last-ID clock starts; a keyer gone stops it.
+    for (const QChar c : QStringLiteral("CQ TEST DE DL9ME "))
+        w->characterSent(QString(c));
+    EXPECT_TRUE(w->timerSixSeconds->isActive());
+    EXPECT_TRUE(w->lastId.isValid());
+    w->newStatus(3);
+    EXPECT_FALSE(w->timerSixSeconds->isActive());
+    EXPECT_EQ(w->labelLastId->text(), QStringLiteral("Don't forget!"));
+    EXPECT_EQ(w->labelCwSpeed->text(), QStringLiteral("-"));
+    // So does a change of mode; the speed keys go to the keyer.
+    for (const QChar c : QStringLiteral("DE DL9ME K "))
+        w->characterSent(QString(c));
+    ASSERT_TRUE(w->timerSixSeconds->isActive());
+    w->labelLastId->clear();
+    w->popMode->setCurrentText(QStringLiteral("SSB"));
+    EXPECT_FALSE(w->timerSixSeconds->isActive());
+    EXPECT_EQ(w->labelLastId->text(), QStringLiteral("Don't forget!"));
+    QList<int> steps;
+    ContestWindowServices::shared().cwSpeedStep = [&](int step) { steps << step; };
+    w->findChild<QAction *>(QStringLiteral("menuCwPlus2"))->trigger();
+    w->findChild<QAction *>(QStringLiteral("menuCwMinus2"))->trigger();
+    EXPECT_EQ(steps, QList<int>({2, -2}));
+    // The sent line keeps its last 90 characters.
+    for (int i = 0; i < 100; ++i)
+        w->characterSent(QStringLiteral("E"));
+    EXPECT_LE(w->labelCwSent->text().size(), 91);
+}
+
+TEST_F(ContestWindowMessages, TheExchangeKeyAndTheKeyersOwnMemories)
+{
+    w->exchangeStartKey = QStringLiteral(";");
+    typeCall(QStringLiteral("OK1XYZ"));
+    QTest::keyClick(w->textCallsign, ';');
+    EXPECT_EQ(w->textCallsign->text(), QStringLiteral("OK1XYZ"));
+    EXPECT_EQ(sent.calls, QStringList{"O|" + exchange() + "|OK1XYZ"});
+    // A one-letter call does not start.
+    w->textCallsign->setText(QStringLiteral("O"));
+    QTest::keyClick(w->textCallsign, ';');
+    EXPECT_EQ(sent.calls.size(), 1);
+
+    sent.trx1MemoriesOnly = true;
+    w->menuCwMemory(5);
+    EXPECT_EQ(sent.keyerMemories, QList<int>{5});
+    EXPECT_TRUE(sent.cw.isEmpty());
+
+    // Typed control characters never reach the keyer.
+    sent.trx1MemoriesOnly = false;
+    w->textCallsign->setText(QStringLiteral("OK\x1b" "1XYZ"));
+    w->menuCwMemory(3);
+    EXPECT_EQ(sent.cw.last(), QStringLiteral("OK1XYZ TU DL9ME "));
+}
