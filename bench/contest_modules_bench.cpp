@@ -25,6 +25,9 @@
 // Chains across dupe groups on 10k QSOs: Eurasia's square bonus and
 // Commonwealth's area places, one band edit (both calls) and a full
 // recount, beside Maidenhead Mayhem on the same log (plain key and credit).
+// FT Challenge on 10k FT8 QSOs (every fifth without a square, completed
+// from the looked-up locator or "ZZ00"): save with its distance bonus, and
+// the full recount.
 // ARRL Sweepstakes: the exchange normaliser and split (received section and
 // sent serial) over 100k generated exchanges in every field order and blank
 // pattern, beside one makePoints (one store query) on a 10k log.
@@ -42,6 +45,7 @@
 #include "contest/engine/ContestResources.h"
 #include "contest/modules/club36/Contest_HSC.h"
 #include "contest/modules/digital33/Contest_RTTY_Roundup.h"
+#include "contest/modules/digital33/Contest_FT_Challenge.h"
 #include "contest/modules/digital34/Contest_WAEDC_RTTY.h"
 #include "contest/modules/dx24/Contest_Commonwealth.h"
 #include "contest/modules/dx24/Contest_Eurasia_Championship.h"
@@ -1352,3 +1356,62 @@ int main(int argc, char **argv)
     g_modulesBenchDir = &dir;
     return tvk::bench::runBenchmarks(argc, argv);
 }
+
+namespace {
+
+// 2000 calls on five bands, FT8; every fifth QSO arrives without a square.
+C_QsoClass ftChallengeBenchQso(int n)
+{
+    static const char *const squares[] = {"FN42", "HM68", "KP20", "QF56", "JO31", "IO91", "PM95", "GG66"};
+    static const char *const bands[] = {"80m", "40m", "20m", "15m", "10m"};
+    C_QsoClass q = modulesBenchQso(n);
+    q.band = QString::fromLatin1(bands[(n / 2000) % 5]);
+    q.mode = QStringLiteral("FT8");
+    q.numAllTx = q.num1Tx = QString();
+    if (n % 5 != 0)
+        q.numAllRx = QString::fromLatin1(squares[n % 8]);
+    else if (n % 10 == 0)
+        q.locator = QStringLiteral("KN05AB");
+    return q;
+}
+
+struct FtChallengeBenchLog {
+    FtChallengeBenchLog()
+    {
+        store = newBenchStore(QStringLiteral("ftchallenge"), {{"MyLocator", "JO31AB"}});
+        module = benchModule<Contest_FT_Challenge>(store, true);
+        C_QsoList all;
+        for (int i = 0; i < 10000; ++i) {
+            C_QsoClass q = ftChallengeBenchQso(i);
+            rateAtSave(*module, q);
+            all << q;
+        }
+        store->saveAllQSOsToLog(all);
+        recountBench(*module);
+    }
+    std::shared_ptr<C_LogModel> store;
+    std::shared_ptr<Contest_FT_Challenge> module;
+};
+
+void BM_FtChallengeSave10k(benchmark::State &state)
+{
+    FtChallengeBenchLog log;
+    int n = 10000;
+    for (auto _ : state) {
+        C_QsoClass q = ftChallengeBenchQso(n++);
+        rateAtSave(*log.module, q);
+        if (!log.store->saveNewQSOtoLog(q))
+            state.SkipWithError("the QSO was not stored");
+    }
+}
+BENCHMARK(BM_FtChallengeSave10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FtChallengeRecount10k(benchmark::State &state)
+{
+    FtChallengeBenchLog log;
+    for (auto _ : state)
+        recountBench(*log.module);
+}
+BENCHMARK(BM_FtChallengeRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace

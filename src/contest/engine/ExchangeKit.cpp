@@ -87,7 +87,12 @@ QString sentExchange(const SentSpec &shape, const SentInputs &in)
         switch (piece.kind) {
         case SentPieceKind::Serial: values.append(shape.counter == SerialCounter::None ? QString() : serial); break;
         case SentPieceKind::Ets: values.append(in.exchangeToSend); break;
-        case SentPieceKind::MyLocator: values.append(in.myLocator); break;
+        case SentPieceKind::MyLocator:
+            if (in.myLocator.size() < piece.emptyBelow)
+                values.append(QString());
+            else
+                values.append(piece.leftChars > 0 ? in.myLocator.left(piece.leftChars) : in.myLocator);
+            break;
         case SentPieceKind::Literal: values.append(piece.text); break;
         }
     }

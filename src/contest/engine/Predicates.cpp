@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "common/Geodesic.h"
@@ -127,11 +128,13 @@ ModeGroupTable makeModeGroupTable(ModeGrouping policy)
     case ModeGrouping::CwRttyVsPhoneElseNone:
         return {{{{cw, rtty}, cw}, {{ssb, fm, QStringLiteral("AM")}, ph}}, ModeGroupRest::Refused, {}};
     case ModeGrouping::CwSsbElseRefused: return {{{{cw}, cw}, {{ssb}, ssb}}, ModeGroupRest::Refused, {}};
+    case ModeGrouping::Ft4Ft8ElseNone:
+        return {{{{QStringLiteral("FT4"), QStringLiteral("FT8")}, QStringLiteral("FT")}}, ModeGroupRest::Refused, {}};
     }
     return {};
 }
 
-constexpr int kModeGroupingCount = int(ModeGrouping::CwSsbElseRefused) + 1;
+constexpr int kModeGroupingCount = int(ModeGrouping::Ft4Ft8ElseNone) + 1;
 
 const ModeGroupTable &modeGroupTable(ModeGrouping policy)
 {
@@ -201,6 +204,23 @@ QString squareOf(const QString &locator)
 qint64 sphericalKm(const QString &loc0, const QString &loc1)
 {
     return std::max<qint64>(0, common::MyCommonFucs::getDistanceInPointsFromLoc0(loc0, loc1) - 1);
+}
+
+double sphericalKmBetweenValid(const QString &loc0, const QString &loc1)
+{
+    const auto valid = [](const QString &l) { return !l.isEmpty() && common::MyCommonFucs::locatorIsValid8(l); };
+    if (!valid(loc0) || !valid(loc1))
+        return 0.0;
+    const double rad = std::numbers::pi / 180.0;
+    const double lat0 = common::MyCommonFucs::getLatFrom8(loc0) * rad, lon0 = common::MyCommonFucs::getLonFrom8(loc0) * rad;
+    const double lat1 = common::MyCommonFucs::getLatFrom8(loc1) * rad, lon1 = common::MyCommonFucs::getLonFrom8(loc1) * rad;
+    // One position is 0 km away, not the rounding error of the cosine sum.
+    if (lat0 == lat1 && lon0 == lon1)
+        return 0.0;
+    // Rounding can push the cosine just past 1 (equal positions) or -1 (antipodes).
+    const double c = std::sin(lat0) * std::sin(lat1) + std::cos(lon1 - lon0) * std::cos(lat0) * std::cos(lat1);
+    const double km = std::acos(std::clamp(c, -1.0, 1.0)) * 111.2 * 180.0 / std::numbers::pi;
+    return std::isfinite(km) ? km : 0.0;
 }
 
 qint64 distancePoints(const QString &loc0, const QString &loc1)

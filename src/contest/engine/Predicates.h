@@ -65,6 +65,7 @@ enum class ModeGrouping : quint8 {
     SsbCwElseRtty,             // SSB, CW exact; every other mode counts as RTTY
     CwRttyVsPhoneElseNone,     // {CW, RTTY} / {SSB, FM, AM}; others have no group
     CwSsbElseRefused,          // CW / SSB; others (FM too) not in the contest
+    Ft4Ft8ElseNone,            // FT4 ≡ FT8; every other mode has no group
 };
 // The group of a mode; nullopt when the policy refuses it.
 std::optional<QString> modeGroup(ModeGrouping policy, const QString &mode);
@@ -96,6 +97,10 @@ QString squareOf(const QString &locator);
 // locators give 0; garbage gives 0. The contest point value of a distance
 // is this plus 1 (MyCommonFucs::getDistanceInPointsFromLoc0).
 qint64 sphericalKm(const QString &loc0, const QString &loc1);
+// The same great circle unrounded, measured only between two valid
+// locators (4, 6, 8 or 10 characters, upper case); anything else, and a
+// result that is not finite, gives 0.
+double sphericalKmBetweenValid(const QString &loc0, const QString &loc1);
 qint64 distancePoints(const QString &loc0, const QString &loc1);
 // Kilometres on the WGS84 ellipsoid (a distance contest's geodesic); 0 for
 // an invalid locator.

@@ -35,6 +35,10 @@ enum class SentPieceKind : quint8 {
 struct SentPiece {
     SentPieceKind kind = SentPieceKind::Ets;
     QString text;  // the literal of a Literal piece
+    // MyLocator: only its first this many characters (0: whole), and
+    // nothing when it is shorter than `emptyBelow` (0: never).
+    int leftChars = 0;
+    int emptyBelow = 0;
 };
 
 struct SentSpec {

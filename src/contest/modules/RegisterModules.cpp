@@ -36,6 +36,11 @@
 #include "contest/modules/digital34/Contest_RTTYopsWWDX.h"
 #include "contest/modules/digital34/Contest_XE_RTTY.h"
 #include "contest/modules/digital34/Contest_WWDX_RTTY.h"
+#include "contest/modules/digital33/Contest_DARC_FT4.h"
+#include "contest/modules/digital33/Contest_ARRL_Digital.h"
+#include "contest/modules/digital33/Contest_FT_Challenge.h"
+#include "contest/modules/digital34/Contest_TMC.h"
+#include "contest/modules/digital34/Contest_WW_Digi_DX.h"
 #include "contest/modules/dx24/Contest_Africa_International_DX.h"
 #include "contest/modules/dx24/Contest_CQM.h"
 #include "contest/modules/dx24/Contest_CQMMDX.h"
@@ -320,6 +325,11 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_UAWW_RTTY"), ruleDrivenCreator<Contest_UAWW_RTTY>());
     registry.registerClass(QStringLiteral("Contest_Rus_WW_Digi"), ruleDrivenCreator<Contest_Rus_WW_Digi>());
     registry.registerClass(QStringLiteral("Contest_URC_DX_RTTY"), ruleDrivenCreator<Contest_URC_DX_RTTY>());
+    registry.registerClass(QStringLiteral("Contest_DARC_FT4"), ruleDrivenCreator<Contest_DARC_FT4>());
+    registry.registerClass(QStringLiteral("Contest_ARRL_Digital"), ruleDrivenCreator<Contest_ARRL_Digital>());
+    registry.registerClass(QStringLiteral("Contest_FT_Challenge"), ruleDrivenCreator<Contest_FT_Challenge>());
+    registry.registerClass(QStringLiteral("Contest_TMC"), ruleDrivenCreator<Contest_TMC>());
+    registry.registerClass(QStringLiteral("Contest_WW_Digi_DX"), ruleDrivenCreator<Contest_WW_Digi_DX>());
     registry.registerClass(QStringLiteral("Contest_K1USN_SST"), ruleDrivenCreator<Contest_K1USN_SST>());
     registry.registerClass(QStringLiteral("Contest_K1USN_SSO"), ruleDrivenCreator<Contest_K1USN_SSO>());
     registry.registerClass(QStringLiteral("Contest_CWT"), ruleDrivenCreator<Contest_CWT>());

@@ -214,6 +214,8 @@ C_QsoClass ModuleHarness::record(const HQ &h) const
     q.rstTx = q.rstRx = QStringLiteral("599");
     q.numAllRx = QString::fromLatin1(h.rx);
     q.numAllTx = QString::fromLatin1(h.tx);
+    q.locator = QString::fromLatin1(h.locator);
+    q.note = QString::fromLatin1(h.note);
     const reference::CountryClass c = m_ctx.countries->getDXCC(q.callsign, q.dateTime);
     q.dxcc = c.dxcc.isNull() ? QStringLiteral("") : c.dxcc;
     q.adif = c.adif;

@@ -88,6 +88,8 @@ struct HQ {
     const char *mode = "CW";
     const char *rx = "";
     const char *tx = "";
+    const char *locator = "";  // the worked station's looked-up locator
+    const char *note = "";
 };
 
 enum class Road { Type, Save, Net, Import, BulkImport, Edit, Delete, Recount, Spot };

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>

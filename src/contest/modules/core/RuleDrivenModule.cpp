@@ -528,9 +528,12 @@ std::optional<QString> RuleDrivenModule::getSuggestedRxNumber(const C_QsoClass &
     const SuggestRule &rule = st->rules.suggest;
     if (rule.entitiesForEverySource && !rule.onlyEntities.isEmpty() && !rule.onlyEntities.contains(qso.adif))
         return std::nullopt;
-    if (rule.source == SuggestRule::Source::LogFirst
+    if (rule.source != SuggestRule::Source::None
         && (rule.onlyEntities.isEmpty() || rule.onlyEntities.contains(qso.adif)) && !qso.callsign.isEmpty()) {
-        const std::optional<C_QsoList> earlier = firstQsoOfCall(qso.callsign);
+        const std::optional<C_QsoList> earlier = rule.source == SuggestRule::Source::LogLast
+            ? m_ctx.store->getQSOsFromQueryString(
+                  QStringLiteral("SELECT * FROM logbook WHERE callsign = ? ORDER BY id DESC LIMIT 1"), {qso.callsign})
+            : firstQsoOfCall(qso.callsign);
         if (!earlier)
             return std::nullopt;  // the store logged it; the field stays as typed
         if (!earlier->isEmpty())
@@ -669,7 +672,7 @@ bool RuleDrivenModule::m1IsValidForQso(C_QsoClass &qso)
     if (!st || !st->rules.locatorValidity)
         return true;
     split(qso);
-    return engine::locatorHasForm(engine::columnValue(qso, *st->rules.locatorValidity), engine::LocatorForm::Six);
+    return engine::locatorHasForm(engine::columnValue(qso, *st->rules.locatorValidity), st->rules.locatorValidityForm);
 }
 bool RuleDrivenModule::m2IsValidForQso(C_QsoClass &) { return true; }
 
@@ -785,7 +788,8 @@ std::optional<Alert> RuleDrivenModule::showAlertAfterStart()
     if (!st)
         return std::nullopt;
     std::optional<Alert> alert = st->rules.startAlert;
-    const bool ownValid = engine::locatorHasForm(st->settings.value(QStringLiteral("MyLocator")), engine::LocatorForm::Six);
+    const bool ownValid =
+        engine::locatorHasForm(st->settings.value(st->rules.ownLocatorSetting), st->rules.ownLocatorForm);
     if (st->rules.ownLocatorAlert && !ownValid) {
         if (!alert)
             return st->rules.ownLocatorAlert;

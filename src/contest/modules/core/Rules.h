@@ -93,7 +93,8 @@ struct BannerTexts {
 
 // What the received-exchange suggestion proposes.
 struct SuggestRule {
-    enum class Source : quint8 { None, LogFirst };
+    // LogLast: the newest stored QSO with the call (store order).
+    enum class Source : quint8 { None, LogFirst, LogLast };
     enum class Fallback : quint8 { Nothing, Empty, LookupZone };
     // What the log's first QSO with the call gives: the whole received
     // exchange, or its second part alone (a locator).
@@ -176,12 +177,17 @@ struct ContestRules {
     // m1IsValidForQso: after the split, the column must hold a valid
     // 6-character locator (unset: always valid).
     std::optional<engine::QsoColumn> locatorValidity;
+    // The form that column must have (a contest that exchanges squares asks for 4).
+    engine::LocatorForm locatorValidityForm = engine::LocatorForm::Six;
     // Shown once after the module starts.
     std::optional<Alert> startAlert;
     // Shown after the start when "MyLocator" is not a valid 6-character
     // locator (points that need it would all be 0); with a start alert
     // too, both texts are shown in one.
     std::optional<Alert> ownLocatorAlert;
+    // The settings row the alert tests and the form it must have there.
+    QString ownLocatorSetting = QStringLiteral("MyLocator");
+    engine::LocatorForm ownLocatorForm = engine::LocatorForm::Six;
 
     std::vector<KnownDivergence> divergences;
 
