@@ -75,18 +75,7 @@ TEST_F(ContestWindowHscWalk, OneCallAtTenElevenThirtyAndOneThirtyOne)
     const QDate day(2024, 3, 5);
     const QTime times[] = {QTime(10, 0), QTime(11, 30), QTime(13, 31)};
     for (int i = 0; i < 3; ++i) {
-        const qint64 id = stored[i].rowid;
-        int row = -1;
-        for (int r = 0; r < w->logTableModel()->rowCount(); ++r)
-            if (w->logTableModel()->qsos().at(r).rowid == id)
-                row = r;
-        ASSERT_GE(row, 0);
-        w->tableLog->selectRow(row);
-        w->menuQsoEdit();
-        ASSERT_TRUE(w->winEditQso->isVisible());
-        w->pickerEditDateTime->setDateTime(QDateTime(day, times[i], Qt::UTC));
-        w->buttonEditSave->click();
-        ASSERT_FALSE(w->winEditQso->isVisible());
+        ASSERT_TRUE(tvk::test::setQsoTimeInEditSheet(*w, stored[i].rowid, QDateTime(day, times[i], Qt::UTC)));
     }
     stored = w->myLog()->getAllQsos().value();
     ASSERT_EQ(stored.size(), 3);

@@ -4,8 +4,11 @@
 // dialog makes it for a German station, and a QSO typed as an operator does.
 #include <gtest/gtest.h>
 
+#include <QDateTimeEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +18,7 @@
 #include "contest/window/ContestOpening.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestLogTableModel.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
@@ -101,6 +105,25 @@ inline void typeContestQso(contest::C_WInMain_Controller &w, const QString &call
     QTest::keyClick(w.textCallsign, Qt::Key_Space);
     QTest::keyClicks(w.textNumRx, exchange);
     QTest::keyClick(w.textNumRx, Qt::Key_Return);
+}
+
+// Opens the edit sheet on the stored QSO `rowid`, sets its time as the
+// operator would and saves; false when the QSO or the sheet is not there.
+inline bool setQsoTimeInEditSheet(contest::C_WInMain_Controller &w, qint64 rowid, const QDateTime &time)
+{
+    int row = -1;
+    for (int r = 0; r < w.logTableModel()->rowCount(); ++r)
+        if (w.logTableModel()->qsos().at(r).rowid == rowid)
+            row = r;
+    if (row < 0)
+        return false;
+    w.tableLog->selectRow(row);
+    w.menuQsoEdit();
+    if (!w.winEditQso->isVisible())
+        return false;
+    w.pickerEditDateTime->setDateTime(time);
+    w.buttonEditSave->click();
+    return !w.winEditQso->isVisible();
 }
 
 } // namespace tvk::test

@@ -77,14 +77,7 @@ TEST_F(ContestWindowWiaWalk, PhoneChainOnFortyMetresThenTheFirstQsoDeleted)
     const QDate day(2024, 11, 9);
     const QTime times[] = {QTime(10, 0), QTime(12, 0), QTime(12, 30), QTime(13, 30)};
     for (int i = 0; i < 4; ++i) {
-        const int row = wiaRowOf(*w, stored[i].rowid);
-        ASSERT_GE(row, 0);
-        w->tableLog->selectRow(row);
-        w->menuQsoEdit();
-        ASSERT_TRUE(w->winEditQso->isVisible());
-        w->pickerEditDateTime->setDateTime(QDateTime(day, times[i], Qt::UTC));
-        w->buttonEditSave->click();
-        ASSERT_FALSE(w->winEditQso->isVisible());
+        ASSERT_TRUE(tvk::test::setQsoTimeInEditSheet(*w, stored[i].rowid, QDateTime(day, times[i], Qt::UTC)));
     }
     stored = w->myLog()->getAllQsos().value();
     ASSERT_EQ(stored.size(), 4);

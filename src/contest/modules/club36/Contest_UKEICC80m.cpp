@@ -34,17 +34,7 @@ ContestRules Contest_UKEICC80m::rules(const Settings &)
     r.scoreBoard = ScoreBoardRule{.contestName = QStringLiteral("UKEICC-80M"),
                                   .multiNames = {QString(), QString(), std::nullopt},
                                   .counts = {std::vector<int>{}, std::vector<int>{}, std::nullopt}};
-    r.stats = StatsSources{};
-    using C = StatCell;
-    C perQso = C::ratio({-1, 2}, {-1, 1}, 1);
-    perQso.zeroIsRatio = true;
-    perQso.text = QStringLiteral("-");
-    r.statistics.layout.columns = {{QStringLiteral("Band"), 60}, {QStringLiteral("QSOs"), 50},
-                                   {QStringLiteral("Points"), 50}, {QStringLiteral("Dupes"), 50},
-                                   {QStringLiteral("Pts/Q"), 50}, {QStringLiteral("Total"), 48}};
-    r.statistics.layout.rows = {{.label = QStringLiteral("80m:"), .bands = {"80m"},
-                                 .cells = {C::count(), C::points1(), C::count(DupeFilter::Dupe), perQso,
-                                           C::sumOf({{-1, 1}, {-1, 3}})}}};
+    presets::pointsPerQsoStatistics(r, QStringLiteral("80m"));
     r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo(6, false));
     r.cabLists = presets::clubSprintCabLists(QStringLiteral("UKEICC-80M"));
     r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP"};

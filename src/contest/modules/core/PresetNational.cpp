@@ -143,6 +143,20 @@ CabrilloSpec nationalCabrillo(int sentCut, bool transmitter)
     return shape;
 }
 
+void pointsPerQsoStatistics(ContestRules &rules, const QString &band)
+{
+    StatCell perQso = StatCell::ratio({-1, 2}, {-1, 1}, 1);
+    perQso.zeroIsRatio = true;
+    perQso.text = QStringLiteral("-");
+    rules.stats = StatsSources{};
+    rules.statistics.layout.columns = {{QStringLiteral("Band"), 60}, {QStringLiteral("QSOs"), 50},
+                                       {QStringLiteral("Points"), 50}, {QStringLiteral("Dupes"), 50},
+                                       {QStringLiteral("Pts/Q"), 50}, {QStringLiteral("Total"), 48}};
+    rules.statistics.layout.rows = {{.label = band + u':', .bands = {band},
+                                     .cells = {StatCell::count(), StatCell::points1(), StatCell::count(DupeFilter::Dupe),
+                                               perQso, StatCell::sumOf({{-1, 1}, {-1, 3}})}}};
+}
+
 std::vector<NationalRow> bandRows(const QStringList &bands)
 {
     std::vector<NationalRow> rows;

@@ -89,6 +89,9 @@ void nationalStatistics(ContestRules &rules, const std::vector<engine::StatColum
                         const std::optional<std::vector<engine::StatCell>> &totalCells = std::nullopt,
                         bool single = false);
 std::vector<NationalRow> bandRows(const QStringList &bands);
+// The one-band table of the distance contests: "QSOs", "Points", "Dupes",
+// "Pts/Q" ("-" without a QSO) and "Total" in a single row for `band`.
+void pointsPerQsoStatistics(ContestRules &rules, const QString &band);
 // The QSOs of a row holding a credit of multiplier k, dupes or not.
 engine::StatCell creditedAny(int k);
 

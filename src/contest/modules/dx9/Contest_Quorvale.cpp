@@ -2,6 +2,7 @@
 
 #include "contest/engine/Predicates.h"
 #include "contest/modules/core/PresetFrame9.h"
+#include "contest/modules/core/PresetNational.h"
 
 namespace tvk::contest {
 
@@ -31,17 +32,7 @@ ContestRules Contest_Quorvale::rules(const Settings &)
     r.score.multipliers = MultForm::One;
     r.score.lines = {ScoreLine{}, ScoreLine{}};
 
-    r.stats = StatsSources{};
-    using C = StatCell;
-    C perQso = C::ratio({-1, 2}, {-1, 1}, 1);
-    perQso.zeroIsRatio = true;
-    perQso.text = QStringLiteral("-");
-    r.statistics.layout.columns = {{QStringLiteral("Band"), 60}, {QStringLiteral("QSOs"), 50},
-                                   {QStringLiteral("Points"), 50}, {QStringLiteral("Dupes"), 50},
-                                   {QStringLiteral("Pts/Q"), 50}, {QStringLiteral("Total"), 48}};
-    r.statistics.layout.rows = {{.label = QStringLiteral("160m:"), .bands = {"160m"},
-                                 .cells = {C::count(), C::points1(), C::count(DupeFilter::Dupe), perQso,
-                                           C::sumOf({{-1, 1}, {-1, 3}})}}};
+    presets::pointsPerQsoStatistics(r, QStringLiteral("160m"));
 
     r.cabrillo = std::optional<CabrilloSpec>(presets::frame9Cabrillo());
     const QStringList na{"Not applicable"};

@@ -39,20 +39,8 @@ ContestRules Contest_SDQP::rules(const Settings &settings)
         {cw, phone, StatCell::sumOf({{-1, 1}, {-1, 2}}), StatCell::count(DupeFilter::Dupe),
          StatCell::sumOf({{-1, 3}, {-1, 4}})},
         in ? QStringList{"Counties:", "States:", "DXCC:"} : QStringList{"Counties:"});
-    const QStringList na{QStringLiteral("Not applicable")};
-    r.cabLists = {QStringList{"SD-QSO-Party"},
-                  na,
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  na,
-                  {"MIXED", "CW", "SSB"},
-                  {"ALL"},
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO", "UNLIMITED"},
-                  na,
-                  {},
-                  na,
-                  na,
-                  {"FIXED", "MOBILE", "PORTABLE", "ROVER"}};
+    r.cabLists = cabListsFor(QStringLiteral("SD-QSO-Party"));
+    r.cabLists[size_t(CabHeader::Station)] = {"FIXED", "MOBILE", "PORTABLE", "ROVER"};
     r.divergences.push_back({QStringLiteral("QP-SD-REFUSAL"),
                              QStringLiteral("the out-of-state refusal reads \"*** QSOs to W7 only ***\""),
                              QStringLiteral("\"*** QSOs to W0 only ***\", the call area of South Dakota")});

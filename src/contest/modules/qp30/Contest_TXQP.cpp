@@ -82,6 +82,13 @@ ContestRules Contest_TXQP::rulesFor(const presets::QsoPartyParams &p, const Sett
     return r;
 }
 
+std::array<QStringList, kCabHeaderCount> Contest_TXQP::cabListsFor(const QString &contest)
+{
+    const QStringList na{QStringLiteral("Not applicable")};
+    return {QStringList{contest}, na, {"SINGLE-OP", "MULTI-OP", "CHECKLOG"}, na, {"MIXED", "CW", "SSB"}, {"ALL"},
+            {"HIGH", "LOW", "QRP"}, {"ONE", "TWO", "UNLIMITED"}, na, {}, na, na, na};
+}
+
 ContestRules Contest_TXQP::rules(const Settings &settings)
 {
     const presets::QsoPartyParams &p = params();
@@ -91,20 +98,7 @@ ContestRules Contest_TXQP::rules(const Settings &settings)
     r.statistics = presets::qsoPartyModeStatistics({"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"}, 48,
                                                    in ? QStringList{"Counties:", "States:", "DXCC:"}
                                                       : QStringList{"Counties:"});
-    const QStringList na{QStringLiteral("Not applicable")};
-    r.cabLists = {QStringList{"TX-QSO-Party"},
-                  na,
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  na,
-                  {"MIXED", "CW", "SSB"},
-                  {"ALL"},
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO", "UNLIMITED"},
-                  na,
-                  {},
-                  na,
-                  na,
-                  na};
+    r.cabLists = cabListsFor(QStringLiteral("TX-QSO-Party"));
     return r;
 }
 

@@ -16,6 +16,8 @@ public:
     // The rules the Texas shape shares with a party built on it (South
     // Dakota): everything but the names, the statistics and the bonus lines.
     static ContestRules rulesFor(const presets::QsoPartyParams &p, const Settings &settings);
+    // The header lists of these parties under the contest name given.
+    static std::array<QStringList, engine::kCabHeaderCount> cabListsFor(const QString &contest);
 
     BannerReply checkAfterNumRx(C_QsoClass &qso) override;
     std::optional<QString> getSuggestedRxNumber(const C_QsoClass &qso) override;
