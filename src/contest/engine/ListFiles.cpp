@@ -82,10 +82,16 @@ CodeList parseCodeList(const ListSpec &shape, const QByteArray &bytes)
         }
         entry.codes = shape.separator == ListSeparator::Comma ? QStringList{codeField} : codeField.split(u',');
         if (shape.exactlyTwoFields) {
-            // A later line for the same code replaces the earlier one.
+            // A later line for the same code replaces the earlier one; the
+            // codes then point at the groups that hold them now.
             auto known = list.byCode.constFind(entry.codes.first());
             if (known != list.byCode.constEnd()) {
                 list.entries[size_t(*known)] = entry;
+                list.byCode.clear();
+                for (size_t e = 0; e < list.entries.size(); ++e)
+                    for (const QString &code : list.entries[e].codes)
+                        if (!list.byCode.contains(code))
+                            list.byCode.insert(code, int(e));
                 continue;
             }
         }

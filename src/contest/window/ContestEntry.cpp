@@ -55,9 +55,14 @@ CallEntryReading readCallEntry(const QString &text)
     int digits = 0;
     while (digits < text.size() && text.at(digits).isDigit() && text.at(digits).unicode() < 128)
         ++digits;
-    for (int i = 0; i < std::min(digits, kContestEntryMaxDigits); ++i)
+    // Leading zeros add nothing to the value ("0000014025" is 14025 kHz).
+    int first = 0;
+    while (first < digits && text.at(first) == QLatin1Char('0'))
+        ++first;
+    const int significant = digits - first;
+    for (int i = first; i < first + std::min(significant, kContestEntryMaxDigits); ++i)
         r.leadingValue = r.leadingValue * 10 + (text.at(i).unicode() - '0');
-    if (digits > kContestEntryMaxDigits)
+    if (significant > kContestEntryMaxDigits)
         r.leadingValue = std::numeric_limits<qint64>::max();
     if (r.leadingValue >= 1800) {
         r.kind = CallEntryKind::Frequency;

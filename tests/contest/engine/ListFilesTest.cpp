@@ -90,6 +90,12 @@ TEST(ListFiles, AliasGroupsAndCanonicalCodes)
     const CodeList hq = parseCodeList(two, "DA0HQ;DARC\nA;B;C\nDA0HQ;DARC2\nW1AW;ARRL\n");
     ASSERT_EQ(hq.entries.size(), 2u);
     EXPECT_EQ(hq.entries[0].name, QStringLiteral("DARC2"));
+    // The replacing line's other codes count, and codes it drops stand for nothing.
+    const CodeList regrouped = parseCodeList(two, "NF,NL;Newfoundland\nNF,LB;Labrador\n");
+    ASSERT_EQ(regrouped.entries.size(), 1u);
+    EXPECT_TRUE(regrouped.contains(QStringLiteral("LB")));
+    EXPECT_FALSE(regrouped.contains(QStringLiteral("NL")));
+    EXPECT_EQ(canonicalCode(regrouped, QStringLiteral("LB"), two), QStringLiteral("NF"));
 }
 
 TEST(ListFiles, MissingFileGivesEmptyListAndTheModulesAnswer)

@@ -191,6 +191,9 @@ TEST_F(ContestEntryRoad, CallFieldTellsCallsFrequenciesAndSplitApart)
         {"9A1A", CallEntryKind::Call, 0.0, true},
         {"9", CallEntryKind::Call, 0.0, false},
         {"99999999999999999999", CallEntryKind::Frequency, 1e19, false},
+        // Leading zeros neither make a long number out of a small one nor hide a frequency.
+        {"000000000000000000001ABC", CallEntryKind::Call, 0.0, true},
+        {"0000000000000000000014025", CallEntryKind::Frequency, 14025.0, false},
         {"-", CallEntryKind::Split, 0.0, false},
         {"", CallEntryKind::Empty, 0.0, true},
     };
