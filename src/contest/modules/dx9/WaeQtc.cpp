@@ -9,16 +9,22 @@ namespace tvk::contest {
 
 namespace {
 
-// Appends a field and pads the line to `stop` characters (0: no padding);
-// a field that ran past the previous stop is still set off by one blank.
-void waeQtcField(QString &line, const QString &text, qsizetype stop)
+// Typed from another station's report: a line break or tab inside a
+// field would break the file's lines, so it becomes a blank.
+QString waeQtcPrintable(const QString &text)
 {
-    // Typed from another station's report: a line break or tab inside a
-    // field would break the file's lines, so it becomes a blank.
     QString value = text;
     for (QChar &c : value)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             c = u' ';
+    return value;
+}
+
+// Appends a field and pads the line to `stop` characters (0: no padding);
+// a field that ran past the previous stop is still set off by one blank.
+void waeQtcField(QString &line, const QString &text, qsizetype stop)
+{
+    const QString value = waeQtcPrintable(text);
     if (!value.isEmpty() && !line.endsWith(u' '))
         line += u' ';
     line += value;
@@ -162,7 +168,7 @@ QString WaeQtc::cabrilloLine(const QtcClass &qtc, const QString &myCall)
     modes.modes = engine::standardCabrilloModes();
     line += engine::cabrilloModeCode(modes, qtc.mode);
     // "yyyy-MM-dd HH" and the minutes: "yyyy-MM-dd HHmm".
-    const QString &stamp = qtc.sqlDateTime;
+    const QString stamp = waeQtcPrintable(qtc.sqlDateTime);
     // A line without a full date keeps its columns all the same.
     line += stamp.size() >= 17 ? stamp.left(13) + stamp.mid(14, 2) : QString(15, u' ');
     line += u' ';

@@ -436,3 +436,14 @@ TEST_F(WaedcModule, TheProgramsRegistryBuildsTheModule)
     EXPECT_TRUE(made.built);
     EXPECT_NE(dynamic_cast<Contest_WAEDC *>(made.module.get()), nullptr);
 }
+
+TEST_F(WaedcModule, QtcLineKeepsControlCharactersOutOfEveryField)
+{
+    // A time stamp or a call from a peer with a line break inside never
+    // splits the Cabrillo line.
+    QtcClass q{.fromCallsign = "K1\rABC", .sqlDateTime = "2024-03-05\r10:30:00", .qtcCall = "JA1\nAA", .qtcTime = "09\t00",
+               .qtcNumber = "005", .seriesNumber = "1/10", .band = "20m", .mode = "CW", .qtcWasSent = true};
+    const QString line = WaeQtc::cabrilloLine(q, QStringLiteral("DL1ABC"));
+    EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n') || line.contains(u'\t')) << line.toStdString();
+    EXPECT_EQ(line.at(29), u' ');
+}
