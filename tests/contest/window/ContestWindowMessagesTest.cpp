@@ -428,3 +428,14 @@ TEST_F(ContestWindowMessages, TheExchangeKeyAndTheKeyersOwnMemories)
     w->menuCwMemory(3);
     EXPECT_EQ(sent.cw.last(), QStringLiteral("OK1XYZ TU DL9ME "));
 }
+
+TEST_F(ContestWindowMessages, ClosingTheWindowStopsItsAutoCq)
+{
+    sent.menusOn.insert(QStringLiteral("menuContestAutoCq"));
+    w->menuCwMemory(1);
+    ASSERT_TRUE(w->autoCqIsActive);
+    const int abortsBefore = aborts;
+    w->close();
+    EXPECT_EQ(aborts, abortsBefore + 1);
+    EXPECT_FALSE(w->autoCqIsActive);
+}

@@ -762,6 +762,10 @@ void C_WInMain_Controller::deInit()
     if (m_deInitDone)
         return;
     m_deInitDone = true;
+    // A repeating CQ or a message this window started must not go on keying
+    // the transmitter once the window is gone.
+    if (autoCqIsActive || (timerAutoCqPhone && timerAutoCqPhone->isActive()) || audioOutIsActive || rttyKeyboardModeIsActive)
+        cancelOperation();
     for (QTimer *t : {timerClock, timerOneHour, timerOneMinute, timerSixSeconds, timerAutoClear, timerAutoCqPhone,
                       timerWsjtInfoReset, timerSbUpload, m_layoutSaveTimer})
         if (t)
