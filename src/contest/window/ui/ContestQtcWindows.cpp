@@ -145,6 +145,8 @@ QtcWindowBase::QtcWindowBase(bool editable, int fkeys, QWidget *parent) : QWidge
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
+    for (const auto &[column, width] : {std::pair{0, 36}, std::pair{1, 64}, std::pair{2, 110}})
+        m_table->setColumnWidth(column, width);
     m_table->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                       : QAbstractItemView::NoEditTriggers);
     for (int tag = 1; tag <= fkeys; ++tag) {
