@@ -167,6 +167,20 @@ QPushButton *QtcWindowBase::makeButton(const QString &title, const QString &name
     return b;
 }
 
+void QtcWindowBase::addButtonRows(QVBoxLayout *layout, std::initializer_list<QPushButton *> left, QPushButton *save)
+{
+    auto *fkeys = new QHBoxLayout;
+    for (QPushButton *b : m_fkeys)
+        fkeys->addWidget(b);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : left)
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(save);
+    layout->addLayout(fkeys);
+    layout->addLayout(buttons);
+}
+
 void QtcWindowBase::setDefaultButton(QPushButton *button)
 {
     if (m_default)
@@ -234,19 +248,10 @@ QtcOutWindow::QtcOutWindow(QWidget *parent) : QtcWindowBase(false, 5, parent)
     head->addWidget(new QLabel(tr("Series:"), this), 1, 0);
     head->addWidget(textQtcOutSeries, 1, 1);
     head->addWidget(labelQtcOutInfo, 2, 0, 1, 2);
-    auto *fkeys = new QHBoxLayout;
-    for (QPushButton *b : m_fkeys)
-        fkeys->addWidget(b);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {buttonQtcOutSend, buttonQtcOutDelete, buttonQtcOutAbort})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(buttonQtcOutSave);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(head);
     layout->addWidget(tableQtcOut, 1);
-    layout->addLayout(fkeys);
-    layout->addLayout(buttons);
+    addButtonRows(layout, {buttonQtcOutSend, buttonQtcOutDelete, buttonQtcOutAbort}, buttonQtcOutSave);
     resize(420, 460);
     applySelectionState();
 }
@@ -299,22 +304,13 @@ QtcInWindow::QtcInWindow(QWidget *parent) : QtcWindowBase(true, 6, parent)
     head->addWidget(new QLabel(tr("QTC:"), this), 2, 0);
     head->addWidget(textQtcInInfo, 2, 1, 1, 2);
     head->addWidget(buttonQtcInAdd, 2, 3);
-    auto *fkeys = new QHBoxLayout;
-    for (QPushButton *b : m_fkeys)
-        fkeys->addWidget(b);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {buttonQtcInDelete, buttonQtcInParse, buttonQtcInAbort})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(buttonQtcInSave);
     auto *lists = new QHBoxLayout;
     lists->addWidget(tableQtcIn, 1);
     lists->addWidget(textViewAllQtcsIn, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(head);
     layout->addLayout(lists, 1);
-    layout->addLayout(fkeys);
-    layout->addLayout(buttons);
+    addButtonRows(layout, {buttonQtcInDelete, buttonQtcInParse, buttonQtcInAbort}, buttonQtcInSave);
     resize(640, 460);
 }
 

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <initializer_list>
+
 #include "contest/store/QtcClass.h"
 #include "contest/window/QtcTraffic.h"
 
@@ -16,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+class QVBoxLayout;
 
 namespace tvk::contest {
 
@@ -72,6 +75,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     QPushButton *makeButton(const QString &title, const QString &name);
+    // The F-keys in a row, then the buttons on the left and Save on the right.
+    void addButtonRows(QVBoxLayout *layout, std::initializer_list<QPushButton *> left, QPushButton *save);
 
     QtcSeriesModel *m_model = nullptr;
     QTableView *m_table = nullptr;
