@@ -348,4 +348,10 @@ TEST_F(ContestWindowQtc, RttyContestSendsAndReceivesOverTheRttyRoute)
     EXPECT_EQ(in.defaultButton(), in.buttonQtcInParse);
     w->rttyTextSelectedForQtcs(QStringLiteral("K2AA"));
     EXPECT_EQ(in.textViewAllQtcsIn->toPlainText(), QStringLiteral("1235 K2AA 002"));
+    // Selecting in the RTTY receive text does the same.
+    w->textRttyIn->setPlainText(QStringLiteral("1236-k3aa-003\n1237-k4aa-004"));
+    w->textRttyIn->selectAll();
+    EXPECT_EQ(in.textViewAllQtcsIn->toPlainText(), QStringLiteral("1236-k3aa-003\n1237-k4aa-004"));
+    in.buttonQtcInParse->click();
+    EXPECT_EQ(column(in, 2), (QStringList{"W1AW", "K3AA", "K4AA"}));
 }
