@@ -169,13 +169,21 @@ TEST_F(ContestWindowQtc, OutsideEuropeSendsASeriesAndOnlyTheReportedQsosAreMarke
     EXPECT_FALSE(out.buttonQtcOutSend->isEnabled());
     out.tableQtcOut->selectRow(0);
 
-    const QString time = w->myLog()->getAllQsos().value().first().dateTime.toUTC().toString(QStringLiteral("HHmm"));
+    // The keyed time of a QSO ("HHmm" of its UTC time).
+    const C_QsoList logged = w->myLog()->getAllQsos().value();
+    const auto at = [&](const char *call) {
+        for (const C_QsoClass &q : logged)
+            if (q.callsign == QLatin1String(call))
+                return q.dateTime.toUTC().toString(QStringLiteral("HHmm"));
+        return QString();
+    };
     for (int row = 0; row < 3; ++row) {
         out.buttonQtcOutSend->click();
         for (int r = 0; r < 3; ++r)
             EXPECT_EQ(out.model()->index(r, 0).data(Qt::BackgroundRole).isValid(), r <= row) << row << "/" << r;
     }
-    EXPECT_EQ(keyed, (QStringList{"cw:" + time + " DL1AA 011", "cw:" + time + " G3BB 012", "cw:" + time + " OH2DD 015"}));
+    EXPECT_EQ(keyed, (QStringList{"cw:" + at("DL1AA") + " DL1AA 011", "cw:" + at("G3BB") + " G3BB 012",
+                                  "cw:" + at("OH2DD") + " OH2DD 015"}));
     EXPECT_TRUE(out.selectedRows().isEmpty());
     EXPECT_EQ(out.defaultButton(), out.buttonQtcOutSave);
     shoot(&out, "contest-qtc-out-1-keyed.png");
@@ -220,7 +228,15 @@ TEST_F(ContestWindowQtc, OutsideEuropeSendsASeriesAndOnlyTheReportedQsosAreMarke
     EXPECT_EQ(out.textQtcOutSeries->text(), QStringLiteral("2/1"));
     EXPECT_EQ(out.labelQtcOutInfo->text(), QStringLiteral("3 QTCs already exchanged."));
     EXPECT_EQ(column(out, 2), QStringList{"F5CC"});
-    out.close();
+    // The keyboard way: Return keys the line, Return again saves.
+    keyed.clear();
+    QTest::keyClick(out.tableQtcOut, Qt::Key_Return);
+    EXPECT_EQ(keyed, QStringList{"cw:" + at("F5CC") + " F5CC 013"});
+    EXPECT_EQ(out.defaultButton(), out.buttonQtcOutSave);
+    QTest::keyClick(out.tableQtcOut, Qt::Key_Return);
+    EXPECT_FALSE(out.isVisible());
+    EXPECT_EQ(m3Column(), QStringLiteral("DL1AA=X G3BB=X F5CC=X DL9XX= OH2DD=X"));
+    EXPECT_EQ(w->myLog()->countValidQtcsFrom(QStringLiteral("DL9XX")), 4);
     // To F5CC itself nothing is left: everything else was passed on or is F5CC's own.
     ASSERT_TRUE(execSql(path, QStringLiteral("update logbook set m3='X' where callsign='DL9XX'")));
     w->textCallsign->setText(QStringLiteral("F5CC"));
