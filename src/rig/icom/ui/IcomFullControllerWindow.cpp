@@ -435,6 +435,23 @@ QAbstractButton *IcomFullControllerWindow::addControl(QGridLayout *grid, int row
     return b;
 }
 
+void IcomFullControllerWindow::addKeys(QGridLayout *grid, int row, int column, const QList<PanelKey> &keys)
+{
+    for (const PanelKey &k : keys)
+        addControl(grid, row, column++, k.text, k.control, k.value);
+}
+
+int IcomFullControllerWindow::addModeSection(int row, int column, const QList<std::pair<QString, int>> &modes,
+                                            int perRow, bool data)
+{
+    QGridLayout *mode = addSection(QStringLiteral("Mode"), tr("Mode"), row, column);
+    const int r = addModeButtons(mode, 0, modes, perRow);
+    addFilterButtons(mode, r);
+    if (data)
+        addControl(mode, r, 3, QStringLiteral("DATA"), IcomControl::Data);
+    return r + 1;
+}
+
 LongClickButton *IcomFullControllerWindow::addLongClickControl(QGridLayout *grid, int row, int column,
                                                                const QString &text, IcomControl control,
                                                                IcomControl longControl)

@@ -46,6 +46,12 @@ class IcomFullControllerWindow : public QWidget, public IcomEngineHooks, public 
     Q_OBJECT
 public:
     IcomFullControllerWindow(IcomEngine &engine, const QString &className, QWidget *parent = nullptr);
+    // One key of a panel row: its title, control and value.
+    struct PanelKey {
+        QString text;
+        IcomControl control;
+        int value = 0;
+    };
     ~IcomFullControllerWindow() override;
 
     IcomEngine *engine() const { return m_engine; }
@@ -113,6 +119,11 @@ protected:
     void addOptionBoxes(QGridLayout *grid, int row, int column, const QList<OptionBox> &boxes, bool asInteger = false);
     QAbstractButton *addControl(QGridLayout *grid, int row, int column, const QString &text, IcomControl control,
                                 int value = 0);
+    // A row of keys from (row, column) on.
+    void addKeys(QGridLayout *grid, int row, int column, const QList<PanelKey> &keys);
+    // The Mode section: mode keys in rows of `perRow`, then FIL1..FIL3 and,
+    // where the radio has one, DATA; returns the row after them.
+    int addModeSection(int row, int column, const QList<std::pair<QString, int>> &modes, int perRow, bool data);
     LongClickButton *addLongClickControl(QGridLayout *grid, int row, int column, const QString &text,
                                          IcomControl control, IcomControl longControl);
     // Keys in rows of `perRow`; the row after them is returned.

@@ -31,6 +31,21 @@ const QList<std::pair<QString, int>> kWinHfModes = {
     {QStringLiteral("CW-R"), 0x07}, {QStringLiteral("RTTY-R"), 0x08},
 };
 
+using Key = IcomFullControllerWindow::PanelKey;
+
+const QList<Key> kWinReceiverKeys = {
+    {QStringLiteral("RIT"), IcomControl::Rit},        {QStringLiteral("XIT"), IcomControl::Xit},
+    {QStringLiteral("AN"), IcomControl::AutoNotch},   {QStringLiteral("MN"), IcomControl::ManualNotch},
+    {QStringLiteral("NR"), IcomControl::Nr},          {QStringLiteral("NB"), IcomControl::Nb},
+};
+
+const QList<Key> kWinVfoKeys = {
+    {QStringLiteral("VFO A"), IcomControl::VfoA},
+    {QStringLiteral("VFO B"), IcomControl::VfoB},
+    {QStringLiteral("A=B"), IcomControl::AtoB},
+    {QStringLiteral("A/B"), IcomControl::Exchange},
+};
+
 } // namespace
 
 WinIC9700_Full_Controller::WinIC9700_Full_Controller(IcomEngine &engine, QWidget *parent)
@@ -41,28 +56,24 @@ WinIC9700_Full_Controller::WinIC9700_Full_Controller(IcomEngine &engine, QWidget
 
 void WinIC9700_Full_Controller::addModelControls()
 {
-    QGridLayout *mode = addSection(QStringLiteral("Mode"), tr("Mode"), 1, 0);
-    int r = addModeButtons(mode, 0, {{QStringLiteral("LSB"), 0x00}, {QStringLiteral("USB"), 0x01},
-                                     {QStringLiteral("AM"), 0x02}, {QStringLiteral("CW"), 0x03},
-                                     {QStringLiteral("RTTY"), 0x04}, {QStringLiteral("FM"), 0x05},
-                                     {QStringLiteral("DV"), 0x17}, {QStringLiteral("DD"), 0x22}}, 4);
-    addFilterButtons(mode, r);
-    addControl(mode, r, 3, QStringLiteral("DATA"), IcomControl::Data);
+    addModeSection(1, 0,
+                   {{QStringLiteral("LSB"), 0x00}, {QStringLiteral("USB"), 0x01}, {QStringLiteral("AM"), 0x02},
+                    {QStringLiteral("CW"), 0x03}, {QStringLiteral("RTTY"), 0x04}, {QStringLiteral("FM"), 0x05},
+                    {QStringLiteral("DV"), 0x17}, {QStringLiteral("DD"), 0x22}},
+                   4, true);
 
     QGridLayout *vfo = addSection(QStringLiteral("Vfo"), tr("Band and VFO"), 1, 1, 1, 2);
     addBandButtons(vfo, 0, {{QStringLiteral("2m"), 1}, {QStringLiteral("70cm"), 2}, {QStringLiteral("23cm"), 3}});
     addLongClickControl(vfo, 1, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
-    addControl(vfo, 1, 1, QStringLiteral("DUP-"), IcomControl::DupMinus);
-    addControl(vfo, 1, 2, QStringLiteral("DUP+"), IcomControl::DupPlus);
-    addControl(vfo, 1, 3, QStringLiteral("SIMPLEX"), IcomControl::Simplex);
-    addControl(vfo, 1, 4, QStringLiteral("RPS"), IcomControl::Rps);
-    addControl(vfo, 2, 0, QStringLiteral("VFO A"), IcomControl::VfoA);
-    addControl(vfo, 2, 1, QStringLiteral("VFO B"), IcomControl::VfoB);
-    addControl(vfo, 2, 2, QStringLiteral("A=B"), IcomControl::AtoB);
-    addControl(vfo, 2, 3, QStringLiteral("M/S"), IcomControl::Exchange);
-    addControl(vfo, 3, 0, QStringLiteral("SAT"), IcomControl::Satellite);
-    addControl(vfo, 3, 1, QStringLiteral("MAIN"), IcomControl::MainBand);
-    addControl(vfo, 3, 2, QStringLiteral("SUB"), IcomControl::SubBand);
+    addKeys(vfo, 1, 1,
+            {{QStringLiteral("DUP-"), IcomControl::DupMinus}, {QStringLiteral("DUP+"), IcomControl::DupPlus},
+             {QStringLiteral("SIMPLEX"), IcomControl::Simplex}, {QStringLiteral("RPS"), IcomControl::Rps}});
+    addKeys(vfo, 2, 0,
+            {{QStringLiteral("VFO A"), IcomControl::VfoA}, {QStringLiteral("VFO B"), IcomControl::VfoB},
+             {QStringLiteral("A=B"), IcomControl::AtoB}, {QStringLiteral("M/S"), IcomControl::Exchange}});
+    addKeys(vfo, 3, 0,
+            {{QStringLiteral("SAT"), IcomControl::Satellite}, {QStringLiteral("MAIN"), IcomControl::MainBand},
+             {QStringLiteral("SUB"), IcomControl::SubBand}});
     // The other receiver's report every 5 s; offered only in satellite mode.
     auto *toggle = new QPushButton(tr("SAT REFRESH"));
     toggle->setObjectName(QStringLiteral("buttonToggle"));
@@ -82,16 +93,14 @@ void WinIC9700_Full_Controller::addModelControls()
     addTuningStep(vfo, 4, 0, 2);
 
     QGridLayout *misc = addSection(QStringLiteral("Misc"), tr("Receiver"), 2, 0, 1, 2);
-    addControl(misc, 0, 0, QStringLiteral("RIT"), IcomControl::Rit);
-    addControl(misc, 0, 1, QStringLiteral("AN"), IcomControl::AutoNotch);
-    addControl(misc, 0, 2, QStringLiteral("MN"), IcomControl::ManualNotch);
-    addControl(misc, 0, 3, QStringLiteral("NR"), IcomControl::Nr);
-    addControl(misc, 0, 4, QStringLiteral("NB"), IcomControl::Nb);
-    addControl(misc, 1, 0, QStringLiteral("ATT"), IcomControl::Att);
-    addControl(misc, 1, 1, QStringLiteral("PRE"), IcomControl::Preamp);
-    addControl(misc, 1, 2, QStringLiteral("SUB RX"), IcomControl::SubRx);
-    addControl(misc, 1, 3, QStringLiteral("TONE"), IcomControl::ToneSwitch);
-    addControl(misc, 1, 4, QStringLiteral("TSQL"), IcomControl::ToneSquelchSwitch);
+    addKeys(misc, 0, 0,
+            {{QStringLiteral("RIT"), IcomControl::Rit}, {QStringLiteral("AN"), IcomControl::AutoNotch},
+             {QStringLiteral("MN"), IcomControl::ManualNotch}, {QStringLiteral("NR"), IcomControl::Nr},
+             {QStringLiteral("NB"), IcomControl::Nb}});
+    addKeys(misc, 1, 0,
+            {{QStringLiteral("ATT"), IcomControl::Att}, {QStringLiteral("PRE"), IcomControl::Preamp},
+             {QStringLiteral("SUB RX"), IcomControl::SubRx}, {QStringLiteral("TONE"), IcomControl::ToneSwitch},
+             {QStringLiteral("TSQL"), IcomControl::ToneSquelchSwitch}});
     QStringList tones;
     for (int i = 0; i < 50; ++i)
         tones << QStringLiteral("%1 Hz").arg(toneTenthsAt(i) / 10.0, 0, 'f', 1);
@@ -132,13 +141,11 @@ void WinIC7610_Full_Controller::addModelControls()
 {
     addBandButtons(addSection(QStringLiteral("Band"), tr("Band"), 1, 0, 1, 3), 0, kWinHfBands);
 
-    QGridLayout *mode = addSection(QStringLiteral("Mode"), tr("Mode"), 2, 0);
     QList<std::pair<QString, int>> modes = kWinHfModes;
     modes << std::pair{QStringLiteral("PSK"), 0x12} << std::pair{QStringLiteral("PSK-R"), 0x13};
-    int r = addModeButtons(mode, 0, modes);
-    addFilterButtons(mode, r);
+    const int r = addModeSection(2, 0, modes, 5, false);
     for (int d = 0; d <= 3; ++d)
-        addControl(mode, r + 1, d, d ? QStringLiteral("D%1").arg(d) : QStringLiteral("D off"), IcomControl::DataMode, d);
+        addControl(sectionGrid(QStringLiteral("Mode")), r, d, d ? QStringLiteral("D%1").arg(d) : QStringLiteral("D off"), IcomControl::DataMode, d);
 
     QGridLayout *vfo = addSection(QStringLiteral("Vfo"), tr("VFO"), 2, 1, 1, 2);
     addLongClickControl(vfo, 0, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
@@ -148,12 +155,7 @@ void WinIC7610_Full_Controller::addModelControls()
     addTuningStep(vfo, 1, 0, 2);
 
     QGridLayout *misc = addSection(QStringLiteral("Misc"), tr("Receiver"), 3, 0, 1, 2);
-    addControl(misc, 0, 0, QStringLiteral("RIT"), IcomControl::Rit);
-    addControl(misc, 0, 1, QStringLiteral("XIT"), IcomControl::Xit);
-    addControl(misc, 0, 2, QStringLiteral("AN"), IcomControl::AutoNotch);
-    addControl(misc, 0, 3, QStringLiteral("MN"), IcomControl::ManualNotch);
-    addControl(misc, 0, 4, QStringLiteral("NR"), IcomControl::Nr);
-    addControl(misc, 0, 5, QStringLiteral("NB"), IcomControl::Nb);
+    addKeys(misc, 0, 0, kWinReceiverKeys);
     for (int a = 0; a <= 3; ++a)
         addControl(misc, 1, a, a ? QStringLiteral("ATT %1dB").arg(a * 6) : QStringLiteral("ATT off"), IcomControl::Att,
                    a * 2);
@@ -213,35 +215,23 @@ void WinIC705_Full_Controller::addModelControls()
     // memory-group tables: shown, not yet active.
     addBandButtons(addSection(QStringLiteral("Band"), tr("Band"), 1, 0, 1, 3), 0, kWinHfBands, false);
 
-    QGridLayout *mode = addSection(QStringLiteral("Mode"), tr("Mode"), 2, 0);
     QList<std::pair<QString, int>> modes = kWinHfModes;
     modes << std::pair{QStringLiteral("DV"), 0x17};
-    int r = addModeButtons(mode, 0, modes);
-    addFilterButtons(mode, r);
-    addControl(mode, r, 3, QStringLiteral("DATA"), IcomControl::Data);
+    addModeSection(2, 0, modes, 5, true);
 
     QGridLayout *vfo = addSection(QStringLiteral("Vfo"), tr("VFO"), 2, 1, 1, 2);
     addLongClickControl(vfo, 0, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
-    addControl(vfo, 0, 1, QStringLiteral("DUP-"), IcomControl::DupMinus);
-    addControl(vfo, 0, 2, QStringLiteral("DUP+"), IcomControl::DupPlus);
-    addControl(vfo, 0, 3, QStringLiteral("MEM"), IcomControl::Mem);
-    addControl(vfo, 0, 4, QStringLiteral("M>V"), IcomControl::MemToVfo);
-    addControl(vfo, 1, 0, QStringLiteral("VFO A"), IcomControl::VfoA);
-    addControl(vfo, 1, 1, QStringLiteral("VFO B"), IcomControl::VfoB);
-    addControl(vfo, 1, 2, QStringLiteral("A=B"), IcomControl::AtoB);
-    addControl(vfo, 1, 3, QStringLiteral("A/B"), IcomControl::Exchange);
+    addKeys(vfo, 0, 1,
+            {{QStringLiteral("DUP-"), IcomControl::DupMinus}, {QStringLiteral("DUP+"), IcomControl::DupPlus},
+             {QStringLiteral("MEM"), IcomControl::Mem}, {QStringLiteral("M>V"), IcomControl::MemToVfo}});
+    addKeys(vfo, 1, 0, kWinVfoKeys);
     addTuningStep(vfo, 2, 0, 2);
 
     QGridLayout *misc = addSection(QStringLiteral("Misc"), tr("Receiver"), 3, 0, 1, 2);
-    addControl(misc, 0, 0, QStringLiteral("RIT"), IcomControl::Rit);
-    addControl(misc, 0, 1, QStringLiteral("XIT"), IcomControl::Xit);
-    addControl(misc, 0, 2, QStringLiteral("AN"), IcomControl::AutoNotch);
-    addControl(misc, 0, 3, QStringLiteral("MN"), IcomControl::ManualNotch);
-    addControl(misc, 0, 4, QStringLiteral("NR"), IcomControl::Nr);
-    addControl(misc, 0, 5, QStringLiteral("NB"), IcomControl::Nb);
-    addControl(misc, 1, 0, QStringLiteral("ATT"), IcomControl::Att);
-    addControl(misc, 1, 1, QStringLiteral("PRE 1"), IcomControl::Preamp, 1);
-    addControl(misc, 1, 2, QStringLiteral("PRE 2"), IcomControl::Preamp, 2);
+    addKeys(misc, 0, 0, kWinReceiverKeys);
+    addKeys(misc, 1, 0,
+            {{QStringLiteral("ATT"), IcomControl::Att}, {QStringLiteral("PRE 1"), IcomControl::Preamp, 1},
+             {QStringLiteral("PRE 2"), IcomControl::Preamp, 2}});
     for (int agc = 1; agc <= 3; ++agc)
         addControl(misc, 1, 2 + agc, QStringList{"", "AGC F", "AGC M", "AGC S"}[agc], IcomControl::Agc, agc);
 
@@ -349,17 +339,11 @@ void WinIC7300_Full_Controller::addModelControls()
 {
     addBandButtons(addSection(QStringLiteral("Band"), tr("Band"), 1, 0, 1, 3), 0, kWinHfBands);
 
-    QGridLayout *mode = addSection(QStringLiteral("Mode"), tr("Mode"), 2, 0);
-    int r = addModeButtons(mode, 0, kWinHfModes, 4);
-    addFilterButtons(mode, r);
-    addControl(mode, r, 3, QStringLiteral("DATA"), IcomControl::Data);
+    addModeSection(2, 0, kWinHfModes, 4, true);
 
     QGridLayout *vfo = addSection(QStringLiteral("Vfo"), tr("VFO"), 2, 1, 1, 2);
     addControl(vfo, 0, 0, QStringLiteral("SPLIT"), IcomControl::Split);
-    addControl(vfo, 0, 1, QStringLiteral("VFO A"), IcomControl::VfoA);
-    addControl(vfo, 0, 2, QStringLiteral("VFO B"), IcomControl::VfoB);
-    addControl(vfo, 0, 3, QStringLiteral("A=B"), IcomControl::AtoB);
-    addControl(vfo, 0, 4, QStringLiteral("A/B"), IcomControl::Exchange);
+    addKeys(vfo, 0, 1, kWinVfoKeys);
     addTuningStep(vfo, 1, 0, 2);
     auto *qrg = new QPushButton(QStringLiteral("QRG…"));
     qrg->setObjectName(QStringLiteral("buttonQrg"));
@@ -390,13 +374,10 @@ void WinIC7300_Full_Controller::addModelControls()
     });
 
     QGridLayout *misc = addSection(QStringLiteral("Misc"), tr("Receiver"), 3, 0, 1, 2);
-    addControl(misc, 0, 0, QStringLiteral("RIT"), IcomControl::Rit);
-    addControl(misc, 0, 1, QStringLiteral("XIT"), IcomControl::Xit);
-    addControl(misc, 0, 2, QStringLiteral("MN"), IcomControl::ManualNotch);
-    addControl(misc, 0, 3, QStringLiteral("AN"), IcomControl::AutoNotch);
-    addControl(misc, 1, 0, QStringLiteral("ATT"), IcomControl::Att);
-    addControl(misc, 1, 1, QStringLiteral("NR"), IcomControl::Nr);
-    addControl(misc, 1, 2, QStringLiteral("NB"), IcomControl::Nb);
+    addKeys(misc, 0, 0, kWinReceiverKeys.mid(0, 4));
+    addKeys(misc, 1, 0,
+            {{QStringLiteral("ATT"), IcomControl::Att}, {QStringLiteral("NR"), IcomControl::Nr},
+             {QStringLiteral("NB"), IcomControl::Nb}});
     for (int p = 0; p <= 2; ++p)
         addControl(misc, 2, p, p ? QStringLiteral("P.AMP%1").arg(p) : QStringLiteral("P.AMP off"), IcomControl::Preamp,
                    p);
