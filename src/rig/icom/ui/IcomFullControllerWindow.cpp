@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QHBoxLayout>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/MyFunctions.h"
@@ -188,6 +189,10 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
     });
     connect(m_store.get(), &memories::IcomMemoryStore::registersOffered, this,
             &IcomFullControllerWindow::showBandStackChoice);
+    m_bandStackWait = new QTimer(this);
+    m_bandStackWait->setSingleShot(true);
+    m_bandStackWait->setInterval(kBandStackWaitMs);
+    connect(m_bandStackWait, &QTimer::timeout, this, &IcomFullControllerWindow::endBandStackChoice);
     platform::NotificationCenter::defaultCenter().addObserver(this, engine.profile().showWindowNote,
                                                               [this](const QVariant &) {
                                                                   show();
@@ -632,8 +637,10 @@ void IcomFullControllerWindow::press(IcomControl control, int value)
     if (!m_engine)
         return;
     const IcomPanelAction a = panelAction(m_model, m_engine->state(), m_engine->icomAddress(), control, value);
-    if (a.bandSwitch)
+    if (a.bandSwitch) {
         m_store->setBandSwitchPending(true);
+        m_bandStackWait->start();
+    }
     if (a.breakPoll)
         m_engine->breakPoll_2(true);
     for (const QByteArray &f : a.frames) {
@@ -750,6 +757,7 @@ void IcomFullControllerWindow::refreshLamps()
 
 void IcomFullControllerWindow::showBandStackChoice()
 {
+    m_bandStackWait->stop();
     delete m_choice;
     m_choice = new QDialog(this);
     m_choice->setObjectName(QStringLiteral("winBsrSelect"));

@@ -26,6 +26,7 @@ class QDialog;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace tvk::common {
 class MyFunctions;
@@ -73,6 +74,9 @@ public:
     QString miniOpenKey() const;  // "IC9700_Win_Mini_open"
     QLabel *modeLabel() const { return m_modeLabel; }
     QDialog *bandStackChoice() const { return m_choice; }
+    // How long a band key waits for the band's three registers before the
+    // poll runs again without a choice (a lost reply paused it for good).
+    static constexpr int kBandStackWaitMs = 2000;
     // The window's sections ("Active", "Mode", "Level" …): each a box whose
     // content pops out beside its small button, one at a time.
     QList<IcomPopover *> popovers() const { return m_popovers; }
@@ -177,6 +181,7 @@ private:
            *m_ritLabel = nullptr, *m_scopeLabel = nullptr;
     IcomLevelMeter *m_sMeter = nullptr;
     QDialog *m_choice = nullptr;
+    QTimer *m_bandStackWait = nullptr;
     bool m_keysLive = false;
 };
 

@@ -39,13 +39,15 @@ struct WindowModelCase {
     const char *className;
     double dialKHz;
     const char *rfPower;  // the slider function used
+    int band;              // a band key, 0: the keys wait for the band tables
+    const char *bandRead;  // the first band-stack read it sends
 };
 
 const WindowModelCase kWindowCases[] = {
-    {"IC-9700-Ctrl", FakeCivRadio::Full::IC9700, "WinIC9700_Full_Controller", 145500.0, "RF power"},
-    {"IC-7610-Ctrl", FakeCivRadio::Full::IC7610, "WinIC7610_Full_Controller", 7030.5, "RF power"},
-    {"IC-705-Ctrl", FakeCivRadio::Full::IC705, "WinIC705_Full_Controller", 7030.5, "RF power"},
-    {"IC-7300-Ctrl", FakeCivRadio::Full::IC7300, "WinIC7300_Full_Controller", 7030.5, "RF power"},
+    {"IC-9700-Ctrl", FakeCivRadio::Full::IC9700, "WinIC9700_Full_Controller", 145500.0, "RF power", 2, "1A 01 02 01"},
+    {"IC-7610-Ctrl", FakeCivRadio::Full::IC7610, "WinIC7610_Full_Controller", 7030.5, "RF power", 5, "1A 01 05 01"},
+    {"IC-705-Ctrl", FakeCivRadio::Full::IC705, "WinIC705_Full_Controller", 7030.5, "RF power", 0, nullptr},
+    {"IC-7300-Ctrl", FakeCivRadio::Full::IC7300, "WinIC7300_Full_Controller", 7030.5, "RF power", 5, "1A 01 05 01"},
 };
 
 class IcomWindowTest : public rigtest::FakeRadioLinkTest {
@@ -99,6 +101,18 @@ TEST_F(IcomWindowTest, eachWindowOpensFollowsTheDialAndDrivesTheRadio)
         ASSERT_TRUE(runUntil([&] { return fake.levels.value(0x0A) == 127; }, 2000));
         fake.levels[0x0A] = 255;
         EXPECT_TRUE(runUntil([&] { return view->slider()->value() == 100; }, 4000)) << "read back by the poll";
+
+        // Band: the key asks for the band's three stacked registers; this
+        // radio has none stored, so no choice comes and the poll goes on.
+        if (c.band) {
+            QTest::mouseClick(w->button(IcomControl::Band, c.band), Qt::LeftButton);
+            EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QLatin1String(c.bandRead)); }));
+            EXPECT_TRUE(runUntil([&] { return !w->engine()->isPollBroken(); },
+                                 IcomFullControllerWindow::kBandStackWaitMs + 2000));
+            EXPECT_EQ(w->bandStackChoice(), nullptr);
+        } else {
+            EXPECT_FALSE(w->button(IcomControl::Band, 5)->isEnabled());
+        }
 
         // Split: a long click where the button has one, else a click.
         auto *split = qobject_cast<LongClickButton *>(w->button(IcomControl::Split));
