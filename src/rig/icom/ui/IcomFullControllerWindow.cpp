@@ -86,7 +86,8 @@ IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, 
     case IcomControl::Att:
         return lit(model == IcomModel::IC7610 ? s.attenuator == value * 3 && value > 0 : s.attenuator != 0);
     case IcomControl::Preamp:
-        return lit(model == IcomModel::IC9700 ? s.switches.value(0x02) != 0 : s.switches.value(0x02) == value);
+        // "P.AMP off" lights only once the radio has said so.
+        return lit(model == IcomModel::IC9700 ? s.switches.value(0x02) != 0 : s.switches.value(0x02, -1) == value);
     case IcomControl::Tuner:
         return s.tunerStatus == 2 ? IcomLamp::Red : lit(s.tunerStatus == 1);
     case IcomControl::DualWatch:

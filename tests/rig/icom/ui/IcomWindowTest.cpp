@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "platform/NotificationCenter.h"
+#include "rig/core/CivCodec.h"
 #include "platform/UserDefaults.h"
 #include "rig/core/RigTestSupport.h"
 #include "rig/icom/ui/IcomKeyEditorDialog.h"
@@ -664,6 +665,25 @@ TEST_F(IcomWindowTest, theMiniPanelFollowsTheDialTunesAndComesBackNextTime)
 
 namespace tvk::rig::icom::ui {
 namespace {
+
+// Before the radio has reported its preamplifier no preamp key is lit (the
+// "off" key used to show green on a window that had heard nothing).
+TEST(IcomWindowLookTest, preampKeysWaitForTheRadiosReport)
+{
+    for (const char *model : {"IC-7610", "IC-7300", "IC-705"}) {
+        SCOPED_TRACE(model);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(model), 1, clock);
+        ASSERT_TRUE(engine);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        for (int value = 0; value <= 2; ++value)
+            if (QAbstractButton *b = w->button(IcomControl::Preamp, value))
+                EXPECT_EQ(lampOf(b), IcomLamp::Grey) << value;
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("160200")));
+        if (QAbstractButton *off = w->button(IcomControl::Preamp, 0))
+            EXPECT_EQ(lampOf(off), IcomLamp::Green) << "the radio reported it off";
+    }
+}
 
 // Every window draws in the light and the dark palette; with
 // TAVRIKON_SCREENSHOT_DIR set the pictures are kept there for a look.
