@@ -303,7 +303,13 @@ TEST_F(ContestWindowRtty, KeyboardModeOnTheRadioKeepsTheEndCharacterUntilTheRece
     w->textRttyOut->setPlainText(QStringLiteral("cq"));
     w->buttonRttySendText->click();
     EXPECT_EQ(sdc, (QStringList{"<tx>", "CQ"}));
-    w->cancelOperation();
+    int aborts = 0;
+    QObject abortWatch;
+    NotificationCenter::defaultCenter().addObserver(&abortWatch, tvk::notif::AbortAllTransmissions,
+                                                    [&](const QVariant &) { ++aborts; });
+    QTest::keyClick(w->textRttyOut, Qt::Key_Escape);
+    NotificationCenter::defaultCenter().removeObserver(&abortWatch);
+    EXPECT_EQ(aborts, 1);
     EXPECT_FALSE(w->rttyKeyboardModeIsActive);
     QTest::keyClicks(w->textRttyOut, QStringLiteral("x"));
     EXPECT_EQ(sdc.size(), 2);

@@ -157,6 +157,11 @@ void C_WInMain_Controller::buildRttyPanel()
         if (event->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent *>(event)->key();
+        // Escape stops every transmission from the panel as from the window.
+        if (key == Qt::Key_Escape && (watched == textRttyOut || watched == tableFoundCalls)) {
+            cancelOperation();
+            return true;
+        }
         if (watched == tableFoundCalls && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
             if (tableFoundCalls->selectionModel()->selectedRows().isEmpty())
                 return false;
@@ -172,6 +177,7 @@ void C_WInMain_Controller::buildRttyPanel()
         return false;
     });
     tableFoundCalls->installEventFilter(keys);
+    textRttyOut->installEventFilter(keys);
     textRttyIn->viewport()->installEventFilter(keys);
     labelCwRcvd->installEventFilter(keys);
 }
@@ -412,39 +418,23 @@ void C_WInMain_Controller::rttyTextSelected()
 void C_WInMain_Controller::runKeyboardSteps(const QList<KeyboardStep> &steps)
 {
     auto &s = ContestWindowServices::shared();
+    // A missing part of the program takes nothing.
+    const auto give = [](const auto &service, const auto &value) {
+        if (service)
+            service(value);
+    };
     for (const KeyboardStep &step : steps) {
         switch (step.order) {
-        case KeyboardOrder::FldigiPttOn:
-            if (s.fldigiKeyboard)
-                s.fldigiKeyboard(QString());
-            break;
-        case KeyboardOrder::FldigiText:
-            if (s.fldigiKeyboard)
-                s.fldigiKeyboard(step.text);
-            break;
+        case KeyboardOrder::FldigiPttOn: give(s.fldigiKeyboard, QString()); break;
+        case KeyboardOrder::FldigiText: give(s.fldigiKeyboard, step.text); break;
         case KeyboardOrder::RadioText:
             platform::NotificationCenter::defaultCenter().post(notif::NewRttyTextToSend, step.text);
             break;
-        case KeyboardOrder::MicroHamText:
-            if (s.microHamSendRtty)
-                s.microHamSendRtty(step.text);
-            break;
-        case KeyboardOrder::MicroHamHoldPtt:
-            if (s.microHamHoldPtt)
-                s.microHamHoldPtt(step.on);
-            break;
-        case KeyboardOrder::KeyerText:
-            if (s.cwSendRttyKeyboard)
-                s.cwSendRttyKeyboard(step.text);
-            break;
-        case KeyboardOrder::SdcTerminal:
-            if (s.sdcTerminalMode)
-                s.sdcTerminalMode(step.on);
-            break;
-        case KeyboardOrder::SdcText:
-            if (s.sdcSendText)
-                s.sdcSendText(step.text);
-            break;
+        case KeyboardOrder::MicroHamText: give(s.microHamSendRtty, step.text); break;
+        case KeyboardOrder::MicroHamHoldPtt: give(s.microHamHoldPtt, step.on); break;
+        case KeyboardOrder::KeyerText: give(s.cwSendRttyKeyboard, step.text); break;
+        case KeyboardOrder::SdcTerminal: give(s.sdcTerminalMode, step.on); break;
+        case KeyboardOrder::SdcText: give(s.sdcSendText, step.text); break;
         }
     }
 }
