@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include "contest/window/ContestMessages.h"
+#include "contest/window/ContestRttyPanel.h"
 #include "network/Fldigi.h"
 #include "network/SimpleXMLRPC.h"
 #include "platform/NotificationCenter.h"
@@ -357,4 +358,60 @@ TEST(FldigiPeer, sendsAContestMessageAndReturnsToReceive)
     EXPECT_TRUE(transmitted);
     EXPECT_TRUE(back) << "fldigi stays on transmit";
     EXPECT_TRUE(keyed.contains(QStringLiteral("TU DL9ME QRZ"))) << qPrintable(keyed);
+}
+
+// Keyboard mode of the RTTY panel on the fldigi route: the send button keys
+// fldigi, what is typed later goes out on the same transmission, and only
+// the receive button brings fldigi back to receive.
+TEST(FldigiPeer, keyboardModeStaysOnTransmitUntilTheReceiveButton)
+{
+    QTemporaryDir dir;
+    PeerProgram fldigi;
+    quint16 port = 0;
+    if (const QString skip = startFldigiPeer(fldigi, dir, "<AUDIOIO>3</AUDIOIO>\n", port); !skip.isEmpty())
+        GTEST_SKIP() << qPrintable(skip);
+
+    PeerSettings settings;
+    settings.set("C_RttyInterface", 1);
+    settings.set("FldigiHost", "127.0.0.1");
+    settings.set("FldigiPort", QString::number(port));
+    network::Fldigi link;
+    // The orders as the panel gives them to the app's fldigi service.
+    const auto run = [&](const QList<contest::KeyboardStep> &steps) {
+        for (const contest::KeyboardStep &step : steps) {
+            if (step.order == contest::KeyboardOrder::FldigiPttOn)
+                link.setPttOn();
+            else if (step.order == contest::KeyboardOrder::FldigiText)
+                link.addTxText(step.text);
+        }
+    };
+    QString keyed;
+    const auto state = [&] {
+        QProcess p;
+        p.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, xmlrpc.client\n"
+                                "p = xmlrpc.client.ServerProxy(sys.argv[1])\n"
+                                "print(p.main.get_trx_state()); sys.stdout.write(p.tx.get_data().data.decode())"),
+                 QStringLiteral("http://127.0.0.1:%1").arg(port)});
+        p.waitForFinished(10000);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        keyed += out.section(QLatin1Char('\n'), 1);
+        return out.section(QLatin1Char('\n'), 0, 0);
+    };
+
+    run(contest::keyboardStart(1, QStringLiteral("CQ TEST ")));
+    run(contest::keyboardTyped(1, QStringLiteral("DE DL9ME")));
+    // Everything typed has gone out and fldigi still transmits, waiting for more.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QString now = state();  // also gathers what was keyed
+            return now == QLatin1String("TX") && keyed.contains(QStringLiteral("CQ TEST DE DL9ME"));
+        },
+        60000))
+        << qPrintable(keyed);
+    waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(state(), QStringLiteral("TX"));
+    run(contest::keyboardEnd(1));
+    EXPECT_TRUE(waitUntil([&] { return state() == QLatin1String("RX"); }, 30000)) << "fldigi stays on transmit";
 }
