@@ -410,6 +410,8 @@ TEST_F(ContestWindowRtty, SkimmerOfTheSettingsOffersItsLastCallToTheDownKey)
     skimmer.send("YZ;SKM:1:0: ;");
     EXPECT_TRUE(waitUntil([&] { return w->lastDetectedCwCall == QStringLiteral("OK1XYZ"); }));
     EXPECT_TRUE(w->labelCwRcvd->text().contains(QStringLiteral("OK1XYZ")));
+    if (const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS"); !folder.isEmpty())
+        w->grab().save(QDir(folder).filePath(QStringLiteral("skimmer-line.png")));
     // Another channel and phone mode give no call.
     w->lastDetectedCwCall.clear();
     skimmer.send("SKM:2:0:OK1XYZ;SKM:2:0: ;");
