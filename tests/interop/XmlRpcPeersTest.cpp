@@ -306,6 +306,35 @@ TEST(FlrigPeer, followsTheDialTunesAndSwitchesSplit)
 
 } // namespace
 
+namespace {
+
+// The contest window's RTTY route 1 on the fldigi started for the test.
+void setFldigiRoute(PeerSettings &settings, quint16 port)
+{
+    settings.set("C_RttyInterface", 1);
+    settings.set("FldigiHost", "127.0.0.1");
+    settings.set("FldigiPort", QString::number(port));
+}
+
+// fldigi's "TX" or "RX" as Python's xmlrpc.client reads it; what it keyed
+// since the last question is added to `keyed`.
+QString fldigiTrxState(quint16 port, QString &keyed)
+{
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, xmlrpc.client\n"
+                            "p = xmlrpc.client.ServerProxy(sys.argv[1])\n"
+                            "print(p.main.get_trx_state()); sys.stdout.write(p.tx.get_data().data.decode())"),
+             QStringLiteral("http://127.0.0.1:%1").arg(port)});
+    p.waitForFinished(10000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    keyed += out.section(QLatin1Char('\n'), 1);
+    return out.section(QLatin1Char('\n'), 0, 0);
+}
+
+} // namespace
+
 // The contest window's RTTY message 3 on the fldigi route: the text framed as
 // the window frames it, keyed by our link, sent by fldigi, which then returns
 // to receive by itself.
@@ -319,9 +348,7 @@ TEST(FldigiPeer, sendsAContestMessageAndReturnsToReceive)
         GTEST_SKIP() << qPrintable(skip);
 
     PeerSettings settings;
-    settings.set("C_RttyInterface", 1);
-    settings.set("FldigiHost", "127.0.0.1");
-    settings.set("FldigiPort", QString::number(port));
+    setFldigiRoute(settings, port);
     network::Fldigi link;
 
     contest::MessageFields fields;
@@ -340,17 +367,7 @@ TEST(FldigiPeer, sendsAContestMessageAndReturnsToReceive)
     bool transmitted = false;
     const bool back = waitUntil(
         [&] {
-            QProcess p;
-            p.start(QStringLiteral("python3"),
-                    {QStringLiteral("-c"),
-                     QStringLiteral("import sys, xmlrpc.client\n"
-                                    "p = xmlrpc.client.ServerProxy(sys.argv[1])\n"
-                                    "print(p.main.get_trx_state()); sys.stdout.write(p.tx.get_data().data.decode())"),
-                     QStringLiteral("http://127.0.0.1:%1").arg(port)});
-            p.waitForFinished(10000);
-            const QString out = QString::fromUtf8(p.readAllStandardOutput());
-            const QString state = out.section(QLatin1Char('\n'), 0, 0);
-            keyed += out.section(QLatin1Char('\n'), 1);
+            const QString state = fldigiTrxState(port, keyed);
             transmitted |= state == QLatin1String("TX");
             return transmitted && state == QLatin1String("RX");
         },
@@ -372,9 +389,7 @@ TEST(FldigiPeer, keyboardModeStaysOnTransmitUntilTheReceiveButton)
         GTEST_SKIP() << qPrintable(skip);
 
     PeerSettings settings;
-    settings.set("C_RttyInterface", 1);
-    settings.set("FldigiHost", "127.0.0.1");
-    settings.set("FldigiPort", QString::number(port));
+    setFldigiRoute(settings, port);
     network::Fldigi link;
     // The orders as the panel gives them to the app's fldigi service.
     const auto run = [&](const QList<contest::KeyboardStep> &steps) {
@@ -386,19 +401,7 @@ TEST(FldigiPeer, keyboardModeStaysOnTransmitUntilTheReceiveButton)
         }
     };
     QString keyed;
-    const auto state = [&] {
-        QProcess p;
-        p.start(QStringLiteral("python3"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("import sys, xmlrpc.client\n"
-                                "p = xmlrpc.client.ServerProxy(sys.argv[1])\n"
-                                "print(p.main.get_trx_state()); sys.stdout.write(p.tx.get_data().data.decode())"),
-                 QStringLiteral("http://127.0.0.1:%1").arg(port)});
-        p.waitForFinished(10000);
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        keyed += out.section(QLatin1Char('\n'), 1);
-        return out.section(QLatin1Char('\n'), 0, 0);
-    };
+    const auto state = [&] { return fldigiTrxState(port, keyed); };
 
     run(contest::keyboardStart(1, QStringLiteral("CQ TEST ")));
     run(contest::keyboardTyped(1, QStringLiteral("DE DL9ME")));

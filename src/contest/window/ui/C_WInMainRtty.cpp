@@ -134,14 +134,8 @@ void C_WInMain_Controller::buildRttyPanel()
         typed.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         runKeyboardSteps(keyboardTyped(rttyInterfaceIdx, typed));
     });
-    connect(tableFoundCalls, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (row < 0 || row >= m_foundCalls.entries().size())
-            return;
-        textCallsign->setText(m_foundCalls.entries().at(row).call);
-        controlTextDidChange(textCallsign);
-        activateWindow();
-        textCallsign->setFocus();
-    });
+    // A double click takes the call without sending anything.
+    connect(tableFoundCalls, &QTableWidget::cellDoubleClicked, this, [this] { takeFoundCall(false); });
 
     // The skimmer line: one line of received CW, selectable.
     labelCwRcvd->setObjectName(QStringLiteral("labelCwRcvd"));
