@@ -782,13 +782,14 @@ void installContestWindowServices(AppDelegate &d)
     };
     // One decoder link for the program, made on first use.
     s.connectSdc = [registry](const QString &host, int port) {
-        static network::C_SDC_Modem *modem = nullptr;
-        static SdcLinkRelay *relay = nullptr;
+        // The link goes with the registry that owns it; a later registry makes its own.
+        static QPointer<network::C_SDC_Modem> modem;
+        static std::unique_ptr<SdcLinkRelay> relay;
         if (!modem && registry) {
             modem = new network::C_SDC_Modem;
             modem->setParent(registry.data());
-            relay = new SdcLinkRelay(registry);
-            modem->setDelegate(relay);
+            relay = std::make_unique<SdcLinkRelay>(registry);
+            modem->setDelegate(relay.get());
             auto &services = contest::ContestWindowServices::shared();
             services.disconnectSdc = [link = QPointer<network::C_SDC_Modem>(modem)] {
                 if (link)
