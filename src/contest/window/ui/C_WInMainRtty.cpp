@@ -25,7 +25,9 @@
 #include "common/ui/Widgets.h"
 #include "contest/store/ContestSettings.h"
 #include "contest/window/ContestPartialCheck.h"
+#include "contest/window/QtcTraffic.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestQtcWindows.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -385,7 +387,12 @@ void C_WInMain_Controller::takeFoundCall(bool send)
 void C_WInMain_Controller::rttyTextSelected()
 {
     QTextCursor c = textRttyIn->textCursor();
-    QString text = c.selectedText().toUpper();
+    QString raw = c.selectedText();
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    // A series for the visible QTC-in window goes there instead (its own part).
+    if (winQtcIn && winQtcIn->isVisible() && qtcSelectionLooksLikeQtcs(raw))
+        return;
+    QString text = raw.toUpper();
     text.replace(QLatin1Char('-'), QLatin1Char(' '));
     text.replace(QLatin1Char('_'), QLatin1Char(' '));
     text.replace(QChar::ParagraphSeparator, QLatin1Char(' '));

@@ -88,6 +88,9 @@ class C_Win_CallCheck_Controller;
 class C_Win_Calls_Controller;
 class C_Win_GridMap_Controller;
 class C_Win_ShowQtc_Controller;
+class QtcInWindow;
+struct QtcClass;
+class QtcOutWindow;
 class C_Win_Conts_Controller;
 class C_Win_DXCCs_Controller;
 class C_Win_Multi_Controller;
@@ -325,6 +328,42 @@ public:
     network::SkimmerTcpClient *skimmerClient() const { return m_skimmerClient.get(); }
     QTableWidget *tableFoundCalls = nullptr;
     QPushButton *buttonRttyRcvText = nullptr;
+
+    // ---- WAE QTC traffic (C_WInMainQtc.cpp)
+    void menuContestSendQtcs();
+    void menuContestReceiveQtcs();
+    void winSendQtcs();
+    void winReceiveQtcs();
+    void buttonQtcOutSendPushed();
+    void buttonQtcOutFkeyPushed(int tag);
+    void buttonQtcOutDeletePushed();
+    void buttonQtcOutSavePushed();
+    void buttonQtcInAddPushed();
+    void buttonQtcInParsePushed();
+    void buttonQtcInFkeyPushed(int tag);
+    void buttonQtcInDeletePushed();
+    void buttonQtcInSavePushed();
+    bool checkQtcIn();
+    void setupWaedcQtcOut();
+    void setupWaedcQtcIn();
+    QString replaceQtcMacros(const QString &text, const QtcClass *qtc, const QString &hisCall) const;
+    // A selection of decoded RTTY text that may hold QTCs goes to the visible QTC-in window.
+    void rttyTextSelectedForQtcs(const QString &selection);
+    void buildQtcMenus(QMenu *windows);
+    // The partner: the call field, else the one selected QSO, else the last QSO logged.
+    QString qtcPartner() const;
+    // A QTC message on the path of the mode: the keyer in CW, the voice
+    // memory (when > 0) in SSB, or FM too, the RTTY route otherwise.
+    void keyQtcText(const QString &cwText, const QString &rttyText, int fldigiBackspaces, int voiceMemory,
+                    bool voiceInFm);
+    QtcOutWindow *ensureQtcOutWindow();
+    QtcInWindow *ensureQtcInWindow();
+    void afterQtcSave();
+    // Both windows live as long as this one; closing only hides them.
+    QPointer<QtcOutWindow> winQtcOut;
+    QPointer<QtcInWindow> winQtcIn;
+    int numberOfExpectedQtcs = 99;
+    QAction *menuSendQtcs = nullptr, *menuReceiveQtcs = nullptr;
 
     // ---- hooks the tests replace
     // The callbook lookup (default: the window's callbook client).
