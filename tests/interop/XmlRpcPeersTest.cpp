@@ -19,6 +19,7 @@
 #include <QTime>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 
 #include "contest/window/ContestMessages.h"
@@ -333,24 +334,32 @@ QString fldigiTrxState(quint16 port, QString &keyed)
     return out.section(QLatin1Char('\n'), 0, 0);
 }
 
+// fldigi with its audio to the file device (it transmits without a sound
+// card), chosen as the contest window's RTTY route, and our link to it.
+class FldigiOnRoute : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const QString skip = startFldigiPeer(fldigi, dir, "<AUDIOIO>3</AUDIOIO>\n", port); !skip.isEmpty())
+            GTEST_SKIP() << qPrintable(skip);
+        setFldigiRoute(settings, port);
+        link = std::make_unique<network::Fldigi>();
+    }
+
+    QTemporaryDir dir;
+    PeerProgram fldigi;
+    quint16 port = 0;
+    PeerSettings settings;
+    std::unique_ptr<network::Fldigi> link;
+};
+
 } // namespace
 
 // The contest window's RTTY message 3 on the fldigi route: the text framed as
 // the window frames it, keyed by our link, sent by fldigi, which then returns
 // to receive by itself.
-TEST(FldigiPeer, sendsAContestMessageAndReturnsToReceive)
+TEST_F(FldigiOnRoute, sendsAContestMessageAndReturnsToReceive)
 {
-    QTemporaryDir dir;
-    PeerProgram fldigi;
-    quint16 port = 0;
-    // Audio to the file device: fldigi transmits without a sound card.
-    if (const QString skip = startFldigiPeer(fldigi, dir, "<AUDIOIO>3</AUDIOIO>\n", port); !skip.isEmpty())
-        GTEST_SKIP() << qPrintable(skip);
-
-    PeerSettings settings;
-    setFldigiRoute(settings, port);
-    network::Fldigi link;
-
     contest::MessageFields fields;
     fields.myCall = QStringLiteral("DL9ME");
     fields.call = fields.sentCall = QStringLiteral("OK1XYZ");
@@ -358,9 +367,9 @@ TEST(FldigiPeer, sendsAContestMessageAndReturnsToReceive)
         contest::expandRttyMessage(QStringLiteral("TU <MY CALL> QRZ<NEW LINE>"), fields, QTime::currentTime()).text;
     const std::optional<QString> framed = contest::rttyRouteText(contest::RttyRouteKind::Fldigi, message);
     ASSERT_TRUE(framed);
-    link.setPttOn();
-    link.addTxText(*framed);
-    link.addTxText(QStringLiteral("^r"));
+    link->setPttOn();
+    link->addTxText(*framed);
+    link->addTxText(QStringLiteral("^r"));
 
     // What fldigi keyed, gathered until it is back on receive.
     QString keyed;
@@ -380,24 +389,15 @@ TEST(FldigiPeer, sendsAContestMessageAndReturnsToReceive)
 // Keyboard mode of the RTTY panel on the fldigi route: the send button keys
 // fldigi, what is typed later goes out on the same transmission, and only
 // the receive button brings fldigi back to receive.
-TEST(FldigiPeer, keyboardModeStaysOnTransmitUntilTheReceiveButton)
+TEST_F(FldigiOnRoute, keyboardModeStaysOnTransmitUntilTheReceiveButton)
 {
-    QTemporaryDir dir;
-    PeerProgram fldigi;
-    quint16 port = 0;
-    if (const QString skip = startFldigiPeer(fldigi, dir, "<AUDIOIO>3</AUDIOIO>\n", port); !skip.isEmpty())
-        GTEST_SKIP() << qPrintable(skip);
-
-    PeerSettings settings;
-    setFldigiRoute(settings, port);
-    network::Fldigi link;
     // The orders as the panel gives them to the app's fldigi service.
     const auto run = [&](const QList<contest::KeyboardStep> &steps) {
         for (const contest::KeyboardStep &step : steps) {
             if (step.order == contest::KeyboardOrder::FldigiPttOn)
-                link.setPttOn();
+                link->setPttOn();
             else if (step.order == contest::KeyboardOrder::FldigiText)
-                link.addTxText(step.text);
+                link->addTxText(step.text);
         }
     };
     QString keyed;
