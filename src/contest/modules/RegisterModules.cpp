@@ -185,6 +185,11 @@
 #include "contest/modules/qp30/Contest_OK_QP.h"
 #include "contest/modules/qp30/Contest_SDQP.h"
 #include "contest/modules/qp30/Contest_TXQP.h"
+#include "contest/modules/qp30/Contest_NAQP.h"
+#include "contest/modules/qp30/Contest_NA_Sprint.h"
+#include "contest/modules/qp30/Contest_MNQP.h"
+#include "contest/modules/qp30/Contest_MIQP.h"
+#include "contest/modules/qp30/Contest_New_England_QP.h"
 
 namespace tvk::contest {
 
@@ -378,6 +383,11 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_EUHFCS"), ruleDrivenCreator<Contest_EUHFCS>());
     registry.registerClass(QStringLiteral("Contest_Croatian_CW"), ruleDrivenCreator<Contest_Croatian_CW>());
     registry.registerClass(QStringLiteral("Contest_CQMMDX"), ruleDrivenCreator<Contest_CQMMDX>());
+    registry.registerClass(QStringLiteral("Contest_NAQP"), ruleDrivenCreator<Contest_NAQP>());
+    registry.registerClass(QStringLiteral("Contest_NA_Sprint"), ruleDrivenCreator<Contest_NA_Sprint>());
+    registry.registerClass(QStringLiteral("Contest_MNQP"), ruleDrivenCreator<Contest_MNQP>());
+    registry.registerClass(QStringLiteral("Contest_MIQP"), ruleDrivenCreator<Contest_MIQP>());
+    registry.registerClass(QStringLiteral("Contest_New_England_QP"), ruleDrivenCreator<Contest_New_England_QP>());
 }
 
 } // namespace tvk::contest

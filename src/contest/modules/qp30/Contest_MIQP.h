@@ -1,0 +1,23 @@
+#pragma once
+// Michigan QSO Party: serial and location each way; CW scores 2, every
+// other mode 1; a station counts again in another mode or from another own
+// county; each location is a multiplier once per mode over all bands.
+#include "contest/modules/core/PresetQsoParty.h"
+
+namespace tvk::contest {
+
+class Contest_MIQP final : public QsoPartyModule {
+public:
+    explicit Contest_MIQP(const ModuleContext &ctx);
+    static ContestRules rules(const Settings &settings);
+    static const presets::QsoPartyParams &params();
+
+    BannerReply checkAfterNumRx(C_QsoClass &qso) override;
+    std::optional<QString> getSuggestedRxNumber(const C_QsoClass &) override { return std::nullopt; }
+    bool m1IsValidForQso(C_QsoClass &qso) override;
+
+protected:
+    void candidates(C_QsoClass &qso, Site site) const override;
+};
+
+} // namespace tvk::contest
