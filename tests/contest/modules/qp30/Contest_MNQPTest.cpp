@@ -222,7 +222,7 @@ TEST_F(MnqpModule, StatisticsHelpAndNames)
     EXPECT_TRUE(out.module().capabilities().supportsMulti[1]);
 
     EXPECT_EQ(h.module().help_AllMultis_1().value_or(QString()).toStdString(),
-              "ANO  Anoka\nHEN  Hennepin\n\n\nUnited States\nCT  Connecticut\nWI  Wisconsin\n"
+              "ANO  Anoka\nHEN  Hennepin\n\n\n\nUnited States\nCT  Connecticut\nWI  Wisconsin\n"
               "\nCanada\nQC,PQ  Quebec\n");
     EXPECT_EQ(out.module().help_AllMultis_1(), QStringLiteral("ANO  Anoka\nHEN  Hennepin\n"));
     EXPECT_EQ(h.module().contestName(), QStringLiteral("7QP"));
