@@ -190,6 +190,8 @@
 #include "contest/modules/qp30/Contest_MNQP.h"
 #include "contest/modules/qp30/Contest_MIQP.h"
 #include "contest/modules/qp30/Contest_New_England_QP.h"
+#include "contest/modules/qp30/Contest_OHQP.h"
+#include "contest/modules/qp30/Contest_PAQP.h"
 
 namespace tvk::contest {
 
@@ -388,6 +390,8 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_MNQP"), ruleDrivenCreator<Contest_MNQP>());
     registry.registerClass(QStringLiteral("Contest_MIQP"), ruleDrivenCreator<Contest_MIQP>());
     registry.registerClass(QStringLiteral("Contest_New_England_QP"), ruleDrivenCreator<Contest_New_England_QP>());
+    registry.registerClass(QStringLiteral("Contest_OHQP"), ruleDrivenCreator<Contest_OHQP>());
+    registry.registerClass(QStringLiteral("Contest_PAQP"), ruleDrivenCreator<Contest_PAQP>());
 }
 
 } // namespace tvk::contest

@@ -6,7 +6,12 @@ namespace tvk::contest {
 
 using namespace engine;
 
-Contest_MIQP::Contest_MIQP(const ModuleContext &ctx) : QsoPartyModule(ctx, &rules, params()) {}
+Contest_MIQP::Contest_MIQP(const ModuleContext &ctx) : Contest_MIQP(ctx, &rules, params()) {}
+
+Contest_MIQP::Contest_MIQP(const ModuleContext &ctx, Builder builder, const presets::QsoPartyParams &params)
+    : QsoPartyModule(ctx, std::move(builder), params)
+{
+}
 
 const presets::QsoPartyParams &Contest_MIQP::params()
 {
@@ -22,8 +27,9 @@ const presets::QsoPartyParams &Contest_MIQP::params()
         q.phonePoints = 1;
         q.cwPoints = 2;
         q.dataPoints = 1;
-        // Out of state any location of three characters or more scores.
-        q.countyLengths = {};
+        // Out of state a location of three or four characters is a
+        // candidate, and any of three characters or more scores.
+        q.countyLengths = {3, 4};
         q.countyMinLength = 3;
         q.counties = ListSpec{.name = QStringLiteral("MI_Counties"), .codeField = ListCodeField::Last,
                               .help = HelpFormat::CodeTwoBlanksName};
@@ -34,23 +40,14 @@ const presets::QsoPartyParams &Contest_MIQP::params()
     return p;
 }
 
-ContestRules Contest_MIQP::rules(const Settings &settings)
+ContestRules Contest_MIQP::rulesFor(const presets::QsoPartyParams &p, const Settings &settings)
 {
-    const presets::QsoPartyParams &p = params();
     const bool in = presets::qsoPartyInState(settings, p.area);
     ContestRules r = presets::qsoPartyWholeLog(p, in, 1);
+    // Both parties keep the Michigan names for their windows and table.
     r.id = {.contestName = QStringLiteral("MIQP"), .logTableAutoSaveName = QStringLiteral("LogTable_7QP_dx_Autosave"),
-            .adifName = QStringLiteral("MI-QSO-PARTY"),
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}};
-    r.caps.allowSpacesRx = true;
-    r.caps.allowSpacesTx = true;
     r.mult[1].reset();
-    r.exchange.sent = SentSpec{.counter = SerialCounter::Log,
-                               .pieces = {{SentPieceKind::Serial, {}}, {SentPieceKind::Literal, QStringLiteral(" ")},
-                                          {SentPieceKind::Ets, {}}},
-                               .serialWhenEtsShorterThan = 2};
-    r.exchange.splitTx = SplitSpec{.form = SplitForm::TwoParts};
-    r.exchange.splitRx = SplitSpec{.form = SplitForm::TwoParts};
 
     StatCell cw = StatCell::count(), phone = StatCell::count();
     cw.modes = {QStringLiteral("CW")};
@@ -82,19 +79,9 @@ ContestRules Contest_MIQP::rules(const Settings &settings)
                                .args = {{ScoreValue::Points}, {ScoreValue::Multipliers}}},
                      ScoreLine{.text = QStringLiteral("= %@ total points"),
                                .args = {{ScoreValue::Total, NumberStyle::Grouped}}}};
-
-    CabrilloSpec cab;
-    cab.frequency.bandTexts = CabBandTexts::SixAndTwo;
-    cab.modes = standardCabrilloModes();
-    CabField transmitter = cabField(CabSource::Literal, 0);
-    transmitter.filler = QStringLiteral("0");
-    cab.fields = {cabField(CabSource::OwnCall, 41), cabField(CabSource::Num1Tx, 47), cabField(CabSource::Num2Tx, 61),
-                  cabField(CabSource::Callsign, 72), cabField(CabSource::Num1Rx, 78), cabField(CabSource::Num2Rx, 92),
-                  transmitter};
-    r.cabrillo = std::optional<CabrilloSpec>(cab);
     r.cabLocationHint = QStringLiteral("Section, County or DX");
     const QStringList na{QStringLiteral("Not applicable")};
-    r.cabLists = {QStringList{"MI-QSO-Party"},
+    r.cabLists = {QStringList{},
                   na,
                   {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
                   {"ASSISTED", "NON-ASSISTED"},
@@ -116,15 +103,42 @@ ContestRules Contest_MIQP::rules(const Settings &settings)
     return r;
 }
 
+ContestRules Contest_MIQP::rules(const Settings &settings)
+{
+    ContestRules r = rulesFor(params(), settings);
+    r.id.adifName = QStringLiteral("MI-QSO-PARTY");
+    r.cabLists[size_t(CabHeader::Contest)] = {QStringLiteral("MI-QSO-Party")};
+    r.caps.allowSpacesRx = true;
+    r.caps.allowSpacesTx = true;
+    r.exchange.sent = SentSpec{.counter = SerialCounter::Log,
+                               .pieces = {{SentPieceKind::Serial, {}}, {SentPieceKind::Literal, QStringLiteral(" ")},
+                                          {SentPieceKind::Ets, {}}},
+                               .serialWhenEtsShorterThan = 2};
+    r.exchange.splitTx = SplitSpec{.form = SplitForm::TwoParts};
+    r.exchange.splitRx = SplitSpec{.form = SplitForm::TwoParts};
+
+    CabrilloSpec cab;
+    cab.frequency.bandTexts = CabBandTexts::SixAndTwo;
+    cab.modes = standardCabrilloModes();
+    CabField transmitter = cabField(CabSource::Literal, 0);
+    transmitter.filler = QStringLiteral("0");
+    cab.fields = {cabField(CabSource::OwnCall, 41), cabField(CabSource::Num1Tx, 47), cabField(CabSource::Num2Tx, 61),
+                  cabField(CabSource::Callsign, 72), cabField(CabSource::Num1Rx, 78), cabField(CabSource::Num2Rx, 92),
+                  transmitter};
+    r.cabrillo = std::optional<CabrilloSpec>(cab);
+    return r;
+}
+
 void Contest_MIQP::candidates(C_QsoClass &qso, Site) const
 {
     qso.pm1 = qso.pm2 = qso.pm3 = noValue();
-    const QString &rx = qso.num2Rx;
-    if (!partyParams().bands.contains(qso.band) || rx.size() < 2)
+    const presets::QsoPartyParams &p = partyParams();
+    const QString &rx = p.location(qso);
+    if (!p.bands.contains(qso.band) || rx.size() < 2)
         return;
     if (inState())
-        qso.pm1 = qsoparty::canonicalState(lists(), partyParams(), rx);
-    else if (rx.size() == 3 || rx.size() == 4)
+        qso.pm1 = qsoparty::canonicalState(lists(), p, rx);
+    else if (p.countyLengths.contains(int(rx.size())))
         qso.pm1 = rx;
 }
 
@@ -138,10 +152,12 @@ BannerReply Contest_MIQP::checkAfterNumRx(C_QsoClass &qso)
 
 bool Contest_MIQP::m1IsValidForQso(C_QsoClass &qso)
 {
+    // A two-word exchange is checked by its second word, and only when it
+    // has exactly two; a one-word exchange as a whole.
     const QStringList parts = qso.numAllRx.split(u' ');
-    if (parts.size() != 2)
+    if (partyParams().locationInNum2 && parts.size() != 2)
         return false;
-    const QString &c = parts.at(1);
+    const QString &c = partyParams().locationInNum2 ? parts.at(1) : qso.numAllRx;
     if (!inState())
         return lists().counties.contains(c);
     if (!qsoparty::isWve(qso.adif))

@@ -2,6 +2,7 @@
 
 #include "contest/engine/CabrilloWriter.h"
 #include "contest/modules/core/PresetNational.h"
+#include "contest/modules/core/PresetQsoParty.h"
 #include "contest/store/C_LogModel.h"
 
 namespace tvk::contest {
@@ -49,19 +50,7 @@ ContestRules Contest_NAQP::rules(const Settings &settings)
     r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, naqpBands(), 7);
     r.tables[1] = TableSpec::perBand(QStringLiteral("State"), QsoColumn::M2, naqpBands(), 7);
 
-    CabrilloSpec cab;
-    cab.modes = standardCabrilloModes();
-    CabField tx2 = cabField(CabSource::Num2Tx, 61);
-    tx2.filler = QStringLiteral("DX");
-    tx2.fillWhen = CabFillWhen::ShorterThan2;
-    CabField rx2 = cabField(CabSource::Num2Rx, 92);
-    rx2.filler = QStringLiteral("DX");
-    rx2.fillWhen = CabFillWhen::Empty;
-    CabField transmitter = cabField(CabSource::Literal, 0);
-    transmitter.filler = QStringLiteral("0");
-    cab.fields = {cabField(CabSource::OwnCall, 41), cabField(CabSource::Num1Tx, 57), tx2,
-                  cabField(CabSource::Callsign, 72), cabField(CabSource::Num1Rx, 88), rx2, transmitter};
-    r.cabrillo = std::optional<CabrilloSpec>(cab);
+    r.cabrillo = std::optional<CabrilloSpec>(presets::qsoPartyTwoWordCabrillo());
 
     const QStringList na{QStringLiteral("Not applicable")};
     r.cabLists = {QStringList{"NAQP-CW", "NAQP-RTTY", "NAQP-SSB"},
