@@ -2,10 +2,11 @@
 // the NA Sprint, as imports and peers hand them in. Input: UTF-8 text; the
 // first line is the received exchange, the second the sent one, and the
 // whole input also serves as the state list. Every split answers; the
-// received text loses only blanks at its ends; no part holds a blank (a
-// text that does not split stays whole in the first part); a location that
-// becomes a candidate is a word of the text or a code of the list; the
-// state column takes only a two-character code.
+// received text loses only blanks at its ends; no part after the first
+// holds a blank; the three parts of the sprint put together give the text
+// again, and a text that does not split stays whole in the first part; a
+// location that becomes a candidate is a word of the text; the state
+// column takes only a two-character code.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -102,8 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         sprint.makeNumTxInfos(s);
         sprint.makePossMultiInfos(s);
         checkRecord(s, received, true);
-        // Three words or none: a name never carries a blank.
-        checkQpExchange(s.num2Rx.isEmpty() == s.num3Rx.isEmpty());
+        // Three parts put together give the exchange again; otherwise it stays whole.
+        if (!s.num3Rx.isEmpty())
+            checkQpExchange(s.num1Rx + u' ' + s.num2Rx + u' ' + s.num3Rx == s.numAllRx);
+        else
+            checkQpExchange(s.num1Rx == s.numAllRx && s.num2Rx.isEmpty());
         sprint.m2IsValidForQso(s);
     }
     return 0;
