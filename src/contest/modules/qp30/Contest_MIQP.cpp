@@ -75,10 +75,6 @@ ContestRules Contest_MIQP::rulesFor(const presets::QsoPartyParams &p, const Sett
     r.tables = {table, std::nullopt, std::nullopt};
     r.offerTable = {true, false, false};
 
-    r.score.lines = {ScoreLine{.text = QStringLiteral("%lu QSO points x %lu multipliers"),
-                               .args = {{ScoreValue::Points}, {ScoreValue::Multipliers}}},
-                     ScoreLine{.text = QStringLiteral("= %@ total points"),
-                               .args = {{ScoreValue::Total, NumberStyle::Grouped}}}};
     r.cabLocationHint = QStringLiteral("Section, County or DX");
     const QStringList na{QStringLiteral("Not applicable")};
     r.cabLists = {QStringList{},

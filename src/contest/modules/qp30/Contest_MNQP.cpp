@@ -75,10 +75,6 @@ ContestRules Contest_MNQP::rules(const Settings &settings)
         in ? QStringList{"Counties:", "States:"} : QStringList{"Counties:"}, 1);
     // The state window is offered on both sides; out of state it stays empty.
     r.offerTable = {true, true, false};
-    r.score.lines = {ScoreLine{.text = QStringLiteral("%lu QSO points x %lu multipliers"),
-                               .args = {{ScoreValue::Points}, {ScoreValue::Multipliers}}},
-                     ScoreLine{.text = QStringLiteral("= %@ total points"),
-                               .args = {{ScoreValue::Total, NumberStyle::Grouped}}}};
 
     CabrilloSpec cab;
     cab.frequency.bandTexts = CabBandTexts::SixAndTwo;

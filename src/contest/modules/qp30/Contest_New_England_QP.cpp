@@ -64,10 +64,6 @@ ContestRules Contest_New_England_QP::rules(const Settings &settings)
     r.tables[0] = presets::qsoPartyWorkedTable(in ? QStringLiteral("DXCC") : QStringLiteral("County"), QsoColumn::M1);
     // The title of the state window is ours to choose.
     r.tables[1] = presets::qsoPartyWorkedTable(QStringLiteral("State/Prov."), QsoColumn::M2);
-    r.score.lines = {ScoreLine{.text = QStringLiteral("%lu QSO points x %lu multipliers"),
-                               .args = {{ScoreValue::Points}, {ScoreValue::Multipliers}}},
-                     ScoreLine{.text = QStringLiteral("= %@ total points"),
-                               .args = {{ScoreValue::Total, NumberStyle::Grouped}}}};
 
     CabrilloSpec cab;
     cab.frequency.bandTexts = CabBandTexts::SixAndTwo;

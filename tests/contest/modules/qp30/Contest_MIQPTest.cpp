@@ -126,14 +126,8 @@ TEST_F(MiqpModule, BannersAndSerials)
         const char *text;
     };
     for (const AfterRx &a : {AfterRx{{.rx = "003 OH"}, ""}, AfterRx{{.mode = "SSB", .rx = "003 OH"}, "*** New Multiplier ***"},
-                             AfterRx{{.rx = "003 MI"}, "*** New Multiplier ***"}, AfterRx{{.rx = "3"}, ""}}) {
-        SCOPED_TRACE(a.q.rx);
-        C_QsoClass q = in.record(a.q);
-        in.module().makePossMultiInfos(q);
-        const BannerReply b = in.module().checkAfterNumRx(q);
-        ASSERT_TRUE(b.has_value());
-        EXPECT_EQ(b->text, QString::fromLatin1(a.text));
-    }
+                             AfterRx{{.rx = "003 MI"}, "*** New Multiplier ***"}, AfterRx{{.rx = "3"}, ""}})
+        EXPECT_EQ(afterRxText(in, a.q), QString::fromLatin1(a.text)) << a.q.rx;
     EXPECT_FALSE(in.module().getSuggestedRxNumber(in.record({})).has_value());
     EXPECT_FALSE(in.module().implements(Op::UseCheatDb));
 

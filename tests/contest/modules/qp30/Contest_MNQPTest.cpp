@@ -173,20 +173,11 @@ TEST_F(MnqpModule, BannersAndSuggestions)
         HQ q;
         const char *text;
     };
-    const AfterRx afterRx[] = {
-        {&h, {.call = "K2AA", .rx = "ANN HEN"}, ""},
-        {&h, {.call = "K2AA", .rx = "ANN ANO"}, "*** New Multiplier ***"},
-        {&h, {.call = "K2AA", .rx = "ANN WI"}, "*** New Multiplier ***"},
-        {&out, {.call = "K2AA", .rx = "ANN WI"}, ""},
-    };
-    for (const AfterRx &a : afterRx) {
-        SCOPED_TRACE(a.q.rx);
-        C_QsoClass q = a.side->record(a.q);
-        a.side->module().makePossMultiInfos(q);
-        const BannerReply b = a.side->module().checkAfterNumRx(q);
-        ASSERT_TRUE(b.has_value());
-        EXPECT_EQ(b->text, QString::fromLatin1(a.text));
-    }
+    for (const AfterRx &a : {AfterRx{&h, {.call = "K2AA", .rx = "ANN HEN"}, ""},
+                             AfterRx{&h, {.call = "K2AA", .rx = "ANN ANO"}, "*** New Multiplier ***"},
+                             AfterRx{&h, {.call = "K2AA", .rx = "ANN WI"}, "*** New Multiplier ***"},
+                             AfterRx{&out, {.call = "K2AA", .rx = "ANN WI"}, ""}})
+        EXPECT_EQ(afterRxText(*a.side, a.q), QString::fromLatin1(a.text)) << a.q.rx;
 
     // The log first, on either side and for DX stations too.
     EXPECT_EQ(out.module().getSuggestedRxNumber(out.record({.call = "G3AA"})), QStringLiteral("TOM DX"));

@@ -10,11 +10,14 @@
 
 #include "contest/modules/club36/ClubSprintTestSupport.h"
 #include "contest/modules/qp30/Contest_NAQP.h"
+#include "contest/modules/qp30/QsoPartyTestSupport.h"
 #include "platform/Process.h"
 
 using namespace tvk::contest;
 using namespace tvk::test;
 using namespace tvk::test::club36;
+using tvk::test::qsoparty::afterRxText;
+using tvk::test::qsoparty::partyCabrilloLine;
 
 namespace {
 
@@ -189,23 +192,14 @@ TEST_F(NaqpModule, BannersSuggestionsAndValidity)
     EXPECT_EQ(h.module().checkForCallsign(again), Banner({QStringLiteral("*** DUPE station ***"), Colour::Red}));
 
     struct AfterRx {
-        const char *call, *band, *rx, *text;
+        HQ q;
+        const char *text;
     };
-    const AfterRx afterRx[] = {
-        {"VE2BB", "20m", "SUE PQ", ""},  // the alias's main code is held on the band
-        {"VE2BB", "40m", "SUE PQ", "*** New State/Province ***"},
-        {"K1ABC", "20m", "BOB CT", "*** New State/Province ***"},
-        {"K1ABC", "20m", "B", ""},
-        {"G4AA", "20m", "TOM DX", ""},
-    };
-    for (const AfterRx &r : afterRx) {
-        SCOPED_TRACE(r.rx);
-        C_QsoClass q = h.record({.call = r.call, .band = r.band, .rx = r.rx});
-        h.module().makePossMultiInfos(q);
-        const BannerReply b = h.module().checkAfterNumRx(q);
-        ASSERT_TRUE(b.has_value());
-        EXPECT_EQ(b->text, QString::fromLatin1(r.text));
-    }
+    for (const AfterRx &a : {AfterRx{{.call = "VE2BB", .rx = "SUE PQ"}, ""},  // the alias's main code is held on the band
+                             AfterRx{{.call = "VE2BB", .band = "40m", .rx = "SUE PQ"}, "*** New State/Province ***"},
+                             AfterRx{{.call = "K1ABC", .rx = "BOB CT"}, "*** New State/Province ***"},
+                             AfterRx{{.call = "K1ABC", .rx = "B"}, ""}, AfterRx{{.call = "G4AA", .rx = "TOM DX"}, ""}})
+        EXPECT_EQ(afterRxText(h, a.q), QString::fromLatin1(a.text)) << a.q.rx;
 
     // The log's first QSO of the call, on any band and for DX stations too.
     EXPECT_EQ(h.module().getSuggestedRxNumber(h.record({.call = "G3AA", .band = "40m"})), QStringLiteral("TOM DX"));
@@ -307,26 +301,21 @@ TEST_F(NaqpModule, CabrilloLine)
     // Columns from 1: name sent 42, location sent 58, call 62, name 73,
     // location 89, transmitter 93.
     struct Row {
-        const char *name, *band, *mode;
+        const char *name;
+        HQ q;
         double qrg;
-        const char *tx, *rx, *line;
+        const char *line;
     };
     const Row rows[] = {
-        {"20 m CW", "20m", "CW", 14025.3, "JOE CT", "ANN BC",
+        {"20 m CW", {.rx = "ANN BC", .tx = "JOE CT"}, 14025.3,
          "QSO: 14025 CW 2024-03-05 1000 W1AW       JOE             CT  K1ABC      ANN             BC  0"},
-        {"one word each way writes DX for both locations", "40m", "SSB", 7150.0, "JOE", "ANN",
+        {"one word each way writes DX for both locations", {.band = "40m", .mode = "SSB", .rx = "ANN", .tx = "JOE"}, 7150.0,
          "QSO:  7150 PH 2024-03-05 1000 W1AW       JOE             DX  K1ABC      ANN             DX  0"},
-        {"a frequency below 1800 takes the band's", "160m", "RTTY", 0, "JOE CT", "ANN BC",
+        {"a frequency below 1800 takes the band's", {.band = "160m", .mode = "RTTY", .rx = "ANN BC", .tx = "JOE CT"}, 0,
          "QSO:  1800 RY 2024-03-05 1000 W1AW       JOE             CT  K1ABC      ANN             BC  0"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        C_QsoClass q = h.record({.band = r.band, .mode = r.mode, .rx = r.rx, .tx = r.tx});
-        q.qrg = r.qrg;
-        h.module().makeNumTxInfos(q);
-        h.module().makePossMultiInfos(q);
-        const QString line = h.module().makeCabrilloFromQsos({q}, QStringLiteral("W1AW"));
-        EXPECT_EQ(line, QString::fromLatin1(r.line) + QStringLiteral("\r\n"));
-        EXPECT_EQ(line.indexOf(QLatin1String("K1ABC")), 61);
+        EXPECT_EQ(partyCabrilloLine(h, r.q, r.qrg, QStringLiteral("W1AW")), QString::fromLatin1(r.line) + "\r\n");
     }
 }

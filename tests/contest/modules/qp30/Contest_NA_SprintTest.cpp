@@ -10,11 +10,13 @@
 
 #include "contest/modules/club36/ClubSprintTestSupport.h"
 #include "contest/modules/qp30/Contest_NA_Sprint.h"
+#include "contest/modules/qp30/QsoPartyTestSupport.h"
 #include "platform/Process.h"
 
 using namespace tvk::contest;
 using namespace tvk::test;
 using namespace tvk::test::club36;
+using tvk::test::qsoparty::partyCabrilloLine;
 
 namespace {
 
@@ -188,23 +190,20 @@ TEST_F(NaSprintModule, CabrilloLine)
     // Columns from 1: serial sent 42, name 47, location 58, call 62,
     // serial 73, name 79, location 89; no transmitter.
     struct Row {
-        const char *name, *band, *mode;
+        const char *name;
+        HQ q;
         double qrg;
-        const char *tx, *rx, *line;
+        const char *line;
     };
     const Row rows[] = {
-        {"20 m CW", "20m", "CW", 14025.3, "007 JOE CT", "012 ANN BC",
+        {"20 m CW", {.rx = "012 ANN BC", .tx = "007 JOE CT"}, 14025.3,
          "QSO: 14025 CW 2024-03-05 1000 W1AW       007  JOE        CT  K1ABC      012   ANN       BC"},
-        {"an exchange of two words stays whole in the first field", "40m", "SSB", 7150.0, "007 JOE CT", "012 ANN",
+        {"an exchange of two words stays whole in the first field",
+         {.band = "40m", .mode = "SSB", .rx = "012 ANN", .tx = "007 JOE CT"}, 7150.0,
          "QSO:  7150 PH 2024-03-05 1000 W1AW       007  JOE        CT  K1ABC      012 ANN         "},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        C_QsoClass q = h.record({.band = r.band, .mode = r.mode, .rx = r.rx, .tx = r.tx});
-        q.qrg = r.qrg;
-        h.module().makeNumTxInfos(q);
-        h.module().makePossMultiInfos(q);
-        EXPECT_EQ(h.module().makeCabrilloFromQsos({q}, QStringLiteral("W1AW")),
-                  QString::fromLatin1(r.line) + QStringLiteral("\r\n"));
+        EXPECT_EQ(partyCabrilloLine(h, r.q, r.qrg, QStringLiteral("W1AW")), QString::fromLatin1(r.line) + "\r\n");
     }
 }

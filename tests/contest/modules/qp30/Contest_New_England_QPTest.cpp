@@ -127,21 +127,12 @@ TEST_F(NeqpModule, BannersSuggestionsAndAlert)
         HQ q;
         const char *text;
     };
-    const AfterRx afterRx[] = {
-        {&in, {.call = "K2AA", .rx = "CT"}, ""},
-        {&in, {.call = "K2AA", .rx = "NY"}, "*** New State/Province ***"},
-        {&in, {.call = "K2AA", .rx = "CTHAR"}, ""},  // the state of the county is held
-        {&out, {.call = "K2AA", .rx = "MAMID"}, "*** New County ***"},
-        {&out, {.call = "VE3AA", .rx = "MAMID"}, ""},
-    };
-    for (const AfterRx &a : afterRx) {
-        SCOPED_TRACE(a.q.rx);
-        C_QsoClass q = a.side->record(a.q);
-        a.side->module().makePossMultiInfos(q);
-        const BannerReply b = a.side->module().checkAfterNumRx(q);
-        ASSERT_TRUE(b.has_value());
-        EXPECT_EQ(b->text, QString::fromLatin1(a.text));
-    }
+    for (const AfterRx &a : {AfterRx{&in, {.call = "K2AA", .rx = "CT"}, ""},
+                             AfterRx{&in, {.call = "K2AA", .rx = "NY"}, "*** New State/Province ***"},
+                             AfterRx{&in, {.call = "K2AA", .rx = "CTHAR"}, ""},  // the county's state is held
+                             AfterRx{&out, {.call = "K2AA", .rx = "MAMID"}, "*** New County ***"},
+                             AfterRx{&out, {.call = "VE3AA", .rx = "MAMID"}, ""}})
+        EXPECT_EQ(afterRxText(*a.side, a.q), QString::fromLatin1(a.text)) << a.q.rx;
     // The exchange of the row stored last; a DX station without one gets "DX".
     EXPECT_EQ(in.module().getSuggestedRxNumber(in.record({.call = "K1AA"})), QStringLiteral("MA"));
     EXPECT_EQ(in.module().getSuggestedRxNumber(in.record({.call = "JA1AA"})), QStringLiteral("DX"));

@@ -125,13 +125,9 @@ TEST_F(PaqpModule, BannersSerialsAndChecks)
     C_QsoClass moved = in.record({.call = "G3AA", .tx = "002 ALL"});
     EXPECT_EQ(in.module().checkForCallsign(moved), BannerReply(Banner{QStringLiteral("*** Needed station ***"), Colour::Green}));
 
-    for (const char *rx : {"002 EMA", "002 DX", "002 XYZ"}) {
-        C_QsoClass q = in.record({.call = "K1AA", .rx = rx});
-        in.module().makePossMultiInfos(q);
-        const BannerReply b = in.module().checkAfterNumRx(q);
-        ASSERT_TRUE(b.has_value());
-        EXPECT_EQ(b->text, QString::fromLatin1(std::string_view(rx) == "002 EMA" ? "*** New Multiplier ***" : "")) << rx;
-    }
+    EXPECT_EQ(afterRxText(in, {.call = "K1AA", .rx = "002 EMA"}), QStringLiteral("*** New Multiplier ***"));
+    EXPECT_EQ(afterRxText(in, {.call = "K1AA", .rx = "002 DX"}), QString());  // held
+    EXPECT_EQ(afterRxText(in, {.call = "K1AA", .rx = "002 XYZ"}), QString());  // no candidate
     EXPECT_EQ(in.module().getSuggestedRxNumber(in.record({.call = "G4AA"})), QStringLiteral("DX"));
     EXPECT_FALSE(in.module().getSuggestedRxNumber(in.record({.call = "K1AA"})).has_value());
 
