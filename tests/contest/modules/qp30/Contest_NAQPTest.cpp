@@ -8,6 +8,9 @@
 
 #include <QVariant>
 
+#include <algorithm>
+#include <mutex>
+
 #include "contest/modules/club36/ClubSprintTestSupport.h"
 #include "contest/modules/qp30/Contest_NAQP.h"
 #include "contest/modules/qp30/QsoPartyTestSupport.h"
@@ -293,6 +296,38 @@ TEST_F(NaqpModule, StatisticsTablesAndScore)
     EXPECT_EQ(cols.at(0).title, QStringLiteral("State"));
     EXPECT_EQ(cols.at(6).title, QStringLiteral("10m"));
     EXPECT_DOUBLE_EQ(cols.at(3).width, 100);
+}
+
+TEST_F(NaqpModule, StateTableListsEveryCreditedState)
+{
+    std::vector<QVariant> posted;
+    std::mutex lock;
+    ModuleHarness h(naqpFactory(), naqpSide("291", "2"), {}, [&](const QString &name, const QVariant &object) {
+        if (name == QLatin1String("Multi2CountFinished")) {
+            std::lock_guard g(lock);
+            posted.push_back(object);
+        }
+    });
+    h.save(h.record({.call = "K1AA", .rx = "BOB CT"}));
+    h.save(h.record({.call = "K1AA", .band = "80m", .time = "10:01", .rx = "BOB CT"}));
+    h.save(h.record({.call = "VE7AA", .time = "10:02", .rx = "ANN BC"}));
+    auto &m = dynamic_cast<RuleDrivenModule &>(h.module());
+    m.updateMulti2Stats(h.rows());
+    m.waitForStatistics();
+    ASSERT_FALSE(posted.empty());
+    const auto rows = posted.back().value<MultiRowsSnapshot>();
+    ASSERT_TRUE(rows);
+    // Letter codes are listed too (a numeric comparison would list none).
+    ASSERT_EQ(rows->size(), 2);
+    EXPECT_EQ(rows->at(0).entry, QStringLiteral("BC:"));
+    EXPECT_EQ(rows->at(0).value(QStringLiteral("m20")), 1);
+    EXPECT_EQ(rows->at(1).entry, QStringLiteral("CT:"));
+    EXPECT_EQ(rows->at(1).value(QStringLiteral("m20")), 1);
+    EXPECT_EQ(rows->at(1).value(QStringLiteral("m80")), 1);
+    EXPECT_EQ(rows->at(1).value(QStringLiteral("m40")).value_or(0), 0);
+    const std::vector<KnownDivergence> divergences = m.rules().divergences;
+    EXPECT_TRUE(std::any_of(divergences.begin(), divergences.end(),
+                            [](const KnownDivergence &d) { return d.label == QLatin1String("TABLE-M2-LENGTH"); }));
 }
 
 TEST_F(NaqpModule, CabrilloLine)
