@@ -71,12 +71,20 @@ QList<BoardMulti> boardMultis(const Contests &m, bool second)
     return out;
 }
 
-C_QsoList sbOnBand(const C_QsoList &qsos, const QString &band)
+// The QSOs of each board band, in one pass (copies are what cost here).
+std::array<C_QsoList, kSbBands.size()> sbByBand(const C_QsoList &qsos)
 {
-    C_QsoList out;
-    for (const C_QsoClass &q : qsos)
-        if (q.band == band)
-            out.append(q);
+    std::array<C_QsoList, kSbBands.size()> out;
+    for (const C_QsoClass &q : qsos) {
+        if (!q.band.endsWith(QLatin1Char('m')))
+            continue;
+        const QStringView name = QStringView(q.band).chopped(1);
+        for (size_t i = 0; i < kSbBands.size(); ++i)
+            if (name == QLatin1String(kSbBands[i])) {
+                out[i].append(q);
+                break;
+            }
+    }
     return out;
 }
 
@@ -87,6 +95,23 @@ C_QsoList sbInMode(const C_QsoList &qsos, const char *mode)
         if (q.mode == QLatin1String(mode))
             out.append(q);
     return out;
+}
+
+// QSOs and points of one mode, without copying them.
+struct SbTally {
+    qint64 qsos = 0;
+    qint64 points = 0;
+};
+SbTally sbTally(const C_QsoList &qsos, const char *mode, const QString &contestName)
+{
+    SbTally t;
+    const bool dxPedition = contestName == kDxPedition;
+    for (const C_QsoClass &q : qsos)
+        if (q.mode == QLatin1String(mode)) {
+            ++t.qsos;
+            t.points += dxPedition ? 1 : q.points1 + q.points2;
+        }
+    return t;
 }
 
 std::optional<QString> boardName(const Contests &m, const ScoreBoardInput &in, bool second)
@@ -230,19 +255,21 @@ std::optional<QByteArray> scoreBoardDocument1(Contests &module, const ScoreBoard
                   {"overlay", "SB_Overlay"}});
     w.writeStartElement(QStringLiteral("breakdown"));
     SbBreakdown b(w, in.contestName, multis);
-    for (const char *band : kSbBands) {
-        const C_QsoList bandQsos = sbOnBand(in.qsos, QLatin1String(band) + QLatin1Char('m'));
+    const auto byBand = sbByBand(in.qsos);
+    for (size_t i = 0; i < kSbBands.size(); ++i) {
+        const C_QsoList &bandQsos = byBand[i];
         if (bandQsos.isEmpty())
             continue;
-        const QString bandText = QLatin1String(band);
+        const QString bandText = QLatin1String(kSbBands[i]);
         for (const BoardMode &mode : kModes1) {
-            const C_QsoList q = sbInMode(bandQsos, mode.logged);
-            if (q.isEmpty())
+            const SbTally t = sbTally(bandQsos, mode.logged, in.contestName);
+            if (t.qsos == 0)
                 continue;
-            b.element("qso", bandText, QLatin1String(mode.written), q.size());
-            if (const qint64 p = b.points(q); p >= 1)
-                b.element("point", bandText, QLatin1String(mode.written), p);
-            b.multis(bandText, QLatin1String(mode.written), q);
+            b.element("qso", bandText, QLatin1String(mode.written), t.qsos);
+            if (t.points >= 1)
+                b.element("point", bandText, QLatin1String(mode.written), t.points);
+            if (!multis.isEmpty())
+                b.multis(bandText, QLatin1String(mode.written), sbInMode(bandQsos, mode.logged));
         }
         b.element("qso", bandText, kSbAll, bandQsos.size());
         b.multis(bandText, kSbAll, bandQsos);
@@ -281,21 +308,22 @@ std::optional<QByteArray> scoreBoardDocument2(Contests &module, const ScoreBoard
     b.element("qso", kSbTotal, kSbAll, in.qsos.size());
     b.multis(kSbTotal, kSbAll, in.qsos);
     b.element("point", kSbTotal, kSbAll, b.points(in.qsos));
-    for (const char *band : kSbBands) {
-        const C_QsoList bandQsos = sbOnBand(in.qsos, QLatin1String(band) + QLatin1Char('m'));
+    const auto byBand = sbByBand(in.qsos);
+    for (size_t i = 0; i < kSbBands.size(); ++i) {
+        const C_QsoList &bandQsos = byBand[i];
         if (bandQsos.isEmpty())
             continue;
-        const QString bandText = QLatin1String(band);
+        const QString bandText = QLatin1String(kSbBands[i]);
         qint64 qsos = 0, points = 0;
         for (const BoardMode &mode : kModes2) {
-            const C_QsoList q = sbInMode(bandQsos, mode.logged);
-            if (q.isEmpty())
+            const SbTally t = sbTally(bandQsos, mode.logged, in.contestName);
+            if (t.qsos == 0)
                 continue;
-            qsos += q.size();
-            b.element("qso", bandText, QLatin1String(mode.written), q.size());
-            if (const qint64 p = b.points(q); p >= 1) {
-                points += p;
-                b.element("point", bandText, QLatin1String(mode.written), p);
+            qsos += t.qsos;
+            b.element("qso", bandText, QLatin1String(mode.written), t.qsos);
+            if (t.points >= 1) {
+                points += t.points;
+                b.element("point", bandText, QLatin1String(mode.written), t.points);
             }
         }
         if (qsos > 0)
