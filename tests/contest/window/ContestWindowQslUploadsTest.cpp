@@ -152,6 +152,24 @@ TEST_F(ContestQslUploadWindow, RealTimeSendsSavesEditsAndDeletesInOrder)
     }
 }
 
+TEST_F(ContestQslUploadWindow, ARealTimeCallWaitsForTheAnswerToTheOneBefore)
+{
+    auto w = openLog({stationQso(QStringLiteral("QQ1AA"), 1, kThisStation)}, true);
+    // The upload of an edited QSO must not overtake the deletion of its old
+    // version, or the service deletes what it has just been sent.
+    server.answer(QStringLiteral("delete.php"), {200, "deleted", true});
+    const C_QsoClass q = w->allQSOs().first();
+    w->deleteClRtDeletedQso({q});
+    w->uploadClRtSavedQso(q);
+    ASSERT_TRUE(waitRequests(1));
+    QTest::qWait(200);
+    EXPECT_EQ(requestPaths(), QStringList{QStringLiteral("delete.php:QQ1AA")});
+    server.releaseHeld();
+    ASSERT_TRUE(waitRequests(2));
+    EXPECT_EQ(requestPaths(1), QStringList{QStringLiteral("realtime.php:")});
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->qslUploads()->realTimeWaiting() == 0; }));
+}
+
 TEST_F(ContestQslUploadWindow, QsosFromOtherStationsAndOnlyAcceptedOnesMarked)
 {
     auto w = openLog({stationQso(QStringLiteral("QQ1AA"), 1, kThisStation),

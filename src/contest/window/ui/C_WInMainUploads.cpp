@@ -142,9 +142,7 @@ void C_WInMain_Controller::uploadClRtSavedQso(const C_QsoClass &qso)
     const QVariantMap prefs = m_qslUploads->clublogPrefs;
     if (!prefs.value(QStringLiteral("RealTime")).toBool())
         return;
-    m_clubLogQueue->async([client = m_qslUploads->clubLog(), record = qso.toContestAdifQso(), prefs] {
-        client->uploadOneContestQso(record, prefs);
-    });
+    m_qslUploads->queueRealTime(true, qso.toContestAdifQso(), prefs, m_clubLogQueue);
 }
 
 void C_WInMain_Controller::deleteClRtDeletedQso(const C_QsoList &qsos)
@@ -156,13 +154,8 @@ void C_WInMain_Controller::deleteClRtDeletedQso(const C_QsoList &qsos)
     const QVariantMap prefs = m_qslUploads->clublogPrefs;
     if (!prefs.value(QStringLiteral("RealTime")).toBool())
         return;
-    QList<adif::ContestAdifQso> records;
     for (const C_QsoClass &q : qsos)
-        records.append(q.toContestAdifQso());
-    m_clubLogQueue->async([client = m_qslUploads->clubLog(), records, prefs] {
-        for (const adif::ContestAdifQso &r : records)
-            client->deleteOneContestQso(r, prefs);
-    });
+        m_qslUploads->queueRealTime(false, q.toContestAdifQso(), prefs, m_clubLogQueue);
 }
 
 void C_WInMain_Controller::uploadClRtQsoFromStation(const C_QsoClass &qso)

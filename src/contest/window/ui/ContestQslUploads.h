@@ -2,6 +2,7 @@
 // The contest window's side of the Club Log client and of TQSL: it holds the
 // client (made on first need, reporting to this object), the cached Club Log
 // account, the QSOs of a file upload in progress and the TQSL run.
+#include <QList>
 #include <QObject>
 #include <QVariantMap>
 
@@ -13,6 +14,10 @@
 #include "services/ClublogLogStuff.h"
 #include "services/TqslRunner.h"
 
+namespace tvk::platform {
+class SerialQueue;
+}
+
 namespace tvk::contest {
 
 class ContestQslUploads : public QObject, public services::ClublogContestDelegate {
@@ -20,8 +25,15 @@ public:
     explicit ContestQslUploads(QObject *parent = nullptr);
     ~ContestQslUploads() override;
 
-    // The client, made on first need; shared so that a queued call keeps it alive.
+    // The client of the file uploads, made on first need.
     std::shared_ptr<services::ClublogLogStuff> clubLog();
+    // Real-time uploads and deletions, one after the other: the next request
+    // leaves only when the service has answered the one before, so that an
+    // edit's deletion of the old QSO never overtakes its new upload. Each
+    // call goes to the client from `queue`.
+    void queueRealTime(bool upload, const adif::ContestAdifQso &qso, const QVariantMap &prefs,
+                       const std::shared_ptr<platform::SerialQueue> &queue);
+    int realTimeWaiting() const { return int(m_realTime.size()) + (m_realTimeBusy ? 1 : 0); }
     services::TqslRunner &tqsl() { return m_tqsl; }
 
     QVariantMap clublogPrefs;
@@ -42,7 +54,21 @@ public:
     void clublogUploadedQso(const adif::ContestAdifQso &qso) override;
 
 private:
+    class RealTimeRelay;
+    struct RealTimeCall {
+        bool upload = true;
+        adif::ContestAdifQso qso;
+        QVariantMap prefs;
+        std::shared_ptr<platform::SerialQueue> queue;
+    };
+    void nextRealTime();
+
     std::shared_ptr<services::ClublogLogStuff> m_clubLog;
+    // A client of its own: each of its answers ends exactly one real-time call.
+    std::shared_ptr<services::ClublogLogStuff> m_realTimeClient;
+    std::unique_ptr<RealTimeRelay> m_relay;
+    QList<RealTimeCall> m_realTime;
+    bool m_realTimeBusy = false;
     services::TqslRunner m_tqsl;
 };
 
