@@ -224,117 +224,125 @@ qint64 scoreBoardScore(Contests &module, const C_QsoList &qsos, const QString &c
     return scoreBoardPoints(qsos, contestName) * std::max<qint64>(module.getMultipliers(), 1);
 }
 
-std::optional<QByteArray> scoreBoardDocument1(Contests &module, const ScoreBoardInput &in)
+namespace {
+
+// The frame both documents share: no document without a board name; the
+// head, then `body` (the document's own part), then the score and the time.
+std::optional<QByteArray> sbDocument(
+    Contests &module, const ScoreBoardInput &in, bool second,
+    const std::function<void(QXmlStreamWriter &w, const QList<BoardMulti> &multis)> &body)
 {
-    const std::optional<QString> name = boardName(module, in, false);
+    const std::optional<QString> name = boardName(module, in, second);
     if (!name)
         return std::nullopt;
-    const QList<BoardMulti> multis = boardMultis(module, false);
+    const QList<BoardMulti> multis = boardMultis(module, second);
     SbDocument doc;
-    QXmlStreamWriter &w = doc.w;
-    writeSbHead(w, in, *name);
-    const std::optional<QString> ops = in.setting ? in.setting(QStringLiteral("SB_Operators")) : std::nullopt;
-    w.writeTextElement(QStringLiteral("ops"), ops ? *ops : in.myCall);
-    w.writeStartElement(QStringLiteral("qth"));
-    for (const auto &[tag, key] : {std::pair{"dxcccountry", "SB_Dxcc"},
-                                   {"cqzone", "SB_Cq"},
-                                   {"iaruzone", "SB_Itu"},
-                                   {"arrlsection", "SB_Section"},
-                                   {"stprvoth", "SB_State"},
-                                   {"grid6", "SB_Locator"}})
-        w.writeTextElement(QLatin1String(tag), sbSetting(in, key));
-    w.writeEndElement();
-    w.writeTextElement(QStringLiteral("club"), sbSetting(in, "SB_Club"));
-    writeSbClass(w, in,
-                 {{"power", "SB_Power"},
-                  {"assisted", "SB_Assisted"},
-                  {"transmitter", "SB_Trx"},
-                  {"ops", "SB_Operator"},
-                  {"mode", "SB_Mode"},
-                  {"bands", "SB_Band"},
-                  {"overlay", "SB_Overlay"}});
-    w.writeStartElement(QStringLiteral("breakdown"));
-    SbBreakdown b(w, in.contestName, multis);
-    const auto byBand = sbByBand(in.qsos);
-    for (size_t i = 0; i < kSbBands.size(); ++i) {
-        const C_QsoList &bandQsos = byBand[i];
-        if (bandQsos.isEmpty())
-            continue;
-        const QString bandText = QLatin1String(kSbBands[i]);
-        for (const BoardMode &mode : kModes1) {
-            const SbTally t = sbTally(bandQsos, mode.logged, in.contestName);
-            if (t.qsos == 0)
-                continue;
-            b.element("qso", bandText, QLatin1String(mode.written), t.qsos);
-            if (t.points >= 1)
-                b.element("point", bandText, QLatin1String(mode.written), t.points);
-            if (!multis.isEmpty())
-                b.multis(bandText, QLatin1String(mode.written), sbInMode(bandQsos, mode.logged));
-        }
-        b.element("qso", bandText, kSbAll, bandQsos.size());
-        b.multis(bandText, kSbAll, bandQsos);
-    }
-    b.element("qso", kSbTotal, kSbAll, in.qsos.size());
-    b.multis(kSbTotal, kSbAll, in.qsos);
-    b.element("point", kSbTotal, kSbAll, b.points(in.qsos));
-    w.writeEndElement();
-    writeSbTail(w, module, in);
-    w.writeTextElement(QStringLiteral("returnscorelist"), QStringLiteral("1"));
+    writeSbHead(doc.w, in, *name);
+    body(doc.w, multis);
+    writeSbTail(doc.w, module, in);
+    if (!second)
+        doc.w.writeTextElement(QStringLiteral("returnscorelist"), QStringLiteral("1"));
     return doc.finish();
+}
+
+} // namespace
+
+std::optional<QByteArray> scoreBoardDocument1(Contests &module, const ScoreBoardInput &in)
+{
+    return sbDocument(module, in, false, [&in](QXmlStreamWriter &w, const QList<BoardMulti> &multis) {
+        const std::optional<QString> ops = in.setting ? in.setting(QStringLiteral("SB_Operators")) : std::nullopt;
+        w.writeTextElement(QStringLiteral("ops"), ops ? *ops : in.myCall);
+        w.writeStartElement(QStringLiteral("qth"));
+        for (const auto &[tag, key] : {std::pair{"dxcccountry", "SB_Dxcc"},
+                                       {"cqzone", "SB_Cq"},
+                                       {"iaruzone", "SB_Itu"},
+                                       {"arrlsection", "SB_Section"},
+                                       {"stprvoth", "SB_State"},
+                                       {"grid6", "SB_Locator"}})
+            w.writeTextElement(QLatin1String(tag), sbSetting(in, key));
+        w.writeEndElement();
+        w.writeTextElement(QStringLiteral("club"), sbSetting(in, "SB_Club"));
+        writeSbClass(w, in,
+                     {{"power", "SB_Power"},
+                      {"assisted", "SB_Assisted"},
+                      {"transmitter", "SB_Trx"},
+                      {"ops", "SB_Operator"},
+                      {"mode", "SB_Mode"},
+                      {"bands", "SB_Band"},
+                      {"overlay", "SB_Overlay"}});
+        w.writeStartElement(QStringLiteral("breakdown"));
+        SbBreakdown b(w, in.contestName, multis);
+        const auto byBand = sbByBand(in.qsos);
+        for (size_t i = 0; i < kSbBands.size(); ++i) {
+            const C_QsoList &bandQsos = byBand[i];
+            if (bandQsos.isEmpty())
+                continue;
+            const QString bandText = QLatin1String(kSbBands[i]);
+            for (const BoardMode &mode : kModes1) {
+                const SbTally t = sbTally(bandQsos, mode.logged, in.contestName);
+                if (t.qsos == 0)
+                    continue;
+                b.element("qso", bandText, QLatin1String(mode.written), t.qsos);
+                if (t.points >= 1)
+                    b.element("point", bandText, QLatin1String(mode.written), t.points);
+                if (!multis.isEmpty())
+                    b.multis(bandText, QLatin1String(mode.written), sbInMode(bandQsos, mode.logged));
+            }
+            b.element("qso", bandText, kSbAll, bandQsos.size());
+            b.multis(bandText, kSbAll, bandQsos);
+        }
+        b.element("qso", kSbTotal, kSbAll, in.qsos.size());
+        b.multis(kSbTotal, kSbAll, in.qsos);
+        b.element("point", kSbTotal, kSbAll, b.points(in.qsos));
+        w.writeEndElement();
+    });
 }
 
 std::optional<QByteArray> scoreBoardDocument2(Contests &module, const ScoreBoardInput &in)
 {
-    const std::optional<QString> name = boardName(module, in, true);
-    if (!name)
-        return std::nullopt;
-    const QList<BoardMulti> multis = boardMultis(module, true);
-    SbDocument doc;
-    QXmlStreamWriter &w = doc.w;
-    writeSbHead(w, in, *name);
-    w.writeTextElement(QStringLiteral("club"), sbSetting(in, "SB_Club_2"));
-    writeSbClass(w, in,
-                 {{"ops", "SB_Operator_2"},
-                  {"mode", "SB_Mode_2"},
-                  {"power", "SB_Power_2"},
-                  {"bands", "SB_Band_2"},
-                  {"assisted", "SB_Assisted_2"},
-                  {"transmitter", "SB_Trx_2"},
-                  {"time", "SB_Time_2"},
-                  {"station", "SB_Station_2"},
-                  {"overlay", "SB_Overlay_2"}});
-    w.writeStartElement(QStringLiteral("breakdown"));
-    SbBreakdown b(w, in.contestName, multis);
-    b.element("qso", kSbTotal, kSbAll, in.qsos.size());
-    b.multis(kSbTotal, kSbAll, in.qsos);
-    b.element("point", kSbTotal, kSbAll, b.points(in.qsos));
-    const auto byBand = sbByBand(in.qsos);
-    for (size_t i = 0; i < kSbBands.size(); ++i) {
-        const C_QsoList &bandQsos = byBand[i];
-        if (bandQsos.isEmpty())
-            continue;
-        const QString bandText = QLatin1String(kSbBands[i]);
-        qint64 qsos = 0, points = 0;
-        for (const BoardMode &mode : kModes2) {
-            const SbTally t = sbTally(bandQsos, mode.logged, in.contestName);
-            if (t.qsos == 0)
+    return sbDocument(module, in, true, [&in](QXmlStreamWriter &w, const QList<BoardMulti> &multis) {
+        w.writeTextElement(QStringLiteral("club"), sbSetting(in, "SB_Club_2"));
+        writeSbClass(w, in,
+                     {{"ops", "SB_Operator_2"},
+                      {"mode", "SB_Mode_2"},
+                      {"power", "SB_Power_2"},
+                      {"bands", "SB_Band_2"},
+                      {"assisted", "SB_Assisted_2"},
+                      {"transmitter", "SB_Trx_2"},
+                      {"time", "SB_Time_2"},
+                      {"station", "SB_Station_2"},
+                      {"overlay", "SB_Overlay_2"}});
+        w.writeStartElement(QStringLiteral("breakdown"));
+        SbBreakdown b(w, in.contestName, multis);
+        b.element("qso", kSbTotal, kSbAll, in.qsos.size());
+        b.multis(kSbTotal, kSbAll, in.qsos);
+        b.element("point", kSbTotal, kSbAll, b.points(in.qsos));
+        const auto byBand = sbByBand(in.qsos);
+        for (size_t i = 0; i < kSbBands.size(); ++i) {
+            const C_QsoList &bandQsos = byBand[i];
+            if (bandQsos.isEmpty())
                 continue;
-            qsos += t.qsos;
-            b.element("qso", bandText, QLatin1String(mode.written), t.qsos);
-            if (t.points >= 1) {
-                points += t.points;
-                b.element("point", bandText, QLatin1String(mode.written), t.points);
+            const QString bandText = QLatin1String(kSbBands[i]);
+            qint64 qsos = 0, points = 0;
+            for (const BoardMode &mode : kModes2) {
+                const SbTally t = sbTally(bandQsos, mode.logged, in.contestName);
+                if (t.qsos == 0)
+                    continue;
+                qsos += t.qsos;
+                b.element("qso", bandText, QLatin1String(mode.written), t.qsos);
+                if (t.points >= 1) {
+                    points += t.points;
+                    b.element("point", bandText, QLatin1String(mode.written), t.points);
+                }
             }
+            if (qsos > 0)
+                b.element("qso", bandText, kSbAll, qsos);
+            if (points >= 1)
+                b.element("point", bandText, kSbAll, points);
+            b.multis(bandText, kSbAll, bandQsos, 2, true);
         }
-        if (qsos > 0)
-            b.element("qso", bandText, kSbAll, qsos);
-        if (points >= 1)
-            b.element("point", bandText, kSbAll, points);
-        b.multis(bandText, kSbAll, bandQsos, 2, true);
-    }
-    w.writeEndElement();
-    writeSbTail(w, module, in);
-    return doc.finish();
+        w.writeEndElement();
+    });
 }
 
 std::optional<QString> scoreBoardCabrillo(Contests &module, const ScoreBoardInput &in)

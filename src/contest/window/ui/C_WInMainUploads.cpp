@@ -11,6 +11,8 @@
 #include <QSysInfo>
 #include <QTableView>
 
+#include <algorithm>
+
 #include "contest/framework/Contests.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestUploads.h"
@@ -34,6 +36,21 @@ bool contestClublogAccountMissing(const QVariantMap &prefs)
         if (prefs.value(QLatin1String(key)).toString().isEmpty())
             return true;
     return false;
+}
+
+C_QsoList selectedContestQsos(const C_WInMain_Controller &w)
+{
+    C_QsoList out;
+    if (!w.tableLog->selectionModel())
+        return out;
+    QList<int> rows;
+    for (const QModelIndex &i : w.tableLog->selectionModel()->selectedRows())
+        if (i.row() < w.logTableModel()->rowCount())
+            rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    for (int r : rows)
+        out.append(w.logTableModel()->qsos().at(r));
+    return out;
 }
 
 } // namespace
@@ -68,12 +85,7 @@ void C_WInMain_Controller::buildQslUploadMenus(QMenu *contest)
         if (!success || !sent || !self->m_log)
             return;
         self->m_log->setClublogUploadOkay(*sent);
-        if (const std::optional<C_QsoList> all = self->m_log->getAllQsos()) {
-            self->m_allQSOs = *all;
-            if (self->m_contest && self->m_contest->implements(Op::UpdateStates))
-                self->m_contest->updateStates(self->m_allQSOs);
-        }
-        self->updateTable();
+        self->reloadAfterUploadMarks();
     };
     m_qslUploads->onUploadedQso = [self](const adif::ContestAdifQso &record) {
         if (!self || !self->m_log || record.rowid <= 0)
@@ -131,6 +143,25 @@ QString C_WInMain_Controller::thisStationName() const
     return stationName ? stationName() : QSysInfo::machineHostName();
 }
 
+bool C_WInMain_Controller::reloadClublogAccount()
+{
+    m_qslUploads->clublogPrefs = m_log->getClublogPrefs().value_or(QVariantMap());
+    if (!contestClublogAccountMissing(m_qslUploads->clublogPrefs))
+        return true;
+    showAlert({tr("Log upload to Club Log"), tr("Club Log preferences: missing data!")});
+    return false;
+}
+
+void C_WInMain_Controller::reloadAfterUploadMarks()
+{
+    if (const std::optional<C_QsoList> all = m_log ? m_log->getAllQsos() : std::nullopt) {
+        m_allQSOs = *all;
+        if (m_contest && m_contest->implements(Op::UpdateStates))
+            m_contest->updateStates(m_allQSOs);
+    }
+    updateTable();
+}
+
 // ---------------------------------------------------------------- Club Log
 
 void C_WInMain_Controller::uploadClRtSavedQso(const C_QsoClass &qso)
@@ -176,11 +207,8 @@ void C_WInMain_Controller::menuContestFullClublogUpload()
                                                  QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
     if (!yes || !m_log)
         return;
-    m_qslUploads->clublogPrefs = m_log->getClublogPrefs().value_or(QVariantMap());
-    if (contestClublogAccountMissing(m_qslUploads->clublogPrefs)) {
-        showAlert({tr("Log upload to Club Log"), tr("Club Log preferences: missing data!")});
+    if (!reloadClublogAccount())
         return;
-    }
     C_QsoList all = m_log->getAllQsos().value_or(C_QsoList());
     std::stable_sort(all.begin(), all.end(),
                      [](const C_QsoClass &a, const C_QsoClass &b) { return a.dateTime < b.dateTime; });
@@ -194,15 +222,9 @@ void C_WInMain_Controller::menuContestNewClublogUpload()
     validateQslUploadMenus();
     if (!menuClublogNewUpload->isEnabled() || !m_log)
         return;
-    m_qslUploads->clublogPrefs = m_log->getClublogPrefs().value_or(QVariantMap());
-    if (contestClublogAccountMissing(m_qslUploads->clublogPrefs)) {
-        showAlert({tr("Log upload to Club Log"), tr("Club Log preferences: missing data!")});
+    if (!reloadClublogAccount())
         return;
-    }
-    C_QsoList selected;
-    for (int r : selectedLogRows())
-        selected.append(m_tableModel->qsos().at(r));
-    const C_QsoList qsos = contestQsosForClublog(m_allQSOs, selected, thisStationName());
+    const C_QsoList qsos = contestQsosForClublog(m_allQSOs, selectedContestQsos(*this), thisStationName());
     if (qsos.isEmpty()) {
         m_qslUploads->qsosForClublogUpload.reset();
         showAlert({tr("Log upload to Club Log"), tr("No new QSOs found!")});
@@ -219,10 +241,7 @@ void C_WInMain_Controller::menuContestNewLotwUpload()
     validateQslUploadMenus();
     if (!menuLotwNewUpload->isEnabled() || !m_log)
         return;
-    C_QsoList selected;
-    for (int r : selectedLogRows())
-        selected.append(m_tableModel->qsos().at(r));
-    const C_QsoList qsos = contestQsosForLotw(m_allQSOs, selected, thisStationName());
+    const C_QsoList qsos = contestQsosForLotw(m_allQSOs, selectedContestQsos(*this), thisStationName());
     if (qsos.isEmpty()) {
         showAlert({tr("No QSOs uploaded!"), tr("No new QSOs found")});
         return;
@@ -262,12 +281,7 @@ void C_WInMain_Controller::menuContestNewLotwUpload()
                 self->tableLog->selectionModel()->clearSelection();
             for (const C_QsoClass &q : lotwQsosToMark(qsos, true))
                 log->updateLogbookField(QStringLiteral("lotw"), q.rowid, QStringLiteral("S"));
-            if (const std::optional<C_QsoList> all = log->getAllQsos()) {
-                self->m_allQSOs = *all;
-                if (self->m_contest && self->m_contest->implements(Op::UpdateStates))
-                    self->m_contest->updateStates(self->m_allQSOs);
-            }
-            self->updateTable();
+            self->reloadAfterUploadMarks();
             self->showAlert({tr("Success!"), tr("%1 QSOs signed and uploaded").arg(qsos.size())});
         });
     validateQslUploadMenus();

@@ -479,6 +479,8 @@ private:
     void buildExportMenu(QMenu *contest);
     void buildScoreBoardMenus(QMenu *contest, QMenu *windows);
     void buildQslUploadMenus(QMenu *contest);
+    bool reloadClublogAccount();
+    void reloadAfterUploadMarks();
     void validateExportMenu();
     void saveLogExport(const QString &text, const QStringList &suffixes, bool clearsSelection);
     void observe();
