@@ -2,6 +2,8 @@
 // menu titles, and which QSOs a finished TQSL run marks.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "adif/Adif.h"
 #include "contest/store/ContestStoreTestSupport.h"
 #include "contest/window/ContestUploads.h"
@@ -21,6 +23,12 @@ C_QsoClass uploadQso(const QString &call, int minute, const QString &station, co
     q.clublog = clublog;
     q.lotw = lotw;
     return q;
+}
+
+// The header carries the time it was made: compared without it.
+QString withoutStamp(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("<CREATED_TIMESTAMP:15>[^\\r]*")), QStringLiteral("<STAMP>"));
 }
 
 QStringList calls(const C_QsoList &qsos)
@@ -80,10 +88,10 @@ TEST(ContestUploadChoice, OnlyASuccessfulTqslRunMarksAndOnlyWhatLotwLacks)
 
 TEST(ContestUploadAdif, ClubLogFileHasTheHeaderThenOneRecordPerQso)
 {
-    EXPECT_EQ(contestClublogAdif({}), tvk::adif::Adif::makeAdifHead());
+    EXPECT_EQ(withoutStamp(contestClublogAdif({})), withoutStamp(tvk::adif::Adif::makeAdifHead()));
     const C_QsoList qsos = {uploadQso(QStringLiteral("QQ1A"), 1, kHere), uploadQso(QStringLiteral("QQ1B"), 2, kHere)};
     const QString text = contestClublogAdif(qsos);
-    EXPECT_TRUE(text.startsWith(tvk::adif::Adif::makeAdifHead()));
+    EXPECT_TRUE(withoutStamp(text).startsWith(withoutStamp(tvk::adif::Adif::makeAdifHead())));
     const qsizetype a = text.indexOf(QLatin1String("<call:4>QQ1A")), b = text.indexOf(QLatin1String("<call:4>QQ1B"));
     EXPECT_GT(a, 0);
     EXPECT_GT(b, a);

@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +40,14 @@ using tvk::services::ClublogLogStuff;
 namespace {
 
 const QString kThisStation = QStringLiteral("shack-pc");
+
+// The ADIF header carries the time it was made: compared without it.
+QByteArray withoutStamp(QByteArray text)
+{
+    return QString::fromUtf8(text)
+        .replace(QRegularExpression(QStringLiteral("<CREATED_TIMESTAMP:15>[^\\r]*")), QStringLiteral("<STAMP>"))
+        .toUtf8();
+}
 
 class ContestQslUploadWindow : public ::testing::Test {
 protected:
@@ -208,7 +217,7 @@ TEST_F(ContestQslUploadWindow, NewAndFullLogUploads)
     EXPECT_EQ(mark(*w, QStringLiteral("QQ1AA"), "clublog"), QStringLiteral("W"));
     const QByteArray body = server.requests().first().body;
     // This station's new QSOs, oldest first, with the header.
-    EXPECT_TRUE(body.contains(tvk::adif::Adif::makeAdifHead().toUtf8()));
+    EXPECT_TRUE(withoutStamp(body).contains(withoutStamp(tvk::adif::Adif::makeAdifHead().toUtf8())));
     const qsizetype b = body.indexOf("QQ1BB"), a = body.indexOf("QQ1AA");
     EXPECT_GT(b, 0);
     EXPECT_GT(a, b);
@@ -273,7 +282,8 @@ TEST_F(ContestQslUploadWindow, FullUploadOfAnEmptyLogSendsTheHeaderAndTheClear)
     const tvk::test::ClublogRequest r = server.requests().first();
     EXPECT_EQ(r.path, QStringLiteral("putlogs.php"));
     EXPECT_TRUE(r.body.contains("name='clear'\r\n\r\n1\r\n"));
-    EXPECT_TRUE(r.body.contains("Content-Type: application/file\r\n\r\n" + tvk::adif::Adif::makeAdifHead().toUtf8()));
+    EXPECT_TRUE(withoutStamp(r.body).contains("Content-Type: application/file\r\n\r\n" +
+                                              withoutStamp(tvk::adif::Adif::makeAdifHead().toUtf8())));
     EXPECT_FALSE(r.body.contains("<eor>"));
 
     // Missing account data: an alert and no request.

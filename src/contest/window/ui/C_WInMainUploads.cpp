@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QTableView>
@@ -143,6 +144,18 @@ QString C_WInMain_Controller::thisStationName() const
     return stationName ? stationName() : QSysInfo::machineHostName();
 }
 
+bool C_WInMain_Controller::askUpload(const Alert &question, const QString &yes, const QString &no)
+{
+    if (askUploadQuestion)
+        return askUploadQuestion(question, yes, no);
+    QMessageBox box(QMessageBox::Information, question.message, question.informative, QMessageBox::NoButton, this);
+    QPushButton *go = box.addButton(yes, QMessageBox::AcceptRole);
+    box.addButton(no, QMessageBox::RejectRole);
+    box.setDefaultButton(go);
+    box.exec();
+    return box.clickedButton() == go;
+}
+
 bool C_WInMain_Controller::reloadClublogAccount()
 {
     m_qslUploads->clublogPrefs = m_log->getClublogPrefs().value_or(QVariantMap());
@@ -201,11 +214,7 @@ void C_WInMain_Controller::menuContestFullClublogUpload()
     if (!menuClublogFullUpload->isEnabled())
         return;
     const Alert question{tr("Log upload to Club Log"), tr("Your existing log will be purged, Continue?")};
-    const bool yes = askUploadQuestion
-                         ? askUploadQuestion(question, tr("Yes"), tr("Cancel"))
-                         : QMessageBox::question(this, question.message, question.informative,
-                                                 QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
-    if (!yes || !m_log)
+    if (!askUpload(question, tr("Yes"), tr("Cancel")) || !m_log)
         return;
     if (!reloadClublogAccount())
         return;
@@ -256,11 +265,7 @@ void C_WInMain_Controller::menuContestNewLotwUpload()
     if (!lotwLocationIsSet(location)) {
         const Alert question{tr("You haven't selected a LoTW certificate to sign:"),
                              tr("TQSL will use your default values!")};
-        const bool go = askUploadQuestion
-                            ? askUploadQuestion(question, tr("Continue"), tr("Cancel"))
-                            : QMessageBox::question(this, question.message, question.informative,
-                                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-        if (!go)
+        if (!askUpload(question, tr("Continue"), tr("Cancel")))
             return;
     }
     m_qslUploads->qsosForLotwUpload = qsos;

@@ -480,6 +480,7 @@ private:
     void buildScoreBoardMenus(QMenu *contest, QMenu *windows);
     void buildQslUploadMenus(QMenu *contest);
     bool reloadClublogAccount();
+    bool askUpload(const Alert &question, const QString &yes, const QString &no);
     void reloadAfterUploadMarks();
     void validateExportMenu();
     void saveLogExport(const QString &text, const QStringList &suffixes, bool clearsSelection);
