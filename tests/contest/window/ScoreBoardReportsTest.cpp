@@ -19,7 +19,7 @@ using tvk::test::ScoreBoardModule;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 28), QTime(14, 5, 9), QTimeZone::utc());
+const QDateTime kBoardNow(QDate(2026, 3, 28), QTime(14, 5, 9), QTimeZone::utc());
 
 C_QsoClass boardQso(const QString &call, const QString &band, const QString &mode, qint64 p1, qint64 p2 = 0)
 {
@@ -40,7 +40,7 @@ struct Board : ::testing::Test {
         in.myCall = QStringLiteral("QQ9TVK");
         in.myLocator = QStringLiteral("JO62QM");
         in.version = QStringLiteral("9.1");
-        in.now = kNow;
+        in.now = kBoardNow;
         in.setting = [this](const QString &key) -> std::optional<QString> {
             if (!settings.contains(key))
                 return std::nullopt;
@@ -437,7 +437,7 @@ TEST(ScoreBoardAnswers, JsonIsCutReadAndBounded)
 
 TEST(ScoreBoardCabrilloSpacing, ThirtyMinutesAfterTheLastAcceptedUpload)
 {
-    const auto ago = [](qint64 seconds) { return scoreBoardSqlTime(kNow.addSecs(-seconds)); };
+    const auto ago = [](qint64 seconds) { return scoreBoardSqlTime(kBoardNow.addSecs(-seconds)); };
     struct Case {
         const char *what;
         QString stored;
@@ -452,6 +452,6 @@ TEST(ScoreBoardCabrilloSpacing, ThirtyMinutesAfterTheLastAcceptedUpload)
         {"ahead of the clock", ago(-3600), true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(cabrilloUploadDue(c.stored, kNow), c.due) << c.what;
-    EXPECT_EQ(scoreBoardSqlTime(kNow), QStringLiteral("2026-03-28 14:05:09"));
+        EXPECT_EQ(cabrilloUploadDue(c.stored, kBoardNow), c.due) << c.what;
+    EXPECT_EQ(scoreBoardSqlTime(kBoardNow), QStringLiteral("2026-03-28 14:05:09"));
 }
