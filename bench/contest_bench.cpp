@@ -43,6 +43,7 @@
 #include "contest/window/ContestLoader.h"
 #include "contest/window/ContestPartialCheck.h"
 #include "contest/window/ContestSaveRoad.h"
+#include "contest/window/ScoreBoardReports.h"
 #include "contest/window/ContestStatsWindowsCounts.h"
 #include "logbook/SqliteDb.h"
 #include "platform/Queues.h"
@@ -762,6 +763,31 @@ void BM_ContestImportAdif10k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ContestImportAdif10k)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The second score board's document over a log of 10k QSOs, as the minute
+// broadcast and the five-minute upload build it (CQ WW DX RTTY: three
+// multipliers counted per band).
+void BM_ContestScoreBoardDocument10k(benchmark::State &state)
+{
+    BenchRatedLog log(10000);
+    auto module = benchWwdxRttyOn(log.store);
+    ScoreBoardInput in;
+    in.qsos = *log.store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook"));
+    for (int i = 0; i < in.qsos.size(); ++i)
+        in.qsos[i].mode = (i % 3) ? QStringLiteral("RTTY") : QStringLiteral("CW");
+    in.modeTitle = QStringLiteral("RTTY");
+    in.myCall = QStringLiteral("QQ9TVK");
+    in.version = QStringLiteral("1.0");
+    in.now = QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC);
+    in.setting = [](const QString &) { return std::optional<QString>(QStringLiteral("ALL")); };
+    for (auto _ : state) {
+        const std::optional<QByteArray> doc = scoreBoardDocument2(*module, in);
+        if (!doc)
+            state.SkipWithError("no document");
+        benchmark::DoNotOptimize(doc);
+    }
+}
+BENCHMARK(BM_ContestScoreBoardDocument10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

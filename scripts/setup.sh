@@ -22,6 +22,7 @@ PACKAGES=(
   xdotool imagemagick  # trying the program under Xvfb: keystrokes and screenshots
   geographiclib-tools python3-ephem xplanet  # independent figures for the sun and distance tests, grayline pictures
   poppler-utils  # label print tests: text positions and pixels of the printed PDF
+  trustedqsl  # the LoTW signing program as a peer: its exit statuses
 )
 
 missing=()

@@ -29,11 +29,29 @@ void TestHttpServer::serve(QTcpSocket *socket)
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
         buffer->append(socket->readAll());
-        if (!buffer->contains("\r\n\r\n"))
+        const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
+        if (headEnd < 0)
             return;
+        ReceivedRequest request;
+        qsizetype length = 0;
+        const QList<QByteArray> lines = buffer->left(headEnd).split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        }
+        length = request.headers.value("content-length").toLongLong();
+        if (buffer->size() < headEnd + 4 + length)
+            return;  // the body is still on its way
         ++m_requests;
-        const QList<QByteArray> first = buffer->left(buffer->indexOf("\r\n")).split(' ');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
         const QString path = first.size() > 1 ? QUrl(QString::fromLatin1(first[1])).path() : QString();
+        request.method = first.value(0);
+        request.path = path;
+        request.body = buffer->mid(headEnd + 4, length);
+        m_received.append(request);
         buffer->clear();
         const CannedAnswer a = m_answers.value(path, CannedAnswer{404, "not here"});
         if (a.silent)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
@@ -21,6 +22,14 @@ struct CannedAnswer {
     bool noLength = false;       // no "Content-Length": the body ends when the connection closes
 };
 
+// A request as the server read it (header names in lower case).
+struct ReceivedRequest {
+    QByteArray method;
+    QString path;
+    QHash<QByteArray, QByteArray> headers;
+    QByteArray body;
+};
+
 class TestHttpServer : public QObject {
 public:
     explicit TestHttpServer(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
@@ -28,12 +37,15 @@ public:
     // "http://127.0.0.1:<port>" (or the address given)
     QString base() const;
     int requests() const { return m_requests; }
+    // Every request with its body (read as far as "Content-Length" says).
+    const QList<ReceivedRequest> &received() const { return m_received; }
 
 private:
     void serve(QTcpSocket *socket);
     QTcpServer m_server;
     QHash<QString, CannedAnswer> m_answers;
     int m_requests = 0;
+    QList<ReceivedRequest> m_received;
 };
 
 // A zip archive built with minizip: (name, bytes) entries; `symlinkEntries`

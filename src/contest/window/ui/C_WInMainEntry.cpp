@@ -656,6 +656,8 @@ void C_WInMain_Controller::clearFields()
 {
     logTableIsInUse = false;
     textCallsign->clear();
+    if (labelClublogStatus)
+        labelClublogStatus->clear();
     setCallFieldBackground(std::nullopt);
     textNumRx->clear();
     common::setTextColour(textNumRx, std::nullopt);
@@ -766,6 +768,7 @@ void C_WInMain_Controller::saveQSO()
     if (!saved.numAllTx.isEmpty())
         lastSendNumTx = saved.numAllTx;
     m_udp->newQsoLogged(saved, isRunningStn);
+    uploadClRtSavedQso(saved);
     const QPointer<C_WInMain_Controller> self(this);
     QTimer::singleShot(200, this, [saved] {
         platform::NotificationCenter::defaultCenter().post(notif::C_NewQsoWasLogged, QVariant::fromValue(saved));
@@ -958,6 +961,11 @@ void C_WInMain_Controller::buttonEditSavePushed()
     winEditQso->accept();
     if (result.outcome == ContestEditOutcome::StoreFailed)
         showAlert({tr("Can't save QSO:"), tr("Database error")});
+    else {
+        // Club Log gets the QSO as it was removed, then the new version.
+        deleteClRtDeletedQso({m_qsoBeforeEditing});
+        uploadClRtSavedQso(result.edited);
+    }
     reloadAfterChange();
     textCallsign->setFocus();
     tableLog->clearSelection();
@@ -993,6 +1001,8 @@ void C_WInMain_Controller::deleteQsos(const C_QsoList &qsos, const QList<int> &r
     m_allQSOs.removeIf([&ids](const C_QsoClass &q) { return ids.contains(q.rowid); });
     if (!deleted)
         showAlert({tr("Can't delete QSO(s):"), tr("Database error")});
+    else
+        deleteClRtDeletedQso(qsos);
     reloadAfterChange();
     textCallsign->setFocus();
 }

@@ -113,6 +113,9 @@ void C_WInMain_Controller::buildMenus()
     for (const char *title : {"Contest Band Map", "DX Spots and MemPad", "Side Panel", "RTTY", "WSJT-X",
                               "Score Board", "Score Board 2"})
         later(windows, tr(title));
+    // Score boards, Club Log and LoTW: their own items (and the two board windows above).
+    buildScoreBoardMenus(contest, windows);
+    buildQslUploadMenus(contest);
 
     // Escape stops everything that transmits, wherever the focus is.
     auto *abort = new QAction(tr("Abort Transmissions"), this);
@@ -139,6 +142,8 @@ void C_WInMain_Controller::loadContestData()
     m_allQSOs.clear();
     m_tableModel->setQsos({});
     timerSbUpload->stop();
+    if (menuSbUploadAuto)
+        menuSbUploadAuto->setChecked(false);
     ContestWindowServices &services = ContestWindowServices::shared();
     if (services.setMenuState)
         services.setMenuState(QStringLiteral("menuContestSbUploadAuto"), false);

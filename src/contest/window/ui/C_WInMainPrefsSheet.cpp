@@ -12,6 +12,7 @@
 #include "contest/window/ContestPrefsHook.h"
 #include "contest/window/ui/C_WIn_Prefs_Controller.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestQslUploads.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "maps/ui/StationMapPanel.h"
 
@@ -57,6 +58,8 @@ void C_WInMain_Controller::prefsSheetEnded()
     m_prefsSheet = nullptr;
     if (!sheet)
         return;
+    if (m_qslUploads)
+        m_qslUploads->clublogPrefs.clear();  // the account may have changed
     myLocator = sheet->textMyLocator->text();
     if (mapPanel)
         mapPanel->setOwnStation(mycallsign, myLocator);

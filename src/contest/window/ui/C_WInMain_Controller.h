@@ -55,6 +55,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
@@ -98,6 +99,8 @@ class C_Win_Adif_Import_Controller;
 class C_Win_Cabrillo_Controller;
 class C_Win_Edi_Controller;
 class ContestLogTableModel;
+class ContestQslUploads;
+class ContestScoreBoards;
 class ContestPartialCheck;
 class ModuleRegistry;
 class WindowState;
@@ -305,6 +308,38 @@ public:
     QString saveButtonTitle() const;
     QAction *menuAutoCqCw = nullptr, *menuAutoCqPhone = nullptr;
 
+    // ---- online score boards (C_WInMainScoreBoards.cpp)
+    void menuContestUploadToSbNow();
+    // On: a report every 300 s, the first at once; off: no more reports.
+    void menuContestUploadToSbAuto(bool on);
+    void uploadSbNow();
+    void showScoreBoard(int board);
+    // Enabled with a board switched on and a module that names its contest to the board.
+    void validateScoreBoardMenus();
+    ContestScoreBoards *scoreBoards() const { return m_scoreBoards; }
+    // The time the score boards go by (tests set their own).
+    std::function<QDateTime()> scoreBoardClock;
+    QAction *menuSbUploadNow = nullptr, *menuSbUploadAuto = nullptr;
+    // ---- Club Log and LoTW uploads (C_WInMainUploads.cpp)
+    // Real time, when the contest log's Club Log account has "RealTime" on.
+    void uploadClRtSavedQso(const C_QsoClass &qso);
+    void deleteClRtDeletedQso(const C_QsoList &qsos);
+    // A QSO another station stored here: sent only when that station is this one.
+    void uploadClRtQsoFromStation(const C_QsoClass &qso);
+    void menuContestFullClublogUpload();
+    void menuContestNewClublogUpload();
+    void menuContestNewLotwUpload();
+    // Titles follow the selection; Club Log waits for a file upload, LoTW for TQSL.
+    void validateQslUploadMenus();
+    // The name this station's QSOs carry in the station column.
+    QString thisStationName() const;
+    ContestQslUploads *qslUploads() const { return m_qslUploads; }
+    // A question sheet with a confirming and a cancelling button: true to go on
+    // (default: a window-modal box).
+    std::function<bool(const Alert &alert, const QString &yes, const QString &no)> askUploadQuestion;
+    QAction *menuClublogFullUpload = nullptr, *menuClublogNewUpload = nullptr, *menuLotwNewUpload = nullptr;
+    QLabel *labelClublogStatus = nullptr;
+    QProgressBar *progClublog = nullptr;
     // ---- RTTY panel, decoder link and skimmer (C_WInMainRtty.cpp)
     bool newTextRcvd(const QString &text) override;
     void newTextSent(const QString &text) override;
@@ -512,6 +547,11 @@ private:
     void setNeedle(int heading);
     void showQsosOfBox(const C_QsoList &qsos);
     void buildExportMenu(QMenu *contest);
+    void buildScoreBoardMenus(QMenu *contest, QMenu *windows);
+    void buildQslUploadMenus(QMenu *contest);
+    bool reloadClublogAccount();
+    bool askUpload(const Alert &question, const QString &yes, const QString &no);
+    void reloadAfterUploadMarks();
     void validateExportMenu();
     void saveLogExport(const QString &text, const QStringList &suffixes, bool clearsSelection);
     void observe();
@@ -620,6 +660,8 @@ private:
     quint64 m_pictureGeneration = 0;
     std::shared_ptr<platform::SerialQueue> m_pictureQueue;
     qint64 m_activeCntryAdif = 0;
+    ContestScoreBoards *m_scoreBoards = nullptr;
+    ContestQslUploads *m_qslUploads = nullptr;
     // Receives the store's worked-before grid of an entity.
     std::unique_ptr<ContestLogDelegate> m_dxInfoReceiver;
 };

@@ -1,0 +1,84 @@
+// Debian's tqsl as a peer (skipped when it is not installed): the argument
+// list the uploads hand it is one it accepts, and the statuses it ends with
+// are the ones the uploads turn into messages. Without a display it runs
+// under xvfb-run; its own folder is a private one.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "services/TqslRunner.h"
+
+using tvk::services::TqslRunner;
+
+namespace {
+
+struct TqslRun {
+    int status = -1;
+    QString output;
+};
+
+TqslRun runTqsl(const QStringList &arguments, const QString &home)
+{
+    const QString tqsl = QStandardPaths::findExecutable(QStringLiteral("tqsl"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("TQSLDIR"), QDir(home).filePath(QStringLiteral(".tqsl")));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        p.start(QStringLiteral("xvfb-run"), QStringList{QStringLiteral("-a"), tqsl} + arguments);
+    else
+        p.start(tqsl, arguments);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitCode(), QString::fromUtf8(p.readAll())};
+}
+
+} // namespace
+
+TEST(TqslPeer, EndsWithTheStatusesTheUploadsExplain)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("tqsl")).isEmpty())
+        GTEST_SKIP() << "tqsl is not installed";
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        GTEST_SKIP() << "no display and no xvfb-run";
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".tqsl")));
+    // One station location, no certificate for it.
+    QFile stations(QDir(home.path()).filePath(QStringLiteral(".tqsl/station_data")));
+    ASSERT_TRUE(stations.open(QIODevice::WriteOnly));
+    stations.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StationDataFile>\n"
+                   "  <StationData name=\"Home\">\n    <CALL>QQ9TVK</CALL>\n    <DXCC>230</DXCC>\n  </StationData>\n"
+                   "</StationDataFile>\n");
+    stations.close();
+    const QString missing = QDir(home.path()).filePath(QStringLiteral("missing/lotw.adi"));
+    const QString diagnostics = QDir(home.path()).filePath(QStringLiteral("diagnostics.txt"));
+    struct Case {
+        const char *location;
+        int status;
+        const char *finalStatus;
+    } cases[] = {
+        // A location TQSL does not know: refused as a command-line fault.
+        {"Nowhere", 10, "Command Syntax Error(10)"},
+        // A known location without a certificate: nothing signed, whatever the file.
+        {"Home", 8, "(8)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.location);
+        const QStringList args = TqslRunner::arguments(missing, QLatin1String(c.location), diagnostics);
+        ASSERT_FALSE(args.join(QLatin1Char(' ')).contains(QLatin1String(" -p")));
+        const TqslRun run = runTqsl(args, home.path());
+        EXPECT_EQ(run.status, c.status) << qPrintable(run.output.right(2000));
+        EXPECT_TRUE(run.output.contains(QLatin1String(c.finalStatus))) << qPrintable(run.output.right(2000));
+        EXPECT_NE(TqslRunner::exitText(run.status), QStringLiteral("Unknown status"));
+    }
+    EXPECT_EQ(TqslRunner::exitText(10), QStringLiteral("Command syntax error"));
+}
