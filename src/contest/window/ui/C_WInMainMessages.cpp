@@ -246,6 +246,7 @@ void C_WInMain_Controller::buttonEsmPushed()
 
 void C_WInMain_Controller::buttonRunningPushed()
 {
+    lastQrgForCallInput = 0;
     isRunningStn = !isRunningStn;
     buttonRunning->setChecked(isRunningStn);
     buttonRunning->setText(isRunningStn ? tr("Running") : tr("S&&P"));

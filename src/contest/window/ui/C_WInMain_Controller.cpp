@@ -490,6 +490,7 @@ void C_WInMain_Controller::windowDidLoad()
     connect(m_layoutSaveTimer, &QTimer::timeout, this, &C_WInMain_Controller::saveLogTableLayout);
     // 10.
     observe();
+    wireStation();
     // 11.
     makeRecentFilesMenu();
     loadPrefs();
