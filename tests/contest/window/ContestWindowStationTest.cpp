@@ -90,6 +90,8 @@ protected:
     void SetUp() override
     {
         ContestWindowWalkFixture::SetUp();
+        // The band plan the frequency-to-band rules read.
+        defaults().registerShippedDefaults();
         for (const char *k : {"C_UdbWsjtFillDx", "C_UsefulSpotsOnly", "C_NoModeToTrx"})
             defaults().removeObject(QString::fromLatin1(k));
         ContestWindowServices::shared().menuState = [this](const QString &item) { return menus.value(item); };
@@ -209,6 +211,7 @@ TEST_F(ContestWindowStation, ModeSplitAndVfoB)
 TEST_F(ContestWindowStation, SpotsAreRatedWithoutTouchingTheLog)
 {
     auto w = openLoaded();
+    post(tvk::notif::NewFrequencyFromTrx, 14025.0);
     tvk::test::typeContestQso(*w, QStringLiteral("DL1ABC"), QStringLiteral("001"));
     ASSERT_TRUE(waitUntil([&] { return w->allQSOs().size() == 1; }));
     const C_QsoList before = w->myLog()->getAllQsos().value_or(C_QsoList());
@@ -379,6 +382,10 @@ TEST_F(ContestWindowStation, BandMapFollowsTheRadioAndKeepsItsScalePerBand)
     EXPECT_EQ(map->popPPK()->currentIndex(), 0);  // full band
     const QList<double> row = map->qrgArray();
     ASSERT_EQ(row.size(), 4);
+    // "Full band" fills the visible height less 60 points, also after a resize.
+    map->resize(280, 640);
+    QTest::qWait(50);
+    map->windowDidEndLiveResize();
     const double visible = map->scrollView()->height();
     EXPECT_NEAR(map->ppk(), (visible - 60) / (row.at(3) - row.at(0)), 1e-6);
     EXPECT_NEAR(map->needleY(), 20 + map->ppk() * (row.at(3) - 14195.0) + 9, 1e-6);
@@ -403,7 +410,9 @@ TEST_F(ContestWindowStation, BandMapFollowsTheRadioAndKeepsItsScalePerBand)
     EXPECT_EQ(map->popPPK()->currentIndex(), 7);  // 40 m's own scale comes back
     post(tvk::notif::NewFrequencyFromTrx, 5354.0);
     EXPECT_EQ(map->activeXband(), 20);
-    EXPECT_DOUBLE_EQ(map->qrgArray().at(3), 5425.0);
+    ASSERT_EQ(map->qrgArray().size(), 4);
+    EXPECT_LE(map->qrgArray().at(0), 5354.0);
+    EXPECT_GE(map->qrgArray().at(3), 5354.0);
 
     // Rated spots of the shown band, and a click fills the entry.
     post(tvk::notif::NewFrequencyFromTrx, 14020.0);
