@@ -111,14 +111,6 @@ protected:
         EXPECT_TRUE(tvk::test::contestWindowLoaded(*w));
         return w;
     }
-    void shoot(QWidget &w, const char *name)
-    {
-        const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(300);
-        w.grab().save(QDir(folder).filePath(QLatin1String(name)));
-    }
     QHash<QString, bool> menus;
 };
 
@@ -424,7 +416,7 @@ TEST_F(ContestWindowStation, BandMapFollowsTheRadioAndKeepsItsScalePerBand)
         EXPECT_EQ(s.bandMapColor, w->spotColours.multi) << s.dxCall.toStdString();
     map->resize(280, 520);
     map->show();
-    shoot(*map, "contest-band-map.png");
+    tvk::test::shootIfAsked(*map, "contest-band-map.png");
 
     // Closing releases the map.
     map->close();
@@ -489,9 +481,9 @@ TEST_F(ContestWindowStation, SpotListAndMemPad)
     ASSERT_TRUE(waitUntil([&] { return pad->memPad().size() == 1; }));
     EXPECT_EQ(pad->tableMemPad->rowCount(), 1);
     pad->resize(640, 360);
-    shoot(*pad, "contest-mempad.png");
+    tvk::test::shootIfAsked(*pad, "contest-mempad.png");
     pad->tabView->setCurrentIndex(0);
-    shoot(*pad, "contest-spot-list.png");
+    tvk::test::shootIfAsked(*pad, "contest-spot-list.png");
     QTest::keyClick(w->textCallsign, Qt::Key_Space);
     QTest::keyClicks(w->textNumRx, QStringLiteral("001"));
     QTest::keyClick(w->textNumRx, Qt::Key_Return);

@@ -295,28 +295,6 @@ void C_WInMain_Controller::newModeFromTrx(const QString &mode)
     setESM();
 }
 
-void C_WInMain_Controller::commandFrequency(double kHz)
-{
-    if (!isUsableRadioFrequency(kHz))
-        return;
-    const QString band = bandOfFrequency(kHz);
-    if (band != popBand->currentText() && popBand->findText(band) >= 0) {
-        QSignalBlocker block(popBand);
-        popBand->setCurrentText(band);
-        makeDataForCallCheck();
-    }
-    colourFrequencyField(kHz, popMode->currentText());
-    textFrequency->setText(QLocale().toString(kHz, 'f', 1));
-    activeQrg = kHz;
-    activeQSO.qrg = kHz;
-    if (band != activeQSO.band && band != QLatin1String("??")) {
-        activeQSO.band = band;
-        putNumberToSend();
-    }
-    updateStats();
-    updateGridMap();
-}
-
 // ---------------------------------------------------------------- spots
 
 void C_WInMain_Controller::makeColors(OneDxSpotClass &spot, bool spotIsNew) const

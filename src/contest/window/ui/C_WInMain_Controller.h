@@ -448,7 +448,6 @@ public:
     void menuContestAddQsoToMemPad();
     void buttonWsjtAutoAnswerPushed();
     void buttonWsjtAbortTxPushed();
-    void commandFrequency(double kHz);
     // A QSO logged by another station or a digital-mode program ("SaveContestQsoFromNet").
     void saveQsoFromNet(const QString &source, const C_QsoClass &qso);
     C_Win_BandMap_Controller *bandMapWindow() const;
