@@ -502,3 +502,34 @@ TEST_F(ContestWindowStation, SpotListAndMemPad)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContestWindowStation, ASavedQsoRatesItsSpotsAnewInBothWindows)
+{
+    auto w = openLoaded();
+    post(tvk::notif::NewFrequencyFromTrx, 14030.0);
+    w->menuContestBandMap();
+    w->menuContestShowDxSpots();
+    OneDxSpotClass spot = clusterSpot(QStringLiteral("OK1XY"), 14030.0);
+    spot.adif = 503;  // Czech Republic
+    post(tvk::notif::NewDxSpot, QVariant::fromValue(spot));
+    C_Win_MemPad_Dx_Controller *pad = w->memPadWindow();
+    C_Win_BandMap_Controller *map = w->bandMapWindow();
+    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 1; }));
+    EXPECT_TRUE(pad->shownSpots().first().newMulti);
+
+    tvk::test::typeContestQso(*w, QStringLiteral("OK1XY"), QStringLiteral("001"));
+    ASSERT_TRUE(waitUntil([&] { return w->allQSOs().size() == 1; }));
+    ASSERT_EQ(w->allQSOs().first().adif, 503);
+    // The worked station is a dupe now, in the spot list and on the band map.
+    EXPECT_TRUE(waitUntil([&] { return !pad->shownSpots().isEmpty() && pad->shownSpots().first().stnWkdB4; }));
+    EXPECT_EQ(pad->shownSpots().first().bandMapColor, w->spotColours.dupe);
+    EXPECT_TRUE(waitUntil([&] {
+        map->viewSpots()->waitForQueue();
+        const auto spots = map->viewSpots()->getAllSpots();
+        return spots.size() == 1 && spots.first().stnWkdB4;
+    }));
+}
+
+} // namespace

@@ -501,6 +501,17 @@ void C_WInMain_Controller::menuContestAnnounceDx()
 
 // ---------------------------------------------------------------- windows
 
+void C_WInMain_Controller::refreshSpotRatings()
+{
+    if (!m_spotRater)
+        return;  // before the window is wired
+    m_spotRater->set(m_contest, spotColours);
+    if (m_winBandMap)
+        m_winBandMap->newQsoLogged(std::nullopt);
+    if (m_winMemPad)
+        m_winMemPad->newQsoLogged(std::nullopt, false);
+}
+
 C_Win_BandMap_Controller *C_WInMain_Controller::bandMapWindow() const
 {
     return m_winBandMap;

@@ -653,6 +653,7 @@ void C_WInMain_Controller::observeRttyText(const QStringList &names)
 void C_WInMain_Controller::loadColorsFromPrefs()
 {
     spotColours = readContestSpotColours(m_defaults, spotColours);
+    refreshSpotRatings();
 }
 
 void C_WInMain_Controller::tablePrefsChanged()

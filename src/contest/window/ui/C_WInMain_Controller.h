@@ -450,6 +450,8 @@ public:
     void buttonWsjtAbortTxPushed();
     // A QSO logged by another station or a digital-mode program ("SaveContestQsoFromNet").
     void saveQsoFromNet(const QString &source, const C_QsoClass &qso);
+    // A log opened or the spot colours changed: the spot windows rate every spot anew.
+    void refreshSpotRatings();
     C_Win_BandMap_Controller *bandMapWindow() const;
     C_Win_MemPad_Dx_Controller *memPadWindow() const;
     // "Should I spot older QSOs?": true for "Yes" (default: a critical alert).
