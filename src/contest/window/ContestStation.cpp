@@ -331,6 +331,9 @@ OneDxSpotClass memPadEntryFor(const C_QsoClass &qso, const QDateTime &now)
     e.qrg = qso.qrg;
     e.xBand = common::MyCommonFucs::band2xBand(qso.band);
     e.mode = qso.mode;
+    if (!qso.dxcc.isEmpty())
+        e.dxcc = qso.dxcc;
+    e.adif = qso.adif;
     e.xMode = common::MyCommonFucs::mode2xMode(qso.mode);
     e.spotTimeStamp = now;
     e.timeSince1970 = double(now.toMSecsSinceEpoch()) / 1000.0;

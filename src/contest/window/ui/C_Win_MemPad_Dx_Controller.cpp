@@ -86,6 +86,7 @@ C_Win_MemPad_Dx_Controller::C_Win_MemPad_Dx_Controller(C_WInMain_Controller *own
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
         t->setSelectionMode(QAbstractItemView::SingleSelection);
         t->verticalHeader()->hide();
+        t->horizontalHeader()->setDefaultSectionSize(74);
         t->horizontalHeader()->setStretchLastSection(true);
         return t;
     };
