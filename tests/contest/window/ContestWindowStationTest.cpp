@@ -530,6 +530,16 @@ TEST_F(ContestWindowStation, ASavedQsoRatesItsSpotsAnewInBothWindows)
         const auto spots = map->viewSpots()->getAllSpots();
         return spots.size() == 1 && spots.first().stnWkdB4;
     }));
+
+    // Deleted again, the station is a multiplier once more.
+    w->tableLog->selectRow(0);
+    w->menuQsoDelete();
+    ASSERT_TRUE(waitUntil([&] { return w->allQSOs().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return pad->shownSpots().first().bandMapColor == w->spotColours.multi; }));
+    EXPECT_TRUE(waitUntil([&] {
+        map->viewSpots()->waitForQueue();
+        return map->viewSpots()->getAllSpots().first().bandMapColor == w->spotColours.multi;
+    }));
 }
 
 } // namespace

@@ -911,6 +911,8 @@ void C_WInMain_Controller::reloadAfterChange()
     updateMultiWindows();
     makeInfosAfterLogging();
     makeInfosAfterTime();
+    // Edited or deleted QSOs change what the spots are worth.
+    refreshSpotRatings();
 }
 
 void C_WInMain_Controller::menuQsoEdit()

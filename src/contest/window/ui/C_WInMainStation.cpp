@@ -198,6 +198,11 @@ void C_WInMain_Controller::wireStation()
     add(qso, tr("Announce DX"), QStringLiteral("menuContestAnnounceDx"), &C_WInMain_Controller::menuContestAnnounceDx);
     add(qso, tr("Add QSO to MemPad"), QStringLiteral("menuContestAddQsoToMemPad"),
         &C_WInMain_Controller::menuContestAddQsoToMemPad);
+    QAction *toMap = add(qso, tr("Add QSOs to Band Map"), QStringLiteral("menuContestAddQsoToBandMap"),
+                         &C_WInMain_Controller::menuContestAddQsoToBandMap);
+    toMap->setCheckable(true);
+    connect(qso, &QMenu::aboutToShow, this,
+            [toMap] { toMap->setChecked(menuOn(QStringLiteral("menuContestAddQsoToMap"))); });
     QMenu *windows = menuTitled(menuBar(), tr("&Windows"));
     // The places kept for these windows in the menu now open them.
     for (QAction *a : windows->actions()) {
