@@ -533,6 +533,7 @@ void C_WInMain_Controller::menuContestBandMap()
         m_spotRater->set(m_contest, spotColours);
         m_winBandMap = new C_Win_BandMap_Controller(this, m_spotRater);
         m_winBandMap->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(this, &QObject::destroyed, m_winBandMap.data(), &QObject::deleteLater);
         // The radio may have reported before the map existed.
         if (activeQrg > 0)
             m_winBandMap->newFrequencyFromTrx(activeQrg);
