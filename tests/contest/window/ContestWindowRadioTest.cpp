@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "contest/window/ContestWindowTestSupport.h"
 #include "platform/SerialPortManager.h"
@@ -108,6 +109,15 @@ TEST_F(ContestWindowRadio, EntryFollowsFrequencyAndModeOfTheRadio)
         ASSERT_TRUE(waitUntil([&] { return w->activeQrg == 7012.3; }, 5000));
         EXPECT_EQ(w->popBand->currentText(), QStringLiteral("40m"));
         EXPECT_EQ(w->activeQSO.band, QStringLiteral("40m"));
+        // A frequency typed into the call field tunes the radio, and the entry follows it.
+        w->textCallsign->setFocus();
+        QTest::keyClicks(w->textCallsign, QStringLiteral("7025.5"));
+        QTest::keyClick(w->textCallsign, Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] {
+            clock.advance(10);
+            return radio.freqA == 7025.5 && w->activeQrg == 7025.5;
+        }, 5000)) << radio.freqA;
+        EXPECT_TRUE(w->allQSOs().isEmpty());
         controller.reset();
         w->popMode->setCurrentText(QStringLiteral("CW"));
     }
