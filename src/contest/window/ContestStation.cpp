@@ -16,7 +16,7 @@ using common::OneDxSpotClass;
 
 bool isUsableRadioFrequency(double kHz)
 {
-    return std::isfinite(kHz) && kHz >= 0.0 && kHz <= 300.0e6;
+    return std::isfinite(kHz) && kHz > 0.0 && kHz <= 300.0e6;
 }
 
 bool frequencyMoved(double entryKHz, double reportedKHz)

@@ -23,7 +23,8 @@ class Contests;
 
 // ---- radio
 
-// A frequency a radio may report: a number from 0 to 300 GHz (in kHz).
+// A frequency a radio may report: a number above 0 up to 300 GHz (in kHz). A
+// 0 from a radio that lost its link must not move the entry (nor clear a typed call).
 bool isUsableRadioFrequency(double kHz);
 // A report closer than 0.01 kHz to the entry's frequency changes nothing.
 bool frequencyMoved(double entryKHz, double reportedKHz);

@@ -98,7 +98,8 @@ TEST(ContestStationRadio, RadioValuesFromOutside)
         double kHz;
         bool usable;
     } cases[] = {{14025.0, true},
-                 {0.0, true},
+                 {0.0, false},
+                 {0.001, true},
                  {300.0e6, true},
                  {300.0e6 + 1, false},
                  {-1.0, false},

@@ -129,7 +129,7 @@ TEST_F(ContestWindowStation, EntryFollowsTheRadioAndClearsAHalfTypedCallOnQsy)
     EXPECT_FALSE(w->textFrequency->text().isEmpty());
 
     // Radio values from outside that are no frequency change nothing.
-    for (const QVariant &bad : {QVariant(std::numeric_limits<double>::quiet_NaN()), QVariant(4.0e8), QVariant(-3.0),
+    for (const QVariant &bad : {QVariant(std::numeric_limits<double>::quiet_NaN()), QVariant(4.0e8), QVariant(-3.0), QVariant(0.0),
                                 QVariant(QStringLiteral("abc"))})
         post(tvk::notif::NewFrequencyFromTrx, bad);
     EXPECT_DOUBLE_EQ(w->activeQrg, 14025.0);
@@ -146,6 +146,8 @@ TEST_F(ContestWindowStation, EntryFollowsTheRadioAndClearsAHalfTypedCallOnQsy)
     w->textCallsign->setFocus();
     QTest::keyClicks(w->textCallsign, QStringLiteral("dl1abc"));
     ASSERT_DOUBLE_EQ(w->lastQrgForCallInput, 14025.0);
+    post(tvk::notif::NewFrequencyFromTrx, 0.0);  // a radio that lost its link keeps the call
+    EXPECT_EQ(w->textCallsign->text(), QStringLiteral("DL1ABC"));
     post(tvk::notif::NewFrequencyFromTrx, 14025.1);
     EXPECT_EQ(w->textCallsign->text(), QStringLiteral("DL1ABC"));
     post(tvk::notif::NewFrequencyFromTrx, 14025.3);
