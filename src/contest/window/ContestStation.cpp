@@ -323,19 +323,27 @@ int ageSpots(QList<OneDxSpotClass> &spots, const QDateTime &now, double maxHours
     return int(before - spots.size());
 }
 
+OneDxSpotClass spotOfQso(const C_QsoClass &qso, const QDateTime &when)
+{
+    OneDxSpotClass s;
+    s.dxCall = qso.callsign;
+    if (!qso.dxcc.isEmpty())
+        s.dxcc = qso.dxcc;
+    s.adif = qso.adif;
+    s.dxCQ = qso.cq.toLongLong();
+    s.dxITU = qso.itu.toLongLong();
+    s.band = qso.band;
+    s.xBand = common::MyCommonFucs::band2xBand(qso.band);
+    s.qrg = qso.qrg;
+    s.mode = qso.mode;
+    s.xMode = common::MyCommonFucs::mode2xMode(qso.mode);
+    s.spotTimeStamp = when;
+    return s;
+}
+
 OneDxSpotClass memPadEntryFor(const C_QsoClass &qso, const QDateTime &now)
 {
-    OneDxSpotClass e;
-    e.dxCall = qso.callsign;
-    e.band = qso.band;
-    e.qrg = qso.qrg;
-    e.xBand = common::MyCommonFucs::band2xBand(qso.band);
-    e.mode = qso.mode;
-    if (!qso.dxcc.isEmpty())
-        e.dxcc = qso.dxcc;
-    e.adif = qso.adif;
-    e.xMode = common::MyCommonFucs::mode2xMode(qso.mode);
-    e.spotTimeStamp = now;
+    OneDxSpotClass e = spotOfQso(qso, now);
     e.timeSince1970 = double(now.toMSecsSinceEpoch()) / 1000.0;
     e.ago = QObject::tr("Now");
     e.note = qso.numAllRx;

@@ -132,6 +132,8 @@ QString spotAgeText(double minutes);
 // Answers how many went.
 int ageSpots(QList<common::OneDxSpotClass> &spots, const QDateTime &now, double maxHours);
 
+// A station of the log as a spot (band map, "C_NewDxSpot_Logged").
+common::OneDxSpotClass spotOfQso(const C_QsoClass &qso, const QDateTime &when);
 // The MemPad entry of the QSO being entered.
 common::OneDxSpotClass memPadEntryFor(const C_QsoClass &qso, const QDateTime &now);
 // A saved QSO takes its station off the MemPad (same call, band and mode).

@@ -545,3 +545,57 @@ TEST_F(ContestWindowStation, ASavedQsoRatesItsSpotsAnewInBothWindows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContestWindowStation, SearchingPutsWorkedStationsOnTheBandMapWhenAsked)
+{
+    auto w = openLoaded();
+    post(tvk::notif::NewFrequencyFromTrx, 14030.0);
+    w->menuContestBandMap();
+    C_Win_BandMap_Controller *map = w->bandMapWindow();
+    w->buttonRunningPushed();  // search and pounce
+    ASSERT_FALSE(w->isRunningStn);
+    Posted posted({tvk::notif::C_NewDxSpot_Logged});
+    const auto spotsOnMap = [&] {
+        map->viewSpots()->waitForQueue();
+        return map->viewSpots()->getAllSpots();
+    };
+
+    // Off: nothing goes on the map.
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("SP2XYZ"));
+    w->textNumRx->setFocus();
+    EXPECT_TRUE(posted.of(tvk::notif::C_NewDxSpot_Logged).isEmpty());
+    w->cleanUp();
+
+    w->menuContestAddQsoToBandMap();
+    ASSERT_TRUE(menus.value(QStringLiteral("menuContestAddQsoToMap")));
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("SP2XYZ"));
+    w->textNumRx->setFocus();  // leaves the call field
+    ASSERT_EQ(posted.of(tvk::notif::C_NewDxSpot_Logged).size(), 1);
+    EXPECT_EQ(posted.of(tvk::notif::C_NewDxSpot_Logged).first().value<OneDxSpotClass>().dxCall,
+              QStringLiteral("SP2XYZ"));
+    ASSERT_TRUE(waitUntil([&] { return spotsOnMap().size() == 1; }));
+    EXPECT_EQ(spotsOnMap().first().bandMapColor, w->spotColours.multi);
+
+    // Saved, it stays on the map in the dupe colour.
+    QTest::keyClicks(w->textNumRx, QStringLiteral("001"));
+    QTest::keyClick(w->textNumRx, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return w->allQSOs().size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto spots = spotsOnMap();
+        return spots.size() == 1 && spots.first().bandMapColor == w->spotColours.dupe;
+    }));
+    EXPECT_EQ(posted.of(tvk::notif::C_NewDxSpot_Logged).size(), 2);
+
+    // Running: the map is left alone.
+    w->buttonRunningPushed();
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("OK1XY"));
+    w->textNumRx->setFocus();
+    EXPECT_EQ(posted.of(tvk::notif::C_NewDxSpot_Logged).size(), 2);
+}
+
+} // namespace

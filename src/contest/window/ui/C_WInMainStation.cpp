@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -126,23 +127,27 @@ void C_WInMain_Controller::wireStation()
             m_winMemPad->newQsoLogged(saved, false);
         // Searching with "Add QSOs to Map" on: the worked station goes on the map as a dupe.
         if (!isRunningStn && menuOn(QStringLiteral("menuContestAddQsoToMap"))) {
-            OneDxSpotClass spot;
-            spot.dxCall = saved.callsign;
-            spot.dxcc = saved.dxcc;
-            spot.adif = saved.adif;
-            spot.dxCQ = saved.cq.toLongLong();
-            spot.dxITU = saved.itu.toLongLong();
-            spot.band = saved.band;
-            spot.xBand = common::MyCommonFucs::band2xBand(saved.band);
-            spot.qrg = saved.qrg;
-            spot.mode = saved.mode;
-            spot.xMode = common::MyCommonFucs::mode2xMode(saved.mode);
+            OneDxSpotClass spot = spotOfQso(saved, stationClock());
             spot.bandMapColor = spotColours.dupe;
-            spot.spotTimeStamp = stationClock();
             if (m_winBandMap)
                 m_winBandMap->newSpot(spot);
             platform::NotificationCenter::defaultCenter().post(notif::C_NewDxSpot_Logged, QVariant::fromValue(spot));
         }
+    });
+
+    // Searching with "Add QSOs to Map" on: the call being entered goes on the band map.
+    connect(textCallsign, &QLineEdit::editingFinished, this, [this] {
+        const QString call = textCallsign->text();
+        if (isRunningStn || call.size() < 4 || !menuOn(QStringLiteral("menuContestAddQsoToMap")))
+            return;
+        C_QsoClass entered = activeQSO;
+        entered.callsign = call;
+        entered.qrg = activeQrg;
+        OneDxSpotClass spot = spotOfQso(entered, stationClock());
+        makeColors(spot, true);
+        if (m_winBandMap)
+            m_winBandMap->newSpot(spot);
+        platform::NotificationCenter::defaultCenter().post(notif::C_NewDxSpot_Logged, QVariant::fromValue(spot));
     });
 
     // The WSJT-X panel: shown for the FT modes.
