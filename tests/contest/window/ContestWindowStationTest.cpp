@@ -590,8 +590,20 @@ TEST_F(ContestWindowStation, SearchingPutsWorkedStationsOnTheBandMapWhenAsked)
     }));
     EXPECT_EQ(posted.of(tvk::notif::C_NewDxSpot_Logged).size(), 2);
 
-    // Running: the map is left alone.
-    w->buttonRunningPushed();
+    // Running: the map is left alone; a CQ sent in CW puts the purple marker where it goes out.
+    auto &services = ContestWindowServices::shared();
+    services.cwSpeed = [] { return std::optional<int>(28); };
+    QStringList keyed;
+    services.cwSendText = [&](const QString &t) { keyed << t; };
+    w->popMode->setCurrentText(QStringLiteral("CW"));
+    w->menuCwMemory(1);
+    ASSERT_TRUE(w->isRunningStn);
+    EXPECT_TRUE(waitUntil([&] {
+        for (const OneDxSpotClass &s : spotsOnMap())
+            if (s.dxCall == u"CQ")
+                return s.bandMapColor == QColor(175, 82, 222) && s.qrg == 14030.0;
+        return false;
+    }));
     w->textCallsign->setFocus();
     QTest::keyClicks(w->textCallsign, QStringLiteral("OK1XY"));
     w->textNumRx->setFocus();

@@ -511,6 +511,18 @@ void C_WInMain_Controller::menuContestAnnounceDx()
 
 // ---------------------------------------------------------------- windows
 
+void C_WInMain_Controller::putCqOnBandMap()
+{
+    if (!m_winBandMap)
+        return;
+    C_QsoClass here = activeQSO;
+    here.callsign = QStringLiteral("CQ");
+    here.qrg = activeQrg;
+    OneDxSpotClass marker = spotOfQso(here, stationClock());
+    marker.bandMapColor = QColor(175, 82, 222);  // the system's purple
+    m_winBandMap->newSpot(marker);
+}
+
 void C_WInMain_Controller::refreshSpotRatings()
 {
     if (!m_spotRater)

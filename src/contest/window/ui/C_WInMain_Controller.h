@@ -450,6 +450,8 @@ public:
     void buttonWsjtAbortTxPushed();
     // A QSO logged by another station or a digital-mode program ("SaveContestQsoFromNet").
     void saveQsoFromNet(const QString &source, const C_QsoClass &qso);
+    // A purple "CQ" marker on the contest band map where the CQ goes out.
+    void putCqOnBandMap();
     // A log opened or the spot colours changed: the spot windows rate every spot anew.
     void refreshSpotRatings();
     C_Win_BandMap_Controller *bandMapWindow() const;
