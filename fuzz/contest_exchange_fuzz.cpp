@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkExchange(!tidy.startsWith(u' ') && !tidy.endsWith(u' '));
     checkExchange(tidy.size() <= text.size());
 
-    for (int f = 0; f <= int(SplitForm::SlashOrBlankThree); ++f) {
+    for (int f = 0; f <= int(SplitForm::SerialLocatorRest); ++f) {
         for (int words : {2, 3}) {
             SplitSpec shape;
             shape.form = SplitForm(f);

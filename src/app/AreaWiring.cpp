@@ -493,6 +493,11 @@ void installMicroHam(AppDelegate &d)
             registry->terminateMicroHamIfPossible();
         }
     };
+    // Keyboard mode of the RTTY panel keeps PTT on between the texts.
+    contest::ContestWindowServices::shared().microHamHoldPtt = [provide](bool on) {
+        if (rig::keyer::MicroHam *router = provide(false))
+            router->setIgnorePttOffCmd(on);
+    };
     d.registerWindow(QStringLiteral("winMicroHam"), [] { return new rig::keyer::WinMicroHam_Controller(); });
 }
 
@@ -651,6 +656,11 @@ void installCwKeyer(AppDelegate &d)
         if (rig::keyer::CW *cw = cwEngineOf(registry))
             cw->sendRttyText(text, true);
     };
+    // Keyboard text of the RTTY panel: "[" and "]" of the panel key the transmitter.
+    contestServices.cwSendRttyKeyboard = [registry](const QString &text) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            cw->sendRttyText(text, false);
+    };
     d.registerWindow(QStringLiteral("winCW"), [] { return new rig::keyer::WinCW_Controller(); });
     d.registerWindow(QStringLiteral("winCwEditCtrler"), [] { return new rig::keyer::WinCwEdit_Controller(); });
 }
@@ -754,6 +764,17 @@ void installContestWindowServices(AppDelegate &d)
         link->link().addTxText(QStringLiteral("^r"));
         return true;
     };
+    // Keyboard mode of the RTTY panel: the transmitter on (empty text), then each text as typed.
+    s.fldigiKeyboard = [registry](const QString &text) {
+        auto *link = dynamic_cast<FldigiAdapter *>(registry ? registry->myFldigi() : nullptr);
+        if (!link)
+            return false;
+        if (text.isEmpty())
+            link->link().setPttOn();
+        else
+            link->link().addTxText(text);
+        return true;
+    };
     s.microHamSendRtty = [registry](const QString &text) {
         auto *adapter = dynamic_cast<MicroHamDeviceAdapter *>(registry ? registry->microHAM() : nullptr);
         if (adapter)
@@ -761,13 +782,14 @@ void installContestWindowServices(AppDelegate &d)
     };
     // One decoder link for the program, made on first use.
     s.connectSdc = [registry](const QString &host, int port) {
-        static network::C_SDC_Modem *modem = nullptr;
-        static SdcLinkRelay *relay = nullptr;
+        // The link goes with the registry that owns it; a later registry makes its own.
+        static QPointer<network::C_SDC_Modem> modem;
+        static std::unique_ptr<SdcLinkRelay> relay;
         if (!modem && registry) {
             modem = new network::C_SDC_Modem;
             modem->setParent(registry.data());
-            relay = new SdcLinkRelay(registry);
-            modem->setDelegate(relay);
+            relay = std::make_unique<SdcLinkRelay>(registry);
+            modem->setDelegate(relay.get());
             auto &services = contest::ContestWindowServices::shared();
             services.disconnectSdc = [link = QPointer<network::C_SDC_Modem>(modem)] {
                 if (link)
@@ -776,6 +798,10 @@ void installContestWindowServices(AppDelegate &d)
             services.sdcSendText = [link = QPointer<network::C_SDC_Modem>(modem)](const QString &text) {
                 if (link)
                     link->sendText(text);
+            };
+            services.sdcTerminalMode = [link = QPointer<network::C_SDC_Modem>(modem)](bool transmit) {
+                if (link)
+                    link->switchTerminalMode(transmit);
             };
         }
         if (modem && port > 0 && port <= 65535)

@@ -10,6 +10,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QPlainTextEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +29,7 @@
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;
@@ -203,3 +207,49 @@ TEST_F(ContestWindowInProgram, ScriptsFillAndLogTheContestEntry)
 }
 
 } // namespace
+
+// The RTTY decoder program and the CW skimmer of the settings (fake ones on
+// 127.0.0.1) reach the contest window through the program's own links.
+TEST_F(ContestWindowInProgram, RttyDecoderAndSkimmerOfTheSettingsReachTheWindow)
+{
+    QTcpServer sdcProgram, skimmer;
+    ASSERT_TRUE(sdcProgram.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(skimmer.listen(QHostAddress::LocalHost, 0));
+    platform::UserDefaults &d = platform::UserDefaults::standard();
+    d.setInteger(QStringLiteral("C_RttyInterface"), 5);
+    d.setString(QStringLiteral("C_RttySdcHost"), QStringLiteral("127.0.0.1"));
+    d.setInteger(QStringLiteral("C_RttySdcPort"), sdcProgram.serverPort());
+    d.setBool(QStringLiteral("C_SkimmerUse"), true);
+    d.setString(QStringLiteral("C_SkimmerHost"), QStringLiteral("127.0.0.1"));
+    d.setInteger(QStringLiteral("C_SkimmerPort"), skimmer.serverPort());
+
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(delegate->openFile(makeContestLog(QStringLiteral("rtty"))));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    ASSERT_TRUE(skimmer.waitForNewConnection(5000) || skimmer.hasPendingConnections());
+    QTcpSocket *skimmerPeer = skimmer.nextPendingConnection();
+    ASSERT_NE(skimmerPeer, nullptr);
+
+    w->popMode->setCurrentText(QStringLiteral("RTTY"));
+    ASSERT_TRUE(test::waitUntil([&] { return sdcProgram.hasPendingConnections(); }));
+    QTcpSocket *sdcPeer = sdcProgram.nextPendingConnection();
+    sdcPeer->write("rx_char:68;rx_char:69;");
+    EXPECT_TRUE(test::waitUntil([&] { return w->textRttyIn->toPlainText().endsWith(QStringLiteral("DE")); }));
+    w->textRttyOut->setPlainText(QStringLiteral("tu"));
+    w->buttonRttySendText->click();
+    w->buttonRttyRcvText->click();
+    QByteArray toSdc;
+    EXPECT_TRUE(test::waitUntil([&] {
+        toSdc += sdcPeer->readAll();
+        return toSdc.endsWith("TERMINAL: 0;");
+    }));
+    EXPECT_EQ(toSdc, QByteArray("TERMINAL: 1;DIGI_MSG:TU;TERMINAL: 0;"));
+
+    // A call of the log decoded by the skimmer in CW.
+    w->popMode->setCurrentText(QStringLiteral("CW"));
+    skimmerPeer->write("SKM:0:0:CQ QX1ABC;SKM:0:0: ;");
+    EXPECT_TRUE(test::waitUntil([&] { return w->lastDetectedCwCall == QStringLiteral("QX1ABC"); }));
+    w->close();
+}

@@ -19,9 +19,11 @@
 #include <QTime>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 
 #include "contest/window/ContestMessages.h"
+#include "contest/window/ContestRttyPanel.h"
 #include "network/Fldigi.h"
 #include "network/SimpleXMLRPC.h"
 #include "platform/NotificationCenter.h"
@@ -305,24 +307,59 @@ TEST(FlrigPeer, followsTheDialTunesAndSwitchesSplit)
 
 } // namespace
 
-// The contest window's RTTY message 3 on the fldigi route: the text framed as
-// the window frames it, keyed by our link, sent by fldigi, which then returns
-// to receive by itself.
-TEST(FldigiPeer, sendsAContestMessageAndReturnsToReceive)
-{
-    QTemporaryDir dir;
-    PeerProgram fldigi;
-    quint16 port = 0;
-    // Audio to the file device: fldigi transmits without a sound card.
-    if (const QString skip = startFldigiPeer(fldigi, dir, "<AUDIOIO>3</AUDIOIO>\n", port); !skip.isEmpty())
-        GTEST_SKIP() << qPrintable(skip);
+namespace {
 
-    PeerSettings settings;
+// The contest window's RTTY route 1 on the fldigi started for the test.
+void setFldigiRoute(PeerSettings &settings, quint16 port)
+{
     settings.set("C_RttyInterface", 1);
     settings.set("FldigiHost", "127.0.0.1");
     settings.set("FldigiPort", QString::number(port));
-    network::Fldigi link;
+}
 
+// fldigi's "TX" or "RX" as Python's xmlrpc.client reads it; what it keyed
+// since the last question is added to `keyed`.
+QString fldigiTrxState(quint16 port, QString &keyed)
+{
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, xmlrpc.client\n"
+                            "p = xmlrpc.client.ServerProxy(sys.argv[1])\n"
+                            "print(p.main.get_trx_state()); sys.stdout.write(p.tx.get_data().data.decode())"),
+             QStringLiteral("http://127.0.0.1:%1").arg(port)});
+    p.waitForFinished(10000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    keyed += out.section(QLatin1Char('\n'), 1);
+    return out.section(QLatin1Char('\n'), 0, 0);
+}
+
+// fldigi with its audio to the file device (it transmits without a sound
+// card), chosen as the contest window's RTTY route, and our link to it.
+class FldigiOnRoute : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const QString skip = startFldigiPeer(fldigi, dir, "<AUDIOIO>3</AUDIOIO>\n", port); !skip.isEmpty())
+            GTEST_SKIP() << qPrintable(skip);
+        setFldigiRoute(settings, port);
+        link = std::make_unique<network::Fldigi>();
+    }
+
+    QTemporaryDir dir;
+    PeerProgram fldigi;
+    quint16 port = 0;
+    PeerSettings settings;
+    std::unique_ptr<network::Fldigi> link;
+};
+
+} // namespace
+
+// The contest window's RTTY message 3 on the fldigi route: the text framed as
+// the window frames it, keyed by our link, sent by fldigi, which then returns
+// to receive by itself.
+TEST_F(FldigiOnRoute, sendsAContestMessageAndReturnsToReceive)
+{
     contest::MessageFields fields;
     fields.myCall = QStringLiteral("DL9ME");
     fields.call = fields.sentCall = QStringLiteral("OK1XYZ");
@@ -330,26 +367,16 @@ TEST(FldigiPeer, sendsAContestMessageAndReturnsToReceive)
         contest::expandRttyMessage(QStringLiteral("TU <MY CALL> QRZ<NEW LINE>"), fields, QTime::currentTime()).text;
     const std::optional<QString> framed = contest::rttyRouteText(contest::RttyRouteKind::Fldigi, message);
     ASSERT_TRUE(framed);
-    link.setPttOn();
-    link.addTxText(*framed);
-    link.addTxText(QStringLiteral("^r"));
+    link->setPttOn();
+    link->addTxText(*framed);
+    link->addTxText(QStringLiteral("^r"));
 
     // What fldigi keyed, gathered until it is back on receive.
     QString keyed;
     bool transmitted = false;
     const bool back = waitUntil(
         [&] {
-            QProcess p;
-            p.start(QStringLiteral("python3"),
-                    {QStringLiteral("-c"),
-                     QStringLiteral("import sys, xmlrpc.client\n"
-                                    "p = xmlrpc.client.ServerProxy(sys.argv[1])\n"
-                                    "print(p.main.get_trx_state()); sys.stdout.write(p.tx.get_data().data.decode())"),
-                     QStringLiteral("http://127.0.0.1:%1").arg(port)});
-            p.waitForFinished(10000);
-            const QString out = QString::fromUtf8(p.readAllStandardOutput());
-            const QString state = out.section(QLatin1Char('\n'), 0, 0);
-            keyed += out.section(QLatin1Char('\n'), 1);
+            const QString state = fldigiTrxState(port, keyed);
             transmitted |= state == QLatin1String("TX");
             return transmitted && state == QLatin1String("RX");
         },
@@ -357,4 +384,37 @@ TEST(FldigiPeer, sendsAContestMessageAndReturnsToReceive)
     EXPECT_TRUE(transmitted);
     EXPECT_TRUE(back) << "fldigi stays on transmit";
     EXPECT_TRUE(keyed.contains(QStringLiteral("TU DL9ME QRZ"))) << qPrintable(keyed);
+}
+
+// Keyboard mode of the RTTY panel on the fldigi route: the send button keys
+// fldigi, what is typed later goes out on the same transmission, and only
+// the receive button brings fldigi back to receive.
+TEST_F(FldigiOnRoute, keyboardModeStaysOnTransmitUntilTheReceiveButton)
+{
+    // The orders as the panel gives them to the app's fldigi service.
+    const auto run = [&](const QList<contest::KeyboardStep> &steps) {
+        for (const contest::KeyboardStep &step : steps) {
+            if (step.order == contest::KeyboardOrder::FldigiPttOn)
+                link->setPttOn();
+            else if (step.order == contest::KeyboardOrder::FldigiText)
+                link->addTxText(step.text);
+        }
+    };
+    QString keyed;
+    const auto state = [&] { return fldigiTrxState(port, keyed); };
+
+    run(contest::keyboardStart(1, QStringLiteral("CQ TEST ")));
+    run(contest::keyboardTyped(1, QStringLiteral("DE DL9ME")));
+    // Everything typed has gone out and fldigi still transmits, waiting for more.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QString now = state();  // also gathers what was keyed
+            return now == QLatin1String("TX") && keyed.contains(QStringLiteral("CQ TEST DE DL9ME"));
+        },
+        60000))
+        << qPrintable(keyed);
+    waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(state(), QStringLiteral("TX"));
+    run(contest::keyboardEnd(1));
+    EXPECT_TRUE(waitUntil([&] { return state() == QLatin1String("RX"); }, 30000)) << "fldigi stays on transmit";
 }

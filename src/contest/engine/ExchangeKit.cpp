@@ -191,6 +191,22 @@ SplitParts splitExchange(const SplitSpec &shape, const QString &text, bool nrrlS
         out.whole = out.p1 + u' ' + out.p2 + u' ' + out.p3;
         break;
     }
+    case SplitForm::SerialLocatorRest: {
+        const QStringList parts = trimmedBlanks(t).split(u' ');
+        out.p1 = parts.at(0);
+        if (parts.size() >= 2)
+            out.p2 = parts.at(1);
+        for (qsizetype i = 2; i < parts.size(); ++i) {
+            if (out.p3.isEmpty()) {
+                out.p3 = parts.at(i);
+                continue;
+            }
+            // An inner empty part keeps its blank, so the place name stays as typed.
+            out.p3 += u' ' + parts.at(i);
+        }
+        out.whole = out.p1 + u' ' + out.p2 + u' ' + out.p3;
+        break;
+    }
     case SplitForm::TidiedWords: {
         const QStringList words = t.split(u' ');
         if (words.size() == shape.words) {
@@ -216,7 +232,8 @@ namespace {
 bool splitWritesBack(const SplitSpec &shape)
 {
     return shape.trimWriteBack || shape.tidyWriteBack || shape.form == SplitForm::TidiedWords || shape.zeroPadTo > 0
-           || shape.form == SplitForm::SerialAndLocator || shape.form == SplitForm::SlashOrBlankThree;
+           || shape.form == SplitForm::SerialAndLocator || shape.form == SplitForm::SlashOrBlankThree
+           || shape.form == SplitForm::SerialLocatorRest;
 }
 
 } // namespace

@@ -229,7 +229,8 @@ std::optional<ListSidecar> parseListSidecar(const QString &listName, const QByte
         } else if (key == QLatin1String("entries")) {
             out.headingOnly = value == QLatin1String("none");
         } else if (key == QLatin1String("kind")) {
-            out.helpText = value == QLatin1String("help text");
+            // A help text or a template is read whole: no codes to check.
+            out.helpText = value == QLatin1String("help text") || value == QLatin1String("template");
         } else if (key == QLatin1String("fields")) {
             out.shape.exactlyTwoFields = value == QLatin1String("exactly two");
             if (value == QLatin1String("one"))  // one code a line, no name

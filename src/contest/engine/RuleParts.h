@@ -66,6 +66,9 @@ enum class SplitForm : quint8 {
                      // exactly two; written back as num1 + " " + num2
     SlashOrBlankThree,// trimmed; "/" read as a blank; the first three parts at single blanks (the rest
                      // dropped); written back as num1 + " " + num2 + " " + num3
+    SerialLocatorRest,// trimmed; parts at single blanks: num1 the first, num2 the second, num3 every further
+                     // part joined by one blank (empty parts before the first word dropped); written back
+                     // as num1 + " " + num2 + " " + num3 (a place name of several words)
 };
 
 struct SplitSpec {

@@ -176,6 +176,7 @@
 #include "contest/modules/vhf35/Contest_NAC.h"
 #include "contest/modules/vhf35/Contest_Nac_Open_Tuesday.h"
 #include "contest/modules/vhf35/Contest_DAC.h"
+#include "contest/modules/vhf35/Contest_Moon.h"
 #include "contest/modules/vhf35/Contest_GMAC.h"
 #include "contest/modules/qp30/Contest_MOQP.h"
 #include "contest/modules/qp30/Contest_IOQP.h"
@@ -373,6 +374,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_NAC"), ruleDrivenCreator<Contest_NAC>());
     registry.registerClass(QStringLiteral("Contest_Nac_Open_Tuesday"), ruleDrivenCreator<Contest_Nac_Open_Tuesday>());
     registry.registerClass(QStringLiteral("Contest_DAC"), ruleDrivenCreator<Contest_DAC>());
+    registry.registerClass(QStringLiteral("Contest_Moon"), ruleDrivenCreator<Contest_Moon>());
     registry.registerClass(QStringLiteral("Contest_GMAC"), ruleDrivenCreator<Contest_GMAC>());
     registry.registerClass(QStringLiteral("Contest_CQM"), ruleDrivenCreator<Contest_CQM>());
     registry.registerClass(QStringLiteral("Contest_EUHFCS"), ruleDrivenCreator<Contest_EUHFCS>());

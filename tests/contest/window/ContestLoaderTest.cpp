@@ -186,7 +186,7 @@ TEST_F(ContestLoading, ANameNoModuleTakesGivesTheAlertAndLeavesTheLogAlone)
     const Case cases[] = {{QStringLiteral("Some Contest Of 2031"), false},
                           {QString(QLatin1String("")), false},
                           {QStringLiteral("'; DROP TABLE prefs; --"), false},
-                          {QStringLiteral("MOON Contest"), true},  // a row whose class is not built yet
+                          {QStringLiteral("MOON Contest"), true},  // a row whose class this registry lacks
                           {QStringLiteral("Moon Contest"), false}};
     for (const Case &c : cases) {
         setPrefs({{QStringLiteral("ContestName"), c.name}, {QStringLiteral("ContestNameAdif"), QStringLiteral("KEPT")}});

@@ -68,10 +68,10 @@ TEST_F(IcomHamlibTest, rigctlReadsBackWhatItSetAndWritesTheFramesWeWrite)
         const QString out = runIcomRigctl(
             rigctl, {"-m", QString::number(c.hamlibModel), "-r", theirs.slavePath(), "-s", "115200", "-C", address,
                      "F", c.frequency, "f", "M", "CW", "0", "m", "T", "1", "t", "T", "0", "t", "L", "AF", "0.5", "l",
-                     "AF", "U", "NB", "1", "u", "NB", "J", "500", "j"});
+                     "AF", "U", "NB", "1", "u", "NB", "J", "500", "j", "L", "RFPOWER", "0.25", "l", "RFPOWER"});
         const QStringList lines =
             out.split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression(QStringLiteral("^-?[A-Za-z0-9.]+$")));
-        ASSERT_GE(lines.size(), 8) << out.toStdString() << "\n" << theirs.commands.join(u'|').toStdString();
+        ASSERT_GE(lines.size(), 9) << out.toStdString() << "\n" << theirs.commands.join(u'|').toStdString();
         EXPECT_EQ(lines.at(0), QLatin1String(c.frequency)) << out.toStdString();
         EXPECT_EQ(lines.at(1), "CW") << out.toStdString();
         EXPECT_EQ(lines.at(3), "1") << "keyed, as read back";
@@ -83,6 +83,9 @@ TEST_F(IcomHamlibTest, rigctlReadsBackWhatItSetAndWritesTheFramesWeWrite)
         // The level sliders' scale: rigctl's half level is what a slider at 50 % sends.
         EXPECT_NEAR(theirs.levels.value(0x01), sliderLevelForPercent(50), 1);
         EXPECT_NEAR(sliderPercentForLevel(theirs.levels.value(0x01)), 50, 1);
+        EXPECT_NEAR(lines.at(8).toDouble(), 0.25, 0.01) << "RF power read back";
+        EXPECT_NEAR(theirs.levels.value(0x0A), sliderLevelForPercent(25), 1);
+        EXPECT_NEAR(sliderPercentForLevel(theirs.levels.value(0x0A)), 25, 1);
 
         // The same requests from our engine: the frames agree.
         const QStringList hamlibFrames = theirs.commands;

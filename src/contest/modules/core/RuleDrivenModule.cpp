@@ -536,8 +536,15 @@ std::optional<QString> RuleDrivenModule::getSuggestedRxNumber(const C_QsoClass &
             : firstQsoOfCall(qso.callsign);
         if (!earlier)
             return std::nullopt;  // the store logged it; the field stays as typed
-        if (!earlier->isEmpty())
-            return rule.field == SuggestRule::Field::Num2Rx ? earlier->first().num2Rx : earlier->first().numAllRx;
+        if (!earlier->isEmpty()) {
+            const C_QsoClass &found = earlier->first();
+            switch (rule.field) {
+            case SuggestRule::Field::NumAllRx: return found.numAllRx;
+            case SuggestRule::Field::Num2Rx: return found.num2Rx;
+            case SuggestRule::Field::LocatorAndPlace:
+                return found.num3Rx.size() >= 2 ? found.num2Rx + u' ' + found.num3Rx : found.num2Rx;
+            }
+        }
     }
     if (rule.cheat && m_useCheatDb.load() && m_ctx.cheat && !qso.callsign.isEmpty())
         if (std::optional<QString> known = m_ctx.cheat->suggestion(*rule.cheat, qso.callsign))

@@ -96,9 +96,10 @@ struct SuggestRule {
     // LogLast: the newest stored QSO with the call (store order).
     enum class Source : quint8 { None, LogFirst, LogLast };
     enum class Fallback : quint8 { Nothing, Empty, LookupZone };
-    // What the log's first QSO with the call gives: the whole received
-    // exchange, or its second part alone (a locator).
-    enum class Field : quint8 { NumAllRx, Num2Rx };
+    // What the log's QSO with the call gives: the whole received exchange,
+    // its second part alone (a locator), or the locator and, when it has at
+    // least two characters, the place name after it.
+    enum class Field : quint8 { NumAllRx, Num2Rx, LocatorAndPlace };
     Source source = Source::None;
     Fallback fallback = Fallback::Nothing;
     Field field = Field::NumAllRx;

@@ -279,6 +279,8 @@ bool C_WInMain_Controller::eventFilter(QObject *watched, QEvent *event)
     }
     }
     setESM();
+    if (key == ContestKey::Up || key == ContestKey::Down)
+        rttyPanelTakesArrow(watched);
     ContestKeyState state;
     state.windowIsKey = isActiveWindow() || (winRtty && winRtty->isActiveWindow()) ||
                         QApplication::activeWindow() == nullptr;
@@ -627,6 +629,7 @@ void C_WInMain_Controller::popModeChanged()
     textRstRx->setText(report);
     textRstTx->setText(report);
     activeQSO.rstRx = activeQSO.rstTx = report;
+    rttyModeOrBandChanged(true);
 }
 
 void C_WInMain_Controller::popBandChanged()
@@ -639,6 +642,7 @@ void C_WInMain_Controller::popBandChanged()
         std::lock_guard g(*m_lockTried);
         m_triedCalls->clear();
     }
+    rttyModeOrBandChanged(false);
 }
 
 void C_WInMain_Controller::initActiveQso()
@@ -762,6 +766,7 @@ void C_WInMain_Controller::saveQSO()
     const C_QsoClass saved = result.saved;
     lastQsoDate = saved.dateTime;
     lastLoggedCallsign = saved.callsign;
+    markSavedQso(saved.callsign);
     if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(registryWindow(QStringLiteral("winActivity_MyQSOs"))))
         map->newQsoLogged(toLogbookQso(saved));
     m_allQSOs.append(saved);

@@ -116,6 +116,7 @@ void C_WInMain_Controller::buildListWindowMenus(QMenu *windows)
         qtcs->setEnabled(contestMenuItemEnabled(ContestMenuItem::ShowQtcs, menuState(), m_contest.get()));
         grids->setEnabled(m_contest && m_contest->useGridMap());
     });
+    buildQtcMenus(windows);
 }
 
 } // namespace tvk::contest

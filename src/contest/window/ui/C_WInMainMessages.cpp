@@ -459,9 +459,6 @@ void C_WInMain_Controller::characterSent(const QString &text)
     detectOwnCall(line);
 }
 
-// Sent RTTY text belongs to the RTTY panel.
-void C_WInMain_Controller::rttyCharacterSent(const QString &) {}
-
 void C_WInMain_Controller::detectOwnCall(const QString &line)
 {
     if (line.size() < 10 || mycallsign.isEmpty())

@@ -111,7 +111,7 @@ void C_WInMain_Controller::buildMenus()
     buildStatisticsMenus(contest, windows);
     buildListWindowMenus(windows);
     for (const char *title : {"Contest Band Map", "DX Spots and MemPad", "Side Panel", "RTTY", "WSJT-X",
-                              "Score Board", "Score Board 2", "QTC In", "QTC Out"})
+                              "Score Board", "Score Board 2"})
         later(windows, tr(title));
 
     // Escape stops everything that transmits, wherever the focus is.

@@ -82,7 +82,10 @@ void C_WInMain_Controller::prefsSheetEnded()
             s.reloadContestNetwork(this);
     }
     // The decoder link is made again by loadPrefs below (its RTTY route).
-    sheet->skimmerHasChanged = false;
+    if (sheet->skimmerHasChanged) {
+        sheet->skimmerHasChanged = false;
+        initSdcSkimmer();
+    }
     sheet->deleteLater();
     loadPrefs();
     oneHourActions();

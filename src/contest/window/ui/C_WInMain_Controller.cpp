@@ -152,21 +152,8 @@ void C_WInMain_Controller::buildWindow()
     // The edit and note sheets, and the entry's filters.
     buildEditAndNoteSheets();
 
-    // The RTTY panel: shown by the RTTY routes; sending belongs to its own part.
-    winRtty = new QWidget(this, Qt::Tool);
-    winRtty->setObjectName(QStringLiteral("winRtty"));
-    winRtty->setWindowTitle(tr("RTTY"));
-    auto *rtty = new QVBoxLayout(winRtty);
-    textRttyIn = new QPlainTextEdit(winRtty);
-    textRttyIn->setReadOnly(true);
-    textRttyOut = new QPlainTextEdit(winRtty);
-    buttonRttySendText = new QPushButton(tr("Send"), winRtty);
-    buttonRttySendText->setEnabled(false);
-    textRttyOut->setEnabled(false);
-    rtty->addWidget(textRttyIn, 3);
-    rtty->addWidget(textRttyOut, 1);
-    rtty->addWidget(buttonRttySendText);
-    winRtty->resize(520, 360);
+    // The RTTY panel, shown by the RTTY routes.
+    buildRttyPanel();
 
     buildMenus();
     buildCallbookPanel();
@@ -534,6 +521,7 @@ void C_WInMain_Controller::windowDidLoad()
             &C_WInMain_Controller::scheduleLogTableLayoutSave);
     initViewHeaderMenu();
     // 20.
+    initSdcSkimmer();
     labelCwRcvd->setText(QStringLiteral(" "));
     common::ui::resetWindow(this);
     timerClockAction();
@@ -645,9 +633,13 @@ void C_WInMain_Controller::observeRttyText(const QStringList &names)
     for (const QString &name : std::as_const(m_rttyObserved))
         c.removeObserver(this, name);
     m_rttyObserved = names;
-    // The decoded and sent texts are shown by the RTTY panel's own part.
     for (const QString &name : names)
-        c.addObserver(this, name, [](const QVariant &) {});
+        c.addObserver(this, name, [this, sent = name == QLatin1String("SentTextFromTrx")](const QVariant &v) {
+            if (sent)
+                txTextFromK3(v.toString());
+            else
+                rxTextFromK3(v.toString());
+        });
 }
 
 void C_WInMain_Controller::loadColorsFromPrefs()
@@ -750,8 +742,7 @@ void C_WInMain_Controller::cancelOperation()
         labelLogInfo->clear();
         autoCqIsActive = false;
     }
-    rttyKeyboardModeIsActive = false;
-    textRttyOut->clear();
+    showKeyboardModeOff();
     if (timerAutoCqPhone->isActive()) {
         timerAutoCqPhone->stop();
         labelLogInfo->clear();
@@ -790,6 +781,7 @@ void C_WInMain_Controller::deInit()
         services.setCwContestDelegate(nullptr);
     if (services.disconnectSdc)
         services.disconnectSdc();
+    killSkimmerClient();
     winRtty->hide();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     // The band-plan helper observes settings of its own.

@@ -9,6 +9,7 @@
 // posts "WindowClosed". Closing never waits for work on its queues: a job
 // that finishes later finds the window gone and drops its result.
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -34,10 +35,14 @@
 #include "contest/window/ContestMessages.h"
 #include "contest/window/ContestLoader.h"
 #include "contest/window/ContestSaveRoad.h"
+#include "contest/window/ContestRttyPanel.h"
 #include "contest/window/ContestWindowPrefs.h"
 #include "contest/window/NumberToSend.h"
 #include "contest/window/ui/ContestExportFile.h"
 #include "reference/CountryClass.h"
+#include "network/C_SDC_Modem.h"
+#include "network/Fldigi.h"
+#include "network/SkimmerTcpClient.h"
 #include "rig/keyer/CW.h"
 #include "services/XML_Parser.h"
 
@@ -83,6 +88,9 @@ class C_Win_CallCheck_Controller;
 class C_Win_Calls_Controller;
 class C_Win_GridMap_Controller;
 class C_Win_ShowQtc_Controller;
+class QtcInWindow;
+struct QtcClass;
+class QtcOutWindow;
 class C_Win_Conts_Controller;
 class C_Win_DXCCs_Controller;
 class C_Win_Multi_Controller;
@@ -103,7 +111,10 @@ class C_WInMain_Controller : public QMainWindow,
                              public common::ClickImageViewDelegate,
                              public reference::ContestDxccDelegate,
                              public services::XML_parserDelegate,
-                             public rig::keyer::CwContestDelegate {
+                             public rig::keyer::CwContestDelegate,
+                             public network::FldigiContestDelegate,
+                             public network::SdcModemDelegate,
+                             public network::SkimmerClientDelegate {
     Q_OBJECT
 public:
     // `registry` and `defaults` must outlive the window (tests pass their own).
@@ -296,6 +307,66 @@ public:
     void paddleBreakIn() override;
     QString saveButtonTitle() const;
     QAction *menuAutoCqCw = nullptr, *menuAutoCqPhone = nullptr;
+
+    // ---- RTTY panel, decoder link and skimmer (C_WInMainRtty.cpp)
+    bool newTextRcvd(const QString &text) override;
+    void newTextSent(const QString &text) override;
+    void sdcIsConnected(bool connected) override;
+    void sdcStatusMsg(const QString &text) override;
+    void sdcRxText(const QString &text) override;
+    void sdcTxText(const QString &text) override;
+    void newTextFromSkimmer(const QString &text) override;
+    // Text of the radio's own decoder and what it reports as sent.
+    void rxTextFromK3(const QString &text);
+    void txTextFromK3(const QString &text);
+    void addMessageWithText(const QString &text, const QColor &colour);
+    void markCalls();
+    void removeCall(const QString &call);
+    void markSavedQso(const QString &call);
+    void buttonSendPushed();
+    void buttonRcvPushed();
+    void initSdcSkimmer();
+    void killSkimmerClient();
+    const FoundCalls &foundCalls() const { return m_foundCalls; }
+    network::SkimmerTcpClient *skimmerClient() const { return m_skimmerClient.get(); }
+    QTableWidget *tableFoundCalls = nullptr;
+    QPushButton *buttonRttyRcvText = nullptr;
+
+    // ---- WAE QTC traffic (C_WInMainQtc.cpp)
+    void menuContestSendQtcs();
+    void menuContestReceiveQtcs();
+    void winSendQtcs();
+    void winReceiveQtcs();
+    void buttonQtcOutSendPushed();
+    void buttonQtcOutFkeyPushed(int tag);
+    void buttonQtcOutDeletePushed();
+    void buttonQtcOutSavePushed();
+    void buttonQtcInAddPushed();
+    void buttonQtcInParsePushed();
+    void buttonQtcInFkeyPushed(int tag);
+    void buttonQtcInDeletePushed();
+    void buttonQtcInSavePushed();
+    bool checkQtcIn();
+    void setupWaedcQtcOut();
+    void setupWaedcQtcIn();
+    QString replaceQtcMacros(const QString &text, const QtcClass *qtc, const QString &hisCall) const;
+    // A selection of decoded RTTY text that may hold QTCs goes to the visible QTC-in window.
+    void rttyTextSelectedForQtcs(const QString &selection);
+    void buildQtcMenus(QMenu *windows);
+    // The partner: the call field, else the one selected QSO, else the last QSO logged.
+    QString qtcPartner() const;
+    // A QTC message on the path of the mode: the keyer in CW, the voice
+    // memory (when > 0) in SSB, or FM too, the RTTY route otherwise.
+    void keyQtcText(const QString &cwText, const QString &rttyText, int fldigiBackspaces, int voiceMemory,
+                    bool voiceInFm);
+    QtcOutWindow *ensureQtcOutWindow();
+    QtcInWindow *ensureQtcInWindow();
+    void afterQtcSave();
+    // Both windows live as long as this one; closing only hides them.
+    QPointer<QtcOutWindow> winQtcOut;
+    QPointer<QtcInWindow> winQtcIn;
+    int numberOfExpectedQtcs = 99;
+    QAction *menuSendQtcs = nullptr, *menuReceiveQtcs = nullptr;
 
     // ---- hooks the tests replace
     // The callbook lookup (default: the window's callbook client).
@@ -561,6 +632,22 @@ private:
     QPointer<C_Win_CallCheck_Controller> m_winCallCheck;
     QPointer<C_Win_ShowQtc_Controller> m_winQtcs;
     QPointer<C_Win_GridMap_Controller> m_winGridMap;
+    // ---- RTTY panel
+    void buildRttyPanel();
+    bool rttyPanelTakesArrow(QObject *watched);
+    void rttyModeOrBandChanged(bool modeChanged);
+    void showKeyboardModeOff();
+    void runKeyboardSteps(const QList<KeyboardStep> &steps);
+    void showFoundCalls();
+    void takeFoundCall(bool send);
+    void rttyTextSelected();
+    std::optional<CallFinding> rateReceivedCall(const QString &call);
+    FoundCalls m_foundCalls;
+    SentTextWatch m_sentText;
+    SkimmerLine m_skimmerLine;
+    std::unique_ptr<network::SkimmerTcpClient> m_skimmerClient;
+    QHash<QString, bool> m_scpKnown;
+    bool m_clearingRttyTyping = false;
     std::shared_ptr<platform::SerialQueue> m_callCheckQueue;
     QPointer<charts::ChartsHostWindowCtrl> m_winCharts[5];
     bool m_editing = false;

@@ -106,6 +106,17 @@ struct ContestWindowServices {
     // for a bank never saved.
     std::function<std::optional<QStringList>(MemoryBank kind, quint64 bank)> loadMemoryBank;
 
+    // ---- keyboard transmission of the RTTY panel (each does nothing when
+    // its part is missing)
+    // fldigi: the transmitter on (empty text), or text into its buffer; false without a link.
+    std::function<bool(const QString &text)> fldigiKeyboard;
+    // The microHAM device keeps PTT on between texts.
+    std::function<void(bool on)> microHamHoldPtt;
+    // FSK through the CW keyer without keying the transmitter ("[" and "]" do).
+    std::function<void(const QString &text)> cwSendRttyKeyboard;
+    // The decoder program transmits (true) or receives.
+    std::function<void(bool transmit)> sdcTerminalMode;
+
     static ContestWindowServices &shared();
 };
 

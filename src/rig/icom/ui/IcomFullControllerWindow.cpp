@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QTabWidget>
+#include <QHBoxLayout>
+#include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/MyFunctions.h"
@@ -32,7 +34,11 @@
 namespace tvk::rig::icom::ui {
 
 namespace {
-constexpr int kWindowSliderCount = 4;
+// Nine level sliders on the IC-9700 and IC-7300 windows, ten on the others.
+int windowSliderCount(IcomModel model)
+{
+    return model == IcomModel::IC7610 || model == IcomModel::IC705 ? 10 : 9;
+}
 
 // Grouped in threes with three decimals: the read-out's digit positions
 // (what a click on each adds) rely on this shape.
@@ -80,7 +86,8 @@ IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, 
     case IcomControl::Att:
         return lit(model == IcomModel::IC7610 ? s.attenuator == value * 3 && value > 0 : s.attenuator != 0);
     case IcomControl::Preamp:
-        return lit(model == IcomModel::IC9700 ? s.switches.value(0x02) != 0 : s.switches.value(0x02) == value);
+        // "P.AMP off" lights only once the radio has said so.
+        return lit(model == IcomModel::IC9700 ? s.switches.value(0x02) != 0 : s.switches.value(0x02, -1) == value);
     case IcomControl::Tuner:
         return s.tunerStatus == 2 ? IcomLamp::Red : lit(s.tunerStatus == 1);
     case IcomControl::DualWatch:
@@ -160,7 +167,7 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
     setWindowTitle(engine.profile().name + QStringLiteral(" Control"));
     m_modelKey = engine.profile().name;
     m_modelKey.remove(u'-');
-    for (int i = 0; i < kWindowSliderCount; ++i) {
+    for (int i = 0; i < windowSliderCount(m_model); ++i) {
         auto *assy = new IcomSliderAssy(sliderTableFor(m_model), QStringLiteral("%1_Slider_%2").arg(className).arg(i + 1),
                                         this);
         assy->setAddress(engine.icomAddress());
@@ -183,6 +190,10 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
     });
     connect(m_store.get(), &memories::IcomMemoryStore::registersOffered, this,
             &IcomFullControllerWindow::showBandStackChoice);
+    m_bandStackWait = new QTimer(this);
+    m_bandStackWait->setSingleShot(true);
+    m_bandStackWait->setInterval(kBandStackWaitMs);
+    connect(m_bandStackWait, &QTimer::timeout, this, &IcomFullControllerWindow::endBandStackChoice);
     platform::NotificationCenter::defaultCenter().addObserver(this, engine.profile().showWindowNote,
                                                               [this](const QVariant &) {
                                                                   show();
@@ -209,39 +220,51 @@ IcomFullControllerWindow::~IcomFullControllerWindow()
 void IcomFullControllerWindow::buildPanels()
 {
     auto *top = new QVBoxLayout(this);
-    auto *readout = new QGridLayout;
-    m_activeQrg = new common::ClickableTextField(this);
+    m_sectionsGrid = new QGridLayout;
+    top->addLayout(m_sectionsGrid);
+
+    QGridLayout *active = addSection(QStringLiteral("Active"), tr("Active VFO"), 0, 0);
+    QGridLayout *inactive = addSection(QStringLiteral("Inactive"), tr("Other VFO"), 0, 1);
+    QGridLayout *status = addSection(QStringLiteral("Status"), tr("Status"), 0, 2);
+    m_activeQrg = new common::ClickableTextField;
     m_activeQrg->setObjectName(QStringLiteral("labelActiveVfoQrg"));
     QFont big = m_activeQrg->font();
     big.setPointSizeF(big.pointSizeF() * 2.0);
     big.setBold(true);
     m_activeQrg->setFont(big);
-    m_inactiveQrg = new common::ClickableTextField(this);
+    m_inactiveQrg = new common::ClickableTextField;
     m_inactiveQrg->setObjectName(QStringLiteral("labelInactiveVfoQrg"));
-    m_activeQrg->setClickDelegate(this);
-    m_inactiveQrg->setClickDelegate(this);
-    m_activeQrg->setMouseTracking(true);
-    m_inactiveQrg->setMouseTracking(true);
-    m_modeLabel = new QLabel(this);
-    m_splitLabel = new QLabel(this);
-    m_ritLabel = new QLabel(this);
-    m_sMeter = new IcomLevelMeter(this);
-    readout->addWidget(m_activeQrg, 0, 0);
-    readout->addWidget(new QLabel(QStringLiteral("kHz"), this), 0, 1);
-    readout->addWidget(m_modeLabel, 0, 2);
-    readout->addWidget(m_inactiveQrg, 1, 0);
-    readout->addWidget(new QLabel(QStringLiteral("kHz"), this), 1, 1);
-    readout->addWidget(m_splitLabel, 1, 2);
-    readout->addWidget(m_ritLabel, 1, 3);
-    readout->addWidget(m_sMeter, 2, 0, 1, 4);
+    QFont middle = m_inactiveQrg->font();
+    middle.setPointSizeF(middle.pointSizeF() * 1.5);
+    m_inactiveQrg->setFont(middle);
+    for (common::ClickableTextField *f : {m_activeQrg, m_inactiveQrg}) {
+        f->setClickDelegate(this);
+        f->setMouseTracking(true);
+    }
+    m_modeLabel = new QLabel;
+    m_modeLabel->setObjectName(QStringLiteral("labelActiveVfoMode"));
+    m_splitLabel = new QLabel;
+    m_splitLabel->setObjectName(QStringLiteral("labelSplit"));
+    m_ritLabel = new QLabel;
+    m_ritLabel->setObjectName(QStringLiteral("labelRit"));
+    m_sMeter = new IcomLevelMeter;
+    active->addWidget(m_activeQrg, 0, 0);
+    active->addWidget(new QLabel(QStringLiteral("kHz")), 0, 1);
+    active->addWidget(m_modeLabel, 1, 0, 1, 2);
+    inactive->addWidget(m_inactiveQrg, 0, 0);
+    inactive->addWidget(new QLabel(QStringLiteral("kHz")), 0, 1);
+    inactive->setRowStretch(1, 1);
+    status->addWidget(m_splitLabel, 0, 0);
+    status->addWidget(m_ritLabel, 0, 1);
+    status->addWidget(m_sMeter, 1, 0, 1, 2);
     // The meter shown while transmitting; receiving always shows the S meter.
-    m_meterSelect = new QComboBox(this);
+    m_meterSelect = new QComboBox;
     m_meterSelect->setObjectName(QStringLiteral("popMeterSelect"));
     m_meterSelect->addItems({tr("Power"), tr("SWR"), tr("ALC"), tr("COMP")});
-    m_meterScale = new QLabel(this);
+    m_meterScale = new QLabel;
     m_meterScale->setObjectName(QStringLiteral("viewScale"));
-    readout->addWidget(m_meterScale, 2, 4);
-    readout->addWidget(m_meterSelect, 1, 4);
+    status->addWidget(m_meterScale, 1, 2);
+    status->addWidget(m_meterSelect, 2, 0);
     const QString meterKey = QStringLiteral("SelectedMeter") + m_modelKey.mid(2);  // "SelectedMeter7300"
     const int stored = int(platform::UserDefaults::standard().integerForKey(meterKey));
     m_meterSelect->setCurrentIndex(stored >= 0 && stored < m_meterSelect->count() ? stored : 0);
@@ -253,13 +276,11 @@ void IcomFullControllerWindow::buildPanels()
             m_engine->setMeterSelect(index);
         refresh();
     });
-    auto *mini = new QPushButton(tr("Mini"), this);
+    auto *mini = new QPushButton(tr("Mini"));
     mini->setObjectName(QStringLiteral("buttonMini"));
     mini->setToolTip(tr("Open the small panel"));
-    mini->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    readout->addWidget(mini, 0, 4, Qt::AlignRight);
+    status->addWidget(mini, 2, 1, 1, 2, Qt::AlignRight);
     connect(mini, &QPushButton::clicked, this, &IcomFullControllerWindow::openMiniWindow);
-    top->addLayout(readout);
 
     m_mini = new QWidget(this, Qt::Tool);
     m_mini->setObjectName(QStringLiteral("winMini"));
@@ -283,38 +304,128 @@ void IcomFullControllerWindow::buildPanels()
         m_mini->setAttribute(Qt::WA_ShowWithoutActivating, false);
     }
 
-    m_tabs = new QTabWidget(this);
-    auto *panel = new QWidget;
-    auto *grid = new QGridLayout(panel);
-    addModelControls(grid);
-    m_tabs->addTab(panel, tr("Panel"));
-
-    auto *scope = new QWidget;
-    auto *scopeBox = new QVBoxLayout(scope);
-    auto *scopeModes = new QTabWidget(scope);
-    scopeModes->addTab(new QWidget, tr("Fixed"));
-    scopeModes->addTab(new QWidget, tr("Centre"));
+    // The scope's own window is not part of this one: the section shows the
+    // engine's scope state and holds the scope's settings.
+    QGridLayout *scope = addSection(QStringLiteral("Scope"), tr("Scope"), kSectionRowLevel, 2);
+    auto *scopeModes = new QTabBar;
+    scopeModes->addTab(tr("Fixed"));
+    scopeModes->addTab(tr("Centre"));
     scopeModes->setObjectName(QStringLiteral("tabScope"));
-    m_scopeLabel = new QLabel(scope);
-    scopeBox->addWidget(scopeModes);
-    scopeBox->addWidget(m_scopeLabel);
-    scopeBox->addStretch(1);
-    connect(scopeModes, &QTabWidget::currentChanged, this, [this](int index) { press(IcomControl::ScopeTab, index); });
-    m_tabs->addTab(scope, tr("Scope"));
-    top->addWidget(m_tabs, 1);
+    m_scopeLabel = new QLabel;
+    m_scopeLabel->setObjectName(QStringLiteral("labelScope"));
+    scope->addWidget(scopeModes, 0, 0, 1, 3);
+    scope->addWidget(m_scopeLabel, 1, 0, 1, 3);
+    connect(scopeModes, &QTabBar::currentChanged, this, [this](int index) { press(IcomControl::ScopeTab, index); });
 
-    auto *sliders = new QWidget;
-    auto *sliderBox = new QVBoxLayout(sliders);
-    sliderBox->setContentsMargins(0, 0, 0, 0);
-    for (IcomSliderAssy *assy : m_sliders) {
-        auto *view = new IcomSliderAssyWidget(*assy, sliders);
+    // Level sliders in two columns.
+    QGridLayout *level = addSection(QStringLiteral("Level"), tr("Levels"), kSectionRowLevel, 0, 2, 2);
+    for (size_t i = 0; i < m_sliders.size(); ++i) {
+        auto *view = new IcomSliderAssyWidget(*m_sliders[i]);
+        view->setObjectName(QStringLiteral("slider_%1").arg(i + 1));
         m_sliderViews << view;
-        sliderBox->addWidget(view);
+        level->addWidget(view, int(i) / 2, int(i) % 2);
     }
-    auto *levelGrid = new QGridLayout;
-    addPopoverBox(levelGrid, 0, tr("Levels"), sliders);
-    top->addLayout(levelGrid);
+
+    // The macro buttons wait for their editor and are shown disabled.
+    QGridLayout *macro = addSection(QStringLiteral("Macro"), tr("Macros"), kSectionRowLevel + 1, 2);
+    for (int i = 0; i < 16; ++i) {
+        auto *b = new QPushButton(QStringLiteral("M%1").arg(i + 1));
+        b->setObjectName(QStringLiteral("buttonMacro_%1").arg(i + 1));
+        b->setProperty("tag", 41 + i);
+        b->setEnabled(false);
+        macro->addWidget(b, i / 4, i % 4);
+    }
+
+    addModelControls();
     refresh();
+}
+
+QGridLayout *IcomFullControllerWindow::addSection(const QString &name, const QString &title, int row, int column,
+                                                  int rowSpan, int columnSpan)
+{
+    auto *holder = new QWidget;
+    auto *line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(2);
+    auto *box = new QGroupBox(title);
+    box->setObjectName(QStringLiteral("box") + name);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(4, 4, 4, 4);
+    auto *content = new QWidget;
+    auto *grid = new QGridLayout(content);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(3);
+    boxLayout->addWidget(content);
+    auto *out = new QPushButton(QStringLiteral("⇱"));
+    out->setObjectName(QStringLiteral("buttonPop") + name);
+    out->setToolTip(tr("Pop out"));
+    out->setFixedWidth(24);
+    line->addWidget(box, 1);
+    line->addWidget(out, 0, Qt::AlignTop);
+    // The level panel opens beside its button on the radios whose Level box
+    // is tall; everything else opens above.
+    const bool right = name == u"Level" && (m_model == IcomModel::IC9700 || m_model == IcomModel::IC7610);
+    auto *popover = new IcomPopover(box, content, this, right ? IcomPopover::Edge::Right : IcomPopover::Edge::Above);
+    popover->setObjectName(QStringLiteral("popover") + name);
+    m_popovers << popover;
+    m_popoverButtons << out;
+    m_sectionNames << name;
+    m_sectionGrids.insert(name, grid);
+    connect(out, &QPushButton::clicked, this, [popover, out] { popover->popOut(out); });
+    // While a section is out only its own button stays enabled; no other
+    // control changes.
+    connect(popover, &IcomPopover::poppedOut, this, [this, out] {
+        for (QPushButton *b : std::as_const(m_popoverButtons))
+            b->setEnabled(b == out);
+    });
+    connect(popover, &IcomPopover::closed, this, [this] {
+        for (QPushButton *b : std::as_const(m_popoverButtons))
+            b->setEnabled(true);
+    });
+    m_sectionsGrid->addWidget(holder, row, column, rowSpan, columnSpan);
+    return grid;
+}
+
+QGridLayout *IcomFullControllerWindow::sectionGrid(const QString &name) const { return m_sectionGrids.value(name); }
+
+IcomPopover *IcomFullControllerWindow::popover(const QString &section) const
+{
+    const qsizetype i = m_sectionNames.indexOf(section);
+    return i < 0 ? nullptr : m_popovers[i];
+}
+
+QPushButton *IcomFullControllerWindow::popoverButton(const QString &section) const
+{
+    const qsizetype i = m_sectionNames.indexOf(section);
+    return i < 0 ? nullptr : m_popoverButtons[i];
+}
+
+void IcomFullControllerWindow::addOptionBoxes(QGridLayout *grid, int row, int column, const QList<OptionBox> &boxes,
+                                              bool asInteger)
+{
+    auto &prefs = platform::UserDefaults::standard();
+    for (const OptionBox &o : boxes) {
+        auto *box = new QCheckBox(o.title);
+        box->setObjectName(QString::fromLatin1(o.objectName));
+        const QString key = QString::fromLatin1(o.key);
+        box->setChecked(asInteger ? prefs.integerForKey(key) != 0 : prefs.boolForKey(key));
+        connect(box, &QCheckBox::toggled, this, [key, asInteger](bool on) {
+            if (asInteger)
+                platform::UserDefaults::standard().setInteger(key, on ? 1 : 0);
+            else
+                platform::UserDefaults::standard().setBool(key, on);
+        });
+        grid->addWidget(box, row++, column, 1, 4);
+    }
+}
+
+void IcomFullControllerWindow::hideEvent(QHideEvent *event)
+{
+    // A section out in its frame comes home when the window goes.
+    for (IcomPopover *p : std::as_const(m_popovers))
+        if (p->isOut())
+            p->hide();
+    QWidget::hideEvent(event);
 }
 
 QAbstractButton *IcomFullControllerWindow::addControl(QGridLayout *grid, int row, int column, const QString &text,
@@ -328,6 +439,23 @@ QAbstractButton *IcomFullControllerWindow::addControl(QGridLayout *grid, int row
     m_controls.insert(b, {control, value});
     connect(b, &QPushButton::clicked, this, [this, control, value] { press(control, value); });
     return b;
+}
+
+void IcomFullControllerWindow::addKeys(QGridLayout *grid, int row, int column, const QList<PanelKey> &keys)
+{
+    for (const PanelKey &k : keys)
+        addControl(grid, row, column++, k.text, k.control, k.value);
+}
+
+int IcomFullControllerWindow::addModeSection(int row, int column, const QList<std::pair<QString, int>> &modes,
+                                            int perRow, bool data)
+{
+    QGridLayout *mode = addSection(QStringLiteral("Mode"), tr("Mode"), row, column);
+    const int r = addModeButtons(mode, 0, modes, perRow);
+    addFilterButtons(mode, r);
+    if (data)
+        addControl(mode, r, 3, QStringLiteral("DATA"), IcomControl::Data);
+    return r + 1;
 }
 
 LongClickButton *IcomFullControllerWindow::addLongClickControl(QGridLayout *grid, int row, int column,
@@ -346,21 +474,27 @@ LongClickButton *IcomFullControllerWindow::addLongClickControl(QGridLayout *grid
     return b;
 }
 
-void IcomFullControllerWindow::addBandButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &bands,
-                                              bool enabled)
+int IcomFullControllerWindow::addBandButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &bands,
+                                             bool enabled, int perRow)
 {
-    int column = 0;
+    int i = 0;
     for (const auto &[text, code] : bands) {
-        QAbstractButton *b = addControl(grid, row, column++, text, IcomControl::Band, code);
+        QAbstractButton *b = addControl(grid, row + i / perRow, i % perRow, text, IcomControl::Band, code);
         b->setEnabled(enabled);
+        ++i;
     }
+    return row + (i + perRow - 1) / perRow;
 }
 
-void IcomFullControllerWindow::addModeButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &modes)
+int IcomFullControllerWindow::addModeButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &modes,
+                                             int perRow)
 {
-    int column = 0;
-    for (const auto &[text, code] : modes)
-        addControl(grid, row, column++, text, IcomControl::Mode, code);
+    int i = 0;
+    for (const auto &[text, code] : modes) {
+        addControl(grid, row + i / perRow, i % perRow, text, IcomControl::Mode, code);
+        ++i;
+    }
+    return row + (i + perRow - 1) / perRow;
 }
 
 void IcomFullControllerWindow::addFilterButtons(QGridLayout *grid, int row)
@@ -382,7 +516,7 @@ QComboBox *IcomFullControllerWindow::addPopupControl(QGridLayout *grid, int row,
     return pop;
 }
 
-void IcomFullControllerWindow::addStepAndBreakIn(QGridLayout *grid, int row, int column)
+void IcomFullControllerWindow::addTuningStep(QGridLayout *grid, int row, int column, int span)
 {
     // The item index is the radio's tuning-step code.
     QStringList steps;
@@ -399,9 +533,13 @@ void IcomFullControllerWindow::addStepAndBreakIn(QGridLayout *grid, int row, int
         steps = {"Off", "0.1 kHz", "1.0 kHz", "5.0 kHz", "9.0 kHz", "10.0 kHz", "12.5 kHz", "20.0 kHz", "25.0 kHz"};
         break;
     }
-    addPopupControl(grid, row, column, 2, QStringLiteral("popTuningStep"), steps, IcomControl::TuningStep,
+    addPopupControl(grid, row, column, span, QStringLiteral("popTuningStep"), steps, IcomControl::TuningStep,
                     [](const IcomRadioState &s) { return s.tuningStep; });
-    addPopupControl(grid, row, column + 2, 2, QStringLiteral("popBreakIn"),
+}
+
+void IcomFullControllerWindow::addBreakIn(QGridLayout *grid, int row, int column, int span)
+{
+    addPopupControl(grid, row, column, span, QStringLiteral("popBreakIn"),
                     {tr("BK-IN OFF"), tr("SEMI BK-IN"), tr("FULL BK-IN")}, IcomControl::BreakIn,
                     [](const IcomRadioState &s) { return s.switches.value(0x47, -1); });
 }
@@ -487,34 +625,6 @@ void IcomFullControllerWindow::addValueClicked(double step, common::ClickableTex
         m_engine->askModeAndQrg();
 }
 
-QWidget *IcomFullControllerWindow::addPopoverBox(QGridLayout *grid, int row, const QString &title, QWidget *content)
-{
-    auto *box = new QGroupBox(title);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->addWidget(content);
-    auto *out = new QPushButton(QStringLiteral("⇱"));
-    out->setToolTip(tr("Pop out"));
-    out->setMaximumWidth(32);
-    auto *popover = new IcomPopover(box, content, this);
-    m_popovers << popover;
-    out->setObjectName(QStringLiteral("buttonPop%1").arg(m_popovers.size()));
-    m_popoverButtons << out;
-    connect(out, &QPushButton::clicked, this, [popover, out] { popover->popOut(out); });
-    // While a panel is out only its own button stays enabled.
-    connect(popover, &IcomPopover::poppedOut, this, [this, out] {
-        for (QPushButton *b : std::as_const(m_popoverButtons))
-            b->setEnabled(b == out);
-    });
-    connect(popover, &IcomPopover::closed, this, [this] {
-        for (QPushButton *b : std::as_const(m_popoverButtons))
-            b->setEnabled(true);
-    });
-    const int span = qMax(1, grid->columnCount() - 1);
-    grid->addWidget(box, row, 0, 1, span);
-    grid->addWidget(out, row, span, Qt::AlignTop);
-    return box;
-}
-
 QAbstractButton *IcomFullControllerWindow::button(IcomControl control, int value) const
 {
     for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it)
@@ -528,8 +638,10 @@ void IcomFullControllerWindow::press(IcomControl control, int value)
     if (!m_engine)
         return;
     const IcomPanelAction a = panelAction(m_model, m_engine->state(), m_engine->icomAddress(), control, value);
-    if (a.bandSwitch)
+    if (a.bandSwitch) {
         m_store->setBandSwitchPending(true);
+        m_bandStackWait->start();
+    }
     if (a.breakPoll)
         m_engine->breakPoll_2(true);
     for (const QByteArray &f : a.frames) {
@@ -646,6 +758,7 @@ void IcomFullControllerWindow::refreshLamps()
 
 void IcomFullControllerWindow::showBandStackChoice()
 {
+    m_bandStackWait->stop();
     delete m_choice;
     m_choice = new QDialog(this);
     m_choice->setObjectName(QStringLiteral("winBsrSelect"));

@@ -26,7 +26,7 @@ class QDialog;
 class QGridLayout;
 class QLabel;
 class QPushButton;
-class QTabWidget;
+class QTimer;
 
 namespace tvk::common {
 class MyFunctions;
@@ -47,6 +47,12 @@ class IcomFullControllerWindow : public QWidget, public IcomEngineHooks, public 
     Q_OBJECT
 public:
     IcomFullControllerWindow(IcomEngine &engine, const QString &className, QWidget *parent = nullptr);
+    // One key of a panel row: its title, control and value.
+    struct PanelKey {
+        QString text;
+        IcomControl control;
+        int value = 0;
+    };
     ~IcomFullControllerWindow() override;
 
     IcomEngine *engine() const { return m_engine; }
@@ -67,10 +73,17 @@ public:
     void openMiniWindow();
     QString miniOpenKey() const;  // "IC9700_Win_Mini_open"
     QLabel *modeLabel() const { return m_modeLabel; }
-    QTabWidget *tabs() const { return m_tabs; }
     QDialog *bandStackChoice() const { return m_choice; }
+    // How long a band key waits for the band's three registers before the
+    // poll runs again without a choice (a lost reply paused it for good).
+    static constexpr int kBandStackWaitMs = 2000;
+    // The window's sections ("Active", "Mode", "Level" …): each a box whose
+    // content pops out beside its small button, one at a time.
     QList<IcomPopover *> popovers() const { return m_popovers; }
     QList<QPushButton *> popoverButtons() const { return m_popoverButtons; }
+    QStringList sectionNames() const { return m_sectionNames; }
+    IcomPopover *popover(const QString &section) const;
+    QPushButton *popoverButton(const QString &section) const;
 
     // The handler pattern: the control's frames to the queue, its lamp to pending.
     void press(IcomControl control, int value = 0);
@@ -89,13 +102,38 @@ public:
 protected:
     // The model's panels; called once from the subclass's constructor.
     void buildPanels();
-    virtual void addModelControls(QGridLayout *grid) = 0;
+    // The model's own sections; the window's common ones (Active, Inactive,
+    // Status, Scope, Level, Macro) exist already.
+    virtual void addModelControls() = 0;
+    // Rows of the section grid: 0 the read-outs, 1 to 4 the model's
+    // sections, from this row on the levels, scope and macros.
+    static constexpr int kSectionRowLevel = 5;
+    // A section box at (row, column) of the window's section grid, with its
+    // pop-out button; returns the grid of its content.
+    QGridLayout *addSection(const QString &name, const QString &title, int row, int column, int rowSpan = 1,
+                            int columnSpan = 1);
+    QGridLayout *sectionGrid(const QString &name) const;
+    // Check boxes that keep a setting of their own: the setting is read at
+    // set-up and written at each change (as 0/1 where the model keeps integers).
+    struct OptionBox {
+        const char *objectName;
+        const char *key;
+        QString title;
+    };
+    void addOptionBoxes(QGridLayout *grid, int row, int column, const QList<OptionBox> &boxes, bool asInteger = false);
     QAbstractButton *addControl(QGridLayout *grid, int row, int column, const QString &text, IcomControl control,
                                 int value = 0);
+    // A row of keys from (row, column) on.
+    void addKeys(QGridLayout *grid, int row, int column, const QList<PanelKey> &keys);
+    // The Mode section: mode keys in rows of `perRow`, then FIL1..FIL3 and,
+    // where the radio has one, DATA; returns the row after them.
+    int addModeSection(int row, int column, const QList<std::pair<QString, int>> &modes, int perRow, bool data);
     LongClickButton *addLongClickControl(QGridLayout *grid, int row, int column, const QString &text,
                                          IcomControl control, IcomControl longControl);
-    void addBandButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &bands, bool enabled = true);
-    void addModeButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &modes);
+    // Keys in rows of `perRow`; the row after them is returned.
+    int addBandButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &bands, bool enabled = true,
+                       int perRow = 11);
+    int addModeButtons(QGridLayout *grid, int row, const QList<std::pair<QString, int>> &modes, int perRow = 5);
     void addFilterButtons(QGridLayout *grid, int row);  // FIL1..FIL3
     QPushButton *addKeyEditorButton(QGridLayout *grid, int row, int column);
     // A pop-up whose item index is the control's value; it shows the item
@@ -104,13 +142,12 @@ protected:
                                const QStringList &items, IcomControl control,
                                std::function<int(const IcomRadioState &)> reported);
     // The tuning-step and break-in pop-ups of the model.
-    void addStepAndBreakIn(QGridLayout *grid, int row, int column);
+    void addTuningStep(QGridLayout *grid, int row, int column, int span);
+    void addBreakIn(QGridLayout *grid, int row, int column, int span);
     // The memory pop-up and stepper (IC-7300, IC-7610): channels 1..99, P1, P2.
     void addMemorySelector(QGridLayout *grid, int row, int column);
-    // A box whose content can pop out (one at a time).
-    QWidget *addPopoverBox(QGridLayout *grid, int row, const QString &title, QWidget *content);
-
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void refresh();
@@ -129,6 +166,9 @@ private:
     QList<IcomSliderAssyWidget *> m_sliderViews;
     QList<IcomPopover *> m_popovers;
     QList<QPushButton *> m_popoverButtons;
+    QStringList m_sectionNames;
+    QHash<QString, QGridLayout *> m_sectionGrids;
+    QGridLayout *m_sectionsGrid = nullptr;
     common::ClickableTextField *m_activeQrg = nullptr, *m_inactiveQrg = nullptr;
     QWidget *m_mini = nullptr;
     common::ClickableTextField *m_miniActive = nullptr, *m_miniInactive = nullptr;
@@ -140,8 +180,8 @@ private:
     QLabel *m_modeLabel = nullptr, *m_splitLabel = nullptr,
            *m_ritLabel = nullptr, *m_scopeLabel = nullptr;
     IcomLevelMeter *m_sMeter = nullptr;
-    QTabWidget *m_tabs = nullptr;
     QDialog *m_choice = nullptr;
+    QTimer *m_bandStackWait = nullptr;
     bool m_keysLive = false;
 };
 

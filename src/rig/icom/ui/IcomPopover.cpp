@@ -1,16 +1,20 @@
 #include "rig/icom/ui/IcomPopover.h"
 
 #include <QLayout>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tvk::rig::icom::ui {
 
 QPointer<IcomPopover> IcomPopover::s_open;
 
-IcomPopover::IcomPopover(QWidget *box, QWidget *content, QWidget *parent)
-    : QFrame(parent, Qt::Popup), m_box(box), m_content(content)
+IcomPopover::IcomPopover(QWidget *box, QWidget *content, QWidget *parent, Edge edge)
+    : QFrame(parent, Qt::Popup), m_box(box), m_content(content), m_edge(edge)
 {
     setFrameShape(QFrame::StyledPanel);
+    // The lent content keeps the window's background.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
     new QVBoxLayout(this);
 }
 
@@ -23,6 +27,25 @@ IcomPopover::~IcomPopover()
 
 IcomPopover *IcomPopover::openOne() { return s_open.data(); }
 
+QPoint IcomPopover::placeBeside(const QRect &anchor, const QSize &size, Edge edge, const QRect &screen)
+{
+    QPoint at;
+    if (edge == Edge::Right) {
+        at = QPoint(anchor.right() + 1, anchor.top());
+        if (screen.isValid() && at.x() + size.width() > screen.right() + 1)
+            at.setX(anchor.left() - size.width());
+    } else {
+        at = QPoint(anchor.left(), anchor.top() - size.height());
+        if (screen.isValid() && at.y() < screen.top())
+            at.setY(anchor.bottom() + 1);
+    }
+    if (screen.isValid()) {
+        at.setX(qBound(screen.left(), at.x(), qMax(screen.left(), screen.right() + 1 - size.width())));
+        at.setY(qBound(screen.top(), at.y(), qMax(screen.top(), screen.bottom() + 1 - size.height())));
+    }
+    return at;
+}
+
 void IcomPopover::popOut(QWidget *anchor)
 {
     if (!m_content || !m_box)
@@ -32,8 +55,11 @@ void IcomPopover::popOut(QWidget *anchor)
     layout()->addWidget(m_content);
     m_content->show();
     adjustSize();
-    if (anchor)
-        move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    if (anchor) {
+        const QRect global(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+        const QScreen *screen = anchor->screen();
+        move(placeBeside(global, size(), m_edge, screen ? screen->availableGeometry() : QRect()));
+    }
     s_open = this;
     show();
     emit poppedOut();

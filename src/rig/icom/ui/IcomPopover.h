@@ -9,15 +9,22 @@ namespace tvk::rig::icom::ui {
 class IcomPopover : public QFrame {
     Q_OBJECT
 public:
+    // Where the frame opens beside its button.
+    enum class Edge { Above, Right };
+
     // `box` keeps `content` while nothing is popped out.
-    IcomPopover(QWidget *box, QWidget *content, QWidget *parent = nullptr);
+    IcomPopover(QWidget *box, QWidget *content, QWidget *parent = nullptr, Edge edge = Edge::Above);
     ~IcomPopover() override;
-    // Shows the content next to `anchor`; an open popover of the same window closes first.
+    // Shows the content next to `anchor`; an open popover closes first.
     void popOut(QWidget *anchor);
     bool isOut() const { return isVisible(); }
     QWidget *content() const { return m_content; }
     QWidget *box() const { return m_box; }
+    Edge edge() const { return m_edge; }
     static IcomPopover *openOne();
+    // Where a frame of `size` goes beside `anchor` (global coordinates),
+    // kept on `screen`: turned to the other side when it does not fit.
+    static QPoint placeBeside(const QRect &anchor, const QSize &size, Edge edge, const QRect &screen);
 
 signals:
     void poppedOut();
@@ -29,6 +36,7 @@ protected:
 private:
     void giveBack();
     QPointer<QWidget> m_box, m_content;
+    Edge m_edge;
     static QPointer<IcomPopover> s_open;
 };
 

@@ -31,6 +31,21 @@ const QList<std::pair<QString, int>> kWinHfModes = {
     {QStringLiteral("CW-R"), 0x07}, {QStringLiteral("RTTY-R"), 0x08},
 };
 
+using Key = IcomFullControllerWindow::PanelKey;
+
+const QList<Key> kWinReceiverKeys = {
+    {QStringLiteral("RIT"), IcomControl::Rit},        {QStringLiteral("XIT"), IcomControl::Xit},
+    {QStringLiteral("AN"), IcomControl::AutoNotch},   {QStringLiteral("MN"), IcomControl::ManualNotch},
+    {QStringLiteral("NR"), IcomControl::Nr},          {QStringLiteral("NB"), IcomControl::Nb},
+};
+
+const QList<Key> kWinVfoKeys = {
+    {QStringLiteral("VFO A"), IcomControl::VfoA},
+    {QStringLiteral("VFO B"), IcomControl::VfoB},
+    {QStringLiteral("A=B"), IcomControl::AtoB},
+    {QStringLiteral("A/B"), IcomControl::Exchange},
+};
+
 } // namespace
 
 WinIC9700_Full_Controller::WinIC9700_Full_Controller(IcomEngine &engine, QWidget *parent)
@@ -39,44 +54,30 @@ WinIC9700_Full_Controller::WinIC9700_Full_Controller(IcomEngine &engine, QWidget
     buildPanels();
 }
 
-void WinIC9700_Full_Controller::addModelControls(QGridLayout *g)
+void WinIC9700_Full_Controller::addModelControls()
 {
-    addBandButtons(g, 0, {{QStringLiteral("2m"), 1}, {QStringLiteral("70cm"), 2}, {QStringLiteral("23cm"), 3}});
-    addModeButtons(g, 1, {{QStringLiteral("LSB"), 0x00}, {QStringLiteral("USB"), 0x01}, {QStringLiteral("AM"), 0x02},
-                          {QStringLiteral("CW"), 0x03}, {QStringLiteral("RTTY"), 0x04}, {QStringLiteral("FM"), 0x05},
-                          {QStringLiteral("DV"), 0x17}, {QStringLiteral("DD"), 0x22}});
-    addFilterButtons(g, 2);
-    addControl(g, 2, 3, QStringLiteral("DATA"), IcomControl::Data);
-    addLongClickControl(g, 3, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
-    addControl(g, 3, 1, QStringLiteral("DUP-"), IcomControl::DupMinus);
-    addControl(g, 3, 2, QStringLiteral("DUP+"), IcomControl::DupPlus);
-    addControl(g, 3, 3, QStringLiteral("SIMPLEX"), IcomControl::Simplex);
-    addControl(g, 3, 4, QStringLiteral("SAT"), IcomControl::Satellite);
-    addControl(g, 3, 5, QStringLiteral("MAIN"), IcomControl::MainBand);
-    addControl(g, 3, 6, QStringLiteral("SUB"), IcomControl::SubBand);
-    addControl(g, 4, 0, QStringLiteral("VFO A"), IcomControl::VfoA);
-    addControl(g, 4, 1, QStringLiteral("VFO B"), IcomControl::VfoB);
-    addControl(g, 4, 2, QStringLiteral("A=B"), IcomControl::AtoB);
-    addControl(g, 4, 3, QStringLiteral("M/S"), IcomControl::Exchange);
-    addControl(g, 4, 4, QStringLiteral("MEM"), IcomControl::Mem);
-    addControl(g, 4, 5, QStringLiteral("M>VFO"), IcomControl::MemToVfo);
-    addControl(g, 5, 0, QStringLiteral("RIT"), IcomControl::Rit);
-    addControl(g, 5, 1, QStringLiteral("AN"), IcomControl::AutoNotch);
-    addControl(g, 5, 2, QStringLiteral("MN"), IcomControl::ManualNotch);
-    addControl(g, 5, 3, QStringLiteral("NR"), IcomControl::Nr);
-    addControl(g, 5, 4, QStringLiteral("NB"), IcomControl::Nb);
-    addControl(g, 5, 5, QStringLiteral("ATT"), IcomControl::Att);
-    addControl(g, 5, 6, QStringLiteral("PRE"), IcomControl::Preamp);
-    addControl(g, 6, 0, QStringLiteral("TONE"), IcomControl::ToneSwitch);
-    addControl(g, 6, 1, QStringLiteral("TSQL"), IcomControl::ToneSquelchSwitch);
-    addControl(g, 6, 2, QStringLiteral("VOX"), IcomControl::Vox);
-    addControl(g, 6, 3, QStringLiteral("PTT"), IcomControl::Ptt);
-    addKeyEditorButton(g, 6, 4);
+    addModeSection(1, 0,
+                   {{QStringLiteral("LSB"), 0x00}, {QStringLiteral("USB"), 0x01}, {QStringLiteral("AM"), 0x02},
+                    {QStringLiteral("CW"), 0x03}, {QStringLiteral("RTTY"), 0x04}, {QStringLiteral("FM"), 0x05},
+                    {QStringLiteral("DV"), 0x17}, {QStringLiteral("DD"), 0x22}},
+                   4, true);
 
+    QGridLayout *vfo = addSection(QStringLiteral("Vfo"), tr("Band and VFO"), 1, 1, 1, 2);
+    addBandButtons(vfo, 0, {{QStringLiteral("2m"), 1}, {QStringLiteral("70cm"), 2}, {QStringLiteral("23cm"), 3}});
+    addLongClickControl(vfo, 1, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
+    addKeys(vfo, 1, 1,
+            {{QStringLiteral("DUP-"), IcomControl::DupMinus}, {QStringLiteral("DUP+"), IcomControl::DupPlus},
+             {QStringLiteral("SIMPLEX"), IcomControl::Simplex}, {QStringLiteral("RPS"), IcomControl::Rps}});
+    addKeys(vfo, 2, 0,
+            {{QStringLiteral("VFO A"), IcomControl::VfoA}, {QStringLiteral("VFO B"), IcomControl::VfoB},
+             {QStringLiteral("A=B"), IcomControl::AtoB}, {QStringLiteral("M/S"), IcomControl::Exchange}});
+    addKeys(vfo, 3, 0,
+            {{QStringLiteral("SAT"), IcomControl::Satellite}, {QStringLiteral("MAIN"), IcomControl::MainBand},
+             {QStringLiteral("SUB"), IcomControl::SubBand}});
     // The other receiver's report every 5 s; offered only in satellite mode.
     auto *toggle = new QPushButton(tr("SAT REFRESH"));
     toggle->setObjectName(QStringLiteral("buttonToggle"));
-    g->addWidget(toggle, 6, 5);
+    vfo->addWidget(toggle, 3, 3, 1, 2);
     connect(toggle, &QPushButton::clicked, this, [this] {
         if (IcomEngine *e = engine())
             e->setSatRefresh(!e->satRefreshOn());
@@ -89,35 +90,45 @@ void WinIC9700_Full_Controller::addModelControls(QGridLayout *g)
     connect(engine(), &IcomEngine::splitChanged, toggle, showToggle);
     connect(engine(), &IcomEngine::settingsChanged, toggle, showToggle);
     showToggle();
+    addTuningStep(vfo, 4, 0, 2);
 
-    // Option switches: the engine reads them from the settings as it goes.
-    const std::pair<const char *, const char *> options[] = {
-        {"checkSwapFixedEdges", "IC9700_SetFixedEdges"},
-        {"checkAutoRepeater", "IC9700_AutoRepeater"},
-        {"checkAutoHold", "IC9700_AutoHold"},
-        {"checkAutoReference", "IC9700_AutoReference"},
-    };
-    const QStringList titles = {tr("Fixed edges by band"), tr("Auto repeater"), tr("Auto hold"), tr("Auto reference")};
-    for (int i = 0; i < 4; ++i) {
-        auto *box = new QCheckBox(titles[i]);
-        box->setObjectName(QString::fromLatin1(options[i].first));
-        const QString key = QString::fromLatin1(options[i].second);
-        box->setChecked(platform::UserDefaults::standard().boolForKey(key));
-        connect(box, &QCheckBox::toggled, this, [key](bool on) { platform::UserDefaults::standard().setBool(key, on); });
-        g->addWidget(box, 7, i * 2, 1, 2);
-    }
-    addControl(g, 8, 0, QStringLiteral("RPS"), IcomControl::Rps);
-    addControl(g, 8, 1, QStringLiteral("SUB RX"), IcomControl::SubRx);
-    addControl(g, 8, 2, QStringLiteral("C1"), IcomControl::CallChannel, 1)->setObjectName(QStringLiteral("pushC1Channel"));
-    addControl(g, 8, 3, QStringLiteral("C2"), IcomControl::CallChannel, 2)->setObjectName(QStringLiteral("pushC2Channel"));
+    QGridLayout *misc = addSection(QStringLiteral("Misc"), tr("Receiver"), 2, 0, 1, 2);
+    addKeys(misc, 0, 0,
+            {{QStringLiteral("RIT"), IcomControl::Rit}, {QStringLiteral("AN"), IcomControl::AutoNotch},
+             {QStringLiteral("MN"), IcomControl::ManualNotch}, {QStringLiteral("NR"), IcomControl::Nr},
+             {QStringLiteral("NB"), IcomControl::Nb}});
+    addKeys(misc, 1, 0,
+            {{QStringLiteral("ATT"), IcomControl::Att}, {QStringLiteral("PRE"), IcomControl::Preamp},
+             {QStringLiteral("SUB RX"), IcomControl::SubRx}, {QStringLiteral("TONE"), IcomControl::ToneSwitch},
+             {QStringLiteral("TSQL"), IcomControl::ToneSquelchSwitch}});
     QStringList tones;
     for (int i = 0; i < 50; ++i)
         tones << QStringLiteral("%1 Hz").arg(toneTenthsAt(i) / 10.0, 0, 'f', 1);
-    addPopupControl(g, 8, 4, 1, QStringLiteral("popCtrlTone"), tones, IcomControl::Tone,
+    addPopupControl(misc, 2, 0, 2, QStringLiteral("popCtrlTone"), tones, IcomControl::Tone,
                     [](const IcomRadioState &s) { return s.toneTenths > 0 ? toneIndexForTenths(s.toneTenths) : -1; });
-    addPopupControl(g, 8, 5, 1, QStringLiteral("popCtrlTsql"), tones, IcomControl::ToneSquelch,
+    addPopupControl(misc, 2, 2, 2, QStringLiteral("popCtrlTsql"), tones, IcomControl::ToneSquelch,
                     [](const IcomRadioState &s) { return s.tsqlTenths > 0 ? toneIndexForTenths(s.tsqlTenths) : -1; });
-    addStepAndBreakIn(g, 9, 0);
+
+    QGridLayout *ptt = addSection(QStringLiteral("Ptt"), tr("Transmit"), 2, 2);
+    addControl(ptt, 0, 0, QStringLiteral("PTT"), IcomControl::Ptt);
+    addControl(ptt, 0, 1, QStringLiteral("VOX"), IcomControl::Vox);
+    addBreakIn(ptt, 1, 0, 2);
+
+    QGridLayout *mems = addSection(QStringLiteral("Mems"), tr("Memories"), 3, 0);
+    addControl(mems, 0, 0, QStringLiteral("MEM"), IcomControl::Mem);
+    addControl(mems, 0, 1, QStringLiteral("M>VFO"), IcomControl::MemToVfo);
+    addControl(mems, 1, 0, QStringLiteral("C1"), IcomControl::CallChannel, 1)->setObjectName(QStringLiteral("pushC1Channel"));
+    addControl(mems, 1, 1, QStringLiteral("C2"), IcomControl::CallChannel, 2)->setObjectName(QStringLiteral("pushC2Channel"));
+
+    // Option switches: the engine reads them from the settings as it goes.
+    QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 3, 1, 1, 2);
+    addOptionBoxes(settings, 0, 0,
+                   {{"checkSwapFixedEdges", "IC9700_SetFixedEdges", tr("Fixed edges by band")},
+                    {"checkAutoRepeater", "IC9700_AutoRepeater", tr("Auto repeater")},
+                    {"checkAutoHold", "IC9700_AutoHold", tr("Auto hold")}});
+    addKeyEditorButton(settings, 0, 4);
+    addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
+                   {{"checkAutoReference", "IC9700_AutoReference", tr("Auto reference")}});
 }
 
 WinIC7610_Full_Controller::WinIC7610_Full_Controller(IcomEngine &engine, QWidget *parent)
@@ -126,43 +137,52 @@ WinIC7610_Full_Controller::WinIC7610_Full_Controller(IcomEngine &engine, QWidget
     buildPanels();
 }
 
-void WinIC7610_Full_Controller::addModelControls(QGridLayout *g)
+void WinIC7610_Full_Controller::addModelControls()
 {
-    addBandButtons(g, 0, kWinHfBands);
+    addBandButtons(addSection(QStringLiteral("Band"), tr("Band"), 1, 0, 1, 3), 0, kWinHfBands);
+
     QList<std::pair<QString, int>> modes = kWinHfModes;
     modes << std::pair{QStringLiteral("PSK"), 0x12} << std::pair{QStringLiteral("PSK-R"), 0x13};
-    addModeButtons(g, 1, modes);
-    addFilterButtons(g, 2);
+    const int r = addModeSection(2, 0, modes, 5, false);
     for (int d = 0; d <= 3; ++d)
-        addControl(g, 2, 3 + d, d ? QStringLiteral("D%1").arg(d) : QStringLiteral("D off"), IcomControl::DataMode, d);
-    addLongClickControl(g, 3, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
-    addLongClickControl(g, 3, 1, QStringLiteral("DUALWATCH"), IcomControl::DualWatch, IcomControl::DualWatchLong);
-    addLongClickControl(g, 3, 2, QStringLiteral("TUNER"), IcomControl::Tuner, IcomControl::TunerLong);
-    addControl(g, 3, 3, QStringLiteral("A=B"), IcomControl::AtoB);
-    addControl(g, 3, 4, QStringLiteral("A/B"), IcomControl::Exchange);
-    addControl(g, 4, 0, QStringLiteral("RIT"), IcomControl::Rit);
-    addControl(g, 4, 1, QStringLiteral("XIT"), IcomControl::Xit);
-    addControl(g, 4, 2, QStringLiteral("AN"), IcomControl::AutoNotch);
-    addControl(g, 4, 3, QStringLiteral("MN"), IcomControl::ManualNotch);
-    addControl(g, 4, 4, QStringLiteral("NR"), IcomControl::Nr);
-    addControl(g, 4, 5, QStringLiteral("NB"), IcomControl::Nb);
-    addControl(g, 4, 6, QStringLiteral("VOX"), IcomControl::Vox);
+        addControl(sectionGrid(QStringLiteral("Mode")), r, d, d ? QStringLiteral("D%1").arg(d) : QStringLiteral("D off"), IcomControl::DataMode, d);
+
+    QGridLayout *vfo = addSection(QStringLiteral("Vfo"), tr("VFO"), 2, 1, 1, 2);
+    addLongClickControl(vfo, 0, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
+    addLongClickControl(vfo, 0, 1, QStringLiteral("DUALWATCH"), IcomControl::DualWatch, IcomControl::DualWatchLong);
+    addControl(vfo, 0, 2, QStringLiteral("A=B"), IcomControl::AtoB);
+    addControl(vfo, 0, 3, QStringLiteral("A/B"), IcomControl::Exchange);
+    addTuningStep(vfo, 1, 0, 2);
+
+    QGridLayout *misc = addSection(QStringLiteral("Misc"), tr("Receiver"), 3, 0, 1, 2);
+    addKeys(misc, 0, 0, kWinReceiverKeys);
     for (int a = 0; a <= 3; ++a)
-        addControl(g, 5, a, a ? QStringLiteral("ATT %1dB").arg(a * 6) : QStringLiteral("ATT off"), IcomControl::Att,
+        addControl(misc, 1, a, a ? QStringLiteral("ATT %1dB").arg(a * 6) : QStringLiteral("ATT off"), IcomControl::Att,
                    a * 2);
-    for (int p = 0; p <= 2; ++p)
-        addControl(g, 6, p, p ? QStringLiteral("P.AMP%1").arg(p) : QStringLiteral("P.AMP off"), IcomControl::Preamp, p);
-    for (int agc = 1; agc <= 3; ++agc)
-        addControl(g, 6, 2 + agc, QStringList{"", "AGC F", "AGC M", "AGC S"}[agc], IcomControl::Agc, agc);
-    addControl(g, 7, 0, QStringLiteral("PTT"), IcomControl::Ptt);
-    addControl(g, 7, 1, QStringLiteral("VFO"), IcomControl::VfoMode);
-    addControl(g, 7, 2, QStringLiteral("MEM"), IcomControl::Mem);
-    addControl(g, 7, 3, QStringLiteral("V>M"), IcomControl::VfoToMem);
-    addControl(g, 7, 4, QStringLiteral("M>V"), IcomControl::MemToVfo);
-    addControl(g, 7, 5, QStringLiteral("M-CL"), IcomControl::MemClear);
-    addMemorySelector(g, 8, 0);
-    addPopupControl(g, 8, 2, 2, QStringLiteral("popApf"), {tr("APF OFF"), tr("APF ON")}, IcomControl::Apf,
+    addPopupControl(misc, 1, 4, 2, QStringLiteral("popApf"), {tr("APF OFF"), tr("APF ON")}, IcomControl::Apf,
                     [](const IcomRadioState &s) { return s.switches.value(0x32, -1); });
+    for (int p = 0; p <= 2; ++p)
+        addControl(misc, 2, p, p ? QStringLiteral("P.AMP%1").arg(p) : QStringLiteral("P.AMP off"), IcomControl::Preamp,
+                   p);
+    for (int agc = 1; agc <= 3; ++agc)
+        addControl(misc, 2, 2 + agc, QStringList{"", "AGC F", "AGC M", "AGC S"}[agc], IcomControl::Agc, agc);
+
+    QGridLayout *ptt = addSection(QStringLiteral("Ptt"), tr("Transmit"), 3, 2);
+    addControl(ptt, 0, 0, QStringLiteral("PTT"), IcomControl::Ptt);
+    addControl(ptt, 0, 1, QStringLiteral("VOX"), IcomControl::Vox);
+    addLongClickControl(ptt, 1, 0, QStringLiteral("TUNER"), IcomControl::Tuner, IcomControl::TunerLong);
+    addBreakIn(ptt, 2, 0, 2);
+
+    addMemorySelector(addSection(QStringLiteral("Mems"), tr("Memory channel"), 4, 0), 0, 0);
+    QGridLayout *memories = addSection(QStringLiteral("Memories"), tr("Memories"), 4, 1);
+    addControl(memories, 0, 0, QStringLiteral("VFO"), IcomControl::VfoMode);
+    addControl(memories, 0, 1, QStringLiteral("MEM"), IcomControl::Mem);
+    addControl(memories, 0, 2, QStringLiteral("M-CL"), IcomControl::MemClear);
+    addControl(memories, 1, 0, QStringLiteral("V>M"), IcomControl::VfoToMem);
+    addControl(memories, 1, 1, QStringLiteral("M>V"), IcomControl::MemToVfo);
+
+    // This radio keeps its switches as 0 and 1.
+    QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 4, 2);
     auto *ignoreSub = new QCheckBox(tr("Sub receiver not logged"));
     ignoreSub->setObjectName(QStringLiteral("checkIgnoreSubFrequency"));
     ignoreSub->setChecked(platform::UserDefaults::standard().integerForKey(QStringLiteral("IgnoreSubVFO")) != 0);
@@ -171,8 +191,16 @@ void WinIC7610_Full_Controller::addModelControls(QGridLayout *g)
         if (IcomEngine *e = engine())
             e->setIgnoreSub(on);
     });
-    g->addWidget(ignoreSub, 8, 4, 1, 3);
-    addStepAndBreakIn(g, 9, 0);
+    settings->addWidget(ignoreSub, 0, 0, 1, 4);
+    addOptionBoxes(settings, 1, 0,
+                   {{"checkSwapFixedEdges", "IC7610_SetFixedEdges", tr("Fixed edges by band")},
+                    {"checkAutoHold", "IC7610_AutoHold", tr("Auto hold")}},
+                   true);
+    addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
+                   {{"checkReferencePerSpan", "IC7610_SetReferenceSpan", tr("Reference per span")},
+                    {"checkAutoReference", "IC7610_AutoReference", tr("Auto reference (main)")},
+                    {"checkAutoReference_Sub", "IC7610_AutoReference_Sub", tr("Auto reference (sub)")}},
+                   true);
 }
 
 WinIC705_Full_Controller::WinIC705_Full_Controller(IcomEngine &engine, QWidget *parent)
@@ -181,53 +209,43 @@ WinIC705_Full_Controller::WinIC705_Full_Controller(IcomEngine &engine, QWidget *
     buildPanels();
 }
 
-void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
+void WinIC705_Full_Controller::addModelControls()
 {
     // Band switching and the band-stack pick need the IC-705's band and
     // memory-group tables: shown, not yet active.
-    addBandButtons(g, 0, kWinHfBands, false);
+    addBandButtons(addSection(QStringLiteral("Band"), tr("Band"), 1, 0, 1, 3), 0, kWinHfBands, false);
+
     QList<std::pair<QString, int>> modes = kWinHfModes;
     modes << std::pair{QStringLiteral("DV"), 0x17};
-    addModeButtons(g, 1, modes);
-    addFilterButtons(g, 2);
-    addControl(g, 2, 3, QStringLiteral("DATA"), IcomControl::Data);
-    addLongClickControl(g, 3, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
-    addControl(g, 3, 1, QStringLiteral("DUP-"), IcomControl::DupMinus);
-    addControl(g, 3, 2, QStringLiteral("DUP+"), IcomControl::DupPlus);
-    addControl(g, 3, 3, QStringLiteral("VFO A"), IcomControl::VfoA);
-    addControl(g, 3, 4, QStringLiteral("VFO B"), IcomControl::VfoB);
-    addControl(g, 3, 5, QStringLiteral("A=B"), IcomControl::AtoB);
-    addControl(g, 3, 6, QStringLiteral("A/B"), IcomControl::Exchange);
-    addControl(g, 4, 0, QStringLiteral("RIT"), IcomControl::Rit);
-    addControl(g, 4, 1, QStringLiteral("XIT"), IcomControl::Xit);
-    addControl(g, 4, 2, QStringLiteral("AN"), IcomControl::AutoNotch);
-    addControl(g, 4, 3, QStringLiteral("MN"), IcomControl::ManualNotch);
-    addControl(g, 4, 4, QStringLiteral("NR"), IcomControl::Nr);
-    addControl(g, 4, 5, QStringLiteral("NB"), IcomControl::Nb);
-    addControl(g, 4, 6, QStringLiteral("ATT"), IcomControl::Att);
+    addModeSection(2, 0, modes, 5, true);
+
+    QGridLayout *vfo = addSection(QStringLiteral("Vfo"), tr("VFO"), 2, 1, 1, 2);
+    addLongClickControl(vfo, 0, 0, QStringLiteral("SPLIT"), IcomControl::Split, IcomControl::SplitLong);
+    addKeys(vfo, 0, 1,
+            {{QStringLiteral("DUP-"), IcomControl::DupMinus}, {QStringLiteral("DUP+"), IcomControl::DupPlus},
+             {QStringLiteral("MEM"), IcomControl::Mem}, {QStringLiteral("M>V"), IcomControl::MemToVfo}});
+    addKeys(vfo, 1, 0, kWinVfoKeys);
+    addTuningStep(vfo, 2, 0, 2);
+
+    QGridLayout *misc = addSection(QStringLiteral("Misc"), tr("Receiver"), 3, 0, 1, 2);
+    addKeys(misc, 0, 0, kWinReceiverKeys);
+    addKeys(misc, 1, 0,
+            {{QStringLiteral("ATT"), IcomControl::Att}, {QStringLiteral("PRE 1"), IcomControl::Preamp, 1},
+             {QStringLiteral("PRE 2"), IcomControl::Preamp, 2}});
     for (int agc = 1; agc <= 3; ++agc)
-        addControl(g, 5, agc - 1, QStringList{"", "AGC F", "AGC M", "AGC S"}[agc], IcomControl::Agc, agc);
-    addControl(g, 5, 3, QStringLiteral("VOX"), IcomControl::Vox);
-    addControl(g, 5, 4, QStringLiteral("PTT"), IcomControl::Ptt);
-    addKeyEditorButton(g, 5, 5);
-    // Scope sweep speed.
-    const char *speeds[] = {"buttonScopeFast", "buttonScopeMid", "buttonScopeSlow"};
-    for (int speed = 0; speed <= 2; ++speed)
-        addControl(g, 7, speed, QStringList{"FAST", "MID", "SLOW"}[speed], IcomControl::ScopeSpeed, speed)
-            ->setObjectName(QString::fromLatin1(speeds[speed]));
-    addControl(g, 8, 0, QStringLiteral("CMP"), IcomControl::Compressor);
-    addControl(g, 8, 1, QStringLiteral("MONI"), IcomControl::Monitor);
-    addControl(g, 8, 2, QStringLiteral("PRE 1"), IcomControl::Preamp, 1);
-    addControl(g, 8, 3, QStringLiteral("PRE 2"), IcomControl::Preamp, 2);
-    addControl(g, 8, 4, QStringLiteral("MEM"), IcomControl::Mem);
-    addControl(g, 8, 5, QStringLiteral("M>V"), IcomControl::MemToVfo);
-    addStepAndBreakIn(g, 9, 0);
+        addControl(misc, 1, 2 + agc, QStringList{"", "AGC F", "AGC M", "AGC S"}[agc], IcomControl::Agc, agc);
+
+    QGridLayout *ptt = addSection(QStringLiteral("Ptt"), tr("Transmit"), 3, 2);
+    addControl(ptt, 0, 0, QStringLiteral("PTT"), IcomControl::Ptt);
+    addControl(ptt, 0, 1, QStringLiteral("VOX"), IcomControl::Vox);
+    addControl(ptt, 1, 0, QStringLiteral("CMP"), IcomControl::Compressor);
+    addControl(ptt, 1, 1, QStringLiteral("MONI"), IcomControl::Monitor);
+    addBreakIn(ptt, 2, 0, 2);
 
     // Tones: the pop-ups' item index is what goes to the radio.
-    auto *tones = new QWidget;
-    auto *t = new QGridLayout(tones);
-    auto *toneFreq = new QComboBox(tones), *tsqlFreq = new QComboBox(tones), *dtcs = new QComboBox(tones),
-         *pol = new QComboBox(tones), *function = new QComboBox(tones);
+    QGridLayout *t = addSection(QStringLiteral("Tone"), tr("Tones"), 4, 0, 1, 2);
+    auto *toneFreq = new QComboBox, *tsqlFreq = new QComboBox, *dtcs = new QComboBox, *pol = new QComboBox,
+         *function = new QComboBox;
     toneFreq->setObjectName(QStringLiteral("popToneFreq"));
     tsqlFreq->setObjectName(QStringLiteral("popTsqlFreq"));
     dtcs->setObjectName(QStringLiteral("popDtcsCodes"));
@@ -249,7 +267,7 @@ void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
     t->addWidget(dtcs, 1, 0);
     t->addWidget(pol, 1, 1);
     // D-STAR squelch: the function and the digital code.
-    auto *dvSql = new QComboBox(tones), *dsqlCode = new QComboBox(tones);
+    auto *dvSql = new QComboBox, *dsqlCode = new QComboBox;
     dvSql->setObjectName(QStringLiteral("popDvSqlFct"));
     dsqlCode->setObjectName(QStringLiteral("popDsqlCode"));
     dvSql->addItems({QStringLiteral("OFF"), QStringLiteral("DSQL"), QStringLiteral("CSQL")});
@@ -282,7 +300,7 @@ void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
         pick(dvSql, s.switches.value(0x5B, -1));
         pick(dsqlCode, s.dsqlCode);
     };
-    connect(engine(), &IcomEngine::settingsChanged, tones, follow);
+    connect(engine(), &IcomEngine::settingsChanged, this, follow);
     addControl(t, 2, 0, QStringLiteral("TONE"), IcomControl::ToneSwitch);
     addControl(t, 2, 1, QStringLiteral("TSQL"), IcomControl::ToneSquelchSwitch);
     addControl(t, 2, 2, QStringLiteral("DTCS"), IcomControl::DtcsSwitch);
@@ -292,7 +310,23 @@ void WinIC705_Full_Controller::addModelControls(QGridLayout *g)
     const auto sendDtcs = [this, dtcs, pol] { press(IcomControl::Dtcs, pol->currentIndex() * 1000 + dtcs->currentIndex()); };
     connect(dtcs, &QComboBox::activated, this, sendDtcs);
     connect(pol, &QComboBox::activated, this, sendDtcs);
-    addPopoverBox(g, 6, tr("Tones"), tones);
+
+    QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 4, 2);
+    addOptionBoxes(settings, 0, 0,
+                   {{"checkSwapFixedEdges", "IC705_SetFixedEdges", tr("Fixed edges by band")},
+                    {"checkAutoHold", "IC705_AutoHold", tr("Auto hold")},
+                    {"checkAutoRepeater", "IC705_AutoRepeater", tr("Auto repeater")}});
+    addKeyEditorButton(settings, 3, 0);
+
+    // Scope sweep speed and the reference switches.
+    QGridLayout *scope = sectionGrid(QStringLiteral("Scope"));
+    const char *speeds[] = {"buttonScopeFast", "buttonScopeMid", "buttonScopeSlow"};
+    for (int speed = 0; speed <= 2; ++speed)
+        addControl(scope, 2, speed, QStringList{"FAST", "MID", "SLOW"}[speed], IcomControl::ScopeSpeed, speed)
+            ->setObjectName(QString::fromLatin1(speeds[speed]));
+    addOptionBoxes(scope, 3, 0,
+                   {{"checkAutoReference", "IC705_SetReference", tr("Reference by band")},
+                    {"checkAutoReferenceSet", "IC705_AutoReference", tr("Auto reference")}});
 }
 
 WinIC7300_Full_Controller::WinIC7300_Full_Controller(IcomEngine &engine, QWidget *parent)
@@ -301,37 +335,19 @@ WinIC7300_Full_Controller::WinIC7300_Full_Controller(IcomEngine &engine, QWidget
     buildPanels();
 }
 
-void WinIC7300_Full_Controller::addModelControls(QGridLayout *g)
+void WinIC7300_Full_Controller::addModelControls()
 {
-    addBandButtons(g, 0, kWinHfBands);
-    addModeButtons(g, 1, kWinHfModes);
-    addFilterButtons(g, 2);
-    addControl(g, 2, 3, QStringLiteral("DATA"), IcomControl::Data);
-    addControl(g, 3, 0, QStringLiteral("SPLIT"), IcomControl::Split);
-    addControl(g, 3, 1, QStringLiteral("VFO A"), IcomControl::VfoA);
-    addControl(g, 3, 2, QStringLiteral("VFO B"), IcomControl::VfoB);
-    addControl(g, 3, 3, QStringLiteral("A=B"), IcomControl::AtoB);
-    addControl(g, 3, 4, QStringLiteral("A/B"), IcomControl::Exchange);
-    addControl(g, 3, 5, QStringLiteral("MEM"), IcomControl::Mem);
-    addControl(g, 3, 6, QStringLiteral("M>V"), IcomControl::MemToVfo);
-    addControl(g, 4, 0, QStringLiteral("RIT"), IcomControl::Rit);
-    addControl(g, 4, 1, QStringLiteral("XIT"), IcomControl::Xit);
-    addControl(g, 4, 2, QStringLiteral("MN"), IcomControl::ManualNotch);
-    addControl(g, 4, 3, QStringLiteral("AN"), IcomControl::AutoNotch);
-    addControl(g, 4, 4, QStringLiteral("ATT"), IcomControl::Att);
-    addControl(g, 4, 5, QStringLiteral("NR"), IcomControl::Nr);
-    addControl(g, 4, 6, QStringLiteral("NB"), IcomControl::Nb);
-    for (int p = 0; p <= 2; ++p)
-        addControl(g, 5, p, p ? QStringLiteral("P.AMP%1").arg(p) : QStringLiteral("P.AMP off"), IcomControl::Preamp, p);
-    addControl(g, 5, 3, QStringLiteral("VOX"), IcomControl::Vox);
-    addControl(g, 5, 4, QStringLiteral("PTT"), IcomControl::Ptt);
-    addLongClickControl(g, 5, 5, QStringLiteral("TUNER"), IcomControl::Tuner, IcomControl::TunerLong);
-    addStepAndBreakIn(g, 6, 0);
-    addMemorySelector(g, 6, 4);
+    addBandButtons(addSection(QStringLiteral("Band"), tr("Band"), 1, 0, 1, 3), 0, kWinHfBands);
 
+    addModeSection(2, 0, kWinHfModes, 4, true);
+
+    QGridLayout *vfo = addSection(QStringLiteral("Vfo"), tr("VFO"), 2, 1, 1, 2);
+    addControl(vfo, 0, 0, QStringLiteral("SPLIT"), IcomControl::Split);
+    addKeys(vfo, 0, 1, kWinVfoKeys);
+    addTuningStep(vfo, 1, 0, 2);
     auto *qrg = new QPushButton(QStringLiteral("QRG…"));
     qrg->setObjectName(QStringLiteral("buttonQrg"));
-    g->addWidget(qrg, 5, 6);
+    vfo->addWidget(qrg, 1, 4);
     connect(qrg, &QPushButton::clicked, this, [this] {
         auto *sheet = new QDialog(this);
         sheet->setObjectName(QStringLiteral("winQrgInput"));
@@ -356,6 +372,32 @@ void WinIC7300_Full_Controller::addModelControls(QGridLayout *g)
         connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
         sheet->open();
     });
+
+    QGridLayout *misc = addSection(QStringLiteral("Misc"), tr("Receiver"), 3, 0, 1, 2);
+    addKeys(misc, 0, 0, kWinReceiverKeys.mid(0, 4));
+    addKeys(misc, 1, 0,
+            {{QStringLiteral("ATT"), IcomControl::Att}, {QStringLiteral("NR"), IcomControl::Nr},
+             {QStringLiteral("NB"), IcomControl::Nb}});
+    for (int p = 0; p <= 2; ++p)
+        addControl(misc, 2, p, p ? QStringLiteral("P.AMP%1").arg(p) : QStringLiteral("P.AMP off"), IcomControl::Preamp,
+                   p);
+
+    QGridLayout *ptt = addSection(QStringLiteral("Ptt"), tr("Transmit"), 3, 2);
+    addControl(ptt, 0, 0, QStringLiteral("PTT"), IcomControl::Ptt);
+    addControl(ptt, 0, 1, QStringLiteral("VOX"), IcomControl::Vox);
+    addLongClickControl(ptt, 1, 0, QStringLiteral("TUNER"), IcomControl::Tuner, IcomControl::TunerLong);
+    addBreakIn(ptt, 2, 0, 2);
+
+    QGridLayout *memories = addSection(QStringLiteral("Memories"), tr("Memories"), 4, 0);
+    addControl(memories, 0, 0, QStringLiteral("MEM"), IcomControl::Mem);
+    addControl(memories, 0, 1, QStringLiteral("M>V"), IcomControl::MemToVfo);
+    addMemorySelector(memories, 1, 0);
+
+    addOptionBoxes(addSection(QStringLiteral("Settings"), tr("Settings"), 4, 1, 1, 2), 0, 0,
+                   {{"checkSwapFixedEdges", "IC7300_SetFixedEdges", tr("Fixed edges by band")},
+                    {"checkAutoHold", "IC7300_AutoHold", tr("Auto hold")}});
+    addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
+                   {{"checkAutoReference", "IC7300_AutoReference", tr("Auto reference")}});
 }
 
 IcomFullControllerWindow *makeIcomWindow(IcomEngine &engine)

@@ -14,7 +14,7 @@ public:
     explicit WinIC9700_Full_Controller(IcomEngine &engine, QWidget *parent = nullptr);
 
 protected:
-    void addModelControls(QGridLayout *grid) override;
+    void addModelControls() override;
 };
 
 class WinIC7610_Full_Controller : public IcomFullControllerWindow {
@@ -23,7 +23,7 @@ public:
     explicit WinIC7610_Full_Controller(IcomEngine &engine, QWidget *parent = nullptr);
 
 protected:
-    void addModelControls(QGridLayout *grid) override;
+    void addModelControls() override;
 };
 
 class WinIC705_Full_Controller : public IcomFullControllerWindow {
@@ -32,7 +32,7 @@ public:
     explicit WinIC705_Full_Controller(IcomEngine &engine, QWidget *parent = nullptr);
 
 protected:
-    void addModelControls(QGridLayout *grid) override;
+    void addModelControls() override;
 };
 
 class WinIC7300_Full_Controller : public IcomFullControllerWindow {
@@ -41,7 +41,7 @@ public:
     explicit WinIC7300_Full_Controller(IcomEngine &engine, QWidget *parent = nullptr);
 
 protected:
-    void addModelControls(QGridLayout *grid) override;
+    void addModelControls() override;
 };
 
 // The window of an engine's model.

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "platform/NotificationCenter.h"
+#include "rig/core/CivCodec.h"
 #include "platform/UserDefaults.h"
 #include "rig/core/RigTestSupport.h"
 #include "rig/icom/ui/IcomKeyEditorDialog.h"
@@ -39,13 +40,15 @@ struct WindowModelCase {
     const char *className;
     double dialKHz;
     const char *rfPower;  // the slider function used
+    int band;              // a band key, 0: the keys wait for the band tables
+    const char *bandRead;  // the first band-stack read it sends
 };
 
 const WindowModelCase kWindowCases[] = {
-    {"IC-9700-Ctrl", FakeCivRadio::Full::IC9700, "WinIC9700_Full_Controller", 145500.0, "RF power"},
-    {"IC-7610-Ctrl", FakeCivRadio::Full::IC7610, "WinIC7610_Full_Controller", 7030.5, "RF power"},
-    {"IC-705-Ctrl", FakeCivRadio::Full::IC705, "WinIC705_Full_Controller", 7030.5, "RF power"},
-    {"IC-7300-Ctrl", FakeCivRadio::Full::IC7300, "WinIC7300_Full_Controller", 7030.5, "RF power"},
+    {"IC-9700-Ctrl", FakeCivRadio::Full::IC9700, "WinIC9700_Full_Controller", 145500.0, "RF power", 2, "1A 01 02 01"},
+    {"IC-7610-Ctrl", FakeCivRadio::Full::IC7610, "WinIC7610_Full_Controller", 7030.5, "RF power", 5, "1A 01 05 01"},
+    {"IC-705-Ctrl", FakeCivRadio::Full::IC705, "WinIC705_Full_Controller", 7030.5, "RF power", 0, nullptr},
+    {"IC-7300-Ctrl", FakeCivRadio::Full::IC7300, "WinIC7300_Full_Controller", 7030.5, "RF power", 5, "1A 01 05 01"},
 };
 
 class IcomWindowTest : public rigtest::FakeRadioLinkTest {
@@ -99,6 +102,18 @@ TEST_F(IcomWindowTest, eachWindowOpensFollowsTheDialAndDrivesTheRadio)
         ASSERT_TRUE(runUntil([&] { return fake.levels.value(0x0A) == 127; }, 2000));
         fake.levels[0x0A] = 255;
         EXPECT_TRUE(runUntil([&] { return view->slider()->value() == 100; }, 4000)) << "read back by the poll";
+
+        // Band: the key asks for the band's three stacked registers; this
+        // radio has none stored, so no choice comes and the poll goes on.
+        if (c.band) {
+            QTest::mouseClick(w->button(IcomControl::Band, c.band), Qt::LeftButton);
+            EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QLatin1String(c.bandRead)); }));
+            EXPECT_TRUE(runUntil([&] { return !w->engine()->isPollBroken(); },
+                                 IcomFullControllerWindow::kBandStackWaitMs + 2000));
+            EXPECT_EQ(w->bandStackChoice(), nullptr);
+        } else {
+            EXPECT_FALSE(w->button(IcomControl::Band, 5)->isEnabled());
+        }
 
         // Split: a long click where the button has one, else a click.
         auto *split = qobject_cast<LongClickButton *>(w->button(IcomControl::Split));
@@ -215,6 +230,177 @@ TEST_F(IcomWindowTest, ic705TonesAndPopovers)
     for (QPushButton *button : w->popoverButtons())
         EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(IcomPopover::openOne(), nullptr);
+}
+
+// Every section of each window pops out: its content leaves the box for the
+// frame and comes back, only its own button stays usable meanwhile, and the
+// controls inside keep working while they are out.
+struct WindowSectionsCase {
+    int window;  // row of kWindowCases
+    QStringList sections;
+    int sliders;
+    bool levelOpensRight;
+};
+
+TEST_F(IcomWindowTest, everySectionPopsOutAloneAndComesHome)
+{
+    const QStringList common = {"Active", "Inactive", "Status", "Mode", "Vfo", "Misc", "Ptt", "Level", "Scope",
+                                "Settings", "Macro"};
+    const WindowSectionsCase cases[] = {
+        {0, common + QStringList{"Mems"}, 9, true},
+        {1, common + QStringList{"Band", "Mems", "Memories"}, 10, true},
+        {2, common + QStringList{"Band", "Tone"}, 10, false},
+        {3, common + QStringList{"Band", "Memories"}, 9, false},
+    };
+    for (const WindowSectionsCase &c : cases) {
+        const WindowModelCase &m = kWindowCases[c.window];
+        SCOPED_TRACE(m.model);
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, m);
+        ASSERT_NE(w, nullptr);
+        QStringList have = w->sectionNames(), want = c.sections;
+        have.sort();
+        want.sort();
+        EXPECT_EQ(have, want);
+        EXPECT_EQ(int(w->sliderViews().size()), c.sliders);
+        EXPECT_EQ(w->popover(QStringLiteral("Level"))->edge(),
+                  c.levelOpensRight ? IcomPopover::Edge::Right : IcomPopover::Edge::Above);
+        // Controls that are off stay off through a pop-out and back.
+        QList<QWidget *> disabled;
+        for (QWidget *x : w->findChildren<QWidget *>())
+            if (!x->isEnabled() && !w->popoverButtons().contains(x))
+                disabled << x;
+        for (const QString &name : std::as_const(want)) {
+            SCOPED_TRACE(name.toStdString());
+            IcomPopover *p = w->popover(name);
+            QPushButton *out = w->findChild<QPushButton *>(QStringLiteral("buttonPop") + name);
+            auto *box = w->findChild<QWidget *>(QStringLiteral("box") + name);
+            ASSERT_TRUE(p && out && box);
+            ASSERT_EQ(p->box(), box);
+            QTest::mouseClick(out, Qt::LeftButton);
+            ASSERT_TRUE(p->isOut());
+            EXPECT_EQ(IcomPopover::openOne(), p);
+            EXPECT_EQ(p->content()->parentWidget(), p);
+            EXPECT_FALSE(box->isAncestorOf(p->content())) << "the box is empty while out";
+            for (QPushButton *b : w->popoverButtons())
+                EXPECT_EQ(b->isEnabled(), b == out) << b->objectName().toStdString();
+            for (QWidget *x : std::as_const(disabled))
+                EXPECT_FALSE(x->isEnabled()) << x->objectName().toStdString();
+            p->hide();
+            EXPECT_EQ(p->content()->parentWidget(), box);
+            EXPECT_TRUE(p->content()->isVisibleTo(box));
+            for (QPushButton *b : w->popoverButtons())
+                EXPECT_TRUE(b->isEnabled());
+        }
+        EXPECT_EQ(IcomPopover::openOne(), nullptr);
+
+        // A mode key pressed in the popped-out Mode section reaches the radio.
+        w->popover(QStringLiteral("Mode"))->popOut(w->popoverButton(QStringLiteral("Mode")));
+        QAbstractButton *usb = w->button(IcomControl::Mode, 0x01);
+        ASSERT_EQ(usb->window(), w->popover(QStringLiteral("Mode")));
+        QTest::mouseClick(usb, Qt::LeftButton);
+        EXPECT_TRUE(runUntil([&] { return fake.mode == 0x01; }));
+        // The window going hides the frame and brings the section home.
+        w->hide();
+        EXPECT_FALSE(w->popover(QStringLiteral("Mode"))->isOut());
+        EXPECT_EQ(usb->window(), w);
+        for (QPushButton *b : w->popoverButtons())
+            EXPECT_TRUE(b->isEnabled());
+        controller.reset();
+        settle(50);
+    }
+}
+
+// The settings' check boxes of each window: read at set-up, stored at each
+// change (the IC-7610 keeps them as 0 and 1).
+TEST_F(IcomWindowTest, optionBoxesReadAndKeepTheirSettings)
+{
+    struct OptionCase {
+        int window;
+        const char *box;
+        const char *key;
+        bool asInteger;
+    };
+    const OptionCase cases[] = {
+        {0, "checkSwapFixedEdges", "IC9700_SetFixedEdges", false},
+        {0, "checkAutoRepeater", "IC9700_AutoRepeater", false},
+        {0, "checkAutoHold", "IC9700_AutoHold", false},
+        {0, "checkAutoReference", "IC9700_AutoReference", false},
+        {1, "checkSwapFixedEdges", "IC7610_SetFixedEdges", true},
+        {1, "checkAutoHold", "IC7610_AutoHold", true},
+        {1, "checkReferencePerSpan", "IC7610_SetReferenceSpan", true},
+        {1, "checkAutoReference", "IC7610_AutoReference", true},
+        {1, "checkAutoReference_Sub", "IC7610_AutoReference_Sub", true},
+        {2, "checkSwapFixedEdges", "IC705_SetFixedEdges", false},
+        {2, "checkAutoHold", "IC705_AutoHold", false},
+        {2, "checkAutoRepeater", "IC705_AutoRepeater", false},
+        {2, "checkAutoReference", "IC705_SetReference", false},
+        {2, "checkAutoReferenceSet", "IC705_AutoReference", false},
+        {3, "checkSwapFixedEdges", "IC7300_SetFixedEdges", false},
+        {3, "checkAutoHold", "IC7300_AutoHold", false},
+        {3, "checkAutoReference", "IC7300_AutoReference", false},
+    };
+    auto &prefs = platform::UserDefaults::standard();
+    for (int window = 0; window < 4; ++window) {
+        SCOPED_TRACE(kWindowCases[window].model);
+        for (const OptionCase &c : cases)
+            if (c.window == window) {
+                if (c.asInteger)
+                    prefs.setInteger(QString::fromLatin1(c.key), 1);
+                else
+                    prefs.setBool(QString::fromLatin1(c.key), true);
+            }
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[window]);
+        ASSERT_NE(w, nullptr);
+        for (const OptionCase &c : cases) {
+            if (c.window != window)
+                continue;
+            SCOPED_TRACE(c.box);
+            auto *check = w->findChild<QCheckBox *>(QString::fromLatin1(c.box));
+            ASSERT_NE(check, nullptr);
+            EXPECT_TRUE(check->isChecked()) << "read at set-up";
+            check->click();
+            const QString key = QString::fromLatin1(c.key);
+            if (c.asInteger)
+                EXPECT_EQ(prefs.integerForKey(key), 0);
+            else
+                EXPECT_FALSE(prefs.boolForKey(key));
+            check->click();
+            EXPECT_TRUE(c.asInteger ? prefs.integerForKey(key) == 1 : prefs.boolForKey(key));
+        }
+        controller.reset();
+        settle(50);
+    }
+}
+
+// Where a popped-out section opens: above its button, or to its right, and
+// turned to the other side when the screen has no room there.
+TEST(IcomPopoverPlaceTest, opensBesideItsButtonAndStaysOnTheScreen)
+{
+    const QRect screen(0, 0, 1000, 800);
+    struct PlaceCase {
+        const char *what;
+        QRect anchor;
+        QSize size;
+        IcomPopover::Edge edge;
+        QPoint at;
+    };
+    const PlaceCase cases[] = {
+        {"above, room enough", {500, 400, 24, 20}, {300, 200}, IcomPopover::Edge::Above, {500, 200}},
+        {"above, no room: below", {500, 100, 24, 20}, {300, 200}, IcomPopover::Edge::Above, {500, 120}},
+        {"right, room enough", {500, 400, 24, 20}, {300, 200}, IcomPopover::Edge::Right, {524, 400}},
+        {"right, no room: left", {900, 400, 24, 20}, {300, 200}, IcomPopover::Edge::Right, {600, 400}},
+        {"kept inside at the bottom", {500, 700, 24, 20}, {300, 200}, IcomPopover::Edge::Right, {524, 600}},
+        {"kept inside at the right", {900, 400, 24, 20}, {300, 200}, IcomPopover::Edge::Above, {700, 200}},
+        {"larger than the screen: its corner", {10, 10, 24, 20}, {1200, 900}, IcomPopover::Edge::Above, {0, 0}},
+        {"no screen known", {500, 100, 24, 20}, {300, 200}, IcomPopover::Edge::Above, {500, -100}},
+    };
+    for (const PlaceCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect on = QLatin1String(c.what) == QLatin1String("no screen known") ? QRect() : screen;
+        EXPECT_EQ(IcomPopover::placeBeside(c.anchor, c.size, c.edge, on), c.at);
+    }
 }
 
 TEST_F(IcomWindowTest, ic9700MemoriesComeBackIntoTheStore)
@@ -480,6 +666,25 @@ TEST_F(IcomWindowTest, theMiniPanelFollowsTheDialTunesAndComesBackNextTime)
 namespace tvk::rig::icom::ui {
 namespace {
 
+// Before the radio has reported its preamplifier no preamp key is lit (the
+// "off" key used to show green on a window that had heard nothing).
+TEST(IcomWindowLookTest, preampKeysWaitForTheRadiosReport)
+{
+    for (const char *model : {"IC-7610", "IC-7300", "IC-705"}) {
+        SCOPED_TRACE(model);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(model), 1, clock);
+        ASSERT_TRUE(engine);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        for (int value = 0; value <= 2; ++value)
+            if (QAbstractButton *b = w->button(IcomControl::Preamp, value))
+                EXPECT_EQ(lampOf(b), IcomLamp::Grey) << value;
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("160200")));
+        if (QAbstractButton *off = w->button(IcomControl::Preamp, 0))
+            EXPECT_EQ(lampOf(off), IcomLamp::Green) << "the radio reported it off";
+    }
+}
+
 // Every window draws in the light and the dark palette; with
 // TAVRIKON_SCREENSHOT_DIR set the pictures are kept there for a look.
 TEST(IcomWindowLookTest, windowsDrawInLightAndDarkPalettes)
@@ -493,6 +698,8 @@ TEST(IcomWindowLookTest, windowsDrawInLightAndDarkPalettes)
     dark.setColor(QPalette::Text, Qt::white);
     dark.setColor(QPalette::Button, QColor(0x3c, 0x3c, 0x3c));
     dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     for (const char *model : {"IC-9700", "IC-7610", "IC-705", "IC-7300"}) {
         ManualScheduler clock;
         auto engine = makeIcomEngine(QString::fromLatin1(model), 1, clock);
@@ -508,6 +715,17 @@ TEST(IcomWindowLookTest, windowsDrawInLightAndDarkPalettes)
             EXPECT_GT(shot.width(), 300);
             if (!dir.isEmpty())
                 shot.save(QStringLiteral("%1/%2-%3.png").arg(dir, w->objectName(), QString::fromLatin1(name)));
+            // A popped-out section draws on the window's background.
+            IcomPopover *levels = w->popover(QStringLiteral("Level"));
+            ASSERT_NE(levels, nullptr);
+            levels->popOut(w->popoverButton(QStringLiteral("Level")));
+            QApplication::processEvents();
+            const QPixmap out = levels->grab();
+            EXPECT_GT(out.width(), 200);
+            EXPECT_EQ(out.toImage().pixelColor(out.width() / 2, 4).rgb(), palette.color(QPalette::Window).rgb());
+            if (!dir.isEmpty())
+                out.save(QStringLiteral("%1/%2-levels-%3.png").arg(dir, w->objectName(), QString::fromLatin1(name)));
+            levels->hide();
         }
         QApplication::setPalette(light);
     }
