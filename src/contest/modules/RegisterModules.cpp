@@ -186,6 +186,13 @@
 #include "contest/modules/qp30/Contest_OK_QP.h"
 #include "contest/modules/qp30/Contest_SDQP.h"
 #include "contest/modules/qp30/Contest_TXQP.h"
+#include "contest/modules/qp30/Contest_NAQP.h"
+#include "contest/modules/qp30/Contest_NA_Sprint.h"
+#include "contest/modules/qp30/Contest_MNQP.h"
+#include "contest/modules/qp30/Contest_MIQP.h"
+#include "contest/modules/qp30/Contest_New_England_QP.h"
+#include "contest/modules/qp30/Contest_OHQP.h"
+#include "contest/modules/qp30/Contest_PAQP.h"
 
 namespace tvk::contest {
 
@@ -380,6 +387,13 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_EUHFCS"), ruleDrivenCreator<Contest_EUHFCS>());
     registry.registerClass(QStringLiteral("Contest_Croatian_CW"), ruleDrivenCreator<Contest_Croatian_CW>());
     registry.registerClass(QStringLiteral("Contest_CQMMDX"), ruleDrivenCreator<Contest_CQMMDX>());
+    registry.registerClass(QStringLiteral("Contest_NAQP"), ruleDrivenCreator<Contest_NAQP>());
+    registry.registerClass(QStringLiteral("Contest_NA_Sprint"), ruleDrivenCreator<Contest_NA_Sprint>());
+    registry.registerClass(QStringLiteral("Contest_MNQP"), ruleDrivenCreator<Contest_MNQP>());
+    registry.registerClass(QStringLiteral("Contest_MIQP"), ruleDrivenCreator<Contest_MIQP>());
+    registry.registerClass(QStringLiteral("Contest_New_England_QP"), ruleDrivenCreator<Contest_New_England_QP>());
+    registry.registerClass(QStringLiteral("Contest_OHQP"), ruleDrivenCreator<Contest_OHQP>());
+    registry.registerClass(QStringLiteral("Contest_PAQP"), ruleDrivenCreator<Contest_PAQP>());
 }
 
 } // namespace tvk::contest

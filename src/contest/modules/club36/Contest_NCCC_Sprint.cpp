@@ -45,8 +45,10 @@ bool Contest_NCCC_Sprint::northAmerican(const C_QsoClass &qso)
            (qso.adif >= 517 && qso.adif <= 520);
 }
 
-Contest_NCCC_Sprint::Contest_NCCC_Sprint(const ModuleContext &ctx)
-    : RuleDrivenModule(ctx, &rules), m_states(ncccStatesList())
+Contest_NCCC_Sprint::Contest_NCCC_Sprint(const ModuleContext &ctx) : Contest_NCCC_Sprint(ctx, &rules, Shape{}) {}
+
+Contest_NCCC_Sprint::Contest_NCCC_Sprint(const ModuleContext &ctx, Builder builder, Shape shape)
+    : RuleDrivenModule(ctx, std::move(builder)), m_shape(std::move(shape)), m_states(ncccStatesList())
 {
     m_states.reload(context().resources.get());
     m_useCheatDb.store(national::useCheatDbDefault(context()));
@@ -126,45 +128,48 @@ bool Contest_NCCC_Sprint::ownNorthAmerican() const
 void Contest_NCCC_Sprint::candidates(C_QsoClass &qso, Site) const
 {
     qso.pm1 = qso.pm2 = qso.pm3 = noValue();
-    if (!ncccBands().contains(qso.band))
+    if (!onContestBand(qso.band))
         return;
     if (wveStation(qso.adif)) {
-        // An exchange that is not three words leaves no location, so no candidate.
-        qso.pm2 = m_states.canonical(qso.num3Rx);
+        // An exchange that does not split leaves no location, so no candidate.
+        qso.pm2 = m_states.canonical(location(qso));
         if (qso.pm2.isNull())
             qso.pm2 = noValue();
         return;
     }
-    if (qso.adif >= 1 && northAmerican(qso) && !qso.dxcc.isEmpty())
+    if (qso.adif >= 1 && northAmericanEntity(qso) && !qso.dxcc.isEmpty())
         qso.pm1 = qso.dxcc;
 }
 
+bool Contest_NCCC_Sprint::mayWork(const C_QsoClass &qso) const { return ownNorthAmerican() || northAmerican(qso); }
+
 Points Contest_NCCC_Sprint::rate(const C_QsoClass &qso) const
 {
-    if (!ownNorthAmerican() && !northAmerican(qso))
+    if (!mayWork(qso))
         return {};
     return {1, 0};
 }
 
 Banner Contest_NCCC_Sprint::checkForDxccWhileTyping(C_QsoClass &qso)
 {
-    if (!ncccBands().contains(qso.band)) {
+    if (!onContestBand(qso.band)) {
         qso.pm1 = qso.pm2 = noValue();
         return {ncccBandRefusal(), Colour::Red};
     }
-    if (!ownNorthAmerican() && !northAmerican(qso))
+    if (!mayWork(qso))
         return {ncccOutsideRefusal(), Colour::Red};
     if (wveStation(qso.adif) || qso.dxcc.isEmpty())
         return {};
-    return national::newUnlessHeld(*context().store, QStringLiteral("m1"), qso.dxcc, qso, true,
+    return national::newUnlessHeld(*context().store, QStringLiteral("m1"), qso.dxcc, qso, m_shape.perBand,
                                    QStringLiteral("*** New Country ***"));
 }
 
 BannerReply Contest_NCCC_Sprint::checkAfterNumRx(C_QsoClass &qso)
 {
-    if (!wveStation(qso.adif) || qso.numAllRx.size() < 2 || qso.num3Rx.isEmpty())
+    if (!wveStation(qso.adif) || qso.numAllRx.size() < 2 || location(qso).isEmpty())
         return Banner{};
-    return national::newUnlessHeld(*context().store, QStringLiteral("m2"), m_states.canonical(qso.num3Rx), qso, true,
+    return national::newUnlessHeld(*context().store, QStringLiteral("m2"), m_states.canonical(location(qso)), qso,
+                                   m_shape.perBand,
                                    QStringLiteral("*** New State/Province ***"));
 }
 
@@ -172,9 +177,9 @@ BannerReply Contest_NCCC_Sprint::checkForCallsign(C_QsoClass &qso)
 {
     if (qso.callsign.isEmpty())
         return std::nullopt;
-    if (!ncccBands().contains(qso.band))
+    if (!onContestBand(qso.band))
         return Banner{ncccBandRefusal(), Colour::Red};
-    if (!ownNorthAmerican() && !northAmerican(qso))
+    if (!mayWork(qso))
         return Banner{ncccOutsideRefusal(), Colour::Red};
     return national::callBanner(*context().store, qso, true, {QStringLiteral("band")});
 }
@@ -214,7 +219,7 @@ QString Contest_NCCC_Sprint::cab_Location_Hint() const
 
 std::optional<QString> Contest_NCCC_Sprint::sbContestNameForMode(const QString &mode) const
 {
-    return QStringLiteral("NCCC-SPRINT-") + mode;
+    return m_shape.sbPrefix + mode;
 }
 
 std::optional<qint64> Contest_NCCC_Sprint::sbMulti_1(const C_QsoList &qsos) const

@@ -283,6 +283,32 @@ void qsoPartyTransmitterZero(engine::CabrilloSpec &cab)
     cab.fields.push_back(transmitter);
 }
 
+const QStringList &qsoPartyBandsButWarc()
+{
+    static const QStringList b{"160m", "80m",  "40m",  "20m", "15m", "10m",    "6m",  "2m",    "1.25m", "70cm",  "33cm",
+                               "23cm", "13cm", "9cm",  "6cm", "3cm", "1.25cm", "4m",  "8m",    "2.2km", "630m"};
+    return b;
+}
+
+engine::CabrilloSpec qsoPartyTwoWordCabrillo()
+{
+    using engine::CabSource;
+    engine::CabrilloSpec cab;
+    cab.frequency.bandTexts = engine::CabBandTexts::SixAndTwo;
+    cab.modes = engine::standardCabrilloModes();
+    engine::CabField tx2 = engine::cabField(CabSource::Num2Tx, 61);
+    tx2.filler = QStringLiteral("DX");
+    tx2.fillWhen = engine::CabFillWhen::ShorterThan2;
+    engine::CabField rx2 = engine::cabField(CabSource::Num2Rx, 92);
+    rx2.filler = QStringLiteral("DX");
+    rx2.fillWhen = engine::CabFillWhen::Empty;
+    engine::CabField transmitter = engine::cabField(CabSource::Literal, 0);
+    transmitter.filler = QStringLiteral("0");
+    cab.fields = {engine::cabField(CabSource::OwnCall, 41), engine::cabField(CabSource::Num1Tx, 57), tx2,
+                  engine::cabField(CabSource::Callsign, 72), engine::cabField(CabSource::Num1Rx, 88), rx2, transmitter};
+    return cab;
+}
+
 } // namespace tvk::contest::presets
 
 namespace tvk::contest::qsoparty {

@@ -162,6 +162,15 @@ ContestRules qsoPartyWholeLog(const QsoPartyParams &p, bool inState, int multipl
 // exchange that reaches 77 keeps one blank before it.
 void qsoPartyTransmitterZero(engine::CabrilloSpec &cab);
 
+// Every band but 60, 30, 17 and 12 m.
+const QStringList &qsoPartyBandsButWarc();
+
+// The QSO line of two exchange words without reports: own call to 41, the
+// sent first word to 57, the sent second word ("DX" when it is shorter than
+// two characters) to 61, the call to 72, the received first word to 88, the
+// received second word ("DX" when empty) to 92 and the transmitter "0".
+engine::CabrilloSpec qsoPartyTwoWordCabrillo();
+
 } // namespace tvk::contest::presets
 
 // What the parties' modules do alike at run time.

@@ -11,14 +11,6 @@ using namespace engine;
 
 namespace {
 
-// Every band but the four WARC-like ones that are refused.
-const QStringList &coloradoBands()
-{
-    static const QStringList b{"160m", "80m",  "40m",  "20m", "15m", "10m",    "6m",  "2m",    "1.25m", "70cm",  "33cm",
-                               "23cm", "13cm", "9cm",  "6cm", "3cm", "1.25cm", "4m",  "8m",    "2.2km", "630m"};
-    return b;
-}
-
 // The bands with a statistics row.
 const QStringList &coloradoStatisticsBands()
 {
@@ -48,7 +40,7 @@ const presets::QsoPartyParams &Contest_COQP::params()
         presets::QsoPartyParams q;
         q.area = QStringLiteral("CO");
         q.refusal = QStringLiteral("*** QSOs to W0 only ***");
-        q.bands = coloradoBands();
+        q.bands = presets::qsoPartyBandsButWarc();
         q.grouping = ModeGrouping::CwPhoneData;
         q.locationInNum2 = true;
         q.inStateScope = Scope::modeGroup(ModeGrouping::CwPhoneData);

@@ -82,4 +82,14 @@ inline QString partyCabrilloLine(ModuleHarness &h, const HQ &q, double qrg, cons
     return h.module().makeCabrilloFromQsos({r}, own);
 }
 
+// The text of the check after the received exchange for the QSO, split and
+// rated first as the window does ("" for no banner).
+inline QString afterRxText(ModuleHarness &h, const HQ &q)
+{
+    contest::C_QsoClass r = h.record(q);
+    h.module().makePossMultiInfos(r);
+    const contest::BannerReply b = h.module().checkAfterNumRx(r);
+    return b ? b->text : QStringLiteral("(none)");
+}
+
 } // namespace tvk::test::qsoparty
