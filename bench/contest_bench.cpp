@@ -13,7 +13,8 @@
 // the counts of the continents, countries and calls windows at 10k and 100k;
 // the grid map's square grid redrawn with 2,000 worked squares and 2,000 paths.
 // the CQ WW RTTY checks while typing and its save road on a 10k log;
-// the import of a 10k-QSO ADIF file into an empty and into a 10k log.
+// the import of a 10k-QSO ADIF file into an empty and into a 10k log;
+// 1,000 cluster spots rated and coloured by the WPX module against a 10k log.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,7 @@
 #include "contest/window/ContestPartialCheck.h"
 #include "contest/window/ContestSaveRoad.h"
 #include "contest/window/ScoreBoardReports.h"
+#include "contest/window/ContestStation.h"
 #include "contest/window/ContestStatsWindowsCounts.h"
 #include "logbook/SqliteDb.h"
 #include "platform/Queues.h"
@@ -797,3 +799,29 @@ int main(int argc, char **argv)
     return tvk::bench::runBenchmarks(argc, argv);
 }
 
+
+// A burst of 1,000 cluster spots rated and coloured by the real WPX module
+// against a rated 10k log (half of them worked stations, the rest new).
+void BM_ContestColourSpots1000(benchmark::State &state)
+{
+    BenchRatedLog log(10000);
+    auto wpx = benchWpxOn(log.store);
+    wpx->recalcAllMultis();
+    const ContestSpotColours colours = builtInContestSpotColours();
+    QList<tvk::common::OneDxSpotClass> spots;
+    for (int i = 0; i < 1000; ++i) {
+        const C_QsoClass q = benchContestQso(i % 2 ? i * 7 : 30000 + i);
+        tvk::common::OneDxSpotClass s;
+        s.dxCall = q.callsign;
+        s.band = q.band;
+        s.mode = q.mode;
+        s.qrg = q.band == u"20m" ? 14025.0 : 7025.0;
+        s.xMode = 1;
+        spots << s;
+    }
+    for (auto _ : state)
+        for (tvk::common::OneDxSpotClass s : spots)
+            colourContestSpot(s, *wpx, colours, true);
+    state.counters["spots"] = 1000;
+}
+BENCHMARK(BM_ContestColourSpots1000)->Unit(benchmark::kMillisecond)->UseRealTime();

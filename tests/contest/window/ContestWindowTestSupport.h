@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,6 +125,16 @@ inline bool setQsoTimeInEditSheet(contest::C_WInMain_Controller &w, qint64 rowid
     w.pickerEditDateTime->setDateTime(time);
     w.buttonEditSave->click();
     return !w.winEditQso->isVisible();
+}
+
+// With TAVRIKON_SCREENSHOTS=<folder>, a picture of the widget under that name.
+inline void shootIfAsked(QWidget &w, const char *name)
+{
+    const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(300);
+    w.grab().save(QDir(folder).filePath(QLatin1String(name)));
 }
 
 } // namespace tvk::test

@@ -460,12 +460,7 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
             QSignalBlocker block(popBand);
             popBand->setCurrentText(band);
         }
-        if (band == QLatin1String("??"))
-            entryFieldBackground(textFrequency, contestThemeColour(Colour::Red));
-        else if (m_contest && m_contest->frequencyOutOfContest(kHz, popMode->currentText()))
-            entryFieldBackground(textFrequency, QColor(Qt::yellow));
-        else
-            entryFieldBackground(textFrequency, std::nullopt);
+        colourFrequencyField(kHz, popMode->currentText());
         textFrequency->setText(QLocale().toString(kHz, 'f', 1));
         activeQrg = kHz;
         activeQSO.qrg = kHz;
@@ -604,6 +599,18 @@ void C_WInMain_Controller::putNumberToSend()
         textNumTx->setText(*number);
         activeQSO.numAllTx = *number;
     }
+}
+
+// Red off the bands, yellow outside the contest's part of them.
+void C_WInMain_Controller::colourFrequencyField(double kHz, const QString &mode)
+{
+    const QString band = bandOfFrequency(kHz);
+    if (band == QLatin1String("??"))
+        entryFieldBackground(textFrequency, contestThemeColour(Colour::Red));
+    else if (m_contest && m_contest->frequencyOutOfContest(kHz, mode))
+        entryFieldBackground(textFrequency, QColor(Qt::yellow));
+    else
+        entryFieldBackground(textFrequency, std::nullopt);
 }
 
 void C_WInMain_Controller::setCallFieldBackground(const std::optional<QColor> &colour)
@@ -912,6 +919,8 @@ void C_WInMain_Controller::reloadAfterChange()
     updateMultiWindows();
     makeInfosAfterLogging();
     makeInfosAfterTime();
+    // Edited or deleted QSOs change what the spots are worth.
+    refreshSpotRatings();
 }
 
 void C_WInMain_Controller::menuQsoEdit()

@@ -188,6 +188,8 @@ void C_WInMain_Controller::sendMemory(int n)
     auto &s = ContestWindowServices::shared();
     const QString mode = popMode->currentText();
     if (mode == QLatin1String("CW") && hasCwInterface()) {
+        if (n == 1)
+            putCqOnBandMap();
         if (s.cwTrx1MemoriesOnly && s.cwTrx1MemoriesOnly()) {
             if (s.cwSendKeyerMemory)
                 s.cwSendKeyerMemory(n);
@@ -246,6 +248,7 @@ void C_WInMain_Controller::buttonEsmPushed()
 
 void C_WInMain_Controller::buttonRunningPushed()
 {
+    lastQrgForCallInput = 0;
     isRunningStn = !isRunningStn;
     buttonRunning->setChecked(isRunningStn);
     buttonRunning->setText(isRunningStn ? tr("Running") : tr("S&&P"));

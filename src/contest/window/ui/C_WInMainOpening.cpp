@@ -266,6 +266,7 @@ void C_WInMain_Controller::qsosLoaded(std::optional<C_QsoList> qsos, quint64 gen
     makeInfosAfterLogging();
     makeInfosAfterTime();
     refreshQtcWindow();
+    refreshSpotRatings();
     timerClockAction();
     buttonSaveQso->setEnabled(true);
 }

@@ -477,6 +477,7 @@ void C_WInMain_Controller::windowDidLoad()
     connect(m_layoutSaveTimer, &QTimer::timeout, this, &C_WInMain_Controller::saveLogTableLayout);
     // 10.
     observe();
+    wireStation();
     // 11.
     makeRecentFilesMenu();
     loadPrefs();
@@ -644,6 +645,7 @@ void C_WInMain_Controller::observeRttyText(const QStringList &names)
 void C_WInMain_Controller::loadColorsFromPrefs()
 {
     spotColours = readContestSpotColours(m_defaults, spotColours);
+    refreshSpotRatings();
 }
 
 void C_WInMain_Controller::tablePrefsChanged()

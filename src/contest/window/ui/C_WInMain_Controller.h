@@ -98,6 +98,9 @@ class C_Win_Multi_Controller;
 class C_Win_Adif_Import_Controller;
 class C_Win_Cabrillo_Controller;
 class C_Win_Edi_Controller;
+class C_Win_BandMap_Controller;
+class C_Win_MemPad_Dx_Controller;
+class SpotRater;
 class ContestLogTableModel;
 class ContestQslUploads;
 class ContestScoreBoards;
@@ -532,6 +535,42 @@ public:
            *timerAutoClear = nullptr, *timerAutoCqPhone = nullptr, *timerSbUpload = nullptr,
            *timerWsjtInfoReset = nullptr;
 
+    // ---- radio, spots, band map, spot list and WSJT-X panel (C_WInMainStation.cpp)
+    void newFrequencyFromTrx(double kHz);
+    void newVfoBfromTrx_1(double kHz);
+    void splitInfo_1(double value);
+    void newModeFromTrx(const QString &mode);
+    void newDxSpotArrived(const common::OneDxSpotClass &spot);
+    void makeColors(common::OneDxSpotClass &spot, bool spotIsNew) const;
+    std::optional<QColor> getWsjtCallsignTextColor(const common::OneDxSpotClass &spot);
+    void wsjtNewStatus(bool transmitting, bool txEnabled);
+    void setLogWithSpot(const common::OneDxSpotClass &spot);
+    void ctxMenuQsoSendSpot();
+    void menuContestAnnounceDx();
+    void menuContestBandMap();
+    void menuContestAddQsoToBandMap();
+    void menuContestShowMemPad();
+    void menuContestShowDxSpots();
+    void menuContestAddQsoToMemPad();
+    void buttonWsjtAutoAnswerPushed();
+    void buttonWsjtAbortTxPushed();
+    // A QSO logged by another station or a digital-mode program ("SaveContestQsoFromNet").
+    void saveQsoFromNet(const QString &source, const C_QsoClass &qso);
+    // A purple "CQ" marker on the contest band map where the CQ goes out.
+    void putCqOnBandMap();
+    // A log opened or the spot colours changed: the spot windows rate every spot anew.
+    void refreshSpotRatings();
+    C_Win_BandMap_Controller *bandMapWindow() const;
+    C_Win_MemPad_Dx_Controller *memPadWindow() const;
+    // "Should I spot older QSOs?": true for "Yes" (default: a critical alert).
+    std::function<bool()> askSpotOlderQsos;
+    // The clock of the spot and WSJT-X rules (tests set their own).
+    std::function<QDateTime()> stationClock;
+    QWidget *winWsjt = nullptr;
+    QLabel *labelWsjtTxEnabled = nullptr, *labelWsjtOnAir = nullptr, *labelWsjtAutoAnswer = nullptr,
+           *labelWsjtInfo = nullptr;
+    QPushButton *buttonWsjtAutoAnswer = nullptr, *buttonWsjtEnableTx = nullptr;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -579,6 +618,9 @@ private:
     void afterEsmSave();
     QWidget *registryWindow(const QString &slot) const;
     void wireEntry();
+    void wireStation();
+    void colourFrequencyField(double kHz, const QString &mode);
+    void followRadioFrequency(double kHz, double threshold);
     void buildEditAndNoteSheets();
     void putNumberToSend();
     void setCallFieldBackground(const std::optional<QColor> &colour);
@@ -664,6 +706,10 @@ private:
     ContestQslUploads *m_qslUploads = nullptr;
     // Receives the store's worked-before grid of an entity.
     std::unique_ptr<ContestLogDelegate> m_dxInfoReceiver;
+    QPointer<C_Win_BandMap_Controller> m_winBandMap;
+    QPointer<C_Win_MemPad_Dx_Controller> m_winMemPad;
+    // The module and colours the spot windows rate with.
+    std::shared_ptr<SpotRater> m_spotRater;
 };
 
 } // namespace tvk::contest
