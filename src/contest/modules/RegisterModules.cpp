@@ -185,6 +185,13 @@
 #include "contest/modules/qp30/Contest_OK_QP.h"
 #include "contest/modules/qp30/Contest_SDQP.h"
 #include "contest/modules/qp30/Contest_TXQP.h"
+#include "contest/modules/qp30/Contest_KYQP.h"
+#include "contest/modules/qp30/Contest_KSQP.h"
+#include "contest/modules/qp30/Contest_TNQP.h"
+#include "contest/modules/qp30/Contest_WI_QP.h"
+#include "contest/modules/qp30/Contest_NHQP.h"
+#include "contest/modules/qp30/Contest_NVQP.h"
+#include "contest/modules/qp30/Contest_Ontario_QP.h"
 
 namespace tvk::contest {
 
@@ -378,6 +385,13 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_EUHFCS"), ruleDrivenCreator<Contest_EUHFCS>());
     registry.registerClass(QStringLiteral("Contest_Croatian_CW"), ruleDrivenCreator<Contest_Croatian_CW>());
     registry.registerClass(QStringLiteral("Contest_CQMMDX"), ruleDrivenCreator<Contest_CQMMDX>());
+    registry.registerClass(QStringLiteral("Contest_KYQP"), ruleDrivenCreator<Contest_KYQP>());
+    registry.registerClass(QStringLiteral("Contest_KSQP"), ruleDrivenCreator<Contest_KSQP>());
+    registry.registerClass(QStringLiteral("Contest_TNQP"), ruleDrivenCreator<Contest_TNQP>());
+    registry.registerClass(QStringLiteral("Contest_WI_QP"), ruleDrivenCreator<Contest_WI_QP>());
+    registry.registerClass(QStringLiteral("Contest_NHQP"), ruleDrivenCreator<Contest_NHQP>());
+    registry.registerClass(QStringLiteral("Contest_NVQP"), ruleDrivenCreator<Contest_NVQP>());
+    registry.registerClass(QStringLiteral("Contest_Ontario_QP"), ruleDrivenCreator<Contest_Ontario_QP>());
 }
 
 } // namespace tvk::contest

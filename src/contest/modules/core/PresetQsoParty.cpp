@@ -364,6 +364,20 @@ QStringList bonusStations(const Settings &settings)
     return row.toUpper().split(u',');
 }
 
+QStringList bonusCallsFromList(const Resources *resources, const QString &fileName)
+{
+    const std::optional<QByteArray> bytes = resources ? resources->bytes(fileName) : std::nullopt;
+    QStringList calls;
+    if (!bytes)
+        return calls;
+    for (const QByteArray &line : bytes->split('\n')) {
+        const QString call = QString::fromUtf8(line).trimmed().toUpper();
+        if (!call.isEmpty() && !call.contains(u' ') && !calls.contains(call))
+            calls << call;
+    }
+    return calls;
+}
+
 Alert countyLineAlert()
 {
     return Alert{QStringLiteral("Please note:"),
@@ -447,6 +461,8 @@ BannerReply callBanner(const Party &party, C_QsoClass &qso)
         return partyBandRefused();
     if (!party.inState && qso.adif != p.homeEntity)
         return Banner{p.refusal, Colour::Red};
+    if (!p.modeRefusal.isEmpty() && p.refuses(qso.mode))
+        return Banner{p.modeRefusal, Colour::Red};
     // Only the sent exchange is compared here; the save compares the received one too.
     return party.probe.dupeOrNeeded(qso, presets::qsoPartySentKey(p));
 }

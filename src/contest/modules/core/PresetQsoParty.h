@@ -70,6 +70,8 @@ struct QsoPartyParams {
     QString newEntityText = QStringLiteral("*** New DXCC %1 ***");
     // What an in-state station is offered for a DX station (empty: its prefix).
     QString dxSuggestion;
+    // The call check's red refusal of a mode the grouping leaves out (empty: none).
+    QString modeRefusal;
     // Candidates also for modes the grouping leaves out (they are never credited).
     bool candidatesInEveryMode = true;
     // The typing check off the bands keeps the entity candidate.
@@ -200,6 +202,10 @@ QString helpText(const presets::QsoPartyParams &p, const Resources *resources, b
 // The bonus stations from "BonusStation": blanks removed, upper case,
 // split at ","; "XXX" when the row is absent or shorter than 2.
 QStringList bonusStations(const Settings &settings);
+
+// The calls of a shipped list of bonus stations: every line that is one
+// word (the heading has blanks), upper-cased; none without the file.
+QStringList bonusCallsFromList(const Resources *resources, const QString &fileName);
 
 // "Please note:" — county-line stations are logged twice.
 Alert countyLineAlert();
