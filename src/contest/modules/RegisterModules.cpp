@@ -192,6 +192,7 @@
 #include "contest/modules/qp30/Contest_NHQP.h"
 #include "contest/modules/qp30/Contest_NVQP.h"
 #include "contest/modules/qp30/Contest_Ontario_QP.h"
+#include "contest/modules/qp30/Contest_Wa_Salmon_Run.h"
 
 namespace tvk::contest {
 
@@ -392,6 +393,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_NHQP"), ruleDrivenCreator<Contest_NHQP>());
     registry.registerClass(QStringLiteral("Contest_NVQP"), ruleDrivenCreator<Contest_NVQP>());
     registry.registerClass(QStringLiteral("Contest_Ontario_QP"), ruleDrivenCreator<Contest_Ontario_QP>());
+    registry.registerClass(QStringLiteral("Contest_Wa_Salmon_Run"), ruleDrivenCreator<Contest_Wa_Salmon_Run>());
 }
 
 } // namespace tvk::contest
