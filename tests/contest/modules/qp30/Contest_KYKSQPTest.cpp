@@ -39,7 +39,6 @@ std::vector<ModuleCase> kentuckyCases()
     const QString none;
     const QString ada = QStringLiteral("ADA");
     return {
-        // p18:l.1101
         {.name = "a bonus station on three bands earns 100 three times; its dupe earns nothing",
          .settings = {kBonus},
          .steps = {{.q = {.call = "K4BON", .rx = "ADA", .tx = "TX"}},
@@ -71,7 +70,6 @@ std::vector<ModuleCase> kentuckyCases()
                              {.row = 2, .p1 = 0, .p2 = 0, .dupe = true}},
                     .qsoPoints = 2},
          .decision = "QP-DUPE-NO-BONUS"},
-        // p18:l.1105
         {.name = "a classless QSO scores nothing and is never a dupe, yet its county is credited",
          .steps = {{.q = {.call = "K4ABC", .mode = "PSK", .rx = "ADA", .tx = "TX"}},
                    {.q = {.call = "K4ABC", .time = "10:01", .mode = "PSK", .rx = "ADA", .tx = "TX"}},
@@ -93,7 +91,6 @@ std::vector<ModuleCase> kentuckyCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 1, .p1 = 0, .dupe = true}, {.row = 2, .p1 = 1, .dupe = false}}},
          .decision = "QP-RECOUNT-LIVE-KEY"},
-        // p18:l.1104, l.1107
         {.name = "out of state: a non-US call with three characters scores; two characters score nothing",
          .steps = {{.q = {.call = "VE3AA", .rx = "ADA", .tx = "ON"}},
                    {.q = {.call = "K4ABC", .time = "10:01", .rx = "AD", .tx = "ON"}},
@@ -101,7 +98,6 @@ std::vector<ModuleCase> kentuckyCases()
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = none}, {.row = 1, .p1 = 0, .pm1 = none},
                              {.row = 2, .p1 = 0, .pm1 = none}},
                     .qsoPoints = 2, .multipliers = 0}},
-        // p18:l.1102, l.1103
         {.name = "in state: any three characters from W/VE are a county and \"KY\"; DX has no candidate",
          .settings = kInKentucky,
          .steps = {{.q = {.call = "K4ABC", .rx = "ADA", .tx = "FAY"}},
@@ -121,7 +117,6 @@ std::vector<ModuleCase> kansasCases()
     const QString none;
     const QString all = QStringLiteral("ALL");
     return {
-        // p18:l.1248
         {.name = "a bonus station on three bands: 100 once, on the first logged",
          .settings = {kBonus},
          .steps = {{.q = {.call = "K0BON", .rx = "ALL", .tx = "TX"}},
@@ -129,7 +124,7 @@ std::vector<ModuleCase> kansasCases()
                    {.q = {.call = "K0BON", .band = "80m", .time = "10:02", .mode = "SSB", .rx = "ALL", .tx = "TX"}}},
          .expect = {.rows = {{.row = 0, .p1 = 3, .p2 = 100}, {.row = 1, .p1 = 3, .p2 = 0}, {.row = 2, .p1 = 2, .p2 = 0}},
                     .qsoPoints = 8, .multipliers = 1}},
-        // p18:l.1219-1221 mended: the hand-over also runs after the recounts of a bulk import.
+        // The hand-over also runs after the recounts of a bulk import.
         {.name = "an import of a bonus station on three bands pays 100 once",
          .settings = {kBonus},
          .steps = {{.road = Road::BulkImport,
@@ -138,7 +133,6 @@ std::vector<ModuleCase> kansasCases()
                              {.call = "K0BON", .band = "80m", .time = "10:02", .mode = "SSB", .rx = "ALL", .tx = "TX"}}}},
          .expect = {.rows = {{.row = 0, .p2 = 0}, {.row = 1, .p2 = 100}, {.row = 2, .p2 = 0}}},
          .decision = "QP-BONUS-ONCE-PER-STATION"},
-        // p18:l.1249
         {.name = "deleting the holder hands the bonus to the earliest remaining QSO",
          .settings = {kBonus},
          .steps = {{.q = {.call = "K0BON", .rx = "ALL", .tx = "TX"}},
@@ -160,7 +154,6 @@ std::vector<ModuleCase> kansasCases()
                    {.road = Road::Edit, .row = 1,
                     .change = [](C_QsoClass &q) { q.dateTime = q.dateTime.addSecs(-3600); }}},
          .expect = {.rows = {{.row = 0, .p2 = 0}, {.row = 1, .p2 = 100}}}},
-        // p18:l.1250
         {.name = "the bonus goes to the earliest QSO whatever its points: off the bands or two characters",
          .settings = {kBonus},
          .steps = {{.q = {.call = "K0BON", .band = "30m", .rx = "ALL", .tx = "TX"}},
@@ -169,7 +162,6 @@ std::vector<ModuleCase> kansasCases()
                    {.q = {.call = "W4BON", .band = "40m", .time = "10:03", .rx = "ALL", .tx = "TX"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .p2 = 100}, {.row = 1, .p1 = 3, .p2 = 0},
                              {.row = 2, .p1 = 0, .p2 = 100}, {.row = 3, .p1 = 3, .p2 = 0}}}},
-        // p18:l.1255
         {.name = "a classless QSO scores nothing and is never a dupe, yet its county is credited",
          .steps = {{.q = {.call = "K0ABC", .mode = "FT8", .rx = "ALL", .tx = "TX"}},
                    {.q = {.call = "K0ABC", .time = "10:01", .mode = "FT8", .rx = "ALL", .tx = "TX"}}},
@@ -179,7 +171,6 @@ std::vector<ModuleCase> kansasCases()
          .settings = {{QStringLiteral("BonusStation"), QStringLiteral("K")}},
          .steps = {{.q = {.call = "K0BON", .rx = "ALL", .tx = "TX"}}},
          .expect = {.rows = {{.row = 0, .p1 = 3, .p2 = 0}}}},
-        // p18:l.1252, l.1253
         {.name = "in state: a county with \"KS\", a state, and \"DX\" once for the whole log",
          .settings = kInKansas,
          .steps = {{.q = {.call = "K0ABC", .rx = "ALL", .tx = "SED"}},
@@ -202,7 +193,6 @@ TEST_F(KentuckyKansasQsoParty, KansasCasesHoldOnEveryRoad) { runOnEveryRoad(kans
 
 TEST_F(KentuckyKansasQsoParty, BonusStationsAndPowerFromTheSettings)
 {
-    // p18:l.1099, l.1100
     struct Row {
         const char *name;
         const char *bonus;

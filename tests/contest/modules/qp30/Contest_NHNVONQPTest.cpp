@@ -88,12 +88,10 @@ std::vector<ModuleCase> newHampshireCases()
     elevenThenEdit.push_back({.road = Road::Edit, .row = 10,
                               .change = [](C_QsoClass &q) { q.dateTime = q.dateTime.addSecs(-7200); }});
     return {
-        // p18:l.1602
         {.name = "160 m: no candidate, no points, never a dupe",
          .steps = {{.q = {.call = "K1ABC", .band = "160m", .rx = "BEL", .tx = "TX"}},
                    {.q = {.call = "K1ABC", .band = "160m", .time = "10:01", .rx = "BEL", .tx = "TX"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .dupe = false, .pm1 = none}, {.row = 1, .p1 = 0, .dupe = false}}}},
-        // p18:l.1603, l.1604, l.1605
         {.name = "out of state: a county on CW and SSB once for the log; four characters score without a county",
          .steps = {{.q = {.call = "K1ABC", .rx = "BEL", .tx = "TX"}},
                    {.q = {.call = "K1DEF", .band = "40m", .time = "10:01", .mode = "SSB", .rx = "BEL", .tx = "TX"}},
@@ -102,19 +100,17 @@ std::vector<ModuleCase> newHampshireCases()
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = bel}, {.row = 1, .p1 = 1, .m1 = none},
                              {.row = 2, .p1 = 2, .pm1 = none}, {.row = 3, .p1 = 0, .pm1 = none}},
                     .qsoPoints = 5, .multipliers = 1}},
-        // p18:l.1606
         {.name = "one station from two counties on 40 m CW: both score, the second county is new",
          .steps = {{.q = {.call = "K1ABC", .band = "40m", .rx = "BEL", .tx = "TX"}},
                    {.q = {.call = "K1ABC", .band = "40m", .time = "10:01", .rx = "CAR", .tx = "TX"}}},
          .expect = {.rows = {{.row = 1, .p1 = 2, .dupe = false, .m1 = QStringLiteral("CAR")}}, .multipliers = 2}},
-        // p18:l.1607 mended: the recount replays the mode class.
+        // The recount replays the mode class.
         {.name = "SSB then FM with the same exchanges: a dupe, also after an import",
          .steps = {{.road = Road::BulkImport,
                     .bulk = {{.call = "K1ABC", .band = "40m", .mode = "SSB", .rx = "BEL", .tx = "TX"},
                              {.call = "K1ABC", .band = "40m", .time = "10:01", .mode = "FM", .rx = "BEL", .tx = "TX"}}}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true}}},
          .decision = "QP-RECOUNT-LIVE-KEY"},
-        // p18:l.1608
         {.name = "in state: the eleventh entity gets no credit; ten count",
          .settings = kInNewHampshire,
          .steps = eleven,
@@ -131,7 +127,6 @@ std::vector<ModuleCase> newHampshireCases()
          .steps = elevenThenEdit,
          .expect = {.rows = {{.row = 9, .m3 = none}, {.row = 10, .m3 = QStringLiteral("ZZK")}}, .multipliers = 10},
          .decision = "QP-ENTITY-CAP-FROM-LOG"},
-        // p18:l.1610, l.1611
         {.name = "in state: an alias is credited by its first code; deleting a county holder passes it on",
          .settings = kInNewHampshire,
          .steps = {{.q = {.call = "VE2AA", .rx = "PQ", .tx = "BEL"}},
@@ -148,13 +143,11 @@ std::vector<ModuleCase> nevadaCases()
     const QString none;
     const QString clark = QStringLiteral("CLARK");
     return {
-        // p18:l.1799
         {.name = "30 m and 6 m: no candidate, no points, never a dupe",
          .steps = {{.q = {.call = "K7ABC", .band = "30m", .rx = "CLARK", .tx = "TX"}},
                    {.q = {.call = "K7ABC", .band = "6m", .time = "10:01", .rx = "CLARK", .tx = "TX"}},
                    {.q = {.call = "K7ABC", .band = "6m", .time = "10:02", .rx = "CLARK", .tx = "TX"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .pm1 = none}, {.row = 2, .p1 = 0, .dupe = false}}}},
-        // p18:l.1800, l.1801, l.1802
         {.name = "out of state: a county per band, CW 3 and SSB 2; a Canadian and three characters score nothing",
          .steps = {{.q = {.call = "K7ABC", .band = "40m", .rx = "CLARK", .tx = "TX"}},
                    {.q = {.call = "K7DEF", .band = "40m", .time = "10:01", .mode = "SSB", .rx = "CLARK", .tx = "TX"}},
@@ -165,7 +158,7 @@ std::vector<ModuleCase> nevadaCases()
                              {.row = 2, .p1 = 3, .m1 = clark}, {.row = 3, .p1 = 0, .pm1 = none},
                              {.row = 4, .p1 = 0, .pm1 = none}},
                     .qsoPoints = 8, .multipliers = 2}},
-        // p18:l.1804, l.1805: 25 entities on one band, all credited, 20 counted.
+        // 25 entities on one band, all credited, 20 counted.
         {.name = "in state: twenty-five entities on one band are all credited; twenty count",
          .settings = kInNevada,
          .steps = entitySteps(25),
@@ -178,14 +171,12 @@ std::vector<ModuleCase> nevadaCases()
          .expect = {.rows = {{.row = 0, .m2 = QStringLiteral("QC")}, {.row = 1, .p1 = 2, .m2 = none},
                              {.row = 2, .m2 = QStringLiteral("STX")}},
                     .multipliers = 2}},
-        // p18:l.1806
         {.name = "deleting the 20 m holder passes the county to the next 20 m QSO only",
          .steps = {{.q = {.call = "K7ABC", .rx = "CLARK", .tx = "TX"}},
                    {.q = {.call = "K7DEF", .band = "40m", .time = "10:01", .rx = "CLARK", .tx = "TX"}},
                    {.q = {.call = "K7GHI", .time = "10:02", .rx = "CLARK", .tx = "TX"}},
                    {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .m1 = clark}, {.row = 1, .m1 = clark}}, .multipliers = 2}},
-        // p18:l.1807 mended.
         {.name = "SSB then FM with the same exchanges: a dupe, also after an import",
          .steps = {{.road = Road::BulkImport,
                     .bulk = {{.call = "K7ABC", .mode = "SSB", .rx = "CLARK", .tx = "TX"},
@@ -200,7 +191,6 @@ std::vector<ModuleCase> ontarioCases()
     const QString none;
     const QString ott = QStringLiteral("OTT");
     return {
-        // p19:l.1831, l.1832
         {.name = "30 m: nothing; an outside station's US contact scores without a multiplier",
          .steps = {{.q = {.call = "VE3ABC", .band = "30m", .rx = "OTT", .tx = "NY"}},
                    {.q = {.call = "K2ABC", .time = "10:01", .mode = "SSB", .rx = "NYC", .tx = "NY"}},
@@ -208,13 +198,11 @@ std::vector<ModuleCase> ontarioCases()
          .expect = {.rows = {{.row = 0, .p1 = 0, .pm1 = none}, {.row = 1, .p1 = 1, .pm1 = none},
                              {.row = 2, .p1 = 2, .m1 = ott}},
                     .qsoPoints = 3, .multipliers = 1}},
-        // p19:l.1833
         {.name = "in state: a county on two bands counts twice",
          .settings = kInOntario,
          .steps = {{.q = {.call = "VE3ABC", .rx = "OTT", .tx = "TOR"}},
                    {.q = {.call = "VE3DEF", .band = "40m", .time = "10:01", .rx = "OTT", .tx = "TOR"}}},
          .expect = {.rows = {{.row = 0, .m1 = ott}, {.row = 1, .m1 = ott}}, .multipliers = 2}},
-        // p19:l.1834, l.1839
         {.name = "SSB then FM: a dupe; CW then SSB: both; RTTY after CW: a dupe",
          .steps = {{.q = {.call = "VE3ABC", .mode = "SSB", .rx = "OTT", .tx = "NY"}},
                    {.q = {.call = "VE3ABC", .time = "10:01", .mode = "FM", .rx = "OTT", .tx = "NY"}},
@@ -222,7 +210,7 @@ std::vector<ModuleCase> ontarioCases()
                    {.q = {.call = "VE3ABC", .time = "10:03", .mode = "RTTY", .rx = "OTT", .tx = "NY"}}},
          .expect = {.rows = {{.row = 1, .p1 = 0, .dupe = true}, {.row = 2, .p1 = 2, .dupe = false},
                              {.row = 3, .p1 = 0, .dupe = true}}}},
-        // p19:l.1771 mended: the recount follows the live test.
+        // The recount follows the live test.
         {.name = "RTTY after RTTY is no dupe, also after an import; CW after RTTY neither",
          .steps = {{.road = Road::BulkImport,
                     .bulk = {{.call = "VE3ABC", .mode = "RTTY", .rx = "OTT", .tx = "NY"},
@@ -236,12 +224,10 @@ std::vector<ModuleCase> ontarioCases()
          .steps = {{.q = {.call = "VE3ABC", .mode = "RTTY", .rx = "OTT", .tx = "NY"}},
                    {.q = {.call = "VE3ABC", .time = "10:01", .mode = "RTTY", .rx = "OTT", .tx = "NY"}}},
          .expect = {.rows = {{.row = 1, .p1 = 2, .dupe = false}}}},
-        // p19:l.1835
         {.name = "in state: \"PEI\" is a province, not a county; an outside station gets nothing for it",
          .settings = kInOntario,
          .steps = {{.q = {.call = "VE1ABC", .rx = "PEI", .tx = "TOR"}}},
          .expect = {.rows = {{.row = 0, .m1 = none, .m2 = QStringLiteral("PE")}}}},
-        // p19:l.1836, l.1840
         {.name = "in state: a DX station gives its entity per band; an unresolved call none",
          .settings = kInOntario,
          .steps = {{.q = {.call = "DL1AA", .rx = "DX", .tx = "TOR"}},
@@ -250,7 +236,6 @@ std::vector<ModuleCase> ontarioCases()
          .expect = {.rows = {{.row = 0, .p1 = 2, .m3 = QStringLiteral("DL")}, {.row = 1, .p1 = 1, .m3 = QStringLiteral("DL")},
                              {.row = 2, .p1 = 2, .m3 = none, .pm1 = none}},
                     .multipliers = 2}},
-        // p19:l.1841
         {.name = "deleting the 20 m county holder passes it to the next 20 m QSO only",
          .settings = kInOntario,
          .steps = {{.q = {.call = "VE3ABC", .rx = "OTT", .tx = "TOR"}},
@@ -264,7 +249,6 @@ std::vector<ModuleCase> ontarioCases()
 std::vector<ModuleCase> ontarioBonusCases()
 {
     return {
-        // p19:l.1837
         {.name = "a bonus station is worth 10 points in any mode",
          .steps = {{.q = {.call = "VE3BON", .mode = "SSB", .rx = "OTT", .tx = "NY"}},
                    {.q = {.call = "VE3BON", .time = "10:01", .rx = "OTT", .tx = "NY"}}},
@@ -298,7 +282,7 @@ TEST_F(NhNvOntarioQsoParty, OntarioCasesHoldOnEveryRoad)
 
 TEST_F(NhNvOntarioQsoParty, NewHampshireCapIgnoresTheStatisticsFilter)
 {
-    // p18:l.1609: statistics shown for 40 m alone must not open an eleventh credit.
+    // Statistics shown for 40 m alone must not open an eleventh credit.
     ModuleHarness h(newHampshireFactory(), kInNewHampshire);
     for (const Step &s : entitySteps(10))
         h.run(s);
@@ -348,7 +332,7 @@ TEST_F(NhNvOntarioQsoParty, NevadaBannersLookAtTheWholeLogAndStatisticsCapEntiti
 
 TEST_F(NhNvOntarioQsoParty, OntarioBonusClaimAndLines)
 {
-    // p19:l.1838: two sent counties with three scoring QSOs each give 600.
+    // Two sent counties with three scoring QSOs each give 600.
     struct Row {
         const char *name;
         bool inState;

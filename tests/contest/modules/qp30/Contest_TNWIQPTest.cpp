@@ -37,7 +37,6 @@ std::vector<ModuleCase> tennesseeCases()
     const QString none;
     const QString davi = QStringLiteral("DAVI");
     return {
-        // p19:l.2552
         {.name = "a county on 20 m SSB and CW, then on 40 m: 3 points each, a multiplier per band",
          .steps = {{.q = {.call = "K4ABC", .mode = "SSB", .rx = "DAVI", .tx = "TX"}},
                    {.q = {.call = "K4ABC", .time = "10:01", .rx = "DAVI", .tx = "TX"}},
@@ -45,13 +44,11 @@ std::vector<ModuleCase> tennesseeCases()
          .expect = {.rows = {{.row = 0, .p1 = 3, .m1 = davi}, {.row = 1, .p1 = 3, .dupe = false, .m1 = none},
                              {.row = 2, .p1 = 3, .m1 = davi}},
                     .qsoPoints = 9, .multipliers = 2}},
-        // p19:l.2553, l.2554
         {.name = "out of state: three characters score nothing; a non-US station scores without a multiplier",
          .steps = {{.q = {.call = "K4ABC", .rx = "DAV", .tx = "TX"}},
                    {.q = {.call = "VE3AA", .time = "10:01", .rx = "DAVI", .tx = "TX"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .pm1 = none}, {.row = 1, .p1 = 3, .pm1 = none}},
                     .qsoPoints = 3, .multipliers = 0}},
-        // p19:l.2555, l.2556
         {.name = "in state: \"TN\" is credited as a state; a DX entity once per band",
          .settings = kInTennessee,
          .steps = {{.q = {.call = "K4ABC", .rx = "TN", .tx = "KNOX"}},
@@ -65,7 +62,6 @@ std::vector<ModuleCase> tennesseeCases()
                              {.row = 3, .p1 = 3, .m3 = QStringLiteral("DL")},
                              {.row = 4, .p1 = 3, .m2 = QStringLiteral("QC")}},
                     .qsoPoints = 15, .multipliers = 4}},
-        // p19:l.2558
         {.name = "a bonus station on 20 m SSB and CW and 40 m SSB: 9 points and 300 bonus; its dupe nothing",
          .settings = {{QStringLiteral("BonusStation"), QStringLiteral("k4bon")}},
          .steps = {{.q = {.call = "K4BON", .mode = "SSB", .rx = "SHEL", .tx = "TX"}},
@@ -86,14 +82,13 @@ std::vector<ModuleCase> tennesseeCases()
          .steps = {{.q = {.call = "K4BON", .mode = "SSB", .rx = "SHEL", .tx = "TX"}},
                    {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.callsign = QStringLiteral("K4XYZ"); }}},
          .expect = {.rows = {{.row = 0, .p1 = 3, .p2 = 0}}}},
-        // p19:l.2562
         {.name = "deleting the 20 m holder passes the county to the next 20 m QSO, never to 40 m",
          .steps = {{.q = {.call = "K4ABC", .rx = "DAVI", .tx = "TX"}},
                    {.q = {.call = "K4DEF", .band = "40m", .time = "10:01", .rx = "DAVI", .tx = "TX"}},
                    {.q = {.call = "K4GHI", .time = "10:02", .rx = "DAVI", .tx = "TX"}},
                    {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .m1 = davi}, {.row = 1, .m1 = davi}}, .multipliers = 2}},
-        // p19:l.2564 mended: the recount keeps the 70 cm credit the live rule gave.
+        // The recount keeps the 70 cm credit the live rule gave.
         {.name = "a county credited on 70 cm keeps its credit after a recount",
          .steps = {{.q = {.call = "K4ABC", .band = "70cm", .mode = "FM", .rx = "DAVI", .tx = "TX"}},
                    {.road = Road::Recount}},
@@ -110,7 +105,6 @@ std::vector<ModuleCase> wisconsinCases()
 {
     const QString none;
     return {
-        // p19:l.1190
         {.name = "CW then RTTY with the same exchanges: a dupe; CW then SSB: none",
          .steps = {{.q = {.call = "K9ABC", .rx = "DAN", .tx = "TX"}},
                    {.q = {.call = "K9ABC", .time = "10:01", .mode = "RTTY", .rx = "DAN", .tx = "TX"}},
@@ -118,7 +112,6 @@ std::vector<ModuleCase> wisconsinCases()
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = QStringLiteral("DAN")}, {.row = 1, .p1 = 0, .dupe = true},
                              {.row = 2, .p1 = 1, .dupe = false}},
                     .qsoPoints = 3, .multipliers = 1}},
-        // p19:l.1192, l.1193
         {.name = "in state: another county gives \"WI\" too; an unlisted state gives no candidate",
          .settings = kInWisconsin,
          .steps = {{.q = {.call = "K9ABC", .rx = "DAN", .tx = "MIL"}},
@@ -130,11 +123,9 @@ std::vector<ModuleCase> wisconsinCases()
                              {.row = 2, .p1 = 2, .m2 = QStringLiteral("QC")},
                              {.row = 3, .p1 = 2, .m1 = none, .m2 = none}},
                     .qsoPoints = 7, .multipliers = 3}},
-        // p19:l.1195
         {.name = "out of state: a Canadian sending three characters scores and gives a county",
          .steps = {{.q = {.call = "VE3AA", .rx = "WAU", .tx = "ON"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = QStringLiteral("WAU")}}}},
-        // p19:l.1196
         {.name = "a recount marks the later of two CW QSOs a dupe with 0 points",
          .steps = {{.road = Road::BulkImport,
                     .bulk = {{.call = "K9ABC", .rx = "DAN", .tx = "TX"},
@@ -162,7 +153,6 @@ TEST_F(TennesseeWisconsinQsoParty, WisconsinCasesHoldOnEveryRoad) { runOnEveryRo
 
 TEST_F(TennesseeWisconsinQsoParty, TennesseeRoverBonusAndScore)
 {
-    // p19:l.2560
     struct Row {
         const char *name;
         bool inState;
@@ -201,7 +191,6 @@ TEST_F(TennesseeWisconsinQsoParty, TennesseeRoverBonusAndScore)
 
 TEST_F(TennesseeWisconsinQsoParty, WisconsinBonusPowerAndLines)
 {
-    // p19:l.1187, l.1188, l.1189
     struct Row {
         const char *name;
         bool inState;

@@ -28,7 +28,6 @@ std::vector<ModuleCase> salmonCases()
 {
     const QString none;
     return {
-        // p19:l.2306
         {.name = "SSB then FM, RTTY then FT8: dupes whatever the exchanges; CW twice from two counties: both count",
          .steps = {{.q = {.call = "K7ABC", .mode = "SSB", .rx = "KING", .tx = "OR"}},
                    {.q = {.call = "K7ABC", .time = "10:01", .mode = "FM", .rx = "PIE", .tx = "OR"}},
@@ -41,7 +40,7 @@ std::vector<ModuleCase> salmonCases()
                              {.row = 3, .p1 = 0, .dupe = true}, {.row = 4, .p1 = 3, .dupe = false},
                              {.row = 5, .p1 = 3, .dupe = false}, {.row = 6, .p1 = 0, .dupe = true}},
                     .qsoPoints = 11, .multipliers = 2}},
-        // p19:l.2246, l.2250, l.2256 mended: the recount, edit and delete use the three tests.
+        // The recount, edit and delete use the three tests.
         {.name = "after an import RTTY then FT8 stay a dupe",
          .steps = {{.road = Road::BulkImport,
                     .bulk = {{.call = "K7ABC", .mode = "RTTY", .rx = "KING", .tx = "OR"},
@@ -60,7 +59,6 @@ std::vector<ModuleCase> salmonCases()
                    {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.mode = QStringLiteral("CW"); }}},
          .expect = {.rows = {{.row = 0, .p1 = 3, .dupe = false}, {.row = 1, .p1 = 2, .dupe = false}}},
          .decision = "QP-RECOUNT-LIVE-KEY"},
-        // p19:l.2303, l.2304
         {.name = "out of state: a short exchange and a non-US station score nothing",
          .steps = {{.q = {.call = "K7ABC", .rx = "OR", .tx = "OR"}},
                    {.q = {.call = "VE7AA", .time = "10:01", .rx = "KING", .tx = "OR"}},
@@ -68,7 +66,6 @@ std::vector<ModuleCase> salmonCases()
          .expect = {.rows = {{.row = 0, .p1 = 0, .pm1 = none}, {.row = 1, .p1 = 0, .pm1 = none},
                              {.row = 2, .p1 = 0, .pm1 = none}},
                     .qsoPoints = 0}},
-        // p19:l.2300, l.2301, l.2302
         {.name = "in state: a county, a state, a DX entity and an unknown station, each once in the contest",
          .settings = kInWashington,
          .steps = {{.q = {.call = "K7ABC", .rx = "KING", .tx = "SPO"}},
@@ -91,7 +88,6 @@ TEST_F(SalmonRun, CasesHoldOnEveryRoad) { runOnEveryRoad(salmonFactory(), salmon
 
 TEST_F(SalmonRun, ClubBonusByModeGroup)
 {
-    // p19:l.2307
     struct Row {
         const char *name;
         const char *club;
