@@ -273,6 +273,25 @@ ContestRules qsoPartyWholeLog(const QsoPartyParams &p, bool inState, int multipl
     return r;
 }
 
+void qsoPartyPerBandShape(ContestRules &r, const QStringList &bands, bool inState, qint64 entityCap)
+{
+    using engine::QsoColumn;
+    using engine::TableSpec;
+    StatCell cw = StatCell::count(), data = StatCell::count(), phone = StatCell::count();
+    StatCell multi{.kind = engine::StatCellKind::AnyCredit, .dupes = engine::DupeFilter::Any, .m3Cap = entityCap};
+    cw.modes = {QStringLiteral("CW")};
+    data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
+    phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
+    r.statistics = qsoPartyCountStatistics(
+        bands, {{"Band", 64}, {"Multi", 48}, {"CW", 48}, {"Data", 48}, {"SSB", 48}, {"Total", 48}},
+        {multi, cw, data, phone, StatCell::count(engine::DupeFilter::Any)}, {});
+    const double divisor = double(bands.size() + 1);
+    r.tables = {TableSpec::perBand(QStringLiteral("County"), QsoColumn::M1, bands, divisor),
+                TableSpec::perBand(QStringLiteral("State"), QsoColumn::M2, bands, divisor),
+                TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M3, bands, divisor)};
+    r.offerTable = {true, inState, inState};
+}
+
 void qsoPartyTransmitterZero(engine::CabrilloSpec &cab)
 {
     engine::CabField rx = engine::cabField(engine::CabSource::Num1Rx, 77);

@@ -160,6 +160,13 @@ engine::CabrilloSpec qsoPartyL44Cabrillo();
 // "Worked" tables, the statistics of `bands` at 48 and the line above.
 ContestRules qsoPartyWholeLog(const QsoPartyParams &p, bool inState, int multipliers);
 
+// The parties that credit per band: a statistics row per band of `bands`
+// with the QSOs holding a credit ("Multi"; those holding only an entity
+// counted up to `entityCap`, 0: all), the CW, data and phone QSOs and all
+// of them, a blank row and "Sum:"; a table per multiplier with a column per
+// band, the state and entity windows offered in state only.
+void qsoPartyPerBandShape(ContestRules &r, const QStringList &bands, bool inState, qint64 entityCap = 0);
+
 // The line ends in the transmitter "0" after blanks to 77; a received
 // exchange that reaches 77 keeps one blank before it.
 void qsoPartyTransmitterZero(engine::CabrilloSpec &cab);

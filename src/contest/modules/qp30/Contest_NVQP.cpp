@@ -44,18 +44,7 @@ ContestRules Contest_NVQP::rules(const Settings &settings)
     // Every entity is credited; the score counts twenty at most.
     if (r.mult[2])
         r.mult[2]->credit.cap = kNevadaEntityCap;
-    StatCell cw = StatCell::count(), data = StatCell::count(), phone = StatCell::count();
-    StatCell multi{.kind = StatCellKind::AnyCredit, .dupes = DupeFilter::Any, .m3Cap = kNevadaEntityCap};
-    cw.modes = {QStringLiteral("CW")};
-    data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
-    phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
-    r.statistics = presets::qsoPartyCountStatistics(
-        p.bands, {{"Band", 64}, {"Multi", 48}, {"CW", 48}, {"Data", 48}, {"SSB", 48}, {"Total", 48}},
-        {multi, cw, data, phone, StatCell::count(DupeFilter::Any)}, {});
-    r.tables = {TableSpec::perBand(QStringLiteral("County"), QsoColumn::M1, p.bands, 7),
-                TableSpec::perBand(QStringLiteral("State"), QsoColumn::M2, p.bands, 7),
-                TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M3, p.bands, 7)};
-    r.offerTable = {true, in, in};
+    presets::qsoPartyPerBandShape(r, p.bands, in, kNevadaEntityCap);
     r.score.claimOperation = false;
     r.score.lines = ScoreSpec::standardLines();
     const QStringList na{QStringLiteral("Not applicable")};

@@ -103,11 +103,8 @@ ContestRules Contest_Ontario_QP::rules(const Settings &settings)
     r.dupeRepeats = [](const C_QsoClass &counted, const C_QsoClass &qso) {
         return ontarioPhone(qso.mode) || counted.mode == QLatin1String("CW");
     };
+    presets::qsoPartyPerBandShape(r, p.bands, in);
     r.statistics = ontarioStatistics(p.bands, in);
-    r.tables = {TableSpec::perBand(QStringLiteral("County"), QsoColumn::M1, p.bands, 9),
-                TableSpec::perBand(QStringLiteral("State"), QsoColumn::M2, p.bands, 9),
-                TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M3, p.bands, 9)};
-    r.offerTable = {true, in, in};
     r.score.points = PointsForm::P1PlusP2;
     r.score.claim = ClaimForm::BonusInPoints;
     r.score.claimOperation = true;

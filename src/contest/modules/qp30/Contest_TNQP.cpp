@@ -47,19 +47,7 @@ ContestRules Contest_TNQP::rules(const Settings &settings)
     r.score.points = PointsForm::P1;
     r.score.bonus = BonusForm::SumP2;
     // Band rows with the credited QSOs of the band first; no multiplier rows.
-    StatCell cw = StatCell::count(), data = StatCell::count(), phone = StatCell::count();
-    StatCell multi{.kind = StatCellKind::AnyCredit, .dupes = DupeFilter::Any};
-    cw.modes = {QStringLiteral("CW")};
-    data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
-    phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
-    r.statistics = presets::qsoPartyCountStatistics(
-        kTennesseeShownBands,
-        {{"Band", 64}, {"Multi", 48}, {"CW", 48}, {"Data", 48}, {"SSB", 48}, {"Total", 48}},
-        {multi, cw, data, phone, StatCell::count(DupeFilter::Any)}, {});
-    r.tables = {TableSpec::perBand(QStringLiteral("County"), QsoColumn::M1, kTennesseeShownBands, 9),
-                TableSpec::perBand(QStringLiteral("State"), QsoColumn::M2, kTennesseeShownBands, 9),
-                TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M3, kTennesseeShownBands, 9)};
-    r.offerTable = {true, in, in};
+    presets::qsoPartyPerBandShape(r, kTennesseeShownBands, in);
     CabrilloSpec cab = **r.cabrillo;
     cab.modes = {{QStringLiteral("CW"), QStringLiteral(" CW ")},
                  {QStringLiteral("RTTY"), QStringLiteral(" RY ")},
