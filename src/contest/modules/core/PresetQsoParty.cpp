@@ -582,6 +582,18 @@ qsoparty::Party QsoPartyModule::party() const
 }
 
 void QsoPartyModule::candidates(C_QsoClass &qso, Site) const { qsoparty::candidates(party(), qso); }
+
+bool QsoPartyModule::startCandidates(C_QsoClass &qso) const
+{
+    qso.pm1 = qso.pm2 = qso.pm3 = engine::noValue();
+    if (!m_params.bands.contains(qso.band))
+        return true;
+    if (inState())
+        return false;
+    if (qso.adif == m_params.homeEntity && m_params.countyShaped(qso.num1Rx))
+        qso.pm1 = qso.num1Rx;
+    return true;
+}
 engine::Points QsoPartyModule::rate(const C_QsoClass &qso) const { return qsoparty::points(party(), qso, false); }
 Banner QsoPartyModule::checkForDxccWhileTyping(C_QsoClass &qso) { return qsoparty::typingBanner(party(), qso); }
 BannerReply QsoPartyModule::checkAfterNumRx(C_QsoClass &qso) { return qsoparty::afterExchangeBanner(party(), qso); }

@@ -285,6 +285,11 @@ protected:
     void candidates(C_QsoClass &qso, Site site) const override;
     engine::Points rate(const C_QsoClass &qso) const override;
 
+    // The common start of a party's candidates: all three emptied; true when
+    // nothing more is to be done (off the bands, or an out-of-state station,
+    // which gets the county of a home-entity station of the county shape).
+    bool startCandidates(C_QsoClass &qso) const;
+
     const presets::QsoPartyParams &partyParams() const { return m_params; }
     const qsoparty::PartyLists &lists() const { return m_lists; }
     bool inState() const;

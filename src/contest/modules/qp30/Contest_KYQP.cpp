@@ -122,16 +122,10 @@ ContestRules Contest_KYQP::rules(const Settings &settings)
 
 void Contest_KYQP::candidates(C_QsoClass &qso, Site) const
 {
+    if (startCandidates(qso))
+        return;
     const presets::QsoPartyParams &p = partyParams();
-    qso.pm1 = qso.pm2 = qso.pm3 = noValue();
-    if (!p.bands.contains(qso.band))
-        return;
     const QString &rx = qso.num1Rx;
-    if (!inState()) {
-        if (qso.adif == p.homeEntity && p.countyShaped(rx))
-            qso.pm1 = rx;
-        return;
-    }
     if (!qsoparty::isWve(qso.adif)) {
         if (const QString dx = dxCandidate(); !dx.isEmpty())
             qso.pm2 = dx;

@@ -66,13 +66,12 @@ ContestRules Contest_NVQP::rules(const Settings &settings)
 
 void Contest_NVQP::candidates(C_QsoClass &qso, Site) const
 {
-    const presets::QsoPartyParams &p = partyParams();
-    qso.pm1 = qso.pm2 = qso.pm3 = noValue();
-    if (!p.bands.contains(qso.band))
+    if (startCandidates(qso))
         return;
-    const bool in = inState();
+    const presets::QsoPartyParams &p = partyParams();
     const QString &rx = qso.num1Rx;
-    if (in && !qsoparty::isWve(qso.adif) && qso.adif >= 1) {
+    // In state: an entity, a county, or a section of two to four characters.
+    if (!qsoparty::isWve(qso.adif) && qso.adif >= 1) {
         qso.pm3 = qso.dxcc;
         return;
     }
@@ -80,8 +79,7 @@ void Contest_NVQP::candidates(C_QsoClass &qso, Site) const
         qso.pm1 = rx;
         return;
     }
-    // A section of two to four characters, in state only.
-    if (in && rx.size() >= 2 && rx.size() <= 4)
+    if (rx.size() >= 2 && rx.size() <= 4)
         qso.pm2 = stateCode(rx);
 }
 
