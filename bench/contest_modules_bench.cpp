@@ -65,6 +65,8 @@
 #include "contest/modules/qp30/Contest_ARRL_SS.h"
 #include "contest/modules/qp30/Contest_COQP.h"
 #include "contest/modules/qp30/Contest_IDQP.h"
+#include "contest/modules/qp30/Contest_KSQP.h"
+#include "contest/modules/qp30/Contest_KYQP.h"
 #include "contest/modules/qp30/Contest_NMQP.h"
 #include "contest/modules/qp30/Contest_TXQP.h"
 #include "contest/modules/vhf35/Contest_ARRL_August.h"
@@ -1413,5 +1415,91 @@ void BM_FtChallengeRecount10k(benchmark::State &state)
         recountBench(*log.module);
 }
 BENCHMARK(BM_FtChallengeRecount10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A Kansas log: 2000 calls on three bands and two modes, 20 of them bonus
+// stations ("KB0" … "KB19"), with counties from the out-of-state side.
+C_QsoClass kansasBenchQso(int n)
+{
+    C_QsoClass q = modulesBenchQso(n);
+    const int call = n % 2000;
+    q.callsign = call < 20 ? QStringLiteral("KB%1").arg(call) : QStringLiteral("K0%1AB").arg(call);
+    q.adif = 291;
+    q.dxcc = QStringLiteral("K");
+    const int round = n / 2000;
+    q.band = round % 3 == 0 ? QStringLiteral("20m") : round % 3 == 1 ? QStringLiteral("40m") : QStringLiteral("80m");
+    q.mode = round % 2 == 0 ? QStringLiteral("CW") : QStringLiteral("SSB");
+    q.numAllRx = q.num1Rx = QStringLiteral("C%1").arg(call % 99, 2, 10, QLatin1Char('0'));
+    q.numAllTx = q.num1Tx = QStringLiteral("TX");
+    return q;
+}
+
+const char *const kKansasBonusRow =
+    "KB0,KB1,KB2,KB3,KB4,KB5,KB6,KB7,KB8,KB9,KB10,KB11,KB12,KB13,KB14,KB15,KB16,KB17,KB18,KB19";
+
+// The Kansas module (bonus hand-over) or Kentucky (the same key and credits
+// without it) on a 10k log, counted once.
+template <class M>
+std::pair<std::shared_ptr<C_LogModel>, std::shared_ptr<M>> kansasBenchLog()
+{
+    auto store = newBenchStore(QStringLiteral("ks"), {{"BonusStation", kKansasBonusRow}});
+    C_QsoList all;
+    for (int i = 0; i < 10000; ++i)
+        all << kansasBenchQso(i);
+    store->saveAllQSOsToLog(all);
+    auto module = benchModule<M>(store, true);
+    module->loadPrefs();
+    recountBench(*module);
+    return {store, module};
+}
+
+// Both recounts of the bulk-import road; arg 0 Kansas with the hand-over,
+// arg 1 the plain key (Kentucky).
+void BM_KansasBonusRecount10k(benchmark::State &state)
+{
+    if (state.range(0) == 0) {
+        auto [store, module] = kansasBenchLog<Contest_KSQP>();
+        for (auto _ : state)
+            recountBench(*module);
+    } else {
+        auto [store, module] = kansasBenchLog<Contest_KYQP>();
+        for (auto _ : state)
+            recountBench(*module);
+    }
+}
+BENCHMARK(BM_KansasBonusRecount10k)->ArgName("kansas_plain")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// One edit of a bonus station's QSO (its time moved), as the edit sheet
+// sends it: the old and the new record.
+void BM_KansasBonusEdit10k(benchmark::State &state)
+{
+    auto run = [&state](Contests &module, C_LogModel &store) {
+        const std::optional<C_QsoList> rows = store.getQSOsFromQueryString(
+            QStringLiteral("SELECT * FROM logbook WHERE callsign = ? ORDER BY datetime, id"), {QStringLiteral("KB7")});
+        if (!rows || rows->isEmpty()) {
+            state.SkipWithError("no bonus QSO");
+            return;
+        }
+        C_QsoClass old = rows->last();
+        int step = 0;
+        for (auto _ : state) {
+            C_QsoClass now = old;
+            now.dateTime = old.dateTime.addSecs(++step % 2 ? -100000 : 0);
+            module.makeNumTxInfos(now);
+            module.makePossMultiInfos(now);
+            store.updateQSO(now);
+            module.qsoHasChanged(old);
+            module.qsoHasChanged(now);
+            old = now;
+        }
+    };
+    if (state.range(0) == 0) {
+        auto [store, module] = kansasBenchLog<Contest_KSQP>();
+        run(*module, *store);
+    } else {
+        auto [store, module] = kansasBenchLog<Contest_KYQP>();
+        run(*module, *store);
+    }
+}
+BENCHMARK(BM_KansasBonusEdit10k)->ArgName("kansas_plain")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

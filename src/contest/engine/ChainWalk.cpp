@@ -18,6 +18,7 @@ QString chainColumnName(QsoColumn column)
     switch (column) {
     case QsoColumn::Pm2: return QStringLiteral("pm2");
     case QsoColumn::Pm3: return QStringLiteral("pm3");
+    case QsoColumn::Callsign: return QStringLiteral("callsign");
     default: return QStringLiteral("pm1");
     }
 }
@@ -57,7 +58,8 @@ bool writeWalkedChain(C_LogModel &store, C_QsoList &rows, const ChainWalker &wal
 
 std::optional<ChainId> chainOf(const ChainRule &rule, const C_QsoClass &qso)
 {
-    const QString &value = candidateField(qso, chainCandidateIndex(rule.column));
+    const QString &value =
+        rule.column == QsoColumn::Callsign ? qso.callsign : candidateField(qso, chainCandidateIndex(rule.column));
     if (value.isEmpty() || value == QLatin1String("(null)"))
         return std::nullopt;
     return ChainId{value, rule.perBand ? qso.band : QString()};

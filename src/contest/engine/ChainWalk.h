@@ -18,7 +18,7 @@
 namespace tvk::contest::engine {
 
 struct ChainRule {
-    QsoColumn column = QsoColumn::Pm1;  // the candidate a chain is made of (Pm1 … Pm3)
+    QsoColumn column = QsoColumn::Pm1;  // the candidate a chain is made of (Pm1 … Pm3), or the call
     bool perBand = false;               // a chain per band of that value
 };
 

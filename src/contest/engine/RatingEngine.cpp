@@ -299,7 +299,8 @@ std::optional<bool> RatingEngine::isDupe(const C_QsoClass &qso, const Key &key) 
     const qint64 seconds = windowSeconds(window, m_defaults);
     const QDateTime t = ratingTime(qso, m_clock);
     for (const C_QsoClass &r : *rows) {
-        if (r.rowid == qso.rowid || groupKey(r, key) != group || !exchangeBlocks(key, r, qso))
+        if (r.rowid == qso.rowid || groupKey(r, key) != group || !exchangeBlocks(key, r, qso) ||
+            (m_rating.repeats && !m_rating.repeats(r, qso)))
             continue;
         if (windowBlocks(window, seconds, r.dateTime, t))
             return true;
@@ -346,7 +347,8 @@ bool RatingEngine::walkAndWrite(C_QsoList &group, qint64 rowToRate, const Rating
         if (!gatedOut && window.kind != WindowKind::Never) {
             for (qsizetype c : counted) {
                 if (windowBlocks(window, seconds, group.at(c).dateTime, r.dateTime) &&
-                    exchangeBlocks(m_rating.key, group.at(c), r)) {
+                    exchangeBlocks(m_rating.key, group.at(c), r) &&
+                    (!m_rating.repeats || m_rating.repeats(group.at(c), r))) {
                     dupe = true;
                     break;
                 }

@@ -7,11 +7,16 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "contest/engine/Predicates.h"
+
+namespace tvk::contest {
+class C_QsoClass;
+}
 
 namespace tvk::contest::engine {
 
@@ -297,12 +302,18 @@ struct TimeWindow {
 // The order a re-rating walks a group in (ties of time broken by id).
 enum class WalkOrder : quint8 { DateTime, Storage };
 
+// Within a key's group, whether an earlier counted QSO repeats the one
+// judged: a relation that is no grouping (one mode blocking others, or
+// several keys of which any one decides). Empty: every earlier counted QSO.
+using RepeatTest = std::function<bool(const C_QsoClass &counted, const C_QsoClass &qso)>;
+
 struct Rating {
     Key key;
     // The key of the typed banner where it differs from the stored one (it only looks).
     std::optional<Key> bannerKey;
     TimeWindow window;
     WalkOrder walk = WalkOrder::DateTime;
+    RepeatTest repeats;
 };
 
 // ---- Points ---------------------------------------------------------------
@@ -528,6 +539,8 @@ struct StatCell {
     // each of `refs` × its weight (a band score with a square bonus).
     qint64 factor = 1;
     qint64 divisor = 1;
+    // AnyCredit: the QSOs holding only an m3 credit count at most this many (0: all).
+    qint64 m3Cap = 0;
 
     static StatCell empty() { return {}; }
     static StatCell fixed(const QString &t) { return {.kind = StatCellKind::Text, .text = t}; }

@@ -102,6 +102,7 @@ bool statQsoPasses(const StatRow &row, const StatCell &cell, const C_QsoClass &q
 qint64 countedCell(const StatRow &row, const StatCell &cell, const C_QsoList &qsos)
 {
     qint64 n = 0;
+    qint64 onlyM3 = 0;
     QSet<QString> seen;
     for (const C_QsoClass &q : qsos) {
         if (!statQsoPasses(row, cell, q))
@@ -124,8 +125,10 @@ qint64 countedCell(const StatRow &row, const StatCell &cell, const C_QsoList &qs
                 ++n;
             break;
         case StatCellKind::AnyCredit:
-            if (holdsValue(q.m1) || holdsValue(q.m2) || holdsValue(q.m3))
+            if (holdsValue(q.m1) || holdsValue(q.m2))
                 ++n;
+            else if (holdsValue(q.m3))
+                ++onlyM3;
             break;
         case StatCellKind::Distinct: {
             const QString &v = columnValue(q, cell.column);
@@ -136,6 +139,8 @@ qint64 countedCell(const StatRow &row, const StatCell &cell, const C_QsoList &qs
         default: break;
         }
     }
+    if (cell.kind == StatCellKind::AnyCredit)
+        return n + (cell.m3Cap > 0 ? std::min(onlyM3, cell.m3Cap) : onlyM3);
     return cell.kind == StatCellKind::Distinct || cell.kind == StatCellKind::DistinctSquares ? qint64(seen.size()) : n;
 }
 
@@ -364,12 +369,19 @@ std::optional<StatQuery> logCellQuery(const StatRow &row, const StatCell &cell)
         what = QStringLiteral("count(*)");
         where << C_LogModel::hasValue(column);
         break;
-    case StatCellKind::AnyCredit:
-        what = QStringLiteral("count(*)");
-        where << QStringLiteral("(%1 OR %2 OR %3)")
-                     .arg(C_LogModel::hasValue(QStringLiteral("m1")), C_LogModel::hasValue(QStringLiteral("m2")),
-                          C_LogModel::hasValue(QStringLiteral("m3")));
+    case StatCellKind::AnyCredit: {
+        const QString m12 = QStringLiteral("(%1 OR %2)").arg(C_LogModel::hasValue(QStringLiteral("m1")),
+                                                             C_LogModel::hasValue(QStringLiteral("m2")));
+        if (cell.m3Cap > 0)
+            what = QStringLiteral("IFNULL(sum(CASE WHEN %1 THEN 1 ELSE 0 END), 0) + "
+                                  "min(IFNULL(sum(CASE WHEN %1 THEN 0 ELSE 1 END), 0), %2)")
+                       .arg(m12)
+                       .arg(cell.m3Cap);
+        else
+            what = QStringLiteral("count(*)");
+        where << QStringLiteral("(%1 OR %2)").arg(m12, C_LogModel::hasValue(QStringLiteral("m3")));
         break;
+    }
     case StatCellKind::Distinct:
         what = QStringLiteral("count(DISTINCT %1)").arg(column);
         where << C_LogModel::hasValue(column);

@@ -193,6 +193,14 @@
 #include "contest/modules/qp30/Contest_New_England_QP.h"
 #include "contest/modules/qp30/Contest_OHQP.h"
 #include "contest/modules/qp30/Contest_PAQP.h"
+#include "contest/modules/qp30/Contest_KYQP.h"
+#include "contest/modules/qp30/Contest_KSQP.h"
+#include "contest/modules/qp30/Contest_TNQP.h"
+#include "contest/modules/qp30/Contest_WI_QP.h"
+#include "contest/modules/qp30/Contest_NHQP.h"
+#include "contest/modules/qp30/Contest_NVQP.h"
+#include "contest/modules/qp30/Contest_Ontario_QP.h"
+#include "contest/modules/qp30/Contest_Wa_Salmon_Run.h"
 
 namespace tvk::contest {
 
@@ -394,6 +402,14 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_New_England_QP"), ruleDrivenCreator<Contest_New_England_QP>());
     registry.registerClass(QStringLiteral("Contest_OHQP"), ruleDrivenCreator<Contest_OHQP>());
     registry.registerClass(QStringLiteral("Contest_PAQP"), ruleDrivenCreator<Contest_PAQP>());
+    registry.registerClass(QStringLiteral("Contest_KYQP"), ruleDrivenCreator<Contest_KYQP>());
+    registry.registerClass(QStringLiteral("Contest_KSQP"), ruleDrivenCreator<Contest_KSQP>());
+    registry.registerClass(QStringLiteral("Contest_TNQP"), ruleDrivenCreator<Contest_TNQP>());
+    registry.registerClass(QStringLiteral("Contest_WI_QP"), ruleDrivenCreator<Contest_WI_QP>());
+    registry.registerClass(QStringLiteral("Contest_NHQP"), ruleDrivenCreator<Contest_NHQP>());
+    registry.registerClass(QStringLiteral("Contest_NVQP"), ruleDrivenCreator<Contest_NVQP>());
+    registry.registerClass(QStringLiteral("Contest_Ontario_QP"), ruleDrivenCreator<Contest_Ontario_QP>());
+    registry.registerClass(QStringLiteral("Contest_Wa_Salmon_Run"), ruleDrivenCreator<Contest_Wa_Salmon_Run>());
 }
 
 } // namespace tvk::contest

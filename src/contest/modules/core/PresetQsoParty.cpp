@@ -273,6 +273,25 @@ ContestRules qsoPartyWholeLog(const QsoPartyParams &p, bool inState, int multipl
     return r;
 }
 
+void qsoPartyPerBandShape(ContestRules &r, const QStringList &bands, bool inState, qint64 entityCap)
+{
+    using engine::QsoColumn;
+    using engine::TableSpec;
+    StatCell cw = StatCell::count(), data = StatCell::count(), phone = StatCell::count();
+    StatCell multi{.kind = engine::StatCellKind::AnyCredit, .dupes = engine::DupeFilter::Any, .m3Cap = entityCap};
+    cw.modes = {QStringLiteral("CW")};
+    data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
+    phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
+    r.statistics = qsoPartyCountStatistics(
+        bands, {{"Band", 64}, {"Multi", 48}, {"CW", 48}, {"Data", 48}, {"SSB", 48}, {"Total", 48}},
+        {multi, cw, data, phone, StatCell::count(engine::DupeFilter::Any)}, {});
+    const double divisor = double(bands.size() + 1);
+    r.tables = {TableSpec::perBand(QStringLiteral("County"), QsoColumn::M1, bands, divisor),
+                TableSpec::perBand(QStringLiteral("State"), QsoColumn::M2, bands, divisor),
+                TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M3, bands, divisor)};
+    r.offerTable = {true, inState, inState};
+}
+
 void qsoPartyTransmitterZero(engine::CabrilloSpec &cab)
 {
     engine::CabField rx = engine::cabField(engine::CabSource::Num1Rx, 77);
@@ -390,6 +409,20 @@ QStringList bonusStations(const Settings &settings)
     return row.toUpper().split(u',');
 }
 
+QStringList bonusCallsFromList(const Resources *resources, const QString &fileName)
+{
+    const std::optional<QByteArray> bytes = resources ? resources->bytes(fileName) : std::nullopt;
+    QStringList calls;
+    if (!bytes)
+        return calls;
+    for (const QByteArray &line : bytes->split('\n')) {
+        const QString call = QString::fromUtf8(line).trimmed().toUpper();
+        if (!call.isEmpty() && !call.contains(u' ') && !calls.contains(call))
+            calls << call;
+    }
+    return calls;
+}
+
 Alert countyLineAlert()
 {
     return Alert{QStringLiteral("Please note:"),
@@ -473,6 +506,8 @@ BannerReply callBanner(const Party &party, C_QsoClass &qso)
         return partyBandRefused();
     if (!party.inState && qso.adif != p.homeEntity)
         return Banner{p.refusal, Colour::Red};
+    if (!p.modeRefusal.isEmpty() && p.refuses(qso.mode))
+        return Banner{p.modeRefusal, Colour::Red};
     // Only the sent exchange is compared here; the save compares the received one too.
     return party.probe.dupeOrNeeded(qso, presets::qsoPartySentKey(p));
 }
@@ -573,6 +608,18 @@ qsoparty::Party QsoPartyModule::party() const
 }
 
 void QsoPartyModule::candidates(C_QsoClass &qso, Site) const { qsoparty::candidates(party(), qso); }
+
+bool QsoPartyModule::startCandidates(C_QsoClass &qso) const
+{
+    qso.pm1 = qso.pm2 = qso.pm3 = engine::noValue();
+    if (!m_params.bands.contains(qso.band))
+        return true;
+    if (inState())
+        return false;
+    if (qso.adif == m_params.homeEntity && m_params.countyShaped(qso.num1Rx))
+        qso.pm1 = qso.num1Rx;
+    return true;
+}
 engine::Points QsoPartyModule::rate(const C_QsoClass &qso) const { return qsoparty::points(party(), qso, false); }
 Banner QsoPartyModule::checkForDxccWhileTyping(C_QsoClass &qso) { return qsoparty::typingBanner(party(), qso); }
 BannerReply QsoPartyModule::checkAfterNumRx(C_QsoClass &qso) { return qsoparty::afterExchangeBanner(party(), qso); }

@@ -70,6 +70,8 @@ struct QsoPartyParams {
     QString newEntityText = QStringLiteral("*** New DXCC %1 ***");
     // What an in-state station is offered for a DX station (empty: its prefix).
     QString dxSuggestion;
+    // The call check's red refusal of a mode the grouping leaves out (empty: none).
+    QString modeRefusal;
     // Candidates also for modes the grouping leaves out (they are never credited).
     bool candidatesInEveryMode = true;
     // The typing check off the bands keeps the entity candidate.
@@ -158,6 +160,13 @@ engine::CabrilloSpec qsoPartyL44Cabrillo();
 // "Worked" tables, the statistics of `bands` at 48 and the line above.
 ContestRules qsoPartyWholeLog(const QsoPartyParams &p, bool inState, int multipliers);
 
+// The parties that credit per band: a statistics row per band of `bands`
+// with the QSOs holding a credit ("Multi"; those holding only an entity
+// counted up to `entityCap`, 0: all), the CW, data and phone QSOs and all
+// of them, a blank row and "Sum:"; a table per multiplier with a column per
+// band, the state and entity windows offered in state only.
+void qsoPartyPerBandShape(ContestRules &r, const QStringList &bands, bool inState, qint64 entityCap = 0);
+
 // The line ends in the transmitter "0" after blanks to 77; a received
 // exchange that reaches 77 keeps one blank before it.
 void qsoPartyTransmitterZero(engine::CabrilloSpec &cab);
@@ -209,6 +218,10 @@ QString helpText(const presets::QsoPartyParams &p, const Resources *resources, b
 // The bonus stations from "BonusStation": blanks removed, upper case,
 // split at ","; "XXX" when the row is absent or shorter than 2.
 QStringList bonusStations(const Settings &settings);
+
+// The calls of a shipped list of bonus stations: every line that is one
+// word (the heading has blanks), upper-cased; none without the file.
+QStringList bonusCallsFromList(const Resources *resources, const QString &fileName);
 
 // "Please note:" — county-line stations are logged twice.
 Alert countyLineAlert();
@@ -280,6 +293,11 @@ protected:
 
     void candidates(C_QsoClass &qso, Site site) const override;
     engine::Points rate(const C_QsoClass &qso) const override;
+
+    // The common start of a party's candidates: all three emptied; true when
+    // nothing more is to be done (off the bands, or an out-of-state station,
+    // which gets the county of a home-entity station of the county shape).
+    bool startCandidates(C_QsoClass &qso) const;
 
     const presets::QsoPartyParams &partyParams() const { return m_params; }
     const qsoparty::PartyLists &lists() const { return m_lists; }

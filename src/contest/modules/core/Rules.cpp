@@ -28,7 +28,7 @@ engine::Gate ContestRules::engineGate() const
 
 engine::Rating ContestRules::engineRating() const
 {
-    return engine::Rating{.key = *dupeKey, .bannerKey = bannerKey, .window = window, .walk = walk};
+    return engine::Rating{.key = *dupeKey, .bannerKey = bannerKey, .window = window, .walk = walk, .repeats = dupeRepeats};
 }
 
 engine::CreditEngine::Mults ContestRules::engineMults() const

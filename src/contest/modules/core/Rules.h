@@ -136,6 +136,8 @@ struct ContestRules {
     Must<engine::GateOrder> gateOrder;
     engine::Gate gate;                    // bands, modes and refused groups (the order is gateOrder)
     Must<engine::Key> dupeKey;
+    // Within the key's group, which earlier counted QSOs repeat a QSO (empty: all).
+    engine::RepeatTest dupeRepeats;
     std::optional<engine::Key> bannerKey; // the typed banner's own key (it only looks)
     engine::TimeWindow window;
     engine::WalkOrder walk = engine::WalkOrder::DateTime;

@@ -1,0 +1,109 @@
+#include "contest/modules/qp30/Contest_KSQP.h"
+
+#include "contest/engine/ChainWalk.h"
+#include "contest/store/C_LogModel.h"
+
+namespace tvk::contest {
+
+using namespace engine;
+
+namespace {
+
+constexpr qint64 kKansasStationBonus = 100;
+const ChainRule kKansasByCall{.column = QsoColumn::Callsign};
+
+} // namespace
+
+Contest_KSQP::Contest_KSQP(const ModuleContext &ctx) : Contest_KYQP(ctx, &rules, params()) {}
+
+const presets::QsoPartyParams &Contest_KSQP::params()
+{
+    static const presets::QsoPartyParams p = [] {
+        presets::QsoPartyParams q = Contest_KYQP::params();
+        q.area = QStringLiteral("KS");
+        q.refusal = QStringLiteral("*** QSOs to W0 only ***");
+        q.bands = {"80m", "40m", "20m", "15m", "10m", "6m"};
+        q.phonePoints = 2;
+        q.cwPoints = 3;
+        q.dataPoints = 3;
+        q.counties = ListSpec{.name = QStringLiteral("KS_Counties"), .help = HelpFormat::CodeTwoBlanksName};
+        q.states = ListSpec{.name = QStringLiteral("W50_VE13"), .help = HelpFormat::CodeTwoBlanksName};
+        return q;
+    }();
+    return p;
+}
+
+ContestRules Contest_KSQP::rules(const Settings &settings)
+{
+    ContestRules r = rulesFor(params(), settings);
+    r.id.adifName = QStringLiteral("KS-QSO-PARTY");
+    r.score.lines = {ScoreLine{.text = QStringLiteral("(%lu points x %lu multi) + %lu bonus"),
+                               .args = {{ScoreValue::Points}, {ScoreValue::Multipliers}, {ScoreValue::Bonus}}},
+                     ScoreLine{.text = QStringLiteral("= %@ total points"),
+                               .args = {{ScoreValue::Total, NumberStyle::Grouped}}}};
+    const QStringList na{QStringLiteral("Not applicable")};
+    r.cabLists = {QStringList{"KSQP"},
+                  na,
+                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
+                  na,
+                  {"MIXED", "CW", "PHONE"},
+                  na,
+                  {"HIGH", "LOW", "QRP"},
+                  {"ONE", "TWO", "UNLIMITED"},
+                  na,
+                  {},
+                  na,
+                  na,
+                  {"Do not use", "FIXED", "MOBILE", "PORTABLE", "ROVER", "CLUB"}};
+    r.divergences.push_back(
+        {QStringLiteral("QP-BONUS-ONCE-PER-STATION"),
+         QStringLiteral("an import of 100 QSOs or more rates every QSO before any is stored and the recount keeps "
+                        "their bonus: a bonus station worked on three bands pays 300"),
+         QStringLiteral("the hand-over to the earliest QSO with the call also runs after every recount: it pays 100")});
+    return r;
+}
+
+std::optional<bool> Contest_KSQP::earliestOfCall(const C_QsoClass &qso) const
+{
+    const std::optional<C_QsoList> first = context().store->getQSOsFromQueryString(
+        QStringLiteral("SELECT * FROM logbook WHERE callsign = ? ORDER BY datetime, id LIMIT 1"), {qso.callsign});
+    if (!first)
+        return std::nullopt;
+    if (first->isEmpty())
+        return true;
+    // A QSO not stored yet comes after every stored one.
+    return qso.rowid >= 0 && first->first().rowid == qso.rowid;
+}
+
+void Contest_KSQP::makePoints(C_QsoClass &qso) const
+{
+    Contest_KYQP::makePoints(qso);
+    qso.points2 = 0;
+    if (qso.dupe || qso.callsign.isEmpty() || !qsoparty::bonusStations(settings()).contains(qso.callsign))
+        return;
+    // The earliest QSO with the station holds its bonus, whatever its own
+    // points; a store error grants nothing.
+    const std::optional<bool> first = earliestOfCall(qso);
+    if (first && *first)
+        qso.points2 = kKansasStationBonus;
+}
+
+bool Contest_KSQP::rewalkChains(const std::optional<C_QsoList> &records) const
+{
+    const QStringList bonus = qsoparty::bonusStations(settings());
+    const ChainWalker handOver = [bonus](C_QsoList &rows) {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            rows[i].points2 = i == 0 && bonus.contains(rows.at(i).callsign) ? kKansasStationBonus : 0;
+    };
+    C_LogModel &store = *context().store;
+    return records ? rewalkChainsOf(store, kKansasByCall, *records, handOver) : rewalkAllChains(store, kKansasByCall, handOver);
+}
+
+bool Contest_KSQP::m1IsValidForQso(C_QsoClass &qso)
+{
+    if (qso.numAllRx == QLatin1String("KS"))
+        return false;
+    return Contest_KYQP::m1IsValidForQso(qso);
+}
+
+} // namespace tvk::contest
