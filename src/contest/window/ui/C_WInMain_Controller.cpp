@@ -419,7 +419,7 @@ void C_WInMain_Controller::windowDidLoad()
     m_windowState->setModeTitle(popMode->currentText());
     m_loader = std::make_unique<ContestLoader>(m_registry, ContestLoader::programContext(m_windowState));
     // 2.
-    textStation->setText(QHostInfo::localHostName());
+    textStation->setText(ownStationName());
     labelSplit->clear();
     playingSoundfileIdx = -1;
     headingToCountry = -1;
@@ -502,6 +502,7 @@ void C_WInMain_Controller::windowDidLoad()
     wireEntry();
     wireStatistics();
     buildMessageMenu();
+    wireMultiStation();
     clearFields();
     initActiveQso();
     // 15.
@@ -700,7 +701,7 @@ void C_WInMain_Controller::oneMinuteActions()
     common::setTextColour(labelMySunTimes, sunTimesInTwilight(elevation, twiLightHeight)
                                                ? std::optional<QColor>(contestThemeColour(Colour::Red))
                                                : std::nullopt);
-    textStation->setText(QHostInfo::localHostName());
+    textStation->setText(ownStationName());
 }
 
 void C_WInMain_Controller::refillStatisticsPopups(const QStringList &bands, const QStringList &operators,

@@ -34,9 +34,11 @@
 #include "contest/window/ContestMessages.h"
 #include "contest/window/ContestLoader.h"
 #include "contest/window/ContestSaveRoad.h"
+#include "contest/window/ContestStationSync.h"
 #include "contest/window/ContestWindowPrefs.h"
 #include "contest/window/NumberToSend.h"
 #include "contest/window/ui/ContestExportFile.h"
+#include "network/ContestNetworkTarget.h"
 #include "reference/CountryClass.h"
 #include "rig/keyer/CW.h"
 #include "services/XML_Parser.h"
@@ -100,7 +102,8 @@ class C_WInMain_Controller : public QMainWindow,
                              public common::ClickImageViewDelegate,
                              public reference::ContestDxccDelegate,
                              public services::XML_parserDelegate,
-                             public rig::keyer::CwContestDelegate {
+                             public rig::keyer::CwContestDelegate,
+                             public network::ContestNetworkTarget {
     Q_OBJECT
 public:
     // `registry` and `defaults` must outlive the window (tests pass their own).
@@ -426,6 +429,36 @@ public:
            *timerAutoClear = nullptr, *timerAutoCqPhone = nullptr, *timerSbUpload = nullptr,
            *timerWsjtInfoReset = nullptr;
 
+    // ---- multi-station operation (C_WInMainMultiStation.cpp); the station link calls these on the main thread
+    // "SaveContestQsoFromNet": [source name, C_QsoClass].
+    void saveQsoFromNet(const QVariant &object);
+    void saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &fromStation) override;
+    bool updateQsoFromHistory(const C_QsoClass &oldQso, const C_QsoClass &newQso, const QString &fromStation) override;
+    bool deleteQsoFromHistory(const C_QsoClass &oldQso, const QString &fromStation) override;
+    void updateStatsAfterHistoryChanges(const QString &lastUpdate, const QString &fromStation) override;
+    void changeContestQsoFromNet(const QString &fromStation, const C_QsoClass &oldQso, const C_QsoClass &newQso) override;
+    void deleteContestQsosFromNet(const QString &fromStation, const QList<C_QsoClass> &qsos) override;
+    void blockSerialNumber_2(qint64 number) override;
+    void freeSerialNumber_2(qint64 number) override;
+    void blockSerialNumberFrom(qint64 number, const QString &station) override;
+    void freeSerialNumberFrom(qint64 number, const QString &station) override;
+    QString getDateOfLastUpdateForStn(const QString &station) override;
+    QString getDateOfLastQsoForStn(const QString &station) override;
+    QString getDateOfLastLoggedQso() override;
+    QList<HistoryRow> getUpdatesFrom(const QString &date1, const QString &date2) override;
+    QList<C_QsoClass> getNewQsosFrom(const QString &date) override;
+    std::optional<QList<qint64>> getAllBlockedSerialNumbers() override;
+    // The multi-station switch (enabled for modules that allow it).
+    void menuContestIsMultiStn();
+    QAction *menuMultiStation = nullptr;
+    QLabel *labelWsjtInfo = nullptr;
+    // This station's name on the station link.
+    QString ownStationName() const;
+    // One line for the network window, without time and line feed (default: posted as "PostMsgInWinNet").
+    std::function<void(const QString &line)> postNetworkLine;
+    // Asks the peers for their blocked serial numbers (the network window fills it in).
+    std::function<void()> askForBlockedSN;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -476,6 +509,11 @@ private:
     void applyCountry(const reference::CountryClass &country);
     void applyLookupAnswer(const reference::CountryClass &country);
     void reloadAfterChange();
+    void wireMultiStation();
+    void postNetLine(const QString &line);
+    // After a change from another station: re-rating on the network queue, then the views.
+    void afterNetworkChange(const ContestRerating &rerating, bool withStats);
+    std::optional<ContestStationSync> stationSync();
     void validateMenus();
     QList<int> selectedLogRows() const;
     QString bandOfFrequency(double kHz);
