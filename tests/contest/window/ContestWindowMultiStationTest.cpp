@@ -45,6 +45,17 @@ protected:
         ContestWindowServices::shared() = ContestWindowServices();
     }
     static UserDefaults &defaults() { return UserDefaults::standard(); }
+    // An RSGB IOTA log from England; the open window takes it up.
+    bool createIotaLog()
+    {
+        NewContestForm form;
+        form.contest = QStringLiteral("RSGB IOTA Contest");
+        form.call = QStringLiteral("G3ABC");
+        form.entityTitle = QStringLiteral("G");
+        form.dxccAdif = 223;
+        form.continentIndex = 0;
+        return createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {})).created;
+    }
 
     ModuleRegistry registry;
     QTemporaryDir dir;
@@ -59,13 +70,7 @@ TEST_F(ContestWindowMultiStation, TheWindowCoordinatesTheIotaSerials)
     QList<Alert> alerts;
     w->showAlertSheet = [&](const Alert &a) { alerts.append(a); };
     w->show();
-    NewContestForm form;
-    form.contest = QStringLiteral("RSGB IOTA Contest");
-    form.call = QStringLiteral("G3ABC");
-    form.entityTitle = QStringLiteral("G");
-    form.dxccAdif = 223;
-    form.continentIndex = 0;
-    ASSERT_TRUE(createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {})).created);
+    ASSERT_TRUE(createIotaLog());
     ASSERT_TRUE(tvk::test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
     std::shared_ptr<Contests> module = w->myContest();
     ASSERT_TRUE(module && module->implements(Op::IsMultiStation));
@@ -112,13 +117,7 @@ TEST_F(ContestWindowMultiStation, QsosFromElsewhereAndTheMultiStationSwitch)
     auto *udp = new RecordingContestUdp;
     w->setUdp(std::unique_ptr<C_Udp>(udp));
     w->show();
-    NewContestForm form;
-    form.contest = QStringLiteral("RSGB IOTA Contest");
-    form.call = QStringLiteral("G3ABC");
-    form.entityTitle = QStringLiteral("G");
-    form.dxccAdif = 223;
-    form.continentIndex = 0;
-    ASSERT_TRUE(createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {})).created);
+    ASSERT_TRUE(createIotaLog());
     ASSERT_TRUE(tvk::test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
     EXPECT_EQ(w->textStation->text(), QStringLiteral("shack"));
     // The module's reservation went to the other stations.
