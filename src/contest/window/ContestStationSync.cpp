@@ -100,6 +100,11 @@ ContestStationSync::NetQso ContestStationSync::saveQsoFromNet(const QString &sou
         return out;
     }
     out.qso.rowid = *id;
+    // As the store reads it back: the display date and time in this station's style.
+    if (const std::optional<C_QsoList> back =
+            m_store.getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook WHERE id = ?"), {*id});
+        back && back->size() == 1)
+        out.qso = back->first();
     out.stored = true;
     out.line = QStringLiteral("[Local] Contest QSO imported: %1").arg(qso.callsign);
     return out;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -160,6 +161,7 @@ TEST_F(ContestWindowMultiStation, QsosFromElsewhereAndTheMultiStationSwitch)
         }
         ASSERT_EQ(w->allQSOs().size(), before + 1);
         EXPECT_EQ(w->allQSOs().last().station, QString::fromLatin1(c.station));
+        EXPECT_FALSE(w->allQSOs().last().dateString.isEmpty());  // the table shows it in this station's style
         EXPECT_EQ(netLines.last(), QStringLiteral("[Local] Contest QSO imported: %1").arg(QString::fromLatin1(c.call)));
         EXPECT_EQ(udp->events.size() > events && udp->events.last().kind == RecordingContestUdp::Event::Logged, c.broadcast);
         EXPECT_EQ(w->labelWsjtInfo->text(), QString::fromLatin1(c.wsjtLabel));
@@ -177,6 +179,12 @@ TEST_F(ContestWindowMultiStation, QsosFromElsewhereAndTheMultiStationSwitch)
     // The switch: on while running turns running off and asks the peers.
     ASSERT_TRUE(w->isRunningStn);
     w->menuContestIsMultiStn();
+    // With TAVRIKON_SCREENSHOTS=<folder> it leaves a picture of the window as multiplier station.
+    if (const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS"); !folder.isEmpty()) {
+        w->labelWsjtInfo->setText(QStringLiteral("QSO finished with DL1ABC"));
+        QTest::qWait(300);
+        w->grab().save(QDir(folder).filePath(QStringLiteral("contest-multi-station.png")));
+    }
     EXPECT_TRUE(menusOn.contains(QStringLiteral("menuContestAllowMultiStn")));
     EXPECT_FALSE(w->isRunningStn);
     EXPECT_EQ(askedForBlocked, 1);
