@@ -15,6 +15,7 @@
 // the CQ WW RTTY checks while typing and its save road on a 10k log;
 // the import of a 10k-QSO ADIF file into an empty and into a 10k log;
 // 1,000 cluster spots rated and coloured by the WPX module against a 10k log.
+// a station catching up with a peer's 10k QSOs over loopback.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -47,8 +48,15 @@
 #include "contest/window/ScoreBoardReports.h"
 #include "contest/window/ContestStation.h"
 #include "contest/window/ContestStatsWindowsCounts.h"
+#include "contest/window/ContestStationSync.h"
 #include "logbook/SqliteDb.h"
+#include "network/C_TcpServer.h"
+#include "network/ContestNetworkTarget.h"
+#include "network/NetStationClass.h"
 #include "platform/Queues.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
 
 using namespace tvk::contest;
 
@@ -790,6 +798,87 @@ void BM_ContestScoreBoardDocument10k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ContestScoreBoardDocument10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+// ----- several stations -----
+
+// One station as its station link sees it, its module re-rating at once.
+class BenchLinkedStation : public tvk::network::ContestNetworkTarget {
+public:
+    BenchLinkedStation(std::shared_ptr<C_LogModel> store, std::shared_ptr<Contests> module, const QString &name)
+        : m_store(std::move(store)), m_module(std::move(module)), m_sync(*m_store, *m_module, name)
+    {
+    }
+    QString getDateOfLastUpdateForStn(const QString &s) override { return m_sync.dateOfLastUpdateForStn(s); }
+    QString getDateOfLastLoggedQso() override { return m_sync.dateOfLastLoggedQso(); }
+    QString getDateOfLastQsoForStn(const QString &s) override { return m_sync.dateOfLastQsoForStn(s); }
+    void saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &from) override
+    {
+        const ContestStationSync::Import r = m_sync.saveImportedQsos(qsos, from);
+        applyContestRerating(*m_module, r.rerating);
+        stored += r.stored;
+    }
+    bool updateQsoFromHistory(const C_QsoClass &, const C_QsoClass &, const QString &) override { return true; }
+    bool deleteQsoFromHistory(const C_QsoClass &, const QString &) override { return true; }
+    void updateStatsAfterHistoryChanges(const QString &last, const QString &from) override
+    {
+        m_sync.finishHistoryBatch(last, from);
+    }
+    void deleteContestQsosFromNet(const QString &, const QList<C_QsoClass> &) override {}
+    void changeContestQsoFromNet(const QString &, const C_QsoClass &, const C_QsoClass &) override {}
+    void blockSerialNumber_2(qint64) override {}
+    void freeSerialNumber_2(qint64) override {}
+    QList<HistoryRow> getUpdatesFrom(const QString &d1, const QString &d2) override { return m_sync.updatesFrom(d1, d2); }
+    QList<C_QsoClass> getNewQsosFrom(const QString &d) override { return m_sync.newQsosFrom(d); }
+    std::optional<QList<qint64>> getAllBlockedSerialNumbers() override { return std::nullopt; }
+    qint64 stored = 0;
+
+private:
+    std::shared_ptr<C_LogModel> m_store;
+    std::shared_ptr<Contests> m_module;
+    ContestStationSync m_sync;
+};
+
+// A station with an empty log links to a peer with 10k QSOs and catches up:
+// the peer's history and QSOs over the link, stored, and the whole log recounted.
+void BM_ContestCatchUp10kOverLoopback(benchmark::State &state)
+{
+    BenchRatedLog peer(10000);
+    BenchLinkedStation peerStation(peer.store, peer.module, QStringLiteral("Run 1"));
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    auto &d = tvk::platform::UserDefaults::standard();
+    d.setInteger(QStringLiteral("C_UdpN1mmInfoPort"), port);
+    d.setString(QStringLiteral("LocalStationName"), QStringLiteral("Run 1"));
+    tvk::network::C_TcpServer server([&peerStation] { return &peerStation; });
+    d.removeObject(QStringLiteral("LocalStationName"));
+    int serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = g_contestBenchDir->filePath(QStringLiteral("catchup-%1.vexl").arg(++serial));
+        C_LogModel::createNewContestLog(path);
+        auto store = std::make_shared<C_LogModel>(path);
+        ModuleContext ctx;
+        ctx.store = store;
+        ctx.settings = Settings({{QStringLiteral("MyContinentX"), QStringLiteral("1")}}, {});
+        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+        auto module = std::make_shared<BenchWpxContest>(ctx);
+        BenchLinkedStation station(store, module, QStringLiteral("Run 2"));
+        tvk::network::NetStationClass link;
+        link.describe(QStringLiteral("Run 1"), QStringLiteral("127.0.0.1"), QStringLiteral("bench.vexl"), port);
+        link.isContest = true;
+        link.contestTarget = [&station] { return &station; };
+        state.ResumeTiming();
+        link.startService();
+        QElapsedTimer waited;
+        waited.start();
+        while (station.stored < 10000 && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (station.stored != 10000)
+            state.SkipWithError("the catch-up did not store 10k QSOs");
+    }
+}
+BENCHMARK(BM_ContestCatchUp10kOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char **argv)
 {

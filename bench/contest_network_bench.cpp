@@ -53,8 +53,8 @@ struct BenchContestWindow : ContestNetworkTarget {
     QString getDateOfLastLoggedQso() override { return {}; }
     QString getDateOfLastQsoForStn(const QString &) override { return {}; }
     void saveImportedQsos(const QList<contest::C_QsoClass> &, const QString &) override {}
-    void updateQsoFromHistory(const contest::C_QsoClass &, const contest::C_QsoClass &, const QString &) override {}
-    void deleteQsoFromHistory(const contest::C_QsoClass &, const QString &) override {}
+    bool updateQsoFromHistory(const contest::C_QsoClass &, const contest::C_QsoClass &, const QString &) override { return true; }
+    bool deleteQsoFromHistory(const contest::C_QsoClass &, const QString &) override { return true; }
     void updateStatsAfterHistoryChanges(const QString &, const QString &) override {}
     void deleteContestQsosFromNet(const QString &, const QList<contest::C_QsoClass> &) override {}
     void changeContestQsoFromNet(const QString &, const contest::C_QsoClass &, const contest::C_QsoClass &) override {}

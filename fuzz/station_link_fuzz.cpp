@@ -1,14 +1,19 @@
 // Bytes from another station over the multi-station link: as requests a
 // server reads (cut at arbitrary read boundaries, the contest requests with
 // their date parts), and as the document stream a logbook or contest client
-// reads, down to the QSO payloads inside the documents.
+// reads, down to the QSO payloads inside the documents. A contest link also
+// hands what it decodes to a contest window, and the input is made into
+// contest documents with well-formed QSO payloads carrying its bytes.
 #include <cstddef>
 #include <cstdint>
+
+#include <QTimeZone>
 
 #include "contest/store/C_QsoClass.h"
 #include "logbook/QsoClass.h"
 #include "logbook/LogModel.h"
 #include "network/MultiStationProtocol.h"
+#include "network/ContestNetworkTarget.h"
 #include "network/NetStationClass.h"
 
 using namespace tvk::network;
@@ -36,6 +41,94 @@ void readStationRequest(const QString &text)
         (void)(request->parts[1].size() + request->parts[2].size());
     if (request->kind == protocol::RequestKind::GetNewQsos && request->parts.size() == 2)
         (void)request->parts[1].size();
+}
+
+// A contest window that looks at every field the link hands it.
+struct StationLinkContestWindow : ContestNetworkTarget {
+    qsizetype seen = 0;
+    void look(const tvk::contest::C_QsoClass &q)
+    {
+        seen += q.callsign.size() + q.band.size() + q.station.size() + q.numAllRx.size() + (q.dateTime.isValid() ? 1 : 0);
+    }
+    QString getDateOfLastUpdateForStn(const QString &s) override { return s.left(19); }
+    QString getDateOfLastLoggedQso() override { return QString(); }
+    QString getDateOfLastQsoForStn(const QString &s) override { return s.left(19); }
+    void saveImportedQsos(const QList<tvk::contest::C_QsoClass> &qsos, const QString &from) override
+    {
+        for (const auto &q : qsos)
+            look(q);
+        seen += from.size();
+    }
+    bool updateQsoFromHistory(const tvk::contest::C_QsoClass &o, const tvk::contest::C_QsoClass &n, const QString &) override
+    {
+        look(o);
+        look(n);
+        return o.callsign.size() % 2 == 0;  // some rows fail, as a full disk would
+    }
+    bool deleteQsoFromHistory(const tvk::contest::C_QsoClass &o, const QString &) override
+    {
+        look(o);
+        return true;
+    }
+    void updateStatsAfterHistoryChanges(const QString &last, const QString &from) override { seen += last.size() + from.size(); }
+    void deleteContestQsosFromNet(const QString &, const QList<tvk::contest::C_QsoClass> &qsos) override
+    {
+        for (const auto &q : qsos)
+            look(q);
+    }
+    void changeContestQsoFromNet(const QString &, const tvk::contest::C_QsoClass &o, const tvk::contest::C_QsoClass &n) override
+    {
+        look(o);
+        look(n);
+    }
+    void blockSerialNumber_2(qint64 n) override { seen += n & 1; }
+    void freeSerialNumber_2(qint64 n) override { seen += n & 1; }
+    QList<tvk::contest::HistoryRow> getUpdatesFrom(const QString &, const QString &) override { return {}; }
+    QList<tvk::contest::C_QsoClass> getNewQsosFrom(const QString &) override { return {}; }
+    std::optional<QList<qint64>> getAllBlockedSerialNumbers() override { return std::nullopt; }
+};
+
+// The input as the contest documents a peer's server sends, each with QSO payloads built from it.
+QByteArray stationLinkContestDocuments(const QByteArray &input)
+{
+    tvk::contest::C_QsoClass q;
+    const QString text = QString::fromUtf8(input);
+    q.callsign = text.left(12);
+    q.band = text.mid(12, 5);
+    q.station = text.mid(17);
+    q.numAllRx = text.right(8);
+    qint64 secs = 0;
+    for (char c : input.left(8))
+        secs = secs * 131 + static_cast<unsigned char>(c);
+    q.dateTime = QDateTime::fromSecsSinceEpoch(secs % 4102444800LL, QTimeZone::utc());
+    tvk::contest::C_QsoClass after = q;
+    after.band = text.right(4);
+    const QString before = protocol::encodePayload(q), edited = protocol::encodePayload(after);
+    XmlElement root = protocol::documentRoot(QStringLiteral("Tavrikon 1.2"), text.left(20));
+    XmlElement logged(QStringLiteral("ContestQsoLogged"));
+    logged.add(QStringLiteral("QSO_Data"), before);
+    root.add(logged);
+    XmlElement edit(QStringLiteral("ContestQsoEdited"));
+    edit.add(QStringLiteral("QSO_Data_Old"), before);
+    edit.add(QStringLiteral("QSO_Data_New"), edited);
+    root.add(edit);
+    XmlElement gone(QStringLiteral("ContestQsosDeleted"));
+    gone.add(QStringLiteral("QSO_Data"), edited);
+    gone.add(QStringLiteral("QSO_Data"), text);  // not a payload at all
+    root.add(gone);
+    for (int i = 0; i < 3; ++i) {
+        XmlElement h(QStringLiteral("ContestQsosUpdateHistory"));
+        h.add(QStringLiteral("QSO_Update_Date"), text.mid(i * 4, 19));
+        h.add(QStringLiteral("QSO_Data_Old"), i == 1 ? text : before);
+        h.add(QStringLiteral("QSO_Data_New"), i == 2 ? QString() : edited);
+        root.add(h);
+    }
+    XmlElement recent(QStringLiteral("ContestRecentLoggedQsos"));
+    recent.add(QStringLiteral("QSO_Data"), edited);
+    root.add(recent);
+    root.add(QStringLiteral("BlockedSN"), text.left(6));
+    root.add(QStringLiteral("FreeSN"), QString::number(secs));
+    return protocol::frameDocument(root);
 }
 
 } // namespace
@@ -77,5 +170,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     contestLink.isContest = true;
     for (qsizetype i = 0; i < input.size(); i += step)
         contestLink.handleReceived(input.mid(i, step));
+    // And with a contest window, also fed the input as contest documents.
+    StationLinkContestWindow window;
+    NetStationClass windowLink;
+    windowLink.stationName = QStringLiteral("tent");
+    windowLink.isContest = true;
+    windowLink.contestTarget = [&window]() -> ContestNetworkTarget * { return &window; };
+    const QByteArray documents = stationLinkContestDocuments(input);
+    for (const QByteArray &bytes : {input, documents})
+        for (qsizetype i = 0; i < bytes.size(); i += step)
+            windowLink.handleReceived(bytes.mid(i, step));
     return 0;
 }

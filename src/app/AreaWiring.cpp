@@ -329,6 +329,16 @@ public:
         if (m_udp)
             m_udp->qsosWereDeleted(qsos);
     }
+    void blockSerialNumber(qint64 number) override
+    {
+        if (m_udp)
+            m_udp->blockSerialNumber(number);
+    }
+    void freeSerialNumber(qint64 number) override
+    {
+        if (m_udp)
+            m_udp->freeSerialNumber(number);
+    }
 
 private:
     QPointer<network::C_Udp> m_udp;
@@ -1194,7 +1204,16 @@ void installAreaWindows(AppDelegate &d)
     d.registerWindow(QStringLiteral("win_C_Main"), [registry] {
         auto *window = new contest::C_WInMain_Controller();
         new ContestNetworkLinks(window, registry);
+        // Switching to multiplier station asks the peers for their reserved serial numbers.
+        window->askForBlockedSN = [registry] {
+            if (network::NetStationTable *net = networkWindowRules(registry, false))
+                net->askForBlockedSN();
+        };
         return window;
+    });
+    d.registerAction(QStringLiteral("menuContestAllowMultiStn"), [registry](quint64) {
+        if (auto *w = qobject_cast<contest::C_WInMain_Controller *>(registry ? registry->window(QStringLiteral("win_C_Main")) : nullptr))
+            w->menuContestIsMultiStn();
     });
     installContestWindowServices(d);
 

@@ -12,18 +12,18 @@ using contest::C_QsoList;
 
 namespace {
 
-XmlElement contestServerRoot() { return protocol::documentRoot(appVersionText(), computerName()); }
+XmlElement contestServerRoot(const QString &station) { return protocol::documentRoot(appVersionText(), station); }
 
 // A document holding one element with a number (BlockedSN, FreeSN).
-QByteArray contestNumberDocument(const QString &name, qint64 number)
+QByteArray contestNumberDocument(const QString &station, const QString &name, qint64 number)
 {
-    XmlElement root = contestServerRoot();
+    XmlElement root = contestServerRoot(station);
     root.add(name, QString::number(number));
     return protocol::frameDocument(root);
 }
 
 // One element with a QSO_Data per QSO; nothing when every archive failed.
-QByteArray contestQsoDocument(const QString &name, const C_QsoList &qsos, bool nilWhenEmpty)
+QByteArray contestQsoDocument(const QString &station, const QString &name, const C_QsoList &qsos, bool nilWhenEmpty)
 {
     XmlElement message(name);
     for (const C_QsoClass &q : qsos)
@@ -33,14 +33,14 @@ QByteArray contestQsoDocument(const QString &name, const C_QsoList &qsos, bool n
             return QByteArray();
         message.text = QStringLiteral("NIL");
     }
-    XmlElement root = contestServerRoot();
+    XmlElement root = contestServerRoot(station);
     root.add(message);
     return protocol::frameDocument(root);
 }
 
-QByteArray contestHistoryDocument(const QList<contest::HistoryRow> &rows)
+QByteArray contestHistoryDocument(const QString &station, const QList<contest::HistoryRow> &rows)
 {
-    XmlElement root = contestServerRoot();
+    XmlElement root = contestServerRoot(station);
     for (const contest::HistoryRow &row : rows) {
         XmlElement h(QStringLiteral("ContestQsosUpdateHistory"));
         h.add(QStringLiteral("QSO_Update_Date"), row.dateTime);
@@ -58,7 +58,7 @@ QByteArray contestHistoryDocument(const QList<contest::HistoryRow> &rows)
 C_TcpServer::C_TcpServer(WindowSource window)
     : StationServer({QStringLiteral("C_UdpN1mmInfoPort"), 12070, QStringLiteral("[Contest TCP Server] "),
                      QStringLiteral("c_tcpQueue")}),
-      m_window(std::move(window))
+      m_window(std::move(window)), m_station(computerName())
 {
 }
 
@@ -79,7 +79,7 @@ void C_TcpServer::handleRequest(quint64 id, const protocol::Request &request)
         const QList<contest::HistoryRow> rows =
             contest ? contest->getUpdatesFrom(request.parts[1], request.parts[2]) : QList<contest::HistoryRow>();
         status(QStringLiteral("Sending Updates to %1 (%2)").arg(peerName(id)).arg(rows.size()));
-        answer(id, [rows] { return contestHistoryDocument(rows); });
+        answer(id, [rows, station = m_station] { return contestHistoryDocument(station, rows); });
         return;
     }
     case protocol::RequestKind::GetNewQsos: {
@@ -87,7 +87,9 @@ void C_TcpServer::handleRequest(quint64 id, const protocol::Request &request)
             return;
         const C_QsoList qsos = contest ? contest->getNewQsosFrom(request.parts[1]) : C_QsoList();
         status(QStringLiteral("Sending new QSOs to %1 (%2)").arg(peerName(id)).arg(qsos.size()));
-        answer(id, [qsos] { return contestQsoDocument(QStringLiteral("ContestRecentLoggedQsos"), qsos, true); });
+        answer(id, [qsos, station = m_station] {
+            return contestQsoDocument(station, QStringLiteral("ContestRecentLoggedQsos"), qsos, true);
+        });
         return;
     }
     case protocol::RequestKind::GetBlockedSNs:
@@ -109,27 +111,29 @@ void C_TcpServer::sendBlockedSnToSocket(quint64 id)
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     // Each number is a document of its own.
-    answer(id, [numbers] {
+    answer(id, [numbers, station = m_station] {
         QByteArray bytes;
         for (qint64 n : numbers)
-            bytes += contestNumberDocument(QStringLiteral("BlockedSN"), n);
+            bytes += contestNumberDocument(station, QStringLiteral("BlockedSN"), n);
         return bytes;
     });
 }
 
 void C_TcpServer::postLoggedQso(const C_QsoClass &qso)
 {
-    pushToAll([qso] { return contestQsoDocument(QStringLiteral("ContestQsoLogged"), {qso}, false); });
+    pushToAll([qso, station = m_station] { return contestQsoDocument(station, QStringLiteral("ContestQsoLogged"), {qso}, false); });
 }
 
 void C_TcpServer::postDeletedQsos(const C_QsoList &qsos)
 {
-    pushToAll([qsos] { return contestQsoDocument(QStringLiteral("ContestQsosDeleted"), qsos, false); });
+    pushToAll([qsos, station = m_station] {
+        return contestQsoDocument(station, QStringLiteral("ContestQsosDeleted"), qsos, false);
+    });
 }
 
 void C_TcpServer::postQsoHasChangedOld(const C_QsoClass &oldQso, const C_QsoClass &newQso)
 {
-    pushToAll([oldQso, newQso] {
+    pushToAll([oldQso, newQso, station = m_station] {
         QString error1, error2;
         const QString before = protocol::encodePayload(oldQso, &error1);
         const QString after = protocol::encodePayload(newQso, &error2);
@@ -141,7 +145,7 @@ void C_TcpServer::postQsoHasChangedOld(const C_QsoClass &oldQso, const C_QsoClas
         XmlElement message(QStringLiteral("ContestQsoEdited"));
         message.add(QStringLiteral("QSO_Data_Old"), before);
         message.add(QStringLiteral("QSO_Data_New"), after);
-        XmlElement root = contestServerRoot();
+        XmlElement root = contestServerRoot(station);
         root.add(message);
         return protocol::frameDocument(root);
     });
@@ -149,12 +153,12 @@ void C_TcpServer::postQsoHasChangedOld(const C_QsoClass &oldQso, const C_QsoClas
 
 void C_TcpServer::blockSerialNumber(qint64 number)
 {
-    pushToAll([number] { return contestNumberDocument(QStringLiteral("BlockedSN"), number); });
+    pushToAll([number, station = m_station] { return contestNumberDocument(station, QStringLiteral("BlockedSN"), number); });
 }
 
 void C_TcpServer::freeSerialNumber(qint64 number)
 {
-    pushToAll([number] { return contestNumberDocument(QStringLiteral("FreeSN"), number); });
+    pushToAll([number, station = m_station] { return contestNumberDocument(station, QStringLiteral("FreeSN"), number); });
 }
 
 } // namespace tvk::network

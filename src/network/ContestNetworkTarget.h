@@ -32,31 +32,37 @@ class ContestNetworkTarget {
 public:
     virtual ~ContestNetworkTarget() = default;
 
-    // ---- the entry, from WSJT-X Status and QSO Logged
-    virtual void cleanUp() = 0;
-    virtual void setCallField(const QString &call) = 0;
-    virtual void setReportFields(const QString &received, const QString &sent) = 0;
-    virtual void setNumberFields(const QString &received, const QString &sent) = 0;
-    virtual void callHasChanged(const QString &call) = 0;
-    virtual void focusReceivedNumber() = 0;
-    virtual void wsjtNewStatus(const WsjtPeerView &peer) = 0;
+    // ---- the entry, from WSJT-X Status and QSO Logged (a window without a
+    // WSJT-X panel leaves them as they are: nothing happens)
+    virtual void cleanUp() {}
+    virtual void setCallField(const QString &call) {}
+    virtual void setReportFields(const QString &received, const QString &sent) {}
+    virtual void setNumberFields(const QString &received, const QString &sent) {}
+    virtual void callHasChanged(const QString &call) {}
+    virtual void focusReceivedNumber() {}
+    virtual void wsjtNewStatus(const WsjtPeerView &peer) {}
     // Highlight colour of a CQ caller (dupe, new multiplier, useful); nothing for none.
-    virtual std::optional<QColor> getWsjtCallsignTextColor(const common::OneDxSpotClass &spot) = 0;
+    virtual std::optional<QColor> getWsjtCallsignTextColor(const common::OneDxSpotClass &spot) { return std::nullopt; }
 
     // ---- multi-station operation, from the contest station links
     virtual QString getDateOfLastUpdateForStn(const QString &station) = 0;
     virtual QString getDateOfLastLoggedQso() = 0;
     virtual QString getDateOfLastQsoForStn(const QString &station) = 0;
     virtual void saveImportedQsos(const QList<contest::C_QsoClass> &qsos, const QString &fromStation) = 0;
-    virtual void updateQsoFromHistory(const contest::C_QsoClass &oldQso, const contest::C_QsoClass &newQso,
+    // A row of a peer's history; false when the store failed to apply it
+    // (the batch's marker must not move past it). A QSO not found here is no failure.
+    virtual bool updateQsoFromHistory(const contest::C_QsoClass &oldQso, const contest::C_QsoClass &newQso,
                                       const QString &fromStation) = 0;
-    virtual void deleteQsoFromHistory(const contest::C_QsoClass &oldQso, const QString &fromStation) = 0;
+    virtual bool deleteQsoFromHistory(const contest::C_QsoClass &oldQso, const QString &fromStation) = 0;
     virtual void updateStatsAfterHistoryChanges(const QString &lastUpdate, const QString &fromStation) = 0;
     virtual void deleteContestQsosFromNet(const QString &fromStation, const QList<contest::C_QsoClass> &qsos) = 0;
     virtual void changeContestQsoFromNet(const QString &fromStation, const contest::C_QsoClass &oldQso,
                                          const contest::C_QsoClass &newQso) = 0;
     virtual void blockSerialNumber_2(qint64 number) = 0;
     virtual void freeSerialNumber_2(qint64 number) = 0;
+    // The same with the station that holds the number (crossing proposals are decided by name).
+    virtual void blockSerialNumberFrom(qint64 number, const QString &station) { blockSerialNumber_2(number); }
+    virtual void freeSerialNumberFrom(qint64 number, const QString &station) { freeSerialNumber_2(number); }
 
     // ---- what the contest server answers peers with (dates are bound values, UTC texts)
     // History rows changed after date1 (none when both are empty, all when only

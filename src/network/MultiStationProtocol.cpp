@@ -1,5 +1,6 @@
 #include "network/MultiStationProtocol.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tvk::network::protocol {
@@ -151,20 +152,25 @@ QList<QByteArray> DocumentSplitter::feed(const QByteArray &bytes)
     for (;;) {
         while (m_buffer.startsWith(kPing)) {
             m_buffer.remove(0, 4);
+            m_searchFrom = 0;
             ++m_pings;
         }
         if (!m_buffer.isEmpty() && m_buffer.size() < 4 && QByteArray(kPing).startsWith(m_buffer))
             break;
-        const qsizetype at = m_buffer.indexOf(boundary);
-        if (at < 0)
+        const qsizetype at = m_buffer.indexOf(boundary, m_searchFrom);
+        if (at < 0) {
+            m_searchFrom = std::max<qsizetype>(0, m_buffer.size() - boundary.size() + 1);
             break;
+        }
         const QByteArray doc = m_buffer.left(at);
         m_buffer.remove(0, at + boundary.size());
+        m_searchFrom = 0;
         if (!doc.trimmed().isEmpty())
             out.append(doc);
     }
     if (m_buffer.size() > m_max) {
         m_buffer.clear();
+        m_searchFrom = 0;
         m_overflowed = true;
     }
     return out;

@@ -74,6 +74,9 @@ public:
 private:
     QByteArray m_buffer;
     qsizetype m_max;
+    // Where the search for the delimiter goes on: a large document arrives
+    // in many reads, and each read must not search it again from its start.
+    qsizetype m_searchFrom = 0;
     int m_pings = 0;
     bool m_overflowed = false;
 };

@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
+
 #include "contest/store/C_QsoClass.h"
 #include "logbook/LogModel.h"
 #include "network/ContestNetworkTarget.h"
@@ -9,6 +11,7 @@
 #include "network/NetworkAccess.h"
 #include "network/StationIdentity.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 
 namespace tvk::network {
 
@@ -212,9 +215,27 @@ void NetStationClass::askForBlockedSNs()
     post(QStringLiteral("[Local] Blocked S/N requested from %1").arg(stationName));
 }
 
+ContestNetworkTarget *NetStationClass::contestWindow() const
+{
+    if (contestTarget)
+        return contestTarget();
+    return services().contestWindow ? services().contestWindow() : nullptr;
+}
+
+bool NetStationClass::peerMayChangeContestLog()
+{
+    // Bytes fed without a connection come from tests and the fuzz target.
+    if (!m_connected)
+        return true;
+    if (AllowedHosts::fromSettings(platform::UserDefaults::standard()).allows(m_peer))
+        return true;
+    post(QStringLiteral("[%1] Contest changes refused: %2 is not an allowed host").arg(stationName, m_peer.toString()));
+    return false;
+}
+
 void NetStationClass::askForChangedData()
 {
-    ContestNetworkTarget *contest = services().contestWindow ? services().contestWindow() : nullptr;
+    ContestNetworkTarget *contest = contestWindow();
     const QString lastUpdate = contest ? contest->getDateOfLastUpdateForStn(stationName) : QString();
     const QString lastQso = contest ? contest->getDateOfLastLoggedQso() : QString();
     write(protocol::getUpdatesRequest(lastUpdate, lastQso));
@@ -222,7 +243,7 @@ void NetStationClass::askForChangedData()
 
 void NetStationClass::askForNewContestQsos()
 {
-    ContestNetworkTarget *contest = services().contestWindow ? services().contestWindow() : nullptr;
+    ContestNetworkTarget *contest = contestWindow();
     write(protocol::getNewQsosRequest(contest ? contest->getDateOfLastQsoForStn(stationName) : QString()));
 }
 
@@ -385,7 +406,14 @@ int NetStationClass::applyQslField(const XmlElement &element, const QString &fie
 void NetStationClass::applyContestPiece(const XmlElement &root, const QString &sender)
 {
     using contest::C_QsoClass;
-    ContestNetworkTarget *contest = services().contestWindow ? services().contestWindow() : nullptr;
+    static const QStringList kChanging = {QStringLiteral("ContestRecentLoggedQsos"), QStringLiteral("ContestQsosUpdateHistory"),
+                                          QStringLiteral("ContestQsoLogged"), QStringLiteral("ContestQsosDeleted"),
+                                          QStringLiteral("ContestQsoEdited"), QStringLiteral("BlockedSN"), QStringLiteral("FreeSN")};
+    if (std::none_of(kChanging.begin(), kChanging.end(), [&](const QString &n) { return root.child(n) != nullptr; }))
+        return;
+    if (!peerMayChangeContestLog())
+        return;
+    ContestNetworkTarget *contest = contestWindow();
     if (const XmlElement *recent = root.child(QStringLiteral("ContestRecentLoggedQsos"))) {
         if (recent->text == QLatin1String("NIL"))
             post(QStringLiteral("[Local] %1: No new QSOs to import").arg(sender));
@@ -395,25 +423,34 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
     }
     const XmlElement *firstHistory = root.child(QStringLiteral("ContestQsosUpdateHistory"));
     if (firstHistory) {
-        QString lastUpdate;
+        // The marker moves to the last row applied before the first failure,
+        // and stays before the failed row's time, so the next catch-up asks
+        // for that row again.
+        QString lastApplied, firstFailed;
         if (firstHistory->text == QLatin1String("NIL")) {
             post(QStringLiteral("[Local] %1: No new updates required ").arg(sender));
         } else {
             for (const XmlElement &h : root.children) {
                 if (h.name != QLatin1String("ContestQsosUpdateHistory"))
                     continue;
-                if (const XmlElement *d = h.child(QStringLiteral("QSO_Update_Date")))
-                    lastUpdate = d->text;
+                const QString when = h.childText(QStringLiteral("QSO_Update_Date"));
                 const auto oldQso = decodeFirstOf<C_QsoClass>(h, QStringLiteral("QSO_Data_Old"));
                 const auto newQso = decodeFirstOf<C_QsoClass>(h, QStringLiteral("QSO_Data_New"));
+                bool ok = true;
                 if (contest && oldQso && newQso)
-                    contest->updateQsoFromHistory(*oldQso, *newQso, sender);
+                    ok = contest->updateQsoFromHistory(*oldQso, *newQso, sender);
                 else if (contest && oldQso)
-                    contest->deleteQsoFromHistory(*oldQso, sender);
+                    ok = contest->deleteQsoFromHistory(*oldQso, sender);
+                if (!ok && firstFailed.isNull())
+                    firstFailed = when;
+                if (ok && firstFailed.isNull())
+                    lastApplied = when;
             }
         }
+        if (!firstFailed.isNull() && lastApplied >= firstFailed)
+            lastApplied.clear();  // rows of the same second as the failed one: ask again from the old marker
         if (contest)
-            contest->updateStatsAfterHistoryChanges(lastUpdate, sender);
+            contest->updateStatsAfterHistoryChanges(lastApplied, sender);
         askForNewContestQsos();
     }
     for (const XmlElement &e : root.children) {
@@ -436,11 +473,12 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
         if (oldQso && newQso)
             contest->changeContestQsoFromNet(sender, *oldQso, *newQso);
     }
+    // Serial numbers are never negative.
     bool ok = false;
-    if (const XmlElement *b = root.child(QStringLiteral("BlockedSN")); b && (b->text.toLongLong(&ok), ok))
-        contest->blockSerialNumber_2(b->text.toLongLong());
-    if (const XmlElement *f = root.child(QStringLiteral("FreeSN")); f && (f->text.toLongLong(&ok), ok))
-        contest->freeSerialNumber_2(f->text.toLongLong());
+    if (const XmlElement *b = root.child(QStringLiteral("BlockedSN")); b && (b->text.toLongLong(&ok), ok) && b->text.toLongLong() >= 0)
+        contest->blockSerialNumberFrom(b->text.toLongLong(), sender);
+    if (const XmlElement *f = root.child(QStringLiteral("FreeSN")); f && (f->text.toLongLong(&ok), ok) && f->text.toLongLong() >= 0)
+        contest->freeSerialNumberFrom(f->text.toLongLong(), sender);
 }
 
 } // namespace tvk::network

@@ -70,6 +70,8 @@ public:
     bool syncNotAvailabe = false;
     QDateTime lastInfo;
     TcpClientDelegate *delegate = nullptr;
+    // The contest window this link applies to; empty: the one of services().
+    std::function<ContestNetworkTarget *()> contestTarget;
 
     bool tcpIsConnected() const { return m_connected; }
 
@@ -105,6 +107,9 @@ private:
     int applyQslField(const XmlElement &element, const QString &field, bool updateDx);
     logbook::LogModel &log();
     bool fromPinnedPeer() const;
+    ContestNetworkTarget *contestWindow() const;
+    // Contest changes come only from a station the allowed-hosts setting names (or this machine).
+    bool peerMayChangeContestLog();
 
     QPointer<QTcpSocket> m_socket;
     protocol::DocumentSplitter m_splitter{kMaxDocumentBytes};

@@ -150,6 +150,9 @@ public:
     virtual void blockSerialNumber(qint64 number) = 0;
     virtual void freeSerialNumber(qint64 number) = 0;
     virtual bool serialNumberIsBlocked(qint64 number) = 0;
+    // Another station holds the number and keeps it (it won a crossing
+    // proposal); this station must not send it even though it proposed it.
+    virtual bool serialNumberIsHeldElsewhere(qint64 number) { return false; }
 };
 
 class Contests : public std::enable_shared_from_this<Contests> {

@@ -15,14 +15,18 @@ public:
     virtual void newQsoLogged(const C_QsoClass &qso, bool isRunning) = 0;
     virtual void qsoHasChangedOld(const C_QsoClass &oldQso, const C_QsoClass &newQso) = 0;
     virtual void qsosWereDeleted(const C_QsoList &qsos) = 0;
+    // A serial number this station reserved or released, for the other stations.
+    virtual void blockSerialNumber(qint64 number) {}
+    virtual void freeSerialNumber(qint64 number) {}
 };
 
 class RecordingContestUdp : public C_Udp {
 public:
     struct Event {
-        enum Kind { Logged, Changed, Deleted } kind;
+        enum Kind { Logged, Changed, Deleted, Blocked, Freed } kind;
         C_QsoList qsos;
         bool isRunning = false;
+        qint64 number = 0;
     };
     void newQsoLogged(const C_QsoClass &qso, bool isRunning) override { events.append({Event::Logged, {qso}, isRunning}); }
     void qsoHasChangedOld(const C_QsoClass &oldQso, const C_QsoClass &newQso) override
@@ -30,6 +34,8 @@ public:
         events.append({Event::Changed, {oldQso, newQso}, false});
     }
     void qsosWereDeleted(const C_QsoList &qsos) override { events.append({Event::Deleted, qsos, false}); }
+    void blockSerialNumber(qint64 number) override { events.append({Event::Blocked, {}, false, number}); }
+    void freeSerialNumber(qint64 number) override { events.append({Event::Freed, {}, false, number}); }
     QList<Event> events;
 };
 

@@ -3,6 +3,10 @@
 // with the operator's leading-zero rule applied.
 #include <QString>
 
+#include <QList>
+
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -28,15 +32,35 @@ std::optional<QString> numberToSendFor(Contests &module, const C_QsoClass &qso, 
 
 // The serial numbers the contest stations of one entry hold while a call is
 // entered, so that no two of them send the same one. The window is the
-// module's coordinator through it (main thread only).
+// module's coordinator through it (main thread only). Each number knows who
+// holds it: this station, or peers by name.
+//
+// Best effort: two stations can propose the same number before either hears
+// of the other's. When a peer claims the number this station holds, the
+// station with the lower name keeps it and the other proposes again.
 class BlockedSerialNumbers : public MultiStationDelegeate {
 public:
-    void blockSerialNumber(qint64 number) override { m_blocked.insert(number); }
-    void freeSerialNumber(qint64 number) override { m_blocked.erase(number); }
-    bool serialNumberIsBlocked(qint64 number) override { return m_blocked.count(number) > 0; }
+    // The module's own reservations; each is reported to the peers, also a repeated one.
+    void blockSerialNumber(qint64 number) override;
+    void freeSerialNumber(qint64 number) override;
+    bool serialNumberIsBlocked(qint64 number) override;
+    bool serialNumberIsHeldElsewhere(qint64 number) override;
+
+    // A peer's report; never reported back. True when this station lost the
+    // number it held and must propose again.
+    bool blockFromPeer(qint64 number, const QString &station);
+    void freeFromPeer(qint64 number, const QString &station);
+
+    // Every number held by anybody; nothing while none was ever blocked.
+    std::optional<QList<qint64>> all() const;
+
+    // This station's name (decides crossings) and where its reservations go.
+    QString ownStation;
+    std::function<void(qint64 number, bool blocked)> report;
 
 private:
-    std::set<qint64> m_blocked;
+    bool m_created = false;
+    std::map<qint64, std::set<QString>> m_holders;  // "" is this station
 };
 
 } // namespace tvk::contest

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QDir>
+#include <QLabel>
 #include <QPushButton>
+#include <QSet>
+#include <QTimeZone>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +18,8 @@
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
+#include "contest/window/C_Udp.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -40,6 +46,17 @@ protected:
         ContestWindowServices::shared() = ContestWindowServices();
     }
     static UserDefaults &defaults() { return UserDefaults::standard(); }
+    // An RSGB IOTA log from England; the open window takes it up.
+    bool createIotaLog()
+    {
+        NewContestForm form;
+        form.contest = QStringLiteral("RSGB IOTA Contest");
+        form.call = QStringLiteral("G3ABC");
+        form.entityTitle = QStringLiteral("G");
+        form.dxccAdif = 223;
+        form.continentIndex = 0;
+        return createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {})).created;
+    }
 
     ModuleRegistry registry;
     QTemporaryDir dir;
@@ -54,13 +71,7 @@ TEST_F(ContestWindowMultiStation, TheWindowCoordinatesTheIotaSerials)
     QList<Alert> alerts;
     w->showAlertSheet = [&](const Alert &a) { alerts.append(a); };
     w->show();
-    NewContestForm form;
-    form.contest = QStringLiteral("RSGB IOTA Contest");
-    form.call = QStringLiteral("G3ABC");
-    form.entityTitle = QStringLiteral("G");
-    form.dxccAdif = 223;
-    form.continentIndex = 0;
-    ASSERT_TRUE(createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {})).created);
+    ASSERT_TRUE(createIotaLog());
     ASSERT_TRUE(tvk::test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
     std::shared_ptr<Contests> module = w->myContest();
     ASSERT_TRUE(module && module->implements(Op::IsMultiStation));
@@ -84,4 +95,102 @@ TEST_F(ContestWindowMultiStation, TheWindowCoordinatesTheIotaSerials)
     QTest::keyClicks(w->textCallsign, QStringLiteral("9"));
     EXPECT_TRUE(coordinator->serialNumberIsBlocked(1));
     EXPECT_EQ(w->textNumTx->text(), QStringLiteral("001"));
+}
+
+TEST_F(ContestWindowMultiStation, QsosFromElsewhereAndTheMultiStationSwitch)
+{
+    QSet<QString> menusOn;
+    ContestWindowServices &s = ContestWindowServices::shared();
+    s.stationName = [] { return QStringLiteral("shack"); };
+    s.menuState = [&](const QString &item) { return menusOn.contains(item); };
+    s.setMenuState = [&](const QString &item, bool on) {
+        if (on)
+            menusOn.insert(item);
+        else
+            menusOn.remove(item);
+    };
+    auto w = std::make_unique<C_WInMain_Controller>(registry, defaults());
+    w->showAlertSheet = [](const Alert &) {};
+    QStringList netLines;
+    w->postNetworkLine = [&](const QString &line) { netLines << line; };
+    int askedForBlocked = 0;
+    w->askForBlockedSN = [&] { ++askedForBlocked; };
+    auto *udp = new RecordingContestUdp;
+    w->setUdp(std::unique_ptr<C_Udp>(udp));
+    w->show();
+    ASSERT_TRUE(createIotaLog());
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    EXPECT_EQ(w->textStation->text(), QStringLiteral("shack"));
+    // The module's reservation went to the other stations.
+    ASSERT_FALSE(udp->events.isEmpty());
+    EXPECT_EQ(udp->events.last().kind, RecordingContestUdp::Event::Blocked);
+    EXPECT_EQ(udp->events.last().number, 1);
+
+    const auto qsoAt = [](const char *call, int minute) {
+        C_QsoClass q;
+        q.callsign = QString::fromLatin1(call);
+        q.band = QStringLiteral("20m");
+        q.mode = QStringLiteral("SSB");
+        q.rstRx = q.rstTx = QStringLiteral("59");
+        q.numAllRx = QStringLiteral("005");
+        q.dateTime = QDateTime(QDate(2024, 7, 27), QTime(12, minute), QTimeZone::utc());
+        return q;
+    };
+    struct Case {
+        const char *source;
+        const char *call;
+        const char *station;  // stored
+        bool broadcast;
+        const char *wsjtLabel;
+    } cases[] = {
+        {"JTDX", "DL1ABC", "shack", true, "QSO finished with DL1ABC"},
+        {"tent", "F5XYZ", "tent", false, ""},
+        {"shack", "G4OWN", nullptr, false, ""},  // our own QSO never comes back
+    };
+    int minute = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        w->labelWsjtInfo->clear();
+        const qsizetype before = w->allQSOs().size();
+        const qsizetype events = udp->events.size();
+        tvk::platform::NotificationCenter::defaultCenter().post(
+            tvk::notif::SaveContestQsoFromNet, QVariantList{QString::fromLatin1(c.source), QVariant::fromValue(qsoAt(c.call, minute++))});
+        if (!c.station) {
+            EXPECT_EQ(w->allQSOs().size(), before);
+            continue;
+        }
+        ASSERT_EQ(w->allQSOs().size(), before + 1);
+        EXPECT_EQ(w->allQSOs().last().station, QString::fromLatin1(c.station));
+        EXPECT_FALSE(w->allQSOs().last().dateString.isEmpty());  // the table shows it in this station's style
+        EXPECT_EQ(netLines.last(), QStringLiteral("[Local] Contest QSO imported: %1").arg(QString::fromLatin1(c.call)));
+        EXPECT_EQ(udp->events.size() > events && udp->events.last().kind == RecordingContestUdp::Event::Logged, c.broadcast);
+        EXPECT_EQ(w->labelWsjtInfo->text(), QString::fromLatin1(c.wsjtLabel));
+    }
+    // Not a pair: ignored.
+    tvk::platform::NotificationCenter::defaultCenter().post(tvk::notif::SaveContestQsoFromNet, QVariantList{QStringLiteral("tent")});
+    EXPECT_EQ(w->allQSOs().size(), 2);
+
+    // The peers hear about this station's numbers; a peer's report stays here.
+    const qsizetype events = udp->events.size();
+    w->blockSerialNumberFrom(7, QStringLiteral("tent"));
+    EXPECT_EQ(udp->events.size(), events);
+    EXPECT_EQ(w->getAllBlockedSerialNumbers()->contains(7), true);
+
+    // The switch: on while running turns running off and asks the peers.
+    ASSERT_TRUE(w->isRunningStn);
+    w->menuContestIsMultiStn();
+    // With TAVRIKON_SCREENSHOTS=<folder> it leaves a picture of the window as multiplier station.
+    if (const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS"); !folder.isEmpty()) {
+        w->labelWsjtInfo->setText(QStringLiteral("QSO finished with DL1ABC"));
+        QTest::qWait(300);
+        w->grab().save(QDir(folder).filePath(QStringLiteral("contest-multi-station.png")));
+    }
+    EXPECT_TRUE(menusOn.contains(QStringLiteral("menuContestAllowMultiStn")));
+    EXPECT_FALSE(w->isRunningStn);
+    EXPECT_EQ(askedForBlocked, 1);
+    EXPECT_EQ(w->labelLogInfo->text(), QStringLiteral("*** Multiplier station ***"));
+    EXPECT_TRUE(w->myContest()->isMultiStation());
+    w->menuContestIsMultiStn();
+    EXPECT_TRUE(w->labelLogInfo->text().isEmpty());
+    EXPECT_FALSE(w->myContest()->isMultiStation());
 }

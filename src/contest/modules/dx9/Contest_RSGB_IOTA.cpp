@@ -224,8 +224,11 @@ std::optional<QString> Contest_RSGB_IOTA::nextNumberToSendFor(const C_QsoClass &
     if (!highest)
         return std::nullopt;  // leave the field as it is rather than send a wrong serial
     qint64 serial = std::max<qint64>(*highest, 0) + 1;
-    // A number this station holds itself is taken again.
-    while (delegate && serial != m_lastAssignedSN && delegate->serialNumberIsBlocked(serial))
+    // A number this station holds itself is taken again, unless another
+    // station won it meanwhile.
+    while (delegate
+           && (serial != m_lastAssignedSN ? delegate->serialNumberIsBlocked(serial)
+                                          : delegate->serialNumberIsHeldElsewhere(serial)))
         ++serial;
     // A different number replaces the one held so far, so no number stays
     // blocked that nobody will send.

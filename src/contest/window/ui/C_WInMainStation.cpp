@@ -112,11 +112,6 @@ void C_WInMain_Controller::wireStation()
         if (v.canConvert<OneDxSpotClass>())
             setLogWithSpot(v.value<OneDxSpotClass>());
     });
-    c.addObserver(this, notif::SaveContestQsoFromNet, [this](const QVariant &v) {
-        const QVariantList pair = v.toList();
-        if (pair.size() == 2 && pair.at(1).canConvert<C_QsoClass>())
-            saveQsoFromNet(pair.at(0).toString(), pair.at(1).value<C_QsoClass>());
-    });
     c.addObserver(this, notif::C_NewQsoWasLogged, [this](const QVariant &v) {
         if (!v.canConvert<C_QsoClass>())
             return;
@@ -429,43 +424,26 @@ void C_WInMain_Controller::setLogWithSpot(const OneDxSpotClass &spot)
     activateWindow();
 }
 
-void C_WInMain_Controller::saveQsoFromNet(const QString &source, const C_QsoClass &received)
+// ---------------------------------------------------------------- WSJT-X entry
+
+void C_WInMain_Controller::setCallField(const QString &call) { textCallsign->setText(call); }
+
+void C_WInMain_Controller::setReportFields(const QString &received, const QString &sent)
 {
-    if (!m_contest || !m_log || m_log->logFilePath().isEmpty())
-        return;
-    C_QsoClass q = received;
-    const bool fromDigitalProgram = source.startsWith(QLatin1String("WSJT-X")) || source == u"JTDX";
-    if (fromDigitalProgram) {
-        auto &s = ContestWindowServices::shared();
-        q.station = s.stationName ? s.stationName() : QString();
-        labelWsjtInfo->setText(tr("QSO finished with %1").arg(q.callsign));
-        timerWsjtInfoReset->start(10000);
-    }
-    if (q.station.isEmpty())
-        q.station = source;
-    q.rowid = -1;
-    m_contest->makePoints(q);
-    m_contest->makeNumTxInfos(q);
-    m_contest->makePossMultiInfos(q);
-    m_contest->makeMultiInfos(q);
-    const qint64 rowid = m_log->saveNewQSOtoLog(q).value_or(-1);
-    if (rowid < 0)
-        return;
-    q.rowid = rowid;
-    lastQsoDate = QDateTime::currentDateTimeUtc();
-    m_allQSOs.append(q);
-    if (!logTableIsInUse)
-        updateTable();
-    if (m_winMemPad)
-        m_winMemPad->newQsoLogged(q, false);
-    if (m_winBandMap)
-        m_winBandMap->newQsoLogged(q.adif);
-    updateStats();
-    updateMultiWindows();
-    makeInfosAfterLogging();
-    if (fromDigitalProgram)
-        m_udp->newQsoLogged(q, isRunningStn);
+    textRstRx->setText(received);
+    textRstTx->setText(sent);
 }
+
+void C_WInMain_Controller::setNumberFields(const QString &received, const QString &sent)
+{
+    textNumRx->setText(received);
+    textNumTx->setText(sent);
+}
+
+// The call changed as if typed: the live checks run on it.
+void C_WInMain_Controller::callHasChanged(const QString &) { controlTextDidChange(textCallsign); }
+
+void C_WInMain_Controller::focusReceivedNumber() { textNumRx->setFocus(); }
 
 // ---------------------------------------------------------------- cluster
 

@@ -406,7 +406,7 @@ void C_WInMain_Controller::windowDidLoad()
     m_windowState->setModeTitle(popMode->currentText());
     m_loader = std::make_unique<ContestLoader>(m_registry, ContestLoader::programContext(m_windowState));
     // 2.
-    textStation->setText(QHostInfo::localHostName());
+    textStation->setText(ownStationName());
     labelSplit->clear();
     playingSoundfileIdx = -1;
     headingToCountry = -1;
@@ -490,6 +490,7 @@ void C_WInMain_Controller::windowDidLoad()
     wireEntry();
     wireStatistics();
     buildMessageMenu();
+    wireMultiStation();
     clearFields();
     initActiveQso();
     // 15.
@@ -694,7 +695,7 @@ void C_WInMain_Controller::oneMinuteActions()
     common::setTextColour(labelMySunTimes, sunTimesInTwilight(elevation, twiLightHeight)
                                                ? std::optional<QColor>(contestThemeColour(Colour::Red))
                                                : std::nullopt);
-    textStation->setText(QHostInfo::localHostName());
+    textStation->setText(ownStationName());
 }
 
 void C_WInMain_Controller::refillStatisticsPopups(const QStringList &bands, const QStringList &operators,

@@ -36,9 +36,11 @@
 #include "contest/window/ContestLoader.h"
 #include "contest/window/ContestSaveRoad.h"
 #include "contest/window/ContestRttyPanel.h"
+#include "contest/window/ContestStationSync.h"
 #include "contest/window/ContestWindowPrefs.h"
 #include "contest/window/NumberToSend.h"
 #include "contest/window/ui/ContestExportFile.h"
+#include "network/ContestNetworkTarget.h"
 #include "reference/CountryClass.h"
 #include "network/C_SDC_Modem.h"
 #include "network/Fldigi.h"
@@ -117,7 +119,8 @@ class C_WInMain_Controller : public QMainWindow,
                              public rig::keyer::CwContestDelegate,
                              public network::FldigiContestDelegate,
                              public network::SdcModemDelegate,
-                             public network::SkimmerClientDelegate {
+                             public network::SkimmerClientDelegate,
+                             public network::ContestNetworkTarget {
     Q_OBJECT
 public:
     // `registry` and `defaults` must outlive the window (tests pass their own).
@@ -542,8 +545,15 @@ public:
     void newModeFromTrx(const QString &mode);
     void newDxSpotArrived(const common::OneDxSpotClass &spot);
     void makeColors(common::OneDxSpotClass &spot, bool spotIsNew) const;
-    std::optional<QColor> getWsjtCallsignTextColor(const common::OneDxSpotClass &spot);
+    std::optional<QColor> getWsjtCallsignTextColor(const common::OneDxSpotClass &spot) override;
     void wsjtNewStatus(bool transmitting, bool txEnabled);
+    void wsjtNewStatus(const network::WsjtPeerView &peer) override { wsjtNewStatus(peer.transmitting, peer.txEnabled); }
+    // The entry filled from WSJT-X's status and logged QSOs.
+    void setCallField(const QString &call) override;
+    void setReportFields(const QString &received, const QString &sent) override;
+    void setNumberFields(const QString &received, const QString &sent) override;
+    void callHasChanged(const QString &call) override;
+    void focusReceivedNumber() override;
     void setLogWithSpot(const common::OneDxSpotClass &spot);
     void ctxMenuQsoSendSpot();
     void menuContestAnnounceDx();
@@ -554,8 +564,6 @@ public:
     void menuContestAddQsoToMemPad();
     void buttonWsjtAutoAnswerPushed();
     void buttonWsjtAbortTxPushed();
-    // A QSO logged by another station or a digital-mode program ("SaveContestQsoFromNet").
-    void saveQsoFromNet(const QString &source, const C_QsoClass &qso);
     // A purple "CQ" marker on the contest band map where the CQ goes out.
     void putCqOnBandMap();
     // A log opened or the spot colours changed: the spot windows rate every spot anew.
@@ -570,6 +578,34 @@ public:
     QLabel *labelWsjtTxEnabled = nullptr, *labelWsjtOnAir = nullptr, *labelWsjtAutoAnswer = nullptr,
            *labelWsjtInfo = nullptr;
     QPushButton *buttonWsjtAutoAnswer = nullptr, *buttonWsjtEnableTx = nullptr;
+    // ---- multi-station operation (C_WInMainMultiStation.cpp); the station link calls these on the main thread
+    // "SaveContestQsoFromNet": [source name, C_QsoClass].
+    void saveQsoFromNet(const QVariant &object);
+    void saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &fromStation) override;
+    bool updateQsoFromHistory(const C_QsoClass &oldQso, const C_QsoClass &newQso, const QString &fromStation) override;
+    bool deleteQsoFromHistory(const C_QsoClass &oldQso, const QString &fromStation) override;
+    void updateStatsAfterHistoryChanges(const QString &lastUpdate, const QString &fromStation) override;
+    void changeContestQsoFromNet(const QString &fromStation, const C_QsoClass &oldQso, const C_QsoClass &newQso) override;
+    void deleteContestQsosFromNet(const QString &fromStation, const QList<C_QsoClass> &qsos) override;
+    void blockSerialNumber_2(qint64 number) override;
+    void freeSerialNumber_2(qint64 number) override;
+    void blockSerialNumberFrom(qint64 number, const QString &station) override;
+    void freeSerialNumberFrom(qint64 number, const QString &station) override;
+    QString getDateOfLastUpdateForStn(const QString &station) override;
+    QString getDateOfLastQsoForStn(const QString &station) override;
+    QString getDateOfLastLoggedQso() override;
+    QList<HistoryRow> getUpdatesFrom(const QString &date1, const QString &date2) override;
+    QList<C_QsoClass> getNewQsosFrom(const QString &date) override;
+    std::optional<QList<qint64>> getAllBlockedSerialNumbers() override;
+    // The multi-station switch (enabled for modules that allow it).
+    void menuContestIsMultiStn();
+    QAction *menuMultiStation = nullptr;
+    // This station's name on the station link.
+    QString ownStationName() const;
+    // One line for the network window, without time and line feed (default: posted as "PostMsgInWinNet").
+    std::function<void(const QString &line)> postNetworkLine;
+    // Asks the peers for their blocked serial numbers (the network window fills it in).
+    std::function<void()> askForBlockedSN;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -629,6 +665,11 @@ private:
     void applyCountry(const reference::CountryClass &country);
     void applyLookupAnswer(const reference::CountryClass &country);
     void reloadAfterChange();
+    void wireMultiStation();
+    void postNetLine(const QString &line);
+    // After a change from another station: re-rating on the network queue, then the views.
+    void afterNetworkChange(const ContestRerating &rerating, bool withStats);
+    std::optional<ContestStationSync> stationSync();
     void validateMenus();
     QList<int> selectedLogRows() const;
     QString bandOfFrequency(double kHz);

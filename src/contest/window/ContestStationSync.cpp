@@ -1,0 +1,322 @@
+#include "contest/window/ContestStationSync.h"
+
+#include <QSet>
+
+#include "contest/framework/BulkRating.h"
+#include "contest/framework/Contests.h"
+#include "logbook/PercentCoding.h"
+#include "reference/RefHelpers.h"
+
+namespace tvk::contest {
+
+namespace {
+
+// The columns a QSO is matched on, as one key.
+QString matchKey(const QDateTime &dateTime, const QString &band, const QString &call)
+{
+    return (dateTime.isValid() ? reference::sqlDateTimeUtc(dateTime) : QString()) + QLatin1Char('|') + band
+           + QLatin1Char('|') + call;
+}
+
+QString matchKey(const C_QsoClass &q) { return matchKey(q.dateTime, q.band, q.callsign); }
+
+// Every query compares station names in the store's escaped form.
+QString storedStation(const QString &station) { return logbook::percentEncode(station); }
+
+QString firstText(const std::optional<QStringList> &texts)
+{
+    if (!texts || texts->isEmpty() || texts->first() == QLatin1String("(null)"))
+        return QString(QLatin1String(""));
+    return texts->first();
+}
+
+} // namespace
+
+void applyContestRerating(Contests &module, const ContestRerating &rerating)
+{
+    if (rerating.recountAll) {
+        module.recalcAllMultis();
+        module.recalcAllPointsAndDupes();
+    }
+    for (const C_QsoClass &q : rerating.changed)
+        module.qsoHasChanged(q);
+    if (!rerating.deleted.isEmpty())
+        module.qsosWereDeleted(rerating.deleted);
+}
+
+ContestStationSync::ContestStationSync(C_LogModel &store, Contests &module, QString ownStation)
+    : m_store(store), m_module(module), m_own(std::move(ownStation))
+{
+}
+
+bool ContestStationSync::sameQso(const C_QsoClass &a, const C_QsoClass &b)
+{
+    return a.dateTime.isValid() && b.dateTime.isValid() && a.dateTime.toSecsSinceEpoch() == b.dateTime.toSecsSinceEpoch()
+           && a.band == b.band && a.callsign == b.callsign;
+}
+
+bool ContestStationSync::isDigitalModeProgram(const QString &source)
+{
+    return source.startsWith(QLatin1String("WSJT-X")) || source == QLatin1String("JTDX");
+}
+
+std::optional<C_QsoClass> ContestStationSync::findStored(const C_QsoClass &q)
+{
+    if (!q.dateTime.isValid())
+        return std::nullopt;
+    const std::optional<C_QsoList> found = m_store.getQSOsFromQueryString(
+        QStringLiteral("SELECT * FROM logbook WHERE datetime = ? AND band = ? AND callsign = ? ORDER BY id LIMIT 1"),
+        {reference::sqlDateTimeUtc(q.dateTime), q.band, q.callsign});
+    if (!found || found->isEmpty())
+        return std::nullopt;
+    return found->first();
+}
+
+// ---- applying
+
+ContestStationSync::NetQso ContestStationSync::saveQsoFromNet(const QString &source, C_QsoClass qso)
+{
+    NetQso out;
+    out.fromDigitalMode = isDigitalModeProgram(source);
+    if (out.fromDigitalMode)
+        qso.station = m_own;
+    if (qso.station.isEmpty())
+        qso.station = source;
+    // A peer's live QSO can cross the same QSO arriving by a catch-up.
+    if (!out.fromDigitalMode && findStored(qso)) {
+        out.qso = qso;
+        out.line = QStringLiteral("[Local] Contest QSO already in the log: %1").arg(qso.callsign);
+        return out;
+    }
+    qso.rowid = -1;
+    m_module.makePoints(qso);
+    m_module.makeNumTxInfos(qso);
+    m_module.makePossMultiInfos(qso);
+    m_module.makeMultiInfos(qso);
+    const std::optional<qint64> id = m_store.saveNewQSOtoLog(qso);
+    out.qso = qso;
+    if (!id || *id < 0) {
+        out.line = QStringLiteral("[Local] Cant't import contest QSO: %1").arg(qso.callsign);
+        return out;
+    }
+    out.qso.rowid = *id;
+    // As the store reads it back: the display date and time in this station's style.
+    if (const std::optional<C_QsoList> back =
+            m_store.getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook WHERE id = ?"), {*id});
+        back && back->size() == 1)
+        out.qso = back->first();
+    out.stored = true;
+    out.line = QStringLiteral("[Local] Contest QSO imported: %1").arg(qso.callsign);
+    return out;
+}
+
+ContestStationSync::Import ContestStationSync::saveImportedQsos(const C_QsoList &qsos, const QString &station)
+{
+    Import out;
+    out.received = qsos.size();
+    QSet<QString> here;
+    if (const std::optional<C_QsoList> all = m_store.getAllQsos()) {
+        here.reserve(all->size());
+        for (const C_QsoClass &q : *all)
+            here.insert(matchKey(q));
+    }
+    C_QsoList fresh;
+    for (C_QsoClass q : qsos) {
+        const QString key = matchKey(q);
+        if (here.contains(key)) {
+            ++out.alreadyHere;
+            continue;
+        }
+        here.insert(key);  // twice in one batch is once
+        if (q.station.isEmpty())
+            q.station = station;
+        q.rowid = -1;
+        fresh.append(q);
+    }
+    if (!fresh.isEmpty()) {
+        const SaveReport report = m_store.saveAllQSOsToLog(fresh);
+        QList<qsizetype> failed = report.failed;
+        std::sort(failed.begin(), failed.end());
+        for (qsizetype i = 0; i < fresh.size(); ++i) {
+            if (std::binary_search(failed.begin(), failed.end(), i))
+                continue;
+            out.storedQsos.append(fresh.at(i));
+        }
+        out.failed = fresh.size() - out.storedQsos.size();
+    }
+    out.stored = out.storedQsos.size();
+    if (bulkChangesAreRecounted(m_module.adifNameForMode(QString()), out.stored))
+        out.rerating.recountAll = true;
+    else
+        out.rerating.changed = out.storedQsos;
+    out.lines << QStringLiteral("[Local] %1: Contest QSOs (%2) imported").arg(station).arg(out.stored);
+    if (out.failed > 0)
+        out.lines << QStringLiteral("[Local] %1: %2 contest QSOs could not be stored").arg(station).arg(out.failed);
+    return out;
+}
+
+ContestStationSync::Change ContestStationSync::updateFromHistory(const C_QsoClass &oldQso, C_QsoClass newQso,
+                                                                 const QString &station)
+{
+    Change out;
+    out.oldQso = oldQso;
+    const std::optional<C_QsoClass> match = findStored(oldQso);
+    if (!match) {
+        out.newQso = newQso;
+        out.line = QStringLiteral("[Local] %1: Contest QSO not found: %2").arg(station, oldQso.callsign);
+        return out;
+    }
+    newQso.rowid = match->rowid;
+    out.newQso = newQso;
+    if (!m_store.updateQSO(newQso)) {
+        out.outcome = Outcome::Failed;
+        out.line = QStringLiteral("[Local] %1: Contest QSO could not be stored: %2").arg(station, newQso.callsign);
+        return out;
+    }
+    out.outcome = Outcome::Applied;
+    out.rerating.changed = {oldQso, newQso};
+    out.line = QStringLiteral("[Local] %1: Contest QSO updated: %2").arg(station, newQso.callsign);
+    return out;
+}
+
+ContestStationSync::Change ContestStationSync::deleteFromHistory(const C_QsoClass &oldQso, const QString &station)
+{
+    Change out;
+    out.oldQso = oldQso;
+    const std::optional<C_QsoClass> match = findStored(oldQso);
+    if (!match) {
+        out.line = QStringLiteral("[Local] %1: Contest QSO not found: %2").arg(station, oldQso.callsign);
+        return out;
+    }
+    out.oldQso = *match;
+    if (!m_store.deleteQSOs({*match})) {
+        out.outcome = Outcome::Failed;
+        out.line = QStringLiteral("[Local] %1: Contest QSO could not be deleted: %2").arg(station, oldQso.callsign);
+        return out;
+    }
+    out.outcome = Outcome::Applied;
+    out.rerating.deleted = {*match};
+    out.line = QStringLiteral("[Local] %1: Contest QSO deleted: %2").arg(station, oldQso.callsign);
+    return out;
+}
+
+bool ContestStationSync::finishHistoryBatch(const QString &lastApplied, const QString &station)
+{
+    if (!given(lastApplied))
+        return true;
+    // Never backwards: a repeated batch may end earlier than the marker.
+    const QString before = dateOfLastUpdateForStn(station);
+    if (given(before) && before >= lastApplied)
+        return true;
+    return m_store.updatePrefs(markerEntry(station), lastApplied);
+}
+
+ContestStationSync::Change ContestStationSync::changeFromNet(const QString &station, C_QsoClass oldQso,
+                                                             C_QsoClass newQso)
+{
+    if (oldQso.station.isEmpty())
+        oldQso.station = station;
+    if (newQso.station.isEmpty())
+        newQso.station = station;
+    Change out;
+    out.oldQso = oldQso;
+    out.newQso = newQso;
+    // The module hears about both records even when nothing was found here.
+    out.rerating.changed = {oldQso, newQso};
+    const std::optional<C_QsoClass> match = findStored(oldQso);
+    if (!match) {
+        out.line = QStringLiteral("[Local] Contest QSO not found: %1").arg(oldQso.callsign);
+        return out;
+    }
+    newQso.rowid = match->rowid;
+    out.newQso = newQso;
+    out.rerating.changed = {oldQso, newQso};
+    if (!m_store.updateQSO(newQso)) {
+        out.outcome = Outcome::Failed;
+        out.line = QStringLiteral("[Local] Contest QSO could not be stored: %1").arg(newQso.callsign);
+        return out;
+    }
+    out.outcome = Outcome::Applied;
+    out.line = QStringLiteral("[Local] Contest QSO updated: %1").arg(newQso.callsign);
+    return out;
+}
+
+ContestStationSync::Deletion ContestStationSync::deleteFromNet(const QString &station, C_QsoList qsos)
+{
+    Deletion out;
+    for (C_QsoClass &q : qsos) {
+        if (q.station.isEmpty())
+            q.station = station;
+        if (const std::optional<C_QsoClass> match = findStored(q)) {
+            out.deleted.append(*match);
+            out.lines << QStringLiteral("[Local] Contest QSO deleted: %1").arg(q.callsign);
+        } else {
+            out.lines << QStringLiteral("[Local] Contest QSO not found: %1").arg(q.callsign);
+        }
+    }
+    if (out.deleted.isEmpty())
+        return out;
+    out.stored = m_store.deleteQSOs(out.deleted);
+    if (!out.stored)
+        out.lines << QStringLiteral("[Local] Contest QSOs could not be deleted (%1)").arg(out.deleted.size());
+    out.rerating.deleted = out.deleted;
+    return out;
+}
+
+// ---- answers
+
+QString ContestStationSync::dateOfLastUpdateForStn(const QString &station)
+{
+    return m_store.readPrefsForEntry(markerEntry(station)).value_or(QString(QLatin1String("")));
+}
+
+QString ContestStationSync::dateOfLastQsoForStn(const QString &station)
+{
+    return firstText(m_store.getOneFieldFromQueryString(
+        QStringLiteral("SELECT max(datetime) FROM logbook WHERE stn = ? AND datetime <> '(null)'"),
+        {storedStation(station)}));
+}
+
+QString ContestStationSync::dateOfLastLoggedQso()
+{
+    return firstText(m_store.getOneFieldFromQueryString(
+        QStringLiteral("SELECT max(datetime) FROM logbook WHERE datetime <> '(null)'")));
+}
+
+QList<HistoryRow> ContestStationSync::updatesFrom(const QString &from, const QString &to)
+{
+    if (from.isEmpty() && to.isEmpty())
+        return {};
+    const std::optional<QList<HistoryRow>> rows =
+        given(from) ? m_store.getAllFromHistory(
+                          QStringLiteral("SELECT datetime, qso1, qso2 FROM history WHERE datetime > ? ORDER BY datetime, rowid"),
+                          {from})
+                    : m_store.getAllFromHistory(QStringLiteral("SELECT datetime, qso1, qso2 FROM history ORDER BY datetime, rowid"));
+    if (!rows)
+        return {};
+    if (!given(to))
+        return *rows;
+    QList<HistoryRow> out;
+    for (const HistoryRow &row : *rows) {
+        // A row that does not unarchive is kept (the decoder logged it).
+        const std::optional<C_QsoClass> before = C_QsoClass::fromArchive(row.qso1);
+        if (before && before->dateTime.isValid() && reference::sqlDateTimeUtc(before->dateTime) > to)
+            continue;
+        out.append(row);
+    }
+    return out;
+}
+
+C_QsoList ContestStationSync::newQsosFrom(const QString &date)
+{
+    const std::optional<C_QsoList> qsos =
+        given(date) ? m_store.getQSOsFromQueryString(
+                          QStringLiteral("SELECT * FROM logbook WHERE stn = ? AND datetime > ? AND datetime <> '(null)' "
+                                         "ORDER BY datetime, id"),
+                          {storedStation(m_own), date})
+                    : m_store.getQSOsFromQueryString(
+                          QStringLiteral("SELECT * FROM logbook WHERE stn = ? ORDER BY datetime, id"), {storedStation(m_own)});
+    return qsos.value_or(C_QsoList());
+}
+
+} // namespace tvk::contest

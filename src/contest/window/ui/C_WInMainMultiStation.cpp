@@ -1,0 +1,335 @@
+// The contest window as one of several stations of one entry: QSOs, edits
+// and deletions from the other stations, their catch-up requests, the
+// serial numbers reserved across stations, and the multi-station switch.
+// The rules live in ContestStationSync; this file runs them on the main
+// thread and the module's re-rating on the network queue.
+#include <QAction>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QSysInfo>
+#include <QTimer>
+
+#include "common/ui/Widgets.h"
+#include "contest/framework/Contests.h"
+#include "contest/store/C_LogModel.h"
+#include "contest/window/ContestStationSync.h"
+#include "contest/window/NumberToSend.h"
+#include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestWindowServices.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+
+namespace tvk::contest {
+
+namespace {
+
+const QString kMultiStationItem = QStringLiteral("menuContestAllowMultiStn");
+
+bool multiStationOn()
+{
+    auto &s = ContestWindowServices::shared();
+    return s.menuState && s.menuState(kMultiStationItem);
+}
+
+} // namespace
+
+QString C_WInMain_Controller::ownStationName() const
+{
+    const auto &name = ContestWindowServices::shared().stationName;
+    const QString chosen = name ? name() : QString();
+    return chosen.isEmpty() ? QSysInfo::machineHostName() : chosen;
+}
+
+void C_WInMain_Controller::wireMultiStation()
+{
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, notif::SaveContestQsoFromNet, [this](const QVariant &object) { saveQsoFromNet(object); });
+
+    labelWsjtInfo = new QLabel(this);
+    labelWsjtInfo->setObjectName(QStringLiteral("labelWsjtInfo"));
+    statusBar()->addPermanentWidget(labelWsjtInfo);
+    timerWsjtInfoReset->setSingleShot(true);
+    connect(timerWsjtInfoReset, &QTimer::timeout, this, [this] { labelWsjtInfo->clear(); });
+
+    // The module's reservations go to the other stations.
+    m_blockedSerials->ownStation = ownStationName();
+    const QPointer<C_WInMain_Controller> self(this);
+    m_blockedSerials->report = [self](qint64 number, bool blocked) {
+        if (!self)
+            return;
+        if (blocked)
+            self->m_udp->blockSerialNumber(number);
+        else
+            self->m_udp->freeSerialNumber(number);
+    };
+
+    for (QAction *a : menuBar()->actions()) {
+        QMenu *contest = a->menu();
+        if (!contest || a->text() != tr("&Contest"))
+            continue;
+        menuMultiStation = new QAction(tr("Multi-Station"), this);
+        menuMultiStation->setObjectName(QStringLiteral("menuContestIsMultiStn"));
+        menuMultiStation->setCheckable(true);
+        contest->insertAction(contest->actions().value(contest->actions().size() - 2), menuMultiStation);
+        connect(menuMultiStation, &QAction::triggered, this, [this] { menuContestIsMultiStn(); });
+        connect(contest, &QMenu::aboutToShow, this, [this] {
+            menuMultiStation->setEnabled(contestMenuItemEnabled(ContestMenuItem::IsMultiStation, menuState(), m_contest.get()));
+            menuMultiStation->setChecked(multiStationOn());
+        });
+        break;
+    }
+}
+
+void C_WInMain_Controller::postNetLine(const QString &line)
+{
+    if (line.isEmpty())
+        return;
+    if (postNetworkLine) {
+        postNetworkLine(line);
+        return;
+    }
+    const QString time = QLocale(QStringLiteral("de_DE")).toString(QDateTime::currentDateTime(), QStringLiteral("HH:mm:ss"));
+    platform::NotificationCenter::defaultCenter().post(notif::PostMsgInWinNet, time + QLatin1Char(' ') + line + QLatin1Char('\n'));
+}
+
+std::optional<ContestStationSync> C_WInMain_Controller::stationSync()
+{
+    if (!m_contest || !m_log || m_log->logFilePath().isEmpty())
+        return std::nullopt;
+    return std::optional<ContestStationSync>(std::in_place, *m_log, *m_contest, ownStationName());
+}
+
+void C_WInMain_Controller::afterNetworkChange(const ContestRerating &rerating, bool withStats)
+{
+    const std::shared_ptr<Contests> module = m_contest;
+    const std::shared_ptr<C_LogModel> log = m_log;
+    const QPointer<C_WInMain_Controller> self(this);
+    const quint64 generation = m_loadGeneration;
+    m_networkQueue->async([module, log, rerating, self, generation, withStats] {
+        applyContestRerating(*module, rerating);
+        std::optional<C_QsoList> all = log->getAllQsos();
+        platform::runOnMain([self, generation, withStats, all = std::move(all)] {
+            // A log opened meanwhile has its own list.
+            if (!self || self->m_loadGeneration != generation)
+                return;
+            if (all)
+                self->m_allQSOs = *all;
+            self->updateMultiWindows();
+            self->makeInfosAfterLogging();
+            if (withStats)
+                self->updateStats();
+            if (!self->logTableIsInUse)
+                self->updateTable();
+        });
+    });
+}
+
+// ---- applying what the other stations send
+
+void C_WInMain_Controller::saveQsoFromNet(const QVariant &object)
+{
+    const QVariantList pair = object.toList();
+    if (pair.size() != 2 || !pair.at(1).canConvert<C_QsoClass>())
+        return;
+    const QString source = pair.at(0).toString();
+    // Our own QSOs never come back to us.
+    if (source == ownStationName())
+        return;
+    std::optional<ContestStationSync> sync = stationSync();
+    if (!sync)
+        return;
+    C_QsoClass qso = pair.at(1).value<C_QsoClass>();
+    if (ContestStationSync::isDigitalModeProgram(source)) {
+        labelWsjtInfo->setText(tr("QSO finished with %1").arg(qso.callsign));
+        timerWsjtInfoReset->start(10000);
+    }
+    const ContestStationSync::NetQso result = sync->saveQsoFromNet(source, qso);
+    postNetLine(result.line);
+    if (!result.stored)
+        return;
+    lastQsoDate = QDateTime::currentDateTimeUtc();
+    m_allQSOs.append(result.qso);
+    if (!logTableIsInUse)
+        updateTable();
+    updateStats();
+    updateMultiWindows();
+    makeInfosAfterLogging();
+    makeDataForCallCheck();
+    // The spot windows and the decoder panel learn of the worked station as of a typed one.
+    if (m_winMemPad)
+        m_winMemPad->newQsoLogged(result.qso, false);
+    if (m_winBandMap)
+        m_winBandMap->newQsoLogged(result.qso.adif);
+    markSavedQso(result.qso.callsign);
+    uploadClRtQsoFromStation(result.qso);
+    // Digital-mode QSOs are this station's: the others hear of them like a typed one.
+    if (result.fromDigitalMode)
+        m_udp->newQsoLogged(result.qso, isRunningStn);
+}
+
+void C_WInMain_Controller::saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &fromStation)
+{
+    std::optional<ContestStationSync> sync = stationSync();
+    if (!sync)
+        return;
+    const ContestStationSync::Import result = sync->saveImportedQsos(qsos, fromStation);
+    if (result.stored > 0)
+        lastQsoDate = QDateTime::currentDateTimeUtc();
+    for (const QString &line : result.lines)
+        postNetLine(line);
+    if (result.stored > 0)
+        afterNetworkChange(result.rerating, true);
+}
+
+bool C_WInMain_Controller::updateQsoFromHistory(const C_QsoClass &oldQso, const C_QsoClass &newQso,
+                                                const QString &fromStation)
+{
+    std::optional<ContestStationSync> sync = stationSync();
+    if (!sync)
+        return false;
+    const ContestStationSync::Change change = sync->updateFromHistory(oldQso, newQso, fromStation);
+    postNetLine(change.line);
+    if (change.outcome == ContestStationSync::Outcome::Applied) {
+        // In place at once; the reload after the batch brings the rest.
+        for (C_QsoClass &q : m_allQSOs)
+            if (q.rowid == change.newQso.rowid)
+                q = change.newQso;
+        afterNetworkChange(change.rerating, false);
+    }
+    return change.outcome != ContestStationSync::Outcome::Failed;
+}
+
+bool C_WInMain_Controller::deleteQsoFromHistory(const C_QsoClass &oldQso, const QString &fromStation)
+{
+    std::optional<ContestStationSync> sync = stationSync();
+    if (!sync)
+        return false;
+    const ContestStationSync::Change change = sync->deleteFromHistory(oldQso, fromStation);
+    postNetLine(change.line);
+    if (change.outcome == ContestStationSync::Outcome::Applied) {
+        m_allQSOs.removeIf([&](const C_QsoClass &q) { return q.rowid == change.oldQso.rowid; });
+        afterNetworkChange(change.rerating, false);
+    }
+    return change.outcome != ContestStationSync::Outcome::Failed;
+}
+
+void C_WInMain_Controller::updateStatsAfterHistoryChanges(const QString &lastUpdate, const QString &fromStation)
+{
+    std::optional<ContestStationSync> sync = stationSync();
+    if (!sync)
+        return;
+    sync->finishHistoryBatch(lastUpdate, fromStation);
+    afterNetworkChange({}, true);
+}
+
+void C_WInMain_Controller::changeContestQsoFromNet(const QString &fromStation, const C_QsoClass &oldQso,
+                                                   const C_QsoClass &newQso)
+{
+    std::optional<ContestStationSync> sync = stationSync();
+    if (!sync)
+        return;
+    const ContestStationSync::Change change = sync->changeFromNet(fromStation, oldQso, newQso);
+    postNetLine(change.line);
+    updateStats();
+    afterNetworkChange(change.rerating, false);
+}
+
+void C_WInMain_Controller::deleteContestQsosFromNet(const QString &fromStation, const QList<C_QsoClass> &qsos)
+{
+    std::optional<ContestStationSync> sync = stationSync();
+    if (!sync)
+        return;
+    const ContestStationSync::Deletion deletion = sync->deleteFromNet(fromStation, qsos);
+    for (const QString &line : deletion.lines)
+        postNetLine(line);
+    if (!deletion.rerating.isEmpty())
+        afterNetworkChange(deletion.rerating, true);
+}
+
+// ---- serial numbers of the other stations
+
+void C_WInMain_Controller::blockSerialNumber_2(qint64 number) { blockSerialNumberFrom(number, QString()); }
+void C_WInMain_Controller::freeSerialNumber_2(qint64 number) { freeSerialNumberFrom(number, QString()); }
+
+void C_WInMain_Controller::blockSerialNumberFrom(qint64 number, const QString &station)
+{
+    // Lost a crossing: the module proposes the next free number.
+    if (m_blockedSerials->blockFromPeer(number, station))
+        putNumberToSend();
+}
+
+void C_WInMain_Controller::freeSerialNumberFrom(qint64 number, const QString &station)
+{
+    m_blockedSerials->freeFromPeer(number, station);
+}
+
+std::optional<QList<qint64>> C_WInMain_Controller::getAllBlockedSerialNumbers() { return m_blockedSerials->all(); }
+
+// ---- answers to the other stations
+
+QString C_WInMain_Controller::getDateOfLastUpdateForStn(const QString &station)
+{
+    std::optional<ContestStationSync> sync = stationSync();
+    return sync ? sync->dateOfLastUpdateForStn(station) : QString(QLatin1String(""));
+}
+
+QString C_WInMain_Controller::getDateOfLastQsoForStn(const QString &station)
+{
+    std::optional<ContestStationSync> sync = stationSync();
+    return sync ? sync->dateOfLastQsoForStn(station) : QString(QLatin1String(""));
+}
+
+QString C_WInMain_Controller::getDateOfLastLoggedQso()
+{
+    std::optional<ContestStationSync> sync = stationSync();
+    return sync ? sync->dateOfLastLoggedQso() : QString(QLatin1String(""));
+}
+
+QList<HistoryRow> C_WInMain_Controller::getUpdatesFrom(const QString &date1, const QString &date2)
+{
+    std::optional<ContestStationSync> sync = stationSync();
+    return sync ? sync->updatesFrom(date1, date2) : QList<HistoryRow>();
+}
+
+QList<C_QsoClass> C_WInMain_Controller::getNewQsosFrom(const QString &date)
+{
+    std::optional<ContestStationSync> sync = stationSync();
+    return sync ? sync->newQsosFrom(date) : QList<C_QsoClass>();
+}
+
+// ---- the switch
+
+void C_WInMain_Controller::menuContestIsMultiStn()
+{
+    if (!contestMenuItemEnabled(ContestMenuItem::IsMultiStation, menuState(), m_contest.get()))
+        return;
+    auto &s = ContestWindowServices::shared();
+    const bool on = !multiStationOn();
+    if (s.setMenuState)
+        s.setMenuState(kMultiStationItem, on);
+    if (menuMultiStation)
+        menuMultiStation->setChecked(on);
+    if (!m_contest->implements(Op::IsMultiStation))
+        return;
+    m_contest->setIsMultiStation(on);
+    putNumberToSend();
+    if (on) {
+        if (askForBlockedSN)
+            askForBlockedSN();
+        if (isRunningStn)
+            buttonRunningPushed();
+        labelLogInfo->setText(tr("*** Multiplier station ***"));
+        labelLogInfo->setAlignment(Qt::AlignCenter);
+        common::setTextColour(labelLogInfo, contestThemeColour(Colour::Orange));
+    } else {
+        labelLogInfo->clear();
+    }
+}
+
+} // namespace tvk::contest
