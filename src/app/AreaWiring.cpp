@@ -666,6 +666,10 @@ void installCwKeyer(AppDelegate &d)
         if (rig::keyer::CW *cw = cwEngineOf(registry))
             cw->sendRttyText(text, true);
     };
+    contestServices.cwSwitchMode = [registry](bool rtty) {
+        if (rig::keyer::CW *cw = cwEngineOf(registry))
+            rtty ? cw->switchRtty() : cw->switchCw();
+    };
     // Keyboard text of the RTTY panel: "[" and "]" of the panel key the transmitter.
     contestServices.cwSendRttyKeyboard = [registry](const QString &text) {
         if (rig::keyer::CW *cw = cwEngineOf(registry))

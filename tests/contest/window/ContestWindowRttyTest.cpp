@@ -279,6 +279,30 @@ TEST_F(ContestWindowRtty, MarkingAThousandLinesLeavesTheLogUnchanged)
     EXPECT_LE(w->textRttyIn->document()->characterCount(), kRttyViewMaxChars + 1);
 }
 
+TEST_F(ContestWindowRtty, TheKeyerSwitchesToFskOnItsOwnRouteAndBackToCwForCw)
+{
+    QStringList keyer;
+    ContestWindowServices::shared().cwSwitchMode = [&](bool rtty) { keyer << (rtty ? "RTTY" : "CW"); };
+    struct Case {
+        int route;
+        const char *mode;
+        QStringList expected;
+    };
+    const Case cases[] = {{4, "RTTY", {"RTTY"}}, {4, "PSK", {}}, {1, "RTTY", {}}, {4, "CW", {"CW"}}, {0, "CW", {"CW"}},
+                          {4, "SSB", {}}};
+    for (const Case &c : cases) {
+        // The route is chosen in the settings first, then the mode in the pop-up.
+        w->popMode->setCurrentText(QStringLiteral("FM"));
+        defaults().setInteger(QStringLiteral("C_RttyInterface"), c.route);
+        w->loadPrefs();
+        keyer.clear();
+        w->popMode->setCurrentText(QString::fromLatin1(c.mode));
+        keyer.removeDuplicates();
+        EXPECT_EQ(keyer, c.expected) << c.route << ' ' << c.mode;
+    }
+    ContestWindowServices::shared().cwSwitchMode = nullptr;
+}
+
 TEST_F(ContestWindowRtty, KeyboardModeOnTheRadioKeepsTheEndCharacterUntilTheReceiveButton)
 {
     openRoute(2);

@@ -620,6 +620,10 @@ void C_WInMain_Controller::setCallFieldBackground(const std::optional<QColor> &c
 
 void C_WInMain_Controller::popModeChanged()
 {
+    // The keyer goes back to CW before anything else of the change.
+    if (popMode->currentText() == QLatin1String("CW"))
+        if (const auto &switchMode = ContestWindowServices::shared().cwSwitchMode)
+            switchMode(false);
     activeQSO.mode = popMode->currentText();
     m_windowState->setModeTitle(popMode->currentText());
     // Some modules lay out their statistics by the mode chosen.

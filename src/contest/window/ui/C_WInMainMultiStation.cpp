@@ -19,6 +19,8 @@
 #include "contest/window/ContestStationSync.h"
 #include "contest/window/NumberToSend.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/C_Win_BandMap_Controller.h"
+#include "contest/window/ui/C_Win_MemPad_Dx_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"

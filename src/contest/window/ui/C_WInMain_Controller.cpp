@@ -620,6 +620,10 @@ void C_WInMain_Controller::applyRttyRoutes()
     if (plan.applies) {
         textRttyIn->clear();
         winRtty->show();
+        // The keyer's own FSK route keys RTTY from now on.
+        if (rttyInterfaceIdx == 4 && popMode->currentText() == QLatin1String("RTTY"))
+            if (const auto &switchMode = ContestWindowServices::shared().cwSwitchMode)
+                switchMode(true);
         if (plan.postStartRtty)
             platform::NotificationCenter::defaultCenter().post(notif::NewRttyTextToSend, QStringLiteral("Start_RTTY"));
         observeRttyText(plan.observe);

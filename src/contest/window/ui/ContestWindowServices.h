@@ -49,6 +49,8 @@ struct ContestWindowServices {
     // The microHAM device for FSK: made when missing, FSK port opened; or no
     // longer in use for FSK.
     std::function<void(bool on)> setMicroHamFsk;
+    // The CW keyer keys CW (false) or FSK for RTTY (true) from now on.
+    std::function<void(bool rtty)> cwSwitchMode;
     // The link to the outside RTTY decoder (SDC).
     std::function<void(const QString &host, int port)> connectSdc;
     std::function<void()> disconnectSdc;
