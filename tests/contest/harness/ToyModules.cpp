@@ -35,7 +35,7 @@ ContestRules ToyPerBandContest::rules(const Settings &)
                                   {.p1 = 2}}};
     r.mult[0] = MultRule{.cand = Cand::wpxPrefix(), .scope = Scope::perBand()};
     r.banners.newMulti[0] = QStringLiteral("*** New prefix %1 ***");
-    r.divergences = {{QStringLiteral("K-R2"), QStringLiteral("an edit re-rates only the group the QSO joined"),
+    r.divergences = {{QStringLiteral("edit-repairs-both-groups"), QStringLiteral("an edit re-rates only the group the QSO joined"),
                       QStringLiteral("the old and the new group are both re-rated")}};
     return r;
 }

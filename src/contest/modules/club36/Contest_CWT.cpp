@@ -38,7 +38,7 @@ ContestRules Contest_CWT::rules(const Settings &)
                                   {C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 1}, {-1, 2}})});
     r.cabrillo = std::optional<CabrilloSpec>();
     r.divergences = {
-        {QStringLiteral("K-F4"), QStringLiteral("the member number of an earlier split stays when the text has not two words"),
+        {QStringLiteral("clear-unproduced-parts"), QStringLiteral("the member number of an earlier split stays when the text has not two words"),
          QStringLiteral("it is cleared")},
     };
     return r;

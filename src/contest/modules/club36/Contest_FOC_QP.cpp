@@ -52,7 +52,7 @@ ContestRules Contest_FOC_QP::rules(const Settings &)
                                   focBands(), {C::count(), members, C::count(DupeFilter::Dupe), C::sumOf({{-1, 1}, {-1, 3}})});
     r.cabrillo = std::optional<CabrilloSpec>();
     r.divergences = {
-        {QStringLiteral("K-F4"),
+        {QStringLiteral("clear-unproduced-parts"),
          QStringLiteral("an edit of \"JOE 123\" to \"JOE\" keeps the member number, and the member count with it"),
          QStringLiteral("the number is cleared and the member no longer counted")},
     };

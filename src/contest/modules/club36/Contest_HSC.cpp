@@ -72,9 +72,9 @@ ContestRules Contest_HSC::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "80M", "40M", "20M", "15M", "10M"};
     r.cabLocationHint = QStringLiteral("Not applicable");
     r.divergences = {
-        {QStringLiteral("K-R4"), QStringLiteral("a new QSO is judged against the clock, so an import at 15:00 rates a 10:30 QSO at 15:00"),
+        {QStringLiteral("qso-own-time"), QStringLiteral("a new QSO is judged against the clock, so an import at 15:00 rates a 10:30 QSO at 15:00"),
          QStringLiteral("every road judges a QSO at its own time")},
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("re-rating regroups two hours around the changed QSO, CW only, and the recounts do nothing"),
          QStringLiteral("every road replays the window chain over the whole log in time order, any mode")},
     };

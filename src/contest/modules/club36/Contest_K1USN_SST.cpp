@@ -86,11 +86,11 @@ ContestRules Contest_K1USN_SST::rules(const Settings &)
     r.cabLists = presets::clubSprintCabLists(QStringLiteral("K1USN-SST"));
     r.cabLocationHint = QStringLiteral("State, Province or 'DX'");
     r.divergences = {
-        {QStringLiteral("K-F6"), QStringLiteral("a station without a known entity (\"??\", \"##\") is credited as a DXCC"),
+        {QStringLiteral("candidate-normalisation"), QStringLiteral("a station without a known entity (\"??\", \"##\") is credited as a DXCC"),
          QStringLiteral("an entity candidate needs an entity number of at least 1")},
-        {QStringLiteral("K-R1"), QStringLiteral("the recount finds call, band and mode groups and walks call and band"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the recount finds call, band and mode groups and walks call and band"),
          QStringLiteral("every road walks call and band, so a QSO in another mode alone is rated too")},
-        {QStringLiteral("K-R3"),
+        {QStringLiteral("points-same-on-every-road"),
          QStringLiteral("the typing and saving checks store the collapsed exchange, so a second collapse splits five blanks"),
          QStringLiteral("the checks only look; the exchange is collapsed once, the same on every road")},
         {QStringLiteral("kept exchange"),

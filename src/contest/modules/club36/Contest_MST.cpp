@@ -47,11 +47,11 @@ ContestRules Contest_MST::rules(const Settings &)
     r.cabLists = presets::clubSprintCabLists(QStringLiteral("ICWC-MST"));
     r.cabLocationHint = QString();
     r.divergences = {
-        {QStringLiteral("K-F4"), QStringLiteral("the serial of an earlier split stays when the text has not two words"),
+        {QStringLiteral("clear-unproduced-parts"), QStringLiteral("the serial of an earlier split stays when the text has not two words"),
          QStringLiteral("it is cleared")},
-        {QStringLiteral("K-F7"), QStringLiteral("an own call of 14 characters runs into the sent report"),
+        {QStringLiteral("cabrillo-fields-apart"), QStringLiteral("an own call of 14 characters runs into the sent report"),
          QStringLiteral("one blank stays between them")},
-        {QStringLiteral("K-R1"), QStringLiteral("the recount touches only calls with two QSOs in one mode"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the recount touches only calls with two QSOs in one mode"),
          QStringLiteral("every road walks call and band over every mode")},
     };
     return r;

@@ -107,7 +107,7 @@ ContestRules Contest_NCCC_Sprint::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Mode)] = {"CW", "RTTY", "SSB"};
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "160M", "80M", "40M", "20M", "15M"};
     r.divergences = {
-        {QStringLiteral("K-F4"), QStringLiteral("name and location of an earlier split stay when the text has not three words"),
+        {QStringLiteral("clear-unproduced-parts"), QStringLiteral("name and location of an earlier split stay when the text has not three words"),
          QStringLiteral("they are cleared")},
     };
     return r;

@@ -97,9 +97,9 @@ ContestRules Contest_NDC::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "80M", "40M", "20M", "15M", "10M"};
     r.cabLocationHint = QString();
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the recount groups repeats by the exact mode"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the recount groups repeats by the exact mode"),
          QStringLiteral("every road groups by the live classes: a PSK QSO after RTTY stays a dupe after a bulk import")},
-        {QStringLiteral("K-C13"), QStringLiteral("the data and SSB windows sort by an integer value their entries lack"),
+        {QStringLiteral("order-and-ties"), QStringLiteral("the data and SSB windows sort by an integer value their entries lack"),
          QStringLiteral("both sort as text")}};
     return r;
 }

@@ -67,7 +67,7 @@ ContestRules Contest_ProCW::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "80M", "40M", "20M", "15M", "10M"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE"};
     r.cabLocationHint = QString();
-    r.divergences = {{QStringLiteral("K-F5"),
+    r.divergences = {{QStringLiteral("own-entity-by-number"),
                       QStringLiteral("the own entity is a station whose entity prefix is the own DXCC or WAE prefix text"),
                       QStringLiteral("the own entity is a station of the own entity number (an own \"GM/S\" operator "
                                      "working a GM station scores 1 and gets no prefix)")}};

@@ -72,7 +72,7 @@ ContestRules Contest_QRP_QRP::rules(const Settings &)
     r.cabLists = presets::clubSprintCabLists(QStringLiteral("AGCW QRP"));
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "80M", "40M", "20M", "15M", "10M"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE"};
-    r.divergences = {{QStringLiteral("K-R1"),
+    r.divergences = {{QStringLiteral("live-key-recount"),
                       QStringLiteral("saving keys a station by call and band in any mode, re-rating only among its CW QSOs"),
                       QStringLiteral("every road keys a station by call and band in any mode: a CW QSO after a phone QSO "
                                      "stays a dupe after re-rating and recounts")}};

@@ -44,7 +44,7 @@ ContestRules Contest_UKEICC80m::rules(const Settings &)
     r.cabLocationHint = QStringLiteral("DX");
     // Without a valid own locator no distance can be measured.
     r.ownLocatorAlert = presets::vhfOwnLocatorAlert();
-    r.divergences = {{QStringLiteral("K-F15"),
+    r.divergences = {{QStringLiteral("valid-locators"),
                       QStringLiteral("an empty received locator passes and is measured from 0 N 0 E"),
                       QStringLiteral("an empty or invalid received locator, or an invalid own one, gives no distance "
                                      "and 0 points; the start alert names a missing own locator")}};

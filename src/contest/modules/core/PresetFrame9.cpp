@@ -90,10 +90,10 @@ void frame9BandRows(ContestRules &rules, const QStringList &bands, bool wholeLog
 std::vector<KnownDivergence> frame9SkeletonDivergences()
 {
     return {
-        {QStringLiteral("K-R2"),
+        {QStringLiteral("edit-repairs-both-groups"),
          QStringLiteral("an edit re-rates only the groups of the new values; the group the QSO left keeps stale flags"),
          QStringLiteral("the window hands over the old and the new record, so both groups are re-rated")},
-        {QStringLiteral("K-C4"), QStringLiteral("every operation but statistics runs on the main thread"),
+        {QStringLiteral("module-locking"), QStringLiteral("every operation but statistics runs on the main thread"),
          QStringLiteral("re-rating holds the module's lock; rating and look-ups work from any thread")},
     };
 }

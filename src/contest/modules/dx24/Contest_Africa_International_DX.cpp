@@ -76,7 +76,7 @@ ContestRules Contest_Africa_International_DX::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
     r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "ROOKIE"};
-    r.divergences = {{QStringLiteral("K-R1"), QStringLiteral("the full recount credits only CW, RTTY and SSB"),
+    r.divergences = {{QStringLiteral("live-key-recount"), QStringLiteral("the full recount credits only CW, RTTY and SSB"),
                       QStringLiteral("every road credits per band and exact mode, so PSK and FM credits survive a recount")}};
     return r;
 }

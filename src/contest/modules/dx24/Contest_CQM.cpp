@@ -95,7 +95,7 @@ ContestRules Contest_CQM::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Mode)] = {"MIXED", "CW", "SSB"};
     for (CabHeader h : {CabHeader::Overlay, CabHeader::Certificate, CabHeader::Time, CabHeader::Station})
         r.cabLists[size_t(h)] = {"Not applicable"};
-    r.divergences = {{QStringLiteral("K-F7"),
+    r.divergences = {{QStringLiteral("cabrillo-fields-apart"),
                       QStringLiteral("a long received exchange runs into the transmitter number"),
                       QStringLiteral("at least one blank stays before the transmitter number")}};
     return r;

@@ -80,7 +80,7 @@ ContestRules Contest_CQMMDX::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE"};
     for (CabHeader h : {CabHeader::Overlay, CabHeader::Certificate, CabHeader::Time, CabHeader::Station})
         r.cabLists[size_t(h)] = {"Not applicable"};
-    r.divergences = {{QStringLiteral("K-F5"), QStringLiteral("own entity is the prefix text (\"MyDxccOrWae\")"),
+    r.divergences = {{QStringLiteral("own-entity-by-number"), QStringLiteral("own entity is the prefix text (\"MyDxccOrWae\")"),
                       QStringLiteral("own entity is the entity number (adif equals \"MyDxccAdif\")")}};
     return r;
 }

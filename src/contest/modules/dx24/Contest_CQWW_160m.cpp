@@ -70,7 +70,7 @@ ContestRules Contest_CQWW_160m::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "CLASSIC", "ROOKIE"};
     r.cabLists[size_t(CabHeader::Certificate)] = {"YES", "NO"};
     r.cabLocationHint = QStringLiteral("ARRL Section or 'DX'");
-    r.divergences = {{QStringLiteral("K-R3"),
+    r.divergences = {{QStringLiteral("points-same-on-every-road"),
                       QStringLiteral("own-country points compare with the candidate the typing checks left"),
                       QStringLiteral("the candidate is worked out inside the rating, the same on every road")}};
     return r;

@@ -113,7 +113,7 @@ ContestRules Contest_Commonwealth::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Overlay)] = {"OPEN", "RESTRICTED", "HQ"};
     r.cabLists[size_t(CabHeader::Time)] = {"12-HOURS", "24-HOURS"};
     r.scoreBoard = ScoreBoardRule{.contestName = QStringLiteral("RSGB-BERU")};
-    r.divergences = {{QStringLiteral("K-R1"),
+    r.divergences = {{QStringLiteral("live-key-recount"),
                       QStringLiteral("a new QSO counts the stored QSOs of its area, dupes included"),
                       QStringLiteral("every road counts the QSOs of the area that are no dupes, so a dupe takes no bonus place")}};
     return r;

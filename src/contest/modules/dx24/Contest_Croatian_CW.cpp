@@ -84,7 +84,7 @@ ContestRules Contest_Croatian_CW::rules(const Settings &)
         QStringLiteral("Multi operator, all bands, one TX"),
         QStringLiteral("Checklog")};
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"};
-    r.divergences = {{QStringLiteral("K-R1"),
+    r.divergences = {{QStringLiteral("live-key-recount"),
                       QStringLiteral("the repairs and the recount look at CW QSOs only"),
                       QStringLiteral("call and band in any mode on every road, as at save")}};
     return r;

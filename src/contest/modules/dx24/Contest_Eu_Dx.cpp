@@ -100,7 +100,7 @@ ContestRules Contest_Eu_Dx::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"};
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
-    r.divergences = {{QStringLiteral("K-F5"), QStringLiteral("own entity is the prefix text (\"MyDxccOrWae\")"),
+    r.divergences = {{QStringLiteral("own-entity-by-number"), QStringLiteral("own entity is the prefix text (\"MyDxccOrWae\")"),
                       QStringLiteral("own entity is the entity number (adif equals \"MyDxccAdif\")")}};
     return r;
 }

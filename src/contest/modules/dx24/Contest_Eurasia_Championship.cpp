@@ -112,7 +112,7 @@ ContestRules Contest_Eurasia_Championship::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Mode)] = {"MIXED", "CW", "SSB"};
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE"};
-    r.divergences = {{QStringLiteral("K-F3"), QStringLiteral("five characters received: field and square set"),
+    r.divergences = {{QStringLiteral("eurasia-scope"), QStringLiteral("five characters received: field and square set"),
                       QStringLiteral("the square comes only from a valid 6-character locator: field set, no square, no bonus")}};
     return r;
 }

@@ -72,7 +72,7 @@ ContestRules Contest_IARU_HF_CS::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
     r.cabLists[size_t(CabHeader::Station)] = {"Do not use", "HQ"};
-    r.divergences = {{QStringLiteral("K-F6"), QStringLiteral("every integer of 1 or more is a zone candidate"),
+    r.divergences = {{QStringLiteral("candidate-normalisation"), QStringLiteral("every integer of 1 or more is a zone candidate"),
                       QStringLiteral("a zone is 1-90; a larger number gives no candidate but still scores")}};
     return r;
 }

@@ -169,9 +169,9 @@ ContestRules Contest_Maidenhead_Mayhem::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE"};
     r.cabLists[size_t(CabHeader::Overlay)] = {"VETERAN", "ROOKIE"};
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the full recount groups dupes by exact mode"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the full recount groups dupes by exact mode"),
          QStringLiteral("every road groups by mode group, so FM after SSB stays a dupe after a bulk import")},
-        {QStringLiteral("K-F2"), QStringLiteral("the score board's count is the whole log's multipliers"),
+        {QStringLiteral("score-board-names"), QStringLiteral("the score board's count is the whole log's multipliers"),
          QStringLiteral("it counts the credited fields of the list it is given")},
         {QStringLiteral("FILL"), QStringLiteral("an own grid shorter than 2 characters is not settled"),
          QStringLiteral("base points times 1")}};

@@ -61,7 +61,7 @@ ContestRules Contest_Daskovel::rules(const Settings &)
         r.cabLists[size_t(h)] = na;
     r.cabLocationHint = QStringLiteral("ITU zone");
     r.divergences = {
-        {QStringLiteral("K-F6"), QStringLiteral("the zone candidate is the received text as typed, in any range"),
+        {QStringLiteral("candidate-normalisation"), QStringLiteral("the zone candidate is the received text as typed, in any range"),
          QStringLiteral("a zone is 1 to 90, written without leading zeros; other texts give none")},
     };
     return r;

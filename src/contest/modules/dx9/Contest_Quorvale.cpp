@@ -48,7 +48,7 @@ ContestRules Contest_Quorvale::rules(const Settings &)
                               QStringLiteral("Distances are counted from your own locator (for example JO31). Enter "
                                              "it in the contest settings: until then no QSO scores points.")};
     r.divergences = presets::frame9SkeletonDivergences();
-    r.divergences.push_back({QStringLiteral("K-F15"),
+    r.divergences.push_back({QStringLiteral("valid-locators"),
                              QStringLiteral("any two 4-character texts are measured, invalid ones too"),
                              QStringLiteral("only two valid squares give a distance; another text scores 0")});
     return r;

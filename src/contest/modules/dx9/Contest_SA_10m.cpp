@@ -57,7 +57,7 @@ ContestRules Contest_SA_10m::rules(const Settings &)
         r.cabLists[size_t(h)] = na;
     r.cabLocationHint = QString(QLatin1String(""));
     r.divergences = presets::frame9SkeletonDivergences();
-    r.divergences.push_back({QStringLiteral("K-F5"),
+    r.divergences.push_back({QStringLiteral("own-entity-by-number"),
                              QStringLiteral("same country compares the entity prefix with \"MyDxccOrWae\""),
                              QStringLiteral("same country compares the entity number with \"MyDxccAdif\"")});
     return r;

@@ -46,7 +46,7 @@ ContestRules Contest_WPX::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Contest)] = QStringList{"CQ-WPX-CW", "CQ-WPX-SSB"};
     r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "CLASSIC", "TB-WIRES", "ROOKIE", "YOUTH"};
     r.cabLists[size_t(CabHeader::Station)] = {"FIXED", "DISTRIBUTED"};
-    r.divergences = {{QStringLiteral("K-F5"), QStringLiteral("own country is the entity prefix text (\"MyDxccOrWae\")"),
+    r.divergences = {{QStringLiteral("own-entity-by-number"), QStringLiteral("own country is the entity prefix text (\"MyDxccOrWae\")"),
                       QStringLiteral("own country is the entity number (adif equals \"MyDxccAdif\")")}};
     return r;
 }

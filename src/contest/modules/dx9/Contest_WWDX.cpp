@@ -57,9 +57,9 @@ ContestRules Contest_WWDX::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "CLASSIC", "ROOKIE", "YOUTH"};
     r.cabLists[size_t(CabHeader::Station)] = {"Do not use", "EXPLORER"};
     r.divergences = {
-        {QStringLiteral("K-F6"), QStringLiteral("any positive received zone is a zone (no upper limit)"),
+        {QStringLiteral("candidate-normalisation"), QStringLiteral("any positive received zone is a zone (no upper limit)"),
          QStringLiteral("a zone is 1 to 40, written without leading zeros; 0, 41 and more give none")},
-        {QStringLiteral("K-R3"),
+        {QStringLiteral("points-same-on-every-road"),
          QStringLiteral("own country is tested with the candidate a live check left in the record"),
          QStringLiteral("own country is tested with the module's own candidate of the saved QSO, on every road")},
     };

@@ -61,7 +61,7 @@ ContestRules Contest_WWSACW::rules(const Settings &)
         r.cabLists[size_t(h)] = na;
     r.cabLocationHint = QStringLiteral("Not applicable");
     r.divergences = {
-        {QStringLiteral("K-F6"), QStringLiteral("the zone is the received text as typed (\"05\" and \"5\" are two zones)"),
+        {QStringLiteral("candidate-normalisation"), QStringLiteral("the zone is the received text as typed (\"05\" and \"5\" are two zones)"),
          QStringLiteral("a zone is 1 to 40, written without leading zeros; other texts give none")},
     };
     return r;

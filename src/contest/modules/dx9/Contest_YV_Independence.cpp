@@ -67,7 +67,7 @@ ContestRules Contest_YV_Independence::rules(const Settings &)
                         CabHeader::Certificate, CabHeader::Time, CabHeader::Station})
         r.cabLists[size_t(h)] = na;
     r.cabLocationHint = QStringLiteral("Not applicable");
-    r.divergences = {{QStringLiteral("K-F5"), QStringLiteral("own entity is the entity prefix text (\"MyDxccOrWae\")"),
+    r.divergences = {{QStringLiteral("own-entity-by-number"), QStringLiteral("own entity is the entity prefix text (\"MyDxccOrWae\")"),
                       QStringLiteral("own entity is the entity number (adif equals \"MyDxccAdif\")")}};
     return r;
 }

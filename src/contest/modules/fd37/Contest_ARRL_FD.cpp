@@ -90,9 +90,9 @@ ContestRules Contest_ARRL_FD::rules(const Settings &)
     r.cabLocationHint = QStringLiteral("Not applicable");
     r.cabLists = presets::fieldDayReportCabLists(QStringLiteral("ARRL-FD"));
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the recount walks by date-time, the edit walk by storage order"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the recount walks by date-time, the edit walk by storage order"),
          QStringLiteral("every road walks a group in storage order")},
-        {QStringLiteral("K-F4"), QStringLiteral("num2Rx/num2Tx of an earlier split stay when the text has not two parts"),
+        {QStringLiteral("clear-unproduced-parts"), QStringLiteral("num2Rx/num2Tx of an earlier split stay when the text has not two parts"),
          QStringLiteral("they are cleared")},
         {QStringLiteral("DX"), QStringLiteral("\"DX\" from W/VE is refused"),
          QStringLiteral("\"DX\" is a listed section, so it is accepted from W/VE too (a hint only)")},

@@ -189,11 +189,11 @@ ContestRules Contest_DX_Ped::rules(const Settings &)
     r.score.lines = {ScoreLine{}, ScoreLine{}};
     r.cabrillo = std::optional<CabrilloSpec>();
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the recount credits 13 of the 15 bands (not 23 cm and 13 cm)"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the recount credits 13 of the 15 bands (not 23 cm and 13 cm)"),
          QStringLiteral("the recount credits every band the entry credits")},
-        {QStringLiteral("K-R3"), QStringLiteral("a stored QSO re-rated keeps 0 points"),
+        {QStringLiteral("points-same-on-every-road"), QStringLiteral("a stored QSO re-rated keeps 0 points"),
          QStringLiteral("every QSO that is no dupe has 1 point on every road")},
-        {QStringLiteral("K-F6"), QStringLiteral("a failed lookup leaves the earlier pm1/pm2"),
+        {QStringLiteral("candidate-normalisation"), QStringLiteral("a failed lookup leaves the earlier pm1/pm2"),
          QStringLiteral("a failed lookup leaves no candidate")},
     };
     return r;

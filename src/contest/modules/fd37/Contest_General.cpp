@@ -105,13 +105,13 @@ ContestRules Contest_General::rules(const Settings &s)
                   {no, "FIXED", "MOBILE", "PORTABLE", "ROVER", "ROVER-LIMITED", "ROVER-UNLIMITED", "EXPEDITION",
                    "HQ", "SCHOOL"}};
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("re-rating knows only the reset-date and minutes windows (other values act as the whole log); "
                         "the recount groups by call, band and mode whatever the settings"),
          QStringLiteral("every road replays the live group and window; a window other than 0-2 never makes a dupe")},
-        {QStringLiteral("K-F1"), QStringLiteral("an edit credits the first holder and leaves the others' m1"),
+        {QStringLiteral("consistent-rerating"), QStringLiteral("an edit credits the first holder and leaves the others' m1"),
          QStringLiteral("an edit leaves exactly one holder per entity and band")},
-        {QStringLiteral("K-F4"), QStringLiteral("num2Rx of an earlier split stays when the exchange has not two parts"),
+        {QStringLiteral("clear-unproduced-parts"), QStringLiteral("num2Rx of an earlier split stays when the exchange has not two parts"),
          QStringLiteral("num2Rx is cleared")},
     };
     return r;

@@ -77,15 +77,15 @@ ContestRules Contest_ORFD::rules(const Settings &)
     r.cabLocationHint = QStringLiteral("Not applicable");
     r.cabLists = presets::fieldDayReportCabLists(QStringLiteral("ORMFD"));
     r.divergences = {
-        {QStringLiteral("K-R4"),
+        {QStringLiteral("qso-own-time"),
          QStringLiteral("a new QSO is judged in the slot of the present moment, a re-rated one in the slot of its time"),
          QStringLiteral("every road judges a QSO in the slot of its own time (an import at 05:00 of a 02:10 QSO "
                         "is rated in the 01:00 slot)")},
-        {QStringLiteral("K-R1"), QStringLiteral("the recount does nothing"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the recount does nothing"),
          QStringLiteral("the recount replays the slots")},
-        {QStringLiteral("K-C9"), QStringLiteral("slot hours follow the process time zone"),
+        {QStringLiteral("utc-times"), QStringLiteral("slot hours follow the process time zone"),
          QStringLiteral("slot hours are UTC")},
-        {QStringLiteral("K-F4"), QStringLiteral("num2Rx, num2Tx and locator of an earlier split stay"),
+        {QStringLiteral("clear-unproduced-parts"), QStringLiteral("num2Rx, num2Tx and locator of an earlier split stay"),
          QStringLiteral("they are cleared")},
     };
     return r;

@@ -75,7 +75,7 @@ PortableFieldDayParams Contest_RSGB_CW_FD::params()
                   na,
                   {"FIXED", "MOBILE", "PORTABLE"}};
     p.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("edits and deletes re-rate call and band in any mode; the recount uses one mode the grouped "
                         "query happens to yield"),
          QStringLiteral("every road rates call, band and mode as a new QSO is rated")},

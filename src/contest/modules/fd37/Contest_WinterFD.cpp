@@ -99,13 +99,13 @@ ContestRules Contest_WinterFD::rules(const Settings &)
                   na,
                   {no, "FIXED", "MOBILE", "PORTABLE", "ROVER", "SCHOOL"}};
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the recount credits only 160 m to 70 cm: a 60 m credit is lost"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the recount credits only 160 m to 70 cm: a 60 m credit is lost"),
          QStringLiteral("every band the entry credits keeps its credit through the recount")},
-        {QStringLiteral("K-F10"), QStringLiteral("the Cabrillo claim is points x multipliers without the power factor"),
+        {QStringLiteral("claim-from-log"), QStringLiteral("the Cabrillo claim is points x multipliers without the power factor"),
          QStringLiteral("the claimed score is points x multipliers x power, as the score lines show")},
         {QStringLiteral("DX"), QStringLiteral("\"DX\" is accepted only when listed"),
          QStringLiteral("the shipped list holds \"DX\", so a DX station's exchange is valid")},
-        {QStringLiteral("K-F4"), QStringLiteral("num2Rx/num2Tx of an earlier split stay"),
+        {QStringLiteral("clear-unproduced-parts"), QStringLiteral("num2Rx/num2Tx of an earlier split stay"),
          QStringLiteral("they are cleared")},
     };
     return r;

@@ -112,7 +112,7 @@ ContestRules Contest_ARI::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO"};
     if (meIsI)
         r.cabLocationHint = QStringLiteral("ARI Section Number");
-    r.divergences = {{QStringLiteral("K-C15"), QStringLiteral("the province table's order is left to the store"),
+    r.divergences = {{QStringLiteral("sql-semantics"), QStringLiteral("the province table's order is left to the store"),
                       QStringLiteral("non-empty provinces ordered by their integer value, then as text")}};
     return r;
 }

@@ -91,9 +91,9 @@ ContestRules Contest_ARRL_10m::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Certificate)] = {"YES", "NO"};
     r.cabLocationHint = fromDx ? QStringLiteral("DX") : QStringLiteral("ARRL Section");
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the full recount credits only CW and SSB"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the full recount credits only CW and SSB"),
          QStringLiteral("every road credits per exact mode, so an FM credit survives a recount")},
-        {QStringLiteral("K-F11"), QStringLiteral("an alias maps to the group of the last matching entry"),
+        {QStringLiteral("one-list-policy"), QStringLiteral("an alias maps to the group of the last matching entry"),
          QStringLiteral("the one canonical rule (first group); on a linted list both agree")}};
     return r;
 }

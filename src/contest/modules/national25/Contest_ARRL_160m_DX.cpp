@@ -49,7 +49,7 @@ ContestRules Contest_ARRL_160m_DX::rules(const Settings &)
     r.tables[0]->entryCentred = true;
     Contest_ARRL_160m_W::arrl160Cabrillo(r);
     r.cabLocationHint = QStringLiteral("DX");
-    r.divergences = {{QStringLiteral("K-R1"), QStringLiteral("the full recount groups by call and band"),
+    r.divergences = {{QStringLiteral("live-key-recount"), QStringLiteral("the full recount groups by call and band"),
                       QStringLiteral("every road uses the call alone, so an 80 m QSO first keeps the 160 m one a dupe")}};
     return r;
 }

@@ -68,9 +68,9 @@ ContestRules Contest_ARRL_160m_W::rules(const Settings &)
     arrl160Cabrillo(r);
     r.cabLocationHint = QStringLiteral("ARRL or RAC Section");
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("edits and deletes re-rate every QSO of the call on any band"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("edits and deletes re-rate every QSO of the call on any band"),
          QStringLiteral("every road uses call and band, so an earlier 80 m QSO never dupes the 160 m one")},
-        {QStringLiteral("K-O1"), QStringLiteral("the score-board name of the entity count is left open"),
+        {QStringLiteral("score-board-kind-names"), QStringLiteral("the score-board name of the entity count is left open"),
          QStringLiteral("\"country\", the name used for DXCC entities")}};
     return r;
 }

@@ -49,7 +49,7 @@ ContestRules Contest_ARRL_DX_W::rules(const Settings &)
     r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, kArrlDxWBands, 7);
     arrlDxCabrillo(r);
     r.cabLocationHint = QStringLiteral("ARRL or RAC Section");
-    r.divergences = {{QStringLiteral("K-F17"), QStringLiteral("a received \"DE\" is marked as state \"MD\""),
+    r.divergences = {{QStringLiteral("delaware-stays-delaware"), QStringLiteral("a received \"DE\" is marked as state \"MD\""),
                       QStringLiteral("\"DE\" (Delaware) stays \"DE\"")}};
     return r;
 }

@@ -62,9 +62,9 @@ ContestRules Contest_ARRL_DX_dx::rules(const Settings &)
     Contest_ARRL_DX_W::arrlDxCabrillo(r);
     r.cabLocationHint = QStringLiteral("DX");
     r.divergences = {
-        {QStringLiteral("K-F17"), QStringLiteral("a received \"DE\" is marked as state \"MD\""),
+        {QStringLiteral("delaware-stays-delaware"), QStringLiteral("a received \"DE\" is marked as state \"MD\""),
          QStringLiteral("\"DE\" (Delaware) stays \"DE\"")},
-        {QStringLiteral("K-F11"), QStringLiteral("an alias maps to the group of the last matching entry"),
+        {QStringLiteral("one-list-policy"), QStringLiteral("an alias maps to the group of the last matching entry"),
          QStringLiteral("the one canonical rule (first group); on a linted list both agree")}};
     return r;
 }

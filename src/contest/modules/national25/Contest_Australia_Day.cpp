@@ -87,11 +87,11 @@ ContestRules Contest_Australia_Day::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO"};
     r.cabLocationHint = QString();
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the recount groups by exact mode and misses an SSB and FM pair"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the recount groups by exact mode and misses an SSB and FM pair"),
          QStringLiteral("every road groups by mode class: an FM QSO after an SSB one stays a dupe")},
-        {QStringLiteral("K-R3"), QStringLiteral("the exchange is completed from the locator while the points are made"),
+        {QStringLiteral("points-same-on-every-road"), QStringLiteral("the exchange is completed from the locator while the points are made"),
          QStringLiteral("the same completion on every road, written only into the fields it names")},
-        {QStringLiteral("K-F15"), QStringLiteral("an own locator without a square scores nothing, silently"),
+        {QStringLiteral("valid-locators"), QStringLiteral("an own locator without a square scores nothing, silently"),
          QStringLiteral("the start tells the operator")}};
     return r;
 }

@@ -92,10 +92,10 @@ ContestRules Contest_CNCW::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Mode)] = {"CW", "SSB"};
     r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "YOUTH"};
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("edits and deletes group by call and band, the recount ignores the dupe period"),
          QStringLiteral("every road uses call, band and mode within the operator's dupe period")},
-        {QStringLiteral("K-C18"), QStringLiteral("the district from the record's stored call area"),
+        {QStringLiteral("owning-helpers"), QStringLiteral("the district from the record's stored call area"),
          QStringLiteral("the district from the call by the resolver's call-area rule")},
     };
     return r;

@@ -108,7 +108,7 @@ ContestRules Contest_DARC_10m::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Band)] = {"10M"};
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW"};
     r.cabLocationHint = ownGerman ? QStringLiteral("DOK") : QStringLiteral("Not applicable");
-    r.divergences = {{QStringLiteral("K-R1"), QStringLiteral("delete and recount group by call, band and mode"),
+    r.divergences = {{QStringLiteral("live-key-recount"), QStringLiteral("delete and recount group by call, band and mode"),
                       QStringLiteral("every road groups by call and mode, on any band")}};
     return r;
 }

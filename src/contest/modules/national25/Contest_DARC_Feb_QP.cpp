@@ -81,9 +81,9 @@ ContestRules Contest_DARC_Feb_QP::rules(const Settings &)
                                                "C: Sendeamateure Digital", "E: Checklog"};
     r.cabLocationHint = QStringLiteral("DOK");
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the recount groups by exact mode and misses an SSB and FM pair"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the recount groups by exact mode and misses an SSB and FM pair"),
          QStringLiteral("every road groups by mode class: an FM QSO after an SSB one stays a dupe")},
-        {QStringLiteral("K-O5"), QStringLiteral("the received number is the points, a sign or any size included"),
+        {QStringLiteral("pinned-oddities"), QStringLiteral("the received number is the points, a sign or any size included"),
          QStringLiteral("kept: \"-50\" scores -50 and \"9999\" scores 9999")}};
     return r;
 }

@@ -105,9 +105,9 @@ ContestRules Contest_DARC_HSW::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW"};
     r.cabLocationHint = QString("");
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the recount groups a call by band and mode"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the recount groups a call by band and mode"),
          QStringLiteral("every road groups by call and band, so the other mode stays a dupe after an import")},
-        {QStringLiteral("K-C2"), QStringLiteral("the year's special DOKs are appended again at every settings read"),
+        {QStringLiteral("load-prefs-once"), QStringLiteral("the year's special DOKs are appended again at every settings read"),
          QStringLiteral("the list is built anew from the settings, once per change")}};
     return r;
 }

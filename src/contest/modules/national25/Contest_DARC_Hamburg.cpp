@@ -102,7 +102,7 @@ ContestRules Contest_DARC_Hamburg::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Mode)] = {"MIXED"};
     r.cabLists[size_t(CabHeader::Band)] = {"80M", "40M"};
     r.cabLocationHint = QStringLiteral("DOK or NM");
-    r.divergences = {{QStringLiteral("K-O3"), QStringLiteral("the in-contest frequency segments are left open"),
+    r.divergences = {{QStringLiteral("open-segments"), QStringLiteral("the in-contest frequency segments are left open"),
                       QStringLiteral("no frequency is flagged until the sponsor's segments are given")}};
     return r;
 }

@@ -67,9 +67,9 @@ ContestRules Contest_DARC_Hessen_VHF::rules(const Settings &)
         {QStringLiteral("S-DOK"),
          QStringLiteral("any exchange that is not a letter and two digits is a special DOK, from any station"),
          QStringLiteral("only a German station's exchange is a special DOK; a DX serial is none")},
-        {QStringLiteral("K-R1"), QStringLiteral("the points read the split made while the exchange was typed"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the points read the split made while the exchange was typed"),
          QStringLiteral("the module splits a working copy before it rates, so a peer's QSO scores its distance")},
-        {QStringLiteral("K-F15"), QStringLiteral("an own locator that is not 6 characters scores every QSO 0 in silence"),
+        {QStringLiteral("valid-locators"), QStringLiteral("an own locator that is not 6 characters scores every QSO 0 in silence"),
          QStringLiteral("the start warns about it after the class alert; the QSOs still score 0")}};
     return r;
 }

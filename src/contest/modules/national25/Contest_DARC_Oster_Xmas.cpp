@@ -60,7 +60,7 @@ ContestRules Contest_DARC_Oster_Xmas::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Band)] = {"ALL"};
     r.cabLists[size_t(CabHeader::Power)] = {"LOW", "QRP"};
     r.cabLocationHint = fromDx ? QStringLiteral("DX") : QStringLiteral("DOK or NM");
-    r.divergences = {{QStringLiteral("K-R1"), QStringLiteral("the full recount gives no credit to QSOs outside CW and SSB"),
+    r.divergences = {{QStringLiteral("live-key-recount"), QStringLiteral("the full recount gives no credit to QSOs outside CW and SSB"),
                       QStringLiteral("an RTTY credit stays on every road")}};
     return r;
 }

@@ -43,7 +43,7 @@ ContestRules Contest_DARC_XMAS::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Band)] = {"ALL"};
     r.cabLists[size_t(CabHeader::Power)] = {"QRP", "LOW"};
     r.cabLocationHint = fromDx ? QStringLiteral("DX") : QStringLiteral("DOK or NM");
-    r.divergences = {{QStringLiteral("K-F7"),
+    r.divergences = {{QStringLiteral("cabrillo-fields-apart"),
                       QStringLiteral("an overlong sent exchange runs into the worked call without a blank"),
                       QStringLiteral("one blank is kept between the two")}};
     return r;

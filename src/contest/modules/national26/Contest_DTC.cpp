@@ -79,11 +79,11 @@ ContestRules Contest_DTC::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "80M", "40M"};
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
     r.divergences = {
-        {QStringLiteral("K-F1"), QStringLiteral("a QSO the recount makes a dupe keeps its points"),
+        {QStringLiteral("consistent-rerating"), QStringLiteral("a QSO the recount makes a dupe keeps its points"),
          QStringLiteral("every dupe has 0 points on every road")},
-        {QStringLiteral("K-F8"), QStringLiteral("no statistics columns above view mode 4"),
+        {QStringLiteral("stats-every-view"), QStringLiteral("no statistics columns above view mode 4"),
          QStringLiteral("the same five columns in every view mode")},
-        {QStringLiteral("K-R1"), QStringLiteral("the recount groups by call, band and mode"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the recount groups by call, band and mode"),
          QStringLiteral("every road groups by call and band, so an SSB QSO first still makes the CW one a dupe")}};
     return r;
 }

@@ -86,11 +86,11 @@ ContestRules Contest_ES_Open::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
     r.divergences = {
-        {QStringLiteral("K-R4"), QStringLiteral("the hour of a QSO without its own time comes from the clock on every road"),
+        {QStringLiteral("qso-own-time"), QStringLiteral("the hour of a QSO without its own time comes from the clock on every road"),
          QStringLiteral("the hour is the QSO's own; the clock serves only a record without a time")},
-        {QStringLiteral("K-R1"), QStringLiteral("the full recount does nothing and re-rating walks the store's order"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the full recount does nothing and re-rating walks the store's order"),
          QStringLiteral("every road, the recount included, walks (datetime, id) inside the clock hour")},
-        {QStringLiteral("K-F2"), QStringLiteral("the score board's multiplier count is the whole log's"),
+        {QStringLiteral("score-board-names"), QStringLiteral("the score board's multiplier count is the whole log's"),
          QStringLiteral("it counts the credits of the QSOs it is given")},
     };
     return r;

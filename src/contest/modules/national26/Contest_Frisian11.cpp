@@ -98,10 +98,10 @@ ContestRules Contest_Frisian11::rules(const Settings &)
                                 std::nullopt, true);
     r.tables[0] = TableSpec::perBand(QStringLiteral("Multiplier"), QsoColumn::M1, kFrisianBands, 3);
     r.cabrillo = std::optional<CabrilloSpec>{};
-    r.divergences = {{QStringLiteral("K-F10"), QStringLiteral("the claimed score is all points times all cities"),
+    r.divergences = {{QStringLiteral("claim-from-log"), QStringLiteral("the claimed score is all points times all cities"),
                       QStringLiteral("the sum over the bands of each band's points times its cities, as the score "
                                      "lines show")},
-                     {QStringLiteral("K-F11"), QStringLiteral("a list line with a CR or blanks matches no city"),
+                     {QStringLiteral("one-list-policy"), QStringLiteral("a list line with a CR or blanks matches no city"),
                       QStringLiteral("CR and blanks around a line are dropped")}};
     return r;
 }

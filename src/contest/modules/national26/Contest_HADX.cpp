@@ -141,7 +141,7 @@ ContestRules Contest_HADX::rules(const Settings &s)
     hadxStatistics(r);
     r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, hadx::bands(), 7);
     r.tables[1] = TableSpec::perBand(QStringLiteral("County"), QsoColumn::M2, hadx::bands(), 7);
-    r.divergences = {{QStringLiteral("K-O4"), QStringLiteral("a maritime-mobile call gives no country multiplier"),
+    r.divergences = {{QStringLiteral("per-site-differences"), QStringLiteral("a maritime-mobile call gives no country multiplier"),
                       QStringLiteral("the stored QSO gets its country as the split gives it; only the banners clear it")}};
     return r;
 }

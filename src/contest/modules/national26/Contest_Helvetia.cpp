@@ -85,7 +85,7 @@ ContestRules Contest_Helvetia::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Mode)] = {"MIXED", "CW", "SSB"};
     r.cabLists[size_t(CabHeader::Band)] = {"ALL"};
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "QRP"};
-    r.divergences = {{QStringLiteral("K-C15"), QStringLiteral("the canton table's order is left to the store"),
+    r.divergences = {{QStringLiteral("sql-semantics"), QStringLiteral("the canton table's order is left to the store"),
                       QStringLiteral("non-empty cantons ordered by their integer value, then as text")}};
     return r;
 }

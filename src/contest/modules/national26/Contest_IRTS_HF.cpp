@@ -131,7 +131,7 @@ ContestRules Contest_IRTS_HF::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Band)] = {"80M", "40M"};
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW"};
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("deleting and recounting look at call, band and mode and credit per band, saving and editing at "
                         "call and mode over every band and credit once per log"),
          QStringLiteral("every road keys a station by call and mode over every band and credits counties and countries "

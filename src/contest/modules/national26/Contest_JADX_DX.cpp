@@ -87,7 +87,7 @@ ContestRules Contest_JADX_DX::rules(const Settings &)
     r.tables[0] = TableSpec::perBand(QStringLiteral("Prefecture"), QsoColumn::M1, jidx::bands(), 7);
     r.tables[0]->order = TableOrder::Numeric;
     r.divergences = {
-        {QStringLiteral("K-F6"),
+        {QStringLiteral("candidate-normalisation"),
          QStringLiteral("edits and deletes credit the prefecture as typed, a text without a number is a candidate"),
          QStringLiteral("every road credits the whole number padded to two digits; a value not above 0 is none")}};
     return r;

@@ -37,9 +37,9 @@ ContestRules Contest_JADX_JA::rules(const Settings &)
     zones.order = TableOrder::Numeric;
     r.tables[1] = zones;
     r.divergences = {
-        {QStringLiteral("K-F6"), QStringLiteral("\"5\" and \"05\" on one band are two zone credits; any text is a zone"),
+        {QStringLiteral("candidate-normalisation"), QStringLiteral("\"5\" and \"05\" on one band are two zone credits; any text is a zone"),
          QStringLiteral("a zone is its whole number above 0: \"5\" and \"05\" are one credit \"5\"; other texts none")},
-        {QStringLiteral("K-C15"), QStringLiteral("the zone table's order is left to the store"),
+        {QStringLiteral("sql-semantics"), QStringLiteral("the zone table's order is left to the store"),
          QStringLiteral("non-empty zones ordered by their integer value, then as text")}};
     return r;
 }

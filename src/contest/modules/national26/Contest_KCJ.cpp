@@ -109,7 +109,7 @@ ContestRules Contest_KCJ::rulesForSide(bool meIsJA)
     r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};
     r.cabLists[size_t(CabHeader::Mode)] = {"CW"};
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "160M", "80M", "40M", "20M", "15M", "10M", "6M"};
-    r.divergences = {{QStringLiteral("K-C3"),
+    r.divergences = {{QStringLiteral("store-from-constructor"),
                       QStringLiteral("the side is read from a store the module opens itself and again on every reload"),
                       QStringLiteral("the side comes from the settings the module is made with and stays for its life")}};
     return r;

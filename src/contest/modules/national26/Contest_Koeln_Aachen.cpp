@@ -75,9 +75,9 @@ ContestRules Contest_Koeln_Aachen::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Mode)] = {"CW", "SSB"};
     r.cabLists[size_t(CabHeader::Band)] = {"80M", "10M", "2m", "70cm"};
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the recount leaves the own-DOK rule out"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the recount leaves the own-DOK rule out"),
          QStringLiteral("every road, recounts included, scores only the first own-DOK station per band and mode")},
-        {QStringLiteral("K-F1"), QStringLiteral("the edit step rates every own-DOK row again, dupes included"),
+        {QStringLiteral("consistent-rerating"), QStringLiteral("the edit step rates every own-DOK row again, dupes included"),
          QStringLiteral("only counted rows are rated; a dupe keeps 0 points")}};
     return r;
 }

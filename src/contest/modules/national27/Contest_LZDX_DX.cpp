@@ -67,7 +67,7 @@ ContestRules Contest_LZDX_DX::rules(const Settings &)
     r.scoreBoard = ScoreBoardRule{.contestName = QStringLiteral("LZ-DX"),
                                   .multiNames = {QStringLiteral("zone"), QStringLiteral("state"), std::nullopt},
                                   .counts = {std::vector<int>{0}, std::vector<int>{1}, std::nullopt}};
-    r.divergences = {{QStringLiteral("K-F6"), QStringLiteral("\"05\" and \"5\" are two zones; \"91\" or \"0\" is a zone"),
+    r.divergences = {{QStringLiteral("candidate-normalisation"), QStringLiteral("\"05\" and \"5\" are two zones; \"91\" or \"0\" is a zone"),
                       QStringLiteral("a zone is its integer value 1 to 90; any other text gives none")}};
     return r;
 }

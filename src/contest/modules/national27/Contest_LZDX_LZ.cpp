@@ -32,7 +32,7 @@ ContestRules Contest_LZDX_LZ::rules(const Settings &)
     r.scoreBoard = ScoreBoardRule{.contestName = QStringLiteral("LZ-DX"),
                                   .multiNames = {QStringLiteral("zone"), std::nullopt, std::nullopt},
                                   .counts = {std::vector<int>{0, 1}, std::vector<int>{}, std::nullopt}};
-    r.divergences = {{QStringLiteral("K-F6"), QStringLiteral("\"05\" and \"5\" are two zones; \"91\" or \"0\" is a zone"),
+    r.divergences = {{QStringLiteral("candidate-normalisation"), QStringLiteral("\"05\" and \"5\" are two zones; \"91\" or \"0\" is a zone"),
                       QStringLiteral("a zone is its integer value 1 to 90; any other text gives none")}};
     return r;
 }

@@ -124,7 +124,7 @@ ContestRules Contest_OK_OM::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"};
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO"};
-    r.divergences = {{QStringLiteral("K-F5"),
+    r.divergences = {{QStringLiteral("own-entity-by-number"),
                       QStringLiteral("from abroad, the own country is a station whose entity prefix is the own DXCC or "
                                      "WAE prefix text"),
                       QStringLiteral("the own country is a station of the own entity number (an own \"IT9\" working an I "

@@ -48,7 +48,7 @@ ContestRules Contest_RDA_dx::rules(const Settings &)
     r.tables[0] = presets::national27Table(QStringLiteral("RDA"), QsoColumn::Pm1, bands);
     Contest_RDA_UA::rdaCabrillo(r, {"A-MIX-World", "A-MIX-World-LP", "A-CW-World", "A-CW-World-LP", "A-SSB-World",
                                     "A-SSB-World-LP", "B-World", "CHECKLOG"});
-    r.divergences = {{QStringLiteral("K-F2"),
+    r.divergences = {{QStringLiteral("score-board-names"),
                       QStringLiteral("the board counts only districts that begin with a positive number"),
                       QStringLiteral("the board counts every credited district")}};
     return r;

@@ -23,10 +23,10 @@ void Contest_REF_F::refFrame(ContestRules &r)
     presets::national27CabLists(r, {QStringLiteral("REF-CW"), QStringLiteral("REF-SSB")});
     r.cabLists[size_t(CabHeader::Mode)] = {QStringLiteral("CW"), QStringLiteral("SSB")};
     r.divergences = {
-        {QStringLiteral("K-F6"),
+        {QStringLiteral("candidate-normalisation"),
          QStringLiteral("a recount groups the departments \"05\" and \"005\" of France by text (two multipliers)"),
          QStringLiteral("every road stores the department's value with two digits (\"05\"): one multiplier")},
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("a deleted credit passes on by integer value, 0 and letters included"),
          QStringLiteral("only digit texts of value 1 or more compare by value; \"00\", \"2A\" compare as text")}};
 }

@@ -57,11 +57,11 @@ ContestRules Contest_RSGB_Hope_QP::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE"};
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the full recount groups by call, band and mode"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the full recount groups by call, band and mode"),
          QStringLiteral("every road uses call and band, so a cross-mode repeat stays a dupe after an import")},
-        {QStringLiteral("K-O2"), QStringLiteral("a QSO off the contest bands scores by its continent"),
+        {QStringLiteral("mode-or-band-blind-kept"), QStringLiteral("a QSO off the contest bands scores by its continent"),
          QStringLiteral("kept as written")},
-        {QStringLiteral("K-O8"), QStringLiteral("FT8 is not among the Cabrillo mode choices and always off the bands"),
+        {QStringLiteral("look-only-slips"), QStringLiteral("FT8 is not among the Cabrillo mode choices and always off the bands"),
          QStringLiteral("kept as written")},
     };
     return r;

@@ -83,7 +83,7 @@ ContestRules Contest_RSGB_INT_DX::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
     r.cabLists[size_t(CabHeader::Overlay)] = {"OPEN", "RESTRICTED", "QRP"};
-    r.divergences = {{QStringLiteral("K-R1"),
+    r.divergences = {{QStringLiteral("live-key-recount"),
                       QStringLiteral("the full recount credits only CW and SSB, so an RTTY credit is lost"),
                       QStringLiteral("the recount credits every mode as a new QSO is credited")}};
     return r;

@@ -54,10 +54,10 @@ ContestRules Contest_RSGB_Low_Pwr::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
     r.cabLists[size_t(CabHeader::Overlay)] = {"10W FIXED", "10W PORTABLE", "3W FIXED", "3W PORTABLE"};
     r.cabLists[size_t(CabHeader::Station)] = {"FIXED", "MOBILE", "PORTABLE"};
-    r.divergences = {{QStringLiteral("K-F4"),
+    r.divergences = {{QStringLiteral("clear-unproduced-parts"),
                       QStringLiteral("a sent exchange that is not two fields leaves the earlier second field"),
                       QStringLiteral("the second field is cleared, so a stale fixed exchange is never exported")},
-                     {QStringLiteral("K-O8"),
+                     {QStringLiteral("look-only-slips"),
                       QStringLiteral("a lower-case \"w\" is not a decimal point; a negative power counts as low power"),
                       QStringLiteral("kept as written")}};
     return r;

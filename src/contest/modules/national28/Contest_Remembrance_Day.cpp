@@ -79,11 +79,11 @@ ContestRules Contest_Remembrance_Day::rules(const Settings &)
     r.cabLocationHint = QString();
 
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("re-scoring walks measure from the last counted QSO and group every other mode with CW"),
          QStringLiteral("every road replays the live repeat test: a QSO less than three hours after any QSO of "
                         "its group, dupe or not, is a dupe; a mode outside both groups is never one")},
-        {QStringLiteral("K-R4"), QStringLiteral("the repeat window differs between logging and re-scoring"),
+        {QStringLiteral("qso-own-time"), QStringLiteral("the repeat window differs between logging and re-scoring"),
          QStringLiteral("one window on every road: strictly less than 10800 s after an earlier QSO")},
     };
     return r;

@@ -49,10 +49,10 @@ void Contest_SAC_SM::sacFrame(ContestRules &r, const Settings &s, const QString 
     r.cabLists[size_t(CabHeader::Operator)] = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};
     r.cabLists[size_t(CabHeader::Mode)] = {cw ? QStringLiteral("CW") : QStringLiteral("SSB")};
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
-    r.divergences = {{QStringLiteral("K-R1"),
+    r.divergences = {{QStringLiteral("live-key-recount"),
                       QStringLiteral("an edit re-rates by call, band and mode, the recount groups by mode too"),
                       QStringLiteral("every road uses call and band, so an edited cross-mode repeat stays a dupe")},
-                     {QStringLiteral("K-F7"), QStringLiteral("a received exchange reaching column 80 runs into the "
+                     {QStringLiteral("cabrillo-fields-apart"), QStringLiteral("a received exchange reaching column 80 runs into the "
                                                              "transmitter id"),
                       QStringLiteral("one blank keeps them apart")}};
 }

@@ -40,7 +40,7 @@ ContestRules Contest_SPDX_DX::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Category)] = {"MOAB MIXED",    "SOAB MIXED HP", "SOAB MIXED LP", "SOAB MIXED QRP",
                                                "SOTB MIXED",    "SOAB PHONE HP", "SOAB PHONE LP", "SOSB PHONE",
                                                "SOAB CW HP",    "SOAB CW LP",    "SOSB CW"};
-    r.divergences = {{QStringLiteral("K-O8"),
+    r.divergences = {{QStringLiteral("look-only-slips"),
                       QStringLiteral("the new-multiplier banner judges the first letter of the exchange only"),
                       QStringLiteral("kept as written; the credit takes the whole text")}};
     return r;

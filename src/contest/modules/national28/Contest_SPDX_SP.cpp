@@ -75,9 +75,9 @@ ContestRules Contest_SPDX_SP::rules(const Settings &)
                                                "D. SOAB MIXED QRP", "E. SOTB MIXED", "F. SOAB PHONE HP",
                                                "G. SOAB PHONE LP", "H. SOSB PHONE", "I. SOAB CW HP",
                                                "J. SOAB CW LP", "K. SOSB CW"};
-    r.divergences = {{QStringLiteral("K-F2"), QStringLiteral("the score board names the contest \"SB-DX\""),
+    r.divergences = {{QStringLiteral("score-board-names"), QStringLiteral("the score board names the contest \"SB-DX\""),
                       QStringLiteral("\"SP-DX\", the name the other side and the board use")},
-                     {QStringLiteral("K-O8"), QStringLiteral("the window's columns add up to more than its width"),
+                     {QStringLiteral("look-only-slips"), QStringLiteral("the window's columns add up to more than its width"),
                       QStringLiteral("kept as written")}};
     return r;
 }

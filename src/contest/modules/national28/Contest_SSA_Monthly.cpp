@@ -89,10 +89,10 @@ ContestRules Contest_SSA_Monthly::rules(const Settings &)
     r.cabLocationHint = QString();
 
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("a full recount credits a grid to the oldest QSO with it, dupes included"),
          QStringLiteral("every road credits as a new QSO is credited: a dupe never holds a grid")},
-        {QStringLiteral("K-C8"), QStringLiteral("the program's data folder is made when the module starts"),
+        {QStringLiteral("call-history-read-only"), QStringLiteral("the program's data folder is made when the module starts"),
          QStringLiteral("the call-history file is only read; a missing file creates nothing")},
     };
     return r;

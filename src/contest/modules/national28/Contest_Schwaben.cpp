@@ -123,10 +123,10 @@ ContestRules Contest_Schwaben::rules(const Settings &)
                                                "Checklog"};
 
     r.divergences = {
-        {QStringLiteral("K-F4"),
+        {QStringLiteral("clear-unproduced-parts"),
          QStringLiteral("a one-part sent exchange keeps the second part of an earlier text"),
          QStringLiteral("the sent second part is cleared, as is the received one off 2 m and 70 cm")},
-        {QStringLiteral("K-C8"), QStringLiteral("the program's data folder is made when the module starts"),
+        {QStringLiteral("call-history-read-only"), QStringLiteral("the program's data folder is made when the module starts"),
          QStringLiteral("the call-history file is only read; a missing file creates nothing")},
     };
     return r;

@@ -89,10 +89,10 @@ ContestRules Contest_UADX::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO"};
     r.divergences = {
-        {QStringLiteral("K-F13a"),
+        {QStringLiteral("exchange-to-send-contents"),
          QStringLiteral("any own station with a two-character exchange counts as Russian"),
          QStringLiteral("only an own station whose entity is unknown is judged by its exchange")},
-        {QStringLiteral("K-O2"), QStringLiteral("the dupe test comes before the band test"),
+        {QStringLiteral("mode-or-band-blind-kept"), QStringLiteral("the dupe test comes before the band test"),
          QStringLiteral("kept: a repeat off the contest bands is a dupe")},
     };
     return r;

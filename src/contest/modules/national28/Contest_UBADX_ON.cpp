@@ -113,10 +113,10 @@ ContestRules Contest_UBADX_ON::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Time)] = {"6-HOURS", "12-HOURS", "24-HOURS"};
 
     r.divergences = {
-        {QStringLiteral("K-F4"),
+        {QStringLiteral("clear-unproduced-parts"),
          QStringLiteral("a Belgian exchange of one word keeps the section the record held before"),
          QStringLiteral("the section is cleared, so an edit to a one-word exchange drops the old section")},
-        {QStringLiteral("K-O6"), QStringLiteral("the contest name \"UBA DX Context\""), QStringLiteral("kept as written")},
+        {QStringLiteral("shared-persistence-names"), QStringLiteral("the contest name \"UBA DX Context\""), QStringLiteral("kept as written")},
     };
     return r;
 }

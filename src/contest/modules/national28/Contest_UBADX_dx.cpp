@@ -110,7 +110,7 @@ ContestRules Contest_UBADX_dx::rules(const Settings &)
                                                "Checklog"};
 
     r.divergences = {
-        {QStringLiteral("K-F4"),
+        {QStringLiteral("clear-unproduced-parts"),
          QStringLiteral("the section candidate comes from whatever second field the record held before"),
          QStringLiteral("the received second field is cleared for a station outside Belgium, so no stale "
                         "section is credited")},

@@ -99,7 +99,7 @@ ContestRules Contest_UBA_ON::commonRules(const Settings &s)
     r.cabLocationHint = home ? QStringLiteral("UBA Section") : QStringLiteral("Not applicable");
 
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("a deletion and the full recount group by call, band and mode, and the full recount "
                         "credits each multiplier once per band"),
          QStringLiteral("every road keeps the live rules: a call once per mode on any band, each multiplier once "
@@ -131,7 +131,7 @@ ContestRules Contest_UBA_ON::rules(const Settings &s)
                                   .counts = {std::vector<int>{0}, std::vector<int>{}, std::nullopt}};
     r.cabLists[size_t(CabHeader::Contest)] = {"UBA-ON"};
     r.cabLists[size_t(CabHeader::Category)] = {"a", "a2", "c", "d"};
-    r.divergences.push_back({QStringLiteral("K-O1"), QStringLiteral("the sections are named \"country\" on the board"),
+    r.divergences.push_back({QStringLiteral("score-board-kind-names"), QStringLiteral("the sections are named \"country\" on the board"),
                              QStringLiteral("kept as written")});
     return r;
 }

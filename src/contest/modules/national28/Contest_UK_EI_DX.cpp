@@ -96,9 +96,9 @@ ContestRules Contest_UK_EI_DX::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE"};
     r.cabLists[size_t(CabHeader::Time)] = {"Do not use", "12-HOURS", "24-HOURS"};
     r.divergences = {
-        {QStringLiteral("K-C9"), QStringLiteral("the night hours are read in the program's time zone"),
+        {QStringLiteral("utc-times"), QStringLiteral("the night hours are read in the program's time zone"),
          QStringLiteral("the hours are UTC, so the doubling does not move with a local-time setting")},
-        {QStringLiteral("K-F4"),
+        {QStringLiteral("clear-unproduced-parts"),
          QStringLiteral("the district candidate comes from whatever second field the record held before"),
          QStringLiteral("the received second field is cleared before the split, so an edit to a station outside "
                         "the group drops its district")},

@@ -59,7 +59,7 @@ ContestRules Contest_USKA_XMAS::rules(const Settings &)
                                                "Einmannstationen QRP SSB 10 Watt", "Einmannstationen QRP CW 5 Watt",
                                                "Checklog"};
     r.cabLists[size_t(CabHeader::Operator)] = {"Not applicable"};
-    r.divergences = {{QStringLiteral("K-R1"),
+    r.divergences = {{QStringLiteral("live-key-recount"),
                       QStringLiteral("re-rating and recounts group a non-Swiss QSO by call and band like any other"),
                       QStringLiteral("a non-Swiss QSO is never a dupe, on every road")}};
     return r;

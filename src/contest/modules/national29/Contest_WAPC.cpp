@@ -109,7 +109,7 @@ ContestRules Contest_WAPC::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Band)] = {"ALL"};
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW", "QRP"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO", "UNLIMITED"};
-    r.divergences = {{QStringLiteral("K-R1"),
+    r.divergences = {{QStringLiteral("live-key-recount"),
                       QStringLiteral("a maritime or aeronautical mobile QSO keeps its candidates and is refused a "
                                      "credit only when it is saved; re-rating may credit it"),
                       QStringLiteral("such a QSO has no candidate, so no road credits it")}};

@@ -107,7 +107,7 @@ ContestRules Contest_YODX::sideRules(const Settings &, bool home)
     r.cabLists[size_t(CabHeader::Power)] = {"HIGH", "LOW"};
     r.cabLists[size_t(CabHeader::Transmitter)] = {"ONE", "TWO"};
     r.cabLists[size_t(CabHeader::Overlay)] = {"Do not use", "ROOKIE"};
-    r.divergences = {{QStringLiteral("K-C15"), QStringLiteral("the county window lists values greater than 0"),
+    r.divergences = {{QStringLiteral("sql-semantics"), QStringLiteral("the county window lists values greater than 0"),
                       QStringLiteral("every non-empty county, in text order")}};
     return r;
 }

@@ -97,7 +97,7 @@ ContestRules Contest_7QP::rules(const Settings &settings)
                   na,
                   {"FIXED", "MOBILE", "EXPEDITION"}};
     r.divergences = {
-        {QStringLiteral("K-F7"), QStringLiteral("an own call of 11 characters runs into the sent report"),
+        {QStringLiteral("cabrillo-fields-apart"), QStringLiteral("an own call of 11 characters runs into the sent report"),
          QStringLiteral("one blank always separates the two")},
     };
     return r;

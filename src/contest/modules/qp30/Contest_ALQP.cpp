@@ -94,13 +94,13 @@ ContestRules Contest_ALQP::rules(const Settings &settings)
     r.id.adifName = QStringLiteral("AL-QSO-PARTY");
     r.cabLists = cabListsFor(QStringLiteral("AQP"), {QStringLiteral("Not applicable")});
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("the recount compares exact modes: the FM QSO after the same SSB QSO stops being a dupe, and "
                         "repeated QSOs in other modes are flagged"),
          QStringLiteral("the recount replays the live rule: the FM QSO stays a dupe, other modes are never dupes")},
-        {QStringLiteral("K-F10"), QStringLiteral("the claimed score is 0 until the score lines were asked for"),
+        {QStringLiteral("claim-from-log"), QStringLiteral("the claimed score is 0 until the score lines were asked for"),
          QStringLiteral("the claimed score is computed whenever asked and equals the score lines' total")},
-        {QStringLiteral("K-F7"), QStringLiteral("an own call of 13 characters runs into the sent report"),
+        {QStringLiteral("cabrillo-fields-apart"), QStringLiteral("an own call of 13 characters runs into the sent report"),
          QStringLiteral("one blank always separates the two")},
     };
     return r;

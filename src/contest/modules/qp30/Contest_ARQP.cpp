@@ -73,7 +73,7 @@ ContestRules Contest_ARQP::rules(const Settings &settings)
                   na,
                   {"Do not use", "FIXED", "MOBILE", "PORTABLE", "ROVER", "SCHOOL"}};
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("the recount groups by call, band and exchanges and takes the mode group of one QSO of the "
                         "group: with CW, CW and SSB the CW dupe can be missed"),
          QStringLiteral("the recount replays the live key: call, band, mode group and both exchanges")},
@@ -81,9 +81,9 @@ ContestRules Contest_ARQP::rules(const Settings &settings)
          QStringLiteral("a QSO without received exchange is compared with the exchange to send as the settings hold it"),
          QStringLiteral("it is compared with the exchange the QSO itself was sent (the same text the window fills in), "
                         "so every road rates it alike")},
-        {QStringLiteral("K-F10"), QStringLiteral("the claimed score is a product of totals read one by one"),
+        {QStringLiteral("claim-from-log"), QStringLiteral("the claimed score is a product of totals read one by one"),
          QStringLiteral("the claimed score is computed whenever asked and equals the score lines' total")},
-        {QStringLiteral("K-F7"), QStringLiteral("an own call of 14 characters runs into the sent report"),
+        {QStringLiteral("cabrillo-fields-apart"), QStringLiteral("an own call of 14 characters runs into the sent report"),
          QStringLiteral("one blank always separates the two")},
     };
     return r;

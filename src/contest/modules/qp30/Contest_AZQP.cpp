@@ -170,13 +170,13 @@ ContestRules Contest_AZQP::rules(const Settings &settings)
     lists[size_t(CabHeader::Station)] = {"Do not use", "FIXED", "MOBILE", "EXPEDITION"};
     r.cabLists = lists;
     r.divergences = {
-        {QStringLiteral("K-R1"), QStringLiteral("the recount credits only SSB in the phone pass: FM loses its county"),
+        {QStringLiteral("live-key-recount"), QStringLiteral("the recount credits only SSB in the phone pass: FM loses its county"),
          QStringLiteral("FM keeps its credit: the recount replays the live rule")},
         {QStringLiteral("FILL"), QStringLiteral("modes other than CW, SSB and FM form no group"),
          QStringLiteral("they are outside the contest: no points, no candidate, no credit, never a dupe")},
-        {QStringLiteral("K-F10"), QStringLiteral("the claimed score is 0 until the score lines were asked for"),
+        {QStringLiteral("claim-from-log"), QStringLiteral("the claimed score is 0 until the score lines were asked for"),
          QStringLiteral("the claimed score is computed whenever asked and equals the score lines' total")},
-        {QStringLiteral("K-F7"), QStringLiteral("an own call of 14 characters runs into the sent report"),
+        {QStringLiteral("cabrillo-fields-apart"), QStringLiteral("an own call of 14 characters runs into the sent report"),
          QStringLiteral("one blank always separates the two")},
     };
     return r;

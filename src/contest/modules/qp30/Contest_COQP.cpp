@@ -116,13 +116,13 @@ ContestRules Contest_COQP::rules(const Settings &settings)
                   na,
                   {"Do not use", "FIXED", "MOBILE", "PORTABLE", "ROVER", "SCHOOL"}};
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("the recount compares exact modes: an FM QSO after the same SSB QSO stops being a dupe"),
          QStringLiteral("the recount replays the mode group: the FM QSO stays a dupe")},
         {QStringLiteral("QP-CO-TOTALS"), QStringLiteral("the QSO points and multipliers of the log answer 0"),
          QStringLiteral("the QSO points are the sum of p1 and the multipliers the sum over the mode groups of their "
                         "distinct values; the claim keeps the per-group formula")},
-        {QStringLiteral("K-F10"), QStringLiteral("the claimed score is 0 until the score lines were asked for"),
+        {QStringLiteral("claim-from-log"), QStringLiteral("the claimed score is 0 until the score lines were asked for"),
          QStringLiteral("the claimed score is computed whenever asked and equals the score lines' total")},
         {QStringLiteral("QP-CO-SPLIT"),
          QStringLiteral("an exchange that is not two words leaves the words of the last one in place"),

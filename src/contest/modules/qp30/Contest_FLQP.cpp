@@ -48,12 +48,12 @@ ContestRules Contest_FLQP::rules(const Settings &settings)
     r.cabLists = Contest_ALQP::cabListsFor(QStringLiteral("FCG-FQP"),
                                            {QStringLiteral("ASSISTED"), QStringLiteral("NON-ASSISTED")});
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("the recount compares exact modes and flags repeated QSOs in other modes"),
          QStringLiteral("the recount replays the live rule: other modes are never dupes")},
-        {QStringLiteral("K-F10"), QStringLiteral("the claimed score is 0 until the score lines were asked for"),
+        {QStringLiteral("claim-from-log"), QStringLiteral("the claimed score is 0 until the score lines were asked for"),
          QStringLiteral("the claimed score is computed whenever asked and equals the score lines' total")},
-        {QStringLiteral("K-F7"), QStringLiteral("an own call of 13 characters runs into the sent report"),
+        {QStringLiteral("cabrillo-fields-apart"), QStringLiteral("an own call of 13 characters runs into the sent report"),
          QStringLiteral("one blank always separates the two")},
     };
     return r;

@@ -133,10 +133,10 @@ ContestRules Contest_HIQP::rules(const Settings &settings)
                   na,
                   na};
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("the recount compares exact modes: a PSK QSO after the same RTTY QSO stops being a dupe"),
          QStringLiteral("the recount replays the live rule: every mode but SSB and CW is compared as RTTY")},
-        {QStringLiteral("K-F11"),
+        {QStringLiteral("one-list-policy"),
          QStringLiteral("the banner and the candidate bring a state code to its canonical form by different walks"),
          QStringLiteral("one rule: the first code of the first group holding the code")},
     };

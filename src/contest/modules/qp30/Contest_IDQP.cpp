@@ -87,12 +87,12 @@ ContestRules Contest_IDQP::rules(const Settings &settings)
                   na,
                   {"FIXED", "MOBILE", "PORTABLE", "ROVER"}};
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("the recount compares exact modes: an FM QSO after the same SSB QSO stops being a dupe"),
          QStringLiteral("the recount replays the mode group: the FM QSO stays a dupe")},
-        {QStringLiteral("K-F10"), QStringLiteral("the claimed score is 0 until the score lines were asked for"),
+        {QStringLiteral("claim-from-log"), QStringLiteral("the claimed score is 0 until the score lines were asked for"),
          QStringLiteral("the claimed score is computed whenever asked and equals the score lines' total")},
-        {QStringLiteral("K-F7"), QStringLiteral("an own call of 14 characters runs into the sent exchange"),
+        {QStringLiteral("cabrillo-fields-apart"), QStringLiteral("an own call of 14 characters runs into the sent exchange"),
          QStringLiteral("one blank always separates the two")},
     };
     return r;

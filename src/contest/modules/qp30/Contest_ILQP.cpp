@@ -77,7 +77,7 @@ ContestRules Contest_ILQP::rules(const Settings &settings)
                   na,
                   {"Do not use", "FIXED", "MOBILE", "PORTABLE", "ROVER"}};
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("the recount groups by call, band and exchanges and takes the mode group of one QSO of the "
                         "group: with CW, CW and SSB the CW dupe can be missed"),
          QStringLiteral("the recount replays the live key: call, band, phone or non-phone and both exchanges")},

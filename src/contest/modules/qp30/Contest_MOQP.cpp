@@ -64,13 +64,13 @@ ContestRules Contest_MOQP::rulesFor(const presets::QsoPartyParams &p, const Sett
                   na,
                   {"Do not use", "FIXED", "MOBILE", "PORTABLE", "ROVER", "SCHOOL"}};
     r.divergences = {
-        {QStringLiteral("K-R1"),
+        {QStringLiteral("live-key-recount"),
          QStringLiteral("the recount groups by call, band and exchanges and re-rates the mode group of one QSO of "
                         "the group: with CW, CW and SSB the second CW QSO can stay counted"),
          QStringLiteral("the recount replays the live key: call, band, mode group and both exchanges")},
         {QStringLiteral("QP-W0-REFUSAL"), QStringLiteral("the wording of the out-of-state refusal is left open"),
          QStringLiteral("\"*** QSOs to W0 only ***\", the call area of Missouri and Iowa")},
-        {QStringLiteral("K-F7"), QStringLiteral("an own call of 14 characters runs into the sent report"),
+        {QStringLiteral("cabrillo-fields-apart"), QStringLiteral("an own call of 14 characters runs into the sent report"),
          QStringLiteral("one blank always separates the two")},
     };
     return r;

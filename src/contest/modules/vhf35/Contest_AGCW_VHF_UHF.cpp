@@ -36,7 +36,7 @@ ContestRules Contest_AGCW_VHF_UHF::rules(const Settings &)
     r.tables[0] = presets::vhfSquareTable(QsoColumn::Num3Rx, bands, 3);
     r.cabrillo = std::optional<CabrilloSpec>();
     r.divergences = {
-        {QStringLiteral("K-F4"),
+        {QStringLiteral("clear-unproduced-parts"),
          QStringLiteral("the sent split takes \"/\" only: an edited \"001 A JO31AB\" lands whole in num1Tx and the "
                         "stored num3Tx stays"),
          QStringLiteral("the sent split takes \"/\" or a blank: num1Tx 001, num2Tx A, num3Tx JO31AB")},

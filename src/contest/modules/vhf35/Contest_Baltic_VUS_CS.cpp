@@ -52,9 +52,9 @@ ContestRules Contest_Baltic_VUS_CS::rules(const Settings &)
                                             .args = {{ScoreValue::Points, NumberStyle::Grouped}}}};
     r.cabrillo = std::optional<CabrilloSpec>();
     r.divergences = {
-        {QStringLiteral("K-F15"), QStringLiteral("two equal locators may give d = 0 and no points"),
+        {QStringLiteral("valid-locators"), QStringLiteral("two equal locators may give d = 0 and no points"),
          QStringLiteral("they give d = 1: 3, 6 or 12 points")},
-        {QStringLiteral("K-F14"), QStringLiteral("an empty count line for a band outside the three"),
+        {QStringLiteral("edi-records"), QStringLiteral("an empty count line for a band outside the three"),
          QStringLiteral("\"CQSOs=n;1\"")},
     };
     return r;

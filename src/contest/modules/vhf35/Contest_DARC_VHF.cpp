@@ -54,9 +54,9 @@ ContestRules Contest_DARC_VHF::rulesFor(const Settings &settings, const SubConte
     r.tables[0] = presets::vhfSquareTable(QsoColumn::Num2Rx, sub.bands, double(sub.bands.size() + 1));
     r.cabrillo = std::optional<CabrilloSpec>();
     r.divergences = {
-        {QStringLiteral("K-F15"), QStringLiteral("any 6-character received text is measured; equal locators may give 0"),
+        {QStringLiteral("valid-locators"), QStringLiteral("any 6-character received text is measured; equal locators may give 0"),
          QStringLiteral("only valid locators are measured; equal ones give 1")},
-        {QStringLiteral("K-F4"), QStringLiteral("the locator of an earlier split stays"),
+        {QStringLiteral("clear-unproduced-parts"), QStringLiteral("the locator of an earlier split stays"),
          QStringLiteral("it is cleared when the split gives none")},
     };
     return r;

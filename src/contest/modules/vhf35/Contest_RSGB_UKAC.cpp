@@ -17,7 +17,7 @@ ContestRules Contest_RSGB_UKAC::rules(const Settings &)
     r.stats = StatsSources{.qsos = StatSource::List, .points = StatSource::Log, .multipliers = StatSource::Log};
     r.cabrillo = std::optional<CabrilloSpec>();
     r.divergences = {
-        {QStringLiteral("K-F15"), QStringLiteral("equal locators may give 0 points"), QStringLiteral("they give 1")},
+        {QStringLiteral("valid-locators"), QStringLiteral("equal locators may give 0 points"), QStringLiteral("they give 1")},
     };
     return r;
 }

@@ -139,7 +139,7 @@ TEST_F(ClubActivities, ProCwCasesHoldOnEveryRoad)
          .settings = scot,
          .steps = {{.q = {.call = "GM4ABC", .rx = "001"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .m1 = none, .pm1 = none}}, .multipliers = 0},
-         .decision = "K-F5"},
+         .decision = "own-entity-by-number"},
     });
     ModuleHarness h(clubFactory<Contest_ProCW>(), member);
     EXPECT_EQ(h.module().nextNumberToSendFor(h.record({})), QStringLiteral("001/M"));
@@ -190,7 +190,7 @@ TEST_F(ClubActivities, QrpQrpCasesHoldOnEveryRoad)
          .expect = {.rows = {{.row = 0, .p1 = 0, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true, .m1 = QStringLiteral("G")}},
                     .qsoPoints = 0,
                     .multipliers = 1},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     });
     ModuleHarness h(clubFactory<Contest_QRP_QRP>(), categoryA);
     EXPECT_EQ(h.module().nextNumberToSendFor(h.record({})), QStringLiteral("001/A"));
@@ -313,7 +313,7 @@ TEST_F(ClubActivities, UkeiccDistancePointsBonusAndLimits)
         {.name = "without an own locator no QSO scores",
          .steps = {{.q = {.call = "F1AA", .band = "80m", .rx = "JO30AA"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators"},
     });
     ModuleHarness h(clubFactory<Contest_UKEICC80m>(), london);
     EXPECT_EQ(h.module().nextNumberToSendFor(h.record({})), QStringLiteral("IO91WM"));
@@ -370,7 +370,7 @@ TEST_F(ClubActivities, NavalDayByModeClassWithTheBonusStation)
          .steps = {{.road = Road::BulkImport,
                     .bulk = {{.call = "SP1AA", .mode = "RTTY", .rx = "001"}, {.call = "SP1AA", .time = "10:01", .mode = "PSK", .rx = "002"}}}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     });
     ModuleHarness h(ndc, {{QStringLiteral("ExchangeToSend"), QStringLiteral("MF 12")}});
     EXPECT_EQ(h.module().nextNumberToSendFor(h.record({})), QStringLiteral("MF 12"));

@@ -34,7 +34,7 @@ std::vector<ModuleCase> cwtCases()
                    {.q = {.band = "40m", .time = "10:06", .rx = "BOB 12"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1}, {.row = 1, .p1 = 0, .dupe = true}, {.row = 2, .p1 = 1, .dupe = false}},
                     .qsoPoints = 2, .multipliers = 1},
-         .decision = "K-O2"},
+         .decision = "mode-or-band-blind-kept"},
         {.name = "a first QSO on 30, 17 or 12 m: no points, no dupe, and its call is a multiplier; a repeat there is a dupe",
          .settings = s,
          .steps = {{.q = {.call = "K1ABC", .band = "30m"}}, {.q = {.call = "K2AA", .band = "17m"}},
@@ -70,7 +70,7 @@ TEST_F(CwtModule, CasesHoldOnEveryRoad)
     const std::vector<ModuleCase> cases = cwtCases();
     for (const ModuleCase &c : cases)
         expectOnEveryRoad(cwtFactory(), c);
-    EXPECT_EQ(caseLabels(cases), QStringList({"K-O2"}));
+    EXPECT_EQ(caseLabels(cases), QStringList({"mode-or-band-blind-kept"}));
 }
 
 TEST_F(CwtModule, ExchangeSplitClearsWhatItDidNotProduce)
@@ -83,7 +83,7 @@ TEST_F(CwtModule, ExchangeSplitClearsWhatItDidNotProduce)
     const Row rows[] = {
         {"  JOE 123  ", "JOE 123", "JOE", "123", "  JOE 123  ", ""},
         {"JOE 123", "JOE 123", "JOE", "123", "JOE", "123"},
-        {"JOE", "JOE", "JOE", "", "JOE", ""},  // K-F4: no stale member number
+        {"JOE", "JOE", "JOE", "", "JOE", ""},  // clear-unproduced-parts: no stale member number
         {"JOE 1 2", "JOE 1 2", "JOE 1 2", "", "JOE 1 2", ""},
         {"JOE  123", "JOE  123", "JOE  123", "", "JOE  123", ""},
     };

@@ -34,7 +34,7 @@ std::vector<ModuleCase> focCases()
                    {.q = {.band = "15m", .time = "10:06", .rx = "BOB"}}, {.q = {.band = "6m", .time = "10:07", .rx = "BOB"}}},
          .expect = {.rows = {{.row = 1, .p1 = 0, .dupe = true}, {.row = 2, .p1 = 1}, {.row = 3, .p1 = 1}},
                     .qsoPoints = 3, .multipliers = 1},
-         .decision = "K-O2"},
+         .decision = "mode-or-band-blind-kept"},
         {.name = "30, 17, 12 and 60 m: no points, no dupe; a repeat there is a dupe",
          .settings = s,
          .steps = {{.q = {.band = "30m"}}, {.q = {.band = "17m"}}, {.q = {.band = "12m"}}, {.q = {.band = "60m"}},
@@ -56,7 +56,7 @@ TEST_F(FocModule, CasesHoldOnEveryRoad)
     const std::vector<ModuleCase> cases = focCases();
     for (const ModuleCase &c : cases)
         expectOnEveryRoad(focFactory(), c);
-    EXPECT_EQ(caseLabels(cases), QStringList({"K-O2"}));
+    EXPECT_EQ(caseLabels(cases), QStringList({"mode-or-band-blind-kept"}));
 }
 
 TEST_F(FocModule, MembersInTheScoreLineAndTheStatistics)
@@ -88,7 +88,7 @@ TEST_F(FocModule, MembersInTheScoreLineAndTheStatistics)
     EXPECT_EQ(twenty, QStringList({"20m:", "25", "10", "1", "26"}));
     EXPECT_EQ(sum, QStringList({"Sum:", "25", "10", "1", "26"}));
 
-    // K-F4: the edit that drops the number no longer leaves it behind.
+    // clear-unproduced-parts: the edit that drops the number no longer leaves it behind.
     h.edit(0, [](C_QsoClass &q) { q.numAllRx = QStringLiteral("BOB"); });
     EXPECT_EQ(h.rows().at(0).num2Rx, QString());
     EXPECT_EQ(m.getScroreLines(), QStringList({QStringLiteral("25 total QSOs "), QStringLiteral("9 FOC member")}));

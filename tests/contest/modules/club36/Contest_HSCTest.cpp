@@ -146,7 +146,7 @@ std::vector<ModuleCase> hscPointCases()
          .settings = s,
          .steps = {{.q = {.mode = "SSB", .rx = "1234"}}, {.q = {.time = "10:30", .rx = "1234"}}},
          .expect = {.rows = {{.row = 1, .p1 = 0, .dupe = true}}, .qsoPoints = 0},
-         .decision = "K-R1",
+         .decision = "live-key-recount",
          .now = far},
         {.name = "one entity on 40 m: credited at 10:00, not at 10:30, again at 12:20 by a dupe, not at 13:00",
          .settings = s,
@@ -187,9 +187,9 @@ TEST_F(HscModule, PointsAndCreditsHoldOnEveryRoad)
     for (const KnownDivergence &d : Contest_HSC::rules({}).divergences)
         declared << d.label;
     declared.sort();
-    // K-R4 is what every window case shows: the clock stands a day away.
-    EXPECT_EQ(declared, QStringList({"K-R1", "K-R4"}));
-    EXPECT_EQ(caseLabels(cases), QStringList({"K-R1"}));
+    // qso-own-time is what every window case shows: the clock stands a day away.
+    EXPECT_EQ(declared, QStringList({"live-key-recount", "qso-own-time"}));
+    EXPECT_EQ(caseLabels(cases), QStringList({"live-key-recount"}));
 }
 
 TEST_F(HscModule, ARecordWithoutATimeIsJudgedByTheClock)

@@ -48,7 +48,7 @@ std::vector<ModuleCase> sstCases()
          .settings = s,
          .steps = {{.q = {.mode = "SSB", .rx = "BOB CT"}}, {.q = {.time = "10:05", .rx = "BOB CT"}}},
          .expect = {.rows = {{.row = 1, .p1 = 0, .dupe = true}}, .qsoPoints = 0},
-         .decision = "K-O2"},
+         .decision = "mode-or-band-blind-kept"},
         {.name = "the same call on another band scores again and brings its state again",
          .settings = s,
          .steps = {{.q = {.rx = "BOB CT"}}, {.q = {.band = "40m", .time = "10:05", .rx = "BOB CT"}},
@@ -121,7 +121,7 @@ TEST_F(SlowSpeedModules, TestCasesHoldOnEveryRoad)
     // The Open rates like the Test where no K1USN is worked.
     for (const ModuleCase &c : cases)
         expectOnEveryRoad(ssoFactory(), c);
-    EXPECT_EQ(caseLabels(cases), QStringList({"K-O2"}));
+    EXPECT_EQ(caseLabels(cases), QStringList({"mode-or-band-blind-kept"}));
 }
 
 TEST_F(SlowSpeedModules, AnUnknownEntityIsNeverADxcc)
@@ -132,7 +132,7 @@ TEST_F(SlowSpeedModules, AnUnknownEntityIsNeverADxcc)
         qint64 adif;
         const char *pm2;
     };
-    // K-F6: an entity candidate needs an entity number.
+    // candidate-normalisation: an entity candidate needs an entity number.
     const Row rows[] = {{"DL", 230, "DL"}, {"??", 0, ""}, {"##", 0, ""}, {"", 0, ""}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.dxcc);
@@ -173,7 +173,7 @@ TEST_F(SlowSpeedModules, ExchangeIsTidiedAndKept)
         h.module().makePossMultiInfos(q);
         EXPECT_EQ(q.numAllRx, QString::fromLatin1(r.whole));
         EXPECT_EQ(q.num1Rx, QString::fromLatin1(r.num1));
-        EXPECT_EQ(q.num2Rx, QString::fromLatin1(r.num2)) << "K-F4";
+        EXPECT_EQ(q.num2Rx, QString::fromLatin1(r.num2)) << "clear-unproduced-parts";
     }
     // A DX station's location is never checked.
     C_QsoClass dx = h.record({.call = "DL1AA", .rx = "HANS XX"});

@@ -42,7 +42,7 @@ std::vector<ModuleCase> mstCases()
          .settings = s,
          .steps = {{.q = {.mode = "SSB"}}, {.q = {.time = "10:05"}}, {.q = {.band = "40m", .time = "10:06"}}},
          .expect = {.rows = {{.row = 1, .p1 = 0, .dupe = true}, {.row = 2, .p1 = 1}}, .qsoPoints = 1, .multipliers = 1},
-         .decision = "K-O2"},
+         .decision = "mode-or-band-blind-kept"},
         {.name = "a CW QSO on 30 m scores nothing, is no dupe and no multiplier",
          .settings = s,
          .steps = {{.q = {.band = "30m"}}, {.q = {.band = "30m", .time = "10:05"}}},
@@ -70,7 +70,7 @@ TEST_F(MstModule, CasesHoldOnEveryRoad)
     const std::vector<ModuleCase> cases = mstCases();
     for (const ModuleCase &c : cases)
         expectOnEveryRoad(mstFactory(), c);
-    EXPECT_EQ(caseLabels(cases), QStringList({"K-O2"}));
+    EXPECT_EQ(caseLabels(cases), QStringList({"mode-or-band-blind-kept"}));
 }
 
 TEST_F(MstModule, SerialAndExchangeSplit)
@@ -102,7 +102,7 @@ TEST_F(MstModule, SerialAndExchangeSplit)
     };
     const Row rows[] = {
         {"  JOE 12  ", "JOE 12", "JOE", "12"},
-        {"JOE  12", "JOE  12", "JOE  12", ""},  // K-F4: no stale serial
+        {"JOE  12", "JOE  12", "JOE  12", ""},  // clear-unproduced-parts: no stale serial
         {"JOE", "JOE", "JOE", ""},
     };
     for (const Row &r : rows) {
@@ -190,7 +190,7 @@ TEST_F(MstModule, UniquesRowAndCabrillo)
          "QSO:  7025 CW 2024-03-05 1000 W1AW          599 JOE 007          K1ABC         599 BOB 12"},
         {"no frequency on 20 m", "20m", "W1AW", 0.0,
          "QSO: 14000 CW 2024-03-05 1000 W1AW          599 JOE 007          K1ABC         599 BOB 12"},
-        {"a 14-character own call keeps one blank (K-F7)", "20m", "VK2ABC/VE3/QRP", 14025.0,
+        {"a 14-character own call keeps one blank (cabrillo-fields-apart)", "20m", "VK2ABC/VE3/QRP", 14025.0,
          "QSO: 14025 CW 2024-03-05 1000 VK2ABC/VE3/QRP 599 JOE 007         K1ABC         599 BOB 12"},
         {"a longer own call pushes the line on", "20m", "VK2ABC/VE3/QRP1", 14025.0,
          "QSO: 14025 CW 2024-03-05 1000 VK2ABC/VE3/QRP1 599 JOE 007        K1ABC         599 BOB 12"},

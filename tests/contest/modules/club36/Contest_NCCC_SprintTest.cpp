@@ -54,7 +54,7 @@ std::vector<ModuleCase> ncccCases()
          .expect = {.rows = {{.row = 0, .p1 = 1, .m2 = "CT"}, {.row = 1, .p1 = 0, .dupe = true, .m2 = none},
                              {.row = 2, .p1 = 1, .m2 = "CT"}},
                     .qsoPoints = 2, .multipliers = 2},
-         .decision = "K-O2"},
+         .decision = "mode-or-band-blind-kept"},
         {.name = "a location written as an alias is credited as the entry's first form; blanks around are trimmed",
          .settings = w,
          .steps = {{.q = {.call = "VE3AA", .rx = "  001 ANN PQ "}}, {.q = {.call = "VE3BB", .time = "10:01", .rx = "002 SUE QC"}}},
@@ -94,7 +94,7 @@ TEST_F(NcccModule, CasesHoldOnEveryRoad)
     const std::vector<ModuleCase> cases = ncccCases();
     for (const ModuleCase &c : cases)
         expectOnEveryRoad(ncccFactory(), c);
-    EXPECT_EQ(caseLabels(cases), QStringList({"K-O2"}));
+    EXPECT_EQ(caseLabels(cases), QStringList({"mode-or-band-blind-kept"}));
 }
 
 TEST_F(NcccModule, TwentyQsosSixStatesTwoCountries)

@@ -54,7 +54,7 @@ std::vector<ModuleCase> perBandCases()
                    {.q = {.time = "10:01"}},
                    {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.band = QStringLiteral("40m"); }}},
          .expect = {.rows = {{.row = 0, .p1 = 3, .dupe = false, .m1 = k1}, {.row = 1, .p1 = 3, .dupe = false, .m1 = k1}}},
-         .decision = "K-R2"},
+         .decision = "edit-repairs-both-groups"},
         {.name = "delete: the credit and the count pass to the next QSO",
          .settings = kHarnessOwnStation,
          .steps = {{.q = {}}, {.q = {.time = "10:01"}}, {.road = Road::Delete, .row = 0}},

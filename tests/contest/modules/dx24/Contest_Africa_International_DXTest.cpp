@@ -51,11 +51,11 @@ std::vector<ModuleCase> africaCases()
         {.name = "the new-country banner names the entity",
          .steps = {{.road = Road::Type, .q = {.call = "5Z4AA", .band = "40m"}}},
          .expect = {.banners = {{.step = 0, .text = QStringLiteral("*** New country 5Z ***")}}}},
-        // PSK keeps its credit on every road (K-R1).
+        // PSK keeps its credit on every road (live-key-recount).
         {.name = "a PSK QSO with an African station keeps its credit after a recount",
          .steps = {{.q = {.call = "ZS1AA", .mode = "PSK"}}, {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 10, .m1 = QStringLiteral("ZS")}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "deleting the holder moves the credit within band and mode",
          .steps = {{.q = {.call = "ZS1AA", .mode = "SSB"}}, {.q = {.call = "ZS2BB", .time = "10:01"}},
                    {.q = {.call = "ZS3CC", .time = "10:02", .mode = "SSB"}}, {.road = Road::Delete, .row = 0}},

@@ -86,7 +86,7 @@ std::vector<ModuleCase> allAsianCases()
          .steps = {{.q = {.call = "JA1AA", .band = "20m"}}, {.q = {.call = "JA1BB", .band = "20m", .time = "10:01"}},
                    {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("JA1")}}, .multipliers = 1}},
-        // No band gate (kept, K-O2).
+        // No band gate (kept, mode-or-band-blind-kept).
         {.name = "30 m scores by the table without a candidate",
          .settings = kAaInAsia,
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC", .band = "30m"}}, {.q = {.call = "K1ABC", .band = "30m"}}},

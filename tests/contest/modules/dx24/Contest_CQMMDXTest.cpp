@@ -73,7 +73,7 @@ std::vector<ModuleCase> cqmmCases()
          .settings = kCqmmOnSicily,
          .steps = {{.q = {.call = "I1ABC", .rx = "EU"}}, {.q = {.call = "IT9XYZ", .band = "40m", .time = "10:01", .rx = "EU"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1}, {.row = 1, .p1 = 1}}},
-         .decision = "K-F5"},
+         .decision = "own-entity-by-number"},
         {.name = "an SSB QSO scores 0 but still credits a new entity and prefix",
          .settings = kCqmmInGermany,
          .steps = {{.q = {.call = "PY1AA", .mode = "SSB", .rx = "SA"}}},

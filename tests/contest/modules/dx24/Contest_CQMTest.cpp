@@ -321,7 +321,7 @@ TEST_F(CqmModule, CabrilloReferenceLine)
     QStringList declared;
     for (const KnownDivergence &d : Contest_CQM::rules({}).divergences)
         declared << d.label;
-    EXPECT_EQ(declared, QStringList{QStringLiteral("K-F7")}) << "a long received exchange keeps one blank";
+    EXPECT_EQ(declared, QStringList{QStringLiteral("cabrillo-fields-apart")}) << "a long received exchange keeps one blank";
 }
 
 // The four display names of this group open their own modules through the program's registry.

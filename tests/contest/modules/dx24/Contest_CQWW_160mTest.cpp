@@ -85,7 +85,7 @@ std::vector<ModuleCase> cqww160Cases()
          .steps = {{.q = {.call = "K1ABC/MM", .band = "160m", .rx = "CT"}},
                    {.q = {.call = "K2ABC/mm", .band = "160m", .time = "10:01", .rx = "14"}}},
          .expect = {.rows = {{.row = 0, .p1 = 5, .m1 = none, .pm1 = none}, {.row = 1, .p1 = 10, .m1 = QStringLiteral("K")}}}},
-        // The own country comes from the candidate worked out in the rating (K-R3).
+        // The own country comes from the candidate worked out in the rating (points-same-on-every-road).
         {.name = "own country 2, own continent 5, elsewhere 10; IT9 is another country for Italy",
          .settings = kCqww160InItaly,
          .steps = {{.q = {.call = "I2AB", .band = "160m", .rx = "15"}},
@@ -97,7 +97,7 @@ std::vector<ModuleCase> cqww160Cases()
                              {.row = 3, .p1 = 5, .m1 = QStringLiteral("IT9"), .pm1 = QStringLiteral("IT9")}},
                     .qsoPoints = 22,
                     .multipliers = 4},
-         .decision = "K-R3"},
+         .decision = "points-same-on-every-road"},
         // States credited as typed.
         {.name = "an unlisted state and an alternative code are credited as typed",
          .settings = kCqww160InItaly,

@@ -88,7 +88,7 @@ std::vector<ModuleCase> commonwealthCases()
                    {.q = {.call = "VK3BB", .time = "10:02", .rx = "003"}}, {.q = {.call = "VK3CC", .time = "10:03", .rx = "004"}},
                    {.q = {.call = "VK3DD", .time = "10:04", .rx = "005"}}},
          .expect = {.rows = {{.row = 1, .p1 = 0, .dupe = true}, {.row = 3, .p1 = 30}, {.row = 4, .p1 = 10}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "deleting the earlier of two QSOs rates the other with its area",
          .settings = kFromEngland,
          .steps = {{.q = {.call = "VK3AA", .rx = "001"}}, {.q = {.call = "VK3BB", .time = "10:01", .rx = "002"}},

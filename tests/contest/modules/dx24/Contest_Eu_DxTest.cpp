@@ -72,12 +72,12 @@ std::vector<ModuleCase> euDxCases()
          .steps = {{.q = {.call = "DL1XY", .rx = "DE"}}, {.q = {.call = "K1ABC", .time = "10:01", .rx = "8"}},
                    {.q = {.call = "VE3AA", .time = "10:02", .rx = "4"}}, {.q = {.call = "G3AA", .time = "10:03", .rx = "27"}}},
          .expect = {.rows = {{.row = 0, .p1 = 10}, {.row = 1, .p1 = 2}, {.row = 2, .p1 = 3}, {.row = 3, .p1 = 5}}}},
-        // K-F5: the own entity by number.
+        // own-entity-by-number: the own entity by number.
         {.name = "from Sicily an Italian station is the own entity",
          .settings = kEuDxOnSicily,
          .steps = {{.q = {.call = "I2AB", .rx = "IT"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2}}},
-         .decision = "K-F5"},
+         .decision = "own-entity-by-number"},
         // Other modes.
         {.name = "RTTY on 20 m: 0 points, no candidates, a dupe only of the same mode",
          .settings = kEuDxInGermany,

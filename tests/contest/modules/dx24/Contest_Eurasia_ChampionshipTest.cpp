@@ -65,7 +65,7 @@ std::vector<ModuleCase> eurasiaCases()
          .settings = kEurasiaOwn,
          .steps = {{.q = {.call = "UA3A", .rx = "KO85D"}}, {.q = {.call = "UA3B", .band = "40m", .time = "10:01", .rx = "KO85DF"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .p2 = 0, .m1 = ko, .pm1 = ko}, {.row = 1, .p1 = 99, .p2 = 1000}}},
-         .decision = "K-F3"},
+         .decision = "eurasia-scope"},
         {.name = "one call in CW and SSB on a band scores twice; twice in CW the second is a dupe",
          .settings = kEurasiaOwn,
          .steps = {{.q = {.call = "UA3A", .rx = "KO85DF"}}, {.q = {.call = "UA3A", .time = "10:01", .mode = "SSB", .rx = "KO85DF"}},

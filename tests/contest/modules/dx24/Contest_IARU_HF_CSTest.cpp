@@ -95,13 +95,13 @@ std::vector<ModuleCase> iaruCases()
          .settings = kIaruInGermany,
          .steps = {{.q = {.call = "K1ABC", .rx = "-5"}}},
          .expect = {.rows = {{.row = 0, .p1 = 5, .m1 = QStringLiteral("-5")}}},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
         {.name = "zone 95 gives no candidate but still scores by continent",
          .settings = kIaruInGermany,
          .steps = {{.q = {.call = "K1ABC", .rx = "95"}}, {.q = {.call = "DL1XY", .time = "10:01", .rx = "95"}}},
          .expect = {.rows = {{.row = 0, .p1 = 5, .m1 = none, .pm1 = none}, {.row = 1, .p1 = 3, .pm1 = none}},
                     .multipliers = 0},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
         // The point rows.
         {.name = "own zone 1 even on another continent; own continent 3; elsewhere 5",
          .settings = kIaruInGermany,
@@ -127,7 +127,7 @@ std::vector<ModuleCase> iaruCases()
                    {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.numAllRx = QStringLiteral("7"); }}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("7")}, {.row = 1, .m1 = QStringLiteral("8")}},
                     .multipliers = 2}},
-        // The typing banner names the lookup's zone (kept, K-O8).
+        // The typing banner names the lookup's zone (kept, look-only-slips).
         {.name = "the new-multiplier banner shows the lookup zone, then none once credited",
          .settings = kIaruInGermany,
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC", .rx = "7"}}, {.q = {.call = "K1ABC", .rx = "7"}},

@@ -59,7 +59,7 @@ std::vector<ModuleCase> mayhemCases()
                     .bulk = {{.call = "DL1A", .mode = "SSB", .rx = "JO62"}, {.call = "DL1A", .time = "10:01", .mode = "FM", .rx = "JO62"}}}},
          .expect = {.rows = {{.row = 0, .p1 = 6, .dupe = false, .m1 = QStringLiteral("JO")},
                              {.row = 1, .p1 = 0, .dupe = true, .m1 = none}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "a field once per band and mode group",
          .settings = kMayhemJo31,
          .steps = {{.q = {.call = "K1A", .rx = "FN42"}}, {.q = {.call = "K1B", .time = "10:01", .mode = "SSB", .rx = "FN31"}},
@@ -86,7 +86,7 @@ TEST_F(MayhemModule, CasesHoldOnEveryRoad)
     runOnEveryRoad(mayhemFactory(), mayhemCases());
     QStringList declared;
     for (const KnownDivergence &d : Contest_Maidenhead_Mayhem::rules({}).divergences)
-        if (d.label != QLatin1String("K-F2"))  // the score-board count has its own test below
+        if (d.label != QLatin1String("score-board-names"))  // the score-board count has its own test below
             declared << d.label;
     declared.sort();
     EXPECT_EQ(declared, caseLabels(mayhemCases()));

@@ -67,7 +67,7 @@ std::vector<ModuleCase> oceaniaCases()
          .steps = {{.q = {.call = "VK2AB", .band = "40m"}}, {.q = {.call = "VK2AB", .band = "40m", .time = "10:01"}},
                    {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.band = QStringLiteral("10m"); }}},
          .expect = {.rows = {{.row = 0, .p1 = 3, .dupe = false}, {.row = 1, .p1 = 5, .dupe = false}}, .qsoPoints = 8},
-         .decision = "K-R2"},
+         .decision = "edit-repairs-both-groups"},
         {.name = "typing: band refusal, Oceania refusal of a resolved station, a new prefix for an unresolved one",
          .settings = kOceaniaInBrazil,
          .steps = {{.road = Road::Type, .q = {.call = "VK2AB", .band = "30m"}},
@@ -89,7 +89,7 @@ TEST_F(OceaniaDxModule, CasesHoldOnEveryRoad)
     QStringList declared;
     for (const KnownDivergence &d : Contest_Oceania_DX::rules({}).divergences)
         declared << d.label;
-    declared.removeAll(QStringLiteral("K-C4"));  // shown by the threads test of the Quorvale module
+    declared.removeAll(QStringLiteral("module-locking"));  // shown by the threads test of the Quorvale module
     EXPECT_EQ(declared, caseLabels(oceaniaCases()));
 }
 

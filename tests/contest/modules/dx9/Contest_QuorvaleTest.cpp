@@ -58,12 +58,12 @@ std::vector<ModuleCase> quorvaleCases()
                    {.q = {.call = "G4BBB", .band = "160m", .time = "10:01", .rx = "ZZ99"}},
                    {.q = {.call = "G4CCC", .band = "160m", .time = "10:02", .rx = "JO5"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0}, {.row = 1, .p1 = 0}, {.row = 2, .p1 = 0}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators"},
         {.name = "no valid own square: every QSO scores 0",
          .settings = {{QStringLiteral("MyLocator"), QStringLiteral("JO0")}},
          .steps = {{.q = {.call = "G4AAA", .band = "160m", .rx = "JO05"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators"},
         {.name = "a dupe scores 0; once the first is deleted the other gets its distance",
          .settings = kQuorvaleAtJo00,
          .steps = {{.q = {.call = "G4AAA", .band = "160m", .rx = "JO05"}},
@@ -76,7 +76,7 @@ std::vector<ModuleCase> quorvaleCases()
                    {.q = {.call = "G4AAA", .band = "160m", .time = "10:01", .rx = "JP04"}},
                    {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.band = QStringLiteral("80m"); }}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .dupe = false}, {.row = 1, .p1 = 4, .dupe = false}}, .qsoPoints = 4},
-         .decision = "K-R2"},
+         .decision = "edit-repairs-both-groups"},
         {.name = "typing: band and mode refusals, otherwise nothing",
          .settings = kQuorvaleAtJo00,
          .steps = {{.road = Road::Type, .q = {.call = "G4AAA", .band = "80m"}},
@@ -97,7 +97,7 @@ TEST_F(QuorvaleModule, CasesHoldOnEveryRoad)
     QStringList declared;
     for (const KnownDivergence &d : Contest_Quorvale::rules({}).divergences)
         declared << d.label;
-    declared.removeAll(QStringLiteral("K-C4"));
+    declared.removeAll(QStringLiteral("module-locking"));
     declared.sort();
     EXPECT_EQ(declared, caseLabels(quorvaleCases()));
 }

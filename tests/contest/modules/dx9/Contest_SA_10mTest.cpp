@@ -59,7 +59,7 @@ std::vector<ModuleCase> sa10Cases()
                       {QStringLiteral("MyContinentX"), QStringLiteral("1")}},
          .steps = {{.q = {.call = "I2AB", .band = "10m", .rx = "15"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0}}},
-         .decision = "K-F5"},
+         .decision = "own-entity-by-number"},
         {.name = "maritime and aeronautical mobiles give 2 whatever the continents",
          .settings = kSa10InGermany,
          .steps = {{.q = {.call = "PY2AA/MM", .band = "10m", .rx = "11"}}, {.q = {.call = "DL1XY/AM", .band = "10m", .time = "10:01", .rx = "14"}}},
@@ -90,7 +90,7 @@ std::vector<ModuleCase> sa10Cases()
          .steps = {{.q = {.call = "PY2AA", .band = "10m", .rx = "11"}}, {.q = {.call = "PY2AA", .band = "10m", .time = "10:01", .rx = "11"}},
                    {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.band = QStringLiteral("15m"); }}},
          .expect = {.rows = {{.row = 0, .p1 = 0}, {.row = 1, .p1 = 4, .dupe = false}}},
-         .decision = "K-R2"},
+         .decision = "edit-repairs-both-groups"},
         {.name = "typing: band refusal; the zone tested is the typed one, the one named the looked-up one",
          .settings = kSa10InGermany,
          .steps = {{.road = Road::Type, .q = {.call = "PY2AA", .band = "15m"}},
@@ -113,7 +113,7 @@ TEST_F(SouthAmerica10mModule, CasesHoldOnEveryRoad)
     QStringList declared;
     for (const KnownDivergence &d : Contest_SA_10m::rules({}).divergences)
         declared << d.label;
-    declared.removeAll(QStringLiteral("K-C4"));  // shown by the threads test of the Quorvale module
+    declared.removeAll(QStringLiteral("module-locking"));  // shown by the threads test of the Quorvale module
     declared.sort();
     EXPECT_EQ(declared, caseLabels(sa10Cases()));
 }

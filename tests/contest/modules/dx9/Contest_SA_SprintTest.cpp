@@ -59,7 +59,7 @@ std::vector<ModuleCase> sprintCases()
          .steps = {{.q = {.call = "LU1AA", .band = "40m"}}, {.q = {.call = "LU1AA", .band = "40m", .time = "10:01"}},
                    {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.mode = QStringLiteral("SSB"); }}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .dupe = false}, {.row = 1, .p1 = 1, .dupe = false}}, .qsoPoints = 2},
-         .decision = "K-R2"},
+         .decision = "edit-repairs-both-groups"},
         {.name = "typing: a new country on each band, then a new South American prefix",
          .steps = {{.q = {.call = "LU1AA", .band = "40m"}},
                    {.road = Road::Type, .q = {.call = "LU1AA", .time = "10:05"}},
@@ -83,7 +83,7 @@ TEST_F(SouthAmericaSprintModule, CasesHoldOnEveryRoad)
         declared << d.label;
     // The lock is shown by the threads test of the Quorvale module, the
     // summary by its own test below.
-    declared.removeAll(QStringLiteral("K-C4"));
+    declared.removeAll(QStringLiteral("module-locking"));
     declared.removeAll(QStringLiteral("summary-from-given-list"));
     EXPECT_EQ(declared, caseLabels(sprintCases()));
 }

@@ -63,7 +63,7 @@ std::vector<ModuleCase> wpxCases()
          .settings = kWpxOnSicily,
          .steps = {{.q = {.call = "I2AB", .band = "40m"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1}}},
-         .decision = "K-F5"},
+         .decision = "own-entity-by-number"},
         // The prefix, once in the whole log.
         {.name = "a prefix on two bands is credited once, on the earlier QSO",
          .settings = kWpxInEurope,
@@ -120,7 +120,7 @@ TEST_F(WpxModule, CasesHoldOnEveryRoad)
         EXPECT_TRUE(recountDifferences(wpxFactory(), c).isEmpty()) << c.name;
         EXPECT_TRUE(recountDifferences(wpxFactory(), c, true).isEmpty()) << c.name;
     }
-    EXPECT_EQ(caseLabels(wpxCases()), QStringList{QStringLiteral("K-F5")});
+    EXPECT_EQ(caseLabels(wpxCases()), QStringList{QStringLiteral("own-entity-by-number")});
     QStringList declared;
     for (const KnownDivergence &d : Contest_WPX::rules({}).divergences)
         declared << d.label;
@@ -179,7 +179,7 @@ TEST_F(WpxModule, NamesAndCabrilloSection)
     b.numAllTx = QStringLiteral("002");
     b.numAllRx = QStringLiteral("1234567");
     // Columns counted by hand: 44/48/55/69/73/80, then the transmitter "0";
-    // a received exchange that reaches column 80 keeps one blank before it (K-F7).
+    // a received exchange that reaches column 80 keeps one blank before it (cabrillo-fields-apart).
     const QString expected = QStringLiteral(
         "QSO: 14025 CW 2024-03-05 1000 DL1ABC        599 001    K1ABC         599 012    0\r\n"
         "QSO:  7000 RY 2024-03-05 1007 DL1ABC        599 002    I2AB          599 1234567 0\r\n");

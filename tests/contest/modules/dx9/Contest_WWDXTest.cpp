@@ -107,7 +107,7 @@ std::vector<ModuleCase> wwdxCases()
          .expect = {.rows = {{.row = 0, .m2 = none}, {.row = 1, .m2 = none}, {.row = 2, .m2 = none}, {.row = 3, .m2 = none},
                              {.row = 4, .m2 = QStringLiteral("8")}, {.row = 5, .m2 = none}},
                     .multipliers = 7},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
         // Credits per band.
         {.name = "the same country and zone on 20 and 15 count twice; another station of it on 20 adds nothing",
          .settings = kWwdxInGermany,
@@ -159,7 +159,7 @@ std::vector<ModuleCase> wwdxCases()
          .steps = {{.road = Road::Net, .q = {.call = "DL1XY", .rx = "14"}},
                    {.road = Road::Import, .q = {.call = "DL2XY", .band = "40m", .time = "10:01", .rx = "14"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = QStringLiteral("DL")}, {.row = 1, .p1 = 0}}},
-         .decision = "K-R3"},
+         .decision = "points-same-on-every-road"},
         {.name = "bulk import rates like single saves",
          .settings = kWwdxInGermany,
          .steps = {{.road = Road::BulkImport,

@@ -65,7 +65,7 @@ std::vector<ModuleCase> wwsaCases()
                              {.row = 1, .m2 = QStringLiteral("3")},
                              {.row = 2, .m2 = none}},
                     .multipliers = 4},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
         {.name = "countries per band, the WAE country apart; a maritime mobile has none",
          .settings = kWwsaInGermany,
          .steps = {{.q = {.call = "I2AB", .rx = "15"}}, {.q = {.call = "IT9XY", .time = "10:01", .rx = "15"}},
@@ -79,7 +79,7 @@ std::vector<ModuleCase> wwsaCases()
          .steps = {{.q = {.call = "K1ABC", .rx = "5"}}, {.q = {.call = "K2DEF", .time = "10:01", .rx = "05"}},
                    {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("K"), .m2 = QStringLiteral("5")}}, .multipliers = 2},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
         {.name = "typing: the mode refusal wins over the band refusal; the new zone shows before the exchange",
          .settings = kWwsaInGermany,
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC", .band = "160m", .mode = "SSB"}},
@@ -94,7 +94,7 @@ std::vector<ModuleCase> wwsaCases()
                    {.road = Road::Type, .q = {.call = "K2DEF", .time = "10:05", .rx = "4"}},
                    {.road = Road::Type, .q = {.call = "K2DEF", .time = "10:05", .rx = "05"}}},
          .expect = {.banners = {{.step = 1, .text = QStringLiteral("*** New zone 5 ***")}, {.step = 2, .text = none}}},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
     };
 }
 

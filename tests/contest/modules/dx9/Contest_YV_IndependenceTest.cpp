@@ -49,7 +49,7 @@ std::vector<ModuleCase> yvCases()
                       {QStringLiteral("MyContinentX"), QStringLiteral("1")}},
          .steps = {{.q = {.call = "I2AB"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1}}},
-         .decision = "K-F5"},
+         .decision = "own-entity-by-number"},
         {.name = "Brazil works Venezuela (same continent) for 3",
          .settings = kYvInBrazil,
          .steps = {{.q = {.call = "YV5AA", .band = "40m"}}},

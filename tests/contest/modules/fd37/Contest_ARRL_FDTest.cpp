@@ -66,7 +66,7 @@ std::vector<ModuleCase> arrlFdCases()
         {.name = "the walk follows the storing order: a QSO stored late with an earlier time stays the dupe",
          .steps = {{.q = {.time = "10:30"}}, {.q = {.time = "10:00"}}, {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     };
 }
 
@@ -84,8 +84,8 @@ TEST_F(ArrlFdModule, CasesHoldOnEveryRoad)
     for (const KnownDivergence &d : Contest_ARRL_FD::rules({}).divergences)
         declared << d.label;
     declared.sort();
-    // "DX" and K-F4 are caught by the section and split tests below.
-    EXPECT_EQ(declared, QStringList({"DX", "K-F4", "K-R1"}));
+    // "DX" and clear-unproduced-parts are caught by the section and split tests below.
+    EXPECT_EQ(declared, QStringList({"DX", "clear-unproduced-parts", "live-key-recount"}));
 }
 
 TEST_F(ArrlFdModule, SectionCheck)
@@ -119,7 +119,7 @@ TEST_F(ArrlFdModule, SectionCheck)
         EXPECT_EQ(h.module().m2IsValidForQso(q), r.valid);
         h.module().makePossMultiInfos(q);
         EXPECT_EQ(q.num1Rx, QString::fromLatin1(r.num1));
-        EXPECT_EQ(q.num2Rx, QString::fromLatin1(r.num2));  // K-F4: no stale section
+        EXPECT_EQ(q.num2Rx, QString::fromLatin1(r.num2));  // clear-unproduced-parts: no stale section
         EXPECT_TRUE(q.pm1.isEmpty());
     }
 }

@@ -49,7 +49,7 @@ std::vector<ModuleCase> dxPedCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("DL")}, {.row = 1, .m1 = QStringLiteral("DL")}},
                     .multipliers = 4},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "deleting the credited QSO passes the credit to the oldest remaining one",
          .steps = {{.q = {.call = "K1ABC"}}, {.q = {.call = "K3XYZ", .time = "10:20"}},
                    {.q = {.call = "K2DEF", .time = "10:10"}}, {.road = Road::Delete, .row = 0}},
@@ -63,7 +63,7 @@ std::vector<ModuleCase> dxPedCases()
         {.name = "a dupe re-rated after its holder's delete counts again with 1 point",
          .steps = {{.q = {.call = "K1ABC"}}, {.q = {.call = "K1ABC", .time = "10:05"}}, {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .dupe = false, .m1 = k}}},
-         .decision = "K-R3"},
+         .decision = "points-same-on-every-road"},
         {.name = "banners: new DXCC, then new on another band",
          .steps = {{.road = Road::Type, .q = {.call = "JA1AA"}}, {.q = {.call = "JA1AA"}},
                    {.road = Road::Type, .q = {.call = "JA2BB", .band = "15m"}}},
@@ -86,9 +86,9 @@ TEST_F(DxPedModule, CasesHoldOnEveryRoad)
     for (const KnownDivergence &d : Contest_DX_Ped::rules({}).divergences)
         declared << d.label;
     declared.sort();
-    // K-F6 is caught by the candidate table below.
-    EXPECT_EQ(declared, QStringList({"K-F6", "K-R1", "K-R3"}));
-    EXPECT_EQ(caseLabels(dxPedCases()), QStringList({"K-R1", "K-R3"}));
+    // candidate-normalisation is caught by the candidate table below.
+    EXPECT_EQ(declared, QStringList({"candidate-normalisation", "live-key-recount", "points-same-on-every-road"}));
+    EXPECT_EQ(caseLabels(dxPedCases()), QStringList({"live-key-recount", "points-same-on-every-road"}));
 }
 
 TEST_F(DxPedModule, CandidatesOfTheLookup)

@@ -176,7 +176,7 @@ TEST_F(GeneralModule, WindowCases)
           .steps = {{.q = {.time = "10:00"}}, {.q = {.time = "10:01"}}, {.q = {.time = "10:02"}},
                     {.road = Road::Delete, .row = 0}},
           .expect = {.rows = {{.row = 0, .dupe = false}, {.row = 1, .dupe = false}}},
-          .decision = "K-R1"}},
+          .decision = "live-key-recount"}},
         {{-1},
          {.name = "a negative window is no window either",
           .settings = generalGroup("0"),
@@ -218,7 +218,7 @@ TEST_F(GeneralModule, WindowCases)
                               {.row = 2, .m1 = none}},
                      .qsoPoints = 0,
                      .multipliers = 0},
-          .decision = "K-F1"}},
+          .decision = "consistent-rerating"}},
         {{0},
          {.name = "banners: new DXCC, new DXCC on a band, dupe and needed station",
           .settings = generalGroup("0"),
@@ -238,12 +238,12 @@ TEST_F(GeneralModule, WindowCases)
         EXPECT_TRUE(twinRoadDifferences(generalFactory(window), c).isEmpty()) << c.name;
         EXPECT_TRUE(recountDifferences(generalFactory(window), c).isEmpty()) << c.name;
     }
-    // Every mend a case names is declared by the rules, and K-F4 by the split test below.
+    // Every mend a case names is declared by the rules, and clear-unproduced-parts by the split test below.
     QStringList declared;
     for (const KnownDivergence &d : Contest_General::rules({}).divergences)
         declared << d.label;
     declared.sort();
-    EXPECT_EQ(declared, QStringList({"K-F1", "K-F4", "K-R1"}));
+    EXPECT_EQ(declared, QStringList({"consistent-rerating", "clear-unproduced-parts", "live-key-recount"}));
 }
 
 TEST_F(GeneralModule, CallCheckSaysDupeOrNeeded)
@@ -359,7 +359,7 @@ TEST_F(GeneralModule, ExchangeSplit)
         h.module().makePossMultiInfos(q);
         EXPECT_EQ(q.numAllRx, QString::fromLatin1(r.whole));
         EXPECT_EQ(q.num1Rx, QString::fromLatin1(r.num1));
-        EXPECT_EQ(q.num2Rx, QString::fromLatin1(r.num2));  // K-F4
+        EXPECT_EQ(q.num2Rx, QString::fromLatin1(r.num2));  // clear-unproduced-parts
     }
     C_QsoClass sent = h.record({.tx = "001 MA"});
     h.module().makeNumTxInfos(sent);

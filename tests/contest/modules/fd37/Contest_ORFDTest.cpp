@@ -100,13 +100,13 @@ std::vector<ModuleCase> orfdCases()
          .settings = kOrfdHome,
          .steps = {{.q = {.call = "VK3AA", .time = "02:00"}}, {.road = Road::Import, .q = {.call = "VK3AA", .time = "02:10"}}},
          .expect = {.rows = {{.row = 1, .p1 = 0, .dupe = true}}},
-         .decision = "K-R4"},
+         .decision = "qso-own-time"},
         {.name = "the recount replays the slots",
          .settings = kOrfdHome,
          .steps = {{.q = {.call = "VK3AA", .time = "02:10"}}, {.q = {.call = "VK3AA", .time = "04:05"}},
                    {.q = {.call = "VK3AA", .time = "04:10"}}, {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .dupe = false}, {.row = 1, .dupe = false}, {.row = 2, .dupe = true}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     };
 }
 
@@ -124,8 +124,8 @@ TEST_F(OrfdModule, CasesHoldOnEveryRoad)
     for (const KnownDivergence &d : Contest_ORFD::rules({}).divergences)
         declared << d.label;
     declared.sort();
-    // K-C9 by the slot cases under a non-UTC zone below, K-F4 by the split test.
-    EXPECT_EQ(declared, QStringList({"K-C9", "K-F4", "K-R1", "K-R4"}));
+    // utc-times by the slot cases under a non-UTC zone below, clear-unproduced-parts by the split test.
+    EXPECT_EQ(declared, QStringList({"utc-times", "clear-unproduced-parts", "live-key-recount", "qso-own-time"}));
 }
 
 TEST_F(OrfdModule, SlotsAreUtcWhateverTheZone)

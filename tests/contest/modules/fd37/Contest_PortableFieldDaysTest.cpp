@@ -81,7 +81,7 @@ std::vector<ModuleCase> rsgbCwCases()
          .steps = {{.q = {.call = "DL1AA", .mode = "SSB"}}, {.q = {.call = "DL1AA", .time = "10:05"}},
                    {.road = Road::Edit, .row = 1, .change = [](C_QsoClass &q) { q.numAllRx = QStringLiteral("599 013"); }}},
          .expect = {.rows = {{.row = 1, .p1 = 2, .dupe = false, .m1 = dl}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "off the six bands: 0 points, no candidate",
          .settings = kPortable,
          .steps = {{.q = {.call = "DL1AA", .band = "30m"}}},
@@ -183,7 +183,7 @@ Banner newCountry(const char *c) { return {QStringLiteral("*** New country %1 **
 TEST_F(PortableFieldDays, RsgbCwCases)
 {
     runPortableCases<Contest_RSGB_CW_FD>(rsgbCwCases());
-    EXPECT_EQ(caseLabels(rsgbCwCases()), QStringList{QStringLiteral("K-R1")});
+    EXPECT_EQ(caseLabels(rsgbCwCases()), QStringList{QStringLiteral("live-key-recount")});
     QStringList declared;
     for (const KnownDivergence &d : Contest_RSGB_CW_FD::rules({}).divergences)
         declared << d.label;

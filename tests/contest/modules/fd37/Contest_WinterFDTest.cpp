@@ -47,7 +47,7 @@ std::vector<ModuleCase> winterFdCases()
         {.name = "a 60 m credit survives the recount",
          .steps = {{.q = {.band = "60m", .mode = "SSB"}}, {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .m1 = phone}}, .multipliers = 1},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "30, 17 and 12 m: no points, no credit, never a dupe",
          .steps = {{.q = {.band = "30m"}}, {.q = {.band = "30m", .time = "10:01"}}, {.q = {.band = "17m"}},
                    {.q = {.band = "12m"}}},
@@ -85,8 +85,8 @@ TEST_F(WinterFdModule, CasesHoldOnEveryRoad)
     for (const KnownDivergence &d : Contest_WinterFD::rules({}).divergences)
         declared << d.label;
     declared.sort();
-    // K-F10, "DX" and K-F4 are caught by the tests below.
-    EXPECT_EQ(declared, QStringList({"DX", "K-F10", "K-F4", "K-R1"}));
+    // claim-from-log, "DX" and clear-unproduced-parts are caught by the tests below.
+    EXPECT_EQ(declared, QStringList({"DX", "claim-from-log", "clear-unproduced-parts", "live-key-recount"}));
 }
 
 TEST_F(WinterFdModule, ClassAndSection)
@@ -123,7 +123,7 @@ TEST_F(WinterFdModule, ClassAndSection)
         h.module().makePossMultiInfos(q);
         EXPECT_EQ(q.num1Rx, QString::fromLatin1(r.splitNum1));
         if (QString::fromLatin1(r.splitNum1).contains(u' '))
-            EXPECT_EQ(q.num2Rx, QString()) << "K-F4";
+            EXPECT_EQ(q.num2Rx, QString()) << "clear-unproduced-parts";
     }
 }
 
@@ -179,7 +179,7 @@ TEST_F(WinterFdModule, PowerFactorInLinesAndClaim)
                   QStringList({QStringLiteral("100 QSO points x 5 multipliers x %1 pwr bonus").arg(QLatin1String(r.factor)),
                                QStringLiteral("= %1 total points").arg(QLatin1String(r.total))}));
         ASSERT_TRUE(h.module().implements(Op::ClaimedScore));
-        EXPECT_EQ(h.module().getClaimedScore(), r.claimed);  // K-F10: the claim is what the lines show
+        EXPECT_EQ(h.module().getClaimedScore(), r.claimed);  // claim-from-log: the claim is what the lines show
         EXPECT_EQ(h.module().getQsoPoints(), 100);
         EXPECT_EQ(h.module().getMultipliers(), 5);
     }

@@ -56,23 +56,23 @@ std::vector<ModuleCase> arrl10Cases()
                    {.q = {.call = "JA1BB", .band = "10m", .time = "10:01", .mode = "SSB", .rx = "002"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = QStringLiteral("JA"), .m2 = none}, {.row = 1, .p1 = 2, .m1 = none}},
                     .multipliers = 1}},
-        // (K-F11: the canonical code of the group).
+        // (one-list-policy: the canonical code of the group).
         {.name = "an alternative code is credited as its first code",
          .settings = kArrl10InGermany,
          .steps = {{.q = {.call = "VE8AA", .band = "10m", .rx = "NWT"}}, {.q = {.call = "VE8BB", .band = "10m", .time = "10:01", .rx = "NT"}}},
          .expect = {.rows = {{.row = 0, .m2 = QStringLiteral("NT")}, {.row = 1, .m2 = none}}, .multipliers = 1},
-         .decision = "K-F11"},
+         .decision = "one-list-policy"},
         {.name = "a maritime-mobile call without entity takes its exchange as entity, once per mode",
          .settings = kArrl10InGermany,
          .steps = {{.q = {.call = "ZZ1A/MM", .band = "10m", .rx = "R1"}},
                    {.q = {.call = "ZZ1A/MM", .band = "10m", .time = "10:01", .mode = "SSB", .rx = "R1"}}},
          .expect = {.rows = {{.row = 0, .p1 = 4, .m1 = QStringLiteral("R1")}, {.row = 1, .p1 = 2, .m1 = QStringLiteral("R1")}}}},
-        // (K-R1): the FM credit holds on every road.
+        // (live-key-recount): the FM credit holds on every road.
         {.name = "FM on 10 m: 0 points, the credit under FM kept by a recount",
          .settings = kArrl10InGermany,
          .steps = {{.q = {.call = "JA1AA", .band = "10m", .mode = "FM", .rx = "001"}}, {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = QStringLiteral("JA")}}, .multipliers = 1},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "15 m: refused, 0 points, no candidates",
          .settings = kArrl10InGermany,
          .steps = {{.road = Road::Type, .q = {.call = "JA1AA", .band = "15m"}}, {.q = {.call = "JA1AA", .band = "15m", .rx = "001"}}},

@@ -87,7 +87,7 @@ std::vector<ModuleCase> arrl160WCases()
                    {.q = {.call = "K1ABC", .band = "160m", .time = "10:01", .rx = "CT"}},
                    {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .dupe = false, .m2 = QStringLiteral("CT")}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         // An unlisted (or lower-case) section is still credited.
         {.name = "an unlisted lower-case section is credited as its own",
          .steps = {{.q = {.call = "K1ABC", .band = "160m", .rx = "ct"}}},
@@ -152,7 +152,7 @@ std::vector<ModuleCase> arrl160DxCases()
                              {.row = 1, .p1 = 0, .dupe = true, .m1 = QStringLiteral("CT")}},
                     .qsoPoints = 0,
                     .multipliers = 1},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         // The possessions.
         {.name = "Alaska, Hawaii and Puerto Rico are allowed",
          .steps = {{.q = {.call = "KL7AA", .band = "160m", .rx = "AK"}},
@@ -184,7 +184,7 @@ TEST_F(Arrl160Module, WSideCasesHoldOnEveryRoad)
     QStringList declared;
     for (const KnownDivergence &d : Contest_ARRL_160m_W::rules({}).divergences)
         declared << d.label;
-    EXPECT_TRUE(declared.contains(QStringLiteral("K-R1")));
+    EXPECT_TRUE(declared.contains(QStringLiteral("live-key-recount")));
 }
 
 TEST_F(Arrl160Module, DxSideCasesHoldOnEveryRoad)

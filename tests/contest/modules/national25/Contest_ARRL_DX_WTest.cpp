@@ -80,7 +80,7 @@ TEST_F(ArrlDxWModule, StatesMarkedForTheExport)
         const char *before;
         const char *after;
     };
-    // ; "DE" stays Delaware (K-F17).
+    // ; "DE" stays Delaware (delaware-stays-delaware).
     const Case cases[] = {
         {{.call = "KH6AA", .band = "30m"}, "", "HI"}, {{.call = "KL7AA"}, "", "AK"},
         {{.call = "K1ABC", .rx = "DE"}, "", "DE"},    {{.call = "VE3AA", .rx = "ON"}, "", "ON"},
@@ -101,7 +101,7 @@ TEST_F(ArrlDxWModule, StatesMarkedForTheExport)
     QStringList declared;
     for (const KnownDivergence &d : Contest_ARRL_DX_W::rules({}).divergences)
         declared << d.label;
-    EXPECT_EQ(declared, QStringList{QStringLiteral("K-F17")});
+    EXPECT_EQ(declared, QStringList{QStringLiteral("delaware-stays-delaware")});
 }
 
 TEST_F(ArrlDxWModule, EmptyLogNamesAndCabrillo)
@@ -118,7 +118,7 @@ TEST_F(ArrlDxWModule, EmptyLogNamesAndCabrillo)
     EXPECT_EQ(m.getSuggestedRxNumber(h.record({.call = "DL1XY", .band = "40m"})), QStringLiteral("100"));
     EXPECT_EQ(m.getSuggestedRxNumber(h.record({.call = "DL2XY"})), std::nullopt);
     // 160 m without a frequency; a four-digit report cut to 3; a long
-    // received exchange keeps one blank before the transmitter (K-F7).
+    // received exchange keeps one blank before the transmitter (cabrillo-fields-apart).
     C_QsoClass q = h.record({.call = "DL1XY", .band = "160m"});
     q.qrg = 0;
     q.rstTx = QStringLiteral("5999");

@@ -69,17 +69,17 @@ std::vector<ModuleCase> arrlDxDxCases()
                              {.row = 2, .p1 = 3, .m1 = QStringLiteral("CT")}},
                     .qsoPoints = 9,
                     .multipliers = 2}},
-        // (K-F17): the credit "DE" stays Delaware.
+        // (delaware-stays-delaware): the credit "DE" stays Delaware.
         {.name = "\"DE\" is credited as DE",
          .steps = {{.q = {.call = "K1ABC", .rx = "DE"}}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("DE"), .pm1 = QStringLiteral("DE")}}},
-         .decision = "K-F17"},
-        // An alias is credited as its canonical code (K-F11).
+         .decision = "delaware-stays-delaware"},
+        // An alias is credited as its canonical code (one-list-policy).
         {.name = "\"PQ\" is credited as QC",
          .steps = {{.q = {.call = "VE2AA", .rx = "PQ"}}, {.q = {.call = "VE3AA", .time = "10:01", .rx = "QC"}}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("QC"), .pm1 = QStringLiteral("QC")}, {.row = 1, .m1 = none}},
                     .multipliers = 1},
-         .decision = "K-F11"},
+         .decision = "one-list-policy"},
         {.name = "an unlisted text is its own candidate and credit",
          .steps = {{.q = {.call = "K1ABC", .rx = "XX"}}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("XX")}}}},
@@ -114,7 +114,7 @@ TEST_F(ArrlDxDxModule, CasesHoldOnEveryRoad)
 TEST_F(ArrlDxDxModule, StateAtLoggingAndAfterAReload)
 {
     // At logging the state is the canonical code; the
-    // window's reload marks it from the text as received. "DE" stays DE (K-F17).
+    // window's reload marks it from the text as received. "DE" stays DE (delaware-stays-delaware).
     const ModuleFactory factory = arrlDxDxFactory();
     ModuleHarness h(factory);
     struct Case {

@@ -61,7 +61,7 @@ std::vector<ModuleCase> ausDayCases()
                     .bulk = {{.call = "VK3AA", .band = "20m", .mode = "SSB", .rx = "QF22"},
                              {.call = "VK3AA", .band = "20m", .time = "10:01", .mode = "FM", .rx = "QF22"}}}},
          .expect = {.rows = {{.row = 0, .p1 = 702, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "6 m is off the bands: 0 points; a short or empty square scores nothing",
          .settings = kAusFromSydney,
          .steps = {{.q = {.call = "VK3AA", .band = "6m", .rx = "QF22"}},

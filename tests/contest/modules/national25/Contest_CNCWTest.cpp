@@ -93,7 +93,7 @@ std::vector<ModuleCase> cncwCases()
                    {.road = Road::Edit, .row = 2, .change = [](C_QsoClass &q) { q.numAllRx = QStringLiteral("BI"); }},
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .dupe = false}, {.row = 1, .p1 = 0, .dupe = false}, {.row = 2, .p1 = 0, .dupe = true}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     };
 }
 
@@ -126,7 +126,7 @@ TEST_F(CncwModule, TheDupePeriodHoldsOnEveryRoad)
                      .steps = {{.q = {.call = "EA3AA", .band = "40m", .time = "10:00", .rx = "B"}},
                                {.q = {.call = "EA3AA", .band = "40m", .time = "10:45", .rx = "B"}},
                                {.q = {.call = "EA3AA", .band = "40m", .time = "10:50", .rx = "B"}}},
-                     .decision = "K-R1"};
+                     .decision = "live-key-recount"};
         for (int i = 0; i < 3; ++i)
             c.expect.rows.push_back({.row = i, .p1 = p.dupes[size_t(i)] ? 0 : 1, .dupe = p.dupes[size_t(i)]});
         runHomeSideCases(cncwFactory(p.period), {c}, Contest_CNCW::rules({}).divergences);

@@ -108,7 +108,7 @@ std::vector<ModuleCase> darc10Cases()
                    {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("DL"), .m2 = QStringLiteral("B36")}, {.row = 1, .m2 = none}},
                     .multipliers = 2},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     };
 }
 

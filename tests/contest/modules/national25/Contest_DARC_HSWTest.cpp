@@ -83,7 +83,7 @@ std::vector<ModuleCase> hswCases()
                              {.call = "DL1AA", .band = "80m", .time = "10:05", .mode = "SSB", .rx = "002 H05"}}},
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true}}, .qsoPoints = 1},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     };
 }
 

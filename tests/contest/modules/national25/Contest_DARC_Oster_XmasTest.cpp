@@ -64,7 +64,7 @@ std::vector<ModuleCase> osterCases()
          .steps = {{.q = {.call = "DL1ABC", .band = "40m", .mode = "RTTY", .rx = "B01"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .m1 = QStringLiteral("DL1"), .m2 = QStringLiteral("B01")}},
                     .multipliers = 2},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "20 m: 0 points and no candidates, yet a repeat there is a dupe",
          .settings = kOsterFromGermany,
          .steps = {{.q = {.call = "DL1ABC", .rx = "B01"}}, {.q = {.call = "DL1ABC", .time = "10:01", .rx = "B01"}}},

@@ -81,7 +81,7 @@ std::vector<ModuleCase> hadxBothSidesCases()
          .settings = kHadxAbroad,
          .steps = {{.road = Road::Type, .q = {.call = "G4AA/MM", .band = "20m"}}, {.q = {.call = "G4AA/MM", .band = "20m"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = QStringLiteral("G")}}, .banners = {{.step = 0, .text = none}}},
-         .decision = "K-O4"},
+         .decision = "per-site-differences"},
         {.name = "the typing banner names a country new on the band, none for Hungary",
          .settings = kHadxAbroad,
          .steps = {{.q = {.call = "G4AA", .band = "20m"}},

@@ -97,7 +97,7 @@ std::vector<ModuleCase> irtsCases()
                    {.q = {.call = "EI2AA", .band = "40m", .time = "10:02", .mode = "SSB", .rx = "003 DU"}},
                    {.road = Road::Delete, .row = 1}},
          .expect = {.rows = {{.row = 0, .p1 = 4, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true, .m1 = none}}, .qsoPoints = 4},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "the same station in CW after SSB is a new QSO",
          .settings = irtsIrishEntrant(),
          .steps = {{.q = {.call = "EI2AA", .band = "80m", .mode = "SSB", .rx = "001 DU"}},

@@ -81,7 +81,7 @@ std::vector<ModuleCase> koelnCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 0}, {.row = 1, .p1 = 1, .m1 = QStringLiteral("G12")}, {.row = 2, .p1 = 0}},
                     .qsoPoints = 1},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "deleting the scoring own-DOK QSO gives the point to the next",
          .settings = kKoelnOwnG12,
          .steps = {{.q = {.call = "DL1AA", .band = "80m", .rx = "001 G12"}},
@@ -98,14 +98,14 @@ std::vector<ModuleCase> koelnCases()
                              {.row = 1, .p1 = 1, .dupe = false},
                              {.row = 2, .p1 = 0, .dupe = false}},
                     .qsoPoints = 2},
-         .decision = "K-F1"},
+         .decision = "consistent-rerating"},
         {.name = "a dupe sending the own DOK keeps 0 and does not take the point",
          .settings = kKoelnOwnG12,
          .steps = {{.q = {.call = "DL2AA", .band = "80m", .rx = "001 G05"}},
                    {.q = {.call = "DL2AA", .band = "80m", .time = "10:01", .rx = "002 G12"}},
                    {.q = {.call = "DL1AA", .band = "80m", .time = "10:02", .rx = "003 G12"}}},
          .expect = {.rows = {{.row = 1, .p1 = 0, .dupe = true}, {.row = 2, .p1 = 1}}, .qsoPoints = 2},
-         .decision = "K-F1"},
+         .decision = "consistent-rerating"},
     };
 }
 

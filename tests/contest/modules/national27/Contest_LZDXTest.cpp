@@ -65,12 +65,12 @@ std::vector<ModuleCase> lzDxCases()
          .steps = {{.q = {.call = "K1ABC", .rx = "05"}}, {.q = {.call = "K2ABC", .time = "10:01", .rx = "5"}}},
          .expect = {.rows = {{.row = 0, .m2 = QStringLiteral("5")}, {.row = 1, .p1 = 3, .m2 = none}},
                     .multipliers = 1},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
         {.name = "a received \"91\" or \"0\" gives no zone, the QSO still scores",
          .settings = s,
          .steps = {{.q = {.call = "K1ABC", .rx = "91"}}, {.q = {.call = "K2ABC", .time = "10:01", .rx = "0"}}},
          .expect = {.rows = {{.row = 0, .p1 = 3, .m2 = none}, {.row = 1, .p1 = 3, .m2 = none}}, .multipliers = 0},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
         {.name = "same station and band in another mode: no dupe, scores again, no second credit",
          .settings = s,
          .steps = {{.q = {.call = "LZ1AA", .rx = "SF"}},
@@ -103,7 +103,7 @@ std::vector<ModuleCase> lzDxCases()
                     .bulk = {{.call = "K1ABC", .time = "10:05", .rx = "8"}, {.call = "K2ABC", .time = "10:01", .rx = "08"}}},
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .m2 = none}, {.row = 1, .m2 = QStringLiteral("8")}}, .multipliers = 1},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
     };
 }
 
@@ -139,7 +139,7 @@ std::vector<ModuleCase> lzLzCases()
         {.name = "zones \"05\" and \"5\" are one multiplier here too",
          .steps = {{.q = {.call = "K1ABC", .rx = "05"}}, {.q = {.call = "VE3AA", .time = "10:01", .rx = "5"}}},
          .expect = {.rows = {{.row = 0, .m2 = QStringLiteral("5")}, {.row = 1, .m2 = none}}, .multipliers = 3},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
         {.name = "deleting the holder of a country passes it to the next QSO on the band",
          .steps = {{.q = {.call = "K1ABC", .rx = "8"}},
                    {.q = {.call = "K2ABC", .time = "10:01", .rx = "7"}},

@@ -83,7 +83,7 @@ std::vector<ModuleCase> okOmCases()
          .settings = kSicily,
          .steps = {{.q = {.call = "I1AA", .rx = "001"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .m1 = QStringLiteral("I")}}},
-         .decision = "K-F5"},
+         .decision = "own-entity-by-number"},
         {.name = "the same station on 20 m in CW and SSB is a dupe; on 40 m it counts again",
          .settings = kCzech,
          .steps = {{.q = {.call = "DL1AA", .rx = "001"}},

@@ -245,7 +245,7 @@ TEST_F(RdaModule, ScoreBoardCountsEveryCreditedDistrict)
     EXPECT_EQ(m.sbMultiName_1(), QStringLiteral("state"));
     EXPECT_EQ(m.sbMultiName_2(), std::nullopt);
     EXPECT_EQ(m.sbContestNameForMode(QStringLiteral("CW")), QStringLiteral("RDAC"));
-    EXPECT_EQ(declaredLabels(Contest_RDA_dx::rules({})), QStringList{QStringLiteral("K-F2")});
+    EXPECT_EQ(declaredLabels(Contest_RDA_dx::rules({})), QStringList{QStringLiteral("score-board-names")});
 
     ModuleHarness ua(factoryWith<Contest_RDA_UA>(), kRdaInEurope);
     ua.save(ua.record({.call = "UA1AA", .rx = "SP-01"}));

@@ -53,13 +53,13 @@ std::vector<ModuleCase> refFCases()
          .expect = {.rows = {{.row = 0, .m2 = QStringLiteral("05")}, {.row = 1, .m2 = none}, {.row = 2, .m2 = none},
                              {.row = 3, .m2 = QStringLiteral("05")}},
                     .multipliers = 2},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
         {.name = "a recount keeps \"05\" and \"005\" one department",
          .settings = s,
          .steps = {{.q = {.call = "F1AA", .rx = "05"}}, {.q = {.call = "F2BB", .time = "10:01", .rx = "005"}},
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .m2 = QStringLiteral("05")}, {.row = 1, .m2 = none}}, .multipliers = 1},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
         {.name = "\"00\", \"2A\" and an overseas \"7\" compare as text",
          .settings = s,
          .steps = {{.q = {.call = "F1AA", .rx = "00"}},
@@ -95,7 +95,7 @@ std::vector<ModuleCase> refFCases()
                    {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .m2 = QStringLiteral("05")}, {.row = 1, .m2 = QStringLiteral("05")}},
                     .multipliers = 2},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "deleting the holder of \"00\" passes it to \"00\" only, never to a number",
          .settings = s,
          .steps = {{.q = {.call = "F1AA", .rx = "00"}},
@@ -104,7 +104,7 @@ std::vector<ModuleCase> refFCases()
                    {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .m2 = QStringLiteral("01")}, {.row = 1, .m2 = QStringLiteral("00")}},
                     .multipliers = 2},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "editing the holder's department moves the credit to the next \"05\"",
          .settings = s,
          .steps = {{.q = {.call = "F1AA", .rx = "5"}},
@@ -112,7 +112,7 @@ std::vector<ModuleCase> refFCases()
                    {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.numAllRx = QStringLiteral("6"); }}},
          .expect = {.rows = {{.row = 0, .m2 = QStringLiteral("06")}, {.row = 1, .m2 = QStringLiteral("05")}},
                     .multipliers = 2},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
     };
 }
 
@@ -146,7 +146,7 @@ std::vector<ModuleCase> refDxCases()
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("05")}, {.row = 1, .m1 = none},
                              {.row = 2, .m1 = QStringLiteral("05")}},
                     .multipliers = 2},
-         .decision = "K-F6"},
+         .decision = "candidate-normalisation"},
         {.name = "30 m with a French station: 0 points, no department",
          .settings = s,
          .steps = {{.q = {.call = "F1AA", .band = "30m", .rx = "5"}}},
@@ -156,7 +156,7 @@ std::vector<ModuleCase> refDxCases()
          .steps = {{.q = {.call = "F1AA", .rx = "5"}}, {.q = {.call = "F2BB", .time = "10:01", .rx = "005"}},
                    {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("05")}}, .multipliers = 1},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     };
 }
 

@@ -77,7 +77,7 @@ std::vector<ModuleCase> rsgbIntCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("EA")}, {.row = 1, .m1 = QStringLiteral("EA")}},
                     .multipliers = 2},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     };
 }
 

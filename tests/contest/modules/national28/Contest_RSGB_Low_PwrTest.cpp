@@ -49,7 +49,7 @@ std::vector<ModuleCase> lowPowerCases()
          .steps = {{.q = {.call = "G4AAA", .band = "20m", .rx = "001 0w5"}},
                    {.q = {.call = "G4BBB", .band = "20m", .time = "10:01", .rx = "002 -3"}}},
          .expect = {.rows = {{.row = 0, .p1 = 5}, {.row = 1, .p1 = 10}}},
-         .decision = "K-O8"},
+         .decision = "look-only-slips"},
         {.name = "doubled blanks or three fields: the exchange is one field, no power",
          .steps = {{.q = {.call = "G4AAA", .band = "20m", .rx = "001  5"}},
                    {.q = {.call = "G4BBB", .band = "20m", .time = "10:01", .rx = "001 5 X"}}},

@@ -101,7 +101,7 @@ std::vector<ModuleCase> wiaCases()
          .settings = kWiaOwn,
          .steps = withStep(wiaPhoneChain(), {.road = Road::Recount}),
          .expect = {.rows = chain, .qsoPoints = 3},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "deleting the 10:00 QSO: 12:00 counts, 12:30 and 13:30 still repeat",
          .settings = kWiaOwn,
          .steps = withStep(wiaPhoneChain(), {.road = Road::Delete, .row = 0}),
@@ -158,7 +158,7 @@ std::vector<ModuleCase> wiaCases()
                    {.q = {.call = "VK3ABC", .band = "20m", .time = "10:01", .mode = "PSK"}},
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .dupe = false}, {.row = 1, .p1 = 1, .dupe = false}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     };
 }
 

@@ -75,7 +75,7 @@ std::vector<ModuleCase> sacSmCases()
                    {.q = {.call = "DL1AA", .band = "20m", .time = "10:01", .mode = "SSB"}},
                    {.road = Road::Edit, .row = 1, .change = [](C_QsoClass &q) { q.rstRx = QStringLiteral("57"); }}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true}}, .qsoPoints = 2},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "deleting the first of a pair re-rates the second and moves the entity",
          .settings = kSweden,
          .steps = {{.q = {.call = "DL1AA", .band = "20m"}},
@@ -89,7 +89,7 @@ std::vector<ModuleCase> sacSmCases()
                              {.call = "DL1AA", .band = "20m", .time = "10:01"}}},
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .dupe = true, .m1 = none}, {.row = 1, .p1 = 2, .dupe = false, .m1 = dl}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     };
 }
 
@@ -131,7 +131,7 @@ std::vector<ModuleCase> sacDxCases()
                    {.q = {.call = "SM5AA", .band = "40m", .time = "10:01", .mode = "SSB"}},
                    {.road = Road::Edit, .row = 1, .change = [](C_QsoClass &q) { q.rstRx = QStringLiteral("57"); }}},
          .expect = {.rows = {{.row = 0, .p1 = 3, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     };
 }
 

@@ -81,7 +81,7 @@ std::vector<ModuleCase> ssaCases()
                    {.q = {.call = "SM6BB", .band = "40m", .time = "10:02", .rx = "011 JO89XX"}},
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 1, .dupe = true, .m1 = none}, {.row = 2, .m1 = jo89}}, .multipliers = 2},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
     };
 }
 

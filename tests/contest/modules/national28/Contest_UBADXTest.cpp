@@ -119,7 +119,7 @@ std::vector<ModuleCase> ubaDxForeignCases()
                     }}},
          .expect = {.rows = {{.row = 0, .p1 = 3, .m1 = QStringLiteral("DL"), .m2 = none, .m3 = none}},
                     .multipliers = 1},
-         .decision = "K-F4"},
+         .decision = "clear-unproduced-parts"},
         {.name = "deleting the holder of a section passes it on within the band",
          .steps = {{.q = {.call = "ON4AA", .band = "40m", .rx = "012 ABC"}},
                    {.q = {.call = "ON5BB", .band = "40m", .time = "10:01", .rx = "013 ABC"}},

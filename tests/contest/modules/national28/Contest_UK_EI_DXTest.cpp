@@ -121,7 +121,7 @@ std::vector<ModuleCase> ukEiCases()
                         q.cnt = QStringLiteral("As");
                     }}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = QStringLiteral("JA"), .m2 = none}}, .multipliers = 1},
-         .decision = "K-F4"},
+         .decision = "clear-unproduced-parts"},
         {.name = "deleting the holder of a district moves it to the next QSO of the band",
          .settings = kScotland,
          .steps = {{.q = {.call = "GM3AA", .band = "20m", .rx = "012 AB"}},
@@ -150,7 +150,7 @@ TEST_F(UkEiModule, NightHoursAreUtcWhateverTheProcessZone)
                            .steps = {{.q = {.call = "DL1AA", .band = "40m", .time = "02:30"}},
                                      {.q = {.call = "DL2BB", .band = "40m", .time = "05:00"}}},
                            .expect = {.rows = {{.row = 0, .p1 = 8}, {.row = 1, .p1 = 4}}},
-                           .decision = "K-C9"};
+                           .decision = "utc-times"};
     runModuleCase(ukEiFactory(), night);
     qputenv("TZ", before);
     tzset();

@@ -117,7 +117,7 @@ std::vector<ModuleCase> xmasCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .dupe = false, .m1 = none, .pm1 = none}, {.row = 1, .p1 = 0, .dupe = false}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** HB9 QSOs only ***"), .colour = Colour::Red}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "a Swiss station on 20 m: refused, 0 points, no candidate, still a dupe there",
          .settings = kHelvetiaGerman,
          .steps = {{.road = Road::Type, .q = {.call = "HB9AA"}},

@@ -68,7 +68,7 @@ std::vector<ModuleCase> wapcCases()
                              {.row = 1, .p1 = 4, .m1 = none, .m2 = none, .pm1 = none},
                              {.row = 2, .p1 = 6, .m1 = QStringLiteral("K")}},
                     .multipliers = 1},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "only a two-character text is a province; an unlisted one is credited all the same",
          .settings = kWapcGermany,
          .steps = {{.q = {.call = "BY1AA", .rx = "BJX"}},

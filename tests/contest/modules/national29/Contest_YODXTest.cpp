@@ -175,7 +175,7 @@ TEST_F(YodxModule, SideFixedAtConstructionListAndWindows)
         titles << c.title;
     EXPECT_EQ(titles, QStringList({"Band", "DXCC", "CW", "SSB", "Dupes", "Total"}));
 
-    // The windows leave out 160 m; the county window lists counties in text order (K-C15).
+    // The windows leave out 160 m; the county window lists counties in text order (sql-semantics).
     QList<QVariant> posted;
     std::mutex lock;
     ModuleHarness h(yodxFactory(), kYodxForeign, {}, [&](const QString &, const QVariant &object) {

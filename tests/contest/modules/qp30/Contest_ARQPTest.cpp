@@ -77,7 +77,7 @@ std::vector<ModuleCase> arkansasCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true},
                              {.row = 2, .p1 = 1, .dupe = false}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "a recount marks the later of two data QSOs a dupe",
          .steps = {{.road = Road::BulkImport,
                     .bulk = {{.call = "K5ABC", .mode = "RTTY", .rx = "POL", .tx = "TX"},

@@ -52,7 +52,7 @@ std::vector<ModuleCase> arizonaCases()
         {.name = "out-of-state: FM keeps its county after a recount",
          .steps = {{.q = {.call = "K7ABC", .mode = "FM", .rx = "APH", .tx = "NM"}}, {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .m1 = aph}}, .multipliers = 1},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "RTTY is outside the contest: no points, no candidate, never a dupe",
          .steps = {{.q = {.call = "K7ABC", .mode = "RTTY", .rx = "APH", .tx = "NM"}},
                    {.q = {.call = "K7ABC", .time = "10:01", .mode = "RTTY", .rx = "APH", .tx = "NM"}},

@@ -101,7 +101,7 @@ std::vector<ModuleCase> coloradoCases()
                              {.call = "K0ABC", .time = "10:01", .mode = "FM", .rx = "5 ADA", .tx = "1 WY"}}},
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "a county counts once per mode group over all bands",
          .settings = kOutsideUs,
          .steps = {{.q = {.call = "K0ABC", .rx = "5 ADA", .tx = "1 WY"}},

@@ -52,7 +52,7 @@ std::vector<ModuleCase> hawaiiCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 3, .dupe = false}, {.row = 1, .p1 = 0, .dupe = false},
                              {.row = 2, .p1 = 0, .dupe = true}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "an earlier FM QSO makes a RTTY QSO a dupe; FM itself scores nothing and is never a dupe",
          .steps = {{.q = {.call = "KH6AA", .mode = "FM", .rx = "HIL", .tx = "CA"}},
                    {.q = {.call = "KH6AA", .time = "10:01", .mode = "FM", .rx = "HIL", .tx = "CA"}},

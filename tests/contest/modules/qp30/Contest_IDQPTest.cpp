@@ -79,13 +79,13 @@ std::vector<ModuleCase> idahoCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .dupe = false, .m1 = ada}, {.row = 1, .p1 = 0, .dupe = true, .m1 = none}},
                     .multipliers = 1},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "a bulk import keeps the FM QSO after SSB a dupe",
          .steps = {{.road = Road::BulkImport,
                     .bulk = {{.call = "K7ABC", .mode = "SSB", .rx = "ADA", .tx = "OR"},
                              {.call = "K7ABC", .time = "10:01", .mode = "FM", .rx = "ADA", .tx = "OR"}}}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "a county-line station sending another county is a new QSO",
          .steps = {{.q = {.call = "K7ABC", .rx = "ADA", .tx = "OR"}},
                    {.q = {.call = "K7ABC", .time = "10:01", .rx = "BOI", .tx = "OR"}}},
@@ -175,8 +175,8 @@ TEST_F(IdahoQsoParty, CasesHoldOnEveryRoad)
     for (const KnownDivergence &d : Contest_IDQP::rules({}).divergences)
         declared << d.label;
     declared.sort();
-    // K-F10 and K-F7 are caught by the score and Cabrillo tests below.
-    EXPECT_EQ(declared, QStringList({"K-F10", "K-F7", "K-R1"}));
+    // claim-from-log and cabrillo-fields-apart are caught by the score and Cabrillo tests below.
+    EXPECT_EQ(declared, QStringList({"claim-from-log", "cabrillo-fields-apart", "live-key-recount"}));
 }
 
 TEST_F(IdahoQsoParty, BannersBySide)

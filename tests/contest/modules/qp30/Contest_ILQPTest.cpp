@@ -67,7 +67,7 @@ std::vector<ModuleCase> illinoisCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true},
                              {.row = 2, .p1 = 1, .dupe = false}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "an empty received exchange is compared like any other",
          .steps = {{.q = {.call = "K9ABC", .rx = "COOK", .tx = "TX"}},
                    {.q = {.call = "K9ABC", .time = "10:01", .rx = "", .tx = "TX"}},

@@ -56,7 +56,7 @@ std::vector<ModuleCase> iowaCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .dupe = false}, {.row = 1, .p1 = 0, .dupe = true},
                              {.row = 2, .p1 = 1, .dupe = false}}},
-         .decision = "K-R1"},
+         .decision = "live-key-recount"},
         {.name = "12 m: no points, no candidate, never a dupe",
          .steps = {{.q = {.call = "K0ABC", .band = "12m", .rx = "POL", .tx = "TX"}},
                    {.q = {.call = "K0ABC", .band = "12m", .time = "10:01", .rx = "POL", .tx = "TX"}}},

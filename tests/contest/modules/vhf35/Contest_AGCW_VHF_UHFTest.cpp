@@ -39,7 +39,7 @@ std::vector<ModuleCase> agcwCases()
                         q.callsign = QStringLiteral("DL1AB");
                     }}},
          .expect = {.rows = {{.row = 0, .p1 = 530}}},
-         .decision = "K-F4"},
+         .decision = "clear-unproduced-parts"},
     };
 }
 

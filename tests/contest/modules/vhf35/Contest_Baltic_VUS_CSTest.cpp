@@ -43,7 +43,7 @@ std::vector<ModuleCase> balticCases()
          .expect = {.rows = {{.row = 0, .p1 = 530}, {.row = 1, .p1 = 1060}, {.row = 2, .p1 = 2120},
                              {.row = 3, .p1 = 3}, {.row = 4, .p1 = 6}, {.row = 5, .p1 = 12}, {.row = 6, .p1 = 10}},
                     .qsoPoints = 3741},
-         .decision = "K-F15"},
+         .decision = "valid-locators"},
         {.name = "RTTY or AM scores 0 yet holds the call; a later CW QSO on the band is the dupe",
          .settings = kBaltic,
          .steps = {{.q = {.call = "SP1AA", .band = "2m", .mode = "RTTY", .rx = "001 JO62QM", .tx = "001 JO31AB"}},

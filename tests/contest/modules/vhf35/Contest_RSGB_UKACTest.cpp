@@ -39,7 +39,7 @@ std::vector<ModuleCase> ukacCases()
          .settings = kUkac,
          .steps = {{.q = {.call = "G3AA", .band = "23cm", .rx = "001 IO91WM", .tx = "001 IO91WM"}}},
          .expect = {.rows = {{.row = 0, .p1 = 1, .m1 = "IO91"}}},
-         .decision = "K-F15"},
+         .decision = "valid-locators"},
         {.name = "10 m is no band here: no points, no square; the same call on 2 m scores",
          .settings = kUkac,
          .steps = {{.q = {.call = "G3AA", .band = "10m", .rx = "001 JO01AA", .tx = "001 IO91WM"}},
