@@ -22,10 +22,12 @@
 #include "common/MyFunctions.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "rig/core/CivCodec.h"
 #include "rig/icom/IcomSliderAssy.h"
 #include "rig/icom/IcomStatus.h"
 #include "rig/icom/ui/IcomKeyEditorDialog.h"
 #include "rig/icom/ui/IcomLamps.h"
+#include "rig/icom/ui/IcomMacroEditorDialog.h"
 #include "rig/icom/ui/IcomPopover.h"
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
 #include "rig/icom/ui/LongClickButton.h"
@@ -326,18 +328,147 @@ void IcomFullControllerWindow::buildPanels()
         level->addWidget(view, int(i) / 2, int(i) % 2);
     }
 
-    // The macro buttons wait for their editor and are shown disabled.
-    QGridLayout *macro = addSection(QStringLiteral("Macro"), tr("Macros"), kSectionRowLevel + 1, 2);
-    for (int i = 0; i < 16; ++i) {
-        auto *b = new QPushButton(QStringLiteral("M%1").arg(i + 1));
-        b->setObjectName(QStringLiteral("buttonMacro_%1").arg(i + 1));
-        b->setProperty("tag", 41 + i);
-        b->setEnabled(false);
-        macro->addWidget(b, i / 4, i % 4);
-    }
+    buildMacroSection();
 
     addModelControls();
     refresh();
+}
+
+void IcomFullControllerWindow::buildMacroSection()
+{
+    m_macros = IcomMacroSet::load(m_model);
+    QGridLayout *macro = addSection(QStringLiteral("Macro"), tr("Macros"), kSectionRowLevel + 1, 2);
+    for (int i = 0; i < IcomMacroSet::kMacros; ++i) {
+        const QString title = m_macros.titles.value(i);
+        auto *b = new QPushButton(title.isEmpty() ? QStringLiteral("M%1").arg(i + 1) : title);
+        b->setObjectName(QStringLiteral("buttonMacro_%1").arg(i + 1));
+        b->setProperty("tag", 41 + i);
+        macro->addWidget(b, i / 4, i % 4);
+        connect(b, &QPushButton::clicked, this, [this, i] { runMacro(i); });
+        m_macroButtons << b;
+    }
+    auto *edit = new QPushButton(tr("Edit…"));
+    edit->setObjectName(QStringLiteral("buttonEditMacros"));
+    macro->addWidget(edit, 4, 0);
+    connect(edit, &QPushButton::clicked, this, &IcomFullControllerWindow::openMacroEditor);
+    if (icomClockFrames(m_model, QDateTime::currentDateTimeUtc())) {
+        m_clockUtc = new QPushButton(tr("Clock UTC"));
+        m_clockUtc->setObjectName(QStringLiteral("buttonSetTimeUtc"));
+        m_clockUtc->setToolTip(tr("Sets the radio's clock to UTC at the next minute"));
+        m_clockLocal = new QPushButton(tr("Clock local"));
+        m_clockLocal->setObjectName(QStringLiteral("buttonSetTimeLocal"));
+        m_clockLocal->setToolTip(tr("Sets the radio's clock to local time at the next minute"));
+        macro->addWidget(m_clockUtc, 4, 2);
+        macro->addWidget(m_clockLocal, 4, 3);
+        m_clockTimer = new QTimer(this);
+        m_clockTimer->setSingleShot(true);
+        m_clockTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_clockTimer, &QTimer::timeout, this, &IcomFullControllerWindow::setTrxTime);
+        connect(m_clockUtc, &QPushButton::clicked, this, [this] { setClock(1, QDateTime::currentDateTimeUtc()); });
+        connect(m_clockLocal, &QPushButton::clicked, this, [this] { setClock(2, QDateTime::currentDateTime()); });
+    }
+    connect(m_engine, &IcomEngine::modeChanged, this, &IcomFullControllerWindow::modeMayHaveChanged);
+}
+
+void IcomFullControllerWindow::openMacroEditor()
+{
+    if (!m_macroEditor) {
+        m_macroEditor = new IcomMacroEditorDialog(m_model, m_macros, this);
+        connect(m_macroEditor, &IcomMacroEditorDialog::titleChanged, this, [this](int i, const QString &title) {
+            m_macroButtons[i]->setText(title.isEmpty() ? QStringLiteral("M%1").arg(i + 1) : title);
+        });
+        connect(m_macroEditor, &IcomMacroEditorDialog::macrosStored, this,
+                [this] { m_macros = m_macroEditor->macros(); });
+    }
+    m_macroEditor->show();
+    m_macroEditor->raise();
+}
+
+IcomMacroParse IcomFullControllerWindow::runMacro(int index)
+{
+    IcomMacroParse p = parseIcomMacro(m_macros.commands.value(index));
+    if (!p.ok()) {
+        QApplication::beep();
+        if (index >= 0 && index < m_macroButtons.size())
+            m_macroButtons[index]->setToolTip(tr("Not sent: %1").arg(p.problem));
+        return p;
+    }
+    if (index >= 0 && index < m_macroButtons.size())
+        m_macroButtons[index]->setToolTip(QString());
+    if (m_engine)
+        for (const QByteArray &f : p.frames)
+            m_engine->addDataToSend(f);
+    return p;
+}
+
+void IcomFullControllerWindow::modeMayHaveChanged()
+{
+    if (!m_engine)
+        return;
+    const IcomRadioState &s = m_engine->state();
+    const bool sub = m_model == IcomModel::IC7610 && s.subIsSelected;
+    const int mode = sub ? s.modeXinactive : s.modeXactive;
+    const int data = sub ? s.dataInactive : s.dataActive;
+    if (mode == 255 || (mode == m_lastMode && data == m_lastData))
+        return;
+    // The first report only tells what the radio was on; it is no change.
+    const bool first = m_lastMode < 0;
+    m_lastMode = mode;
+    m_lastData = data;
+    if (!first)
+        sendMacroForMode();
+}
+
+void IcomFullControllerWindow::sendMacroForMode()
+{
+    if (!m_engine)
+        return;
+    const IcomRadioState &s = m_engine->state();
+    const bool sub = m_model == IcomModel::IC7610 && s.subIsSelected;
+    const int mode = sub ? s.modeXinactive : s.modeXactive;
+    const bool data = (sub ? s.dataInactive : s.dataActive) != 0;
+    if ((sub ? s.scopeModeSub : s.scopeMode) == 2) {
+        const QString key = icomAutoSpanKey(m_model, mode, data);
+        if (!key.isEmpty()) {
+            // What the scope's span button of that choice sends.
+            if (const auto half = icomAutoSpanHalfKHz(int(platform::UserDefaults::standard().integerForKey(key))))
+                if (const auto bcd = civ::qrgToBCD(*half, 5))
+                    m_engine->addDataToSend(civ::frame(m_engine->icomAddress(), civ::kController,
+                                                       QByteArray::fromHex("2715") + char(sub ? 1 : 0) + *bcd));
+        }
+    }
+    const int index = icomModeMacroIndex(m_model, mode, data);
+    if (index < 0)
+        return;
+    const IcomMacroParse p = parseIcomMacroFrame(m_macros.modeCommands.value(index));
+    for (const QByteArray &f : p.frames)
+        m_engine->addDataToSend(f);
+}
+
+void IcomFullControllerWindow::setClock(int tag, const QDateTime &now)
+{
+    if (!m_clockTimer || !m_engine)
+        return;
+    m_clockFrames = icomClockFrames(m_model, now);
+    if (!m_clockFrames)
+        return;
+    m_clockUtc->setEnabled(false);
+    m_clockLocal->setEnabled(false);
+    Q_UNUSED(tag)
+    m_clockTimer->start(int(m_clockFrames->delayMs));
+}
+
+void IcomFullControllerWindow::setTrxTime()
+{
+    if (m_engine && m_clockFrames) {
+        // Both at the head: the time leaves first, the date right after it.
+        const quint8 a = m_engine->icomAddress();
+        m_engine->addDataToSendNow(civ::frame(a, civ::kController, m_clockFrames->dateBody));
+        m_engine->addDataToSendNow(civ::frame(a, civ::kController, m_clockFrames->timeBody));
+    }
+    m_clockFrames.reset();
+    m_clockUtc->setEnabled(true);
+    m_clockLocal->setEnabled(true);
 }
 
 QGridLayout *IcomFullControllerWindow::addSection(const QString &name, const QString &title, int row, int column,

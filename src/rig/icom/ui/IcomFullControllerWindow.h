@@ -15,6 +15,7 @@
 #include "common/ui/Widgets.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/IcomEngineHooks.h"
+#include "rig/icom/IcomMacros.h"
 #include "rig/icom/IcomPanel.h"
 #include "rig/icom/IcomSliderAssy.h"
 
@@ -38,6 +39,7 @@ class IcomMemoryStore;
 namespace tvk::rig::icom::ui {
 
 class IcomKeyEditorDialog;
+class IcomMacroEditorDialog;
 class IcomLevelMeter;
 class IcomPopover;
 class IcomSliderAssyWidget;
@@ -67,6 +69,21 @@ public:
     // The key-function editor (IC-705, IC-9700), made on first use.
     IcomKeyEditorDialog *keyEditor() const { return m_keyEditor; }
     void openKeyEditor();
+    // Macros: the 16 buttons (tags 41–56), the editor sheet, and a run of
+    // one macro (refused as a whole when a piece is wrong; the refusal is returned).
+    QList<QPushButton *> macroButtons() const { return m_macroButtons; }
+    const IcomMacroSet &macros() const { return m_macros; }
+    IcomMacroEditorDialog *macroEditor() const { return m_macroEditor; }
+    void openMacroEditor();
+    IcomMacroParse runMacro(int index);
+    // Run by a reported change of mode or data flag: the span chosen for the
+    // mode class (scrolling centre scope only) and the mode macro.
+    void sendMacroForMode();
+    // The clock keys (not on the IC-7610): tag 1 UTC, 2 local time. The
+    // frames wait on `clockTimer()` until 0.2 s before the next minute.
+    QPushButton *clockButton(int tag) const { return tag == 1 ? m_clockUtc : m_clockLocal; }
+    void setClock(int tag, const QDateTime &now);
+    QTimer *clockTimer() const { return m_clockTimer; }
     // The small panel ("winMini"): the two read-outs, mode and split. It is
     // brought back at the next start when it was open as the radio went.
     QWidget *miniWindow() const { return m_mini; }
@@ -152,6 +169,9 @@ protected:
 private:
     void refresh();
     void refreshLamps();
+    void buildMacroSection();
+    void setTrxTime();
+    void modeMayHaveChanged();
     void showBandStackChoice();
     void pickRegister(int index);
     void endBandStackChoice();
@@ -183,6 +203,13 @@ private:
     QDialog *m_choice = nullptr;
     QTimer *m_bandStackWait = nullptr;
     bool m_keysLive = false;
+    IcomMacroSet m_macros;
+    QList<QPushButton *> m_macroButtons;
+    IcomMacroEditorDialog *m_macroEditor = nullptr;
+    QPushButton *m_clockUtc = nullptr, *m_clockLocal = nullptr;
+    QTimer *m_clockTimer = nullptr;
+    std::optional<IcomClockFrames> m_clockFrames;
+    int m_lastMode = -1, m_lastData = -1;
 };
 
 } // namespace tvk::rig::icom::ui

@@ -10,10 +10,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimeZone>
+#include <QTimer>
 
 #include "platform/NotificationCenter.h"
 #include "rig/core/CivCodec.h"
@@ -21,6 +24,7 @@
 #include "rig/core/RigTestSupport.h"
 #include "rig/icom/ui/IcomKeyEditorDialog.h"
 #include "rig/icom/ui/IcomLamps.h"
+#include "rig/icom/ui/IcomMacroEditorDialog.h"
 #include "rig/icom/ui/IcomPopover.h"
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
 #include "rig/icom/ui/IcomWindows.h"
@@ -728,6 +732,161 @@ TEST(IcomWindowLookTest, windowsDrawInLightAndDarkPalettes)
             levels->hide();
         }
         QApplication::setPalette(light);
+    }
+}
+
+} // namespace
+} // namespace tvk::rig::icom::ui
+
+namespace tvk::rig::icom::ui {
+namespace {
+
+QStringList queuedHex(const IcomEngine &engine)
+{
+    QStringList out;
+    for (const QByteArray &f : engine.queuedFrames())
+        out << QString::fromLatin1(f.toHex(' ').toUpper());
+    return out;
+}
+
+// The macro buttons send the operator's frames, a wrong macro sends nothing
+// and the editor names the piece; the editor's texts are kept under the
+// model's key; a change of mode runs the mode macro and the span choice.
+TEST(IcomMacroWindowTest, macroButtonsEditorAndModeMacros)
+{
+    const struct {
+        const char *model;
+        const char *key;
+        const char *spanKey;
+    } cases[] = {{"IC-9700", "IC9700MacrosData", "AutoScopeWidth_Cw_9k7"},
+                 {"IC-7610", "IC7610MacrosData", "AutoScopeWidth_Cw"},
+                 {"IC-705", "IC705MacrosData", "AutoScopeWidth_Cw"},
+                 {"IC-7300", "IC7300MacrosData", "AutoScopeWidth_Cw"}};
+    auto &defaults = platform::UserDefaults::standard();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        const QString key = QString::fromLatin1(c.key);
+        QStringList stored(36, QString());
+        stored[0] = QStringLiteral("Read");
+        stored[16] = QStringLiteral("FE FE 94 E0 03 FD ,  fe fe 94 e0  04 fd");
+        stored[17] = QStringLiteral("FE FE 94 E0 03 FD, FE FE 94 E0 ZZ FD");
+        stored[32] = QStringLiteral("FE FE 94 E0 14 0C 00 80 FD");  // CW: keyer speed
+        defaults.setObject(key, stored);
+        defaults.setInteger(QString::fromLatin1(c.spanKey), 3);
+
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(c.model), 1, clock);
+        ASSERT_TRUE(engine);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        ASSERT_EQ(w->macroButtons().size(), 16);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_TRUE(w->macroButtons()[i]->isEnabled());
+            EXPECT_EQ(w->macroButtons()[i]->property("tag").toInt(), 41 + i);
+        }
+        EXPECT_EQ(w->macroButtons()[0]->text(), QStringLiteral("Read"));
+        EXPECT_EQ(w->macroButtons()[1]->text(), QStringLiteral("M2"));
+
+        const QStringList before = queuedHex(*engine);
+        QTest::mouseClick(w->macroButtons()[0], Qt::LeftButton);
+        EXPECT_EQ(queuedHex(*engine), before + QStringList({"FE FE 94 E0 03 FD", "FE FE 94 E0 04 FD"}));
+        QTest::mouseClick(w->macroButtons()[1], Qt::LeftButton);
+        EXPECT_EQ(queuedHex(*engine).size(), before.size() + 2) << "nothing of a wrong macro goes out";
+        EXPECT_TRUE(w->macroButtons()[1]->toolTip().contains(QStringLiteral("ZZ")));
+
+        // The editor: commands in upper case, the wrong piece named, titles onto the buttons.
+        w->openMacroEditor();
+        IcomMacroEditorDialog *ed = w->macroEditor();
+        ASSERT_NE(ed, nullptr);
+        EXPECT_TRUE(ed->problemLabel()->text().contains(QStringLiteral("\"ZZ\"")));
+        ed->commandFields()[2]->setText(QStringLiteral("fe fe 94 e0 1c 00 01 fd"));
+        emit ed->commandFields()[2]->editingFinished();
+        EXPECT_EQ(ed->commandFields()[2]->text(), QStringLiteral("FE FE 94 E0 1C 00 01 FD"));
+        ed->commandFields()[3]->setText(QStringLiteral("FE FE 94 E0 03 FQ"));
+        emit ed->commandFields()[3]->editingFinished();
+        EXPECT_TRUE(ed->problemLabel()->text().contains(QStringLiteral("M4")));
+        EXPECT_TRUE(ed->problemLabel()->text().contains(QStringLiteral("\"FQ\"")));
+        ed->titleFields()[2]->setText(QStringLiteral("Tune"));
+        emit ed->titleFields()[2]->editingFinished();
+        EXPECT_EQ(w->macroButtons()[2]->text(), QStringLiteral("Tune"));
+        ed->titleFields()[5]->setText(QStringLiteral("Typed"));  // still being typed in at closing
+        ed->closeEditor();
+        EXPECT_FALSE(ed->isVisible());
+        const QStringList saved = defaults.stringArrayForKey(key);
+        ASSERT_EQ(saved.size(), 36);
+        EXPECT_EQ(saved[2], QStringLiteral("Tune"));
+        EXPECT_EQ(saved[5], QStringLiteral("Typed"));
+        EXPECT_EQ(w->macroButtons()[5]->text(), QStringLiteral("Typed"));
+        EXPECT_EQ(saved[18], QStringLiteral("FE FE 94 E0 1C 00 01 FD"));
+        QTest::mouseClick(w->macroButtons()[2], Qt::LeftButton);
+        EXPECT_EQ(queuedHex(*engine).last(), QStringLiteral("FE FE 94 E0 1C 00 01 FD"));
+
+        // Mode changes: the first report is no change; CW runs the CW macro
+        // and, with the scope scrolling round the centre, the CW span (±10 kHz).
+        const quint8 a = engine->icomAddress();
+        const auto report = [&](const char *hex) {
+            engine->newDataFromTrx(civ::frame(0xE0, a, QByteArray::fromHex(hex)));
+        };
+        report("271400" "02");
+        const qsizetype n0 = engine->queuedFrames().size();
+        // The IC-705 and IC-7610 tell their modes only with 26 00.
+        const bool vfoModes = QString::fromLatin1(c.model) == QLatin1String("IC-705") ||
+                              QString::fromLatin1(c.model) == QLatin1String("IC-7610");
+        report(vfoModes ? "2600010001" : "040101");
+        EXPECT_EQ(qsizetype(engine->queuedFrames().size()), n0) << "the first report runs nothing";
+        report(vfoModes ? "2600030001" : "040301");
+        const QStringList after = queuedHex(*engine);
+        EXPECT_TRUE(after.contains(QStringLiteral("FE FE %1 E0 27 15 00 00 00 01 00 00 FD")
+                                       .arg(a, 2, 16, QLatin1Char('0')).toUpper()))
+            << after.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(after.last(), QStringLiteral("FE FE 94 E0 14 0C 00 80 FD"));
+        const qsizetype n1 = engine->queuedFrames().size();
+        report(vfoModes ? "2600030001" : "040301");
+        EXPECT_EQ(qsizetype(engine->queuedFrames().size()), n1) << "the same mode again is no change";
+
+        defaults.removeObject(key);
+        defaults.removeObject(QString::fromLatin1(c.spanKey));
+    }
+}
+
+// The clock keys: both disabled until the frames have left, 0.2 s before
+// the minute; the time frame goes first, both ahead of what waits.
+TEST(IcomMacroWindowTest, clockKeysQueueTimeThenDateAtTheHead)
+{
+    const struct {
+        const char *model;
+        const char *date, *time;
+    } cases[] = {{"IC-9700", "1A 05 01 79", "1A 05 01 80"},
+                 {"IC-705", "1A 05 01 65", "1A 05 01 66"},
+                 {"IC-7300", "1A 05 00 94", "1A 05 00 95"},
+                 {"IC-7610", nullptr, nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(c.model), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        if (!c.date) {
+            EXPECT_EQ(w->clockButton(1), nullptr);
+            EXPECT_EQ(w->clockButton(2), nullptr);
+            continue;
+        }
+        ASSERT_NE(w->clockButton(1), nullptr);
+        engine->addDataToSend(engine->frame(QByteArray::fromHex("03")));
+        w->setClock(1, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 30), Qt::UTC));
+        EXPECT_FALSE(w->clockButton(1)->isEnabled());
+        EXPECT_FALSE(w->clockButton(2)->isEnabled());
+        ASSERT_TRUE(w->clockTimer()->isActive());
+        EXPECT_EQ(w->clockTimer()->interval(), 29800);
+        EXPECT_EQ(engine->queuedFrames().size(), 1u) << "nothing leaves before its moment";
+        w->clockTimer()->start(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->clockTimer()->isActive(); }, 1000));
+        const QStringList q = queuedHex(*engine);
+        ASSERT_EQ(q.size(), 3);
+        const QString head = QStringLiteral("FE FE %1 E0 ").arg(engine->icomAddress(), 2, 16, QLatin1Char('0')).toUpper();
+        EXPECT_EQ(q[0], head + QString::fromLatin1(c.time) + QStringLiteral(" 00 00 FD"));
+        EXPECT_EQ(q[1], head + QString::fromLatin1(c.date) + QStringLiteral(" 20 27 01 01 FD"));
+        EXPECT_TRUE(q[2].endsWith(QStringLiteral("E0 03 FD")));
+        EXPECT_TRUE(w->clockButton(1)->isEnabled());
+        EXPECT_TRUE(w->clockButton(2)->isEnabled());
     }
 }
 
