@@ -17,6 +17,10 @@ public:
     virtual void addDataToSendNow(const QByteArray &frame) = 0;
     virtual void breakPoll_2(bool on) = 0;
     virtual bool isPollBroken() const = 0;
+    // A counted pause for memory and band-stack runs: each run holds it to
+    // its own end, so overlapping runs do not release each other's pause.
+    virtual void holdPoll() { breakPoll_2(true); }
+    virtual void releasePoll() { breakPoll_2(false); }
     // One tick of the drain: hands at most one frame to the link.
     virtual void sendDataToTrx() = 0;
     // The radio's CI-V address, for the header of the caller's frames.

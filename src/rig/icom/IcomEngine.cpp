@@ -336,6 +336,8 @@ void IcomEngine::newDataFromTrx_2(const QByteArray &p)
 
 bool IcomEngine::handlePacket(const QByteArray &p, FrameReport &r)
 {
+    if (p.size() == 1 && (quint8(p[0]) == 0xFB || quint8(p[0]) == 0xFA))
+        emit acknowledged(quint8(p[0]) == 0xFB);
     if (p.size() < 2)
         return false;
     if (quint8(p[0]) == 0x27 && quint8(p[1]) == 0x00) {

@@ -32,6 +32,8 @@
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
 #include "rig/icom/ui/LongClickButton.h"
 #include "rig/memories/IcomMemoryStore.h"
+#include "rig/memories/IcomRunScheduler.h"
+#include "rig/memories/ui/IcomMemoryManager.h"
 
 namespace tvk::rig::icom::ui {
 
@@ -180,6 +182,8 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
         m_sliders.push_back(assy);
     }
     engine.setHooks(this);
+    m_runs = new memories::IcomRunScheduler(engine, engine.runClock(), &engine);
+    connect(&engine, &IcomEngine::acknowledged, m_runs, &memories::IcomRunScheduler::noteAck);
     connect(&engine, &IcomEngine::frequencyChanged, this, &IcomFullControllerWindow::refresh);
     connect(&engine, &IcomEngine::modeChanged, this, &IcomFullControllerWindow::refresh);
     connect(&engine, &IcomEngine::splitChanged, this, &IcomFullControllerWindow::refresh);
@@ -687,6 +691,10 @@ void IcomFullControllerWindow::addMemorySelector(QGridLayout *grid, int row, int
     stepper->setRange(1, 101);
     grid->addWidget(pop, row, column);
     grid->addWidget(stepper, row, column + 1);
+    auto *manager = new QPushButton(tr("Memory Manager…"));
+    manager->setObjectName(QStringLiteral("buttonEditMems"));
+    grid->addWidget(manager, row + 1, column, 1, 2);
+    connect(manager, &QPushButton::clicked, this, &IcomFullControllerWindow::openMemoryManager);
     connect(pop, &QComboBox::activated, this, [this, stepper](int index) {
         const QSignalBlocker quiet(stepper);
         stepper->setValue(index + 1);
@@ -840,7 +848,27 @@ QList<QByteArray> IcomFullControllerWindow::sliderQueries()
     return q;
 }
 
-void IcomFullControllerWindow::gotMemory(const QByteArray &packet) { m_store->gotMemory(packet); }
+void IcomFullControllerWindow::gotMemory(const QByteArray &packet)
+{
+    m_store->gotMemory(packet);
+    if (m_runs)
+        m_runs->noteReply(packet);
+}
+
+void IcomFullControllerWindow::openMemoryManager()
+{
+    if (!m_engine || !m_runs || (m_model != IcomModel::IC7300 && m_model != IcomModel::IC7610))
+        return;
+    if (!m_memoryManager) {
+        m_memoryManager = new memories::IcomMemoryManager(m_model, *m_engine, *m_store, *m_runs, this);
+        // A read clears the memory selector's claim on the replies first.
+        connect(m_memoryManager, &memories::IcomMemoryManager::readStarting, m_engine,
+                &IcomEngine::clearSelectMemoryPushed);
+    }
+    m_memoryManager->show();
+    m_memoryManager->raise();
+    m_memoryManager->activateWindow();
+}
 void IcomFullControllerWindow::gotEdges(const QByteArray &packet) { m_store->gotEdges(packet); }
 
 void IcomFullControllerWindow::refresh()

@@ -16,6 +16,7 @@
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/IcomEngineHooks.h"
 #include "rig/icom/IcomMacros.h"
+#include "rig/memories/IcomRunScheduler.h"
 #include "rig/icom/IcomPanel.h"
 #include "rig/icom/IcomSliderAssy.h"
 
@@ -33,7 +34,9 @@ namespace tvk::common {
 class MyFunctions;
 }
 namespace tvk::rig::memories {
+class IcomMemoryManager;
 class IcomMemoryStore;
+class IcomRunScheduler;
 }
 
 namespace tvk::rig::icom::ui {
@@ -69,6 +72,11 @@ public:
     // The key-function editor (IC-705, IC-9700), made on first use.
     IcomKeyEditorDialog *keyEditor() const { return m_keyEditor; }
     void openKeyEditor();
+    // Every memory, band-stack and edge run of this radio goes through it.
+    memories::IcomRunScheduler *runs() const { return m_runs; }
+    // The IC-7300 and IC-7610 memory manager ("winMemories"), made on first use.
+    memories::IcomMemoryManager *memoryManager() const { return m_memoryManager; }
+    void openMemoryManager();
     // Macros: the 16 buttons (tags 41–56), the editor sheet, and a run of
     // one macro (refused as a whole when a piece is wrong; the refusal is returned).
     QList<QPushButton *> macroButtons() const { return m_macroButtons; }
@@ -179,6 +187,8 @@ private:
     QPointer<IcomEngine> m_engine;
     IcomModel m_model;
     std::unique_ptr<memories::IcomMemoryStore> m_store;
+    QPointer<memories::IcomRunScheduler> m_runs;  // the engine's child
+    memories::IcomMemoryManager *m_memoryManager = nullptr;
     std::unique_ptr<common::MyFunctions> m_functions;
     QHash<QAbstractButton *, std::pair<IcomControl, int>> m_controls;
     QList<std::pair<QComboBox *, std::function<int(const IcomRadioState &)>>> m_popupControls;
