@@ -203,6 +203,9 @@ IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, Icom
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setColumnWidth(ColName, 120);
     m_table->setColumnWidth(ColFreqA, 140);
+    // The IC-7610 keeps no second VFO in a channel.
+    m_table->setColumnHidden(ColSplit, model == IcomModel::IC7610);
+    m_table->setColumnHidden(ColFreqB, model == IcomModel::IC7610);
     layout->addWidget(m_table);
     auto *row = new QHBoxLayout;
     const auto button = [&](const char *name, const QString &text, auto slot) {

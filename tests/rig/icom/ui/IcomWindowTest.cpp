@@ -29,7 +29,12 @@
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
 #include "rig/icom/ui/IcomWindows.h"
 #include "rig/icom/ui/LongClickButton.h"
+#include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemoryStore.h"
+#include "rig/memories/ui/IcomMemoryManager.h"
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QProgressDialog>
 #include "support/TestSupport.h"
 #include "support/radio/FakeCivRadio.h"
 
@@ -662,6 +667,158 @@ TEST_F(IcomWindowTest, theMiniPanelFollowsTheDialTunesAndComesBackNextTime)
     controller.reset();
     settle(50);
     EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(key));
+}
+
+// The memory manager of the IC-7300 and IC-7610 against the fake over a
+// pty: golden channel bytes seeded into the radio come up in the table; an
+// edit written back leaves exactly the encoded bytes in the radio; a set
+// saved and loaded again gives the same table.
+TEST_F(IcomWindowTest, memoryManagerReadsEditsWritesAndKeepsSets)
+{
+    using memories::IcomMemoryManager;
+    using memories::Memory7k3;
+    using memories::Memory7k6;
+    for (const WindowModelCase &c : {kWindowCases[3], kWindowCases[1]}) {
+        SCOPED_TRACE(c.model);
+        const bool is7610 = c.profile == FakeCivRadio::Full::IC7610;
+        FakeCivRadio fake;
+        // Golden channels: 5 (FT8), 42 (split), P1.
+        const auto key = [](int ch) { return QByteArray(1, char(ch / 100)) + char(((ch % 100) / 10) << 4 | ch % 10); };
+        Memory7k6 golden[3];
+        const int goldenChannels[] = {5, 42, 100};
+        for (int i = 0; i < 3; ++i) {
+            golden[i].channel = goldenChannels[i];
+            golden[i].isClear = false;
+            golden[i].frequencyA = 7074.0 + i * 3000.0;
+            golden[i].modeIdxA = 1;
+            golden[i].name = QStringLiteral("GOLD%1").arg(i).leftJustified(10);
+        }
+        golden[1].split = true;
+        golden[1].frequencyB = 10140.0;
+        golden[1].modeIdxB = 1;
+        const auto as7300 = [](const Memory7k6 &g) {
+            Memory7k3 m;
+            m.channel = g.channel, m.isClear = g.isClear, m.frequencyA = g.frequencyA, m.modeIdxA = g.modeIdxA;
+            m.name = g.name, m.split = g.split, m.frequencyB = g.frequencyB, m.modeIdxB = g.modeIdxB;
+            return m;
+        };
+        const auto encode = [&](const Memory7k6 &g) {
+            const QByteArray f = is7610 ? *memories::writeMemoryFrame7610(fake.address, g)
+                                        : *memories::writeMemoryFrame7300(fake.address, as7300(g));
+            return f.mid(8, f.size() - 9);
+        };
+        for (const Memory7k6 &g : golden)
+            fake.memoryStore[key(int(g.channel))] = encode(g);
+
+        IcomFullControllerWindow *w = start(fake, c);
+        ASSERT_NE(w, nullptr);
+        auto *open = w->findChild<QPushButton *>(QStringLiteral("buttonEditMems"));
+        ASSERT_NE(open, nullptr);
+        QTest::mouseClick(open, Qt::LeftButton);
+        IcomMemoryManager *mgr = w->memoryManager();
+        ASSERT_NE(mgr, nullptr);
+        mgr->setAlertsShown(false);
+        EXPECT_TRUE(mgr->isVisible());
+        auto *model = mgr->model();
+        ASSERT_EQ(model->rowCount(), 101);
+
+        QTest::mouseClick(mgr->findChild<QPushButton *>(QStringLiteral("buttonReadFromRadio")), Qt::LeftButton);
+        EXPECT_TRUE(w->engine()->isPollBroken()) << "no poll inside the run";
+        ASSERT_TRUE(runUntil([&] { return mgr->statusLabel()->text() == QStringLiteral("101 of 101 answered"); },
+                             8000))
+            << mgr->statusLabel()->text().toStdString();
+        EXPECT_FALSE(w->engine()->isPollBroken());
+        const auto cell = [&](int row, int col) { return model->index(row, col).data().toString(); };
+        EXPECT_EQ(cell(4, 2), QStringLiteral("GOLD0     "));
+        EXPECT_EQ(cell(4, 3), QStringLiteral("7,074.000"));
+        if (!is7610)  // the IC-7610 keeps no second VFO in a channel
+            EXPECT_EQ(cell(41, 5), QStringLiteral("10,140.000"));
+        EXPECT_EQ(mgr->table()->isColumnHidden(5), is7610);
+        EXPECT_EQ(cell(99, 0), QStringLiteral("P1"));
+        EXPECT_EQ(cell(99, 3), QStringLiteral("13,074.000"));
+        EXPECT_EQ(model->index(6, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked)) << "never written: empty";
+        for (int r = 0; r < 101; ++r)
+            ASSERT_FALSE(model->changed(r));
+
+        // Edits: unreadable text refused; a long name cut to ten.
+        EXPECT_FALSE(model->setData(model->index(41, 3), QStringLiteral("14.07O"), Qt::EditRole));
+        EXPECT_FALSE(model->changed(41));
+        EXPECT_TRUE(model->setData(model->index(41, 3), QStringLiteral("14,074.5"), Qt::EditRole));
+        EXPECT_TRUE(model->setData(model->index(4, 2), QStringLiteral("ABCDEFGHIJKL"), Qt::EditRole));
+        EXPECT_EQ(cell(4, 2), QStringLiteral("ABCDEFGHIJ"));
+        EXPECT_TRUE(model->changed(4));
+        EXPECT_TRUE(model->index(4, 0).data(Qt::BackgroundRole).isValid()) << "the changed mark";
+
+        const QMap<QByteArray, QByteArray> before = fake.memoryStore;
+        ASSERT_TRUE(mgr->writeChanged());
+        ASSERT_TRUE(runUntil([&] { return mgr->statusLabel()->text() == QStringLiteral("2 of 2 answered"); }, 4000));
+        Memory7k6 e0 = golden[0], e1 = golden[1];
+        e0.name = QStringLiteral("ABCDEFGHIJ");
+        e1.frequencyA = 14074.5;
+        EXPECT_EQ(fake.memoryStore[key(5)].toHex(' '), encode(e0).toHex(' '));
+        EXPECT_EQ(fake.memoryStore[key(42)].toHex(' '), encode(e1).toHex(' '));
+        EXPECT_EQ(fake.memoryStore.size(), before.size()) << "only the changed channels were written";
+        EXPECT_FALSE(model->changed(4));
+        EXPECT_FALSE(model->changed(41));
+
+        // A frequency below 30 kHz stops the write before anything goes.
+        EXPECT_TRUE(model->setData(model->index(9, 1), int(Qt::Unchecked), Qt::CheckStateRole));
+        EXPECT_TRUE(model->setData(model->index(9, 3), QStringLiteral("29.9"), Qt::EditRole));
+        EXPECT_FALSE(mgr->writeChanged());
+        EXPECT_EQ(mgr->lastAlert(), QStringLiteral("Check Frequency 1 for memory 10"));
+        EXPECT_TRUE(model->setData(model->index(9, 1), int(Qt::Checked), Qt::CheckStateRole));
+
+        // Save and load a set: the table comes back, every channel marked.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("set.plist"));
+        ASSERT_TRUE(mgr->saveTo(path));
+        EXPECT_TRUE(model->setData(model->index(4, 2), QStringLiteral("Other"), Qt::EditRole));
+        ASSERT_TRUE(mgr->loadFrom(path));
+        EXPECT_EQ(cell(4, 2), QStringLiteral("ABCDEFGHIJ"));
+        EXPECT_EQ(cell(41, 3), QStringLiteral("14,074.500"));
+        EXPECT_TRUE(model->changed(0));
+        // A file that is no set replaces nothing.
+        EXPECT_FALSE(mgr->loadFrom(dir.filePath(QStringLiteral("missing"))));
+        QFile junk(dir.filePath(QStringLiteral("junk")));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("not a memory set");
+        junk.close();
+        EXPECT_FALSE(mgr->loadFrom(junk.fileName()));
+        EXPECT_EQ(mgr->lastAlert(), QStringLiteral("Memory data not found!"));
+        EXPECT_EQ(cell(4, 2), QStringLiteral("ABCDEFGHIJ"));
+        EXPECT_FALSE(mgr->saveTo(dir.filePath(QStringLiteral("no/such/dir/set"))));
+        EXPECT_TRUE(mgr->lastAlert().startsWith(QStringLiteral("The memory set could not be saved")));
+
+        if (const QString shots = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR"); !shots.isEmpty())
+            mgr->grab().save(QStringLiteral("%1/%2-memories.png").arg(shots, w->objectName()));
+        controller.reset();
+        settle(50);
+    }
+}
+
+// A write the radio answers FA keeps its changed mark; the others lose it.
+TEST(IcomMemoryManagerTest, aRefusedWriteStaysMarked)
+{
+    ManualScheduler clock;
+    auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+    w->openMemoryManager();
+    memories::IcomMemoryManager *mgr = w->memoryManager();
+    ASSERT_NE(mgr, nullptr);
+    mgr->setAlertsShown(false);
+    auto *model = mgr->model();
+    for (int row : {2, 3, 4})
+        ASSERT_TRUE(model->setData(model->index(row, 2), QStringLiteral("N%1").arg(row), Qt::EditRole));
+    ASSERT_TRUE(mgr->writeChanged());
+    clock.advance(10);
+    const quint8 a = engine->icomAddress();
+    for (const char *answer : {"FB", "FA", "FB"})
+        engine->newDataFromTrx(civ::frame(0xE0, a, QByteArray::fromHex(answer)));
+    clock.advance(memories::IcomRunScheduler::kSettleMs + 50);
+    EXPECT_EQ(mgr->statusLabel()->text(), QStringLiteral("3 of 3 answered; 1 refused by the radio and still marked"));
+    EXPECT_FALSE(model->changed(2));
+    EXPECT_TRUE(model->changed(3));
+    EXPECT_FALSE(model->changed(4));
 }
 
 } // namespace
