@@ -2,6 +2,8 @@
 // before a write.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "rig/memories/IcomMemorySet.h"
 
 namespace tvk::rig::memories {
@@ -27,6 +29,16 @@ TEST(IcomMemorySetTest, aSetLoadsOnlyWhenEveryElementFits)
     const QList<Memory7k3> radio = channels<Memory7k3>(101, 7000.0);
     const QList<Memory7k3> other = channels<Memory7k3>(101, 14000.0);
 
+    // With TAVRIKON_FUZZ_SEEDS set, the sets are left there as fuzz seeds.
+    if (const QString seeds = qEnvironmentVariable("TAVRIKON_FUZZ_SEEDS"); !seeds.isEmpty()) {
+        const auto put = [&seeds](const char *name, const QByteArray &data) {
+            QFile f(seeds + QLatin1Char('/') + QLatin1String(name));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(data);
+        };
+        put("set_7300_101", memorySetData(other));
+        put("set_7610_99", memorySetData(channels<Memory7k6>(99, 3500.0)));
+    }
     const auto full = memorySetFromData(memorySetData(other), radio);
     ASSERT_TRUE(full);
     ASSERT_EQ(full->size(), 101);
