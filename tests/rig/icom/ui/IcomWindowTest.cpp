@@ -962,6 +962,8 @@ TEST(IcomMacroWindowTest, macroButtonsEditorAndModeMacros)
         emit ed->commandFields()[3]->editingFinished();
         EXPECT_TRUE(ed->problemLabel()->text().contains(QStringLiteral("M4")));
         EXPECT_TRUE(ed->problemLabel()->text().contains(QStringLiteral("\"FQ\"")));
+        if (const QString shots = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR"); !shots.isEmpty())
+            ed->grab().save(QStringLiteral("%1/%2-macros.png").arg(shots, w->objectName()));
         ed->titleFields()[2]->setText(QStringLiteral("Tune"));
         emit ed->titleFields()[2]->editingFinished();
         EXPECT_EQ(w->macroButtons()[2]->text(), QStringLiteral("Tune"));
