@@ -84,6 +84,9 @@ IcomMacroEditorDialog::IcomMacroEditorDialog(IcomModel model, const IcomMacroSet
     m_problem->setObjectName(QStringLiteral("labelMacroProblem"));
     m_problem->setTextFormat(Qt::PlainText);
     m_problem->setWordWrap(true);
+    m_problem->setMinimumHeight(m_problem->fontMetrics().lineSpacing() * 4);
+    m_problem->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_problem->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
     layout->addWidget(m_problem);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     layout->addWidget(buttons);

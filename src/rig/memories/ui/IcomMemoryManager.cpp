@@ -200,9 +200,14 @@ IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, Icom
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setColumnWidth(ColName, 120);
     m_table->setColumnWidth(ColFreqA, 140);
+    m_table->setColumnWidth(ColFreqB, 140);
+    m_table->setColumnWidth(ColChannel, 44);
+    m_table->setColumnWidth(ColClear, 54);
+    m_table->setColumnWidth(ColSplit, 44);
     // The IC-7610 keeps no second VFO in a channel.
     m_table->setColumnHidden(ColSplit, model == IcomModel::IC7610);
     m_table->setColumnHidden(ColFreqB, model == IcomModel::IC7610);
