@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -21,7 +22,11 @@
 
 #include "common/MyFunctions.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/SerialPort.h"
+#include "platform/SerialPortManager.h"
 #include "platform/UserDefaults.h"
+#include "maps/NetatmoWeather.h"
 #include "rig/core/CivCodec.h"
 #include "rig/icom/IcomSliderAssy.h"
 #include "rig/icom/IcomStatus.h"
@@ -372,6 +377,78 @@ void IcomFullControllerWindow::buildMacroSection()
         connect(m_clockLocal, &QPushButton::clicked, this, [this] { setClock(2, QDateTime::currentDateTime()); });
     }
     connect(m_engine, &IcomEngine::modeChanged, this, &IcomFullControllerWindow::modeMayHaveChanged);
+}
+
+void IcomFullControllerWindow::addWeatherPort(QGridLayout *grid, int row, int column)
+{
+    grid->addWidget(new QLabel(tr("Weather port")), row, column);
+    m_weatherPort = new QComboBox;
+    m_weatherPort->setObjectName(QStringLiteral("popPort"));
+    m_weatherPort->setToolTip(tr("Readings of the weather station go to the radio on this port "
+                                 "while its USB-B function is set to weather data"));
+    grid->addWidget(m_weatherPort, row, column + 1);
+    readSerialPorts();
+    connect(m_weatherPort, &QComboBox::activated, this, [this](int index) {
+        platform::UserDefaults::standard().setString(QStringLiteral("WeatherPortName_705"),
+                                                     index > 0 ? m_weatherPort->itemText(index) : QString());
+        // Ask for the USB-B port function the lines depend on.
+        if (index > 0 && m_engine)
+            m_engine->addDataToSend(civ::frame(m_engine->icomAddress(), civ::kController,
+                                               QByteArray::fromHex("1A050133")));
+    });
+    auto &ports = platform::SerialPortManager::shared();
+    connect(&ports, &platform::SerialPortManager::portsAdded, this, &IcomFullControllerWindow::readSerialPorts);
+    connect(&ports, &platform::SerialPortManager::portsRemoved, this, &IcomFullControllerWindow::readSerialPorts);
+    platform::NotificationCenter::defaultCenter().addObserver(this, notif::NewNetatmoWeather, [this](const QVariant &v) {
+        if (!v.canConvert<maps::NetatmoWeatherData>())
+            return;
+        const auto d = v.value<maps::NetatmoWeatherData>();
+        newWeather({d.windAngle, d.windStrenght, d.windGust, d.temperature, d.currentRain, d.rain24, d.humidity,
+                    d.pressure});
+    });
+}
+
+void IcomFullControllerWindow::readSerialPorts()
+{
+    if (!m_weatherPort)
+        return;
+    const QSignalBlocker quiet(m_weatherPort);
+    m_weatherPort->clear();
+    m_weatherPort->addItem(tr("Do not use"));
+    const QString chosen = platform::UserDefaults::standard().stringForKey(QStringLiteral("WeatherPortName_705"));
+    QStringList ports = platform::SerialPortManager::shared().availablePorts();
+    // A chosen port the system list does not show (a pty, a link) stays offered.
+    if (!chosen.isEmpty() && !ports.contains(chosen) && QFile::exists(chosen))
+        ports << chosen;
+    for (const QString &p : ports)
+        if (!p.isEmpty())
+            m_weatherPort->addItem(p);
+    m_weatherPort->setCurrentIndex(std::max(0, m_weatherPort->findText(chosen)));
+}
+
+bool IcomFullControllerWindow::newWeather(const IcomWeatherReading &reading)
+{
+    if (!m_weatherPort || m_weatherPort->currentIndex() < 1 || !m_engine)
+        return false;
+    const QByteArray function = m_engine->state().menuItems.value(133);
+    if (function.isEmpty() || quint8(function[0]) != kIcomWeatherPortFunction)
+        return false;
+    m_weatherText = icomWeatherLine(reading);
+    // Opened for each reading and closed a second later, so the port is free
+    // for other programs in between.
+    auto *port = new platform::SerialPort(m_weatherPort->currentText(), this);
+    platform::SerialSettings settings;
+    settings.baudRate = 9600;
+    if (!port->open(settings)) {
+        port->deleteLater();
+        return false;
+    }
+    port->sendData(m_weatherText);
+    QTimer::singleShot(1000, port, [port] {
+        port->close();
+        port->deleteLater();
+    });
+    return true;
 }
 
 void IcomFullControllerWindow::openMacroEditor()

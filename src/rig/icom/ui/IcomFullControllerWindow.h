@@ -16,6 +16,7 @@
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/IcomEngineHooks.h"
 #include "rig/icom/IcomMacros.h"
+#include "rig/icom/IcomWeatherLine.h"
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/icom/IcomPanel.h"
 #include "rig/icom/IcomSliderAssy.h"
@@ -92,6 +93,14 @@ public:
     QPushButton *clockButton(int tag) const { return tag == 1 ? m_clockUtc : m_clockLocal; }
     void setClock(int tag, const QDateTime &now);
     QTimer *clockTimer() const { return m_clockTimer; }
+    // IC-705 weather data port ("popPort"): "Do not use" and the serial
+    // ports; each reading goes out as one weather line, only while the
+    // radio's USB-B port function is the weather input.
+    QComboBox *weatherPortPopup() const { return m_weatherPort; }
+    void readSerialPorts();
+    // False when nothing was written (no port, other port function, not opened).
+    bool newWeather(const IcomWeatherReading &reading);
+    QByteArray weatherText() const { return m_weatherText; }
     // The small panel ("winMini"): the two read-outs, mode and split. It is
     // brought back at the next start when it was open as the radio went.
     QWidget *miniWindow() const { return m_mini; }
@@ -171,6 +180,7 @@ protected:
     void addBreakIn(QGridLayout *grid, int row, int column, int span);
     // The memory pop-up and stepper (IC-7300, IC-7610): channels 1..99, P1, P2.
     void addMemorySelector(QGridLayout *grid, int row, int column);
+    void addWeatherPort(QGridLayout *grid, int row, int column);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -220,6 +230,8 @@ private:
     QTimer *m_clockTimer = nullptr;
     std::optional<IcomClockFrames> m_clockFrames;
     int m_lastMode = -1, m_lastData = -1;
+    QComboBox *m_weatherPort = nullptr;
+    QByteArray m_weatherText;
 };
 
 } // namespace tvk::rig::icom::ui

@@ -37,6 +37,9 @@
 #include <QProgressDialog>
 #include "support/TestSupport.h"
 #include "support/radio/FakeCivRadio.h"
+#include "support/radio/PtyPair.h"
+#include "maps/NetatmoWeather.h"
+#include "platform/NotificationNames.h"
 
 namespace tvk::rig::icom::ui {
 namespace {
@@ -1047,6 +1050,61 @@ TEST(IcomMacroWindowTest, clockKeysQueueTimeThenDateAtTheHead)
         EXPECT_TRUE(w->clockButton(1)->isEnabled());
         EXPECT_TRUE(w->clockButton(2)->isEnabled());
     }
+}
+
+} // namespace
+} // namespace tvk::rig::icom::ui
+
+namespace tvk::rig::icom::ui {
+namespace {
+
+// The IC-705's weather port: a reading posted by the weather window goes to
+// the chosen port as one line, byte for byte, and only while the radio's
+// USB-B port takes weather data.
+TEST(IcomWeatherPortTest, readingsReachThePortAsOneLine)
+{
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.isValid());
+    QByteArray received;
+    QObject::connect(&pty, &test::PtyPair::received, [&received](const QByteArray &b) { received += b; });
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setString(QStringLiteral("WeatherPortName_705"), pty.slavePath());
+    ManualScheduler clock;
+    auto engine = makeIcomEngine(QStringLiteral("IC-705"), 1, clock);
+    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+    ASSERT_NE(w->weatherPortPopup(), nullptr);
+    EXPECT_EQ(w->weatherPortPopup()->itemText(0), QStringLiteral("Do not use"));
+    EXPECT_EQ(w->weatherPortPopup()->currentText(), pty.slavePath());
+
+    maps::NetatmoWeatherData d;
+    d.windAngle = 225, d.windStrenght = 10, d.windGust = 20, d.temperature = 15.0;
+    d.currentRain = 0, d.rain24 = 0.5, d.humidity = 80, d.pressure = 1013.2;
+    const auto post = [&] {
+        platform::NotificationCenter::defaultCenter().post(notif::NewNetatmoWeather, QVariant::fromValue(d));
+    };
+    const auto function = [&](const char *value) {
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("1A050133") +
+                                                                            QByteArray::fromHex(value)));
+    };
+    post();  // the radio has not told its port function yet
+    function("02");
+    post();
+    QTest::qWait(100);
+    EXPECT_TRUE(received.isEmpty()) << "only while the port takes weather data";
+
+    function("03");
+    post();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.endsWith("\r\n"); }, 2000));
+    EXPECT_EQ(received, QByteArray("225/006g012t059r000p002P...h80b10132\r\n"));
+    EXPECT_EQ(w->weatherText(), received);
+
+    // "Do not use": nothing goes out.
+    received.clear();
+    w->weatherPortPopup()->setCurrentIndex(0);
+    post();
+    QTest::qWait(100);
+    EXPECT_TRUE(received.isEmpty());
+    defaults.removeObject(QStringLiteral("WeatherPortName_705"));
 }
 
 } // namespace
