@@ -417,23 +417,19 @@ bool IcomMemoryManager::loadFrom(const QString &path)
     return true;
 }
 
-void IcomMemoryManager::chooseSave()
-{
-    auto *d = new QFileDialog(this, tr("Save Memory Set"));
-    d->setAcceptMode(QFileDialog::AcceptSave);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    connect(d, &QFileDialog::fileSelected, this, [this](const QString &f) { saveTo(f); });
-    d->open();
-}
+void IcomMemoryManager::chooseSave() { chooseFile(true); }
+void IcomMemoryManager::chooseLoad() { chooseFile(false); }
 
-void IcomMemoryManager::chooseLoad()
+void IcomMemoryManager::chooseFile(bool save)
 {
-    auto *d = new QFileDialog(this, tr("Load Memory Set"));
-    d->setFileMode(QFileDialog::ExistingFile);
+    auto *d = new QFileDialog(this, save ? tr("Save Memory Set") : tr("Load Memory Set"));
+    if (save)
+        d->setAcceptMode(QFileDialog::AcceptSave);
+    else
+        d->setFileMode(QFileDialog::ExistingFile);
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowModality(Qt::WindowModal);
-    connect(d, &QFileDialog::fileSelected, this, [this](const QString &f) { loadFrom(f); });
+    connect(d, &QFileDialog::fileSelected, this, [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
     d->open();
 }
 

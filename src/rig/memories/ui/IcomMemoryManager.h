@@ -84,6 +84,7 @@ private:
     void alert(const QString &text);
     void chooseSave();
     void chooseLoad();
+    void chooseFile(bool save);
 
     IcomModel m_modelId;
     IcomSendQueue &m_queue;
