@@ -255,7 +255,16 @@ void IcomEngine::startDrain()
 {
     m_initDone = true;
     if (!m_sendTimer->isActive())
-        m_sendTimer->start(m_profile->sendTickMs, true);
+        m_sendTimer->start(sendTickMs(), true);
+}
+
+int IcomEngine::sendTickMs() const { return m_sendTickOverride > 0 ? m_sendTickOverride : m_profile->sendTickMs; }
+
+void IcomEngine::setSendTickMs(int ms)
+{
+    m_sendTickOverride = std::max(0, ms);
+    if (m_sendTimer->isActive())
+        m_sendTimer->start(sendTickMs(), true);
 }
 
 void IcomEngine::stopTimers()

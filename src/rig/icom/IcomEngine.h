@@ -132,6 +132,8 @@ public:
     void holdPoll() override { ++m_pollHolds; }
     void releasePoll() override { m_pollHolds = std::max(0, m_pollHolds - 1); }
     int pollHolds() const { return m_pollHolds; }
+    void setSendTickMs(int ms) override;
+    int sendTickMs() const;
     // The engine's clock, for the runs that pace frames onto its queue.
     Scheduler &runClock() const { return scheduler(); }
     void sendDataToTrx() override;
@@ -271,6 +273,7 @@ private:
     std::deque<QByteArray> m_cwDataToSend;
     bool m_breakPoll = false, m_breakPoll2 = false;
     int m_pollHolds = 0;
+    int m_sendTickOverride = 0;
     bool m_deInitDone = true;
     bool m_initDone = false;  // the drain runs (after the model's start delay)
     int m_pollMs = 1000, m_meterMs = 200;

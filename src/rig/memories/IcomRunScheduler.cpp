@@ -42,6 +42,8 @@ void IcomRunScheduler::next()
     m_active->result.total = int(m_active->run.frames.size());
     m_active->result.answeredFrames = QList<bool>(m_active->result.total, false);
     m_queue.holdPoll();
+    if (m_active->run.sendTickMs > 0)
+        m_queue.setSendTickMs(m_active->run.sendTickMs);
     emit runStarted(m_active->run.title, m_active->result.total);
     tick();
 }
@@ -74,6 +76,8 @@ void IcomRunScheduler::finish()
 {
     std::unique_ptr<Active> done = std::move(m_active);
     m_queue.releasePoll();
+    if (done->run.sendTickMs > 0)
+        m_queue.setSendTickMs(0);
     if (done->run.finished)
         done->run.finished(done->result);
     emit runFinished(done->result);

@@ -35,6 +35,8 @@ struct IcomRun {
     QString title;  // "Reading memory contents ..."
     QList<QByteArray> frames;  // whole frames, FE FE … FD
     int paceMs = 20;
+    // The drain's tick while the run goes (0: leave it); put back at its end.
+    int sendTickMs = 0;
     // Called on the main thread with the answers counted.
     std::function<void(const IcomRunResult &)> finished;
     // The frame at this index has been handed to the send queue.

@@ -18,6 +18,8 @@ public:
     bool isPollBroken() const override { return flag || holds > 0; }
     void holdPoll() override { ++holds; }
     void releasePoll() override { holds = std::max(0, holds - 1); }
+    void setSendTickMs(int ms) override { ticks.push_back({m_clock.nowMs(), ms}); }
+    std::vector<std::pair<qint64, int>> ticks;
     void sendDataToTrx() override {}
     quint8 icomAddress() const override { return 0x94; }
 
@@ -149,6 +151,38 @@ TEST(IcomRunSchedulerTest, answersAreCountedPerFrame)
     EXPECT_EQ(sent, QList<int>({0, 1, 2, 3}));
     EXPECT_EQ(write->summary(), QStringLiteral("2 of 4 answered"));
     EXPECT_EQ(write->refused, QList<int>({1}));
+}
+
+// A write run may slow the drain (the IC-9700 takes its memories at 0.1 s);
+// the tick is put back at the end, also for a run of no records.
+TEST(IcomRunSchedulerTest, aRunsSendTickIsRestoredAtItsEnd)
+{
+    for (int records : {0, 3}) {
+        SCOPED_TRACE(records);
+        ManualScheduler clock;
+        RecordingQueue q(clock);
+        IcomRunScheduler runs(q, clock);
+        IcomRun w;
+        w.kind = IcomRun::Write;
+        w.sendTickMs = 100;
+        for (int c = 1; c <= records; ++c)
+            w.frames << readFrame(c);
+        runs.start(w);
+        ASSERT_EQ(q.ticks.size(), 1u);
+        EXPECT_EQ(q.ticks[0].second, 100);
+        clock.advance(records * 20 + IcomRunScheduler::kSettleMs + 5);
+        ASSERT_EQ(q.ticks.size(), 2u);
+        EXPECT_EQ(q.ticks[1].second, 0) << "the model's own tick again";
+        EXPECT_GE(q.ticks[1].first, q.sent.empty() ? 0 : q.sent.back().at);
+    }
+    // A read leaves the tick alone.
+    ManualScheduler clock;
+    RecordingQueue q(clock);
+    IcomRunScheduler runs(q, clock);
+    std::optional<IcomRunResult> r;
+    runs.start(readRun(1, 2, 20, &r));
+    clock.advance(1000);
+    EXPECT_TRUE(q.ticks.empty());
 }
 
 } // namespace
