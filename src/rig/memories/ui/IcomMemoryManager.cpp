@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
@@ -134,9 +135,93 @@ QVariant IcomMemoryTableModel::data(const QModelIndex &index, int role) const
     });
 }
 
+namespace {
+template <class M>
+void moveRecords(QList<M> &list, const QList<int> &s, int d)
+{
+    QList<M> moved;
+    for (int i : s)
+        moved << list[i];
+    const int k = int(s.size());
+    if (d < s.first()) {
+        for (int i = k - 1; i >= 0; --i)
+            list.removeAt(s[i]);
+        for (int i = 0; i < k; ++i)
+            list.insert(d + i, moved[i]);
+        for (int i = d; i <= s.last(); ++i)
+            list[i].hasChanged = true;
+    } else {
+        for (int i = k - 1; i >= 0; --i)
+            list.removeAt(s[i]);
+        for (int i = 0; i < k; ++i)
+            list.insert(d - k + i, moved[i]);
+        for (int i = s.first(); i < d; ++i)
+            list[i].hasChanged = true;
+    }
+    for (qsizetype i = 0; i < list.size(); ++i)
+        list[i].channel = i + 1;
+}
+} // namespace
+
+bool IcomMemoryTableModel::reArrange(QList<int> s, int d)
+{
+    std::sort(s.begin(), s.end());
+    s.erase(std::unique(s.begin(), s.end()), s.end());
+    const int n = recordCount(m_store);
+    if (s.isEmpty() || s.first() < 0 || s.last() >= n || d < 0 || d > n || s.contains(d))
+        return false;
+    // Between the first and the last dragged row: nothing moves.
+    if (d > s.first() && d < s.last())
+        return true;
+    beginResetModel();
+    if (m_store.model() == IcomModel::IC7610)
+        moveRecords(m_store.memories7610(), s, d);
+    else
+        moveRecords(m_store.memories7300(), s, d);
+    endResetModel();
+    return true;
+}
+
+QMimeData *IcomMemoryTableModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : indexes)
+        if (!rows.contains(i.row()))
+            rows << i.row();
+    QByteArray bytes;
+    for (int r : rows)
+        bytes += QByteArray::number(r) + ' ';
+    auto *data = new QMimeData;
+    data->setData(mimeType(), bytes.trimmed());
+    return data;
+}
+
+bool IcomMemoryTableModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                        const QModelIndex &parent)
+{
+    if (!data || action != Qt::MoveAction || !data->hasFormat(mimeType()))
+        return false;
+    const int drop = row >= 0 ? row : parent.isValid() ? parent.row() : rowCount();
+    QList<int> rows;
+    // Only rows of this table, as this table wrote them.
+    for (const QByteArray &t : data->data(mimeType()).split(' ')) {
+        bool ok = false;
+        const int r = t.toInt(&ok);
+        if (!ok || r < 0 || r >= rowCount())
+            return false;
+        rows << r;
+    }
+    if (!reArrange(rows, drop)) {
+        QApplication::beep();
+        return false;
+    }
+    // The move is done here; the view must not remove the source rows again.
+    return false;
+}
+
 Qt::ItemFlags IcomMemoryTableModel::flags(const QModelIndex &index) const
 {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    Qt::ItemFlags f = QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     if (index.column() == ColClear || index.column() == ColSplit)
         f |= Qt::ItemIsUserCheckable;
     else if (index.column() != ColChannel)
@@ -199,6 +284,11 @@ IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, Icom
     m_table->setObjectName(QStringLiteral("tableInternalMemories"));
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setDragEnabled(true);
+    m_table->setAcceptDrops(true);
+    m_table->setDropIndicatorShown(true);
+    m_table->setDragDropMode(QAbstractItemView::InternalMove);
+    m_table->setDefaultDropAction(Qt::MoveAction);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
@@ -337,8 +427,10 @@ bool IcomMemoryManager::writeRows(const QList<int> &rows, bool checkB)
     // Ten or more show the sheet and go at the pacing; fewer go at once.
     run.title = rows.size() >= 10 ? tr("Writing memory contents ...") : QString();
     run.paceMs = rows.size() >= 10 ? 20 : 1;
-    run.sent = [this, written](int i) {
-        withRecord(m_store, written[i], [](auto &m) { m.hasChanged = false; });
+    // The run belongs to the engine and may outlive this window.
+    run.sent = [self = QPointer(this), written](int i) {
+        if (self)
+            withRecord(self->m_store, written[i], [](auto &m) { m.hasChanged = false; });
     };
     run.finished = [self = QPointer(this), written](const IcomRunResult &r) {
         if (!self)

@@ -40,6 +40,17 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Column identifiers: "channel", "isClear", "name", "frequencyA", "split", "frequencyB".
     static QStringList columnIds();
+    // Moves the rows `sources` to the drop row (rows between the first and
+    // the last dragged one leave all in place); the rows that shifted are
+    // marked and every channel renumbered by its place. False when the drop
+    // row is one of the dragged rows.
+    bool reArrange(QList<int> sources, int drop);
+    static QString mimeType() { return QStringLiteral("application/x-tavrikon-7k3memory"); }
+    QStringList mimeTypes() const override { return {mimeType()}; }
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     bool changed(int row) const;
     void reload();
 

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
@@ -796,6 +797,59 @@ TEST_F(IcomWindowTest, memoryManagerReadsEditsWritesAndKeepsSets)
             mgr->grab().save(QStringLiteral("%1/%2-memories.png").arg(shots, w->objectName()));
         controller.reset();
         settle(50);
+    }
+}
+
+// Reordering by drag and drop: moves, marks and renumbering.
+TEST(IcomMemoryManagerTest, reorderingMovesMarksAndRenumbers)
+{
+    const struct {
+        QList<int> rows;
+        int drop;
+        bool accepted;
+        QList<int> order;    // the old channels at positions 0.. after the move (prefix)
+        int firstMarked, lastMarked;  // -1: none
+    } cases[] = {
+        {{3, 4}, 10, true, {1, 2, 3, 6, 7, 8, 9, 10, 4, 5, 11}, 3, 9},  // down
+        {{3, 4}, 3, false, {1, 2, 3, 4, 5, 6}, -1, -1},                  // onto a dragged row
+        {{3, 4}, 4, false, {1, 2, 3, 4, 5, 6}, -1, -1},
+        {{6, 7}, 1, true, {1, 7, 8, 2, 3, 4, 5, 6, 9}, 1, 7},            // up
+        {{2, 5}, 4, true, {1, 2, 3, 4, 5, 6, 7}, -1, -1},                // between the dragged rows: no move
+        {{0}, 101, true, {2, 3, 4}, 0, 100},                             // to the end
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drop);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        auto &list = w->store().memories7300();
+        for (int i = 0; i < 101; ++i)
+            list[i].name = QStringLiteral("old%1").arg(i + 1);
+        w->openMemoryManager();
+        auto *model = w->memoryManager()->model();
+        // Through the table's drop, with what the table's own drag wrote.
+        QModelIndexList dragged;
+        for (int r : c.rows)
+            dragged << model->index(r, 0) << model->index(r, 2);
+        std::unique_ptr<QMimeData> data(model->mimeData(dragged));
+        EXPECT_FALSE(model->dropMimeData(data.get(), Qt::MoveAction, c.drop, 0, {})) << "the view removes nothing itself";
+        for (int i = 0; i < c.order.size(); ++i)
+            EXPECT_EQ(list[i].name, QStringLiteral("old%1").arg(c.order[i])) << i;
+        for (int i = 0; i < 101; ++i) {
+            EXPECT_EQ(list[i].channel, i + 1);
+            EXPECT_EQ(model->changed(i), c.firstMarked >= 0 && i >= c.firstMarked && i <= c.lastMarked) << i;
+        }
+        if (!c.accepted)
+            EXPECT_FALSE(model->reArrange(c.rows, c.drop));
+        // Another table's data or a foreign row is refused and moves nothing.
+        QMimeData foreign;
+        foreign.setData(QStringLiteral("application/x-tavrikon-9k7memory"), "1 2");
+        EXPECT_FALSE(model->dropMimeData(&foreign, Qt::MoveAction, 50, 0, {}));
+        QMimeData outside;
+        outside.setData(memories::IcomMemoryTableModel::mimeType(), "5 400");
+        EXPECT_FALSE(model->dropMimeData(&outside, Qt::MoveAction, 50, 0, {}));
+        EXPECT_EQ(list[50].channel, 51);
+        EXPECT_FALSE(model->reArrange({3}, 3)) << "onto the dragged row";
     }
 }
 
