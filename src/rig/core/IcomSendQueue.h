@@ -17,6 +17,13 @@ public:
     virtual void addDataToSendNow(const QByteArray &frame) = 0;
     virtual void breakPoll_2(bool on) = 0;
     virtual bool isPollBroken() const = 0;
+    // A counted pause for memory and band-stack runs: each run holds it to
+    // its own end, so overlapping runs do not release each other's pause.
+    virtual void holdPoll() { breakPoll_2(true); }
+    virtual void releasePoll() { breakPoll_2(false); }
+    // The drain's tick for the length of a run (IC-9700 writes: 100 ms);
+    // 0 puts the model's own tick back.
+    virtual void setSendTickMs(int ms) { Q_UNUSED(ms) }
     // One tick of the drain: hands at most one frame to the link.
     virtual void sendDataToTrx() = 0;
     // The radio's CI-V address, for the header of the caller's frames.

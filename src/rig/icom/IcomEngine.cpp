@@ -255,7 +255,16 @@ void IcomEngine::startDrain()
 {
     m_initDone = true;
     if (!m_sendTimer->isActive())
-        m_sendTimer->start(m_profile->sendTickMs, true);
+        m_sendTimer->start(sendTickMs(), true);
+}
+
+int IcomEngine::sendTickMs() const { return m_sendTickOverride > 0 ? m_sendTickOverride : m_profile->sendTickMs; }
+
+void IcomEngine::setSendTickMs(int ms)
+{
+    m_sendTickOverride = std::max(0, ms);
+    if (m_sendTimer->isActive())
+        m_sendTimer->start(sendTickMs(), true);
 }
 
 void IcomEngine::stopTimers()
@@ -336,6 +345,8 @@ void IcomEngine::newDataFromTrx_2(const QByteArray &p)
 
 bool IcomEngine::handlePacket(const QByteArray &p, FrameReport &r)
 {
+    if (p.size() == 1 && (quint8(p[0]) == 0xFB || quint8(p[0]) == 0xFA))
+        emit acknowledged(quint8(p[0]) == 0xFB);
     if (p.size() < 2)
         return false;
     if (quint8(p[0]) == 0x27 && quint8(p[1]) == 0x00) {

@@ -7,6 +7,7 @@
 // links deliver there and a radio sends a few hundred frames a second at most.
 #include <QMap>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 
@@ -127,7 +128,14 @@ public:
     void addDataToSend(const QByteArray &frame) override;
     void addDataToSendNow(const QByteArray &frame) override;
     void breakPoll_2(bool on) override { m_breakPoll2 = on; }
-    bool isPollBroken() const override { return m_breakPoll || m_breakPoll2; }
+    bool isPollBroken() const override { return m_breakPoll || m_breakPoll2 || m_pollHolds > 0; }
+    void holdPoll() override { ++m_pollHolds; }
+    void releasePoll() override { m_pollHolds = std::max(0, m_pollHolds - 1); }
+    int pollHolds() const { return m_pollHolds; }
+    void setSendTickMs(int ms) override;
+    int sendTickMs() const;
+    // The engine's clock, for the runs that pace frames onto its queue.
+    Scheduler &runClock() const { return scheduler(); }
     void sendDataToTrx() override;
     quint8 icomAddress() const override { return m_icomAddress; }
 
@@ -199,6 +207,8 @@ signals:
     void positionChanged();
     // A 1A 05 setting as the radio reported it (item as its decimal number).
     void menuItemReported(int item, const QByteArray &value);
+    // The radio's FB (true) or FA (false) to a setting or write.
+    void acknowledged(bool ok);
 
 private:
     struct FrameReport {
@@ -262,6 +272,8 @@ private:
     std::deque<QByteArray> m_dataToSend;
     std::deque<QByteArray> m_cwDataToSend;
     bool m_breakPoll = false, m_breakPoll2 = false;
+    int m_pollHolds = 0;
+    int m_sendTickOverride = 0;
     bool m_deInitDone = true;
     bool m_initDone = false;  // the drain runs (after the model's start delay)
     int m_pollMs = 1000, m_meterMs = 200;

@@ -30,6 +30,9 @@ public:
     // IC-7610 and IC-7300: 101 channels; three registers × 11 bands.
     const QList<Memory7k6> &memories7610() const { return m_mem7610; }
     const QList<Memory7k3> &memories7300() const { return m_mem7300; }
+    // The manager edits these in place (the replies replace whole records).
+    QList<Memory7k6> &memories7610() { return m_mem7610; }
+    QList<Memory7k3> &memories7300() { return m_mem7300; }
     const QList<MemoryBSR_2> &registers7610(int reg) const { return m_bsr7610[qBound(1, reg, 3) - 1]; }
     const QList<MemoryBSR> &registers7300(int reg) const { return m_bsr7300[qBound(1, reg, 3) - 1]; }
     // Fixed edges, one record per scope range.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -21,15 +22,23 @@
 
 #include "common/MyFunctions.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/SerialPort.h"
+#include "platform/SerialPortManager.h"
 #include "platform/UserDefaults.h"
+#include "maps/NetatmoWeather.h"
+#include "rig/core/CivCodec.h"
 #include "rig/icom/IcomSliderAssy.h"
 #include "rig/icom/IcomStatus.h"
 #include "rig/icom/ui/IcomKeyEditorDialog.h"
 #include "rig/icom/ui/IcomLamps.h"
+#include "rig/icom/ui/IcomMacroEditorDialog.h"
 #include "rig/icom/ui/IcomPopover.h"
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
 #include "rig/icom/ui/LongClickButton.h"
 #include "rig/memories/IcomMemoryStore.h"
+#include "rig/memories/IcomRunScheduler.h"
+#include "rig/memories/ui/IcomMemoryManager.h"
 
 namespace tvk::rig::icom::ui {
 
@@ -178,6 +187,8 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
         m_sliders.push_back(assy);
     }
     engine.setHooks(this);
+    m_runs = new memories::IcomRunScheduler(engine, engine.runClock(), &engine);
+    connect(&engine, &IcomEngine::acknowledged, m_runs, &memories::IcomRunScheduler::noteAck);
     connect(&engine, &IcomEngine::frequencyChanged, this, &IcomFullControllerWindow::refresh);
     connect(&engine, &IcomEngine::modeChanged, this, &IcomFullControllerWindow::refresh);
     connect(&engine, &IcomEngine::splitChanged, this, &IcomFullControllerWindow::refresh);
@@ -326,18 +337,219 @@ void IcomFullControllerWindow::buildPanels()
         level->addWidget(view, int(i) / 2, int(i) % 2);
     }
 
-    // The macro buttons wait for their editor and are shown disabled.
-    QGridLayout *macro = addSection(QStringLiteral("Macro"), tr("Macros"), kSectionRowLevel + 1, 2);
-    for (int i = 0; i < 16; ++i) {
-        auto *b = new QPushButton(QStringLiteral("M%1").arg(i + 1));
-        b->setObjectName(QStringLiteral("buttonMacro_%1").arg(i + 1));
-        b->setProperty("tag", 41 + i);
-        b->setEnabled(false);
-        macro->addWidget(b, i / 4, i % 4);
-    }
+    buildMacroSection();
 
     addModelControls();
     refresh();
+}
+
+void IcomFullControllerWindow::buildMacroSection()
+{
+    m_macros = IcomMacroSet::load(m_model);
+    QGridLayout *macro = addSection(QStringLiteral("Macro"), tr("Macros"), kSectionRowLevel + 1, 2);
+    for (int i = 0; i < IcomMacroSet::kMacros; ++i) {
+        const QString title = m_macros.titles.value(i);
+        auto *b = new QPushButton(title.isEmpty() ? QStringLiteral("M%1").arg(i + 1) : title);
+        b->setObjectName(QStringLiteral("buttonMacro_%1").arg(i + 1));
+        b->setProperty("tag", 41 + i);
+        macro->addWidget(b, i / 4, i % 4);
+        connect(b, &QPushButton::clicked, this, [this, i] { runMacro(i); });
+        m_macroButtons << b;
+    }
+    auto *edit = new QPushButton(tr("Edit…"));
+    edit->setObjectName(QStringLiteral("buttonEditMacros"));
+    macro->addWidget(edit, 4, 0);
+    connect(edit, &QPushButton::clicked, this, &IcomFullControllerWindow::openMacroEditor);
+    if (icomClockFrames(m_model, QDateTime::currentDateTimeUtc())) {
+        m_clockUtc = new QPushButton(tr("Clock UTC"));
+        m_clockUtc->setObjectName(QStringLiteral("buttonSetTimeUtc"));
+        m_clockUtc->setToolTip(tr("Sets the radio's clock to UTC at the next minute"));
+        m_clockLocal = new QPushButton(tr("Clock local"));
+        m_clockLocal->setObjectName(QStringLiteral("buttonSetTimeLocal"));
+        m_clockLocal->setToolTip(tr("Sets the radio's clock to local time at the next minute"));
+        macro->addWidget(m_clockUtc, 4, 2);
+        macro->addWidget(m_clockLocal, 4, 3);
+        m_clockTimer = new QTimer(this);
+        m_clockTimer->setSingleShot(true);
+        m_clockTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_clockTimer, &QTimer::timeout, this, &IcomFullControllerWindow::setTrxTime);
+        connect(m_clockUtc, &QPushButton::clicked, this, [this] { setClock(1, QDateTime::currentDateTimeUtc()); });
+        connect(m_clockLocal, &QPushButton::clicked, this, [this] { setClock(2, QDateTime::currentDateTime()); });
+    }
+    connect(m_engine, &IcomEngine::modeChanged, this, &IcomFullControllerWindow::modeMayHaveChanged);
+}
+
+void IcomFullControllerWindow::addWeatherPort(QGridLayout *grid, int row, int column)
+{
+    grid->addWidget(new QLabel(tr("Weather port")), row, column);
+    m_weatherPort = new QComboBox;
+    m_weatherPort->setObjectName(QStringLiteral("popPort"));
+    m_weatherPort->setToolTip(tr("Readings of the weather station go to the radio on this port "
+                                 "while its USB-B function is set to weather data"));
+    grid->addWidget(m_weatherPort, row, column + 1);
+    readSerialPorts();
+    connect(m_weatherPort, &QComboBox::activated, this, [this](int index) {
+        platform::UserDefaults::standard().setString(QStringLiteral("WeatherPortName_705"),
+                                                     index > 0 ? m_weatherPort->itemText(index) : QString());
+        // Ask for the USB-B port function the lines depend on.
+        if (index > 0 && m_engine)
+            m_engine->addDataToSend(civ::frame(m_engine->icomAddress(), civ::kController,
+                                               QByteArray::fromHex("1A050133")));
+    });
+    auto &ports = platform::SerialPortManager::shared();
+    connect(&ports, &platform::SerialPortManager::portsAdded, this, &IcomFullControllerWindow::readSerialPorts);
+    connect(&ports, &platform::SerialPortManager::portsRemoved, this, &IcomFullControllerWindow::readSerialPorts);
+    platform::NotificationCenter::defaultCenter().addObserver(this, notif::NewNetatmoWeather, [this](const QVariant &v) {
+        if (!v.canConvert<maps::NetatmoWeatherData>())
+            return;
+        const auto d = v.value<maps::NetatmoWeatherData>();
+        newWeather({d.windAngle, d.windStrenght, d.windGust, d.temperature, d.currentRain, d.rain24, d.humidity,
+                    d.pressure});
+    });
+}
+
+void IcomFullControllerWindow::readSerialPorts()
+{
+    if (!m_weatherPort)
+        return;
+    const QSignalBlocker quiet(m_weatherPort);
+    m_weatherPort->clear();
+    m_weatherPort->addItem(tr("Do not use"));
+    const QString chosen = platform::UserDefaults::standard().stringForKey(QStringLiteral("WeatherPortName_705"));
+    QStringList ports = platform::SerialPortManager::shared().availablePorts();
+    // A chosen port the system list does not show (a pty, a link) stays offered.
+    if (!chosen.isEmpty() && !ports.contains(chosen) && QFile::exists(chosen))
+        ports << chosen;
+    for (const QString &p : ports)
+        if (!p.isEmpty())
+            m_weatherPort->addItem(p);
+    m_weatherPort->setCurrentIndex(std::max(0, m_weatherPort->findText(chosen)));
+}
+
+bool IcomFullControllerWindow::newWeather(const IcomWeatherReading &reading)
+{
+    if (!m_weatherPort || m_weatherPort->currentIndex() < 1 || !m_engine)
+        return false;
+    const QByteArray function = m_engine->state().menuItems.value(133);
+    if (function.isEmpty() || quint8(function[0]) != kIcomWeatherPortFunction)
+        return false;
+    m_weatherText = icomWeatherLine(reading);
+    // Opened for each reading and closed a second later, so the port is free
+    // for other programs in between.
+    auto *port = new platform::SerialPort(m_weatherPort->currentText(), this);
+    platform::SerialSettings settings;
+    settings.baudRate = 9600;
+    if (!port->open(settings)) {
+        port->deleteLater();
+        return false;
+    }
+    port->sendData(m_weatherText);
+    QTimer::singleShot(1000, port, [port] {
+        port->close();
+        port->deleteLater();
+    });
+    return true;
+}
+
+void IcomFullControllerWindow::openMacroEditor()
+{
+    if (!m_macroEditor) {
+        m_macroEditor = new IcomMacroEditorDialog(m_model, m_macros, this);
+        connect(m_macroEditor, &IcomMacroEditorDialog::titleChanged, this, [this](int i, const QString &title) {
+            m_macroButtons[i]->setText(title.isEmpty() ? QStringLiteral("M%1").arg(i + 1) : title);
+        });
+        connect(m_macroEditor, &IcomMacroEditorDialog::macrosStored, this,
+                [this] { m_macros = m_macroEditor->macros(); });
+    }
+    m_macroEditor->show();
+    m_macroEditor->raise();
+}
+
+IcomMacroParse IcomFullControllerWindow::runMacro(int index)
+{
+    IcomMacroParse p = parseIcomMacro(m_macros.commands.value(index));
+    if (!p.ok()) {
+        QApplication::beep();
+        if (index >= 0 && index < m_macroButtons.size())
+            m_macroButtons[index]->setToolTip(tr("Not sent: %1").arg(p.problem));
+        return p;
+    }
+    if (index >= 0 && index < m_macroButtons.size())
+        m_macroButtons[index]->setToolTip(QString());
+    if (m_engine)
+        for (const QByteArray &f : p.frames)
+            m_engine->addDataToSend(f);
+    return p;
+}
+
+void IcomFullControllerWindow::modeMayHaveChanged()
+{
+    if (!m_engine)
+        return;
+    const IcomRadioState &s = m_engine->state();
+    const bool sub = m_model == IcomModel::IC7610 && s.subIsSelected;
+    const int mode = sub ? s.modeXinactive : s.modeXactive;
+    const int data = sub ? s.dataInactive : s.dataActive;
+    if (mode == 255 || (mode == m_lastMode && data == m_lastData))
+        return;
+    // The first report only tells what the radio was on; it is no change.
+    const bool first = m_lastMode < 0;
+    m_lastMode = mode;
+    m_lastData = data;
+    if (!first)
+        sendMacroForMode();
+}
+
+void IcomFullControllerWindow::sendMacroForMode()
+{
+    if (!m_engine)
+        return;
+    const IcomRadioState &s = m_engine->state();
+    const bool sub = m_model == IcomModel::IC7610 && s.subIsSelected;
+    const int mode = sub ? s.modeXinactive : s.modeXactive;
+    const bool data = (sub ? s.dataInactive : s.dataActive) != 0;
+    if ((sub ? s.scopeModeSub : s.scopeMode) == 2) {
+        const QString key = icomAutoSpanKey(m_model, mode, data);
+        if (!key.isEmpty()) {
+            // What the scope's span button of that choice sends.
+            if (const auto half = icomAutoSpanHalfKHz(int(platform::UserDefaults::standard().integerForKey(key))))
+                if (const auto bcd = civ::qrgToBCD(*half, 5))
+                    m_engine->addDataToSend(civ::frame(m_engine->icomAddress(), civ::kController,
+                                                       QByteArray::fromHex("2715") + char(sub ? 1 : 0) + *bcd));
+        }
+    }
+    const int index = icomModeMacroIndex(m_model, mode, data);
+    if (index < 0)
+        return;
+    const IcomMacroParse p = parseIcomMacroFrame(m_macros.modeCommands.value(index));
+    for (const QByteArray &f : p.frames)
+        m_engine->addDataToSend(f);
+}
+
+void IcomFullControllerWindow::setClock(int tag, const QDateTime &now)
+{
+    if (!m_clockTimer || !m_engine)
+        return;
+    m_clockFrames = icomClockFrames(m_model, now);
+    if (!m_clockFrames)
+        return;
+    m_clockUtc->setEnabled(false);
+    m_clockLocal->setEnabled(false);
+    Q_UNUSED(tag)
+    m_clockTimer->start(int(m_clockFrames->delayMs));
+}
+
+void IcomFullControllerWindow::setTrxTime()
+{
+    if (m_engine && m_clockFrames) {
+        // Both at the head: the time leaves first, the date right after it.
+        const quint8 a = m_engine->icomAddress();
+        m_engine->addDataToSendNow(civ::frame(a, civ::kController, m_clockFrames->dateBody));
+        m_engine->addDataToSendNow(civ::frame(a, civ::kController, m_clockFrames->timeBody));
+    }
+    m_clockFrames.reset();
+    m_clockUtc->setEnabled(true);
+    m_clockLocal->setEnabled(true);
 }
 
 QGridLayout *IcomFullControllerWindow::addSection(const QString &name, const QString &title, int row, int column,
@@ -556,6 +768,10 @@ void IcomFullControllerWindow::addMemorySelector(QGridLayout *grid, int row, int
     stepper->setRange(1, 101);
     grid->addWidget(pop, row, column);
     grid->addWidget(stepper, row, column + 1);
+    auto *manager = new QPushButton(tr("Memory Manager…"));
+    manager->setObjectName(QStringLiteral("buttonEditMems"));
+    grid->addWidget(manager, row + 1, column, 1, 2);
+    connect(manager, &QPushButton::clicked, this, &IcomFullControllerWindow::openMemoryManager);
     connect(pop, &QComboBox::activated, this, [this, stepper](int index) {
         const QSignalBlocker quiet(stepper);
         stepper->setValue(index + 1);
@@ -709,7 +925,27 @@ QList<QByteArray> IcomFullControllerWindow::sliderQueries()
     return q;
 }
 
-void IcomFullControllerWindow::gotMemory(const QByteArray &packet) { m_store->gotMemory(packet); }
+void IcomFullControllerWindow::gotMemory(const QByteArray &packet)
+{
+    m_store->gotMemory(packet);
+    if (m_runs)
+        m_runs->noteReply(packet);
+}
+
+void IcomFullControllerWindow::openMemoryManager()
+{
+    if (!m_engine || !m_runs || (m_model != IcomModel::IC7300 && m_model != IcomModel::IC7610))
+        return;
+    if (!m_memoryManager) {
+        m_memoryManager = new memories::IcomMemoryManager(m_model, *m_engine, *m_store, *m_runs, this);
+        // A read clears the memory selector's claim on the replies first.
+        connect(m_memoryManager, &memories::IcomMemoryManager::readStarting, m_engine,
+                &IcomEngine::clearSelectMemoryPushed);
+    }
+    m_memoryManager->show();
+    m_memoryManager->raise();
+    m_memoryManager->activateWindow();
+}
 void IcomFullControllerWindow::gotEdges(const QByteArray &packet) { m_store->gotEdges(packet); }
 
 void IcomFullControllerWindow::refresh()

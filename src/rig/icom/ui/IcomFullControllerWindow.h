@@ -15,6 +15,9 @@
 #include "common/ui/Widgets.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/IcomEngineHooks.h"
+#include "rig/icom/IcomMacros.h"
+#include "rig/icom/IcomWeatherLine.h"
+#include "rig/memories/IcomRunScheduler.h"
 #include "rig/icom/IcomPanel.h"
 #include "rig/icom/IcomSliderAssy.h"
 
@@ -32,12 +35,15 @@ namespace tvk::common {
 class MyFunctions;
 }
 namespace tvk::rig::memories {
+class IcomMemoryManager;
 class IcomMemoryStore;
+class IcomRunScheduler;
 }
 
 namespace tvk::rig::icom::ui {
 
 class IcomKeyEditorDialog;
+class IcomMacroEditorDialog;
 class IcomLevelMeter;
 class IcomPopover;
 class IcomSliderAssyWidget;
@@ -67,6 +73,34 @@ public:
     // The key-function editor (IC-705, IC-9700), made on first use.
     IcomKeyEditorDialog *keyEditor() const { return m_keyEditor; }
     void openKeyEditor();
+    // Every memory, band-stack and edge run of this radio goes through it.
+    memories::IcomRunScheduler *runs() const { return m_runs; }
+    // The IC-7300 and IC-7610 memory manager ("winMemories"), made on first use.
+    memories::IcomMemoryManager *memoryManager() const { return m_memoryManager; }
+    void openMemoryManager();
+    // Macros: the 16 buttons (tags 41–56), the editor sheet, and a run of
+    // one macro (refused as a whole when a piece is wrong; the refusal is returned).
+    QList<QPushButton *> macroButtons() const { return m_macroButtons; }
+    const IcomMacroSet &macros() const { return m_macros; }
+    IcomMacroEditorDialog *macroEditor() const { return m_macroEditor; }
+    void openMacroEditor();
+    IcomMacroParse runMacro(int index);
+    // Run by a reported change of mode or data flag: the span chosen for the
+    // mode class (scrolling centre scope only) and the mode macro.
+    void sendMacroForMode();
+    // The clock keys (not on the IC-7610): tag 1 UTC, 2 local time. The
+    // frames wait on `clockTimer()` until 0.2 s before the next minute.
+    QPushButton *clockButton(int tag) const { return tag == 1 ? m_clockUtc : m_clockLocal; }
+    void setClock(int tag, const QDateTime &now);
+    QTimer *clockTimer() const { return m_clockTimer; }
+    // IC-705 weather data port ("popPort"): "Do not use" and the serial
+    // ports; each reading goes out as one weather line, only while the
+    // radio's USB-B port function is the weather input.
+    QComboBox *weatherPortPopup() const { return m_weatherPort; }
+    void readSerialPorts();
+    // False when nothing was written (no port, other port function, not opened).
+    bool newWeather(const IcomWeatherReading &reading);
+    QByteArray weatherText() const { return m_weatherText; }
     // The small panel ("winMini"): the two read-outs, mode and split. It is
     // brought back at the next start when it was open as the radio went.
     QWidget *miniWindow() const { return m_mini; }
@@ -146,12 +180,16 @@ protected:
     void addBreakIn(QGridLayout *grid, int row, int column, int span);
     // The memory pop-up and stepper (IC-7300, IC-7610): channels 1..99, P1, P2.
     void addMemorySelector(QGridLayout *grid, int row, int column);
+    void addWeatherPort(QGridLayout *grid, int row, int column);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void refresh();
     void refreshLamps();
+    void buildMacroSection();
+    void setTrxTime();
+    void modeMayHaveChanged();
     void showBandStackChoice();
     void pickRegister(int index);
     void endBandStackChoice();
@@ -159,6 +197,8 @@ private:
     QPointer<IcomEngine> m_engine;
     IcomModel m_model;
     std::unique_ptr<memories::IcomMemoryStore> m_store;
+    QPointer<memories::IcomRunScheduler> m_runs;  // the engine's child
+    memories::IcomMemoryManager *m_memoryManager = nullptr;
     std::unique_ptr<common::MyFunctions> m_functions;
     QHash<QAbstractButton *, std::pair<IcomControl, int>> m_controls;
     QList<std::pair<QComboBox *, std::function<int(const IcomRadioState &)>>> m_popupControls;
@@ -183,6 +223,15 @@ private:
     QDialog *m_choice = nullptr;
     QTimer *m_bandStackWait = nullptr;
     bool m_keysLive = false;
+    IcomMacroSet m_macros;
+    QList<QPushButton *> m_macroButtons;
+    IcomMacroEditorDialog *m_macroEditor = nullptr;
+    QPushButton *m_clockUtc = nullptr, *m_clockLocal = nullptr;
+    QTimer *m_clockTimer = nullptr;
+    std::optional<IcomClockFrames> m_clockFrames;
+    int m_lastMode = -1, m_lastData = -1;
+    QComboBox *m_weatherPort = nullptr;
+    QByteArray m_weatherText;
 };
 
 } // namespace tvk::rig::icom::ui

@@ -317,6 +317,7 @@ void WinIC705_Full_Controller::addModelControls()
                     {"checkAutoHold", "IC705_AutoHold", tr("Auto hold")},
                     {"checkAutoRepeater", "IC705_AutoRepeater", tr("Auto repeater")}});
     addKeyEditorButton(settings, 3, 0);
+    addWeatherPort(settings, 4, 0);
 
     // Scope sweep speed and the reference switches.
     QGridLayout *scope = sectionGrid(QStringLiteral("Scope"));

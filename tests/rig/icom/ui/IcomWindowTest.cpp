@@ -10,10 +10,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimeZone>
+#include <QTimer>
 
 #include "platform/NotificationCenter.h"
 #include "rig/core/CivCodec.h"
@@ -21,13 +25,22 @@
 #include "rig/core/RigTestSupport.h"
 #include "rig/icom/ui/IcomKeyEditorDialog.h"
 #include "rig/icom/ui/IcomLamps.h"
+#include "rig/icom/ui/IcomMacroEditorDialog.h"
 #include "rig/icom/ui/IcomPopover.h"
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
 #include "rig/icom/ui/IcomWindows.h"
 #include "rig/icom/ui/LongClickButton.h"
+#include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemoryStore.h"
+#include "rig/memories/ui/IcomMemoryManager.h"
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QProgressDialog>
 #include "support/TestSupport.h"
 #include "support/radio/FakeCivRadio.h"
+#include "support/radio/PtyPair.h"
+#include "maps/NetatmoWeather.h"
+#include "platform/NotificationNames.h"
 
 namespace tvk::rig::icom::ui {
 namespace {
@@ -660,6 +673,211 @@ TEST_F(IcomWindowTest, theMiniPanelFollowsTheDialTunesAndComesBackNextTime)
     EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(key));
 }
 
+// The memory manager of the IC-7300 and IC-7610 against the fake over a
+// pty: golden channel bytes seeded into the radio come up in the table; an
+// edit written back leaves exactly the encoded bytes in the radio; a set
+// saved and loaded again gives the same table.
+TEST_F(IcomWindowTest, memoryManagerReadsEditsWritesAndKeepsSets)
+{
+    using memories::IcomMemoryManager;
+    using memories::Memory7k3;
+    using memories::Memory7k6;
+    for (const WindowModelCase &c : {kWindowCases[3], kWindowCases[1]}) {
+        SCOPED_TRACE(c.model);
+        const bool is7610 = c.profile == FakeCivRadio::Full::IC7610;
+        FakeCivRadio fake;
+        // Golden channels: 5 (FT8), 42 (split), P1.
+        const auto key = [](int ch) { return QByteArray(1, char(ch / 100)) + char(((ch % 100) / 10) << 4 | ch % 10); };
+        Memory7k6 golden[3];
+        const int goldenChannels[] = {5, 42, 100};
+        for (int i = 0; i < 3; ++i) {
+            golden[i].channel = goldenChannels[i];
+            golden[i].isClear = false;
+            golden[i].frequencyA = 7074.0 + i * 3000.0;
+            golden[i].modeIdxA = 1;
+            golden[i].name = QStringLiteral("GOLD%1").arg(i).leftJustified(10);
+        }
+        golden[1].split = true;
+        golden[1].frequencyB = 10140.0;
+        golden[1].modeIdxB = 1;
+        const auto as7300 = [](const Memory7k6 &g) {
+            Memory7k3 m;
+            m.channel = g.channel, m.isClear = g.isClear, m.frequencyA = g.frequencyA, m.modeIdxA = g.modeIdxA;
+            m.name = g.name, m.split = g.split, m.frequencyB = g.frequencyB, m.modeIdxB = g.modeIdxB;
+            return m;
+        };
+        const auto encode = [&](const Memory7k6 &g) {
+            const QByteArray f = is7610 ? *memories::writeMemoryFrame7610(fake.address, g)
+                                        : *memories::writeMemoryFrame7300(fake.address, as7300(g));
+            return f.mid(8, f.size() - 9);
+        };
+        for (const Memory7k6 &g : golden)
+            fake.memoryStore[key(int(g.channel))] = encode(g);
+
+        IcomFullControllerWindow *w = start(fake, c);
+        ASSERT_NE(w, nullptr);
+        auto *open = w->findChild<QPushButton *>(QStringLiteral("buttonEditMems"));
+        ASSERT_NE(open, nullptr);
+        QTest::mouseClick(open, Qt::LeftButton);
+        IcomMemoryManager *mgr = w->memoryManager();
+        ASSERT_NE(mgr, nullptr);
+        mgr->setAlertsShown(false);
+        EXPECT_TRUE(mgr->isVisible());
+        auto *model = mgr->model();
+        ASSERT_EQ(model->rowCount(), 101);
+
+        QTest::mouseClick(mgr->findChild<QPushButton *>(QStringLiteral("buttonReadFromRadio")), Qt::LeftButton);
+        EXPECT_TRUE(w->engine()->isPollBroken()) << "no poll inside the run";
+        ASSERT_TRUE(runUntil([&] { return mgr->statusLabel()->text() == QStringLiteral("101 of 101 answered"); },
+                             8000))
+            << mgr->statusLabel()->text().toStdString();
+        EXPECT_FALSE(w->engine()->isPollBroken());
+        const auto cell = [&](int row, int col) { return model->index(row, col).data().toString(); };
+        EXPECT_EQ(cell(4, 2), QStringLiteral("GOLD0     "));
+        EXPECT_EQ(cell(4, 3), QStringLiteral("7,074.000"));
+        if (!is7610)  // the IC-7610 keeps no second VFO in a channel
+            EXPECT_EQ(cell(41, 5), QStringLiteral("10,140.000"));
+        EXPECT_EQ(mgr->table()->isColumnHidden(5), is7610);
+        EXPECT_EQ(cell(99, 0), QStringLiteral("P1"));
+        EXPECT_EQ(cell(99, 3), QStringLiteral("13,074.000"));
+        EXPECT_EQ(model->index(6, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked)) << "never written: empty";
+        for (int r = 0; r < 101; ++r)
+            ASSERT_FALSE(model->changed(r));
+
+        // Edits: unreadable text refused; a long name cut to ten.
+        EXPECT_FALSE(model->setData(model->index(41, 3), QStringLiteral("14.07O"), Qt::EditRole));
+        EXPECT_FALSE(model->changed(41));
+        EXPECT_TRUE(model->setData(model->index(41, 3), QStringLiteral("14,074.5"), Qt::EditRole));
+        EXPECT_TRUE(model->setData(model->index(4, 2), QStringLiteral("ABCDEFGHIJKL"), Qt::EditRole));
+        EXPECT_EQ(cell(4, 2), QStringLiteral("ABCDEFGHIJ"));
+        EXPECT_TRUE(model->changed(4));
+        EXPECT_TRUE(model->index(4, 0).data(Qt::BackgroundRole).isValid()) << "the changed mark";
+
+        const QMap<QByteArray, QByteArray> before = fake.memoryStore;
+        ASSERT_TRUE(mgr->writeChanged());
+        ASSERT_TRUE(runUntil([&] { return mgr->statusLabel()->text() == QStringLiteral("2 of 2 answered"); }, 4000));
+        Memory7k6 e0 = golden[0], e1 = golden[1];
+        e0.name = QStringLiteral("ABCDEFGHIJ");
+        e1.frequencyA = 14074.5;
+        EXPECT_EQ(fake.memoryStore[key(5)].toHex(' '), encode(e0).toHex(' '));
+        EXPECT_EQ(fake.memoryStore[key(42)].toHex(' '), encode(e1).toHex(' '));
+        EXPECT_EQ(fake.memoryStore.size(), before.size()) << "only the changed channels were written";
+        EXPECT_FALSE(model->changed(4));
+        EXPECT_FALSE(model->changed(41));
+
+        // A frequency below 30 kHz stops the write before anything goes.
+        EXPECT_TRUE(model->setData(model->index(9, 1), int(Qt::Unchecked), Qt::CheckStateRole));
+        EXPECT_TRUE(model->setData(model->index(9, 3), QStringLiteral("29.9"), Qt::EditRole));
+        EXPECT_FALSE(mgr->writeChanged());
+        EXPECT_EQ(mgr->lastAlert(), QStringLiteral("Check Frequency 1 for memory 10"));
+        EXPECT_TRUE(model->setData(model->index(9, 1), int(Qt::Checked), Qt::CheckStateRole));
+
+        // Save and load a set: the table comes back, every channel marked.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("set.plist"));
+        ASSERT_TRUE(mgr->saveTo(path));
+        EXPECT_TRUE(model->setData(model->index(4, 2), QStringLiteral("Other"), Qt::EditRole));
+        ASSERT_TRUE(mgr->loadFrom(path));
+        EXPECT_EQ(cell(4, 2), QStringLiteral("ABCDEFGHIJ"));
+        EXPECT_EQ(cell(41, 3), QStringLiteral("14,074.500"));
+        EXPECT_TRUE(model->changed(0));
+        // A file that is no set replaces nothing.
+        EXPECT_FALSE(mgr->loadFrom(dir.filePath(QStringLiteral("missing"))));
+        QFile junk(dir.filePath(QStringLiteral("junk")));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("not a memory set");
+        junk.close();
+        EXPECT_FALSE(mgr->loadFrom(junk.fileName()));
+        EXPECT_EQ(mgr->lastAlert(), QStringLiteral("Memory data not found!"));
+        EXPECT_EQ(cell(4, 2), QStringLiteral("ABCDEFGHIJ"));
+        EXPECT_FALSE(mgr->saveTo(dir.filePath(QStringLiteral("no/such/dir/set"))));
+        EXPECT_TRUE(mgr->lastAlert().startsWith(QStringLiteral("The memory set could not be saved")));
+
+        if (const QString shots = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR"); !shots.isEmpty())
+            mgr->grab().save(QStringLiteral("%1/%2-memories.png").arg(shots, w->objectName()));
+        controller.reset();
+        settle(50);
+    }
+}
+
+// Reordering by drag and drop: moves, marks and renumbering.
+TEST(IcomMemoryManagerTest, reorderingMovesMarksAndRenumbers)
+{
+    const struct {
+        QList<int> rows;
+        int drop;
+        bool accepted;
+        QList<int> order;    // the old channels at positions 0.. after the move (prefix)
+        int firstMarked, lastMarked;  // -1: none
+    } cases[] = {
+        {{3, 4}, 10, true, {1, 2, 3, 6, 7, 8, 9, 10, 4, 5, 11}, 3, 9},  // down
+        {{3, 4}, 3, false, {1, 2, 3, 4, 5, 6}, -1, -1},                  // onto a dragged row
+        {{3, 4}, 4, false, {1, 2, 3, 4, 5, 6}, -1, -1},
+        {{6, 7}, 1, true, {1, 7, 8, 2, 3, 4, 5, 6, 9}, 1, 7},            // up
+        {{2, 5}, 4, true, {1, 2, 3, 4, 5, 6, 7}, -1, -1},                // between the dragged rows: no move
+        {{0}, 101, true, {2, 3, 4}, 0, 100},                             // to the end
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drop);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        auto &list = w->store().memories7300();
+        for (int i = 0; i < 101; ++i)
+            list[i].name = QStringLiteral("old%1").arg(i + 1);
+        w->openMemoryManager();
+        auto *model = w->memoryManager()->model();
+        // Through the table's drop, with what the table's own drag wrote.
+        QModelIndexList dragged;
+        for (int r : c.rows)
+            dragged << model->index(r, 0) << model->index(r, 2);
+        std::unique_ptr<QMimeData> data(model->mimeData(dragged));
+        EXPECT_FALSE(model->dropMimeData(data.get(), Qt::MoveAction, c.drop, 0, {})) << "the view removes nothing itself";
+        for (int i = 0; i < c.order.size(); ++i)
+            EXPECT_EQ(list[i].name, QStringLiteral("old%1").arg(c.order[i])) << i;
+        for (int i = 0; i < 101; ++i) {
+            EXPECT_EQ(list[i].channel, i + 1);
+            EXPECT_EQ(model->changed(i), c.firstMarked >= 0 && i >= c.firstMarked && i <= c.lastMarked) << i;
+        }
+        if (!c.accepted)
+            EXPECT_FALSE(model->reArrange(c.rows, c.drop));
+        // Another table's data or a foreign row is refused and moves nothing.
+        QMimeData foreign;
+        foreign.setData(QStringLiteral("application/x-tavrikon-9k7memory"), "1 2");
+        EXPECT_FALSE(model->dropMimeData(&foreign, Qt::MoveAction, 50, 0, {}));
+        QMimeData outside;
+        outside.setData(memories::IcomMemoryTableModel::mimeType(), "5 400");
+        EXPECT_FALSE(model->dropMimeData(&outside, Qt::MoveAction, 50, 0, {}));
+        EXPECT_EQ(list[50].channel, 51);
+        EXPECT_FALSE(model->reArrange({3}, 3)) << "onto the dragged row";
+    }
+}
+
+// A write the radio answers FA keeps its changed mark; the others lose it.
+TEST(IcomMemoryManagerTest, aRefusedWriteStaysMarked)
+{
+    ManualScheduler clock;
+    auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+    w->openMemoryManager();
+    memories::IcomMemoryManager *mgr = w->memoryManager();
+    ASSERT_NE(mgr, nullptr);
+    mgr->setAlertsShown(false);
+    auto *model = mgr->model();
+    for (int row : {2, 3, 4})
+        ASSERT_TRUE(model->setData(model->index(row, 2), QStringLiteral("N%1").arg(row), Qt::EditRole));
+    ASSERT_TRUE(mgr->writeChanged());
+    clock.advance(10);
+    const quint8 a = engine->icomAddress();
+    for (const char *answer : {"FB", "FA", "FB"})
+        engine->newDataFromTrx(civ::frame(0xE0, a, QByteArray::fromHex(answer)));
+    clock.advance(memories::IcomRunScheduler::kSettleMs + 50);
+    EXPECT_EQ(mgr->statusLabel()->text(), QStringLiteral("3 of 3 answered; 1 refused by the radio and still marked"));
+    EXPECT_FALSE(model->changed(2));
+    EXPECT_TRUE(model->changed(3));
+    EXPECT_FALSE(model->changed(4));
+}
+
 } // namespace
 } // namespace tvk::rig::icom::ui
 
@@ -729,6 +947,218 @@ TEST(IcomWindowLookTest, windowsDrawInLightAndDarkPalettes)
         }
         QApplication::setPalette(light);
     }
+}
+
+} // namespace
+} // namespace tvk::rig::icom::ui
+
+namespace tvk::rig::icom::ui {
+namespace {
+
+QStringList queuedHex(const IcomEngine &engine)
+{
+    QStringList out;
+    for (const QByteArray &f : engine.queuedFrames())
+        out << QString::fromLatin1(f.toHex(' ').toUpper());
+    return out;
+}
+
+// The macro buttons send the operator's frames, a wrong macro sends nothing
+// and the editor names the piece; the editor's texts are kept under the
+// model's key; a change of mode runs the mode macro and the span choice.
+TEST(IcomMacroWindowTest, macroButtonsEditorAndModeMacros)
+{
+    const struct {
+        const char *model;
+        const char *key;
+        const char *spanKey;
+    } cases[] = {{"IC-9700", "IC9700MacrosData", "AutoScopeWidth_Cw_9k7"},
+                 {"IC-7610", "IC7610MacrosData", "AutoScopeWidth_Cw"},
+                 {"IC-705", "IC705MacrosData", "AutoScopeWidth_Cw"},
+                 {"IC-7300", "IC7300MacrosData", "AutoScopeWidth_Cw"}};
+    auto &defaults = platform::UserDefaults::standard();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        const QString key = QString::fromLatin1(c.key);
+        QStringList stored(36, QString());
+        stored[0] = QStringLiteral("Read");
+        stored[16] = QStringLiteral("FE FE 94 E0 03 FD ,  fe fe 94 e0  04 fd");
+        stored[17] = QStringLiteral("FE FE 94 E0 03 FD, FE FE 94 E0 ZZ FD");
+        stored[32] = QStringLiteral("FE FE 94 E0 14 0C 00 80 FD");  // CW: keyer speed
+        defaults.setObject(key, stored);
+        defaults.setInteger(QString::fromLatin1(c.spanKey), 3);
+
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(c.model), 1, clock);
+        ASSERT_TRUE(engine);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        ASSERT_EQ(w->macroButtons().size(), 16);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_TRUE(w->macroButtons()[i]->isEnabled());
+            EXPECT_EQ(w->macroButtons()[i]->property("tag").toInt(), 41 + i);
+        }
+        EXPECT_EQ(w->macroButtons()[0]->text(), QStringLiteral("Read"));
+        EXPECT_EQ(w->macroButtons()[1]->text(), QStringLiteral("M2"));
+
+        const QStringList before = queuedHex(*engine);
+        QTest::mouseClick(w->macroButtons()[0], Qt::LeftButton);
+        EXPECT_EQ(queuedHex(*engine), before + QStringList({"FE FE 94 E0 03 FD", "FE FE 94 E0 04 FD"}));
+        QTest::mouseClick(w->macroButtons()[1], Qt::LeftButton);
+        EXPECT_EQ(queuedHex(*engine).size(), before.size() + 2) << "nothing of a wrong macro goes out";
+        EXPECT_TRUE(w->macroButtons()[1]->toolTip().contains(QStringLiteral("ZZ")));
+
+        // The editor: commands in upper case, the wrong piece named, titles onto the buttons.
+        w->openMacroEditor();
+        IcomMacroEditorDialog *ed = w->macroEditor();
+        ASSERT_NE(ed, nullptr);
+        EXPECT_TRUE(ed->problemLabel()->text().contains(QStringLiteral("\"ZZ\"")));
+        ed->commandFields()[2]->setText(QStringLiteral("fe fe 94 e0 1c 00 01 fd"));
+        emit ed->commandFields()[2]->editingFinished();
+        EXPECT_EQ(ed->commandFields()[2]->text(), QStringLiteral("FE FE 94 E0 1C 00 01 FD"));
+        ed->commandFields()[3]->setText(QStringLiteral("FE FE 94 E0 03 FQ"));
+        emit ed->commandFields()[3]->editingFinished();
+        EXPECT_TRUE(ed->problemLabel()->text().contains(QStringLiteral("M4")));
+        EXPECT_TRUE(ed->problemLabel()->text().contains(QStringLiteral("\"FQ\"")));
+        if (const QString shots = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR"); !shots.isEmpty())
+            ed->grab().save(QStringLiteral("%1/%2-macros.png").arg(shots, w->objectName()));
+        ed->titleFields()[2]->setText(QStringLiteral("Tune"));
+        emit ed->titleFields()[2]->editingFinished();
+        EXPECT_EQ(w->macroButtons()[2]->text(), QStringLiteral("Tune"));
+        ed->titleFields()[5]->setText(QStringLiteral("Typed"));  // still being typed in at closing
+        ed->closeEditor();
+        EXPECT_FALSE(ed->isVisible());
+        const QStringList saved = defaults.stringArrayForKey(key);
+        ASSERT_EQ(saved.size(), 36);
+        EXPECT_EQ(saved[2], QStringLiteral("Tune"));
+        EXPECT_EQ(saved[5], QStringLiteral("Typed"));
+        EXPECT_EQ(w->macroButtons()[5]->text(), QStringLiteral("Typed"));
+        EXPECT_EQ(saved[18], QStringLiteral("FE FE 94 E0 1C 00 01 FD"));
+        QTest::mouseClick(w->macroButtons()[2], Qt::LeftButton);
+        EXPECT_EQ(queuedHex(*engine).last(), QStringLiteral("FE FE 94 E0 1C 00 01 FD"));
+
+        // Mode changes: the first report is no change; CW runs the CW macro
+        // and, with the scope scrolling round the centre, the CW span (±10 kHz).
+        const quint8 a = engine->icomAddress();
+        const auto report = [&](const char *hex) {
+            engine->newDataFromTrx(civ::frame(0xE0, a, QByteArray::fromHex(hex)));
+        };
+        report("271400" "02");
+        const qsizetype n0 = engine->queuedFrames().size();
+        // The IC-705 and IC-7610 tell their modes only with 26 00.
+        const bool vfoModes = QString::fromLatin1(c.model) == QLatin1String("IC-705") ||
+                              QString::fromLatin1(c.model) == QLatin1String("IC-7610");
+        report(vfoModes ? "2600010001" : "040101");
+        EXPECT_EQ(qsizetype(engine->queuedFrames().size()), n0) << "the first report runs nothing";
+        report(vfoModes ? "2600030001" : "040301");
+        const QStringList after = queuedHex(*engine);
+        EXPECT_TRUE(after.contains(QStringLiteral("FE FE %1 E0 27 15 00 00 00 01 00 00 FD")
+                                       .arg(a, 2, 16, QLatin1Char('0')).toUpper()))
+            << after.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(after.last(), QStringLiteral("FE FE 94 E0 14 0C 00 80 FD"));
+        const qsizetype n1 = engine->queuedFrames().size();
+        report(vfoModes ? "2600030001" : "040301");
+        EXPECT_EQ(qsizetype(engine->queuedFrames().size()), n1) << "the same mode again is no change";
+
+        defaults.removeObject(key);
+        defaults.removeObject(QString::fromLatin1(c.spanKey));
+    }
+}
+
+// The clock keys: both disabled until the frames have left, 0.2 s before
+// the minute; the time frame goes first, both ahead of what waits.
+TEST(IcomMacroWindowTest, clockKeysQueueTimeThenDateAtTheHead)
+{
+    const struct {
+        const char *model;
+        const char *date, *time;
+    } cases[] = {{"IC-9700", "1A 05 01 79", "1A 05 01 80"},
+                 {"IC-705", "1A 05 01 65", "1A 05 01 66"},
+                 {"IC-7300", "1A 05 00 94", "1A 05 00 95"},
+                 {"IC-7610", nullptr, nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(c.model), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        if (!c.date) {
+            EXPECT_EQ(w->clockButton(1), nullptr);
+            EXPECT_EQ(w->clockButton(2), nullptr);
+            continue;
+        }
+        ASSERT_NE(w->clockButton(1), nullptr);
+        engine->addDataToSend(engine->frame(QByteArray::fromHex("03")));
+        w->setClock(1, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 30), Qt::UTC));
+        EXPECT_FALSE(w->clockButton(1)->isEnabled());
+        EXPECT_FALSE(w->clockButton(2)->isEnabled());
+        ASSERT_TRUE(w->clockTimer()->isActive());
+        EXPECT_EQ(w->clockTimer()->interval(), 29800);
+        EXPECT_EQ(engine->queuedFrames().size(), 1u) << "nothing leaves before its moment";
+        w->clockTimer()->start(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->clockTimer()->isActive(); }, 1000));
+        const QStringList q = queuedHex(*engine);
+        ASSERT_EQ(q.size(), 3);
+        const QString head = QStringLiteral("FE FE %1 E0 ").arg(engine->icomAddress(), 2, 16, QLatin1Char('0')).toUpper();
+        EXPECT_EQ(q[0], head + QString::fromLatin1(c.time) + QStringLiteral(" 00 00 FD"));
+        EXPECT_EQ(q[1], head + QString::fromLatin1(c.date) + QStringLiteral(" 20 27 01 01 FD"));
+        EXPECT_TRUE(q[2].endsWith(QStringLiteral("E0 03 FD")));
+        EXPECT_TRUE(w->clockButton(1)->isEnabled());
+        EXPECT_TRUE(w->clockButton(2)->isEnabled());
+    }
+}
+
+} // namespace
+} // namespace tvk::rig::icom::ui
+
+namespace tvk::rig::icom::ui {
+namespace {
+
+// The IC-705's weather port: a reading posted by the weather window goes to
+// the chosen port as one line, byte for byte, and only while the radio's
+// USB-B port takes weather data.
+TEST(IcomWeatherPortTest, readingsReachThePortAsOneLine)
+{
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.isValid());
+    QByteArray received;
+    QObject::connect(&pty, &test::PtyPair::received, [&received](const QByteArray &b) { received += b; });
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setString(QStringLiteral("WeatherPortName_705"), pty.slavePath());
+    ManualScheduler clock;
+    auto engine = makeIcomEngine(QStringLiteral("IC-705"), 1, clock);
+    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+    ASSERT_NE(w->weatherPortPopup(), nullptr);
+    EXPECT_EQ(w->weatherPortPopup()->itemText(0), QStringLiteral("Do not use"));
+    EXPECT_EQ(w->weatherPortPopup()->currentText(), pty.slavePath());
+
+    maps::NetatmoWeatherData d;
+    d.windAngle = 225, d.windStrenght = 10, d.windGust = 20, d.temperature = 15.0;
+    d.currentRain = 0, d.rain24 = 0.5, d.humidity = 80, d.pressure = 1013.2;
+    const auto post = [&] {
+        platform::NotificationCenter::defaultCenter().post(notif::NewNetatmoWeather, QVariant::fromValue(d));
+    };
+    const auto function = [&](const char *value) {
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("1A050133") +
+                                                                            QByteArray::fromHex(value)));
+    };
+    post();  // the radio has not told its port function yet
+    function("02");
+    post();
+    QTest::qWait(100);
+    EXPECT_TRUE(received.isEmpty()) << "only while the port takes weather data";
+
+    function("03");
+    post();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.endsWith("\r\n"); }, 2000));
+    EXPECT_EQ(received, QByteArray("225/006g012t059r000p002P...h80b10132\r\n"));
+    EXPECT_EQ(w->weatherText(), received);
+
+    // "Do not use": nothing goes out.
+    received.clear();
+    w->weatherPortPopup()->setCurrentIndex(0);
+    post();
+    QTest::qWait(100);
+    EXPECT_TRUE(received.isEmpty());
+    defaults.removeObject(QStringLiteral("WeatherPortName_705"));
 }
 
 } // namespace

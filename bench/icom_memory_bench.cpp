@@ -1,0 +1,104 @@
+// Icom memory transfers: all 107 IC-9700 channels of a band encoded and
+// decoded, the largest IC-7300 set saved and loaded, and the run times of the
+// scheduler against its pacing (the 101-channel read on the run clock).
+#include "BenchMain.h"
+#include "rig/core/Scheduler.h"
+#include "rig/memories/IcomMemoryCodec.h"
+#include "rig/memories/IcomMemorySet.h"
+#include "rig/memories/IcomRunScheduler.h"
+
+using namespace tvk;
+using namespace tvk::rig::memories;
+
+namespace {
+
+void BM_Encode107Decode107(benchmark::State &state)
+{
+    QList<Memory9k7> list;
+    for (int c = 1; c <= 107; ++c) {
+        Memory9k7 m;
+        m.bandIndex = 1;
+        m.channel = c;
+        m.isClear = false;
+        m.frequencyA = 144000.0 + c * 12.5;
+        m.modeIdxA = 5;
+        m.name = QStringLiteral("CH%1").arg(c);
+        list << m;
+    }
+    for (auto _ : state) {
+        int decoded = 0;
+        for (const Memory9k7 &m : list) {
+            const QByteArray f = *writeMemoryFrame9700(0xA2, m);
+            // The radio's answer carries the same bytes as the write.
+            if (memoryFromReply9700(f.mid(4, f.size() - 5)))
+                ++decoded;
+        }
+        benchmark::DoNotOptimize(decoded);
+    }
+}
+BENCHMARK(BM_Encode107Decode107)->Unit(benchmark::kMicrosecond);
+
+void BM_SetSaveAndLoad(benchmark::State &state)
+{
+    QList<Memory7k3> list;
+    for (int c = 1; c <= 101; ++c) {
+        Memory7k3 m;
+        m.channel = c;
+        m.isClear = false;
+        m.split = c % 2;
+        m.frequencyA = 7000.0 + c;
+        m.frequencyB = 7010.0 + c;
+        m.name = QStringLiteral("MEM%1").arg(c).leftJustified(10);
+        list << m;
+    }
+    for (auto _ : state) {
+        const QByteArray data = memorySetData(list);
+        auto back = memorySetFromData(data, list);
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_SetSaveAndLoad)->Unit(benchmark::kMillisecond);
+
+class NullQueue : public rig::IcomSendQueue {
+public:
+    void addDataToSend(const QByteArray &) override { ++frames; }
+    void addDataToSendNow(const QByteArray &) override { ++frames; }
+    void breakPoll_2(bool) override {}
+    bool isPollBroken() const override { return false; }
+    void sendDataToTrx() override {}
+    quint8 icomAddress() const override { return 0x94; }
+    int frames = 0;
+};
+
+// Run time on the run clock (ms) of a read of N channels at a pacing.
+void BM_RunTimeAgainstPacing(benchmark::State &state)
+{
+    const int n = int(state.range(0)), pace = int(state.range(1));
+    qint64 runMs = 0;
+    for (auto _ : state) {
+        rig::ManualScheduler clock;
+        NullQueue q;
+        IcomRunScheduler runs(q, clock);
+        IcomRun run;
+        run.paceMs = pace;
+        for (int c = 1; c <= n; ++c)
+            run.frames << readMemoryFrameHf(0x94, c);
+        qint64 lastSent = 0;
+        run.sent = [&](int) { lastSent = clock.nowMs(); };
+        runs.start(std::move(run));
+        while (runs.busy())
+            clock.advance(1);
+        runMs = lastSent;
+    }
+    state.counters["run_ms"] = double(runMs);
+    state.counters["floor_ms"] = double((n - 1) * pace);
+}
+BENCHMARK(BM_RunTimeAgainstPacing)->Args({101, 20})->Args({107, 30})->Args({99, 50})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    tvk::bench::BenchEnvironment environment(argc, argv);
+    return tvk::bench::runBenchmarks(argc, argv);
+}

@@ -1,0 +1,21 @@
+// Macro command texts of the Icom control windows, as typed or stored.
+#include <cstddef>
+#include <cstdint>
+
+#include <QString>
+
+#include "rig/icom/IcomMacros.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const auto whole = tvk::rig::icom::parseIcomMacro(text);
+    const auto one = tvk::rig::icom::parseIcomMacroFrame(text);
+    // A refused text never yields frames; a good one only whole frames.
+    if ((!whole.ok() && !whole.frames.isEmpty()) || (!one.ok() && !one.frames.isEmpty()))
+        __builtin_trap();
+    for (const QByteArray &f : whole.frames)
+        if (f.size() < 6 || quint8(f.front()) != 0xFE || quint8(f.back()) != 0xFD)
+            __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,21 @@
+// Memory-set files of the IC-7300 and IC-7610 managers: any bytes, as a
+// file chosen in the open panel would give them.
+#include <cstddef>
+#include <cstdint>
+
+#include <QByteArray>
+
+#include "rig/memories/IcomMemorySet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace tvk::rig::memories;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QList<Memory7k3> radio7300(101);
+    const QList<Memory7k6> radio7610(101);
+    if (auto l = memorySetFromData(bytes, radio7300))
+        (void)memorySetData(*l);
+    if (auto l = memorySetFromData(bytes, radio7610))
+        (void)memorySetData(*l);
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The macro editor sheet ("winMacroEditor") of the Icom control windows:
+// 16 titles and commands, the four mode macros and the span chosen per mode
+// class. A command is checked as its editing ends; a refused one keeps its
+// text, is marked, and the editor names the piece that is wrong.
+#include <QDialog>
+#include <QList>
+
+#include "rig/icom/IcomMacros.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace tvk::rig::icom::ui {
+
+class IcomMacroEditorDialog : public QDialog {
+    Q_OBJECT
+public:
+    IcomMacroEditorDialog(IcomModel model, const IcomMacroSet &macros, QWidget *parent = nullptr);
+
+    QList<QLineEdit *> titleFields() const { return m_titles; }
+    QList<QLineEdit *> commandFields() const { return m_commands; }
+    QList<QLineEdit *> modeFields() const { return m_modes; }
+    QList<QComboBox *> spanPopups() const { return m_spans; }
+    QLabel *problemLabel() const { return m_problem; }
+    const IcomMacroSet &macros() const { return m_macros; }
+    // Takes every field, stores the 36 texts under the model's key and closes.
+    void closeEditor();
+    void reject() override { closeEditor(); }
+
+signals:
+    void titleChanged(int macro, const QString &title);
+    void macrosStored();
+
+private:
+    void commandEdited(QLineEdit *field, QString *slot, const QString &name, bool oneFrame);
+    void showProblems();
+
+    IcomModel m_model;
+    IcomMacroSet m_macros;
+    QList<QLineEdit *> m_titles, m_commands, m_modes;
+    QList<QComboBox *> m_spans;
+    QLabel *m_problem = nullptr;
+};
+
+} // namespace tvk::rig::icom::ui

@@ -1,0 +1,73 @@
+#include "rig/memories/IcomMemorySet.h"
+
+#include <QObject>
+
+#include <vector>
+
+namespace tvk::rig::memories {
+
+template <class M>
+QByteArray memorySetData(const QList<M> &list)
+{
+    std::vector<const platform::Archivable *> roots;
+    roots.reserve(size_t(list.size()));
+    for (const M &m : list)
+        roots.push_back(&m);
+    return platform::archivedDataWithList(roots);
+}
+
+template <class M>
+std::optional<QList<M>> memorySetFromData(const QByteArray &data, const QList<M> &current)
+{
+    const auto root = platform::unarchive(data, {QStringLiteral("NSArray"), M::archiveClass()});
+    if (!root)
+        return std::nullopt;
+    bool ok = false;
+    const std::vector<platform::ArchiveDecoder> entries = root->listEntries({M::archiveClass()}, &ok);
+    if (!ok || (entries.size() != 99 && entries.size() != 101))
+        return std::nullopt;
+    QList<M> out;
+    out.reserve(101);
+    for (const platform::ArchiveDecoder &d : entries) {
+        if (d.className() != M::archiveClass())
+            return std::nullopt;
+        std::optional<M> m = M::initWithCoder(d);
+        if (!m)
+            return std::nullopt;
+        out.append(*m);
+    }
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        out[i].channel = i + 1;
+        out[i].hasChanged = true;
+    }
+    // A set of the ordinary channels keeps the radio's own scan edges.
+    for (qsizetype i = out.size(); i < 101; ++i) {
+        M edge = i < current.size() ? current[i] : M{};
+        edge.channel = i + 1;
+        edge.hasChanged = false;
+        out.append(edge);
+    }
+    return out;
+}
+
+template <class M>
+QString memoryFrequencyProblem(const M &m, double upperKHz, bool checkB)
+{
+    if (m.isClear)
+        return {};
+    const auto bad = [upperKHz](double f) { return f < 30.0 || f >= upperKHz; };
+    if (bad(m.frequencyA))
+        return QObject::tr("Check Frequency 1 for memory %1").arg(m.channel);
+    if (checkB && m.split && bad(m.frequencyB))
+        return QObject::tr("Check Frequency 2 for memory %1").arg(m.channel);
+    return {};
+}
+
+template QByteArray memorySetData<Memory7k3>(const QList<Memory7k3> &);
+template QByteArray memorySetData<Memory7k6>(const QList<Memory7k6> &);
+template std::optional<QList<Memory7k3>> memorySetFromData<Memory7k3>(const QByteArray &, const QList<Memory7k3> &);
+template std::optional<QList<Memory7k6>> memorySetFromData<Memory7k6>(const QByteArray &, const QList<Memory7k6> &);
+template QString memoryFrequencyProblem<Memory7k3>(const Memory7k3 &, double, bool);
+template QString memoryFrequencyProblem<Memory7k6>(const Memory7k6 &, double, bool);
+
+} // namespace tvk::rig::memories

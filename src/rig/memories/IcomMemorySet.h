@@ -1,0 +1,29 @@
+#pragma once
+// The memory lists of the IC-7300 and IC-7610 managers as set files: a keyed
+// archive whose root is the list of records. A load checks every element
+// (class, count) before anything is replaced; a refused file changes nothing.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "rig/memories/IcomMemoryRecords.h"
+
+namespace tvk::rig::memories {
+
+template <class M>
+QByteArray memorySetData(const QList<M> &list);
+
+// 101 records, or 99 (the ordinary channels) to which the caller's P1 and P2
+// are added as they stand, unmarked. Every loaded channel is marked changed
+// and numbered by its place. Nothing for anything else.
+template <class M>
+std::optional<QList<M>> memorySetFromData(const QByteArray &data, const QList<M> &current);
+
+// The frequency check before a write (kHz): "Check Frequency 1 for memory
+// 12" or empty. `checkB` false skips frequency B.
+template <class M>
+QString memoryFrequencyProblem(const M &m, double upperKHz, bool checkB);
+
+} // namespace tvk::rig::memories

@@ -1,0 +1,120 @@
+#include "rig/memories/IcomRunScheduler.h"
+
+namespace tvk::rig::memories {
+
+QString IcomRunResult::summary() const
+{
+    return QObject::tr("%1 of %2 answered").arg(answered).arg(total);
+}
+
+struct IcomRunScheduler::Active {
+    IcomRun run;
+    IcomRunResult result;
+    int next = 0;         // the next frame to queue
+    int acksSeen = 0;     // FB/FA taken so far (writes)
+    bool settling = false;
+};
+
+IcomRunScheduler::IcomRunScheduler(IcomSendQueue &queue, Scheduler &clock, QObject *parent)
+    : QObject(parent), m_queue(queue), m_timer(clock.createTimer())
+{
+    m_timer->onTimeout = [this] { tick(); };
+}
+
+// Made as a child of the engine whose queue it feeds, so it never outlives
+// it; the queue is not touched here (the engine may be half gone).
+IcomRunScheduler::~IcomRunScheduler() { m_timer->stop(); }
+
+void IcomRunScheduler::start(IcomRun run)
+{
+    m_waiting.push_back(std::move(run));
+    if (!m_active)
+        next();
+}
+
+void IcomRunScheduler::next()
+{
+    if (m_waiting.empty())
+        return;
+    m_active = std::make_unique<Active>();
+    m_active->run = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    m_active->result.total = int(m_active->run.frames.size());
+    m_active->result.answeredFrames = QList<bool>(m_active->result.total, false);
+    m_queue.holdPoll();
+    if (m_active->run.sendTickMs > 0)
+        m_queue.setSendTickMs(m_active->run.sendTickMs);
+    emit runStarted(m_active->run.title, m_active->result.total);
+    tick();
+}
+
+void IcomRunScheduler::tick()
+{
+    if (!m_active)
+        return;
+    Active &a = *m_active;
+    if (a.settling) {
+        finish();
+        return;
+    }
+    if (a.next < a.run.frames.size()) {
+        m_queue.addDataToSend(a.run.frames[a.next]);
+        if (a.run.sent)
+            a.run.sent(a.next);
+        ++a.next;
+        emit progress(a.next, a.result.total);
+    }
+    if (a.next >= a.run.frames.size()) {
+        a.settling = true;
+        m_timer->start(a.result.total ? kSettleMs : 0, false);
+    } else {
+        m_timer->start(std::max(1, a.run.paceMs), false);
+    }
+}
+
+void IcomRunScheduler::finish()
+{
+    std::unique_ptr<Active> done = std::move(m_active);
+    m_queue.releasePoll();
+    if (done->run.sendTickMs > 0)
+        m_queue.setSendTickMs(0);
+    if (done->run.finished)
+        done->run.finished(done->result);
+    emit runFinished(done->result);
+    next();
+}
+
+void IcomRunScheduler::noteReply(const QByteArray &packet)
+{
+    if (!m_active || m_active->run.kind != IcomRun::Read)
+        return;
+    Active &a = *m_active;
+    for (int i = 0; i < a.next; ++i) {
+        const QByteArray &f = a.run.frames[i];
+        // FE FE to from <request> FD: the reply begins with the request.
+        const QByteArray request = f.mid(4, f.size() - 5);
+        if (!a.result.answeredFrames[i] && !request.isEmpty() && packet.startsWith(request)
+            && packet.size() > request.size()) {
+            a.result.answeredFrames[i] = true;
+            ++a.result.answered;
+            return;
+        }
+    }
+}
+
+void IcomRunScheduler::noteAck(bool ok)
+{
+    if (!m_active || m_active->run.kind != IcomRun::Write)
+        return;
+    Active &a = *m_active;
+    // An answer beyond what has been queued is not one of ours.
+    if (a.acksSeen >= a.next)
+        return;
+    const int i = a.acksSeen++;
+    a.result.answeredFrames[i] = true;
+    ++a.result.answered;
+    if (!ok)
+        a.result.refused << i;
+}
+
+} // namespace tvk::rig::memories

@@ -1,0 +1,81 @@
+#pragma once
+// The one scheduler of every memory, band-stack and edge run of a radio: it
+// queues a run's frames on the engine's send queue one at a time, paced by
+// its timer on the main thread, holds the poll for the run's whole length
+// (a counted hold, so overlapping runs keep each other's pause) and counts
+// the answers: a read is answered by the reply that starts with its request,
+// a write by the radio's FB or FA, taken in the order the writes went out.
+// Runs never wait for an answer (a silent radio cannot stall them); after
+// the last frame a short settle lets late answers count.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "rig/core/IcomSendQueue.h"
+#include "rig/core/Scheduler.h"
+
+namespace tvk::rig::memories {
+
+struct IcomRunResult {
+    int total = 0;
+    int answered = 0;
+    QList<int> refused;  // writes the radio answered FA (indexes into the run's frames)
+    QList<bool> answeredFrames;
+    QString summary() const;  // "n of N answered"
+};
+
+struct IcomRun {
+    enum Kind { Read, Write };
+    Kind kind = Read;
+    QString title;  // "Reading memory contents ..."
+    QList<QByteArray> frames;  // whole frames, FE FE … FD
+    int paceMs = 20;
+    // The drain's tick while the run goes (0: leave it); put back at its end.
+    int sendTickMs = 0;
+    // Called on the main thread with the answers counted.
+    std::function<void(const IcomRunResult &)> finished;
+    // The frame at this index has been handed to the send queue.
+    std::function<void(int index)> sent;
+};
+
+class IcomRunScheduler : public QObject {
+    Q_OBJECT
+public:
+    // How long answers are still counted after the last frame went out.
+    static constexpr int kSettleMs = 400;
+
+    IcomRunScheduler(IcomSendQueue &queue, Scheduler &clock, QObject *parent = nullptr);
+    ~IcomRunScheduler() override;
+
+    // Starts the run at once, or after the runs before it.
+    void start(IcomRun run);
+    bool busy() const { return m_active != nullptr || !m_waiting.empty(); }
+    int pending() const { return int(m_waiting.size()); }
+
+    // Answers from the radio (the engine's hand-offs).
+    void noteReply(const QByteArray &packet);
+    void noteAck(bool ok);
+
+signals:
+    void runStarted(const QString &title, int total);
+    void progress(int sent, int total);
+    void runFinished(const IcomRunResult &result);
+
+private:
+    struct Active;
+    void next();
+    void tick();
+    void finish();
+
+    IcomSendQueue &m_queue;
+    std::unique_ptr<RigTimer> m_timer;
+    std::deque<IcomRun> m_waiting;
+    std::unique_ptr<Active> m_active;
+};
+
+} // namespace tvk::rig::memories

@@ -1,0 +1,528 @@
+#include "rig/memories/ui/IcomMemoryManager.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "platform/AtomicFile.h"
+#include "rig/memories/IcomMemoryCodec.h"
+#include "rig/memories/IcomMemorySet.h"
+#include "rig/memories/IcomMemoryStore.h"
+#include "rig/memories/IcomRunScheduler.h"
+
+namespace tvk::rig::memories {
+
+namespace {
+
+enum Column { ColChannel, ColClear, ColName, ColFreqA, ColSplit, ColFreqB, ColCount };
+
+QString kHzText(double kHz)
+{
+    return kHz > 0.0 ? QLocale(QLocale::English, QLocale::UnitedStates).toString(kHz, 'f', 3) : QString();
+}
+
+// Digits with an optional decimal point and thousands commas; nothing for
+// anything else (unreadable text is refused, never taken as 0).
+std::optional<double> kHzFromText(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || v < 0.0 || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// Calls f with the record of the row, whichever class the radio keeps.
+template <class F>
+auto withRecord(IcomMemoryStore &s, int row, F &&f)
+{
+    if (s.model() == IcomModel::IC7610)
+        return f(s.memories7610()[row]);
+    return f(s.memories7300()[row]);
+}
+
+int recordCount(const IcomMemoryStore &s)
+{
+    return int(s.model() == IcomModel::IC7610 ? s.memories7610().size() : s.memories7300().size());
+}
+
+} // namespace
+
+IcomMemoryTableModel::IcomMemoryTableModel(IcomMemoryStore &store, QObject *parent)
+    : QAbstractTableModel(parent), m_store(store)
+{
+}
+
+QStringList IcomMemoryTableModel::columnIds()
+{
+    return {QStringLiteral("channel"), QStringLiteral("isClear"), QStringLiteral("name"),
+            QStringLiteral("frequencyA"), QStringLiteral("split"), QStringLiteral("frequencyB")};
+}
+
+int IcomMemoryTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : recordCount(m_store);
+}
+
+int IcomMemoryTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColCount; }
+
+QVariant IcomMemoryTableModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    static const char *titles[] = {"Ch", "Empty", "Name", "Frequency A (kHz)", "Split", "Frequency B (kHz)"};
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColCount)
+        return tr(titles[section]);
+    return {};
+}
+
+bool IcomMemoryTableModel::changed(int row) const
+{
+    if (row < 0 || row >= recordCount(m_store))
+        return false;
+    return withRecord(const_cast<IcomMemoryStore &>(m_store), row, [](auto &m) { return m.hasChanged; });
+}
+
+QVariant IcomMemoryTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= recordCount(m_store))
+        return {};
+    auto &store = const_cast<IcomMemoryStore &>(m_store);
+    return withRecord(store, index.row(), [&](auto &m) -> QVariant {
+        const int c = index.column();
+        if (role == Qt::BackgroundRole && c == ColChannel && m.hasChanged) {
+            QColor orange(255, 149, 0);
+            orange.setAlphaF(0.3);
+            return QBrush(orange);
+        }
+        if (role == Qt::CheckStateRole) {
+            if (c == ColClear)
+                return m.isClear ? Qt::Checked : Qt::Unchecked;
+            if (c == ColSplit)
+                return m.split ? Qt::Checked : Qt::Unchecked;
+            return {};
+        }
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return {};
+        switch (c) {
+        case ColChannel:
+            return m.channel == 100 ? QStringLiteral("P1") : m.channel == 101 ? QStringLiteral("P2")
+                                                                               : QString::number(m.channel);
+        case ColName:
+            return m.name;
+        case ColFreqA:
+            return kHzText(m.frequencyA);
+        case ColFreqB:
+            return kHzText(m.frequencyB);
+        default:
+            return {};
+        }
+    });
+}
+
+namespace {
+template <class M>
+void moveRecords(QList<M> &list, const QList<int> &s, int d)
+{
+    QList<M> moved;
+    for (int i : s)
+        moved << list[i];
+    const int k = int(s.size());
+    if (d < s.first()) {
+        for (int i = k - 1; i >= 0; --i)
+            list.removeAt(s[i]);
+        for (int i = 0; i < k; ++i)
+            list.insert(d + i, moved[i]);
+        for (int i = d; i <= s.last(); ++i)
+            list[i].hasChanged = true;
+    } else {
+        for (int i = k - 1; i >= 0; --i)
+            list.removeAt(s[i]);
+        for (int i = 0; i < k; ++i)
+            list.insert(d - k + i, moved[i]);
+        for (int i = s.first(); i < d; ++i)
+            list[i].hasChanged = true;
+    }
+    for (qsizetype i = 0; i < list.size(); ++i)
+        list[i].channel = i + 1;
+}
+} // namespace
+
+bool IcomMemoryTableModel::reArrange(QList<int> s, int d)
+{
+    std::sort(s.begin(), s.end());
+    s.erase(std::unique(s.begin(), s.end()), s.end());
+    const int n = recordCount(m_store);
+    if (s.isEmpty() || s.first() < 0 || s.last() >= n || d < 0 || d > n || s.contains(d))
+        return false;
+    // Between the first and the last dragged row: nothing moves.
+    if (d > s.first() && d < s.last())
+        return true;
+    beginResetModel();
+    if (m_store.model() == IcomModel::IC7610)
+        moveRecords(m_store.memories7610(), s, d);
+    else
+        moveRecords(m_store.memories7300(), s, d);
+    endResetModel();
+    return true;
+}
+
+QMimeData *IcomMemoryTableModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : indexes)
+        if (!rows.contains(i.row()))
+            rows << i.row();
+    QByteArray bytes;
+    for (int r : rows)
+        bytes += QByteArray::number(r) + ' ';
+    auto *data = new QMimeData;
+    data->setData(mimeType(), bytes.trimmed());
+    return data;
+}
+
+bool IcomMemoryTableModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                        const QModelIndex &parent)
+{
+    if (!data || action != Qt::MoveAction || !data->hasFormat(mimeType()))
+        return false;
+    const int drop = row >= 0 ? row : parent.isValid() ? parent.row() : rowCount();
+    QList<int> rows;
+    // Only rows of this table, as this table wrote them.
+    for (const QByteArray &t : data->data(mimeType()).split(' ')) {
+        bool ok = false;
+        const int r = t.toInt(&ok);
+        if (!ok || r < 0 || r >= rowCount())
+            return false;
+        rows << r;
+    }
+    if (!reArrange(rows, drop)) {
+        QApplication::beep();
+        return false;
+    }
+    // The move is done here; the view must not remove the source rows again.
+    return false;
+}
+
+Qt::ItemFlags IcomMemoryTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    if (index.column() == ColClear || index.column() == ColSplit)
+        f |= Qt::ItemIsUserCheckable;
+    else if (index.column() != ColChannel)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool IcomMemoryTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() >= recordCount(m_store))
+        return false;
+    const bool ok = withRecord(m_store, index.row(), [&](auto &m) {
+        switch (index.column()) {
+        case ColClear:
+        case ColSplit: {
+            if (role != Qt::CheckStateRole)
+                return false;
+            const bool on = value.toInt() == Qt::Checked;
+            (index.column() == ColClear ? m.isClear : m.split) = on;
+            break;
+        }
+        case ColName:
+            // Ten characters on the radio: cut, then padded with blanks.
+            m.name = value.toString().left(10).leftJustified(10, QLatin1Char(' '));
+            break;
+        case ColFreqA:
+        case ColFreqB: {
+            const auto kHz = kHzFromText(value.toString());
+            if (!kHz)
+                return false;
+            (index.column() == ColFreqA ? m.frequencyA : m.frequencyB) = *kHz;
+            break;
+        }
+        default:
+            return false;
+        }
+        m.hasChanged = true;
+        return true;
+    });
+    if (ok)
+        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColCount - 1));
+    return ok;
+}
+
+void IcomMemoryTableModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, IcomMemoryStore &store,
+                                     IcomRunScheduler &runs, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_modelId(model), m_queue(queue), m_store(store), m_runs(&runs)
+{
+    setObjectName(QStringLiteral("winMemories"));
+    setWindowTitle(model == IcomModel::IC7610 ? tr("IC-7610 Memories") : tr("IC-7300 Memories"));
+    auto *layout = new QVBoxLayout(this);
+    m_model = new IcomMemoryTableModel(store, this);
+    m_table = new QTableView;
+    m_table->setObjectName(QStringLiteral("tableInternalMemories"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setDragEnabled(true);
+    m_table->setAcceptDrops(true);
+    m_table->setDropIndicatorShown(true);
+    m_table->setDragDropMode(QAbstractItemView::InternalMove);
+    m_table->setDefaultDropAction(Qt::MoveAction);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setColumnWidth(ColName, 120);
+    m_table->setColumnWidth(ColFreqA, 140);
+    m_table->setColumnWidth(ColFreqB, 140);
+    m_table->setColumnWidth(ColChannel, 44);
+    m_table->setColumnWidth(ColClear, 54);
+    m_table->setColumnWidth(ColSplit, 44);
+    // The IC-7610 keeps no second VFO in a channel.
+    m_table->setColumnHidden(ColSplit, model == IcomModel::IC7610);
+    m_table->setColumnHidden(ColFreqB, model == IcomModel::IC7610);
+    layout->addWidget(m_table);
+    auto *row = new QHBoxLayout;
+    const auto button = [&](const char *name, const QString &text, auto slot) {
+        auto *b = new QPushButton(text);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        row->addWidget(b);
+        return b;
+    };
+    button("buttonReadFromRadio", tr("Read from Radio"), [this] { readFromRadio(); });
+    button("buttonWriteChangedMems", tr("Write Changed"), [this] { writeChanged(); });
+    button("buttonWriteSelectedMems", tr("Write Selected"), [this] { writeSelected(); });
+    row->addStretch();
+    button("buttonMemLoadAll", tr("Load Set…"), [this] { chooseLoad(); });
+    button("buttonMemSaveAll", tr("Save Set…"), [this] { chooseSave(); });
+    layout->addLayout(row);
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("labelMemoryStatus"));
+    m_status->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_status);
+    resize(700, 520);
+
+    connect(&store, &IcomMemoryStore::memoryArrived, this, [this](int, int channel) {
+        const int r = channel - 1;
+        if (r >= 0 && r < m_model->rowCount())
+            emit m_model->dataChanged(m_model->index(r, 0), m_model->index(r, ColCount - 1));
+    });
+    connect(&runs, &IcomRunScheduler::runStarted, this, [this](const QString &title, int total) {
+        if (title.isEmpty() || !isVisible())
+            return;
+        if (!m_sheet) {
+            m_sheet = new QProgressDialog(this);
+            m_sheet->setObjectName(QStringLiteral("winProgress"));
+            m_sheet->setWindowModality(Qt::WindowModal);
+            m_sheet->setCancelButton(nullptr);
+            m_sheet->setMinimumDuration(0);
+            m_sheet->setAutoClose(false);
+            m_sheet->setAutoReset(false);
+        }
+        m_sheet->setLabelText(title);
+        m_sheet->setRange(0, total);
+        m_sheet->setValue(0);
+        m_sheet->show();
+    });
+    connect(&runs, &IcomRunScheduler::progress, this, [this](int sent, int) {
+        if (m_sheet && m_sheet->isVisible())
+            m_sheet->setValue(sent);
+    });
+}
+
+IcomMemoryManager::~IcomMemoryManager() = default;
+
+double IcomMemoryManager::upperLimitKHz() const { return m_modelId == IcomModel::IC7610 ? 60000.0 : 74800.0; }
+
+void IcomMemoryManager::readFromRadio()
+{
+    if (!m_runs)
+        return;
+    emit readStarting();
+    IcomRun run;
+    run.kind = IcomRun::Read;
+    run.title = tr("Reading memory contents ...");
+    for (int n = 1; n <= 101; ++n)
+        run.frames << readMemoryFrameHf(m_queue.icomAddress(), n);
+    run.finished = [self = QPointer(this)](const IcomRunResult &r) {
+        if (self)
+            self->runEnded(r);
+    };
+    m_runs->start(std::move(run));
+}
+
+bool IcomMemoryManager::writeChanged()
+{
+    QList<int> rows;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (m_model->changed(r))
+            rows << r;
+    // The IC-7610's write of changed channels looks at frequency A only.
+    return writeRows(rows, m_modelId != IcomModel::IC7610);
+}
+
+bool IcomMemoryManager::writeSelected()
+{
+    QList<int> rows;
+    for (const QModelIndex &i : m_table->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    const bool ok = writeRows(rows, true);
+    if (ok)
+        m_table->clearSelection();
+    return ok;
+}
+
+bool IcomMemoryManager::writeRows(const QList<int> &rows, bool checkB)
+{
+    if (!m_runs || rows.isEmpty())
+        return !rows.isEmpty();
+    for (int r : rows) {
+        const QString problem = withRecord(m_store, r, [&](auto &m) {
+            return memoryFrequencyProblem(m, upperLimitKHz(), checkB);
+        });
+        if (!problem.isEmpty()) {
+            alert(problem);
+            return false;
+        }
+    }
+    IcomRun run;
+    run.kind = IcomRun::Write;
+    QList<int> written;
+    for (int r : rows) {
+        const std::optional<QByteArray> f = withRecord(m_store, r, [&](auto &m) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(m)>, Memory7k6>)
+                return writeMemoryFrame7610(m_queue.icomAddress(), m);
+            else
+                return writeMemoryFrame7300(m_queue.icomAddress(), m);
+        });
+        if (!f) {
+            alert(tr("Memory %1 holds a value the radio has no code for").arg(r + 1));
+            return false;
+        }
+        run.frames << *f;
+        written << r;
+    }
+    // Ten or more show the sheet and go at the pacing; fewer go at once.
+    run.title = rows.size() >= 10 ? tr("Writing memory contents ...") : QString();
+    run.paceMs = rows.size() >= 10 ? 20 : 1;
+    // The run belongs to the engine and may outlive this window.
+    run.sent = [self = QPointer(this), written](int i) {
+        if (self)
+            withRecord(self->m_store, written[i], [](auto &m) { m.hasChanged = false; });
+    };
+    run.finished = [self = QPointer(this), written](const IcomRunResult &r) {
+        if (!self)
+            return;
+        // A write the radio refused stays marked for the next run.
+        for (int i : r.refused)
+            withRecord(self->m_store, written[i], [](auto &m) { m.hasChanged = true; });
+        self->runEnded(r);
+    };
+    m_runs->start(std::move(run));
+    return true;
+}
+
+void IcomMemoryManager::runEnded(const IcomRunResult &r)
+{
+    if (m_sheet)
+        m_sheet->hide();
+    m_model->reload();
+    QString text = r.summary();
+    if (!r.refused.isEmpty())
+        text += tr("; %1 refused by the radio and still marked").arg(r.refused.size());
+    m_status->setText(text);
+}
+
+void IcomMemoryManager::alert(const QString &text)
+{
+    m_lastAlert = text;
+    m_status->setText(text);
+    if (!m_alertsShown)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Error:"), tr("Error:"), QMessageBox::Ok, this);
+    box->setInformativeText(text);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+bool IcomMemoryManager::saveTo(const QString &path)
+{
+    const QByteArray data = m_modelId == IcomModel::IC7610 ? memorySetData(m_store.memories7610())
+                                                             : memorySetData(m_store.memories7300());
+    QString error;
+    if (data.isEmpty() || !platform::writeFileAtomically(path, data, &error)) {
+        alert(tr("The memory set could not be saved: %1").arg(error));
+        return false;
+    }
+    m_status->setText(tr("Saved %1").arg(path));
+    return true;
+}
+
+bool IcomMemoryManager::loadFrom(const QString &path)
+{
+    QFile file(path);
+    // A set is a few tens of kilobytes; anything far larger is no set.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * 1024 * 1024) {
+        alert(tr("Memory data not found!"));
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    bool ok = false;
+    if (m_modelId == IcomModel::IC7610) {
+        if (auto list = memorySetFromData(data, m_store.memories7610())) {
+            m_store.memories7610() = *list;
+            ok = true;
+        }
+    } else if (auto list = memorySetFromData(data, m_store.memories7300())) {
+        m_store.memories7300() = *list;
+        ok = true;
+    }
+    if (!ok) {
+        alert(tr("Memory data not found!"));
+        return false;
+    }
+    m_model->reload();
+    m_status->setText(tr("Loaded %1").arg(path));
+    return true;
+}
+
+void IcomMemoryManager::chooseSave() { chooseFile(true); }
+void IcomMemoryManager::chooseLoad() { chooseFile(false); }
+
+void IcomMemoryManager::chooseFile(bool save)
+{
+    auto *d = new QFileDialog(this, save ? tr("Save Memory Set") : tr("Load Memory Set"));
+    if (save)
+        d->setAcceptMode(QFileDialog::AcceptSave);
+    else
+        d->setFileMode(QFileDialog::ExistingFile);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setWindowModality(Qt::WindowModal);
+    connect(d, &QFileDialog::fileSelected, this, [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
+    d->open();
+}
+
+} // namespace tvk::rig::memories

@@ -1,0 +1,112 @@
+#pragma once
+// The memory manager of the IC-7300 and IC-7610 windows ("winMemories"): the
+// radio's 101 channels in a table, read from the radio, edited, written back
+// (the changed ones or the selected ones) and kept as set files. Runs go
+// through the radio's run scheduler; the sheet shows how many answered.
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+#include "rig/icom/IcomProfile.h"
+
+class QLabel;
+class QProgressDialog;
+class QPushButton;
+class QTableView;
+
+namespace tvk::rig {
+class IcomSendQueue;
+}
+
+namespace tvk::rig::memories {
+
+using icom::IcomModel;
+class IcomMemoryStore;
+class IcomRunScheduler;
+struct IcomRunResult;
+
+// One table model per record class, with a column → getter/setter table.
+class IcomMemoryTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    IcomMemoryTableModel(IcomMemoryStore &store, QObject *parent = nullptr);
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Column identifiers: "channel", "isClear", "name", "frequencyA", "split", "frequencyB".
+    static QStringList columnIds();
+    // Moves the rows `sources` to the drop row (rows between the first and
+    // the last dragged one leave all in place); the rows that shifted are
+    // marked and every channel renumbered by its place. False when the drop
+    // row is one of the dragged rows.
+    bool reArrange(QList<int> sources, int drop);
+    static QString mimeType() { return QStringLiteral("application/x-tavrikon-7k3memory"); }
+    QStringList mimeTypes() const override { return {mimeType()}; }
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    bool changed(int row) const;
+    void reload();
+
+private:
+    IcomMemoryStore &m_store;
+};
+
+class IcomMemoryManager : public QWidget {
+    Q_OBJECT
+public:
+    // The settle of the run scheduler plus the engine's drain of a read.
+    IcomMemoryManager(IcomModel model, IcomSendQueue &queue, IcomMemoryStore &store, IcomRunScheduler &runs,
+                      QWidget *parent = nullptr);
+    ~IcomMemoryManager() override;
+
+    QTableView *table() const { return m_table; }
+    IcomMemoryTableModel *model() const { return m_model; }
+    QLabel *statusLabel() const { return m_status; }
+    QProgressDialog *progressSheet() const { return m_sheet; }
+    // The upper frequency limit of the check before writes (kHz).
+    double upperLimitKHz() const;
+
+    void readFromRadio();
+    // False (and the alert text in the status) when a record fails the check.
+    bool writeChanged();
+    bool writeSelected();
+    // Set files; false with a message shown when refused or not written.
+    bool saveTo(const QString &path);
+    bool loadFrom(const QString &path);
+    // The last alert's text ("Memory data not found!", "Check Frequency 1 …").
+    QString lastAlert() const { return m_lastAlert; }
+    // Alerts are shown as sheets unless switched off (tests).
+    void setAlertsShown(bool on) { m_alertsShown = on; }
+
+signals:
+    // Before a read's first request (the memory selector lets go of the replies).
+    void readStarting();
+
+private:
+    bool writeRows(const QList<int> &rows, bool checkB);
+    void runEnded(const IcomRunResult &r);
+    void alert(const QString &text);
+    void chooseSave();
+    void chooseLoad();
+    void chooseFile(bool save);
+
+    IcomModel m_modelId;
+    IcomSendQueue &m_queue;
+    IcomMemoryStore &m_store;
+    QPointer<IcomRunScheduler> m_runs;
+    IcomMemoryTableModel *m_model = nullptr;
+    QTableView *m_table = nullptr;
+    QLabel *m_status = nullptr;
+    QProgressDialog *m_sheet = nullptr;
+    QString m_lastAlert;
+    bool m_alertsShown = true;
+};
+
+} // namespace tvk::rig::memories
