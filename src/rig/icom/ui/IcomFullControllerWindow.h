@@ -15,6 +15,7 @@
 #include "common/ui/Widgets.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/IcomEngineHooks.h"
+#include "rig/icom/ui/IcomScopeHost.h"
 #include "rig/icom/IcomPanel.h"
 #include "rig/icom/IcomSliderAssy.h"
 
@@ -96,6 +97,9 @@ public:
     QList<QByteArray> sliderQueries() override;
     void gotMemory(const QByteArray &packet) override;
     void gotEdges(const QByteArray &packet) override;
+    void newScopeData(const QByteArray &packet) override;
+    // The scope window(s), when the scope area is part of the program.
+    IcomScopeHost *scopeHost() const { return m_scopeHost.get(); }
     // A click on a digit of one of the two frequency read-outs.
     void addValueClicked(double step, common::ClickableTextField *field) override;
 
@@ -183,6 +187,7 @@ private:
     QDialog *m_choice = nullptr;
     QTimer *m_bandStackWait = nullptr;
     bool m_keysLive = false;
+    std::unique_ptr<IcomScopeHost> m_scopeHost;
 };
 
 } // namespace tvk::rig::icom::ui

@@ -27,7 +27,7 @@ namespace tvk::rig::scope::ui {
 
 namespace {
 
-platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
+platform::UserDefaults &scopeDefaults() { return platform::UserDefaults::standard(); }
 
 QColor toQColor(const ScopeRgb &c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b)); }
 ScopeRgb fromQColor(const QColor &c) { return {c.redF(), c.greenF(), c.blueF()}; }
@@ -167,18 +167,18 @@ void WinIC9700_Scope_Controller::buildUi()
 
     connect(m_sliderMax, &QSlider::valueChanged, this, [this](int v) {
         if (!m_trxName.isEmpty())
-            defaults().setDouble(m_trxName + QStringLiteral("_MaxScope") + levelKeySuffix(), v);
+            scopeDefaults().setDouble(m_trxName + QStringLiteral("_MaxScope") + levelKeySuffix(), v);
         applyLevels();
     });
     connect(m_sliderFloor, &QSlider::valueChanged, this, [this](int v) {
         if (!m_trxName.isEmpty())
-            defaults().setDouble(m_trxName + QStringLiteral("_FloorScope") + levelKeySuffix(), v);
+            scopeDefaults().setDouble(m_trxName + QStringLiteral("_FloorScope") + levelKeySuffix(), v);
         applyLevels();
     });
     connect(m_popAveraging, &QComboBox::currentIndexChanged, this, [this](int i) {
         m_amplitude->setAverage(i + 1);
         if (!m_trxName.isEmpty())
-            defaults().setInteger(QStringLiteral("ScopeAveraging_") + m_trxName, i);
+            scopeDefaults().setInteger(QStringLiteral("ScopeAveraging_") + m_trxName, i);
     });
 }
 
@@ -200,7 +200,7 @@ void WinIC9700_Scope_Controller::setTrxName(const QString &name)
     m_trxName = name;
     loadSettings();
     setWindowTitle(m_trxName + (m_isForMain ? tr(" Main Scope") : tr(" Sub Scope")));
-    const QByteArray geometry = defaults().dataForKey(QStringLiteral("WinScope9k7_") + m_trxName + levelKeySuffix());
+    const QByteArray geometry = scopeDefaults().dataForKey(QStringLiteral("WinScope9k7_") + m_trxName + levelKeySuffix());
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
 }
@@ -213,12 +213,12 @@ void WinIC9700_Scope_Controller::loadSettings()
     m_sliderFloor->setRange(-30, int(m_maxDb) - 10);
     m_grid->floorMin = -30;
     m_grid->floorMax = m_maxDb - 10;
-    double range = defaults().doubleForKey(m_trxName + QStringLiteral("_MaxScope") + levelKeySuffix());
+    double range = scopeDefaults().doubleForKey(m_trxName + QStringLiteral("_MaxScope") + levelKeySuffix());
     if (range < 10)
         range = 80;
     m_sliderMax->setValue(int(range));
-    m_sliderFloor->setValue(int(defaults().doubleForKey(m_trxName + QStringLiteral("_FloorScope") + levelKeySuffix())));
-    const int avg = std::clamp(int(defaults().integerForKey(QStringLiteral("ScopeAveraging_") + m_trxName)), 0,
+    m_sliderFloor->setValue(int(scopeDefaults().doubleForKey(m_trxName + QStringLiteral("_FloorScope") + levelKeySuffix())));
+    const int avg = std::clamp(int(scopeDefaults().integerForKey(QStringLiteral("ScopeAveraging_") + m_trxName)), 0,
                                m_popAveraging->count() - 1);
     m_popAveraging->setCurrentIndex(avg);
     m_amplitude->setAverage(avg + 1);
@@ -228,7 +228,7 @@ void WinIC9700_Scope_Controller::loadSettings()
         m_colors->setAnchor(i, c ? fromQColor(*c) : ScopeColorMap::defaultAnchors()[size_t(i)]);
     }
     for (int i = 0; i < 4; ++i)
-        m_colors->setBreak(i, defaults().doubleForKey(QStringLiteral("WaterfallColorBreak%1_IQ").arg(i + 1)));
+        m_colors->setBreak(i, scopeDefaults().doubleForKey(QStringLiteral("WaterfallColorBreak%1_IQ").arg(i + 1)));
     rebuildColors();
     QColor *spectrum[4] = {&m_line, &m_fill, &m_maxLine, &m_maxFill};
     for (int i = 0; i < 4; ++i) {
@@ -629,8 +629,8 @@ void WinIC9700_Scope_Controller::openColorSheet()
     for (int i = 0; i < 4; ++i)
         paintWell(m_spectrumWells[i], spectrum[i]);
     const AutoRefThresholds fb = autoRefFallbacks(m_trxName);
-    const qint64 low = defaults().integerForKey(QStringLiteral("AutoRefLow_") + m_trxName);
-    const qint64 high = defaults().integerForKey(QStringLiteral("AutoRefHigh_") + m_trxName);
+    const qint64 low = scopeDefaults().integerForKey(QStringLiteral("AutoRefLow_") + m_trxName);
+    const qint64 high = scopeDefaults().integerForKey(QStringLiteral("AutoRefHigh_") + m_trxName);
     m_refLow->setValue(low < 1 ? fb.low : int(low));
     m_refHigh->setValue(high < 1 ? fb.high : int(high));
     m_sheetMessage->clear();
@@ -671,15 +671,15 @@ bool WinIC9700_Scope_Controller::confirmColorSheet()
         return false;
     }
     for (int i = 0; i < 4; ++i)
-        defaults().setDouble(QStringLiteral("WaterfallColorBreak%1_IQ").arg(i + 1), m_colors->breakAt(i));
+        scopeDefaults().setDouble(QStringLiteral("WaterfallColorBreak%1_IQ").arg(i + 1), m_colors->breakAt(i));
     for (int i = 0; i < 6; ++i)
         common::MyFunctions::setColor(toQColor(m_colors->anchor(i)), QStringLiteral("WaterfallColor_%1_IQ").arg(i));
     const QColor spectrum[4] = {m_line, m_fill, m_maxLine, m_maxFill};
     for (int i = 0; i < 4; ++i)
         common::MyFunctions::setColor(spectrum[i], QString::fromLatin1(kSpectrumKeys[i]));
     setSpectrumColors();
-    defaults().setInteger(QStringLiteral("AutoRefLow_") + m_trxName, m_refLow->value());
-    defaults().setInteger(QStringLiteral("AutoRefHigh_") + m_trxName, m_refHigh->value());
+    scopeDefaults().setInteger(QStringLiteral("AutoRefLow_") + m_trxName, m_refLow->value());
+    scopeDefaults().setInteger(QStringLiteral("AutoRefHigh_") + m_trxName, m_refHigh->value());
     m_sheet->accept();
     return true;
 }
