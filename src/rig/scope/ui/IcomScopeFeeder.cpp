@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cmath>
 
@@ -84,10 +85,31 @@ IcomScopeFeeder::IcomScopeFeeder(icom::ui::IcomFullControllerWindow &window, Sco
     QObject::connect(e, &IcomEngine::frequencyChanged, &window, [this] { reportReceivers(); });
     QObject::connect(e, &IcomEngine::modeChanged, &window, [this] { reportReceivers(); });
     QObject::connect(e, &IcomEngine::levelsChanged, &window, [this] { reportReceivers(); });
+    // Scope windows open at the last close come back, and the radio's output
+    // is switched on again once the radio has settled.
+    for (int r = 0; r < receivers(); ++r) {
+        if (!feederDefaults().boolForKey(openKey(r)))
+            continue;
+        QTimer::singleShot(0, &window, [this, r] { open(r); });
+        QTimer::singleShot(m_radio == ScopeRadio::IC9700 ? 6000 : 4000, &window, [this] {
+            if (anyVisible())
+                m_controls.switchScopeOn();
+        });
+    }
+}
+
+QString IcomScopeFeeder::openKey(int receiver) const
+{
+    const QString model = QString::fromLatin1(keyOf(m_radio));
+    if (m_radio == ScopeRadio::IC7610)
+        return model + (receiver ? QStringLiteral("_Sub_ScopeIsOpen") : QStringLiteral("_Main_ScopeIsOpen"));
+    return model + QStringLiteral("_ScopeIsOpen");
 }
 
 IcomScopeFeeder::~IcomScopeFeeder()
 {
+    for (int r = 0; r < receivers(); ++r)
+        feederDefaults().setBool(openKey(r), m_windows[size_t(r)] && m_windows[size_t(r)]->isVisible());
     for (auto &w : m_windows)
         if (w) {
             w->deinit();

@@ -48,6 +48,7 @@ private:
     void autoReference(const ScopeSweep &s);
     void scroll(float delta, bool main);
     bool anyVisible() const;
+    QString openKey(int receiver) const;  // "IC7610_Sub_ScopeIsOpen"
 
     icom::ui::IcomFullControllerWindow &m_owner;
     QPointer<icom::IcomEngine> m_engine;
