@@ -76,12 +76,24 @@ wait_for 10 has_window "IC-7610 Sub Scope" || fail "no sub scope window"
 MAIN="$(find_named "IC-7610 Main Scope")"
 SUB="$(find_named "IC-7610 Sub Scope")"
 CTRL="$(find_named "IC-7610 Control")"
-xdotool windowsize "$MAIN" 1920 600 windowmove "$MAIN" 0 0 2>/dev/null
-xdotool windowsize "$SUB" 1920 600 windowmove "$SUB" 0 600 2>/dev/null
+# Nothing manages the windows here: the scopes go one above the other, the
+# control window beside them, and the program's other windows off the screen.
+for other in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+  case "$((other))" in "$MAIN" | "$SUB" | "$CTRL") ;; *) xdotool windowunmap "$((other))" 2>/dev/null ;; esac
+done
+xdotool windowmove "$MAIN" 0 0 2>/dev/null
+xdotool windowmove "$SUB" 0 600 2>/dev/null
+[ -n "$CTRL" ] && xdotool windowmove "$CTRL" 950 0 2>/dev/null
 sleep 3  # a few seconds of sweeps
 
+if [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && command -v import >/dev/null; then
+  import -window "$MAIN" "$TAVRIKON_SCREENSHOTS/IC-7610-main-scope.png"
+  import -window "$SUB" "$TAVRIKON_SCREENSHOTS/IC-7610-sub-scope.png"
+  [ -n "$CTRL" ] && import -window "$CTRL" "$TAVRIKON_SCREENSHOTS/IC-7610-control.png"
+fi
+
 # A click a quarter into the main scope's trace tunes the main receiver.
-xdotool mousemove --window "$MAIN" 400 150 click 1
+xdotool mousemove 200 150 click 1
 moved() { ! grep -q "\"freqA\":$DIAL" "$STATE"; }
 wait_for 5 moved || fail "the click did not tune the radio: $(tail -c 300 "$STATE")"
 
@@ -95,10 +107,5 @@ if [ -n "${TAVRIKON_SCOPE_LOAD:-}" ]; then
   grep VmRSS "/proc/$PID/status"
 fi
 
-if [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && command -v import >/dev/null; then
-  import -window "$MAIN" "$TAVRIKON_SCREENSHOTS/IC-7610-main-scope.png"
-  import -window "$SUB" "$TAVRIKON_SCREENSHOTS/IC-7610-sub-scope.png"
-  [ -n "$CTRL" ] && import -window "$CTRL" "$TAVRIKON_SCREENSHOTS/IC-7610-control.png"
-fi
 echo "quit" >&3
 echo "1 passed, 0 failed"

@@ -186,6 +186,12 @@ void ImageWaterfall::paintEvent(QPaintEvent *)
     }
     // Two blits: the newest rows from the offset down, then the rest.
     const int h = m_ring.height(), w = width(), top = h - m_offset;
+    if (m_ring.width() == w && h == height()) {
+        p.drawImage(QPoint(0, 0), m_ring, QRect(0, m_offset, w, top));
+        if (m_offset > 0)
+            p.drawImage(QPoint(0, top), m_ring, QRect(0, 0, w, m_offset));
+        return;
+    }
     const double sy = double(height()) / h;
     p.drawImage(QRectF(0, 0, w, top * sy), m_ring, QRectF(0, m_offset, m_ring.width(), top));
     if (m_offset > 0)
@@ -245,26 +251,38 @@ void ViewGrid::paintEvent(QPaintEvent *)
     box(markers.mainMarker, 2, QColor(255, 60, 60, 220));
     box(markers.subMarker, 2, QColor(255, 200, 0, 220));
 
-    QPainterPath lines;
-    const QVector<LevelLine> levels = levelLines(h, g, maxDb, !isK4());
-    QFont f(QStringLiteral("Monospace"), 8);
-    f.setStyleHint(QFont::Monospace);
-    p.setFont(f);
-    p.setPen(palette().color(QPalette::WindowText));
-    for (const LevelLine &l : levels) {
-        const double y = h - l.y;
-        lines.moveTo(0, y);
-        lines.lineTo(w - 1, y);
-        p.drawText(QPointF(4.0, y - 1.0), QStringLiteral("%1 db").arg(l.label, 0, 'f', 0));
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                            .arg(w).arg(h).arg(g.floorLevel).arg(g.dynamicRange).arg(maxDb)
+                            .arg(startFrequency, 0, 'f', 4).arg(span, 0, 'f', 4).arg(kHzPerGrid).arg(dpr);
+    if (key != m_linesKey) {
+        m_linesKey = key;
+        m_linesCache = QPixmap(QSize(int(w * dpr), int(h * dpr)));
+        m_linesCache.setDevicePixelRatio(dpr);
+        m_linesCache.fill(Qt::transparent);
+        QPainter c(&m_linesCache);
+        QPainterPath lines;
+        const QVector<LevelLine> levels = levelLines(h, g, maxDb, !isK4());
+        QFont f(QStringLiteral("Monospace"), 8);
+        f.setStyleHint(QFont::Monospace);
+        c.setFont(f);
+        c.setPen(palette().color(QPalette::WindowText));
+        for (const LevelLine &l : levels) {
+            const double y = h - l.y;
+            lines.moveTo(0, y);
+            lines.lineTo(w - 1, y);
+            c.drawText(QPointF(4.0, y - 1.0), QStringLiteral("%1 db").arg(l.label, 0, 'f', 0));
+        }
+        for (double x : frequencyLines(startFrequency, span, kHzPerGrid, w)) {
+            lines.moveTo(x, 0);
+            lines.lineTo(x, h - 1);
+        }
+        QPen pen(QColor(160, 160, 160, 160), 1.0);
+        pen.setDashPattern({2.0, 2.0});
+        c.setPen(pen);
+        c.drawPath(lines);
     }
-    for (double x : frequencyLines(startFrequency, span, kHzPerGrid, w)) {
-        lines.moveTo(x, 0);
-        lines.lineTo(x, h - 1);
-    }
-    QPen pen(QColor(160, 160, 160, 160), 1.0);
-    pen.setDashPattern({2.0, 2.0});
-    p.setPen(pen);
-    p.drawPath(lines);
+    p.drawPixmap(0, 0, m_linesCache);
     if (m_boxShown) {
         const QRectF r(m_box.x(), h - m_box.y() - m_box.height(), m_box.width(), m_box.height());
         p.fillRect(r, QColor(255, 255, 255, 51));

@@ -5,6 +5,7 @@
 // thread, which only swaps them in and repaints. Everything the main thread
 // owns (levels, span, colours) travels with each sweep as a snapshot.
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -152,6 +153,9 @@ protected:
 
 private:
     ViewGridDelegate *m_delegate = nullptr;
+    // Lines and labels change only with the scale: drawn once into a pixmap.
+    QPixmap m_linesCache;
+    QString m_linesKey;
     QPointF m_mouseStart;
     bool m_withAlt = false, m_dragged = false, m_boxShown = false;
     QRectF m_box;  // y up from the bottom, as the levels

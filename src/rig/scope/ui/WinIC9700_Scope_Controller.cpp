@@ -119,6 +119,9 @@ void WinIC9700_Scope_Controller::buildUi()
     m_grid->setObjectName(QStringLiteral("viewMyGrid"));
     stack->addWidget(m_grid);
     stack->addWidget(m_amplitude);
+    // The grid is the mouse surface, over the trace.
+    m_amplitude->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_grid->raise();
     spectrum->setAutoFillBackground(true);
     QPalette pal = spectrum->palette();
     pal.setColor(QPalette::Window, QColor(20, 20, 28));

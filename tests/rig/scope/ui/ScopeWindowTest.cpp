@@ -96,6 +96,8 @@ TEST_F(ScopeWindowTest, sweepsDrawTraceAndWaterfallAndClicksTune)
         for (int x = 0; x < pic.width() && !coloured; ++x)
             coloured = (pic.pixel(x, 0) & 0xFFFFFF) != 0;
         EXPECT_TRUE(coloured);
+        if (const QByteArray dir = qgetenv("TAVRIKON_SCREENSHOT_DIR"); !dir.isEmpty())
+            scope->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/scope-%1-%2.png").arg(c.model).arg(c.receiver));
 
         // A click a quarter in tunes the scope's receiver there.
         ViewGrid *grid = scope->grid();
@@ -160,6 +162,8 @@ TEST_F(ScopeWindowTest, colourSheetKeepsTheAutoReferenceThresholdsInOrder)
     EXPECT_EQ(scope.rangeSlider()->value(), 80) << "nothing stored: 80, also at full scale 100";
     scope.openColorSheet();
     scope.defaultColorSheet();
+    if (const QByteArray dir = qgetenv("TAVRIKON_SCREENSHOT_DIR"); !dir.isEmpty())
+        scope.colorSheet()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/scope-colour-sheet.png"));
     EXPECT_EQ(scope.referenceLow()->value(), 300);
     EXPECT_EQ(scope.referenceHigh()->value(), 500);
     auto &d = platform::UserDefaults::standard();
