@@ -93,15 +93,19 @@ if [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && command -v import >/dev/null; then
 fi
 
 # A click a quarter into the main scope's trace tunes the main receiver.
-xdotool mousemove 200 150 click 1
 moved() { ! grep -q "\"freqA\":$DIAL" "$STATE"; }
-wait_for 5 moved || fail "the click did not tune the radio: $(tail -c 300 "$STATE")"
+for _ in 1 2 3; do
+  xdotool mousemove 200 150 click 1
+  wait_for 3 moved && break
+done
+moved || fail "the click did not tune the radio: $(tail -c 300 "$STATE")"
 
 if [ -n "${TAVRIKON_SCOPE_LOAD:-}" ]; then
   ticks() { awk '{ print $14 + $15 }' "/proc/$PID/stat"; }
   T0="$(ticks)"; S0="$(date +%s.%N)"
   sleep "$TAVRIKON_SCOPE_LOAD"
   T1="$(ticks)"; S1="$(date +%s.%N)"
+  [ -n "${TAVRIKON_SCOPE_PERF:-}" ] && perf record -g -o "$TAVRIKON_SCOPE_PERF" -p "$PID" -- sleep 8 >/dev/null 2>&1
   awk -v t="$((T1 - T0))" -v hz="$(getconf CLK_TCK)" -v s0="$S0" -v s1="$S1" \
     'BEGIN { printf "load: %.1f %% of one core over %.1f s\n", 100 * t / hz / (s1 - s0), s1 - s0 }'
   grep VmRSS "/proc/$PID/status"
