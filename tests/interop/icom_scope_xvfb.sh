@@ -86,11 +86,6 @@ xdotool windowmove "$SUB" 0 600 2>/dev/null
 [ -n "$CTRL" ] && xdotool windowmove "$CTRL" 950 0 2>/dev/null
 sleep 3  # a few seconds of sweeps
 
-if [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && command -v import >/dev/null; then
-  import -window "$MAIN" "$TAVRIKON_SCREENSHOTS/IC-7610-main-scope.png"
-  import -window "$SUB" "$TAVRIKON_SCREENSHOTS/IC-7610-sub-scope.png"
-  [ -n "$CTRL" ] && import -window "$CTRL" "$TAVRIKON_SCREENSHOTS/IC-7610-control.png"
-fi
 
 # A click a quarter into the main scope's trace tunes the main receiver.
 moved() { ! grep -q "\"freqA\":$DIAL" "$STATE"; }
@@ -105,11 +100,16 @@ if [ -n "${TAVRIKON_SCOPE_LOAD:-}" ]; then
   T0="$(ticks)"; S0="$(date +%s.%N)"
   sleep "$TAVRIKON_SCOPE_LOAD"
   T1="$(ticks)"; S1="$(date +%s.%N)"
-  [ -n "${TAVRIKON_SCOPE_PERF:-}" ] && perf record -g -o "$TAVRIKON_SCOPE_PERF" -p "$PID" -- sleep 8 >/dev/null 2>&1
+  [ -n "${TAVRIKON_SCOPE_PERF:-}" ] && perf record --call-graph dwarf,16384 -o "$TAVRIKON_SCOPE_PERF" -p "$PID" -- sleep 3 >/dev/null 2>&1
   awk -v t="$((T1 - T0))" -v hz="$(getconf CLK_TCK)" -v s0="$S0" -v s1="$S1" \
     'BEGIN { printf "load: %.1f %% of one core over %.1f s\n", 100 * t / hz / (s1 - s0), s1 - s0 }'
   grep VmRSS "/proc/$PID/status"
 fi
 
+if [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && command -v import >/dev/null; then
+  import -window "$MAIN" "$TAVRIKON_SCREENSHOTS/IC-7610-main-scope.png"
+  import -window "$SUB" "$TAVRIKON_SCREENSHOTS/IC-7610-sub-scope.png"
+  [ -n "$CTRL" ] && import -window "$CTRL" "$TAVRIKON_SCREENSHOTS/IC-7610-control.png"
+fi
 echo "quit" >&3
 echo "1 passed, 0 failed"

@@ -72,17 +72,37 @@ void ViewAmplitude::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.translate(0, height());
-    p.scale(1, -1);
+    // Flipped by hand: a transformed path takes the slow fill.
+    const double h = height();
     const auto draw = [&](const QVector<QPointF> &pts, const QColor &line, const QColor &fill) {
-        if (pts.size() < 2)
+        if (pts.size() < 3)
             return;
-        QPainterPath path;
-        path.addPolygon(QPolygonF(pts));
-        path.closeSubpath();
-        p.fillPath(path, fill);
+        QPolygonF poly(pts.size());
+        for (qsizetype i = 0; i < pts.size(); ++i)
+            poly[i] = QPointF(pts[i].x(), h - pts[i].y());
+        // The area under the outline as one column per pixel: the general
+        // polygon fill costs a third of a core at two scopes × 30 sweeps/s.
+        const qsizetype n = pts.size() - 2;  // the outline without its closing points
+        const int w = width();
+        QVector<QRect> columns;
+        columns.reserve(w);
+        qsizetype seg = 1;
+        for (int c = 0; c < w; ++c) {
+            const double x = c + 0.5;
+            while (seg < n - 1 && pts[seg].x() < x)
+                ++seg;
+            const QPointF &a = pts[seg - 1], &b = pts[seg];
+            const double t = b.x() > a.x() ? std::clamp((x - a.x()) / (b.x() - a.x()), 0.0, 1.0) : 1.0;
+            const int top = int(std::lround(h - (a.y() + t * (b.y() - a.y()))));
+            if (top < h)
+                columns.append(QRect(c, std::max(top, 0), 1, int(h) - std::max(top, 0)));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRects(columns);
+        p.setBrush(Qt::NoBrush);
         p.setPen(QPen(line, 1.0));
-        p.drawPolyline(pts.constData(), int(pts.size()) - 2);
+        p.drawPolyline(poly.constData(), int(poly.size()) - 2);
     };
     draw(m_paths.peak, m_maxLine, m_maxFill);
     draw(m_paths.trace, m_line, m_fill);
