@@ -316,6 +316,8 @@ void IcomFullControllerWindow::buildPanels()
     scope->addWidget(scopeModes, 0, 0, 1, 3);
     scope->addWidget(m_scopeLabel, 1, 0, 1, 3);
     connect(scopeModes, &QTabBar::currentChanged, this, [this](int index) { press(IcomControl::ScopeTab, index); });
+    // The scope's own keys go below the model's reference switches.
+    constexpr int kScopeHostRow = 20;
     if (icomScopeHostMaker())
         m_scopeHost = icomScopeHostMaker()(*this);
     for (int r = 0; m_scopeHost && r < m_scopeHost->receivers(); ++r) {
@@ -323,11 +325,11 @@ void IcomFullControllerWindow::buildPanels()
                                      : r == 0                      ? tr("Main Scope")
                                                                    : tr("Sub Scope"));
         open->setObjectName(r == 0 ? QStringLiteral("buttonScopeOn") : QStringLiteral("buttonScopeOnSub"));
-        scope->addWidget(open, 2, r);
+        scope->addWidget(open, kScopeHostRow, r);
         connect(open, &QPushButton::clicked, this, [this, r] { m_scopeHost->open(r); });
     }
     if (m_scopeHost)
-        m_scopeHost->addControls(scope, 3);
+        m_scopeHost->addControls(scope, kScopeHostRow + 1);
 
     // Level sliders in two columns.
     QGridLayout *level = addSection(QStringLiteral("Level"), tr("Levels"), kSectionRowLevel, 0, 2, 2);
