@@ -85,6 +85,8 @@ IcomScopeFeeder::IcomScopeFeeder(icom::ui::IcomFullControllerWindow &window, Sco
     QObject::connect(e, &IcomEngine::frequencyChanged, &window, [this] { reportReceivers(); });
     QObject::connect(e, &IcomEngine::modeChanged, &window, [this] { reportReceivers(); });
     QObject::connect(e, &IcomEngine::levelsChanged, &window, [this] { reportReceivers(); });
+    QObject::connect(e, &IcomEngine::menuItemReported, &window,
+                     [this](int item, const QByteArray &value) { colorReported(item, value); });
     // Scope windows open at the last close come back, and the radio's output
     // is switched on again once the radio has settled.
     for (int r = 0; r < receivers(); ++r) {
@@ -323,6 +325,36 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
             const int t = tag, sc = scope;
             QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, sc] { m_controls.span(sc, t); });
         }
+    }
+}
+
+void IcomScopeFeeder::sendScopeCurrentColorToTrx(const QColor &current, const QColor &line, const QColor &maxHold)
+{
+    const auto bytes = [](const QColor &c) { return ScopeColorBytes{c.redF(), c.greenF(), c.blueF()}; };
+    m_controls.sendColors(bytes(current), bytes(line), bytes(maxHold));
+}
+
+void IcomScopeFeeder::colorReported(int item, const QByteArray &v)
+{
+    int which = -1;
+    for (int i = 0; i < 3; ++i)
+        if (item == 100 + (m_controls.colorItem(i) >> 4) * 10 + (m_controls.colorItem(i) & 0x0F))
+            which = i;
+    if (which < 0 || v.size() < 6)
+        return;
+    const auto comp = [&](int k) {
+        return std::clamp(IcomScopeAssembler::bcd(quint8(v[k])) * 100 + IcomScopeAssembler::bcd(quint8(v[k + 1])), 0, 255);
+    };
+    const QColor c(comp(0), comp(2), comp(4));
+    for (const auto &w : m_windows) {
+        if (!w)
+            continue;
+        if (which == 0)
+            w->newFillColor(c);
+        else if (which == 1)
+            w->newLineColor(c);
+        else
+            w->newMaxColor(c);
     }
 }
 

@@ -33,6 +33,8 @@ public:
     // IC9k7ScopeDelegate.
     void frequencySet(double kHz, bool isForMain) override;
     void frequencySet_B(double kHz, bool isForMain) override;
+    void sendScopeCurrentColorToTrx(const QColor &current, const QColor &line, const QColor &maxHold) override;
+    void askTrxForScopeColors() override { m_controls.askColors(); }
     void newSpanRequestedFromScope(double, double, bool) override {}
     void mainScrolledUpDn(float delta) override { scroll(delta, true); }
     void subScrolledUpDn(float delta) override { scroll(delta, false); }
@@ -44,6 +46,7 @@ public:
 
 private:
     void reportReceivers();
+    void colorReported(int item, const QByteArray &value);
     void loadAutoRef();
     void autoReference(const ScopeSweep &s);
     void scroll(float delta, bool main);

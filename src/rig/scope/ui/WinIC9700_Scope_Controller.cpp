@@ -256,6 +256,8 @@ void WinIC9700_Scope_Controller::applyLevels()
 
 void WinIC9700_Scope_Controller::setSpectrumColors()
 {
+    m_appliedLine = m_line;
+    m_appliedMaxLine = m_maxLine;
     m_amplitude->setColors(m_line, m_fill, m_maxLine, m_maxFill);
 }
 
@@ -535,6 +537,14 @@ void WinIC9700_Scope_Controller::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
+void WinIC9700_Scope_Controller::hideEvent(QHideEvent *e)
+{
+    // Closing only hides: the frame is kept for the next opening and start.
+    if (!m_trxName.isEmpty())
+        scopeDefaults().setData(QStringLiteral("WinScope9k7_") + m_trxName + levelKeySuffix(), saveGeometry());
+    QWidget::hideEvent(e);
+}
+
 // ---------------------------------------------------------------- colour sheet
 
 void WinIC9700_Scope_Controller::buildSheet()
@@ -605,6 +615,20 @@ void WinIC9700_Scope_Controller::buildSheet()
     m_sheetMessage = new QLabel;
     m_sheetMessage->setObjectName(QStringLiteral("labelSheetMessage"));
     grid->addWidget(m_sheetMessage, 8, 0, 1, 6);
+    auto *toRadio = new QPushButton(tr("Colours to radio"));
+    auto *fromRadio = new QPushButton(tr("Colours from radio"));
+    toRadio->setObjectName(QStringLiteral("buttonColorsToTrx"));
+    fromRadio->setObjectName(QStringLiteral("buttonColorsFromTrx"));
+    grid->addWidget(toRadio, 6, 4);
+    grid->addWidget(fromRadio, 6, 5);
+    connect(toRadio, &QPushButton::clicked, this, [this] {
+        if (m_delegate)
+            m_delegate->sendScopeCurrentColorToTrx(m_fill.toRgb(), m_line.toRgb(), m_maxFill.toRgb());
+    });
+    connect(fromRadio, &QPushButton::clicked, this, [this] {
+        if (m_delegate)
+            m_delegate->askTrxForScopeColors();
+    });
     auto *def = new QPushButton(tr("Default"));
     auto *ok = new QPushButton(tr("OK"));
     ok->setDefault(true);
@@ -685,6 +709,38 @@ bool WinIC9700_Scope_Controller::confirmColorSheet()
     scopeDefaults().setInteger(QStringLiteral("AutoRefHigh_") + m_trxName, m_refHigh->value());
     m_sheet->accept();
     return true;
+}
+
+void WinIC9700_Scope_Controller::newFillColor(const QColor &c)
+{
+    m_fill = c;
+    if (m_sheet)
+        paintWell(m_spectrumWells[1], c);
+    m_amplitude->setColors(m_appliedLine, m_fill, m_appliedMaxLine, m_maxFill);
+}
+
+void WinIC9700_Scope_Controller::newLineColor(const QColor &c)
+{
+    // The radio has one line colour for both outlines; the trace takes them when the sheet is confirmed.
+    m_line = m_maxLine = c;
+    if (m_sheet) {
+        paintWell(m_spectrumWells[0], c);
+        paintWell(m_spectrumWells[2], c);
+    }
+}
+
+void WinIC9700_Scope_Controller::newMaxColor(const QColor &c)
+{
+    m_maxFill = c;
+    if (m_sheet)
+        paintWell(m_spectrumWells[3], c);
+    m_amplitude->setColors(m_appliedLine, m_fill, m_appliedMaxLine, m_maxFill);
+}
+
+QColor WinIC9700_Scope_Controller::spectrumColor(int which) const
+{
+    const QColor all[4] = {m_line, m_fill, m_maxLine, m_maxFill};
+    return all[std::clamp(which, 0, 3)];
 }
 
 } // namespace tvk::rig::scope::ui

@@ -26,6 +26,12 @@ public:
     virtual ~IC9k7ScopeDelegate() = default;
     virtual void frequencySet(double kHz, bool isForMain) = 0;
     virtual void frequencySet_B(double kHz, bool isForMain) = 0;
+    // Current (fill), line and peak-hold colours to the radio; ask it for them.
+    virtual void sendScopeCurrentColorToTrx(const QColor &current, const QColor &line, const QColor &maxHold)
+    {
+        (void)current, (void)line, (void)maxHold;
+    }
+    virtual void askTrxForScopeColors() {}
     virtual void newSpanRequestedFromScope(double from, double to, bool isForMain) = 0;
     virtual void mainScrolledUpDn(float delta) = 0;
     virtual void subScrolledUpDn(float delta) { (void)delta; }
@@ -63,6 +69,12 @@ public:
     void newShiftSub(double kHz);
     void newRealBandWidthKhzSub(double kHz);
 
+    // The radio's scope colours, as it answered.
+    void newFillColor(const QColor &c);
+    void newLineColor(const QColor &c);
+    void newMaxColor(const QColor &c);
+    QColor spectrumColor(int which) const;  // line, fill, peak line, peak fill
+
     void deinit();
 
     QString trxName() const { return m_trxName; }
@@ -99,6 +111,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
 
 private:
     void buildUi();
@@ -128,6 +141,7 @@ private:
     std::shared_ptr<ScopeColorMap> m_colors;
     std::shared_ptr<const ScopeColorMap> m_colorsForSweeps;
     QColor m_line, m_fill, m_maxLine, m_maxFill;
+    QColor m_appliedLine, m_appliedMaxLine;  // what the trace draws its outlines with
 
     ViewAmplitude *m_amplitude = nullptr;
     ViewGrid *m_grid = nullptr;

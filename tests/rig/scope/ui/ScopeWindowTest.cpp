@@ -116,10 +116,49 @@ TEST_F(ScopeWindowTest, sweepsDrawTraceAndWaterfallAndClicksTune)
             << scope->khzPerDivLabel()->text().toStdString() << " " << scope->scopeEndFrequency() - scope->scopeStartFrequency()
             << " sent " << fake.sweepsSent;
 
-        // Hiding the window stops the radio's output.
+        // Hiding the window stops the radio's output and keeps its frame.
         scope->hide();
+        EXPECT_FALSE(platform::UserDefaults::standard()
+                         .dataForKey(QStringLiteral("WinScope9k7_") + scope->trxName() + scope->levelKeySuffix())
+                         .isEmpty());
         EXPECT_TRUE(runUntil([&] { return !fake.scopeOutput; }, 3000));
         fake.setSweepRate(0);
+        controller.reset();
+    }
+}
+
+TEST_F(ScopeWindowTest, scopeColoursGoToTheRadioAndComeBack)
+{
+    struct Case {
+        const ScopeCase &model;
+        int fillItem, lineItem, peakItem;
+    } cases[] = {{kScopeCases[2], 104, 105, 106}, {kScopeCases[0], 194, 195, 196}, {kScopeCases[3], 172, 173, 174}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model.title);
+        FakeCivRadio fake;
+        icom::ui::IcomFullControllerWindow *w = start(fake, c.model);
+        ASSERT_NE(w, nullptr);
+        auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+        ASSERT_NE(feeder, nullptr);
+        feeder->open(0);
+        WinIC9700_Scope_Controller *scope = feeder->window(0);
+        scope->openColorSheet();
+        scope->defaultColorSheet();
+        scope->colorSheet()->findChild<QPushButton *>(QStringLiteral("buttonColorsToTrx"))->click();
+        // Fill (0.4, 0.4, 0.7), line white, peak fill (0.5, 0.5, 0.5) as 0…255 in BCD pairs.
+        ASSERT_TRUE(runUntil([&] { return fake.menuItems.contains(c.peakItem); }, 3000));
+        EXPECT_EQ(fake.menuItems.value(c.fillItem).toHex(), QByteArray("010201020178"));
+        EXPECT_EQ(fake.menuItems.value(c.lineItem).toHex(), QByteArray("025502550255"));
+        EXPECT_EQ(fake.menuItems.value(c.peakItem).toHex(), QByteArray("012701270127"));
+
+        fake.menuItems[c.fillItem] = QByteArray::fromHex("000000000255");
+        fake.menuItems[c.lineItem] = QByteArray::fromHex("025500000000");
+        fake.menuItems[c.peakItem] = QByteArray::fromHex("000002550000");
+        scope->colorSheet()->findChild<QPushButton *>(QStringLiteral("buttonColorsFromTrx"))->click();
+        ASSERT_TRUE(runUntil([&] { return scope->spectrumColor(3) == QColor(0, 255, 0); }, 3000));
+        EXPECT_EQ(scope->spectrumColor(1), QColor(0, 0, 255));
+        EXPECT_EQ(scope->spectrumColor(0), QColor(255, 0, 0));
+        EXPECT_EQ(scope->spectrumColor(2), QColor(255, 0, 0)) << "one line colour for both outlines";
         controller.reset();
     }
 }
