@@ -326,6 +326,34 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
             QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, sc] { m_controls.span(sc, t); });
         }
     }
+    // Fixed-edge pairs (tags 11 … 14) and sweep speed (0 fast … 2 slow); the
+    // IC-9700's edge frames go to the scope it shows.
+    int next = row + receivers() * 2;
+    for (int scope = 0; scope < receivers(); ++scope, ++next) {
+        const QString side = scope ? QStringLiteral("Sub") : QString();
+        for (int e = 1; e <= 4; ++e) {
+            auto *b = new QPushButton(QStringLiteral("E%1").arg(e));
+            b->setObjectName(QStringLiteral("buttonScopeEdge%1%2").arg(side).arg(10 + e));
+            b->setToolTip(QObject::tr("Fixed edges %1").arg(e));
+            grid->addWidget(b, next, e - 1);
+            QObject::connect(b, &QPushButton::clicked, &m_owner, [this, e, scope] {
+                int ms = scope;
+                if (m_radio == ScopeRadio::IC9700 && m_engine)
+                    ms = m_engine->state().scopeSubIsActive ? 1 : 0;
+                m_controls.edge(ms, 10 + e);
+            });
+        }
+    }
+    static const char *const kSpeeds[] = {"Fast", "Mid", "Slow"};
+    for (int scope = 0; scope < receivers(); ++scope, ++next) {
+        const QString side = scope ? QStringLiteral("Sub") : QString();
+        for (int t = 0; t < 3; ++t) {
+            auto *b = new QPushButton(QObject::tr(kSpeeds[t]));
+            b->setObjectName(QStringLiteral("buttonScopeSpeed%1%2").arg(side).arg(t));
+            grid->addWidget(b, next, t);
+            QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, scope] { m_controls.speed(scope, t); });
+        }
+    }
 }
 
 void IcomScopeFeeder::sendScopeCurrentColorToTrx(const QColor &current, const QColor &line, const QColor &maxHold)

@@ -116,6 +116,14 @@ TEST_F(ScopeWindowTest, sweepsDrawTraceAndWaterfallAndClicksTune)
             << scope->khzPerDivLabel()->text().toStdString() << " " << scope->scopeEndFrequency() - scope->scopeStartFrequency()
             << " sent " << fake.sweepsSent;
 
+        // Edge and speed keys of the scope section.
+        const QString side = c.receiver ? QStringLiteral("Sub") : QString();
+        const QString ms = c.receiver ? QStringLiteral("01") : QStringLiteral("00");
+        w->findChild<QPushButton *>(QStringLiteral("buttonScopeEdge%1%2").arg(side).arg(12))->click();
+        EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("27 16 %1 02").arg(ms)); }, 3000));
+        w->findChild<QPushButton *>(QStringLiteral("buttonScopeSpeed%1%2").arg(side).arg(2))->click();
+        EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("27 1A %1 02").arg(ms)); }, 3000));
+
         // Hiding the window stops the radio's output and keeps its frame.
         scope->hide();
         EXPECT_FALSE(platform::UserDefaults::standard()
