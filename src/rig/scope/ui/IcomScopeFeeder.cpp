@@ -320,6 +320,8 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
             auto *b = new QPushButton(QString::fromUtf8(title));
             b->setObjectName(QStringLiteral("buttonSpan%1%2").arg(scope ? QStringLiteral("Sub") : QString()).arg(tag));
             b->setProperty("tag", tag);
+            if (receivers() > 1)
+                b->setToolTip(scope ? QObject::tr("Sub scope span") : QObject::tr("Main scope span"));
             grid->addWidget(b, row + scope * 2 + column / 4, column % 4);
             ++column;
             const int t = tag, sc = scope;
@@ -334,7 +336,10 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
         for (int e = 1; e <= 4; ++e) {
             auto *b = new QPushButton(QStringLiteral("E%1").arg(e));
             b->setObjectName(QStringLiteral("buttonScopeEdge%1%2").arg(side).arg(10 + e));
-            b->setToolTip(QObject::tr("Fixed edges %1").arg(e));
+            b->setToolTip(receivers() > 1 ? (scope ? QObject::tr("Sub scope: fixed edges %1")
+                                                   : QObject::tr("Main scope: fixed edges %1"))
+                                                .arg(e)
+                                          : QObject::tr("Fixed edges %1").arg(e));
             grid->addWidget(b, next, e - 1);
             QObject::connect(b, &QPushButton::clicked, &m_owner, [this, e, scope] {
                 int ms = scope;
@@ -350,6 +355,8 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
         for (int t = 0; t < 3; ++t) {
             auto *b = new QPushButton(QObject::tr(kSpeeds[t]));
             b->setObjectName(QStringLiteral("buttonScopeSpeed%1%2").arg(side).arg(t));
+            if (receivers() > 1)
+                b->setToolTip(scope ? QObject::tr("Sub scope sweep speed") : QObject::tr("Main scope sweep speed"));
             grid->addWidget(b, next, t);
             QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, scope] { m_controls.speed(scope, t); });
         }
