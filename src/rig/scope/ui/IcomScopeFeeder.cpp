@@ -78,8 +78,9 @@ IcomScopeFeeder::IcomScopeFeeder(icom::ui::IcomFullControllerWindow &window, Sco
       m_radio(radio),
       m_trxName(QString::fromLatin1(nameOf(radio))),
       m_assembler(radio),
-      m_controls(radio, *window.engine())
+      m_controls(radio, m_queue)
 {
+    m_queue.engine = window.engine();
     loadAutoRef();
     IcomEngine *e = window.engine();
     QObject::connect(e, &IcomEngine::frequencyChanged, &window, [this] { reportReceivers(); });
@@ -106,6 +107,40 @@ QString IcomScopeFeeder::openKey(int receiver) const
     if (m_radio == ScopeRadio::IC7610)
         return model + (receiver ? QStringLiteral("_Sub_ScopeIsOpen") : QStringLiteral("_Main_ScopeIsOpen"));
     return model + QStringLiteral("_ScopeIsOpen");
+}
+
+void IcomScopeFeeder::EngineQueue::addDataToSend(const QByteArray &frame)
+{
+    if (engine)
+        engine->addDataToSend(frame);
+}
+
+void IcomScopeFeeder::EngineQueue::addDataToSendNow(const QByteArray &frame)
+{
+    if (engine)
+        engine->addDataToSendNow(frame);
+}
+
+void IcomScopeFeeder::EngineQueue::breakPoll_2(bool on)
+{
+    if (engine)
+        engine->breakPoll_2(on);
+}
+
+bool IcomScopeFeeder::EngineQueue::isPollBroken() const
+{
+    return engine && engine->isPollBroken();
+}
+
+void IcomScopeFeeder::EngineQueue::sendDataToTrx()
+{
+    if (engine)
+        engine->sendDataToTrx();
+}
+
+quint8 IcomScopeFeeder::EngineQueue::icomAddress() const
+{
+    return engine ? engine->icomAddress() : 0;
 }
 
 IcomScopeFeeder::~IcomScopeFeeder()

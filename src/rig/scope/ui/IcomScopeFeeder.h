@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "rig/core/IcomSendQueue.h"
 #include "rig/icom/ui/IcomScopeHost.h"
 #include "rig/scope/IcomScopeControls.h"
 #include "rig/scope/IcomScopeWaveform.h"
@@ -45,6 +46,18 @@ public:
     static std::pair<double, double> passband(double widthKhz, int inner, int outer, bool am);
 
 private:
+    // The engine's send queue while the engine lives (the window outlives it
+    // by a moment: closing the radio drops the engine first).
+    struct EngineQueue : IcomSendQueue {
+        QPointer<icom::IcomEngine> engine;
+        void addDataToSend(const QByteArray &frame) override;
+        void addDataToSendNow(const QByteArray &frame) override;
+        void breakPoll_2(bool on) override;
+        bool isPollBroken() const override;
+        void sendDataToTrx() override;
+        quint8 icomAddress() const override;
+    };
+
     void reportReceivers();
     void colorReported(int item, const QByteArray &value);
     void loadAutoRef();
@@ -58,6 +71,7 @@ private:
     ScopeRadio m_radio;
     QString m_trxName;
     IcomScopeAssembler m_assembler;
+    EngineQueue m_queue;
     IcomScopeControls m_controls;
     std::array<QPointer<WinIC9700_Scope_Controller>, 2> m_windows{};
     std::array<AutoReference7610, 2> m_auto7610{};

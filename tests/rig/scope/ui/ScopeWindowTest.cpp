@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -167,7 +168,12 @@ TEST_F(ScopeWindowTest, scopeColoursGoToTheRadioAndComeBack)
         EXPECT_EQ(scope->spectrumColor(1), QColor(0, 0, 255));
         EXPECT_EQ(scope->spectrumColor(0), QColor(255, 0, 0));
         EXPECT_EQ(scope->spectrumColor(2), QColor(255, 0, 0)) << "one line colour for both outlines";
+        // The engine goes first when the radio is closed; the window's keys then send nothing.
+        QPointer<QPushButton> span = w->findChild<QPushButton *>(QStringLiteral("buttonSpan1000"));
         controller.reset();
+        if (span)
+            span->click();
+        scope->colorSheet()->findChild<QPushButton *>(QStringLiteral("buttonColorsFromTrx"))->click();
     }
 }
 
