@@ -105,6 +105,7 @@
 #include "rig/core/TrcvrMaster.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/ui/IcomWindows.h"
+#include "rig/scope/ui/IcomScopeFeeder.h"
 #include "rig/keyer/MicroHam.h"
 #include "rig/keyer/RC28.h"
 #include "rig/keyer/ui/WinMicroHam_Controller.h"
@@ -1018,6 +1019,7 @@ void installAreaWindows(AppDelegate &d)
     // The "-Ctrl" Icom models run on the full-control engine, each with its window.
     rig::icom::installIcomEngine();
     rig::icom::ui::installIcomWindows();
+    rig::scope::ui::installScopeWindows();
     // The Club Log client of the whole program: sends the logbook's queue and
     // shows its progress in the logging window.
     // The map window; the logging and search windows show stations on it.

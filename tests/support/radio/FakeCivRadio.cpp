@@ -1,5 +1,7 @@
 #include "support/radio/FakeCivRadio.h"
 
+#include <QTimer>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -381,6 +383,18 @@ bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
             answer(QByteArray("\x27\x14", 2) + char(sub(1)) + char(scopeMode));
             return true;
         }
+        if (sub(0) == 0x11 && rest.size() >= 2) {
+            scopeOutput = sub(1) == 0x01;
+            ok();
+            return true;
+        }
+        if (sub(0) == 0x15 && rest.size() >= 7) {
+            ++scopeSpanCommands;
+            scopeHalfSpanKhz = fromBcd(rest.mid(2, 5));
+            emit stateChanged();
+            ok();
+            return true;
+        }
         if (sub(0) == 0x10 && rest.size() == 1) {
             answer(QByteArray("\x27\x10\x00", 3));
             return true;
@@ -419,6 +433,69 @@ QString FakeCivRadio::stateJson() const
     o["ptt"] = ptt;
     o["keyerLevel"] = keyerLevel;
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+void FakeCivRadio::setSweepRate(int perSecond)
+{
+    sweepsPerSecond = perSecond;
+    if (!m_sweepTimer) {
+        m_sweepTimer = new QTimer(this);
+        m_sweepTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_sweepTimer, &QTimer::timeout, this, [this] {
+            if (!scopeOutput)
+                return;
+            const int scopes = full == Full::IC7610 ? 2 : 1;
+            for (int scope = 0; scope < scopes; ++scope)
+                for (const QByteArray &f : sweepFrames(scope, sweepsSent))
+                    answer(f);
+            ++sweepsSent;
+        });
+    }
+    if (perSecond > 0)
+        m_sweepTimer->start(1000 / perSecond);
+    else
+        m_sweepTimer->stop();
+}
+
+QList<QByteArray> FakeCivRadio::sweepFrames(int scope, quint64 tick) const
+{
+    const bool big = full == Full::IC7610;
+    const int points = big ? 689 : 475;
+    const int frames = (points + 49) / 50;  // data frames 2 … frames + 1
+    const auto bcdByte = [](int v) { return char(((v / 10) << 4) | (v % 10)); };
+    const double centre = scope == 1 ? freqB : freqA;
+    QByteArray header("\x27\x00", 2);
+    header.append(char(scope)).append(bcdByte(1)).append(bcdByte(frames + 1));
+    if (scopeFixedEdges) {
+        header.append(char(0x01)).append(bcd(centre - scopeHalfSpanKhz, 5)).append(bcd(centre + scopeHalfSpanKhz, 5));
+    } else {
+        header.append(char(0x00)).append(bcd(centre, 5)).append(bcd(scopeHalfSpanKhz, 5));
+    }
+    header.append(char(0x00));
+    QList<QByteArray> out{header};
+    // A noise floor with three carriers drifting across the span.
+    QByteArray levels(points, 0);
+    quint32 noise = quint32(tick * 2654435761u + quint32(scope) * 97u);
+    for (int i = 0; i < points; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        levels[i] = char(18 + int((noise >> 16) % 14));
+    }
+    const int carriers[3][3] = {{7, 140, 2}, {3, 110, 5}, {11, 160, 1}};  // speed, height, width
+    for (int c = 0; c < 3; ++c) {
+        const int at = int((quint64(c) * points / 3 + tick * quint64(carriers[c][0]) / 4) % quint64(points));
+        for (int d = -carriers[c][2]; d <= carriers[c][2]; ++d) {
+            const int i = at + d;
+            if (i >= 0 && i < points)
+                levels[i] = char(std::max(int(quint8(levels[i])), carriers[c][1] - 12 * std::abs(d)));
+        }
+    }
+    for (int n = 2; n <= frames + 1; ++n) {
+        QByteArray f("\x27\x00", 2);
+        f.append(char(scope)).append(bcdByte(n)).append(bcdByte(frames + 1));
+        f.append(levels.mid((n - 2) * 50, 50));
+        out << f;
+    }
+    return out;
 }
 
 } // namespace tvk::test

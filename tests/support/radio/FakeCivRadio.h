@@ -9,6 +9,7 @@
 #include "support/radio/FakeRadio.h"
 
 #include <QMap>
+#include <QTimer>
 
 #include <array>
 
@@ -50,6 +51,18 @@ public:
     int gpsStatus = 0;
     QByteArray gpsBlock;  // 20 bytes, answered to 23 00 (and its first 15 to 23 02)
     int scopeMode = 0;
+    // The waveform output (27 11): while the program has it on, sweeps of a
+    // synthetic spectrum with moving carriers leave at this rate (0: none),
+    // 475 points, or 689 per receiver (main and sub) on the IC-7610.
+    bool scopeOutput = false;
+    int sweepsPerSecond = 0;
+    bool scopeFixedEdges = false;
+    double scopeHalfSpanKhz = 25.0;
+    int scopeSpanCommands = 0;  // 27 15 frames heard
+    quint64 sweepsSent = 0;
+    void setSweepRate(int perSecond);
+    // One sweep of one receiver as a header and its data frames.
+    QList<QByteArray> sweepFrames(int scope, quint64 tick) const;
     double txFreq = 0.0;  // 1C 03
     // What the radio keeps per channel, register and edge, by the bytes that
     // name them (1A 00: band and channel on the IC-9700, else channel; 1A 01:
@@ -79,6 +92,7 @@ private:
     void ok() { answer(QByteArray(1, char(0xFB))); }
     void ng() { answer(QByteArray(1, char(0xFA))); }
     QByteArray m_pending;
+    QTimer *m_sweepTimer = nullptr;
 };
 
 } // namespace tvk::test

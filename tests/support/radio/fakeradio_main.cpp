@@ -3,7 +3,7 @@
 //
 //   fakeradio --protocol civ [--address 94] [--link PATH] [--tcp | --websocket]
 //             [--state FILE] [--log FILE] [--control FIFO] [--seed N] [--echo]
-//             [--full IC-9700|IC-705|IC-7300|IC-7610]
+//             [--full IC-9700|IC-705|IC-7300|IC-7610] [--sweeps N]
 //
 // Prints "ready <device or port>" once serving. Lines on the control FIFO
 // (or standard input): "dial <kHz>", "ptt 0|1", "quit". After every change
@@ -40,6 +40,7 @@ int main(int argc, char **argv)
     p.addOption({"seed", "Cut answers into random chunks from this seed", "n", "0"});
     p.addOption({"echo", "Echo every frame (a shared CI-V bus)"});
     p.addOption({"full", "CI-V full-control profile: IC-9700, IC-705, IC-7300 or IC-7610", "model"});
+    p.addOption({"sweeps", "CI-V full-control: scope sweeps per second while the program has the output on", "n"});
     p.process(app);
 
     FakeRadioOptions o;
@@ -60,6 +61,8 @@ int main(int argc, char **argv)
         if (full.isEmpty() || p.isSet("address"))
             civ->address = quint8(p.value("address").toUInt(nullptr, 16));
         civ->echo = civ->echo || p.isSet("echo");
+        if (p.isSet("sweeps"))
+            civ->setSweepRate(p.value("sweeps").toInt());
     }
     const QString stateFile = p.value("state");
     const auto writeState = [&] {

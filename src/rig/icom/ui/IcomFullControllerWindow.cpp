@@ -327,6 +327,20 @@ void IcomFullControllerWindow::buildPanels()
     scope->addWidget(scopeModes, 0, 0, 1, 3);
     scope->addWidget(m_scopeLabel, 1, 0, 1, 3);
     connect(scopeModes, &QTabBar::currentChanged, this, [this](int index) { press(IcomControl::ScopeTab, index); });
+    // The scope's own keys go below the model's reference switches.
+    constexpr int kScopeHostRow = 20;
+    if (icomScopeHostMaker())
+        m_scopeHost = icomScopeHostMaker()(*this);
+    for (int r = 0; m_scopeHost && r < m_scopeHost->receivers(); ++r) {
+        auto *open = new QPushButton(m_scopeHost->receivers() == 1 ? tr("Scope Window")
+                                     : r == 0                      ? tr("Main Scope")
+                                                                   : tr("Sub Scope"));
+        open->setObjectName(r == 0 ? QStringLiteral("buttonScopeOn") : QStringLiteral("buttonScopeOnSub"));
+        scope->addWidget(open, kScopeHostRow, r);
+        connect(open, &QPushButton::clicked, this, [this, r] { m_scopeHost->open(r); });
+    }
+    if (m_scopeHost)
+        m_scopeHost->addControls(scope, kScopeHostRow + 1);
 
     // Level sliders in two columns.
     QGridLayout *level = addSection(QStringLiteral("Level"), tr("Levels"), kSectionRowLevel, 0, 2, 2);
@@ -1067,6 +1081,20 @@ bool IcomFullControllerWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void IcomFullControllerWindow::newScopeData(const QByteArray &packet)
+{
+    if (m_scopeHost)
+        m_scopeHost->newScopeData(packet);
+    else
+        IcomEngineHooks::newScopeData(packet);
+}
+
+IcomScopeHostMaker &icomScopeHostMaker()
+{
+    static IcomScopeHostMaker maker;
+    return maker;
 }
 
 } // namespace tvk::rig::icom::ui

@@ -18,6 +18,7 @@
 #include "rig/icom/IcomMacros.h"
 #include "rig/icom/IcomWeatherLine.h"
 #include "rig/memories/IcomRunScheduler.h"
+#include "rig/icom/ui/IcomScopeHost.h"
 #include "rig/icom/IcomPanel.h"
 #include "rig/icom/IcomSliderAssy.h"
 
@@ -130,6 +131,9 @@ public:
     QList<QByteArray> sliderQueries() override;
     void gotMemory(const QByteArray &packet) override;
     void gotEdges(const QByteArray &packet) override;
+    void newScopeData(const QByteArray &packet) override;
+    // The scope window(s), when the scope area is part of the program.
+    IcomScopeHost *scopeHost() const { return m_scopeHost.get(); }
     // A click on a digit of one of the two frequency read-outs.
     void addValueClicked(double step, common::ClickableTextField *field) override;
 
@@ -232,6 +236,7 @@ private:
     int m_lastMode = -1, m_lastData = -1;
     QComboBox *m_weatherPort = nullptr;
     QByteArray m_weatherText;
+    std::unique_ptr<IcomScopeHost> m_scopeHost;
 };
 
 } // namespace tvk::rig::icom::ui

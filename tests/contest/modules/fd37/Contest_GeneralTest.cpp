@@ -243,7 +243,7 @@ TEST_F(GeneralModule, WindowCases)
     for (const KnownDivergence &d : Contest_General::rules({}).divergences)
         declared << d.label;
     declared.sort();
-    EXPECT_EQ(declared, QStringList({"consistent-rerating", "clear-unproduced-parts", "live-key-recount"}));
+    EXPECT_EQ(declared, QStringList({"clear-unproduced-parts", "consistent-rerating", "live-key-recount"}));
 }
 
 TEST_F(GeneralModule, CallCheckSaysDupeOrNeeded)

@@ -125,7 +125,7 @@ TEST_F(OrfdModule, CasesHoldOnEveryRoad)
         declared << d.label;
     declared.sort();
     // utc-times by the slot cases under a non-UTC zone below, clear-unproduced-parts by the split test.
-    EXPECT_EQ(declared, QStringList({"utc-times", "clear-unproduced-parts", "live-key-recount", "qso-own-time"}));
+    EXPECT_EQ(declared, QStringList({"clear-unproduced-parts", "live-key-recount", "qso-own-time", "utc-times"}));
 }
 
 TEST_F(OrfdModule, SlotsAreUtcWhateverTheZone)

@@ -176,7 +176,7 @@ TEST_F(IdahoQsoParty, CasesHoldOnEveryRoad)
         declared << d.label;
     declared.sort();
     // claim-from-log and cabrillo-fields-apart are caught by the score and Cabrillo tests below.
-    EXPECT_EQ(declared, QStringList({"claim-from-log", "cabrillo-fields-apart", "live-key-recount"}));
+    EXPECT_EQ(declared, QStringList({"cabrillo-fields-apart", "claim-from-log", "live-key-recount"}));
 }
 
 TEST_F(IdahoQsoParty, BannersBySide)

@@ -1,0 +1,53 @@
+// 27 00 waveform frames of any length, sequence and count, as bytes and as
+// the IC-7300's hex texts, fed to every model's assembler.
+#include <cmath>
+#include <cstdint>
+
+#include "rig/scope/IcomScopeWaveform.h"
+
+using namespace tvk::rig::scope;
+
+namespace {
+
+void check(const ScopeFrameResult &r, ScopeRadio radio)
+{
+    if (r.sweep) {
+        const ScopeRadioShape &s = shapeOf(radio);
+        if (r.sweep->values.size() != s.handedOver || r.sweep->zeros < 0 || r.sweep->zeros > s.handedOver)
+            __builtin_trap();
+        for (double v : r.sweep->values)
+            if (!(v >= 0.0 && v <= 255.0 / s.divisor))
+                __builtin_trap();
+    }
+    if (r.header && !(std::isfinite(r.header->start) && std::isfinite(r.header->end)))
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // The input is a run of frames, each led by its length byte.
+    IcomScopeAssembler assemblers[] = {IcomScopeAssembler(ScopeRadio::IC9700), IcomScopeAssembler(ScopeRadio::IC705),
+                                       IcomScopeAssembler(ScopeRadio::IC7300), IcomScopeAssembler(ScopeRadio::IC7610)};
+    size_t i = 0;
+    while (i < size) {
+        const size_t len = data[i] == 0xFF ? size - i - 1 : data[i];
+        ++i;
+        const size_t take = len < size - i ? len : size - i;
+        QByteArray frame(reinterpret_cast<const char *>(data + i), qsizetype(take));
+        i += take;
+        if (frame.size() >= 2) {
+            frame[0] = char(0x27);
+            frame[1] = char(0x00);
+        }
+        QStringList hex = {QStringLiteral("FE"), QStringLiteral("FE"), QStringLiteral("E0"), QStringLiteral("94")};
+        for (char c : frame)
+            hex << QString::number(quint8(c), 16);
+        for (auto &a : assemblers) {
+            check(a.addFrame(frame), a.radio());
+            check(a.addHexFrame(hex), a.radio());
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The sending half of an Icom scope: the scope controls as CI-V frames,
+// queued through the engine's send queue, and the wheel's tuning steps.
+#include <QByteArray>
+
+#include <optional>
+
+#include "rig/scope/IcomScopeWaveform.h"
+
+namespace tvk::rig {
+class IcomSendQueue;
+}
+
+namespace tvk::rig::scope {
+
+struct ScopeColorBytes {
+    double r = 0, g = 0, b = 0;  // 0 … 1
+};
+
+class IcomScopeControls {
+public:
+    IcomScopeControls(ScopeRadio radio, IcomSendQueue &queue) : m_radio(radio), m_queue(queue) {}
+
+    // Bodies (command first); the queue gets them framed.
+    static QByteArray edgeBody(int scope, int tag);
+    static QByteArray spanBody(int scope, int tag);
+    QByteArray gridBody(double sliderValue) const;
+    static QByteArray referenceBody(int scope, double sliderValue);
+    static QByteArray scrollBody(int scope, int storedMode, bool ticked);
+    static QByteArray speedBody(int scope, int tag);
+    // Current, line and peak-hold colour, in that order.
+    QByteArray colorBody(int which, const ScopeColorBytes &c) const;
+    QByteArray askColorBody(int which) const;
+    quint8 colorItem(int which) const;
+
+    void edge(int scope, int tag) { send(edgeBody(scope, tag)); }
+    void span(int scope, int tag) { send(spanBody(scope, tag)); }
+    void grid(double sliderValue) { send(gridBody(sliderValue)); }
+    void reference(int scope, double sliderValue);
+    void scroll(int scope, int storedMode, bool ticked) { sendNow(scrollBody(scope, storedMode, ticked)); }
+    void speed(int scope, int tag) { send(speedBody(scope, tag)); }
+    void sendColors(const ScopeColorBytes &current, const ScopeColorBytes &line, const ScopeColorBytes &peak);
+    void askColors();
+    void switchScopeOn() { send(QByteArray("\x27\x11\x01", 3)); }
+    void switchScopeOff() { sendNow(QByteArray("\x27\x11\x00", 3)); }
+
+    QByteArray framed(const QByteArray &body) const;
+
+private:
+    void send(const QByteArray &body);
+    void sendNow(const QByteArray &body);
+    ScopeRadio m_radio;
+    IcomSendQueue &m_queue;
+};
+
+// Wheel and knob tuning: the new frequency (kHz) for n steps from f, or
+// nothing below 100 kHz. Steps of 0.1 kHz and more land on a multiple of
+// the step; with `thirds` a step of 8.0 … 9.2 kHz lands on thirds of a kHz.
+std::optional<double> wheelTarget(double f, double n, double stepKhz, bool thirds);
+
+} // namespace tvk::rig::scope

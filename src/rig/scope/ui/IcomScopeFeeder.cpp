@@ -1,0 +1,440 @@
+#include "rig/scope/ui/IcomScopeFeeder.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+#include "platform/UserDefaults.h"
+#include "rig/icom/IcomEngine.h"
+#include "rig/icom/IcomModes.h"
+#include "rig/icom/ui/IcomFullControllerWindow.h"
+
+namespace tvk::rig::scope::ui {
+
+using icom::IcomEngine;
+
+namespace {
+
+platform::UserDefaults &feederDefaults() { return platform::UserDefaults::standard(); }
+
+ScopeRadio radioOf(icom::IcomModel m)
+{
+    switch (m) {
+    case icom::IcomModel::IC9700: return ScopeRadio::IC9700;
+    case icom::IcomModel::IC705: return ScopeRadio::IC705;
+    case icom::IcomModel::IC7610: return ScopeRadio::IC7610;
+    default: return ScopeRadio::IC7300;
+    }
+}
+
+const char *nameOf(ScopeRadio r)
+{
+    static const char *const kNames[] = {"IC-9700", "IC-705", "IC-7300", "IC-7610"};
+    return kNames[int(r)];
+}
+
+const char *keyOf(ScopeRadio r)
+{
+    static const char *const kKeys[] = {"IC9700", "IC705", "IC7300", "IC7610"};
+    return kKeys[int(r)];
+}
+
+// The radio's tuning-step code in kHz (0 and unknown: 10 Hz).
+double stepKhz(ScopeRadio r, int code)
+{
+    static const double k9700[] = {0.01, 0.1, 0.5, 1, 5, 6.25, 10, 12.5, 20, 25, 50, 100};
+    static const double k705[] = {0.01, 0.1, 0.5, 1, 5, 6.25, 8.333, 9, 10, 12.5, 20, 25, 50, 100};
+    static const double kHf[] = {0.01, 0.1, 1, 5, 9, 10, 12.5, 20, 25};
+    const auto pick = [code](const double *t, int n) { return code >= 0 && code < n ? t[code] : 0.01; };
+    switch (r) {
+    case ScopeRadio::IC9700: return pick(k9700, 12);
+    case ScopeRadio::IC705: return pick(k705, 14);
+    default: return pick(kHf, 9);
+    }
+}
+
+// The width of the selected filter from the radio's 1A 03 index (kHz).
+double filterWidthKhz(int index, const QString &mode)
+{
+    if (index < 0)
+        return 0.00001;
+    if (mode == QLatin1String("AM"))
+        return (index + 1) * 0.2;
+    if (mode == QLatin1String("FM") || mode == QLatin1String("DV") || mode == QLatin1String("WFM"))
+        return 0.00001;
+    return index <= 9 ? (index + 1) * 0.05 : (index - 4) * 0.1;
+}
+
+qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+} // namespace
+
+IcomScopeFeeder::IcomScopeFeeder(icom::ui::IcomFullControllerWindow &window, ScopeRadio radio)
+    : m_owner(window),
+      m_engine(window.engine()),
+      m_radio(radio),
+      m_trxName(QString::fromLatin1(nameOf(radio))),
+      m_assembler(radio),
+      m_controls(radio, m_queue)
+{
+    m_queue.engine = window.engine();
+    loadAutoRef();
+    IcomEngine *e = window.engine();
+    QObject::connect(e, &IcomEngine::frequencyChanged, &window, [this] { reportReceivers(); });
+    QObject::connect(e, &IcomEngine::modeChanged, &window, [this] { reportReceivers(); });
+    QObject::connect(e, &IcomEngine::levelsChanged, &window, [this] { reportReceivers(); });
+    QObject::connect(e, &IcomEngine::menuItemReported, &window,
+                     [this](int item, const QByteArray &value) { colorReported(item, value); });
+    // Scope windows open at the last close come back, and the radio's output
+    // is switched on again once the radio has settled.
+    for (int r = 0; r < receivers(); ++r) {
+        if (!feederDefaults().boolForKey(openKey(r)))
+            continue;
+        QTimer::singleShot(0, &window, [this, r] { open(r); });
+        QTimer::singleShot(m_radio == ScopeRadio::IC9700 ? 6000 : 4000, &window, [this] {
+            if (anyVisible())
+                m_controls.switchScopeOn();
+        });
+    }
+}
+
+QString IcomScopeFeeder::openKey(int receiver) const
+{
+    const QString model = QString::fromLatin1(keyOf(m_radio));
+    if (m_radio == ScopeRadio::IC7610)
+        return model + (receiver ? QStringLiteral("_Sub_ScopeIsOpen") : QStringLiteral("_Main_ScopeIsOpen"));
+    return model + QStringLiteral("_ScopeIsOpen");
+}
+
+void IcomScopeFeeder::EngineQueue::addDataToSend(const QByteArray &frame)
+{
+    if (engine)
+        engine->addDataToSend(frame);
+}
+
+void IcomScopeFeeder::EngineQueue::addDataToSendNow(const QByteArray &frame)
+{
+    if (engine)
+        engine->addDataToSendNow(frame);
+}
+
+void IcomScopeFeeder::EngineQueue::breakPoll_2(bool on)
+{
+    if (engine)
+        engine->breakPoll_2(on);
+}
+
+bool IcomScopeFeeder::EngineQueue::isPollBroken() const
+{
+    return engine && engine->isPollBroken();
+}
+
+void IcomScopeFeeder::EngineQueue::sendDataToTrx()
+{
+    if (engine)
+        engine->sendDataToTrx();
+}
+
+quint8 IcomScopeFeeder::EngineQueue::icomAddress() const
+{
+    return engine ? engine->icomAddress() : 0;
+}
+
+IcomScopeFeeder::~IcomScopeFeeder()
+{
+    for (int r = 0; r < receivers(); ++r)
+        feederDefaults().setBool(openKey(r), m_windows[size_t(r)] && m_windows[size_t(r)]->isVisible());
+    for (auto &w : m_windows)
+        if (w) {
+            w->deinit();
+            w->deleteLater();
+        }
+}
+
+void IcomScopeFeeder::loadAutoRef()
+{
+    m_thresholds = autoRefFallbacks(m_trxName);
+    const qint64 low = feederDefaults().integerForKey(QStringLiteral("AutoRefLow_") + m_trxName);
+    const qint64 high = feederDefaults().integerForKey(QStringLiteral("AutoRefHigh_") + m_trxName);
+    if (low >= 1)
+        m_thresholds.low = int(low);
+    if (high >= 1)
+        m_thresholds.high = int(high);
+}
+
+bool IcomScopeFeeder::anyVisible() const
+{
+    for (const auto &w : m_windows)
+        if (w && w->isVisible())
+            return true;
+    return false;
+}
+
+void IcomScopeFeeder::newScopeData(const QByteArray &packet)
+{
+    // A hidden scope window stops the radio's waveform output (once a second at most).
+    if (!anyVisible()) {
+        if (nowMs() - m_lastOffMs >= 1000) {
+            m_lastOffMs = nowMs();
+            m_controls.switchScopeOff();
+        }
+        return;
+    }
+    const ScopeFrameResult r = m_assembler.addFrame(packet);
+    const int scope = (r.header ? r.header->scope : r.sweep ? r.sweep->scope : 0);
+    WinIC9700_Scope_Controller *w = m_radio == ScopeRadio::IC7610 ? window(scope) : window(0);
+    if (!w || !w->isVisible())
+        return;
+    if (r.header) {
+        const ScopeHeader &h = *r.header;
+        const double a = m_assembler.startFrequency(scope), b = m_assembler.endFrequency(scope);
+        if (a > 0 && b > a)
+            w->newSpanSet(a, b);
+        bool centre = h.centreMode;
+        if (m_radio == ScopeRadio::IC7610 && m_engine)
+            centre = (scope ? m_engine->state().scopeModeSub : m_engine->state().scopeMode) == 0;
+        w->setCenterMode(centre);
+        if (m_radio == ScopeRadio::IC9700)
+            w->setForMain(h.scope != 1);
+        if (h.centre > 0) {
+            w->newCenterFrequency(h.centre);
+            if (m_radio == ScopeRadio::IC9700) {
+                if (h.scope == 1)
+                    w->newQrgSubActive(h.centre);
+                else
+                    w->newQrgMainActive(h.centre);
+            }
+        }
+    }
+    if (r.sweep) {
+        w->newScopeData(r.sweep->values);
+        autoReference(*r.sweep);
+    }
+}
+
+void IcomScopeFeeder::autoReference(const ScopeSweep &s)
+{
+    if (!m_engine)
+        return;
+    const QString key = QString::fromLatin1(keyOf(m_radio));
+    std::optional<double> level;
+    const double now = m_engine->state().referenceLevel;
+    if (m_radio == ScopeRadio::IC7610) {
+        const bool sub = s.scope == 1;
+        const bool on = feederDefaults().objectForKey(key + (sub ? QStringLiteral("_AutoReference_Sub")
+                                                           : QStringLiteral("_AutoReference")))
+                            .toBool() &&
+                        (!sub || m_engine->state().dualWatchIsOn);
+        level = m_auto7610[size_t(s.scope & 1)].sweepDone(on, now, s.zeros, m_thresholds.low, m_thresholds.high);
+    } else if (feederDefaults().objectForKey(key + QStringLiteral("_AutoReference")).toBool()) {
+        level = autoReferenceStep(now, s.zeros, m_thresholds.low, m_thresholds.high);
+    }
+    if (level)
+        m_controls.reference(s.scope, std::trunc(2.0 * *level));
+}
+
+void IcomScopeFeeder::open(int receiver)
+{
+    receiver = m_radio == ScopeRadio::IC7610 ? (receiver & 1) : 0;
+    auto &slot = m_windows[size_t(receiver)];
+    if (!slot) {
+        auto *w = new WinIC9700_Scope_Controller;
+        w->setMaxDbValue(shapeOf(m_radio).maxDb);
+        if (m_radio == ScopeRadio::IC7610)
+            w->plannedForMain(receiver == 0);
+        w->setTrxName(m_trxName);
+        w->setDelegate(this);
+        w->setForMain(receiver == 0);
+        if (m_engine)
+            w->setCwNormalIsLsb(m_engine->state().cwNormalIsLSB);
+        slot = w;
+        QObject::connect(&m_owner, &QObject::destroyed, w, &QObject::deleteLater);
+    }
+    slot->show();
+    slot->raise();
+    reportReceivers();
+    m_controls.switchScopeOn();
+}
+
+std::pair<double, double> IcomScopeFeeder::passband(double b, int inner, int outer, bool am)
+{
+    const double step = am ? 200.0 : 50.0;
+    const double perStep = b > 0 ? 127.0 / ((b * 1000.0 / 2.0) / step) : 0.0;
+    const auto offset = [&](int p) {
+        if (p == 128 || perStep <= 0)
+            return 0.0;
+        return p > 128 ? step * double(roundHalfAway((p - 128) / perStep))
+                       : -step * double(roundHalfAway((128 - p) / perStep));
+    };
+    const double oi = offset(inner), oo = offset(outer);
+    return {b - std::abs(oo - oi) / 1000.0, (oi + oo) / 2.0 / 1000.0};
+}
+
+void IcomScopeFeeder::reportReceivers()
+{
+    if (!m_engine)
+        return;
+    const icom::IcomRadioState &s = m_engine->state();
+    const QString modeMain = icom::modeNamesFor(quint8(s.modeXactive), s.dataActive != 0).label;
+    const QString modeSub = icom::modeNamesFor(quint8(s.modeXinactive), s.dataInactive != 0).label;
+    const double width = filterWidthKhz(s.filterWidthIndex, modeMain);
+    const auto [real, shift] = passband(width, s.levels.value(0x07, 128), s.levels.value(0x08, 128),
+                                        modeMain == QLatin1String("AM"));
+    for (const auto &w : m_windows) {
+        if (!w)
+            continue;
+        if (s.activeFrequency > 0)
+            w->newQrgMainActive(s.activeFrequency);
+        if (s.inactiveFrequency > 0)
+            w->newQrgSubActive(s.inactiveFrequency);
+        w->newRit(s.ritIsOn ? s.ritOffset : 0.0);
+        w->newModeMain(modeMain);
+        w->newModeSub(modeSub);
+        w->newShiftMain(shift);
+        w->newRealBandWidthKhzMain(real);
+    }
+}
+
+void IcomScopeFeeder::frequencySet(double kHz, bool isForMain)
+{
+    if (!m_engine || !(kHz >= 10.0))
+        return;
+    if (m_radio == ScopeRadio::IC7610 && !isForMain)
+        m_engine->setVfoB(kHz);
+    else
+        m_engine->setVFOA(kHz);
+}
+
+void IcomScopeFeeder::frequencySet_B(double kHz, bool isForMain)
+{
+    if (!m_engine || !(kHz >= 10.0))
+        return;
+    if (m_radio == ScopeRadio::IC9700) {
+        if (!isForMain)
+            return;
+        if (m_engine->state().satModeIsOn)
+            m_engine->setSatTxFrequency(kHz);
+        else
+            m_engine->setVfoB(kHz);
+        return;
+    }
+    if (m_radio == ScopeRadio::IC7610 && !isForMain)
+        m_engine->setVFOA(kHz);
+    else
+        m_engine->setVfoB(kHz);
+}
+
+void IcomScopeFeeder::scroll(float delta, bool main)
+{
+    if (!m_engine)
+        return;
+    const icom::IcomRadioState &s = m_engine->state();
+    const double from = main ? s.activeFrequency : s.inactiveFrequency;
+    const bool thirds = m_radio == ScopeRadio::IC705 || (!main && m_radio != ScopeRadio::IC9700);
+    const std::optional<double> f = wheelTarget(from, delta, stepKhz(m_radio, s.tuningStep), thirds);
+    if (!f)
+        return;
+    if (main)
+        m_engine->setVFOA(*f);
+    else
+        m_engine->setVfoB(*f);
+}
+
+void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
+{
+    // Span keys: the tag is the half span in 50 Hz units.
+    static const std::pair<const char *, int> kSpans[] = {{"±2.5k", 50},  {"±5k", 100},   {"±10k", 200},
+                                                          {"±25k", 500},  {"±50k", 1000}, {"±100k", 2000},
+                                                          {"±250k", 5000}, {"±500k", 10000}};
+    for (int scope = 0; scope < receivers(); ++scope) {
+        int column = 0;
+        for (const auto &[title, tag] : kSpans) {
+            auto *b = new QPushButton(QString::fromUtf8(title));
+            b->setObjectName(QStringLiteral("buttonSpan%1%2").arg(scope ? QStringLiteral("Sub") : QString()).arg(tag));
+            b->setProperty("tag", tag);
+            if (receivers() > 1)
+                b->setToolTip(scope ? QObject::tr("Sub scope span") : QObject::tr("Main scope span"));
+            grid->addWidget(b, row + scope * 2 + column / 4, column % 4);
+            ++column;
+            const int t = tag, sc = scope;
+            QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, sc] { m_controls.span(sc, t); });
+        }
+    }
+    // Fixed-edge pairs (tags 11 … 14) and sweep speed (0 fast … 2 slow); the
+    // IC-9700's edge frames go to the scope it shows.
+    int next = row + receivers() * 2;
+    for (int scope = 0; scope < receivers(); ++scope, ++next) {
+        const QString side = scope ? QStringLiteral("Sub") : QString();
+        for (int e = 1; e <= 4; ++e) {
+            auto *b = new QPushButton(QStringLiteral("E%1").arg(e));
+            b->setObjectName(QStringLiteral("buttonScopeEdge%1%2").arg(side).arg(10 + e));
+            b->setToolTip(receivers() > 1 ? (scope ? QObject::tr("Sub scope: fixed edges %1")
+                                                   : QObject::tr("Main scope: fixed edges %1"))
+                                                .arg(e)
+                                          : QObject::tr("Fixed edges %1").arg(e));
+            grid->addWidget(b, next, e - 1);
+            QObject::connect(b, &QPushButton::clicked, &m_owner, [this, e, scope] {
+                int ms = scope;
+                if (m_radio == ScopeRadio::IC9700 && m_engine)
+                    ms = m_engine->state().scopeSubIsActive ? 1 : 0;
+                m_controls.edge(ms, 10 + e);
+            });
+        }
+    }
+    static const char *const kSpeeds[] = {"Fast", "Mid", "Slow"};
+    for (int scope = 0; scope < receivers(); ++scope, ++next) {
+        const QString side = scope ? QStringLiteral("Sub") : QString();
+        for (int t = 0; t < 3; ++t) {
+            auto *b = new QPushButton(QObject::tr(kSpeeds[t]));
+            b->setObjectName(QStringLiteral("buttonScopeSpeed%1%2").arg(side).arg(t));
+            if (receivers() > 1)
+                b->setToolTip(scope ? QObject::tr("Sub scope sweep speed") : QObject::tr("Main scope sweep speed"));
+            grid->addWidget(b, next, t);
+            QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, scope] { m_controls.speed(scope, t); });
+        }
+    }
+}
+
+void IcomScopeFeeder::sendScopeCurrentColorToTrx(const QColor &current, const QColor &line, const QColor &maxHold)
+{
+    const auto bytes = [](const QColor &c) { return ScopeColorBytes{c.redF(), c.greenF(), c.blueF()}; };
+    m_controls.sendColors(bytes(current), bytes(line), bytes(maxHold));
+}
+
+void IcomScopeFeeder::colorReported(int item, const QByteArray &v)
+{
+    int which = -1;
+    for (int i = 0; i < 3; ++i)
+        if (item == 100 + (m_controls.colorItem(i) >> 4) * 10 + (m_controls.colorItem(i) & 0x0F))
+            which = i;
+    if (which < 0 || v.size() < 6)
+        return;
+    const auto comp = [&](int k) {
+        return std::clamp(IcomScopeAssembler::bcd(quint8(v[k])) * 100 + IcomScopeAssembler::bcd(quint8(v[k + 1])), 0, 255);
+    };
+    const QColor c(comp(0), comp(2), comp(4));
+    for (const auto &w : m_windows) {
+        if (!w)
+            continue;
+        if (which == 0)
+            w->newFillColor(c);
+        else if (which == 1)
+            w->newLineColor(c);
+        else
+            w->newMaxColor(c);
+    }
+}
+
+void installScopeWindows()
+{
+    icom::ui::icomScopeHostMaker() = [](icom::ui::IcomFullControllerWindow &w) -> std::unique_ptr<icom::ui::IcomScopeHost> {
+        if (!w.engine())
+            return nullptr;
+        return std::make_unique<IcomScopeFeeder>(w, radioOf(w.model()));
+    };
+}
+
+} // namespace tvk::rig::scope::ui

@@ -1,0 +1,377 @@
+#include "rig/scope/ui/ScopeViews.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <mutex>
+
+#include "platform/Queues.h"
+
+namespace tvk::rig::scope::ui {
+
+// ---------------------------------------------------------------- trace
+
+struct ViewAmplitude::Work {
+    AmplitudeBuilder builder;  // touched only on the queue
+};
+
+ViewAmplitude::ViewAmplitude(QWidget *parent)
+    : QWidget(parent),
+      m_queue(std::make_shared<platform::SerialQueue>(QStringLiteral("amplitudeQueue"))),
+      m_work(std::make_shared<Work>()),
+      m_decay(new QTimer(this))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_decay->setInterval(100);
+    connect(m_decay, &QTimer::timeout, this, [this] {
+        std::shared_ptr<Work> w = m_work;
+        m_queue->async([w] { w->builder.decay(); });
+    });
+    m_decay->start();
+}
+
+ViewAmplitude::~ViewAmplitude()
+{
+    platform::retireQueue(m_queue);
+}
+
+void ViewAmplitude::setColors(QColor line, QColor fill, QColor maxLine, QColor maxFill)
+{
+    m_line = line;
+    m_fill = fill;
+    m_maxLine = maxLine;
+    m_maxFill = maxFill;
+    update();
+}
+
+void ViewAmplitude::newBins(const QVector<double> &levels)
+{
+    if (levels.size() < 2)
+        return;
+    const AmplitudeSnapshot snap{m_average, m_floor, m_range, m_maxDb, double(width()), double(height())};
+    std::shared_ptr<Work> w = m_work;
+    QPointer<ViewAmplitude> self(this);
+    m_queue->async([w, levels, snap, self] {
+        auto paths = std::make_shared<AmplitudePaths>();
+        w->builder.addSweep(levels, snap, *paths);
+        platform::runOnMain([self, paths] {
+            if (!self)
+                return;
+            self->m_paths = std::move(*paths);
+            ++self->m_shown;
+            self->update();  // repaints coalesce
+        });
+    });
+}
+
+void ViewAmplitude::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Flipped by hand: a transformed path takes the slow fill.
+    const double h = height();
+    const auto draw = [&](const QVector<QPointF> &pts, const QColor &line, const QColor &fill) {
+        if (pts.size() < 3)
+            return;
+        QPolygonF poly(pts.size());
+        for (qsizetype i = 0; i < pts.size(); ++i)
+            poly[i] = QPointF(pts[i].x(), h - pts[i].y());
+        // The area under the outline as one column per pixel: the general
+        // polygon fill costs a third of a core at two scopes × 30 sweeps/s.
+        const qsizetype n = pts.size() - 2;  // the outline without its closing points
+        const int w = width();
+        QVector<QRect> columns;
+        columns.reserve(w);
+        qsizetype seg = 1;
+        for (int c = 0; c < w; ++c) {
+            const double x = c + 0.5;
+            while (seg < n - 1 && pts[seg].x() < x)
+                ++seg;
+            const QPointF &a = pts[seg - 1], &b = pts[seg];
+            const double t = b.x() > a.x() ? std::clamp((x - a.x()) / (b.x() - a.x()), 0.0, 1.0) : 1.0;
+            const int top = int(std::lround(h - (a.y() + t * (b.y() - a.y()))));
+            if (top < h)
+                columns.append(QRect(c, std::max(top, 0), 1, int(h) - std::max(top, 0)));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRects(columns);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(line, 1.0));
+        p.drawPolyline(poly.constData(), int(poly.size()) - 2);
+    };
+    draw(m_paths.peak, m_maxLine, m_maxFill);
+    draw(m_paths.trace, m_line, m_fill);
+}
+
+// ---------------------------------------------------------------- waterfall
+
+ImageWaterfall::ImageWaterfall(QWidget *parent)
+    : QWidget(parent), m_queue(std::make_shared<platform::SerialQueue>(QStringLiteral("waterfallQueue")))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+ImageWaterfall::~ImageWaterfall()
+{
+    platform::retireQueue(m_queue);
+}
+
+void ImageWaterfall::ensureRing()
+{
+    const QSize want(std::max(1, width()), std::max(1, height()));
+    if (m_ring.size() == want)
+        return;
+    QImage ring(want, QImage::Format_RGB32);
+    if (m_ring.isNull()) {
+        ring.fill(Qt::black);
+    } else {
+        // The history survives, stretched to the new size.
+        const QImage old = picture();
+        ring = old.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    }
+    m_ring = ring;
+    m_offset = 0;
+    ++m_generation;
+}
+
+void ImageWaterfall::paintRow(quint32 *row, int w, const QVector<double> &levels, const WaterfallSnapshot &snap)
+{
+    const int n = int(levels.size());
+    if (n < 2 || !snap.colors) {
+        std::fill(row, row + w, 0xFF000000u);
+        return;
+    }
+    const quint32 *table = snap.colors->argbTable();
+    // Column c shows the point whose segment covers its centre.
+    int i = 1;
+    for (int c = 0; c < w; ++c) {
+        const double centre = c + 0.5;
+        while (i < n - 1 && waterfallSegmentEnd(i, n, w) < centre)
+            ++i;
+        row[c] = table[levelToColorIndex(levels[i], snap.floorDb, snap.rangeDb, snap.maxDb)];
+    }
+}
+
+void ImageWaterfall::newSweep(const QVector<double> &levels, const WaterfallSnapshot &snap)
+{
+    ensureRing();
+    const int w = m_ring.width();
+    const quint64 generation = m_generation;
+    QPointer<ImageWaterfall> self(this);
+    m_queue->async([levels, snap, w, generation, self] {
+        QImage row(w, 1, QImage::Format_RGB32);
+        paintRow(reinterpret_cast<quint32 *>(row.scanLine(0)), w, levels, snap);
+        platform::runOnMain([self, row, generation] {
+            if (self && generation == self->m_generation)
+                self->addRow(row);
+        });
+    });
+}
+
+void ImageWaterfall::addRow(const QImage &row)
+{
+    ensureRing();
+    if (row.width() != m_ring.width())
+        return;
+    m_offset = (m_offset + m_ring.height() - 1) % m_ring.height();
+    std::memcpy(m_ring.scanLine(m_offset), row.constScanLine(0), size_t(m_ring.bytesPerLine()));
+    ++m_rows;
+    update();
+}
+
+QImage ImageWaterfall::picture() const
+{
+    if (m_ring.isNull())
+        return {};
+    QImage out(m_ring.size(), m_ring.format());
+    QPainter p(&out);
+    const int h = m_ring.height(), top = h - m_offset;
+    p.drawImage(QPoint(0, 0), m_ring, QRect(0, m_offset, m_ring.width(), top));
+    if (m_offset > 0)
+        p.drawImage(QPoint(0, top), m_ring, QRect(0, 0, m_ring.width(), m_offset));
+    return out;
+}
+
+void ImageWaterfall::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_ring.isNull()) {
+        p.fillRect(rect(), Qt::black);
+        return;
+    }
+    // Two blits: the newest rows from the offset down, then the rest.
+    const int h = m_ring.height(), w = width(), top = h - m_offset;
+    if (m_ring.width() == w && h == height()) {
+        p.drawImage(QPoint(0, 0), m_ring, QRect(0, m_offset, w, top));
+        if (m_offset > 0)
+            p.drawImage(QPoint(0, top), m_ring, QRect(0, 0, w, m_offset));
+        return;
+    }
+    const double sy = double(height()) / h;
+    p.drawImage(QRectF(0, 0, w, top * sy), m_ring, QRectF(0, m_offset, m_ring.width(), top));
+    if (m_offset > 0)
+        p.drawImage(QRectF(0, top * sy, w, m_offset * sy), m_ring, QRectF(0, 0, m_ring.width(), m_offset));
+}
+
+void ImageWaterfall::resizeEvent(QResizeEvent *)
+{
+    if (!m_ring.isNull())
+        ensureRing();
+}
+
+void ImageWaterfall::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (!m_delegate)
+        return;
+    const double f = xToFrequency(e->position().x());
+    if (e->button() == Qt::LeftButton)
+        m_delegate->leftMouseClickedInWaterfall(f);
+    else if (e->button() == Qt::RightButton)
+        m_delegate->rightMouseClickedInWaterfall(f);
+}
+
+void ImageWaterfall::wheelEvent(QWheelEvent *e)
+{
+    const int dy = e->angleDelta().y();
+    if (dy != 0 && m_delegate)
+        m_delegate->scrolledUpDn(float(dy) / 120.0f);
+}
+
+// ---------------------------------------------------------------- grid
+
+ViewGrid::ViewGrid(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
+}
+
+void ViewGrid::paintEvent(QPaintEvent *)
+{
+    const GridScale g = isK4() ? correctedScaleK4({floorLevel, dynamicRange})
+                               : correctedScale({floorLevel, dynamicRange}, maxDb);
+    floorLevel = g.floorLevel;
+    dynamicRange = g.dynamicRange;
+    const double w = width(), h = height();
+    if (w <= 0 || h <= 0)
+        return;
+    QPainter p(this);
+    // Markers and passbands under the lines.
+    const auto box = [&](const BoxPlace &b, double minWidth, const QColor &c) {
+        if (b.shown)
+            p.fillRect(QRectF(b.x, 0, std::max(b.width, minWidth), h), c);
+    };
+    box(markers.mainPass, 0, QColor(255, 255, 255, 45));
+    box(markers.subPass, 0, QColor(255, 200, 0, 45));
+    box(markers.mainMarker, 2, QColor(255, 60, 60, 220));
+    box(markers.subMarker, 2, QColor(255, 200, 0, 220));
+
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                            .arg(w).arg(h).arg(g.floorLevel).arg(g.dynamicRange).arg(maxDb)
+                            .arg(startFrequency, 0, 'f', 4).arg(span, 0, 'f', 4).arg(kHzPerGrid).arg(dpr);
+    if (key != m_linesKey) {
+        m_linesKey = key;
+        m_linesCache = QPixmap(QSize(int(w * dpr), int(h * dpr)));
+        m_linesCache.setDevicePixelRatio(dpr);
+        m_linesCache.fill(Qt::transparent);
+        QPainter c(&m_linesCache);
+        QPainterPath lines;
+        const QVector<LevelLine> levels = levelLines(h, g, maxDb, !isK4());
+        QFont f(QStringLiteral("Monospace"), 8);
+        f.setStyleHint(QFont::Monospace);
+        c.setFont(f);
+        c.setPen(palette().color(QPalette::WindowText));
+        for (const LevelLine &l : levels) {
+            const double y = h - l.y;
+            lines.moveTo(0, y);
+            lines.lineTo(w - 1, y);
+            c.drawText(QPointF(4.0, y - 1.0), QStringLiteral("%1 db").arg(l.label, 0, 'f', 0));
+        }
+        for (double x : frequencyLines(startFrequency, span, kHzPerGrid, w)) {
+            lines.moveTo(x, 0);
+            lines.lineTo(x, h - 1);
+        }
+        QPen pen(QColor(160, 160, 160, 160), 1.0);
+        pen.setDashPattern({2.0, 2.0});
+        c.setPen(pen);
+        c.drawPath(lines);
+    }
+    p.drawPixmap(0, 0, m_linesCache);
+    if (m_boxShown) {
+        const QRectF r(m_box.x(), h - m_box.y() - m_box.height(), m_box.width(), m_box.height());
+        p.fillRect(r, QColor(255, 255, 255, 51));
+        p.setPen(QPen(QColor(255, 255, 255, 204), 1.0));
+        p.drawRect(r);
+    }
+}
+
+void ViewGrid::mousePressEvent(QMouseEvent *e)
+{
+    m_mouseStart = QPointF(e->position().x(), height() - e->position().y());
+    m_withAlt = e->modifiers() & Qt::AltModifier;
+    m_dragged = false;
+}
+
+void ViewGrid::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!(e->buttons() & Qt::LeftButton))
+        return;
+    m_dragged = true;
+    if (startFrequency < 10.0 || span < 0.001)
+        return;
+    const QPointF now(e->position().x(), height() - e->position().y());
+    const double x = std::min(now.x(), m_mouseStart.x()), wdt = std::abs(now.x() - m_mouseStart.x());
+    if (m_withAlt)
+        m_box = QRectF(x, std::min(now.y(), m_mouseStart.y()), wdt, std::abs(now.y() - m_mouseStart.y()));
+    else
+        m_box = QRectF(x, 0, wdt, height());
+    m_boxShown = true;
+    update();
+}
+
+void ViewGrid::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::RightButton) {
+        if (m_delegate)
+            m_delegate->gridRightMouseClickedFromGrid(xToFrequency(e->position().x()));
+        return;
+    }
+    if (e->button() != Qt::LeftButton)
+        return;
+    if (!m_dragged) {
+        if (m_delegate)
+            m_delegate->gridLeftMouseClickedFromGrid(xToFrequency(e->position().x()));
+        return;
+    }
+    if (!m_boxShown)
+        return;
+    m_boxShown = false;
+    update();
+    if (!m_delegate)
+        return;
+    if (m_withAlt && !isK4()) {
+        const LevelWindow lw = levelWindowFromDrag(m_box.y(), m_box.height(), height(), {floorLevel, dynamicRange},
+                                                   maxDb, floorMin, floorMax);
+        floorLevel = lw.floorLevel;
+        dynamicRange = lw.dynamicRange;
+        m_delegate->newFloorSetFromGrid(lw.floorLevel);
+        m_delegate->newDynamicRangeSetFromGrid(lw.dynamicRange);
+    }
+    m_delegate->newSpanSetFromGrid(roundToTenthKhz(xToFrequency(m_box.left())),
+                                   roundToTenthKhz(xToFrequency(m_box.right())));
+}
+
+void ViewGrid::wheelEvent(QWheelEvent *e)
+{
+    const int dy = e->angleDelta().y();
+    if (dy != 0 && m_delegate)
+        m_delegate->scrolledUpDn(float(dy) / 120.0f);
+}
+
+} // namespace tvk::rig::scope::ui

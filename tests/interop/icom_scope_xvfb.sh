@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The real program on an X display (Xvfb) with an IC-7610 on a fake radio
+# that sends 30 sweeps a second on main and sub: both scope windows (open at
+# the last close) come back by themselves, draw, and a click into the main
+# scope tunes the fake. With TAVRIKON_SCREENSHOTS=<folder> the windows are
+# kept there; with TAVRIKON_SCOPE_LOAD=<seconds> the program's processor
+# time over that long is printed.
+set -uo pipefail
+BIN="$1"
+FAKE="$2"
+MODEL="IC-7610-Ctrl"
+ADDRESS="98"
+DIAL="7030.5"
+for tool in xvfb-run xdotool xwininfo dbus-run-session gdbus; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool not found"
+    exit 0
+  fi
+done
+if [ -z "${TVK_INSIDE_X:-}" ]; then
+  TVK_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session -- bash "$0" "$@"
+fi
+
+HOME_DIR="$(mktemp -d)"
+PID=""
+FAKE_PID=""
+cleanup() {
+  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
+  [ -n "$FAKE_PID" ] && kill "$FAKE_PID" 2>/dev/null && wait "$FAKE_PID" 2>/dev/null
+  rm -rf "$HOME_DIR"
+}
+trap cleanup EXIT
+export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
+       XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/Tavrikon" && chmod 700 "$XDG_RUNTIME_DIR"
+CAT_LINK="$HOME_DIR/cat-link"
+STATE="$HOME_DIR/radio.json"
+CONTROL="$HOME_DIR/radio.ctl"
+mkfifo "$CONTROL"
+cat > "$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<CONF
+[General]
+TrxUseCat=true
+TrxName=$MODEL
+TrxManufacturer=Icom
+TrxInterfaceIndex=0
+TrxSerialPort=$CAT_LINK
+TrxSerialBaudRate=115200
+IcomAddress=$((16#$ADDRESS))
+IC7610_Main_ScopeIsOpen=true
+IC7610_Sub_ScopeIsOpen=true
+CONF
+
+fail() { echo "FAILED: $*"; exit 1; }
+call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
+wait_for() {  # seconds, then a command that must succeed
+  local limit=$(( $1 * 10 )); shift
+  for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+"$FAKE" --protocol civ --address "$ADDRESS" --full IC-7610 --sweeps 30 --link "$CAT_LINK" --state "$STATE" \
+  --control "$CONTROL" >"$HOME_DIR/fake.out" 2>&1 &
+FAKE_PID=$!
+exec 3>"$CONTROL"
+wait_for 5 grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+echo "dial $DIAL" >&3
+
+"$BIN" >"$HOME_DIR/program.log" 2>&1 &
+PID=$!
+wait_for 20 call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
+
+find_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+has_window() { [ -n "$(find_named "$1")" ]; }
+wait_for 20 has_window "IC-7610 Main Scope" || fail "no main scope window: $(tail -5 "$HOME_DIR/program.log")"
+wait_for 10 has_window "IC-7610 Sub Scope" || fail "no sub scope window"
+MAIN="$(find_named "IC-7610 Main Scope")"
+SUB="$(find_named "IC-7610 Sub Scope")"
+CTRL="$(find_named "IC-7610 Control")"
+# Nothing manages the windows here: the scopes go one above the other, the
+# control window beside them, and the program's other windows off the screen.
+for other in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+  case "$((other))" in "$MAIN" | "$SUB" | "$CTRL") ;; *) xdotool windowunmap "$((other))" 2>/dev/null ;; esac
+done
+xdotool windowmove "$MAIN" 0 0 2>/dev/null
+xdotool windowmove "$SUB" 0 600 2>/dev/null
+[ -n "$CTRL" ] && xdotool windowmove "$CTRL" 950 0 2>/dev/null
+sleep 3  # a few seconds of sweeps
+
+
+# A click a quarter into the main scope's trace tunes the main receiver.
+moved() { ! grep -q "\"freqA\":$DIAL" "$STATE"; }
+for _ in 1 2 3; do
+  xdotool mousemove 200 150 click 1
+  wait_for 3 moved && break
+done
+moved || fail "the click did not tune the radio: $(tail -c 300 "$STATE")"
+
+if [ -n "${TAVRIKON_SCOPE_LOAD:-}" ]; then
+  ticks() { awk '{ print $14 + $15 }' "/proc/$PID/stat"; }
+  T0="$(ticks)"; S0="$(date +%s.%N)"
+  sleep "$TAVRIKON_SCOPE_LOAD"
+  T1="$(ticks)"; S1="$(date +%s.%N)"
+  [ -n "${TAVRIKON_SCOPE_PERF:-}" ] && perf record --call-graph dwarf,16384 -o "$TAVRIKON_SCOPE_PERF" -p "$PID" -- sleep 3 >/dev/null 2>&1
+  awk -v t="$((T1 - T0))" -v hz="$(getconf CLK_TCK)" -v s0="$S0" -v s1="$S1" \
+    'BEGIN { printf "load: %.1f %% of one core over %.1f s\n", 100 * t / hz / (s1 - s0), s1 - s0 }'
+  grep VmRSS "/proc/$PID/status"
+fi
+
+if [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && command -v import >/dev/null; then
+  import -window "$MAIN" "$TAVRIKON_SCREENSHOTS/IC-7610-main-scope.png"
+  import -window "$SUB" "$TAVRIKON_SCREENSHOTS/IC-7610-sub-scope.png"
+  [ -n "$CTRL" ] && import -window "$CTRL" "$TAVRIKON_SCREENSHOTS/IC-7610-control.png"
+fi
+echo "quit" >&3
+echo "1 passed, 0 failed"

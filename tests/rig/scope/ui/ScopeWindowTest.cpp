@@ -1,0 +1,240 @@
+// The scope windows in the running program's set-up: the full-control
+// window's scope key opens them, the fake radio's sweeps draw trace and
+// waterfall, clicks tune the radio and the span keys reach it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+
+#include "platform/UserDefaults.h"
+#include "rig/core/RigTestSupport.h"
+#include "rig/icom/IcomEngine.h"
+#include "rig/icom/ui/IcomFullControllerWindow.h"
+#include "rig/icom/ui/IcomWindows.h"
+#include "rig/scope/ui/IcomScopeFeeder.h"
+#include "support/TestSupport.h"
+#include "support/radio/FakeCivRadio.h"
+
+namespace tvk::rig::scope::ui {
+namespace {
+
+using test::FakeCivRadio;
+
+struct ScopeCase {
+    const char *model;
+    FakeCivRadio::Full profile;
+    double dial;
+    int receiver;  // 0 main, 1 sub
+    const char *title;
+    int points;
+};
+
+const ScopeCase kScopeCases[] = {
+    {"IC-9700-Ctrl", FakeCivRadio::Full::IC9700, 145500.0, 0, "IC-9700 Main Scope", 475},
+    {"IC-705-Ctrl", FakeCivRadio::Full::IC705, 7030.0, 0, "IC-705 Main Scope", 475},
+    {"IC-7300-Ctrl", FakeCivRadio::Full::IC7300, 7030.0, 0, "IC-7300 Main Scope", 475},
+    {"IC-7610-Ctrl", FakeCivRadio::Full::IC7610, 7030.0, 0, "IC-7610 Main Scope", 690},
+    {"IC-7610-Ctrl", FakeCivRadio::Full::IC7610, 7030.0, 1, "IC-7610 Sub Scope", 690},
+};
+
+class ScopeWindowTest : public rigtest::FakeRadioLinkTest {
+protected:
+    void SetUp() override
+    {
+        FakeRadioLinkTest::SetUp();
+        icom::installIcomEngine();
+        icom::ui::installIcomWindows();
+        installScopeWindows();
+    }
+    icom::ui::IcomFullControllerWindow *start(FakeCivRadio &fake, const ScopeCase &c)
+    {
+        fake.useFullControlProfile(c.profile);
+        startOn(fake, QString::fromLatin1(c.model), QStringLiteral("Icom"), {{"IcomAddress", fake.address}});
+        if (!runUntil([&] { return fake.transceive; }, 3000))
+            return nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *win = qobject_cast<icom::ui::IcomFullControllerWindow *>(w);
+                win && win->engine() == controller->usedTrx())
+                return win;
+        return nullptr;
+    }
+};
+
+TEST_F(ScopeWindowTest, sweepsDrawTraceAndWaterfallAndClicksTune)
+{
+    for (const ScopeCase &c : kScopeCases) {
+        SCOPED_TRACE(c.title);
+        FakeCivRadio fake;
+        icom::ui::IcomFullControllerWindow *w = start(fake, c);
+        ASSERT_NE(w, nullptr);
+        fake.freqA = fake.freqB = c.dial;
+        fake.setSweepRate(30);
+        auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+        ASSERT_NE(feeder, nullptr);
+        auto *key = w->findChild<QPushButton *>(c.receiver ? QStringLiteral("buttonScopeOnSub")
+                                                           : QStringLiteral("buttonScopeOn"));
+        ASSERT_NE(key, nullptr);
+        key->click();
+        WinIC9700_Scope_Controller *scope = feeder->window(c.receiver);
+        ASSERT_NE(scope, nullptr);
+        EXPECT_EQ(scope->windowTitle(), QString::fromLatin1(c.title));
+        ASSERT_TRUE(runUntil([&] { return fake.scopeOutput; })) << "the output is switched on";
+        ASSERT_TRUE(runUntil([&] { return scope->waterfall()->rowsShown() >= 5 && scope->amplitude()->sweepsShown() >= 5; },
+                             5000));
+        EXPECT_EQ(scope->amplitude()->paths().trace.size(), c.points + 2);
+        EXPECT_DOUBLE_EQ(scope->scopeStartFrequency(), c.dial - 25.0);
+        EXPECT_DOUBLE_EQ(scope->scopeEndFrequency(), c.dial + 25.0);
+        EXPECT_EQ(scope->khzPerDivLabel()->text(), QStringLiteral("5 kHz/div"));
+        // The waterfall is not all black: the carriers show.
+        const QImage pic = scope->waterfall()->picture();
+        bool coloured = false;
+        for (int x = 0; x < pic.width() && !coloured; ++x)
+            coloured = (pic.pixel(x, 0) & 0xFFFFFF) != 0;
+        EXPECT_TRUE(coloured);
+        if (const QByteArray dir = qgetenv("TAVRIKON_SCREENSHOT_DIR"); !dir.isEmpty())
+            scope->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/scope-%1-%2.png").arg(c.model).arg(c.receiver));
+
+        // A click a quarter in tunes the scope's receiver there.
+        ViewGrid *grid = scope->grid();
+        const double target = grid->xToFrequency(grid->width() / 4);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(grid->width() / 4, grid->height() / 2));
+        double &tuned = c.receiver ? fake.freqB : fake.freqA;
+        EXPECT_TRUE(runUntil([&] { return std::abs(tuned - target) < 0.01; }, 3000)) << tuned << " " << target;
+
+        // A span key reaches the radio as 27 15 and the next sweeps show it.
+        auto *span = w->findChild<QPushButton *>(c.receiver ? QStringLiteral("buttonSpanSub1000")
+                                                            : QStringLiteral("buttonSpan1000"));
+        ASSERT_NE(span, nullptr);
+        span->click();
+        EXPECT_TRUE(runUntil([&] { return fake.scopeHalfSpanKhz == 50.0; }, 3000));
+        EXPECT_TRUE(runUntil([&] { return scope->khzPerDivLabel()->text() == QStringLiteral("10 kHz/div"); }, 3000))
+            << scope->khzPerDivLabel()->text().toStdString() << " " << scope->scopeEndFrequency() - scope->scopeStartFrequency()
+            << " sent " << fake.sweepsSent;
+
+        // Edge and speed keys of the scope section.
+        const QString side = c.receiver ? QStringLiteral("Sub") : QString();
+        const QString ms = c.receiver ? QStringLiteral("01") : QStringLiteral("00");
+        w->findChild<QPushButton *>(QStringLiteral("buttonScopeEdge%1%2").arg(side).arg(12))->click();
+        EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("27 16 %1 02").arg(ms)); }, 3000));
+        w->findChild<QPushButton *>(QStringLiteral("buttonScopeSpeed%1%2").arg(side).arg(2))->click();
+        EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("27 1A %1 02").arg(ms)); }, 3000));
+
+        // Hiding the window stops the radio's output and keeps its frame.
+        scope->hide();
+        EXPECT_FALSE(platform::UserDefaults::standard()
+                         .dataForKey(QStringLiteral("WinScope9k7_") + scope->trxName() + scope->levelKeySuffix())
+                         .isEmpty());
+        EXPECT_TRUE(runUntil([&] { return !fake.scopeOutput; }, 3000));
+        fake.setSweepRate(0);
+        controller.reset();
+    }
+}
+
+TEST_F(ScopeWindowTest, scopeColoursGoToTheRadioAndComeBack)
+{
+    struct Case {
+        const ScopeCase &model;
+        int fillItem, lineItem, peakItem;
+    } cases[] = {{kScopeCases[2], 104, 105, 106}, {kScopeCases[0], 194, 195, 196}, {kScopeCases[3], 172, 173, 174}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model.title);
+        FakeCivRadio fake;
+        icom::ui::IcomFullControllerWindow *w = start(fake, c.model);
+        ASSERT_NE(w, nullptr);
+        auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+        ASSERT_NE(feeder, nullptr);
+        feeder->open(0);
+        WinIC9700_Scope_Controller *scope = feeder->window(0);
+        scope->openColorSheet();
+        scope->defaultColorSheet();
+        scope->colorSheet()->findChild<QPushButton *>(QStringLiteral("buttonColorsToTrx"))->click();
+        // Fill (0.4, 0.4, 0.7), line white, peak fill (0.5, 0.5, 0.5) as 0…255 in BCD pairs.
+        ASSERT_TRUE(runUntil([&] { return fake.menuItems.contains(c.peakItem); }, 3000));
+        EXPECT_EQ(fake.menuItems.value(c.fillItem).toHex(), QByteArray("010201020178"));
+        EXPECT_EQ(fake.menuItems.value(c.lineItem).toHex(), QByteArray("025502550255"));
+        EXPECT_EQ(fake.menuItems.value(c.peakItem).toHex(), QByteArray("012701270127"));
+
+        fake.menuItems[c.fillItem] = QByteArray::fromHex("000000000255");
+        fake.menuItems[c.lineItem] = QByteArray::fromHex("025500000000");
+        fake.menuItems[c.peakItem] = QByteArray::fromHex("000002550000");
+        scope->colorSheet()->findChild<QPushButton *>(QStringLiteral("buttonColorsFromTrx"))->click();
+        ASSERT_TRUE(runUntil([&] { return scope->spectrumColor(3) == QColor(0, 255, 0); }, 3000));
+        EXPECT_EQ(scope->spectrumColor(1), QColor(0, 0, 255));
+        EXPECT_EQ(scope->spectrumColor(0), QColor(255, 0, 0));
+        EXPECT_EQ(scope->spectrumColor(2), QColor(255, 0, 0)) << "one line colour for both outlines";
+        // The engine goes first when the radio is closed; the window's keys then send nothing.
+        QPointer<QPushButton> span = w->findChild<QPushButton *>(QStringLiteral("buttonSpan1000"));
+        controller.reset();
+        if (span)
+            span->click();
+        scope->colorSheet()->findChild<QPushButton *>(QStringLiteral("buttonColorsFromTrx"))->click();
+    }
+}
+
+TEST_F(ScopeWindowTest, clicksBeforeTheFirstSpanAndBelowTenKilohertzAreIgnored)
+{
+    WinIC9700_Scope_Controller scope;
+    struct Recorder : IC9k7ScopeDelegate {
+        QList<double> tuned;
+        void frequencySet(double kHz, bool) override { tuned << kHz; }
+        void frequencySet_B(double kHz, bool) override { tuned << -kHz; }
+        void newSpanRequestedFromScope(double, double, bool) override {}
+        void mainScrolledUpDn(float) override {}
+        void scopePreferencesMayHaveChanged() override {}
+    } r;
+    scope.setMaxDbValue(80);
+    scope.setTrxName(QStringLiteral("IC-7300"));
+    scope.setDelegate(&r);
+    scope.setForMain(true);
+    scope.gridLeftMouseClickedFromGrid(14050);
+    EXPECT_TRUE(r.tuned.isEmpty()) << "no span yet";
+    scope.newSpanSet(0.0, 5.0);
+    scope.gridLeftMouseClickedFromGrid(4.0);
+    scope.rightMouseClickedInWaterfall(2.0);
+    EXPECT_TRUE(r.tuned.isEmpty()) << "below 10 kHz";
+    scope.newSpanSet(14000, 14100);
+    scope.leftMouseClickedInWaterfall(14050);
+    scope.gridRightMouseClickedFromGrid(14060);
+    EXPECT_EQ(r.tuned, (QList<double>{14050, -14060}));
+}
+
+TEST_F(ScopeWindowTest, colourSheetKeepsTheAutoReferenceThresholdsInOrder)
+{
+    WinIC9700_Scope_Controller scope;
+    scope.setMaxDbValue(100);
+    scope.plannedForMain(false);
+    scope.setTrxName(QStringLiteral("IC-7610"));
+    EXPECT_EQ(scope.levelKeySuffix(), QStringLiteral("_Sub"));
+    EXPECT_EQ(scope.windowTitle(), QStringLiteral("IC-7610 Sub Scope"));
+    EXPECT_EQ(scope.rangeSlider()->value(), 80) << "nothing stored: 80, also at full scale 100";
+    scope.openColorSheet();
+    scope.defaultColorSheet();
+    if (const QByteArray dir = qgetenv("TAVRIKON_SCREENSHOT_DIR"); !dir.isEmpty())
+        scope.colorSheet()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/scope-colour-sheet.png"));
+    EXPECT_EQ(scope.referenceLow()->value(), 300);
+    EXPECT_EQ(scope.referenceHigh()->value(), 500);
+    auto &d = platform::UserDefaults::standard();
+    scope.referenceLow()->setValue(450);
+    scope.referenceHigh()->setValue(400);
+    EXPECT_FALSE(scope.confirmColorSheet());
+    EXPECT_FALSE(d.hasStoredValue(QStringLiteral("AutoRefLow_IC-7610")));
+    EXPECT_TRUE(scope.colorSheet()->isVisible());
+    scope.referenceHigh()->setValue(600);
+    EXPECT_TRUE(scope.confirmColorSheet());
+    EXPECT_EQ(d.integerForKey(QStringLiteral("AutoRefLow_IC-7610")), 450);
+    EXPECT_EQ(d.integerForKey(QStringLiteral("AutoRefHigh_IC-7610")), 600);
+    EXPECT_DOUBLE_EQ(d.doubleForKey(QStringLiteral("WaterfallColorBreak1_IQ")), 400);
+
+    // The floor and range chosen by an Alt-drag stay within the sliders.
+    scope.newFloorSetFromGrid(95);
+    EXPECT_EQ(scope.floorSlider()->value(), scope.floorSlider()->maximum());
+}
+
+} // namespace
+} // namespace tvk::rig::scope::ui
