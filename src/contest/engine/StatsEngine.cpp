@@ -119,10 +119,12 @@ qint64 countedCell(const StatRow &row, const StatCell &cell, const C_QsoList &qs
                 seen.insert(v.left(4));
             break;
         }
-        case StatCellKind::NonEmpty:
-            if (holdsValue(columnValue(q, cell.column)))
+        case StatCellKind::NonEmpty: {
+            const QString &v = columnValue(q, cell.column);
+            if (holdsValue(v) && (cell.valueLength == 0 || v.size() == cell.valueLength))
                 ++n;
             break;
+        }
         case StatCellKind::AnyCredit:
             if (holdsValue(q.m1) || holdsValue(q.m2) || holdsValue(q.m3))
                 ++n;
@@ -363,6 +365,8 @@ std::optional<StatQuery> logCellQuery(const StatRow &row, const StatCell &cell)
     case StatCellKind::NonEmpty:
         what = QStringLiteral("count(*)");
         where << C_LogModel::hasValue(column);
+        if (cell.valueLength > 0)
+            where << QStringLiteral("length(%1) = %2").arg(column).arg(cell.valueLength);
         break;
     case StatCellKind::AnyCredit:
         what = QStringLiteral("count(*)");

@@ -193,6 +193,7 @@
 #include "contest/modules/qp30/Contest_New_England_QP.h"
 #include "contest/modules/qp30/Contest_OHQP.h"
 #include "contest/modules/qp30/Contest_PAQP.h"
+#include "contest/modules/qp30/Contest_VTQP.h"
 
 namespace tvk::contest {
 
@@ -394,6 +395,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_New_England_QP"), ruleDrivenCreator<Contest_New_England_QP>());
     registry.registerClass(QStringLiteral("Contest_OHQP"), ruleDrivenCreator<Contest_OHQP>());
     registry.registerClass(QStringLiteral("Contest_PAQP"), ruleDrivenCreator<Contest_PAQP>());
+    registry.registerClass(QStringLiteral("Contest_VTQP"), ruleDrivenCreator<Contest_VTQP>());
 }
 
 } // namespace tvk::contest
