@@ -70,27 +70,13 @@ TableSpec vtTable(const QString &title, QsoColumn column, double divisor, double
     return t;
 }
 
-// Counting cells by mode group: CW, digital (every other mode) and phone.
-struct VtGroupCells {
-    StatCell cw, data, phone;
-};
-
-VtGroupCells vtGroupCells(StatCell base)
-{
-    VtGroupCells c{base, base, base};
-    c.cw.modes = {QStringLiteral("CW")};
-    c.data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
-    c.phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
-    return c;
-}
-
 StatsSpec vtStatistics(bool inState)
 {
     StatsSpec rule;
     StatLayout &l = rule.layout;
     l.columns = {{QStringLiteral("Band"), 71}, {QStringLiteral("CW"), 45},   {QStringLiteral("Data"), 45},
                  {QStringLiteral("SSB"), 45},  {QStringLiteral("Dupe"), 45}, {QStringLiteral("Total"), 45}};
-    const VtGroupCells counts = vtGroupCells(StatCell::count());
+    const presets::QsoPartyModeCells counts = presets::qsoPartyModeCells(StatCell::count());
     const std::vector<StatCell> cells{counts.cw, counts.data, counts.phone, StatCell::count(DupeFilter::Dupe),
                                       StatCell::sumOf({{-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}})};
     for (const char *band : {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m"}) {
@@ -105,9 +91,9 @@ StatsSpec vtStatistics(bool inState)
         StatCell c = StatCell::credited(k);
         c.dupes = DupeFilter::Any;
         c.valueLength = length;
-        return vtGroupCells(c);
+        return presets::qsoPartyModeCells(c);
     };
-    auto groupRow = [](const QString &label, const VtGroupCells &m) {
+    auto groupRow = [](const QString &label, const presets::QsoPartyModeCells &m) {
         return StatRow{.label = label, .cells = {m.cw, m.data, m.phone, StatCell::empty(), StatCell::empty()}};
     };
     l.rows.push_back(groupRow(QStringLiteral("Counties:"), credited(0, 0)));
