@@ -37,15 +37,6 @@ protected:
     ContestWindowVtqpWalk() : ContestWindowWalkFixture("vtqp.vexl") {}
 };
 
-void shootVermont(QWidget &w, const char *name)
-{
-    const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QTest::qWait(300);
-    w.grab().save(QDir(folder).filePath(QLatin1String(name)));
-}
-
 TEST_F(ContestWindowVtqpWalk, AnFt8GridFromOutsideVermont)
 {
     QStringList refusals;
@@ -90,21 +81,9 @@ TEST_F(ContestWindowVtqpWalk, AnFt8GridFromOutsideVermont)
     EXPECT_TRUE(tvk::test::waitUntil(
         [&] { return w->labelScoreLine_2->text() == QStringLiteral("= 4 total points  (Power multi: 2.0)"); }))
         << w->labelScoreLine_1->text().toStdString() << " / " << w->labelScoreLine_2->text().toStdString();
-    shootVermont(*w, "contest-vtqp-log.png");
+    tvk::test::shootWalkPicture(*w, "contest-vtqp-log.png");
 
-    QTemporaryDir out;
-    const QString cabrillo = out.filePath(QStringLiteral("vtqp.cbr"));
-    w->exportHooks.askSavePath = [&] { return cabrillo; };
-    w->exportHooks.showAlert = [](const QString &, const QString &) {};
-    w->exportHooks.reveal = [](const QString &) {};
-    w->menuContestExportCabrillo();
-    ASSERT_TRUE(w->winCabrillo);
-    shootVermont(*w->winCabrillo, "contest-vtqp-cabrillo-sheet.png");
-    w->winCabrillo->buttonSavePushed();
-    QFile file(cabrillo);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    const QStringList qsos = lines.filter(QRegularExpression(QStringLiteral("^QSO: ")));
+    const QStringList qsos = tvk::test::exportCabrilloQsoLines(*w, "contest-vtqp-cabrillo-sheet.png");
     ASSERT_EQ(qsos.size(), 1);
     EXPECT_EQ(qsos[0].mid(11, 4), QStringLiteral("DG 2"));
     EXPECT_EQ(qsos[0].mid(30), QStringLiteral("W2ABC         599 FN20   K1VT          599 FN34"));
