@@ -437,3 +437,28 @@ TEST_F(VtqpModule, CabrilloLines)
                                 QStringLiteral("W1AW")),
               QStringLiteral("QSO:  7000 CW 2024-03-05 1000 W1AW          599 NH     KB1ABCDEFGHIJ 599 ADD\r\n"));
 }
+
+TEST_F(VtqpModule, AStoreErrorGrantsNothing)
+{
+    ModuleHarness h(vtFactory(), vtSide(true, "1.5"));
+    h.save(h.record({.rx = "ADD"}));
+    h.save(h.record({.call = "DL1AA", .time = "10:01", .mode = "RTTY", .rx = "DL"}));
+    ASSERT_GT(h.module().getClaimedScore(), 0);
+    ASSERT_TRUE(h.store()->exec(QStringLiteral("ALTER TABLE logbook RENAME TO logbook_gone")));
+    tvk::test::LogLines lines;
+    EXPECT_EQ(h.module().getClaimedScore(), 0);
+    EXPECT_EQ(h.module().getMultipliers(), 0);
+    const QStringList scoreLines = h.module().getScroreLines();
+    ASSERT_EQ(scoreLines.size(), 2);
+    EXPECT_EQ(scoreLines.at(0), QStringLiteral("0 QSO points x 0 multipliers)"));
+    EXPECT_TRUE(scoreLines.at(1).startsWith(QStringLiteral("= 0 total points"))) << scoreLines.at(1).toStdString();
+    C_QsoClass dx = h.record({.call = "G3AA", .mode = "RTTY"});
+    EXPECT_EQ(h.module().checkForDxccWhileTyping(dx), Banner{});
+    EXPECT_EQ(afterRxText(h, {.call = "K2AA", .rx = "WIN"}), QStringLiteral(""));
+    EXPECT_EQ(afterRxText(h, {.call = "K2AA", .mode = "FT8", .rx = "FN34"}), QStringLiteral("(none)"));
+    EXPECT_FALSE(h.module().getSuggestedRxNumber(h.record({.call = "K1ABC"})).has_value());
+    C_QsoClass q = h.record({.call = "K3AA", .rx = "NH"});
+    q.rowid = -1;
+    h.module().makePoints(q);
+    EXPECT_EQ(q.points1, 0);
+}
