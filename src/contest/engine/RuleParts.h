@@ -525,6 +525,7 @@ struct StatCell {
     QStringList excludedContinents;  // and is none of these
     bool scoringOnly = false;   // only QSOs with p1 above 0
     QsoColumn column = QsoColumn::M1;  // NonEmpty, Distinct
+    int valueLength = 0;        // NonEmpty: only values of exactly this many characters (0: any)
     std::vector<StatRef> refs;  // CellSum: the cells added; Ratio: numerator, denominator
     int decimals = 2;           // Ratio: "0.00"
     bool percent = false;       // Ratio: "0.0%" (the fraction × 100)

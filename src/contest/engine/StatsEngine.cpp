@@ -120,10 +120,12 @@ qint64 countedCell(const StatRow &row, const StatCell &cell, const C_QsoList &qs
                 seen.insert(v.left(4));
             break;
         }
-        case StatCellKind::NonEmpty:
-            if (holdsValue(columnValue(q, cell.column)))
+        case StatCellKind::NonEmpty: {
+            const QString &v = columnValue(q, cell.column);
+            if (holdsValue(v) && (cell.valueLength == 0 || v.size() == cell.valueLength))
                 ++n;
             break;
+        }
         case StatCellKind::AnyCredit:
             if (holdsValue(q.m1) || holdsValue(q.m2))
                 ++n;
@@ -368,6 +370,8 @@ std::optional<StatQuery> logCellQuery(const StatRow &row, const StatCell &cell)
     case StatCellKind::NonEmpty:
         what = QStringLiteral("count(*)");
         where << C_LogModel::hasValue(column);
+        if (cell.valueLength > 0)
+            where << QStringLiteral("length(%1) = %2").arg(column).arg(cell.valueLength);
         break;
     case StatCellKind::AnyCredit: {
         const QString m12 = QStringLiteral("(%1 OR %2)").arg(C_LogModel::hasValue(QStringLiteral("m1")),

@@ -232,7 +232,7 @@ constexpr ModuleTableRow kModuleTable[] = {
     {"Florida QSO Party", "Contest_FLQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::ShowAlertAfterStart, Op::ClaimedScore}},
     {"Arizona QSO Party", "Contest_AZQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ShowAlertAfterStart, Op::ClaimedScore}},
     {"Maidenhead Mayhem Contest", "Contest_Maidenhead_Mayhem", S::None, {}, {Op::Multi1Columns, Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::ShowAlertAfterStart, Op::ClaimedScore, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb}},
-    {"Vermont QSO Party", "Contest_VTQP", S::None, {}, {}},
+    {"Vermont QSO Party", "Contest_VTQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::ShowAlertAfterStart, Op::ClaimedScore}},
     {"ICWC MST (Medium Speed Test)", "Contest_MST", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbMultiNames, Op::SbMultiCounts}},
     {"Idaho QSO Party", "Contest_IDQP", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::Multi3Columns, Op::UpdateMulti3, Op::ShowAlertAfterStart, Op::ClaimedScore}},
     {"DARC FT4 Contest", "Contest_DARC_FT4", S::None, {}, {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::Multi1Columns, Op::Multi2Columns, Op::ShowAlertAfterStart}},

@@ -201,6 +201,7 @@
 #include "contest/modules/qp30/Contest_NVQP.h"
 #include "contest/modules/qp30/Contest_Ontario_QP.h"
 #include "contest/modules/qp30/Contest_Wa_Salmon_Run.h"
+#include "contest/modules/qp30/Contest_VTQP.h"
 
 namespace tvk::contest {
 
@@ -410,6 +411,7 @@ void registerAllModules(ModuleRegistry &registry)
     registry.registerClass(QStringLiteral("Contest_NVQP"), ruleDrivenCreator<Contest_NVQP>());
     registry.registerClass(QStringLiteral("Contest_Ontario_QP"), ruleDrivenCreator<Contest_Ontario_QP>());
     registry.registerClass(QStringLiteral("Contest_Wa_Salmon_Run"), ruleDrivenCreator<Contest_Wa_Salmon_Run>());
+    registry.registerClass(QStringLiteral("Contest_VTQP"), ruleDrivenCreator<Contest_VTQP>());
 }
 
 } // namespace tvk::contest

@@ -201,6 +201,10 @@ TEST(StatsRunner, TheLogsQueriesCountLikeTheQsosDo)
             cell.excludedModes = {"CW", "SSB", "FM"};
             cells.push_back(cell);
         }
+    // Credits of a given length only (one field holding two kinds of value).
+    for (int length : {1, 2})
+        cells.push_back({.kind = StatCellKind::NonEmpty, .source = StatSource::Log, .dupes = DupeFilter::Any,
+                         .valueLength = length});
     layout.rows.push_back({.label = QStringLiteral("all"), .cells = cells});
     layout.rows.push_back({.label = QStringLiteral("20m"), .bands = {"20m"}, .cells = cells});
     layout.rows.push_back({.label = QStringLiteral("40m CW"), .bands = {"40m", "15m"}, .modes = {"CW"}, .cells = cells});
@@ -214,4 +218,7 @@ TEST(StatsRunner, TheLogsQueriesCountLikeTheQsosDo)
             << "row " << (it.key() >> 32) << " cell " << (it.key() & 0xffffffff);
     // A figure that is not zero everywhere: the 20 m row's valid QSOs.
     EXPECT_EQ(fromStore->value(logFigureKey(1, 1)), 2);
+    // "K", "K" and "I" have one character, "DL" two.
+    EXPECT_EQ(fromStore->value(logFigureKey(0, int(cells.size()) - 1)), 3);
+    EXPECT_EQ(fromStore->value(logFigureKey(0, int(cells.size()))), 1);
 }

@@ -115,11 +115,7 @@ TEST_F(ContestWindowKansasWalk, ABonusStationOnThreeBandsIsPaidOnceAfterAnImport
     EXPECT_EQ(paid, 1);
     EXPECT_TRUE(tvk::test::waitUntil([&] { return w->labelScoreLine_1->text().endsWith(QStringLiteral(" + 100 bonus")); }))
         << w->labelScoreLine_1->text().toStdString();
-    const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
-    if (!folder.isEmpty()) {
-        QTest::qWait(300);
-        w->grab().save(QDir(folder).filePath(QStringLiteral("contest-kansas-import.png")));
-    }
+    tvk::test::shootWalkPicture(*w, "contest-kansas-import.png");
     w->close();
 }
 

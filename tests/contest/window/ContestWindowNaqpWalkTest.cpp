@@ -35,15 +35,6 @@ protected:
     ContestWindowNaqpWalk() : ContestWindowWalkFixture("naqp.vexl") {}
 };
 
-void shoot(QWidget &w, const char *name)
-{
-    const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QTest::qWait(300);
-    w.grab().save(QDir(folder).filePath(QLatin1String(name)));
-}
-
 TEST_F(ContestWindowNaqpWalk, DelawareStaysDelaware)
 {
     QStringList refusals;
@@ -89,21 +80,9 @@ TEST_F(ContestWindowNaqpWalk, DelawareStaysDelaware)
     EXPECT_TRUE(tvk::test::waitUntil(
         [&] { return w->labelScoreLine_1->text() == QStringLiteral("1 QSO points x 1 multipliers"); }))
         << w->labelScoreLine_1->text().toStdString();
-    shoot(*w, "contest-naqp-log.png");
+    tvk::test::shootWalkPicture(*w, "contest-naqp-log.png");
 
-    QTemporaryDir out;
-    const QString cabrillo = out.filePath(QStringLiteral("naqp.cbr"));
-    w->exportHooks.askSavePath = [&] { return cabrillo; };
-    w->exportHooks.showAlert = [](const QString &, const QString &) {};
-    w->exportHooks.reveal = [](const QString &) {};
-    w->menuContestExportCabrillo();
-    ASSERT_TRUE(w->winCabrillo);
-    shoot(*w->winCabrillo, "contest-naqp-cabrillo-sheet.png");
-    w->winCabrillo->buttonSavePushed();
-    QFile file(cabrillo);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    const QStringList qsos = lines.filter(QRegularExpression(QStringLiteral("^QSO: ")));
+    const QStringList qsos = tvk::test::exportCabrilloQsoLines(*w, "contest-naqp-cabrillo-sheet.png");
     ASSERT_EQ(qsos.size(), 1);
     EXPECT_EQ(qsos[0].mid(30), QStringLiteral("W1ABC      BOB             CT  K3DE       JOE             DE  0"));
     w->close();

@@ -418,7 +418,7 @@ TEST_F(ContestWindowStation, BandMapFollowsTheRadioAndKeepsItsScalePerBand)
         EXPECT_EQ(s.bandMapColor, w->spotColours.multi) << s.dxCall.toStdString();
     map->resize(280, 520);
     map->show();
-    tvk::test::shootIfAsked(*map, "contest-band-map.png");
+    tvk::test::shootWalkPicture(*map, "contest-band-map.png");
 
     // Closing releases the map.
     map->close();
@@ -483,9 +483,9 @@ TEST_F(ContestWindowStation, SpotListAndMemPad)
     ASSERT_TRUE(waitUntil([&] { return pad->memPad().size() == 1; }));
     EXPECT_EQ(pad->tableMemPad->rowCount(), 1);
     pad->resize(640, 360);
-    tvk::test::shootIfAsked(*pad, "contest-mempad.png");
+    tvk::test::shootWalkPicture(*pad, "contest-mempad.png");
     pad->tabView->setCurrentIndex(0);
-    tvk::test::shootIfAsked(*pad, "contest-spot-list.png");
+    tvk::test::shootWalkPicture(*pad, "contest-spot-list.png");
     QTest::keyClick(w->textCallsign, Qt::Key_Space);
     QTest::keyClicks(w->textNumRx, QStringLiteral("001"));
     QTest::keyClick(w->textNumRx, Qt::Key_Return);

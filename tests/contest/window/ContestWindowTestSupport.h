@@ -7,8 +7,11 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +22,7 @@
 #include "contest/window/ContestOpening.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/C_Win_Cabrillo_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/Process.h"
@@ -127,14 +131,36 @@ inline bool setQsoTimeInEditSheet(contest::C_WInMain_Controller &w, qint64 rowid
     return !w.winEditQso->isVisible();
 }
 
-// With TAVRIKON_SCREENSHOTS=<folder>, a picture of the widget under that name.
-inline void shootIfAsked(QWidget &w, const char *name)
+// With TAVRIKON_SCREENSHOTS=<folder>: a picture of the widget under `name`.
+inline void shootWalkPicture(QWidget &w, const char *name)
 {
     const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
     if (folder.isEmpty())
         return;
     QTest::qWait(300);
     w.grab().save(QDir(folder).filePath(QLatin1String(name)));
+}
+
+// Exports the log through the Cabrillo sheet as the operator does (its
+// picture under `sheetPicture`) and returns the file's QSO lines; none when
+// the sheet did not come up or the file was not written.
+inline QStringList exportCabrilloQsoLines(contest::C_WInMain_Controller &w, const char *sheetPicture)
+{
+    QTemporaryDir out;
+    const QString cabrillo = out.filePath(QStringLiteral("walk.cbr"));
+    w.exportHooks.askSavePath = [&] { return cabrillo; };
+    w.exportHooks.showAlert = [](const QString &, const QString &) {};
+    w.exportHooks.reveal = [](const QString &) {};
+    w.menuContestExportCabrillo();
+    if (!w.winCabrillo)
+        return {};
+    shootWalkPicture(*w.winCabrillo, sheetPicture);
+    w.winCabrillo->buttonSavePushed();
+    QFile file(cabrillo);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    return lines.filter(QRegularExpression(QStringLiteral("^QSO: ")));
 }
 
 } // namespace tvk::test

@@ -28,15 +28,6 @@ using namespace tvk::contest;
 
 namespace {
 
-void shoot(QWidget &w, const char *name)
-{
-    const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QTest::qWait(300);
-    w.grab().save(QDir(folder).filePath(QLatin1String(name)));
-}
-
 QString readAll(const QString &path)
 {
     QFile f(path);
@@ -115,14 +106,14 @@ TEST_F(ContestWindowVhfWalk, ArrlJanuaryRoverFromTwoGridsAndItsCabrillo)
         return w->labelScoreLine_1->text() == QStringLiteral("2 QSO points x (1 multipliers + 2 extra)");
     })) << w->labelScoreLine_1->text().toStdString();
     EXPECT_EQ(w->labelScoreLine_2->text(), QStringLiteral("= 6 total points"));
-    shoot(*w, "contest-arrl-vhf-rover.png");
+    tvk::test::shootWalkPicture(*w, "contest-arrl-vhf-rover.png");
 
     w->menuContestExportCabrillo();
     ASSERT_TRUE(w->winCabrillo);
     // Entered as a rover.
     w->winCabrillo->headerPops[size_t(engine::CabHeader::Contest)]->setCurrentText(QStringLiteral("ARRL-VHF-JAN"));
     w->winCabrillo->headerPops[size_t(engine::CabHeader::Station)]->setCurrentText(QStringLiteral("ROVER"));
-    shoot(*w->winCabrillo, "contest-arrl-vhf-cabrillo.png");
+    tvk::test::shootWalkPicture(*w->winCabrillo, "contest-arrl-vhf-cabrillo.png");
     nextPath = dir.filePath(QStringLiteral("rover.cbr"));
     w->winCabrillo->buttonSavePushed();
     const QStringList lines = readAll(nextPath).split(QStringLiteral("\r\n"));
@@ -156,7 +147,7 @@ TEST_F(ContestWindowVhfWalk, MoonContestQsoAndItsSummarySheet)
     EXPECT_TRUE(tvk::test::waitUntil([&] {
         return w->labelScoreLine_2->text() == QStringLiteral("= %1 total points").arg(stored[0].points1);
     })) << w->labelScoreLine_2->text().toStdString();
-    shoot(*w, "contest-moon-entry.png");
+    tvk::test::shootWalkPicture(*w, "contest-moon-entry.png");
 
     // The menu is checked as it opens.
     ASSERT_TRUE(w->menuExportSummary);

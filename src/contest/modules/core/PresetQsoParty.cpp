@@ -71,12 +71,6 @@ engine::Key qsoPartySentKey(const QsoPartyParams &p)
     return k;
 }
 
-namespace {
-
-struct QsoPartyModeCells {
-    StatCell cw, data, phone;
-};
-
 QsoPartyModeCells qsoPartyModeCells(StatCell base)
 {
     QsoPartyModeCells c{base, base, base};
@@ -85,8 +79,6 @@ QsoPartyModeCells qsoPartyModeCells(StatCell base)
     c.phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
     return c;
 }
-
-} // namespace
 
 engine::StatsSpec qsoPartyStatistics(const QsoPartyParams &p, bool inState)
 {

@@ -115,6 +115,13 @@ engine::Key qsoPartySentKey(const QsoPartyParams &p);
 // The credit rule: a mode the grouping leaves out never holds a credit.
 engine::Credit qsoPartyCredit(const QsoPartyParams &p);
 
+// A counting cell split by mode group: CW, data (every mode but CW, SSB
+// and FM) and phone (SSB, FM).
+struct QsoPartyModeCells {
+    engine::StatCell cw, data, phone;
+};
+QsoPartyModeCells qsoPartyModeCells(engine::StatCell base);
+
 // The statistics of the parties: a row per band with CW, data and phone
 // QSOs, dupes and their total; a blank row and "Sum:"; then the credited
 // multipliers by mode group, "Cnty:" and, in-state, "State:" and "DXCC:".
