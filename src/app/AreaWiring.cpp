@@ -340,6 +340,26 @@ public:
         if (m_udp)
             m_udp->freeSerialNumber(number);
     }
+    void setQrg_1(double kHz) override
+    {
+        if (m_udp)
+            m_udp->setQrg_1(kHz);
+    }
+    void setMode_1(const QString &mode) override
+    {
+        if (m_udp)
+            m_udp->setMode_1(mode);
+    }
+    void setIsRunning(bool running) override
+    {
+        if (m_udp)
+            m_udp->setIsRunning(running);
+    }
+    void newDxSpot(const common::OneDxSpotClass &spot) override
+    {
+        if (m_udp)
+            m_udp->newDxSpot(spot);
+    }
 
 private:
     QPointer<network::C_Udp> m_udp;

@@ -5,6 +5,7 @@
 // told (tests read it) and sends nothing.
 #include <QList>
 
+#include "common/OneDxSpotClass.h"
 #include "contest/store/C_QsoClass.h"
 
 namespace tvk::contest {
@@ -18,15 +19,22 @@ public:
     // A serial number this station reserved or released, for the other stations.
     virtual void blockSerialNumber(qint64 number) {}
     virtual void freeSerialNumber(qint64 number) {}
+    // The station's state for the programs that follow it.
+    virtual void setQrg_1(double kHz) {}
+    virtual void setMode_1(const QString &mode) {}
+    virtual void setIsRunning(bool running) {}
+    virtual void newDxSpot(const common::OneDxSpotClass &spot) {}
 };
 
 class RecordingContestUdp : public C_Udp {
 public:
     struct Event {
-        enum Kind { Logged, Changed, Deleted, Blocked, Freed } kind;
+        enum Kind { Logged, Changed, Deleted, Blocked, Freed, Qrg, Mode, Running, Spot } kind;
         C_QsoList qsos;
         bool isRunning = false;
         qint64 number = 0;
+        QString text;  // the mode, or the spot's call
+        double kHz = 0.0;
     };
     void newQsoLogged(const C_QsoClass &qso, bool isRunning) override { events.append({Event::Logged, {qso}, isRunning}); }
     void qsoHasChangedOld(const C_QsoClass &oldQso, const C_QsoClass &newQso) override
@@ -36,6 +44,13 @@ public:
     void qsosWereDeleted(const C_QsoList &qsos) override { events.append({Event::Deleted, qsos, false}); }
     void blockSerialNumber(qint64 number) override { events.append({Event::Blocked, {}, false, number}); }
     void freeSerialNumber(qint64 number) override { events.append({Event::Freed, {}, false, number}); }
+    void setQrg_1(double kHz) override { events.append({Event::Qrg, {}, false, 0, {}, kHz}); }
+    void setMode_1(const QString &mode) override { events.append({Event::Mode, {}, false, 0, mode}); }
+    void setIsRunning(bool running) override { events.append({Event::Running, {}, running}); }
+    void newDxSpot(const common::OneDxSpotClass &spot) override
+    {
+        events.append({Event::Spot, {}, false, 0, spot.dxCall, spot.qrg});
+    }
     QList<Event> events;
 };
 

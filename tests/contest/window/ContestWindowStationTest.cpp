@@ -26,6 +26,7 @@
 #include "common/MyCommonFucs.h"
 #include "common/OneDxSpotClass.h"
 #include "contest/store/C_LogModel.h"
+#include "contest/window/C_Udp.h"
 #include "contest/window/ContestStation.h"
 #include "contest/window/ContestWindowTestSupport.h"
 #include "contest/window/ui/C_Win_BandMap_Controller.h"
@@ -200,6 +201,34 @@ TEST_F(ContestWindowStation, ModeSplitAndVfoB)
     post(tvk::notif::NewFrequencyFromTrx, 14250.0);  // VFO A only recorded
     EXPECT_DOUBLE_EQ(w->activeQrg, 14215.0);
     EXPECT_DOUBLE_EQ(w->qrgA, 14250.0);
+}
+
+TEST_F(ContestWindowStation, TheBroadcasterHearsFrequencyModeRunningAndSpots)
+{
+    auto w = openLoaded();
+    auto recording = std::make_unique<RecordingContestUdp>();
+    RecordingContestUdp *udp = recording.get();
+    w->setUdp(std::move(recording));
+    post(tvk::notif::NewFrequencyFromTrx, 14025.0);
+    w->popMode->setCurrentText(QStringLiteral("SSB"));
+    const bool wasRunning = w->isRunningStn;
+    w->buttonRunningPushed();
+    post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("OK1XY"), 14030.0)));
+    // A value that is no frequency reaches nobody.
+    post(tvk::notif::NewFrequencyFromTrx, -3.0);
+    QStringList got;
+    for (const RecordingContestUdp::Event &e : udp->events) {
+        switch (e.kind) {
+        case RecordingContestUdp::Event::Qrg: got << QStringLiteral("qrg %1").arg(e.kHz); break;
+        case RecordingContestUdp::Event::Mode: got << QStringLiteral("mode ") + e.text; break;
+        case RecordingContestUdp::Event::Running: got << QStringLiteral("running %1").arg(e.isRunning); break;
+        case RecordingContestUdp::Event::Spot: got << QStringLiteral("spot %1 %2").arg(e.text).arg(e.kHz); break;
+        default: break;
+        }
+    }
+    EXPECT_EQ(got, QStringList({"qrg 14025", "mode SSB", QStringLiteral("running %1").arg(!wasRunning),
+                                "spot OK1XY 14030"}));
+    w->close();
 }
 
 TEST_F(ContestWindowStation, SpotsAreRatedWithoutTouchingTheLog)

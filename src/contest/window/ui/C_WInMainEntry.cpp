@@ -626,6 +626,7 @@ void C_WInMain_Controller::popModeChanged()
             switchMode(false);
     activeQSO.mode = popMode->currentText();
     m_windowState->setModeTitle(popMode->currentText());
+    m_udp->setMode_1(popMode->currentText());
     // Some modules lay out their statistics by the mode chosen.
     statisticsColumnsChanged();
     platform::NotificationCenter::defaultCenter().post(notif::NewRttyTextToSend, QStringLiteral("Stop_RTTY"));

@@ -252,6 +252,7 @@ void C_WInMain_Controller::buttonRunningPushed()
     isRunningStn = !isRunningStn;
     buttonRunning->setChecked(isRunningStn);
     buttonRunning->setText(isRunningStn ? tr("Running") : tr("S&&P"));
+    m_udp->setIsRunning(isRunningStn);
     setESM();
 }
 

@@ -267,6 +267,7 @@ void C_WInMain_Controller::followRadioFrequency(double kHz, double threshold)
         popBandChanged();
     }
     colourFrequencyField(kHz, popMode->currentText());
+    m_udp->setQrg_1(kHz);
 
     QsyAutoClear state;
     state.callFieldEmpty = textCallsign->text().isEmpty();
@@ -326,6 +327,7 @@ void C_WInMain_Controller::newDxSpotArrived(const OneDxSpotClass &arrived)
     if (spot.dxCall.isEmpty())
         return;
     makeColors(spot, true);
+    m_udp->newDxSpot(spot);
     platform::NotificationCenter::defaultCenter().post(notif::C_NewDxSpot, QVariant::fromValue(spot));
 
     AutoAnswerCheck check;
