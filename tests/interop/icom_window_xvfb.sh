@@ -20,41 +20,10 @@ if [ -z "${TVK_INSIDE_X:-}" ]; then
   TVK_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session -- bash "$0" "$@"
 fi
 
-HOME_DIR="$(mktemp -d)"
-PID=""
-FAKE_PID=""
-cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
-  [ -n "$FAKE_PID" ] && kill "$FAKE_PID" 2>/dev/null && wait "$FAKE_PID" 2>/dev/null
-  rm -rf "$HOME_DIR"
-}
-trap cleanup EXIT
-export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
-       XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/Tavrikon" && chmod 700 "$XDG_RUNTIME_DIR"
-CAT_LINK="$HOME_DIR/cat-link"
-STATE="$HOME_DIR/radio.json"
-LOG="$HOME_DIR/radio.log"
-CONTROL="$HOME_DIR/radio.ctl"
-mkfifo "$CONTROL"
-cat > "$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<CONF
-[General]
-TrxUseCat=true
-TrxName=$MODEL
-TrxManufacturer=Icom
-TrxInterfaceIndex=0
-TrxSerialPort=$CAT_LINK
-TrxSerialBaudRate=115200
-IcomAddress=$((16#$ADDRESS))
-CONF
+source "$(dirname "$0")/icom_program_env.sh"
+icom_program_env
+export QT_QPA_PLATFORM=xcb
 
-fail() { echo "FAILED: $*"; exit 1; }
-call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
-wait_for() {  # seconds, then a command that must succeed
-  local limit=$(( $1 * 10 )); shift
-  for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 
 "$FAKE" --protocol civ --address "$ADDRESS" --full "${MODEL%-Ctrl}" --link "$CAT_LINK" --state "$STATE" \
   --log "$LOG" --control "$CONTROL" >"$HOME_DIR/fake.out" 2>&1 &

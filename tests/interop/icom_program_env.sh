@@ -1,0 +1,40 @@
+# Sourced by the scripts that run the real program against the fake Icom
+# radio: a private home, the radio settings for $MODEL at $ADDRESS on a
+# link in that home, and the helpers the scripts share. Extra settings
+# lines come as arguments. Sets CAT_LINK, STATE, LOG and CONTROL (the fifo).
+# Sourcing makes the home; the program ($PID) and the fake ($FAKE_PID) are
+# stopped and the home removed when the script ends.
+HOME_DIR="$(mktemp -d)"
+PID=""
+FAKE_PID=""
+cleanup() {
+  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
+  [ -n "$FAKE_PID" ] && kill "$FAKE_PID" 2>/dev/null && wait "$FAKE_PID" 2>/dev/null
+  rm -rf "$HOME_DIR"
+}
+trap cleanup EXIT
+
+icom_program_env() {
+  export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
+         XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run"
+  mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/Tavrikon" && chmod 700 "$XDG_RUNTIME_DIR"
+  CAT_LINK="$HOME_DIR/cat-link"
+  STATE="$HOME_DIR/radio.json"
+  LOG="$HOME_DIR/radio.log"
+  CONTROL="$HOME_DIR/radio.ctl"
+  mkfifo "$CONTROL"
+  {
+    printf '[General]\nTrxUseCat=true\nTrxName=%s\nTrxManufacturer=Icom\nTrxInterfaceIndex=0\n' "$MODEL"
+    printf 'TrxSerialPort=%s\nTrxSerialBaudRate=115200\nIcomAddress=%d\n' "$CAT_LINK" "$((16#$ADDRESS))"
+    local line
+    for line in "$@"; do printf '%s\n' "$line"; done
+  } > "$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
+}
+
+fail() { echo "FAILED: $*"; exit 1; }
+call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
+wait_for() {  # seconds, then a command that must succeed
+  local limit=$(( $1 * 10 )); shift
+  for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
