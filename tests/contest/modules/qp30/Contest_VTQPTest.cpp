@@ -39,23 +39,19 @@ std::vector<ModuleCase> vtCases()
 {
     const QString none = QStringLiteral("");
     return {
-        // p19:l.1412
         {.name = "outside: a listed county on CW scores 2 and counts; the same county on SSB 1 and counts again",
          .settings = vtSide(false),
          .steps = {{.q = {.rx = "ADD"}}, {.q = {.call = "K2AA", .time = "10:01", .mode = "SSB", .rx = "ADD"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = "ADD"}, {.row = 1, .p1 = 1, .m1 = "ADD"}},
                     .qsoPoints = 3, .multipliers = 2}},
-        // p19:l.1413
         {.name = "outside: a well-formed FT8 grid outside Vermont still scores and counts as a grid",
          .settings = vtSide(false),
          .steps = {{.q = {.mode = "FT8", .rx = "EM12"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = none, .m2 = "EM12"}}, .qsoPoints = 2, .multipliers = 1}},
-        // p19:l.1414
         {.name = "outside: an FT8 QSO without exchange takes the grid from the worked station's locator",
          .settings = vtSide(false),
          .steps = {{.q = {.mode = "FT8", .locator = "FN44AB"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m2 = "FN44"}}, .multipliers = 1}},
-        // p19:l.1415
         {.name = "17 m counts only in FT8 and FT4; 60 m never",
          .settings = vtSide(false),
          .steps = {{.q = {.band = "17m", .rx = "ADD"}},
@@ -65,7 +61,6 @@ std::vector<ModuleCase> vtCases()
                              {.row = 1, .p1 = 2, .m2 = "FN34"},
                              {.row = 2, .p1 = 0, .m2 = none}},
                     .qsoPoints = 2, .multipliers = 1}},
-        // p19:l.1416
         {.name = "inside: a Vermont county counts as county and as the state VT once in its group",
          .settings = vtSide(true),
          .steps = {{.q = {.rx = "ADD"}}, {.q = {.call = "K2AA", .time = "10:01", .rx = "ADD"}},
@@ -73,19 +68,16 @@ std::vector<ModuleCase> vtCases()
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = "ADD", .m2 = "VT"}, {.row = 1, .p1 = 2, .m1 = none, .m2 = none},
                              {.row = 2, .p1 = 2, .m1 = "ADD", .m2 = "VT"}},
                     .qsoPoints = 6, .multipliers = 4}},
-        // p19:l.1417
         {.name = "inside: the second code of a province is credited as its first",
          .settings = vtSide(true),
          .steps = {{.q = {.call = "VE2AA", .rx = "PQ"}}, {.q = {.call = "VE2BB", .time = "10:01", .rx = "QC"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m2 = "QC"}, {.row = 1, .p1 = 2, .m2 = none}}, .multipliers = 1}},
-        // p19:l.1418
         {.name = "inside: a German station in RTTY counts its entity; the same station in PSK is a dupe",
          .settings = vtSide(true),
          .steps = {{.q = {.call = "DL1AA", .mode = "RTTY", .rx = "DL"}},
                    {.q = {.call = "DL1AA", .time = "10:01", .mode = "PSK", .rx = "DL"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m3 = "DL"}, {.row = 1, .p1 = 0, .dupe = true, .m3 = none}},
                     .qsoPoints = 2, .multipliers = 1}},
-        // p19:l.1419
         {.name = "inside: five grids make one multiplier",
          .settings = vtSide(true),
          .steps = {{.q = {.call = "K1AA", .mode = "FT8", .rx = "FN31"}},
@@ -103,7 +95,6 @@ std::vector<ModuleCase> vtCases()
                    {.q = {.call = "K5AA", .time = "10:04", .mode = "FT8", .rx = "FN35"}},
                    {.q = {.call = "K6AA", .time = "10:05", .mode = "FT8", .rx = "FN44"}}},
          .expect = {.qsoPoints = 12, .multipliers = 2}},
-        // p19:l.1421
         {.name = "an MFSK, an FM and an RTTY QSO keep the credit they got at entry through the recount",
          .settings = vtSide(false),
          .steps = {{.q = {.mode = "MFSK", .rx = "ADD"}}, {.q = {.call = "K2AA", .time = "10:01", .mode = "FM", .rx = "CHI"}},
@@ -117,7 +108,6 @@ std::vector<ModuleCase> vtCases()
          .steps = {{.q = {.call = "K2AA", .time = "10:05", .mode = "FT8", .rx = "WIN"}},
                    {.q = {.call = "K3AA", .time = "10:01", .mode = "PSK", .rx = "WIN"}}, {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .m1 = none}, {.row = 1, .m1 = "WIN"}}, .multipliers = 1}},
-        // p19:l.1422
         {.name = "deleting the holder moves the credit to the next oldest QSO of the same mode group",
          .settings = vtSide(false),
          .steps = {{.q = {.call = "K1AA", .rx = "ADD"}}, {.q = {.call = "K2AA", .time = "10:20", .rx = "ADD"}},
@@ -246,7 +236,7 @@ TEST_F(VtqpModule, Banners)
     C_QsoClass nobody = out.record({.call = ""});
     EXPECT_FALSE(out.module().checkForCallsign(nobody).has_value());
 
-    // p19:l.1413: valid, yet not Vermont.
+    // Valid, yet not Vermont.
     EXPECT_EQ(afterRxText(out, {.mode = "FT8", .rx = "EM12"}), QStringLiteral("*** Seems not to be VT ***"));
     EXPECT_EQ(afterRxText(out, {.mode = "FT8", .rx = "FN34"}), QStringLiteral("*** New Grid ***"));
     EXPECT_EQ(afterRxText(out, {.rx = "ADD"}), QStringLiteral("*** New County ***"));
@@ -263,7 +253,7 @@ TEST_F(VtqpModule, Banners)
     EXPECT_EQ(out.module().checkForCallsign(phone),
               BannerReply(Banner{QStringLiteral("*** Needed station ***"), Colour::Green}));
 
-    // p19:l.1416: a county credited in the group shows nothing the next time.
+    // A county credited in the group shows nothing the next time.
     EXPECT_EQ(afterRxText(in, {.rx = "ADD"}), QStringLiteral("*** New County ***"));
     in.save(in.record({.rx = "ADD"}));
     EXPECT_EQ(afterRxText(in, {.call = "K2AA", .rx = "ADD"}), QStringLiteral(""));
@@ -273,7 +263,7 @@ TEST_F(VtqpModule, Banners)
     EXPECT_EQ(afterRxText(in, {.call = "VE2BB", .rx = "PQ"}), QStringLiteral(""));
     EXPECT_EQ(afterRxText(in, {.call = "K5AA", .mode = "FT8", .rx = "EM12"}), QStringLiteral("*** New Grid ***"));
 
-    // p19:l.1418: the entity banner looks at CW, phone or PSK/RTTY/FT8/FT4.
+    // The entity banner looks at CW, phone or PSK/RTTY/FT8/FT4.
     C_QsoClass dl = in.record({.call = "DL1AA", .mode = "RTTY"});
     EXPECT_EQ(in.module().checkForDxccWhileTyping(dl), (Banner{QStringLiteral("*** New DXCC DL ***"), Colour::Green}));
     EXPECT_EQ(dl.pm3, QStringLiteral("DL"));
@@ -292,7 +282,7 @@ TEST_F(VtqpModule, Banners)
 
 TEST_F(VtqpModule, PowerFactorAndClaimedScore)
 {
-    // p19:l.1420: 3 points × 1 multiplier × 1.5 = 4.5, claimed 4.
+    // 3 points × 1 multiplier × 1.5 = 4.5, claimed 4.
     struct Row {
         const char *power;
         QStringList lines;
@@ -319,7 +309,7 @@ TEST_F(VtqpModule, PowerFactorAndClaimedScore)
 
 TEST_F(VtqpModule, StatisticsRowsBySide)
 {
-    // p19:l.2873: 15 rows outside, 17 in state.
+    // 15 rows outside, 17 in state.
     ModuleHarness out(vtFactory(), vtSide(false));
     ModuleHarness in(vtFactory(), vtSide(true));
     EXPECT_EQ(partyStatistics(out).size(), 15);
@@ -338,17 +328,17 @@ TEST_F(VtqpModule, StatisticsRowsBySide)
 TEST_F(VtqpModule, StatisticsCountModeGroupsAndGrids)
 {
     ModuleHarness h(vtFactory(), vtSide(true));
-    // p19:l.2874: MFSK counts in Data, and its county shows unmarked.
+    // MFSK counts in Data, and its county shows unmarked.
     h.save(h.record({.band = "40m", .mode = "MFSK", .rx = "WIN"}));
-    // p19:l.2876: a dupe in FM on 2 m.
+    // A dupe in FM on 2 m.
     h.save(h.record({.call = "K2AA", .band = "2m", .time = "10:01", .mode = "FM", .rx = "NH"}));
     h.save(h.record({.call = "K2AA", .band = "2m", .time = "10:02", .mode = "FM", .rx = "NH"}));
-    // p19:l.2878: three FT8 grids, one multiplier in state.
+    // Three FT8 grids, one multiplier in state.
     for (const char *grid : {"FN31", "FN42", "EM12"}) {
         const std::string call = std::string("W3") + grid;
         h.save(h.record({.call = call.c_str(), .band = "30m", .time = "10:03", .mode = "FT8", .rx = grid}));
     }
-    // p19:l.2875: an entity only on RTTY, another only on SSB.
+    // An entity only on RTTY, another only on SSB.
     h.save(h.record({.call = "DL1AA", .band = "15m", .time = "10:04", .mode = "RTTY", .rx = "DL"}));
     h.save(h.record({.call = "G3AA", .band = "15m", .time = "10:05", .mode = "SSB", .rx = "G"}));
 
@@ -426,7 +416,7 @@ TEST_F(VtqpModule, CabrilloLines)
     // Columns from 1: sent report 45, sent exchange 49, call 56, received report 70, exchange 74.
     EXPECT_EQ(partyCabrilloLine(h, {.rx = "ADD", .tx = "NH"}, 14025.3, QStringLiteral("W1AW")),
               QStringLiteral("QSO: 14025 CW 2024-03-05 1000 W1AW          599 NH     K1ABC         599 ADD\r\n"));
-    // p19:l.2877: 2 m is "  144" whatever its frequency; 6 m its frequency.
+    // 2 m is "  144" whatever its frequency; 6 m its frequency.
     EXPECT_EQ(partyCabrilloLine(h, {.band = "2m", .mode = "FM", .rx = "ADD", .tx = "NH"}, 146520, QStringLiteral("W1AW")),
               QStringLiteral("QSO:   144 PH 2024-03-05 1000 W1AW          599 NH     K1ABC         599 ADD\r\n"));
     EXPECT_EQ(partyCabrilloLine(h, {.band = "6m", .mode = "FT8", .rx = "FN34", .tx = "FN42"}, 50313,
