@@ -29,6 +29,7 @@
 #include "cluster/ui/WinDxMarathon_Controller.h"
 #include "cluster/ui/WinSpotColours.h"
 #include "cluster/ui/WinSpot2Sun.h"
+#include "cluster/ui/WinSpot2Flex.h"
 #include "cluster/ClusterIntake.h"
 #include "cluster/SpotList.h"
 #include "maps/MapWindowServices.h"
@@ -1031,6 +1032,26 @@ void installAreaWindows(AppDelegate &d)
             if (auto *radio = dynamic_cast<RadioControllerAdapter *>(trx))
                 radio->sendSpot2Sun(command);
     });
+    // Spots on a FlexRadio's panadapter: a record of its own for radio 1, then radio 2.
+    d.registerWindow(QStringLiteral("winSpot2Flex"), [] { return new cluster::WinSpot2Flex(); });
+    const auto flexRadio = [registry](int radio) -> rig::TrcvrMaster * {
+        TrxController *t = !registry ? nullptr : radio == 1 ? registry->trxCtrler() : registry->trxCtrler_2();
+        auto *a = dynamic_cast<RadioControllerAdapter *>(t);
+        return a ? &a->master() : nullptr;
+    };
+    cluster::WinSpot2Flex::setRadios(
+        {[flexRadio](int radio, const rig::SpotForScope &spot) {
+             if (rig::TrcvrMaster *m = flexRadio(radio))
+                 m->sendScopeSpot2Flex(spot);
+         },
+         [flexRadio](int radio, const rig::SpotForScope &logged) {
+             if (rig::TrcvrMaster *m = flexRadio(radio))
+                 m->sendLoggedScopeSpot2Flex(logged);
+         },
+         [flexRadio](int radio) {
+             if (rig::TrcvrMaster *m = flexRadio(radio))
+                 m->clearAllSpotsOnFlex();
+         }});
     rig::rigServices().menuState = [registry](const QString &item) { return registry && registry->menuState(item); };
     rig::rigServices().postStatusMessage = [registry](const QString &line) {
         if (registry)

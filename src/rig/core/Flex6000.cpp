@@ -396,7 +396,8 @@ QString Flex6000::spotField(const QString &text)
 {
     QString out;
     for (const QChar c : text) {
-        if (c == u' ')
+        // The radio reads 0x7F as a blank inside a field.
+        if (c == u' ' || c.unicode() == 0x7F)
             out += QChar(0x7F);
         else if (c.unicode() >= 0x21 && c.unicode() < 0x7F && c != u'|' && c != u'=')
             out += c;
