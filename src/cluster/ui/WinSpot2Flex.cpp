@@ -1,7 +1,6 @@
 #include "cluster/ui/WinSpot2Flex.h"
 
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,13 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cluster/ui/PanoramaSpotStyle.h"
 #include "cluster/ui/WinSpot2Sun.h"
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "common/ui/NamedColors.h"
-#include "contest/store/C_QsoClass.h"
-#include "logbook/QsoClass.h"
-#include "platform/KeyedArchive.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
@@ -33,32 +30,9 @@ WinSpot2Flex::Radios &flexRadios()
     return radios;
 }
 
-// The colour of a class while none is stored (the system blue).
-QColor flexDefaultColor() { return QColor(0, 122, 255); }
-
 QString flexColorKey(int tag) { return QStringLiteral("FlexSpotColor_%1").arg(tag); }
 QString flexPriorityKey(int tag) { return QStringLiteral("FlexSpotPriorityIdx_%1").arg(tag); }
 QString flexLifeTimeKey(int tag) { return QStringLiteral("FlexSpotLifeTimeIdx_%1").arg(tag); }
-
-QColor storedFlexColor(int tag)
-{
-    const QByteArray data = platform::UserDefaults::standard().dataForKey(flexColorKey(tag));
-    if (data.isEmpty())
-        return flexDefaultColor();
-    QString error;
-    const std::optional<QColor> c = platform::unarchivedColor(data, &error);
-    if (!c) {
-        qWarning("Error 2: %s", qPrintable(error));
-        return flexDefaultColor();
-    }
-    return *c;
-}
-
-void paintFlexWell(QPushButton *well, const QColor &color)
-{
-    well->setProperty("color", color);
-    well->setStyleSheet(QStringLiteral("background-color: %1;").arg(color.name(QColor::HexArgb)));
-}
 
 // Tags of one class: colour, priority, lifetime.
 struct ClassTags {
@@ -126,7 +100,7 @@ WinSpot2Flex::StylePref WinSpot2Flex::styleFromSettings(int colourTag, int prior
 {
     auto &d = platform::UserDefaults::standard();
     return {lifeTimeForIndex(d.integerForKey(flexLifeTimeKey(lifeTimeTag))),
-            d.integerForKey(flexPriorityKey(priorityTag)) + 1, hexFromColor(storedFlexColor(colourTag))};
+            d.integerForKey(flexPriorityKey(priorityTag)) + 1, hexFromColor(storedPanoramaColor(flexColorKey(colourTag)))};
 }
 
 WinSpot2Flex::WinSpot2Flex(QWidget *parent)
@@ -153,28 +127,14 @@ WinSpot2Flex::WinSpot2Flex(QWidget *parent)
     loadPrefs();
     loadPrefs_2();
 
-    auto &c = platform::NotificationCenter::defaultCenter();
-    c.addObserver(this, notif::NewDxSpot, [this](const QVariant &v) {
-        if (v.canConvert<common::OneDxSpotClass>())
-            newDxSpotArrived(v.value<common::OneDxSpotClass>());
-    });
-    for (const QString &name : {notif::C_NewDxSpot, notif::C_NewDxSpot_Logged})
-        c.addObserver(this, name, [this](const QVariant &v) {
-            if (v.canConvert<common::OneDxSpotClass>())
-                newContestDxSpotArrived(v.value<common::OneDxSpotClass>());
-        });
-    c.addObserver(this, notif::NewQsoWasLogged, [this](const QVariant &v) {
-        if (v.canConvert<logbook::QsoClass>()) {
-            const auto q = v.value<logbook::QsoClass>();
-            newQsoLogged(q.callsign, q.qrg, q.mode);
-        }
-    });
-    c.addObserver(this, notif::C_NewQsoWasLogged, [this](const QVariant &v) {
-        if (v.canConvert<contest::C_QsoClass>()) {
-            const auto q = v.value<contest::C_QsoClass>();
-            newContestQsoLogged(q.callsign, q.qrg, q.mode);
-        }
-    });
+    observePanoramaSpots(this, {[this](const common::OneDxSpotClass &s) { newDxSpotArrived(s); },
+                                [this](const common::OneDxSpotClass &s) { newContestDxSpotArrived(s); },
+                                [this](const QString &call, double kHz, const QString &mode) {
+                                    newQsoLogged(call, kHz, mode);
+                                },
+                                [this](const QString &call, double kHz, const QString &mode) {
+                                    newContestQsoLogged(call, kHz, mode);
+                                }});
 }
 
 WinSpot2Flex::~WinSpot2Flex() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
@@ -229,7 +189,7 @@ void WinSpot2Flex::loadPrefs()
         box->setCurrentIndex(int(std::clamp<qint64>(index, 0, box->count() - 1)));
     };
     for (const ClassControls &c : std::as_const(m_controls)) {
-        paintFlexWell(c.colourWell, storedFlexColor(c.colourTag));
+        paintColorWell(c.colourWell, storedPanoramaColor(flexColorKey(c.colourTag)));
         select(c.priority, d.integerForKey(flexPriorityKey(c.priorityTag)));
         select(c.lifeTime, d.integerForKey(flexLifeTimeKey(c.lifeTimeTag)));
     }
@@ -253,8 +213,7 @@ void WinSpot2Flex::chooseColor(int colourTag)
     const ClassControls *c = controlsForTag(colourTag);
     if (!c)
         return;
-    const QColor chosen = QColorDialog::getColor(c->colourWell->property("color").value<QColor>(), this,
-                                                 tr("Spot colour"), QColorDialog::ShowAlphaChannel);
+    const QColor chosen = pickPanoramaColor(this, c->colourWell);
     if (chosen.isValid())
         setClassColor(colourTag, chosen);
 }
@@ -264,12 +223,8 @@ void WinSpot2Flex::setClassColor(int colourTag, const QColor &color)
     const ClassControls *c = controlsForTag(colourTag);
     if (!c || c->colourTag != colourTag)
         return;
-    paintFlexWell(c->colourWell, color);
-    const QByteArray data = platform::archivedColor(color);
-    if (data.isEmpty())
-        qWarning("Error 1: the colour could not be archived");
-    else
-        platform::UserDefaults::standard().setData(flexColorKey(colourTag), data);
+    paintColorWell(c->colourWell, color);
+    savePanoramaColor(flexColorKey(colourTag), color);
     loadPrefs_2();
 }
 

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "cluster/ui/PanoramaSpotStyle.h"
 #include "common/ui/NamedColors.h"
 #include "contest/store/C_QsoClass.h"
 #include "logbook/QsoClass.h"
@@ -28,9 +29,6 @@ std::function<void(const QString &)> &spot2SunSender()
     static std::function<void(const QString &)> sender;
     return sender;
 }
-
-// The colour shown and sent while none is stored.
-QColor spot2SunDefaultColor() { return QColor(0, 122, 255); }
 
 QString spot2SunColorKey(int tag) { return QStringLiteral("SunSpotColor_%1").arg(tag); }
 QString spot2SunPriorityKey(int tag) { return QStringLiteral("SunSpotPriorityIdx_%1").arg(tag); }
@@ -59,24 +57,10 @@ WinSpot2Sun::WinSpot2Sun(QWidget *parent) : QWidget(parent)
     loadPrefs();
     loadPrefs_2();
 
-    auto &c = platform::NotificationCenter::defaultCenter();
-    c.addObserver(this, notif::NewDxSpot, [this](const QVariant &v) {
-        if (v.canConvert<common::OneDxSpotClass>())
-            newDxSpotArrived(v.value<common::OneDxSpotClass>());
-    });
-    for (const QString &name : {notif::C_NewDxSpot, notif::C_NewDxSpot_Logged})
-        c.addObserver(this, name, [this](const QVariant &v) {
-            if (v.canConvert<common::OneDxSpotClass>())
-                newContestDxSpotArrived(v.value<common::OneDxSpotClass>());
-        });
-    c.addObserver(this, notif::NewQsoWasLogged, [this](const QVariant &v) {
-        if (v.canConvert<logbook::QsoClass>())
-            newQsoLogged(v.value<logbook::QsoClass>().callsign);
-    });
-    c.addObserver(this, notif::C_NewQsoWasLogged, [this](const QVariant &v) {
-        if (v.canConvert<contest::C_QsoClass>())
-            newContestQsoLogged(v.value<contest::C_QsoClass>().callsign);
-    });
+    observePanoramaSpots(this, {[this](const common::OneDxSpotClass &s) { newDxSpotArrived(s); },
+                                [this](const common::OneDxSpotClass &s) { newContestDxSpotArrived(s); },
+                                [this](const QString &call, double, const QString &) { newQsoLogged(call); },
+                                [this](const QString &call, double, const QString &) { newContestQsoLogged(call); }});
 }
 
 WinSpot2Sun::~WinSpot2Sun() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
@@ -122,25 +106,9 @@ const WinSpot2Sun::ClassControls *WinSpot2Sun::controlsForTag(int tag) const
     return nullptr;
 }
 
-QColor WinSpot2Sun::storedColor(int tag)
-{
-    const QByteArray data = platform::UserDefaults::standard().dataForKey(spot2SunColorKey(tag));
-    if (data.isEmpty())
-        return spot2SunDefaultColor();
-    QString error;
-    const std::optional<QColor> c = platform::unarchivedColor(data, &error);
-    if (!c) {
-        qWarning("Error 2: %s", qPrintable(error));
-        return spot2SunDefaultColor();
-    }
-    return *c;
-}
+QColor WinSpot2Sun::storedColor(int tag) { return storedPanoramaColor(spot2SunColorKey(tag)); }
 
-void WinSpot2Sun::paintWell(QPushButton *well, const QColor &color)
-{
-    well->setProperty("color", color);
-    well->setStyleSheet(QStringLiteral("background-color: %1;").arg(color.name(QColor::HexArgb)));
-}
+void WinSpot2Sun::paintWell(QPushButton *well, const QColor &color) { paintColorWell(well, color); }
 
 void WinSpot2Sun::loadPrefs()
 {
@@ -171,8 +139,7 @@ void WinSpot2Sun::chooseColor(int tag)
     const ClassControls *c = controlsForTag(tag);
     if (!c)
         return;
-    const QColor chosen = QColorDialog::getColor(c->colourWell->property("color").value<QColor>(), this,
-                                                 tr("Spot colour"), QColorDialog::ShowAlphaChannel);
+    const QColor chosen = pickPanoramaColor(this, c->colourWell);
     if (chosen.isValid())
         setClassColor(tag, chosen);
 }
@@ -183,11 +150,7 @@ void WinSpot2Sun::setClassColor(int tag, const QColor &color)
     if (!c || c->colourTag != tag)
         return;
     paintWell(c->colourWell, color);
-    const QByteArray data = platform::archivedColor(color);
-    if (data.isEmpty())
-        qWarning("Error 1: the colour could not be archived");
-    else
-        platform::UserDefaults::standard().setData(spot2SunColorKey(tag), data);
+    savePanoramaColor(spot2SunColorKey(tag), color);
     loadPrefs_2();
 }
 
