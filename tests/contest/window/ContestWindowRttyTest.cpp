@@ -279,6 +279,26 @@ TEST_F(ContestWindowRtty, MarkingAThousandLinesLeavesTheLogUnchanged)
     EXPECT_LE(w->textRttyIn->document()->characterCount(), kRttyViewMaxChars + 1);
 }
 
+TEST_F(ContestWindowRtty, EscapeEndsKeyboardModeOnTheRouteSoTheTransmitterDropsOut)
+{
+    openRoute(1);
+    w->buttonRttySendText->click();
+    ASSERT_TRUE(w->rttyKeyboardModeIsActive);
+    fldigi.clear();
+    w->cancelOperation();
+    EXPECT_FALSE(w->rttyKeyboardModeIsActive);
+    EXPECT_EQ(fldigi, QStringList{QStringLiteral("^r")});
+    // Nothing more once keyboard mode is off.
+    w->cancelOperation();
+    EXPECT_EQ(fldigi.size(), 1);
+
+    openRoute(2);
+    w->buttonRttySendText->click();
+    radio.clear();
+    w->cancelOperation();
+    EXPECT_EQ(radio, QStringList{QString(QChar(4))});
+}
+
 TEST_F(ContestWindowRtty, TheKeyerSwitchesToFskOnItsOwnRouteAndBackToCwForCw)
 {
     QStringList keyer;
@@ -322,7 +342,7 @@ TEST_F(ContestWindowRtty, KeyboardModeOnTheRadioKeepsTheEndCharacterUntilTheRece
     QTest::keyClicks(w->textRttyOut, QStringLiteral("X"));
     EXPECT_EQ(radio.size(), 5);
 
-    // On the decoder program the terminal switches; Escape ends keyboard mode on screen.
+    // On the decoder program the terminal switches; Escape ends keyboard mode.
     openRoute(5);
     w->textRttyOut->setPlainText(QStringLiteral("cq"));
     w->buttonRttySendText->click();
@@ -335,8 +355,10 @@ TEST_F(ContestWindowRtty, KeyboardModeOnTheRadioKeepsTheEndCharacterUntilTheRece
     NotificationCenter::defaultCenter().removeObserver(&abortWatch);
     EXPECT_EQ(aborts, 1);
     EXPECT_FALSE(w->rttyKeyboardModeIsActive);
+    // The terminal goes back to receive with it, and typing after it sends nothing.
+    EXPECT_EQ(sdc, (QStringList{"<tx>", "CQ", "<rx>"}));
     QTest::keyClicks(w->textRttyOut, QStringLiteral("x"));
-    EXPECT_EQ(sdc.size(), 2);
+    EXPECT_EQ(sdc.size(), 3);
 }
 
 // The decoder program over TCP, with the app's link made as the app makes it.

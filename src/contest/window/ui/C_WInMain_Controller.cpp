@@ -747,6 +747,9 @@ void C_WInMain_Controller::cancelOperation()
         labelLogInfo->clear();
         autoCqIsActive = false;
     }
+    // Keyboard mode holds the transmitter on some routes: end it on the route as the receive button does.
+    if (rttyKeyboardModeIsActive)
+        runKeyboardSteps(keyboardEnd(rttyInterfaceIdx));
     showKeyboardModeOff();
     if (timerAutoCqPhone->isActive()) {
         timerAutoCqPhone->stop();
