@@ -127,6 +127,8 @@ void WinIC9700_Full_Controller::addModelControls()
                     {"checkAutoRepeater", "IC9700_AutoRepeater", tr("Auto repeater")},
                     {"checkAutoHold", "IC9700_AutoHold", tr("Auto hold")}});
     addKeyEditorButton(settings, 0, 4);
+    addDvMonitorButton(settings, 1, 0);
+    addOwnPositionButton(settings, 1, 2);
     addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
                    {{"checkAutoReference", "IC9700_AutoReference", tr("Auto reference")}});
 }
@@ -275,6 +277,7 @@ void WinIC705_Full_Controller::addModelControls()
         dsqlCode->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
     t->addWidget(dvSql, 1, 2);
     t->addWidget(dsqlCode, 1, 3);
+    addDvMonitorButton(t, 2, 2);
     connect(dvSql, &QComboBox::activated, this, [this](int i) { press(IcomControl::DvSquelchFunction, i); });
     connect(dsqlCode, &QComboBox::activated, this, [this](int i) { press(IcomControl::DsqlCode, i); });
     // The pop-ups show what the radio reports (an index outside a list leaves it).
