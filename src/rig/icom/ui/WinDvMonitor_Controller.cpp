@@ -43,6 +43,18 @@ QString columnTitle(const QString &key)
     return titles.value(key, key);
 }
 
+// Characters a column shows at most (0: a check box).
+int columnChars(const QString &key)
+{
+    static const QHash<QString, int> chars = {
+        {QStringLiteral("timeString"), 8}, {QStringLiteral("callerStn"), 9}, {QStringLiteral("callerStnNote"), 4},
+        {QStringLiteral("calledStn"), 8},  {QStringLiteral("r1"), 8},        {QStringLiteral("r2"), 8},
+        {QStringLiteral("statusByte"), 18}, {QStringLiteral("info"), 20},    {QStringLiteral("locator"), 8},
+        {QStringLiteral("altitude"), 9},   {QStringLiteral("speed"), 11},    {QStringLiteral("course"), 4},
+    };
+    return chars.value(key);
+}
+
 } // namespace
 
 DvRecordTableModel::DvRecordTableModel(const DvRecordLists &lists, DvRecordLists::List list, QStringList columns,
@@ -230,8 +242,14 @@ QTableView *WinDvMonitor_Controller::makeTable(const QString &name, DvRecordList
         }
         menu.exec(h->mapToGlobal(at));
     });
-    for (int c = 0; c < columns.size(); ++c)
-        t->resizeColumnToContents(c);
+    // Widths by the fields' sizes (measuring 1,000 rows at each report would cost).
+    const QFontMetrics fm(t->font());
+    for (int c = 0; c < columns.size(); ++c) {
+        const int chars = columnChars(columns.at(c));
+        const int header = t->horizontalHeader()->fontMetrics().horizontalAdvance(columnTitle(columns.at(c))) + 24;
+        t->setColumnWidth(c, chars ? std::max(header, fm.horizontalAdvance(QString(chars, QLatin1Char('W'))) + 12)
+                                   : header);
+    }
     return t;
 }
 
