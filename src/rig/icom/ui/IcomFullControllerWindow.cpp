@@ -976,7 +976,7 @@ void IcomFullControllerWindow::addDvMonitorButton(QGridLayout *grid, int row, in
     m_dvHost = new IcomDvMonitorHost(m_engine, this);
     auto *b = new QPushButton(tr("DV Monitor…"));
     b->setObjectName(QStringLiteral("buttonDvMonitor"));
-    grid->addWidget(b, row, column, 1, 2);
+    grid->addWidget(b, row, column);
     connect(b, &QPushButton::clicked, m_dvHost, &IcomDvMonitorHost::open);
 }
 
@@ -984,7 +984,7 @@ void IcomFullControllerWindow::addOwnPositionButton(QGridLayout *grid, int row, 
 {
     auto *b = new QPushButton(tr("My Position…"));
     b->setObjectName(QStringLiteral("buttonGetLocation"));
-    grid->addWidget(b, row, column, 1, 2);
+    grid->addWidget(b, row, column);
     connect(b, &QPushButton::clicked, this, [this, b] { openOwnPosition(b); });
 }
 

@@ -127,8 +127,8 @@ void WinIC9700_Full_Controller::addModelControls()
                     {"checkAutoRepeater", "IC9700_AutoRepeater", tr("Auto repeater")},
                     {"checkAutoHold", "IC9700_AutoHold", tr("Auto hold")}});
     addKeyEditorButton(settings, 0, 4);
-    addDvMonitorButton(settings, 1, 0);
-    addOwnPositionButton(settings, 1, 2);
+    addDvMonitorButton(settings, 1, 4);
+    addOwnPositionButton(settings, 2, 4);
     addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
                    {{"checkAutoReference", "IC9700_AutoReference", tr("Auto reference")}});
 }
@@ -277,7 +277,6 @@ void WinIC705_Full_Controller::addModelControls()
         dsqlCode->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
     t->addWidget(dvSql, 1, 2);
     t->addWidget(dsqlCode, 1, 3);
-    addDvMonitorButton(t, 2, 2);
     connect(dvSql, &QComboBox::activated, this, [this](int i) { press(IcomControl::DvSquelchFunction, i); });
     connect(dsqlCode, &QComboBox::activated, this, [this](int i) { press(IcomControl::DsqlCode, i); });
     // The pop-ups show what the radio reports (an index outside a list leaves it).
@@ -320,6 +319,7 @@ void WinIC705_Full_Controller::addModelControls()
                     {"checkAutoHold", "IC705_AutoHold", tr("Auto hold")},
                     {"checkAutoRepeater", "IC705_AutoRepeater", tr("Auto repeater")}});
     addKeyEditorButton(settings, 3, 0);
+    addDvMonitorButton(settings, 3, 1);
     addWeatherPort(settings, 4, 0);
 
     // Scope sweep speed and the reference switches.

@@ -272,6 +272,7 @@ TEST(IcomDstarMapTest, pinsAreReplacedPerCallAndClustersListTheirCalls)
         EXPECT_TRUE(map.callout()->isVisible());
         EXPECT_EQ(map.callout()->text(), QString::fromLatin1(c.callout));
         EXPECT_EQ(map.callout()->textFormat(), Qt::PlainText);
+        saveShot(&map, QStringLiteral("dv-map-cluster-%1.png").arg(c.members));
     }
     EXPECT_TRUE(map.calloutAt({1, 1}).isEmpty());
 }
