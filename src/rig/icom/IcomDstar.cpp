@@ -271,32 +271,49 @@ QList<QByteArray> dvSwitchOnBodies()
     return {QByteArray::fromHex("20000001"), QByteArray::fromHex("20010001"), QByteArray::fromHex("20030001")};
 }
 
+DvRecordLists::List DvRecordLists::listFor(DvReportKind kind)
+{
+    switch (kind) {
+    case DvReportKind::Header: return Stations;
+    case DvReportKind::Message: return Infos;
+    case DvReportKind::Position: break;
+    }
+    return Locations;
+}
+
+int DvRecordLists::replacedRow(const DvReport &report) const
+{
+    const List l = listFor(report.kind);
+    if (l == Stations)
+        return -1;
+    const DV_RX_Callsign_Data &r = report.record;
+    const std::deque<DV_RX_Callsign_Data> &list = m_lists[l];
+    for (size_t i = 0; i < list.size(); ++i) {
+        const DV_RX_Callsign_Data &old = list[i];
+        // Messages without a calling station never match.
+        const bool same = l == Infos ? !old.callerStn.isEmpty() && old.callerStn == r.callerStn && old.info == r.info
+                                     : old.callerStn == r.callerStn;
+        if (same)
+            return int(i);
+    }
+    return -1;
+}
+
+void DvRecordLists::removeRow(List list, int row)
+{
+    if (row >= 0 && size_t(row) < m_lists[list].size())
+        m_lists[list].erase(m_lists[list].begin() + row);
+}
+
 DvRecordLists::Added DvRecordLists::add(const DvReport &report)
 {
     Added a;
-    const DV_RX_Callsign_Data &r = report.record;
-    switch (report.kind) {
-    case DvReportKind::Header: a.list = Stations; break;
-    case DvReportKind::Message: a.list = Infos; break;
-    case DvReportKind::Position: a.list = Locations; break;
-    }
-    std::deque<DV_RX_Callsign_Data> &list = m_lists[a.list];
-    if (a.list != Stations) {
-        for (size_t i = 0; i < list.size(); ++i) {
-            const DV_RX_Callsign_Data &old = list[i];
-            const bool same = a.list == Infos
-                                  ? !old.callerStn.isEmpty() && old.callerStn == r.callerStn && old.info == r.info
-                                  : old.callerStn == r.callerStn;
-            if (same) {
-                list.erase(list.begin() + qsizetype(i));
-                a.removedRow = int(i);
-                break;
-            }
-        }
-    }
-    list.push_back(r);
-    while (list.size() > size_t(kMaxRows)) {
-        list.pop_front();
+    a.list = listFor(report.kind);
+    a.removedRow = replacedRow(report);
+    removeRow(a.list, a.removedRow);
+    append(a.list, report.record);
+    while (m_lists[a.list].size() > size_t(kMaxRows)) {
+        removeRow(a.list, 0);
         ++a.droppedOldest;
     }
     return a;

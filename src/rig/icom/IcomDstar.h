@@ -114,6 +114,13 @@ public:
     const std::deque<DV_RX_Callsign_Data> &rows(List list) const { return m_lists[list]; }
     void clear(List list) { m_lists[list].clear(); }
 
+    // The steps of add(), for a table that announces each change.
+    static List listFor(DvReportKind kind);
+    // The row the report replaces, or -1.
+    int replacedRow(const DvReport &report) const;
+    void removeRow(List list, int row);
+    void append(List list, const DV_RX_Callsign_Data &record) { m_lists[list].push_back(record); }
+
 private:
     std::deque<DV_RX_Callsign_Data> m_lists[3];
 };

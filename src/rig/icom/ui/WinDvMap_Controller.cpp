@@ -55,6 +55,10 @@ void WinDvMap_Controller::newPosition(const QString &callSign, const platform::G
     pin->setBand(kBand);
     pin->setTintColor(maps::MapAnnotation::systemRed());
     mapView->addAnnotation(pin);
+    // Stations from the air are not counted by anyone: the oldest pin goes.
+    const QList<platform::GeoAnnotationPtr> all = mapView->annotations();
+    if (all.size() > kMaxPins)
+        mapView->removeAnnotations(all.mid(0, all.size() - kMaxPins));
     m_callout->hide();
 }
 

@@ -20,6 +20,7 @@ public:
     ~WinDvMap_Controller() override;
 
     platform::GeoMapView *mapView = nullptr;
+    static constexpr int kMaxPins = 1000;
 
     // A newer position of the same title replaces the older pin.
     void newPosition(const QString &callSign, const platform::GeoCoordinate &location, const QString &locator);

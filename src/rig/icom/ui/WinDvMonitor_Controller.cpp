@@ -57,7 +57,7 @@ int columnChars(const QString &key)
 
 } // namespace
 
-DvRecordTableModel::DvRecordTableModel(const DvRecordLists &lists, DvRecordLists::List list, QStringList columns,
+DvRecordTableModel::DvRecordTableModel(DvRecordLists &lists, DvRecordLists::List list, QStringList columns,
                                        QObject *parent)
     : QAbstractTableModel(parent), m_lists(lists), m_list(list), m_columns(std::move(columns))
 {
@@ -100,9 +100,31 @@ QVariant DvRecordTableModel::headerData(int section, Qt::Orientation orientation
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-void DvRecordTableModel::reload()
+void DvRecordTableModel::add(const DvReport &report)
+{
+    const int replaced = m_lists.replacedRow(report);
+    if (replaced >= 0) {
+        beginRemoveRows({}, replaced, replaced);
+        m_lists.removeRow(m_list, replaced);
+        endRemoveRows();
+    }
+    if (rowCount() >= DvRecordLists::kMaxRows) {
+        const int extra = rowCount() - DvRecordLists::kMaxRows;
+        beginRemoveRows({}, 0, extra);
+        for (int i = 0; i <= extra; ++i)
+            m_lists.removeRow(m_list, 0);
+        endRemoveRows();
+    }
+    const int at = rowCount();
+    beginInsertRows({}, at, at);
+    m_lists.append(m_list, report.record);
+    endInsertRows();
+}
+
+void DvRecordTableModel::clear()
 {
     beginResetModel();
+    m_lists.clear(m_list);
     endResetModel();
 }
 
@@ -280,8 +302,7 @@ void WinDvMonitor_Controller::command0x20Rcvd(const QByteArray &packet)
     const auto report = parseDvReport(packet, clock());
     if (!report)
         return;
-    const DvRecordLists::Added added = m_lists.add(*report);
-    m_models[added.list]->reload();
+    m_models[DvRecordLists::listFor(report->kind)]->add(*report);
     if (report->kind != DvReportKind::Position)
         return;
     // The first position opens the map; a closed map keeps collecting pins.
@@ -375,21 +396,18 @@ void WinDvMonitor_Controller::buttonSetTxMsgPushed()
 
 void WinDvMonitor_Controller::buttonClearMonitorPushed()
 {
-    m_lists.clear(DvRecordLists::Stations);
-    m_models[DvRecordLists::Stations]->reload();
+    m_models[DvRecordLists::Stations]->clear();
 }
 
 void WinDvMonitor_Controller::buttonClearInfoPushed()
 {
-    m_lists.clear(DvRecordLists::Infos);
-    m_models[DvRecordLists::Infos]->reload();
+    m_models[DvRecordLists::Infos]->clear();
 }
 
 void WinDvMonitor_Controller::buttonClearPositionPushed()
 {
     // The map keeps its pins.
-    m_lists.clear(DvRecordLists::Locations);
-    m_models[DvRecordLists::Locations]->reload();
+    m_models[DvRecordLists::Locations]->clear();
 }
 
 void WinDvMonitor_Controller::buttonMapPushed() { showMap(); }

@@ -42,17 +42,20 @@ class DvRecordTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int SortRole = Qt::UserRole + 1;
-    DvRecordTableModel(const DvRecordLists &lists, DvRecordLists::List list, QStringList columns,
+    DvRecordTableModel(DvRecordLists &lists, DvRecordLists::List list, QStringList columns,
                        QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     QString columnKey(int column) const { return m_columns.value(column); }
-    void reload();
+    // A report of this table's kind, announced row by row (the view keeps its
+    // selection and scroll place).
+    void add(const DvReport &report);
+    void clear();
 
 private:
-    const DvRecordLists &m_lists;
+    DvRecordLists &m_lists;
     DvRecordLists::List m_list;
     QStringList m_columns;
 };

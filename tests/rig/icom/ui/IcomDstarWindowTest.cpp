@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QItemSelectionModel>
 #include <QTableView>
 #include <QSortFilterProxyModel>
 #include <QTest>
@@ -225,6 +226,24 @@ TEST(IcomDstarMonitorTest, eachTableKeepsTheNewestThousandRows)
         m.command0x20Rcvd(headerReport(QByteArray::number(i).constData(), "CQCQCQ"));
     EXPECT_EQ(m.tableRcvdStns->model()->rowCount(), DvRecordLists::kMaxRows);
     EXPECT_EQ(m.lists().rows(DvRecordLists::Stations).front().callerStn, QStringLiteral("20      "));
+    // New reports keep the operator's selection on its row.
+    m.tableRcvdStns->selectRow(500);
+    const QString picked = m.tableRcvdStns->currentIndex().siblingAtColumn(1).data().toString();
+    for (int i = 0; i < 3; ++i)
+        m.command0x20Rcvd(headerReport("NEW", "CQCQCQ"));
+    ASSERT_TRUE(m.tableRcvdStns->currentIndex().isValid());
+    EXPECT_EQ(m.tableRcvdStns->currentIndex().siblingAtColumn(1).data().toString(), picked);
+    EXPECT_EQ(m.tableRcvdStns->selectionModel()->selectedRows().size(), 1);
+    // Positions: the table holds one row a station, the map at most its cap of pins.
+    for (int i = 0; i < WinDvMap_Controller::kMaxPins + 5; ++i)
+        m.command0x20Rcvd(positionReport(QByteArray("P").append(QByteArray::number(i)).constData()));
+    ASSERT_NE(m.winMapCtrlr(), nullptr);
+    EXPECT_EQ(m.winMapCtrlr()->pins().size(), WinDvMap_Controller::kMaxPins);
+    EXPECT_EQ(m.winMapCtrlr()->pins().front()->title(), QStringLiteral("P5       "));
+    m.command0x20Rcvd(positionReport("P5"));
+    EXPECT_EQ(m.winMapCtrlr()->pins().back()->title(), QStringLiteral("P5       "));
+    EXPECT_EQ(m.winMapCtrlr()->pins().size(), WinDvMap_Controller::kMaxPins);
+    EXPECT_EQ(m.tableRcvdLocations->model()->rowCount(), DvRecordLists::kMaxRows);
     // A 1F 01 reply of 10 to 25 bytes sets UR only.
     m.command0x1fRcvd(QByteArray::fromHex("1F01") + padded("CQCQCQ", 8) + padded("R1", 8));
     EXPECT_EQ(m.textUrCall->text(), QStringLiteral("CQCQCQ"));
