@@ -88,7 +88,6 @@ void IcomOwnPositionPopover::updated(const platform::LocationFix &fix)
     m_location = fix;
     buttonSendPosition->setEnabled(true);
     const IcomOwnPositionTexts t = icomOwnPositionTexts(fix.latitude, fix.longitude, fix.altitude, fix.hasAltitude);
-    labelPopStatus->clear();
     labelPopLocator->setText(t.locator);
     labelPopLatitude->setText(t.latitude);
     labelPopLongitude->setText(t.longitude);

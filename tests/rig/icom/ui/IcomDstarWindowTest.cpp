@@ -372,6 +372,7 @@ TEST_F(IcomDstarWindowTest, ic9700SendsTheComputersPositionToTheRadio)
     EXPECT_EQ(pop->labelPopLatitude->text(), QStringLiteral("48\u00BA 7.404' N"));
     EXPECT_EQ(pop->labelPopLongitude->text(), QStringLiteral("11\u00BA 34.560' E"));
     EXPECT_EQ(pop->labelPopAltitude->text(), QStringLiteral("523 m"));
+    saveShot(pop, QStringLiteral("IC-9700-own-position.png"));
     QTest::mouseClick(pop->buttonSendPosition, Qt::LeftButton);
     EXPECT_TRUE(runUntil([&] { return !fake.ownPosition.isEmpty(); }));
     EXPECT_EQ(fake.ownPosition.toHex(), QByteArray("48074040" "01" "0011" "345600" "01" "005234" "00"));
