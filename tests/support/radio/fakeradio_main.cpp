@@ -6,8 +6,7 @@
 //             [--full IC-9700|IC-705|IC-7300|IC-7610] [--sweeps N]
 //
 // Prints "ready <device or port>" once serving. Lines on the control FIFO
-// (or standard input): "dial <kHz>", "ptt 0|1", "quit", "dstar <hex>" (a
-// D-STAR report or reply from the command byte on). After every change
+// (or standard input): "dial <kHz>", "ptt 0|1", "quit". After every change
 // the state is written as one JSON line to the state file; every command the
 // radio recognised is appended to the log file, one a line.
 #include <QCommandLineParser>
@@ -122,9 +121,6 @@ int main(int argc, char **argv)
                 radio->keyUp(words.value(1) == "1");
             else if (words.value(0) == "quit")
                 app.quit();
-            else if (words.value(0) == "dstar")
-                if (auto *civ = dynamic_cast<FakeCivRadio *>(radio.get()))
-                    civ->injectDstar(QByteArray::fromHex(words.value(1)));
             writeState();
         }
     });
