@@ -30,7 +30,9 @@
 #include "rig/core/CivCodec.h"
 #include "rig/icom/IcomSliderAssy.h"
 #include "rig/icom/IcomStatus.h"
+#include "rig/icom/ui/IcomDvMonitorHost.h"
 #include "rig/icom/ui/IcomKeyEditorDialog.h"
+#include "rig/icom/ui/IcomOwnPositionPopover.h"
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/IcomMacroEditorDialog.h"
 #include "rig/icom/ui/IcomPopover.h"
@@ -961,6 +963,37 @@ void IcomFullControllerWindow::openMemoryManager()
     m_memoryManager->activateWindow();
 }
 void IcomFullControllerWindow::gotEdges(const QByteArray &packet) { m_store->gotEdges(packet); }
+
+void IcomFullControllerWindow::gotDstar(const QByteArray &packet)
+{
+    // Dropped while no monitor exists.
+    if (m_dvHost)
+        m_dvHost->packet(packet);
+}
+
+void IcomFullControllerWindow::addDvMonitorButton(QGridLayout *grid, int row, int column)
+{
+    m_dvHost = new IcomDvMonitorHost(m_engine, this);
+    auto *b = new QPushButton(tr("DV Monitor…"));
+    b->setObjectName(QStringLiteral("buttonDvMonitor"));
+    grid->addWidget(b, row, column);
+    connect(b, &QPushButton::clicked, m_dvHost, &IcomDvMonitorHost::open);
+}
+
+void IcomFullControllerWindow::addOwnPositionButton(QGridLayout *grid, int row, int column)
+{
+    auto *b = new QPushButton(tr("My Position…"));
+    b->setObjectName(QStringLiteral("buttonGetLocation"));
+    grid->addWidget(b, row, column);
+    connect(b, &QPushButton::clicked, this, [this, b] { openOwnPosition(b); });
+}
+
+void IcomFullControllerWindow::openOwnPosition(QWidget *at)
+{
+    if (!m_ownPosition)
+        m_ownPosition = new IcomOwnPositionPopover(m_engine, this);
+    m_ownPosition->start(at);
+}
 
 void IcomFullControllerWindow::refresh()
 {

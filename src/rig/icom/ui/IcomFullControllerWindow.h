@@ -43,8 +43,10 @@ class IcomRunScheduler;
 
 namespace tvk::rig::icom::ui {
 
+class IcomDvMonitorHost;
 class IcomKeyEditorDialog;
 class IcomMacroEditorDialog;
+class IcomOwnPositionPopover;
 class IcomLevelMeter;
 class IcomPopover;
 class IcomSliderAssyWidget;
@@ -102,6 +104,11 @@ public:
     // False when nothing was written (no port, other port function, not opened).
     bool newWeather(const IcomWeatherReading &reading);
     QByteArray weatherText() const { return m_weatherText; }
+    // D-STAR (IC-9700, IC-705): the DV monitor's owner, none on other models;
+    // the IC-9700's own-position popover, made on the first press.
+    IcomDvMonitorHost *dvMonitor() const { return m_dvHost; }
+    IcomOwnPositionPopover *ownPosition() const { return m_ownPosition; }
+    void openOwnPosition(QWidget *at);
     // The small panel ("winMini"): the two read-outs, mode and split. It is
     // brought back at the next start when it was open as the radio went.
     QWidget *miniWindow() const { return m_mini; }
@@ -131,6 +138,7 @@ public:
     QList<QByteArray> sliderQueries() override;
     void gotMemory(const QByteArray &packet) override;
     void gotEdges(const QByteArray &packet) override;
+    void gotDstar(const QByteArray &packet) override;
     void newScopeData(const QByteArray &packet) override;
     // The scope window(s), when the scope area is part of the program.
     IcomScopeHost *scopeHost() const { return m_scopeHost.get(); }
@@ -185,6 +193,8 @@ protected:
     // The memory pop-up and stepper (IC-7300, IC-7610): channels 1..99, P1, P2.
     void addMemorySelector(QGridLayout *grid, int row, int column);
     void addWeatherPort(QGridLayout *grid, int row, int column);
+    void addDvMonitorButton(QGridLayout *grid, int row, int column);
+    void addOwnPositionButton(QGridLayout *grid, int row, int column);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -237,6 +247,8 @@ private:
     QComboBox *m_weatherPort = nullptr;
     QByteArray m_weatherText;
     std::unique_ptr<IcomScopeHost> m_scopeHost;
+    IcomDvMonitorHost *m_dvHost = nullptr;
+    IcomOwnPositionPopover *m_ownPosition = nullptr;
 };
 
 } // namespace tvk::rig::icom::ui

@@ -127,6 +127,8 @@ void WinIC9700_Full_Controller::addModelControls()
                     {"checkAutoRepeater", "IC9700_AutoRepeater", tr("Auto repeater")},
                     {"checkAutoHold", "IC9700_AutoHold", tr("Auto hold")}});
     addKeyEditorButton(settings, 0, 4);
+    addDvMonitorButton(settings, 1, 4);
+    addOwnPositionButton(settings, 2, 4);
     addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
                    {{"checkAutoReference", "IC9700_AutoReference", tr("Auto reference")}});
 }
@@ -317,6 +319,7 @@ void WinIC705_Full_Controller::addModelControls()
                     {"checkAutoHold", "IC705_AutoHold", tr("Auto hold")},
                     {"checkAutoRepeater", "IC705_AutoRepeater", tr("Auto repeater")}});
     addKeyEditorButton(settings, 3, 0);
+    addDvMonitorButton(settings, 3, 1);
     addWeatherPort(settings, 4, 0);
 
     // Scope sweep speed and the reference switches.
