@@ -1350,6 +1350,17 @@ QByteArray archivedDataWithList(const std::vector<const Archivable *> &roots, QS
     return p.finish(idx, error);
 }
 
+QByteArray archivedDataWithLists(const std::vector<std::vector<const Archivable *>> &lists, QString *error)
+{
+    KeyedArchiverPrivate p;
+    std::vector<int> items;
+    items.reserve(lists.size());
+    for (const auto &l : lists)
+        items.push_back(p.recordList(l));
+    const int idx = p.arrayObject(items);
+    return p.finish(idx, error);
+}
+
 QByteArray archivedPlainData(const QVariant &value, QString *error)
 {
     KeyedArchiverPrivate p;

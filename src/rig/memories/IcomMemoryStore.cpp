@@ -1,5 +1,7 @@
 #include "rig/memories/IcomMemoryStore.h"
 
+#include "rig/memories/IcomBandStacks.h"
+
 #include <type_traits>
 
 namespace tvk::rig::memories {
@@ -56,9 +58,20 @@ IcomMemoryStore::IcomMemoryStore(IcomModel model, QObject *parent) : QObject(par
         for (auto &l : m_bsr7300)
             l = storeBlankRegisters<MemoryBSR>();
     }
-    for (int i = 0; i < edgeRangeCount(model); ++i)
-        m_edges.append(ScopeFixedEdges());
+    resetEdges();
 }
+
+void IcomMemoryStore::resetRegisters()
+{
+    if (m_model == IcomModel::IC9700)
+        m_bsr9700 = blankRegisters9700();
+    for (auto &l : m_bsr7610)
+        l = m_model == IcomModel::IC7610 ? blankRegisterList<MemoryBSR_2>() : QList<MemoryBSR_2>();
+    for (auto &l : m_bsr7300)
+        l = m_model == IcomModel::IC7300 ? blankRegisterList<MemoryBSR>() : QList<MemoryBSR>();
+}
+
+void IcomMemoryStore::resetEdges() { m_edges = blankEdgeList(m_model); }
 
 void IcomMemoryStore::gotMemory(const QByteArray &packet)
 {
