@@ -1,8 +1,10 @@
 // Icom memory transfers: all 107 IC-9700 channels of a band encoded and
 // decoded, the largest IC-7300 set saved and loaded, and the run times of the
-// scheduler against its pacing (the 101-channel read on the run clock).
+// scheduler against its pacing (the 101-channel read on the run clock); the
+// band-stack and edge sets saved and loaded with their gate.
 #include "BenchMain.h"
 #include "rig/core/Scheduler.h"
+#include "rig/memories/IcomBandStacks.h"
 #include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomRunScheduler.h"
@@ -96,6 +98,27 @@ void BM_RunTimeAgainstPacing(benchmark::State &state)
 BENCHMARK(BM_RunTimeAgainstPacing)->Args({101, 20})->Args({107, 30})->Args({99, 50})->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+void BM_BandStackAndEdgeSetsSaveAndLoad(benchmark::State &state)
+{
+    QList<QList<MemoryBSR_2>> regs;
+    for (int reg = 1; reg <= 3; ++reg) {
+        QList<MemoryBSR_2> l = blankRegisterList<MemoryBSR_2>();
+        for (MemoryBSR_2 &r : l)
+            r.frequency = 1800.0 + r.xBand * 2000.0 + reg;
+        regs << l;
+    }
+    QList<ScopeFixedEdges> edges = blankEdgeList(IcomModel::IC7300);
+    for (ScopeFixedEdges &e : edges)
+        e.frequencyArray = {1800, 1850, 1850, 1900, 1900, 1950, 1950, 1999};
+    for (auto _ : state) {
+        const auto r = bandStackSet7610FromData(bandStackSetData(regs));
+        const auto e = edgeSetFromData(IcomModel::IC7300, edgeSetData(edges));
+        benchmark::DoNotOptimize(r.value);
+        benchmark::DoNotOptimize(e.value);
+    }
+}
+BENCHMARK(BM_BandStackAndEdgeSetsSaveAndLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -1,4 +1,5 @@
 #include "platform/KeyedArchive.h"
+#include "platform/KeyedArchiveLists.h"
 
 #include <QHash>
 #include <QMutex>

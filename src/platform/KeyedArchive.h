@@ -107,8 +107,6 @@ bool isArchivedNumber(const QVariant &value);
 QByteArray archivedData(const Archivable &root, QString *error = nullptr);
 // Archives a list of records as the root (an NSArray of them).
 QByteArray archivedDataWithList(const std::vector<const Archivable *> &roots, QString *error = nullptr);
-// Archives a list of record lists as the root (an NSArray of NSArrays).
-QByteArray archivedDataWithLists(const std::vector<std::vector<const Archivable *>> &lists, QString *error = nullptr);
 // Archives a plain value (text, number, date, data, colour, list or map of these) as the root.
 QByteArray archivedPlainData(const QVariant &value, QString *error = nullptr);
 

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include "platform/KeyedArchiveLists.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>

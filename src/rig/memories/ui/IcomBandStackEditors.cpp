@@ -5,12 +5,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -27,6 +25,7 @@
 #include "rig/memories/IcomBandStacks.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
+#include "rig/memories/ui/IcomMemorySheets.h"
 
 namespace tvk::rig::memories {
 
@@ -103,6 +102,20 @@ namespace {
 
 using StackColumn = IcomBandStackTableModel::Column;
 
+// A column whose cell is one of `items`, kept as its index in `field`.
+template <class R, class At>
+StackColumn choiceColumn(const char *id, const QString &title, const QStringList &items, At at, qint64 R::*field)
+{
+    return StackColumn{QString::fromLatin1(id), title, items, false,
+                       [at, items, field](int r) { return QVariant(stackChoiceText(items, at(r).*field)); },
+                       [at, items, field](int r, const QVariant &v) {
+                           const int i = stackChoice(items, v);
+                           if (i >= 0)
+                               at(r).*field = i;
+                           return i >= 0;
+                       }};
+}
+
 // The columns of an IC-7300 or IC-7610 register: `list` gives the register's records.
 template <class R>
 QList<StackColumn> hfStackColumns(IcomModel model, int reg, std::function<QList<R> &()> list)
@@ -121,14 +134,7 @@ QList<StackColumn> hfStackColumns(IcomModel model, int reg, std::function<QList<
                          return bool(kHz);
                      }};
     const auto choice = [&](const char *id, const QString &title, const QStringList &items, qint64 R::*field) {
-        c << StackColumn{QString::fromLatin1(id), title, items, false,
-                         [at, items, field](int r) { return QVariant(stackChoiceText(items, at(r).*field)); },
-                         [at, items, field](int r, const QVariant &v) {
-                             const int i = stackChoice(items, v);
-                             if (i >= 0)
-                                 at(r).*field = i;
-                             return i >= 0;
-                         }};
+        c << choiceColumn<R>(id, title, items, at, field);
     };
     choice("modeIdx", QObject::tr("Mode"), modes, &R::modeIdx);
     choice("filter", QObject::tr("Filter"), filters, &R::filter);
@@ -173,14 +179,7 @@ QList<StackColumn> stackColumns9700(IcomMemoryStore &store)
                          return bool(kHz);
                      }};
     const auto choice = [&](const char *id, const QString &title, const QStringList &items, qint64 Memory9k7::*field) {
-        c << StackColumn{QString::fromLatin1(id), title, items, false,
-                         [at, items, field](int r) { return QVariant(stackChoiceText(items, at(r).*field)); },
-                         [at, items, field](int r, const QVariant &v) {
-                             const int i = stackChoice(items, v);
-                             if (i >= 0)
-                                 at(r).*field = i;
-                             return i >= 0;
-                         }};
+        c << choiceColumn<Memory9k7>(id, title, items, at, field);
     };
     choice("modeIdxA", QObject::tr("Mode"), modes, &Memory9k7::modeIdxA);
     choice("filterA", QObject::tr("Filter"), filters, &Memory9k7::filterA);
@@ -268,6 +267,10 @@ QVariant IcomBandStackTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns.size())
         return {};
     const Column &c = m_columns[index.column()];
+    // An empty register shows only its band and "No Data".
+    const Column &freq = m_columns[1];
+    if (index.column() > 1 && role != kIcomChoicesRole && freq.get(index.row()).toString() == tr("No Data"))
+        return {};
     if (c.check)
         return role == Qt::CheckStateRole ? QVariant(c.get(index.row()).toBool() ? Qt::Checked : Qt::Unchecked)
                                           : QVariant();
@@ -387,21 +390,8 @@ IcomStackEditorBase::IcomStackEditorBase(IcomModel model, IcomSendQueue &queue, 
     m_status->setTextFormat(Qt::PlainText);
     connect(&runs, &IcomRunScheduler::runStarted, this, [this](const QString &title, int total) {
         // Only this editor's runs show its sheet.
-        if (!m_ownTitles.removeOne(title) || !isVisible())
-            return;
-        if (!m_sheet) {
-            m_sheet = new QProgressDialog(this);
-            m_sheet->setObjectName(QStringLiteral("winProgress"));
-            m_sheet->setWindowModality(Qt::WindowModal);
-            m_sheet->setCancelButton(nullptr);
-            m_sheet->setMinimumDuration(0);
-            m_sheet->setAutoClose(false);
-            m_sheet->setAutoReset(false);
-        }
-        m_sheet->setLabelText(title);
-        m_sheet->setRange(0, total);
-        m_sheet->setValue(0);
-        m_sheet->show();
+        if (m_ownTitles.removeOne(title) && isVisible())
+            showRunSheet(m_sheet, this, title, total);
     });
     connect(&runs, &IcomRunScheduler::progress, this, [this](int sent, int) {
         if (m_sheet && m_sheet->isVisible())
@@ -454,26 +444,13 @@ void IcomStackEditorBase::alert(const QString &text)
 {
     m_lastAlert = text;
     m_status->setText(text);
-    if (!m_alertsShown)
-        return;
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Error:"), tr("Error:"), QMessageBox::Ok, this);
-    box->setInformativeText(text);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    if (m_alertsShown)
+        showErrorSheet(this, text);
 }
 
 void IcomStackEditorBase::choose(bool save, const QString &title, std::function<void(const QString &)> act)
 {
-    auto *d = new QFileDialog(this, title);
-    if (save)
-        d->setAcceptMode(QFileDialog::AcceptSave);
-    else
-        d->setFileMode(QFileDialog::ExistingFile);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    connect(d, &QFileDialog::fileSelected, this, [act](const QString &f) { act(f); });
-    d->open();
+    openFileSheet(this, save, title, std::move(act));
 }
 
 bool IcomStackEditorBase::writeSet(const QString &path, const QByteArray &data)
@@ -516,7 +493,6 @@ IcomBandStackEditor::IcomBandStackEditor(IcomModel model, IcomSendQueue &queue, 
         t->setItemDelegate(new IcomChoiceDelegate(t));
         t->verticalHeader()->hide();
         t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
-        t->horizontalHeader()->setStretchLastSection(true);
         t->resizeColumnsToContents();
         t->setColumnWidth(m->column(model == IcomModel::IC9700 ? "frequencyA" : "frequency"), 130);
         m_models << m;

@@ -22,6 +22,7 @@
 #include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
+#include "rig/memories/ui/IcomMemorySheets.h"
 
 namespace tvk::rig::memories {
 
@@ -329,21 +330,8 @@ IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, Icom
             emit m_model->dataChanged(m_model->index(r, 0), m_model->index(r, ColCount - 1));
     });
     connect(&runs, &IcomRunScheduler::runStarted, this, [this](const QString &title, int total) {
-        if (title.isEmpty() || !isVisible())
-            return;
-        if (!m_sheet) {
-            m_sheet = new QProgressDialog(this);
-            m_sheet->setObjectName(QStringLiteral("winProgress"));
-            m_sheet->setWindowModality(Qt::WindowModal);
-            m_sheet->setCancelButton(nullptr);
-            m_sheet->setMinimumDuration(0);
-            m_sheet->setAutoClose(false);
-            m_sheet->setAutoReset(false);
-        }
-        m_sheet->setLabelText(title);
-        m_sheet->setRange(0, total);
-        m_sheet->setValue(0);
-        m_sheet->show();
+        if (!title.isEmpty() && isVisible())
+            showRunSheet(m_sheet, this, title, total);
     });
     connect(&runs, &IcomRunScheduler::progress, this, [this](int sent, int) {
         if (m_sheet && m_sheet->isVisible())
@@ -459,13 +447,8 @@ void IcomMemoryManager::alert(const QString &text)
 {
     m_lastAlert = text;
     m_status->setText(text);
-    if (!m_alertsShown)
-        return;
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Error:"), tr("Error:"), QMessageBox::Ok, this);
-    box->setInformativeText(text);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    if (m_alertsShown)
+        showErrorSheet(this, text);
 }
 
 bool IcomMemoryManager::saveTo(const QString &path)
@@ -514,15 +497,8 @@ void IcomMemoryManager::chooseLoad() { chooseFile(false); }
 
 void IcomMemoryManager::chooseFile(bool save)
 {
-    auto *d = new QFileDialog(this, save ? tr("Save Memory Set") : tr("Load Memory Set"));
-    if (save)
-        d->setAcceptMode(QFileDialog::AcceptSave);
-    else
-        d->setFileMode(QFileDialog::ExistingFile);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    connect(d, &QFileDialog::fileSelected, this, [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
-    d->open();
+    openFileSheet(this, save, save ? tr("Save Memory Set") : tr("Load Memory Set"),
+                  [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
 }
 
 } // namespace tvk::rig::memories
