@@ -2,10 +2,11 @@
 // windows against the fake radio over a pty: golden bytes seeded into the
 // radio come up in the tables; an edit written back leaves exactly the
 // encoded bytes in the radio; sets are saved, refused and loaded. Also the
-// IC-7610's frequency-entry sheet.
+// IC-7610's frequency-entry sheet and the IC-7300's key editor.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include "rig/core/RigTestSupport.h"
+#include "rig/icom/ui/IcomKeyEditorDialog.h"
 #include "rig/icom/ui/IcomWindows.h"
 #include "rig/memories/IcomBandStacks.h"
 #include "rig/memories/IcomMemoryStore.h"
@@ -303,6 +305,41 @@ TEST_F(IcomStackEditorWindowTest, ic7610FrequencyEntryRefusesUnreadableText)
     text->setText(QStringLiteral("7,050"));
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(runUntil([&] { return fake.freqA == 7050.0; }, 3000));
+}
+
+// The IC-7300's assignable keys: the radio never answers MIC DN, so it is
+// never written; the others go back as chosen, BCD where the list is long.
+TEST_F(IcomStackEditorWindowTest, ic7300KeyEditorWritesOnlyReportedKeys)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, "IC-7300-Ctrl", FakeCivRadio::Full::IC7300);
+    ASSERT_NE(w, nullptr);
+    for (const auto &[item, v] : {std::pair{198, 0x00}, {199, 0x01}, {200, 0x02}, {201, 0x03}, {203, 0x15}})
+        fake.menuItems[item] = QByteArray(1, char(v));
+    fake.menuItems.remove(202);
+    auto *open = w->findChild<QPushButton *>(QStringLiteral("buttonEditButtons"));
+    ASSERT_NE(open, nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
+    IcomKeyEditorDialog *ed = w->keyEditor();
+    ASSERT_NE(ed, nullptr);
+    auto *pop1 = ed->findChild<QComboBox *>(QStringLiteral("popSelectButtonFunction_1"));
+    auto *pop2 = ed->findChild<QComboBox *>(QStringLiteral("popSelectButtonFunction_2"));
+    auto *pop3 = ed->findChild<QComboBox *>(QStringLiteral("popSelectButtonFunction_3"));
+    ASSERT_TRUE(pop1 && pop2 && pop3);
+    EXPECT_EQ(pop1->count(), 20);
+    ASSERT_TRUE(runUntil([&] { return pop1->isEnabled() && pop1->currentIndex() == 15; }, 3000)) << "TS";
+    ASSERT_TRUE(runUntil([&] { return ed->saveButton()->isEnabled(); }, IcomKeyEditorDialog::kReplyWaitMs + 2000));
+    EXPECT_FALSE(pop2->isEnabled()) << "never reported: not editable";
+    EXPECT_EQ(pop3->currentIndex(), 2);
+    pop1->setCurrentIndex(pop1->findText(QStringLiteral("A/B")));
+    pop3->setCurrentIndex(5);
+    shoot(ed, QStringLiteral("WinIC7300_Full_Controller-keys"));
+    QTest::mouseClick(ed->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(runUntil([&] { return fake.menuItems.value(203) == QByteArray(1, char(0x18)); }));
+    EXPECT_EQ(fake.menuItems.value(200), QByteArray(1, char(0x05)));
+    EXPECT_EQ(fake.menuItems.value(198), QByteArray(1, char(0x00)));
+    settle(300);
+    EXPECT_FALSE(fake.menuItems.contains(202)) << "the unanswered key is never written";
 }
 
 } // namespace
