@@ -95,7 +95,7 @@ void BM_RunTimeAgainstPacing(benchmark::State &state)
     state.counters["run_ms"] = double(runMs);
     state.counters["floor_ms"] = double((n - 1) * pace);
 }
-BENCHMARK(BM_RunTimeAgainstPacing)->Args({101, 20})->Args({107, 30})->Args({99, 50})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunTimeAgainstPacing)->Args({101, 20})->Args({107, 30})->Args({99, 50})->Args({33, 20})->Args({52, 20})->Args({9, 100})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
