@@ -175,13 +175,17 @@ TEST_F(IcomStackEditorWindowTest, bandStackEditorReadsEditsWritesAndKeepsSets)
         }
 
         const QMap<QByteArray, QByteArray> before = fake.bandStackStore;
+        const int tick = w->engine()->sendTickMs();
         ASSERT_TRUE(ed->writeToRadio());
+        // The IC-9700 takes its registers with the drain slowed to 0.1 s.
+        EXPECT_EQ(w->engine()->sendTickMs(), vhfRadio ? 100 : tick);
         const int writes = vhfRadio ? 1 : 2;  // every empty register skipped
         ASSERT_TRUE(runUntil([&] { return ed->statusLabel()->text() == QStringLiteral("%1 of %1 answered").arg(writes); },
                              4000))
             << ed->statusLabel()->text().toStdString();
         EXPECT_EQ(fake.bandStackStore.value(vhfRadio ? key2(2, 3) : key2(0x05, 1)).toHex(' '), edited.toHex(' '));
         EXPECT_EQ(fake.bandStackStore.keys(), before.keys()) << "nothing written for empty registers";
+        EXPECT_EQ(w->engine()->sendTickMs(), tick) << "restored when the run ends";
         shoot(ed, QStringLiteral("%1-bandstack").arg(w->objectName()));
 
         // Sets: saved, refused, and loaded after closing emptied the tables.
