@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "rig/memories/IcomBandStacks.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/ui/IcomBandStackEditors.h"
+#include "rig/memories/ui/IcomMemoryManager.h"
 #include "support/radio/FakeCivRadio.h"
 
 namespace tvk::rig::icom::ui {
@@ -129,8 +131,15 @@ TEST_F(IcomStackEditorWindowTest, bandStackEditorReadsEditsWritesAndKeepsSets)
         };
         EXPECT_EQ(cell(m1, 4, freqCol), QStringLiteral("No Data"));
 
+        // With the memory manager open too, only the window that started the run shows a sheet.
+        if (!vhfRadio)
+            w->openMemoryManager();
         QTest::mouseClick(ed->findChild<QPushButton *>(QStringLiteral("buttonReadBsr")), Qt::LeftButton);
         EXPECT_TRUE(w->engine()->isPollBroken()) << "no poll inside the run";
+        ASSERT_NE(ed->progressSheet(), nullptr);
+        EXPECT_TRUE(ed->progressSheet()->isVisible());
+        if (IcomMemoryManager *mgr = w->memoryManager())
+            EXPECT_TRUE(!mgr->progressSheet() || !mgr->progressSheet()->isVisible());
         const QString all = QStringLiteral("%1 of %1 answered").arg(c.registerReads);
         ASSERT_TRUE(runUntil([&] { return ed->statusLabel()->text() == all; }, 6000))
             << ed->statusLabel()->text().toStdString();
