@@ -1,10 +1,12 @@
 // Icom memory transfers: all 107 IC-9700 channels of a band encoded and
 // decoded, the largest IC-7300 set saved and loaded, and the run times of the
-// scheduler against its pacing (the 101-channel read on the run clock), and
-// D-STAR reports into the monitor's full lists.
+// scheduler against its pacing (the 101-channel read on the run clock), the
+// band-stack and edge sets saved and loaded with their gate, and D-STAR
+// reports into the monitor's full lists.
 #include "BenchMain.h"
 #include "rig/core/Scheduler.h"
 #include "rig/icom/IcomDstar.h"
+#include "rig/memories/IcomBandStacks.h"
 #include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomRunScheduler.h"
@@ -95,7 +97,7 @@ void BM_RunTimeAgainstPacing(benchmark::State &state)
     state.counters["run_ms"] = double(runMs);
     state.counters["floor_ms"] = double((n - 1) * pace);
 }
-BENCHMARK(BM_RunTimeAgainstPacing)->Args({101, 20})->Args({107, 30})->Args({99, 50})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunTimeAgainstPacing)->Args({101, 20})->Args({107, 30})->Args({99, 50})->Args({33, 20})->Args({52, 20})->Args({9, 100})->Unit(benchmark::kMillisecond);
 
 // D-STAR reports into lists already at their cap of 1,000 rows: a header
 // (appended, the oldest dropped), a message of a station not yet listed (the
@@ -137,6 +139,27 @@ void BM_DstarInsertAtCap(benchmark::State &state)
 BENCHMARK(BM_DstarInsertAtCap)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+void BM_BandStackAndEdgeSetsSaveAndLoad(benchmark::State &state)
+{
+    QList<QList<MemoryBSR_2>> regs;
+    for (int reg = 1; reg <= 3; ++reg) {
+        QList<MemoryBSR_2> l = blankRegisterList<MemoryBSR_2>();
+        for (MemoryBSR_2 &r : l)
+            r.frequency = 1800.0 + r.xBand * 2000.0 + reg;
+        regs << l;
+    }
+    QList<ScopeFixedEdges> edges = blankEdgeList(IcomModel::IC7300);
+    for (ScopeFixedEdges &e : edges)
+        e.frequencyArray = {1800, 1850, 1850, 1900, 1900, 1950, 1950, 1999};
+    for (auto _ : state) {
+        const auto r = bandStackSet7610FromData(bandStackSetData(regs));
+        const auto e = edgeSetFromData(IcomModel::IC7300, edgeSetData(edges));
+        benchmark::DoNotOptimize(r.value);
+        benchmark::DoNotOptimize(e.value);
+    }
+}
+BENCHMARK(BM_BandStackAndEdgeSetsSaveAndLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -36,6 +36,8 @@ namespace tvk::common {
 class MyFunctions;
 }
 namespace tvk::rig::memories {
+class IcomBandStackEditor;
+class IcomEdgeEditor;
 class IcomMemoryManager;
 class IcomMemoryStore;
 class IcomRunScheduler;
@@ -81,6 +83,12 @@ public:
     // The IC-7300 and IC-7610 memory manager ("winMemories"), made on first use.
     memories::IcomMemoryManager *memoryManager() const { return m_memoryManager; }
     void openMemoryManager();
+    // The band-stacking register ("winBSR") and scope fixed-edge
+    // ("winFixedEdges") editors of the IC-9700, IC-7610 and IC-7300, made on first use.
+    memories::IcomBandStackEditor *bandStackEditor() const { return m_bandStackEditor; }
+    memories::IcomEdgeEditor *edgeEditor() const { return m_edgeEditor; }
+    void openBandStackEditor();
+    void openEdgeEditor();
     // Macros: the 16 buttons (tags 41–56), the editor sheet, and a run of
     // one macro (refused as a whole when a piece is wrong; the refusal is returned).
     QList<QPushButton *> macroButtons() const { return m_macroButtons; }
@@ -132,6 +140,9 @@ public:
     // IC-7300 frequency entry ("CheckQrgInputWithSplit" decides split); false
     // (with a beep) when the text is not a number.
     bool enterFrequency(const QString &text);
+    // The frequency-entry sheet ("winQrgInput") of the IC-7300 and IC-7610:
+    // text that is not a number keeps it open, with a beep.
+    void openFrequencyEntry();
 
     // Engine hand-offs.
     bool offerToSliders(const QByteArray &packet) override;
@@ -195,6 +206,8 @@ protected:
     void addWeatherPort(QGridLayout *grid, int row, int column);
     void addDvMonitorButton(QGridLayout *grid, int row, int column);
     void addOwnPositionButton(QGridLayout *grid, int row, int column);
+    // "Band Stack…" and "Scope Edges…", side by side from (row, column).
+    void addStackEditorButtons(QGridLayout *grid, int row, int column);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -213,6 +226,8 @@ private:
     std::unique_ptr<memories::IcomMemoryStore> m_store;
     QPointer<memories::IcomRunScheduler> m_runs;  // the engine's child
     memories::IcomMemoryManager *m_memoryManager = nullptr;
+    memories::IcomBandStackEditor *m_bandStackEditor = nullptr;
+    memories::IcomEdgeEditor *m_edgeEditor = nullptr;
     std::unique_ptr<common::MyFunctions> m_functions;
     QHash<QAbstractButton *, std::pair<IcomControl, int>> m_controls;
     QList<std::pair<QComboBox *, std::function<int(const IcomRadioState &)>>> m_popupControls;
