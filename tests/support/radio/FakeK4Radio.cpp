@@ -68,7 +68,7 @@ void FakeK4Radio::command(const QString &c)
     if (c == u"ID") return answer(QStringLiteral("ID017"));
     if (c == u"K2" || c == u"K3") return answer(c + QStringLiteral("1"));
     if (c == u"K4") return answer(QStringLiteral("K41"));
-    if (c == u"OM") return answer(QStringLiteral("OM -----------4--"));
+    if (c == u"OM") return answer(QStringLiteral("OM ------------"));
     if (c.startsWith(u"RV")) return answer(c + QStringLiteral("99.99"));
     if (c == u"PS") return answer(QStringLiteral("PS1"));
     if (c == u"AI") return answer(QStringLiteral("AI%1").arg(ai));
