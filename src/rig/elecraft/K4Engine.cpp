@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "rig/core/Elecraft.h"
 #include "rig/core/RigServices.h"
 #include "rig/core/TrcvrMaster.h"
 #include "rig/elecraft/K4PanadapterView.h"
@@ -392,36 +393,12 @@ void K4Engine::setTrx(const common::OneDxSpotClass &spot)
     m_tuning.start(std::move(steps));
 }
 
-void K4Engine::setMode(const QString &modeIn, double kHz)
+void K4Engine::setMode(const QString &mode, double kHz)
 {
-    if (modeIn.isEmpty())
+    if (mode.isEmpty())
         return;
-    const QString mode = modeIn == u"Data" ? m_useForDataMode : modeIn;
-    QString c;
-    if (mode == u"CW") c = "MD3;";
-    else if (mode == u"LSB") c = "MD1;";
-    else if (mode == u"USB") c = "MD2;";
-    else if (mode == u"AM") c = "MD5;";
-    else if (mode == u"CW-R") c = "MD7;";
-    else if (mode == u"RTTY-R") c = "MD9;DT2;";
-    else if (mode == u"DATA-L") c = "MD9;DT0;";
-    else if (mode == u"DATA-U") c = "MD6;DT0;";
-    else if (mode == u"FM" || mode == u"WBFM") c = "MD4;";
-    else if (mode == u"RTTY") {
-        const bool subOk = m_rttySubMode >= 0 && m_rttySubMode <= 2;
-        if (m_rttyMode == 0) c = "MD1;";
-        else if (m_rttyMode == 1) c = "MD2;";
-        else if (m_rttyMode == 2 && subOk) c = QStringLiteral("MD6;DT%1;").arg(m_rttySubMode);
-        else if (m_rttyMode == 3 && subOk) c = QStringLiteral("MD9;DT%1;").arg(m_rttySubMode);
-    } else if (mode == u"PSK") {
-        if (m_pskMode == 0) c = "MD1;";
-        else if (m_pskMode == 1) c = "MD2;";
-        else if ((m_pskMode == 2 || m_pskMode == 3) && (m_pskSubMode == 0 || m_pskSubMode == 1))
-            c = QStringLiteral("MD%1;DT%2;").arg(m_pskMode == 2 ? 6 : 9).arg(m_pskSubMode == 0 ? 0 : 3);
-    } else if (mode == u"Phone") {
-        c = kHz >= 10000.0 || (kHz > 5000.0 && kHz < 6000.0) ? "MD2;" : "MD1;";
-    }
-    addTextToSend(c);
+    addTextToSend(
+        elecraftModeCommand(mode, kHz, {m_useForDataMode, m_rttyMode, m_rttySubMode, m_pskMode, m_pskSubMode}));
 }
 
 void K4Engine::pollForAllData()

@@ -131,6 +131,18 @@ QPushButton *WinK4_Full_Controller::longClickButton(const QString &name, const Q
     return b;
 }
 
+QPushButton *WinK4_Full_Controller::engineButton(const QString &name, const QString &title, K4Engine::Button which,
+                                                 bool longClick)
+{
+    QPushButton *b = longClick ? longClickButton(name, title) : lampButton(name, title);
+    QPointer<K4Engine> e = m_engine;
+    connect(b, &QPushButton::clicked, this, [e, which] {
+        if (e)
+            e->buttonPushed(which);
+    });
+    return b;
+}
+
 QLabel *WinK4_Full_Controller::label(const QString &name, const QString &text)
 {
     auto *l = new QLabel(text);
@@ -381,18 +393,11 @@ void WinK4_Full_Controller::layoutSetup()
 
     QGridLayout *v = addBox(QStringLiteral("Vfos"), tr("VFOs"), 2, 0);
     {
-        QPushButton *s = longClickButton(QStringLiteral("pushSplit"), tr("SPLIT"));
-        connect(s, &QPushButton::clicked, this, [e] { if (e) e->buttonPushed(K4Engine::Button::Split); });
-        v->addWidget(s, 0, 0);
-        QPushButton *sub = longClickButton(QStringLiteral("pushSub"), tr("SUB"));
-        connect(sub, &QPushButton::clicked, this, [e] { if (e) e->buttonPushed(K4Engine::Button::Sub); });
-        v->addWidget(sub, 0, 1);
-        QPushButton *link = lampButton(QStringLiteral("pushLink"), tr("LINK"));
-        connect(link, &QPushButton::clicked, this, [e] { if (e) e->buttonPushed(K4Engine::Button::Link); });
-        v->addWidget(link, 0, 2);
-        QPushButton *div = lampButton(QStringLiteral("pushDiversity"), tr("DIV"));
-        connect(div, &QPushButton::clicked, this, [e] { if (e) e->buttonPushed(K4Engine::Button::Diversity); });
-        v->addWidget(div, 0, 3);
+        using Bt = K4Engine::Button;
+        v->addWidget(engineButton("pushSplit", "SPLIT", Bt::Split, true), 0, 0);
+        v->addWidget(engineButton("pushSub", "SUB", Bt::Sub, true), 0, 1);
+        v->addWidget(engineButton("pushLink", "LINK", Bt::Link), 0, 2);
+        v->addWidget(engineButton("pushDiversity", "DIV", Bt::Diversity), 0, 3);
         const char *ab[] = {"A>B", "B>A", "A/B"};
         for (int t = 1; t <= 3; ++t) {
             auto *b = new QPushButton(QString::fromLatin1(ab[t - 1]));
@@ -416,15 +421,10 @@ void WinK4_Full_Controller::layoutSetup()
 
     QGridLayout *audio = addBox(QStringLiteral("Audio"), tr("Audio"), 2, 1);
     {
-        QPushButton *a = longClickButton(QStringLiteral("pushAudio_A"), tr("AF A"));
-        connect(a, &QPushButton::clicked, this, [e] { if (e) e->buttonPushed(K4Engine::Button::Audio_A); });
-        QPushButton *b = longClickButton(QStringLiteral("pushAudio_B"), tr("AF B"));
-        connect(b, &QPushButton::clicked, this, [e] { if (e) e->buttonPushed(K4Engine::Button::Audio_B); });
-        QPushButton *bal = longClickButton(QStringLiteral("pushBalance"), tr("BAL"));
-        connect(bal, &QPushButton::clicked, this, [e] { if (e) e->buttonPushed(K4Engine::Button::Balance); });
-        audio->addWidget(a, 0, 0);
-        audio->addWidget(b, 0, 1);
-        audio->addWidget(bal, 0, 2);
+        using Bt = K4Engine::Button;
+        audio->addWidget(engineButton("pushAudio_A", "AF A", Bt::Audio_A, true), 0, 0);
+        audio->addWidget(engineButton("pushAudio_B", "AF B", Bt::Audio_B, true), 0, 1);
+        audio->addWidget(engineButton("pushBalance", "BAL", Bt::Balance, true), 0, 2);
         QComboBox *mix = popup(QStringLiteral("popupAudioMix"), {QStringLiteral("A | B"), QStringLiteral("A | A"),
                                                                   QStringLiteral("B | B"), QStringLiteral("B | A"),
                                                                   QStringLiteral("AB | AB")});
@@ -437,28 +437,14 @@ void WinK4_Full_Controller::layoutSetup()
 
     QGridLayout *ptt = addBox(QStringLiteral("Ptt"), tr("Transmit"), 3, 0);
     {
-        struct B {
-            const char *name, *title;
-            K4Engine::Button which;
-            bool longClick;
-        };
-        const B buttons[] = {{"pushTx", "TX", K4Engine::Button::Tx, false},
-                             {"buttonRx", "RX", K4Engine::Button::Rx, false},
-                             {"pushTune", "TUNE", K4Engine::Button::Tune, true},
-                             {"pushAtu", "ATU", K4Engine::Button::Atu, false},
-                             {"pushTest", "TEST", K4Engine::Button::Test, false},
-                             {"pushVox", "VOX", K4Engine::Button::Vox, false},
-                             {"pushQsk", "QSK", K4Engine::Button::Qsk, false}};
-        int at = 0;
-        for (const B &b : buttons) {
-            const QString name = QString::fromLatin1(b.name);
-            QPushButton *w = b.longClick ? longClickButton(name, QString::fromLatin1(b.title))
-                                         : lampButton(name, QString::fromLatin1(b.title));
-            const auto which = b.which;
-            connect(w, &QPushButton::clicked, this, [e, which] { if (e) e->buttonPushed(which); });
-            ptt->addWidget(w, at / 4, at % 4);
-            ++at;
-        }
+        using Bt = K4Engine::Button;
+        ptt->addWidget(engineButton("pushTx", "TX", Bt::Tx), 0, 0);
+        ptt->addWidget(engineButton("buttonRx", "RX", Bt::Rx), 0, 1);
+        ptt->addWidget(engineButton("pushTune", "TUNE", Bt::Tune, true), 0, 2);
+        ptt->addWidget(engineButton("pushAtu", "ATU", Bt::Atu), 0, 3);
+        ptt->addWidget(engineButton("pushTest", "TEST", Bt::Test), 1, 0);
+        ptt->addWidget(engineButton("pushVox", "VOX", Bt::Vox), 1, 1);
+        ptt->addWidget(engineButton("pushQsk", "QSK", Bt::Qsk), 1, 2);
         QComboBox *ant = popup(QStringLiteral("popupTxAnt"), {tr("TX ANT 1"), tr("TX ANT 2"), tr("TX ANT 3")});
         connect(ant, &QComboBox::activated, this, [e](int index) { if (e) e->popTxAntennaChanged(index); });
         ptt->addWidget(ant, 1, 3);
@@ -481,25 +467,13 @@ void WinK4_Full_Controller::layoutSetup()
 
     QGridLayout *pan = addBox(QStringLiteral("Panadapter"), tr("Panadapter"), 4, 0, 1, 2);
     {
-        struct B {
-            const char *name, *title;
-            K4Engine::Button which;
-            bool longClick;
-        };
-        const B buttons[] = {{"pushDisplayMode", "DISPLAY", K4Engine::Button::DisplayMode, true},
-                             {"pushWfHeight", "WF HGT", K4Engine::Button::WfHeight, true},
-                             {"pushPeakMode", "PEAK", K4Engine::Button::PeakMode, false},
-                             {"pushFreeze", "FREEZE", K4Engine::Button::Freeze, false},
-                             {"pushFixed", "FIXED", K4Engine::Button::Fixed, false}};
+        using Bt = K4Engine::Button;
         int at = 0;
-        for (const B &b : buttons) {
-            const QString name = QString::fromLatin1(b.name);
-            QPushButton *w = b.longClick ? longClickButton(name, QString::fromLatin1(b.title))
-                                         : lampButton(name, QString::fromLatin1(b.title));
-            const auto which = b.which;
-            connect(w, &QPushButton::clicked, this, [e, which] { if (e) e->buttonPushed(which); });
-            pan->addWidget(w, 0, at++);
-        }
+        pan->addWidget(engineButton("pushDisplayMode", "DISPLAY", Bt::DisplayMode, true), 0, at++);
+        pan->addWidget(engineButton("pushWfHeight", "WF HGT", Bt::WfHeight, true), 0, at++);
+        pan->addWidget(engineButton("pushPeakMode", "PEAK", Bt::PeakMode), 0, at++);
+        pan->addWidget(engineButton("pushFreeze", "FREEZE", Bt::Freeze), 0, at++);
+        pan->addWidget(engineButton("pushFixed", "FIXED", Bt::Fixed), 0, at++);
         for (int i = 0; i < 2; ++i) {
             QPushButton *mini = lampButton(i ? QStringLiteral("pushMiniPan_B") : QStringLiteral("pushMiniPan_A"),
                                            i ? tr("MINI B") : tr("MINI A"));

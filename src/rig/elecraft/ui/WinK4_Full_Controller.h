@@ -78,6 +78,9 @@ private:
     void codeSetup();
     QPushButton *lampButton(const QString &name, const QString &title, QWidget *parent = nullptr);
     QPushButton *longClickButton(const QString &name, const QString &title);
+    // A lamp button (with a long click when asked) that calls the engine.
+    QPushButton *engineButton(const QString &name, const QString &title, K4Engine::Button which,
+                              bool longClick = false);
     QLabel *label(const QString &name, const QString &text = {});
     QComboBox *popup(const QString &name, const QStringList &items);
     QProgressBar *meter(const QString &name, int max);
