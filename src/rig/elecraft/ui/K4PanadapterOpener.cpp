@@ -9,4 +9,6 @@ void openK4Panadapter(int stream, int trxNumber)
     qInfo("radio %d: the K4 panadapter window of stream %d is not available", trxNumber, stream);
 }
 
+void closeK4Panadapters(int trxNumber) { Q_UNUSED(trxNumber); }
+
 } // namespace tvk::rig::elecraft::ui

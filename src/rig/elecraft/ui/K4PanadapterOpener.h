@@ -6,5 +6,8 @@
 namespace tvk::rig::elecraft::ui {
 
 void openK4Panadapter(int stream, int trxNumber);
+// Closes the four panadapter windows of radio `trxNumber` and stops its
+// stream (the driver stopped).
+void closeK4Panadapters(int trxNumber);
 
 } // namespace tvk::rig::elecraft::ui

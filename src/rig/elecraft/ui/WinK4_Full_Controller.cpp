@@ -100,6 +100,7 @@ constexpr BandButton kBands[] = {{0, "160"}, {1, "80"}, {2, "60"}, {3, "40"}, {4
 WinK4_Full_Controller::WinK4_Full_Controller(K4Engine &engine, QWidget *parent) : QWidget(parent), m_engine(&engine)
 {
     setObjectName(QStringLiteral("WinK4_Full_Controller"));
+    m_trxNumber = engine.trxNumber();
     setWindowTitle(engine.trxNumber() == 2 ? tr("K4 Control (radio 2)") : tr("K4 Control"));
     layoutSetup();
     codeSetup();
@@ -589,6 +590,8 @@ void WinK4_Full_Controller::codeSetup()
     if (m_engine) {
         connect(m_engine, &K4Engine::displayChanged, this, &WinK4_Full_Controller::scheduleRefresh);
         connect(m_engine, &K4Engine::closeRequested, this, &WinK4_Full_Controller::engineClosing);
+        // A controller that drops its driver at once never delivers the request.
+        connect(m_engine, &QObject::destroyed, this, &WinK4_Full_Controller::engineClosing);
     }
     for (const char *n : {"sliderSpan_A", "sliderSpan_B", "sliderScale"})
         m_sliders.value(QString::fromLatin1(n))->isForInteger = true;
@@ -816,6 +819,10 @@ void WinK4_Full_Controller::closeEvent(QCloseEvent *event)
 void WinK4_Full_Controller::engineClosing()
 {
     // The driver stopped: keep whether the mini panel was open, then close.
+    if (m_closed)
+        return;
+    m_closed = true;
+    closeK4Panadapters(m_trxNumber);
     platform::UserDefaults::standard().setBool(QStringLiteral("K4_Win_Mini_open"), m_winMini->isVisible());
     m_winMini->hide();
     for (IcomPopover *p : std::as_const(m_popovers))

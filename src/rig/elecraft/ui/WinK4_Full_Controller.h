@@ -117,6 +117,8 @@ private:
     QLabel *m_miniFrequency = nullptr;
     QGridLayout *m_grid = nullptr;
     bool m_refreshPending = false;
+    bool m_closed = false;
+    int m_trxNumber = 1;
 };
 
 // Makes the K4 window with each "K4-Ctrl" engine the radio controller creates.

@@ -253,6 +253,17 @@ TEST_F(K4WindowTest, escapeAbortsAndTheDriversEndClosesTheWindowLater)
     EXPECT_EQ(log.count(notif::WindowClosed), 1);
 }
 
+TEST_F(K4WindowTest, aDriverDroppedRightAfterItsTeardownStillClosesTheWindow)
+{
+    window->menuTrxOpenMiniWin();
+    engine->deinitTrx();
+    engine.reset();  // as the controller does when it changes the model
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(prefs().boolForKey("K4_Win_Mini_open"));
+    QTest::qWait(20);  // nothing arrives late
+    EXPECT_TRUE(prefs().boolForKey("K4_Win_Mini_open"));
+}
+
 TEST_F(K4WindowTest, panadapterButtonsReportAMissingStreamAndPollASecondLater)
 {
     QTest::mouseClick(child<QPushButton>("buttonWinPan_A"), Qt::LeftButton);
