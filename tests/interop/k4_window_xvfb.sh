@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program on an X display (Xvfb) with "K4-Ctrl" on the fake K4 over
 # TCP on 127.0.0.1: the K4 window opens by itself, the radio hears the
-# window's start-up and polls, and the program follows the fake's dial.
+# window's start-up and polls, the program follows the fake's dial, and
+# Escape typed into the window stops the radio's keying.
 # With TAVRIKON_SCREENSHOTS=<folder> the window is kept there as
 # "K4-Ctrl.png" for a look.
 set -uo pipefail
@@ -29,7 +30,7 @@ FAKE_PID=$!
 exec 3>"$CONTROL"
 wait_for 5 grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
 PORT="$(awk '/^ready/ {print $2}' "$HOME_DIR/fake.out")"
-printf '[General]\nTrxUseCat=true\nTrxName=K4-Ctrl\nTrxManufacturer=Elecraft\nTrxInterfaceIndex=1\nTrxTcpHost=127.0.0.1\nTrxTcpPort=%d\n' \
+printf '[General]\nTrxUseCat=true\nTrxName=K4-Ctrl\nTrxManufacturer=Elecraft\nTrxInterfaceIndex=1\nTrxTcpHost=127.0.0.1\nTrxTcpPort=%d\nCwInterfaceIdx=3\n' \
   "$PORT" > "$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
 
 "$BIN" >"$HOME_DIR/program.log" 2>&1 &
@@ -51,6 +52,16 @@ has_frequency() {
 echo "dial $DIAL" >&3
 wait_for 10 has_frequency "$DIAL" || fail "the program did not follow the dial"
 
+
+# Escape typed into the window stops the radio's keying: "KY@" and "RX" reach it.
+stopped() { grep -qx 'KY@' "$LOG" && grep -qx 'RX' "$LOG"; }
+for _ in 1 2 3; do
+  xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
+  sleep 0.5
+  xdotool key Escape
+  wait_for 3 stopped && break
+done
+stopped || fail "Escape in the window did not stop the radio: $(tail -5 "$LOG")"
 
 if [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && command -v import >/dev/null; then
   for other in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
