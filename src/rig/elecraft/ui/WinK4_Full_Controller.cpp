@@ -175,40 +175,11 @@ QProgressBar *WinK4_Full_Controller::meter(const QString &name, int max)
 QGridLayout *WinK4_Full_Controller::addBox(const QString &name, const QString &title, int row, int column, int rowSpan,
                                            int columnSpan)
 {
-    auto *holder = new QWidget;
-    auto *line = new QHBoxLayout(holder);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(2);
-    auto *box = new QGroupBox(title);
-    box->setObjectName(QStringLiteral("box") + name);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(4, 4, 4, 4);
-    auto *content = new QWidget;
-    auto *grid = new QGridLayout(content);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(3);
-    boxLayout->addWidget(content);
-    auto *out = new QPushButton(QStringLiteral("⇱"));
-    out->setObjectName(QStringLiteral("buttonPop") + name);
-    out->setToolTip(tr("Pop out"));
-    out->setFixedWidth(24);
-    line->addWidget(box, 1);
-    line->addWidget(out, 0, Qt::AlignTop);
-    auto *popover = new IcomPopover(box, content, this);
-    popover->setObjectName(QStringLiteral("popover") + name);
-    m_popovers << popover;
-    connect(out, &QPushButton::clicked, this, [popover, out] { popover->popOut(out); });
-    // One fold-out at a time: the other pop-out buttons wait meanwhile.
-    connect(popover, &IcomPopover::poppedOut, this, [this, out] {
-        for (QPushButton *b : findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^buttonPop"))))
-            b->setEnabled(b == out);
-    });
-    connect(popover, &IcomPopover::closed, this, [this] {
-        for (QPushButton *b : findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^buttonPop"))))
-            b->setEnabled(true);
-    });
-    m_grid->addWidget(holder, row, column, rowSpan, columnSpan);
-    return grid;
+    const icom::ui::PopoverSection s = icom::ui::makePopoverSection(this, name, title, &m_popoverButtons);
+    m_popovers << s.popover;
+    m_popoverButtons << s.button;
+    m_grid->addWidget(s.holder, row, column, rowSpan, columnSpan);
+    return s.grid;
 }
 
 QWidget *WinK4_Full_Controller::receiverPanel(bool sub)

@@ -106,6 +106,7 @@ private:
     QHash<QString, MySlider *> m_sliders;
     QList<QWidget *> m_dataButtons_A, m_dataButtons_B;
     QList<icom::ui::IcomPopover *> m_popovers;
+    QList<QPushButton *> m_popoverButtons;
     QList<QPushButton *> m_macroButtons;
     ClickableTextField *m_labelFrequency_A = nullptr, *m_labelFrequency_B = nullptr;
     QFrame *m_popOverPopUp = nullptr, *m_popOverSlider = nullptr;
