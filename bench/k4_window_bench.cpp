@@ -1,17 +1,13 @@
 // The K4 window offscreen: opening it, and the main-thread cost of one batch
 // of the radio's automatic reports including the window's repaint of its
 // controls (a K4 with its reports on sends a few dozen replies a second).
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
-#include "platform/CredentialStore.h"
-#include "platform/Process.h"
-#include "platform/UserDefaults.h"
+#include "BenchWidgetMain.h"
 #include "rig/elecraft/K4Engine.h"
 #include "rig/elecraft/ui/WinK4_Full_Controller.h"
 
@@ -56,19 +52,7 @@ long rssKb()
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tavrikon"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavrikon"));
-    platform::applyProcessTimeZone(false);
-    platform::CredentialStore::setShared(std::make_unique<platform::InMemoryCredentialStore>());
-    platform::UserDefaults::standard().registerShippedDefaults();
-
+    tvk::bench::WidgetBenchEnvironment environment(argc, argv);
     rig::ManualScheduler clock;
     rig::elecraft::K4Engine engine(1, clock);
     engine.initAsNumber(1);
