@@ -841,10 +841,14 @@ void WinK4_Full_Controller::refresh()
         if (QComboBox *c = m_popups.value(it.key())) {
             const QSignalBlocker block(c);
             c->setCurrentIndex(it.value() >= 0 && it.value() < c->count() ? it.value() : -1);
-            for (int i = 0; i < c->count(); ++i) {
-                const QString mark = it.key() + QStringLiteral("#%1").arg(i);
-                c->setItemIcon(i, d.lamps.contains(mark) ? icom::ui::lampIcon(toLamp(d.lamp(mark))) : QIcon());
-            }
+        }
+    // Item marks: yellow when chosen, green once the radio reports it.
+    for (auto it = m_popups.cbegin(); it != m_popups.cend(); ++it)
+        for (int i = 0; i < it.value()->count(); ++i) {
+            const QString mark = it.key() + QStringLiteral("#%1").arg(i);
+            if (d.lamps.contains(mark))
+                it.value()->setItemIcon(i, d.lamp(mark) == K4Lamp::None ? QIcon()
+                                                                        : icom::ui::lampIcon(toLamp(d.lamp(mark))));
         }
     for (auto it = d.levels.cbegin(); it != d.levels.cend(); ++it)
         if (QProgressBar *m = m_meters.value(it.key()))

@@ -118,8 +118,17 @@ TEST_F(K4WindowTest, aPressMarksYellowUntilTheRadioAnswers)
     EXPECT_EQ(lampOf(child("pushNr_A")), IcomLamp::Yellow);
     feed("NR051;");
     EXPECT_EQ(lampOf(child("pushNr_A")), IcomLamp::Green);
+    // A pop-up's chosen item is marked until the radio reports it.
+    auto *apf = child<QComboBox>("popupApf_B");
+    emit apf->activated(2);
+    window->refresh();
+    EXPECT_EQ(apf->itemIcon(2).cacheKey(), icom::ui::lampIcon(IcomLamp::Yellow).cacheKey());
+    feed("AP$11;");
+    EXPECT_EQ(apf->itemIcon(2).cacheKey(), icom::ui::lampIcon(IcomLamp::Green).cacheKey());
+    feed("AP$00;");
+    EXPECT_TRUE(apf->itemIcon(2).isNull());
     QTest::mouseClick(child<QPushButton>("viewBands_A#7"), Qt::LeftButton);
-    EXPECT_EQ(queued().mid(1), (QStringList{"BN07;", "BN;"}));
+    EXPECT_EQ(queued().mid(queued().size() - 2), (QStringList{"BN07;", "BN;"}));
 }
 
 TEST_F(K4WindowTest, longClicksOpenAListOrASliderAtTheButton)
