@@ -199,6 +199,10 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
         if (m_engine && m_sMeter)
             m_sMeter->setLevel(m_engine->state().pttIsOn ? m_engine->state().txMeter : m_engine->state().sMeter);
     });
+    const auto placed = [this] { ++m_placedReplies; };
+    connect(m_store.get(), &memories::IcomMemoryStore::memoryArrived, this, placed);
+    connect(m_store.get(), &memories::IcomMemoryStore::satMemoryArrived, this, placed);
+    connect(m_store.get(), &memories::IcomMemoryStore::bandRegisterArrived, this, placed);
     connect(m_store.get(), &memories::IcomMemoryStore::registersOffered, this,
             &IcomFullControllerWindow::showBandStackChoice);
     m_bandStackWait = new QTimer(this);
@@ -941,8 +945,9 @@ QList<QByteArray> IcomFullControllerWindow::sliderQueries()
 
 void IcomFullControllerWindow::gotMemory(const QByteArray &packet)
 {
+    const int placed = m_placedReplies;
     m_store->gotMemory(packet);
-    if (m_runs)
+    if (m_runs && m_placedReplies != placed)
         m_runs->noteReply(packet);
 }
 

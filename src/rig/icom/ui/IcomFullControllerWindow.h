@@ -237,6 +237,7 @@ private:
     QComboBox *m_weatherPort = nullptr;
     QByteArray m_weatherText;
     std::unique_ptr<IcomScopeHost> m_scopeHost;
+    int m_placedReplies = 0;  // replies the store took (a cut-short one is not an answer)
 };
 
 } // namespace tvk::rig::icom::ui

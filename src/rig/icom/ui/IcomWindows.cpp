@@ -9,11 +9,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "platform/UserDefaults.h"
 #include "rig/core/RigServices.h"
 #include "rig/icom/IcomStatus.h"
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/LongClickButton.h"
+#include "rig/memories/IcomMemoryStore.h"
+#include "rig/memories/ui/Icom9700MemoryEditor.h"
+#include "rig/memories/ui/IcomQuickMemoryPanel.h"
 
 namespace tvk::rig::icom::ui {
 
@@ -119,6 +124,20 @@ void WinIC9700_Full_Controller::addModelControls()
     addControl(mems, 0, 1, QStringLiteral("M>VFO"), IcomControl::MemToVfo);
     addControl(mems, 1, 0, QStringLiteral("C1"), IcomControl::CallChannel, 1)->setObjectName(QStringLiteral("pushC1Channel"));
     addControl(mems, 1, 1, QStringLiteral("C2"), IcomControl::CallChannel, 2)->setObjectName(QStringLiteral("pushC2Channel"));
+    const QList<std::tuple<const char *, QString, int>> editors = {{"buttonEdit2mMems", tr("2m…"), 1},
+                                                                   {"buttonEdit70cmMems", tr("70cm…"), 2},
+                                                                   {"buttonEdit23cmMems", tr("23cm…"), 3},
+                                                                   {"buttonEditSatMems", tr("SAT…"), 0}};
+    for (int i = 0; i < int(editors.size()); ++i) {
+        const auto &[name, title, band] = editors[i];
+        auto *b = new QPushButton(title);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tr("Edit the radio's memories"));
+        mems->addWidget(b, 2 + i / 2, i % 2);
+        connect(b, &QPushButton::clicked, this, [this, band = band] { openMemoryEditor(band); });
+    }
+    addSection(QStringLiteral("QuickMem"), tr("Quick memories"), 4, 0, 1, 3)
+        ->addWidget(new memories::IcomQuickMemoryPanel(*engine()), 0, 0);
 
     // Option switches: the engine reads them from the settings as it goes.
     QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 3, 1, 1, 2);
@@ -129,6 +148,22 @@ void WinIC9700_Full_Controller::addModelControls()
     addKeyEditorButton(settings, 0, 4);
     addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
                    {{"checkAutoReference", "IC9700_AutoReference", tr("Auto reference")}});
+}
+
+void WinIC9700_Full_Controller::openMemoryEditor(int band)
+{
+    band = qBound(0, band, 3);
+    if (!engine() || !runs())
+        return;
+    auto *&editor = m_editors[band];
+    if (!editor) {
+        editor = new memories::Icom9700MemoryEditor(band, *engine(), store(), *runs(), this);
+        // A read clears the memory selector's claim on the replies first.
+        connect(editor, &memories::Icom9700MemoryEditor::readStarting, engine(), &IcomEngine::clearSelectMemoryPushed);
+    }
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
 }
 
 WinIC7610_Full_Controller::WinIC7610_Full_Controller(IcomEngine &engine, QWidget *parent)
@@ -393,6 +428,7 @@ void WinIC7300_Full_Controller::addModelControls()
     addControl(memories, 0, 0, QStringLiteral("MEM"), IcomControl::Mem);
     addControl(memories, 0, 1, QStringLiteral("M>V"), IcomControl::MemToVfo);
     addMemorySelector(memories, 1, 0);
+    memories->addWidget(new rig::memories::IcomQuickMemoryPanel(*engine()), 2, 0, 1, 3);
 
     addOptionBoxes(addSection(QStringLiteral("Settings"), tr("Settings"), 4, 1, 1, 2), 0, 0,
                    {{"checkSwapFixedEdges", "IC7300_SetFixedEdges", tr("Fixed edges by band")},

@@ -1,0 +1,101 @@
+#include "rig/memories/ui/IcomMemoryWindow.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+#include "platform/AtomicFile.h"
+
+namespace tvk::rig::memories {
+
+IcomMemoryWindow::IcomMemoryWindow(QWidget *parent) : QWidget(parent, Qt::Window) {}
+
+QLabel *IcomMemoryWindow::makeStatusLabel()
+{
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("labelMemoryStatus"));
+    m_status->setTextFormat(Qt::PlainText);
+    return m_status;
+}
+
+void IcomMemoryWindow::alert(const QString &text)
+{
+    m_lastAlert = text;
+    m_status->setText(text);
+    if (!m_alertsShown)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Error:"), tr("Error:"), QMessageBox::Ok, this);
+    box->setInformativeText(text);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void IcomMemoryWindow::showSheet(const QString &title, int total)
+{
+    if (!m_sheet) {
+        m_sheet = new QProgressDialog(this);
+        m_sheet->setObjectName(QStringLiteral("winProgress"));
+        m_sheet->setWindowModality(Qt::WindowModal);
+        m_sheet->setCancelButton(nullptr);
+        m_sheet->setMinimumDuration(0);
+        m_sheet->setAutoClose(false);
+        m_sheet->setAutoReset(false);
+    }
+    m_sheet->setLabelText(title);
+    m_sheet->setRange(0, std::max(total, 1));
+    m_sheet->setValue(0);
+    if (isVisible())
+        m_sheet->show();
+}
+
+void IcomMemoryWindow::advanceSheet(int value)
+{
+    if (m_sheet && m_sheet->isVisible())
+        m_sheet->setValue(value);
+}
+
+void IcomMemoryWindow::endSheet()
+{
+    if (m_sheet)
+        m_sheet->hide();
+}
+
+void IcomMemoryWindow::chooseFile(bool save)
+{
+    auto *d = new QFileDialog(this, save ? tr("Save Memory Set") : tr("Load Memory Set"));
+    if (save)
+        d->setAcceptMode(QFileDialog::AcceptSave);
+    else
+        d->setFileMode(QFileDialog::ExistingFile);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setWindowModality(Qt::WindowModal);
+    connect(d, &QFileDialog::fileSelected, this, [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
+    d->open();
+}
+
+bool IcomMemoryWindow::writeSetFile(const QString &path, const QByteArray &data)
+{
+    QString error;
+    if (data.isEmpty() || !platform::writeFileAtomically(path, data, &error)) {
+        alert(tr("The memory set could not be saved: %1").arg(error));
+        return false;
+    }
+    m_status->setText(tr("Saved %1").arg(path));
+    return true;
+}
+
+std::optional<QByteArray> IcomMemoryWindow::readSetFile(const QString &path, const QString &refusal)
+{
+    QFile file(path);
+    // A set is a few tens of kilobytes; anything far larger is no set.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * 1024 * 1024) {
+        alert(refusal);
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+} // namespace tvk::rig::memories

@@ -1,0 +1,52 @@
+#pragma once
+// What every memory editor window shares: the status line, alerts shown as
+// sheets ("Error:" with the text), the window-modal progress sheet of its
+// runs, and set files chosen with file dialogs and written atomically.
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QProgressDialog;
+
+namespace tvk::rig::memories {
+
+class IcomMemoryWindow : public QWidget {
+    Q_OBJECT
+public:
+    QLabel *statusLabel() const { return m_status; }
+    QProgressDialog *progressSheet() const { return m_sheet; }
+    // The last alert's text ("Memory data not found!", "Check Frequency 1 …").
+    QString lastAlert() const { return m_lastAlert; }
+    // Alerts are shown as sheets unless switched off (tests).
+    void setAlertsShown(bool on) { m_alertsShown = on; }
+    // Set files; false with an alert when refused or not written.
+    virtual bool saveTo(const QString &path) = 0;
+    virtual bool loadFrom(const QString &path) = 0;
+
+protected:
+    explicit IcomMemoryWindow(QWidget *parent = nullptr);
+    // The status line, for the subclass's layout.
+    QLabel *makeStatusLabel();
+    void alert(const QString &text);
+    void showSheet(const QString &title, int total);
+    void advanceSheet(int value);
+    void endSheet();
+    // A save or open dialog as a sheet; the chosen file goes to saveTo/loadFrom.
+    void chooseFile(bool save);
+    // Atomic write; an alert when it fails.
+    bool writeSetFile(const QString &path, const QByteArray &data);
+    // The bytes of a set file; `refusal` as the alert when it cannot be read
+    // or is far too large for a set.
+    std::optional<QByteArray> readSetFile(const QString &path, const QString &refusal);
+
+private:
+    QLabel *m_status = nullptr;
+    QProgressDialog *m_sheet = nullptr;
+    QString m_lastAlert;
+    bool m_alertsShown = true;
+};
+
+} // namespace tvk::rig::memories
