@@ -487,3 +487,119 @@ TEST_F(IcomQuickMemoryTest, keptNewestFirstStoredAndRecalledAtTheTailInOrder)
 
 } // namespace
 } // namespace tvk::rig::memories
+
+namespace tvk::rig::icom::ui {
+namespace {
+
+using memories::Icom9700MemoryEditor;
+using memories::IcomQuickMemoryPanel;
+using test::FakeCivRadio;
+
+class Icom9700WindowMemoryTest : public rigtest::FakeRadioLinkTest {
+protected:
+    void SetUp() override
+    {
+        FakeRadioLinkTest::SetUp();
+        installIcomEngine();
+        installIcomWindows();
+    }
+    WinIC9700_Full_Controller *start(FakeCivRadio &fake)
+    {
+        fake.useFullControlProfile(FakeCivRadio::Full::IC9700);
+        startOn(fake, QStringLiteral("IC-9700-Ctrl"), QStringLiteral("Icom"), {{"IcomAddress", fake.address}});
+        if (!runUntil([&] { return fake.transceive; }, 3000))
+            return nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *win = qobject_cast<WinIC9700_Full_Controller *>(w); win && win->engine() == controller->usedTrx())
+                return win;
+        return nullptr;
+    }
+    static void shoot(QWidget *w, const QString &name)
+    {
+        if (const QString dir = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR"); !dir.isEmpty())
+            w->grab().save(QStringLiteral("%1/%2.png").arg(dir, name));
+    }
+};
+
+// The program's own window: the editors open from the Memories section, read
+// the radio over the pty with nothing else on the wire, write an edit back
+// and put the send tick back; the quick memories recall in order.
+TEST_F(Icom9700WindowMemoryTest, editorsAndQuickMemoriesWorkFromTheWindow)
+{
+    FakeCivRadio fake;
+    memories::Memory9k7 g;
+    g.bandIndex = 2, g.channel = 12, g.isClear = false, g.frequencyA = 439012.5, g.modeIdxA = 5, g.duplex1 = 1;
+    g.offset1 = 7600, g.name = QStringLiteral("DB0XYZ");
+    const QByteArray frame = *memories::writeMemoryFrame9700(0xA2, g);
+    fake.memoryStore[QByteArray::fromHex("020012")] = frame.mid(9, frame.size() - 10);
+    WinIC9700_Full_Controller *w = start(fake);
+    ASSERT_NE(w, nullptr);
+    const int tick = w->engine()->sendTickMs();
+
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonEdit70cmMems")), Qt::LeftButton);
+    Icom9700MemoryEditor *e = w->memoryEditor(2);
+    ASSERT_NE(e, nullptr);
+    e->setAlertsShown(false);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->windowTitle(), QStringLiteral("IC-9700 Memories 70cm"));
+    fake.commands.clear();
+    QTest::mouseClick(e->findChild<QPushButton *>(QStringLiteral("buttonReadFromRadio")), Qt::LeftButton);
+    EXPECT_TRUE(e->progressSheet() && e->progressSheet()->isVisible());
+    EXPECT_EQ(e->progressSheet()->windowModality(), Qt::WindowModal);
+    ASSERT_TRUE(runUntil([&] { return e->statusLabel()->text() == QStringLiteral("107 of 107 answered"); }, 8000))
+        << e->statusLabel()->text().toStdString();
+    EXPECT_FALSE(e->progressSheet()->isVisible());
+    const qsizetype first = fake.commands.indexOf(QStringLiteral("1A 00 02 00 01"));
+    const qsizetype last = fake.commands.indexOf(QStringLiteral("1A 00 02 01 07"));
+    ASSERT_GE(first, 0);
+    ASSERT_GT(last, first);
+    for (qsizetype i = first; i <= last; ++i)
+        ASSERT_TRUE(fake.commands[i].startsWith(QLatin1String("1A 00 02 "))) << "inside the run: " << fake.commands[i].toStdString();
+    auto *m = e->model();
+    EXPECT_EQ(m->index(11, m->column("name")).data().toString(), QStringLiteral("DB0XYZ"));
+    EXPECT_EQ(m->index(11, m->column("frequencyA")).data().toString(), QStringLiteral("439,012.500"));
+    EXPECT_EQ(m->index(11, m->column("duplex1")).data().toString(), QStringLiteral("DUP-"));
+    shoot(e, QStringLiteral("WinIC9700-memories-70cm"));
+
+    ASSERT_TRUE(m->setData(m->index(11, m->column("name")), QStringLiteral("DB0ABC"), Qt::EditRole));
+    QTest::mouseClick(e->findChild<QPushButton *>(QStringLiteral("buttonWriteChangedMems")), Qt::LeftButton);
+    EXPECT_EQ(w->engine()->sendTickMs(), 100) << "the 0.1 s write tick";
+    ASSERT_TRUE(runUntil([&] { return e->statusLabel()->text() == QStringLiteral("1 of 1 answered"); }, 4000));
+    EXPECT_EQ(w->engine()->sendTickMs(), tick) << "put back";
+    g.name = QStringLiteral("DB0ABC");
+    const QByteArray want = *memories::writeMemoryFrame9700(0xA2, g);
+    EXPECT_EQ(fake.memoryStore[QByteArray::fromHex("020012")].toHex(' '), want.mid(9, want.size() - 10).toHex(' '));
+    e->close();
+    EXPECT_EQ(w->memoryEditor(2), e) << "closing only hides it";
+
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonEditSatMems")), Qt::LeftButton);
+    ASSERT_NE(w->memoryEditor(0), nullptr);
+    EXPECT_EQ(w->memoryEditor(0)->model()->rowCount(), 99);
+    shoot(w->memoryEditor(0), QStringLiteral("WinIC9700-memories-sat"));
+
+    // Quick memories: take the radio's state, recall it in order.
+    fake.turnDial(145500.0);
+    ASSERT_TRUE(runUntil([&] { return w->engine()->state().activeFrequency == 145500.0; }));
+    auto *quick = w->findChild<IcomQuickMemoryPanel *>();
+    ASSERT_NE(quick, nullptr);
+    QTest::mouseClick(quick->addButton(), Qt::LeftButton);
+    ASSERT_EQ(quick->memories().size(), 1);
+    fake.turnDial(144300.0);
+    fake.commands.clear();
+    const QRect cell = quick->table()->visualRect(quick->table()->model()->index(0, 0));
+    QTest::mouseClick(quick->table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(quick->table()->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(runUntil([&] { return fake.freqA == 145500.0 && fake.commands.contains(QStringLiteral("04")); }));
+    const qsizetype vfo = fake.commands.indexOf(QStringLiteral("07 00"));
+    const qsizetype qrg = fake.commands.indexOf(QStringLiteral("05 00 00 50 45 01"));
+    const qsizetype dup = fake.commands.indexOf(QStringLiteral("0F 10"));
+    ASSERT_GE(vfo, 0);
+    EXPECT_LT(vfo, qrg);
+    EXPECT_LT(qrg, dup) << "duplex after the frequency, on the chosen VFO";
+    shoot(w, QStringLiteral("WinIC9700-quick-memories"));
+    controller.reset();
+    settle(50);
+}
+
+} // namespace
+} // namespace tvk::rig::icom::ui
