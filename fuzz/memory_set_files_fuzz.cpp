@@ -1,10 +1,12 @@
-// Memory-set files of the IC-7300 and IC-7610 managers: any bytes, as a
-// file chosen in the open panel would give them.
+// Memory-set files of the IC-7300 and IC-7610 managers and of the IC-9700's
+// band and satellite editors: any bytes, as a file chosen in the open panel
+// would give them. A loaded IC-9700 set must also be writable as frames.
 #include <cstddef>
 #include <cstdint>
 
 #include <QByteArray>
 
+#include "rig/memories/Icom9700MemoryRuns.h"
 #include "rig/memories/IcomMemorySet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -17,5 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)memorySetData(*l);
     if (auto l = memorySetFromData(bytes, radio7610))
         (void)memorySetData(*l);
+    for (int band = 0; band <= 3; ++band) {
+        if (auto l = memorySet9700FromData(bytes, band)) {
+            if (l->size() != (band ? 107 : 99))
+                __builtin_trap();
+            (void)writeMemoriesRun9700(0xA2, *l, band == 0);
+            (void)memorySet9700Data(*l);
+        }
+    }
     return 0;
 }
