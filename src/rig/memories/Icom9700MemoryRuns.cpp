@@ -71,6 +71,43 @@ std::optional<IcomRun> writeMemoriesRun9700(quint8 address, const QList<Memory9k
     return run;
 }
 
+QStringList memorySelectorItems9700(bool satellite)
+{
+    QStringList items;
+    const int n = satellite ? kSatChannels9700 : kBandChannels9700;
+    for (int c = 1; c <= n; ++c)
+        items << memoryChannelName9700(c);
+    return items;
+}
+
+QString memoryItemTitle9700(const Memory9k7 &m, bool satellite)
+{
+    const QString channel = !satellite && m.channel >= kNamedChannelsFrom9700
+                                ? memoryChannelName9700(m.channel)
+                                : QStringLiteral("%1").arg(m.channel, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1: %2").arg(channel, m.isClear ? QStringLiteral("BLANK") : m.name);
+}
+
+QString memoryLabel9700(const Memory9k7 &m, bool satellite, const QLocale &locale)
+{
+    if (m.isClear)
+        return QStringLiteral("BLANK");
+    const qint64 i = m.modeIdxA;
+    const QString mode = i >= 0 && i <= 9 ? memoryModeName9700(i) : QString();
+    return QStringLiteral("%1 kHz %2%3")
+        .arg(locale.toString(m.frequencyA, 'f', 1), mode,
+             !satellite && m.dataA ? QStringLiteral(" Data") : QString());
+}
+
+QList<QByteArray> selectMemoryFrames9700(quint8 address, int channel, int band, bool satellite)
+{
+    if (satellite ? channel < 1 || channel > kSatChannels9700
+                  : channel < 1 || channel > kBandChannels9700 || band < 1 || band > 3)
+        return {};
+    return {selectMemoryFrame(address, channel),
+            satellite ? readSatMemoryFrame9700(address, channel) : readMemoryFrame9700(address, band, channel)};
+}
+
 QByteArray memorySet9700Data(const QList<Memory9k7> &list) { return memorySetData(list); }
 
 std::optional<QList<Memory9k7>> memorySet9700FromData(const QByteArray &data, int band)

@@ -4,6 +4,7 @@
 // write pace (the send tick drops to 0.1 s for the run), the band check
 // before a write, and the set files of the per-band and satellite editors.
 #include <QByteArray>
+#include <QLocale>
 #include <QList>
 #include <QString>
 
@@ -33,6 +34,16 @@ IcomRun readMemoriesRun9700(quint8 address, int band);
 // code for.
 std::optional<IcomRun> writeMemoriesRun9700(quint8 address, const QList<Memory9k7> &records, bool satellite,
                                             int *bad = nullptr);
+
+// The memory selector: items "1" … "99", then "1A" … "C2" outside
+// satellite mode; the item title of a record ("07: BLANK", "12: RPT",
+// "2B: BLANK"); the label of a selected memory ("BLANK",
+// "145,500.0 kHz FM Data"); and the frames that switch the radio to a
+// channel and read it back.
+QStringList memorySelectorItems9700(bool satellite);
+QString memoryItemTitle9700(const Memory9k7 &m, bool satellite);
+QString memoryLabel9700(const Memory9k7 &m, bool satellite, const QLocale &locale);
+QList<QByteArray> selectMemoryFrames9700(quint8 address, int channel, int band, bool satellite);
 
 // Set files: band 1..3 a set of exactly 107 records, each of band 1..3;
 // band 0 a satellite set of exactly 99. Every loaded record is marked

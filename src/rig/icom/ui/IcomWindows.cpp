@@ -18,6 +18,7 @@
 #include "rig/icom/ui/LongClickButton.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/ui/Icom9700MemoryEditor.h"
+#include "rig/memories/ui/Icom9700MemorySelector.h"
 #include "rig/memories/ui/IcomQuickMemoryPanel.h"
 
 namespace tvk::rig::icom::ui {
@@ -122,8 +123,16 @@ void WinIC9700_Full_Controller::addModelControls()
     QGridLayout *mems = addSection(QStringLiteral("Mems"), tr("Memories"), 3, 0);
     addControl(mems, 0, 0, QStringLiteral("MEM"), IcomControl::Mem);
     addControl(mems, 0, 1, QStringLiteral("M>VFO"), IcomControl::MemToVfo);
-    addControl(mems, 1, 0, QStringLiteral("C1"), IcomControl::CallChannel, 1)->setObjectName(QStringLiteral("pushC1Channel"));
-    addControl(mems, 1, 1, QStringLiteral("C2"), IcomControl::CallChannel, 2)->setObjectName(QStringLiteral("pushC2Channel"));
+    QAbstractButton *c1 = addControl(mems, 1, 0, QStringLiteral("C1"), IcomControl::CallChannel, 1);
+    QAbstractButton *c2 = addControl(mems, 1, 1, QStringLiteral("C2"), IcomControl::CallChannel, 2);
+    c1->setObjectName(QStringLiteral("pushC1Channel"));
+    c2->setObjectName(QStringLiteral("pushC2Channel"));
+    m_selector = new memories::Icom9700MemorySelector(*engine(), store(), *runs());
+    mems->addWidget(m_selector, 4, 0, 1, 2);
+    connect(m_selector, &memories::Icom9700MemorySelector::satelliteModeShown, this, [c1, c2](bool satellite) {
+        c1->setVisible(!satellite);
+        c2->setVisible(!satellite);
+    });
     const QList<std::tuple<const char *, QString, int>> editors = {{"buttonEdit2mMems", tr("2m…"), 1},
                                                                    {"buttonEdit70cmMems", tr("70cm…"), 2},
                                                                    {"buttonEdit23cmMems", tr("23cm…"), 3},
@@ -160,6 +169,8 @@ void WinIC9700_Full_Controller::openMemoryEditor(int band)
         editor = new memories::Icom9700MemoryEditor(band, *engine(), store(), *runs(), this);
         // A read clears the memory selector's claim on the replies first.
         connect(editor, &memories::Icom9700MemoryEditor::readStarting, engine(), &IcomEngine::clearSelectMemoryPushed);
+        connect(editor, &memories::Icom9700MemoryEditor::readStarting, m_selector,
+                &memories::Icom9700MemorySelector::releaseReplies);
     }
     editor->show();
     editor->raise();

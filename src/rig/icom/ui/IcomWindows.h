@@ -8,6 +8,7 @@
 
 namespace tvk::rig::memories {
 class Icom9700MemoryEditor;
+class Icom9700MemorySelector;
 }
 
 namespace tvk::rig::icom::ui {
@@ -20,12 +21,14 @@ public:
     // made on first use and then kept (closing only hides it).
     memories::Icom9700MemoryEditor *memoryEditor(int band) const { return m_editors[qBound(0, band, 3)]; }
     void openMemoryEditor(int band);
+    memories::Icom9700MemorySelector *memorySelector() const { return m_selector; }
 
 protected:
     void addModelControls() override;
 
 private:
     memories::Icom9700MemoryEditor *m_editors[4] = {};
+    memories::Icom9700MemorySelector *m_selector = nullptr;
 };
 
 class WinIC7610_Full_Controller : public IcomFullControllerWindow {

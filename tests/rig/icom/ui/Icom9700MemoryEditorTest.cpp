@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -23,6 +26,7 @@
 #include "rig/memories/IcomQuickMemories.h"
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/Icom9700MemoryEditor.h"
+#include "rig/memories/ui/Icom9700MemorySelector.h"
 #include "rig/memories/ui/IcomQuickMemoryPanel.h"
 #include "support/radio/FakeCivRadio.h"
 
@@ -483,6 +487,83 @@ TEST_F(IcomQuickMemoryTest, keptNewestFirstStoredAndRecalledAtTheTailInOrder)
         EXPECT_EQ(panel.memories().size(), c.limit - 1);
         EXPECT_EQ(IcomQuickMemoryPanel(*e).memories().size(), c.limit - 1);
     }
+}
+
+// The memory selector on the engine's queue and run clock; replies are
+// handed to the store as the engine would.
+TEST_F(IcomQuickMemoryTest, memorySelectorSwitchesReadsAndTitles)
+{
+    auto e = icom::makeIcomEngine(QStringLiteral("IC-9700"), 1, clock);
+    ASSERT_TRUE(e);
+    IcomMemoryStore store(IcomModel::IC9700);
+    IcomRunScheduler runs(*e, clock);
+    Icom9700MemorySelector sel(*e, store, runs);
+    const auto report = [&](const char *hex) { e->newDataFromTrx(fromRadio(*e, hex)); };
+    const auto reply = [&](const Memory9k7 &m, bool satellite) {
+        const QByteArray f = satellite ? *writeSatMemoryFrame9700(0xA2, m) : *writeMemoryFrame9700(0xA2, m);
+        store.gotMemory(f.mid(4, f.size() - 5));
+    };
+    const auto drain = [&] {
+        QStringList out = queued(*e);
+        while (!e->queuedFrames().empty())
+            e->sendDataToTrx();
+        return out;
+    };
+
+    report("00 00 00 50 45 01");  // 145.500 MHz
+    EXPECT_EQ(sel.band(), 1);
+    EXPECT_EQ(sel.popup()->count(), 107);
+    EXPECT_EQ(sel.popup()->itemText(106), QStringLiteral("C2"));
+    EXPECT_EQ(sel.stepper()->maximum(), 106);
+    drain();
+    // Two seconds later a silent read of the band fills the titles.
+    clock.advance(Icom9700MemorySelector::kFillDelayMs + 1);
+    EXPECT_TRUE(e->isPollBroken());
+    QStringList fill = drain();
+    clock.advance(107 * 20 + IcomRunScheduler::kSettleMs);
+    fill += drain();
+    EXPECT_EQ(fill.filter(QRegularExpression(QStringLiteral("^1a 00 01 "))).size(), 107);
+    Memory9k7 blank103;
+    blank103.bandIndex = 1, blank103.channel = 103;
+    reply(blank103, false);
+    EXPECT_EQ(sel.popup()->itemText(102), QStringLiteral("2B: BLANK"));
+    EXPECT_TRUE(sel.label()->text().isEmpty()) << "not asked for: no label";
+
+    // Choosing C2 switches the radio to it and reads it back.
+    sel.popup()->activated(106);
+    EXPECT_EQ(sel.stepper()->value(), 106);
+    EXPECT_EQ(drain(), (QStringList{"08 01 07", "1a 00 01 01 07"}));
+    Memory9k7 rpt;
+    rpt.bandIndex = 1, rpt.channel = 12, rpt.isClear = false, rpt.frequencyA = 145600.0, rpt.modeIdxA = 5;
+    rpt.dataA = true, rpt.name = QStringLiteral("RPT");
+    reply(rpt, false);
+    EXPECT_EQ(sel.label()->text(), QLocale().toString(145600.0, 'f', 1) + QStringLiteral(" kHz FM Data"));
+    EXPECT_EQ(sel.popup()->itemText(11), QStringLiteral("12: RPT"));
+    reply(blank103, false);
+    EXPECT_EQ(sel.label()->text(), QStringLiteral("BLANK")) << "claimed until a read run";
+    sel.releaseReplies();
+    reply(rpt, false);
+    EXPECT_EQ(sel.label()->text(), QStringLiteral("BLANK"));
+
+    // Outside the bands nothing goes out.
+    report("00 00 00 00 50 00");  // 50 MHz
+    drain();
+    sel.select(4);
+    EXPECT_TRUE(drain().isEmpty());
+
+    // Satellite mode: 99 items, satellite frames.
+    report("16 5A 01");
+    ASSERT_TRUE(sel.satellite());
+    EXPECT_EQ(sel.popup()->count(), 99);
+    EXPECT_EQ(sel.stepper()->maximum(), 98);
+    drain();
+    sel.popup()->activated(5);
+    EXPECT_EQ(drain(), (QStringList{"08 00 06", "1a 07 00 06"}));
+    Memory9k7 sat;
+    sat.channel = 6, sat.isClear = false, sat.frequencyA = 145900.0, sat.modeIdxA = 1, sat.name = QStringLiteral("AO-7");
+    reply(sat, true);
+    EXPECT_EQ(sel.popup()->itemText(5), QStringLiteral("06: AO-7"));
+    EXPECT_EQ(sel.label()->text(), QLocale().toString(145900.0, 'f', 1) + QStringLiteral(" kHz USB"));
 }
 
 } // namespace
