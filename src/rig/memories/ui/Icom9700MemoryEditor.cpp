@@ -2,14 +2,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
-#include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "rig/icom/IcomStatus.h"
 #include "rig/memories/Icom9700MemoryRuns.h"
@@ -24,7 +20,10 @@ namespace {
 
 QStringList modeChoices()
 {
-    return {"LSB", "USB", "AM", "CW", "RTTY", "FM", "CW-R", "RTTY-R", "DV", "DD"};
+    QStringList l;
+    for (int i = 0; i < 10; ++i)
+        l << memoryModeName9700(i);
+    return l;
 }
 QStringList filterChoices() { return {"FIL1", "FIL2", "FIL3"}; }
 QStringList toneTypeChoices()
@@ -375,20 +374,10 @@ Icom9700MemoryEditor::Icom9700MemoryEditor(int band, IcomSendQueue &queue, IcomM
     setObjectName(band == 0 ? QStringLiteral("Win9k7SatMem_Controller") : QStringLiteral("Win9k7Mem_Controller"));
     setWindowTitle(band == 0 ? tr("IC-9700 Satellite Memories")
                              : tr("IC-9700 Memories") + QLatin1String(bandNames[qBound(0, band, 3)]));
-    auto *layout = new QVBoxLayout(this);
     m_model = new Memory9k7TableModel(records(), band == 0, this);
-    m_table = new QTableView;
+    m_table = makeMemoryTable(m_model);
     m_table->setObjectName(QStringLiteral("tableview"));
-    m_table->setModel(m_model);
     m_table->setItemDelegate(new Memory9k7Delegate(m_table));
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setDragEnabled(true);
-    m_table->setAcceptDrops(true);
-    m_table->setDropIndicatorShown(true);
-    m_table->setDragDropMode(QAbstractItemView::InternalMove);
-    m_table->setDefaultDropAction(Qt::MoveAction);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     QFont digits = m_table->font();
     digits.setStyleHint(QFont::Monospace);
     m_table->setFont(digits);
@@ -398,23 +387,7 @@ Icom9700MemoryEditor::Icom9700MemoryEditor(int band, IcomSendQueue &queue, IcomM
     m_table->setColumnWidth(m_model->column("frequencyA"), 130);
     if (band == 0)
         m_table->setColumnWidth(m_model->column("frequencyB"), 130);
-    layout->addWidget(m_table);
-    auto *row = new QHBoxLayout;
-    const auto button = [&](const char *name, const QString &text, auto slot) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(QString::fromLatin1(name));
-        connect(b, &QPushButton::clicked, this, slot);
-        row->addWidget(b);
-        return b;
-    };
-    button("buttonReadFromRadio", tr("Read from Radio"), [this] { readFromRadio(); });
-    button("buttonWriteChangedMems", tr("Write Changed"), [this] { writeChanged(); });
-    button("buttonWriteSelectedMems", tr("Write Selected"), [this] { writeSelected(); });
-    row->addStretch();
-    button("buttonMemLoadAll", tr("Load Set…"), [this] { chooseFile(false); });
-    button("buttonMemSaveAll", tr("Save Set…"), [this] { chooseFile(true); });
-    layout->addLayout(row);
-    layout->addWidget(makeStatusLabel());
+    layOut(m_table);
     resize(band == 0 ? 1100 : 900, 560);
 
     // The store takes every reply (also while this window is hidden); the

@@ -107,11 +107,11 @@ public:
     Memory9k7TableModel *model() const { return m_model; }
     QList<Memory9k7> &records();
 
-    void readFromRadio();
+    void readFromRadio() override;
     // False (with the alert) when a record fails the band check or cannot be
     // coded; a write of no changed record runs (and ends) at once.
-    bool writeChanged();
-    bool writeSelected();
+    bool writeChanged() override;
+    bool writeSelected() override;
     bool saveTo(const QString &path) override;
     bool loadFrom(const QString &path) override;
 

@@ -2,9 +2,14 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
 
 #include "platform/AtomicFile.h"
 
@@ -12,12 +17,43 @@ namespace tvk::rig::memories {
 
 IcomMemoryWindow::IcomMemoryWindow(QWidget *parent) : QWidget(parent, Qt::Window) {}
 
-QLabel *IcomMemoryWindow::makeStatusLabel()
+QTableView *IcomMemoryWindow::makeMemoryTable(QAbstractItemModel *model)
 {
+    auto *table = new QTableView;
+    table->setModel(model);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setDragEnabled(true);
+    table->setAcceptDrops(true);
+    table->setDropIndicatorShown(true);
+    table->setDragDropMode(QAbstractItemView::InternalMove);
+    table->setDefaultDropAction(Qt::MoveAction);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    return table;
+}
+
+void IcomMemoryWindow::layOut(QTableView *table)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(table);
+    auto *row = new QHBoxLayout;
+    const auto button = [&](const char *name, const QString &text, auto slot) {
+        auto *b = new QPushButton(text);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        row->addWidget(b);
+    };
+    button("buttonReadFromRadio", tr("Read from Radio"), [this] { readFromRadio(); });
+    button("buttonWriteChangedMems", tr("Write Changed"), [this] { writeChanged(); });
+    button("buttonWriteSelectedMems", tr("Write Selected"), [this] { writeSelected(); });
+    row->addStretch();
+    button("buttonMemLoadAll", tr("Load Set…"), [this] { chooseFile(false); });
+    button("buttonMemSaveAll", tr("Save Set…"), [this] { chooseFile(true); });
+    layout->addLayout(row);
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("labelMemoryStatus"));
     m_status->setTextFormat(Qt::PlainText);
-    return m_status;
+    layout->addWidget(m_status);
 }
 
 void IcomMemoryWindow::alert(const QString &text)

@@ -8,8 +8,10 @@
 
 #include <optional>
 
+class QAbstractItemModel;
 class QLabel;
 class QProgressDialog;
+class QTableView;
 
 namespace tvk::rig::memories {
 
@@ -25,11 +27,17 @@ public:
     // Set files; false with an alert when refused or not written.
     virtual bool saveTo(const QString &path) = 0;
     virtual bool loadFrom(const QString &path) = 0;
+    // The run keys: read all, write the changed rows, write the selected rows.
+    virtual void readFromRadio() = 0;
+    virtual bool writeChanged() = 0;
+    virtual bool writeSelected() = 0;
 
 protected:
     explicit IcomMemoryWindow(QWidget *parent = nullptr);
-    // The status line, for the subclass's layout.
-    QLabel *makeStatusLabel();
+    // The table of the window: whole rows, moved by drag and drop within it.
+    static QTableView *makeMemoryTable(QAbstractItemModel *model);
+    // The table, the run and set-file keys below it, and the status line.
+    void layOut(QTableView *table);
     void alert(const QString &text);
     void showSheet(const QString &title, int total);
     void advanceSheet(int value);
