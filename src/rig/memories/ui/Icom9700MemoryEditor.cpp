@@ -437,10 +437,7 @@ bool Icom9700MemoryEditor::writeChanged()
 
 bool Icom9700MemoryEditor::writeSelected()
 {
-    QList<int> rows;
-    for (const QModelIndex &i : m_table->selectionModel()->selectedRows())
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
+    const QList<int> rows = selectedRows(m_table);
     const bool ok = writeRows(rows);
     if (ok)
         m_table->clearSelection();
@@ -498,12 +495,8 @@ bool Icom9700MemoryEditor::writeRows(const QList<int> &rows)
 
 void Icom9700MemoryEditor::runEnded(const IcomRunResult &r)
 {
-    endSheet();
     m_model->reload();
-    QString text = r.summary();
-    if (!r.refused.isEmpty())
-        text += tr("; %1 refused by the radio and still marked").arg(r.refused.size());
-    statusLabel()->setText(text);
+    showRunResult(r.answered, r.total, int(r.refused.size()));
 }
 
 bool Icom9700MemoryEditor::saveTo(const QString &path) { return writeSetFile(path, memorySet9700Data(records())); }

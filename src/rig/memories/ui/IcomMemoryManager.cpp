@@ -278,10 +278,7 @@ bool IcomMemoryManager::writeChanged()
 
 bool IcomMemoryManager::writeSelected()
 {
-    QList<int> rows;
-    for (const QModelIndex &i : m_table->selectionModel()->selectedRows())
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
+    const QList<int> rows = selectedRows(m_table);
     const bool ok = writeRows(rows, true);
     if (ok)
         m_table->clearSelection();
@@ -340,12 +337,8 @@ bool IcomMemoryManager::writeRows(const QList<int> &rows, bool checkB)
 
 void IcomMemoryManager::runEnded(const IcomRunResult &r)
 {
-    endSheet();
     m_model->reload();
-    QString text = r.summary();
-    if (!r.refused.isEmpty())
-        text += tr("; %1 refused by the radio and still marked").arg(r.refused.size());
-    statusLabel()->setText(text);
+    showRunResult(r.answered, r.total, int(r.refused.size()));
 }
 
 bool IcomMemoryManager::saveTo(const QString &path)

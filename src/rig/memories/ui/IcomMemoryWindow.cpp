@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -97,6 +98,24 @@ void IcomMemoryWindow::endSheet()
 {
     if (m_sheet)
         m_sheet->hide();
+}
+
+void IcomMemoryWindow::showRunResult(int answered, int total, int refused)
+{
+    endSheet();
+    QString text = tr("%1 of %2 answered").arg(answered).arg(total);
+    if (refused)
+        text += tr("; %1 refused by the radio and still marked").arg(refused);
+    m_status->setText(text);
+}
+
+QList<int> IcomMemoryWindow::selectedRows(QTableView *table)
+{
+    QList<int> rows;
+    for (const QModelIndex &i : table->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void IcomMemoryWindow::chooseFile(bool save)

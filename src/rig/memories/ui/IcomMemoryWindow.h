@@ -42,6 +42,11 @@ protected:
     void showSheet(const QString &title, int total);
     void advanceSheet(int value);
     void endSheet();
+    // The end of a run: the sheet goes, the status tells how many answered
+    // and how many the radio refused.
+    void showRunResult(int answered, int total, int refused);
+    // The table's selected rows, ascending.
+    static QList<int> selectedRows(QTableView *table);
     // A save or open dialog as a sheet; the chosen file goes to saveTo/loadFrom.
     void chooseFile(bool save);
     // Atomic write; an alert when it fails.
