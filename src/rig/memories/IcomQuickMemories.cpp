@@ -52,6 +52,8 @@ QByteArray frequencyBody(quint8 command, quint8 sub, bool withSub, double kHz)
     return b + *bcd;
 }
 
+bool knownMode(qint64 code, qint64 filter) { return code >= 0 && code < 0xFF && filter >= 1 && filter <= 3; }
+
 QString kHzText(double kHz) { return QLocale(QLocale::English).toString(kHz, 'f', 3); }
 
 } // namespace
@@ -66,7 +68,9 @@ QString quickMemoriesKey(IcomModel model)
 std::optional<TrxMemoryIcom> quickMemoryFromState(IcomModel model, const icom::IcomRadioState &s,
                                                   const QString &modeA, const QString &modeB)
 {
-    if (!(s.activeFrequency > 0.0))
+    // Until the radio has told its frequency and mode there is no state to keep
+    // (a snapshot would recall mode FF and filter 9).
+    if (!(s.activeFrequency > 0.0) || !knownMode(s.modeXactive, s.filterXactive))
         return std::nullopt;
     TrxMemoryIcom m;
     m.qrgVfoA = s.activeFrequency;
@@ -101,11 +105,14 @@ QList<QByteArray> quickMemoryRecallBodies(IcomModel model, const TrxMemoryIcom &
     };
     if (is9700)
         add(body({0x07, 0x00}));
-    add(body({0x06, m.xModeA, int(m.bandWidthA)}));
+    // A stored record with an unknown mode (older lists) keeps the radio's mode.
+    if (knownMode(m.xModeA, m.bandWidthA))
+        add(body({0x06, m.xModeA, int(m.bandWidthA)}));
     add(frequencyBody(0x05, 0, false, m.qrgVfoA));
     add(m.DataAisOn ? body({0x1A, 0x06, 0x01, int(m.bandWidthA)}) : body({0x1A, 0x06, 0x00, 0x00}));
     if (m.splitIsOn) {
-        add(body({0x26, 0x01, m.xModeB, m.DataBisOn ? 1 : 0, int(m.bandWidthB)}));
+        if (knownMode(m.xModeB, m.bandWidthB))
+            add(body({0x26, 0x01, m.xModeB, m.DataBisOn ? 1 : 0, int(m.bandWidthB)}));
         add(frequencyBody(0x25, 0x01, true, m.qrgVfoB));
         add(body({0x0F, 0x01}));
     } else if (is9700) {

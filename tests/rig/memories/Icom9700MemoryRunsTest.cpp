@@ -194,6 +194,9 @@ TEST(Icom9700MemoryRunsTest, quickMemoryRecallGoesInLogicalOrder)
         {"IC-7300 XIT +50 Hz, no VFO select", IcomModel::IC7300,
          mem([](auto &m) { m.qrgVfoA = 14074.0, m.xModeA = 0x01, m.xitIsOn = true, m.offset = 50; }),
          {"06 01 01", "05 00 40 07 14 00", "1a 06 00 00", "21 01 00", "21 02 01", "21 00 50 00 00", "03", "04"}},
+        {"a stored record of unknown mode keeps the radio's mode", IcomModel::IC9700,
+         mem([](auto &m) { m.xModeA = 0xFF, m.bandWidthA = 9; }),
+         {"07 00", "05 00 00 50 45 01", "1a 06 00 00", "0f 10", "21 01 00", "03", "04"}},
         {"IC-7300 without split leaves split alone", IcomModel::IC7300,
          mem([](auto &m) { m.qrgVfoA = 7030.0, m.xModeA = 0x03, m.duplexFrequency = 600.0; }),
          {"06 03 01", "05 00 00 03 07 00", "1a 06 00 00", "21 01 00", "21 02 00", "03", "04"}},
@@ -212,6 +215,7 @@ TEST(Icom9700MemoryRunsTest, quickMemoryCellsAndSnapshot)
     icom::IcomRadioState s;
     EXPECT_FALSE(quickMemoryFromState(IcomModel::IC9700, s, "FM", "FM")) << "no frequency reported yet";
     s.activeFrequency = 145500.0;
+    EXPECT_FALSE(quickMemoryFromState(IcomModel::IC9700, s, "FM", "FM")) << "no mode reported yet";
     s.modeXactive = 0x05, s.filterXactive = 1, s.dataActive = 1;
     s.splitStatus = 3, s.dupOffset = 600.0;
     s.ritIsOn = true, s.xitIsOn = true, s.ritOffset = -0.12;

@@ -439,7 +439,8 @@ void WinIC7300_Full_Controller::addModelControls()
     addControl(memories, 0, 0, QStringLiteral("MEM"), IcomControl::Mem);
     addControl(memories, 0, 1, QStringLiteral("M>V"), IcomControl::MemToVfo);
     addMemorySelector(memories, 1, 0);
-    memories->addWidget(new rig::memories::IcomQuickMemoryPanel(*engine()), 2, 0, 1, 3);
+    // Below the selector and its "Memory Manager…" key.
+    memories->addWidget(new rig::memories::IcomQuickMemoryPanel(*engine()), 3, 0, 1, 2);
 
     addOptionBoxes(addSection(QStringLiteral("Settings"), tr("Settings"), 4, 1, 1, 2), 0, 0,
                    {{"checkSwapFixedEdges", "IC7300_SetFixedEdges", tr("Fixed edges by band")},

@@ -660,7 +660,9 @@ TEST_F(Icom9700WindowMemoryTest, editorsAndQuickMemoriesWorkFromTheWindow)
 
     // Quick memories: take the radio's state, recall it in order.
     fake.turnDial(145500.0);
-    ASSERT_TRUE(runUntil([&] { return w->engine()->state().activeFrequency == 145500.0; }));
+    ASSERT_TRUE(runUntil([&] {
+        return w->engine()->state().activeFrequency == 145500.0 && w->engine()->state().modeXactive != 255;
+    }));
     auto *quick = w->findChild<IcomQuickMemoryPanel *>();
     ASSERT_NE(quick, nullptr);
     QTest::mouseClick(quick->addButton(), Qt::LeftButton);
@@ -678,6 +680,47 @@ TEST_F(Icom9700WindowMemoryTest, editorsAndQuickMemoriesWorkFromTheWindow)
     EXPECT_LT(vfo, qrg);
     EXPECT_LT(qrg, dup) << "duplex after the frequency, on the chosen VFO";
     shoot(w, QStringLiteral("WinIC9700-quick-memories"));
+    controller.reset();
+    settle(50);
+}
+
+// The IC-7300 keeps its quick memories in its Memories section.
+TEST_F(Icom9700WindowMemoryTest, ic7300QuickMemoriesRecallOverThePty)
+{
+    FakeCivRadio fake;
+    fake.useFullControlProfile(FakeCivRadio::Full::IC7300);
+    startOn(fake, QStringLiteral("IC-7300-Ctrl"), QStringLiteral("Icom"), {{"IcomAddress", fake.address}});
+    ASSERT_TRUE(runUntil([&] { return fake.transceive; }, 3000));
+    IcomFullControllerWindow *w = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *win = qobject_cast<IcomFullControllerWindow *>(top); win && win->engine() == controller->usedTrx())
+            w = win;
+    ASSERT_NE(w, nullptr);
+    auto *quick = w->findChild<IcomQuickMemoryPanel *>();
+    ASSERT_NE(quick, nullptr);
+    EXPECT_TRUE(quick->isVisible());
+    auto *manager = w->findChild<QPushButton *>(QStringLiteral("buttonEditMems"));
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(quick->geometry().intersects(manager->geometry())) << "the manager key stays in sight";
+    fake.turnDial(14074.0);
+    ASSERT_TRUE(runUntil([&] { return w->engine()->state().activeFrequency == 14074.0; }));
+    // Not before the radio told its mode: such a memory would recall mode FF.
+    if (w->engine()->state().modeXactive == 255)
+        EXPECT_FALSE(quick->addMemory());
+    ASSERT_TRUE(runUntil([&] { return w->engine()->state().modeXactive == 0x01; }, 4000));
+    ASSERT_TRUE(quick->addMemory());
+    EXPECT_EQ(quick->table()->model()->index(0, 0).data().toString(), QStringLiteral("14,074.000"));
+    EXPECT_TRUE(quick->table()->model()->index(0, 1).data().toString().isEmpty()) << "no split: no VFO B";
+    fake.turnDial(7030.0);
+    fake.commands.clear();
+    ASSERT_TRUE(quick->recall(0));
+    ASSERT_TRUE(runUntil([&] { return fake.freqA == 14074.0 && fake.commands.contains(QStringLiteral("04")); }));
+    const qsizetype mode = fake.commands.indexOf(QStringLiteral("06 01 01"));
+    const qsizetype xit = fake.commands.indexOf(QStringLiteral("21 02 00"));
+    ASSERT_GE(mode, 0);
+    EXPECT_GT(xit, mode);
+    EXPECT_FALSE(fake.commands.contains(QStringLiteral("0F 00"))) << "split left alone";
+    shoot(w, QStringLiteral("WinIC7300-quick-memories"));
     controller.reset();
     settle(50);
 }
