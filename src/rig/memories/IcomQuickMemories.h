@@ -13,6 +13,8 @@
 
 namespace tvk::rig::memories {
 
+using icom::IcomModel;
+
 // Most quick memories a window keeps: the newest first, the oldest dropped.
 int quickMemoryLimit(IcomModel model);  // IC-9700 20, IC-7300 13
 QString quickMemoriesKey(IcomModel model);

@@ -1,7 +1,6 @@
 #include "rig/memories/ui/Icom9700MemoryEditor.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
@@ -245,7 +244,10 @@ bool Memory9k7TableModel::setData(const QModelIndex &index, const QVariant &valu
     case C::Number:
     case C::Choice: {
         bool ok = false;
-        const qint64 v = value.toString().trimmed().toLongLong(&ok);
+        // A pop-up hands its item text; a number is the item's index.
+        const qsizetype item = col.kind == C::Choice ? col.choices().indexOf(value.toString()) : -1;
+        const qint64 v = item >= 0 ? qint64(item) : value.toString().trimmed().toLongLong(&ok);
+        ok = ok || item >= 0;
         const qint64 top = col.kind == C::Number ? col.limit : qint64(col.choices().size()) - 1;
         if (!ok || v < 0 || v > top)
             return false;
@@ -339,33 +341,6 @@ void Memory9k7TableModel::rowArrived(int row)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-QWidget *Memory9k7Delegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                         const QModelIndex &index) const
-{
-    const QVariant choices = index.data(Memory9k7TableModel::ChoicesRole);
-    if (!choices.isValid())
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    auto *box = new QComboBox(parent);
-    box->addItems(choices.toStringList());
-    return box;
-}
-
-void Memory9k7Delegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
-    if (auto *box = qobject_cast<QComboBox *>(editor))
-        box->setCurrentIndex(index.data(Qt::EditRole).toInt());
-    else
-        QStyledItemDelegate::setEditorData(editor, index);
-}
-
-void Memory9k7Delegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    if (auto *box = qobject_cast<QComboBox *>(editor))
-        model->setData(index, box->currentIndex(), Qt::EditRole);
-    else
-        QStyledItemDelegate::setModelData(editor, model, index);
-}
-
 Icom9700MemoryEditor::Icom9700MemoryEditor(int band, IcomSendQueue &queue, IcomMemoryStore &store,
                                            IcomRunScheduler &runs, QWidget *parent)
     : IcomMemoryWindow(parent), m_band(band), m_queue(queue), m_store(store), m_runs(&runs)
@@ -377,7 +352,7 @@ Icom9700MemoryEditor::Icom9700MemoryEditor(int band, IcomSendQueue &queue, IcomM
     m_model = new Memory9k7TableModel(records(), band == 0, this);
     m_table = makeMemoryTable(m_model);
     m_table->setObjectName(QStringLiteral("tableview"));
-    m_table->setItemDelegate(new Memory9k7Delegate(m_table));
+    m_table->setItemDelegate(new IcomChoiceDelegate(m_table));
     QFont digits = m_table->font();
     digits.setStyleHint(QFont::Monospace);
     m_table->setFont(digits);

@@ -7,11 +7,11 @@
 // or the selected ones back and keeps sets on disk.
 #include <QAbstractTableModel>
 #include <QPointer>
-#include <QStyledItemDelegate>
 
 #include <variant>
 
 #include "rig/memories/IcomMemoryRecords.h"
+#include "rig/memories/ui/IcomBandStackEditors.h"
 #include "rig/memories/ui/IcomMemoryWindow.h"
 
 class QTableView;
@@ -45,8 +45,8 @@ struct Memory9k7Column {
 class Memory9k7TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // The pop-up items of a Choice cell.
-    static constexpr int ChoicesRole = Qt::UserRole + 1;
+    // The pop-up items of a Choice cell (edited by the shared choice delegate).
+    static constexpr int ChoicesRole = kIcomChoicesRole;
 
     Memory9k7TableModel(QList<Memory9k7> &list, bool satellite, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -82,16 +82,6 @@ public:
 private:
     QList<Memory9k7> &m_list;
     bool m_satellite;
-};
-
-// Pop-up cells for the Choice columns.
-class Memory9k7Delegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 };
 
 class Icom9700MemoryEditor : public IcomMemoryWindow {

@@ -239,7 +239,8 @@ IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, Icom
             emit m_model->dataChanged(m_model->index(r, 0), m_model->index(r, ColCount - 1));
     });
     connect(&runs, &IcomRunScheduler::runStarted, this, [this](const QString &title, int total) {
-        if (!title.isEmpty())
+        // Only this window's runs show its sheet.
+        if (m_ownTitles.removeOne(title) && !title.isEmpty())
             showSheet(title, total);
     });
     connect(&runs, &IcomRunScheduler::progress, this, [this](int sent, int) { advanceSheet(sent); });
@@ -263,6 +264,7 @@ void IcomMemoryManager::readFromRadio()
         if (self)
             self->runEnded(r);
     };
+    m_ownTitles << run.title;
     m_runs->start(std::move(run));
 }
 
@@ -331,6 +333,7 @@ bool IcomMemoryManager::writeRows(const QList<int> &rows, bool checkB)
             withRecord(self->m_store, written[i], [](auto &m) { m.hasChanged = true; });
         self->runEnded(r);
     };
+    m_ownTitles << run.title;
     m_runs->start(std::move(run));
     return true;
 }

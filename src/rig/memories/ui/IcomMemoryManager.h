@@ -89,6 +89,7 @@ private:
     QPointer<IcomRunScheduler> m_runs;
     IcomMemoryTableModel *m_model = nullptr;
     QTableView *m_table = nullptr;
+    QStringList m_ownTitles;  // runs started here (the editors share the scheduler)
 };
 
 } // namespace tvk::rig::memories

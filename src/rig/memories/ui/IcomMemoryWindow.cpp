@@ -1,18 +1,17 @@
 #include "rig/memories/ui/IcomMemoryWindow.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "platform/AtomicFile.h"
+#include "rig/memories/ui/IcomMemorySheets.h"
 
 namespace tvk::rig::memories {
 
@@ -61,31 +60,15 @@ void IcomMemoryWindow::alert(const QString &text)
 {
     m_lastAlert = text;
     m_status->setText(text);
-    if (!m_alertsShown)
-        return;
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Error:"), tr("Error:"), QMessageBox::Ok, this);
-    box->setInformativeText(text);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    if (m_alertsShown)
+        showErrorSheet(this, text);
 }
 
 void IcomMemoryWindow::showSheet(const QString &title, int total)
 {
-    if (!m_sheet) {
-        m_sheet = new QProgressDialog(this);
-        m_sheet->setObjectName(QStringLiteral("winProgress"));
-        m_sheet->setWindowModality(Qt::WindowModal);
-        m_sheet->setCancelButton(nullptr);
-        m_sheet->setMinimumDuration(0);
-        m_sheet->setAutoClose(false);
-        m_sheet->setAutoReset(false);
-    }
-    m_sheet->setLabelText(title);
-    m_sheet->setRange(0, std::max(total, 1));
-    m_sheet->setValue(0);
+    // Hidden windows (a run from a closed editor) show no sheet.
     if (isVisible())
-        m_sheet->show();
+        showRunSheet(m_sheet, this, title, std::max(total, 1));
 }
 
 void IcomMemoryWindow::advanceSheet(int value)
@@ -120,15 +103,8 @@ QList<int> IcomMemoryWindow::selectedRows(QTableView *table)
 
 void IcomMemoryWindow::chooseFile(bool save)
 {
-    auto *d = new QFileDialog(this, save ? tr("Save Memory Set") : tr("Load Memory Set"));
-    if (save)
-        d->setAcceptMode(QFileDialog::AcceptSave);
-    else
-        d->setFileMode(QFileDialog::ExistingFile);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    connect(d, &QFileDialog::fileSelected, this, [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
-    d->open();
+    openFileSheet(this, save, save ? tr("Save Memory Set") : tr("Load Memory Set"),
+                  [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
 }
 
 bool IcomMemoryWindow::writeSetFile(const QString &path, const QByteArray &data)

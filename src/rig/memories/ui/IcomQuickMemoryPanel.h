@@ -14,6 +14,8 @@ class QTableView;
 
 namespace tvk::rig::memories {
 
+using icom::IcomModel;
+
 class QuickMemoryTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
