@@ -202,6 +202,9 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
         if (m_engine && m_sMeter)
             m_sMeter->setLevel(m_engine->state().pttIsOn ? m_engine->state().txMeter : m_engine->state().sMeter);
     });
+    const auto placed = [this] { ++m_placedReplies; };
+    connect(m_store.get(), &memories::IcomMemoryStore::memoryArrived, this, placed);
+    connect(m_store.get(), &memories::IcomMemoryStore::satMemoryArrived, this, placed);
     connect(m_store.get(), &memories::IcomMemoryStore::registersOffered, this,
             &IcomFullControllerWindow::showBandStackChoice);
     m_bandStackWait = new QTimer(this);
@@ -942,8 +945,13 @@ QList<QByteArray> IcomFullControllerWindow::sliderQueries()
 
 void IcomFullControllerWindow::gotMemory(const QByteArray &packet)
 {
+    const int placed = m_placedReplies;
     m_store->gotMemory(packet);
-    if (m_runs)
+    // A channel reply cut short is no answer (the store leaves the channel as
+    // it was); other replies count as they come.
+    const bool channel = packet.size() >= 2 && quint8(packet[0]) == 0x1A
+                         && (quint8(packet[1]) == 0x00 || quint8(packet[1]) == 0x07);
+    if (m_runs && (!channel || m_placedReplies != placed))
         m_runs->noteReply(packet);
 }
 
