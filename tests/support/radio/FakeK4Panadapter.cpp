@@ -42,7 +42,8 @@ FakeK4Panadapter::FakeK4Panadapter(QObject *parent)
                     const int i = indexOf(c[0]);
                     if (i >= 0)
                         m_on[size_t(i)] = c[1] == '1';
-                    emit commandReceived(c);
+                    if (onCommand)
+                        onCommand(c);
                 }
             });
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);

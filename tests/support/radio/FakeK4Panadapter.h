@@ -18,7 +18,6 @@ class QTimer;
 namespace tvk::test {
 
 class FakeK4Panadapter : public QObject {
-    Q_OBJECT
 public:
     explicit FakeK4Panadapter(QObject *parent = nullptr);
     ~FakeK4Panadapter() override;
@@ -51,8 +50,8 @@ public:
     void sendSplit(const QByteArray &bytes, int parts);
     void dropClient();
 
-signals:
-    void commandReceived(const QByteArray &command);
+    // Called with every command as it arrives.
+    std::function<void(const QByteArray &command)> onCommand;
 
 private:
     void tick();

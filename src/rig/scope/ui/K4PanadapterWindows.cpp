@@ -61,7 +61,8 @@ void K4PanadapterWindows::initK4_Panadapter()
     }
     m_client = std::make_unique<K4_Panadapter>();
     m_client->setDelegate(this);
-    m_client->connectToHost(host, port + 1);
+    m_host = host;
+    m_port = port + 1;
 }
 
 void K4PanadapterWindows::route(int index, const std::shared_ptr<K4PanadapterFeed> &feed)
@@ -75,9 +76,14 @@ void K4PanadapterWindows::open(int stream)
     const int i = indexOf(stream);
     if (i < 0)
         return;
-    if (!m_client)
+    const bool connectNow = !m_client;
+    if (connectNow)
         initK4_Panadapter();
     if (WinK4_Panadapter *w = m_windows[size_t(i)]) {
+        if (connectNow && m_client) {
+            m_client->setEnable(i, true);
+            m_client->connectToHost(m_host, m_port);
+        }
         w->show();
         w->raise();
         w->activateWindow();
@@ -101,11 +107,15 @@ void K4PanadapterWindows::open(int stream)
     w->raise();
     w->initWin();
     m_windows[size_t(i)] = w;
+    route(i, w->feed());
     if (m_client) {
         m_client->setEnable(i, true);
-        m_client->enableStreams();
+        // A new connection sends the flags itself once it stands.
+        if (connectNow)
+            m_client->connectToHost(m_host, m_port);
+        else
+            m_client->enableStreams();
     }
-    route(i, w->feed());
 }
 
 void K4PanadapterWindows::close(int stream)

@@ -63,6 +63,8 @@ private:
     const int m_trx;
     WinK4_Panadapter_Delegate *m_owner = nullptr;
     std::unique_ptr<K4_Panadapter> m_client;
+    QString m_host;
+    qint64 m_port = 0;
     std::array<QPointer<WinK4_Panadapter>, 4> m_windows;
     // Read on the client's thread.
     mutable std::mutex m_routeLock;

@@ -171,7 +171,8 @@ void WinK4_Panadapter::buildUi()
         m_popDesiredSpan->addItem(QLatin1String(item));
     m_popDesiredSpan->addItem(tr("Full"));
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(tr("Span (kHz):")));
+    m_spanTitle = new QLabel(tr("Span (kHz):"));
+    bottom->addWidget(m_spanTitle);
     bottom->addWidget(m_popDesiredSpan);
     bottom->addWidget(m_labelSpan);
     bottom->addStretch(1);
@@ -227,6 +228,7 @@ void WinK4_Panadapter::setIsMiniPan(bool mini)
         m_popDesiredSpan->hide();
         m_popDesiredSpan->setCurrentIndex(-1);
         m_labelSpan->hide();
+        m_spanTitle->hide();
         m_desiredSpan = 12.0;
         m_grid->markers = {};
         // No clicks, drags or scrolling from a mini panadapter.

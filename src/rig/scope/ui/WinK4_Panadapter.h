@@ -152,7 +152,8 @@ private:
     ViewGrid_K4 *m_grid = nullptr;
     ImageWaterfall *m_waterfall = nullptr;
     QLabel *m_labelCurrent = nullptr, *m_labelStart = nullptr, *m_labelEnd = nullptr, *m_labelKhzPerDiv = nullptr,
-           *m_labelSpan = nullptr, *m_labelSampleRate = nullptr, *m_labelDbPerGrid = nullptr;
+           *m_labelSpan = nullptr, *m_labelSampleRate = nullptr, *m_labelDbPerGrid = nullptr,
+           *m_spanTitle = nullptr;
     QSlider *m_sliderMaxLevel = nullptr;
     QComboBox *m_popDesiredSpan = nullptr;
 };

@@ -124,10 +124,10 @@ TEST(K4Stream, aDisconnectIsReportedOnceAndNotRetried)
         FakeK4Panadapter fake;
         ASSERT_TRUE(fake.listen());
         int connections = 0;
-        QObject::connect(&fake, &FakeK4Panadapter::commandReceived, [&](const QByteArray &cmd) {
+        fake.onCommand = [&](const QByteArray &cmd) {
             if (cmd == "A0")
                 ++connections;  // every connection starts with the four commands
-        });
+        };
         Recorder rec;
         K4_Panadapter client;
         client.setDelegate(&rec);
