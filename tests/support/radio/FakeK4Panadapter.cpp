@@ -57,6 +57,8 @@ bool FakeK4Panadapter::listen(quint16 port) { return m_server->listen(QHostAddre
 
 quint16 FakeK4Panadapter::port() const { return m_server->serverPort(); }
 
+bool FakeK4Panadapter::hasClient() const { return !m_client.isNull(); }
+
 bool FakeK4Panadapter::streamOn(char id) const
 {
     const int i = indexOf(id);

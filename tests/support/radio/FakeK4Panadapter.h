@@ -24,7 +24,7 @@ public:
 
     bool listen(quint16 port = 0);
     quint16 port() const;
-    bool hasClient() const { return m_client; }
+    bool hasClient() const;
     // Every command received, in order ("A1", "B0" …).
     const QList<QByteArray> &commands() const { return m_commands; }
     bool streamOn(char id) const;
