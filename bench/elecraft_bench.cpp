@@ -103,6 +103,8 @@ void BM_K4PanadapterFourStreams(benchmark::State &state)
             QTimer::singleShot(ms, &loop, &QEventLoop::quit);
             loop.exec();
         };
+        for (int i = 0; i < 64; ++i)  // the fake's band, made before measuring
+            FakeK4Panadapter::syntheticFrame(quint8(i), 'A', 48000, 14074000);
         const long before = k4RssKb();
         for (int s : {1, 2}) {
             radio.open(s);

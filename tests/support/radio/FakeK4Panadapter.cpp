@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <mutex>
 
 namespace tvk::test {
 
@@ -103,15 +104,27 @@ QByteArray FakeK4Panadapter::frame(quint8 sequence, char stream, int sampleRateH
 QByteArray FakeK4Panadapter::syntheticFrame(quint8 sequence, char stream, int sampleRateHz, qint64 centreHz)
 {
     const int autoRef = -1200;  // -120.0 dB
-    const double drift = sequence % 64;
-    return frame(sequence, stream, sampleRateHz, centreHz, autoRef, [&](int i) {
-        // Noise a few dB above the reference, three carriers, a band edge hump.
-        const double noise = 30 + 15 * std::sin(i * 12.9898 + sequence * 78.233) * std::sin(i * 0.37);
-        double level = autoRef - 100 + noise + 60 * std::exp(-std::pow((i - 1024) / 300.0, 2));
-        for (const double at : {700.0 + drift, 1024.0, 1500.0 - 2 * drift})
-            level += 500 * std::exp(-std::pow((i - at) / 3.0, 2));
-        return qint16(level);
-    });
+    // The band repeats every 64 frames; its bins are worked out once.
+    static std::array<std::array<qint16, 2048>, 64> bands;
+    static std::array<bool, 64> made{};
+    static std::mutex lock;
+    const int phase = sequence % 64;
+    {
+        const std::lock_guard<std::mutex> g(lock);
+        if (!made[size_t(phase)]) {
+            for (int i = 0; i < 2048; ++i) {
+                // Noise a few dB above the reference, a hump in the middle, three carriers.
+                const double noise = 30 + 15 * std::sin(i * 12.9898 + phase * 78.233) * std::sin(i * 0.37);
+                double level = autoRef - 100 + noise + 60 * std::exp(-std::pow((i - 1024) / 300.0, 2));
+                for (const double at : {700.0 + phase, 1024.0, 1500.0 - 2 * phase})
+                    level += 500 * std::exp(-std::pow((i - at) / 3.0, 2));
+                bands[size_t(phase)][size_t(i)] = qint16(level);
+            }
+            made[size_t(phase)] = true;
+        }
+    }
+    const auto &band = bands[size_t(phase)];
+    return frame(sequence, stream, sampleRateHz, centreHz, autoRef, [&](int i) { return band[size_t(i)]; });
 }
 
 void FakeK4Panadapter::send(const QByteArray &bytes)
