@@ -19,26 +19,13 @@ if [ -z "${TVK_INSIDE_X:-}" ]; then
   TVK_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 2200x1400x24" dbus-run-session -- bash "$0" "$@"
 fi
 
-HOME_DIR="$(mktemp -d)"
-PID=""
-FAKE_PID=""
-cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
-  [ -n "$FAKE_PID" ] && kill "$FAKE_PID" 2>/dev/null && wait "$FAKE_PID" 2>/dev/null
-  rm -rf "$HOME_DIR"
-}
-trap cleanup EXIT
-fail() { echo "FAILED: $*"; exit 1; }
-call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
-wait_for() {  # seconds, then a command that must succeed
-  local limit=$(( $1 * 10 )); shift
-  for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
-       XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/Tavrikon" && chmod 700 "$XDG_RUNTIME_DIR"
+# The private home, the clean-up and the helpers of the radio scripts; the
+# settings file is replaced by this script's own below (no CAT radio).
+MODEL="none"
+ADDRESS="00"
+source "$(dirname "$0")/icom_program_env.sh"
+icom_program_env
+export QT_QPA_PLATFORM=xcb
 
 "$FAKE" --rate 30 --junk-every 50 >"$HOME_DIR/fake.out" 2>&1 &
 FAKE_PID=$!
@@ -70,31 +57,35 @@ find_alert() {
   ALERT="$(xdotool search --onlyvisible --name '^Tavrikon$' 2>/dev/null | grep -vx "$MAINWIN" | head -1)"
   [ -n "$ALERT" ]
 }
-if wait_for 8 find_alert; then
-  for _ in 1 2 3; do
+dismiss_alert() {
+  local tries=0
+  while find_alert && [ "$tries" -lt 5 ]; do
     xdotool windowfocus --sync "$ALERT" 2>/dev/null
     xdotool key Escape
     sleep 0.5
-    find_alert || break
+    tries=$((tries + 1))
   done
-fi
+}
+wait_for 8 find_alert
+dismiss_alert
 
 # Transceiver → K4 Panadapters → the stream's item. The menu title's place
 # is measured from the menu bar's own text: the gap after "QSL".
 MENU_X="${TVK_TRX_MENU_X:-486}"
 # Transceiver → K4 Panadapters → the stream's item, by keyboard.
 open_stream() {  # mnemonic, title
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5 6; do
+    dismiss_alert
     # Without a window manager the menu bar is clicked: "Transceiver" sits
     # after the first nine titles.
     xdotool windowraise "$MAINWIN" windowfocus --sync "$MAINWIN" 2>/dev/null
     sleep 0.3
     xdotool mousemove "$MENU_X" 8 click 1
-    sleep 0.4
+    sleep 0.8
     xdotool key p
-    sleep 0.4
+    sleep 0.8
     xdotool key "$1"
-    wait_for 3 has_window "$2" && return 0
+    wait_for 4 has_window "$2" && return 0
     xdotool key Escape Escape Escape 2>/dev/null
   done
   fail "no window \"$2\": $(tail -5 "$HOME_DIR/program.log")"

@@ -8,13 +8,12 @@
 #include <QLocale>
 #include <QSlider>
 #include <QSplitter>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
 
-#include "common/MyFunctions.h"
 #include "platform/UserDefaults.h"
+#include "rig/scope/ui/ScopeWindowParts.h"
 
 namespace tvk::rig::scope::ui {
 
@@ -23,10 +22,6 @@ namespace {
 // Items 0 … 6 carry their span in kHz; the last is the stream's whole band.
 const char *const kK4SpanItems[] = {"2", "5", "10", "20", "50", "100", "200"};
 constexpr int kWholeBandItem = 7;
-
-const QColor kK4DefaultSpectrum[4] = {QColor(Qt::white), QColor::fromRgbF(0.4f, 0.4f, 0.7f),
-                                    QColor::fromRgbF(0.8f, 0.8f, 0.8f), QColor::fromRgbF(0.5f, 0.5f, 0.5f)};
-const char *const kK4SpectrumKeys[4] = {"ScopeLineColor", "ScopeFillColor", "ScopeMaxLineColor", "ScopeMaxFillColor"};
 
 // "+#,##0.0 kHz" / "-#,##0.0 kHz": edge labels in centre mode.
 QString qrgFormatter(double v)
@@ -132,23 +127,11 @@ void WinK4_Panadapter::buildUi()
     top->addWidget(m_labelCurrent, 1);
     top->addWidget(m_labelEnd);
 
-    auto *spectrum = new QWidget;
-    auto *stack = new QStackedLayout(spectrum);
-    stack->setStackingMode(QStackedLayout::StackAll);
     m_amplitude = new ViewAmplitude;
     m_grid = new ViewGrid_K4;
     m_amplitude->setObjectName(QStringLiteral("viewMyAmplitude"));
     m_grid->setObjectName(QStringLiteral("viewMyGrid"));
-    stack->addWidget(m_grid);
-    stack->addWidget(m_amplitude);
-    m_amplitude->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_grid->raise();
-    spectrum->setAutoFillBackground(true);
-    QPalette pal = spectrum->palette();
-    pal.setColor(QPalette::Window, QColor(20, 20, 28));
-    pal.setColor(QPalette::WindowText, QColor(200, 200, 200));
-    spectrum->setPalette(pal);
-    m_grid->setPalette(pal);
+    QWidget *spectrum = stackTraceUnderGrid(m_amplitude, m_grid);
     m_waterfall = new ImageWaterfall;
     m_waterfall->setObjectName(QStringLiteral("imageViewWaterfall"));
     auto *split = new QSplitter(Qt::Vertical);
@@ -203,22 +186,9 @@ void WinK4_Panadapter::buildUi()
 
 void WinK4_Panadapter::loadColors()
 {
-    auto map = std::make_shared<ScopeColorMap>();
-    for (int i = 0; i < 6; ++i) {
-        const auto c = common::MyFunctions::colorForKey(QStringLiteral("WaterfallColor_%1_IQ").arg(i));
-        map->setAnchor(i, c ? ScopeRgb{c->redF(), c->greenF(), c->blueF()} : ScopeColorMap::defaultAnchors()[size_t(i)]);
-    }
-    auto &d = platform::UserDefaults::standard();
-    for (int i = 0; i < 4; ++i)
-        map->setBreak(i, d.doubleForKey(QStringLiteral("WaterfallColorBreak%1_IQ").arg(i + 1)));
-    map->rebuild();
-    m_colors = map;
-    QColor c[4];
-    for (int i = 0; i < 4; ++i) {
-        const auto stored = common::MyFunctions::colorForKey(QString::fromLatin1(kK4SpectrumKeys[i]));
-        c[i] = stored ? *stored : kK4DefaultSpectrum[i];
-    }
-    m_amplitude->setColors(c[0], c[1], c[2], c[3]);
+    const ScopeColours c = loadScopeColours();
+    m_colors = c.map;
+    m_amplitude->setColors(c.spectrum[0], c.spectrum[1], c.spectrum[2], c.spectrum[3]);
 }
 
 void WinK4_Panadapter::setIsMiniPan(bool mini)
@@ -380,88 +350,36 @@ void WinK4_Panadapter::setCenterMode(bool on)
     supportGrid();
 }
 
-void WinK4_Panadapter::updateMarker_Main()
+void WinK4_Panadapter::updateMarker(int rx)
 {
     if (m_isMiniPan)
         return;
-    const K4MarkerPlace p = k4PlaceMarker({m_start, m_end, double(m_grid->width()), m_vfoA, m_ritA, m_ifA, m_bwA,
-                                           m_sideBandA});
-    m_grid->markers.mainMarker = p.marker;
-    m_grid->markers.mainPass = p.pass;
+    const Receiver &r = m_rx[rx];
+    const K4MarkerPlace p =
+        k4PlaceMarker({m_start, m_end, double(m_grid->width()), r.vfo, r.rit, r.ifCentre, r.bandWidth, r.sideBand});
+    (rx == 0 ? m_grid->markers.mainMarker : m_grid->markers.subMarker) = p.marker;
+    (rx == 0 ? m_grid->markers.mainPass : m_grid->markers.subPass) = p.pass;
     m_grid->update();
 }
 
-void WinK4_Panadapter::updateMarker_Sub()
+void WinK4_Panadapter::newVfoQrg(int rx, double kHz)
 {
-    if (m_isMiniPan)
-        return;
-    const K4MarkerPlace p = k4PlaceMarker({m_start, m_end, double(m_grid->width()), m_vfoB, m_ritB, m_ifB, m_bwB,
-                                           m_sideBandB});
-    m_grid->markers.subMarker = p.marker;
-    m_grid->markers.subPass = p.pass;
-    m_grid->update();
-}
-
-void WinK4_Panadapter::newVfoQrg_A(double kHz)
-{
-    m_vfoA = kHz;
+    m_rx[rx].vfo = kHz;
+    // In centre mode the marker follows with the packets' new centre.
     if (!m_centerMode)
-        updateMarker_Main();
+        updateMarker(rx);
 }
 
-void WinK4_Panadapter::newVfoQrg_B(double kHz)
+void WinK4_Panadapter::setReceiver(int rx, double Receiver::*field, double value)
 {
-    m_vfoB = kHz;
-    if (!m_centerMode)
-        updateMarker_Sub();
+    m_rx[rx].*field = value;
+    updateMarker(rx);
 }
 
-void WinK4_Panadapter::newRit_A(double kHz)
+void WinK4_Panadapter::newSideBand(int rx, int code)
 {
-    m_ritA = kHz;
-    updateMarker_Main();
-}
-
-void WinK4_Panadapter::newRit_B(double kHz)
-{
-    m_ritB = kHz;
-    updateMarker_Sub();
-}
-
-void WinK4_Panadapter::newBandWidth_A(double kHz)
-{
-    m_bwA = kHz;
-    updateMarker_Main();
-}
-
-void WinK4_Panadapter::newBandWidth_B(double kHz)
-{
-    m_bwB = kHz;
-    updateMarker_Sub();
-}
-
-void WinK4_Panadapter::newCenterFrq_A(double kHz)
-{
-    m_ifA = kHz;
-    updateMarker_Main();
-}
-
-void WinK4_Panadapter::newCenterFrq_B(double kHz)
-{
-    m_ifB = kHz;
-    updateMarker_Sub();
-}
-
-void WinK4_Panadapter::newSideBand_A(int code)
-{
-    m_sideBandA = code;
-    updateMarker_Main();
-}
-
-void WinK4_Panadapter::newSideBand_B(int code)
-{
-    m_sideBandB = code;
-    updateMarker_Sub();
+    m_rx[rx].sideBand = code;
+    updateMarker(rx);
 }
 
 void WinK4_Panadapter::clicked(double kHz, bool right)

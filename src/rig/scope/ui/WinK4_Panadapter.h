@@ -75,16 +75,16 @@ public:
     std::shared_ptr<K4PanadapterFeed> feed() const { return m_feed; }
 
     // Receiver reports (A: main receiver's marker, B: sub receiver's).
-    void newVfoQrg_A(double kHz);
-    void newVfoQrg_B(double kHz);
-    void newRit_A(double kHz);
-    void newRit_B(double kHz);
-    void newBandWidth_A(double kHz);
-    void newBandWidth_B(double kHz);
-    void newCenterFrq_A(double kHz);
-    void newCenterFrq_B(double kHz);
-    void newSideBand_A(int code);
-    void newSideBand_B(int code);
+    void newVfoQrg_A(double kHz) { newVfoQrg(0, kHz); }
+    void newVfoQrg_B(double kHz) { newVfoQrg(1, kHz); }
+    void newRit_A(double kHz) { setReceiver(0, &Receiver::rit, kHz); }
+    void newRit_B(double kHz) { setReceiver(1, &Receiver::rit, kHz); }
+    void newBandWidth_A(double kHz) { setReceiver(0, &Receiver::bandWidth, kHz); }
+    void newBandWidth_B(double kHz) { setReceiver(1, &Receiver::bandWidth, kHz); }
+    void newCenterFrq_A(double kHz) { setReceiver(0, &Receiver::ifCentre, kHz); }
+    void newCenterFrq_B(double kHz) { setReceiver(1, &Receiver::ifCentre, kHz); }
+    void newSideBand_A(int code) { newSideBand(0, code); }
+    void newSideBand_B(int code) { newSideBand(1, code); }
 
     // The window's state, for its owner and tests.
     QString myStreamId() const { return m_streamId; }
@@ -130,8 +130,17 @@ private:
     void showSweep(const K4Sweep &sweep);
     void newSpanSet(double start, double end);
     void supportGrid();
-    void updateMarker_Main();
-    void updateMarker_Sub();
+    // The main receiver's marker (0) and the sub receiver's (1).
+    struct Receiver {
+        double vfo = 0, rit = 0, ifCentre = 0, bandWidth = 0;
+        int sideBand = 0;
+    };
+    void updateMarker(int rx);
+    void updateMarker_Main() { updateMarker(0); }
+    void updateMarker_Sub() { updateMarker(1); }
+    void newVfoQrg(int rx, double kHz);
+    void setReceiver(int rx, double Receiver::*field, double value);
+    void newSideBand(int rx, int code);
     void clicked(double kHz, bool right);
     void sliderMaxLevelChanged(int value);
     void popDesiredSpanChanged(int index);
@@ -143,8 +152,7 @@ private:
     QString m_streamId;
     double m_start = 0, m_end = 0, m_centre = 0, m_span = 0;
     double m_samplingRate = 0, m_desiredSpan = 100.0;
-    double m_vfoA = 0, m_vfoB = 0, m_ritA = 0, m_ritB = 0, m_ifA = 0, m_ifB = 0, m_bwA = 0, m_bwB = 0;
-    int m_sideBandA = 0, m_sideBandB = 0;
+    Receiver m_rx[2];
     quint64 m_sweeps = 0;
     std::shared_ptr<const ScopeColorMap> m_colors;
 
