@@ -90,6 +90,8 @@ open_stream() {  # mnemonic, title
   done
   fail "no window \"$2\": $(tail -5 "$HOME_DIR/program.log")"
 }
+rss() { awk '/VmRSS/ { print $2 }' "/proc/$PID/status"; }
+RSS0="$(rss)"
 open_stream a "Panadapter VFO A"
 open_stream b "Panadapter VFO B"
 open_stream y "Mini Panadapter VFO A"
@@ -110,6 +112,8 @@ xdotool windowsize "$B" 2100 480 windowmove "$B" 0 490 2>/dev/null
 xdotool windowmove "$Y" 0 980 2>/dev/null
 xdotool windowmove "$Z" 560 980 2>/dev/null
 sleep 3
+# Memory of the four windows together, measured from before the first opened.
+RSS4="$(rss)"
 
 if [ -n "${TAVRIKON_SCOPE_LOAD:-}" ]; then
   ticks() { awk '{ print $14 + $15 }' "/proc/$PID/stat"; }
@@ -119,6 +123,7 @@ if [ -n "${TAVRIKON_SCOPE_LOAD:-}" ]; then
   awk -v t="$((T1 - T0))" -v hz="$(getconf CLK_TCK)" -v s0="$S0" -v s1="$S1" \
     'BEGIN { printf "load: %.1f %% of one core over %.1f s\n", 100 * t / hz / (s1 - s0), s1 - s0 }'
   grep VmRSS "/proc/$PID/status"
+  awk -v a="$RSS0" -v b="$RSS4" 'BEGIN { printf "memory: %.1f MB for the four windows\n", (b - a) / 1024 }'
 fi
 
 if [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && command -v import >/dev/null; then
