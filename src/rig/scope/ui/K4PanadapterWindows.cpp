@@ -29,16 +29,22 @@ K4PanadapterWindows::~K4PanadapterWindows()
 {
     if (m_client)
         m_client->setDelegate(nullptr);
-    for (auto &w : m_windows)
-        delete w.data();
+    for (int i = 0; i < 4; ++i) {
+        route(i, nullptr);
+        delete m_windows[size_t(i)].data();
+    }
 }
 
 K4PanadapterWindows &K4PanadapterWindows::forRadio(int trxNumber)
 {
     static QPointer<K4PanadapterWindows> radios[2];
     QPointer<K4PanadapterWindows> &r = radios[trxNumber == 2 ? 1 : 0];
-    if (!r)
+    if (!r) {
         r = new K4PanadapterWindows(trxNumber == 2 ? 2 : 1, QCoreApplication::instance());
+        // Windows and the stream's thread go while the application still stands.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, r.data(),
+                         [w = r.data()] { delete w; });
+    }
     return *r;
 }
 

@@ -373,3 +373,34 @@ TEST_F(K4PanadapterWindowTest, noUsableHostOrPortMakesNoClient)
 
 } // namespace
 } // namespace tvk::rig::scope::ui
+
+namespace tvk::rig::scope::ui {
+namespace {
+
+// What the K4 window calls: open, ask, feed the markers, shut down.
+TEST_F(K4PanadapterWindowTest, theK4WindowsEntryPoints)
+{
+    setRadio(2, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", int(fake.port()) - 1}});
+    Owner k4;
+    setK4PanadapterOwner(2, &k4);
+    openK4Panadapter(2, 2);
+    openK4Panadapter(4, 2);
+    openK4Panadapter(2, 2);  // open already: raised, not doubled
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.streamOn('B') && fake.streamOn('Z'); }, 3000));
+    EXPECT_TRUE(isK4PanadapterOpen(2, 2));
+    EXPECT_FALSE(isK4PanadapterOpen(1, 2));
+    EXPECT_FALSE(isK4PanadapterOpen(9, 2));
+    const QList<WinK4_Panadapter *> large = k4LargePanadapters(2);
+    ASSERT_EQ(large.size(), 1) << "the mini windows take no marker reports";
+    EXPECT_EQ(large[0]->windowTitle(), QStringLiteral("Panadapter VFO B (Radio 2)"));
+
+    closeK4Panadapter(2, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.streamOn('B'); }, 2000));
+    EXPECT_TRUE(fake.streamOn('Z'));
+    shutdownK4Panadapters(2);
+    EXPECT_FALSE(isK4PanadapterOpen(4, 2));
+    setK4PanadapterOwner(2, nullptr);
+}
+
+} // namespace
+} // namespace tvk::rig::scope::ui
