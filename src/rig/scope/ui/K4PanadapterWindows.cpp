@@ -217,6 +217,15 @@ void openK4Panadapter(int stream, int trxNumber) { K4PanadapterWindows::forRadio
 
 void closeK4Panadapter(int stream, int trxNumber) { K4PanadapterWindows::forRadio(trxNumber).close(stream); }
 
+void toggleK4Panadapter(int stream, int trxNumber)
+{
+    K4PanadapterWindows &r = K4PanadapterWindows::forRadio(trxNumber);
+    if (r.isOpen(stream))
+        r.close(stream);
+    else
+        r.open(stream);
+}
+
 bool isK4PanadapterOpen(int stream, int trxNumber) { return K4PanadapterWindows::forRadio(trxNumber).isOpen(stream); }
 
 void setK4PanadapterOwner(int trxNumber, WinK4_Panadapter_Delegate *owner)

@@ -24,6 +24,8 @@ namespace tvk::rig::scope::ui {
 void openK4Panadapter(int stream, int trxNumber);
 // Closes it as the panadapter button does: the stream is switched off.
 void closeK4Panadapter(int stream, int trxNumber);
+// The panadapter button: opens the window, or closes it when it is open.
+void toggleK4Panadapter(int stream, int trxNumber);
 bool isK4PanadapterOpen(int stream, int trxNumber);
 // The K4 window that takes the clicks of the two large windows.
 void setK4PanadapterOwner(int trxNumber, WinK4_Panadapter_Delegate *owner);

@@ -394,9 +394,13 @@ TEST_F(K4PanadapterWindowTest, theK4WindowsEntryPoints)
     ASSERT_EQ(large.size(), 1) << "the mini windows take no marker reports";
     EXPECT_EQ(large[0]->windowTitle(), QStringLiteral("Panadapter VFO B (Radio 2)"));
 
-    closeK4Panadapter(2, 2);
+    toggleK4Panadapter(2, 2);  // the button on an open window closes it
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.streamOn('B'); }, 2000));
     EXPECT_TRUE(fake.streamOn('Z'));
+    toggleK4Panadapter(1, 2);  // and opens a closed one
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.streamOn('A'); }, 2000));
+    closeK4Panadapter(1, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.streamOn('A'); }, 2000));
     shutdownK4Panadapters(2);
     EXPECT_FALSE(isK4PanadapterOpen(4, 2));
     setK4PanadapterOwner(2, nullptr);
