@@ -377,6 +377,26 @@ TEST_F(K4PanadapterWindowTest, noUsableHostOrPortMakesNoClient)
 namespace tvk::rig::scope::ui {
 namespace {
 
+// A packet handed over on another thread reaches the views only through the
+// main thread's event loop.
+TEST_F(K4PanadapterWindowTest, packetsReachTheViewsOnTheMainThreadOnly)
+{
+    WinK4_Panadapter w;
+    w.show();
+    std::shared_ptr<K4PanadapterFeed> feed = w.feed();
+    std::thread client([feed] {
+        auto p = K4PacketPool::make()->acquire();
+        K4FrameParser::decode(FakeK4Panadapter::syntheticFrame(0, 'A', 48000, 14074000).constData(), *p);
+        feed->newPaPacket(p);
+    });
+    client.join();
+    EXPECT_EQ(w.sweepsShown(), 0u) << "nothing shown before the main thread runs";
+    EXPECT_EQ(w.amplitude()->sweepsShown(), 0u);
+    EXPECT_TRUE(w.myStreamId().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.sweepsShown() == 1; }, 2000));
+    EXPECT_EQ(w.myStreamId(), QStringLiteral("A"));
+}
+
 // What the K4 window calls: open, ask, feed the markers, shut down.
 TEST_F(K4PanadapterWindowTest, theK4WindowsEntryPoints)
 {
