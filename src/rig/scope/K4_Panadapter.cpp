@@ -100,11 +100,14 @@ void K4FrameParser::decode(const char *f, K4_PA_Packet &out)
     out.sampleRate = asciiField(f + 7, 6) / 1000.0;
     out.centerFrequency = asciiField(f + 13, 11) / 1000.0;
     out.autoReference = asciiField(f + 24, 5) / 10.0;
+    // Two plain loops, so that the compiler can do each a few bins at a time.
     const auto *b = reinterpret_cast<const unsigned char *>(f + kBinsOffset);
-    for (int i = 0; i < K4_PA_Packet::kBins; ++i) {
-        const auto v = qint16(quint16(b[2 * i] << 8 | b[2 * i + 1]));
-        out.dataBins[size_t(i)] = v / 10.0 + 10.0;
-    }
+    qint16 raw[K4_PA_Packet::kBins];
+    for (int i = 0; i < K4_PA_Packet::kBins; ++i)
+        raw[i] = qint16(quint16(b[2 * i] << 8 | b[2 * i + 1]));
+    double *bins = out.dataBins.data();
+    for (int i = 0; i < K4_PA_Packet::kBins; ++i)
+        bins[i] = raw[i] / 10.0 + 10.0;
 }
 
 void K4FrameParser::append(const char *data, qsizetype size,
