@@ -164,7 +164,7 @@ public:
         connect(s, &QTcpSocket::connected, this, [this, s] {
             if (s != m_socket)
                 return;
-            writeCommands(m_commandsAtConnect());
+            writeCommands(commandsNow());
             QMetaObject::invokeMethod(m_client, [c = m_client] { c->reportConnected(); }, Qt::QueuedConnection);
         });
         connect(s, &QTcpSocket::readyRead, this, [this, s] {
@@ -209,7 +209,7 @@ public:
     }
 
 private:
-    QList<QByteArray> m_commandsAtConnect() const { return m_client->streamCommands(); }
+    QList<QByteArray> commandsNow() const { return m_client->streamCommands(); }
 
     void report(const QString &error)
     {
