@@ -100,8 +100,7 @@ void K4PanadapterWindows::open(int stream)
     w->setIsMiniPan(mini);
     if (!mini)
         w->setDelegate(m_owner);
-    const QString title = QString::fromLatin1(kStreams[i].title);
-    w->setWindowTitle(m_trx == 2 ? title + QStringLiteral(" (Radio 2)") : title);
+    w->setWindowTitle(QString::fromLatin1(kStreams[i].title));
     const QByteArray frame =
         platform::UserDefaults::standard().dataForKey(QString::fromLatin1(kStreams[i].frameName));
     if (!frame.isEmpty())

@@ -366,7 +366,7 @@ TEST_F(K4PanadapterWindowTest, noUsableHostOrPortMakesNoClient)
         EXPECT_FALSE(radio2.client()) << c.port.toInt();
         EXPECT_TRUE(radio2.isOpen(1)) << "the window still opens, empty";
         EXPECT_TRUE(statusMessages.join(QString()).contains(QStringLiteral("[Local] Can't connect to K4 panadapter stream")));
-        EXPECT_EQ(radio2.window(1)->windowTitle(), QStringLiteral("Panadapter VFO A (Radio 2)"));
+        EXPECT_EQ(radio2.window(1)->windowTitle(), QStringLiteral("Panadapter VFO A"));
         radio2.shutdown();
     }
 }
@@ -412,7 +412,7 @@ TEST_F(K4PanadapterWindowTest, theK4WindowsEntryPoints)
     EXPECT_FALSE(isK4PanadapterOpen(9, 2));
     const QList<WinK4_Panadapter *> large = k4LargePanadapters(2);
     ASSERT_EQ(large.size(), 1) << "the mini windows take no marker reports";
-    EXPECT_EQ(large[0]->windowTitle(), QStringLiteral("Panadapter VFO B (Radio 2)"));
+    EXPECT_EQ(large[0]->windowTitle(), QStringLiteral("Panadapter VFO B"));
 
     toggleK4Panadapter(2, 2);  // the button on an open window closes it
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.streamOn('B'); }, 2000));
