@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include "rig/memories/Ic705MemoryBook.h"
 #include "rig/memories/IcomMemorySet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -17,5 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)memorySetData(*l);
     if (auto l = memorySetFromData(bytes, radio7610))
         (void)memorySetData(*l);
+    // The IC-705's group, call-channel, register and edge lists.
+    for (int count : {100, 4})
+        if (auto l = ic705::memoryListFromData(bytes, count); l && l->size() != count)
+            __builtin_trap();
+    if (auto l = ic705::registerListFromData(bytes); l && l->size() != ic705::kRegisters)
+        __builtin_trap();
+    if (auto l = ic705::edgeListFromData(bytes)) {
+        for (const ScopeFixedEdges &e : *l)
+            if (e.frequencyArray.size() != 8)
+                __builtin_trap();
+        (void)ic705::edgeListData(*l);
+    }
     return 0;
 }
