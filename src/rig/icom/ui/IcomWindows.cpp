@@ -329,7 +329,7 @@ void WinIC705_Full_Controller::addModelControls()
 
     if (runs()) {
         m_desk = new memories::ic705::Ic705MemoryDesk(*engine(), *runs(), engine()->runClock(), this);
-        m_desk->addPanel(addSection(QStringLiteral("Memories"), tr("Memories"), 5, 0, 1, 3), 0);
+        m_desk->addPanel(addSection(QStringLiteral("Memories"), tr("Memories"), kSectionRowLevel + 2, 0, 1, 3), 0);
     }
 
     // Scope sweep speed and the reference switches.

@@ -262,12 +262,17 @@ QVariant Ic705MemoryTableModel::data(const QModelIndex &index, int role) const
         orange.setAlphaF(0.3);
         return QBrush(orange);
     }
+    const bool hidden = m.isClear && m_kind == Memories && col.id != u"isClear";
     if (role == Qt::CheckStateRole)
-        return col.type == Ic705Column::Check ? QVariant(col.get(m).toBool() ? Qt::Checked : Qt::Unchecked)
-                                              : QVariant();
+        return col.type == Ic705Column::Check && !hidden
+                   ? QVariant(col.get(m).toBool() ? Qt::Checked : Qt::Unchecked)
+                   : QVariant();
     if (role == Qt::UserRole)
         return col.get(m);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    // A blank channel shows only its number and its blank mark.
+    if (hidden && role == Qt::DisplayRole && col.type != Ic705Column::Channel)
         return {};
     const QVariant v = col.get(m);
     switch (col.type) {
@@ -324,6 +329,9 @@ bool Ic705MemoryTableModel::setData(const QModelIndex &index, const QVariant &va
         return false;
     }
     changed.hasChanged = true;
+    // Whatever is typed into a blank channel makes it a channel.
+    if (col.id != u"isClear" && col.type != Ic705Column::Channel)
+        changed.isClear = false;
     (*m_list)[index.row()] = changed;
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     return true;
@@ -502,6 +510,16 @@ void setUpRecordTable(QTableView *table, QAbstractItemModel *model)
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->horizontalHeader()->setStretchLastSection(true);
     table->resizeColumnsToContents();
+    // Room for what the cells hold once filled, not just for the titles.
+    if (auto *m = qobject_cast<Ic705MemoryTableModel *>(model)) {
+        const int digit = table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QString id = m->columnId(c);
+            const int chars = id == u"name" ? 17 : id.startsWith(u"frequency") ? 13 : id.startsWith(u"cs") ? 10 : 0;
+            if (chars)
+                table->setColumnWidth(c, qMax(table->columnWidth(c), chars * digit + 12));
+        }
+    }
 }
 
 } // namespace tvk::rig::memories::ic705

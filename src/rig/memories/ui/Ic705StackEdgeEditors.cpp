@@ -264,11 +264,14 @@ Ic705EdgeEditor::Ic705EdgeEditor(IcomSendQueue &queue, IcomRunScheduler &runs, I
     m_model = new Ic705EdgeTableModel(book.edges(), this);
     finishLayout(m_model, false);
     m_table->setObjectName(QStringLiteral("tableEdges"));
+    const int digit = m_table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int c = 1; c < m_model->columnCount(); ++c)
+        m_table->setColumnWidth(c, 11 * digit + 12);
     connect(&book, &Ic705MemoryBook::edgeArrived, this, [this](int range, int edge) {
         if (range == kEdgeRanges && edge == 4)
             m_model->reload();
     });
-    resize(900, 520);
+    resize(1100, 520);
 }
 
 Ic705EdgeEditor::~Ic705EdgeEditor()

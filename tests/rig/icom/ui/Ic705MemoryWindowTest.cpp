@@ -54,6 +54,12 @@ protected:
                 return win;
         return nullptr;
     }
+    // With TAVRIKON_SCREENSHOT_DIR set, the window as it looks now.
+    static void shoot(QWidget *w, const char *name)
+    {
+        if (const QString dir = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR"); !dir.isEmpty())
+            w->grab().save(QStringLiteral("%1/ic705-%2.png").arg(dir, QLatin1String(name)));
+    }
     static QByteArray key(int group, int channel)
     {
         const auto bcd = [](int v) { return char(((v / 10) << 4) | v % 10); };
@@ -117,6 +123,9 @@ TEST_F(Ic705MemoryWindowTest, managerReadsEditsWritesAndKeepsGroups)
     EXPECT_EQ(cell(6, "frequencyA"), QString()) << "a blank channel shows no frequency";
     for (const Memory9k7 &m : w->memoryDesk()->book().groupList())
         ASSERT_FALSE(m.hasChanged);
+    mgr->table()->scrollTo(model->index(5, 0));
+    shoot(mgr, "memory-manager");
+    shoot(w, "window");
 
     // Edits: unreadable frequency refused; cleared frequency stores 0.
     const int freq = model->column(QStringLiteral("frequencyA")), name = model->column(QStringLiteral("name"));
@@ -318,6 +327,10 @@ TEST_F(Ic705MemoryWindowTest, bandStacksAndFixedEdgesRoundTrip)
     EXPECT_EQ(bsr->lastAlert(), QStringLiteral("Band stacking register not found!"));
     EXPECT_TRUE(bsr->loadFrom(regs));
     EXPECT_TRUE(edges->loadFrom(edgeFile));
+    bsr->table()->scrollTo(bsr->model()->index(37, 0));
+    shoot(bsr, "band-stacks");
+    edges->table()->scrollToBottom();
+    shoot(edges, "fixed-edges");
 }
 
 TEST_F(Ic705MemoryWindowTest, aPickedBandStackRegisterTunesInOrder)
@@ -335,6 +348,7 @@ TEST_F(Ic705MemoryWindowTest, aPickedBandStackRegisterTunesInOrder)
     auto *second = w->bandStackChoice()->findChild<QPushButton *>(QStringLiteral("buttonBsrSelect_2"));
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->text().contains(QStringLiteral("kHz  FM")));
+    shoot(w->bandStackChoice(), "band-stack-pick");
     fake.commands.clear();
     QTest::mouseClick(second, Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return fake.freqA == 145750.0 && fake.mode == 0x05; }));
