@@ -176,6 +176,40 @@ TEST_F(Ic705MemoryWindowTest, managerReadsEditsWritesAndKeepsGroups)
     EXPECT_FALSE(model->mimeData({model->index(1, 0)})) << "call channels are not reordered";
 }
 
+TEST_F(Ic705MemoryWindowTest, panelSelectorsShowTheChannelsOfTheGroup)
+{
+    FakeCivRadio fake;
+    fake.memoryStore[key(0, 5)] = stored(golden(0, 5, 145600.0, QStringLiteral("DB0ABC")));
+    Memory9k7 call = golden(100, 2, 433500.0, QStringLiteral("70C1"));
+    call.dataA = true;
+    fake.memoryStore[key(100, 2)] = stored(call);
+    fake.memoryStore[key(4, 5)] = stored(golden(4, 5, 144800.0, QStringLiteral("Other")));
+    WinIC705_Full_Controller *w = start(fake);
+    ASSERT_NE(w, nullptr);
+    Ic705MemoryDesk *desk = w->memoryDesk();
+    auto *channel = w->findChild<QComboBox *>(QStringLiteral("popMemChannel"));
+    ASSERT_NE(channel, nullptr);
+    channel->setCurrentIndex(5);
+    emit channel->activated(5);
+    ASSERT_TRUE(runUntil([&] { return !desk->summaryLabel()->text().isEmpty(); }));
+    EXPECT_EQ(desk->summaryLabel()->text(), QStringLiteral("05: 145,600.0 kHz FM"));
+    EXPECT_EQ(channel->itemText(5), QStringLiteral("05: DB0ABC"));
+    EXPECT_TRUE(fake.commands.contains(QStringLiteral("08 A0 00 00")));
+    EXPECT_TRUE(fake.commands.contains(QStringLiteral("08 00 05")));
+
+    desk->setMemory(2, 100);
+    ASSERT_TRUE(runUntil([&] { return desk->summaryLabel()->text().startsWith(QStringLiteral("70C1")); }));
+    EXPECT_EQ(desk->summaryLabel()->text(), QStringLiteral("70C1: 433,500.0 kHz FM Data"));
+    // A memory of another group than the pop-up shows changes nothing.
+    desk->setMemory(5, 4);
+    settle(300);
+    EXPECT_EQ(desk->summaryLabel()->text(), QStringLiteral("70C1: 433,500.0 kHz FM Data"));
+    // The group's names fill the channel pop-up; blank channels say so.
+    desk->readGroupNames(0);
+    ASSERT_TRUE(runUntil([&] { return channel->itemText(99) == QStringLiteral("99: BLANK"); }, 6000));
+    EXPECT_EQ(channel->itemText(5), QStringLiteral("05: DB0ABC"));
+}
+
 TEST_F(Ic705MemoryWindowTest, groupRowsReorderWithMarksAndNumbers)
 {
     Ic705MemoryBook book;
