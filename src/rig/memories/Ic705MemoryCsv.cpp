@@ -103,44 +103,53 @@ struct Line {
     }
 };
 
-void fill(const Line &l, Memory9k7 &m)
+// The fields of one data set (A or B) of a record.
+struct SetFields {
+    double &frequency;
+    qint64 &duplex, &offset, &mode;
+    bool &data;
+    qint64 &filter, &tone, &rpt, &tsql, &code, &pol, &dsql, &dsqlCode;
+    QString &ur, &r1, &r2;
+};
+
+SetFields side(Memory9k7 &m, bool b)
+{
+    if (b)
+        return {m.frequencyB, m.duplex2, m.offset2, m.modeIdxB, m.dataB, m.filterB, m.toneSelectB, m.rptrToneIdxB,
+                m.tsqlToneIdxB, m.dtcsCode2, m.dtcsPol2, m.dsql2, m.dsqlCode2, m.csUR2, m.csR12, m.csR22};
+    return {m.frequencyA, m.duplex1, m.offset1, m.modeIdxA, m.dataA, m.filterA, m.toneSelectA, m.rptrToneIdxA,
+            m.tsqlToneIdxA, m.dtcsCode1, m.dtcsPol1, m.dsql1, m.dsqlCode1, m.csUR1, m.csR11, m.csR21};
+}
+
+// A data set from the 16 fields from `i` on (5 for A, 22 for B).
+void fillSet(const Line &l, int i, SetFields s)
 {
     const QStringList &f = l.f;
-    m.name = f[3];
-    m.memorySelect = pick(f[4], {"SEL1", "SEL2", "SEL3"});
-    m.frequencyA = mhzField(f[5]) * 1000.0;
-    m.duplex1 = pick(f[6], {"DUP-", "DUP+"});
-    m.offset1 = wholeKHz(mhzField(f[7]));
-    m.modeIdxA = modeIndex(f[8]);
-    m.dataA = f[9] == u"ON";
-    m.filterA = std::clamp<qint64>(csvInteger(f[10]), 0, 1000) - 1;
-    m.toneSelectA = toneType(f[11]);
-    l.tone(12, m.rptrToneIdxA);
-    l.tone(13, m.tsqlToneIdxA);
-    l.code(14, m.dtcsCode1);
-    m.dtcsPol1 = pick(f[15], {"TN-RR", "TR-RN", "BOTH R"});
-    m.dsql1 = pick(f[16], {"DSQL", "CSQL"});
-    m.dsqlCode1 = std::clamp<qint64>(csvInteger(f[17]), -1, 1000);
-    m.csUR1 = f[18];
-    m.csR11 = f[19];
-    m.csR21 = f[20];
-    m.split = f[21] == u"ON";
-    m.frequencyB = mhzField(f[22]) * 1000.0;
-    m.duplex2 = pick(f[23], {"DUP-", "DUP+"});
-    m.offset2 = wholeKHz(mhzField(f[24]));
-    m.modeIdxB = modeIndex(f[25]);
-    m.dataB = f[26] == u"ON";
-    m.filterB = std::clamp<qint64>(csvInteger(f[27]), 0, 1000) - 1;
-    m.toneSelectB = toneType(f[28]);
-    l.tone(29, m.rptrToneIdxB);
-    l.tone(30, m.tsqlToneIdxB);
-    l.code(31, m.dtcsCode2);
-    m.dtcsPol2 = pick(f[32], {"TN-RR", "TR-RN", "BOTH R"});
-    m.dsql2 = pick(f[33], {"DSQL", "CSQL"});
-    m.dsqlCode2 = std::clamp<qint64>(csvInteger(f[34]), -1, 1000);
-    m.csUR2 = f[35];
-    m.csR12 = f[36];
-    m.csR22 = f[37];
+    s.frequency = mhzField(f[i]) * 1000.0;
+    s.duplex = pick(f[i + 1], {"DUP-", "DUP+"});
+    s.offset = wholeKHz(mhzField(f[i + 2]));
+    s.mode = modeIndex(f[i + 3]);
+    s.data = f[i + 4] == u"ON";
+    s.filter = std::clamp<qint64>(csvInteger(f[i + 5]), 0, 1000) - 1;
+    s.tone = toneType(f[i + 6]);
+    l.tone(i + 7, s.rpt);
+    l.tone(i + 8, s.tsql);
+    l.code(i + 9, s.code);
+    s.pol = pick(f[i + 10], {"TN-RR", "TR-RN", "BOTH R"});
+    s.dsql = pick(f[i + 11], {"DSQL", "CSQL"});
+    s.dsqlCode = std::clamp<qint64>(csvInteger(f[i + 12]), -1, 1000);
+    s.ur = f[i + 13];
+    s.r1 = f[i + 14];
+    s.r2 = f[i + 15];
+}
+
+void fill(const Line &l, Memory9k7 &m)
+{
+    m.name = l.f[3];
+    m.memorySelect = pick(l.f[4], {"SEL1", "SEL2", "SEL3"});
+    fillSet(l, 5, side(m, false));
+    m.split = l.f[21] == u"ON";
+    fillSet(l, 22, side(m, true));
 }
 
 } // namespace

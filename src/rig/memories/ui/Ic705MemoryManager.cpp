@@ -61,12 +61,8 @@ Ic705MemoryManager::Ic705MemoryManager(IcomSendQueue &queue, IcomRunScheduler &r
     layout->addWidget(m_table);
 
     auto *row = new QHBoxLayout;
-    const auto button = [&](const char *name, const QString &text, auto slot) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(QString::fromLatin1(name));
-        connect(b, &QPushButton::clicked, this, slot);
-        row->addWidget(b);
-        return b;
+    const auto button = [&](const char *name, const QString &text, std::function<void()> slot) {
+        return addButton(row, name, text, this, std::move(slot));
     };
     button("buttonReadFromRadio", tr("Read from Radio"), [this] { readFromRadio(); });
     m_writeChanged = button("buttonWriteChangedMems", tr("Write Changed"), [this] { writeChanged(); });

@@ -1,6 +1,7 @@
 #include "rig/memories/ui/Ic705MemoryTable.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTableView>
 
 #include <algorithm>
@@ -520,6 +522,16 @@ void setUpRecordTable(QTableView *table, QAbstractItemModel *model)
                 table->setColumnWidth(c, qMax(table->columnWidth(c), chars * digit + 12));
         }
     }
+}
+
+QPushButton *addButton(QBoxLayout *row, const char *name, const QString &text, QObject *context,
+                       std::function<void()> slot)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(name));
+    QObject::connect(b, &QPushButton::clicked, context, std::move(slot));
+    row->addWidget(b);
+    return b;
 }
 
 } // namespace tvk::rig::memories::ic705

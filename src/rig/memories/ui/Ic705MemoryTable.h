@@ -13,6 +13,8 @@
 
 #include "rig/memories/IcomMemoryRecords.h"
 
+class QBoxLayout;
+class QPushButton;
 class QTableView;
 
 namespace tvk::rig::memories::ic705 {
@@ -107,5 +109,9 @@ void showAlert(QWidget *window, const QString &text, bool shown);
 std::optional<double> kHzFromCell(const QString &text);
 
 void setUpRecordTable(QTableView *table, QAbstractItemModel *model);
+
+// A push button named `name` added to `row`, calling `slot` in `context`.
+QPushButton *addButton(QBoxLayout *row, const char *name, const QString &text, QObject *context,
+                       std::function<void()> slot);
 
 } // namespace tvk::rig::memories::ic705

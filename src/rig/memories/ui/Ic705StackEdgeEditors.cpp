@@ -101,12 +101,8 @@ void Ic705ListEditor::finishLayout(QAbstractItemModel *model, bool writeSelected
     setUpRecordTable(m_table, model);
     layout->addWidget(m_table);
     auto *row = new QHBoxLayout;
-    const auto button = [&](const char *name, const QString &text, auto slot) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(QString::fromLatin1(name));
-        connect(b, &QPushButton::clicked, this, slot);
-        row->addWidget(b);
-        return b;
+    const auto button = [&](const char *name, const QString &text, std::function<void()> slot) {
+        return addButton(row, name, text, this, std::move(slot));
     };
     m_runButtons << button("buttonReadAll", tr("Read from Radio"), [this] { readFromRadio(); });
     m_runButtons << button("buttonWriteAll", tr("Write All"), [this] { writeToRadio(false); });

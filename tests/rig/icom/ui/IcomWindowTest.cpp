@@ -262,7 +262,7 @@ TEST_F(IcomWindowTest, everySectionPopsOutAloneAndComesHome)
     const WindowSectionsCase cases[] = {
         {0, common + QStringList{"Mems"}, 9, true},
         {1, common + QStringList{"Band", "Mems", "Memories"}, 10, true},
-        {2, common + QStringList{"Band", "Tone"}, 10, false},
+        {2, common + QStringList{"Band", "Tone", "Memories"}, 10, false},
         {3, common + QStringList{"Band", "Memories"}, 9, false},
     };
     for (const WindowSectionsCase &c : cases) {
