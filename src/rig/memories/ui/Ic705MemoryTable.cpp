@@ -18,6 +18,7 @@
 
 #include "rig/icom/IcomStatus.h"
 #include "rig/memories/Ic705MemoryCodec.h"
+#include "rig/memories/ui/MemoryRows.h"
 
 namespace tvk::rig::memories::ic705 {
 
@@ -349,27 +350,8 @@ bool Ic705MemoryTableModel::reArrange(QList<int> s, int d)
         return false;
     if (d > s.first() && d < s.last())
         return true;
-    QList<M> &list = *m_list;
-    QList<M> moved;
-    for (int i : s)
-        moved << list[i];
-    const int k = int(s.size());
     beginResetModel();
-    for (int i = k - 1; i >= 0; --i)
-        list.removeAt(s[i]);
-    if (d < s.first()) {
-        for (int i = 0; i < k; ++i)
-            list.insert(d + i, moved[i]);
-        for (int i = d; i <= s.last(); ++i)
-            list[i].hasChanged = true;
-    } else {
-        for (int i = 0; i < k; ++i)
-            list.insert(d - k + i, moved[i]);
-        for (int i = s.first(); i < d; ++i)
-            list[i].hasChanged = true;
-    }
-    for (qsizetype i = 0; i < list.size(); ++i)
-        list[i].channel = i;
+    moveRecords(*m_list, s, d, 0);
     endResetModel();
     return true;
 }
@@ -377,17 +359,9 @@ bool Ic705MemoryTableModel::reArrange(QList<int> s, int d)
 QMimeData *Ic705MemoryTableModel::mimeData(const QModelIndexList &indexes) const
 {
     QList<int> rows;
-    for (const QModelIndex &i : indexes)
-        if (!rows.contains(i.row()))
-            rows << i.row();
-    if (rows.contains(kChannels - 1) || m_callView)
-        return nullptr;  // the last channel never moves
-    QByteArray bytes;
-    for (int r : rows)
-        bytes += QByteArray::number(r) + ' ';
-    auto *data = new QMimeData;
-    data->setData(mimeType(), bytes.trimmed());
-    return data;
+    std::unique_ptr<QMimeData> data(rowsMimeData(mimeType(), indexes, &rows));
+    // The last channel never moves; the call channels are not reordered.
+    return rows.contains(kChannels - 1) || m_callView ? nullptr : data.release();
 }
 
 bool Ic705MemoryTableModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
@@ -404,15 +378,10 @@ bool Ic705MemoryTableModel::dropMimeData(const QMimeData *data, Qt::DropAction a
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
     const int drop = row >= 0 ? row : parent.row();
-    QList<int> rows;
-    for (const QByteArray &t : data->data(mimeType()).split(' ')) {
-        bool ok = false;
-        const int r = t.toInt(&ok);
-        if (!ok || r < 0 || r >= rowCount())
-            return false;
-        rows << r;
-    }
-    if (!reArrange(rows, drop))
+    const auto rows = rowsFromMimeData(data, mimeType(), rowCount());
+    if (!rows)
+        return false;
+    if (!reArrange(*rows, drop))
         QApplication::beep();
     // The move is done here; the view must not remove the source rows again.
     return false;

@@ -22,6 +22,7 @@
 #include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
+#include "rig/memories/ui/MemoryRows.h"
 
 namespace tvk::rig::memories {
 
@@ -135,34 +136,6 @@ QVariant IcomMemoryTableModel::data(const QModelIndex &index, int role) const
     });
 }
 
-namespace {
-template <class M>
-void moveRecords(QList<M> &list, const QList<int> &s, int d)
-{
-    QList<M> moved;
-    for (int i : s)
-        moved << list[i];
-    const int k = int(s.size());
-    if (d < s.first()) {
-        for (int i = k - 1; i >= 0; --i)
-            list.removeAt(s[i]);
-        for (int i = 0; i < k; ++i)
-            list.insert(d + i, moved[i]);
-        for (int i = d; i <= s.last(); ++i)
-            list[i].hasChanged = true;
-    } else {
-        for (int i = k - 1; i >= 0; --i)
-            list.removeAt(s[i]);
-        for (int i = 0; i < k; ++i)
-            list.insert(d - k + i, moved[i]);
-        for (int i = s.first(); i < d; ++i)
-            list[i].hasChanged = true;
-    }
-    for (qsizetype i = 0; i < list.size(); ++i)
-        list[i].channel = i + 1;
-}
-} // namespace
-
 bool IcomMemoryTableModel::reArrange(QList<int> s, int d)
 {
     std::sort(s.begin(), s.end());
@@ -175,25 +148,16 @@ bool IcomMemoryTableModel::reArrange(QList<int> s, int d)
         return true;
     beginResetModel();
     if (m_store.model() == IcomModel::IC7610)
-        moveRecords(m_store.memories7610(), s, d);
+        moveRecords(m_store.memories7610(), s, d, 1);
     else
-        moveRecords(m_store.memories7300(), s, d);
+        moveRecords(m_store.memories7300(), s, d, 1);
     endResetModel();
     return true;
 }
 
 QMimeData *IcomMemoryTableModel::mimeData(const QModelIndexList &indexes) const
 {
-    QList<int> rows;
-    for (const QModelIndex &i : indexes)
-        if (!rows.contains(i.row()))
-            rows << i.row();
-    QByteArray bytes;
-    for (int r : rows)
-        bytes += QByteArray::number(r) + ' ';
-    auto *data = new QMimeData;
-    data->setData(mimeType(), bytes.trimmed());
-    return data;
+    return rowsMimeData(mimeType(), indexes);
 }
 
 bool IcomMemoryTableModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
@@ -202,16 +166,11 @@ bool IcomMemoryTableModel::dropMimeData(const QMimeData *data, Qt::DropAction ac
     if (!data || action != Qt::MoveAction || !data->hasFormat(mimeType()))
         return false;
     const int drop = row >= 0 ? row : parent.isValid() ? parent.row() : rowCount();
-    QList<int> rows;
     // Only rows of this table, as this table wrote them.
-    for (const QByteArray &t : data->data(mimeType()).split(' ')) {
-        bool ok = false;
-        const int r = t.toInt(&ok);
-        if (!ok || r < 0 || r >= rowCount())
-            return false;
-        rows << r;
-    }
-    if (!reArrange(rows, drop)) {
+    const auto rows = rowsFromMimeData(data, mimeType(), rowCount());
+    if (!rows)
+        return false;
+    if (!reArrange(*rows, drop)) {
         QApplication::beep();
         return false;
     }
