@@ -323,25 +323,15 @@ bool Ic705MemoryManager::importCsvFile(const QString &path)
 void Ic705MemoryManager::chooseFile(int what)
 {
     static const char *const titles[] = {"Save Memories", "Load Memories", "Import CSV"};
-    auto *d = new QFileDialog(this, tr(titles[what]));
-    if (what == 0) {
-        d->setAcceptMode(QFileDialog::AcceptSave);
-    } else {
-        d->setFileMode(QFileDialog::ExistingFile);
-        if (what == 2)
-            d->setNameFilter(tr("CSV files (*.csv)"));
-    }
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    connect(d, &QFileDialog::fileSelected, this, [this, what](const QString &f) {
-        if (what == 0)
-            saveTo(f);
-        else if (what == 1)
-            loadFrom(f);
-        else
-            importCsvFile(f);
-    });
-    d->open();
+    openFileSheet(this, tr(titles[what]), what == 0, what == 2 ? tr("CSV files (*.csv)") : QString(),
+                  [this, what](const QString &f) {
+                      if (what == 0)
+                          saveTo(f);
+                      else if (what == 1)
+                          loadFrom(f);
+                      else
+                          importCsvFile(f);
+                  });
 }
 
 } // namespace tvk::rig::memories::ic705

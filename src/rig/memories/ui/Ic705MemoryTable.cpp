@@ -18,7 +18,7 @@
 
 #include "rig/icom/IcomStatus.h"
 #include "rig/memories/Ic705MemoryCodec.h"
-#include "rig/memories/ui/MemoryRows.h"
+#include "rig/memories/ui/MemoryTableSupport.h"
 
 namespace tvk::rig::memories::ic705 {
 
@@ -191,19 +191,6 @@ QString kHzText(double kHz)
 }
 
 } // namespace
-
-std::optional<double> kHzFromCell(const QString &text)
-{
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    t.remove(QLatin1Char(','));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || v < 0.0 || !std::isfinite(v) || v > 1e7)
-        return std::nullopt;
-    return v;
-}
 
 Ic705MemoryTableModel::Ic705MemoryTableModel(Kind kind, QObject *parent)
     : QAbstractTableModel(parent), m_kind(kind), m_columns(kind == Memories ? &memoryColumns() : &registerColumns())

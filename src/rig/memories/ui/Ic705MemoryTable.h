@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "rig/memories/IcomMemoryRecords.h"
+#include "rig/memories/ui/MemoryTableSupport.h"
 
 class QBoxLayout;
 class QPushButton;
@@ -103,10 +104,6 @@ private:
 // Shows a warning alert as a sheet ("Error:" and the text) unless alerts are
 // switched off (tests); the text is kept either way.
 void showAlert(QWidget *window, const QString &text, bool shown);
-
-// Numbers typed into a frequency or edge cell: digits with one decimal
-// point and thousands commas; empty text is 0; nothing for anything else.
-std::optional<double> kHzFromCell(const QString &text);
 
 void setUpRecordTable(QTableView *table, QAbstractItemModel *model);
 

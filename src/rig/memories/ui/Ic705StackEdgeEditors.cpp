@@ -110,15 +110,8 @@ void Ic705ListEditor::finishLayout(QAbstractItemModel *model, bool writeSelected
         m_runButtons << button("buttonWriteSelected", tr("Write Selected"), [this] { writeToRadio(true); });
     row->addStretch();
     const auto choose = [this](bool save) {
-        auto *d = new QFileDialog(this, save ? tr("Save") : tr("Load"));
-        if (save)
-            d->setAcceptMode(QFileDialog::AcceptSave);
-        else
-            d->setFileMode(QFileDialog::ExistingFile);
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        d->setWindowModality(Qt::WindowModal);
-        connect(d, &QFileDialog::fileSelected, this, [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
-        d->open();
+        openFileSheet(this, save ? tr("Save") : tr("Load"), save, QString(),
+                      [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
     };
     button("buttonLoadAll", tr("Load…"), [choose] { choose(false); });
     button("buttonSaveAll", tr("Save…"), [choose] { choose(true); });

@@ -22,7 +22,7 @@
 #include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
-#include "rig/memories/ui/MemoryRows.h"
+#include "rig/memories/ui/MemoryTableSupport.h"
 
 namespace tvk::rig::memories {
 
@@ -33,21 +33,6 @@ enum Column { ColChannel, ColClear, ColName, ColFreqA, ColSplit, ColFreqB, ColCo
 QString kHzText(double kHz)
 {
     return kHz > 0.0 ? QLocale(QLocale::English, QLocale::UnitedStates).toString(kHz, 'f', 3) : QString();
-}
-
-// Digits with an optional decimal point and thousands commas; nothing for
-// anything else (unreadable text is refused, never taken as 0).
-std::optional<double> kHzFromText(const QString &text)
-{
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    t.remove(QLatin1Char(','));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || v < 0.0 || !std::isfinite(v))
-        return std::nullopt;
-    return v;
 }
 
 // Calls f with the record of the row, whichever class the radio keeps.
@@ -208,7 +193,7 @@ bool IcomMemoryTableModel::setData(const QModelIndex &index, const QVariant &val
             break;
         case ColFreqA:
         case ColFreqB: {
-            const auto kHz = kHzFromText(value.toString());
+            const auto kHz = kHzFromCell(value.toString());
             if (!kHz)
                 return false;
             (index.column() == ColFreqA ? m.frequencyA : m.frequencyB) = *kHz;
@@ -473,15 +458,8 @@ void IcomMemoryManager::chooseLoad() { chooseFile(false); }
 
 void IcomMemoryManager::chooseFile(bool save)
 {
-    auto *d = new QFileDialog(this, save ? tr("Save Memory Set") : tr("Load Memory Set"));
-    if (save)
-        d->setAcceptMode(QFileDialog::AcceptSave);
-    else
-        d->setFileMode(QFileDialog::ExistingFile);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    connect(d, &QFileDialog::fileSelected, this, [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
-    d->open();
+    openFileSheet(this, save ? tr("Save Memory Set") : tr("Load Memory Set"), save, QString(),
+                  [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
 }
 
 } // namespace tvk::rig::memories

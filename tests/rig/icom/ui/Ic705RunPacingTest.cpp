@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "rig/core/RecordingSendQueue.h"
 #include "rig/core/Scheduler.h"
 #include "rig/memories/Ic705MemoryBook.h"
 #include "rig/memories/IcomRunScheduler.h"
@@ -15,29 +16,7 @@
 namespace tvk::rig::memories::ic705 {
 namespace {
 
-class PacedQueue : public IcomSendQueue {
-public:
-    explicit PacedQueue(ManualScheduler &clock) : m_clock(clock) {}
-    void addDataToSend(const QByteArray &f) override { sent.push_back({m_clock.nowMs(), f, isPollBroken()}); }
-    void addDataToSendNow(const QByteArray &f) override { addDataToSend(f); }
-    void breakPoll_2(bool on) override { flag = on; }
-    bool isPollBroken() const override { return flag || holds > 0; }
-    void holdPoll() override { ++holds; }
-    void releasePoll() override { holds = std::max(0, holds - 1); }
-    void sendDataToTrx() override {}
-    quint8 icomAddress() const override { return 0xA4; }
-    struct Sent {
-        qint64 at;
-        QByteArray frame;
-        bool pollHeld;
-    };
-    std::vector<Sent> sent;
-    bool flag = false;
-    int holds = 0;
-
-private:
-    ManualScheduler &m_clock;
-};
+using PacedQueue = rigtest::RecordingSendQueue;
 
 // The body of a frame, as upper-case hex.
 QString hex(const QByteArray &f) { return QString::fromLatin1(f.mid(4, f.size() - 5).toHex(' ').toUpper()); }

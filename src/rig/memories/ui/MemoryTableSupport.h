@@ -1,12 +1,16 @@
 #pragma once
-// Row moves shared by the memory tables: the dragged rows as a table's own
-// drag data, and the move itself with its marks and channel numbers.
+// What the memory tables and their windows share: the dragged rows as a
+// table's own drag data, the move itself with its marks and channel numbers,
+// frequencies typed into cells and the file sheets.
 #include <QByteArray>
 #include <QList>
 #include <QMimeData>
 #include <QModelIndexList>
 
+#include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace tvk::rig::memories {
 
@@ -64,5 +68,14 @@ void moveRecords(QList<M> &list, const QList<int> &s, int d, int firstChannel)
     for (qsizetype i = 0; i < list.size(); ++i)
         list[i].channel = i + firstChannel;
 }
+
+// Digits with one decimal point and thousands commas (kHz); empty text is 0;
+// nothing for anything else (unreadable text is refused, never taken as 0).
+std::optional<double> kHzFromCell(const QString &text);
+
+// A window-modal file sheet on `window`: a save panel or an open panel
+// (with a name filter when given); `chosen` gets the path.
+void openFileSheet(QWidget *window, const QString &title, bool save, const QString &nameFilter,
+                   std::function<void(const QString &)> chosen);
 
 } // namespace tvk::rig::memories
