@@ -81,7 +81,7 @@ void Ic705MemoryBook::gotMemory(const QByteArray &p)
         std::optional<Memory9k7> m = memoryFromReply(p);
         if (!m)
             return;
-        if (m_selectPushed) {
+        if (m_selectPushed && !m_managerReading) {
             emit memoryForControls(*m);
             return;
         }

@@ -31,6 +31,9 @@ public:
     // panel's summary and leave the lists alone.
     void setSelectMemoryPushed(bool on) { m_selectPushed = on; }
     bool selectMemoryPushed() const { return m_selectPushed; }
+    // While the manager's read runs, its replies go to the lists whatever the
+    // panel's selectors asked in between.
+    void setManagerReading(bool on) { m_managerReading = on; }
 
     // Engine hand-offs: the whole packet, command first.
     void gotMemory(const QByteArray &packet);
@@ -50,6 +53,7 @@ private:
     QList<Memory9k7> m_group, m_calls, m_registers;
     QList<ScopeFixedEdges> m_edges;
     bool m_selectPushed = false;
+    bool m_managerReading = false;
 };
 
 // Set files: a keyed archive whose root is the list. A load checks every

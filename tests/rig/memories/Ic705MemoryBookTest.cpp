@@ -130,6 +130,11 @@ TEST(Ic705MemoryBookTest, repliesGoToTheListsOrToThePanel)
     book.gotMemory(reply(5, 1));
     EXPECT_EQ(panel.count(), 1);
     EXPECT_EQ(arrived.count(), 2);
+    // A selector used while the manager reads does not take the manager's replies.
+    book.setManagerReading(true);
+    book.gotMemory(reply(5, 2));
+    EXPECT_EQ(panel.count(), 1);
+    EXPECT_EQ(arrived.count(), 3);
 
     book.gotEdges(QByteArray::fromHex("271E170200000030040000007004"));
     EXPECT_DOUBLE_EQ(book.edges()[16].frequencyArray[2], 430000.0);

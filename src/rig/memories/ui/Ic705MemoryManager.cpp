@@ -80,6 +80,8 @@ Ic705MemoryManager::Ic705MemoryManager(IcomSendQueue &queue, IcomRunScheduler &r
     resize(1100, 560);
 
     connect(m_group, &QComboBox::activated, this, [this] { groupChanged(); });
+    // An edit ends the selection (a write of the selected rows takes a fresh one).
+    connect(m_model, &QAbstractItemModel::dataChanged, m_table, &QTableView::clearSelection);
     connect(call, &QPushButton::clicked, this, [this] { showCallChannels(); });
     connect(m_csv, &QPushButton::clicked, this, [this] { chooseFile(2); });
     connect(&m_book, &Ic705MemoryBook::memoryArrived, this, [this](int group, int channel) {
@@ -124,21 +126,27 @@ void Ic705MemoryManager::readFromRadio()
     if (!m_runs)
         return;
     const int group = m_group->currentIndex();
-    m_book.setSelectMemoryPushed(false);
     IcomRun run;
     run.kind = IcomRun::Read;
     run.paceMs = kMemoryPaceMs;
     for (int c = 0; c < (group == kCallGroup ? kCallChannels : kChannels); ++c)
         run.frames << readMemoryFrame(m_queue.icomAddress(), group, c);
     const int total = int(run.frames.size());
-    run.sent = [self = QPointer(this), total](int i) {
+    const QPointer<Ic705MemoryBook> book(&m_book);
+    run.sent = [self = QPointer(this), book, total](int i) {
+        if (book && i == 0) {
+            book->setSelectMemoryPushed(false);
+            book->setManagerReading(true);
+        }
         if (!self)
             return;
         if (i == 0)
             self->m_sheet->begin(tr("Reading memories ..."), total);
         self->m_sheet->step(i + 1);
     };
-    run.finished = [self = QPointer(this)](const IcomRunResult &r) {
+    run.finished = [self = QPointer(this), book](const IcomRunResult &r) {
+        if (book)
+            book->setManagerReading(false);
         if (!self)
             return;
         self->m_sheet->end();
