@@ -14,6 +14,7 @@
 #include "rig/icom/IcomStatus.h"
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/LongClickButton.h"
+#include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/Ic705MemoryDesk.h"
 
@@ -330,6 +331,7 @@ void WinIC705_Full_Controller::addModelControls()
     if (runs()) {
         m_desk = new memories::ic705::Ic705MemoryDesk(*engine(), *runs(), engine()->runClock(), this);
         m_desk->addPanel(addSection(QStringLiteral("Memories"), tr("Memories"), kSectionRowLevel + 2, 0, 1, 3), 0);
+        m_desk->onRegisterRead = [this] { store().setBandSwitchPending(false); };
     }
 
     // Scope sweep speed and the reference switches.

@@ -92,8 +92,13 @@ Ic705BandStackEditor *Ic705MemoryDesk::openBandStacks()
 {
     if (!m_runs)
         return nullptr;
-    if (!m_stacks)
+    if (!m_stacks) {
         m_stacks = new Ic705BandStackEditor(m_queue, *m_runs, *m_book, m_window);
+        connect(m_stacks, &Ic705BandStackEditor::readStarting, this, [this] {
+            if (onRegisterRead)
+                onRegisterRead();
+        });
+    }
     return bringUp(m_stacks.data());
 }
 

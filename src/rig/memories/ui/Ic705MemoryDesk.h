@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -50,6 +52,8 @@ public:
     void setMemory(int channel, int group);
     // Asks for the channels of a group so the channel pop-up names them.
     void readGroupNames(int group);
+    // Called before a register read (the window ends a waiting band switch).
+    std::function<void()> onRegisterRead;
     QLabel *summaryLabel() const { return m_label; }
     QComboBox *channelPopup() const { return m_channel; }
 

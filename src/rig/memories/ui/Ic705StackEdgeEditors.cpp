@@ -196,6 +196,7 @@ Ic705BandStackEditor::Ic705BandStackEditor(IcomSendQueue &queue, IcomRunSchedule
 
 void Ic705BandStackEditor::readFromRadio()
 {
+    emit readStarting();
     QList<QByteArray> frames;
     for (int band = 1; band <= kBands; ++band)
         for (int reg = 1; reg <= 3; ++reg)

@@ -95,6 +95,10 @@ public:
     bool saveTo(const QString &path) override;
     bool loadFrom(const QString &path) override;
 
+signals:
+    // Before a read: a band switch still waiting lets go of the replies.
+    void readStarting();
+
 private:
     Ic705MemoryTableModel *m_model = nullptr;
 };

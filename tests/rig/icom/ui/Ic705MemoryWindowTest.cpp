@@ -21,6 +21,7 @@
 #include "rig/memories/Ic705MemoryBook.h"
 #include "rig/memories/Ic705MemoryCodec.h"
 #include "rig/memories/Ic705MemoryCsv.h"
+#include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/ui/Ic705MemoryDesk.h"
 #include "rig/memories/ui/Ic705MemoryManager.h"
 #include "rig/memories/ui/Ic705MemoryTable.h"
@@ -314,7 +315,9 @@ TEST_F(Ic705MemoryWindowTest, bandStacksAndFixedEdgesRoundTrip)
     auto *bsr = w->findChild<Ic705BandStackEditor *>(QStringLiteral("winBSR"));
     ASSERT_NE(bsr, nullptr);
     bsr->setAlertsShown(false);
+    w->store().setBandSwitchPending(true);  // a band key pressed just before
     bsr->readFromRadio();
+    EXPECT_FALSE(w->store().bandSwitchPending()) << "the read takes the registers";
     ASSERT_TRUE(runUntil([&] { return bsr->statusLabel()->text().endsWith(QStringLiteral("of 45 answered")); }, 8000));
     Ic705MemoryBook &book = w->memoryDesk()->book();
     EXPECT_DOUBLE_EQ(book.registers()[37].frequencyA, 145500.0);
