@@ -38,6 +38,15 @@ public:
     // Fixed edges, one record per scope range.
     const QList<ScopeFixedEdges> &edges() const { return m_edges; }
 
+    // The band-stack and edge editors edit these in place; closing an editor
+    // puts blank (labelled) records back.
+    QList<Memory9k7> &registers9700() { return m_bsr9700; }
+    QList<MemoryBSR_2> &registers7610(int reg) { return m_bsr7610[qBound(1, reg, 3) - 1]; }
+    QList<MemoryBSR> &registers7300(int reg) { return m_bsr7300[qBound(1, reg, 3) - 1]; }
+    QList<ScopeFixedEdges> &edges() { return m_edges; }
+    void resetRegisters();
+    void resetEdges();
+
     // The registers offered after a band button: while pending, 1A 01
     // replies are collected here; register 3 completes the choice.
     void setBandSwitchPending(bool pending);

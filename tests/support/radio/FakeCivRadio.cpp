@@ -66,6 +66,13 @@ void FakeCivRadio::keyUp(bool on)
 
 void FakeCivRadio::injectFrame(const QByteArray &f) { reply(f); }
 
+void FakeCivRadio::injectDstar(const QByteArray &body)
+{
+    QByteArray f("\xFE\xFE\xE0", 3);
+    f.append(char(address)).append(body).append(char(0xFD));
+    reply(f);
+}
+
 void FakeCivRadio::onBytes(const QByteArray &bytes)
 {
     m_pending += bytes;
@@ -363,7 +370,34 @@ bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
         emit stateChanged();
         ok();
         return true;
+    case 0x1F:
+        // D-STAR settings: 1F 00 MY call and note, 01 UR/R1/R2, 02 message.
+        if (rest.size() == 1) {
+            answer(QByteArray(1, char(0x1F)) + char(sub(0)) + dvSettings.value(sub(0)));
+        } else {
+            dvSettings[sub(0)] = rest.mid(1);
+            emit stateChanged();
+            ok();
+        }
+        return true;
+    case 0x20:
+        // 20 ss 00 01: the reports of that kind from now on.
+        if (rest.size() == 3) {
+            if (sub(2) == 0x01)
+                dvReportsOn.insert(sub(0));
+            else
+                dvReportsOn.remove(sub(0));
+            ok();
+            return true;
+        }
+        return false;
     case 0x23:
+        if (sub(0) == 0x02 && rest.size() > 1) {
+            ownPosition = rest.mid(1);
+            emit stateChanged();
+            ok();
+            return true;
+        }
         if (sub(0) == 0x01) {
             answer(QByteArray("\x23\x01", 2) + char(gpsStatus));
             return true;

@@ -9,6 +9,7 @@
 #include "support/radio/FakeRadio.h"
 
 #include <QMap>
+#include <QSet>
 #include <QTimer>
 
 #include <array>
@@ -75,6 +76,14 @@ public:
     void keyUp(bool on) override;
     // A frame from another station on the bus.
     void injectFrame(const QByteArray &frameWithPreamble);
+    // D-STAR: the settings of 1F by sub-command (written bytes kept verbatim,
+    // read back as they are), the report kinds switched on (20 ss 00 01), the
+    // position the program sent (23 02 data), and a report (20 …) or reply
+    // (1F …) sent as the radio sends it, whether or not it was asked for.
+    QMap<int, QByteArray> dvSettings;
+    QSet<int> dvReportsOn;
+    QByteArray ownPosition;
+    void injectDstar(const QByteArray &body);
 
     static QByteArray bcd(double kHz, int bytes);
     static double fromBcd(const QByteArray &bytes);

@@ -30,7 +30,9 @@
 #include "rig/core/CivCodec.h"
 #include "rig/icom/IcomSliderAssy.h"
 #include "rig/icom/IcomStatus.h"
+#include "rig/icom/ui/IcomDvMonitorHost.h"
 #include "rig/icom/ui/IcomKeyEditorDialog.h"
+#include "rig/icom/ui/IcomOwnPositionPopover.h"
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/IcomMacroEditorDialog.h"
 #include "rig/icom/ui/IcomPopover.h"
@@ -39,6 +41,7 @@
 #include "rig/memories/Ic705MemoryCodec.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
+#include "rig/memories/ui/IcomBandStackEditors.h"
 #include "rig/memories/ui/IcomMemoryManager.h"
 
 namespace tvk::rig::icom::ui {
@@ -920,6 +923,34 @@ bool IcomFullControllerWindow::enterFrequency(const QString &text)
     return true;
 }
 
+void IcomFullControllerWindow::openFrequencyEntry()
+{
+    auto *sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("winQrgInput"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    auto *box = new QVBoxLayout(sheet);
+    auto *text = new QLineEdit(sheet);
+    text->setObjectName(QStringLiteral("textQrginput"));
+    auto *both = new QCheckBox(tr("Set VFO A and B (split)"), sheet);
+    both->setObjectName(QStringLiteral("checkSetAandB"));
+    both->setChecked(platform::UserDefaults::standard().boolForKey(QStringLiteral("CheckQrgInputWithSplit")));
+    connect(both, &QCheckBox::toggled, sheet, [](bool on) {
+        platform::UserDefaults::standard().setBool(QStringLiteral("CheckQrgInputWithSplit"), on);
+    });
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);
+    box->addWidget(text);
+    box->addWidget(both);
+    box->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, sheet, [this, sheet, text] {
+        // Text that is not a number keeps the sheet open (with a beep).
+        if (enterFrequency(text->text()))
+            sheet->accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+    sheet->open();
+}
+
 bool IcomFullControllerWindow::offerToSliders(const QByteArray &packet)
 {
     bool taken = false;
@@ -961,7 +992,87 @@ void IcomFullControllerWindow::openMemoryManager()
     m_memoryManager->raise();
     m_memoryManager->activateWindow();
 }
-void IcomFullControllerWindow::gotEdges(const QByteArray &packet) { m_store->gotEdges(packet); }
+void IcomFullControllerWindow::gotEdges(const QByteArray &packet)
+{
+    m_store->gotEdges(packet);
+    if (m_runs)
+        m_runs->noteReply(packet);
+}
+
+void IcomFullControllerWindow::addStackEditorButtons(QGridLayout *grid, int row, int column)
+{
+    auto *bsr = new QPushButton(tr("Band Stack…"));
+    bsr->setObjectName(QStringLiteral("buttonEditBsr"));
+    auto *edges = new QPushButton(tr("Scope Edges…"));
+    edges->setObjectName(QStringLiteral("buttonEditEdges"));
+    grid->addWidget(bsr, row, column);
+    grid->addWidget(edges, row, column + 1);
+    connect(bsr, &QPushButton::clicked, this, &IcomFullControllerWindow::openBandStackEditor);
+    connect(edges, &QPushButton::clicked, this, &IcomFullControllerWindow::openEdgeEditor);
+}
+
+namespace {
+bool windowHasStackEditors(IcomModel m)
+{
+    return m == IcomModel::IC9700 || m == IcomModel::IC7610 || m == IcomModel::IC7300;
+}
+
+void windowBringUp(QWidget *w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+} // namespace
+
+void IcomFullControllerWindow::openBandStackEditor()
+{
+    if (!m_engine || !m_runs || !windowHasStackEditors(m_model))
+        return;
+    if (!m_bandStackEditor)
+        m_bandStackEditor = new memories::IcomBandStackEditor(m_model, *m_engine, *m_store, *m_runs, this);
+    windowBringUp(m_bandStackEditor);
+}
+
+void IcomFullControllerWindow::openEdgeEditor()
+{
+    if (!m_engine || !m_runs || !windowHasStackEditors(m_model))
+        return;
+    if (!m_edgeEditor)
+        m_edgeEditor = new memories::IcomEdgeEditor(m_model, *m_engine, *m_store, *m_runs, this);
+    windowBringUp(m_edgeEditor);
+}
+
+void IcomFullControllerWindow::gotDstar(const QByteArray &packet)
+{
+    // Dropped while no monitor exists.
+    if (m_dvHost)
+        m_dvHost->packet(packet);
+}
+
+void IcomFullControllerWindow::addDvMonitorButton(QGridLayout *grid, int row, int column)
+{
+    m_dvHost = new IcomDvMonitorHost(m_engine, this);
+    auto *b = new QPushButton(tr("DV Monitor…"));
+    b->setObjectName(QStringLiteral("buttonDvMonitor"));
+    grid->addWidget(b, row, column);
+    connect(b, &QPushButton::clicked, m_dvHost, &IcomDvMonitorHost::open);
+}
+
+void IcomFullControllerWindow::addOwnPositionButton(QGridLayout *grid, int row, int column)
+{
+    auto *b = new QPushButton(tr("My Position…"));
+    b->setObjectName(QStringLiteral("buttonGetLocation"));
+    grid->addWidget(b, row, column);
+    connect(b, &QPushButton::clicked, this, [this, b] { openOwnPosition(b); });
+}
+
+void IcomFullControllerWindow::openOwnPosition(QWidget *at)
+{
+    if (!m_ownPosition)
+        m_ownPosition = new IcomOwnPositionPopover(m_engine, this);
+    m_ownPosition->start(at);
+}
 
 void IcomFullControllerWindow::refresh()
 {

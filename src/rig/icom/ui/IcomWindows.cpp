@@ -129,6 +129,7 @@ void WinIC9700_Full_Controller::addModelControls()
     addControl(mems, 0, 1, QStringLiteral("M>VFO"), IcomControl::MemToVfo);
     addControl(mems, 1, 0, QStringLiteral("C1"), IcomControl::CallChannel, 1)->setObjectName(QStringLiteral("pushC1Channel"));
     addControl(mems, 1, 1, QStringLiteral("C2"), IcomControl::CallChannel, 2)->setObjectName(QStringLiteral("pushC2Channel"));
+    addStackEditorButtons(mems, 2, 0);
 
     // Option switches: the engine reads them from the settings as it goes.
     QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 3, 1, 1, 2);
@@ -137,6 +138,8 @@ void WinIC9700_Full_Controller::addModelControls()
                     {"checkAutoRepeater", "IC9700_AutoRepeater", tr("Auto repeater")},
                     {"checkAutoHold", "IC9700_AutoHold", tr("Auto hold")}});
     addKeyEditorButton(settings, 0, 4);
+    addDvMonitorButton(settings, 1, 4);
+    addOwnPositionButton(settings, 2, 4);
     addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
                    {{"checkAutoReference", "IC9700_AutoReference", tr("Auto reference")}});
 }
@@ -163,6 +166,10 @@ void WinIC7610_Full_Controller::addModelControls()
     addControl(vfo, 0, 2, QStringLiteral("A=B"), IcomControl::AtoB);
     addControl(vfo, 0, 3, QStringLiteral("A/B"), IcomControl::Exchange);
     addTuningStep(vfo, 1, 0, 2);
+    auto *qrg = new QPushButton(QStringLiteral("QRG…"));
+    qrg->setObjectName(QStringLiteral("buttonQrg"));
+    vfo->addWidget(qrg, 1, 3);
+    connect(qrg, &QPushButton::clicked, this, &IcomFullControllerWindow::openFrequencyEntry);
 
     QGridLayout *misc = addSection(QStringLiteral("Misc"), tr("Receiver"), 3, 0, 1, 2);
     addKeys(misc, 0, 0, kWinReceiverKeys);
@@ -190,6 +197,7 @@ void WinIC7610_Full_Controller::addModelControls()
     addControl(memories, 0, 2, QStringLiteral("M-CL"), IcomControl::MemClear);
     addControl(memories, 1, 0, QStringLiteral("V>M"), IcomControl::VfoToMem);
     addControl(memories, 1, 1, QStringLiteral("M>V"), IcomControl::MemToVfo);
+    addStackEditorButtons(memories, 2, 0);
 
     // This radio keeps its switches as 0 and 1.
     QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 4, 2);
@@ -326,6 +334,7 @@ void WinIC705_Full_Controller::addModelControls()
                     {"checkAutoHold", "IC705_AutoHold", tr("Auto hold")},
                     {"checkAutoRepeater", "IC705_AutoRepeater", tr("Auto repeater")}});
     addKeyEditorButton(settings, 3, 0);
+    addDvMonitorButton(settings, 3, 1);
     addWeatherPort(settings, 4, 0);
 
     if (runs()) {
@@ -380,30 +389,7 @@ void WinIC7300_Full_Controller::addModelControls()
     auto *qrg = new QPushButton(QStringLiteral("QRG…"));
     qrg->setObjectName(QStringLiteral("buttonQrg"));
     vfo->addWidget(qrg, 1, 4);
-    connect(qrg, &QPushButton::clicked, this, [this] {
-        auto *sheet = new QDialog(this);
-        sheet->setObjectName(QStringLiteral("winQrgInput"));
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        auto *box = new QVBoxLayout(sheet);
-        auto *text = new QLineEdit(sheet);
-        text->setObjectName(QStringLiteral("textQrginput"));
-        auto *both = new QCheckBox(tr("Set VFO A and B (split)"), sheet);
-        both->setChecked(platform::UserDefaults::standard().boolForKey(QStringLiteral("CheckQrgInputWithSplit")));
-        connect(both, &QCheckBox::toggled, sheet, [](bool on) {
-            platform::UserDefaults::standard().setBool(QStringLiteral("CheckQrgInputWithSplit"), on);
-        });
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);
-        box->addWidget(text);
-        box->addWidget(both);
-        box->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, sheet, [this, sheet, text] {
-            // Text that is not a number keeps the sheet open (with a beep).
-            if (enterFrequency(text->text()))
-                sheet->accept();
-        });
-        connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
-        sheet->open();
-    });
+    connect(qrg, &QPushButton::clicked, this, &IcomFullControllerWindow::openFrequencyEntry);
 
     QGridLayout *misc = addSection(QStringLiteral("Misc"), tr("Receiver"), 3, 0, 1, 2);
     addKeys(misc, 0, 0, kWinReceiverKeys.mid(0, 4));
@@ -424,10 +410,13 @@ void WinIC7300_Full_Controller::addModelControls()
     addControl(memories, 0, 0, QStringLiteral("MEM"), IcomControl::Mem);
     addControl(memories, 0, 1, QStringLiteral("M>V"), IcomControl::MemToVfo);
     addMemorySelector(memories, 1, 0);
+    addStackEditorButtons(memories, 3, 0);
 
-    addOptionBoxes(addSection(QStringLiteral("Settings"), tr("Settings"), 4, 1, 1, 2), 0, 0,
+    QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 4, 1, 1, 2);
+    addOptionBoxes(settings, 0, 0,
                    {{"checkSwapFixedEdges", "IC7300_SetFixedEdges", tr("Fixed edges by band")},
                     {"checkAutoHold", "IC7300_AutoHold", tr("Auto hold")}});
+    addKeyEditorButton(settings, 2, 0);
     addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
                    {{"checkAutoReference", "IC7300_AutoReference", tr("Auto reference")}});
 }

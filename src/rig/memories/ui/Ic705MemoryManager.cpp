@@ -17,6 +17,7 @@
 #include "rig/memories/Ic705MemoryCsv.h"
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/Ic705MemoryTable.h"
+#include "rig/memories/ui/IcomMemorySheets.h"
 
 namespace tvk::rig::memories::ic705 {
 
@@ -271,7 +272,8 @@ void Ic705MemoryManager::alert(const QString &text)
 {
     m_lastAlert = text;
     m_status->setText(text);
-    showAlert(this, text, m_alertsShown);
+    if (m_alertsShown)
+        showErrorSheet(this, text);
 }
 
 bool Ic705MemoryManager::saveTo(const QString &path)
@@ -330,16 +332,20 @@ bool Ic705MemoryManager::importCsvFile(const QString &path)
 
 void Ic705MemoryManager::chooseFile(int what)
 {
-    static const char *const titles[] = {"Save Memories", "Load Memories", "Import CSV"};
-    openFileSheet(this, tr(titles[what]), what == 0, what == 2 ? tr("CSV files (*.csv)") : QString(),
-                  [this, what](const QString &f) {
-                      if (what == 0)
-                          saveTo(f);
-                      else if (what == 1)
-                          loadFrom(f);
-                      else
-                          importCsvFile(f);
-                  });
+    if (what == 0) {
+        openFileSheet(this, true, tr("Save Memories"), [this](const QString &f) { saveTo(f); });
+    } else if (what == 1) {
+        openFileSheet(this, false, tr("Load Memories"), [this](const QString &f) { loadFrom(f); });
+    } else {
+        // CSV files only.
+        auto *d = new QFileDialog(this, tr("Import CSV"));
+        d->setFileMode(QFileDialog::ExistingFile);
+        d->setNameFilter(tr("CSV files (*.csv)"));
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->setWindowModality(Qt::WindowModal);
+        connect(d, &QFileDialog::fileSelected, this, [this](const QString &f) { importCsvFile(f); });
+        d->open();
+    }
 }
 
 } // namespace tvk::rig::memories::ic705

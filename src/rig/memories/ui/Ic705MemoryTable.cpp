@@ -8,7 +8,6 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLocale>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
@@ -18,6 +17,7 @@
 
 #include "rig/icom/IcomStatus.h"
 #include "rig/memories/Ic705MemoryCodec.h"
+#include "rig/memories/ui/IcomMemorySheets.h"
 #include "rig/memories/ui/MemoryTableSupport.h"
 
 namespace tvk::rig::memories::ic705 {
@@ -408,29 +408,12 @@ void Ic705ChoiceDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
         QStyledItemDelegate::setModelData(editor, model, index);
 }
 
-Ic705RunSheet::Ic705RunSheet(QWidget *window, const QString &objectName)
-    : QObject(window), m_window(window), m_name(objectName)
-{
-}
+Ic705RunSheet::Ic705RunSheet(QWidget *window) : QObject(window), m_window(window) {}
 
 void Ic705RunSheet::begin(const QString &text, int maximum)
 {
-    if (!m_window)
-        return;
-    if (!m_sheet) {
-        m_sheet = new QProgressDialog(m_window);
-        m_sheet->setObjectName(m_name);
-        m_sheet->setWindowModality(Qt::WindowModal);
-        m_sheet->setCancelButton(nullptr);
-        m_sheet->setMinimumDuration(0);
-        m_sheet->setAutoClose(false);
-        m_sheet->setAutoReset(false);
-    }
-    m_sheet->setLabelText(text);
-    m_sheet->setRange(0, qMax(1, maximum));
-    m_sheet->setValue(0);
-    if (m_window->isVisible())
-        m_sheet->show();
+    if (m_window)
+        showRunSheet(m_sheet, m_window, text, qMax(1, maximum));
 }
 
 void Ic705RunSheet::step(int sent)
@@ -445,18 +428,6 @@ void Ic705RunSheet::end()
         m_sheet->setValue(0);
         m_sheet->hide();
     }
-}
-
-void showAlert(QWidget *window, const QString &text, bool shown)
-{
-    if (!shown || !window)
-        return;
-    auto *box = new QMessageBox(QMessageBox::Warning, QObject::tr("Error:"), QObject::tr("Error:"), QMessageBox::Ok,
-                                window);
-    box->setInformativeText(text);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
 }
 
 void setUpRecordTable(QTableView *table, QAbstractItemModel *model)

@@ -89,7 +89,7 @@ public:
 class Ic705RunSheet : public QObject {
     Q_OBJECT
 public:
-    Ic705RunSheet(QWidget *window, const QString &objectName = QStringLiteral("winProgress"));
+    explicit Ic705RunSheet(QWidget *window);
     void begin(const QString &text, int maximum);
     void step(int sent);
     void end();
@@ -97,13 +97,8 @@ public:
 
 private:
     QPointer<QWidget> m_window;
-    QPointer<QProgressDialog> m_sheet;
-    QString m_name;
+    QProgressDialog *m_sheet = nullptr;  // the window's child
 };
-
-// Shows a warning alert as a sheet ("Error:" and the text) unless alerts are
-// switched off (tests); the text is kept either way.
-void showAlert(QWidget *window, const QString &text, bool shown);
 
 void setUpRecordTable(QTableView *table, QAbstractItemModel *model);
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include "rig/memories/Ic705MemoryBook.h"
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/Ic705MemoryTable.h"
+#include "rig/memories/ui/IcomMemorySheets.h"
 
 namespace tvk::rig::memories::ic705 {
 
@@ -110,7 +110,7 @@ void Ic705ListEditor::finishLayout(QAbstractItemModel *model, bool writeSelected
         m_runButtons << button("buttonWriteSelected", tr("Write Selected"), [this] { writeToRadio(true); });
     row->addStretch();
     const auto choose = [this](bool save) {
-        openFileSheet(this, save ? tr("Save") : tr("Load"), save, QString(),
+        openFileSheet(this, save, save ? tr("Save") : tr("Load"),
                       [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
     };
     button("buttonLoadAll", tr("Load…"), [choose] { choose(false); });
@@ -159,7 +159,8 @@ void Ic705ListEditor::alert(const QString &text)
 {
     m_lastAlert = text;
     m_status->setText(text);
-    showAlert(this, text, m_alertsShown);
+    if (m_alertsShown)
+        showErrorSheet(this, text);
 }
 
 bool Ic705ListEditor::writeFile(const QString &path, const QByteArray &data)

@@ -22,6 +22,7 @@
 #include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
+#include "rig/memories/ui/IcomMemorySheets.h"
 #include "rig/memories/ui/MemoryTableSupport.h"
 
 namespace tvk::rig::memories {
@@ -273,21 +274,9 @@ IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, Icom
             emit m_model->dataChanged(m_model->index(r, 0), m_model->index(r, ColCount - 1));
     });
     connect(&runs, &IcomRunScheduler::runStarted, this, [this](const QString &title, int total) {
-        if (title.isEmpty() || !isVisible())
-            return;
-        if (!m_sheet) {
-            m_sheet = new QProgressDialog(this);
-            m_sheet->setObjectName(QStringLiteral("winProgress"));
-            m_sheet->setWindowModality(Qt::WindowModal);
-            m_sheet->setCancelButton(nullptr);
-            m_sheet->setMinimumDuration(0);
-            m_sheet->setAutoClose(false);
-            m_sheet->setAutoReset(false);
-        }
-        m_sheet->setLabelText(title);
-        m_sheet->setRange(0, total);
-        m_sheet->setValue(0);
-        m_sheet->show();
+        // Only this window's runs show its sheet.
+        if (m_ownTitles.removeOne(title) && !title.isEmpty() && isVisible())
+            showRunSheet(m_sheet, this, title, total);
     });
     connect(&runs, &IcomRunScheduler::progress, this, [this](int sent, int) {
         if (m_sheet && m_sheet->isVisible())
@@ -313,6 +302,7 @@ void IcomMemoryManager::readFromRadio()
         if (self)
             self->runEnded(r);
     };
+    m_ownTitles << run.title;
     m_runs->start(std::move(run));
 }
 
@@ -384,6 +374,7 @@ bool IcomMemoryManager::writeRows(const QList<int> &rows, bool checkB)
             withRecord(self->m_store, written[i], [](auto &m) { m.hasChanged = true; });
         self->runEnded(r);
     };
+    m_ownTitles << run.title;
     m_runs->start(std::move(run));
     return true;
 }
@@ -403,13 +394,8 @@ void IcomMemoryManager::alert(const QString &text)
 {
     m_lastAlert = text;
     m_status->setText(text);
-    if (!m_alertsShown)
-        return;
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Error:"), tr("Error:"), QMessageBox::Ok, this);
-    box->setInformativeText(text);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    if (m_alertsShown)
+        showErrorSheet(this, text);
 }
 
 bool IcomMemoryManager::saveTo(const QString &path)
@@ -458,7 +444,7 @@ void IcomMemoryManager::chooseLoad() { chooseFile(false); }
 
 void IcomMemoryManager::chooseFile(bool save)
 {
-    openFileSheet(this, save ? tr("Save Memory Set") : tr("Load Memory Set"), save, QString(),
+    openFileSheet(this, save, save ? tr("Save Memory Set") : tr("Load Memory Set"),
                   [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
 }
 

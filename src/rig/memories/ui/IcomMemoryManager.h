@@ -107,6 +107,7 @@ private:
     QProgressDialog *m_sheet = nullptr;
     QString m_lastAlert;
     bool m_alertsShown = true;
+    QStringList m_ownTitles;  // runs started here (the editors share the scheduler)
 };
 
 } // namespace tvk::rig::memories

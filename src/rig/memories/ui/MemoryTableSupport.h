@@ -1,16 +1,13 @@
 #pragma once
-// What the memory tables and their windows share: the dragged rows as a
-// table's own drag data, the move itself with its marks and channel numbers,
-// frequencies typed into cells and the file sheets.
+// What the memory tables share: the dragged rows as a table's own drag
+// data, the move itself with its marks and channel numbers, and frequencies
+// typed into cells.
 #include <QByteArray>
 #include <QList>
 #include <QMimeData>
 #include <QModelIndexList>
 
-#include <functional>
 #include <optional>
-
-class QWidget;
 
 namespace tvk::rig::memories {
 
@@ -72,10 +69,5 @@ void moveRecords(QList<M> &list, const QList<int> &s, int d, int firstChannel)
 // Digits with one decimal point and thousands commas (kHz); empty text is 0;
 // nothing for anything else (unreadable text is refused, never taken as 0).
 std::optional<double> kHzFromCell(const QString &text);
-
-// A window-modal file sheet on `window`: a save panel or an open panel
-// (with a name filter when given); `chosen` gets the path.
-void openFileSheet(QWidget *window, const QString &title, bool save, const QString &nameFilter,
-                   std::function<void(const QString &)> chosen);
 
 } // namespace tvk::rig::memories
