@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "rig/core/CivCodec.h"
+#include "rig/icom/IcomProfile.h"
 #include "rig/icom/IcomStatus.h"
 
 namespace tvk::rig::memories::ic705 {
@@ -240,21 +241,7 @@ int bandOf(double f)
 
 QString bandRowName(int band) { return in(band, 1, kBands) ? QString::fromLatin1(kRowNames[band - 1]) : QString(); }
 
-int edgeRangeOf(double f)
-{
-    // Tested in order, so a shared border belongs to the lower range.
-    static const double lowerHalfOpen[] = {30, 1600, 2000, 6000, 8000, 11000, 15000, 20000, 22000, 26000};
-    for (int i = 0; i < 9; ++i)
-        if (f >= lowerHalfOpen[i] && f < lowerHalfOpen[i + 1])
-            return i + 1;
-    if (f >= 26000 && f <= 30000)
-        return 10;
-    static const double upper[] = {30000, 45000, 60000, 74800, 108000, 137000, 200000};
-    for (int i = 0; i < 6; ++i)
-        if (f > upper[i] && f <= upper[i + 1])
-            return 11 + i;
-    return f >= 400000 && f <= 470000 ? 17 : 0;
-}
+int edgeRangeOf(double f) { return icom::scopeEdgeBand(IcomModel::IC705, f); }
 
 QStringList registerLabels()
 {

@@ -4,7 +4,6 @@
 #include <QBoxLayout>
 #include <QBrush>
 #include <QColor>
-#include <QComboBox>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLocale>
@@ -17,6 +16,7 @@
 
 #include "rig/icom/IcomStatus.h"
 #include "rig/memories/Ic705MemoryCodec.h"
+#include "rig/memories/ui/IcomBandStackEditors.h"
 #include "rig/memories/ui/IcomMemorySheets.h"
 #include "rig/memories/ui/MemoryTableSupport.h"
 
@@ -41,9 +41,14 @@ Ic705Column numberColumn(const char *id, const char *title, qint64 M::*p, Ic705C
     const qint64 last = type == Ic705Column::Choice ? choices.size() - 1 : max;
     return {QString::fromLatin1(id), QObject::tr(title), type, choices,
             [p](const M &m) { return QVariant(m.*p); },
-            [p, last](M &m, const QVariant &v) {
+            [p, last, choices](M &m, const QVariant &v) {
                 bool ok = true;
                 const QString t = v.toString().trimmed();
+                // A pop-up hands over its item's text.
+                if (const qsizetype i = choices.indexOf(v.toString()); i >= 0) {
+                    m.*p = i;
+                    return true;
+                }
                 // A cleared number cell stores 0.
                 const qint64 n = t.isEmpty() ? 0 : t.toLongLong(&ok);
                 if (!ok || n < 0 || n > last)
@@ -259,6 +264,8 @@ QVariant Ic705MemoryTableModel::data(const QModelIndex &index, int role) const
                    : QVariant();
     if (role == Qt::UserRole)
         return col.get(m);
+    if (role == kIcomChoicesRole)
+        return col.choices;
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     // A blank channel shows only its number and its blank mark.
@@ -380,34 +387,6 @@ void Ic705MemoryTableModel::reload()
     endResetModel();
 }
 
-QWidget *Ic705ChoiceDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                           const QModelIndex &index) const
-{
-    const auto *m = qobject_cast<const Ic705MemoryTableModel *>(index.model());
-    const QStringList items = m ? m->choices(index.column()) : QStringList();
-    if (items.isEmpty())
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    auto *box = new QComboBox(parent);
-    box->addItems(items);
-    return box;
-}
-
-void Ic705ChoiceDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
-    if (auto *box = qobject_cast<QComboBox *>(editor))
-        box->setCurrentIndex(int(index.data(Qt::UserRole).toLongLong()));
-    else
-        QStyledItemDelegate::setEditorData(editor, index);
-}
-
-void Ic705ChoiceDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    if (auto *box = qobject_cast<QComboBox *>(editor))
-        model->setData(index, QString::number(box->currentIndex()), Qt::EditRole);
-    else
-        QStyledItemDelegate::setModelData(editor, model, index);
-}
-
 Ic705RunSheet::Ic705RunSheet(QWidget *window) : QObject(window), m_window(window) {}
 
 void Ic705RunSheet::begin(const QString &text, int maximum)
@@ -433,7 +412,7 @@ void Ic705RunSheet::end()
 void setUpRecordTable(QTableView *table, QAbstractItemModel *model)
 {
     table->setModel(model);
-    table->setItemDelegate(new Ic705ChoiceDelegate(table));
+    table->setItemDelegate(new IcomChoiceDelegate(table));
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QStyledItemDelegate>
 
 #include <functional>
 
@@ -72,16 +71,6 @@ private:
     QList<Memory9k7> *m_list = nullptr;
     const QList<Ic705Column> *m_columns;
     bool m_callView = false;
-};
-
-// Pop-up editors for the code columns.
-class Ic705ChoiceDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 };
 
 // The window-modal progress sheet of one run: shown as the first frame

@@ -14,6 +14,7 @@
 #include "rig/core/IcomSendQueue.h"
 #include "rig/core/Scheduler.h"
 #include "rig/memories/Ic705MemoryBook.h"
+#include "rig/memories/IcomBandStacks.h"
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/Ic705MemoryTable.h"
 #include "rig/memories/ui/IcomMemorySheets.h"
@@ -64,17 +65,13 @@ bool Ic705EdgeTableModel::setData(const QModelIndex &index, const QVariant &valu
 {
     if (!index.isValid() || role != Qt::EditRole || index.column() < 1 || index.row() >= m_edges.size())
         return false;
-    // 0 clears the edge; a value must lie in the row's own range. Negative
-    // numbers are refused (they would read as "cleared" and then be sent).
-    const auto kHz = kHzFromCell(value.toString());
-    if (!kHz || (*kHz != 0.0 && edgeRangeOf(*kHz) != index.row() + 1)) {
+    // 0 clears the edge; a value must lie in the row's own range; negative or
+    // unreadable text is refused.
+    if (editEdge(IcomModel::IC705, m_edges[index.row()], index.row(), index.column() - 1, value.toString()) ==
+        EdgeEdit::Refused) {
         QApplication::beep();
         return false;
     }
-    QList<double> &a = m_edges[index.row()].frequencyArray;
-    while (a.size() < 8)
-        a << 0.0;
-    a[index.column() - 1] = *kHz;
     emit dataChanged(index, index);
     return true;
 }

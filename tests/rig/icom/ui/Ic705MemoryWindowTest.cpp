@@ -22,6 +22,7 @@
 #include "rig/memories/Ic705MemoryCodec.h"
 #include "rig/memories/Ic705MemoryCsv.h"
 #include "rig/memories/IcomMemoryStore.h"
+#include "rig/memories/ui/IcomBandStackEditors.h"
 #include "rig/memories/ui/Ic705MemoryDesk.h"
 #include "rig/memories/ui/Ic705MemoryManager.h"
 #include "rig/memories/ui/Ic705MemoryTable.h"
@@ -34,6 +35,7 @@ namespace {
 
 using test::FakeCivRadio;
 using namespace memories::ic705;
+using memories::kIcomChoicesRole;
 using memories::Memory9k7;
 
 class Ic705MemoryWindowTest : public rigtest::FakeRadioLinkTest {
@@ -134,6 +136,12 @@ TEST_F(Ic705MemoryWindowTest, managerReadsEditsWritesAndKeepsGroups)
     EXPECT_TRUE(model->setData(model->index(5, name), QStringLiteral("DB0ABC Relais West"), Qt::EditRole));
     EXPECT_EQ(cell(5, "name"), QStringLiteral("DB0ABC Relais We"));
     EXPECT_TRUE(model->index(5, 0).data(Qt::BackgroundRole).isValid()) << "the changed mark";
+    // Pop-up cells take their item's text; the choices come with the cell.
+    const int mode = model->column(QStringLiteral("modeIdxA")), tone = model->column(QStringLiteral("rptrToneIdxA"));
+    EXPECT_EQ(model->index(5, mode).data(kIcomChoicesRole).toStringList().size(), 10);
+    EXPECT_TRUE(model->setData(model->index(5, mode), QStringLiteral("FM"), Qt::EditRole));
+    EXPECT_FALSE(model->setData(model->index(5, tone), QStringLiteral("50"), Qt::EditRole)) << "no 51st tone";
+    EXPECT_EQ(cell(5, "rptrToneIdxA"), QStringLiteral("88.5"));
 
     // The list now names group 3; written to group 7 only after "Yes".
     mgr->setGroup(7);
