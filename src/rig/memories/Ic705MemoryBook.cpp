@@ -1,5 +1,7 @@
 #include "rig/memories/Ic705MemoryBook.h"
 
+#include "rig/memories/ArchivedRecords.h"
+
 #include <QDebug>
 
 #include <cmath>
@@ -40,20 +42,7 @@ std::optional<QList<T>> listFrom(const QByteArray &data, int count)
         qWarning().noquote() << "Error:" << error;
         return std::nullopt;
     }
-    bool ok = false;
-    const std::vector<platform::ArchiveDecoder> entries = root->listEntries({T::archiveClass()}, &ok);
-    if (!ok || int(entries.size()) != count)
-        return std::nullopt;
-    QList<T> out;
-    for (const platform::ArchiveDecoder &d : entries) {
-        if (d.className() != T::archiveClass())
-            return std::nullopt;
-        std::optional<T> t = T::initWithCoder(d);
-        if (!t)
-            return std::nullopt;
-        out << *t;
-    }
-    return out;
+    return exactRecords<T>(*root, count);
 }
 
 } // namespace
