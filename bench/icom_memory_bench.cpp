@@ -2,13 +2,15 @@
 // decoded, the largest IC-7300 set saved and loaded, and the run times of the
 // scheduler against its pacing (the 101-channel read on the run clock), the
 // band-stack and edge sets saved and loaded with their gate, D-STAR reports
-// into the monitor's full lists; the IC-705: 100 CSV rows imported and a
-// group of 100 saved and loaded.
+// into the monitor's full lists, the IC-9700's band and satellite memory sets
+// saved and loaded, and its satellite write run built; the IC-705: 100 CSV
+// rows imported and a group of 100 saved and loaded.
 #include "BenchMain.h"
 #include "rig/core/Scheduler.h"
 #include "rig/icom/IcomDstar.h"
 #include "rig/memories/Ic705MemoryBook.h"
 #include "rig/memories/Ic705MemoryCsv.h"
+#include "rig/memories/Icom9700MemoryRuns.h"
 #include "rig/memories/IcomBandStacks.h"
 #include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemorySet.h"
@@ -109,6 +111,46 @@ void BM_Ic705GroupSaveAndLoad(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Ic705GroupSaveAndLoad)->Unit(benchmark::kMillisecond);
+
+QList<Memory9k7> band9700(int n, qint64 band)
+{
+    QList<Memory9k7> list;
+    for (int c = 1; c <= n; ++c) {
+        Memory9k7 m;
+        m.bandIndex = band;
+        m.channel = c;
+        m.isClear = false;
+        m.frequencyA = 435000.0 + c * 12.5;
+        m.frequencyB = 145900.0 + c;
+        m.name = QStringLiteral("RPT%1").arg(c);
+        m.csUR1 = QStringLiteral("CQCQCQ");
+        list << m;
+    }
+    return list;
+}
+
+// The IC-9700's 107-channel band set (range 0) and 99 satellite memories (1).
+void BM_Set9700SaveAndLoad(benchmark::State &state)
+{
+    const int band = state.range(0) ? 0 : 2;
+    const QList<Memory9k7> list = band9700(band ? 107 : 99, band);
+    for (auto _ : state) {
+        auto back = memorySet9700FromData(memorySet9700Data(list), band);
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_Set9700SaveAndLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// All 99 satellite memories (both halves) as one write run.
+void BM_Write9700SatRun(benchmark::State &state)
+{
+    const QList<Memory9k7> list = band9700(99, 0);
+    for (auto _ : state) {
+        auto run = writeMemoriesRun9700(0xA2, list, true);
+        benchmark::DoNotOptimize(run);
+    }
+}
+BENCHMARK(BM_Write9700SatRun)->Unit(benchmark::kMicrosecond);
 
 class NullQueue : public rig::IcomSendQueue {
 public:

@@ -1,15 +1,17 @@
-// Memory-set files of the IC-7300 and IC-7610 managers and the band-stack
-// and scope-edge sets: any bytes, as a file chosen in the open panel would
-// give them.
+// Memory-set files of the IC-7300 and IC-7610 managers, of the IC-9700's
+// band and satellite editors, the IC-705's group, call-channel, register and
+// edge lists, and the band-stack and scope-edge sets: any
+// bytes, as a file chosen in the open panel would give them. A loaded
+// IC-9700 memory set must also be writable as frames.
 #include <cstddef>
 #include <cstdint>
 
 #include <QByteArray>
 
-#include "rig/memories/IcomMemoryCodec.h"
-
 #include "rig/memories/Ic705MemoryBook.h"
+#include "rig/memories/Icom9700MemoryRuns.h"
 #include "rig/memories/IcomBandStacks.h"
+#include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemorySet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -33,6 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (e.frequencyArray.size() != 8)
                 __builtin_trap();
         (void)ic705::edgeListData(*l);
+    }
+    for (int band = 0; band <= 3; ++band) {
+        if (auto l = memorySet9700FromData(bytes, band)) {
+            if (l->size() != (band ? 107 : 99))
+                __builtin_trap();
+            (void)writeMemoriesRun9700(0xA2, *l, band == 0);
+            (void)memorySet9700Data(*l);
+        }
     }
     // Band-stack and edge sets: a load gives the records or an alert, never both.
     if (auto l = bandStackSet7300FromData(bytes); l.value)

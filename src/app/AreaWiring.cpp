@@ -106,6 +106,7 @@
 #include "rig/core/TrcvrMaster.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/ui/IcomWindows.h"
+#include "rig/elecraft/ui/WinK4_Full_Controller.h"
 #include "rig/scope/ui/IcomScopeFeeder.h"
 #include "rig/keyer/MicroHam.h"
 #include "rig/keyer/RC28.h"
@@ -1060,6 +1061,8 @@ void installAreaWindows(AppDelegate &d)
     // The "-Ctrl" Icom models run on the full-control engine, each with its window.
     rig::icom::installIcomEngine();
     rig::icom::ui::installIcomWindows();
+    // "K4-Ctrl": the K4 engine with its window.
+    rig::elecraft::ui::installK4Window();
     rig::scope::ui::installScopeWindows();
     // The Club Log client of the whole program: sends the logbook's queue and
     // shows its progress in the logging window.

@@ -62,37 +62,39 @@ Ic705MemoryBook::Ic705MemoryBook(QObject *parent)
     }
 }
 
-void Ic705MemoryBook::gotMemory(const QByteArray &p)
+bool Ic705MemoryBook::gotMemory(const QByteArray &p)
 {
     if (p.size() < 2 || quint8(p[0]) != 0x1A)
-        return;
+        return false;
     if (quint8(p[1]) == 0x00) {
         std::optional<Memory9k7> m = memoryFromReply(p);
         if (!m)
-            return;
+            return false;
         if (m_selectPushed && !m_managerReading) {
             emit memoryForControls(*m);
-            return;
+            return true;
         }
         QList<Memory9k7> &list = m->group == kCallGroup ? m_calls : m_group;
         if (m->channel < 0 || m->channel >= list.size()) {
             qWarning().noquote() << (m->group == kCallGroup ? "Error Call -" : "Error -") << m->channel
                                  << "kann nicht sein";
             emit memoryDropped(int(m->group), int(m->channel));
-            return;
+            return true;
         }
         list[m->channel] = *m;
         emit memoryArrived(int(m->group), int(m->channel));
+        return true;
     } else if (quint8(p[1]) == 0x01) {
         const std::optional<BandRegister9700> r = registerFromReply(p);
         if (!r)
-            return;
+            return false;
         Memory9k7 &slot = m_registers[(r->band - 1) * 3 + r->reg - 1];
         const QString label = slot.name;
         slot = r->record;
         slot.name = label;
         emit registerArrived(r->band, r->reg);
     }
+    return false;
 }
 
 void Ic705MemoryBook::gotEdges(const QByteArray &packet)

@@ -35,8 +35,9 @@ public:
     // panel's selectors asked in between.
     void setManagerReading(bool on) { m_managerReading = on; }
 
-    // Engine hand-offs: the whole packet, command first.
-    void gotMemory(const QByteArray &packet);
+    // Engine hand-offs: the whole packet, command first. True when a memory
+    // channel reply was taken (a cut-short one is no answer).
+    bool gotMemory(const QByteArray &packet);
     void gotEdges(const QByteArray &packet);
 
 signals:

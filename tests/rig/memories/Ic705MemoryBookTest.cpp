@@ -119,7 +119,8 @@ TEST(Ic705MemoryBookTest, repliesGoToTheListsOrToThePanel)
         return QByteArray("\x1A\x00", 2) + char(group / 100) + char(((group % 100 / 10) << 4) | group % 10) +
                char(0) + char(((channel / 10) << 4) | channel % 10) + char(0xFF);
     };
-    book.gotMemory(reply(5, 99));
+    EXPECT_TRUE(book.gotMemory(reply(5, 99)));
+    EXPECT_FALSE(book.gotMemory(reply(5, 98) + QByteArray(23, '\0'))) << "cut short: no answer";
     book.gotMemory(reply(100, 3));
     book.gotMemory(reply(100, 4));  // no fifth call channel
     EXPECT_EQ(arrived.count(), 2);

@@ -41,9 +41,22 @@ void FakeCivRadio::answer(const QByteArray &body)
 {
     if (!answers)
         return;
+    if (dropAnswers > 0) {
+        --dropAnswers;
+        return;
+    }
+    QByteArray data = body;
+    if (truncateAnswers > 0) {
+        --truncateAnswers;
+        data.truncate(std::max<qsizetype>(1, data.size() / 2));
+    }
     QByteArray f("\xFE\xFE\xE0", 3);
-    f.append(char(address)).append(body).append(char(0xFD));
-    reply(f);
+    f.append(char(address)).append(data).append(char(0xFD));
+    for (int i = 0; i < (duplicateAnswers ? 2 : 1); ++i) {
+        if (answerTap)
+            answerTap(f);
+        reply(f);
+    }
 }
 
 void FakeCivRadio::turnDial(double kHz)
@@ -446,6 +459,8 @@ void FakeCivRadio::storeOrAnswer(quint8 c, QMap<QByteArray, QByteArray> &store, 
     if (data.size() < keyLength)
         return ng();
     const QByteArray key = data.left(keyLength);
+    if (data.size() > keyLength && refusedKeys.contains(key))
+        return ng();
     if (data.size() == keyLength) {
         QByteArray b(1, char(c));
         b.append(rest.at(0)).append(key).append(store.value(key, QByteArray(1, char(0xFF))));

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 namespace tvk::test {
 
@@ -88,6 +89,20 @@ public:
     static QByteArray bcd(double kHz, int bytes);
     static double fromBcd(const QByteArray &bytes);
     QString stateJson() const override;
+
+    // Faults for the transfer runs: writes to these keys (the bytes that name
+    // the channel, register or edge) are answered FA and not kept; the next
+    // `dropAnswers` answers are lost; while `duplicateAnswers` each answer
+    // goes out twice; the next `truncateAnswers` answers lose the back half
+    // of their data (the FD stays).
+    QList<QByteArray> refusedKeys;
+    int dropAnswers = 0;
+    bool duplicateAnswers = false;
+    int truncateAnswers = 0;
+    // Every answer frame as it goes out, also with no link served.
+    std::function<void(const QByteArray &)> answerTap;
+    // Bytes from the program handed over in-process (no link).
+    void takeBytes(const QByteArray &bytes) { onBytes(bytes); }
 
 protected:
     void onBytes(const QByteArray &bytes) override;

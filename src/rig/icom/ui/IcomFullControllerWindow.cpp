@@ -203,6 +203,9 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
         if (m_engine && m_sMeter)
             m_sMeter->setLevel(m_engine->state().pttIsOn ? m_engine->state().txMeter : m_engine->state().sMeter);
     });
+    const auto placed = [this] { ++m_placedReplies; };
+    connect(m_store.get(), &memories::IcomMemoryStore::memoryArrived, this, placed);
+    connect(m_store.get(), &memories::IcomMemoryStore::satMemoryArrived, this, placed);
     connect(m_store.get(), &memories::IcomMemoryStore::registersOffered, this,
             &IcomFullControllerWindow::showBandStackChoice);
     m_bandStackWait = new QTimer(this);
@@ -573,47 +576,17 @@ void IcomFullControllerWindow::setTrxTime()
 QGridLayout *IcomFullControllerWindow::addSection(const QString &name, const QString &title, int row, int column,
                                                   int rowSpan, int columnSpan)
 {
-    auto *holder = new QWidget;
-    auto *line = new QHBoxLayout(holder);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(2);
-    auto *box = new QGroupBox(title);
-    box->setObjectName(QStringLiteral("box") + name);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(4, 4, 4, 4);
-    auto *content = new QWidget;
-    auto *grid = new QGridLayout(content);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(3);
-    boxLayout->addWidget(content);
-    auto *out = new QPushButton(QStringLiteral("⇱"));
-    out->setObjectName(QStringLiteral("buttonPop") + name);
-    out->setToolTip(tr("Pop out"));
-    out->setFixedWidth(24);
-    line->addWidget(box, 1);
-    line->addWidget(out, 0, Qt::AlignTop);
     // The level panel opens beside its button on the radios whose Level box
     // is tall; everything else opens above.
     const bool right = name == u"Level" && (m_model == IcomModel::IC9700 || m_model == IcomModel::IC7610);
-    auto *popover = new IcomPopover(box, content, this, right ? IcomPopover::Edge::Right : IcomPopover::Edge::Above);
-    popover->setObjectName(QStringLiteral("popover") + name);
-    m_popovers << popover;
-    m_popoverButtons << out;
+    const PopoverSection s =
+        makePopoverSection(this, name, title, &m_popoverButtons, right ? IcomPopover::Edge::Right : IcomPopover::Edge::Above);
+    m_popovers << s.popover;
+    m_popoverButtons << s.button;
     m_sectionNames << name;
-    m_sectionGrids.insert(name, grid);
-    connect(out, &QPushButton::clicked, this, [popover, out] { popover->popOut(out); });
-    // While a section is out only its own button stays enabled; no other
-    // control changes.
-    connect(popover, &IcomPopover::poppedOut, this, [this, out] {
-        for (QPushButton *b : std::as_const(m_popoverButtons))
-            b->setEnabled(b == out);
-    });
-    connect(popover, &IcomPopover::closed, this, [this] {
-        for (QPushButton *b : std::as_const(m_popoverButtons))
-            b->setEnabled(true);
-    });
-    m_sectionsGrid->addWidget(holder, row, column, rowSpan, columnSpan);
-    return grid;
+    m_sectionGrids.insert(name, s.grid);
+    m_sectionsGrid->addWidget(s.holder, row, column, rowSpan, columnSpan);
+    return s.grid;
 }
 
 QGridLayout *IcomFullControllerWindow::sectionGrid(const QString &name) const { return m_sectionGrids.value(name); }
@@ -973,8 +946,13 @@ QList<QByteArray> IcomFullControllerWindow::sliderQueries()
 
 void IcomFullControllerWindow::gotMemory(const QByteArray &packet)
 {
+    const int placed = m_placedReplies;
     m_store->gotMemory(packet);
-    if (m_runs)
+    // A channel reply cut short is no answer (the store leaves the channel as
+    // it was); other replies count as they come.
+    const bool channel = packet.size() >= 2 && quint8(packet[0]) == 0x1A
+                         && (quint8(packet[1]) == 0x00 || quint8(packet[1]) == 0x07);
+    if (m_runs && (!channel || m_placedReplies != placed))
         m_runs->noteReply(packet);
 }
 

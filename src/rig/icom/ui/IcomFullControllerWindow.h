@@ -264,6 +264,7 @@ private:
     std::unique_ptr<IcomScopeHost> m_scopeHost;
     IcomDvMonitorHost *m_dvHost = nullptr;
     IcomOwnPositionPopover *m_ownPosition = nullptr;
+    int m_placedReplies = 0;  // channel replies the store took
 };
 
 } // namespace tvk::rig::icom::ui

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "platform/UserDefaults.h"
 #include "rig/core/RigServices.h"
 #include "rig/icom/IcomStatus.h"
@@ -17,6 +19,9 @@
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/Ic705MemoryDesk.h"
+#include "rig/memories/ui/Icom9700MemoryEditor.h"
+#include "rig/memories/ui/Icom9700MemorySelector.h"
+#include "rig/memories/ui/IcomQuickMemoryPanel.h"
 
 namespace tvk::rig::icom::ui {
 
@@ -127,9 +132,31 @@ void WinIC9700_Full_Controller::addModelControls()
     QGridLayout *mems = addSection(QStringLiteral("Mems"), tr("Memories"), 3, 0);
     addControl(mems, 0, 0, QStringLiteral("MEM"), IcomControl::Mem);
     addControl(mems, 0, 1, QStringLiteral("M>VFO"), IcomControl::MemToVfo);
-    addControl(mems, 1, 0, QStringLiteral("C1"), IcomControl::CallChannel, 1)->setObjectName(QStringLiteral("pushC1Channel"));
-    addControl(mems, 1, 1, QStringLiteral("C2"), IcomControl::CallChannel, 2)->setObjectName(QStringLiteral("pushC2Channel"));
+    QAbstractButton *c1 = addControl(mems, 1, 0, QStringLiteral("C1"), IcomControl::CallChannel, 1);
+    QAbstractButton *c2 = addControl(mems, 1, 1, QStringLiteral("C2"), IcomControl::CallChannel, 2);
+    c1->setObjectName(QStringLiteral("pushC1Channel"));
+    c2->setObjectName(QStringLiteral("pushC2Channel"));
     addStackEditorButtons(mems, 2, 0);
+    m_selector = new memories::Icom9700MemorySelector(*engine(), store(), *runs());
+    mems->addWidget(m_selector, 5, 0, 1, 2);
+    connect(m_selector, &memories::Icom9700MemorySelector::satelliteModeShown, this, [c1, c2](bool satellite) {
+        c1->setVisible(!satellite);
+        c2->setVisible(!satellite);
+    });
+    const QList<std::tuple<const char *, QString, int>> editors = {{"buttonEdit2mMems", tr("2m…"), 1},
+                                                                   {"buttonEdit70cmMems", tr("70cm…"), 2},
+                                                                   {"buttonEdit23cmMems", tr("23cm…"), 3},
+                                                                   {"buttonEditSatMems", tr("SAT…"), 0}};
+    for (int i = 0; i < int(editors.size()); ++i) {
+        const auto &[name, title, band] = editors[i];
+        auto *b = new QPushButton(title);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tr("Edit the radio's memories"));
+        mems->addWidget(b, 3 + i / 2, i % 2);
+        connect(b, &QPushButton::clicked, this, [this, band = band] { openMemoryEditor(band); });
+    }
+    addSection(QStringLiteral("QuickMem"), tr("Quick memories"), 4, 0, 1, 3)
+        ->addWidget(new memories::IcomQuickMemoryPanel(*engine()), 0, 0);
 
     // Option switches: the engine reads them from the settings as it goes.
     QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 3, 1, 1, 2);
@@ -142,6 +169,24 @@ void WinIC9700_Full_Controller::addModelControls()
     addOwnPositionButton(settings, 2, 4);
     addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
                    {{"checkAutoReference", "IC9700_AutoReference", tr("Auto reference")}});
+}
+
+void WinIC9700_Full_Controller::openMemoryEditor(int band)
+{
+    band = qBound(0, band, 3);
+    if (!engine() || !runs())
+        return;
+    auto *&editor = m_editors[band];
+    if (!editor) {
+        editor = new memories::Icom9700MemoryEditor(band, *engine(), store(), *runs(), this);
+        // A read clears the memory selector's claim on the replies first.
+        connect(editor, &memories::Icom9700MemoryEditor::readStarting, engine(), &IcomEngine::clearSelectMemoryPushed);
+        connect(editor, &memories::Icom9700MemoryEditor::readStarting, m_selector,
+                &memories::Icom9700MemorySelector::releaseReplies);
+    }
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
 }
 
 WinIC7610_Full_Controller::WinIC7610_Full_Controller(IcomEngine &engine, QWidget *parent)
@@ -359,8 +404,10 @@ void WinIC705_Full_Controller::gotMemory(const QByteArray &packet)
     // The band switch takes the registers it asked for.
     const bool forBandSwitch = packet.size() >= 2 && quint8(packet[1]) == 0x01 && store().bandSwitchPending();
     IcomFullControllerWindow::gotMemory(packet);
-    if (m_desk && !forBandSwitch)
-        m_desk->gotMemory(packet);
+    // The store keeps no IC-705 channels: a channel reply the desk took is
+    // the run's answer.
+    if (m_desk && !forBandSwitch && m_desk->gotMemory(packet) && runs())
+        runs()->noteReply(packet);
 }
 
 void WinIC705_Full_Controller::gotEdges(const QByteArray &packet)
@@ -411,6 +458,8 @@ void WinIC7300_Full_Controller::addModelControls()
     addControl(memories, 0, 1, QStringLiteral("M>V"), IcomControl::MemToVfo);
     addMemorySelector(memories, 1, 0);
     addStackEditorButtons(memories, 3, 0);
+    // Below the selector, its "Memory Manager…" key and the stack keys.
+    memories->addWidget(new rig::memories::IcomQuickMemoryPanel(*engine()), 4, 0, 1, 2);
 
     QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 4, 1, 1, 2);
     addOptionBoxes(settings, 0, 0,

@@ -76,7 +76,7 @@ void Ic705MemoryDesk::addPanel(QGridLayout *grid, int row)
     });
 }
 
-void Ic705MemoryDesk::gotMemory(const QByteArray &packet) { m_book->gotMemory(packet); }
+bool Ic705MemoryDesk::gotMemory(const QByteArray &packet) { return m_book->gotMemory(packet); }
 void Ic705MemoryDesk::gotEdges(const QByteArray &packet) { m_book->gotEdges(packet); }
 
 Ic705MemoryManager *Ic705MemoryDesk::openMemoryManager()

@@ -39,7 +39,8 @@ public:
     Ic705MemoryBook &book() const { return *m_book; }
     // The selectors and the three openers, into a panel section.
     void addPanel(QGridLayout *grid, int row);
-    void gotMemory(const QByteArray &packet);
+    // True when a memory channel reply was taken.
+    bool gotMemory(const QByteArray &packet);
     void gotEdges(const QByteArray &packet);
 
     Ic705MemoryManager *openMemoryManager();

@@ -18,7 +18,7 @@
 #include "rig/memories/Ic705MemoryCodec.h"
 #include "rig/memories/ui/IcomBandStackEditors.h"
 #include "rig/memories/ui/IcomMemorySheets.h"
-#include "rig/memories/ui/MemoryTableSupport.h"
+#include "rig/memories/ui/IcomMemoryTable.h"
 
 namespace tvk::rig::memories::ic705 {
 
@@ -84,7 +84,7 @@ Ic705Column freqColumn(const char *id, const char *title, double M::*p)
     return {QString::fromLatin1(id), QObject::tr(title), Ic705Column::Freq, {},
             [p](const M &m) { return QVariant(m.*p); },
             [p](M &m, const QVariant &v) {
-                const auto kHz = kHzFromCell(v.toString());
+                const auto kHz = memoryKHzFromText(v.toString());
                 if (!kHz)
                     return false;
                 m.*p = *kHz;
@@ -190,11 +190,6 @@ const QList<Ic705Column> &registerColumns()
     return cols;
 }
 
-QString kHzText(double kHz)
-{
-    return kHz > 0.0 ? QLocale(QLocale::English, QLocale::UnitedStates).toString(kHz, 'f', 3) : QString();
-}
-
 } // namespace
 
 Ic705MemoryTableModel::Ic705MemoryTableModel(Kind kind, QObject *parent)
@@ -252,11 +247,8 @@ QVariant Ic705MemoryTableModel::data(const QModelIndex &index, int role) const
     const Ic705Column &col = (*m_columns)[index.column()];
     if (role == Qt::FontRole)
         return QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (role == Qt::BackgroundRole && col.type == Ic705Column::Channel && m.hasChanged) {
-        QColor orange(255, 149, 0);
-        orange.setAlphaF(0.3);
-        return QBrush(orange);
-    }
+    if (role == Qt::BackgroundRole && col.type == Ic705Column::Channel && m.hasChanged)
+        return memoryChangedBrush();
     const bool hidden = m.isClear && m_kind == Memories && col.id != u"isClear";
     if (role == Qt::CheckStateRole)
         return col.type == Ic705Column::Check && !hidden
@@ -277,7 +269,7 @@ QVariant Ic705MemoryTableModel::data(const QModelIndex &index, int role) const
         return m_callView ? callChannelName(index.row())
                           : QStringLiteral("%1").arg(v.toLongLong(), 2, 10, QLatin1Char('0'));
     case Ic705Column::Freq:
-        return kHzText(v.toDouble());
+        return memoryKHzText(v.toDouble());
     case Ic705Column::Choice: {
         const qint64 i = v.toLongLong();
         // A value the radio reported outside the table, or an import's -1.
@@ -345,7 +337,10 @@ bool Ic705MemoryTableModel::reArrange(QList<int> s, int d)
     if (d > s.first() && d < s.last())
         return true;
     beginResetModel();
-    moveRecords(*m_list, s, d, 0);
+    moveMemoryRecords(*m_list, s, d);
+    // The IC-705 counts its channels from 0.
+    for (qsizetype i = 0; i < m_list->size(); ++i)
+        (*m_list)[i].channel = i;
     endResetModel();
     return true;
 }
@@ -353,9 +348,14 @@ bool Ic705MemoryTableModel::reArrange(QList<int> s, int d)
 QMimeData *Ic705MemoryTableModel::mimeData(const QModelIndexList &indexes) const
 {
     QList<int> rows;
-    std::unique_ptr<QMimeData> data(rowsMimeData(mimeType(), indexes, &rows));
+    for (const QModelIndex &i : indexes)
+        rows << i.row();
     // The last channel never moves; the call channels are not reordered.
-    return rows.contains(kChannels - 1) || m_callView ? nullptr : data.release();
+    if (rows.contains(kChannels - 1) || m_callView)
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(mimeType(), memoryRowsData(quintptr(this), rows));
+    return data;
 }
 
 bool Ic705MemoryTableModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
@@ -372,7 +372,7 @@ bool Ic705MemoryTableModel::dropMimeData(const QMimeData *data, Qt::DropAction a
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
     const int drop = row >= 0 ? row : parent.row();
-    const auto rows = rowsFromMimeData(data, mimeType(), rowCount());
+    const auto rows = memoryRowsFromData(data->data(mimeType()), quintptr(this), rowCount());
     if (!rows)
         return false;
     if (!reArrange(*rows, drop))

@@ -11,7 +11,6 @@
 #include <functional>
 
 #include "rig/memories/IcomMemoryRecords.h"
-#include "rig/memories/ui/MemoryTableSupport.h"
 
 class QBoxLayout;
 class QPushButton;

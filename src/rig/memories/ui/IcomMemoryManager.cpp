@@ -1,40 +1,23 @@
 #include "rig/memories/ui/IcomMemoryManager.h"
 
 #include <QApplication>
-#include <QBrush>
-#include <QColor>
-#include <QFile>
-#include <QFileDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLocale>
-#include <QMessageBox>
 #include <QMimeData>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
-#include "platform/AtomicFile.h"
 #include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
-#include "rig/memories/ui/IcomMemorySheets.h"
-#include "rig/memories/ui/MemoryTableSupport.h"
+#include "rig/memories/ui/IcomMemoryTable.h"
 
 namespace tvk::rig::memories {
 
 namespace {
 
 enum Column { ColChannel, ColClear, ColName, ColFreqA, ColSplit, ColFreqB, ColCount };
-
-QString kHzText(double kHz)
-{
-    return kHz > 0.0 ? QLocale(QLocale::English, QLocale::UnitedStates).toString(kHz, 'f', 3) : QString();
-}
 
 // Calls f with the record of the row, whichever class the radio keeps.
 template <class F>
@@ -92,11 +75,8 @@ QVariant IcomMemoryTableModel::data(const QModelIndex &index, int role) const
     auto &store = const_cast<IcomMemoryStore &>(m_store);
     return withRecord(store, index.row(), [&](auto &m) -> QVariant {
         const int c = index.column();
-        if (role == Qt::BackgroundRole && c == ColChannel && m.hasChanged) {
-            QColor orange(255, 149, 0);
-            orange.setAlphaF(0.3);
-            return QBrush(orange);
-        }
+        if (role == Qt::BackgroundRole && c == ColChannel && m.hasChanged)
+            return memoryChangedBrush();
         if (role == Qt::CheckStateRole) {
             if (c == ColClear)
                 return m.isClear ? Qt::Checked : Qt::Unchecked;
@@ -113,9 +93,9 @@ QVariant IcomMemoryTableModel::data(const QModelIndex &index, int role) const
         case ColName:
             return m.name;
         case ColFreqA:
-            return kHzText(m.frequencyA);
+            return memoryKHzText(m.frequencyA);
         case ColFreqB:
-            return kHzText(m.frequencyB);
+            return memoryKHzText(m.frequencyB);
         default:
             return {};
         }
@@ -134,16 +114,25 @@ bool IcomMemoryTableModel::reArrange(QList<int> s, int d)
         return true;
     beginResetModel();
     if (m_store.model() == IcomModel::IC7610)
-        moveRecords(m_store.memories7610(), s, d, 1);
+        moveMemoryRecords(m_store.memories7610(), s, d);
     else
-        moveRecords(m_store.memories7300(), s, d, 1);
+        moveMemoryRecords(m_store.memories7300(), s, d);
     endResetModel();
     return true;
 }
 
 QMimeData *IcomMemoryTableModel::mimeData(const QModelIndexList &indexes) const
 {
-    return rowsMimeData(mimeType(), indexes);
+    QList<int> rows;
+    for (const QModelIndex &i : indexes)
+        if (!rows.contains(i.row()))
+            rows << i.row();
+    QByteArray bytes;
+    for (int r : rows)
+        bytes += QByteArray::number(r) + ' ';
+    auto *data = new QMimeData;
+    data->setData(mimeType(), bytes.trimmed());
+    return data;
 }
 
 bool IcomMemoryTableModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
@@ -152,11 +141,16 @@ bool IcomMemoryTableModel::dropMimeData(const QMimeData *data, Qt::DropAction ac
     if (!data || action != Qt::MoveAction || !data->hasFormat(mimeType()))
         return false;
     const int drop = row >= 0 ? row : parent.isValid() ? parent.row() : rowCount();
+    QList<int> rows;
     // Only rows of this table, as this table wrote them.
-    const auto rows = rowsFromMimeData(data, mimeType(), rowCount());
-    if (!rows)
-        return false;
-    if (!reArrange(*rows, drop)) {
+    for (const QByteArray &t : data->data(mimeType()).split(' ')) {
+        bool ok = false;
+        const int r = t.toInt(&ok);
+        if (!ok || r < 0 || r >= rowCount())
+            return false;
+        rows << r;
+    }
+    if (!reArrange(rows, drop)) {
         QApplication::beep();
         return false;
     }
@@ -194,7 +188,7 @@ bool IcomMemoryTableModel::setData(const QModelIndex &index, const QVariant &val
             break;
         case ColFreqA:
         case ColFreqB: {
-            const auto kHz = kHzFromCell(value.toString());
+            const auto kHz = memoryKHzFromText(value.toString());
             if (!kHz)
                 return false;
             (index.column() == ColFreqA ? m.frequencyA : m.frequencyB) = *kHz;
@@ -219,23 +213,13 @@ void IcomMemoryTableModel::reload()
 
 IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, IcomMemoryStore &store,
                                      IcomRunScheduler &runs, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_modelId(model), m_queue(queue), m_store(store), m_runs(&runs)
+    : IcomMemoryWindow(parent), m_modelId(model), m_queue(queue), m_store(store), m_runs(&runs)
 {
     setObjectName(QStringLiteral("winMemories"));
     setWindowTitle(model == IcomModel::IC7610 ? tr("IC-7610 Memories") : tr("IC-7300 Memories"));
-    auto *layout = new QVBoxLayout(this);
     m_model = new IcomMemoryTableModel(store, this);
-    m_table = new QTableView;
+    m_table = makeMemoryTable(m_model);
     m_table->setObjectName(QStringLiteral("tableInternalMemories"));
-    m_table->setModel(m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setDragEnabled(true);
-    m_table->setAcceptDrops(true);
-    m_table->setDropIndicatorShown(true);
-    m_table->setDragDropMode(QAbstractItemView::InternalMove);
-    m_table->setDefaultDropAction(Qt::MoveAction);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setColumnWidth(ColName, 120);
     m_table->setColumnWidth(ColFreqA, 140);
@@ -246,26 +230,7 @@ IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, Icom
     // The IC-7610 keeps no second VFO in a channel.
     m_table->setColumnHidden(ColSplit, model == IcomModel::IC7610);
     m_table->setColumnHidden(ColFreqB, model == IcomModel::IC7610);
-    layout->addWidget(m_table);
-    auto *row = new QHBoxLayout;
-    const auto button = [&](const char *name, const QString &text, auto slot) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(QString::fromLatin1(name));
-        connect(b, &QPushButton::clicked, this, slot);
-        row->addWidget(b);
-        return b;
-    };
-    button("buttonReadFromRadio", tr("Read from Radio"), [this] { readFromRadio(); });
-    button("buttonWriteChangedMems", tr("Write Changed"), [this] { writeChanged(); });
-    button("buttonWriteSelectedMems", tr("Write Selected"), [this] { writeSelected(); });
-    row->addStretch();
-    button("buttonMemLoadAll", tr("Load Set…"), [this] { chooseLoad(); });
-    button("buttonMemSaveAll", tr("Save Set…"), [this] { chooseSave(); });
-    layout->addLayout(row);
-    m_status = new QLabel;
-    m_status->setObjectName(QStringLiteral("labelMemoryStatus"));
-    m_status->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_status);
+    layOut(m_table);
     resize(700, 520);
 
     connect(&store, &IcomMemoryStore::memoryArrived, this, [this](int, int channel) {
@@ -275,13 +240,10 @@ IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, Icom
     });
     connect(&runs, &IcomRunScheduler::runStarted, this, [this](const QString &title, int total) {
         // Only this window's runs show its sheet.
-        if (m_ownTitles.removeOne(title) && !title.isEmpty() && isVisible())
-            showRunSheet(m_sheet, this, title, total);
+        if (m_ownTitles.removeOne(title) && !title.isEmpty())
+            showSheet(title, total);
     });
-    connect(&runs, &IcomRunScheduler::progress, this, [this](int sent, int) {
-        if (m_sheet && m_sheet->isVisible())
-            m_sheet->setValue(sent);
-    });
+    connect(&runs, &IcomRunScheduler::progress, this, [this](int sent, int) { advanceSheet(sent); });
 }
 
 IcomMemoryManager::~IcomMemoryManager() = default;
@@ -318,10 +280,7 @@ bool IcomMemoryManager::writeChanged()
 
 bool IcomMemoryManager::writeSelected()
 {
-    QList<int> rows;
-    for (const QModelIndex &i : m_table->selectionModel()->selectedRows())
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
+    const QList<int> rows = selectedRows(m_table);
     const bool ok = writeRows(rows, true);
     if (ok)
         m_table->clearSelection();
@@ -381,71 +340,39 @@ bool IcomMemoryManager::writeRows(const QList<int> &rows, bool checkB)
 
 void IcomMemoryManager::runEnded(const IcomRunResult &r)
 {
-    if (m_sheet)
-        m_sheet->hide();
     m_model->reload();
-    QString text = r.summary();
-    if (!r.refused.isEmpty())
-        text += tr("; %1 refused by the radio and still marked").arg(r.refused.size());
-    m_status->setText(text);
-}
-
-void IcomMemoryManager::alert(const QString &text)
-{
-    m_lastAlert = text;
-    m_status->setText(text);
-    if (m_alertsShown)
-        showErrorSheet(this, text);
+    showRunResult(r.answered, r.total, int(r.refused.size()));
 }
 
 bool IcomMemoryManager::saveTo(const QString &path)
 {
-    const QByteArray data = m_modelId == IcomModel::IC7610 ? memorySetData(m_store.memories7610())
-                                                             : memorySetData(m_store.memories7300());
-    QString error;
-    if (data.isEmpty() || !platform::writeFileAtomically(path, data, &error)) {
-        alert(tr("The memory set could not be saved: %1").arg(error));
-        return false;
-    }
-    m_status->setText(tr("Saved %1").arg(path));
-    return true;
+    return writeSetFile(path, m_modelId == IcomModel::IC7610 ? memorySetData(m_store.memories7610())
+                                                               : memorySetData(m_store.memories7300()));
 }
 
 bool IcomMemoryManager::loadFrom(const QString &path)
 {
-    QFile file(path);
-    // A set is a few tens of kilobytes; anything far larger is no set.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * 1024 * 1024) {
-        alert(tr("Memory data not found!"));
+    const QString refusal = tr("Memory data not found!");
+    const std::optional<QByteArray> data = readSetFile(path, refusal);
+    if (!data)
         return false;
-    }
-    const QByteArray data = file.readAll();
     bool ok = false;
     if (m_modelId == IcomModel::IC7610) {
-        if (auto list = memorySetFromData(data, m_store.memories7610())) {
+        if (auto list = memorySetFromData(*data, m_store.memories7610())) {
             m_store.memories7610() = *list;
             ok = true;
         }
-    } else if (auto list = memorySetFromData(data, m_store.memories7300())) {
+    } else if (auto list = memorySetFromData(*data, m_store.memories7300())) {
         m_store.memories7300() = *list;
         ok = true;
     }
     if (!ok) {
-        alert(tr("Memory data not found!"));
+        alert(refusal);
         return false;
     }
     m_model->reload();
-    m_status->setText(tr("Loaded %1").arg(path));
+    statusLabel()->setText(tr("Loaded %1").arg(path));
     return true;
-}
-
-void IcomMemoryManager::chooseSave() { chooseFile(true); }
-void IcomMemoryManager::chooseLoad() { chooseFile(false); }
-
-void IcomMemoryManager::chooseFile(bool save)
-{
-    openFileSheet(this, save, save ? tr("Save Memory Set") : tr("Load Memory Set"),
-                  [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
 }
 
 } // namespace tvk::rig::memories
