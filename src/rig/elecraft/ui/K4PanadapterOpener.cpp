@@ -76,8 +76,10 @@ void openK4Panadapter(K4Engine &engine, int stream)
 {
     auto &bridge = bridges()[engine.trxNumber()];
     // A new engine of the same radio (the model was changed) takes over.
-    if (!bridge || !bridge->serves(engine))
+    if (!bridge || !bridge->serves(engine)) {
+        bridge.reset();  // the old one lets go of the windows first
         bridge = std::make_unique<K4PanadapterBridge>(engine);
+    }
     sui::toggleK4Panadapter(stream, engine.trxNumber());
 }
 

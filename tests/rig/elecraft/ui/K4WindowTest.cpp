@@ -18,6 +18,8 @@
 #include "rig/elecraft/ui/WinK4_Full_Controller.h"
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/IcomPopover.h"
+#include "rig/scope/ui/K4PanadapterWindows.h"
+#include "support/radio/FakeK4Panadapter.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;
@@ -284,6 +286,33 @@ TEST_F(K4WindowTest, panadapterButtonsReportAMissingStreamAndPollASecondLater)
     setRadio(1, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", 9200}});
     QTest::mouseClick(child<QPushButton>("buttonWinMiniPan_B"), Qt::LeftButton);
     EXPECT_EQ(statusMessages.size(), 1);
+}
+
+TEST_F(K4WindowTest, thePanadapterButtonOpensTheStreamsWindowWhichFollowsTheRadioAndTunesIt)
+{
+    scope::ui::shutdownK4Panadapters(1);  // a stream client left by an earlier case
+    test::FakeK4Panadapter fake;
+    ASSERT_TRUE(fake.listen());
+    setRadio(1, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", int(fake.port()) - 1}});
+    fake.setRate(30);
+    QTest::mouseClick(child<QPushButton>("buttonWinPan_A"), Qt::LeftButton);
+    ASSERT_TRUE(scope::ui::isK4PanadapterOpen(1, 1));
+    const QList<scope::ui::WinK4_Panadapter *> large = scope::ui::k4LargePanadapters(1);
+    ASSERT_EQ(large.size(), 1);
+    scope::ui::WinK4_Panadapter *pan = large.first();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pan->sweepsShown() > 0; }, 3000));
+
+    // The radio's frequency reaches the window's marker...
+    feed("FA00014074000;BW0270;");
+    EXPECT_TRUE(pan->markerPlaces().mainMarker.shown);
+    // ...and a click in it tunes the radio.
+    pan->gridLeftMouseClickedFromGrid(14075.0);
+    EXPECT_TRUE(queued().join(QString()).contains("FA00014075000;")) << queued().join(u' ').toStdString();
+
+    // The button again closes it.
+    QTest::mouseClick(child<QPushButton>("buttonWinPan_A"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !scope::ui::isK4PanadapterOpen(1, 1); }, 2000));
+    scope::ui::shutdownK4Panadapters(1);
 }
 
 // With TAVRIKON_SCREENSHOT_DIR set the window is kept there as a picture.
