@@ -150,7 +150,10 @@ void K3Engine::sendText(const QString &text)
             qWarning("%s: a command with characters outside ASCII is not sent", qPrintable(modelName(m_model)));
             return;
         }
-    sendToTrx(text.toLatin1());
+    if (m_writer)
+        m_writer(text.toLatin1());
+    else
+        sendToTrx(text.toLatin1());
 }
 
 // ------------------------------------------------------------ settings
@@ -395,7 +398,7 @@ void K3Engine::setBandwidthForB(int hz)
 void K3Engine::setRitOffset(int hz)
 {
     if (std::abs(hz) <= 9999)
-        sendText(QStringLiteral("RO%1%2;").arg(hz < 0 ? u'-' : u'+').arg(digits(std::abs(hz), 4)));
+        sendText(QStringLiteral("RO%1%2;").arg(QChar(hz < 0 ? u'-' : u'+')).arg(digits(std::abs(hz), 4)));
 }
 
 void K3Engine::switchRitOn(bool on) { sendText(on ? QStringLiteral("RT1;") : QStringLiteral("RT0;")); }
@@ -592,7 +595,7 @@ QString K3Engine::makeSplitLabel() const
     if (!m_s.splitIsOn || m_s.qrgA <= 0 || m_s.qrgB <= 0)
         return {};
     const double d = m_s.qrgB - m_s.qrgA;
-    return QStringLiteral("Split: %1%2").arg(d < 0 ? u'-' : u'+').arg(std::fabs(d), 0, 'f', 1);
+    return QStringLiteral("Split: %1%2").arg(QChar(d < 0 ? u'-' : u'+')).arg(std::fabs(d), 0, 'f', 1);
 }
 
 QString K3Engine::ritLabel() const
@@ -602,7 +605,7 @@ QString K3Engine::ritLabel() const
     else if (m_s.ritIsOn) prefix = "RIT";
     else if (m_s.xitIsOn) prefix = "XIT";
     else return {};
-    return QStringLiteral("%1 %2%3").arg(prefix).arg(m_s.offset < 0 ? u'-' : u'+').arg(std::abs(m_s.offset) / 1000.0, 0,
+    return QStringLiteral("%1 %2%3").arg(prefix).arg(QChar(m_s.offset < 0 ? u'-' : u'+')).arg(std::abs(m_s.offset) / 1000.0, 0,
                                                                                       'f', 3);
 }
 
@@ -634,7 +637,8 @@ void K3Engine::analyseInfo(const QString &a)
     }
     if (a.size() < 2)
         return;
-    const QString key = a.size() >= 3 && a.at(2) == u'$' ? a.left(3) : a.left(2);
+    // "IC" has no sub-receiver form: its flag character may well be a "$".
+    const QString key = a.size() >= 3 && a.at(2) == u'$' && !a.startsWith(u"IC") ? a.left(3) : a.left(2);
     const int len = int(a.size());
     bool changed = true;
 
@@ -707,13 +711,11 @@ void K3Engine::analyseInfo(const QString &a)
                 t->gotNewCwSpeed(wpm);
         }
     } else if (key == u"TB" && len >= 5) {
-        if (len >= 6) {
-            const int count = a.mid(3, 2).toInt();
-            const QString text = a.mid(5);
-            m_missingTbCharacters = std::max(0, count - int(text.size()));
-            if (m_isActiveTrx)
-                nc.post(notif::CwFromTrx, text);
-        }
+        // The announced count also covers text that a ";" cut off entirely.
+        const QString text = a.mid(5);
+        m_missingTbCharacters = std::clamp(a.mid(3, 2).toInt() - int(text.size()), 0, 99);
+        if (len >= 6 && m_isActiveTrx)
+            nc.post(notif::CwFromTrx, text);
         if (!m_textForRttyOutput.isEmpty())
             sendRttyWithTb(digitAt(a, 2));
         changed = false;

@@ -188,6 +188,8 @@ public:
     void sendMacroForMode(const QString &label);
 
     static constexpr int kCaptureTimeoutMs = 20000;
+    // Where the bytes go instead of the controller (tests, benchmarks).
+    void setWriter(std::function<void(const QByteArray &)> writer) { m_writer = std::move(writer); }
 
 signals:
     void stateChanged();
@@ -231,6 +233,7 @@ private:
     P3CaptureAssembler m_capture;
     K3MemoryList m_memories;
     K3MacroSet m_macros;
+    std::function<void(const QByteArray &)> m_writer;
 };
 
 // Makes the engine of "K3", "KX3" or "KX2" (nullptr for other names).
