@@ -106,6 +106,8 @@
 #include "rig/core/TrcvrMaster.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/ui/IcomWindows.h"
+#include "rig/elecraft/K3Engine.h"
+#include "rig/elecraft/ui/WinK3Full_Controller.h"
 #include "rig/scope/ui/IcomScopeFeeder.h"
 #include "rig/keyer/MicroHam.h"
 #include "rig/keyer/RC28.h"
@@ -1061,6 +1063,9 @@ void installAreaWindows(AppDelegate &d)
     rig::icom::installIcomEngine();
     rig::icom::ui::installIcomWindows();
     rig::scope::ui::installScopeWindows();
+    // The K3, KX3 and KX2 "-Ctrl" models run on their engine, with its window.
+    rig::elecraft::installElecraftEngine();
+    rig::elecraft::ui::installElecraftWindows();
     // The Club Log client of the whole program: sends the logbook's queue and
     // shows its progress in the logging window.
     // The map window; the logging and search windows show stations on it.

@@ -1039,8 +1039,11 @@ void K3Engine::recallMemory(int row)
         setVfoB(m.qrgVfoB);
         setModeB(m.modeB);
         setBandwidthForB(m.bandWidthB);
+        // Split on without the A-to-B copy, which would overwrite the VFO B just set.
+        sendText(QStringLiteral("FT1;"));
+    } else {
+        setSplitOff();
     }
-    setSplit(m.splitIsOn);
 }
 
 void K3Engine::sendMacro(int index)
