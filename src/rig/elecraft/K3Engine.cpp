@@ -56,13 +56,17 @@ int digitAt(const QString &a, int i) { return i < a.size() && a.at(i).isDigit() 
 
 void P3CaptureAssembler::reset()
 {
-    m_data.clear();
+    // Room for a whole capture at once: no copying while it grows.
+    m_data.truncate(0);
+    m_data.reserve(kTotalBytes + 4096);
     m_dropped.clear();
     m_headerSeen = m_imageDelivered = false;
 }
 
 P3CaptureAssembler::Step P3CaptureAssembler::append(const QByteArray &chunk)
 {
+    if (m_data.capacity() < kTotalBytes)
+        m_data.reserve(kTotalBytes + 4096);
     m_data += chunk;
     if (!m_headerSeen && m_data.size() >= kBmpHeader.size()) {
         if (m_data.startsWith(kBmpHeader)) {
