@@ -128,7 +128,7 @@ bool FakeElecraftRadio::command(const QString &c)
     if (c == u"SB") return answer(QStringLiteral("SB%1").arg(subRx ? 1 : 0));
     if (c.startsWith(u"SB") && c.size() == 3) { subRx = c.at(2) == u'1'; report("SB" + c.mid(2)); return done(); }
     if (c == u"IC")
-        return answer(QStringLiteral("IC") + QChar(0x20) + QChar(0x20 | (subRx ? 1 : 0)) + QStringLiteral("   "));
+        return answer(QStringLiteral("IC") + QChar(0x10) + QChar(0x20 | (subRx ? 1 : 0)) + QStringLiteral("000"));
     if (c == u"DS") return answer(QStringLiteral("DS@@@@@@@@@@"));
     if (c == u"IS") return answer(QStringLiteral("IS 0000"));
     if (c == u"NB" || c == u"NB$") return answer(c + u'0');

@@ -447,7 +447,7 @@ void WinK3Full_Controller::buildMain()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setMinimumHeight(150);
+    m_table->setMinimumSize(320, 150);
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     digits.setPointSize(11);
     m_table->setFont(digits);
@@ -505,7 +505,7 @@ void WinK3Full_Controller::buildMain()
 
     // Bottom row: P3, mini window, messages.
     auto *bottom = new QHBoxLayout;
-    auto *p3 = new QPushButton(k3 ? tr("P3…") : tr("PX3…"), this);
+    auto *p3 = new QPushButton(k3 ? tr("&P3…") : tr("&PX3…"), this);
     p3->setObjectName(QStringLiteral("buttonOpenP3"));
     connect(p3, &QPushButton::clicked, this, &WinK3Full_Controller::openP3Window);
     auto *mini = new QPushButton(tr("Mini"), this);
@@ -613,7 +613,8 @@ void WinK3Full_Controller::buildP3()
     row1->addWidget(toggle("pushP3Labels", tr("Labels"), "#LBL", &P3State::labelIsOn));
     g->addLayout(row1, 0, 0, 1, 4);
 
-    const auto matrix = [this](const char *name, const QStringList &titles, QGridLayout *at, int row) {
+    const auto matrix = [this](const char *name, const QString &label, const QStringList &titles, QGridLayout *at,
+                               int row) {
         auto *group = new QButtonGroup(m_winP3);
         group->setObjectName(QLatin1String(name));
         auto *box = new QHBoxLayout;
@@ -623,10 +624,10 @@ void WinK3Full_Controller::buildP3()
             box->addWidget(r);
         }
         at->addLayout(box, row, 1, 1, 3);
-        at->addWidget(new QLabel(QString::fromLatin1(name).mid(6), m_winP3), row, 0);
+        at->addWidget(new QLabel(label, m_winP3), row, 0);
         return group;
     };
-    m_spectrum = matrix("matrixSpectrumMode", {tr("Spectrum + waterfall"), tr("Spectrum")}, g, 1);
+    m_spectrum = matrix("matrixSpectrumMode", tr("Display"), {tr("Spectrum + waterfall"), tr("Spectrum")}, g, 1);
     m_checkP3ShowMeters = new QCheckBox(tr("Meters"), m_winP3);
     m_checkP3ShowMeters->setObjectName(QStringLiteral("checkP3ShowMeters"));
     g->addWidget(m_checkP3ShowMeters, 1, 4);
@@ -640,9 +641,9 @@ void WinK3Full_Controller::buildP3()
     };
     connect(m_spectrum, &QButtonGroup::idClicked, this, dsm);
     connect(m_checkP3ShowMeters, &QCheckBox::clicked, this, dsm);
-    m_tracking = matrix("matrixP3TrackingMode", {tr("Fixed"), tr("Tracking")}, g, 2);
-    m_tuneMode = matrix("matrixP3TuneMode", {tr("Off"), tr("Slide"), tr("Static")}, g, 3);
-    m_spanMode = matrix("matrixP3SpanMode", {tr("Centre"), tr("Fixed")}, g, 4);
+    m_tracking = matrix("matrixP3TrackingMode", tr("Tracking"), {tr("Fixed"), tr("Tracking")}, g, 2);
+    m_tuneMode = matrix("matrixP3TuneMode", tr("Tune mode"), {tr("Off"), tr("Slide"), tr("Static")}, g, 3);
+    m_spanMode = matrix("matrixP3SpanMode", tr("Span mode"), {tr("Centre"), tr("Fixed")}, g, 4);
     connect(m_tracking, &QButtonGroup::idClicked, this, [send](int id) { send(QStringLiteral("#FXA%1;").arg(id)); });
     connect(m_tuneMode, &QButtonGroup::idClicked, this, [send](int id) { send(QStringLiteral("#FXT%1;").arg(id)); });
     connect(m_spanMode, &QButtonGroup::idClicked, this, [send](int id) { send(QStringLiteral("#SPM%1;").arg(id)); });
@@ -746,7 +747,7 @@ void WinK3Full_Controller::buildP3()
     }
     g->addLayout(keys, 12, 0, 1, 5);
 
-    m_buttonCapture = new QPushButton(tr("Capture screen"), m_winP3);
+    m_buttonCapture = new QPushButton(tr("&Capture screen"), m_winP3);
     m_buttonCapture->setObjectName(QStringLiteral("buttonCapture"));
     m_progCapture = new QProgressBar(m_winP3);
     m_progCapture->setObjectName(QStringLiteral("progCapture"));
