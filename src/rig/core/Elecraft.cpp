@@ -4,6 +4,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "rig/core/ElecraftText.h"
 #include "rig/core/TrcvrMaster.h"
 
 namespace tvk::rig {
@@ -80,7 +81,7 @@ void K3::deinitTrx()
 {
     stopCmdrServer();
     m_tuning.cancel();
-    m_textForCwOutput.clear();
+    m_cwText.clear();
     m_timerCw->stop();
     m_timerAsk4Speed->stop();
     m_timerSendRtty->stop();
@@ -123,34 +124,9 @@ void K3::startVoicePlayer(quint8 n)
 void K3::setVFOA(double kHz) { sendText(elecraftFreqCommand("FA", kHz)); }
 void K3::setVfoB(double kHz) { sendText(elecraftFreqCommand("FB", kHz)); }
 
-void K3::setMode(const QString &modeIn, double kHz)
+void K3::setMode(const QString &mode, double kHz)
 {
-    const QString mode = modeIn == u"Data" ? m_useForDataMode : modeIn;
-    QString c;
-    if (mode == u"CW") c = "MD3;";
-    else if (mode == u"LSB") c = "MD1;";
-    else if (mode == u"USB") c = "MD2;";
-    else if (mode == u"AM") c = "MD5;";
-    else if (mode == u"CW-R") c = "MD7;";
-    else if (mode == u"RTTY-R") c = "MD9;DT2;";
-    else if (mode == u"DATA-L") c = "MD9;DT0;";
-    else if (mode == u"DATA-U") c = "MD6;DT0;";
-    else if (mode == u"FM" || mode == u"WBFM") c = "MD4;";
-    else if (mode == u"Phone") c = elecraftPhone(kHz);
-    else if (mode == u"RTTY") {
-        const bool sub = m_rttySubMode >= 0 && m_rttySubMode <= 2;
-        if (m_rttyMode == 0) c = "MD1;";
-        else if (m_rttyMode == 1) c = "MD2;";
-        else if (m_rttyMode == 2 && sub) c = QStringLiteral("MD6;DT%1;").arg(m_rttySubMode);
-        else if (m_rttyMode == 3 && sub) c = QStringLiteral("MD9;DT%1;").arg(m_rttySubMode);
-    } else if (mode == u"PSK") {
-        const QString dt = m_pskSubMode == 0 ? "DT0;" : m_pskSubMode == 1 ? "DT3;" : "";
-        if (m_pskMode == 0) c = "MD1;";
-        else if (m_pskMode == 1) c = "MD2;";
-        else if (m_pskMode == 2 && !dt.isEmpty()) c = "MD6;" + dt;
-        else if (m_pskMode == 3 && !dt.isEmpty()) c = "MD9;" + dt;
-    }
-    sendText(c);
+    sendText(elecraftModeCommand(mode, kHz, {m_rttyMode, m_rttySubMode, m_pskMode, m_pskSubMode, m_useForDataMode}));
 }
 
 void K3::setTrx(const common::OneDxSpotClass &spot)
@@ -312,7 +288,7 @@ void K3::loadCwPrefs()
     m_usedForCW = d.integerForKey(QStringLiteral("CwInterfaceIdx")) == 3;
     m_usedForRtty = d.integerForKey(QStringLiteral("C_RttyInterface")) == 2;
     if (!m_usedForCW) {
-        m_textForCwOutput.clear();
+        m_cwText.clear();
         m_cwBufferIsFull = false;
         m_timerCw->stop();
         m_timerAsk4Speed->stop();
@@ -337,41 +313,20 @@ void K3::sendCw(const QByteArray &bytes)
 {
     if (!m_isActiveTrx || !m_usedForCW)
         return;
-    if (m_textForCwOutput.isEmpty())
-        m_tempSpeed = m_cwSpeed;
-    QString text = QString::fromLatin1(bytes);
-    text.replace(u'|', QChar(4));
-    m_textForCwOutput += text;
+    m_cwText.add(bytes, m_cwSpeed);
     sendCwNext8();
 }
 
 void K3::sendCwNext8()
 {
     const bool wasRunning = m_timerCw->isActive();
-    if (!wasRunning && (!m_textForCwOutput.isEmpty() || m_cwBufferIsFull))
+    if (!wasRunning && (!m_cwText.isEmpty() || m_cwBufferIsFull))
         m_timerCw->start(2000, true);
-    if (!m_cwBufferIsFull && !m_textForCwOutput.isEmpty()) {
-        qsizetype tag = m_textForCwOutput.indexOf(QStringLiteral("<WPM +4>"));
-        int step = 4;
-        if (tag < 0 || tag > 7) {
-            tag = m_textForCwOutput.indexOf(QStringLiteral("<WPM -4>"));
-            step = -4;
-        }
-        if (tag >= 0 && tag <= 7) {
-            const QString before = m_textForCwOutput.left(tag);
-            if (!before.isEmpty())
-                sendText(QStringLiteral("KYW") + before + u';');
-            m_tempSpeed = std::clamp(m_tempSpeed + step, 0, 999);
-            sendText(QStringLiteral("KS%1;").arg(m_tempSpeed, 3, 10, QLatin1Char('0')));
-            m_textForCwOutput.remove(0, tag + 8);
-        } else {
-            sendText(QStringLiteral("KY ") + m_textForCwOutput.left(8) + u';');
-            m_textForCwOutput.remove(0, 8);
-        }
-    }
-    if (wasRunning && m_textForCwOutput.isEmpty() && !m_cwBufferIsFull)
+    if (!m_cwBufferIsFull)
+        sendText(m_cwText.takeNext());
+    if (wasRunning && m_cwText.isEmpty() && !m_cwBufferIsFull)
         m_timerCw->stop();
-    if (!m_textForCwOutput.isEmpty())
+    if (!m_cwText.isEmpty())
         sendText(QStringLiteral("KY;"));
 }
 
@@ -379,7 +334,7 @@ void K3::cancelCW()
 {
     if (!m_usedForCW && !m_usedForRtty)
         return;
-    m_textForCwOutput.clear();
+    m_cwText.clear();
     m_textForRttyOutput.clear();
     sendText(QStringLiteral("RX;"));
 }
@@ -404,11 +359,9 @@ void K3::sendRttyWithTb(int waiting)
         m_timerSendRtty->stop();
         return;
     }
-    if (waiting >= 3 || waiting < 0)
+    const QString chars = elecraftRttyChunk(m_textForRttyOutput, waiting);
+    if (chars.isEmpty())
         return;
-    const int n = waiting == 2 ? 1 : 2;
-    const QString chars = m_textForRttyOutput.left(n);
-    m_textForRttyOutput.remove(0, chars.size());
     sendText(QStringLiteral("KY ") + chars);
     sendText(QStringLiteral(";"));
     NotificationCenter::defaultCenter().post(notif::SentTextFromTrx, chars);

@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "rig/core/ElecraftText.h"
 #include "rig/core/RigServices.h"
 #include "rig/core/TrcvrMaster.h"
 
@@ -192,7 +193,7 @@ void K3Engine::loadCwPrefs()
     m_usedForCW = d.integerForKey(QStringLiteral("CwInterfaceIdx")) == 3;
     m_usedForRtty = d.integerForKey(QStringLiteral("C_RttyInterface")) == 2;
     if (!m_usedForCW) {
-        m_textForCwOutput.clear();
+        m_cwText.clear();
         m_cwBufferIsFull = false;
         m_cwTimer->stop();
     }
@@ -245,7 +246,7 @@ void K3Engine::deinitTrx()
     m_tuning.cancel();
     sendText(QStringLiteral("K30;AI0;"));
     m_cwTimer->stop();
-    m_textForCwOutput.clear();
+    m_cwText.clear();
     m_rttyTimer->stop();
     m_modeMacroTimer->stop();
     m_captureTimer->stop();
@@ -320,35 +321,9 @@ void K3Engine::subScrolledUpDn(float steps)
         sendText(steps > 0 ? QStringLiteral("UPB;") : QStringLiteral("DNB;"));
 }
 
-void K3Engine::setMode(const QString &modeIn, double kHz)
+void K3Engine::setMode(const QString &mode, double kHz)
 {
-    const QString mode = modeIn == u"Data" ? m_useForDataMode : modeIn;
-    QString c;
-    if (mode == u"CW") c = "MD3;";
-    else if (mode == u"LSB") c = "MD1;";
-    else if (mode == u"USB") c = "MD2;";
-    else if (mode == u"AM") c = "MD5;";
-    else if (mode == u"CW-R") c = "MD7;";
-    else if (mode == u"RTTY-R") c = "MD9;DT2;";
-    else if (mode == u"DATA-L") c = "MD9;DT0;";
-    else if (mode == u"DATA-U") c = "MD6;DT0;";
-    else if (mode == u"FM" || mode == u"WBFM") c = "MD4;";
-    else if (mode == u"Phone")
-        c = (kHz >= 10000.0 || (kHz > 5000.0 && kHz < 6000.0)) ? QStringLiteral("MD2;") : QStringLiteral("MD1;");
-    else if (mode == u"RTTY") {
-        const bool sub = m_rttySubMode >= 0 && m_rttySubMode <= 2;
-        if (m_rttyMode == 0) c = "MD1;";
-        else if (m_rttyMode == 1) c = "MD2;";
-        else if (m_rttyMode == 2 && sub) c = QStringLiteral("MD6;DT%1;").arg(m_rttySubMode);
-        else if (m_rttyMode == 3 && sub) c = QStringLiteral("MD9;DT%1;").arg(m_rttySubMode);
-    } else if (mode == u"PSK") {
-        const QString dt = m_pskSubMode == 0 ? "DT0;" : m_pskSubMode == 1 ? "DT3;" : "";
-        if (m_pskMode == 0) c = "MD1;";
-        else if (m_pskMode == 1) c = "MD2;";
-        else if (m_pskMode == 2 && !dt.isEmpty()) c = "MD6;" + dt;
-        else if (m_pskMode == 3 && !dt.isEmpty()) c = "MD9;" + dt;
-    }
-    sendText(c);
+    sendText(elecraftModeCommand(mode, kHz, {m_rttyMode, m_rttySubMode, m_pskMode, m_pskSubMode, m_useForDataMode}));
 }
 
 void K3Engine::setModeVfoB(const QString &modeIn, double kHz)
@@ -433,43 +408,20 @@ void K3Engine::sendCw(const QByteArray &bytes)
 {
     if (!m_isActiveTrx || !m_usedForCW)
         return;
-    if (m_textForCwOutput.isEmpty())
-        m_tempSpeed = m_s.cwSpeed;
-    QString text;
-    for (char c : bytes)
-        if (uchar(c) < 0x80)
-            text += QChar(c == '|' ? 4 : c);
-    m_textForCwOutput += text;
+    m_cwText.add(bytes, m_s.cwSpeed);
     sendCwNext8();
 }
 
 void K3Engine::sendCwNext8()
 {
     const bool wasRunning = m_cwTimer->isActive();
-    if (!wasRunning && (!m_textForCwOutput.isEmpty() || m_cwBufferIsFull))
+    if (!wasRunning && (!m_cwText.isEmpty() || m_cwBufferIsFull))
         m_cwTimer->start(2000, true);
-    if (!m_cwBufferIsFull && !m_textForCwOutput.isEmpty()) {
-        qsizetype mark = m_textForCwOutput.indexOf(QStringLiteral("<WPM +4>"));
-        int step = 4;
-        if (mark < 0 || mark > 7) {
-            mark = m_textForCwOutput.indexOf(QStringLiteral("<WPM -4>"));
-            step = -4;
-        }
-        if (mark >= 0 && mark <= 7) {
-            const QString before = m_textForCwOutput.left(mark);
-            if (!before.isEmpty())
-                sendText(QStringLiteral("KYW") + before + u';');
-            m_tempSpeed = std::clamp(m_tempSpeed + step, 0, 999);
-            sendText(QStringLiteral("KS%1;").arg(digits(m_tempSpeed, 3)));
-            m_textForCwOutput.remove(0, mark + 8);
-        } else {
-            sendText(QStringLiteral("KY ") + m_textForCwOutput.left(8) + u';');
-            m_textForCwOutput.remove(0, 8);
-        }
-    }
-    if (wasRunning && m_textForCwOutput.isEmpty() && !m_cwBufferIsFull)
+    if (!m_cwBufferIsFull)
+        sendText(m_cwText.takeNext());
+    if (wasRunning && m_cwText.isEmpty() && !m_cwBufferIsFull)
         m_cwTimer->stop();
-    if (!m_textForCwOutput.isEmpty())
+    if (!m_cwText.isEmpty())
         sendText(QStringLiteral("KY;"));
 }
 
@@ -477,7 +429,7 @@ void K3Engine::cancelCW()
 {
     if (!m_usedForCW && !m_usedForRtty)
         return;
-    m_textForCwOutput.clear();
+    m_cwText.clear();
     m_textForRttyOutput.clear();
     sendText(QStringLiteral("RX;"));
 }
@@ -498,11 +450,9 @@ void K3Engine::newRttyTextToSend(const QString &text)
 
 void K3Engine::sendRttyWithTb(int waiting)
 {
-    if (m_textForRttyOutput.isEmpty() || waiting > 2 || waiting < 0)
+    const QString chars = elecraftRttyChunk(m_textForRttyOutput, waiting);
+    if (chars.isEmpty())
         return;
-    const int n = waiting == 2 ? 1 : 2;
-    const QString chars = m_textForRttyOutput.left(n);
-    m_textForRttyOutput.remove(0, chars.size());
     sendText(QStringLiteral("KY ") + chars);
     sendText(QStringLiteral(";"));
     NotificationCenter::defaultCenter().post(notif::SentTextFromTrx, chars);
@@ -512,7 +462,7 @@ void K3Engine::sendRttyWithTb(int waiting)
 
 void K3Engine::pollK3()
 {
-    if (m_downloadInProgress || !m_textForRttyOutput.isEmpty() || !m_textForCwOutput.isEmpty())
+    if (m_downloadInProgress || !m_textForRttyOutput.isEmpty() || !m_cwText.isEmpty())
         return;
     sendText(QStringLiteral("LK;LK$;"));
     sendText(QStringLiteral("IC;DS;TQ;"));

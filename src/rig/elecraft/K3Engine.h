@@ -11,6 +11,7 @@
 
 #include "rig/core/AsciiCat.h"
 #include "rig/core/CatDriver.h"
+#include "rig/core/ElecraftText.h"
 #include "rig/elecraft/K3Memories.h"
 
 namespace tvk::rig::elecraft {
@@ -219,10 +220,10 @@ private:
     std::unique_ptr<RigTimer> m_pollTimer, m_p3PollTimer, m_cwTimer, m_rttyTimer, m_modeMacroTimer, m_captureTimer;
     StepSequence m_tuning;
     QString m_useForDataMode = QStringLiteral("RTTY");
-    QString m_textForCwOutput, m_textForRttyOutput;
+    ElecraftCwText m_cwText;
+    QString m_textForRttyOutput;
     QString m_pendingModeMacro;
     int m_rttyMode = 0, m_rttySubMode = 0, m_pskMode = 0, m_pskSubMode = 0;
-    int m_tempSpeed = 0;
     int m_missingTbCharacters = 0;
     bool m_cwBufferIsFull = false, m_usedForCW = false, m_usedForRtty = false, m_rttyObserved = false;
     double m_pollIntervall = 2.0;

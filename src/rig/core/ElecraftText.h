@@ -1,0 +1,42 @@
+#pragma once
+// What the Elecraft drivers (the K3 family's CAT driver and the full-control
+// engine) write alike: the mode commands for a requested mode, the CW text
+// cut into the radio's buffer-sized pieces with its speed marks, and the
+// characters handed over for RTTY by the count the radio reports.
+#include <QByteArray>
+#include <QString>
+
+namespace tvk::rig {
+
+// How "RTTY" and "PSK" are set on the radio (settings), what "Data" means.
+struct ElecraftModeChoice {
+    int rttyMode = 0, rttySubMode = 0, pskMode = 0, pskSubMode = 0;
+    QString dataMode = QStringLiteral("RTTY");
+};
+
+// "MD…;" (with "DT…;") for a requested mode at a frequency (kHz); empty for
+// modes and settings no table lists.
+QString elecraftModeCommand(const QString &mode, double kHz, const ElecraftModeChoice &choice);
+
+// CW text waiting for the radio's buffer: "|" becomes 0x04, "<WPM +4>" and
+// "<WPM -4>" within the next eight characters move the running speed.
+class ElecraftCwText {
+public:
+    // Appends text; the running speed starts from `cwSpeed` when nothing waited.
+    void add(const QByteArray &bytes, int cwSpeed);
+    // The commands for the next piece ("KYW…;KS…;" or "KY …;").
+    QString takeNext();
+    bool isEmpty() const { return m_text.isEmpty(); }
+    void clear() { m_text.clear(); }
+    int tempSpeed() const { return m_tempSpeed; }
+
+private:
+    QString m_text;
+    int m_tempSpeed = 0;
+};
+
+// The RTTY characters to hand over when the radio has `waiting` still to
+// send: none above 2, one at 2, two at 0 or 1; they leave `text`.
+QString elecraftRttyChunk(QString &text, int waiting);
+
+} // namespace tvk::rig
