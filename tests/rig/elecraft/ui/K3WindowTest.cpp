@@ -19,6 +19,7 @@
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/IcomPopover.h"
 #include "support/TestSupport.h"
+#include "support/radio/FakeElecraftRadio.h"
 
 using namespace tvk;
 using namespace tvk::rig;
@@ -27,39 +28,8 @@ using namespace tvk::rig::elecraft::ui;
 
 namespace {
 
-// A P3 screen as the radio sends it: 480 × 272, 8 bits with a 256-colour
-// palette, 131,638 bytes.
-QByteArray p3Bitmap()
-{
-    QByteArray b;
-    const auto le32 = [&b](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            b += char((v >> (8 * i)) & 0xFF);
-    };
-    const auto le16 = [&b](quint16 v) { b += char(v & 0xFF), b += char(v >> 8); };
-    b += "BM";
-    le32(131638);
-    le32(0);
-    le32(14 + 40 + 1024);
-    le32(40);
-    le32(480);
-    le32(272);
-    le16(1);
-    le16(8);
-    le32(0);
-    le32(480 * 272);
-    le32(2835);
-    le32(2835);
-    le32(256);
-    le32(0);
-    for (int i = 0; i < 256; ++i) {
-        b += char(i), b += char(255 - i), b += char((i * 7) & 0xFF), b += char(0);
-    }
-    for (int y = 0; y < 272; ++y)
-        for (int x = 0; x < 480; ++x)
-            b += char((x / 2 + y) & 0xFF);
-    return b;
-}
+// The P3 screen as the fake radio sends it: 480 × 272, 8 bits, 131,638 bytes.
+QByteArray p3Bitmap() { return test::FakeElecraftRadio::p3Screen(); }
 
 class K3WindowTest : public rigtest::RigTest {
 protected:
@@ -181,7 +151,7 @@ TEST_F(K3WindowTest, p3CaptureOpensAnImageWindowThatCopiesAndSavesPng)
     ASSERT_EQ(images.size(), 1);
     WinP3ImageView_Controller *w = images.first();
     EXPECT_EQ(w->image().size(), QSize(480, 272));
-    EXPECT_EQ(w->image().pixelColor(0, 271), QColor(0, 255, 0));  // the bottom-up first row, palette entry 0
+    EXPECT_EQ(w->image().pixelColor(0, 271), QColor(56, 28, 132));  // the bottom-up first row, palette entry 28
     w->buttonClipboardPushed();
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(480, 272));
     QTemporaryDir dir;
