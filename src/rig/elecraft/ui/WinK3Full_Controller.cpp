@@ -878,9 +878,6 @@ void WinK3Full_Controller::refresh()
         m_widthButtons[i]->setText(titles.value(i, QStringLiteral("—")));
         m_widthButtons[i]->setEnabled(!titles.isEmpty() && (!kx || !s.subRxIsOn));
     }
-    if (kx)
-        for (auto *w : std::as_const(m_widthButtons))
-            w->setEnabled(false);
     m_miniQrg->setText(s.qrgA > 0 ? kHzText(s.qrgA) : QString());
     m_miniMode->setText(s.trxMode);
 }

@@ -242,6 +242,12 @@ TEST_F(K3WindowTest, onePopOutAtATimeAndModelChanges)
     EXPECT_FALSE(button("button160m")->isEnabled());
     EXPECT_FALSE(button("buttonDiversity")->isEnabled());
     EXPECT_EQ(window->windowTitle(), "Elecraft KX2");
+    // The KX widths follow VFO B's mode while the sub receiver is off.
+    EXPECT_FALSE(button("buttonWidth1")->isEnabled());
+    feed("MD$3;");
+    EXPECT_TRUE(button("buttonWidth1")->isEnabled());
+    feed("SB1;");
+    EXPECT_FALSE(button("buttonWidth1")->isEnabled());
     feed("RVM02.03;RVD01.50;RVA99.99;");
     EXPECT_EQ(window->windowTitle(), "MCU: 02.03  Main DSP: 01.50  ");
 }
