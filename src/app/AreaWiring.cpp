@@ -108,6 +108,7 @@
 #include "rig/icom/ui/IcomWindows.h"
 #include "rig/elecraft/K3Engine.h"
 #include "rig/elecraft/ui/WinK3Full_Controller.h"
+#include "rig/elecraft/ui/WinK4_Full_Controller.h"
 #include "rig/scope/ui/IcomScopeFeeder.h"
 #include "rig/keyer/MicroHam.h"
 #include "rig/keyer/RC28.h"
@@ -1062,6 +1063,8 @@ void installAreaWindows(AppDelegate &d)
     // The "-Ctrl" Icom models run on the full-control engine, each with its window.
     rig::icom::installIcomEngine();
     rig::icom::ui::installIcomWindows();
+    // "K4-Ctrl": the K4 engine with its window.
+    rig::elecraft::ui::installK4Window();
     rig::scope::ui::installScopeWindows();
     // The K3, KX3 and KX2 "-Ctrl" models run on their engine, with its window.
     rig::elecraft::installElecraftEngine();

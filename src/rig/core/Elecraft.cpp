@@ -124,9 +124,39 @@ void K3::startVoicePlayer(quint8 n)
 void K3::setVFOA(double kHz) { sendText(elecraftFreqCommand("FA", kHz)); }
 void K3::setVfoB(double kHz) { sendText(elecraftFreqCommand("FB", kHz)); }
 
-void K3::setMode(const QString &mode, double kHz)
+void K3::setMode(const QString &modeIn, double kHz)
 {
-    sendText(elecraftModeCommand(mode, kHz, {m_rttyMode, m_rttySubMode, m_pskMode, m_pskSubMode, m_useForDataMode}));
+    sendText(elecraftModeCommand(modeIn, kHz, {m_useForDataMode, m_rttyMode, m_rttySubMode, m_pskMode, m_pskSubMode}));
+}
+
+QString elecraftModeCommand(const QString &modeIn, double kHz, const ElecraftModeSettings &s)
+{
+    const QString mode = modeIn == u"Data" ? s.useForDataMode : modeIn;
+    QString c;
+    if (mode == u"CW") c = "MD3;";
+    else if (mode == u"LSB") c = "MD1;";
+    else if (mode == u"USB") c = "MD2;";
+    else if (mode == u"AM") c = "MD5;";
+    else if (mode == u"CW-R") c = "MD7;";
+    else if (mode == u"RTTY-R") c = "MD9;DT2;";
+    else if (mode == u"DATA-L") c = "MD9;DT0;";
+    else if (mode == u"DATA-U") c = "MD6;DT0;";
+    else if (mode == u"FM" || mode == u"WBFM") c = "MD4;";
+    else if (mode == u"Phone") c = elecraftPhone(kHz);
+    else if (mode == u"RTTY") {
+        const bool sub = s.rttySubMode >= 0 && s.rttySubMode <= 2;
+        if (s.rttyMode == 0) c = "MD1;";
+        else if (s.rttyMode == 1) c = "MD2;";
+        else if (s.rttyMode == 2 && sub) c = QStringLiteral("MD6;DT%1;").arg(s.rttySubMode);
+        else if (s.rttyMode == 3 && sub) c = QStringLiteral("MD9;DT%1;").arg(s.rttySubMode);
+    } else if (mode == u"PSK") {
+        const QString dt = s.pskSubMode == 0 ? "DT0;" : s.pskSubMode == 1 ? "DT3;" : "";
+        if (s.pskMode == 0) c = "MD1;";
+        else if (s.pskMode == 1) c = "MD2;";
+        else if (s.pskMode == 2 && !dt.isEmpty()) c = "MD6;" + dt;
+        else if (s.pskMode == 3 && !dt.isEmpty()) c = "MD9;" + dt;
+    }
+    return c;
 }
 
 void K3::setTrx(const common::OneDxSpotClass &spot)

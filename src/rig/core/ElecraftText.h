@@ -1,22 +1,13 @@
 #pragma once
 // What the Elecraft drivers (the K3 family's CAT driver and the full-control
-// engine) write alike: the mode commands for a requested mode, the CW text
-// cut into the radio's buffer-sized pieces with its speed marks, and the
-// characters handed over for RTTY by the count the radio reports.
+// engine) write alike besides the mode table (`elecraftModeCommand`, in
+// Elecraft.h): the CW text cut into the radio's buffer-sized pieces with its
+// speed marks, and the characters handed over for RTTY by the count the
+// radio reports.
 #include <QByteArray>
 #include <QString>
 
 namespace tvk::rig {
-
-// How "RTTY" and "PSK" are set on the radio (settings), what "Data" means.
-struct ElecraftModeChoice {
-    int rttyMode = 0, rttySubMode = 0, pskMode = 0, pskSubMode = 0;
-    QString dataMode = QStringLiteral("RTTY");
-};
-
-// "MD…;" (with "DT…;") for a requested mode at a frequency (kHz); empty for
-// modes and settings no table lists.
-QString elecraftModeCommand(const QString &mode, double kHz, const ElecraftModeChoice &choice);
 
 // CW text waiting for the radio's buffer: "|" becomes 0x04, "<WPM +4>" and
 // "<WPM -4>" within the next eight characters move the running speed.

@@ -52,6 +52,7 @@ RigServices defaultRigServices()
     };
     s.makeFullIcomDriver = [](const QString &, int, Scheduler &) -> std::unique_ptr<TrxDriver> { return nullptr; };
     s.makeFullElecraftDriver = [](const QString &, int, Scheduler &) -> std::unique_ptr<TrxDriver> { return nullptr; };
+    s.makeFullK4Driver = [](int, Scheduler &) -> std::unique_ptr<TrxDriver> { return nullptr; };
     s.openUrl = [](const QUrl &) {};
     s.makeBleTransport = [] { return makeSystemBleTransport(); };
     s.characterForCallPosition = [](int) -> std::optional<QChar> { return std::nullopt; };

@@ -72,6 +72,8 @@ struct RigServices {
     // The full-control engine of an Elecraft model ("K3", "KX3", "KX2"), or nullptr.
     std::function<std::unique_ptr<TrxDriver>(const QString &model, int number, Scheduler &scheduler)>
         makeFullElecraftDriver;
+    // The K4 full-control engine (model "K4-Ctrl"), or nullptr.
+    std::function<std::unique_ptr<TrxDriver>(int number, Scheduler &scheduler)> makeFullK4Driver;
     std::function<void(const QUrl &url)> openUrl;
     std::function<std::unique_ptr<BleTransport>()> makeBleTransport;
     // The contest window's call field: the character at a 1-based position,

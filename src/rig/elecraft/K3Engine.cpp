@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "rig/core/Elecraft.h"
 #include "rig/core/ElecraftText.h"
 #include "rig/core/RigServices.h"
 #include "rig/core/TrcvrMaster.h"
@@ -323,7 +324,7 @@ void K3Engine::subScrolledUpDn(float steps)
 
 void K3Engine::setMode(const QString &mode, double kHz)
 {
-    sendText(elecraftModeCommand(mode, kHz, {m_rttyMode, m_rttySubMode, m_pskMode, m_pskSubMode, m_useForDataMode}));
+    sendText(elecraftModeCommand(mode, kHz, {m_useForDataMode, m_rttyMode, m_rttySubMode, m_pskMode, m_pskSubMode}));
 }
 
 void K3Engine::setModeVfoB(const QString &modeIn, double kHz)
