@@ -110,6 +110,7 @@
 #include "rig/elecraft/ui/WinK3Full_Controller.h"
 #include "rig/elecraft/ui/WinK4_Full_Controller.h"
 #include "rig/scope/ui/IcomScopeFeeder.h"
+#include "rig/scope/ui/K4PanadapterWindows.h"
 #include "rig/keyer/MicroHam.h"
 #include "rig/keyer/RC28.h"
 #include "rig/keyer/ui/WinMicroHam_Controller.h"
@@ -1066,6 +1067,13 @@ void installAreaWindows(AppDelegate &d)
     // "K4-Ctrl": the K4 engine with its window.
     rig::elecraft::ui::installK4Window();
     rig::scope::ui::installScopeWindows();
+    // The K4's panadapter windows, of the radio that is a K4 (radio 1 first).
+    d.registerAction(QStringLiteral("showK4Panadapter"), [](quint64 stream) {
+        const auto &prefs = platform::UserDefaults::standard();
+        const bool second = !prefs.stringForKey(QStringLiteral("TrxName")).startsWith(QLatin1String("K4")) &&
+                            prefs.stringForKey(QStringLiteral("TrxName_2")).startsWith(QLatin1String("K4"));
+        rig::scope::ui::openK4Panadapter(int(stream), second ? 2 : 1);
+    });
     // The K3, KX3 and KX2 "-Ctrl" models run on their engine, with its window.
     rig::elecraft::installElecraftEngine();
     rig::elecraft::ui::installElecraftWindows();

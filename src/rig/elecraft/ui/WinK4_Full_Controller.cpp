@@ -745,11 +745,8 @@ void WinK4_Full_Controller::panadapterButtonPushed(int tag)
     const QString names[] = {"buttonWinPan_A", "buttonWinPan_B", "buttonWinMiniPan_A", "buttonWinMiniPan_B"};
     if (QWidget *b = m_lampWidgets.value(names[tag - 1]))
         icom::ui::setLamp(b, IcomLamp::Yellow);
-    if (!m_engine->panadapterEndpoint()) {
-        rigServices().postStatusMessage(QStringLiteral("%1 [Local] Can't connect to K4 panadapter stream\n")
-                                            .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
-    }
-    openK4Panadapter(tag, m_engine->trxNumber());
+    // Without a usable endpoint the panadapter side reports it.
+    openK4Panadapter(*m_engine, tag);
     // The new window learns the frequencies, modes and passbands.
     QPointer<K4Engine> e = m_engine;
     QTimer::singleShot(1000, this, [e] {
