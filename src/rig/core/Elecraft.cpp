@@ -276,7 +276,7 @@ void K3::analyseInfo(const QString &a)
             if (m_isActiveTrx)
                 nc.post(notif::CwFromTrx, text);
         }
-        if (!m_textForRttyOutput.isEmpty())
+        if (!m_rtty.waiting.isEmpty())
             sendRttyWithTb(digitAt(2));
     }
     if (!detailed.isEmpty())
@@ -325,18 +325,9 @@ void K3::loadCwPrefs()
     } else if (!m_timerAsk4Speed->isActive()) {
         m_timerAsk4Speed->start(600, true);
     }
-    auto &nc = NotificationCenter::defaultCenter();
-    if (!m_usedForRtty) {
+    if (!m_usedForRtty)
         m_timerSendRtty->stop();
-        if (m_rttyObserved)
-            nc.removeObserver(this, notif::NewRttyTextToSend);
-        m_rttyObserved = false;
-    } else {
-        m_textForRttyOutput.clear();
-        if (!m_rttyObserved)
-            nc.addObserver(this, notif::NewRttyTextToSend, [this](const QVariant &v) { newRttyTextToSend(v.toString()); });
-        m_rttyObserved = true;
-    }
+    m_rtty.keyThroughRadio(m_usedForRtty, this, [this](const QString &t) { newRttyTextToSend(t); });
 }
 
 void K3::sendCw(const QByteArray &bytes)
@@ -365,31 +356,23 @@ void K3::cancelCW()
     if (!m_usedForCW && !m_usedForRtty)
         return;
     m_cwText.clear();
-    m_textForRttyOutput.clear();
+    m_rtty.waiting.clear();
     sendText(QStringLiteral("RX;"));
 }
 
 void K3::newRttyTextToSend(const QString &text)
 {
-    if (!m_isActiveTrx || !m_usedForRtty)
-        return;
-    if (text == u"Start_RTTY") {
-        m_timerSendRtty->start(180, true);
-    } else if (text == u"Stop_RTTY") {
-        m_timerSendRtty->stop();
-        m_textForRttyOutput.clear();
-    } else if (!text.isEmpty()) {
-        m_textForRttyOutput += text;
-    }
+    if (m_isActiveTrx && m_usedForRtty)
+        m_rtty.take(text, *m_timerSendRtty);
 }
 
 void K3::sendRttyWithTb(int waiting)
 {
-    if (m_textForRttyOutput.isEmpty()) {
+    if (m_rtty.waiting.isEmpty()) {
         m_timerSendRtty->stop();
         return;
     }
-    const QString chars = elecraftRttyChunk(m_textForRttyOutput, waiting);
+    const QString chars = elecraftRttyChunk(m_rtty.waiting, waiting);
     if (chars.isEmpty())
         return;
     sendText(QStringLiteral("KY ") + chars);

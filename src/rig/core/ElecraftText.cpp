@@ -1,6 +1,13 @@
 #include "rig/core/ElecraftText.h"
 
+#include <QObject>
+#include <QVariant>
+
 #include <algorithm>
+
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "rig/core/Scheduler.h"
 
 namespace tvk::rig {
 
@@ -45,6 +52,34 @@ QString elecraftRttyChunk(QString &text, int waiting)
     const QString chars = text.left(waiting == 2 ? 1 : 2);
     text.remove(0, chars.size());
     return chars;
+}
+
+void ElecraftRttyFeed::keyThroughRadio(bool on, QObject *owner, std::function<void(const QString &)> handler)
+{
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    if (!on) {
+        if (m_observed)
+            nc.removeObserver(owner, notif::NewRttyTextToSend);
+        m_observed = false;
+        return;
+    }
+    waiting.clear();
+    if (!m_observed)
+        nc.addObserver(owner, notif::NewRttyTextToSend,
+                       [handler = std::move(handler)](const QVariant &v) { handler(v.toString()); });
+    m_observed = true;
+}
+
+void ElecraftRttyFeed::take(const QString &text, RigTimer &tbTimer)
+{
+    if (text == u"Start_RTTY") {
+        tbTimer.start(180, true);
+    } else if (text == u"Stop_RTTY") {
+        tbTimer.stop();
+        waiting.clear();
+    } else if (!text.isEmpty()) {
+        waiting += text;
+    }
 }
 
 } // namespace tvk::rig

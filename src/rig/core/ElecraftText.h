@@ -7,6 +7,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace tvk::rig {
 
 // CW text waiting for the radio's buffer: "|" becomes 0x04, "<WPM +4>" and
@@ -29,5 +33,23 @@ private:
 // The RTTY characters to hand over when the radio has `waiting` still to
 // send: none above 2, one at 2, two at 0 or 1; they leave `text`.
 QString elecraftRttyChunk(QString &text, int waiting);
+
+class RigTimer;
+
+// Contest RTTY keyed through the radio: the contest window's texts
+// ("NewRttyTextToSend") are observed only while RTTY goes this way;
+// "Start_RTTY" runs the "TB;" timer (0.18 s), "Stop_RTTY" stops it and drops
+// what waits, any other text waits for the radio's room.
+class ElecraftRttyFeed {
+public:
+    // Observes for `owner` (handing each text to `handler`) or stops; turning
+    // it on starts with nothing waiting.
+    void keyThroughRadio(bool on, QObject *owner, std::function<void(const QString &)> handler);
+    void take(const QString &text, RigTimer &tbTimer);
+    QString waiting;
+
+private:
+    bool m_observed = false;
+};
 
 } // namespace tvk::rig

@@ -198,18 +198,9 @@ void K3Engine::loadCwPrefs()
         m_cwBufferIsFull = false;
         m_cwTimer->stop();
     }
-    auto &nc = NotificationCenter::defaultCenter();
-    if (!m_usedForRtty) {
+    if (!m_usedForRtty)
         m_rttyTimer->stop();
-        if (m_rttyObserved)
-            nc.removeObserver(this, notif::NewRttyTextToSend);
-        m_rttyObserved = false;
-    } else {
-        m_textForRttyOutput.clear();
-        if (!m_rttyObserved)
-            nc.addObserver(this, notif::NewRttyTextToSend, [this](const QVariant &v) { newRttyTextToSend(v.toString()); });
-        m_rttyObserved = true;
-    }
+    m_rtty.keyThroughRadio(m_usedForRtty, this, [this](const QString &t) { newRttyTextToSend(t); });
 }
 
 QString K3Engine::macroKey() const
@@ -431,27 +422,19 @@ void K3Engine::cancelCW()
     if (!m_usedForCW && !m_usedForRtty)
         return;
     m_cwText.clear();
-    m_textForRttyOutput.clear();
+    m_rtty.waiting.clear();
     sendText(QStringLiteral("RX;"));
 }
 
 void K3Engine::newRttyTextToSend(const QString &text)
 {
-    if (!m_isActiveTrx || !m_usedForRtty)
-        return;
-    if (text == u"Start_RTTY") {
-        m_rttyTimer->start(180, true);
-    } else if (text == u"Stop_RTTY") {
-        m_rttyTimer->stop();
-        m_textForRttyOutput.clear();
-    } else if (!text.isEmpty()) {
-        m_textForRttyOutput += text;
-    }
+    if (m_isActiveTrx && m_usedForRtty)
+        m_rtty.take(text, *m_rttyTimer);
 }
 
 void K3Engine::sendRttyWithTb(int waiting)
 {
-    const QString chars = elecraftRttyChunk(m_textForRttyOutput, waiting);
+    const QString chars = elecraftRttyChunk(m_rtty.waiting, waiting);
     if (chars.isEmpty())
         return;
     sendText(QStringLiteral("KY ") + chars);
@@ -463,7 +446,7 @@ void K3Engine::sendRttyWithTb(int waiting)
 
 void K3Engine::pollK3()
 {
-    if (m_downloadInProgress || !m_textForRttyOutput.isEmpty() || !m_cwText.isEmpty())
+    if (m_downloadInProgress || !m_rtty.waiting.isEmpty() || !m_cwText.isEmpty())
         return;
     sendText(QStringLiteral("LK;LK$;"));
     sendText(QStringLiteral("IC;DS;TQ;"));
@@ -483,7 +466,7 @@ void K3Engine::initP3()
 
 void K3Engine::pollP3()
 {
-    if (!m_textForRttyOutput.isEmpty() || !m_p3Visible || m_downloadInProgress)
+    if (!m_rtty.waiting.isEmpty() || !m_p3Visible || m_downloadInProgress)
         return;
     sendText(QStringLiteral("#SPN;#CTF;"));
     sendText(QStringLiteral("#NB;#NBL;#AVG;#LBL;#PKM;#WFA;#WFC;#WFM;#DSM;#FXA;#FXT;#SPM;#REF;#SCL;#WFC;#WFM;#FON;"));
@@ -671,7 +654,7 @@ void K3Engine::analyseInfo(const QString &a)
         m_missingTbCharacters = std::clamp(a.mid(3, 2).toInt() - int(text.size()), 0, 99);
         if (len >= 6 && m_isActiveTrx)
             nc.post(notif::CwFromTrx, text);
-        if (!m_textForRttyOutput.isEmpty())
+        if (!m_rtty.waiting.isEmpty())
             sendRttyWithTb(digitAt(a, 2));
         changed = false;
     } else if (a.startsWith(u"#SPN") && len >= 5) {

@@ -221,11 +221,11 @@ private:
     StepSequence m_tuning;
     QString m_useForDataMode = QStringLiteral("RTTY");
     ElecraftCwText m_cwText;
-    QString m_textForRttyOutput;
+    ElecraftRttyFeed m_rtty;
     QString m_pendingModeMacro;
     int m_rttyMode = 0, m_rttySubMode = 0, m_pskMode = 0, m_pskSubMode = 0;
     int m_missingTbCharacters = 0;
-    bool m_cwBufferIsFull = false, m_usedForCW = false, m_usedForRtty = false, m_rttyObserved = false;
+    bool m_cwBufferIsFull = false, m_usedForCW = false, m_usedForRtty = false;
     double m_pollIntervall = 2.0;
     bool m_closing = false, m_p3Visible = false;
     bool m_downloadInProgress = false;
