@@ -338,18 +338,7 @@ void K3::sendCw(const QByteArray &bytes)
     sendCwNext8();
 }
 
-void K3::sendCwNext8()
-{
-    const bool wasRunning = m_timerCw->isActive();
-    if (!wasRunning && (!m_cwText.isEmpty() || m_cwBufferIsFull))
-        m_timerCw->start(2000, true);
-    if (!m_cwBufferIsFull)
-        sendText(m_cwText.takeNext());
-    if (wasRunning && m_cwText.isEmpty() && !m_cwBufferIsFull)
-        m_timerCw->stop();
-    if (!m_cwText.isEmpty())
-        sendText(QStringLiteral("KY;"));
-}
+void K3::sendCwNext8() { sendText(m_cwText.step(m_cwBufferIsFull, *m_timerCw)); }
 
 void K3::cancelCW()
 {

@@ -45,6 +45,19 @@ QString ElecraftCwText::takeNext()
     return out;
 }
 
+QString ElecraftCwText::step(bool bufferFull, RigTimer &timer)
+{
+    const bool wasRunning = timer.isActive();
+    if (!wasRunning && (!isEmpty() || bufferFull))
+        timer.start(2000, true);
+    QString out = bufferFull ? QString() : takeNext();
+    if (wasRunning && isEmpty() && !bufferFull)
+        timer.stop();
+    if (!isEmpty())
+        out += QStringLiteral("KY;");
+    return out;
+}
+
 QString elecraftRttyChunk(QString &text, int waiting)
 {
     if (text.isEmpty() || waiting > 2 || waiting < 0)

@@ -13,6 +13,8 @@ class QObject;
 
 namespace tvk::rig {
 
+class RigTimer;
+
 // CW text waiting for the radio's buffer: "|" becomes 0x04, "<WPM +4>" and
 // "<WPM -4>" within the next eight characters move the running speed.
 class ElecraftCwText {
@@ -21,6 +23,10 @@ public:
     void add(const QByteArray &bytes, int cwSpeed);
     // The commands for the next piece ("KYW…;KS…;" or "KY …;").
     QString takeNext();
+    // One turn of the sender: (re)starts the 2 s retry `timer`, takes the next
+    // piece while the radio has room, stops the timer once all is out and
+    // asks "KY;" while text still waits. The text to write.
+    QString step(bool bufferFull, RigTimer &timer);
     bool isEmpty() const { return m_text.isEmpty(); }
     void clear() { m_text.clear(); }
     int tempSpeed() const { return m_tempSpeed; }
@@ -33,8 +39,6 @@ private:
 // The RTTY characters to hand over when the radio has `waiting` still to
 // send: none above 2, one at 2, two at 0 or 1; they leave `text`.
 QString elecraftRttyChunk(QString &text, int waiting);
-
-class RigTimer;
 
 // Contest RTTY keyed through the radio: the contest window's texts
 // ("NewRttyTextToSend") are observed only while RTTY goes this way;

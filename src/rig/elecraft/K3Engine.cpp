@@ -404,18 +404,7 @@ void K3Engine::sendCw(const QByteArray &bytes)
     sendCwNext8();
 }
 
-void K3Engine::sendCwNext8()
-{
-    const bool wasRunning = m_cwTimer->isActive();
-    if (!wasRunning && (!m_cwText.isEmpty() || m_cwBufferIsFull))
-        m_cwTimer->start(2000, true);
-    if (!m_cwBufferIsFull)
-        sendText(m_cwText.takeNext());
-    if (wasRunning && m_cwText.isEmpty() && !m_cwBufferIsFull)
-        m_cwTimer->stop();
-    if (!m_cwText.isEmpty())
-        sendText(QStringLiteral("KY;"));
-}
+void K3Engine::sendCwNext8() { sendText(m_cwText.step(m_cwBufferIsFull, *m_cwTimer)); }
 
 void K3Engine::cancelCW()
 {
