@@ -106,6 +106,8 @@
 #include "rig/core/TrcvrMaster.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/ui/IcomWindows.h"
+#include "rig/elecraft/K3Engine.h"
+#include "rig/elecraft/ui/WinK3Full_Controller.h"
 #include "rig/elecraft/ui/WinK4_Full_Controller.h"
 #include "rig/scope/ui/IcomScopeFeeder.h"
 #include "rig/scope/ui/K4PanadapterWindows.h"
@@ -1072,6 +1074,9 @@ void installAreaWindows(AppDelegate &d)
                             prefs.stringForKey(QStringLiteral("TrxName_2")).startsWith(QLatin1String("K4"));
         rig::scope::ui::openK4Panadapter(int(stream), second ? 2 : 1);
     });
+    // The K3, KX3 and KX2 "-Ctrl" models run on their engine, with its window.
+    rig::elecraft::installElecraftEngine();
+    rig::elecraft::ui::installElecraftWindows();
     // The Club Log client of the whole program: sends the logbook's queue and
     // shows its progress in the logging window.
     // The map window; the logging and search windows show stations on it.

@@ -4,6 +4,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "rig/core/ElecraftText.h"
 #include "rig/core/TrcvrMaster.h"
 
 namespace tvk::rig {
@@ -80,7 +81,7 @@ void K3::deinitTrx()
 {
     stopCmdrServer();
     m_tuning.cancel();
-    m_textForCwOutput.clear();
+    m_cwText.clear();
     m_timerCw->stop();
     m_timerAsk4Speed->stop();
     m_timerSendRtty->stop();
@@ -275,7 +276,7 @@ void K3::analyseInfo(const QString &a)
             if (m_isActiveTrx)
                 nc.post(notif::CwFromTrx, text);
         }
-        if (!m_textForRttyOutput.isEmpty())
+        if (!m_rtty.waiting.isEmpty())
             sendRttyWithTb(digitAt(2));
     }
     if (!detailed.isEmpty())
@@ -317,103 +318,52 @@ void K3::loadCwPrefs()
     m_usedForCW = d.integerForKey(QStringLiteral("CwInterfaceIdx")) == 3;
     m_usedForRtty = d.integerForKey(QStringLiteral("C_RttyInterface")) == 2;
     if (!m_usedForCW) {
-        m_textForCwOutput.clear();
+        m_cwText.clear();
         m_cwBufferIsFull = false;
         m_timerCw->stop();
         m_timerAsk4Speed->stop();
     } else if (!m_timerAsk4Speed->isActive()) {
         m_timerAsk4Speed->start(600, true);
     }
-    auto &nc = NotificationCenter::defaultCenter();
-    if (!m_usedForRtty) {
+    if (!m_usedForRtty)
         m_timerSendRtty->stop();
-        if (m_rttyObserved)
-            nc.removeObserver(this, notif::NewRttyTextToSend);
-        m_rttyObserved = false;
-    } else {
-        m_textForRttyOutput.clear();
-        if (!m_rttyObserved)
-            nc.addObserver(this, notif::NewRttyTextToSend, [this](const QVariant &v) { newRttyTextToSend(v.toString()); });
-        m_rttyObserved = true;
-    }
+    m_rtty.keyThroughRadio(m_usedForRtty, this, [this](const QString &t) { newRttyTextToSend(t); });
 }
 
 void K3::sendCw(const QByteArray &bytes)
 {
     if (!m_isActiveTrx || !m_usedForCW)
         return;
-    if (m_textForCwOutput.isEmpty())
-        m_tempSpeed = m_cwSpeed;
-    QString text = QString::fromLatin1(bytes);
-    text.replace(u'|', QChar(4));
-    m_textForCwOutput += text;
+    m_cwText.add(bytes, m_cwSpeed);
     sendCwNext8();
 }
 
-void K3::sendCwNext8()
-{
-    const bool wasRunning = m_timerCw->isActive();
-    if (!wasRunning && (!m_textForCwOutput.isEmpty() || m_cwBufferIsFull))
-        m_timerCw->start(2000, true);
-    if (!m_cwBufferIsFull && !m_textForCwOutput.isEmpty()) {
-        qsizetype tag = m_textForCwOutput.indexOf(QStringLiteral("<WPM +4>"));
-        int step = 4;
-        if (tag < 0 || tag > 7) {
-            tag = m_textForCwOutput.indexOf(QStringLiteral("<WPM -4>"));
-            step = -4;
-        }
-        if (tag >= 0 && tag <= 7) {
-            const QString before = m_textForCwOutput.left(tag);
-            if (!before.isEmpty())
-                sendText(QStringLiteral("KYW") + before + u';');
-            m_tempSpeed = std::clamp(m_tempSpeed + step, 0, 999);
-            sendText(QStringLiteral("KS%1;").arg(m_tempSpeed, 3, 10, QLatin1Char('0')));
-            m_textForCwOutput.remove(0, tag + 8);
-        } else {
-            sendText(QStringLiteral("KY ") + m_textForCwOutput.left(8) + u';');
-            m_textForCwOutput.remove(0, 8);
-        }
-    }
-    if (wasRunning && m_textForCwOutput.isEmpty() && !m_cwBufferIsFull)
-        m_timerCw->stop();
-    if (!m_textForCwOutput.isEmpty())
-        sendText(QStringLiteral("KY;"));
-}
+void K3::sendCwNext8() { sendText(m_cwText.step(m_cwBufferIsFull, *m_timerCw)); }
 
 void K3::cancelCW()
 {
     if (!m_usedForCW && !m_usedForRtty)
         return;
-    m_textForCwOutput.clear();
-    m_textForRttyOutput.clear();
+    m_cwText.clear();
+    m_rtty.waiting.clear();
     sendText(QStringLiteral("RX;"));
 }
 
 void K3::newRttyTextToSend(const QString &text)
 {
-    if (!m_isActiveTrx || !m_usedForRtty)
-        return;
-    if (text == u"Start_RTTY") {
-        m_timerSendRtty->start(180, true);
-    } else if (text == u"Stop_RTTY") {
-        m_timerSendRtty->stop();
-        m_textForRttyOutput.clear();
-    } else if (!text.isEmpty()) {
-        m_textForRttyOutput += text;
-    }
+    if (m_isActiveTrx && m_usedForRtty)
+        m_rtty.take(text, *m_timerSendRtty);
 }
 
 void K3::sendRttyWithTb(int waiting)
 {
-    if (m_textForRttyOutput.isEmpty()) {
+    if (m_rtty.waiting.isEmpty()) {
         m_timerSendRtty->stop();
         return;
     }
-    if (waiting >= 3 || waiting < 0)
+    const QString chars = elecraftRttyChunk(m_rtty.waiting, waiting);
+    if (chars.isEmpty())
         return;
-    const int n = waiting == 2 ? 1 : 2;
-    const QString chars = m_textForRttyOutput.left(n);
-    m_textForRttyOutput.remove(0, chars.size());
     sendText(QStringLiteral("KY ") + chars);
     sendText(QStringLiteral(";"));
     NotificationCenter::defaultCenter().post(notif::SentTextFromTrx, chars);

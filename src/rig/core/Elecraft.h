@@ -4,6 +4,7 @@
 // "TB", CW with the radio's flow control, message memories) and K2.
 #include "rig/core/AsciiCat.h"
 #include "rig/core/CatDriver.h"
+#include "rig/core/ElecraftText.h"
 
 namespace tvk::rig {
 
@@ -74,14 +75,14 @@ private:
     StepSequence m_tuning;
     QString m_subMode;
     QString m_useForDataMode = QStringLiteral("RTTY");
-    QString m_textForCwOutput, m_textForRttyOutput;
+    ElecraftCwText m_cwText;
+    ElecraftRttyFeed m_rtty;
     double m_qrgA = 0.0, m_qrgB = 0.0;
     int m_rttyMode = 0, m_rttySubMode = 0, m_pskMode = 0, m_pskSubMode = 0;
-    int m_cwSpeed = 0, m_tempSpeed = 0;
+    int m_cwSpeed = 0;
     int m_missingTbCharacters = 0;
     bool m_dataModeIsOn = false, m_dataModeIsReversed = false;
     bool m_usedForCW = false, m_usedForRtty = false, m_cwBufferIsFull = false, m_splitIsOn = false;
-    bool m_rttyObserved = false;
     bool m_k3IsUsed = false, m_k4IsUsed = false, m_kx3IsUsed = false, m_kx2IsUsed = false;
 };
 

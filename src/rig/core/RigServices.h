@@ -69,6 +69,9 @@ struct RigServices {
     // "IC-7300", "IC-7610"), or nullptr when it is not part of the program.
     std::function<std::unique_ptr<TrxDriver>(const QString &model, int number, Scheduler &scheduler)>
         makeFullIcomDriver;
+    // The full-control engine of an Elecraft model ("K3", "KX3", "KX2"), or nullptr.
+    std::function<std::unique_ptr<TrxDriver>(const QString &model, int number, Scheduler &scheduler)>
+        makeFullElecraftDriver;
     // The K4 full-control engine (model "K4-Ctrl"), or nullptr.
     std::function<std::unique_ptr<TrxDriver>(int number, Scheduler &scheduler)> makeFullK4Driver;
     std::function<void(const QUrl &url)> openUrl;

@@ -203,10 +203,13 @@ std::unique_ptr<TrxDriver> TrcvrMaster::createDriver(const ModelRow &row)
             if (!driver)
                 qInfo("radio %d: the full-control engine %s is not available", m_trxNumber, row.className);
             break;
-        case DriverKind::FullK3:
-        case DriverKind::FullKX3: case DriverKind::FullKX2:
-            qInfo("radio %d: the full-control window %s is not available yet", m_trxNumber, row.className);
+        case DriverKind::FullK3: case DriverKind::FullKX3: case DriverKind::FullKX2: {
+            const QString model = m_trxName.left(m_trxName.size() - int(qstrlen("-Ctrl")));
+            driver = rigServices().makeFullElecraftDriver(model, m_trxNumber, *m_scheduler);
+            if (!driver)
+                qInfo("radio %d: the full-control engine %s is not available", m_trxNumber, row.className);
             break;
+        }
         default:
             driver = makeCoreDriver(row, m_trxName, m_trxNumber, *m_scheduler);
             break;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "support/radio/FakeCivRadio.h"
+#include "support/radio/FakeElecraftRadio.h"
 #include "support/radio/FakeK4Radio.h"
 #include "support/radio/FakeKenwoodRadio.h"
 #include "support/radio/FakeSdrDxRadio.h"
@@ -50,6 +51,12 @@ std::unique_ptr<FakeRadio> makeFakeRadio(const QString &protocol, const FakeRadi
         return std::make_unique<FakeTenTecRadio>(FakeTenTecRadio::Variant::Omni7, options);
     if (protocol == u"sdrdx")
         return std::make_unique<FakeSdrDxRadio>(options);
+    using EM = FakeElecraftRadio::Model;
+    static const std::pair<const char *, EM> elecraft[] = {{"elecraft-k3", EM::K3}, {"elecraft-kx3", EM::KX3},
+                                                          {"elecraft-kx2", EM::KX2}};
+    for (const auto &[name, m] : elecraft)
+        if (protocol == QLatin1String(name))
+            return std::make_unique<FakeElecraftRadio>(m, options);
     return nullptr;
 }
 
@@ -57,7 +64,7 @@ QStringList fakeRadioProtocols()
 {
     return {"civ",   "kenwood", "ts990", "ts790", "k3",      "k2",       "tci",   "ft991", "ft950", "ftdx101",
             "ft891", "ft847",   "ft857", "ft840", "ft920",   "ft1000d",  "ft1000mp", "orion", "omni7", "sdrdx",
-            "k4"};
+            "elecraft-k3", "elecraft-kx3", "elecraft-kx2", "k4"};
 }
 
 } // namespace tvk::test

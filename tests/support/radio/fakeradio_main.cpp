@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "support/radio/FakeCivRadio.h"
+#include "support/radio/FakeElecraftRadio.h"
 #include "support/radio/FakeRadios.h"
 
 using namespace tvk::test;
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     p.addOption({"echo", "Echo every frame (a shared CI-V bus)"});
     p.addOption({"full", "CI-V full-control profile: IC-9700, IC-705, IC-7300 or IC-7610", "model"});
     p.addOption({"sweeps", "CI-V full-control: scope sweeps per second while the program has the output on", "n"});
+    p.addOption({"stray-byte", "Elecraft: one stray byte before the P3 screen capture"});
     p.process(app);
 
     FakeRadioOptions o;
@@ -64,6 +66,8 @@ int main(int argc, char **argv)
         if (p.isSet("sweeps"))
             civ->setSweepRate(p.value("sweeps").toInt());
     }
+    if (auto *elecraft = dynamic_cast<FakeElecraftRadio *>(radio.get()))
+        elecraft->strayByteBeforeBitmap = p.isSet("stray-byte");
     const QString stateFile = p.value("state");
     const auto writeState = [&] {
         if (stateFile.isEmpty())
