@@ -13,7 +13,7 @@ BIN="$1"
 FAKE="$2"
 MODEL="IC-7610-Ctrl"
 ADDRESS="98"
-DIAL="7030.5"
+DIAL="14030.5"
 for tool in xvfb-run xdotool xwininfo dbus-run-session gdbus; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool not found"
@@ -28,7 +28,10 @@ source "$(dirname "$0")/icom_program_env.sh"
 # TAVRIKON_SCOPE_MAIN_ONLY=1 opens the main scope alone (memory of one window).
 SUB_OPEN=true
 [ -n "${TAVRIKON_SCOPE_MAIN_ONLY:-}" ] && SUB_OPEN=false
-icom_program_env IC7610_Main_ScopeIsOpen=true IC7610_Sub_ScopeIsOpen=$SUB_OPEN
+# The scopes show the spots of the WSJT-X listener (decodes played below on 20 m).
+WSJT_PORT=22370
+icom_program_env IC7610_Main_ScopeIsOpen=true IC7610_Sub_ScopeIsOpen=$SUB_OPEN DxSpotsInScopeIdx=1 \
+  UdbWsjtFillDx=true UdpWjstPort=$WSJT_PORT WinSpot2FlexWasOpen=true
 export QT_QPA_PLATFORM=xcb
 
 
@@ -52,9 +55,12 @@ SUB="$(find_named "IC-7610 Sub Scope")"
 CTRL="$(find_named "IC-7610 Control")"
 # Nothing manages the windows here: the scopes go one above the other, the
 # control window beside them, and the program's other windows off the screen.
-for other in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
-  case "$((other))" in "$MAIN" | "$SUB" | "$CTRL") ;; *) xdotool windowunmap "$((other))" 2>/dev/null ;; esac
-done
+unmap_others() {
+  for other in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    case "$((other))" in "$MAIN" | "$SUB" | "$CTRL") ;; *) xdotool windowunmap "$((other))" 2>/dev/null ;; esac
+  done
+}
+unmap_others
 xdotool windowmove "$MAIN" 0 0 2>/dev/null
 xdotool windowmove "$SUB" 0 600 2>/dev/null
 [ -n "$CTRL" ] && xdotool windowmove "$CTRL" 950 0 2>/dev/null
@@ -95,9 +101,27 @@ if [ -n "${TAVRIKON_SCOPE_LOAD:-}" ]; then
 fi
 
 if [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && command -v import >/dev/null; then
+  # FT8 stations on 20 m around the main scope's dial; the labels are laid out within 5 s.
+  if command -v python3 >/dev/null; then
+    python3 "$(dirname "$0")/wsjtx_decodes.py" "$WSJT_PORT" DL1ABC@14012.3 OH2BH@14018.9 JA1XYZ@14019.4 \
+      K1TTT@14026.0 VK2AB@14033.7 ZL1AA@14034.1 PY2XX@14041.2 3Y0J@14046.5
+    sleep 6
+    unmap_others  # the network window opens with the first WSJT-X station
+    sleep 1
+  fi
   import -window "$MAIN" "$TAVRIKON_SCREENSHOTS/IC-7610-main-scope.png"
   [ -n "$SUB" ] && import -window "$SUB" "$TAVRIKON_SCREENSHOTS/IC-7610-sub-scope.png"
   [ -n "$CTRL" ] && import -window "$CTRL" "$TAVRIKON_SCREENSHOTS/IC-7610-control.png"
+  # The colour sheet, from the main scope's Colours key at its lower right corner.
+  eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+  xdotool mousemove $((X + WIDTH - 60)) $((Y + HEIGHT - 22)) click 1
+  wait_for 5 has_window "Scope Colours" && import -window "$(find_named "Scope Colours")" "$TAVRIKON_SCREENSHOTS/scope-colours.png"
+  FLEX="$(xdotool search --name "^Spots to FlexRadio\$" 2>/dev/null | head -1)"
+  if [ -n "$FLEX" ]; then
+    for win in $MAIN $SUB; do xdotool windowunmap "$win"; done 2>/dev/null
+    xdotool windowmove "$FLEX" 0 0; xdotool windowmap "$FLEX"; sleep 2
+    import -window "$FLEX" "$TAVRIKON_SCREENSHOTS/spot2flex.png"
+  fi
 fi
 echo "quit" >&3
 echo "1 passed, 0 failed"

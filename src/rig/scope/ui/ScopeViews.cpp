@@ -25,7 +25,8 @@ ViewAmplitude::ViewAmplitude(QWidget *parent)
       m_work(std::make_shared<Work>()),
       m_decay(new QTimer(this))
 {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Opaque: the fill image holds the background, so nothing below is painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_decay->setInterval(100);
     connect(m_decay, &QTimer::timeout, this, [this] {
         std::shared_ptr<Work> w = m_work;
@@ -53,59 +54,84 @@ void ViewAmplitude::newBins(const QVector<double> &levels)
     if (levels.size() < 2)
         return;
     const AmplitudeSnapshot snap{m_average, m_floor, m_range, m_maxDb, double(width()), double(height())};
+    const QRgb background = palette().color(QPalette::Window).rgb();
+    const QRgb fill = m_fill.rgb(), peakFill = m_maxFill.rgb();
     std::shared_ptr<Work> w = m_work;
     QPointer<ViewAmplitude> self(this);
-    m_queue->async([w, levels, snap, self] {
+    m_queue->async([w, levels, snap, self, background, fill, peakFill] {
         auto paths = std::make_shared<AmplitudePaths>();
         w->builder.addSweep(levels, snap, *paths);
-        platform::runOnMain([self, paths] {
+        // The fills are the bulk of a repaint: made here, the main thread only blits them.
+        auto image = std::make_shared<QImage>(int(snap.width), int(snap.height), QImage::Format_RGB32);
+        if (!image->isNull())
+            paintFills(*image, *paths, background, fill, peakFill);
+        platform::runOnMain([self, paths, image] {
             if (!self)
                 return;
             self->m_paths = std::move(*paths);
+            self->m_fillImage = std::move(*image);
             ++self->m_shown;
             self->update();  // repaints coalesce
         });
     });
 }
 
+namespace {
+
+// The top of the area under an outline (y down) for every pixel column.
+void columnTops(const QVector<QPointF> &pts, int width, double h, std::vector<int> &tops)
+{
+    tops.assign(size_t(width), int(h));
+    const qsizetype n = pts.size() - 2;  // the outline without its closing points
+    if (n < 2)
+        return;
+    qsizetype seg = 1;
+    for (int c = 0; c < width; ++c) {
+        const double x = c + 0.5;
+        while (seg < n - 1 && pts[seg].x() < x)
+            ++seg;
+        const QPointF &a = pts[seg - 1], &b = pts[seg];
+        const double t = b.x() > a.x() ? std::clamp((x - a.x()) / (b.x() - a.x()), 0.0, 1.0) : 1.0;
+        tops[size_t(c)] = std::clamp(int(std::lround(h - (a.y() + t * (b.y() - a.y())))), 0, int(h));
+    }
+}
+
+} // namespace
+
+void ViewAmplitude::paintFills(QImage &image, const AmplitudePaths &paths, QRgb background, QRgb fill, QRgb peakFill)
+{
+    const int w = image.width(), h = image.height();
+    std::vector<int> traceTop, peakTop;
+    columnTops(paths.trace, w, h, traceTop);
+    columnTops(paths.peak, w, h, peakTop);
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int c = 0; c < w; ++c)
+            row[c] = y >= traceTop[size_t(c)] ? fill : y >= peakTop[size_t(c)] ? peakFill : background;
+    }
+}
+
 void ViewAmplitude::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
-    // Flipped by hand: a transformed path takes the slow fill.
+    if (m_fillImage.isNull() || m_fillImage.size() != size())
+        p.fillRect(rect(), palette().color(QPalette::Window));
+    if (!m_fillImage.isNull())
+        p.drawImage(0, 0, m_fillImage);
+    // Flipped by hand: a transformed path takes the slow path.
     const double h = height();
-    const auto draw = [&](const QVector<QPointF> &pts, const QColor &line, const QColor &fill) {
+    const auto outline = [&](const QVector<QPointF> &pts, const QColor &line) {
         if (pts.size() < 3)
             return;
-        QPolygonF poly(pts.size());
-        for (qsizetype i = 0; i < pts.size(); ++i)
+        QPolygonF poly(pts.size() - 2);
+        for (qsizetype i = 0; i < poly.size(); ++i)
             poly[i] = QPointF(pts[i].x(), h - pts[i].y());
-        // The area under the outline as one column per pixel: the general
-        // polygon fill costs a third of a core at two scopes × 30 sweeps/s.
-        const qsizetype n = pts.size() - 2;  // the outline without its closing points
-        const int w = width();
-        QVector<QRect> columns;
-        columns.reserve(w);
-        qsizetype seg = 1;
-        for (int c = 0; c < w; ++c) {
-            const double x = c + 0.5;
-            while (seg < n - 1 && pts[seg].x() < x)
-                ++seg;
-            const QPointF &a = pts[seg - 1], &b = pts[seg];
-            const double t = b.x() > a.x() ? std::clamp((x - a.x()) / (b.x() - a.x()), 0.0, 1.0) : 1.0;
-            const int top = int(std::lround(h - (a.y() + t * (b.y() - a.y()))));
-            if (top < h)
-                columns.append(QRect(c, std::max(top, 0), 1, int(h) - std::max(top, 0)));
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRects(columns);
-        p.setBrush(Qt::NoBrush);
         p.setPen(QPen(line, 1.0));
-        p.drawPolyline(poly.constData(), int(poly.size()) - 2);
+        p.drawPolyline(poly);
     };
-    draw(m_paths.peak, m_maxLine, m_maxFill);
-    draw(m_paths.trace, m_line, m_fill);
+    outline(m_paths.peak, m_maxLine);
+    outline(m_paths.trace, m_line);
 }
 
 // ---------------------------------------------------------------- waterfall

@@ -42,6 +42,9 @@ public:
     void newBins(const QVector<double> &levels);
     // Paths as drawn (view coordinates, y up); for tests.
     const AmplitudePaths &paths() const { return m_paths; }
+    // The background with the areas under peak and trace, made on the queue.
+    const QImage &fillImage() const { return m_fillImage; }
+    static void paintFills(QImage &image, const AmplitudePaths &paths, QRgb background, QRgb fill, QRgb peakFill);
     quint64 sweepsShown() const { return m_shown; }
 
 protected:
@@ -56,6 +59,7 @@ private:
     double m_floor = 0, m_range = 0, m_maxDb = 0;
     QColor m_line, m_fill, m_maxLine, m_maxFill;
     AmplitudePaths m_paths;
+    QImage m_fillImage;
     quint64 m_shown = 0;
 };
 
