@@ -17,6 +17,9 @@ namespace tvk::rig::scope::ui {
 
 struct ViewAmplitude::Work {
     AmplitudeBuilder builder;  // touched only on the queue
+    QImage fills[2];  // taken in turn
+    int next = 0;
+    QImage fill(const AmplitudePaths &paths, int w, int h, const AmplitudeColors &colors);
 };
 
 ViewAmplitude::ViewAmplitude(QWidget *parent)
@@ -54,17 +57,15 @@ void ViewAmplitude::newBins(const QVector<double> &levels)
     if (levels.size() < 2)
         return;
     const AmplitudeSnapshot snap{m_average, m_floor, m_range, m_maxDb, double(width()), double(height())};
-    const QRgb background = palette().color(QPalette::Window).rgb();
-    const QRgb fill = m_fill.rgb(), peakFill = m_maxFill.rgb();
+    const AmplitudeColors colors{palette().color(QPalette::Window).rgb(), m_fill.rgb(), m_maxFill.rgb(), m_line.rgb(),
+                                 m_maxLine.rgb()};
     std::shared_ptr<Work> w = m_work;
     QPointer<ViewAmplitude> self(this);
-    m_queue->async([w, levels, snap, self, background, fill, peakFill] {
+    m_queue->async([w, levels, snap, self, colors] {
         auto paths = std::make_shared<AmplitudePaths>();
         w->builder.addSweep(levels, snap, *paths);
         // The fills are the bulk of a repaint: made here, the main thread only blits them.
-        auto image = std::make_shared<QImage>(int(snap.width), int(snap.height), QImage::Format_RGB32);
-        if (!image->isNull())
-            paintFills(*image, *paths, background, fill, peakFill);
+        auto image = std::make_shared<QImage>(w->fill(*paths, int(snap.width), int(snap.height), colors));
         platform::runOnMain([self, paths, image] {
             if (!self)
                 return;
@@ -98,40 +99,71 @@ void columnTops(const QVector<QPointF> &pts, int width, double h, std::vector<in
 
 } // namespace
 
-void ViewAmplitude::paintFills(QImage &image, const AmplitudePaths &paths, QRgb background, QRgb fill, QRgb peakFill)
+namespace {
+
+// One row of the fills, without branches so that it vectorises: at or
+// below the trace's top the fill, between the tops the peak fill.
+[[gnu::optimize("O3")]] void fillRow(QRgb *row, int w, int y, const int *traceTop, const int *peakTop, QRgb background,
+                                     QRgb peakFill, QRgb fill)
+{
+    const QRgb toPeak = background ^ peakFill, toFill = peakFill ^ fill;
+    for (int c = 0; c < w; ++c) {
+        const QRgb inPeak = QRgb(-int(y >= peakTop[c])), inTrace = QRgb(-int(y >= traceTop[c]));
+        row[c] = background ^ (toPeak & inPeak) ^ (toFill & inTrace);
+    }
+}
+
+} // namespace
+
+void ViewAmplitude::paintFills(QImage &image, const AmplitudePaths &paths, const AmplitudeColors &colors)
 {
     const int w = image.width(), h = image.height();
     std::vector<int> traceTop, peakTop;
     columnTops(paths.trace, w, h, traceTop);
     columnTops(paths.peak, w, h, peakTop);
-    for (int y = 0; y < h; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int c = 0; c < w; ++c)
-            row[c] = y >= traceTop[size_t(c)] ? fill : y >= peakTop[size_t(c)] ? peakFill : background;
-    }
+    // The peak area never starts below the trace's.
+    std::vector<int> peakArea(peakTop);
+    for (int c = 0; c < w; ++c)
+        peakArea[size_t(c)] = std::min(peakTop[size_t(c)], traceTop[size_t(c)]);
+    for (int y = 0; y < h; ++y)
+        fillRow(reinterpret_cast<QRgb *>(image.scanLine(y)), w, y, traceTop.data(), peakArea.data(), colors.background,
+                colors.peakFill, colors.fill);
+    // The outlines, peak first: in each column from the previous column's top to its own.
+    const auto outline = [&](const std::vector<int> &tops, const QVector<QPointF> &pts, QRgb colour) {
+        if (pts.size() < 3)
+            return;
+        for (int c = 0; c < w; ++c) {
+            const int now = tops[size_t(c)], before = c > 0 ? tops[size_t(c - 1)] : now;
+            for (int y = std::min(now, before); y <= std::max(now, before) && y < h; ++y)
+                reinterpret_cast<QRgb *>(image.scanLine(y))[c] = colour;
+        }
+    };
+    outline(peakTop, paths.peak, colors.peakLine);
+    outline(traceTop, paths.trace, colors.line);
+}
+
+QImage ViewAmplitude::Work::fill(const AmplitudePaths &paths, int w, int h, const AmplitudeColors &colors)
+{
+    if (w <= 0 || h <= 0)
+        return {};
+    // The image the main thread no longer shows is painted again in place:
+    // a new one for every sweep costs page faults of its own.
+    QImage &image = fills[next];
+    next ^= 1;
+    if (image.size() != QSize(w, h) || !image.isDetached())
+        image = QImage(w, h, QImage::Format_RGB32);
+    paintFills(image, paths, colors);
+    return image;
 }
 
 void ViewAmplitude::paintEvent(QPaintEvent *)
 {
+    // Areas and outlines come drawn from the queue: one blit.
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, false);
     if (m_fillImage.isNull() || m_fillImage.size() != size())
         p.fillRect(rect(), palette().color(QPalette::Window));
     if (!m_fillImage.isNull())
         p.drawImage(0, 0, m_fillImage);
-    // Flipped by hand: a transformed path takes the slow path.
-    const double h = height();
-    const auto outline = [&](const QVector<QPointF> &pts, const QColor &line) {
-        if (pts.size() < 3)
-            return;
-        QPolygonF poly(pts.size() - 2);
-        for (qsizetype i = 0; i < poly.size(); ++i)
-            poly[i] = QPointF(pts[i].x(), h - pts[i].y());
-        p.setPen(QPen(line, 1.0));
-        p.drawPolyline(poly);
-    };
-    outline(m_paths.peak, m_maxLine);
-    outline(m_paths.trace, m_line);
 }
 
 // ---------------------------------------------------------------- waterfall
@@ -327,8 +359,20 @@ void ViewGrid::paintEvent(QPaintEvent *)
         pen.setDashPattern({2.0, 2.0});
         c.setPen(pen);
         c.drawPath(lines);
+        // Only these few pixels are blended with every repaint, not the whole area.
+        m_linesRegion = QRegion();
+        for (const LevelLine &l : levels) {
+            const int y = int(h - l.y);
+            m_linesRegion += QRect(0, y - 12, 64, 14);
+            m_linesRegion += QRect(0, y - 1, int(w), 3);
+        }
+        for (double x : frequencyLines(startFrequency, span, kHzPerGrid, w))
+            m_linesRegion += QRect(int(x) - 1, 0, 3, int(h));
     }
-    p.drawPixmap(0, 0, m_linesCache);
+    // Only the few strips with lines and labels are blended with every repaint.
+    for (const QRect &r : m_linesRegion)
+        p.drawPixmap(r.topLeft(), m_linesCache, QRectF(r.topLeft() * m_linesCache.devicePixelRatio(),
+                                                      r.size() * m_linesCache.devicePixelRatio()).toRect());
     if (m_boxShown) {
         const QRectF r(m_box.x(), h - m_box.y() - m_box.height(), m_box.width(), m_box.height());
         p.fillRect(r, QColor(255, 255, 255, 51));

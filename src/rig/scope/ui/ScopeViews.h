@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <memory>
@@ -22,6 +23,10 @@ class SerialQueue;
 }
 
 namespace tvk::rig::scope::ui {
+
+struct AmplitudeColors {
+    QRgb background = 0, fill = 0, peakFill = 0, line = 0, peakLine = 0;
+};
 
 class ViewAmplitude : public QWidget {
     Q_OBJECT
@@ -42,9 +47,9 @@ public:
     void newBins(const QVector<double> &levels);
     // Paths as drawn (view coordinates, y up); for tests.
     const AmplitudePaths &paths() const { return m_paths; }
-    // The background with the areas under peak and trace, made on the queue.
+    // The background with the areas under peak and trace and their outlines, made on the queue.
     const QImage &fillImage() const { return m_fillImage; }
-    static void paintFills(QImage &image, const AmplitudePaths &paths, QRgb background, QRgb fill, QRgb peakFill);
+    static void paintFills(QImage &image, const AmplitudePaths &paths, const AmplitudeColors &colors);
     quint64 sweepsShown() const { return m_shown; }
 
 protected:
@@ -159,6 +164,7 @@ private:
     ViewGridDelegate *m_delegate = nullptr;
     // Lines and labels change only with the scale: drawn once into a pixmap.
     QPixmap m_linesCache;
+    QRegion m_linesRegion;
     QString m_linesKey;
     QPointF m_mouseStart;
     bool m_withAlt = false, m_dragged = false, m_boxShown = false;

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -406,6 +407,49 @@ TEST_F(ScopeWindowTest, scopeSectionKeysReachTheRadioAndShowItsAnswers)
     EXPECT_EQ(width->text(), QStringLiteral("Width: 1200 Hz"));
     EXPECT_EQ(shift->text(), QStringLiteral("Shift: -300 Hz"));
     controller.reset();
+}
+
+TEST(ScopeTraceFills, theReusedImageShowsEachSweepWhole)
+{
+    // Sweeps that move up and down, and the peak above them: the image taken
+    // again from two sweeps back shows nothing of the older sweeps.
+    ViewAmplitude view;
+    view.resize(300, 120);
+    QPalette pal = view.palette();
+    pal.setColor(QPalette::Window, QColor(20, 20, 28));
+    view.setPalette(pal);
+    view.setColors(Qt::white, QColor(100, 100, 180), QColor(200, 200, 200), QColor(128, 128, 128));
+    view.setMaxDb(80);
+    view.setDynamicRange(60);
+    view.setAverage(1);
+    quint32 seed = 7;
+    const auto noise = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 16) & 0x7FFF) / 32768.0;
+    };
+    for (int sweep = 0; sweep < 12; ++sweep) {
+        SCOPED_TRACE(sweep);
+        QVector<double> levels(475);
+        for (int i = 0; i < levels.size(); ++i)
+            levels[i] = (sweep % 3 == 2 ? 0.1 : 0.4) * noise() + (i == 200 + sweep * 5 ? 0.5 : 0.0);
+        const quint64 before = view.sweepsShown();
+        view.newBins(levels);
+        ASSERT_TRUE(test::waitUntil([&] { return view.sweepsShown() > before; }, 3000));
+        QImage whole(view.fillImage().size(), QImage::Format_RGB32);
+        ViewAmplitude::paintFills(whole, view.paths(),
+                                  {QColor(20, 20, 28).rgb(), QColor(100, 100, 180).rgb(), QColor(128, 128, 128).rgb(),
+                                   QColor(Qt::white).rgb(), QColor(200, 200, 200).rgb()});
+        ASSERT_EQ(view.fillImage().size(), QSize(300, 120));
+        EXPECT_TRUE(view.fillImage() == whole);
+        // A low sweep under the held peak shows all five: background, both areas, both outlines.
+        if (sweep % 3 != 2)
+            continue;
+        QSet<QRgb> seen;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                seen.insert(whole.pixel(x, y) | 0xFF000000u);
+        EXPECT_EQ(seen.size(), 5) << "colours in the picture";
+    }
 }
 
 } // namespace
