@@ -475,29 +475,28 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
         }
     }
     // The radio's own scope display (IC-7610, IC-705) and dual scope (IC-7610).
-    if (m_radio == ScopeRadio::IC7610 || m_radio == ScopeRadio::IC705) {
-        auto *display = new QPushButton(QObject::tr("Radio scope"));
-        display->setObjectName(QStringLiteral("buttonScopeDisplay"));
-        grid->addWidget(display, next, 0, 1, 2);
-        QObject::connect(display, &QPushButton::clicked, &m_owner, [this, display] {
+    // A key that toggles one setting from what the radio last reported.
+    using Setting = bool (*)(const icom::IcomRadioState &);
+    const auto toggleKey = [&](const QString &title, const QString &name, int column, int group, Setting isOn,
+                               void (IcomScopeControls::*send)(bool)) {
+        auto *b = new QPushButton(title);
+        b->setObjectName(name);
+        grid->addWidget(b, next, column, 1, 2);
+        QObject::connect(b, &QPushButton::clicked, &m_owner, [this, b, isOn, send] {
             if (!m_engine)
                 return;
-            display->setProperty("want", !m_engine->state().scopeIsOn);
-            m_controls.scopeDisplay(m_engine->state().scopeIsOn);
+            const bool on = isOn(m_engine->state());
+            b->setProperty("want", !on);
+            (m_controls.*send)(on);
         });
-        addLamp(display, 7, [](const icom::IcomRadioState &st) { return st.scopeIsOn; }, true);
-        if (m_radio == ScopeRadio::IC7610) {
-            auto *dual = new QPushButton(QObject::tr("Dual scope"));
-            dual->setObjectName(QStringLiteral("buttonScopeDual"));
-            grid->addWidget(dual, next, 2, 1, 2);
-            QObject::connect(dual, &QPushButton::clicked, &m_owner, [this, dual] {
-                if (!m_engine)
-                    return;
-                dual->setProperty("want", !m_engine->state().scopeDualIsOn);
-                m_controls.dualScope(m_engine->state().scopeDualIsOn);
-            });
-            addLamp(dual, 8, [](const icom::IcomRadioState &st) { return st.scopeDualIsOn; }, true);
-        }
+        addLamp(b, group, isOn, true);
+    };
+    if (m_radio == ScopeRadio::IC7610 || m_radio == ScopeRadio::IC705) {
+        toggleKey(QObject::tr("Radio scope"), QStringLiteral("buttonScopeDisplay"), 0, 7,
+                  [](const icom::IcomRadioState &st) { return st.scopeIsOn; }, &IcomScopeControls::scopeDisplay);
+        if (m_radio == ScopeRadio::IC7610)
+            toggleKey(QObject::tr("Dual scope"), QStringLiteral("buttonScopeDual"), 2, 8,
+                      [](const icom::IcomRadioState &st) { return st.scopeDualIsOn; }, &IcomScopeControls::dualScope);
         ++next;
     }
     // Passband texts of the receivers.

@@ -184,17 +184,19 @@ TEST_F(ScopeWindowTest, scopeColoursGoToTheRadioAndComeBack)
     }
 }
 
+struct TuneRecorder : IC9k7ScopeDelegate {
+    QList<double> tuned;
+    void frequencySet(double kHz, bool) override { tuned << kHz; }
+    void frequencySet_B(double kHz, bool) override { tuned << -kHz; }
+    void newSpanRequestedFromScope(double, double, bool) override {}
+    void mainScrolledUpDn(float) override {}
+    void scopePreferencesMayHaveChanged() override {}
+};
+
 TEST_F(ScopeWindowTest, clicksBeforeTheFirstSpanAndBelowTenKilohertzAreIgnored)
 {
     WinIC9700_Scope_Controller scope;
-    struct Recorder : IC9k7ScopeDelegate {
-        QList<double> tuned;
-        void frequencySet(double kHz, bool) override { tuned << kHz; }
-        void frequencySet_B(double kHz, bool) override { tuned << -kHz; }
-        void newSpanRequestedFromScope(double, double, bool) override {}
-        void mainScrolledUpDn(float) override {}
-        void scopePreferencesMayHaveChanged() override {}
-    } r;
+    TuneRecorder r;
     scope.setMaxDbValue(80);
     scope.setTrxName(QStringLiteral("IC-7300"));
     scope.setDelegate(&r);
@@ -243,14 +245,6 @@ TEST_F(ScopeWindowTest, colourSheetKeepsTheAutoReferenceThresholdsInOrder)
     EXPECT_EQ(scope.floorSlider()->value(), scope.floorSlider()->maximum());
 }
 
-struct TuneRecorder : IC9k7ScopeDelegate {
-    QList<double> tuned;
-    void frequencySet(double kHz, bool) override { tuned << kHz; }
-    void frequencySet_B(double kHz, bool) override { tuned << -kHz; }
-    void newSpanRequestedFromScope(double, double, bool) override {}
-    void mainScrolledUpDn(float) override {}
-    void scopePreferencesMayHaveChanged() override {}
-};
 
 common::OneDxSpotClass scopeSpot(const QString &call, double kHz)
 {
