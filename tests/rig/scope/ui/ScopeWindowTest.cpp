@@ -193,14 +193,20 @@ struct TuneRecorder : IC9k7ScopeDelegate {
     void scopePreferencesMayHaveChanged() override {}
 };
 
-TEST_F(ScopeWindowTest, clicksBeforeTheFirstSpanAndBelowTenKilohertzAreIgnored)
+// An IC-7300 scope window set up as its owner does, telling the recorder.
+void setUpIc7300Scope(WinIC9700_Scope_Controller &scope, TuneRecorder &r)
 {
-    WinIC9700_Scope_Controller scope;
-    TuneRecorder r;
     scope.setMaxDbValue(80);
     scope.setTrxName(QStringLiteral("IC-7300"));
     scope.setDelegate(&r);
     scope.setForMain(true);
+}
+
+TEST_F(ScopeWindowTest, clicksBeforeTheFirstSpanAndBelowTenKilohertzAreIgnored)
+{
+    WinIC9700_Scope_Controller scope;
+    TuneRecorder r;
+    setUpIc7300Scope(scope, r);
     scope.gridLeftMouseClickedFromGrid(14050);
     EXPECT_TRUE(r.tuned.isEmpty()) << "no span yet";
     scope.newSpanSet(0.0, 5.0);
@@ -261,10 +267,7 @@ TEST_F(ScopeWindowTest, spotsOfTheChosenSourceShowOverTheSpanAndTuneWhenClicked)
 {
     WinIC9700_Scope_Controller scope;
     TuneRecorder r;
-    scope.setMaxDbValue(80);
-    scope.setTrxName(QStringLiteral("IC-7300"));
-    scope.setDelegate(&r);
-    scope.setForMain(true);
+    setUpIc7300Scope(scope, r);
     cluster::BandMapPlan plan(13, cluster::BandMapRow{0, 0, 0, 0});
     plan[4] = {14000, 14070, 14100, 14350};
     scope.dxSpots()->setPlan(plan);
