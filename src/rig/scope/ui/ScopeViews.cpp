@@ -360,17 +360,18 @@ void ViewGrid::paintEvent(QPaintEvent *)
         c.setPen(pen);
         c.drawPath(lines);
         // Only these few pixels are blended with every repaint, not the whole area.
-        m_linesRegion = QRegion();
+        // (A region of them splits into many small pieces; the few crossings
+        // blended twice do not show.)
+        m_linesStrips.clear();
         for (const LevelLine &l : levels) {
             const int y = int(h - l.y);
-            m_linesRegion += QRect(0, y - 12, 64, 14);
-            m_linesRegion += QRect(0, y - 1, int(w), 3);
+            m_linesStrips << QRect(0, y - 13, 64, 11) << QRect(0, y - 2, int(w), 5);
         }
         for (double x : frequencyLines(startFrequency, span, kHzPerGrid, w))
-            m_linesRegion += QRect(int(x) - 1, 0, 3, int(h));
+            m_linesStrips << QRect(int(x) - 1, 0, 3, int(h));
     }
     // Only the few strips with lines and labels are blended with every repaint.
-    for (const QRect &r : m_linesRegion)
+    for (const QRect &r : std::as_const(m_linesStrips))
         p.drawPixmap(r.topLeft(), m_linesCache, QRectF(r.topLeft() * m_linesCache.devicePixelRatio(),
                                                       r.size() * m_linesCache.devicePixelRatio()).toRect());
     if (m_boxShown) {

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
-#include <QRegion>
 #include <QWidget>
 
 #include <memory>
@@ -164,7 +163,7 @@ private:
     ViewGridDelegate *m_delegate = nullptr;
     // Lines and labels change only with the scale: drawn once into a pixmap.
     QPixmap m_linesCache;
-    QRegion m_linesRegion;
+    QVector<QRect> m_linesStrips;
     QString m_linesKey;
     QPointF m_mouseStart;
     bool m_withAlt = false, m_dragged = false, m_boxShown = false;
