@@ -1,8 +1,14 @@
 // Icom memory transfers: all 107 IC-9700 channels of a band encoded and
 // decoded, the largest IC-7300 set saved and loaded, and the run times of the
-// scheduler against its pacing (the 101-channel read on the run clock).
+// scheduler against its pacing (the 101-channel read on the run clock), the
+// band-stack and edge sets saved and loaded with their gate, D-STAR reports
+// into the monitor's full lists, the IC-9700's band and satellite memory sets
+// saved and loaded, and its satellite write run built.
 #include "BenchMain.h"
 #include "rig/core/Scheduler.h"
+#include "rig/icom/IcomDstar.h"
+#include "rig/memories/Icom9700MemoryRuns.h"
+#include "rig/memories/IcomBandStacks.h"
 #include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomRunScheduler.h"
@@ -59,6 +65,46 @@ void BM_SetSaveAndLoad(benchmark::State &state)
 }
 BENCHMARK(BM_SetSaveAndLoad)->Unit(benchmark::kMillisecond);
 
+QList<Memory9k7> band9700(int n, qint64 band)
+{
+    QList<Memory9k7> list;
+    for (int c = 1; c <= n; ++c) {
+        Memory9k7 m;
+        m.bandIndex = band;
+        m.channel = c;
+        m.isClear = false;
+        m.frequencyA = 435000.0 + c * 12.5;
+        m.frequencyB = 145900.0 + c;
+        m.name = QStringLiteral("RPT%1").arg(c);
+        m.csUR1 = QStringLiteral("CQCQCQ");
+        list << m;
+    }
+    return list;
+}
+
+// The IC-9700's 107-channel band set (range 0) and 99 satellite memories (1).
+void BM_Set9700SaveAndLoad(benchmark::State &state)
+{
+    const int band = state.range(0) ? 0 : 2;
+    const QList<Memory9k7> list = band9700(band ? 107 : 99, band);
+    for (auto _ : state) {
+        auto back = memorySet9700FromData(memorySet9700Data(list), band);
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_Set9700SaveAndLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// All 99 satellite memories (both halves) as one write run.
+void BM_Write9700SatRun(benchmark::State &state)
+{
+    const QList<Memory9k7> list = band9700(99, 0);
+    for (auto _ : state) {
+        auto run = writeMemoriesRun9700(0xA2, list, true);
+        benchmark::DoNotOptimize(run);
+    }
+}
+BENCHMARK(BM_Write9700SatRun)->Unit(benchmark::kMicrosecond);
+
 class NullQueue : public rig::IcomSendQueue {
 public:
     void addDataToSend(const QByteArray &) override { ++frames; }
@@ -93,9 +139,69 @@ void BM_RunTimeAgainstPacing(benchmark::State &state)
     state.counters["run_ms"] = double(runMs);
     state.counters["floor_ms"] = double((n - 1) * pace);
 }
-BENCHMARK(BM_RunTimeAgainstPacing)->Args({101, 20})->Args({107, 30})->Args({99, 50})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunTimeAgainstPacing)->Args({101, 20})->Args({107, 30})->Args({99, 50})->Args({33, 20})->Args({52, 20})->Args({9, 100})->Unit(benchmark::kMillisecond);
+
+// D-STAR reports into lists already at their cap of 1,000 rows: a header
+// (appended, the oldest dropped), a message of a station not yet listed (the
+// whole list searched for a repeat) and a position of a listed station.
+QByteArray dvPadded(const QByteArray &text, int width) { return text + QByteArray(width - int(text.size()), ' '); }
+
+void BM_DstarInsertAtCap(benchmark::State &state)
+{
+    using namespace tvk::rig::icom;
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto header = [](int i) {
+        return QByteArray::fromHex("2000010000") + dvPadded("DL" + QByteArray::number(i), 8) + dvPadded("", 4)
+               + dvPadded("CQCQCQ", 8) + dvPadded("DB0XYZ B", 8) + dvPadded("DB0XYZ G", 8);
+    };
+    const auto message = [](int i) {
+        return QByteArray::fromHex("200101") + dvPadded("QRV " + QByteArray::number(i), 20)
+               + dvPadded("DL" + QByteArray::number(i), 8) + dvPadded("", 4);
+    };
+    const auto position = [](int i) {
+        QByteArray p = QByteArray::fromHex("20030100") + dvPadded("DL" + QByteArray::number(i), 9)
+                       + QByteArray::fromHex("0000" "4807404001001134560001005234000245000120");
+        return p + QByteArray(46 - int(p.size()), char(0));
+    };
+    DvRecordLists lists;
+    for (int i = 0; i < DvRecordLists::kMaxRows; ++i) {
+        lists.add(*parseDvReport(header(i), now));
+        lists.add(*parseDvReport(message(i), now));
+        lists.add(*parseDvReport(position(i), now));
+    }
+    int n = DvRecordLists::kMaxRows;
+    for (auto _ : state) {
+        lists.add(*parseDvReport(header(n), now));
+        lists.add(*parseDvReport(message(n), now));
+        lists.add(*parseDvReport(position(n % DvRecordLists::kMaxRows + DvRecordLists::kMaxRows / 2), now));
+        ++n;
+    }
+    state.SetItemsProcessed(state.iterations() * 3);
+}
+BENCHMARK(BM_DstarInsertAtCap)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+void BM_BandStackAndEdgeSetsSaveAndLoad(benchmark::State &state)
+{
+    QList<QList<MemoryBSR_2>> regs;
+    for (int reg = 1; reg <= 3; ++reg) {
+        QList<MemoryBSR_2> l = blankRegisterList<MemoryBSR_2>();
+        for (MemoryBSR_2 &r : l)
+            r.frequency = 1800.0 + r.xBand * 2000.0 + reg;
+        regs << l;
+    }
+    QList<ScopeFixedEdges> edges = blankEdgeList(IcomModel::IC7300);
+    for (ScopeFixedEdges &e : edges)
+        e.frequencyArray = {1800, 1850, 1850, 1900, 1900, 1950, 1950, 1999};
+    for (auto _ : state) {
+        const auto r = bandStackSet7610FromData(bandStackSetData(regs));
+        const auto e = edgeSetFromData(IcomModel::IC7300, edgeSetData(edges));
+        benchmark::DoNotOptimize(r.value);
+        benchmark::DoNotOptimize(e.value);
+    }
+}
+BENCHMARK(BM_BandStackAndEdgeSetsSaveAndLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

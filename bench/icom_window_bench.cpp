@@ -1,7 +1,7 @@
 // The full-control windows: opening one (the first of a process and again),
 // the main-thread cost of a decoded frame including the panel update, the
 // event loop's delay while the radio streams, and the memory an open window
-// takes.
+// takes; D-STAR reports into a full monitor.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,6 +21,8 @@
 #include "rig/core/CivCodec.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/ui/IcomWindows.h"
+#include "rig/icom/ui/WinDvMap_Controller.h"
+#include "rig/icom/ui/WinDvMonitor_Controller.h"
 
 using namespace tvk;
 
@@ -145,6 +147,52 @@ void BM_EventLoopDelayWhileStreaming(benchmark::State &state)
     delete w;
 }
 BENCHMARK(BM_EventLoopDelayWhileStreaming)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A D-STAR report reaching a shown monitor whose tables hold 1,000 rows
+// each: the row goes in, the oldest goes, the sorted table follows; a
+// header and a message per iteration, and (argument 1) a position that
+// moves a pin among 1,000 on the shown map (2: the map closed).
+QByteArray winBenchDvPadded(const QByteArray &t, int w) { return t + QByteArray(w - int(t.size()), ' '); }
+
+void BM_DvMonitorReportAtCap(benchmark::State &state)
+{
+    const auto header = [](int i) {
+        return QByteArray::fromHex("2000010000") + winBenchDvPadded("DL" + QByteArray::number(i), 8)
+               + winBenchDvPadded("", 4) + winBenchDvPadded("CQCQCQ", 8) + winBenchDvPadded("DB0XYZ B", 8)
+               + winBenchDvPadded("DB0XYZ G", 8);
+    };
+    const auto message = [](int i) {
+        return QByteArray::fromHex("200101") + winBenchDvPadded("QRV " + QByteArray::number(i), 20)
+               + winBenchDvPadded("DL" + QByteArray::number(i), 8) + winBenchDvPadded("", 4);
+    };
+    const auto position = [](int i) {
+        QByteArray p = QByteArray::fromHex("20030100") + winBenchDvPadded("DL" + QByteArray::number(i), 9)
+                       + QByteArray::fromHex("0000" "4807404001001134560001005234000245000120");
+        return p + QByteArray(46 - int(p.size()), char(0));
+    };
+    rig::icom::ui::WinDvMonitor_Controller m(nullptr);
+    m.show();
+    for (int i = 0; i < rig::icom::DvRecordLists::kMaxRows; ++i) {
+        m.command0x20Rcvd(header(i));
+        m.command0x20Rcvd(message(i));
+        m.command0x20Rcvd(position(i));
+    }
+    if (state.range(0) == 2 && m.winMapCtrlr())
+        m.winMapCtrlr()->hide();
+    QApplication::processEvents();
+    int n = rig::icom::DvRecordLists::kMaxRows;
+    for (auto _ : state) {
+        m.command0x20Rcvd(header(n));
+        m.command0x20Rcvd(message(n));
+        if (state.range(0))
+            m.command0x20Rcvd(position(n % 1000));
+        QApplication::processEvents();
+        ++n;
+    }
+    if (m.winMapCtrlr())
+        m.winMapCtrlr()->hide();
+}
+BENCHMARK(BM_DvMonitorReportAtCap)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

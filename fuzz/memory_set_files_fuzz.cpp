@@ -1,10 +1,15 @@
-// Memory-set files of the IC-7300 and IC-7610 managers: any bytes, as a
-// file chosen in the open panel would give them.
+// Memory-set files of the IC-7300 and IC-7610 managers, of the IC-9700's
+// band and satellite editors, and the band-stack and scope-edge sets: any
+// bytes, as a file chosen in the open panel would give them. A loaded
+// IC-9700 memory set must also be writable as frames.
 #include <cstddef>
 #include <cstdint>
 
 #include <QByteArray>
 
+#include "rig/memories/Icom9700MemoryRuns.h"
+#include "rig/memories/IcomBandStacks.h"
+#include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemorySet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -17,5 +22,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)memorySetData(*l);
     if (auto l = memorySetFromData(bytes, radio7610))
         (void)memorySetData(*l);
+    for (int band = 0; band <= 3; ++band) {
+        if (auto l = memorySet9700FromData(bytes, band)) {
+            if (l->size() != (band ? 107 : 99))
+                __builtin_trap();
+            (void)writeMemoriesRun9700(0xA2, *l, band == 0);
+            (void)memorySet9700Data(*l);
+        }
+    }
+    // Band-stack and edge sets: a load gives the records or an alert, never both.
+    if (auto l = bandStackSet7300FromData(bytes); l.value)
+        (void)bandStackSetData(*l.value);
+    if (auto l = bandStackSet7610FromData(bytes); l.value)
+        (void)bandStackSetData(*l.value);
+    if (auto l = bandStackSet9700FromData(bytes); l.value)
+        (void)bandStackSetData9700(*l.value);
+    for (IcomModel m : {IcomModel::IC9700, IcomModel::IC7610, IcomModel::IC7300}) {
+        const auto l = edgeSetFromData(m, bytes);
+        if (bool(l.value) == !l.alert.isEmpty())
+            __builtin_trap();
+        if (l.value && (l.value->size() != edgeRangeCount(m) || l.value->first().frequencyArray.size() != 8))
+            __builtin_trap();
+    }
     return 0;
 }

@@ -23,6 +23,7 @@ PACKAGES=(
   geographiclib-tools python3-ephem xplanet  # independent figures for the sun and distance tests, grayline pictures
   poppler-utils  # label print tests: text positions and pixels of the printed PDF
   trustedqsl  # the LoTW signing program as a peer: its exit statuses
+  direwolf  # decode_aprs reads the IC-705 weather line as an APRS weather packet
 )
 
 missing=()

@@ -106,7 +106,9 @@
 #include "rig/core/TrcvrMaster.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/ui/IcomWindows.h"
+#include "rig/elecraft/ui/WinK4_Full_Controller.h"
 #include "rig/scope/ui/IcomScopeFeeder.h"
+#include "rig/scope/ui/K4PanadapterWindows.h"
 #include "rig/keyer/MicroHam.h"
 #include "rig/keyer/RC28.h"
 #include "rig/keyer/ui/WinMicroHam_Controller.h"
@@ -1060,7 +1062,16 @@ void installAreaWindows(AppDelegate &d)
     // The "-Ctrl" Icom models run on the full-control engine, each with its window.
     rig::icom::installIcomEngine();
     rig::icom::ui::installIcomWindows();
+    // "K4-Ctrl": the K4 engine with its window.
+    rig::elecraft::ui::installK4Window();
     rig::scope::ui::installScopeWindows();
+    // The K4's panadapter windows, of the radio that is a K4 (radio 1 first).
+    d.registerAction(QStringLiteral("showK4Panadapter"), [](quint64 stream) {
+        const auto &prefs = platform::UserDefaults::standard();
+        const bool second = !prefs.stringForKey(QStringLiteral("TrxName")).startsWith(QLatin1String("K4")) &&
+                            prefs.stringForKey(QStringLiteral("TrxName_2")).startsWith(QLatin1String("K4"));
+        rig::scope::ui::openK4Panadapter(int(stream), second ? 2 : 1);
+    });
     // The Club Log client of the whole program: sends the logbook's queue and
     // shows its progress in the logging window.
     // The map window; the logging and search windows show stations on it.

@@ -1,4 +1,5 @@
 #include "platform/KeyedArchive.h"
+#include "platform/KeyedArchiveLists.h"
 
 #include <QHash>
 #include <QMutex>
@@ -1347,6 +1348,17 @@ QByteArray archivedDataWithList(const std::vector<const Archivable *> &roots, QS
 {
     KeyedArchiverPrivate p;
     const int idx = p.recordList(roots);
+    return p.finish(idx, error);
+}
+
+QByteArray archivedDataWithLists(const std::vector<std::vector<const Archivable *>> &lists, QString *error)
+{
+    KeyedArchiverPrivate p;
+    std::vector<int> items;
+    items.reserve(lists.size());
+    for (const auto &l : lists)
+        items.push_back(p.recordList(l));
+    const int idx = p.arrayObject(items);
     return p.finish(idx, error);
 }
 

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cfloat>
+
 namespace tvk::platform {
 
 namespace {
@@ -143,6 +145,10 @@ void GeoClueLocationService::readLocation(const QString &path)
         fix.latitude = p.value(QStringLiteral("Latitude")).toDouble();
         fix.longitude = p.value(QStringLiteral("Longitude")).toDouble();
         fix.accuracy = p.value(QStringLiteral("Accuracy")).toDouble();
+        // GeoClue gives the lowest double when it knows no altitude.
+        const double altitude = p.value(QStringLiteral("Altitude"), -DBL_MAX).toDouble();
+        fix.hasAltitude = altitude > -1.0e300;
+        fix.altitude = fix.hasAltitude ? altitude : 0.0;
         emit locationUpdated(fix);
     });
 }

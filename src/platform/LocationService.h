@@ -19,6 +19,8 @@ struct LocationFix {
     double latitude = 0;
     double longitude = 0;
     double accuracy = 0;  // horizontal, metres
+    bool hasAltitude = false;
+    double altitude = 0;  // metres above sea level
 };
 
 class LocationService : public QObject {

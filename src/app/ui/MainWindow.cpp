@@ -363,6 +363,10 @@ void MainWindow::buildMenus()
     trx->addSeparator();
     addItem(trx, tr("Spots to FlexRadio"), QStringLiteral("menuTrxSpot2Flex"));
     addItem(trx, tr("Spots to TCI"), QStringLiteral("menuTrxSpot2Sun"));
+    QMenu *k4Pan = trx->addMenu(tr("K4 &Panadapters"));
+    for (const auto &[title, tag] : {std::pair{"VFO &A", 1}, std::pair{"VFO &B", 2}, std::pair{"Mini VFO A (&Y)", 3},
+                                     std::pair{"Mini VFO B (&Z)", 4}})
+        addItem(k4Pan, tr(title), QStringLiteral("showK4Panadapter"), quint64(tag));
     addItem(trx, tr("Edit Transceiver Memories"), QStringLiteral("menuTrcvrEditMemories"));
     addItem(trx, tr("Stop Transmitting"), QStringLiteral("menuTrxAbortTrx"));
     trx->addSeparator();

@@ -125,7 +125,12 @@ void K3::setVfoB(double kHz) { sendText(elecraftFreqCommand("FB", kHz)); }
 
 void K3::setMode(const QString &modeIn, double kHz)
 {
-    const QString mode = modeIn == u"Data" ? m_useForDataMode : modeIn;
+    sendText(elecraftModeCommand(modeIn, kHz, {m_useForDataMode, m_rttyMode, m_rttySubMode, m_pskMode, m_pskSubMode}));
+}
+
+QString elecraftModeCommand(const QString &modeIn, double kHz, const ElecraftModeSettings &s)
+{
+    const QString mode = modeIn == u"Data" ? s.useForDataMode : modeIn;
     QString c;
     if (mode == u"CW") c = "MD3;";
     else if (mode == u"LSB") c = "MD1;";
@@ -138,19 +143,19 @@ void K3::setMode(const QString &modeIn, double kHz)
     else if (mode == u"FM" || mode == u"WBFM") c = "MD4;";
     else if (mode == u"Phone") c = elecraftPhone(kHz);
     else if (mode == u"RTTY") {
-        const bool sub = m_rttySubMode >= 0 && m_rttySubMode <= 2;
-        if (m_rttyMode == 0) c = "MD1;";
-        else if (m_rttyMode == 1) c = "MD2;";
-        else if (m_rttyMode == 2 && sub) c = QStringLiteral("MD6;DT%1;").arg(m_rttySubMode);
-        else if (m_rttyMode == 3 && sub) c = QStringLiteral("MD9;DT%1;").arg(m_rttySubMode);
+        const bool sub = s.rttySubMode >= 0 && s.rttySubMode <= 2;
+        if (s.rttyMode == 0) c = "MD1;";
+        else if (s.rttyMode == 1) c = "MD2;";
+        else if (s.rttyMode == 2 && sub) c = QStringLiteral("MD6;DT%1;").arg(s.rttySubMode);
+        else if (s.rttyMode == 3 && sub) c = QStringLiteral("MD9;DT%1;").arg(s.rttySubMode);
     } else if (mode == u"PSK") {
-        const QString dt = m_pskSubMode == 0 ? "DT0;" : m_pskSubMode == 1 ? "DT3;" : "";
-        if (m_pskMode == 0) c = "MD1;";
-        else if (m_pskMode == 1) c = "MD2;";
-        else if (m_pskMode == 2 && !dt.isEmpty()) c = "MD6;" + dt;
-        else if (m_pskMode == 3 && !dt.isEmpty()) c = "MD9;" + dt;
+        const QString dt = s.pskSubMode == 0 ? "DT0;" : s.pskSubMode == 1 ? "DT3;" : "";
+        if (s.pskMode == 0) c = "MD1;";
+        else if (s.pskMode == 1) c = "MD2;";
+        else if (s.pskMode == 2 && !dt.isEmpty()) c = "MD6;" + dt;
+        else if (s.pskMode == 3 && !dt.isEmpty()) c = "MD9;" + dt;
     }
-    sendText(c);
+    return c;
 }
 
 void K3::setTrx(const common::OneDxSpotClass &spot)

@@ -7,6 +7,17 @@
 
 namespace tvk::rig {
 
+// How "RTTY", "PSK" and "Data" are set on an Elecraft radio (the settings
+// "K3RttyModeIdx", "K3RttySubModeIdx", "K3PskModeIdx", "K3PskSubModeIdx" and
+// what "Data" means), and the mode command for a mode name at a frequency
+// ("Phone": upper side band from 10 MHz and on 60 m); empty when the name or
+// a setting is not in the table.
+struct ElecraftModeSettings {
+    QString useForDataMode;
+    int rttyMode = 0, rttySubMode = 0, pskMode = 0, pskSubMode = 0;
+};
+QString elecraftModeCommand(const QString &mode, double kHz, const ElecraftModeSettings &settings);
+
 class K3 : public CatDriver {
     Q_OBJECT
 public:

@@ -51,6 +51,7 @@ RigServices defaultRigServices()
         return flrig;
     };
     s.makeFullIcomDriver = [](const QString &, int, Scheduler &) -> std::unique_ptr<TrxDriver> { return nullptr; };
+    s.makeFullK4Driver = [](int, Scheduler &) -> std::unique_ptr<TrxDriver> { return nullptr; };
     s.openUrl = [](const QUrl &) {};
     s.makeBleTransport = [] { return makeSystemBleTransport(); };
     s.characterForCallPosition = [](int) -> std::optional<QChar> { return std::nullopt; };

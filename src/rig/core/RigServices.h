@@ -69,6 +69,8 @@ struct RigServices {
     // "IC-7300", "IC-7610"), or nullptr when it is not part of the program.
     std::function<std::unique_ptr<TrxDriver>(const QString &model, int number, Scheduler &scheduler)>
         makeFullIcomDriver;
+    // The K4 full-control engine (model "K4-Ctrl"), or nullptr.
+    std::function<std::unique_ptr<TrxDriver>(int number, Scheduler &scheduler)> makeFullK4Driver;
     std::function<void(const QUrl &url)> openUrl;
     std::function<std::unique_ptr<BleTransport>()> makeBleTransport;
     // The contest window's call field: the character at a 1-based position,

@@ -198,7 +198,12 @@ std::unique_ptr<TrxDriver> TrcvrMaster::createDriver(const ModelRow &row)
                 qInfo("radio %d: the full-control engine %s is not available", m_trxNumber, row.className);
             break;
         }
-        case DriverKind::FullK3: case DriverKind::FullK4:
+        case DriverKind::FullK4:
+            driver = rigServices().makeFullK4Driver(m_trxNumber, *m_scheduler);
+            if (!driver)
+                qInfo("radio %d: the full-control engine %s is not available", m_trxNumber, row.className);
+            break;
+        case DriverKind::FullK3:
         case DriverKind::FullKX3: case DriverKind::FullKX2:
             qInfo("radio %d: the full-control window %s is not available yet", m_trxNumber, row.className);
             break;

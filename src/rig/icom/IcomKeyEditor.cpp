@@ -41,7 +41,10 @@ const QStringList &keyListA9700()
 
 } // namespace
 
-bool IcomKeyEditor::hasKeyEditor(IcomModel model) { return model == IcomModel::IC705 || model == IcomModel::IC9700; }
+bool IcomKeyEditor::hasKeyEditor(IcomModel model)
+{
+    return model == IcomModel::IC705 || model == IcomModel::IC9700 || model == IcomModel::IC7300;
+}
 
 IcomKeyEditor::IcomKeyEditor(IcomModel model) : m_model(model)
 {
@@ -73,6 +76,22 @@ IcomKeyEditor::IcomKeyEditor(IcomModel model) : m_model(model)
              {"AUTOTUNE/AFC", "TONE/RX>CS", "CD/RX>CS", "PRESET/RX>CS", "Home CH/RX>CS", "Temporary Skip/RX>CS"}},
         };
         m_saveOrder = {2, 3, 4, 0, 1};  // 43, 44, 45, 46, 47
+    } else if (model == IcomModel::IC7300) {
+        const QStringList updown = {"No function", "UP", "DOWN", "UP (VFO: kHz)", "DOWN (VFO: kHz)", "XFC",
+                                    "VFO/MEMO", "BAND UP", "BAND DOWN", "SPEECH", "MODE", "Memory 1", "Memory 2",
+                                    "Memory 3", "Memory 4", "TS", "MPAD", "SPLIT", "A/B", "TUNER"};
+        const QStringList channel = {"M-CH UP", "M-CH DOWN", "PRESET", "Memory 1", "Memory 2", "Memory 3", "Memory 4"};
+        m_settings = {
+            {203, "popSelectButtonFunction_1", "MIC UP", updown},
+            {202, "popSelectButtonFunction_2", "MIC DN", updown},
+            {200, "popSelectButtonFunction_3", "External keypad UP", channel},
+            {201, "popSelectButtonFunction_4", "External keypad DOWN", channel},
+            {198, "popSelectButtonFunction_5", "VOX/BK-IN key",
+             {"VOX/BK-INP", "PRESET", "Memory 1", "Memory 2", "Memory 3", "Memory 4"}},
+            {199, "popSelectButtonFunction_6", "AUTO TUNE key",
+             {"AUTOTUNE", "PRESET", "Memory 1", "Memory 2", "Memory 3", "Memory 4"}},
+        };
+        m_saveOrder = {4, 5, 2, 3, 1, 0};  // 01 98, 01 99, 02 00, 02 01, 02 02, 02 03
     }
     m_reported = QList<int>(m_settings.size(), -1);
 }
@@ -89,6 +108,10 @@ QList<IcomQueuedFrame> IcomKeyEditor::open(quint8 address)
             out << IcomQueuedFrame{keyFrame(address, item), true};
     } else if (m_model == IcomModel::IC9700) {
         for (int item : {343, 344, 345, 346, 347})
+            out << IcomQueuedFrame{keyFrame(address, item), true};
+    } else if (m_model == IcomModel::IC7300) {
+        // Each at the head: they leave 02 03 first.
+        for (int item : {198, 199, 200, 201, 202, 203})
             out << IcomQueuedFrame{keyFrame(address, item), true};
     }
     return out;

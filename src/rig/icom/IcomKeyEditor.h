@@ -1,6 +1,6 @@
 #pragma once
 // The editor of the functions the radio assigns to its keys (IC-705 mic and
-// panel keys, IC-9700 assignable keys). Opening reads every key setting;
+// panel keys, IC-9700 and IC-7300 assignable keys). Opening reads every key setting;
 // only settings the radio has reported since are written back, so a reply
 // that never came can never put the first function over the radio's own
 // choice.

@@ -16,18 +16,19 @@ QByteArray memorySetData(const QList<M> &list)
     return platform::archivedDataWithList(roots);
 }
 
+namespace {
 template <class M>
-std::optional<QList<M>> memorySetFromData(const QByteArray &data, const QList<M> &current)
+std::optional<QList<M>> recordsFromData(const QByteArray &data, const QList<int> &counts)
 {
     const auto root = platform::unarchive(data, {QStringLiteral("NSArray"), M::archiveClass()});
     if (!root)
         return std::nullopt;
     bool ok = false;
     const std::vector<platform::ArchiveDecoder> entries = root->listEntries({M::archiveClass()}, &ok);
-    if (!ok || (entries.size() != 99 && entries.size() != 101))
+    if (!ok || !counts.contains(int(entries.size())))
         return std::nullopt;
     QList<M> out;
-    out.reserve(101);
+    out.reserve(qsizetype(entries.size()));
     for (const platform::ArchiveDecoder &d : entries) {
         if (d.className() != M::archiveClass())
             return std::nullopt;
@@ -36,6 +37,23 @@ std::optional<QList<M>> memorySetFromData(const QByteArray &data, const QList<M>
             return std::nullopt;
         out.append(*m);
     }
+    return out;
+}
+} // namespace
+
+template <class M>
+std::optional<QList<M>> memoryListFromData(const QByteArray &data, int count)
+{
+    return recordsFromData<M>(data, {count});
+}
+
+template <class M>
+std::optional<QList<M>> memorySetFromData(const QByteArray &data, const QList<M> &current)
+{
+    std::optional<QList<M>> read = recordsFromData<M>(data, {99, 101});
+    if (!read)
+        return std::nullopt;
+    QList<M> out = std::move(*read);
     for (qsizetype i = 0; i < out.size(); ++i) {
         out[i].channel = i + 1;
         out[i].hasChanged = true;
@@ -69,5 +87,7 @@ template std::optional<QList<Memory7k3>> memorySetFromData<Memory7k3>(const QByt
 template std::optional<QList<Memory7k6>> memorySetFromData<Memory7k6>(const QByteArray &, const QList<Memory7k6> &);
 template QString memoryFrequencyProblem<Memory7k3>(const Memory7k3 &, double, bool);
 template QString memoryFrequencyProblem<Memory7k6>(const Memory7k6 &, double, bool);
+template QByteArray memorySetData<Memory9k7>(const QList<Memory9k7> &);
+template std::optional<QList<Memory9k7>> memoryListFromData<Memory9k7>(const QByteArray &, int);
 
 } // namespace tvk::rig::memories

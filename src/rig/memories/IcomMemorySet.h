@@ -21,6 +21,11 @@ QByteArray memorySetData(const QList<M> &list);
 template <class M>
 std::optional<QList<M>> memorySetFromData(const QByteArray &data, const QList<M> &current);
 
+// A list of exactly `count` records of class M, every element read; nothing
+// for any other class, count or an element that cannot be read.
+template <class M>
+std::optional<QList<M>> memoryListFromData(const QByteArray &data, int count);
+
 // The frequency check before a write (kHz): "Check Frequency 1 for memory
 // 12" or empty. `checkB` false skips frequency B.
 template <class M>

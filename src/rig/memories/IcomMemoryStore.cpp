@@ -1,13 +1,12 @@
 #include "rig/memories/IcomMemoryStore.h"
 
+#include "rig/memories/IcomBandStacks.h"
+
 #include <type_traits>
 
 namespace tvk::rig::memories {
 
 namespace {
-const char *const kStoreRegisterNames9700[] = {"2m 1:",   "2m 2:",   "2m 3:",   "70cm 1:", "70cm 2:",
-                                               "70cm 3:", "23cm 1:", "23cm 2:", "23cm 3:"};
-
 template <class T>
 QList<T> storeBlankChannels(int count, qint64 band = 0)
 {
@@ -22,43 +21,33 @@ QList<T> storeBlankChannels(int count, qint64 band = 0)
     return list;
 }
 
-template <class R>
-QList<R> storeBlankRegisters()
-{
-    QList<R> list;
-    for (int b = 1; b <= 11; ++b) {
-        R r;
-        r.xBand = b;
-        r.band = bsrBandLabel(b);
-        list.append(r);
-    }
-    return list;
-}
 } // namespace
 
 IcomMemoryStore::IcomMemoryStore(IcomModel model, QObject *parent) : QObject(parent), m_model(model)
 {
     for (int b = 0; b < 3; ++b)
         m_mem9700[b] = model == IcomModel::IC9700 ? storeBlankChannels<Memory9k7>(107, b + 1) : QList<Memory9k7>();
-    if (model == IcomModel::IC9700) {
+    if (model == IcomModel::IC9700)
         m_sat9700 = storeBlankChannels<Memory9k7>(99);
-        for (const char *name : kStoreRegisterNames9700) {
-            Memory9k7 r;
-            r.name = QString::fromLatin1(name);
-            m_bsr9700.append(r);
-        }
-    } else if (model == IcomModel::IC7610) {
+    else if (model == IcomModel::IC7610)
         m_mem7610 = storeBlankChannels<Memory7k6>(101);
-        for (auto &l : m_bsr7610)
-            l = storeBlankRegisters<MemoryBSR_2>();
-    } else if (model == IcomModel::IC7300) {
+    else if (model == IcomModel::IC7300)
         m_mem7300 = storeBlankChannels<Memory7k3>(101);
-        for (auto &l : m_bsr7300)
-            l = storeBlankRegisters<MemoryBSR>();
-    }
-    for (int i = 0; i < edgeRangeCount(model); ++i)
-        m_edges.append(ScopeFixedEdges());
+    resetRegisters();
+    resetEdges();
 }
+
+void IcomMemoryStore::resetRegisters()
+{
+    if (m_model == IcomModel::IC9700)
+        m_bsr9700 = blankRegisters9700();
+    for (auto &l : m_bsr7610)
+        l = m_model == IcomModel::IC7610 ? blankRegisterList<MemoryBSR_2>() : QList<MemoryBSR_2>();
+    for (auto &l : m_bsr7300)
+        l = m_model == IcomModel::IC7300 ? blankRegisterList<MemoryBSR>() : QList<MemoryBSR>();
+}
+
+void IcomMemoryStore::resetEdges() { m_edges = blankEdgeList(m_model); }
 
 void IcomMemoryStore::gotMemory(const QByteArray &packet)
 {

@@ -33,10 +33,21 @@ public:
     // The manager edits these in place (the replies replace whole records).
     QList<Memory7k6> &memories7610() { return m_mem7610; }
     QList<Memory7k3> &memories7300() { return m_mem7300; }
+    QList<Memory9k7> &memories9700(int band) { return m_mem9700[qBound(1, band, 3) - 1]; }
+    QList<Memory9k7> &satMemories9700() { return m_sat9700; }
     const QList<MemoryBSR_2> &registers7610(int reg) const { return m_bsr7610[qBound(1, reg, 3) - 1]; }
     const QList<MemoryBSR> &registers7300(int reg) const { return m_bsr7300[qBound(1, reg, 3) - 1]; }
     // Fixed edges, one record per scope range.
     const QList<ScopeFixedEdges> &edges() const { return m_edges; }
+
+    // The band-stack and edge editors edit these in place; closing an editor
+    // puts blank (labelled) records back.
+    QList<Memory9k7> &registers9700() { return m_bsr9700; }
+    QList<MemoryBSR_2> &registers7610(int reg) { return m_bsr7610[qBound(1, reg, 3) - 1]; }
+    QList<MemoryBSR> &registers7300(int reg) { return m_bsr7300[qBound(1, reg, 3) - 1]; }
+    QList<ScopeFixedEdges> &edges() { return m_edges; }
+    void resetRegisters();
+    void resetEdges();
 
     // The registers offered after a band button: while pending, 1A 01
     // replies are collected here; register 3 completes the choice.

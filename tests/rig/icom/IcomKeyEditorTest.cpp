@@ -1,4 +1,4 @@
-// The key-function editors of the IC-705 and IC-9700: the order the reads
+// The key-function editors of the IC-705, IC-9700 and IC-7300: the order the reads
 // leave in, what Save writes, and that only settings the radio reported are
 // ever written back. Also the IC-9700 satellite refresh and the frequency
 // digit clicks, which sit beside them in the windows.
@@ -57,7 +57,10 @@ TEST_F(IcomKeyEditorTest, openingReadsLeaveInTheRadiosOrder)
     EXPECT_EQ(q9700, (QStringList{"1A 05 03 47", "1A 05 03 46", "1A 05 03 45", "1A 05 03 44", "1A 05 03 43", "14 01",
                                   "14 01", "14 01"}));
 
-    EXPECT_TRUE(IcomKeyEditor(IcomModel::IC7300).open(0x94).isEmpty());
+    const QStringList q7300 = openedQueue(IcomModel::IC7300, "IC-7300", 2);
+    EXPECT_EQ(q7300, (QStringList{"1A 05 02 03", "1A 05 02 02", "1A 05 02 01", "1A 05 02 00", "1A 05 01 99",
+                                  "1A 05 01 98", "14 01", "14 01"}))
+        << "each read at the head: 02 03 leaves first";
     EXPECT_FALSE(IcomKeyEditor::hasKeyEditor(IcomModel::IC7610));
 }
 
@@ -93,6 +96,14 @@ TEST_F(IcomKeyEditorTest, saveWritesOnlyWhatTheRadioReported)
          {"1A 05 03 43 08", "1A 05 03 44 14", "1A 05 03 45 05", "1A 05 03 46 26", "1A 05 03 47 27"}, true},
         {"IC-9700: other items are not ours", M::IC9700, {{74, "01"}, {367, "01"}, {346, "03"}}, {3, 0, 0, 0, 0},
          {"1A 05 03 46 03"}, false},
+        {"IC-7300: pop-up 1 on TS goes out as 15, pop-up 3's index 5 as 05, in the radio's order", M::IC7300,
+         {{198, "00"}, {199, "00"}, {200, "00"}, {201, "01"}, {202, "02"}, {203, "01"}}, {15, 2, 5, 1, 3, 4},
+         {"1A 05 01 98 03", "1A 05 01 99 04", "1A 05 02 00 05", "1A 05 02 01 01", "1A 05 02 02 02", "1A 05 02 03 15"},
+         true},
+        {"IC-7300: only the reported keys are written", M::IC7300, {{203, "19"}, {199, "05"}}, {19, 0, 6, 6, 0, 1},
+         {"1A 05 01 99 01", "1A 05 02 03 19"}, false},
+        {"IC-7300: a value past a short list stays unknown", M::IC7300, {{198, "06"}, {200, "07"}}, {0, 0, 0, 0, 0, 0},
+         {}, false},
     };
     for (const KeyEdSaveCase &c : cases) {
         SCOPED_TRACE(c.what);

@@ -41,9 +41,22 @@ void FakeCivRadio::answer(const QByteArray &body)
 {
     if (!answers)
         return;
+    if (dropAnswers > 0) {
+        --dropAnswers;
+        return;
+    }
+    QByteArray data = body;
+    if (truncateAnswers > 0) {
+        --truncateAnswers;
+        data.truncate(std::max<qsizetype>(1, data.size() / 2));
+    }
     QByteArray f("\xFE\xFE\xE0", 3);
-    f.append(char(address)).append(body).append(char(0xFD));
-    reply(f);
+    f.append(char(address)).append(data).append(char(0xFD));
+    for (int i = 0; i < (duplicateAnswers ? 2 : 1); ++i) {
+        if (answerTap)
+            answerTap(f);
+        reply(f);
+    }
 }
 
 void FakeCivRadio::turnDial(double kHz)
@@ -65,6 +78,13 @@ void FakeCivRadio::keyUp(bool on)
 }
 
 void FakeCivRadio::injectFrame(const QByteArray &f) { reply(f); }
+
+void FakeCivRadio::injectDstar(const QByteArray &body)
+{
+    QByteArray f("\xFE\xFE\xE0", 3);
+    f.append(char(address)).append(body).append(char(0xFD));
+    reply(f);
+}
 
 void FakeCivRadio::onBytes(const QByteArray &bytes)
 {
@@ -363,7 +383,34 @@ bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
         emit stateChanged();
         ok();
         return true;
+    case 0x1F:
+        // D-STAR settings: 1F 00 MY call and note, 01 UR/R1/R2, 02 message.
+        if (rest.size() == 1) {
+            answer(QByteArray(1, char(0x1F)) + char(sub(0)) + dvSettings.value(sub(0)));
+        } else {
+            dvSettings[sub(0)] = rest.mid(1);
+            emit stateChanged();
+            ok();
+        }
+        return true;
+    case 0x20:
+        // 20 ss 00 01: the reports of that kind from now on.
+        if (rest.size() == 3) {
+            if (sub(2) == 0x01)
+                dvReportsOn.insert(sub(0));
+            else
+                dvReportsOn.remove(sub(0));
+            ok();
+            return true;
+        }
+        return false;
     case 0x23:
+        if (sub(0) == 0x02 && rest.size() > 1) {
+            ownPosition = rest.mid(1);
+            emit stateChanged();
+            ok();
+            return true;
+        }
         if (sub(0) == 0x01) {
             answer(QByteArray("\x23\x01", 2) + char(gpsStatus));
             return true;
@@ -412,6 +459,8 @@ void FakeCivRadio::storeOrAnswer(quint8 c, QMap<QByteArray, QByteArray> &store, 
     if (data.size() < keyLength)
         return ng();
     const QByteArray key = data.left(keyLength);
+    if (data.size() > keyLength && refusedKeys.contains(key))
+        return ng();
     if (data.size() == keyLength) {
         QByteArray b(1, char(c));
         b.append(rest.at(0)).append(key).append(store.value(key, QByteArray(1, char(0xFF))));

@@ -9,9 +9,11 @@
 #include "support/radio/FakeRadio.h"
 
 #include <QMap>
+#include <QSet>
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 namespace tvk::test {
 
@@ -75,10 +77,32 @@ public:
     void keyUp(bool on) override;
     // A frame from another station on the bus.
     void injectFrame(const QByteArray &frameWithPreamble);
+    // D-STAR: the settings of 1F by sub-command (written bytes kept verbatim,
+    // read back as they are), the report kinds switched on (20 ss 00 01), the
+    // position the program sent (23 02 data), and a report (20 …) or reply
+    // (1F …) sent as the radio sends it, whether or not it was asked for.
+    QMap<int, QByteArray> dvSettings;
+    QSet<int> dvReportsOn;
+    QByteArray ownPosition;
+    void injectDstar(const QByteArray &body);
 
     static QByteArray bcd(double kHz, int bytes);
     static double fromBcd(const QByteArray &bytes);
     QString stateJson() const override;
+
+    // Faults for the transfer runs: writes to these keys (the bytes that name
+    // the channel, register or edge) are answered FA and not kept; the next
+    // `dropAnswers` answers are lost; while `duplicateAnswers` each answer
+    // goes out twice; the next `truncateAnswers` answers lose the back half
+    // of their data (the FD stays).
+    QList<QByteArray> refusedKeys;
+    int dropAnswers = 0;
+    bool duplicateAnswers = false;
+    int truncateAnswers = 0;
+    // Every answer frame as it goes out, also with no link served.
+    std::function<void(const QByteArray &)> answerTap;
+    // Bytes from the program handed over in-process (no link).
+    void takeBytes(const QByteArray &bytes) { onBytes(bytes); }
 
 protected:
     void onBytes(const QByteArray &bytes) override;

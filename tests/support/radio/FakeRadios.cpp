@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "support/radio/FakeCivRadio.h"
+#include "support/radio/FakeK4Radio.h"
 #include "support/radio/FakeKenwoodRadio.h"
 #include "support/radio/FakeSdrDxRadio.h"
 #include "support/radio/FakeTciRadio.h"
@@ -20,6 +21,8 @@ std::unique_ptr<FakeRadio> makeFakeRadio(const QString &protocol, const FakeRadi
         return std::make_unique<FakeTciRadio>(options);
     if (protocol == u"k3")
         return std::make_unique<FakeKenwoodRadio>(FakeKenwoodRadio::Variant::K3, options);
+    if (protocol == u"k4")
+        return std::make_unique<FakeK4Radio>(options);
     if (protocol == u"k2")
         return std::make_unique<FakeKenwoodRadio>(FakeKenwoodRadio::Variant::K2, options);
     if (protocol == u"kenwood")
@@ -53,7 +56,8 @@ std::unique_ptr<FakeRadio> makeFakeRadio(const QString &protocol, const FakeRadi
 QStringList fakeRadioProtocols()
 {
     return {"civ",   "kenwood", "ts990", "ts790", "k3",      "k2",       "tci",   "ft991", "ft950", "ftdx101",
-            "ft891", "ft847",   "ft857", "ft840", "ft920",   "ft1000d",  "ft1000mp", "orion", "omni7", "sdrdx"};
+            "ft891", "ft847",   "ft857", "ft840", "ft920",   "ft1000d",  "ft1000mp", "orion", "omni7", "sdrdx",
+            "k4"};
 }
 
 } // namespace tvk::test

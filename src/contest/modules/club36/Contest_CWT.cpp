@@ -26,7 +26,7 @@ ContestRules Contest_CWT::rules(const Settings &)
 
     // The dupe test comes first: a repeat on a band outside the contest is a dupe too.
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.bands = {"160m", "80m", "40m", "20m", "15m", "10m"};
+    r.gate.bands = presets::sixContestBands();
     r.dupeKey = Key::callBand();
     r.exchange.splitTx = SplitSpec{.form = SplitForm::TwoParts};
     r.exchange.splitRx = SplitSpec{.form = SplitForm::TwoParts, .trimWriteBack = true};

@@ -12,12 +12,6 @@ using namespace engine;
 
 namespace {
 
-const QStringList &hscBands()
-{
-    static const QStringList bands{"80m", "40m", "20m", "15m", "10m"};
-    return bands;
-}
-
 constexpr qint64 kHscWindowSeconds = 7200;
 
 } // namespace
@@ -40,7 +34,7 @@ ContestRules Contest_HSC::rules(const Settings &)
     // Off the five bands nothing counts and nothing is a dupe; other modes
     // take part in the dupe test (any mode) and score 0 in rate.
     r.gateOrder = GateOrder::GateFirst;
-    r.gate.bands = hscBands();
+    r.gate.bands = presets::fiveContestBands();
     r.dupeKey = Key::callBand();
     // The QSO's own time decides on every road; a repeat inside the window
     // blocks the next one too.
@@ -59,10 +53,10 @@ ContestRules Contest_HSC::rules(const Settings &)
     points.source = StatSource::Log;
     points.dupes = DupeFilter::Any;
     presets::clubSprintStatistics(
-        r, {{"Band", 60}, {"DXCC", 50}, {"Points", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}}, hscBands(),
+        r, {{"Band", 60}, {"DXCC", 50}, {"Points", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}}, presets::fiveContestBands(),
         {presets::creditedAny(0), points, C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 3}, {-1, 4}})},
         std::vector<C>{C::distinctCredits(0), C{}, C{}, C{}, C{}});
-    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, hscBands(), 6);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, presets::fiveContestBands(), 6);
     r.cabrillo = std::optional<CabrilloSpec>(referenceCabrillo());
     r.cabrilloVersion = QStringLiteral("2.0");
     r.cabLists = presets::clubSprintCabLists(QStringLiteral("HSC"));
@@ -90,7 +84,7 @@ void Contest_HSC::loadPrefs()
 void Contest_HSC::candidates(C_QsoClass &qso, Site) const
 {
     qso.pm1 = qso.pm2 = qso.pm3 = noValue();
-    if (qso.mode == QLatin1String("CW") && hscBands().contains(qso.band) && qso.adif >= 1 && !qso.dxcc.isEmpty() &&
+    if (qso.mode == QLatin1String("CW") && presets::fiveContestBands().contains(qso.band) && qso.adif >= 1 && !qso.dxcc.isEmpty() &&
         memberExchange(qso.numAllRx))
         qso.pm1 = qso.dxcc;
 }
@@ -104,7 +98,7 @@ Points Contest_HSC::rate(const C_QsoClass &qso) const
 
 Banner Contest_HSC::checkForDxccWhileTyping(C_QsoClass &qso)
 {
-    if (!hscBands().contains(qso.band))
+    if (!presets::fiveContestBands().contains(qso.band))
         return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
     if (qso.adif < 1 || qso.dxcc.isEmpty())
         return {};
@@ -122,7 +116,7 @@ BannerReply Contest_HSC::checkForCallsign(C_QsoClass &qso)
 {
     if (qso.callsign.isEmpty())
         return std::nullopt;
-    if (!hscBands().contains(qso.band))
+    if (!presets::fiveContestBands().contains(qso.band))
         return Banner{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
     return dupeOrNeeded(qso, QStringLiteral("*** DUPE station ***"));
 }

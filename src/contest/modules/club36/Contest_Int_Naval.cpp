@@ -13,12 +13,6 @@ using namespace engine;
 
 namespace {
 
-const QStringList &incBands()
-{
-    static const QStringList bands{"80m", "40m", "20m", "15m", "10m"};
-    return bands;
-}
-
 bool incListedClub(const QString &received)
 {
     static const QStringList clubs{"MI", "FN", "GR", "IN", "MA", "MF", "CA", "PN", "RN", "YO"};
@@ -46,7 +40,7 @@ ContestRules Contest_Int_Naval::rules(const Settings &)
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}};
     r.caps.supportsShowAllMulti1 = true;
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.bands = incBands();
+    r.gate.bands = presets::fiveContestBands();
     r.dupeKey = Key::callBand();
     // The member exchange, or a serial while it is shorter than two characters.
     r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .serialWhenEtsShorterThan = 2};
@@ -60,7 +54,7 @@ ContestRules Contest_Int_Naval::rules(const Settings &)
     ssb.modes = {"SSB"};
     r.statistics.layout.columns = {{QStringLiteral("Band"), 70}, {QStringLiteral("CW"), 60}, {QStringLiteral("SSB"), 60},
                                    {QStringLiteral("Dupes"), 60}, {QStringLiteral("Total"), 57}};
-    for (const QString &band : incBands())
+    for (const QString &band : presets::fiveContestBands())
         r.statistics.layout.rows.push_back({.label = band + u':', .bands = {band},
                                             .cells = {cw, ssb, C::count(DupeFilter::Dupe), C::sumOf({{-1, 1}, {-1, 2}, {-1, 3}})},
                                             .summed = true});
@@ -91,7 +85,7 @@ ContestRules Contest_Int_Naval::rules(const Settings &)
 void Contest_Int_Naval::candidates(C_QsoClass &qso, Site) const
 {
     qso.pm1 = qso.pm2 = qso.pm3 = noValue();
-    if (incBands().contains(qso.band) && isMemberExchange(qso.numAllRx))
+    if (presets::fiveContestBands().contains(qso.band) && isMemberExchange(qso.numAllRx))
         qso.pm1 = qso.numAllRx;
 }
 

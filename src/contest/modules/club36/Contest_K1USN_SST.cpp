@@ -11,12 +11,6 @@ using namespace engine;
 
 namespace {
 
-const QStringList &sstBands()
-{
-    static const QStringList bands{"160m", "80m", "40m", "20m", "15m", "10m"};
-    return bands;
-}
-
 ListSpec sstStatesList()
 {
     return ListSpec{.name = QStringLiteral("W48_VE14"), .help = HelpFormat::CodeTwoBlanksName,
@@ -33,7 +27,7 @@ QString sstCollapsed(QString text)
 
 } // namespace
 
-bool Contest_K1USN_SST::sprintBand(const QString &band) { return sstBands().contains(band); }
+bool Contest_K1USN_SST::sprintBand(const QString &band) { return presets::sixContestBands().contains(band); }
 
 Contest_K1USN_SST::Contest_K1USN_SST(const ModuleContext &ctx)
     : Contest_K1USN_SST(ctx, &rules, QStringLiteral("K1USNSST"))
@@ -62,7 +56,7 @@ ContestRules Contest_K1USN_SST::rules(const Settings &)
     // Band and CW come before the dupe test; the key itself looks at no mode,
     // so a QSO in another mode still blocks a later CW one on its band.
     r.gateOrder = GateOrder::GateFirst;
-    r.gate.bands = sstBands();
+    r.gate.bands = presets::sixContestBands();
     r.gate.modes = {QStringLiteral("CW")};
     r.dupeKey = Key::callBand();
     r.exchange.splitTx = SplitSpec{.form = SplitForm::TwoParts};
@@ -76,12 +70,12 @@ ContestRules Contest_K1USN_SST::rules(const Settings &)
     r.stats = StatsSources{};
     using C = StatCell;
     presets::clubSprintStatistics(
-        r, {{"Band", 61}, {"State", 50}, {"DXCC", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}}, sstBands(),
+        r, {{"Band", 61}, {"State", 50}, {"DXCC", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}}, presets::sixContestBands(),
         {presets::creditedAny(0), presets::creditedAny(1), C::count(), C::count(DupeFilter::Dupe),
          C::sumOf({{-1, 3}, {-1, 4}})},
         std::vector<C>{C::distinctCredits(0), C::distinctCredits(1), C{}, C{}, C{}});
-    r.tables[0] = TableSpec::perBand(QStringLiteral("State"), QsoColumn::M1, sstBands(), 7);
-    r.tables[1] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M2, sstBands(), 7);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("State"), QsoColumn::M1, presets::sixContestBands(), 7);
+    r.tables[1] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M2, presets::sixContestBands(), 7);
     r.cabrillo = std::optional<CabrilloSpec>(presets::clubSprintCabrillo());
     r.cabLists = presets::clubSprintCabLists(QStringLiteral("K1USN-SST"));
     r.cabLocationHint = QStringLiteral("State, Province or 'DX'");

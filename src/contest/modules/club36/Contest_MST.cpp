@@ -28,7 +28,7 @@ ContestRules Contest_MST::rules(const Settings &)
     // Band and CW first; the key looks at no mode, so an earlier SSB QSO
     // makes a CW QSO of its band a dupe.
     r.gateOrder = GateOrder::GateFirst;
-    r.gate.bands = {"160m", "80m", "40m", "20m", "15m", "10m"};
+    r.gate.bands = presets::sixContestBands();
     r.gate.modes = {QStringLiteral("CW")};
     r.dupeKey = Key::callBand();
     r.exchange.splitTx = SplitSpec{.form = SplitForm::TwoParts};

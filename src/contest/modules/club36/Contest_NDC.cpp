@@ -14,12 +14,6 @@ using namespace engine;
 
 namespace {
 
-const QStringList &ndcBands()
-{
-    static const QStringList bands{"80m", "40m", "20m", "15m", "10m"};
-    return bands;
-}
-
 const QString kNdcBonusFile = QStringLiteral("NDC_Bonus_Call.txt");
 const QString kNavalClubsFile = QStringLiteral("Naval_Clubs.txt");
 
@@ -58,7 +52,7 @@ ContestRules Contest_NDC::rules(const Settings &)
     r.caps.supportsShowAllMulti1 = true;
     // Off the bands a QSO is neither scored nor a dupe.
     r.gateOrder = GateOrder::GateFirst;
-    r.gate.bands = ndcBands();
+    r.gate.bands = presets::fiveContestBands();
     // RTTY and PSK are one mode; every other mode its own.
     r.dupeKey = Key::callBandGroup(ModeGrouping::RttyPskElseExact);
     // The club exchange, or a serial while none is set.
@@ -77,7 +71,7 @@ ContestRules Contest_NDC::rules(const Settings &)
     ssb.modes = {"SSB"};
     r.statistics.layout.columns = {{QStringLiteral("Band"), 64}, {QStringLiteral("Multi"), 50}, {QStringLiteral("CW"), 50},
                                    {QStringLiteral("Data"), 50}, {QStringLiteral("SSB"), 50}, {QStringLiteral("Total"), 50}};
-    for (const QString &band : ndcBands())
+    for (const QString &band : presets::fiveContestBands())
         r.statistics.layout.rows.push_back({.label = band + u':', .bands = {band},
                                             .cells = {C{.kind = StatCellKind::AnyCredit, .dupes = DupeFilter::Any}, cw, data,
                                                       ssb, C::count(DupeFilter::Any)},
@@ -87,7 +81,7 @@ ContestRules Contest_NDC::rules(const Settings &)
         {.label = QStringLiteral("Sum:"), .cells = std::vector<C>(5, C::columnSum())});
     const QStringList titles{QStringLiteral("CW"), QStringLiteral("Data"), QStringLiteral("SSB")};
     for (size_t k = 0; k < 3; ++k)
-        r.tables[k] = TableSpec::perBand(titles.at(qsizetype(k)), QsoColumn(int(QsoColumn::M1) + int(k)), ndcBands(), 6);
+        r.tables[k] = TableSpec::perBand(titles.at(qsizetype(k)), QsoColumn(int(QsoColumn::M1) + int(k)), presets::fiveContestBands(), 6);
     CabrilloSpec line = presets::nationalCabrillo(0, false);
     line.fields.at(2).trailingBlank = true;
     r.cabrillo = std::optional<CabrilloSpec>(line);
@@ -115,7 +109,7 @@ void Contest_NDC::candidates(C_QsoClass &qso, Site) const
 {
     qso.pm1 = qso.pm2 = qso.pm3 = noValue();
     const int k = modeColumn(qso.mode);
-    if (k >= 0 && ndcBands().contains(qso.band))
+    if (k >= 0 && presets::fiveContestBands().contains(qso.band))
         candidateField(qso, k) = candidateOf(qso);
 }
 

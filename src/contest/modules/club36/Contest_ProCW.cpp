@@ -12,12 +12,6 @@ using namespace engine;
 
 namespace {
 
-const QStringList &proCwBands()
-{
-    static const QStringList bands{"80m", "40m", "20m", "15m", "10m"};
-    return bands;
-}
-
 bool proCwMember(const Settings &s) { return s.value(QStringLiteral("ClubMember")) == QLatin1String("1"); }
 
 } // namespace
@@ -34,7 +28,7 @@ ContestRules Contest_ProCW::rules(const Settings &s)
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName, Op::SbName2,
                     Op::SbMultiNames, Op::SbMultiCounts}};
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.bands = proCwBands();
+    r.gate.bands = presets::fiveContestBands();
     r.gate.modes = {"CW"};
     r.dupeKey = Key::callBand();
     r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
@@ -56,10 +50,10 @@ ContestRules Contest_ProCW::rules(const Settings &s)
     using C = StatCell;
     C points{.kind = StatCellKind::SumPoints, .dupes = DupeFilter::Any};
     presets::clubSprintStatistics(
-        r, {{"Band", 60}, {"WPX", 50}, {"Points", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}}, proCwBands(),
+        r, {{"Band", 60}, {"WPX", 50}, {"Points", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}}, presets::fiveContestBands(),
         {presets::creditedAny(0), points, C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 3}, {-1, 4}})},
         std::vector<C>{C::distinctCredits(0), C{}, C{}, C{}, C{}});
-    r.tables[0] = TableSpec::perBand(QStringLiteral("Prefix"), QsoColumn::M1, proCwBands(), 6);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("Prefix"), QsoColumn::M1, presets::fiveContestBands(), 6);
     // The reference stops with the sent exchange whole and no transmitter.
     r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo(0, false));
     r.cabLists = presets::clubSprintCabLists(QStringLiteral("PRO_CW"));

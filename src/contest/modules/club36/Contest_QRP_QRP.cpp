@@ -10,12 +10,6 @@ using namespace engine;
 
 namespace {
 
-const QStringList &qrpBands()
-{
-    static const QStringList bands{"80m", "40m", "20m", "15m", "10m"};
-    return bands;
-}
-
 // The points of the category a received exchange ends with (upper case only).
 qint64 qrpCategoryPoints(const QString &received)
 {
@@ -39,7 +33,7 @@ ContestRules Contest_QRP_QRP::rules(const Settings &)
             .adifName = QStringLiteral("AGCW-QRP-QRP-CONTEST"),
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::ShowAlertAfterStart}};
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.bands = qrpBands();
+    r.gate.bands = presets::fiveContestBands();
     r.gate.modes = {"CW"};
     // A station once per band in any mode, on every road.
     r.dupeKey = Key::callBand();
@@ -64,10 +58,10 @@ ContestRules Contest_QRP_QRP::rules(const Settings &)
     points.source = StatSource::Log;
     points.dupes = DupeFilter::Any;
     presets::clubSprintStatistics(
-        r, {{"Band", 60}, {"DXCC", 50}, {"Points", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}}, qrpBands(),
+        r, {{"Band", 60}, {"DXCC", 50}, {"Points", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}}, presets::fiveContestBands(),
         {presets::creditedAny(0), points, C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 3}, {-1, 4}})},
         std::vector<C>{C::distinctCredits(0), C{}, C{}, C{}, C{}});
-    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, qrpBands(), 6);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, presets::fiveContestBands(), 6);
     r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo(6, false));
     r.cabLists = presets::clubSprintCabLists(QStringLiteral("AGCW QRP"));
     r.cabLists[size_t(CabHeader::Band)] = {"ALL", "80M", "40M", "20M", "15M", "10M"};

@@ -6,12 +6,6 @@ namespace tvk::contest::presets {
 
 using namespace engine;
 
-const QStringList &digitalBands()
-{
-    static const QStringList bands{"80m", "40m", "20m", "15m", "10m"};
-    return bands;
-}
-
 const QList<qint64> &digitalAreaEntities()
 {
     static const QList<qint64> entities{291, 150, 1, 339};
@@ -63,7 +57,7 @@ void digitalAnnounceInAnyMode(ContestRules &rules)
 ContestRules digital()
 {
     ContestRules r = base();
-    r.gate.bands = digitalBands();
+    r.gate.bands = presets::fiveContestBands();
     r.caps.canExportCabrillo = true;
     r.caps.numTxRequired = true;
     r.numRxRequired = true;

@@ -16,9 +16,6 @@
 
 namespace tvk::contest::presets {
 
-// "80m", "40m", "20m", "15m", "10m".
-const QStringList &digitalBands();
-
 ContestRules digital();
 
 // The four entities whose stations count by call area: USA 291, Australia
@@ -77,7 +74,7 @@ engine::StatCell digitalCredited(int k);
 // The multiplier table of these contests: "Worked" once per value, or one
 // column per contest band (every column the width over bands + 1).
 engine::TableSpec digitalTable(const QString &title, engine::QsoColumn column, bool perBand,
-                               const QStringList &bands = digitalBands());
+                               const QStringList &bands = fiveContestBands());
 
 // The reference QSO line: stops 44/48/55/69/73/80, reports cut to 3, the
 // sent exchange cut to 6, the transmitter "0".

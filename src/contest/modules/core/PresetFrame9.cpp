@@ -7,16 +7,10 @@ namespace tvk::contest::presets {
 
 using namespace engine;
 
-const QStringList &frame9Bands()
-{
-    static const QStringList bands{"160m", "80m", "40m", "20m", "15m", "10m"};
-    return bands;
-}
-
 ContestRules frame9()
 {
     ContestRules r = base();
-    r.gate.bands = frame9Bands();
+    r.gate.bands = presets::sixContestBands();
     r.caps.canExportCabrillo = true;
     r.caps.numTxRequired = true;
     r.numRxRequired = true;
@@ -35,7 +29,7 @@ ContestRules frame9()
 
     StatLayout &layout = r.statistics.layout;
     layout.columns = {{QStringLiteral("Band"), 60}, {{}, 50}, {{}, 50}, {{}, 50}, {{}, 50}, {{}, 48}};
-    for (const QString &band : frame9Bands())
+    for (const QString &band : presets::sixContestBands())
         layout.rows.push_back({.label = band + u':', .bands = {band}, .summed = true});
     layout.rows.push_back({.cells = std::vector<StatCell>(5)});  // the spacer
     layout.rows.push_back({});                                   // the module's whole-log row

@@ -14,9 +14,6 @@
 
 namespace tvk::contest::presets {
 
-// "160m", "80m", "40m", "20m", "15m", "10m".
-const QStringList &frame9Bands();
-
 ContestRules frame9();
 
 // Fills the frame's statistics table: the titles of cells 1 to 5, the cells

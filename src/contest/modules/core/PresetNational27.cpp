@@ -51,12 +51,6 @@ void national27CabLists(ContestRules &rules, const QStringList &contest)
 
 namespace tvk::contest::national27 {
 
-QStringList fiveBands()
-{
-    return {QStringLiteral("80m"), QStringLiteral("40m"), QStringLiteral("20m"), QStringLiteral("15m"),
-            QStringLiteral("10m")};
-}
-
 std::optional<bool> held(C_LogModel &store, const QString &column, const QString &value, const QString &band)
 {
     if (band.isNull())

@@ -43,9 +43,6 @@ void national27CabLists(ContestRules &rules, const QStringList &contest);
 
 namespace tvk::contest::national27 {
 
-// "80m" to "10m", the bands most of these contests use.
-QStringList fiveBands();
-
 // The checks these modules share, each a bound query of the log: whether a
 // row holds `value` in `column` (on the QSO's band where a band is given);
 // nullopt on a store error, which the banners read as "nothing to report".

@@ -51,6 +51,18 @@ ContestRules base()
     return r;
 }
 
+const QStringList &sixContestBands()
+{
+    static const QStringList bands{"160m", "80m", "40m", "20m", "15m", "10m"};
+    return bands;
+}
+
+const QStringList &fiveContestBands()
+{
+    static const QStringList bands{"80m", "40m", "20m", "15m", "10m"};
+    return bands;
+}
+
 } // namespace presets
 
 } // namespace tvk::contest

@@ -207,6 +207,10 @@ namespace presets {
 // What every rule-driven module shares and may change: texts and defaults,
 // never a Must field.
 ContestRules base();
+
+// The classic contest bands, 160 m to 10 m without the WARC bands, and the same without 160 m.
+const QStringList &sixContestBands();
+const QStringList &fiveContestBands();
 } // namespace presets
 
 } // namespace tvk::contest

@@ -97,7 +97,7 @@ ContestRules Contest_RTTY_Roundup::rules(const Settings &s)
 
 Contest_RTTY_Roundup::Contest_RTTY_Roundup(const ModuleContext &ctx)
     : Contest_RTTY_Roundup(ctx, &rules,
-                           Refusals{presets::digitalBands(), {}, QStringLiteral("*** Band is not allowed ***"),
+                           Refusals{presets::fiveContestBands(), {}, QStringLiteral("*** Band is not allowed ***"),
                                     QStringLiteral("*** Band is not allowed ***"), Key::callBand()})
 {
 }

@@ -16,12 +16,6 @@ using namespace engine;
 
 namespace {
 
-const QStringList &rttyOpsBands()
-{
-    static const QStringList bands{"160m", "80m", "40m", "20m", "15m", "10m"};
-    return bands;
-}
-
 QList<qint64> rttyOpsNordicEntities() { return {5, 52, 118, 145, 146, 167, 221, 222, 224, 237, 242, 259, 266, 284}; }
 
 // The Nordic prefix candidate of an RTTY QSO on a contest band.
@@ -46,7 +40,7 @@ ContestRules Contest_RTTYopsWWDX::rules(const Settings &settings)
             .logTableAutoSaveName = QStringLiteral("LogTable_RTTYopsWWDX_Autosave"),
             .adifName = QStringLiteral("RTTYOPS-WWDX"),
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}};
-    r.gate.bands = rttyOpsBands();
+    r.gate.bands = presets::sixContestBands();
     r.gateOrder = GateOrder::DupeFirst;
     r.dupeKey = Key::callBand();
     presets::digitalScoreRttyOnly(r);
@@ -82,8 +76,8 @@ ContestRules Contest_RTTYopsWWDX::rules(const Settings &settings)
                 row.cells[1] = StatCell::points1();
         }
     }
-    r.tables[0] = presets::digitalTable(QStringLiteral("Year"), QsoColumn::M1, true, rttyOpsBands());
-    r.tables[1] = presets::digitalTable(QStringLiteral("WPX"), QsoColumn::M2, true, rttyOpsBands());
+    r.tables[0] = presets::digitalTable(QStringLiteral("Year"), QsoColumn::M1, true, presets::sixContestBands());
+    r.tables[1] = presets::digitalTable(QStringLiteral("WPX"), QsoColumn::M2, true, presets::sixContestBands());
     r.offerTable[1] = !meIsNordic;
 
     // The reference line one column further right from the worked call on,

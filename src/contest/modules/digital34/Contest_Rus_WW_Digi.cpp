@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kRusDigiBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kRusDigiBands = presets::sixContestBands();
 const QStringList kRusDigiRefused{QStringLiteral("CW"), QStringLiteral("SSB")};
 
 // Each band cell shows the modes its QSOs were credited in: R, P, C, S.

@@ -12,7 +12,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kUrcBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kUrcBands = presets::sixContestBands();
 
 } // namespace
 

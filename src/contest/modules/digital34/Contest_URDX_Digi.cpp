@@ -32,7 +32,7 @@ TableSpec urdxDigiTable(const QString &title, QsoColumn column)
     t.title = title;
     t.column = column;
     t.divisor = 6;
-    for (const QString &band : presets::digitalBands()) {
+    for (const QString &band : presets::fiveContestBands()) {
         const QString key = u'm' + band.chopped(1);
         t.columns.push_back({.key = key, .title = band, .bands = {band}, .modes = {QStringLiteral("RTTY")}, .markBit = 1});
         t.columns.push_back({.key = key, .title = band, .bands = {band}, .modes = {QStringLiteral("PSK")}, .markBit = 2});

@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kWwDigiBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kWwDigiBands = presets::sixContestBands();
 const QStringList kWwDigiModes{"FT4", "FT8"};
 
 } // namespace

@@ -12,7 +12,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kAfricaBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kAfricaBands = presets::sixContestBands();
 
 bool africaIsAfrican(const C_QsoClass &qso) { return qso.adif >= 1 && qso.cnt == QLatin1String("Af"); }
 

@@ -10,7 +10,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kAllAsianBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kAllAsianBands = presets::sixContestBands();
 
 bool allAsianIsAsian(const C_QsoClass &qso) { return qso.cnt == QLatin1String("As"); }
 

@@ -86,7 +86,7 @@ ContestRules Contest_CQM::rules(const Settings &s)
                                   .counts = {std::vector<int>{0}, std::vector<int>{}, std::nullopt}};
 
     presets::frame9ModeStatistics(r, QStringLiteral("P150C"));
-    r.tables[0] = TableSpec::perBand(QStringLiteral("P150C"), QsoColumn::M1, presets::frame9Bands(), 7.0);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("P150C"), QsoColumn::M1, presets::sixContestBands(), 7.0);
 
     r.cabrillo = std::optional<CabrilloSpec>(presets::frame9Cabrillo());
     r.cabLocationHint = QStringLiteral("");

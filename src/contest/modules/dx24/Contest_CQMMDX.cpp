@@ -12,7 +12,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kCqmmBands{"80m", "40m", "20m", "15m", "10m"};
+const QStringList kCqmmBands = presets::fiveContestBands();
 
 // The letters after the continent that mark a club member, a youngster or a QRP station.
 bool cqmmBonusLetter(const QString &received)

@@ -17,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kCommonwealthBands{"80m", "40m", "20m", "15m", "10m"};
+const QStringList kCommonwealthBands = presets::fiveContestBands();
 const QList<qint64> kCommonwealthUk{106, 114, 122, 223, 265, 279, 294};
 const QList<qint64> kCommonwealthAreaDigit{1, 150, 170, 462};
 const QStringList kCommonwealthCanadaAreas{"VO1", "VO2", "VY0", "VY1", "VY2"};

@@ -66,7 +66,7 @@ ContestRules Contest_Croatian_CW::rules(const Settings &)
                               {presets::creditedAny(0), points, C::count(), C::count(DupeFilter::Dupe),
                                C::sumOf({{-1, 3}, {-1, 4}})},
                               QStringLiteral("Total:"), {C::distinctCredits(0), C{}, C{}, C{}, C{}});
-    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, presets::frame9Bands(), 7.0);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, presets::sixContestBands(), 7.0);
 
     r.cabrillo = std::optional<CabrilloSpec>(presets::frame9Cabrillo());
     r.cabrilloVersion = QStringLiteral("2.0");

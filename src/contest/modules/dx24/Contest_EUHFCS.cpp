@@ -41,7 +41,7 @@ ContestRules Contest_EUHFCS::rules(const Settings &)
 
     presets::frame9ModeStatistics(r, QStringLiteral("Multi"));
     // By integer value (a text that is no number as 0), then as text.
-    r.tables[0] = TableSpec::perBand(QStringLiteral("Multi"), QsoColumn::M1, presets::frame9Bands(), 7.0);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("Multi"), QsoColumn::M1, presets::sixContestBands(), 7.0);
     r.tables[0]->order = TableOrder::Numeric;
 
     // The reference line up to the received exchange, which ends it.

@@ -16,7 +16,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kEuDxBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kEuDxBands = presets::sixContestBands();
 const QStringList kEuDxModes{"CW", "SSB"};
 
 ListSpec euDxRegions()

@@ -16,7 +16,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kEurasiaBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kEurasiaBands = presets::sixContestBands();
 const QStringList kEurasiaModes{"CW", "SSB"};
 constexpr qint64 kEurasiaSquareBonus = 1000;
 // The square chain: every counted QSO with a square, over the whole contest.

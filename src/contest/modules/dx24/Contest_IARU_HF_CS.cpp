@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kIaruBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kIaruBands = presets::sixContestBands();
 const QStringList kIaruModes{"CW", "SSB"};
 
 ListSpec iaruHqList()

@@ -15,7 +15,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kMayhemBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kMayhemBands = presets::sixContestBands();
 const QStringList kMayhemLowBands{"160m", "80m", "40m"};
 const QStringList kMayhemPhone{"SSB", "FM"};
 const QStringList kMayhemCwPhone{"CW", "SSB", "FM"};

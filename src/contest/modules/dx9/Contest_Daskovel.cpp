@@ -48,9 +48,9 @@ ContestRules Contest_Daskovel::rules(const Settings &)
     presets::frame9Statistics(r, {"ITU", "M2", "QSOs", "Dupes", "Total"},
                               {zones, special, C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 3}, {-1, 4}})},
                               QStringLiteral("Total:"), {C::distinctCredits(0), C::distinctCredits(1), C{}, C{}, C{}});
-    r.tables[0] = TableSpec::perBand(QStringLiteral("ITU"), QsoColumn::M1, presets::frame9Bands(), 7.0);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("ITU"), QsoColumn::M1, presets::sixContestBands(), 7.0);
     r.tables[0]->order = TableOrder::Numeric;
-    r.tables[1] = TableSpec::perBand(QStringLiteral("Special"), QsoColumn::M2, presets::frame9Bands(), 7.0);
+    r.tables[1] = TableSpec::perBand(QStringLiteral("Special"), QsoColumn::M2, presets::sixContestBands(), 7.0);
 
     r.cabrillo = std::optional<CabrilloSpec>(presets::frame9Cabrillo());
     const QStringList na{"Not applicable"};

@@ -42,14 +42,14 @@ ContestRules Contest_Oceania_DX::rules(const Settings &s)
     using C = StatCell;
     C prefixes = C::credited(0);
     prefixes.dupes = DupeFilter::Any;
-    presets::frame9BandRows(r, presets::frame9Bands(), false);
+    presets::frame9BandRows(r, presets::sixContestBands(), false);
     presets::frame9Statistics(r, {"Prefix", "QSOs", "Points", "Dupes", "Total"},
                               {prefixes, C::count(), C::points1(), C::count(DupeFilter::Dupe),
                                C::sumOf({{-1, 2}, {-1, 4}})},
                               {}, {});
     // frame9Statistics took the spacer for the whole-log row: it stays blank.
     r.statistics.layout.rows[6] = StatRow{.cells = std::vector<StatCell>(5)};
-    r.tables[0] = TableSpec::perBand(QStringLiteral("Prefix"), QsoColumn::M1, presets::frame9Bands(), 7.0);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("Prefix"), QsoColumn::M1, presets::sixContestBands(), 7.0);
 
     r.cabrillo = std::optional<CabrilloSpec>(presets::frame9Cabrillo());
     const QStringList na{"Not applicable"};

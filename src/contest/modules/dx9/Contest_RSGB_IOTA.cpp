@@ -18,7 +18,7 @@ namespace {
 // The frame's bands without 160 m.
 const QStringList &iotaBands()
 {
-    static const QStringList bands = presets::frame9Bands().mid(1);
+    static const QStringList bands = presets::sixContestBands().mid(1);
     return bands;
 }
 

@@ -37,7 +37,7 @@ ContestRules Contest_Tellvarin_CW::rules(const Settings &)
     presets::frame9Statistics(r, {"DXCC", "Points", "QSOs", "Dupes", "Total"},
                               {country1, points, C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 3}, {-1, 4}})},
                               QStringLiteral("Total:"), {C::distinctCredits(0), C{}, C{}, C{}, C{}});
-    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, presets::frame9Bands(), 7.0);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, presets::sixContestBands(), 7.0);
 
     r.cabrillo = std::optional<CabrilloSpec>(presets::frame9Cabrillo());
     const QStringList na{"Not applicable"};

@@ -47,8 +47,8 @@ ContestRules Contest_WWDX::rules(const Settings &s)
     presets::frame9Statistics(r, {"DXCC", "CQ", "QSOs", "Dupes", "Total"},
                               {country, zone, C::count(), C::count(DupeFilter::Dupe), C::sumOf({{-1, 3}, {-1, 4}})},
                               QStringLiteral("Total:"), {C::distinctCredits(0), C::distinctCredits(1), C{}, C{}, C{}});
-    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, presets::frame9Bands(), 7.0);
-    r.tables[1] = TableSpec::perBand(QStringLiteral("CQ"), QsoColumn::M2, presets::frame9Bands(), 7.0);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, presets::sixContestBands(), 7.0);
+    r.tables[1] = TableSpec::perBand(QStringLiteral("CQ"), QsoColumn::M2, presets::sixContestBands(), 7.0);
     r.tables[1]->order = TableOrder::Numeric;
 
     r.cabrillo = std::optional<CabrilloSpec>(presets::frame9Cabrillo());

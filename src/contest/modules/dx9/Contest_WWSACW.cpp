@@ -9,7 +9,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kWwsaBands{"80m", "40m", "20m", "15m", "10m"};
+const QStringList kWwsaBands = presets::fiveContestBands();
 constexpr int kWwsaSouthAmerica = 3;
 
 } // namespace

@@ -49,7 +49,7 @@ ContestRules Contest_YV_Independence::rules(const Settings &)
     presets::frame9Statistics(r, {"Multi", "CW", "PSK", "SSB", "Total"},
                               {multi, inMode("CW"), inMode("PSK"), inMode("SSB"), C::count(DupeFilter::Any)},
                               QStringLiteral("Total:"), {C::distinctCredits(0), C{}, C{}, C{}, C{}});
-    r.tables[0] = TableSpec::perBand(QStringLiteral("Multi"), QsoColumn::M1, presets::frame9Bands(), 7.0);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("Multi"), QsoColumn::M1, presets::sixContestBands(), 7.0);
 
     // The sent exchange is written whole and always followed by one blank.
     CabrilloSpec cab = presets::frame9Cabrillo();

@@ -39,7 +39,7 @@ constexpr std::array<int, 5> kWaeBandWeights{4, 3, 2, 2, 2};
 
 const QStringList &WaeQtc::bands()
 {
-    static const QStringList list{"80m", "40m", "20m", "15m", "10m"};
+    static const QStringList list = presets::fiveContestBands();
     return list;
 }
 

@@ -56,7 +56,7 @@ PortableFieldDayParams Contest_RSGB_CW_FD::params()
     p.contestName = QStringLiteral("RSGB_CW_FD");
     p.logTableAutoSaveName = QStringLiteral("LogTable_RSGB_FD_Autosave");
     p.adifName = QStringLiteral("RSGB-NFD");
-    p.bands = {"160m", "80m", "40m", "20m", "15m", "10m"};
+    p.bands = presets::sixContestBands();
     p.scoringMode = QStringLiteral("CW");
     p.doubleOn160 = true;
     p.fixedPairBanner = QStringLiteral("*** QSOs for multiplier only ***");

@@ -6,7 +6,7 @@ PortableFieldDayParams Contest_RSGB_SSB_FD::params()
 {
     PortableFieldDayParams p = Contest_RSGB_CW_FD::params();
     p.adifName = QStringLiteral("RSGB-SSB-FD");
-    p.bands = {"80m", "40m", "20m", "15m", "10m"};
+    p.bands = presets::fiveContestBands();
     p.scoringMode = QStringLiteral("SSB");
     p.doubleOn160 = false;
     const QStringList na{QStringLiteral("Not applicable")};

@@ -11,12 +11,6 @@ using namespace engine;
 
 namespace {
 
-const QStringList &ariBands()
-{
-    static const QStringList bands{"160m", "80m", "40m", "20m", "15m", "10m"};
-    return bands;
-}
-
 bool ariOwnStationItalian(const Settings &s)
 {
     const qint64 own = s.integer(QStringLiteral("MyDxccAdif"));
@@ -70,7 +64,7 @@ ContestRules Contest_ARI::rules(const Settings &s)
     if (!meIsI)
         r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.bands = ariBands();
+    r.gate.bands = presets::sixContestBands();
     r.dupeKey = Key::callBandMode();
     // Entity of a non-Italian station (none for maritime mobile), province of an Italian one.
     Cand entity = Cand::entity();
@@ -97,10 +91,10 @@ ContestRules Contest_ARI::rules(const Settings &s)
     cells.push_back(C::count(DupeFilter::Any));
     presets::nationalStatistics(
         r, {{"Band", 45}, {"DXCC", 45}, {"Prov.", 45}, {"CW", 45}, {"RTTY", 45}, {"SSB", 45}, {"Total", 45}},
-        presets::bandRows(ariBands()), cells,
+        presets::bandRows(presets::sixContestBands()), cells,
         std::vector<C>{C::distinctCredits(0), C::distinctCredits(1), C{}, C{}, C{}, C{}});
-    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, ariBands(), 7);
-    TableSpec provinceTable = TableSpec::perBand(QStringLiteral("Prov."), QsoColumn::M2, ariBands(), 7);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, presets::sixContestBands(), 7);
+    TableSpec provinceTable = TableSpec::perBand(QStringLiteral("Prov."), QsoColumn::M2, presets::sixContestBands(), 7);
     provinceTable.order = TableOrder::Numeric;
     r.tables[1] = provinceTable;
     r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());

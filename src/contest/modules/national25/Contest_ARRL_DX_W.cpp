@@ -9,7 +9,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kArrlDxWBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kArrlDxWBands = presets::sixContestBands();
 
 bool arrlDxWIsWve(const C_QsoClass &qso) { return qso.adif == 291 || qso.adif == 1; }
 

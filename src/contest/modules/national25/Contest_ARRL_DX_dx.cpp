@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kArrlDxDxBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kArrlDxDxBands = presets::sixContestBands();
 
 bool arrlDxDxIsWve(const C_QsoClass &qso) { return qso.adif == 291 || qso.adif == 1; }
 

@@ -12,12 +12,6 @@ using namespace engine;
 
 namespace {
 
-const QStringList &cncwBands()
-{
-    static const QStringList bands{"80m", "40m", "20m", "15m", "10m"};
-    return bands;
-}
-
 const QList<qint64> kCncwSpain{281, 21, 29, 32};
 
 } // namespace
@@ -53,7 +47,7 @@ ContestRules Contest_CNCW::rules(const Settings &)
     r.id.ops.insert(Op::Multi1Columns).insert(Op::Multi2Columns).insert(Op::ShowAlertAfterStart);
     r.caps.supportsShowAllMulti1 = true;
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.bands = cncwBands();
+    r.gate.bands = presets::fiveContestBands();
     r.gate.modes = {"CW"};
     r.dupeKey = Key::callBandMode();
     // The dupe period the operator chose in the contest preferences: the
@@ -76,13 +70,13 @@ ContestRules Contest_CNCW::rules(const Settings &)
     r.stats = StatsSources{};
     using C = StatCell;
     presets::nationalStatistics(r, {{"Band", 60}, {"Prov.", 50}, {"Distr.", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}},
-                                presets::bandRows(cncwBands()),
+                                presets::bandRows(presets::fiveContestBands()),
                                 {presets::creditedAny(0), presets::creditedAny(1), C::count(), C::count(DupeFilter::Dupe),
                                  C::sumOf({{-1, 3}, {-1, 4}})},
                                 std::vector<C>{C::distinctCredits(0), C::distinctCredits(1), C{}, C{}, C{}});
-    r.tables[0] = TableSpec::perBand(QStringLiteral("Provinces"), QsoColumn::M1, cncwBands(), 6);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("Provinces"), QsoColumn::M1, presets::fiveContestBands(), 6);
     // The district table keeps the title the contest window has always shown.
-    r.tables[1] = TableSpec::perBand(QStringLiteral("Prov."), QsoColumn::M2, cncwBands(), 6);
+    r.tables[1] = TableSpec::perBand(QStringLiteral("Prov."), QsoColumn::M2, presets::fiveContestBands(), 6);
     r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());
     r.cabrilloVersion = QStringLiteral("2.0");
     r.cabLists[size_t(CabHeader::Contest)] = {"CNCW"};
@@ -118,7 +112,7 @@ void Contest_CNCW::candidates(C_QsoClass &qso, Site site) const
     // The own province scores no multiplier.
     if (qso.pm1 == settings().value(QStringLiteral("ExchangeToSend")))
         qso.pm1 = noValue();
-    const bool inContest = isSpanish(qso) && qso.mode == QLatin1String("CW") && cncwBands().contains(qso.band);
+    const bool inContest = isSpanish(qso) && qso.mode == QLatin1String("CW") && presets::fiveContestBands().contains(qso.band);
     qso.pm2 = inContest ? districtOf(qso.callsign) : noValue();
 }
 

@@ -12,12 +12,6 @@ namespace {
 
 constexpr qint64 kSwitzerland = 287;
 
-const QStringList &helvetiaBands()
-{
-    static const QStringList bands{"160m", "80m", "40m", "20m", "15m", "10m"};
-    return bands;
-}
-
 } // namespace
 
 Contest_Helvetia::Contest_Helvetia(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules)
@@ -45,7 +39,7 @@ ContestRules Contest_Helvetia::rules(const Settings &s)
     if (!meIsHB9)
         r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.bands = helvetiaBands();
+    r.gate.bands = presets::sixContestBands();
     r.dupeKey = Key::callBandMode();
     r.points = PointRule{.rows = {{.match = {.entities = {kSwitzerland}}, .p1 = 10},
                                   {.match = {.sameContinentNumber = true}, .p1 = 1},
@@ -71,11 +65,11 @@ ContestRules Contest_Helvetia::rules(const Settings &s)
     ssb.modes = {"SSB"};
     presets::nationalStatistics(
         r, {{"Band", 45}, {"DXCC", 45}, {"H26", 45}, {"CW", 45}, {"Data", 45}, {"SSB", 45}, {"Total", 45}},
-        presets::bandRows(helvetiaBands()),
+        presets::bandRows(presets::sixContestBands()),
         {presets::creditedAny(0), presets::creditedAny(1), cw, data, ssb, C::count(DupeFilter::Any)},
         std::vector<C>{C::distinctCredits(0), C::distinctCredits(1), C{}, C{}, C{}, C{}});
-    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, helvetiaBands(), 7);
-    TableSpec cantons = TableSpec::perBand(QStringLiteral("Canton"), QsoColumn::M2, helvetiaBands(), 7);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, presets::sixContestBands(), 7);
+    TableSpec cantons = TableSpec::perBand(QStringLiteral("Canton"), QsoColumn::M2, presets::sixContestBands(), 7);
     cantons.order = TableOrder::Numeric;
     r.tables[1] = cantons;
     r.cabrillo = std::optional<CabrilloSpec>(presets::nationalCabrillo());

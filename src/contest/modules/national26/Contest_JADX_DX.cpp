@@ -12,7 +12,7 @@ namespace jidx {
 
 const QStringList &bands()
 {
-    static const QStringList list{"160m", "80m", "40m", "20m", "15m", "10m"};
+    static const QStringList list = presets::sixContestBands();
     return list;
 }
 

@@ -25,7 +25,7 @@ std::optional<QString> Contest_LZDX_DX::zoneOf(const QString &text) { return nor
 
 void Contest_LZDX_DX::lzFrame(ContestRules &r, const QString &firstTitle)
 {
-    const QStringList bands = national27::fiveBands();
+    const QStringList bands = presets::fiveContestBands();
     r.id.contestName = QStringLiteral("LZ DX");
     r.id.logTableAutoSaveName = QStringLiteral("LogTable_LZDX_Autosave");
     r.id.adifName = QStringLiteral("LZ DX");
@@ -74,13 +74,13 @@ ContestRules Contest_LZDX_DX::rules(const Settings &)
 
 BannerReply Contest_LZDX_DX::lzCallBanner(C_LogModel &store, const C_QsoClass &qso)
 {
-    return national::callBanner(store, qso, national27::fiveBands().contains(qso.band),
+    return national::callBanner(store, qso, presets::fiveContestBands().contains(qso.band),
                                 {QStringLiteral("band"), QStringLiteral("mode")});
 }
 
 Banner Contest_LZDX_DX::checkForDxccWhileTyping(C_QsoClass &qso)
 {
-    if (!national27::fiveBands().contains(qso.band)) {
+    if (!presets::fiveContestBands().contains(qso.band)) {
         qso.pm1 = qso.pm2 = noValue();
         return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
     }

@@ -39,7 +39,7 @@ ContestRules Contest_LZDX_LZ::rules(const Settings &)
 
 Banner Contest_LZDX_LZ::checkForDxccWhileTyping(C_QsoClass &qso)
 {
-    if (!national27::fiveBands().contains(qso.band)) {
+    if (!presets::fiveContestBands().contains(qso.band)) {
         qso.pm1 = qso.pm2 = noValue();
         return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
     }

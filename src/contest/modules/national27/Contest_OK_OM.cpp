@@ -16,7 +16,7 @@ bool isOkOm(const C_QsoClass &qso) { return kOkOm.contains(qso.adif); }
 
 const QStringList &bands()
 {
-    static const QStringList list{"160m", "80m", "40m", "20m", "15m", "10m"};
+    static const QStringList list = presets::sixContestBands();
     return list;
 }
 

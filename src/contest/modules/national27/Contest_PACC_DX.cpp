@@ -26,7 +26,7 @@ Contest_PACC_DX::Contest_PACC_DX(const ModuleContext &ctx, Builder builder) : Ru
 
 const QStringList &Contest_PACC_DX::bands()
 {
-    static const QStringList list{"160m", "80m", "40m", "20m", "15m", "10m"};
+    static const QStringList list = presets::sixContestBands();
     return list;
 }
 

@@ -31,7 +31,7 @@ const QStringList &Contest_PDC::districtCodes()
 ContestRules Contest_PDC::rules(const Settings &settings)
 {
     ContestRules r = presets::national27();
-    const QStringList bands = national27::fiveBands();
+    const QStringList bands = presets::fiveContestBands();
     const bool meIsCt = kPdcCtEntities.contains(settings.integer(QStringLiteral("MyDxccAdif")));
     r.id.contestName = QStringLiteral("Portugal Day Contest");
     // The same layout key as the RDA UA-side and the Russian DX Contest (kept).
@@ -76,7 +76,7 @@ ContestRules Contest_PDC::rules(const Settings &settings)
 
 Banner Contest_PDC::checkForDxccWhileTyping(C_QsoClass &qso)
 {
-    return national27::newCountryWhileTyping(*context().store, qso, national27::fiveBands());
+    return national27::newCountryWhileTyping(*context().store, qso, presets::fiveContestBands());
 }
 
 BannerReply Contest_PDC::checkAfterNumRx(C_QsoClass &qso)
@@ -91,7 +91,7 @@ BannerReply Contest_PDC::checkAfterNumRx(C_QsoClass &qso)
 
 BannerReply Contest_PDC::checkForCallsign(C_QsoClass &qso)
 {
-    return national::callBanner(*context().store, qso, national27::fiveBands().contains(qso.band),
+    return national::callBanner(*context().store, qso, presets::fiveContestBands().contains(qso.band),
                                 {QStringLiteral("band"), QStringLiteral("mode")});
 }
 

@@ -15,7 +15,7 @@ void Contest_REF_F::refFrame(ContestRules &r)
     r.id.contestName = QStringLiteral("REF Contest");
     r.id.adifName = QStringLiteral("REF-");
     r.gateOrder = GateOrder::DupeFirst;
-    r.gate.bands = national27::fiveBands();
+    r.gate.bands = presets::fiveContestBands();
     // Call and band, whatever the mode.
     r.dupeKey = Key::callBand();
     r.caps.supportsShowAllMulti1 = false;
@@ -34,7 +34,7 @@ void Contest_REF_F::refFrame(ContestRules &r)
 ContestRules Contest_REF_F::rules(const Settings &)
 {
     ContestRules r = presets::national27();
-    const QStringList bands = national27::fiveBands();
+    const QStringList bands = presets::fiveContestBands();
     refFrame(r);
     r.id.logTableAutoSaveName = QStringLiteral("LogTable_REF_F_Autosave");
     // The candidates are the module's own (the department form); the scopes are the band.
@@ -72,14 +72,14 @@ ContestRules Contest_REF_F::rules(const Settings &)
 void Contest_REF_F::candidates(C_QsoClass &qso, Site site) const
 {
     RuleDrivenModule::candidates(qso, site);
-    qso.pm2 = national27::isFrench(qso.adif) && national27::fiveBands().contains(qso.band)
+    qso.pm2 = national27::isFrench(qso.adif) && presets::fiveContestBands().contains(qso.band)
                   ? national27::departmentOf(qso.adif, qso.num1Rx)
                   : noValue();
 }
 
 BannerReply Contest_REF_F::refCallBanner(C_LogModel &store, const C_QsoClass &qso)
 {
-    return national::callBanner(store, qso, national27::fiveBands().contains(qso.band), {QStringLiteral("band")});
+    return national::callBanner(store, qso, presets::fiveContestBands().contains(qso.band), {QStringLiteral("band")});
 }
 
 BannerReply Contest_REF_F::neededDepartment(C_LogModel &store, const QString &column, const C_QsoClass &qso,
@@ -95,7 +95,7 @@ Banner Contest_REF_F::checkForDxccWhileTyping(C_QsoClass &qso)
 {
     if (qso.callsign.size() < 2)
         return {};
-    if (!national27::fiveBands().contains(qso.band))
+    if (!presets::fiveContestBands().contains(qso.band))
         return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
     if (national27::isFrench(qso.adif) || qso.adif < 1)
         return {};

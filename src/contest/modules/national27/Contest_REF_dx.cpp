@@ -20,7 +20,7 @@ Contest_REF_dx::Contest_REF_dx(const ModuleContext &ctx) : RuleDrivenModule(ctx,
 ContestRules Contest_REF_dx::rules(const Settings &)
 {
     ContestRules r = presets::national27();
-    const QStringList bands = national27::fiveBands();
+    const QStringList bands = presets::fiveContestBands();
     Contest_REF_F::refFrame(r);
     r.id.logTableAutoSaveName = QStringLiteral("LogTable_REF_dx_Autosave");
     r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .pieces = {{SentPieceKind::Serial, {}}}};
@@ -51,7 +51,7 @@ ContestRules Contest_REF_dx::rules(const Settings &)
 void Contest_REF_dx::candidates(C_QsoClass &qso, Site) const
 {
     qso.pm1 = qso.pm2 = qso.pm3 = noValue();
-    if (national27::isFrench(qso.adif) && national27::fiveBands().contains(qso.band))
+    if (national27::isFrench(qso.adif) && presets::fiveContestBands().contains(qso.band))
         qso.pm1 = national27::departmentOf(qso.adif, qso.num1Rx);
 }
 
@@ -61,7 +61,7 @@ Banner Contest_REF_dx::checkForDxccWhileTyping(C_QsoClass &qso)
         return {};
     if (!national27::isFrench(qso.adif))
         return {QString::fromLatin1(kRefDxOnlyF), Colour::Red};
-    if (!national27::fiveBands().contains(qso.band))
+    if (!presets::fiveContestBands().contains(qso.band))
         return {QStringLiteral("*** Band is not allowed ***"), Colour::Red};
     return {};
 }
@@ -76,7 +76,7 @@ BannerReply Contest_REF_dx::checkAfterNumRx(C_QsoClass &qso)
 
 BannerReply Contest_REF_dx::checkForCallsign(C_QsoClass &qso)
 {
-    if (!qso.callsign.isEmpty() && national27::fiveBands().contains(qso.band) && !national27::isFrench(qso.adif))
+    if (!qso.callsign.isEmpty() && presets::fiveContestBands().contains(qso.band) && !national27::isFrench(qso.adif))
         return Banner{QString::fromLatin1(kRefDxOnlyF), Colour::Red};
     return Contest_REF_F::refCallBanner(*context().store, qso);
 }

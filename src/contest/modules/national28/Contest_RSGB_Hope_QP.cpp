@@ -8,7 +8,7 @@ namespace tvk::contest {
 using namespace engine;
 
 namespace {
-const QStringList kHopeBands{"80m", "40m", "20m", "15m", "10m"};
+const QStringList kHopeBands = presets::fiveContestBands();
 }
 
 Contest_RSGB_Hope_QP::Contest_RSGB_Hope_QP(const ModuleContext &ctx) : RuleDrivenModule(ctx, &rules) {}

@@ -22,7 +22,7 @@ bool Contest_SAC_SM::isScandinavianStation(qint64 adif) { return scandinavianEnt
 
 const QStringList &Contest_SAC_SM::bands()
 {
-    static const QStringList b{"80m", "40m", "20m", "15m", "10m"};
+    static const QStringList b = presets::fiveContestBands();
     return b;
 }
 

@@ -11,7 +11,7 @@ Contest_SPDX_SP::Contest_SPDX_SP(const ModuleContext &ctx) : RuleDrivenModule(ct
 
 const QStringList &Contest_SPDX_SP::bands()
 {
-    static const QStringList b{"160m", "80m", "40m", "20m", "15m", "10m"};
+    static const QStringList b = presets::sixContestBands();
     return b;
 }
 

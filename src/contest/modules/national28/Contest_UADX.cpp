@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kUadxBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kUadxBands = presets::sixContestBands();
 const QList<qint64> kRussianEntities{15, 54, 126};
 
 } // namespace

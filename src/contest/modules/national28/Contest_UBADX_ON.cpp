@@ -13,7 +13,7 @@ using namespace engine;
 namespace {
 
 constexpr qint64 kUbaDxBelgium = 209;
-const QStringList kUbaDxBands{"80m", "40m", "20m", "15m", "10m"};
+const QStringList kUbaDxBands = presets::fiveContestBands();
 const QList<qint64> kUbaDxEu{5,   21,  29,  40,  45,  52,  63,  79,  84,  145, 146, 149, 167, 180,
                              206, 212, 214, 215, 221, 224, 225, 227, 230, 236, 239, 245, 248, 254,
                              256, 257, 263, 269, 272, 275, 281, 284, 453, 497, 499, 503, 504};

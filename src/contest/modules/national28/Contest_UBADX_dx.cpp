@@ -16,7 +16,7 @@ using namespace engine;
 namespace {
 
 constexpr qint64 kUbaDxDxBelgium = 209;
-const QStringList kUbaDxDxBands{"80m", "40m", "20m", "15m", "10m"};
+const QStringList kUbaDxDxBands = presets::fiveContestBands();
 
 QList<qint64> ubaDxEuEntities()
 {

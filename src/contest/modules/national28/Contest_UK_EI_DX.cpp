@@ -16,7 +16,7 @@ using namespace engine;
 namespace {
 
 const QList<qint64> kUkEiEntities{106, 114, 122, 223, 245, 265, 279, 294};
-const QStringList kUkEiBands{"80m", "40m", "20m", "15m", "10m"};
+const QStringList kUkEiBands = presets::fiveContestBands();
 
 bool ukEiOwnSide(const Settings &s) { return kUkEiEntities.contains(s.integer(QStringLiteral("MyDxccAdif"))); }
 

@@ -13,7 +13,7 @@ using namespace engine;
 namespace {
 
 constexpr qint64 kUrdxUkraine = 288;
-const QStringList kUrdxBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kUrdxBands = presets::sixContestBands();
 
 ListSpec urdxOblastList()
 {

@@ -13,7 +13,7 @@ using namespace engine;
 namespace {
 
 const QList<qint64> kKingOfSpainSpanish{281, 21, 29, 32};
-const QStringList kKingOfSpainBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kKingOfSpainBands = presets::sixContestBands();
 
 ListSpec kingOfSpainProvinceList()
 {

@@ -12,7 +12,7 @@ using namespace engine;
 namespace {
 
 constexpr qint64 kHelvetiaSwitzerland = 287;
-const QStringList kHelvetiaBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kHelvetiaBands = presets::sixContestBands();
 
 // The 15 m SSB segment ends inside the band (21350 kHz).
 const Contest_USKA_Helvetia_HB9::Segments kHelvetiaSegments{

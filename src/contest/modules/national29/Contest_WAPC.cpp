@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kWapcBands{"80m", "40m", "20m", "15m", "10m"};
+const QStringList kWapcBands = presets::fiveContestBands();
 const QStringList kWapcMobileSuffixes{"/MM", "/AM"};
 
 ListSpec wapcProvinceList()

@@ -13,9 +13,9 @@ using namespace engine;
 namespace {
 
 constexpr qint64 kYodxRomania = 275;
-const QStringList kYodxBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kYodxBands = presets::sixContestBands();
 // The multiplier windows leave out 160 m.
-const QStringList kYodxTableBands{"80m", "40m", "20m", "15m", "10m"};
+const QStringList kYodxTableBands = presets::fiveContestBands();
 
 ListSpec yodxCountyList()
 {

@@ -12,7 +12,7 @@ using namespace engine;
 namespace {
 
 constexpr qint64 kYudxSerbia = 296;
-const QStringList kYudxBands{"80m", "40m", "20m", "15m", "10m"};
+const QStringList kYudxBands = presets::fiveContestBands();
 
 ListSpec yudxDistricts()
 {

@@ -33,7 +33,7 @@ bool sendsDok(const C_QsoClass &qso)
 
 const QStringList &bands()
 {
-    static const QStringList list{"80m", "40m", "20m", "15m", "10m"};
+    static const QStringList list = presets::fiveContestBands();
     return list;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 const QStringList &wavksBands()
 {
-    static const QStringList list{"80m", "40m", "20m", "15m", "10m"};
+    static const QStringList list = presets::fiveContestBands();
     return list;
 }
 

@@ -19,7 +19,7 @@ const presets::QsoPartyParams &Contest_ALQP::params()
         presets::QsoPartyParams q;
         q.area = QStringLiteral("AL");
         q.refusal = QStringLiteral("*** QSOs to W4 only ***");
-        q.bands = {"80m", "40m", "20m", "15m", "10m"};
+        q.bands = presets::fiveContestBands();
         q.grouping = ModeGrouping::CwPhoneElseRefused;
         q.emptyRxMatchesAny = true;
         q.inStateScope = Scope::modeGroup(ModeGrouping::CwPhoneElseRefused);

@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kSsBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kSsBands = presets::sixContestBands();
 
 const Banner kSsRefused{QStringLiteral("*** QSO is not allowed ***"), Colour::Red};
 

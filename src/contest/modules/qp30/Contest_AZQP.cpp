@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kAzqpBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kAzqpBands = presets::sixContestBands();
 
 StatCell azqpModeCell(StatCell c, bool cw)
 {

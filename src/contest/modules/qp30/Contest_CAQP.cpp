@@ -25,7 +25,7 @@ const presets::QsoPartyParams &Contest_CAQP::params()
         presets::QsoPartyParams q;
         q.area = QStringLiteral("W6");
         q.refusal = QStringLiteral("*** QSOs to W6 only ***");
-        q.bands = {"160m", "80m", "40m", "20m", "15m", "10m"};
+        q.bands = presets::sixContestBands();
         q.grouping = ModeGrouping::Exact;
         q.locationInNum2 = true;
         q.inStateScope = Scope::wholeLog();

@@ -9,7 +9,7 @@ using namespace engine;
 
 namespace {
 
-const QStringList kHiqpBands{"160m", "80m", "40m", "20m", "15m", "10m"};
+const QStringList kHiqpBands = presets::sixContestBands();
 const QStringList kHiqpModes{"CW", "RTTY", "SSB"};
 constexpr qint64 kHiqpHawaii = 110;
 

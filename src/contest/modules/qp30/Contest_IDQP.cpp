@@ -18,7 +18,7 @@ const presets::QsoPartyParams &idqpParams()
         presets::QsoPartyParams q;
         q.area = QStringLiteral("ID");
         q.refusal = QStringLiteral("*** QSOs to W7 only ***");
-        q.bands = {"160m", "80m", "40m", "20m", "15m", "10m"};
+        q.bands = presets::sixContestBands();
         q.grouping = ModeGrouping::CwPhoneData;
         q.emptyRxMatchesAny = true;
         q.inStateScope = Scope::modeGroup(ModeGrouping::CwPhoneData);

@@ -19,7 +19,7 @@ const presets::QsoPartyParams &Contest_MIQP::params()
         presets::QsoPartyParams q;
         q.area = QStringLiteral("MI");
         q.refusal = QStringLiteral("*** QSOs to W8 only ***");
-        q.bands = {"80m", "40m", "20m", "15m", "10m"};
+        q.bands = presets::fiveContestBands();
         q.grouping = ModeGrouping::Exact;
         q.locationInNum2 = true;
         q.inStateScope = Scope::exactMode();

@@ -27,7 +27,7 @@ const presets::QsoPartyParams &Contest_MNQP::params()
         presets::QsoPartyParams q;
         q.area = QStringLiteral("MN");
         q.refusal = QStringLiteral("*** QSOs to W0 only ***");
-        q.bands = {"160m", "80m", "40m", "20m", "15m", "10m"};
+        q.bands = presets::sixContestBands();
         q.grouping = ModeGrouping::PhoneVsCwRttyPskElseRefused;
         q.locationInNum2 = true;
         q.inStateScope = Scope::wholeLog();

@@ -11,12 +11,6 @@ using namespace engine;
 
 namespace {
 
-const QStringList &naqpBands()
-{
-    static const QStringList bands{"160m", "80m", "40m", "20m", "15m", "10m"};
-    return bands;
-}
-
 } // namespace
 
 Contest_NAQP::Contest_NAQP(const ModuleContext &ctx)
@@ -33,7 +27,7 @@ ContestRules Contest_NAQP::rules(const Settings &settings)
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo, Op::SbName,
                     Op::SbMultiNames, Op::SbMultiCounts, Op::UseCheatDb, Op::UpdateStates}};
     r.caps.contestSupportsRtcs = true;
-    r.gate.bands = naqpBands();
+    r.gate.bands = presets::sixContestBands();
     // The exchange to send is the settings' text as it stands.
     r.exchange.sent = SentSpec{.pieces = {{SentPieceKind::Ets, {}}}};
     r.exchange.splitTx = SplitSpec{.form = SplitForm::TwoParts};
@@ -43,12 +37,12 @@ ContestRules Contest_NAQP::rules(const Settings &settings)
     using C = StatCell;
     r.statistics = {};
     presets::clubSprintStatistics(
-        r, {{"Band", 60}, {"DXCC", 50}, {"State", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}}, naqpBands(),
+        r, {{"Band", 60}, {"DXCC", 50}, {"State", 50}, {"QSOs", 50}, {"Dupes", 50}, {"Total", 48}}, presets::sixContestBands(),
         {presets::creditedAny(0), presets::creditedAny(1), C::count(), C::count(DupeFilter::Dupe),
          C::sumOf({{-1, 3}, {-1, 4}})},
         std::vector<C>{C::distinctCredits(0), C::distinctCredits(1), C{}, C{}, C{}});
-    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, naqpBands(), 7);
-    r.tables[1] = TableSpec::perBand(QStringLiteral("State"), QsoColumn::M2, naqpBands(), 7);
+    r.tables[0] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M1, presets::sixContestBands(), 7);
+    r.tables[1] = TableSpec::perBand(QStringLiteral("State"), QsoColumn::M2, presets::sixContestBands(), 7);
 
     r.cabrillo = std::optional<CabrilloSpec>(presets::qsoPartyTwoWordCabrillo());
 

@@ -22,7 +22,7 @@ const presets::QsoPartyParams &Contest_NHQP::params()
         presets::QsoPartyParams q = Contest_TXQP::params();
         q.area = QStringLiteral("NH");
         q.refusal = QStringLiteral("*** QSOs to W1 only ***");
-        q.bands = {"80m", "40m", "20m", "15m", "10m"};
+        q.bands = presets::fiveContestBands();
         q.phonePoints = 1;
         q.cwPoints = 2;
         q.dataPoints = 2;

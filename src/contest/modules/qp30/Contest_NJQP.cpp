@@ -15,7 +15,7 @@ const presets::QsoPartyParams &Contest_NJQP::params()
         presets::QsoPartyParams q = Contest_ARQP::params();
         q.area = QStringLiteral("NJ");
         q.refusal = QStringLiteral("*** QSOs to W2 only ***");
-        q.bands = {"80m", "40m", "20m", "15m", "10m"};
+        q.bands = presets::fiveContestBands();
         q.countyLengths = {4};
         q.counties = ListSpec{.name = QStringLiteral("NJ_Counties"), .help = HelpFormat::CodeTwoBlanksName};
         q.states = ListSpec{.name = QStringLiteral("W50_VE-RAC"), .help = HelpFormat::CodeTwoBlanksName};

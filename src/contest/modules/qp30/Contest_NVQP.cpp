@@ -22,7 +22,7 @@ const presets::QsoPartyParams &Contest_NVQP::params()
         presets::QsoPartyParams q = Contest_TXQP::params();
         q.area = QStringLiteral("NV");
         q.refusal = QStringLiteral("*** QSOs to W7 only ***");
-        q.bands = {"160m", "80m", "40m", "20m", "15m", "10m"};
+        q.bands = presets::sixContestBands();
         q.inStateScope = Scope::perBand();
         q.outOfStateScope = Scope::perBand();
         q.countyLengths = {5};

@@ -15,7 +15,7 @@ const presets::QsoPartyParams &Contest_New_England_QP::params()
         presets::QsoPartyParams q;
         q.area = QStringLiteral("W1");
         q.refusal = QStringLiteral("*** QSOs to W1 only ***");
-        q.bands = {"80m", "40m", "20m", "15m", "10m"};
+        q.bands = presets::fiveContestBands();
         q.grouping = ModeGrouping::PhoneVsNonPhone;
         // Without a received exchange any QSO of the call on the band and
         // class repeats it, whatever was sent.

@@ -30,7 +30,9 @@
 #include "rig/core/CivCodec.h"
 #include "rig/icom/IcomSliderAssy.h"
 #include "rig/icom/IcomStatus.h"
+#include "rig/icom/ui/IcomDvMonitorHost.h"
 #include "rig/icom/ui/IcomKeyEditorDialog.h"
+#include "rig/icom/ui/IcomOwnPositionPopover.h"
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/IcomMacroEditorDialog.h"
 #include "rig/icom/ui/IcomPopover.h"
@@ -38,6 +40,7 @@
 #include "rig/icom/ui/LongClickButton.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
+#include "rig/memories/ui/IcomBandStackEditors.h"
 #include "rig/memories/ui/IcomMemoryManager.h"
 
 namespace tvk::rig::icom::ui {
@@ -199,6 +202,9 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
         if (m_engine && m_sMeter)
             m_sMeter->setLevel(m_engine->state().pttIsOn ? m_engine->state().txMeter : m_engine->state().sMeter);
     });
+    const auto placed = [this] { ++m_placedReplies; };
+    connect(m_store.get(), &memories::IcomMemoryStore::memoryArrived, this, placed);
+    connect(m_store.get(), &memories::IcomMemoryStore::satMemoryArrived, this, placed);
     connect(m_store.get(), &memories::IcomMemoryStore::registersOffered, this,
             &IcomFullControllerWindow::showBandStackChoice);
     m_bandStackWait = new QTimer(this);
@@ -569,47 +575,17 @@ void IcomFullControllerWindow::setTrxTime()
 QGridLayout *IcomFullControllerWindow::addSection(const QString &name, const QString &title, int row, int column,
                                                   int rowSpan, int columnSpan)
 {
-    auto *holder = new QWidget;
-    auto *line = new QHBoxLayout(holder);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(2);
-    auto *box = new QGroupBox(title);
-    box->setObjectName(QStringLiteral("box") + name);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(4, 4, 4, 4);
-    auto *content = new QWidget;
-    auto *grid = new QGridLayout(content);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(3);
-    boxLayout->addWidget(content);
-    auto *out = new QPushButton(QStringLiteral("⇱"));
-    out->setObjectName(QStringLiteral("buttonPop") + name);
-    out->setToolTip(tr("Pop out"));
-    out->setFixedWidth(24);
-    line->addWidget(box, 1);
-    line->addWidget(out, 0, Qt::AlignTop);
     // The level panel opens beside its button on the radios whose Level box
     // is tall; everything else opens above.
     const bool right = name == u"Level" && (m_model == IcomModel::IC9700 || m_model == IcomModel::IC7610);
-    auto *popover = new IcomPopover(box, content, this, right ? IcomPopover::Edge::Right : IcomPopover::Edge::Above);
-    popover->setObjectName(QStringLiteral("popover") + name);
-    m_popovers << popover;
-    m_popoverButtons << out;
+    const PopoverSection s =
+        makePopoverSection(this, name, title, &m_popoverButtons, right ? IcomPopover::Edge::Right : IcomPopover::Edge::Above);
+    m_popovers << s.popover;
+    m_popoverButtons << s.button;
     m_sectionNames << name;
-    m_sectionGrids.insert(name, grid);
-    connect(out, &QPushButton::clicked, this, [popover, out] { popover->popOut(out); });
-    // While a section is out only its own button stays enabled; no other
-    // control changes.
-    connect(popover, &IcomPopover::poppedOut, this, [this, out] {
-        for (QPushButton *b : std::as_const(m_popoverButtons))
-            b->setEnabled(b == out);
-    });
-    connect(popover, &IcomPopover::closed, this, [this] {
-        for (QPushButton *b : std::as_const(m_popoverButtons))
-            b->setEnabled(true);
-    });
-    m_sectionsGrid->addWidget(holder, row, column, rowSpan, columnSpan);
-    return grid;
+    m_sectionGrids.insert(name, s.grid);
+    m_sectionsGrid->addWidget(s.holder, row, column, rowSpan, columnSpan);
+    return s.grid;
 }
 
 QGridLayout *IcomFullControllerWindow::sectionGrid(const QString &name) const { return m_sectionGrids.value(name); }
@@ -919,6 +895,34 @@ bool IcomFullControllerWindow::enterFrequency(const QString &text)
     return true;
 }
 
+void IcomFullControllerWindow::openFrequencyEntry()
+{
+    auto *sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("winQrgInput"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    auto *box = new QVBoxLayout(sheet);
+    auto *text = new QLineEdit(sheet);
+    text->setObjectName(QStringLiteral("textQrginput"));
+    auto *both = new QCheckBox(tr("Set VFO A and B (split)"), sheet);
+    both->setObjectName(QStringLiteral("checkSetAandB"));
+    both->setChecked(platform::UserDefaults::standard().boolForKey(QStringLiteral("CheckQrgInputWithSplit")));
+    connect(both, &QCheckBox::toggled, sheet, [](bool on) {
+        platform::UserDefaults::standard().setBool(QStringLiteral("CheckQrgInputWithSplit"), on);
+    });
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);
+    box->addWidget(text);
+    box->addWidget(both);
+    box->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, sheet, [this, sheet, text] {
+        // Text that is not a number keeps the sheet open (with a beep).
+        if (enterFrequency(text->text()))
+            sheet->accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+    sheet->open();
+}
+
 bool IcomFullControllerWindow::offerToSliders(const QByteArray &packet)
 {
     bool taken = false;
@@ -941,8 +945,13 @@ QList<QByteArray> IcomFullControllerWindow::sliderQueries()
 
 void IcomFullControllerWindow::gotMemory(const QByteArray &packet)
 {
+    const int placed = m_placedReplies;
     m_store->gotMemory(packet);
-    if (m_runs)
+    // A channel reply cut short is no answer (the store leaves the channel as
+    // it was); other replies count as they come.
+    const bool channel = packet.size() >= 2 && quint8(packet[0]) == 0x1A
+                         && (quint8(packet[1]) == 0x00 || quint8(packet[1]) == 0x07);
+    if (m_runs && (!channel || m_placedReplies != placed))
         m_runs->noteReply(packet);
 }
 
@@ -960,7 +969,87 @@ void IcomFullControllerWindow::openMemoryManager()
     m_memoryManager->raise();
     m_memoryManager->activateWindow();
 }
-void IcomFullControllerWindow::gotEdges(const QByteArray &packet) { m_store->gotEdges(packet); }
+void IcomFullControllerWindow::gotEdges(const QByteArray &packet)
+{
+    m_store->gotEdges(packet);
+    if (m_runs)
+        m_runs->noteReply(packet);
+}
+
+void IcomFullControllerWindow::addStackEditorButtons(QGridLayout *grid, int row, int column)
+{
+    auto *bsr = new QPushButton(tr("Band Stack…"));
+    bsr->setObjectName(QStringLiteral("buttonEditBsr"));
+    auto *edges = new QPushButton(tr("Scope Edges…"));
+    edges->setObjectName(QStringLiteral("buttonEditEdges"));
+    grid->addWidget(bsr, row, column);
+    grid->addWidget(edges, row, column + 1);
+    connect(bsr, &QPushButton::clicked, this, &IcomFullControllerWindow::openBandStackEditor);
+    connect(edges, &QPushButton::clicked, this, &IcomFullControllerWindow::openEdgeEditor);
+}
+
+namespace {
+bool windowHasStackEditors(IcomModel m)
+{
+    return m == IcomModel::IC9700 || m == IcomModel::IC7610 || m == IcomModel::IC7300;
+}
+
+void windowBringUp(QWidget *w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+} // namespace
+
+void IcomFullControllerWindow::openBandStackEditor()
+{
+    if (!m_engine || !m_runs || !windowHasStackEditors(m_model))
+        return;
+    if (!m_bandStackEditor)
+        m_bandStackEditor = new memories::IcomBandStackEditor(m_model, *m_engine, *m_store, *m_runs, this);
+    windowBringUp(m_bandStackEditor);
+}
+
+void IcomFullControllerWindow::openEdgeEditor()
+{
+    if (!m_engine || !m_runs || !windowHasStackEditors(m_model))
+        return;
+    if (!m_edgeEditor)
+        m_edgeEditor = new memories::IcomEdgeEditor(m_model, *m_engine, *m_store, *m_runs, this);
+    windowBringUp(m_edgeEditor);
+}
+
+void IcomFullControllerWindow::gotDstar(const QByteArray &packet)
+{
+    // Dropped while no monitor exists.
+    if (m_dvHost)
+        m_dvHost->packet(packet);
+}
+
+void IcomFullControllerWindow::addDvMonitorButton(QGridLayout *grid, int row, int column)
+{
+    m_dvHost = new IcomDvMonitorHost(m_engine, this);
+    auto *b = new QPushButton(tr("DV Monitor…"));
+    b->setObjectName(QStringLiteral("buttonDvMonitor"));
+    grid->addWidget(b, row, column);
+    connect(b, &QPushButton::clicked, m_dvHost, &IcomDvMonitorHost::open);
+}
+
+void IcomFullControllerWindow::addOwnPositionButton(QGridLayout *grid, int row, int column)
+{
+    auto *b = new QPushButton(tr("My Position…"));
+    b->setObjectName(QStringLiteral("buttonGetLocation"));
+    grid->addWidget(b, row, column);
+    connect(b, &QPushButton::clicked, this, [this, b] { openOwnPosition(b); });
+}
+
+void IcomFullControllerWindow::openOwnPosition(QWidget *at)
+{
+    if (!m_ownPosition)
+        m_ownPosition = new IcomOwnPositionPopover(m_engine, this);
+    m_ownPosition->start(at);
+}
 
 void IcomFullControllerWindow::refresh()
 {

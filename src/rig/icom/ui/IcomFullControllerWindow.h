@@ -36,6 +36,8 @@ namespace tvk::common {
 class MyFunctions;
 }
 namespace tvk::rig::memories {
+class IcomBandStackEditor;
+class IcomEdgeEditor;
 class IcomMemoryManager;
 class IcomMemoryStore;
 class IcomRunScheduler;
@@ -43,8 +45,10 @@ class IcomRunScheduler;
 
 namespace tvk::rig::icom::ui {
 
+class IcomDvMonitorHost;
 class IcomKeyEditorDialog;
 class IcomMacroEditorDialog;
+class IcomOwnPositionPopover;
 class IcomLevelMeter;
 class IcomPopover;
 class IcomSliderAssyWidget;
@@ -79,6 +83,12 @@ public:
     // The IC-7300 and IC-7610 memory manager ("winMemories"), made on first use.
     memories::IcomMemoryManager *memoryManager() const { return m_memoryManager; }
     void openMemoryManager();
+    // The band-stacking register ("winBSR") and scope fixed-edge
+    // ("winFixedEdges") editors of the IC-9700, IC-7610 and IC-7300, made on first use.
+    memories::IcomBandStackEditor *bandStackEditor() const { return m_bandStackEditor; }
+    memories::IcomEdgeEditor *edgeEditor() const { return m_edgeEditor; }
+    void openBandStackEditor();
+    void openEdgeEditor();
     // Macros: the 16 buttons (tags 41–56), the editor sheet, and a run of
     // one macro (refused as a whole when a piece is wrong; the refusal is returned).
     QList<QPushButton *> macroButtons() const { return m_macroButtons; }
@@ -102,6 +112,11 @@ public:
     // False when nothing was written (no port, other port function, not opened).
     bool newWeather(const IcomWeatherReading &reading);
     QByteArray weatherText() const { return m_weatherText; }
+    // D-STAR (IC-9700, IC-705): the DV monitor's owner, none on other models;
+    // the IC-9700's own-position popover, made on the first press.
+    IcomDvMonitorHost *dvMonitor() const { return m_dvHost; }
+    IcomOwnPositionPopover *ownPosition() const { return m_ownPosition; }
+    void openOwnPosition(QWidget *at);
     // The small panel ("winMini"): the two read-outs, mode and split. It is
     // brought back at the next start when it was open as the radio went.
     QWidget *miniWindow() const { return m_mini; }
@@ -125,12 +140,16 @@ public:
     // IC-7300 frequency entry ("CheckQrgInputWithSplit" decides split); false
     // (with a beep) when the text is not a number.
     bool enterFrequency(const QString &text);
+    // The frequency-entry sheet ("winQrgInput") of the IC-7300 and IC-7610:
+    // text that is not a number keeps it open, with a beep.
+    void openFrequencyEntry();
 
     // Engine hand-offs.
     bool offerToSliders(const QByteArray &packet) override;
     QList<QByteArray> sliderQueries() override;
     void gotMemory(const QByteArray &packet) override;
     void gotEdges(const QByteArray &packet) override;
+    void gotDstar(const QByteArray &packet) override;
     void newScopeData(const QByteArray &packet) override;
     // The scope window(s), when the scope area is part of the program.
     IcomScopeHost *scopeHost() const { return m_scopeHost.get(); }
@@ -185,6 +204,10 @@ protected:
     // The memory pop-up and stepper (IC-7300, IC-7610): channels 1..99, P1, P2.
     void addMemorySelector(QGridLayout *grid, int row, int column);
     void addWeatherPort(QGridLayout *grid, int row, int column);
+    void addDvMonitorButton(QGridLayout *grid, int row, int column);
+    void addOwnPositionButton(QGridLayout *grid, int row, int column);
+    // "Band Stack…" and "Scope Edges…", side by side from (row, column).
+    void addStackEditorButtons(QGridLayout *grid, int row, int column);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -203,6 +226,8 @@ private:
     std::unique_ptr<memories::IcomMemoryStore> m_store;
     QPointer<memories::IcomRunScheduler> m_runs;  // the engine's child
     memories::IcomMemoryManager *m_memoryManager = nullptr;
+    memories::IcomBandStackEditor *m_bandStackEditor = nullptr;
+    memories::IcomEdgeEditor *m_edgeEditor = nullptr;
     std::unique_ptr<common::MyFunctions> m_functions;
     QHash<QAbstractButton *, std::pair<IcomControl, int>> m_controls;
     QList<std::pair<QComboBox *, std::function<int(const IcomRadioState &)>>> m_popupControls;
@@ -237,6 +262,9 @@ private:
     QComboBox *m_weatherPort = nullptr;
     QByteArray m_weatherText;
     std::unique_ptr<IcomScopeHost> m_scopeHost;
+    IcomDvMonitorHost *m_dvHost = nullptr;
+    IcomOwnPositionPopover *m_ownPosition = nullptr;
+    int m_placedReplies = 0;  // channel replies the store took
 };
 
 } // namespace tvk::rig::icom::ui

@@ -1,6 +1,6 @@
 #pragma once
-// The key-function editor window ("winEditButtons") of the IC-705 and
-// IC-9700 windows. Its pop-ups stay disabled until the radio has reported
+// The key-function editor window ("winEditButtons") of the IC-705, IC-9700
+// and IC-7300 windows. Its pop-ups stay disabled until the radio has reported
 // their setting; Save is offered once all have arrived, or after a wait,
 // and then writes only the reported ones.
 #include <QDialog>

@@ -1,6 +1,10 @@
 #include "rig/icom/ui/IcomPopover.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLayout>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -83,6 +87,43 @@ void IcomPopover::giveBack()
     else
         m_content->setParent(m_box);
     m_content->show();
+}
+
+PopoverSection makePopoverSection(QWidget *window, const QString &name, const QString &title,
+                                  const QList<QPushButton *> *group, IcomPopover::Edge edge)
+{
+    PopoverSection s;
+    s.holder = new QWidget;
+    auto *line = new QHBoxLayout(s.holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(2);
+    s.box = new QGroupBox(title);
+    s.box->setObjectName(QStringLiteral("box") + name);
+    auto *boxLayout = new QVBoxLayout(s.box);
+    boxLayout->setContentsMargins(4, 4, 4, 4);
+    auto *content = new QWidget;
+    s.grid = new QGridLayout(content);
+    s.grid->setContentsMargins(0, 0, 0, 0);
+    s.grid->setSpacing(3);
+    boxLayout->addWidget(content);
+    QPushButton *out = s.button = new QPushButton(QStringLiteral("⇱"));
+    out->setObjectName(QStringLiteral("buttonPop") + name);
+    out->setToolTip(QObject::tr("Pop out"));
+    out->setFixedWidth(24);
+    line->addWidget(s.box, 1);
+    line->addWidget(out, 0, Qt::AlignTop);
+    IcomPopover *popover = s.popover = new IcomPopover(s.box, content, window, edge);
+    popover->setObjectName(QStringLiteral("popover") + name);
+    QObject::connect(out, &QPushButton::clicked, popover, [popover, out] { popover->popOut(out); });
+    QObject::connect(popover, &IcomPopover::poppedOut, window, [group, out] {
+        for (QPushButton *b : *group)
+            b->setEnabled(b == out);
+    });
+    QObject::connect(popover, &IcomPopover::closed, window, [group] {
+        for (QPushButton *b : *group)
+            b->setEnabled(true);
+    });
+    return s;
 }
 
 } // namespace tvk::rig::icom::ui

@@ -2,7 +2,12 @@
 // Pop-out panels: a box's content is lent to a Qt::Popup frame and goes back
 // into its box when the frame closes. Only one is out at a time.
 #include <QFrame>
+#include <QList>
 #include <QPointer>
+
+class QGridLayout;
+class QGroupBox;
+class QPushButton;
 
 namespace tvk::rig::icom::ui {
 
@@ -39,5 +44,19 @@ private:
     Edge m_edge;
     static QPointer<IcomPopover> s_open;
 };
+
+// A section of a control window: the box "box<name>" with its content grid,
+// the small pop-out button "buttonPop<name>" beside it and the popover
+// "popover<name>". While the section is out only its own button of `group`
+// is enabled; no other control changes.
+struct PopoverSection {
+    QWidget *holder = nullptr;  // box and button, for the window's layout
+    QGroupBox *box = nullptr;
+    QGridLayout *grid = nullptr;
+    QPushButton *button = nullptr;
+    IcomPopover *popover = nullptr;
+};
+PopoverSection makePopoverSection(QWidget *window, const QString &name, const QString &title,
+                                  const QList<QPushButton *> *group, IcomPopover::Edge edge = IcomPopover::Edge::Above);
 
 } // namespace tvk::rig::icom::ui

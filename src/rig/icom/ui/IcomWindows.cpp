@@ -9,11 +9,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "platform/UserDefaults.h"
 #include "rig/core/RigServices.h"
 #include "rig/icom/IcomStatus.h"
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/LongClickButton.h"
+#include "rig/memories/IcomMemoryStore.h"
+#include "rig/memories/ui/Icom9700MemoryEditor.h"
+#include "rig/memories/ui/Icom9700MemorySelector.h"
+#include "rig/memories/ui/IcomQuickMemoryPanel.h"
 
 namespace tvk::rig::icom::ui {
 
@@ -117,8 +123,31 @@ void WinIC9700_Full_Controller::addModelControls()
     QGridLayout *mems = addSection(QStringLiteral("Mems"), tr("Memories"), 3, 0);
     addControl(mems, 0, 0, QStringLiteral("MEM"), IcomControl::Mem);
     addControl(mems, 0, 1, QStringLiteral("M>VFO"), IcomControl::MemToVfo);
-    addControl(mems, 1, 0, QStringLiteral("C1"), IcomControl::CallChannel, 1)->setObjectName(QStringLiteral("pushC1Channel"));
-    addControl(mems, 1, 1, QStringLiteral("C2"), IcomControl::CallChannel, 2)->setObjectName(QStringLiteral("pushC2Channel"));
+    QAbstractButton *c1 = addControl(mems, 1, 0, QStringLiteral("C1"), IcomControl::CallChannel, 1);
+    QAbstractButton *c2 = addControl(mems, 1, 1, QStringLiteral("C2"), IcomControl::CallChannel, 2);
+    c1->setObjectName(QStringLiteral("pushC1Channel"));
+    c2->setObjectName(QStringLiteral("pushC2Channel"));
+    addStackEditorButtons(mems, 2, 0);
+    m_selector = new memories::Icom9700MemorySelector(*engine(), store(), *runs());
+    mems->addWidget(m_selector, 5, 0, 1, 2);
+    connect(m_selector, &memories::Icom9700MemorySelector::satelliteModeShown, this, [c1, c2](bool satellite) {
+        c1->setVisible(!satellite);
+        c2->setVisible(!satellite);
+    });
+    const QList<std::tuple<const char *, QString, int>> editors = {{"buttonEdit2mMems", tr("2m…"), 1},
+                                                                   {"buttonEdit70cmMems", tr("70cm…"), 2},
+                                                                   {"buttonEdit23cmMems", tr("23cm…"), 3},
+                                                                   {"buttonEditSatMems", tr("SAT…"), 0}};
+    for (int i = 0; i < int(editors.size()); ++i) {
+        const auto &[name, title, band] = editors[i];
+        auto *b = new QPushButton(title);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tr("Edit the radio's memories"));
+        mems->addWidget(b, 3 + i / 2, i % 2);
+        connect(b, &QPushButton::clicked, this, [this, band = band] { openMemoryEditor(band); });
+    }
+    addSection(QStringLiteral("QuickMem"), tr("Quick memories"), 4, 0, 1, 3)
+        ->addWidget(new memories::IcomQuickMemoryPanel(*engine()), 0, 0);
 
     // Option switches: the engine reads them from the settings as it goes.
     QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 3, 1, 1, 2);
@@ -127,8 +156,28 @@ void WinIC9700_Full_Controller::addModelControls()
                     {"checkAutoRepeater", "IC9700_AutoRepeater", tr("Auto repeater")},
                     {"checkAutoHold", "IC9700_AutoHold", tr("Auto hold")}});
     addKeyEditorButton(settings, 0, 4);
+    addDvMonitorButton(settings, 1, 4);
+    addOwnPositionButton(settings, 2, 4);
     addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
                    {{"checkAutoReference", "IC9700_AutoReference", tr("Auto reference")}});
+}
+
+void WinIC9700_Full_Controller::openMemoryEditor(int band)
+{
+    band = qBound(0, band, 3);
+    if (!engine() || !runs())
+        return;
+    auto *&editor = m_editors[band];
+    if (!editor) {
+        editor = new memories::Icom9700MemoryEditor(band, *engine(), store(), *runs(), this);
+        // A read clears the memory selector's claim on the replies first.
+        connect(editor, &memories::Icom9700MemoryEditor::readStarting, engine(), &IcomEngine::clearSelectMemoryPushed);
+        connect(editor, &memories::Icom9700MemoryEditor::readStarting, m_selector,
+                &memories::Icom9700MemorySelector::releaseReplies);
+    }
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
 }
 
 WinIC7610_Full_Controller::WinIC7610_Full_Controller(IcomEngine &engine, QWidget *parent)
@@ -153,6 +202,10 @@ void WinIC7610_Full_Controller::addModelControls()
     addControl(vfo, 0, 2, QStringLiteral("A=B"), IcomControl::AtoB);
     addControl(vfo, 0, 3, QStringLiteral("A/B"), IcomControl::Exchange);
     addTuningStep(vfo, 1, 0, 2);
+    auto *qrg = new QPushButton(QStringLiteral("QRG…"));
+    qrg->setObjectName(QStringLiteral("buttonQrg"));
+    vfo->addWidget(qrg, 1, 3);
+    connect(qrg, &QPushButton::clicked, this, &IcomFullControllerWindow::openFrequencyEntry);
 
     QGridLayout *misc = addSection(QStringLiteral("Misc"), tr("Receiver"), 3, 0, 1, 2);
     addKeys(misc, 0, 0, kWinReceiverKeys);
@@ -180,6 +233,7 @@ void WinIC7610_Full_Controller::addModelControls()
     addControl(memories, 0, 2, QStringLiteral("M-CL"), IcomControl::MemClear);
     addControl(memories, 1, 0, QStringLiteral("V>M"), IcomControl::VfoToMem);
     addControl(memories, 1, 1, QStringLiteral("M>V"), IcomControl::MemToVfo);
+    addStackEditorButtons(memories, 2, 0);
 
     // This radio keeps its switches as 0 and 1.
     QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 4, 2);
@@ -317,6 +371,7 @@ void WinIC705_Full_Controller::addModelControls()
                     {"checkAutoHold", "IC705_AutoHold", tr("Auto hold")},
                     {"checkAutoRepeater", "IC705_AutoRepeater", tr("Auto repeater")}});
     addKeyEditorButton(settings, 3, 0);
+    addDvMonitorButton(settings, 3, 1);
     addWeatherPort(settings, 4, 0);
 
     // Scope sweep speed and the reference switches.
@@ -349,30 +404,7 @@ void WinIC7300_Full_Controller::addModelControls()
     auto *qrg = new QPushButton(QStringLiteral("QRG…"));
     qrg->setObjectName(QStringLiteral("buttonQrg"));
     vfo->addWidget(qrg, 1, 4);
-    connect(qrg, &QPushButton::clicked, this, [this] {
-        auto *sheet = new QDialog(this);
-        sheet->setObjectName(QStringLiteral("winQrgInput"));
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        auto *box = new QVBoxLayout(sheet);
-        auto *text = new QLineEdit(sheet);
-        text->setObjectName(QStringLiteral("textQrginput"));
-        auto *both = new QCheckBox(tr("Set VFO A and B (split)"), sheet);
-        both->setChecked(platform::UserDefaults::standard().boolForKey(QStringLiteral("CheckQrgInputWithSplit")));
-        connect(both, &QCheckBox::toggled, sheet, [](bool on) {
-            platform::UserDefaults::standard().setBool(QStringLiteral("CheckQrgInputWithSplit"), on);
-        });
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);
-        box->addWidget(text);
-        box->addWidget(both);
-        box->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, sheet, [this, sheet, text] {
-            // Text that is not a number keeps the sheet open (with a beep).
-            if (enterFrequency(text->text()))
-                sheet->accept();
-        });
-        connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
-        sheet->open();
-    });
+    connect(qrg, &QPushButton::clicked, this, &IcomFullControllerWindow::openFrequencyEntry);
 
     QGridLayout *misc = addSection(QStringLiteral("Misc"), tr("Receiver"), 3, 0, 1, 2);
     addKeys(misc, 0, 0, kWinReceiverKeys.mid(0, 4));
@@ -393,10 +425,15 @@ void WinIC7300_Full_Controller::addModelControls()
     addControl(memories, 0, 0, QStringLiteral("MEM"), IcomControl::Mem);
     addControl(memories, 0, 1, QStringLiteral("M>V"), IcomControl::MemToVfo);
     addMemorySelector(memories, 1, 0);
+    addStackEditorButtons(memories, 3, 0);
+    // Below the selector, its "Memory Manager…" key and the stack keys.
+    memories->addWidget(new rig::memories::IcomQuickMemoryPanel(*engine()), 4, 0, 1, 2);
 
-    addOptionBoxes(addSection(QStringLiteral("Settings"), tr("Settings"), 4, 1, 1, 2), 0, 0,
+    QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 4, 1, 1, 2);
+    addOptionBoxes(settings, 0, 0,
                    {{"checkSwapFixedEdges", "IC7300_SetFixedEdges", tr("Fixed edges by band")},
                     {"checkAutoHold", "IC7300_AutoHold", tr("Auto hold")}});
+    addKeyEditorButton(settings, 2, 0);
     addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
                    {{"checkAutoReference", "IC7300_AutoReference", tr("Auto reference")}});
 }

@@ -6,15 +6,29 @@
 
 #include "rig/icom/ui/IcomFullControllerWindow.h"
 
+namespace tvk::rig::memories {
+class Icom9700MemoryEditor;
+class Icom9700MemorySelector;
+}
+
 namespace tvk::rig::icom::ui {
 
 class WinIC9700_Full_Controller : public IcomFullControllerWindow {
     Q_OBJECT
 public:
     explicit WinIC9700_Full_Controller(IcomEngine &engine, QWidget *parent = nullptr);
+    // The memory editors: bands 1 to 3 and the satellite memories (0), each
+    // made on first use and then kept (closing only hides it).
+    memories::Icom9700MemoryEditor *memoryEditor(int band) const { return m_editors[qBound(0, band, 3)]; }
+    void openMemoryEditor(int band);
+    memories::Icom9700MemorySelector *memorySelector() const { return m_selector; }
 
 protected:
     void addModelControls() override;
+
+private:
+    memories::Icom9700MemoryEditor *m_editors[4] = {};
+    memories::Icom9700MemorySelector *m_selector = nullptr;
 };
 
 class WinIC7610_Full_Controller : public IcomFullControllerWindow {

@@ -1,53 +1,23 @@
 #include "rig/memories/ui/IcomMemoryManager.h"
 
 #include <QApplication>
-#include <QBrush>
-#include <QColor>
-#include <QFile>
-#include <QFileDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLocale>
-#include <QMessageBox>
 #include <QMimeData>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
-#include "platform/AtomicFile.h"
 #include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
+#include "rig/memories/ui/IcomMemoryTable.h"
 
 namespace tvk::rig::memories {
 
 namespace {
 
 enum Column { ColChannel, ColClear, ColName, ColFreqA, ColSplit, ColFreqB, ColCount };
-
-QString kHzText(double kHz)
-{
-    return kHz > 0.0 ? QLocale(QLocale::English, QLocale::UnitedStates).toString(kHz, 'f', 3) : QString();
-}
-
-// Digits with an optional decimal point and thousands commas; nothing for
-// anything else (unreadable text is refused, never taken as 0).
-std::optional<double> kHzFromText(const QString &text)
-{
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    t.remove(QLatin1Char(','));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || v < 0.0 || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
 
 // Calls f with the record of the row, whichever class the radio keeps.
 template <class F>
@@ -105,11 +75,8 @@ QVariant IcomMemoryTableModel::data(const QModelIndex &index, int role) const
     auto &store = const_cast<IcomMemoryStore &>(m_store);
     return withRecord(store, index.row(), [&](auto &m) -> QVariant {
         const int c = index.column();
-        if (role == Qt::BackgroundRole && c == ColChannel && m.hasChanged) {
-            QColor orange(255, 149, 0);
-            orange.setAlphaF(0.3);
-            return QBrush(orange);
-        }
+        if (role == Qt::BackgroundRole && c == ColChannel && m.hasChanged)
+            return memoryChangedBrush();
         if (role == Qt::CheckStateRole) {
             if (c == ColClear)
                 return m.isClear ? Qt::Checked : Qt::Unchecked;
@@ -126,42 +93,14 @@ QVariant IcomMemoryTableModel::data(const QModelIndex &index, int role) const
         case ColName:
             return m.name;
         case ColFreqA:
-            return kHzText(m.frequencyA);
+            return memoryKHzText(m.frequencyA);
         case ColFreqB:
-            return kHzText(m.frequencyB);
+            return memoryKHzText(m.frequencyB);
         default:
             return {};
         }
     });
 }
-
-namespace {
-template <class M>
-void moveRecords(QList<M> &list, const QList<int> &s, int d)
-{
-    QList<M> moved;
-    for (int i : s)
-        moved << list[i];
-    const int k = int(s.size());
-    if (d < s.first()) {
-        for (int i = k - 1; i >= 0; --i)
-            list.removeAt(s[i]);
-        for (int i = 0; i < k; ++i)
-            list.insert(d + i, moved[i]);
-        for (int i = d; i <= s.last(); ++i)
-            list[i].hasChanged = true;
-    } else {
-        for (int i = k - 1; i >= 0; --i)
-            list.removeAt(s[i]);
-        for (int i = 0; i < k; ++i)
-            list.insert(d - k + i, moved[i]);
-        for (int i = s.first(); i < d; ++i)
-            list[i].hasChanged = true;
-    }
-    for (qsizetype i = 0; i < list.size(); ++i)
-        list[i].channel = i + 1;
-}
-} // namespace
 
 bool IcomMemoryTableModel::reArrange(QList<int> s, int d)
 {
@@ -175,9 +114,9 @@ bool IcomMemoryTableModel::reArrange(QList<int> s, int d)
         return true;
     beginResetModel();
     if (m_store.model() == IcomModel::IC7610)
-        moveRecords(m_store.memories7610(), s, d);
+        moveMemoryRecords(m_store.memories7610(), s, d);
     else
-        moveRecords(m_store.memories7300(), s, d);
+        moveMemoryRecords(m_store.memories7300(), s, d);
     endResetModel();
     return true;
 }
@@ -249,7 +188,7 @@ bool IcomMemoryTableModel::setData(const QModelIndex &index, const QVariant &val
             break;
         case ColFreqA:
         case ColFreqB: {
-            const auto kHz = kHzFromText(value.toString());
+            const auto kHz = memoryKHzFromText(value.toString());
             if (!kHz)
                 return false;
             (index.column() == ColFreqA ? m.frequencyA : m.frequencyB) = *kHz;
@@ -274,23 +213,13 @@ void IcomMemoryTableModel::reload()
 
 IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, IcomMemoryStore &store,
                                      IcomRunScheduler &runs, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_modelId(model), m_queue(queue), m_store(store), m_runs(&runs)
+    : IcomMemoryWindow(parent), m_modelId(model), m_queue(queue), m_store(store), m_runs(&runs)
 {
     setObjectName(QStringLiteral("winMemories"));
     setWindowTitle(model == IcomModel::IC7610 ? tr("IC-7610 Memories") : tr("IC-7300 Memories"));
-    auto *layout = new QVBoxLayout(this);
     m_model = new IcomMemoryTableModel(store, this);
-    m_table = new QTableView;
+    m_table = makeMemoryTable(m_model);
     m_table->setObjectName(QStringLiteral("tableInternalMemories"));
-    m_table->setModel(m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setDragEnabled(true);
-    m_table->setAcceptDrops(true);
-    m_table->setDropIndicatorShown(true);
-    m_table->setDragDropMode(QAbstractItemView::InternalMove);
-    m_table->setDefaultDropAction(Qt::MoveAction);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setColumnWidth(ColName, 120);
     m_table->setColumnWidth(ColFreqA, 140);
@@ -301,26 +230,7 @@ IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, Icom
     // The IC-7610 keeps no second VFO in a channel.
     m_table->setColumnHidden(ColSplit, model == IcomModel::IC7610);
     m_table->setColumnHidden(ColFreqB, model == IcomModel::IC7610);
-    layout->addWidget(m_table);
-    auto *row = new QHBoxLayout;
-    const auto button = [&](const char *name, const QString &text, auto slot) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(QString::fromLatin1(name));
-        connect(b, &QPushButton::clicked, this, slot);
-        row->addWidget(b);
-        return b;
-    };
-    button("buttonReadFromRadio", tr("Read from Radio"), [this] { readFromRadio(); });
-    button("buttonWriteChangedMems", tr("Write Changed"), [this] { writeChanged(); });
-    button("buttonWriteSelectedMems", tr("Write Selected"), [this] { writeSelected(); });
-    row->addStretch();
-    button("buttonMemLoadAll", tr("Load Set…"), [this] { chooseLoad(); });
-    button("buttonMemSaveAll", tr("Save Set…"), [this] { chooseSave(); });
-    layout->addLayout(row);
-    m_status = new QLabel;
-    m_status->setObjectName(QStringLiteral("labelMemoryStatus"));
-    m_status->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_status);
+    layOut(m_table);
     resize(700, 520);
 
     connect(&store, &IcomMemoryStore::memoryArrived, this, [this](int, int channel) {
@@ -329,26 +239,11 @@ IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, Icom
             emit m_model->dataChanged(m_model->index(r, 0), m_model->index(r, ColCount - 1));
     });
     connect(&runs, &IcomRunScheduler::runStarted, this, [this](const QString &title, int total) {
-        if (title.isEmpty() || !isVisible())
-            return;
-        if (!m_sheet) {
-            m_sheet = new QProgressDialog(this);
-            m_sheet->setObjectName(QStringLiteral("winProgress"));
-            m_sheet->setWindowModality(Qt::WindowModal);
-            m_sheet->setCancelButton(nullptr);
-            m_sheet->setMinimumDuration(0);
-            m_sheet->setAutoClose(false);
-            m_sheet->setAutoReset(false);
-        }
-        m_sheet->setLabelText(title);
-        m_sheet->setRange(0, total);
-        m_sheet->setValue(0);
-        m_sheet->show();
+        // Only this window's runs show its sheet.
+        if (m_ownTitles.removeOne(title) && !title.isEmpty())
+            showSheet(title, total);
     });
-    connect(&runs, &IcomRunScheduler::progress, this, [this](int sent, int) {
-        if (m_sheet && m_sheet->isVisible())
-            m_sheet->setValue(sent);
-    });
+    connect(&runs, &IcomRunScheduler::progress, this, [this](int sent, int) { advanceSheet(sent); });
 }
 
 IcomMemoryManager::~IcomMemoryManager() = default;
@@ -369,6 +264,7 @@ void IcomMemoryManager::readFromRadio()
         if (self)
             self->runEnded(r);
     };
+    m_ownTitles << run.title;
     m_runs->start(std::move(run));
 }
 
@@ -384,10 +280,7 @@ bool IcomMemoryManager::writeChanged()
 
 bool IcomMemoryManager::writeSelected()
 {
-    QList<int> rows;
-    for (const QModelIndex &i : m_table->selectionModel()->selectedRows())
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
+    const QList<int> rows = selectedRows(m_table);
     const bool ok = writeRows(rows, true);
     if (ok)
         m_table->clearSelection();
@@ -440,89 +333,46 @@ bool IcomMemoryManager::writeRows(const QList<int> &rows, bool checkB)
             withRecord(self->m_store, written[i], [](auto &m) { m.hasChanged = true; });
         self->runEnded(r);
     };
+    m_ownTitles << run.title;
     m_runs->start(std::move(run));
     return true;
 }
 
 void IcomMemoryManager::runEnded(const IcomRunResult &r)
 {
-    if (m_sheet)
-        m_sheet->hide();
     m_model->reload();
-    QString text = r.summary();
-    if (!r.refused.isEmpty())
-        text += tr("; %1 refused by the radio and still marked").arg(r.refused.size());
-    m_status->setText(text);
-}
-
-void IcomMemoryManager::alert(const QString &text)
-{
-    m_lastAlert = text;
-    m_status->setText(text);
-    if (!m_alertsShown)
-        return;
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Error:"), tr("Error:"), QMessageBox::Ok, this);
-    box->setInformativeText(text);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    showRunResult(r.answered, r.total, int(r.refused.size()));
 }
 
 bool IcomMemoryManager::saveTo(const QString &path)
 {
-    const QByteArray data = m_modelId == IcomModel::IC7610 ? memorySetData(m_store.memories7610())
-                                                             : memorySetData(m_store.memories7300());
-    QString error;
-    if (data.isEmpty() || !platform::writeFileAtomically(path, data, &error)) {
-        alert(tr("The memory set could not be saved: %1").arg(error));
-        return false;
-    }
-    m_status->setText(tr("Saved %1").arg(path));
-    return true;
+    return writeSetFile(path, m_modelId == IcomModel::IC7610 ? memorySetData(m_store.memories7610())
+                                                               : memorySetData(m_store.memories7300()));
 }
 
 bool IcomMemoryManager::loadFrom(const QString &path)
 {
-    QFile file(path);
-    // A set is a few tens of kilobytes; anything far larger is no set.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * 1024 * 1024) {
-        alert(tr("Memory data not found!"));
+    const QString refusal = tr("Memory data not found!");
+    const std::optional<QByteArray> data = readSetFile(path, refusal);
+    if (!data)
         return false;
-    }
-    const QByteArray data = file.readAll();
     bool ok = false;
     if (m_modelId == IcomModel::IC7610) {
-        if (auto list = memorySetFromData(data, m_store.memories7610())) {
+        if (auto list = memorySetFromData(*data, m_store.memories7610())) {
             m_store.memories7610() = *list;
             ok = true;
         }
-    } else if (auto list = memorySetFromData(data, m_store.memories7300())) {
+    } else if (auto list = memorySetFromData(*data, m_store.memories7300())) {
         m_store.memories7300() = *list;
         ok = true;
     }
     if (!ok) {
-        alert(tr("Memory data not found!"));
+        alert(refusal);
         return false;
     }
     m_model->reload();
-    m_status->setText(tr("Loaded %1").arg(path));
+    statusLabel()->setText(tr("Loaded %1").arg(path));
     return true;
-}
-
-void IcomMemoryManager::chooseSave() { chooseFile(true); }
-void IcomMemoryManager::chooseLoad() { chooseFile(false); }
-
-void IcomMemoryManager::chooseFile(bool save)
-{
-    auto *d = new QFileDialog(this, save ? tr("Save Memory Set") : tr("Load Memory Set"));
-    if (save)
-        d->setAcceptMode(QFileDialog::AcceptSave);
-    else
-        d->setFileMode(QFileDialog::ExistingFile);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    connect(d, &QFileDialog::fileSelected, this, [this, save](const QString &f) { save ? saveTo(f) : loadFrom(f); });
-    d->open();
 }
 
 } // namespace tvk::rig::memories

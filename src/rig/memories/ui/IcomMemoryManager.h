@@ -10,10 +10,8 @@
 #include <memory>
 
 #include "rig/icom/IcomProfile.h"
+#include "rig/memories/ui/IcomMemoryWindow.h"
 
-class QLabel;
-class QProgressDialog;
-class QPushButton;
 class QTableView;
 
 namespace tvk::rig {
@@ -58,32 +56,24 @@ private:
     IcomMemoryStore &m_store;
 };
 
-class IcomMemoryManager : public QWidget {
+class IcomMemoryManager : public IcomMemoryWindow {
     Q_OBJECT
 public:
-    // The settle of the run scheduler plus the engine's drain of a read.
     IcomMemoryManager(IcomModel model, IcomSendQueue &queue, IcomMemoryStore &store, IcomRunScheduler &runs,
                       QWidget *parent = nullptr);
     ~IcomMemoryManager() override;
 
     QTableView *table() const { return m_table; }
     IcomMemoryTableModel *model() const { return m_model; }
-    QLabel *statusLabel() const { return m_status; }
-    QProgressDialog *progressSheet() const { return m_sheet; }
     // The upper frequency limit of the check before writes (kHz).
     double upperLimitKHz() const;
 
-    void readFromRadio();
+    void readFromRadio() override;
     // False (and the alert text in the status) when a record fails the check.
-    bool writeChanged();
-    bool writeSelected();
-    // Set files; false with a message shown when refused or not written.
-    bool saveTo(const QString &path);
-    bool loadFrom(const QString &path);
-    // The last alert's text ("Memory data not found!", "Check Frequency 1 …").
-    QString lastAlert() const { return m_lastAlert; }
-    // Alerts are shown as sheets unless switched off (tests).
-    void setAlertsShown(bool on) { m_alertsShown = on; }
+    bool writeChanged() override;
+    bool writeSelected() override;
+    bool saveTo(const QString &path) override;
+    bool loadFrom(const QString &path) override;
 
 signals:
     // Before a read's first request (the memory selector lets go of the replies).
@@ -92,10 +82,6 @@ signals:
 private:
     bool writeRows(const QList<int> &rows, bool checkB);
     void runEnded(const IcomRunResult &r);
-    void alert(const QString &text);
-    void chooseSave();
-    void chooseLoad();
-    void chooseFile(bool save);
 
     IcomModel m_modelId;
     IcomSendQueue &m_queue;
@@ -103,10 +89,7 @@ private:
     QPointer<IcomRunScheduler> m_runs;
     IcomMemoryTableModel *m_model = nullptr;
     QTableView *m_table = nullptr;
-    QLabel *m_status = nullptr;
-    QProgressDialog *m_sheet = nullptr;
-    QString m_lastAlert;
-    bool m_alertsShown = true;
+    QStringList m_ownTitles;  // runs started here (the editors share the scheduler)
 };
 
 } // namespace tvk::rig::memories

@@ -260,7 +260,7 @@ TEST_F(IcomWindowTest, everySectionPopsOutAloneAndComesHome)
     const QStringList common = {"Active", "Inactive", "Status", "Mode", "Vfo", "Misc", "Ptt", "Level", "Scope",
                                 "Settings", "Macro"};
     const WindowSectionsCase cases[] = {
-        {0, common + QStringList{"Mems"}, 9, true},
+        {0, common + QStringList{"Mems", "QuickMem"}, 9, true},
         {1, common + QStringList{"Band", "Mems", "Memories"}, 10, true},
         {2, common + QStringList{"Band", "Tone"}, 10, false},
         {3, common + QStringList{"Band", "Memories"}, 9, false},

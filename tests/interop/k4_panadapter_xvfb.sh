@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The real program on an X display (Xvfb) against the K4's panadapter stream
+# on 127.0.0.1 (the CAT port + 1), 30 frames a second for every stream: the
+# four panadapter windows are opened from the Transceiver menu, the fake
+# hears the stream commands, and the windows draw. With
+# TAVRIKON_SCREENSHOTS=<folder> the windows are kept there; with
+# TAVRIKON_SCOPE_LOAD=<seconds> the program's processor time over that long
+# (two large windows of 2100 pixels and the two mini windows) is printed.
+set -uo pipefail
+BIN="$1"
+FAKE="$2"
+for tool in xvfb-run xdotool xwininfo dbus-run-session gdbus; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool not found"
+    exit 0
+  fi
+done
+if [ -z "${TVK_INSIDE_X:-}" ]; then
+  TVK_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 2200x1400x24" dbus-run-session -- bash "$0" "$@"
+fi
+
+# The private home, the clean-up and the helpers of the radio scripts; the
+# settings file is replaced by this script's own below (no CAT radio).
+MODEL="none"
+ADDRESS="00"
+source "$(dirname "$0")/icom_program_env.sh"
+icom_program_env
+export QT_QPA_PLATFORM=xcb
+
+"$FAKE" --rate 30 --junk-every 50 >"$HOME_DIR/fake.out" 2>&1 &
+FAKE_PID=$!
+wait_for 5 grep -q '^ready' "$HOME_DIR/fake.out" || fail "the fake stream did not start"
+PORT="$(awk '/^ready/ { print $2; exit }' "$HOME_DIR/fake.out")"
+{
+  printf '[General]\nTrxTcpHost=127.0.0.1\nTrxTcpPort=%d\n' "$((PORT - 1))"
+  for t in "Panadapter VFO A" "Panadapter VFO B" "Mini Panadapter VFO A" "Mini Panadapter VFO B"; do
+    printf '%s_MaxScope=60\n' "$t"
+  done
+} >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
+
+"$BIN" >"$HOME_DIR/program.log" 2>&1 &
+PID=$!
+wait_for 20 call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
+
+find_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+has_window() { [ -n "$(find_named "$1")" ]; }
+MAINWIN=""
+find_main() {
+  MAINWIN="$(xdotool search --onlyvisible --class tavrikon 2>/dev/null | while read -r w; do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" != "" ] && echo "$w"; done | head -1)"
+  [ -n "$MAINWIN" ]
+}
+wait_for 20 find_main || fail "no main window"
+# The start-up alert about old country data is modal: answered "later".
+ALERT=""
+find_alert() {
+  ALERT="$(xdotool search --onlyvisible --name '^Tavrikon$' 2>/dev/null | grep -vx "$MAINWIN" | head -1)"
+  [ -n "$ALERT" ]
+}
+dismiss_alert() {
+  local tries=0
+  while find_alert && [ "$tries" -lt 5 ]; do
+    xdotool windowfocus --sync "$ALERT" 2>/dev/null
+    xdotool key Escape
+    sleep 0.5
+    tries=$((tries + 1))
+  done
+}
+wait_for 8 find_alert
+dismiss_alert
+
+# Transceiver → K4 Panadapters → the stream's item. The menu title's place
+# is measured from the menu bar's own text: the gap after "QSL".
+MENU_X="${TVK_TRX_MENU_X:-486}"
+# Transceiver → K4 Panadapters → the stream's item, by keyboard.
+open_stream() {  # mnemonic, title
+  for _ in 1 2 3 4 5 6; do
+    dismiss_alert
+    # Without a window manager the menu bar is clicked: "Transceiver" sits
+    # after the first nine titles.
+    xdotool windowraise "$MAINWIN" windowfocus --sync "$MAINWIN" 2>/dev/null
+    sleep 0.3
+    xdotool mousemove "$MENU_X" 8 click 1
+    sleep 0.8
+    xdotool key p
+    sleep 0.8
+    xdotool key "$1"
+    wait_for 4 has_window "$2" && return 0
+    xdotool key Escape Escape Escape 2>/dev/null
+  done
+  fail "no window \"$2\": $(tail -5 "$HOME_DIR/program.log")"
+}
+rss() { awk '/VmRSS/ { print $2 }' "/proc/$PID/status"; }
+RSS0="$(rss)"
+open_stream a "Panadapter VFO A"
+open_stream b "Panadapter VFO B"
+open_stream y "Mini Panadapter VFO A"
+open_stream z "Mini Panadapter VFO B"
+for s in A B Y Z; do
+  wait_for 5 grep -q "^command ${s}1" "$HOME_DIR/fake.out" || fail "the stream $s was not switched on"
+done
+
+A="$(find_named "Panadapter VFO A")"; B="$(find_named "Panadapter VFO B")"
+Y="$(find_named "Mini Panadapter VFO A")"; Z="$(find_named "Mini Panadapter VFO B")"
+# Nothing manages the windows here: the large ones one above the other at
+# 2100 pixels, the minis below them, everything else unmapped.
+for other in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+  case "$((other))" in "$A" | "$B" | "$Y" | "$Z") ;; *) xdotool windowunmap "$((other))" 2>/dev/null ;; esac
+done
+xdotool windowsize "$A" 2100 480 windowmove "$A" 0 0 2>/dev/null
+xdotool windowsize "$B" 2100 480 windowmove "$B" 0 490 2>/dev/null
+xdotool windowmove "$Y" 0 980 2>/dev/null
+xdotool windowmove "$Z" 560 980 2>/dev/null
+sleep 3
+# Memory of the four windows together, measured from before the first opened.
+RSS4="$(rss)"
+
+if [ -n "${TAVRIKON_SCOPE_LOAD:-}" ]; then
+  ticks() { awk '{ print $14 + $15 }' "/proc/$PID/stat"; }
+  T0="$(ticks)"; S0="$(date +%s.%N)"
+  sleep "$TAVRIKON_SCOPE_LOAD"
+  T1="$(ticks)"; S1="$(date +%s.%N)"
+  awk -v t="$((T1 - T0))" -v hz="$(getconf CLK_TCK)" -v s0="$S0" -v s1="$S1" \
+    'BEGIN { printf "load: %.1f %% of one core over %.1f s\n", 100 * t / hz / (s1 - s0), s1 - s0 }'
+  grep VmRSS "/proc/$PID/status"
+  awk -v a="$RSS0" -v b="$RSS4" 'BEGIN { printf "memory: %.1f MB for the four windows\n", (b - a) / 1024 }'
+fi
+
+if [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && command -v import >/dev/null; then
+  import -window root "$TAVRIKON_SCREENSHOTS/k4-panadapters.png"
+  import -window "$A" "$TAVRIKON_SCREENSHOTS/k4-panadapter-vfo-a.png"
+  import -window "$Y" "$TAVRIKON_SCREENSHOTS/k4-mini-panadapter-vfo-a.png"
+fi
+
+kill -0 "$PID" 2>/dev/null || fail "the program ended"
+echo "passed"

@@ -1,0 +1,256 @@
+// The IC-9700's memory runs and set files, and the quick memories' recall
+// frames of the IC-9700 and IC-7300.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/KeyedArchive.h"
+#include "rig/memories/Icom9700MemoryRuns.h"
+#include "rig/memories/IcomMemoryCodec.h"
+#include "rig/memories/IcomQuickMemories.h"
+
+namespace tvk::rig::memories {
+namespace {
+
+QList<Memory9k7> records9700(int n, qint64 band, double base)
+{
+    QList<Memory9k7> out;
+    for (int i = 0; i < n; ++i) {
+        Memory9k7 m;
+        m.channel = i + 1;
+        m.bandIndex = band;
+        m.isClear = i % 4 == 3;
+        m.frequencyA = base + i * 12.5;
+        m.name = QStringLiteral("CH%1").arg(i + 1);
+        out << m;
+    }
+    return out;
+}
+
+QByteArray mixedSet(const QList<Memory9k7> &list, int at, const platform::Archivable &stranger)
+{
+    std::vector<const platform::Archivable *> roots;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        roots.push_back(i == at ? &stranger : &list[i]);
+    return platform::archivedDataWithList(roots);
+}
+
+TEST(Icom9700MemoryRunsTest, setFilesLoadOnlyWithTheRightCountClassAndBand)
+{
+    const QList<Memory9k7> band2 = records9700(107, 2, 435000.0);
+    const QList<Memory9k7> sat = records9700(99, 0, 145900.0);
+    QList<Memory9k7> strayBand = band2;
+    strayBand[50].bandIndex = 7;
+    QList<Memory9k7> renumbered = band2;
+    renumbered[10].channel = 5000;
+    const Memory7k3 hf;
+    const MemoryBSR bsr;
+
+    if (const QString seeds = qEnvironmentVariable("TAVRIKON_FUZZ_SEEDS"); !seeds.isEmpty()) {
+        for (const auto &[name, data] : {std::pair{"set_9700_band_107", memorySet9700Data(band2)},
+                                         std::pair{"set_9700_sat_99", memorySet9700Data(sat)},
+                                         std::pair{"set_9700_mixed", mixedSet(band2, 60, hf)}}) {
+            QFile f(seeds + QLatin1Char('/') + QLatin1String(name));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(data);
+        }
+    }
+
+    struct Case {
+        const char *name;
+        QByteArray data;
+        int band;
+        bool loads;
+    };
+    const QList<Case> cases = {
+        {"a band set into a band editor", memorySet9700Data(band2), 2, true},
+        {"a 2 m set into the 70 cm editor keeps its band", memorySet9700Data(records9700(107, 1, 145000.0)), 2, true},
+        {"a satellite set", memorySet9700Data(sat), 0, true},
+        {"106 records", memorySet9700Data(band2.mid(0, 106)), 2, false},
+        {"108 records", memorySet9700Data(band2 + band2.mid(0, 1)), 1, false},
+        {"a band set into the satellite editor", memorySet9700Data(band2), 0, false},
+        {"a satellite set into a band editor", memorySet9700Data(sat), 3, false},
+        {"a band index outside the radio's bands", memorySet9700Data(strayBand), 2, false},
+        {"an IC-7300 channel in the middle", mixedSet(band2, 60, hf), 2, false},
+        {"a band-stack register first", mixedSet(sat, 0, bsr), 0, false},
+        {"an IC-7300 channel last", mixedSet(sat, 98, hf), 0, false},
+        {"not an archive", QByteArray("bplist00 but not really"), 1, false},
+        {"empty", QByteArray(), 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto list = memorySet9700FromData(c.data, c.band);
+        ASSERT_EQ(list.has_value(), c.loads);
+        if (!list)
+            continue;
+        ASSERT_EQ(list->size(), c.band == 0 ? 99 : 107);
+        for (int i = 0; i < list->size(); ++i) {
+            EXPECT_TRUE((*list)[i].hasChanged) << "every loaded record waits to be written";
+            EXPECT_EQ((*list)[i].channel, i + 1);
+        }
+    }
+    // Channels come from the place in the list, never from the file.
+    const auto fixed = memorySet9700FromData(memorySet9700Data(renumbered), 2);
+    ASSERT_TRUE(fixed);
+    EXPECT_EQ((*fixed)[10].channel, 11);
+    EXPECT_EQ((*fixed)[10].frequencyA, band2[10].frequencyA);
+}
+
+TEST(Icom9700MemoryRunsTest, bandCheckAndRunShapes)
+{
+    struct Case {
+        double kHz;
+        int band;
+        bool clear;
+        bool passes;
+    };
+    for (const Case &c : QList<Case>{{145000.0, 1, false, true},
+                                     {148000.0, 1, false, true},
+                                     {148000.1, 1, false, false},
+                                     {144000.0, 1, false, true},
+                                     {440000.0, 1, false, false},
+                                     {440000.0, 1, true, true},
+                                     {0.0, 2, false, false},
+                                     {430000.0, 2, false, true},
+                                     {450000.0, 2, false, true},
+                                     {1240000.0, 3, false, true},
+                                     {1300000.1, 3, false, false},
+                                     {7000.0, 0, false, true}}) {
+        SCOPED_TRACE(c.kHz);
+        Memory9k7 m;
+        m.channel = 12;
+        m.isClear = c.clear;
+        m.frequencyA = c.kHz;
+        const QString problem = memoryBandProblem9700(m, c.band);
+        EXPECT_EQ(problem.isEmpty(), c.passes);
+        if (!c.passes)
+            EXPECT_EQ(problem, QStringLiteral("Check Frequency 1 for memory 12"));
+    }
+    EXPECT_EQ(memoryChannelName9700(99), QStringLiteral("99"));
+    EXPECT_EQ(memoryChannelName9700(100), QStringLiteral("1A"));
+    EXPECT_EQ(memoryChannelName9700(103), QStringLiteral("2B"));
+    EXPECT_EQ(memoryChannelName9700(107), QStringLiteral("C2"));
+
+    const IcomRun band = readMemoriesRun9700(0xA2, 2);
+    ASSERT_EQ(band.frames.size(), 107);
+    EXPECT_EQ(band.paceMs, 20);
+    EXPECT_EQ(band.frames.last().toHex(' '), QByteArray("fe fe a2 e0 1a 00 02 01 07 fd"));
+    const IcomRun sat = readMemoriesRun9700(0xA2, 0);
+    ASSERT_EQ(sat.frames.size(), 99);
+    EXPECT_EQ(sat.paceMs, 30);
+    EXPECT_EQ(sat.frames[5].toHex(' '), QByteArray("fe fe a2 e0 1a 07 00 06 fd"));
+
+    QList<Memory9k7> list = records9700(3, 1, 145000.0);
+    const auto write = writeMemoriesRun9700(0xA2, list, false);
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->paceMs, 100);
+    EXPECT_EQ(write->sendTickMs, 100) << "the radio takes a write every 0.1 s";
+    EXPECT_EQ(write->frames.size(), 3);
+    list[1].rptrToneIdxA = -1;  // a failed look-up: no frame is built from it
+    int bad = -1;
+    EXPECT_FALSE(writeMemoriesRun9700(0xA2, list, false, &bad));
+    EXPECT_EQ(bad, 1);
+}
+
+// The recall queues everything at the tail in the order that reaches the
+// right VFO: VFO, mode, frequency, data, duplex/offset or split, RIT, read-back.
+TEST(Icom9700MemoryRunsTest, quickMemoryRecallGoesInLogicalOrder)
+{
+    const auto mem = [](auto edit) {
+        TrxMemoryIcom m;
+        m.qrgVfoA = 145500.0;
+        m.xModeA = 0x05;
+        m.bandWidthA = 1;
+        edit(m);
+        return m;
+    };
+    struct Case {
+        const char *name;
+        IcomModel model;
+        TrxMemoryIcom m;
+        QStringList bodies;
+    };
+    const QList<Case> cases = {
+        {"plus shift 600 kHz", IcomModel::IC9700, mem([](auto &m) { m.duplexFrequency = 600.0; }),
+         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "0f 12", "0d 00 60 00", "21 01 00", "03", "04"}},
+        {"minus shift 600 kHz", IcomModel::IC9700, mem([](auto &m) { m.duplexFrequency = -600.0; }),
+         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "0f 11", "0d 00 60 00", "21 01 00", "03", "04"}},
+        {"simplex, data on, filter 2", IcomModel::IC9700, mem([](auto &m) { m.DataAisOn = true, m.bandWidthA = 2; }),
+         {"07 00", "06 05 02", "05 00 00 50 45 01", "1a 06 01 02", "0f 10", "21 01 00", "03", "04"}},
+        {"RIT -120 Hz", IcomModel::IC9700, mem([](auto &m) { m.ritIsOn = true, m.offset = -120; }),
+         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "0f 10", "21 01 01", "21 00 20 01 01", "03",
+          "04"}},
+        {"DV", IcomModel::IC9700, mem([](auto &m) { m.xModeA = 0x17; }),
+         {"07 00", "06 17 01", "05 00 00 50 45 01", "1a 06 00 00", "0f 10", "21 01 00", "03", "04"}},
+        {"below 10 kHz: no frequency frame", IcomModel::IC9700, mem([](auto &m) { m.qrgVfoA = 9.5; }),
+         {"07 00", "06 05 01", "1a 06 00 00", "0f 10", "21 01 00", "03", "04"}},
+        {"split", IcomModel::IC9700,
+         mem([](auto &m) {
+             m.splitIsOn = true, m.qrgVfoB = 435100.0, m.xModeB = 0x01, m.DataBisOn = true, m.bandWidthB = 3;
+             m.duplexFrequency = 600.0;  // split wins
+         }),
+         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "26 01 01 01 03", "25 01 00 00 10 35 04", "0f 01",
+          "21 01 00", "03", "04"}},
+        {"IC-7300 XIT +50 Hz, no VFO select", IcomModel::IC7300,
+         mem([](auto &m) { m.qrgVfoA = 14074.0, m.xModeA = 0x01, m.xitIsOn = true, m.offset = 50; }),
+         {"06 01 01", "05 00 40 07 14 00", "1a 06 00 00", "21 01 00", "21 02 01", "21 00 50 00 00", "03", "04"}},
+        {"a stored record of unknown mode keeps the radio's mode", IcomModel::IC9700,
+         mem([](auto &m) { m.xModeA = 0xFF, m.bandWidthA = 9; }),
+         {"07 00", "05 00 00 50 45 01", "1a 06 00 00", "0f 10", "21 01 00", "03", "04"}},
+        {"IC-7300 without split leaves split alone", IcomModel::IC7300,
+         mem([](auto &m) { m.qrgVfoA = 7030.0, m.xModeA = 0x03, m.duplexFrequency = 600.0; }),
+         {"06 03 01", "05 00 00 03 07 00", "1a 06 00 00", "21 01 00", "21 02 00", "03", "04"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList got;
+        for (const QByteArray &b : quickMemoryRecallBodies(c.model, c.m))
+            got << QString::fromLatin1(b.toHex(' '));
+        EXPECT_EQ(got.join(QLatin1String(" | ")).toStdString(), c.bodies.join(QLatin1String(" | ")).toStdString());
+    }
+}
+
+TEST(Icom9700MemoryRunsTest, quickMemoryCellsAndSnapshot)
+{
+    icom::IcomRadioState s;
+    EXPECT_FALSE(quickMemoryFromState(IcomModel::IC9700, s, "FM", "FM")) << "no frequency reported yet";
+    s.activeFrequency = 145500.0;
+    EXPECT_FALSE(quickMemoryFromState(IcomModel::IC9700, s, "FM", "FM")) << "no mode reported yet";
+    s.modeXactive = 0x05, s.filterXactive = 1, s.dataActive = 1;
+    s.splitStatus = 3, s.dupOffset = 600.0;
+    s.ritIsOn = true, s.xitIsOn = true, s.ritOffset = -0.12;
+    const auto m = quickMemoryFromState(IcomModel::IC9700, s, "FM", "USB");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->modeA, QStringLiteral("FM-D"));
+    EXPECT_EQ(m->duplexFrequency, -600.0);
+    EXPECT_EQ(m->offset, -120);
+    EXPECT_FALSE(m->xitIsOn) << "the IC-9700 has no XIT";
+    EXPECT_FALSE(m->splitIsOn);
+    EXPECT_EQ(m->qrgVfoB, 0.0) << "the other VFO only with split";
+
+    struct Case {
+        IcomModel model;
+        double duplex;
+        bool split;
+        const char *column;
+        const char *text;
+    };
+    for (const Case &c : QList<Case>{{IcomModel::IC9700, 0.0, false, "offset", "Simplex"},
+                                     {IcomModel::IC9700, 600.0, false, "offset", "+0.600 MHz"},
+                                     {IcomModel::IC9700, -7600.0, false, "offset", "-7.600 MHz"},
+                                     {IcomModel::IC9700, 600.0, true, "offset", "Split"},
+                                     {IcomModel::IC9700, 0.0, false, "vfoA", "145,500.000"},
+                                     {IcomModel::IC7300, 0.0, false, "vfoB", ""},
+                                     {IcomModel::IC7300, 0.0, true, "vfoB", "145,600.000"},
+                                     {IcomModel::IC7300, 0.0, false, "offset", ""}}) {
+        SCOPED_TRACE(c.text);
+        TrxMemoryIcom q = *m;
+        q.duplexFrequency = c.duplex;
+        q.splitIsOn = c.split;
+        q.qrgVfoB = 145600.0;
+        EXPECT_EQ(quickMemoryCell(c.model, q, QString::fromLatin1(c.column)), QString::fromLatin1(c.text));
+    }
+}
+
+} // namespace
+} // namespace tvk::rig::memories
