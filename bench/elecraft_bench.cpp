@@ -6,6 +6,8 @@
 // stream, the per-packet work of a window, and the four streams at the radio's
 // rate into open windows (processor share, longest main-thread stall, memory
 // per window).
+#include <benchmark/benchmark.h>
+
 #include "BenchWidgetMain.h"
 #include "rig/elecraft/K4Engine.h"
 
@@ -205,5 +207,8 @@ BENCHMARK(BM_K4PanadapterFourStreams)->Arg(10)->Iterations(1)->Unit(benchmark::k
 int main(int argc, char **argv)
 {
     tvk::bench::WidgetBenchEnvironment environment(argc, argv);
-    return tvk::bench::runBenchmarks(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -3,10 +3,13 @@
 // scheduler against its pacing (the 101-channel read on the run clock), the
 // band-stack and edge sets saved and loaded with their gate, D-STAR reports
 // into the monitor's full lists, the IC-9700's band and satellite memory sets
-// saved and loaded, and its satellite write run built.
+// saved and loaded, and its satellite write run built; the IC-705: 100 CSV
+// rows imported and a group of 100 saved and loaded.
 #include "BenchMain.h"
 #include "rig/core/Scheduler.h"
 #include "rig/icom/IcomDstar.h"
+#include "rig/memories/Ic705MemoryBook.h"
+#include "rig/memories/Ic705MemoryCsv.h"
 #include "rig/memories/Icom9700MemoryRuns.h"
 #include "rig/memories/IcomBandStacks.h"
 #include "rig/memories/IcomMemoryCodec.h"
@@ -64,6 +67,50 @@ void BM_SetSaveAndLoad(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SetSaveAndLoad)->Unit(benchmark::kMillisecond);
+
+// The IC-705's CSV import: a header and 100 full channel lines.
+void BM_Ic705Csv100Rows(benchmark::State &state)
+{
+    QStringList lines;
+    QStringList head{QStringLiteral("Group No"), QStringLiteral("Group Name")};
+    for (int i = 2; i < ic705::kCsvFields; ++i)
+        head << QStringLiteral("Field %1").arg(i);
+    lines << head.join(u';');
+    for (int c = 0; c < 100; ++c)
+        lines << QStringLiteral("1;Local;%1;RPT %1;SEL1;145,%2;DUP-;0.6;FM;OFF;1;TONE;88.5Hz;88.5Hz;023;BOTH N;OFF;0;"
+                                "CQCQCQ;DB0ABC B;DB0ABC G;ON;439,%2;DUP+;7.6;DV;ON;2;TSQL;123.0Hz;123.0Hz;754;TN-RR;"
+                                "DSQL;12;CQCQCQ;DB0XYZ B;DB0XYZ G")
+                     .arg(c)
+                     .arg(c * 125, 4, 10, QLatin1Char('0'));
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    for (auto _ : state) {
+        QList<Memory9k7> list(100);
+        const ic705::CsvImport r = ic705::importCsv(text, list);
+        if (r.rows != 100)
+            state.SkipWithError("rows");
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_Ic705Csv100Rows)->Unit(benchmark::kMillisecond);
+
+// The largest IC-705 list (a group of 100 channels) saved and loaded.
+void BM_Ic705GroupSaveAndLoad(benchmark::State &state)
+{
+    ic705::Ic705MemoryBook book;
+    for (Memory9k7 &m : book.groupList()) {
+        m.isClear = false;
+        m.split = true;
+        m.frequencyA = 145000.0 + m.channel;
+        m.name = QStringLiteral("MEM%1").arg(m.channel);
+        m.csUR1 = QStringLiteral("CQCQCQ");
+    }
+    for (auto _ : state) {
+        const QByteArray data = ic705::memoryListData(book.groupList());
+        auto back = ic705::memoryListFromData(data, ic705::kChannels);
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_Ic705GroupSaveAndLoad)->Unit(benchmark::kMillisecond);
 
 QList<Memory9k7> band9700(int n, qint64 band)
 {

@@ -2,6 +2,7 @@
 // every model's readers take them; what they accept stays in its range.
 #include <cstdint>
 
+#include "rig/memories/Ic705MemoryCodec.h"
 #include "rig/memories/IcomMemoryCodec.h"
 
 namespace {
@@ -35,6 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         memFuzzCheck(r->reg >= 1 && r->reg <= 3);
     if (const auto r = stackPickFromReply7300(packet))
         memFuzzCheck(r->reg >= 1 && r->reg <= 3);
+    if (const auto m = ic705::memoryFromReply(packet))
+        memFuzzCheck(m->group >= 0 && m->group <= 9999 && m->name.size() <= 16 && m->csUR1.size() <= 8);
+    if (const auto r = ic705::registerFromReply(packet))
+        memFuzzCheck(r->band >= 1 && r->band <= ic705::kBands && r->reg >= 1 && r->reg <= 3);
+    if (const auto e = ic705::edgeFromReply(packet))
+        memFuzzCheck(e->range >= 1 && e->range <= ic705::kEdgeRanges && e->edge >= 1 && e->edge <= 4);
     for (IcomModel model : {IcomModel::IC9700, IcomModel::IC7610, IcomModel::IC7300}) {
         if (const auto e = edgeFromReply(model, packet)) {
             memFuzzCheck(e->range >= 1 && e->range <= edgeRangeCount(model) && e->edge >= 1 && e->edge <= 4);

@@ -1,5 +1,6 @@
 // Memory-set files of the IC-7300 and IC-7610 managers, of the IC-9700's
-// band and satellite editors, and the band-stack and scope-edge sets: any
+// band and satellite editors, the IC-705's group, call-channel, register and
+// edge lists, and the band-stack and scope-edge sets: any
 // bytes, as a file chosen in the open panel would give them. A loaded
 // IC-9700 memory set must also be writable as frames.
 #include <cstddef>
@@ -7,6 +8,7 @@
 
 #include <QByteArray>
 
+#include "rig/memories/Ic705MemoryBook.h"
 #include "rig/memories/Icom9700MemoryRuns.h"
 #include "rig/memories/IcomBandStacks.h"
 #include "rig/memories/IcomMemoryCodec.h"
@@ -22,6 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)memorySetData(*l);
     if (auto l = memorySetFromData(bytes, radio7610))
         (void)memorySetData(*l);
+    // The IC-705's group, call-channel, register and edge lists.
+    for (int count : {100, 4})
+        if (auto l = ic705::memoryListFromData(bytes, count); l && l->size() != count)
+            __builtin_trap();
+    if (auto l = ic705::registerListFromData(bytes); l && l->size() != ic705::kRegisters)
+        __builtin_trap();
+    if (auto l = ic705::edgeListFromData(bytes)) {
+        for (const ScopeFixedEdges &e : *l)
+            if (e.frequencyArray.size() != 8)
+                __builtin_trap();
+        (void)ic705::edgeListData(*l);
+    }
     for (int band = 0; band <= 3; ++band) {
         if (auto l = memorySet9700FromData(bytes, band)) {
             if (l->size() != (band ? 107 : 99))

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "platform/KeyedArchiveLists.h"
+#include "rig/memories/ArchivedRecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,26 +67,6 @@ QByteArray hfSetData(const QList<QList<R>> &registers)
     for (const QList<R> &l : registers)
         lists.push_back(setRoots(l));
     return platform::archivedDataWithLists(lists);
-}
-
-// Exactly `count` records of class T, or nothing.
-template <class T>
-std::optional<QList<T>> exactRecords(const platform::ArchiveDecoder &list, int count)
-{
-    bool ok = false;
-    const std::vector<platform::ArchiveDecoder> entries = list.listEntries({T::archiveClass()}, &ok);
-    if (!ok || int(entries.size()) != count)
-        return std::nullopt;
-    QList<T> out;
-    for (const platform::ArchiveDecoder &d : entries) {
-        if (d.className() != T::archiveClass())
-            return std::nullopt;
-        std::optional<T> t = T::initWithCoder(d);
-        if (!t)
-            return std::nullopt;
-        out.append(std::move(*t));
-    }
-    return out;
 }
 
 template <class R>

@@ -1,5 +1,6 @@
 #include "rig/memories/IcomMemoryStore.h"
 
+#include "rig/memories/Ic705MemoryCodec.h"
 #include "rig/memories/IcomBandStacks.h"
 
 #include <type_traits>
@@ -55,7 +56,8 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
         return;
     const quint8 sub = quint8(packet[1]);
     if (sub == 0x01 && m_bandSwitchPending) {
-        if (const auto c = stackChoiceFromReply(m_model, packet)) {
+        if (const auto c = m_model == IcomModel::IC705 ? ic705::stackChoiceFromReply(packet)
+                                                       : stackChoiceFromReply(m_model, packet)) {
             m_offered.append(*c);
             if (c->reg == 3) {
                 m_bandSwitchPending = false;

@@ -3,38 +3,14 @@
 // until the last has ended, and the answers are counted.
 #include <gtest/gtest.h>
 
+#include "rig/core/RecordingSendQueue.h"
 #include "rig/core/Scheduler.h"
 #include "rig/memories/IcomRunScheduler.h"
 
 namespace tvk::rig::memories {
 namespace {
 
-class RecordingQueue : public IcomSendQueue {
-public:
-    explicit RecordingQueue(ManualScheduler &clock) : m_clock(clock) {}
-    void addDataToSend(const QByteArray &f) override { sent.push_back({m_clock.nowMs(), f, holds > 0}); }
-    void addDataToSendNow(const QByteArray &f) override { addDataToSend(f); }
-    void breakPoll_2(bool on) override { flag = on; }
-    bool isPollBroken() const override { return flag || holds > 0; }
-    void holdPoll() override { ++holds; }
-    void releasePoll() override { holds = std::max(0, holds - 1); }
-    void setSendTickMs(int ms) override { ticks.push_back({m_clock.nowMs(), ms}); }
-    std::vector<std::pair<qint64, int>> ticks;
-    void sendDataToTrx() override {}
-    quint8 icomAddress() const override { return 0x94; }
-
-    struct Sent {
-        qint64 at;
-        QByteArray frame;
-        bool pollHeld;
-    };
-    std::vector<Sent> sent;
-    bool flag = false;
-    int holds = 0;
-
-private:
-    ManualScheduler &m_clock;
-};
+using RecordingQueue = rigtest::RecordingSendQueue;
 
 QByteArray readFrame(int channel)
 {

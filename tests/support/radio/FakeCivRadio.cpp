@@ -323,7 +323,7 @@ bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
     case 0x1A:
         if (sub(0) == 0x00 || sub(0) == 0x01 || sub(0) == 0x07) {
             if (sub(0) == 0x00)
-                storeOrAnswer(c, memoryStore, full == Full::IC9700 ? 3 : 2, rest);
+                storeOrAnswer(c, memoryStore, full == Full::IC9700 ? 3 : full == Full::IC705 ? 4 : 2, rest);
             else
                 storeOrAnswer(c, sub(0) == 0x01 ? bandStackStore : satMemoryStore, 2, rest);
             return true;

@@ -38,6 +38,7 @@
 #include "rig/icom/ui/IcomPopover.h"
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
 #include "rig/icom/ui/LongClickButton.h"
+#include "rig/memories/Ic705MemoryCodec.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/IcomBandStackEditors.h"
@@ -1126,6 +1127,14 @@ void IcomFullControllerWindow::pickRegister(int index)
     if (!m_engine || index < 0 || index >= offered.size())
         return;
     const memories::IcomStackChoice &c = offered[index];
+    if (m_model == IcomModel::IC705) {
+        // All at the tail, in the order the radio must take them, then read back.
+        for (const QByteArray &f : memories::ic705::stackPickFrames(m_engine->icomAddress(), c,
+                                                                     m_engine->profile().selectedVfoBy25))
+            m_engine->addDataToSend(f);
+        m_engine->askModeAndQrg();
+        return;
+    }
     if (m_model == IcomModel::IC7610 && m_engine->state().subIsSelected)
         m_engine->setVfoB(c.frequency);
     else

@@ -17,6 +17,8 @@
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/LongClickButton.h"
 #include "rig/memories/IcomMemoryStore.h"
+#include "rig/memories/IcomRunScheduler.h"
+#include "rig/memories/ui/Ic705MemoryDesk.h"
 #include "rig/memories/ui/Icom9700MemoryEditor.h"
 #include "rig/memories/ui/Icom9700MemorySelector.h"
 #include "rig/memories/ui/IcomQuickMemoryPanel.h"
@@ -29,6 +31,13 @@ const QList<std::pair<QString, int>> kWinHfBands = {
     {QStringLiteral("160"), 1}, {QStringLiteral("80"), 2}, {QStringLiteral("40"), 3},  {QStringLiteral("30"), 4},
     {QStringLiteral("20"), 5},  {QStringLiteral("17"), 6}, {QStringLiteral("15"), 7},  {QStringLiteral("12"), 8},
     {QStringLiteral("10"), 9},  {QStringLiteral("6"), 10}, {QStringLiteral("GEN"), 11},
+};
+
+const QList<std::pair<QString, int>> kWin705Bands = {
+    {QStringLiteral("160"), 1}, {QStringLiteral("80"), 2},  {QStringLiteral("40"), 3},   {QStringLiteral("30"), 4},
+    {QStringLiteral("20"), 5},  {QStringLiteral("17"), 6},  {QStringLiteral("15"), 7},   {QStringLiteral("12"), 8},
+    {QStringLiteral("10"), 9},  {QStringLiteral("6"), 10},  {QStringLiteral("WFM"), 11}, {QStringLiteral("AIR"), 12},
+    {QStringLiteral("2"), 13},  {QStringLiteral("70"), 14}, {QStringLiteral("GEN"), 15},
 };
 
 const QList<std::pair<QString, int>> kWinHfModes = {
@@ -265,9 +274,8 @@ WinIC705_Full_Controller::WinIC705_Full_Controller(IcomEngine &engine, QWidget *
 
 void WinIC705_Full_Controller::addModelControls()
 {
-    // Band switching and the band-stack pick need the IC-705's band and
-    // memory-group tables: shown, not yet active.
-    addBandButtons(addSection(QStringLiteral("Band"), tr("Band"), 1, 0, 1, 3), 0, kWinHfBands, false);
+    // A band button offers the band's three stacking registers.
+    addBandButtons(addSection(QStringLiteral("Band"), tr("Band"), 1, 0, 1, 3), 0, kWin705Bands, true, 8);
 
     QList<std::pair<QString, int>> modes = kWinHfModes;
     modes << std::pair{QStringLiteral("DV"), 0x17};
@@ -374,6 +382,12 @@ void WinIC705_Full_Controller::addModelControls()
     addDvMonitorButton(settings, 3, 1);
     addWeatherPort(settings, 4, 0);
 
+    if (runs()) {
+        m_desk = new memories::ic705::Ic705MemoryDesk(*engine(), *runs(), engine()->runClock(), this);
+        m_desk->addPanel(addSection(QStringLiteral("Memories"), tr("Memories"), kSectionRowLevel + 2, 0, 1, 3), 0);
+        m_desk->onRegisterRead = [this] { store().setBandSwitchPending(false); };
+    }
+
     // Scope sweep speed and the reference switches.
     QGridLayout *scope = sectionGrid(QStringLiteral("Scope"));
     const char *speeds[] = {"buttonScopeFast", "buttonScopeMid", "buttonScopeSlow"};
@@ -383,6 +397,24 @@ void WinIC705_Full_Controller::addModelControls()
     addOptionBoxes(scope, 3, 0,
                    {{"checkAutoReference", "IC705_SetReference", tr("Reference by band")},
                     {"checkAutoReferenceSet", "IC705_AutoReference", tr("Auto reference")}});
+}
+
+void WinIC705_Full_Controller::gotMemory(const QByteArray &packet)
+{
+    // The band switch takes the registers it asked for.
+    const bool forBandSwitch = packet.size() >= 2 && quint8(packet[1]) == 0x01 && store().bandSwitchPending();
+    IcomFullControllerWindow::gotMemory(packet);
+    // The store keeps no IC-705 channels: a channel reply the desk took is
+    // the run's answer.
+    if (m_desk && !forBandSwitch && m_desk->gotMemory(packet) && runs())
+        runs()->noteReply(packet);
+}
+
+void WinIC705_Full_Controller::gotEdges(const QByteArray &packet)
+{
+    IcomFullControllerWindow::gotEdges(packet);
+    if (m_desk)
+        m_desk->gotEdges(packet);
 }
 
 WinIC7300_Full_Controller::WinIC7300_Full_Controller(IcomEngine &engine, QWidget *parent)

@@ -11,6 +11,10 @@ class Icom9700MemoryEditor;
 class Icom9700MemorySelector;
 }
 
+namespace tvk::rig::memories::ic705 {
+class Ic705MemoryDesk;
+}
+
 namespace tvk::rig::icom::ui {
 
 class WinIC9700_Full_Controller : public IcomFullControllerWindow {
@@ -44,9 +48,16 @@ class WinIC705_Full_Controller : public IcomFullControllerWindow {
     Q_OBJECT
 public:
     explicit WinIC705_Full_Controller(IcomEngine &engine, QWidget *parent = nullptr);
+    // Memory groups, band stacks and fixed edges of the radio.
+    memories::ic705::Ic705MemoryDesk *memoryDesk() const { return m_desk; }
+    void gotMemory(const QByteArray &packet) override;
+    void gotEdges(const QByteArray &packet) override;
 
 protected:
     void addModelControls() override;
+
+private:
+    memories::ic705::Ic705MemoryDesk *m_desk = nullptr;
 };
 
 class WinIC7300_Full_Controller : public IcomFullControllerWindow {

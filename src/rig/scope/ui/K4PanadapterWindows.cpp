@@ -29,9 +29,13 @@ K4PanadapterWindows::~K4PanadapterWindows()
 {
     if (m_client)
         m_client->setDelegate(nullptr);
+    // Taken down with the application object, widgets can no longer be
+    // deleted; the process is ending then.
+    const bool appStands = QCoreApplication::instance() != nullptr;
     for (int i = 0; i < 4; ++i) {
         route(i, nullptr);
-        delete m_windows[size_t(i)].data();
+        if (appStands)
+            delete m_windows[size_t(i)].data();
     }
 }
 

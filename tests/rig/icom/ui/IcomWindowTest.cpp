@@ -60,7 +60,7 @@ struct WindowModelCase {
 const WindowModelCase kWindowCases[] = {
     {"IC-9700-Ctrl", FakeCivRadio::Full::IC9700, "WinIC9700_Full_Controller", 145500.0, "RF power", 2, "1A 01 02 01"},
     {"IC-7610-Ctrl", FakeCivRadio::Full::IC7610, "WinIC7610_Full_Controller", 7030.5, "RF power", 5, "1A 01 05 01"},
-    {"IC-705-Ctrl", FakeCivRadio::Full::IC705, "WinIC705_Full_Controller", 7030.5, "RF power", 0, nullptr},
+    {"IC-705-Ctrl", FakeCivRadio::Full::IC705, "WinIC705_Full_Controller", 7030.5, "RF power", 13, "1A 01 13 01"},
     {"IC-7300-Ctrl", FakeCivRadio::Full::IC7300, "WinIC7300_Full_Controller", 7030.5, "RF power", 5, "1A 01 05 01"},
 };
 
@@ -262,7 +262,7 @@ TEST_F(IcomWindowTest, everySectionPopsOutAloneAndComesHome)
     const WindowSectionsCase cases[] = {
         {0, common + QStringList{"Mems", "QuickMem"}, 9, true},
         {1, common + QStringList{"Band", "Mems", "Memories"}, 10, true},
-        {2, common + QStringList{"Band", "Tone"}, 10, false},
+        {2, common + QStringList{"Band", "Tone", "Memories"}, 10, false},
         {3, common + QStringList{"Band", "Memories"}, 9, false},
     };
     for (const WindowSectionsCase &c : cases) {
