@@ -53,6 +53,26 @@ void BM_AmplitudeBuilder(benchmark::State &state)
 }
 BENCHMARK(BM_AmplitudeBuilder);
 
+// The trace's image (background, both areas, both outlines) of a 690-point
+// sweep at the spectrum's width × 250: made once per sweep on the trace's queue.
+void BM_TraceImage(benchmark::State &state)
+{
+    const int width = int(state.range(0));
+    AmplitudeBuilder b;
+    const AmplitudeSnapshot snap{1, 0, 80, 100, double(width), 250};
+    AmplitudePaths paths;
+    b.addSweep(benchSweep(690, 1), snap, paths);
+    b.addSweep(benchSweep(690, 2), snap, paths);
+    QImage image(width, 250, QImage::Format_RGB32);
+    const tvk::rig::scope::ui::AmplitudeColors colors{0xFF14141C, 0xFF6666B3, 0xFF808080, 0xFFFFFFFF, 0xFFCCCCCC};
+    for (auto _ : state) {
+        tvk::rig::scope::ui::ViewAmplitude::paintFills(image, paths, colors);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());  // images
+}
+BENCHMARK(BM_TraceImage)->Arg(900)->Arg(1920);
+
 void BM_WaveformAssembly(benchmark::State &state)
 {
     QList<QByteArray> frames;

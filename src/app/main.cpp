@@ -2,6 +2,7 @@
 #include "app/AreaWiring.h"
 #include "app/Documents.h"
 #include "app/SingleInstance.h"
+#include "app/StallMeter.h"
 #include "app/scripting/ScriptingService.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMainScripting.h"
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
     }
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &tvk::app::AppDelegate::applicationWillTerminate);
     delegate.openDocuments(documents, QDir::currentPath());
+    tvk::app::startStallMeterIfAsked(&app);
     const int rc = app.exec();
     scripting.reset();  // before the window it talks to
     scriptable.reset();

@@ -2,16 +2,25 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSerialPortInfo>
+
+#include "platform/Queues.h"
 
 namespace tvk::platform {
 
-SerialPortManager::SerialPortManager(QObject *parent) : QObject(parent)
+SerialPortManager::SerialPortManager(QObject *parent)
+    : QObject(parent), m_queue(std::make_shared<SerialQueue>(QStringLiteral("serialPortScan")))
 {
     m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, this, &SerialPortManager::poll);
+    connect(&m_timer, &QTimer::timeout, this, &SerialPortManager::pollInBackground);
     m_known = scan();
     m_timer.start();
+}
+
+SerialPortManager::~SerialPortManager()
+{
+    retireQueue(m_queue);
 }
 
 SerialPortManager &SerialPortManager::shared()
@@ -44,15 +53,42 @@ void SerialPortManager::unwatchPath(const QString &path)
 
 QSet<QString> SerialPortManager::scan() const
 {
+    return scan(m_watched.keys());
+}
+
+QSet<QString> SerialPortManager::scan(const QStringList &watched)
+{
     QSet<QString> names;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
         names.insert(info.portName());
         names.insert(info.systemLocation());
     }
-    for (auto it = m_watched.cbegin(); it != m_watched.cend(); ++it)
-        if (QFileInfo::exists(it.key()))
-            names.insert(it.key());
+    for (const QString &path : watched)
+        if (QFileInfo::exists(path))
+            names.insert(path);
     return names;
+}
+
+void SerialPortManager::pollInBackground()
+{
+    if (m_scanning)
+        return;
+    m_scanning = true;
+    const QStringList watched = m_watched.keys();
+    QPointer<SerialPortManager> self(this);
+    m_queue->async([self, watched] {
+        QSet<QString> now = scan(watched);
+        runOnMain([self, watched, now]() mutable {
+            if (!self)
+                return;
+            self->m_scanning = false;
+            // A path watched since the scan began keeps what watchPath found.
+            for (auto it = self->m_watched.cbegin(); it != self->m_watched.cend(); ++it)
+                if (!watched.contains(it.key()) && self->m_known.contains(it.key()))
+                    now.insert(it.key());
+            self->compare(now);
+        });
+    });
 }
 
 bool SerialPortManager::isAvailable(const QString &nameOrPath) const
@@ -90,7 +126,11 @@ void SerialPortManager::setPollInterval(int ms) { m_timer.setInterval(ms); }
 
 void SerialPortManager::poll()
 {
-    const QSet<QString> now = scan();
+    compare(scan());
+}
+
+void SerialPortManager::compare(const QSet<QString> &now)
+{
     QStringList added, removed;
     for (const QString &n : now)
         if (!m_known.contains(n))

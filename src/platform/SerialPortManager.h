@@ -2,14 +2,19 @@
 // The serial ports the system has, watched for attach and detach: the ports
 // QSerialPortInfo lists (by name and by path) plus configured paths that the
 // list cannot show (links under /dev/serial/by-id, pseudo-terminal links).
-// Polled once a second while anyone listens; poll() runs one round at once.
+// Polled once a second while anyone listens, the system list read off the
+// main thread (it takes tens of milliseconds); poll() runs one round at once.
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
+
 namespace tvk::platform {
+
+class SerialQueue;
 
 struct SerialPortDescription {
     QString name;            // "ttyUSB0"
@@ -22,6 +27,7 @@ class SerialPortManager : public QObject {
     Q_OBJECT
 public:
     explicit SerialPortManager(QObject *parent = nullptr);
+    ~SerialPortManager() override;
     // One manager for the whole program, created on first use (main thread).
     static SerialPortManager &shared();
 
@@ -43,8 +49,13 @@ signals:
 
 private:
     QSet<QString> scan() const;
+    static QSet<QString> scan(const QStringList &watched);
+    void pollInBackground();
+    void compare(const QSet<QString> &now);
 
     QTimer m_timer;
+    std::shared_ptr<SerialQueue> m_queue;
+    bool m_scanning = false;
     QSet<QString> m_known;
     QHash<QString, int> m_watched;  // path → number of watchers
 };

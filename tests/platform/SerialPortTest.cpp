@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "platform/SerialPort.h"
@@ -81,6 +82,33 @@ TEST(SerialPortManagerTest, signalsLinksThatAppearAndDisappear)
     }
     manager.poll();
     ASSERT_EQ(removed.count(), 1);
+    EXPECT_TRUE(removed.at(0).at(0).toStringList().contains(link));
+}
+
+TEST(SerialPortManagerTest, timedRoundsReadTheSystemListOffTheMainThread)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("by-id-keyer");
+    SerialPortManager manager;
+    manager.setPollInterval(20);
+    manager.watchPath(link);
+    QSignalSpy added(&manager, &SerialPortManager::portsAdded);
+    QSignalSpy removed(&manager, &SerialPortManager::portsRemoved);
+    {
+        PtyPair pty;
+        ASSERT_TRUE(pty.linkAs(link));
+        ASSERT_TRUE(added.wait(3000));
+        EXPECT_TRUE(added.at(0).at(0).toStringList().contains(link));
+        // A path watched while rounds run is not reported as gone.
+        const QString other = dir.filePath("by-id-radio");
+        PtyPair second;
+        ASSERT_TRUE(second.linkAs(other));
+        manager.watchPath(other);
+        QTest::qWait(150);
+        EXPECT_EQ(removed.count(), 0);
+        EXPECT_TRUE(manager.isAvailable(other));
+    }
+    ASSERT_TRUE(removed.wait(3000));
     EXPECT_TRUE(removed.at(0).at(0).toStringList().contains(link));
 }
 

@@ -794,6 +794,8 @@ void IcomEngine::decodeScope(const QByteArray &p)
                 m_state.scopeSpanKHz = 2.0 * *half;
                 setAutoReference();
             }
+            else if (half && at(2) == 0x01)
+                m_state.scopeSpanSubKHz = 2.0 * *half;
         }
         break;
     case 0x16:

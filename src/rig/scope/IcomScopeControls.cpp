@@ -68,7 +68,42 @@ void IcomScopeControls::reference(int scope, double sliderValue)
 
 QByteArray IcomScopeControls::scrollBody(int scope, int storedMode, bool ticked)
 {
-    return body({0x27, 0x14, scope, ticked ? storedMode + 2 : storedMode - 2});
+    // A box out of step with the reported mode would ask for a mode the radio does not have.
+    const int mode = ticked ? storedMode + 2 : storedMode - 2;
+    if (mode < 0 || mode > 3)
+        return {};
+    return body({0x27, 0x14, scope, mode});
+}
+
+void IcomScopeControls::scroll(int scope, int storedMode, bool ticked)
+{
+    const QByteArray b = scrollBody(scope, storedMode, ticked);
+    if (!b.isEmpty())
+        sendNow(b);
+}
+
+QByteArray IcomScopeControls::scopeDisplayBody(bool isOn)
+{
+    return body({0x27, 0x10, isOn ? 0x00 : 0x01});
+}
+
+QByteArray IcomScopeControls::dualScopeBody(bool isOn)
+{
+    return body({0x27, 0x13, isOn ? 0x00 : 0x01});
+}
+
+QByteArray IcomScopeControls::scopeModeBody(int scope, int mode)
+{
+    return body({0x27, 0x14, scope, mode});
+}
+
+std::optional<double> IcomScopeControls::dynamicShiftTarget(int scopeMode, double start, double end, double width,
+                                                            int tag)
+{
+    if (scopeMode != 2)
+        return std::nullopt;
+    const double d = width / 5.0;
+    return (start + end) / 2.0 + (tag == 2 ? -d : d);
 }
 
 QByteArray IcomScopeControls::speedBody(int scope, int tag)
@@ -120,6 +155,28 @@ void IcomScopeControls::send(const QByteArray &b)
 void IcomScopeControls::sendNow(const QByteArray &b)
 {
     m_queue.addDataToSendNow(framed(b));
+}
+
+QString passbandWidthText(ScopeRadio radio, double realWidthKhz)
+{
+    if (radio == ScopeRadio::IC7610)
+        return QStringLiteral("Width: %1 Hz").arg(qint64(std::max(0.0, std::trunc(realWidthKhz * 1000.0))));
+    const qint64 w = std::max<qint64>(0, qint64(roundHalfAway(realWidthKhz * 1000.0)));
+    if (w <= 999)
+        return QStringLiteral("Width: %1 Hz").arg(w);
+    return QStringLiteral("Width: %1 kHz").arg(double(w) / 1000.0, 0, 'f', 1);
+}
+
+QString passbandShiftText(double shiftKhz, double filterWidthKhz, double realWidthKhz, const QString &mode)
+{
+    double s = std::trunc(shiftKhz * 1000.0);
+    if (mode.startsWith(QLatin1String("CW")) && std::trunc(realWidthKhz * 1000.0) >= 601)
+        s = std::trunc(s - (filterWidthKhz * 1000.0 - 600.0) / 2.0);
+    if (s >= 1)
+        return QStringLiteral("Shift: +%1 Hz").arg(qint64(s));
+    if (s < 0)
+        return QStringLiteral("Shift: %1 Hz").arg(qint64(s));
+    return {};
 }
 
 std::optional<double> wheelTarget(double f, double n, double stepKhz, bool thirds)

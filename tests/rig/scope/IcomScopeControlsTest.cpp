@@ -43,6 +43,12 @@ TEST(IcomScopeControls, framesOfTheControls)
         {"scroll ticked", IcomScopeControls::scrollBody(0, 0, true), hex("27140002")},
         {"scroll cleared", IcomScopeControls::scrollBody(1, 3, false), hex("27140101")},
         {"speed", IcomScopeControls::speedBody(0, 2), hex("271A0002")},
+        {"scroll ticked while already scrolling: nothing", IcomScopeControls::scrollBody(0, 2, true), QByteArray()},
+        {"scroll cleared before any mode report: nothing", IcomScopeControls::scrollBody(0, 0, false), QByteArray()},
+        {"radio scope off when on", IcomScopeControls::scopeDisplayBody(true), hex("271000")},
+        {"radio scope on when off", IcomScopeControls::scopeDisplayBody(false), hex("271001")},
+        {"dual scope on", IcomScopeControls::dualScopeBody(false), hex("271301")},
+        {"sub scope to centre mode", IcomScopeControls::scopeModeBody(1, 0), hex("27140100")},
         {"grid IC-9700", c9700.gridBody(5), hex("1A05020004")},
         {"grid IC-7610", c7610.gridBody(1.5), hex("1A05017801")},
         {"grid IC-7300", c7300.gridBody(3), hex("1A05011002")},
@@ -105,4 +111,67 @@ TEST(IcomScopeControls, wheelSteps)
         ASSERT_NEAR(next - f, 0.1, 1e-6) << f;
         f = next;
     }
+}
+
+TEST(IcomScopeControls, scrollOutOfStepWithTheRadioSendsNothing)
+{
+    RecordingQueue q;
+    IcomScopeControls c(ScopeRadio::IC7300, q);
+    c.scroll(0, 0, false);
+    EXPECT_TRUE(q.head.empty());
+    c.scroll(0, 1, true);
+    ASSERT_EQ(q.head.size(), 1u);
+    EXPECT_EQ(q.head[0], hex("FEFEA2E027140003FD")) << "at the head of the queue";
+}
+
+TEST(IcomScopeControls, dynamicShiftTargets)
+{
+    struct Case {
+        const char *name;
+        int mode;
+        double start, end, width;
+        int tag;
+        std::optional<double> target;
+    } cases[] = {
+        {"down a fifth", 2, 14000, 14050, 50, 2, 14015},
+        {"up a fifth", 2, 14000, 14050, 50, 3, 14035},
+        {"IC-705: a fifth of its span width", 2, 7000, 7100, 50, 3, 7060},
+        {"centre mode: nothing", 0, 14000, 14050, 50, 2, std::nullopt},
+        {"fixed edges with scroll: nothing", 3, 14000, 14050, 50, 2, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IcomScopeControls::dynamicShiftTarget(c.mode, c.start, c.end, c.width, c.tag), c.target) << c.name;
+}
+
+TEST(IcomScopeControls, passbandTexts)
+{
+    struct Case {
+        const char *name;
+        ScopeRadio radio;
+        double real;
+        const char *text;
+    } widths[] = {
+        {"IC-9700 below a kilohertz", ScopeRadio::IC9700, 0.4996, "Width: 500 Hz"},
+        {"IC-9700 999 Hz", ScopeRadio::IC9700, 0.999, "Width: 999 Hz"},
+        {"IC-9700 rounds up into kHz", ScopeRadio::IC9700, 0.9996, "Width: 1.0 kHz"},
+        {"IC-7300 2.4 kHz", ScopeRadio::IC7300, 2.4, "Width: 2.4 kHz"},
+        {"IC-7610 always whole Hz, truncated", ScopeRadio::IC7610, 2.4009, "Width: 2400 Hz"},
+        {"no width", ScopeRadio::IC7300, 0.00001, "Width: 0 Hz"},
+    };
+    for (const Case &c : widths)
+        EXPECT_EQ(passbandWidthText(c.radio, c.real), QString::fromLatin1(c.text)) << c.name;
+    struct ShiftCase {
+        const char *name;
+        double shift, filter, real;
+        const char *mode, *text;
+    } shifts[] = {
+        {"CW 1200 Hz, PBT centred: the pitch taken out", 0, 1.2, 1.2, "CW", "Shift: -300 Hz"},
+        {"CW-R narrow filter: no correction", 0.1, 0.5, 0.5, "CW-R", "Shift: +100 Hz"},
+        {"USB up", 0.25, 2.4, 2.0, "USB", "Shift: +250 Hz"},
+        {"LSB down, truncated", -0.1509, 2.4, 2.0, "LSB", "Shift: -150 Hz"},
+        {"nothing", 0, 2.4, 2.4, "USB", ""},
+    };
+    for (const ShiftCase &c : shifts)
+        EXPECT_EQ(passbandShiftText(c.shift, c.filter, c.real, QString::fromLatin1(c.mode)), QString::fromLatin1(c.text))
+            << c.name;
 }

@@ -1,8 +1,11 @@
 #include "rig/scope/ui/IcomScopeFeeder.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QTimer>
 
 #include <cmath>
@@ -10,7 +13,9 @@
 #include "platform/UserDefaults.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/IcomModes.h"
+#include "rig/icom/IcomStatus.h"
 #include "rig/icom/ui/IcomFullControllerWindow.h"
+#include "rig/icom/ui/IcomLamps.h"
 
 namespace tvk::rig::scope::ui {
 
@@ -86,6 +91,7 @@ IcomScopeFeeder::IcomScopeFeeder(icom::ui::IcomFullControllerWindow &window, Sco
     QObject::connect(e, &IcomEngine::frequencyChanged, &window, [this] { reportReceivers(); });
     QObject::connect(e, &IcomEngine::modeChanged, &window, [this] { reportReceivers(); });
     QObject::connect(e, &IcomEngine::levelsChanged, &window, [this] { reportReceivers(); });
+    QObject::connect(e, &IcomEngine::scopeChanged, &window, [this] { refreshScopeControls(); });
     QObject::connect(e, &IcomEngine::menuItemReported, &window,
                      [this](int item, const QByteArray &value) { colorReported(item, value); });
     // Scope windows open at the last close come back, and the radio's output
@@ -280,9 +286,19 @@ void IcomScopeFeeder::reportReceivers()
     const icom::IcomRadioState &s = m_engine->state();
     const QString modeMain = icom::modeNamesFor(quint8(s.modeXactive), s.dataActive != 0).label;
     const QString modeSub = icom::modeNamesFor(quint8(s.modeXinactive), s.dataInactive != 0).label;
-    const double width = filterWidthKhz(s.filterWidthIndex, modeMain);
-    const auto [real, shift] = passband(width, s.levels.value(0x07, 128), s.levels.value(0x08, 128),
-                                        modeMain == QLatin1String("AM"));
+    // The filter and PBT reports are those of the selected receiver.
+    const bool sub = (m_radio == ScopeRadio::IC7610 || m_radio == ScopeRadio::IC9700) && s.subIsSelected;
+    const QString &mode = m_radio == ScopeRadio::IC7610 && sub ? modeSub : modeMain;
+    const double width = filterWidthKhz(s.filterWidthIndex, mode);
+    auto [real, shift] = passband(width, s.levels.value(0x07, 128), s.levels.value(0x08, 128), mode == QLatin1String("AM"));
+    if (m_radio == ScopeRadio::IC705) {
+        const icom::IcomPassband p = icom::passband705(s, modeMain);
+        real = p.realBandWidthKhz;
+        shift = p.shiftKhz;
+    } else if (m_radio == ScopeRadio::IC7610) {
+        real = std::round(real * 100.0) / 100.0;
+    }
+    const bool anyWindow = m_windows[0] || m_windows[1];
     for (const auto &w : m_windows) {
         if (!w)
             continue;
@@ -293,9 +309,30 @@ void IcomScopeFeeder::reportReceivers()
         w->newRit(s.ritIsOn ? s.ritOffset : 0.0);
         w->newModeMain(modeMain);
         w->newModeSub(modeSub);
-        w->newShiftMain(shift);
-        w->newRealBandWidthKhzMain(real);
+        if (sub) {
+            w->newShiftSub(shift);
+            w->newRealBandWidthKhzSub(real);
+        } else {
+            w->newShiftMain(shift);
+            w->newRealBandWidthKhzMain(real);
+        }
     }
+    // The IC-7300's labels keep their text until its scope window exists.
+    if (m_radio == ScopeRadio::IC705 && s.filterWidthIndex >= 0) {
+        if (m_widthLabels[0])
+            m_widthLabels[0]->setText(icom::passband705(s, modeMain).label);
+    } else if (s.filterWidthIndex >= 0 && (m_radio != ScopeRadio::IC7300 || anyWindow)) {
+        writePassbandLabels(width, real, shift, mode, m_radio == ScopeRadio::IC7610 && sub);
+    }
+}
+
+void IcomScopeFeeder::writePassbandLabels(double filterWidth, double real, double shift, const QString &mode, bool sub)
+{
+    const size_t i = sub ? 1 : 0;
+    if (m_widthLabels[i])
+        m_widthLabels[i]->setText(passbandWidthText(m_radio, real));
+    if (m_shiftLabels[i])
+        m_shiftLabels[i]->setText(passbandShiftText(shift, filterWidth, real, mode));
 }
 
 void IcomScopeFeeder::frequencySet(double kHz, bool isForMain)
@@ -361,6 +398,9 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
             ++column;
             const int t = tag, sc = scope;
             QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, sc] { m_controls.span(sc, t); });
+            addLamp(b, 1 + scope, [t, sc](const icom::IcomRadioState &st) {
+                return std::abs((sc ? st.scopeSpanSubKHz : st.scopeSpanKHz) - t / 10.0) < 1e-6;
+            });
         }
     }
     // Fixed-edge pairs (tags 11 … 14) and sweep speed (0 fast … 2 slow); the
@@ -382,6 +422,11 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
                     ms = m_engine->state().scopeSubIsActive ? 1 : 0;
                 m_controls.edge(ms, 10 + e);
             });
+            const bool shown = m_radio == ScopeRadio::IC9700;
+            addLamp(b, 3 + scope, [e, scope, shown](const icom::IcomRadioState &st) {
+                const bool sub = shown ? st.scopeSubIsActive : scope == 1;
+                return (sub ? st.usedEdgePairSub : st.usedEdgePair) == e;
+            });
         }
     }
     static const char *const kSpeeds[] = {"Fast", "Mid", "Slow"};
@@ -394,8 +439,149 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
                 b->setToolTip(scope ? QObject::tr("Sub scope sweep speed") : QObject::tr("Main scope sweep speed"));
             grid->addWidget(b, next, t);
             QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, scope] { m_controls.speed(scope, t); });
+            addLamp(b, 5 + scope, [t, scope](const icom::IcomRadioState &st) { return scope == 0 && st.scopeSpeed == t; });
         }
     }
+    // Grid of the radio's own scope display.
+    auto *gridLabel = new QLabel(QObject::tr("Grid"));
+    m_gridSlider = new QSlider(Qt::Horizontal);
+    m_gridSlider->setObjectName(QStringLiteral("sliderGrid"));
+    m_gridSlider->setRange(1, 3);
+    m_gridSlider->setPageStep(1);
+    grid->addWidget(gridLabel, next, 0);
+    grid->addWidget(m_gridSlider, next++, 1, 1, 3);
+    QObject::connect(m_gridSlider, &QSlider::valueChanged, &m_owner, [this](int v) { m_controls.grid(v); });
+    // Scroll modes and the dynamic shift (only in centre mode with scroll).
+    for (int scope = 0; scope < receivers(); ++scope, ++next) {
+        const QString side = scope ? QStringLiteral("Sub") : QString();
+        auto *scroll = new QCheckBox(receivers() > 1 ? (scope ? QObject::tr("Sub scroll") : QObject::tr("Main scroll"))
+                                                     : QObject::tr("Scroll"));
+        scroll->setObjectName(QStringLiteral("checkScopeScroll%1").arg(side));
+        scroll->setProperty("tag", scope);
+        m_scrollChecks[size_t(scope)] = scroll;
+        grid->addWidget(scroll, next, 0);
+        QObject::connect(scroll, &QCheckBox::clicked, &m_owner, [this, scope](bool ticked) {
+            if (!m_engine)
+                return;
+            const icom::IcomRadioState &st = m_engine->state();
+            m_controls.scroll(scope, scope ? st.scopeModeSub : st.scopeMode, ticked);
+        });
+        for (const int tag : {2, 3}) {
+            auto *b = new QPushButton(tag == 2 ? QObject::tr("◀ Shift") : QObject::tr("Shift ▶"));
+            b->setObjectName(QStringLiteral("buttonScopeDynamicShift%1%2").arg(side).arg(tag));
+            b->setToolTip(QObject::tr("Move the scrolling scope a fifth of its span"));
+            grid->addWidget(b, next, tag - 1);
+            QObject::connect(b, &QPushButton::clicked, &m_owner, [this, scope, tag] { dynamicShift(scope, tag); });
+        }
+    }
+    // The radio's own scope display (IC-7610, IC-705) and dual scope (IC-7610).
+    // A key that toggles one setting from what the radio last reported.
+    using Setting = bool (*)(const icom::IcomRadioState &);
+    const auto toggleKey = [&](const QString &title, const QString &name, int column, int group, Setting isOn,
+                               void (IcomScopeControls::*send)(bool)) {
+        auto *b = new QPushButton(title);
+        b->setObjectName(name);
+        grid->addWidget(b, next, column, 1, 2);
+        QObject::connect(b, &QPushButton::clicked, &m_owner, [this, b, isOn, send] {
+            if (!m_engine)
+                return;
+            const bool on = isOn(m_engine->state());
+            b->setProperty("want", !on);
+            (m_controls.*send)(on);
+        });
+        addLamp(b, group, isOn, true);
+    };
+    if (m_radio == ScopeRadio::IC7610 || m_radio == ScopeRadio::IC705) {
+        toggleKey(QObject::tr("Radio scope"), QStringLiteral("buttonScopeDisplay"), 0, 7,
+                  [](const icom::IcomRadioState &st) { return st.scopeIsOn; }, &IcomScopeControls::scopeDisplay);
+        if (m_radio == ScopeRadio::IC7610)
+            toggleKey(QObject::tr("Dual scope"), QStringLiteral("buttonScopeDual"), 2, 8,
+                      [](const icom::IcomRadioState &st) { return st.scopeDualIsOn; }, &IcomScopeControls::dualScope);
+        ++next;
+    }
+    // Passband texts of the receivers.
+    for (int r = 0; r < receivers(); ++r, ++next) {
+        const QString side = receivers() > 1 ? (r ? QStringLiteral("Sub") : QStringLiteral("Main")) : QString();
+        auto *width = new QLabel;
+        width->setObjectName(QStringLiteral("labelBandWidth") + side);
+        m_widthLabels[size_t(r)] = width;
+        grid->addWidget(width, next, 0, 1, 2);
+        if (m_radio == ScopeRadio::IC7610) {
+            auto *shift = new QLabel;
+            shift->setObjectName(QStringLiteral("labelShift") + side);
+            m_shiftLabels[size_t(r)] = shift;
+            grid->addWidget(shift, next, 2, 1, 2);
+        }
+    }
+    refreshScopeControls();
+}
+
+void IcomScopeFeeder::addLamp(QPushButton *b, int group, std::function<bool(const icom::IcomRadioState &)> confirmed,
+                              bool toggle)
+{
+    icom::ui::setLamp(b, icom::ui::IcomLamp::Grey);
+    QObject::connect(b, &QPushButton::clicked, &m_owner, [b] { icom::ui::setLamp(b, icom::ui::IcomLamp::Yellow); });
+    m_lampKeys.push_back({b, group, std::move(confirmed), toggle});
+}
+
+void IcomScopeFeeder::refreshScopeControls()
+{
+    if (!m_engine)
+        return;
+    using icom::ui::IcomLamp;
+    const icom::IcomRadioState &st = m_engine->state();
+    for (int scope = 0; scope < 2; ++scope)
+        if (QCheckBox *c = m_scrollChecks[size_t(scope)])
+            c->setChecked((scope ? st.scopeModeSub : st.scopeMode) >= 2);
+    for (const LampKey &k : m_lampKeys) {
+        if (!k.button)
+            continue;
+        const bool on = k.confirmed(st);
+        if (k.toggle) {
+            // Still waiting while the radio reports what it was before the push.
+            const QVariant want = k.button->property("want");
+            if (icom::ui::lampOf(k.button) == IcomLamp::Yellow && want.isValid() && want.toBool() != on)
+                continue;
+            icom::ui::setLamp(k.button, on ? IcomLamp::Green : IcomLamp::Grey);
+            continue;
+        }
+        const bool groupConfirmed = std::any_of(m_lampKeys.begin(), m_lampKeys.end(), [&](const LampKey &o) {
+            return o.group == k.group && o.button && o.confirmed(st);
+        });
+        if (on)
+            icom::ui::setLamp(k.button, IcomLamp::Green);
+        else if (groupConfirmed || icom::ui::lampOf(k.button) != IcomLamp::Yellow)
+            icom::ui::setLamp(k.button, IcomLamp::Grey);
+    }
+}
+
+void IcomScopeFeeder::dynamicShift(int scope, int tag)
+{
+    if (!m_engine)
+        return;
+    const icom::IcomRadioState &st = m_engine->state();
+    const bool sub = m_radio == ScopeRadio::IC7610 && scope == 1;
+    const int side = sub ? 1 : 0;
+    const double a = m_assembler.startFrequency(side), b = m_assembler.endFrequency(side);
+    const double width = m_radio == ScopeRadio::IC705 ? st.scopeSpanKHz : b - a;
+    const auto target =
+        IcomScopeControls::dynamicShiftTarget(sub ? st.scopeModeSub : st.scopeMode, a, b, width, tag);
+    if (!target || !(a > 0) || !(*target >= 10.0))
+        return;
+    const double back = sub ? st.inactiveFrequency : st.activeFrequency;
+    // The radio re-centres its scroll scope there; the VFO then goes back.
+    m_controls.scopeMode(side, 0);
+    if (sub)
+        m_engine->setVfoB(*target);
+    else
+        m_engine->setVFOA(*target);
+    QTimer::singleShot(10, &m_owner, [this, side, sub, back] {
+        if (!m_engine)
+            return;
+        m_controls.scopeMode(side, 2);
+        if (back >= 10.0)
+            sub ? m_engine->setVfoB(back) : m_engine->setVFOA(back);
+    });
 }
 
 void IcomScopeFeeder::sendScopeCurrentColorToTrx(const QColor &current, const QColor &line, const QColor &maxHold)

@@ -5,7 +5,9 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "rig/core/IcomSendQueue.h"
 #include "rig/icom/ui/IcomScopeHost.h"
@@ -15,7 +17,13 @@
 
 namespace tvk::rig::icom {
 class IcomEngine;
+struct IcomRadioState;
 }
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSlider;
 
 namespace tvk::rig::scope::ui {
 
@@ -59,6 +67,20 @@ private:
     };
 
     void reportReceivers();
+    // A key that shows the radio's answer: yellow once pushed, green on the
+    // key the radio confirms, grey on the others of its group.
+    struct LampKey {
+        QPointer<QPushButton> button;
+        int group = 0;
+        std::function<bool(const icom::IcomRadioState &)> confirmed;
+        bool toggle = false;  // shows on/off of one setting
+    };
+    void addLamp(QPushButton *b, int group, std::function<bool(const icom::IcomRadioState &)> confirmed,
+                 bool toggle = false);
+    void refreshLamps();
+    void refreshScopeControls();
+    void dynamicShift(int scope, int tag);
+    void writePassbandLabels(double filterWidth, double real, double shift, const QString &mode, bool sub);
     void colorReported(int item, const QByteArray &value);
     void loadAutoRef();
     void autoReference(const ScopeSweep &s);
@@ -77,6 +99,11 @@ private:
     std::array<AutoReference7610, 2> m_auto7610{};
     AutoRefThresholds m_thresholds;
     qint64 m_lastOffMs = -1000000;
+    std::vector<LampKey> m_lampKeys;
+    std::array<QPointer<QCheckBox>, 2> m_scrollChecks{};
+    QPointer<QSlider> m_gridSlider;
+    // Width (and IC-7610 shift) of the main and the sub receiver.
+    std::array<QPointer<QLabel>, 2> m_widthLabels{}, m_shiftLabels{};
 };
 
 // Lets every full-control window make its scope feeder.

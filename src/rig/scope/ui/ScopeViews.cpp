@@ -17,6 +17,9 @@ namespace tvk::rig::scope::ui {
 
 struct ViewAmplitude::Work {
     AmplitudeBuilder builder;  // touched only on the queue
+    QImage fills[2];  // taken in turn
+    int next = 0;
+    QImage fill(const AmplitudePaths &paths, int w, int h, const AmplitudeColors &colors);
 };
 
 ViewAmplitude::ViewAmplitude(QWidget *parent)
@@ -25,7 +28,8 @@ ViewAmplitude::ViewAmplitude(QWidget *parent)
       m_work(std::make_shared<Work>()),
       m_decay(new QTimer(this))
 {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Opaque: the fill image holds the background, so nothing below is painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_decay->setInterval(100);
     connect(m_decay, &QTimer::timeout, this, [this] {
         std::shared_ptr<Work> w = m_work;
@@ -53,59 +57,113 @@ void ViewAmplitude::newBins(const QVector<double> &levels)
     if (levels.size() < 2)
         return;
     const AmplitudeSnapshot snap{m_average, m_floor, m_range, m_maxDb, double(width()), double(height())};
+    const AmplitudeColors colors{palette().color(QPalette::Window).rgb(), m_fill.rgb(), m_maxFill.rgb(), m_line.rgb(),
+                                 m_maxLine.rgb()};
     std::shared_ptr<Work> w = m_work;
     QPointer<ViewAmplitude> self(this);
-    m_queue->async([w, levels, snap, self] {
+    m_queue->async([w, levels, snap, self, colors] {
         auto paths = std::make_shared<AmplitudePaths>();
         w->builder.addSweep(levels, snap, *paths);
-        platform::runOnMain([self, paths] {
+        // The fills are the bulk of a repaint: made here, the main thread only blits them.
+        auto image = std::make_shared<QImage>(w->fill(*paths, int(snap.width), int(snap.height), colors));
+        platform::runOnMain([self, paths, image] {
             if (!self)
                 return;
             self->m_paths = std::move(*paths);
+            self->m_fillImage = std::move(*image);
             ++self->m_shown;
             self->update();  // repaints coalesce
         });
     });
 }
 
-void ViewAmplitude::paintEvent(QPaintEvent *)
+namespace {
+
+// The top of the area under an outline (y down) for every pixel column.
+void columnTops(const QVector<QPointF> &pts, int width, double h, std::vector<int> &tops)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    // Flipped by hand: a transformed path takes the slow fill.
-    const double h = height();
-    const auto draw = [&](const QVector<QPointF> &pts, const QColor &line, const QColor &fill) {
+    tops.assign(size_t(width), int(h));
+    const qsizetype n = pts.size() - 2;  // the outline without its closing points
+    if (n < 2)
+        return;
+    qsizetype seg = 1;
+    for (int c = 0; c < width; ++c) {
+        const double x = c + 0.5;
+        while (seg < n - 1 && pts[seg].x() < x)
+            ++seg;
+        const QPointF &a = pts[seg - 1], &b = pts[seg];
+        const double t = b.x() > a.x() ? std::clamp((x - a.x()) / (b.x() - a.x()), 0.0, 1.0) : 1.0;
+        tops[size_t(c)] = std::clamp(int(std::lround(h - (a.y() + t * (b.y() - a.y())))), 0, int(h));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// One row of the fills, without branches so that it vectorises: at or
+// below the trace's top the fill, between the tops the peak fill.
+[[gnu::optimize("O3")]] void fillRow(QRgb *row, int w, int y, const int *traceTop, const int *peakTop, QRgb background,
+                                     QRgb peakFill, QRgb fill)
+{
+    const QRgb toPeak = background ^ peakFill, toFill = peakFill ^ fill;
+    for (int c = 0; c < w; ++c) {
+        const QRgb inPeak = QRgb(-int(y >= peakTop[c])), inTrace = QRgb(-int(y >= traceTop[c]));
+        row[c] = background ^ (toPeak & inPeak) ^ (toFill & inTrace);
+    }
+}
+
+} // namespace
+
+void ViewAmplitude::paintFills(QImage &image, const AmplitudePaths &paths, const AmplitudeColors &colors)
+{
+    const int w = image.width(), h = image.height();
+    std::vector<int> traceTop, peakTop;
+    columnTops(paths.trace, w, h, traceTop);
+    columnTops(paths.peak, w, h, peakTop);
+    // The peak area never starts below the trace's.
+    std::vector<int> peakArea(peakTop);
+    for (int c = 0; c < w; ++c)
+        peakArea[size_t(c)] = std::min(peakTop[size_t(c)], traceTop[size_t(c)]);
+    for (int y = 0; y < h; ++y)
+        fillRow(reinterpret_cast<QRgb *>(image.scanLine(y)), w, y, traceTop.data(), peakArea.data(), colors.background,
+                colors.peakFill, colors.fill);
+    // The outlines, peak first: in each column from the previous column's top to its own.
+    const auto outline = [&](const std::vector<int> &tops, const QVector<QPointF> &pts, QRgb colour) {
         if (pts.size() < 3)
             return;
-        QPolygonF poly(pts.size());
-        for (qsizetype i = 0; i < pts.size(); ++i)
-            poly[i] = QPointF(pts[i].x(), h - pts[i].y());
-        // The area under the outline as one column per pixel: the general
-        // polygon fill costs a third of a core at two scopes × 30 sweeps/s.
-        const qsizetype n = pts.size() - 2;  // the outline without its closing points
-        const int w = width();
-        QVector<QRect> columns;
-        columns.reserve(w);
-        qsizetype seg = 1;
         for (int c = 0; c < w; ++c) {
-            const double x = c + 0.5;
-            while (seg < n - 1 && pts[seg].x() < x)
-                ++seg;
-            const QPointF &a = pts[seg - 1], &b = pts[seg];
-            const double t = b.x() > a.x() ? std::clamp((x - a.x()) / (b.x() - a.x()), 0.0, 1.0) : 1.0;
-            const int top = int(std::lround(h - (a.y() + t * (b.y() - a.y()))));
-            if (top < h)
-                columns.append(QRect(c, std::max(top, 0), 1, int(h) - std::max(top, 0)));
+            const int now = tops[size_t(c)], before = c > 0 ? tops[size_t(c - 1)] : now;
+            for (int y = std::min(now, before); y <= std::max(now, before) && y < h; ++y)
+                reinterpret_cast<QRgb *>(image.scanLine(y))[c] = colour;
         }
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRects(columns);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(line, 1.0));
-        p.drawPolyline(poly.constData(), int(poly.size()) - 2);
     };
-    draw(m_paths.peak, m_maxLine, m_maxFill);
-    draw(m_paths.trace, m_line, m_fill);
+    outline(peakTop, paths.peak, colors.peakLine);
+    outline(traceTop, paths.trace, colors.line);
+}
+
+QImage ViewAmplitude::Work::fill(const AmplitudePaths &paths, int w, int h, const AmplitudeColors &colors)
+{
+    if (w <= 0 || h <= 0)
+        return {};
+    // The image the main thread no longer shows is painted again in place:
+    // a new one for every sweep costs page faults of its own.
+    QImage &image = fills[next];
+    next ^= 1;
+    if (image.size() != QSize(w, h) || !image.isDetached())
+        image = QImage(w, h, QImage::Format_RGB32);
+    paintFills(image, paths, colors);
+    return image;
+}
+
+void ViewAmplitude::paintEvent(QPaintEvent *)
+{
+    // Areas and outlines come drawn from the queue: one blit.
+    QPainter p(this);
+    if (m_fillImage.isNull() || m_fillImage.size() != size())
+        p.fillRect(rect(), palette().color(QPalette::Window));
+    if (!m_fillImage.isNull())
+        p.drawImage(0, 0, m_fillImage);
 }
 
 // ---------------------------------------------------------------- waterfall
@@ -301,8 +359,21 @@ void ViewGrid::paintEvent(QPaintEvent *)
         pen.setDashPattern({2.0, 2.0});
         c.setPen(pen);
         c.drawPath(lines);
+        // Only these few pixels are blended with every repaint, not the whole area.
+        // (A region of them splits into many small pieces; the few crossings
+        // blended twice do not show.)
+        m_linesStrips.clear();
+        for (const LevelLine &l : levels) {
+            const int y = int(h - l.y);
+            m_linesStrips << QRect(0, y - 13, 64, 11) << QRect(0, y - 2, int(w), 5);
+        }
+        for (double x : frequencyLines(startFrequency, span, kHzPerGrid, w))
+            m_linesStrips << QRect(int(x) - 1, 0, 3, int(h));
     }
-    p.drawPixmap(0, 0, m_linesCache);
+    // Only the few strips with lines and labels are blended with every repaint.
+    for (const QRect &r : std::as_const(m_linesStrips))
+        p.drawPixmap(r.topLeft(), m_linesCache, QRectF(r.topLeft() * m_linesCache.devicePixelRatio(),
+                                                      r.size() * m_linesCache.devicePixelRatio()).toRect());
     if (m_boxShown) {
         const QRectF r(m_box.x(), h - m_box.y() - m_box.height(), m_box.width(), m_box.height());
         p.fillRect(r, QColor(255, 255, 255, 51));

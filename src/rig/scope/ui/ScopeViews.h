@@ -23,6 +23,10 @@ class SerialQueue;
 
 namespace tvk::rig::scope::ui {
 
+struct AmplitudeColors {
+    QRgb background = 0, fill = 0, peakFill = 0, line = 0, peakLine = 0;
+};
+
 class ViewAmplitude : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +46,9 @@ public:
     void newBins(const QVector<double> &levels);
     // Paths as drawn (view coordinates, y up); for tests.
     const AmplitudePaths &paths() const { return m_paths; }
+    // The background with the areas under peak and trace and their outlines, made on the queue.
+    const QImage &fillImage() const { return m_fillImage; }
+    static void paintFills(QImage &image, const AmplitudePaths &paths, const AmplitudeColors &colors);
     quint64 sweepsShown() const { return m_shown; }
 
 protected:
@@ -56,6 +63,7 @@ private:
     double m_floor = 0, m_range = 0, m_maxDb = 0;
     QColor m_line, m_fill, m_maxLine, m_maxFill;
     AmplitudePaths m_paths;
+    QImage m_fillImage;
     quint64 m_shown = 0;
 };
 
@@ -155,6 +163,7 @@ private:
     ViewGridDelegate *m_delegate = nullptr;
     // Lines and labels change only with the scale: drawn once into a pixmap.
     QPixmap m_linesCache;
+    QVector<QRect> m_linesStrips;
     QString m_linesKey;
     QPointF m_mouseStart;
     bool m_withAlt = false, m_dragged = false, m_boxShown = false;

@@ -1,5 +1,6 @@
 #include "rig/scope/ui/WinIC9700_Scope_Controller.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -19,7 +20,11 @@
 
 #include <cmath>
 
+#include "cluster/BandMap.h"
+#include "cluster/ui/PanoramaSpotStyle.h"
+#include "cluster/ui/ViewDxSpots.h"
 #include "common/MyFunctions.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "rig/scope/IcomScopeWaveform.h"
 
@@ -117,11 +122,16 @@ void WinIC9700_Scope_Controller::buildUi()
     m_grid = new ViewGrid;
     m_amplitude->setObjectName(QStringLiteral("viewMyAmplitude"));
     m_grid->setObjectName(QStringLiteral("viewMyGrid"));
+    m_spots = new cluster::ViewDxSpots;
     stack->addWidget(m_grid);
     stack->addWidget(m_amplitude);
-    // The grid is the mouse surface, over the trace.
+    stack->addWidget(m_spots);
+    // The grid is the mouse surface, over the trace; the spot labels lie on
+    // top and let clicks through (a click on a label is caught on the grid).
     m_amplitude->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_grid->raise();
+    m_spots->raise();
+    m_grid->installEventFilter(this);
     spectrum->setAutoFillBackground(true);
     QPalette pal = spectrum->palette();
     pal.setColor(QPalette::Window, QColor(20, 20, 28));
@@ -155,6 +165,18 @@ void WinIC9700_Scope_Controller::buildUi()
     for (int i = 1; i <= 8; ++i)
         m_popAveraging->addItem(i == 1 ? tr("No averaging") : tr("Average %1").arg(i));
     side->addWidget(m_popAveraging);
+    m_popDxSpots = new QComboBox;
+    m_popDxSpots->setObjectName(QStringLiteral("popDxSpots"));
+    m_popDxSpots->addItems({tr("No spots"), tr("Cluster spots"), tr("Contest spots")});
+    m_popSpotLifeTime = new QComboBox;
+    m_popSpotLifeTime->setObjectName(QStringLiteral("popSpotLifeTime"));
+    for (int minutes : {10, 15, 20, 30, 45, 60})
+        m_popSpotLifeTime->addItem(tr("%1 min").arg(minutes));
+    m_checkNewsOnly = new QCheckBox(tr("New ones only"));
+    m_checkNewsOnly->setObjectName(QStringLiteral("checkNewsOnly"));
+    side->addWidget(m_popDxSpots);
+    side->addWidget(m_popSpotLifeTime);
+    side->addWidget(m_checkNewsOnly);
     auto *colours = new QPushButton(tr("Colours…"));
     colours->setObjectName(QStringLiteral("buttonWaterfallColors"));
     side->addWidget(colours);
@@ -178,6 +200,24 @@ void WinIC9700_Scope_Controller::buildUi()
             scopeDefaults().setDouble(m_trxName + QStringLiteral("_FloorScope") + levelKeySuffix(), v);
         applyLevels();
     });
+    connect(m_popDxSpots, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i == 0)
+            m_spots->clearSpots();
+        scopeDefaults().setInteger(QStringLiteral("DxSpotsInScopeIdx"), i);
+    });
+    connect(m_popSpotLifeTime, &QComboBox::currentIndexChanged, this, [this](int i) {
+        scopeDefaults().setInteger(QStringLiteral("ScopeDxSpotsLifeTimeIdx"), i);
+        m_spots->setSpotLifeTime(cluster::leadingNumberOfTitle(m_popSpotLifeTime->currentText()) * 60.0);
+    });
+    connect(m_checkNewsOnly, &QCheckBox::toggled, this, [this](bool on) {
+        scopeDefaults().setBool(QStringLiteral("ScopeDxSpotsNewsOnly"), on);
+        m_spots->setNewOnesOnly(on);
+        m_spots->redrawAll();
+    });
+    cluster::observePanoramaSpots(
+        this, {[this](const common::OneDxSpotClass &s) { spotArrived(s, 1); },
+               [this](const common::OneDxSpotClass &s) { spotArrived(s, 2); }, [](const QString &, double, const QString &) {},
+               [](const QString &, double, const QString &) {}});
     connect(m_popAveraging, &QComboBox::currentIndexChanged, this, [this](int i) {
         m_amplitude->setAverage(i + 1);
         if (!m_trxName.isEmpty())
@@ -225,6 +265,7 @@ void WinIC9700_Scope_Controller::loadSettings()
                                m_popAveraging->count() - 1);
     m_popAveraging->setCurrentIndex(avg);
     m_amplitude->setAverage(avg + 1);
+    loadSpotSettings();
 
     for (int i = 0; i < 6; ++i) {
         const auto c = common::MyFunctions::colorForKey(QStringLiteral("WaterfallColor_%1_IQ").arg(i));
@@ -242,6 +283,47 @@ void WinIC9700_Scope_Controller::loadSettings()
     m_grid->maxDb = m_maxDb;
     m_amplitude->setMaxDb(m_maxDb);
     applyLevels();
+}
+
+void WinIC9700_Scope_Controller::loadSpotSettings()
+{
+    const QSignalBlocker b1(m_popDxSpots), b2(m_popSpotLifeTime), b3(m_checkNewsOnly);
+    const auto index = [](QComboBox *pop, const QString &key) {
+        const qint64 i = scopeDefaults().integerForKey(key);
+        pop->setCurrentIndex(i >= 0 && i < pop->count() ? int(i) : 0);
+    };
+    index(m_popDxSpots, QStringLiteral("DxSpotsInScopeIdx"));
+    m_checkNewsOnly->setChecked(scopeDefaults().boolForKey(QStringLiteral("ScopeDxSpotsNewsOnly")));
+    index(m_popSpotLifeTime, QStringLiteral("ScopeDxSpotsLifeTimeIdx"));
+    m_spots->setSpotLifeTime(cluster::leadingNumberOfTitle(m_popSpotLifeTime->currentText()) * 60.0);
+    m_spots->setNewOnesOnly(m_checkNewsOnly->isChecked());
+}
+
+void WinIC9700_Scope_Controller::spotArrived(const common::OneDxSpotClass &spot, int source)
+{
+    if (m_popDxSpots->currentIndex() == source)
+        m_spots->newSpot(spot);
+}
+
+bool WinIC9700_Scope_Controller::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched != m_grid)
+        return QWidget::eventFilter(watched, e);
+    if (e->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(e);
+        if (me->button() == Qt::LeftButton && !(me->modifiers() & Qt::AltModifier)) {
+            // A click on a spot's label tunes to the spot itself.
+            if (const auto spot = m_spots->spotAt(m_spots->mapFrom(this, m_grid->mapTo(this, me->position())))) {
+                m_swallowRelease = true;
+                clicked(spot->qrg, false);
+                return true;
+            }
+        }
+    } else if (e->type() == QEvent::MouseButtonRelease && m_swallowRelease) {
+        m_swallowRelease = false;
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void WinIC9700_Scope_Controller::applyLevels()
@@ -321,6 +403,8 @@ void WinIC9700_Scope_Controller::supportGrid()
         m_labelStart->setText(khz(m_start, false));
         m_labelEnd->setText(khz(m_end, false));
     }
+    m_spots->setStartFrequency(m_start);
+    m_spots->setSpan(span);
     m_grid->startFrequency = m_start;
     m_grid->span = span;
     m_grid->kHzPerGrid = step.kHz;
@@ -480,6 +564,8 @@ void WinIC9700_Scope_Controller::deinit()
 {
     for (QTimer *t : {m_vfoWatchdog, m_filterWatchdog, m_subWatchdog})
         t->stop();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    m_spots->close();
     m_delegate = nullptr;
 }
 

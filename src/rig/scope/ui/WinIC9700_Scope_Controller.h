@@ -11,6 +11,7 @@
 #include "rig/scope/ScopeGeometry.h"
 #include "rig/scope/ui/ScopeViews.h"
 
+class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLabel;
@@ -18,6 +19,13 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 class QTimer;
+
+namespace tvk::cluster {
+class ViewDxSpots;
+}
+namespace tvk::common {
+class OneDxSpotClass;
+}
 
 namespace tvk::rig::scope::ui {
 
@@ -85,6 +93,10 @@ public:
     ViewAmplitude *amplitude() const { return m_amplitude; }
     ViewGrid *grid() const { return m_grid; }
     ImageWaterfall *waterfall() const { return m_waterfall; }
+    cluster::ViewDxSpots *dxSpots() const { return m_spots; }
+    QComboBox *spotSourcePopUp() const { return m_popDxSpots; }
+    QComboBox *spotLifeTimePopUp() const { return m_popSpotLifeTime; }
+    QCheckBox *newsOnlyCheck() const { return m_checkNewsOnly; }
     QSlider *rangeSlider() const { return m_sliderMax; }
     QSlider *floorSlider() const { return m_sliderFloor; }
     QLabel *currentFrequencyLabel() const { return m_labelCurrent; }
@@ -110,6 +122,7 @@ public:
     void scrolledUpDn(float delta) override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void hideEvent(QHideEvent *e) override;
 
@@ -127,6 +140,8 @@ private:
     void rebuildColors();
     void showPreview();
     void setSpectrumColors();
+    void loadSpotSettings();
+    void spotArrived(const common::OneDxSpotClass &spot, int source);
 
     IC9k7ScopeDelegate *m_delegate = nullptr;
     QString m_trxName;
@@ -150,6 +165,10 @@ private:
            *m_labelMaxDb = nullptr;
     QSlider *m_sliderMax = nullptr, *m_sliderFloor = nullptr;
     QComboBox *m_popAveraging = nullptr;
+    cluster::ViewDxSpots *m_spots = nullptr;
+    QComboBox *m_popDxSpots = nullptr, *m_popSpotLifeTime = nullptr;
+    QCheckBox *m_checkNewsOnly = nullptr;
+    bool m_swallowRelease = false;  // a press on a spot label tuned already
     QTimer *m_vfoWatchdog, *m_filterWatchdog, *m_subWatchdog;
 
     QDialog *m_sheet = nullptr;

@@ -4,19 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
 
+#include "cluster/ui/ViewDxSpots.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "rig/core/RigTestSupport.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/ui/IcomFullControllerWindow.h"
 #include "rig/icom/ui/IcomWindows.h"
+#include "rig/icom/ui/IcomLamps.h"
 #include "rig/scope/ui/IcomScopeFeeder.h"
 #include "support/TestSupport.h"
 #include "support/radio/FakeCivRadio.h"
@@ -177,21 +184,29 @@ TEST_F(ScopeWindowTest, scopeColoursGoToTheRadioAndComeBack)
     }
 }
 
-TEST_F(ScopeWindowTest, clicksBeforeTheFirstSpanAndBelowTenKilohertzAreIgnored)
+struct TuneRecorder : IC9k7ScopeDelegate {
+    QList<double> tuned;
+    void frequencySet(double kHz, bool) override { tuned << kHz; }
+    void frequencySet_B(double kHz, bool) override { tuned << -kHz; }
+    void newSpanRequestedFromScope(double, double, bool) override {}
+    void mainScrolledUpDn(float) override {}
+    void scopePreferencesMayHaveChanged() override {}
+};
+
+// An IC-7300 scope window set up as its owner does, telling the recorder.
+void setUpIc7300Scope(WinIC9700_Scope_Controller &scope, TuneRecorder &r)
 {
-    WinIC9700_Scope_Controller scope;
-    struct Recorder : IC9k7ScopeDelegate {
-        QList<double> tuned;
-        void frequencySet(double kHz, bool) override { tuned << kHz; }
-        void frequencySet_B(double kHz, bool) override { tuned << -kHz; }
-        void newSpanRequestedFromScope(double, double, bool) override {}
-        void mainScrolledUpDn(float) override {}
-        void scopePreferencesMayHaveChanged() override {}
-    } r;
     scope.setMaxDbValue(80);
     scope.setTrxName(QStringLiteral("IC-7300"));
     scope.setDelegate(&r);
     scope.setForMain(true);
+}
+
+TEST_F(ScopeWindowTest, clicksBeforeTheFirstSpanAndBelowTenKilohertzAreIgnored)
+{
+    WinIC9700_Scope_Controller scope;
+    TuneRecorder r;
+    setUpIc7300Scope(scope, r);
     scope.gridLeftMouseClickedFromGrid(14050);
     EXPECT_TRUE(r.tuned.isEmpty()) << "no span yet";
     scope.newSpanSet(0.0, 5.0);
@@ -234,6 +249,204 @@ TEST_F(ScopeWindowTest, colourSheetKeepsTheAutoReferenceThresholdsInOrder)
     // The floor and range chosen by an Alt-drag stay within the sliders.
     scope.newFloorSetFromGrid(95);
     EXPECT_EQ(scope.floorSlider()->value(), scope.floorSlider()->maximum());
+}
+
+
+common::OneDxSpotClass scopeSpot(const QString &call, double kHz)
+{
+    common::OneDxSpotClass s;
+    s.dxCall = call;
+    s.qrg = kHz;
+    s.xBand = 5;
+    s.xMode = 1;
+    s.spotTimeStamp = QDateTime::currentDateTimeUtc();
+    return s;
+}
+
+TEST_F(ScopeWindowTest, spotsOfTheChosenSourceShowOverTheSpanAndTuneWhenClicked)
+{
+    WinIC9700_Scope_Controller scope;
+    TuneRecorder r;
+    setUpIc7300Scope(scope, r);
+    cluster::BandMapPlan plan(13, cluster::BandMapRow{0, 0, 0, 0});
+    plan[4] = {14000, 14070, 14100, 14350};
+    scope.dxSpots()->setPlan(plan);
+    scope.show();
+    QApplication::processEvents();
+    scope.newSpanSet(14000, 14050);
+    EXPECT_EQ(scope.dxSpots()->xBand(), 5);
+
+    // A life-time item titled 10 gives 600 s; the choice is stored.
+    auto &d = platform::UserDefaults::standard();
+    EXPECT_DOUBLE_EQ(scope.dxSpots()->spotLifeTime(), 600.0);
+    scope.spotLifeTimePopUp()->setCurrentIndex(3);
+    EXPECT_DOUBLE_EQ(scope.dxSpots()->spotLifeTime(), 1800.0);
+    EXPECT_EQ(d.integerForKey(QStringLiteral("ScopeDxSpotsLifeTimeIdx")), 3);
+    scope.newsOnlyCheck()->click();
+    EXPECT_TRUE(scope.dxSpots()->newOnesOnly());
+    EXPECT_TRUE(d.boolForKey(QStringLiteral("ScopeDxSpotsNewsOnly")));
+    scope.newsOnlyCheck()->click();
+
+    // Contest spots chosen: cluster spots are ignored, contest spots and logged stations shown.
+    scope.spotSourcePopUp()->setCurrentIndex(2);
+    EXPECT_EQ(d.integerForKey(QStringLiteral("DxSpotsInScopeIdx")), 2);
+    auto &centre = platform::NotificationCenter::defaultCenter();
+    centre.post(notif::NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("DL1ABC"), 14010)));
+    centre.post(notif::C_NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("3Y0J"), 14030.7)));
+    centre.post(notif::C_NewDxSpot_Logged, QVariant::fromValue(scopeSpot(QStringLiteral("OH2BH"), 14040)));
+    scope.dxSpots()->waitForIntake();
+    QApplication::processEvents();
+    scope.dxSpots()->redrawAllSpots();
+    const auto &shown = scope.dxSpots()->shownSpots();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].spot.dxCall, QStringLiteral("3Y0J"));
+    if (const QByteArray dir = qgetenv("TAVRIKON_SCREENSHOT_DIR"); !dir.isEmpty())
+        scope.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/scope-spots.png"));
+
+    // A click on the label tunes to the spot itself, not to the pixel's frequency.
+    const QPointF onLabel = shown[0].rect.center() + QPointF(scope.dxSpots()->frame()->x, 0);
+    QTest::mouseClick(scope.grid(), Qt::LeftButton, {}, scope.grid()->mapFrom(&scope, scope.dxSpots()->mapTo(&scope, onLabel.toPoint())));
+    EXPECT_EQ(r.tuned, QList<double>{14030.7});
+    // Elsewhere the click tunes where it lands.
+    QTest::mouseClick(scope.grid(), Qt::LeftButton, {}, QPoint(scope.grid()->width() / 4, scope.grid()->height() - 5));
+    ASSERT_EQ(r.tuned.size(), 2);
+    EXPECT_NEAR(r.tuned[1], 14012.5, 0.2);
+
+    // No source: the strip forgets its spots.
+    scope.spotSourcePopUp()->setCurrentIndex(0);
+    EXPECT_TRUE(scope.dxSpots()->shownSpots().empty());
+    centre.post(notif::C_NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("K1ABC"), 14020)));
+    scope.dxSpots()->waitForIntake();
+    QApplication::processEvents();
+    scope.dxSpots()->redrawAllSpots();
+    EXPECT_TRUE(scope.dxSpots()->shownSpots().empty());
+    scope.deinit();
+}
+
+TEST_F(ScopeWindowTest, scopeSectionKeysReachTheRadioAndShowItsAnswers)
+{
+    using icom::ui::IcomLamp;
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[3]);
+    ASSERT_NE(w, nullptr);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    icom::IcomEngine *engine = w->engine();
+    const auto has = [&](const char *hex) { return runUntil([&] { return fake.commands.contains(QLatin1String(hex)); }, 3000); };
+
+    // Grid slider: value − 1 in the model's item.
+    w->findChild<QSlider *>(QStringLiteral("sliderGrid"))->setValue(3);
+    EXPECT_TRUE(has("1A 05 01 78 02"));
+
+    // Scroll box: the reported mode + 2, per scope.
+    engine->newDataFromTrx_2(QByteArray::fromHex("27140101"));
+    auto *scrollSub = w->findChild<QCheckBox *>(QStringLiteral("checkScopeScrollSub"));
+    ASSERT_NE(scrollSub, nullptr);
+    scrollSub->click();
+    EXPECT_TRUE(has("27 14 01 03"));
+
+    // Dynamic shift: nothing in centre mode; in centre mode with scroll the
+    // VFO goes a fifth of the span down and back, around 27 14 00 00 / 02.
+    fake.freqA = 7030.0;
+    fake.setSweepRate(30);
+    feeder->open(0);
+    ASSERT_TRUE(runUntil([&] { return feeder->window(0)->scopeEndFrequency() > 0 && engine->state().activeFrequency == 7030.0; }, 5000));
+    fake.setSweepRate(0);
+    auto *shiftDown = w->findChild<QPushButton *>(QStringLiteral("buttonScopeDynamicShift2"));
+    ASSERT_NE(shiftDown, nullptr);
+    engine->newDataFromTrx_2(QByteArray::fromHex("27140000"));
+    shiftDown->click();
+    QTest::qWait(100);
+    EXPECT_FALSE(fake.commands.contains(QStringLiteral("27 14 00 00")));
+    engine->newDataFromTrx_2(QByteArray::fromHex("27140002"));
+    QList<double> dials;
+    QObject::connect(&fake, &FakeCivRadio::stateChanged, &fake, [&] {
+        if (dials.isEmpty() || dials.last() != fake.freqA)
+            dials << fake.freqA;
+    });
+    shiftDown->click();
+    EXPECT_TRUE(has("27 14 00 02"));
+    EXPECT_TRUE(runUntil([&] { return dials.size() >= 2 && dials.last() == 7030.0; }, 3000));
+    ASSERT_FALSE(dials.isEmpty());
+    EXPECT_DOUBLE_EQ(dials.first(), 7030.0 - 50.0 / 5) << "a fifth of the 50 kHz span below the centre";
+
+    // Span key: yellow once pushed, green when the radio reports that span.
+    auto *span = w->findChild<QPushButton *>(QStringLiteral("buttonSpan500"));
+    auto *other = w->findChild<QPushButton *>(QStringLiteral("buttonSpan1000"));
+    span->click();
+    EXPECT_EQ(icom::ui::lampOf(span), IcomLamp::Yellow);
+    engine->newDataFromTrx_2(QByteArray::fromHex("2715000050020000"));
+    EXPECT_EQ(icom::ui::lampOf(span), IcomLamp::Green);
+    EXPECT_EQ(icom::ui::lampOf(other), IcomLamp::Grey);
+
+    // The radio's own scope display and dual scope toggle from what it reported.
+    auto *display = w->findChild<QPushButton *>(QStringLiteral("buttonScopeDisplay"));
+    auto *dual = w->findChild<QPushButton *>(QStringLiteral("buttonScopeDual"));
+    ASSERT_TRUE(display && dual);
+    display->click();
+    EXPECT_TRUE(has("27 10 01"));
+    EXPECT_EQ(icom::ui::lampOf(display), IcomLamp::Yellow);
+    engine->newDataFromTrx_2(QByteArray::fromHex("271001"));
+    EXPECT_EQ(icom::ui::lampOf(display), IcomLamp::Green);
+    engine->newDataFromTrx_2(QByteArray::fromHex("271301"));
+    dual->click();
+    EXPECT_TRUE(has("27 13 00"));
+    engine->newDataFromTrx_2(QByteArray::fromHex("271300"));
+    EXPECT_EQ(icom::ui::lampOf(dual), IcomLamp::Grey);
+
+    // Passband texts: CW with a 1200 Hz filter and both PBT centred.
+    engine->newDataFromTrx_2(QByteArray::fromHex("2600030001"));
+    engine->newDataFromTrx_2(QByteArray::fromHex("1A0316"));
+    auto *width = w->findChild<QLabel *>(QStringLiteral("labelBandWidthMain"));
+    auto *shift = w->findChild<QLabel *>(QStringLiteral("labelShiftMain"));
+    ASSERT_TRUE(width && shift);
+    // Read at once: the fake's own reports would bring its mode back.
+    EXPECT_EQ(width->text(), QStringLiteral("Width: 1200 Hz"));
+    EXPECT_EQ(shift->text(), QStringLiteral("Shift: -300 Hz"));
+    controller.reset();
+}
+
+TEST(ScopeTraceFills, theReusedImageShowsEachSweepWhole)
+{
+    // Sweeps that move up and down, and the peak above them: the image taken
+    // again from two sweeps back shows nothing of the older sweeps.
+    ViewAmplitude view;
+    view.resize(300, 120);
+    QPalette pal = view.palette();
+    pal.setColor(QPalette::Window, QColor(20, 20, 28));
+    view.setPalette(pal);
+    view.setColors(Qt::white, QColor(100, 100, 180), QColor(200, 200, 200), QColor(128, 128, 128));
+    view.setMaxDb(80);
+    view.setDynamicRange(60);
+    view.setAverage(1);
+    quint32 seed = 7;
+    const auto noise = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 16) & 0x7FFF) / 32768.0;
+    };
+    for (int sweep = 0; sweep < 12; ++sweep) {
+        SCOPED_TRACE(sweep);
+        QVector<double> levels(475);
+        for (int i = 0; i < levels.size(); ++i)
+            levels[i] = (sweep % 3 == 2 ? 0.1 : 0.4) * noise() + (i == 200 + sweep * 5 ? 0.5 : 0.0);
+        const quint64 before = view.sweepsShown();
+        view.newBins(levels);
+        ASSERT_TRUE(test::waitUntil([&] { return view.sweepsShown() > before; }, 3000));
+        QImage whole(view.fillImage().size(), QImage::Format_RGB32);
+        ViewAmplitude::paintFills(whole, view.paths(),
+                                  {QColor(20, 20, 28).rgb(), QColor(100, 100, 180).rgb(), QColor(128, 128, 128).rgb(),
+                                   QColor(Qt::white).rgb(), QColor(200, 200, 200).rgb()});
+        ASSERT_EQ(view.fillImage().size(), QSize(300, 120));
+        EXPECT_TRUE(view.fillImage() == whole);
+        // A low sweep under the held peak shows all five: background, both areas, both outlines.
+        if (sweep % 3 != 2)
+            continue;
+        QSet<QRgb> seen;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                seen.insert(whole.pixel(x, y) | 0xFF000000u);
+        EXPECT_EQ(seen.size(), 5) << "colours in the picture";
+    }
 }
 
 } // namespace
