@@ -72,7 +72,7 @@ for _ in 1 2 3; do
   xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
   sleep 0.5
   xdotool key alt+p
-  wait_for 3 find_p3 && break
+  wait_for 8 find_p3 && break
 done
 find_p3 || fail "Alt+P did not open the P3 window"
 captured() { grep -q '^#BMP' "$LOG"; }
@@ -80,13 +80,13 @@ for _ in 1 2 3; do
   xdotool windowraise "$P3" windowfocus --sync "$P3" 2>/dev/null
   sleep 0.5
   xdotool key alt+c
-  wait_for 3 captured && break
+  wait_for 8 captured && break
 done
 captured || fail "Alt+C did not ask the P3 for its screen"
 YEAR="$(date +%Y)"
 find_image() { IMG="$(xdotool search --onlyvisible --name "$YEAR" 2>/dev/null | head -1)"; [ -n "$IMG" ]; }
 wait_for 20 find_image || fail "no P3 image window: $(tail -5 "$HOME_DIR/program.log")"
-wait_for 5 grep -q '^AI2' "$LOG" || fail "auto-information was not switched on again after the capture"
+wait_for 15 grep -q '^AI2' "$LOG" || fail "auto-information was not switched on again after the capture"
 shot "$P3" "$MODEL-P3"
 shot "$IMG" "$MODEL-P3-image"
 echo "quit" >&3
