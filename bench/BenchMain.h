@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <type_traits>
 
 #include "platform/CredentialStore.h"
 #include "platform/Process.h"
@@ -14,10 +15,13 @@
 
 namespace tvk::bench {
 
-class BenchEnvironment {
+// Settings, data and credentials away from the user's own, times in UTC, the
+// shipped defaults; window benchmarks (App = QApplication) also get their own
+// home and the offscreen platform unless another is asked for.
+template <typename App>
+class BasicBenchEnvironment {
 public:
-    BenchEnvironment(int &argc, char **argv)
-        : m_home(), m_env(setFolders(m_home)), m_app(argc, argv)
+    BasicBenchEnvironment(int &argc, char **argv) : m_env(setFolders(m_home)), m_app(argc, argv)
     {
         QCoreApplication::setOrganizationName(QStringLiteral("Tavrikon"));
         QCoreApplication::setApplicationName(QStringLiteral("Tavrikon"));
@@ -32,12 +36,19 @@ private:
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
         qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+        if constexpr (!std::is_same_v<App, QCoreApplication>) {
+            qputenv("HOME", home.path().toUtf8());
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
         return true;
     }
     QTemporaryDir m_home;
     bool m_env;
-    QCoreApplication m_app;
+    App m_app;
 };
+
+using BenchEnvironment = BasicBenchEnvironment<QCoreApplication>;
 
 inline int runBenchmarks(int &argc, char **argv)
 {

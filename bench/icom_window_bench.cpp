@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchWidgetMain.h"
 #include "platform/CredentialStore.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
@@ -198,19 +199,7 @@ BENCHMARK(BM_DvMonitorReportAtCap)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMic
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-    qputenv("HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tavrikon"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavrikon"));
-    platform::applyProcessTimeZone(false);
-    platform::CredentialStore::setShared(std::make_unique<platform::InMemoryCredentialStore>());
-    platform::UserDefaults::standard().registerShippedDefaults();
+    tvk::bench::WidgetBenchEnvironment environment(argc, argv);
 
     // The first window of the process (fonts, styles and icons not yet loaded),
     // then the memory a window adds while open.

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchWidgetMain.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
 #include "platform/CredentialStore.h"
@@ -148,19 +149,7 @@ BENCHMARK(BM_SaveWithEveryFlag)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-    qputenv("HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tavrikon"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavrikon"));
-    platform::applyProcessTimeZone(false);
-    platform::CredentialStore::setShared(std::make_unique<platform::InMemoryCredentialStore>());
-    platform::UserDefaults::standard().registerShippedDefaults();
+    tvk::bench::WidgetBenchEnvironment environment(argc, argv);
     auto &services = prefs::PrefsWindowServices::shared();
     services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
     PrefsBenchHome benchHome;

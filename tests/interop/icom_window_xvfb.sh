@@ -10,15 +10,8 @@ FAKE="$2"
 MODEL="${3:-IC-7300-Ctrl}"
 ADDRESS="${4:-94}"
 DIAL="${5:-7030.5}"
-for tool in xvfb-run xdotool xwininfo dbus-run-session gdbus; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool not found"
-    exit 0
-  fi
-done
-if [ -z "${TVK_INSIDE_X:-}" ]; then
-  TVK_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/x_session.sh"
+in_x_session "$0" "$@"
 
 source "$(dirname "$0")/icom_program_env.sh"
 icom_program_env

@@ -11,15 +11,8 @@ BIN="$1"
 FAKE="$2"
 MODEL="${3:-K3-Ctrl}"
 DIAL="${4:-14025.5}"
-for tool in xvfb-run xdotool xwininfo dbus-run-session gdbus; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool not found"
-    exit 0
-  fi
-done
-if [ -z "${TVK_INSIDE_X:-}" ]; then
-  TVK_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/x_session.sh"
+in_x_session "$0" "$@"
 
 source "$(dirname "$0")/icom_program_env.sh"
 ADDRESS=00 icom_program_env

@@ -9,15 +9,8 @@
 set -uo pipefail
 BIN="$1"
 FAKE="$2"
-for tool in xvfb-run xdotool xwininfo dbus-run-session gdbus; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool not found"
-    exit 0
-  fi
-done
-if [ -z "${TVK_INSIDE_X:-}" ]; then
-  TVK_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 2200x1400x24" dbus-run-session -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/x_session.sh"
+X_SCREEN=2200x1400 in_x_session "$0" "$@"
 
 # The private home, the clean-up and the helpers of the radio scripts; the
 # settings file is replaced by this script's own below (no CAT radio).

@@ -9,15 +9,8 @@ set -uo pipefail
 BIN="$1"
 FAKE="$2"
 DIAL="${3:-7030.5}"
-for tool in xvfb-run xdotool xwininfo dbus-run-session gdbus; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool not found"
-    exit 0
-  fi
-done
-if [ -z "${TVK_INSIDE_X:-}" ]; then
-  TVK_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/x_session.sh"
+in_x_session "$0" "$@"
 
 MODEL="K4-Ctrl"
 ADDRESS="00"
