@@ -17,69 +17,13 @@
 #include "rig/memories/IcomBandStacks.h"
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/Ic705MemoryTable.h"
+#include "rig/memories/ui/IcomBandStackEditors.h"
 #include "rig/memories/ui/IcomMemorySheets.h"
 
 namespace tvk::rig::memories::ic705 {
 
 namespace {
 constexpr qint64 kLargestListFile = 1024 * 1024;
-}
-
-Ic705EdgeTableModel::Ic705EdgeTableModel(QList<ScopeFixedEdges> &edges, QObject *parent)
-    : QAbstractTableModel(parent), m_edges(edges)
-{
-}
-
-int Ic705EdgeTableModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_edges.size());
-}
-
-QVariant Ic705EdgeTableModel::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 8)
-        return {};
-    if (section == 0)
-        return tr("Range (kHz)");
-    return tr("%1 %2").arg(section % 2 ? tr("Low") : tr("High")).arg((section + 1) / 2);
-}
-
-QVariant Ic705EdgeTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_edges.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
-    const ScopeFixedEdges &e = m_edges[index.row()];
-    if (index.column() == 0)
-        return e.band;
-    const double v = e.frequencyArray.value(index.column() - 1);
-    return v >= 30.0 ? QLocale(QLocale::English, QLocale::UnitedStates).toString(v, 'f', 3) : QString();
-}
-
-Qt::ItemFlags Ic705EdgeTableModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    return index.column() > 0 ? f | Qt::ItemIsEditable : f;
-}
-
-bool Ic705EdgeTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (!index.isValid() || role != Qt::EditRole || index.column() < 1 || index.row() >= m_edges.size())
-        return false;
-    // 0 clears the edge; a value must lie in the row's own range; negative or
-    // unreadable text is refused.
-    if (editEdge(IcomModel::IC705, m_edges[index.row()], index.row(), index.column() - 1, value.toString()) ==
-        EdgeEdit::Refused) {
-        QApplication::beep();
-        return false;
-    }
-    emit dataChanged(index, index);
-    return true;
-}
-
-void Ic705EdgeTableModel::reload()
-{
-    beginResetModel();
-    endResetModel();
 }
 
 Ic705ListEditor::Ic705ListEditor(const QString &name, const QString &title, IcomSendQueue &queue,
@@ -249,7 +193,7 @@ Ic705EdgeEditor::Ic705EdgeEditor(IcomSendQueue &queue, IcomRunScheduler &runs, I
     : Ic705ListEditor(QStringLiteral("winFixedEdges"), tr("IC-705 Scope Fixed Edges"), queue, runs, book, parent),
       m_later(std::make_unique<DelayedCalls>(clock))
 {
-    m_model = new Ic705EdgeTableModel(book.edges(), this);
+    m_model = new IcomEdgeTableModel(IcomModel::IC705, book.edges(), this);
     finishLayout(m_model, false);
     m_table->setObjectName(QStringLiteral("tableEdges"));
     const int digit = m_table->fontMetrics().horizontalAdvance(QLatin1Char('0'));

@@ -17,6 +17,7 @@ class DelayedCalls;
 }
 
 namespace tvk::rig::memories {
+class IcomEdgeTableModel;
 class IcomRunScheduler;
 struct IcomRunResult;
 struct ScopeFixedEdges;
@@ -27,24 +28,6 @@ namespace tvk::rig::memories::ic705 {
 class Ic705MemoryBook;
 class Ic705MemoryTableModel;
 class Ic705RunSheet;
-
-// Label plus low/high of the four pairs (kHz). A value must lie in the row's
-// range; 0 (or an emptied cell) clears the edge; a negative value is refused.
-class Ic705EdgeTableModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    Ic705EdgeTableModel(QList<ScopeFixedEdges> &edges, QObject *parent = nullptr);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 9; }
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    void reload();
-
-private:
-    QList<ScopeFixedEdges> &m_edges;
-};
 
 // Shared by both editors: the window, its table, its buttons and the file
 // panels; each editor adds its runs and its files' gate.
@@ -113,14 +96,14 @@ public:
     Ic705EdgeEditor(IcomSendQueue &queue, IcomRunScheduler &runs, Ic705MemoryBook &book, Scheduler &clock,
                     QWidget *parent = nullptr);
     ~Ic705EdgeEditor() override;
-    Ic705EdgeTableModel *model() const { return m_model; }
+    IcomEdgeTableModel *model() const { return m_model; }
     void readFromRadio() override;
     void writeToRadio(bool selectedOnly) override;
     bool saveTo(const QString &path) override;
     bool loadFrom(const QString &path) override;
 
 private:
-    Ic705EdgeTableModel *m_model = nullptr;
+    IcomEdgeTableModel *m_model = nullptr;
     std::unique_ptr<DelayedCalls> m_later;
 };
 

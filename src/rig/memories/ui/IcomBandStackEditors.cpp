@@ -317,14 +317,14 @@ void IcomBandStackTableModel::reload()
 
 // ---- edge table ----
 
-IcomEdgeTableModel::IcomEdgeTableModel(IcomMemoryStore &store, QObject *parent)
-    : QAbstractTableModel(parent), m_store(store)
+IcomEdgeTableModel::IcomEdgeTableModel(IcomModel model, QList<ScopeFixedEdges> &edges, QObject *parent)
+    : QAbstractTableModel(parent), m_model(model), m_edges(edges)
 {
 }
 
 int IcomEdgeTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_store.edges().size());
+    return parent.isValid() ? 0 : int(m_edges.size());
 }
 
 QVariant IcomEdgeTableModel::headerData(int section, Qt::Orientation o, int role) const
@@ -341,7 +341,7 @@ QVariant IcomEdgeTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const ScopeFixedEdges &e = m_store.edges()[index.row()];
+    const ScopeFixedEdges &e = m_edges[index.row()];
     if (index.column() == 0)
         return e.band;
     const int slot = index.column() - 1;
@@ -363,7 +363,7 @@ bool IcomEdgeTableModel::setData(const QModelIndex &index, const QVariant &value
         return false;
     // An emptied cell clears the slot, as 0 does.
     const QString text = value.toString().trimmed().isEmpty() ? QStringLiteral("0") : value.toString();
-    if (editEdge(m_store.model(), m_store.edges()[index.row()], index.row(), index.column() - 1, text) ==
+    if (editEdge(m_model, m_edges[index.row()], index.row(), index.column() - 1, text) ==
         EdgeEdit::Refused) {
         QApplication::beep();
         return false;
@@ -645,7 +645,7 @@ IcomEdgeEditor::IcomEdgeEditor(IcomModel model, IcomSendQueue &queue, IcomMemory
                             : model == IcomModel::IC7610 ? QStringLiteral("IC-7610")
                                                          : QStringLiteral("IC-7300")));
     auto *top = new QVBoxLayout(this);
-    m_model = new IcomEdgeTableModel(store, this);
+    m_model = new IcomEdgeTableModel(store.model(), store.edges(), this);
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("tableEdges"));
     m_table->setModel(m_model);

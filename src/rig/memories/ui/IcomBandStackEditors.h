@@ -79,7 +79,8 @@ private:
 class IcomEdgeTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit IcomEdgeTableModel(IcomMemoryStore &store, QObject *parent = nullptr);
+    // Over the radio's edge list (the store's, or the IC-705's own).
+    IcomEdgeTableModel(IcomModel model, QList<ScopeFixedEdges> &edges, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 9; }
     QVariant data(const QModelIndex &index, int role) const override;
@@ -91,7 +92,8 @@ public:
     void reload();
 
 private:
-    IcomMemoryStore &m_store;
+    const IcomModel m_model;
+    QList<ScopeFixedEdges> &m_edges;
 };
 
 // What the two editors share: the runs with their sheet, the alerts and the
