@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "cluster/ui/ViewDxSpots.h"
+#include "ScopeTestSpots.h"
 #include "common/MyFunctions.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -444,17 +445,6 @@ TEST_F(K4PanadapterWindowTest, theK4WindowsEntryPoints)
     setK4PanadapterOwner(2, nullptr);
 }
 
-common::OneDxSpotClass k4Spot(const QString &call, double kHz)
-{
-    common::OneDxSpotClass s;
-    s.dxCall = call;
-    s.qrg = kHz;
-    s.xBand = 5;
-    s.xMode = 1;
-    s.spotTimeStamp = QDateTime::currentDateTimeUtc();
-    return s;
-}
-
 TEST_F(K4PanadapterWindowTest, spotsOverTheSpanFollowTheControlsAndTuneWhenClicked)
 {
     prefs().setInteger(QStringLiteral("ScopeDxSpotsLifeTimeIdx"), 1);
@@ -499,10 +489,10 @@ TEST_F(K4PanadapterWindowTest, spotsOverTheSpanFollowTheControlsAndTuneWhenClick
         w->spotSourcePopUp()->setCurrentIndex(c.item);
         w->dxSpots()->clearSpots();
         EXPECT_EQ(prefs().integerForKey(QStringLiteral("DxSpotsInScopeIdx")), c.item);
-        centre.post(notif::NewDxSpot, QVariant::fromValue(k4Spot(QStringLiteral("DL1ABC"), 14060)));
-        centre.post(notif::C_NewDxSpot, QVariant::fromValue(k4Spot(QStringLiteral("3Y0J"), 14070.3)));
-        centre.post(notif::C_NewDxSpot_Logged, QVariant::fromValue(k4Spot(QStringLiteral("OH2BH"), 14085)));
-        centre.post(notif::NewDxSpot, QVariant::fromValue(k4Spot(QStringLiteral("K1OUT"), 14200)));
+        centre.post(notif::NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("DL1ABC"), 14060)));
+        centre.post(notif::C_NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("3Y0J"), 14070.3)));
+        centre.post(notif::C_NewDxSpot_Logged, QVariant::fromValue(scopeSpot(QStringLiteral("OH2BH"), 14085)));
+        centre.post(notif::NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("K1OUT"), 14200)));
         w->dxSpots()->waitForIntake();
         QApplication::processEvents();
         w->dxSpots()->redrawAllSpots();
@@ -519,7 +509,7 @@ TEST_F(K4PanadapterWindowTest, spotsOverTheSpanFollowTheControlsAndTuneWhenClick
 
     // A click on a label tunes VFO A to the spot itself, not to the pixel under it.
     w->spotSourcePopUp()->setCurrentIndex(2);
-    centre.post(notif::C_NewDxSpot, QVariant::fromValue(k4Spot(QStringLiteral("3Y0J"), 14070.3)));
+    centre.post(notif::C_NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("3Y0J"), 14070.3)));
     w->dxSpots()->waitForIntake();
     QApplication::processEvents();
     w->dxSpots()->redrawAllSpots();
@@ -533,7 +523,7 @@ TEST_F(K4PanadapterWindowTest, spotsOverTheSpanFollowTheControlsAndTuneWhenClick
     // Closed: new spots no longer reach the strip.
     w->deInit();
     w->dxSpots()->clearSpots();
-    centre.post(notif::C_NewDxSpot, QVariant::fromValue(k4Spot(QStringLiteral("K1ABC"), 14075)));
+    centre.post(notif::C_NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("K1ABC"), 14075)));
     QApplication::processEvents();
     EXPECT_TRUE(w->dxSpots()->shownSpots().empty());
 }
