@@ -14,7 +14,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -27,27 +26,13 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "rig/scope/IcomScopeWaveform.h"
+#include "rig/scope/ui/ScopeWindowParts.h"
 
 namespace tvk::rig::scope::ui {
 
 namespace {
 
 platform::UserDefaults &scopeDefaults() { return platform::UserDefaults::standard(); }
-
-QColor toQColor(const ScopeRgb &c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b)); }
-ScopeRgb fromQColor(const QColor &c) { return {c.redF(), c.greenF(), c.blueF()}; }
-
-const QColor kDefaultSpectrum[4] = {QColor(Qt::white), QColor::fromRgbF(0.4f, 0.4f, 0.7f),
-                                    QColor::fromRgbF(0.8f, 0.8f, 0.8f), QColor::fromRgbF(0.5f, 0.5f, 0.5f)};
-const char *const kSpectrumKeys[4] = {"ScopeLineColor", "ScopeFillColor", "ScopeMaxLineColor", "ScopeMaxFillColor"};
-
-void paintWell(QPushButton *b, const QColor &c)
-{
-    QPixmap px(36, 16);
-    px.fill(c);
-    b->setIcon(QIcon(px));
-    b->setProperty("wellColor", c);
-}
 
 QString khz(double v, bool signedFormat)
 {
@@ -114,30 +99,14 @@ void WinIC9700_Scope_Controller::buildUi()
     top->addWidget(m_labelCurrent, 1);
     top->addWidget(m_labelEnd);
 
-    // Trace with the grid over it.
-    auto *spectrum = new QWidget;
-    auto *stack = new QStackedLayout(spectrum);
-    stack->setStackingMode(QStackedLayout::StackAll);
+    // Trace with the grid over it and the spot labels on top.
     m_amplitude = new ViewAmplitude;
     m_grid = new ViewGrid;
     m_amplitude->setObjectName(QStringLiteral("viewMyAmplitude"));
     m_grid->setObjectName(QStringLiteral("viewMyGrid"));
-    m_spots = new cluster::ViewDxSpots;
-    stack->addWidget(m_grid);
-    stack->addWidget(m_amplitude);
-    stack->addWidget(m_spots);
-    // The grid is the mouse surface, over the trace; the spot labels lie on
-    // top and let clicks through (a click on a label is caught on the grid).
-    m_amplitude->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_grid->raise();
-    m_spots->raise();
-    m_grid->installEventFilter(this);
-    spectrum->setAutoFillBackground(true);
-    QPalette pal = spectrum->palette();
-    pal.setColor(QPalette::Window, QColor(20, 20, 28));
-    pal.setColor(QPalette::WindowText, QColor(200, 200, 200));
-    spectrum->setPalette(pal);
-    m_grid->setPalette(pal);
+    m_spotStrip = new ScopeSpotStrip(this, m_grid, [this](double kHz) { clicked(kHz, false); });
+    m_spots = m_spotStrip->view();
+    QWidget *spectrum = stackTraceUnderGrid(m_amplitude, m_grid, m_spots);
     m_waterfall = new ImageWaterfall;
     m_waterfall->setObjectName(QStringLiteral("imageViewWaterfall"));
     m_grid->setDelegate(this);
@@ -165,15 +134,9 @@ void WinIC9700_Scope_Controller::buildUi()
     for (int i = 1; i <= 8; ++i)
         m_popAveraging->addItem(i == 1 ? tr("No averaging") : tr("Average %1").arg(i));
     side->addWidget(m_popAveraging);
-    m_popDxSpots = new QComboBox;
-    m_popDxSpots->setObjectName(QStringLiteral("popDxSpots"));
-    m_popDxSpots->addItems({tr("No spots"), tr("Cluster spots"), tr("Contest spots")});
-    m_popSpotLifeTime = new QComboBox;
-    m_popSpotLifeTime->setObjectName(QStringLiteral("popSpotLifeTime"));
-    for (int minutes : {10, 15, 20, 30, 45, 60})
-        m_popSpotLifeTime->addItem(tr("%1 min").arg(minutes));
-    m_checkNewsOnly = new QCheckBox(tr("New ones only"));
-    m_checkNewsOnly->setObjectName(QStringLiteral("checkNewsOnly"));
+    m_popDxSpots = m_spotStrip->popDxSpots();
+    m_popSpotLifeTime = m_spotStrip->popSpotLifeTime();
+    m_checkNewsOnly = m_spotStrip->checkNewsOnly();
     side->addWidget(m_popDxSpots);
     side->addWidget(m_popSpotLifeTime);
     side->addWidget(m_checkNewsOnly);
@@ -200,24 +163,7 @@ void WinIC9700_Scope_Controller::buildUi()
             scopeDefaults().setDouble(m_trxName + QStringLiteral("_FloorScope") + levelKeySuffix(), v);
         applyLevels();
     });
-    connect(m_popDxSpots, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i == 0)
-            m_spots->clearSpots();
-        scopeDefaults().setInteger(QStringLiteral("DxSpotsInScopeIdx"), i);
-    });
-    connect(m_popSpotLifeTime, &QComboBox::currentIndexChanged, this, [this](int i) {
-        scopeDefaults().setInteger(QStringLiteral("ScopeDxSpotsLifeTimeIdx"), i);
-        m_spots->setSpotLifeTime(cluster::leadingNumberOfTitle(m_popSpotLifeTime->currentText()) * 60.0);
-    });
-    connect(m_checkNewsOnly, &QCheckBox::toggled, this, [this](bool on) {
-        scopeDefaults().setBool(QStringLiteral("ScopeDxSpotsNewsOnly"), on);
-        m_spots->setNewOnesOnly(on);
-        m_spots->redrawAll();
-    });
-    cluster::observePanoramaSpots(
-        this, {[this](const common::OneDxSpotClass &s) { spotArrived(s, 1); },
-               [this](const common::OneDxSpotClass &s) { spotArrived(s, 2); }, [](const QString &, double, const QString &) {},
-               [](const QString &, double, const QString &) {}});
+    m_spotStrip->observe();
     connect(m_popAveraging, &QComboBox::currentIndexChanged, this, [this](int i) {
         m_amplitude->setAverage(i + 1);
         if (!m_trxName.isEmpty())
@@ -265,65 +211,19 @@ void WinIC9700_Scope_Controller::loadSettings()
                                m_popAveraging->count() - 1);
     m_popAveraging->setCurrentIndex(avg);
     m_amplitude->setAverage(avg + 1);
-    loadSpotSettings();
+    m_spotStrip->loadSettings();
 
-    for (int i = 0; i < 6; ++i) {
-        const auto c = common::MyFunctions::colorForKey(QStringLiteral("WaterfallColor_%1_IQ").arg(i));
-        m_colors->setAnchor(i, c ? fromQColor(*c) : ScopeColorMap::defaultAnchors()[size_t(i)]);
-    }
-    for (int i = 0; i < 4; ++i)
-        m_colors->setBreak(i, scopeDefaults().doubleForKey(QStringLiteral("WaterfallColorBreak%1_IQ").arg(i + 1)));
+    const ScopeColours stored = loadScopeColours();
+    *m_colors = *stored.map;
     rebuildColors();
-    QColor *spectrum[4] = {&m_line, &m_fill, &m_maxLine, &m_maxFill};
-    for (int i = 0; i < 4; ++i) {
-        const auto c = common::MyFunctions::colorForKey(QString::fromLatin1(kSpectrumKeys[i]));
-        *spectrum[i] = c ? *c : kDefaultSpectrum[i];
-    }
+    m_line = stored.spectrum[0];
+    m_fill = stored.spectrum[1];
+    m_maxLine = stored.spectrum[2];
+    m_maxFill = stored.spectrum[3];
     setSpectrumColors();
     m_grid->maxDb = m_maxDb;
     m_amplitude->setMaxDb(m_maxDb);
     applyLevels();
-}
-
-void WinIC9700_Scope_Controller::loadSpotSettings()
-{
-    const QSignalBlocker b1(m_popDxSpots), b2(m_popSpotLifeTime), b3(m_checkNewsOnly);
-    const auto index = [](QComboBox *pop, const QString &key) {
-        const qint64 i = scopeDefaults().integerForKey(key);
-        pop->setCurrentIndex(i >= 0 && i < pop->count() ? int(i) : 0);
-    };
-    index(m_popDxSpots, QStringLiteral("DxSpotsInScopeIdx"));
-    m_checkNewsOnly->setChecked(scopeDefaults().boolForKey(QStringLiteral("ScopeDxSpotsNewsOnly")));
-    index(m_popSpotLifeTime, QStringLiteral("ScopeDxSpotsLifeTimeIdx"));
-    m_spots->setSpotLifeTime(cluster::leadingNumberOfTitle(m_popSpotLifeTime->currentText()) * 60.0);
-    m_spots->setNewOnesOnly(m_checkNewsOnly->isChecked());
-}
-
-void WinIC9700_Scope_Controller::spotArrived(const common::OneDxSpotClass &spot, int source)
-{
-    if (m_popDxSpots->currentIndex() == source)
-        m_spots->newSpot(spot);
-}
-
-bool WinIC9700_Scope_Controller::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched != m_grid)
-        return QWidget::eventFilter(watched, e);
-    if (e->type() == QEvent::MouseButtonPress) {
-        auto *me = static_cast<QMouseEvent *>(e);
-        if (me->button() == Qt::LeftButton && !(me->modifiers() & Qt::AltModifier)) {
-            // A click on a spot's label tunes to the spot itself.
-            if (const auto spot = m_spots->spotAt(m_spots->mapFrom(this, m_grid->mapTo(this, me->position())))) {
-                m_swallowRelease = true;
-                clicked(spot->qrg, false);
-                return true;
-            }
-        }
-    } else if (e->type() == QEvent::MouseButtonRelease && m_swallowRelease) {
-        m_swallowRelease = false;
-        return true;
-    }
-    return QWidget::eventFilter(watched, e);
 }
 
 void WinIC9700_Scope_Controller::applyLevels()
@@ -346,20 +246,13 @@ void WinIC9700_Scope_Controller::setSpectrumColors()
 void WinIC9700_Scope_Controller::rebuildColors()
 {
     m_colors->rebuild();
-    // Sweeps on their way keep the map they were given.
-    m_colorsForSweeps = std::make_shared<const ScopeColorMap>(*m_colors);
-    showPreview();
+    takeColorsForSweeps();
 }
 
-void WinIC9700_Scope_Controller::showPreview()
+void WinIC9700_Scope_Controller::takeColorsForSweeps()
 {
-    if (!m_preview)
-        return;
-    QImage strip(ScopeColorMap::kPreviewWidth, ScopeColorMap::kPreviewHeight, QImage::Format_RGB32);
-    for (int x = 0; x < strip.width(); ++x)
-        for (int y = 0; y < strip.height(); ++y)
-            strip.setPixel(x, y, m_colors->argb(ScopeColorMap::previewIndex(x)));
-    m_preview->setPixmap(QPixmap::fromImage(strip));
+    // Sweeps on their way keep the map they were given.
+    m_colorsForSweeps = std::make_shared<const ScopeColorMap>(*m_colors);
 }
 
 void WinIC9700_Scope_Controller::setForMain(bool main)
@@ -565,7 +458,7 @@ void WinIC9700_Scope_Controller::deinit()
     for (QTimer *t : {m_vfoWatchdog, m_filterWatchdog, m_subWatchdog})
         t->stop();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    m_spots->close();
+    m_spotStrip->close();
     m_delegate = nullptr;
 }
 
@@ -635,60 +528,9 @@ void WinIC9700_Scope_Controller::hideEvent(QHideEvent *e)
 
 void WinIC9700_Scope_Controller::buildSheet()
 {
-    m_sheet = new QDialog(this);
-    m_sheet->setObjectName(QStringLiteral("winWaterFallColors"));
-    m_sheet->setWindowTitle(tr("Scope Colours"));
-    auto *grid = new QGridLayout(m_sheet);
-    m_preview = new QLabel;
-    m_preview->setObjectName(QStringLiteral("imageColorScheme"));
-    grid->addWidget(m_preview, 0, 0, 1, 6);
-    for (int i = 0; i < 6; ++i) {
-        auto *well = new QPushButton;
-        well->setObjectName(QStringLiteral("colorWell_%1").arg(i));
-        m_anchorWells[i] = well;
-        grid->addWidget(well, 1, i);
-        connect(well, &QPushButton::clicked, this, [this, i, well] {
-            const QColor c = QColorDialog::getColor(well->property("wellColor").value<QColor>(), m_sheet);
-            if (!c.isValid())
-                return;
-            paintWell(well, c);
-            m_colors->setAnchor(i, fromQColor(c));
-            rebuildColors();
-        });
-    }
-    for (int i = 0; i < 4; ++i) {
-        auto *s = new QSlider(Qt::Horizontal);
-        s->setObjectName(QStringLiteral("sliderWaterFallBreak%1").arg(i + 1));
-        s->setRange(0, 2001);
-        m_breakSliders[i] = s;
-        grid->addWidget(new QLabel(tr("Break %1").arg(i + 1)), 2 + i, 0);
-        grid->addWidget(s, 2 + i, 1, 1, 5);
-        connect(s, &QSlider::valueChanged, this, [this, i, s](int v) {
-            s->setToolTip(QStringLiteral("%1 %").arg(v * 100.0 / s->maximum(), 0, 'f', 0));
-            const double held = m_colors->limitBreak(i, v);
-            if (held != v) {
-                const QSignalBlocker b(s);
-                s->setValue(int(held));
-            }
-            m_colors->setBreak(i, held);
-            rebuildColors();
-        });
-    }
-    const QString spectrumTitles[4] = {tr("Line"), tr("Fill"), tr("Peak line"), tr("Peak fill")};
-    QColor *spectrum[4] = {&m_line, &m_fill, &m_maxLine, &m_maxFill};
-    for (int i = 0; i < 4; ++i) {
-        auto *well = new QPushButton(spectrumTitles[i]);
-        well->setObjectName(QStringLiteral("colorWellSpectrum%1").arg(i));
-        m_spectrumWells[i] = well;
-        grid->addWidget(well, 6, i);
-        connect(well, &QPushButton::clicked, this, [this, i, well, spectrum] {
-            const QColor c = QColorDialog::getColor(*spectrum[i], m_sheet);
-            if (c.isValid()) {
-                *spectrum[i] = c;
-                paintWell(well, c);
-            }
-        });
-    }
+    m_sheet = new ScopeColorSheet(this, m_colors, {&m_line, &m_fill, &m_maxLine, &m_maxFill});
+    m_sheet->mapChanged = [this] { takeColorsForSweeps(); };
+    QGridLayout *grid = m_sheet->grid();
     m_refLow = new QSpinBox;
     m_refHigh = new QSpinBox;
     m_refLow->setObjectName(QStringLiteral("textReferenceLow"));
@@ -715,93 +557,65 @@ void WinIC9700_Scope_Controller::buildSheet()
         if (m_delegate)
             m_delegate->askTrxForScopeColors();
     });
-    auto *def = new QPushButton(tr("Default"));
-    auto *ok = new QPushButton(tr("OK"));
-    ok->setDefault(true);
-    grid->addWidget(def, 9, 0);
-    grid->addWidget(ok, 9, 5);
-    connect(def, &QPushButton::clicked, this, &WinIC9700_Scope_Controller::defaultColorSheet);
-    connect(ok, &QPushButton::clicked, this, &WinIC9700_Scope_Controller::confirmColorSheet);
+    m_sheet->spectrumReset = [this] {
+        setSpectrumColors();
+        const AutoRefThresholds fb = autoRefFallbacks(m_trxName);
+        m_refLow->setValue(fb.low);
+        m_refHigh->setValue(m_trxName == QLatin1String("IC-7610") ? 500 : 400);
+    };
+    // Thresholds the other way round would step the reference up and down for ever.
+    m_sheet->check = [this] {
+        if (autoRefThresholdsValid(m_refLow->value(), m_refHigh->value()))
+            return true;
+        m_sheetMessage->setText(tr("The low auto-reference threshold must lie below the high one."));
+        return false;
+    };
+    m_sheet->confirmed = [this] {
+        setSpectrumColors();
+        scopeDefaults().setInteger(QStringLiteral("AutoRefLow_") + m_trxName, m_refLow->value());
+        scopeDefaults().setInteger(QStringLiteral("AutoRefHigh_") + m_trxName, m_refHigh->value());
+    };
     connect(m_sheet, &QDialog::finished, this, [this] {
         if (m_delegate)
             m_delegate->scopePreferencesMayHaveChanged();
     });
 }
 
+QDialog *WinIC9700_Scope_Controller::colorSheet() const
+{
+    return m_sheet;
+}
+
 void WinIC9700_Scope_Controller::openColorSheet()
 {
     if (!m_sheet)
         buildSheet();
-    for (int i = 0; i < 6; ++i)
-        paintWell(m_anchorWells[i], toQColor(m_colors->anchor(i)));
-    for (int i = 0; i < 4; ++i) {
-        const QSignalBlocker b(m_breakSliders[i]);
-        m_breakSliders[i]->setValue(int(m_colors->breakAt(i)));
-    }
-    const QColor spectrum[4] = {m_line, m_fill, m_maxLine, m_maxFill};
-    for (int i = 0; i < 4; ++i)
-        paintWell(m_spectrumWells[i], spectrum[i]);
     const AutoRefThresholds fb = autoRefFallbacks(m_trxName);
     const qint64 low = scopeDefaults().integerForKey(QStringLiteral("AutoRefLow_") + m_trxName);
     const qint64 high = scopeDefaults().integerForKey(QStringLiteral("AutoRefHigh_") + m_trxName);
     m_refLow->setValue(low < 1 ? fb.low : int(low));
     m_refHigh->setValue(high < 1 ? fb.high : int(high));
     m_sheetMessage->clear();
-    showPreview();
-    m_sheet->open();
+    m_sheet->openSheet();
 }
 
 void WinIC9700_Scope_Controller::defaultColorSheet()
 {
     if (!m_sheet)
         buildSheet();
-    m_colors->setDefaults();
-    for (int i = 0; i < 4; ++i) {
-        const QSignalBlocker b(m_breakSliders[i]);
-        m_breakSliders[i]->setValue(int(m_colors->breakAt(i)));
-    }
-    for (int i = 0; i < 6; ++i)
-        paintWell(m_anchorWells[i], toQColor(m_colors->anchor(i)));
-    QColor *spectrum[4] = {&m_line, &m_fill, &m_maxLine, &m_maxFill};
-    for (int i = 0; i < 4; ++i) {
-        *spectrum[i] = kDefaultSpectrum[i];
-        paintWell(m_spectrumWells[i], kDefaultSpectrum[i]);
-    }
-    setSpectrumColors();
-    rebuildColors();
-    const AutoRefThresholds fb = autoRefFallbacks(m_trxName);
-    m_refLow->setValue(fb.low);
-    m_refHigh->setValue(m_trxName == QLatin1String("IC-7610") ? 500 : 400);
+    m_sheet->setDefaults();
 }
 
 bool WinIC9700_Scope_Controller::confirmColorSheet()
 {
-    if (!m_sheet)
-        return false;
-    // Thresholds the other way round would step the reference up and down for ever.
-    if (!autoRefThresholdsValid(m_refLow->value(), m_refHigh->value())) {
-        m_sheetMessage->setText(tr("The low auto-reference threshold must lie below the high one."));
-        return false;
-    }
-    for (int i = 0; i < 4; ++i)
-        scopeDefaults().setDouble(QStringLiteral("WaterfallColorBreak%1_IQ").arg(i + 1), m_colors->breakAt(i));
-    for (int i = 0; i < 6; ++i)
-        common::MyFunctions::setColor(toQColor(m_colors->anchor(i)), QStringLiteral("WaterfallColor_%1_IQ").arg(i));
-    const QColor spectrum[4] = {m_line, m_fill, m_maxLine, m_maxFill};
-    for (int i = 0; i < 4; ++i)
-        common::MyFunctions::setColor(spectrum[i], QString::fromLatin1(kSpectrumKeys[i]));
-    setSpectrumColors();
-    scopeDefaults().setInteger(QStringLiteral("AutoRefLow_") + m_trxName, m_refLow->value());
-    scopeDefaults().setInteger(QStringLiteral("AutoRefHigh_") + m_trxName, m_refHigh->value());
-    m_sheet->accept();
-    return true;
+    return m_sheet && m_sheet->confirm();
 }
 
 void WinIC9700_Scope_Controller::newFillColor(const QColor &c)
 {
     m_fill = c;
     if (m_sheet)
-        paintWell(m_spectrumWells[1], c);
+        m_sheet->showSpectrumColor(1, c);
     m_amplitude->setColors(m_appliedLine, m_fill, m_appliedMaxLine, m_maxFill);
 }
 
@@ -810,8 +624,8 @@ void WinIC9700_Scope_Controller::newLineColor(const QColor &c)
     // The radio has one line colour for both outlines; the trace takes them when the sheet is confirmed.
     m_line = m_maxLine = c;
     if (m_sheet) {
-        paintWell(m_spectrumWells[0], c);
-        paintWell(m_spectrumWells[2], c);
+        m_sheet->showSpectrumColor(0, c);
+        m_sheet->showSpectrumColor(2, c);
     }
 }
 
@@ -819,7 +633,7 @@ void WinIC9700_Scope_Controller::newMaxColor(const QColor &c)
 {
     m_maxFill = c;
     if (m_sheet)
-        paintWell(m_spectrumWells[3], c);
+        m_sheet->showSpectrumColor(3, c);
     m_amplitude->setColors(m_appliedLine, m_fill, m_appliedMaxLine, m_maxFill);
 }
 

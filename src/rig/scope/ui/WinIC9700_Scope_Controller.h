@@ -29,6 +29,9 @@ class OneDxSpotClass;
 
 namespace tvk::rig::scope::ui {
 
+class ScopeColorSheet;
+class ScopeSpotStrip;
+
 class IC9k7ScopeDelegate {
 public:
     virtual ~IC9k7ScopeDelegate() = default;
@@ -101,7 +104,7 @@ public:
     QSlider *floorSlider() const { return m_sliderFloor; }
     QLabel *currentFrequencyLabel() const { return m_labelCurrent; }
     QLabel *khzPerDivLabel() const { return m_labelKhzPerDiv; }
-    QDialog *colorSheet() const { return m_sheet; }
+    QDialog *colorSheet() const;
     void openColorSheet();
     // The colour sheet's buttons (tests).
     bool confirmColorSheet();
@@ -122,7 +125,6 @@ public:
     void scrolledUpDn(float delta) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void hideEvent(QHideEvent *e) override;
 
@@ -138,10 +140,8 @@ private:
     void restartFilterWatchdog();
     void applyLevels();
     void rebuildColors();
-    void showPreview();
+    void takeColorsForSweeps();
     void setSpectrumColors();
-    void loadSpotSettings();
-    void spotArrived(const common::OneDxSpotClass &spot, int source);
 
     IC9k7ScopeDelegate *m_delegate = nullptr;
     QString m_trxName;
@@ -168,14 +168,10 @@ private:
     cluster::ViewDxSpots *m_spots = nullptr;
     QComboBox *m_popDxSpots = nullptr, *m_popSpotLifeTime = nullptr;
     QCheckBox *m_checkNewsOnly = nullptr;
-    bool m_swallowRelease = false;  // a press on a spot label tuned already
+    ScopeSpotStrip *m_spotStrip = nullptr;
     QTimer *m_vfoWatchdog, *m_filterWatchdog, *m_subWatchdog;
 
-    QDialog *m_sheet = nullptr;
-    QLabel *m_preview = nullptr;
-    QSlider *m_breakSliders[4] = {};
-    QPushButton *m_anchorWells[6] = {};
-    QPushButton *m_spectrumWells[4] = {};
+    ScopeColorSheet *m_sheet = nullptr;
     QSpinBox *m_refLow = nullptr, *m_refHigh = nullptr;
     QLabel *m_sheetMessage = nullptr;
 };

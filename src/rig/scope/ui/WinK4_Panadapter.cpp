@@ -1,17 +1,20 @@
 #include "rig/scope/ui/WinK4_Panadapter.h"
 
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include <cmath>
 
+#include "cluster/ui/ViewDxSpots.h"
 #include "platform/UserDefaults.h"
 #include "rig/scope/ui/ScopeWindowParts.h"
 
@@ -131,7 +134,8 @@ void WinK4_Panadapter::buildUi()
     m_grid = new ViewGrid_K4;
     m_amplitude->setObjectName(QStringLiteral("viewMyAmplitude"));
     m_grid->setObjectName(QStringLiteral("viewMyGrid"));
-    QWidget *spectrum = stackTraceUnderGrid(m_amplitude, m_grid);
+    m_spotStrip = new ScopeSpotStrip(this, m_grid, [this](double kHz) { clicked(kHz, false); });
+    QWidget *spectrum = stackTraceUnderGrid(m_amplitude, m_grid, m_spotStrip->view());
     m_waterfall = new ImageWaterfall;
     m_waterfall->setObjectName(QStringLiteral("imageViewWaterfall"));
     auto *split = new QSplitter(Qt::Vertical);
@@ -147,6 +151,13 @@ void WinK4_Panadapter::buildUi()
     auto *side = new QVBoxLayout;
     side->addWidget(m_labelDbPerGrid);
     side->addWidget(m_sliderMaxLevel, 1);
+    side->addWidget(m_spotStrip->popDxSpots());
+    side->addWidget(m_spotStrip->popSpotLifeTime());
+    side->addWidget(m_spotStrip->checkNewsOnly());
+    auto *colours = new QPushButton(tr("Colours…"));
+    colours->setObjectName(QStringLiteral("buttonWaterfallColors"));
+    side->addWidget(colours);
+    connect(colours, &QPushButton::clicked, this, &WinK4_Panadapter::openColorSheet);
 
     m_popDesiredSpan = new QComboBox;
     m_popDesiredSpan->setObjectName(QStringLiteral("popDesiredSpan"));
@@ -180,6 +191,7 @@ void WinK4_Panadapter::buildUi()
     m_grid->floorLevel = -95.0;
     m_grid->setDelegate(this);
     m_waterfall->setDelegate(this);
+    m_spotStrip->loadSettings();
     connect(m_sliderMaxLevel, &QSlider::valueChanged, this, &WinK4_Panadapter::sliderMaxLevelChanged);
     connect(m_popDesiredSpan, &QComboBox::currentIndexChanged, this, &WinK4_Panadapter::popDesiredSpanChanged);
 }
@@ -187,8 +199,70 @@ void WinK4_Panadapter::buildUi()
 void WinK4_Panadapter::loadColors()
 {
     const ScopeColours c = loadScopeColours();
-    m_colors = c.map;
-    m_amplitude->setColors(c.spectrum[0], c.spectrum[1], c.spectrum[2], c.spectrum[3]);
+    m_editColors = c.map;
+    m_colors = std::make_shared<const ScopeColorMap>(*m_editColors);
+    m_line = c.spectrum[0];
+    m_fill = c.spectrum[1];
+    m_maxLine = c.spectrum[2];
+    m_maxFill = c.spectrum[3];
+    setSpectrumColors();
+}
+
+void WinK4_Panadapter::setSpectrumColors()
+{
+    m_amplitude->setColors(m_line, m_fill, m_maxLine, m_maxFill);
+}
+
+QColor WinK4_Panadapter::spectrumColor(int which) const
+{
+    const QColor all[4] = {m_line, m_fill, m_maxLine, m_maxFill};
+    return all[std::clamp(which, 0, 3)];
+}
+
+cluster::ViewDxSpots *WinK4_Panadapter::dxSpots() const
+{
+    return m_spotStrip->view();
+}
+QComboBox *WinK4_Panadapter::spotSourcePopUp() const
+{
+    return m_spotStrip->popDxSpots();
+}
+QComboBox *WinK4_Panadapter::spotLifeTimePopUp() const
+{
+    return m_spotStrip->popSpotLifeTime();
+}
+QCheckBox *WinK4_Panadapter::newsOnlyCheck() const
+{
+    return m_spotStrip->checkNewsOnly();
+}
+
+QDialog *WinK4_Panadapter::colorSheet() const
+{
+    return m_sheet;
+}
+
+void WinK4_Panadapter::openColorSheet()
+{
+    if (!m_sheet) {
+        // No reference-level fields and no colour exchange with the radio here.
+        m_sheet = new ScopeColorSheet(this, m_editColors, {&m_line, &m_fill, &m_maxLine, &m_maxFill});
+        // The next waterfall row takes the edited map; rows already drawn keep theirs.
+        m_sheet->mapChanged = [this] { m_colors = std::make_shared<const ScopeColorMap>(*m_editColors); };
+        m_sheet->confirmed = [this] { setSpectrumColors(); };
+    }
+    m_sheet->openSheet();
+}
+
+bool WinK4_Panadapter::confirmColorSheet()
+{
+    return m_sheet && m_sheet->confirm();
+}
+
+void WinK4_Panadapter::defaultColorSheet()
+{
+    if (!m_sheet)
+        openColorSheet();
+    m_sheet->setDefaults();
 }
 
 void WinK4_Panadapter::setIsMiniPan(bool mini)
@@ -199,6 +273,7 @@ void WinK4_Panadapter::setIsMiniPan(bool mini)
         m_popDesiredSpan->setCurrentIndex(-1);
         m_labelSpan->hide();
         m_spanTitle->hide();
+        m_spotStrip->setControlsVisible(false);
         m_desiredSpan = 12.0;
         m_grid->markers = {};
         // No clicks, drags or scrolling from a mini panadapter.
@@ -221,10 +296,13 @@ void WinK4_Panadapter::initWin()
     m_amplitude->setDynamicRange(m_sliderMaxLevel->value());
     m_grid->update();
     publishSnapshot();
+    if (!m_isMiniPan)
+        m_spotStrip->observe();
 }
 
 void WinK4_Panadapter::deInit()
 {
+    m_spotStrip->close();
     // Sweeps still on their way find no window.
     m_feed->m_window = nullptr;
 }
@@ -329,6 +407,7 @@ void WinK4_Panadapter::supportGrid()
         return;
     const GridStep step = gridStepForSpan(m_span);
     m_labelKhzPerDiv->setText(step.label);
+    m_spotStrip->setAxis(m_start, m_span);
     if (m_centerMode) {
         m_labelStart->setText(qrgFormatter(-m_span / 2));
         m_labelEnd->setText(qrgFormatter(m_span / 2));

@@ -15,11 +15,20 @@
 #include "rig/scope/ScopeColorMap.h"
 #include "rig/scope/ui/ScopeViews.h"
 
+class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QSlider;
 
+namespace tvk::cluster {
+class ViewDxSpots;
+}
+
 namespace tvk::rig::scope::ui {
+
+class ScopeColorSheet;
+class ScopeSpotStrip;
 
 class WinK4_Panadapter_Delegate {
 public:
@@ -102,6 +111,16 @@ public:
     QLabel *label(const char *name) const;
     MarkerPlaces markerPlaces() const { return m_grid->markers; }
     std::shared_ptr<const ScopeColorMap> colorMap() const { return m_colors; }
+    QColor spectrumColor(int which) const;  // line, fill, peak line, peak fill
+    cluster::ViewDxSpots *dxSpots() const;
+    QComboBox *spotSourcePopUp() const;
+    QComboBox *spotLifeTimePopUp() const;
+    QCheckBox *newsOnlyCheck() const;
+    // The colour sheet and its buttons.
+    QDialog *colorSheet() const;
+    void openColorSheet();
+    bool confirmColorSheet();
+    void defaultColorSheet();
     // What a waterfall row of this window is painted with.
     WaterfallSnapshot waterfallSnapshot() const;
 
@@ -127,6 +146,7 @@ private:
     friend class K4PanadapterFeed;
     void buildUi();
     void loadColors();
+    void setSpectrumColors();
     void showSweep(const K4Sweep &sweep);
     void newSpanSet(double start, double end);
     void supportGrid();
@@ -154,7 +174,10 @@ private:
     double m_samplingRate = 0, m_desiredSpan = 100.0;
     Receiver m_rx[2];
     quint64 m_sweeps = 0;
+    // The map the sheet edits; each sweep takes the copy current then.
+    std::shared_ptr<ScopeColorMap> m_editColors;
     std::shared_ptr<const ScopeColorMap> m_colors;
+    QColor m_line, m_fill, m_maxLine, m_maxFill;
 
     ViewAmplitude *m_amplitude = nullptr;
     ViewGrid_K4 *m_grid = nullptr;
@@ -164,6 +187,8 @@ private:
            *m_spanTitle = nullptr;
     QSlider *m_sliderMaxLevel = nullptr;
     QComboBox *m_popDesiredSpan = nullptr;
+    ScopeSpotStrip *m_spotStrip = nullptr;
+    ScopeColorSheet *m_sheet = nullptr;
 };
 
 } // namespace tvk::rig::scope::ui

@@ -4,7 +4,11 @@
 // scrolling reach its owner. Mini windows stay passive.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
@@ -12,9 +16,16 @@
 
 #include <thread>
 
+#include "cluster/ui/ViewDxSpots.h"
+#include "ScopeTestSpots.h"
+#include "common/MyFunctions.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "rig/core/RigTestSupport.h"
 #include "rig/scope/ui/K4PanadapterWindows.h"
+#include "rig/scope/ui/ScopeWindowParts.h"
+#include "rig/scope/ui/WinIC9700_Scope_Controller.h"
 #include "support/radio/FakeK4Panadapter.h"
 
 namespace tvk::rig::scope::ui {
@@ -263,12 +274,17 @@ TEST_F(K4PanadapterWindowTest, clicksDragsAndScrollingGoToTheOwner)
     EXPECT_EQ(a->spanPopup()->currentIndex(), 7);
     drag(a, 14010.0, 14030.0);
     ASSERT_EQ(owner.calls.size(), 1);
-    EXPECT_TRUE(owner.calls[0].startsWith(QStringLiteral("centre main 1402"))) << owner.calls[0].toStdString();
+    // The middle of the drag, to within a pixel or two of the grid.
+    const auto centredAt = [&](int i, const QString &receiver) {
+        const QString prefix = QStringLiteral("centre %1 ").arg(receiver);
+        return owner.calls[i].startsWith(prefix) ? owner.calls[i].mid(prefix.size()).toDouble() : 0.0;
+    };
+    EXPECT_NEAR(centredAt(0, "main"), 14020.0, 0.5) << owner.calls[0].toStdString();
     EXPECT_NEAR(a->desiredSpan(), 20.0, 0.2);
     EXPECT_EQ(a->spanPopup()->currentIndex(), -1);
     drag(b, 7010.0, 7030.0);
     ASSERT_EQ(owner.calls.size(), 2);
-    EXPECT_TRUE(owner.calls[1].startsWith(QStringLiteral("centre sub 702"))) << owner.calls[1].toStdString();
+    EXPECT_NEAR(centredAt(1, "sub"), 7020.0, 0.5) << owner.calls[1].toStdString();
 
     // A dragged span holds over later packets, even above the sample rate.
     fake.send(FakeK4Panadapter::syntheticFrame(20, 'A', 48000, 14020000));
@@ -285,6 +301,9 @@ TEST_F(K4PanadapterWindowTest, miniWindowsArePassive)
     EXPECT_EQ(z->windowTitle(), QStringLiteral("Mini Panadapter VFO B"));
     EXPECT_TRUE(y->isMiniPan() && y->centerMode());
     EXPECT_FALSE(y->spanPopup()->isVisible());
+    // No spots on a mini panadapter.
+    EXPECT_FALSE(y->spotSourcePopUp()->isVisible());
+    EXPECT_FALSE(y->dxSpots()->isVisible());
     EXPECT_EQ(fake.commands().mid(4, 4), (QList<QByteArray>{"A0", "B0", "Y1", "Z1"}));
 
     y->spanPopup()->setCurrentIndex(0);  // hidden, and no matter
@@ -424,6 +443,153 @@ TEST_F(K4PanadapterWindowTest, theK4WindowsEntryPoints)
     shutdownK4Panadapters(2);
     EXPECT_FALSE(isK4PanadapterOpen(4, 2));
     setK4PanadapterOwner(2, nullptr);
+}
+
+TEST_F(K4PanadapterWindowTest, spotsOverTheSpanFollowTheControlsAndTuneWhenClicked)
+{
+    prefs().setInteger(QStringLiteral("ScopeDxSpotsLifeTimeIdx"), 1);
+    WinK4_Panadapter *w = openStream(1, 'A');
+    ASSERT_TRUE(w);
+    cluster::BandMapPlan plan(13, cluster::BandMapRow{0, 0, 0, 0});
+    plan[4] = {14000, 14070, 14100, 14350};
+    w->dxSpots()->setPlan(plan);
+    w->resize(1200, 500);
+    QTest::qWait(20);
+    fake.send(FakeK4Panadapter::syntheticFrame(0, 'A', 48000, 14074000));
+    ASSERT_TRUE(shown(w, 1));
+    EXPECT_DOUBLE_EQ(w->dxSpots()->startFrequency(), 14050.0);
+    EXPECT_DOUBLE_EQ(w->dxSpots()->span(), 48.0);
+    EXPECT_EQ(w->dxSpots()->xBand(), 5);
+
+    // Life time from the shared key at load; each item's title in minutes.
+    EXPECT_EQ(w->spotLifeTimePopUp()->currentIndex(), 1);
+    EXPECT_DOUBLE_EQ(w->dxSpots()->spotLifeTime(), 900.0);
+    struct LifeTime {
+        int item;
+        double seconds;
+    } lifeTimes[] = {{0, 600.0}, {3, 1800.0}, {5, 3600.0}};
+    for (const LifeTime &c : lifeTimes) {
+        w->spotLifeTimePopUp()->setCurrentIndex(c.item);
+        EXPECT_DOUBLE_EQ(w->dxSpots()->spotLifeTime(), c.seconds) << c.item;
+        EXPECT_EQ(prefs().integerForKey(QStringLiteral("ScopeDxSpotsLifeTimeIdx")), c.item);
+    }
+    for (bool on : {true, false}) {
+        w->newsOnlyCheck()->setChecked(on);
+        EXPECT_EQ(w->dxSpots()->newOnesOnly(), on);
+        EXPECT_EQ(prefs().boolForKey(QStringLiteral("ScopeDxSpotsNewsOnly")), on);
+    }
+
+    // Each source shows its own kind of spot and nothing of the other; none shows nothing.
+    auto &centre = platform::NotificationCenter::defaultCenter();
+    struct Source {
+        int item;
+        QStringList shown;
+    } sources[] = {{1, {"DL1ABC"}}, {2, {"3Y0J", "OH2BH"}}, {0, {}}};
+    for (const Source &c : sources) {
+        w->spotSourcePopUp()->setCurrentIndex(c.item);
+        w->dxSpots()->clearSpots();
+        EXPECT_EQ(prefs().integerForKey(QStringLiteral("DxSpotsInScopeIdx")), c.item);
+        centre.post(notif::NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("DL1ABC"), 14060)));
+        centre.post(notif::C_NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("3Y0J"), 14070.3)));
+        centre.post(notif::C_NewDxSpot_Logged, QVariant::fromValue(scopeSpot(QStringLiteral("OH2BH"), 14085)));
+        centre.post(notif::NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("K1OUT"), 14200)));
+        w->dxSpots()->waitForIntake();
+        QApplication::processEvents();
+        w->dxSpots()->redrawAllSpots();
+        // The strip lays out the whole band; what lies over the view is seen.
+        QStringList calls;
+        for (const auto &s : w->dxSpots()->shownSpots())
+            if (s.rect.translated(w->dxSpots()->frame()->x, 0).intersects(QRectF(w->dxSpots()->rect())))
+                calls << s.spot.dxCall;
+        calls.sort();
+        EXPECT_EQ(calls, c.shown) << "source " << c.item;
+        if (c.item == 2)
+            screenshot(w, "k4-panadapter-spots");
+    }
+
+    // A click on a label tunes VFO A to the spot itself, not to the pixel under it.
+    w->spotSourcePopUp()->setCurrentIndex(2);
+    centre.post(notif::C_NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("3Y0J"), 14070.3)));
+    w->dxSpots()->waitForIntake();
+    QApplication::processEvents();
+    w->dxSpots()->redrawAllSpots();
+    const auto &labels = w->dxSpots()->shownSpots();
+    ASSERT_EQ(labels.size(), 1u);
+    const QPointF onLabel = labels[0].rect.center() + QPointF(w->dxSpots()->frame()->x, 0);
+    QTest::mouseClick(w->grid(), Qt::LeftButton, {},
+                      w->grid()->mapFrom(w, w->dxSpots()->mapTo(w, onLabel.toPoint())));
+    EXPECT_EQ(owner.calls, QStringList{"A 14070.3"});
+
+    // Closed: new spots no longer reach the strip.
+    w->deInit();
+    w->dxSpots()->clearSpots();
+    centre.post(notif::C_NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("K1ABC"), 14075)));
+    QApplication::processEvents();
+    EXPECT_TRUE(w->dxSpots()->shownSpots().empty());
+}
+
+TEST_F(K4PanadapterWindowTest, colourSheetStoresTheSharedKeysAndDefaultRestores)
+{
+    // Stored colours and breaks the window starts with.
+    common::MyFunctions::setColor(QColor(Qt::red), QStringLiteral("ScopeLineColor"));
+    common::MyFunctions::setColor(QColor(Qt::green), QStringLiteral("WaterfallColor_0_IQ"));
+    for (int i = 0; i < 4; ++i)
+        prefs().setDouble(QStringLiteral("WaterfallColorBreak%1_IQ").arg(i + 1), 300.0 * (i + 1));
+
+    WinK4_Panadapter w;
+    w.setWindowTitle(QStringLiteral("Panadapter VFO A"));
+    w.initWin();
+    EXPECT_EQ(w.spectrumColor(0), QColor(Qt::red));
+    EXPECT_DOUBLE_EQ(w.colorMap()->breakAt(1), 600.0);
+    w.openColorSheet();
+    QDialog *sheet = w.colorSheet();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    // No reference levels and no colours to or from the radio here.
+    EXPECT_FALSE(sheet->findChild<QSpinBox *>(QStringLiteral("textReferenceLow")));
+    EXPECT_FALSE(sheet->findChild<QPushButton *>(QStringLiteral("buttonColorsToTrx")));
+    auto *break2 = sheet->findChild<QSlider *>(QStringLiteral("sliderWaterFallBreak2"));
+    ASSERT_TRUE(break2);
+    EXPECT_EQ(break2->value(), 600);
+    if (const QByteArray dir = qgetenv("TAVRIKON_SCREENSHOT_DIR"); !dir.isEmpty())
+        sheet->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/k4-colour-sheet.png"));
+
+    struct Case {
+        const char *name;
+        bool pressDefault;
+        double break2;
+        QColor line, anchor0;
+    } cases[] = {
+        {"a moved break", false, 700.0, QColor(Qt::red), QColor(Qt::green)},
+        {"Default", true, ScopeColorMap::defaultBreaks()[1], defaultSpectrumColours()[0],
+         QColor::fromRgbF(float(ScopeColorMap::defaultAnchors()[0].r), float(ScopeColorMap::defaultAnchors()[0].g),
+                          float(ScopeColorMap::defaultAnchors()[0].b))},
+    };
+    for (const Case &c : cases) {
+        w.openColorSheet();
+        if (c.pressDefault)
+            sheet->findChild<QPushButton *>(QStringLiteral("buttonWaterfallDefault"))->click();
+        else
+            break2->setValue(int(c.break2));
+        // The next waterfall row already takes the edited map.
+        EXPECT_DOUBLE_EQ(w.waterfallSnapshot().colors->breakAt(1), c.break2) << c.name;
+        sheet->findChild<QPushButton *>(QStringLiteral("buttonWaterFallColorsOkay"))->click();
+        EXPECT_FALSE(sheet->isVisible()) << c.name;
+        EXPECT_DOUBLE_EQ(prefs().doubleForKey(QStringLiteral("WaterfallColorBreak2_IQ")), c.break2) << c.name;
+        EXPECT_EQ(common::MyFunctions::colorForKey(QStringLiteral("ScopeLineColor")).value_or(QColor()).rgb(),
+                  c.line.rgb())
+            << c.name;
+        EXPECT_EQ(w.spectrumColor(0).rgb(), c.line.rgb()) << c.name;
+        // Both kinds of scope window open with what was stored.
+        WinK4_Panadapter other;
+        WinIC9700_Scope_Controller icom;
+        icom.setTrxName(QStringLiteral("IC-7300"));
+        EXPECT_DOUBLE_EQ(other.colorMap()->breakAt(1), c.break2) << c.name;
+        EXPECT_DOUBLE_EQ(icom.colorMap().breakAt(1), c.break2) << c.name;
+        EXPECT_EQ(other.colorMap()->argb(0), w.colorMap()->argb(0)) << c.name;
+        EXPECT_EQ(icom.spectrumColor(0).rgb(), c.line.rgb()) << c.name;
+        const ScopeRgb a0 = other.colorMap()->anchor(0);
+        EXPECT_EQ(QColor::fromRgbF(float(a0.r), float(a0.g), float(a0.b)).rgb(), c.anchor0.rgb()) << c.name;
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "cluster/ui/ViewDxSpots.h"
+#include "ScopeTestSpots.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
@@ -251,17 +252,6 @@ TEST_F(ScopeWindowTest, colourSheetKeepsTheAutoReferenceThresholdsInOrder)
     EXPECT_EQ(scope.floorSlider()->value(), scope.floorSlider()->maximum());
 }
 
-
-common::OneDxSpotClass scopeSpot(const QString &call, double kHz)
-{
-    common::OneDxSpotClass s;
-    s.dxCall = call;
-    s.qrg = kHz;
-    s.xBand = 5;
-    s.xMode = 1;
-    s.spotTimeStamp = QDateTime::currentDateTimeUtc();
-    return s;
-}
 
 TEST_F(ScopeWindowTest, spotsOfTheChosenSourceShowOverTheSpanAndTuneWhenClicked)
 {
