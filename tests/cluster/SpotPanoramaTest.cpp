@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "cluster/SpotPanorama.h"
+#include "cluster/ui/PanoramaSpotStyle.h"
 #include "cluster/ui/ViewDxSpots.h"
 
 using namespace tvk;
@@ -221,3 +222,18 @@ TEST_F(ViewDxSpotsTest, newOnesOnlyAndExpiry)
 }
 
 } // namespace
+
+TEST_F(ViewDxSpotsTest, labelsKeepTheirRuleColourAndThePlainOnesTurnBlue)
+{
+    OneDxSpotClass plain = panoramaTestSpot("DL1ABC", 14010);
+    plain.resetColors();  // as a spot no colour rule picked out
+    OneDxSpotClass marked = panoramaTestSpot("OH2BH", 14030);
+    marked.bandMapColor = QColor(Qt::red);
+    give(plain);
+    give(marked);
+    view.redrawAllSpots();
+    ASSERT_EQ(view.shownSpots().size(), 2u);
+    for (const auto &shown : view.shownSpots())
+        EXPECT_EQ(shown.color, shown.spot.dxCall == u"OH2BH" ? QColor(Qt::red) : cluster::panoramaDefaultColor())
+            << shown.spot.dxCall.toStdString();
+}

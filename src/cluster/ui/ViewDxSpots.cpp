@@ -122,7 +122,10 @@ void ViewDxSpots::redrawAllSpots()
         s.rect = QRectF(r.x(), height() - r.y() - r.height(), r.width(), r.height());
         s.text = QStaticText(spots[i].dxCall);
         s.text.prepare(QTransform(), font());
-        s.color = spots[i].bandMapColor.isValid() ? spots[i].bandMapColor : panoramaDefaultColor();
+        // A spot no colour rule picked out carries the lists' plain text colour,
+        // which the dark scope would hide.
+        const QColor &c = spots[i].bandMapColor;
+        s.color = c.isValid() && c != common::OneDxSpotClass::labelColor() ? c : panoramaDefaultColor();
         m_shown.push_back(std::move(s));
     }
     update();
