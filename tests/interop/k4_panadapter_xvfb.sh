@@ -73,6 +73,10 @@ open_stream() {  # mnemonic, title
     # after the first nine titles.
     xdotool windowraise "$MAINWIN" windowfocus --sync "$MAINWIN" 2>/dev/null
     sleep 0.3
+    # The pointer comes from elsewhere each time: a click where it already
+    # rests, with a window opened and closed over it, may never reach the bar.
+    xdotool mousemove 600 300
+    sleep 0.2
     xdotool mousemove "$MENU_X" 8 click 1
     sleep 0.8
     xdotool key p
