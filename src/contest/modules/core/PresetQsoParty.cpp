@@ -320,6 +320,26 @@ engine::CabrilloSpec qsoPartyTwoWordCabrillo()
     return cab;
 }
 
+std::array<QStringList, engine::kCabHeaderCount> qsoPartyCabLists(const QStringList &contest, const QStringList &modes,
+                                                                  const QStringList &bands,
+                                                                  const QStringList &stations)
+{
+    const QStringList na{QStringLiteral("Not applicable")};
+    return {contest,
+            na,
+            {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
+            na,
+            modes,
+            bands.isEmpty() ? na : bands,
+            {"HIGH", "LOW", "QRP"},
+            {"ONE", "TWO", "UNLIMITED"},
+            na,
+            {},
+            na,
+            na,
+            stations};
+}
+
 } // namespace tvk::contest::presets
 
 namespace tvk::contest::qsoparty {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -177,6 +178,13 @@ void qsoPartyPerBandShape(ContestRules &r, const QStringList &bands, bool inStat
 // The line ends in the transmitter "0" after blanks to 77; a received
 // exchange that reaches 77 keeps one blank before it.
 void qsoPartyTransmitterZero(engine::CabrilloSpec &cab);
+
+// The Cabrillo header choices of a state QSO party: its contest name, modes,
+// bands ("Not applicable" when empty) and stations; the operator, power and
+// transmitter choices every party offers; the rest not applicable.
+std::array<QStringList, engine::kCabHeaderCount> qsoPartyCabLists(const QStringList &contest, const QStringList &modes,
+                                                                  const QStringList &bands,
+                                                                  const QStringList &stations);
 
 // Every band but 60, 30, 17 and 12 m.
 const QStringList &qsoPartyBandsButWarc();

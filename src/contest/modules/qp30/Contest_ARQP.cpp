@@ -58,20 +58,8 @@ ContestRules Contest_ARQP::rules(const Settings &settings)
                                .args = {{ScoreValue::Points}, {ScoreValue::Multipliers}}},
                      ScoreLine{.text = QStringLiteral("+ %lu Bonus points = %@ total points"),
                                .args = {{ScoreValue::Bonus}, {ScoreValue::Total, NumberStyle::Grouped}}}};
-    const QStringList na{QStringLiteral("Not applicable")};
-    r.cabLists = {QStringList{"ARQP"},
-                  na,
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  na,
-                  {"MIXED", "CW", "SSB"},
-                  na,
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO", "UNLIMITED"},
-                  na,
-                  {},
-                  na,
-                  na,
-                  {"Do not use", "FIXED", "MOBILE", "PORTABLE", "ROVER", "SCHOOL"}};
+    r.cabLists = presets::qsoPartyCabLists({"ARQP"}, {"MIXED", "CW", "SSB"}, {},
+                                           {"Do not use", "FIXED", "MOBILE", "PORTABLE", "ROVER", "SCHOOL"});
     r.divergences = {
         {QStringLiteral("live-key-recount"),
          QStringLiteral("the recount groups by call, band and exchanges and takes the mode group of one QSO of the "

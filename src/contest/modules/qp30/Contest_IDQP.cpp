@@ -72,20 +72,8 @@ ContestRules Contest_IDQP::rules(const Settings &settings)
 
     r.cabrillo = std::optional<CabrilloSpec>(presets::qsoPartyNoReportCabrillo());
     r.cabLocationHint = QStringLiteral("Section, County or DX");
-    const QStringList na{QStringLiteral("Not applicable")};
-    r.cabLists = {QStringList{"ID-QSO-Party"},
-                  na,
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  na,
-                  {"MIXED", "CW", "DIGI", "SSB"},
-                  na,
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO", "UNLIMITED"},
-                  na,
-                  {},
-                  na,
-                  na,
-                  {"FIXED", "MOBILE", "PORTABLE", "ROVER"}};
+    r.cabLists = presets::qsoPartyCabLists({"ID-QSO-Party"}, {"MIXED", "CW", "DIGI", "SSB"}, {},
+                                           {"FIXED", "MOBILE", "PORTABLE", "ROVER"});
     r.divergences = {
         {QStringLiteral("live-key-recount"),
          QStringLiteral("the recount compares exact modes: an FM QSO after the same SSB QSO stops being a dupe"),

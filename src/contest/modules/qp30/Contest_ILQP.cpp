@@ -61,21 +61,9 @@ ContestRules Contest_ILQP::rules(const Settings &settings)
     cab.fields = {cabField(CabSource::OwnCall, 44), cabField(CabSource::RstTx, 48), cabField(CabSource::Num1Tx, 55),
                   cabField(CabSource::Callsign, 69), cabField(CabSource::RstRx, 73), rx, transmitter};
     r.cabrillo = std::optional<CabrilloSpec>(cab);
-    const QStringList na{QStringLiteral("Not applicable")};
     // The contest name ends in one blank, as the sponsor's robot has it.
-    r.cabLists = {QStringList{"IL-QSO-PARTY "},
-                  na,
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  na,
-                  {"MIXED"},
-                  na,
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO", "UNLIMITED"},
-                  na,
-                  {},
-                  na,
-                  na,
-                  {"Do not use", "FIXED", "MOBILE", "PORTABLE", "ROVER"}};
+    r.cabLists = presets::qsoPartyCabLists({"IL-QSO-PARTY "}, {"MIXED"}, {},
+                                           {"Do not use", "FIXED", "MOBILE", "PORTABLE", "ROVER"});
     r.divergences = {
         {QStringLiteral("live-key-recount"),
          QStringLiteral("the recount groups by call, band and exchanges and takes the mode group of one QSO of the "

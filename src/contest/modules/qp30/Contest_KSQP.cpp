@@ -41,20 +41,8 @@ ContestRules Contest_KSQP::rules(const Settings &settings)
                                .args = {{ScoreValue::Points}, {ScoreValue::Multipliers}, {ScoreValue::Bonus}}},
                      ScoreLine{.text = QStringLiteral("= %@ total points"),
                                .args = {{ScoreValue::Total, NumberStyle::Grouped}}}};
-    const QStringList na{QStringLiteral("Not applicable")};
-    r.cabLists = {QStringList{"KSQP"},
-                  na,
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  na,
-                  {"MIXED", "CW", "PHONE"},
-                  na,
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO", "UNLIMITED"},
-                  na,
-                  {},
-                  na,
-                  na,
-                  {"Do not use", "FIXED", "MOBILE", "PORTABLE", "ROVER", "CLUB"}};
+    r.cabLists = presets::qsoPartyCabLists({"KSQP"}, {"MIXED", "CW", "PHONE"}, {},
+                                           {"Do not use", "FIXED", "MOBILE", "PORTABLE", "ROVER", "CLUB"});
     r.divergences.push_back(
         {QStringLiteral("QP-BONUS-ONCE-PER-STATION"),
          QStringLiteral("an import of 100 QSOs or more rates every QSO before any is stored and the recount keeps "

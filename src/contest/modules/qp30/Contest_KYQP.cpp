@@ -98,20 +98,7 @@ ContestRules Contest_KYQP::rules(const Settings &settings)
                                         {ScoreValue::Power, NumberStyle::Truncated}, {ScoreValue::Bonus}}},
                      ScoreLine{.text = QStringLiteral("= %@ total points"),
                                .args = {{ScoreValue::Total, NumberStyle::Grouped}}}};
-    const QStringList na{QStringLiteral("Not applicable")};
-    r.cabLists = {QStringList{"KYQP"},
-                  na,
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  na,
-                  {"MIXED"},
-                  na,
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO", "UNLIMITED"},
-                  na,
-                  {},
-                  na,
-                  na,
-                  {"Do not use", "FIXED", "MOBILE", "EXPEDITION"}};
+    r.cabLists = presets::qsoPartyCabLists({"KYQP"}, {"MIXED"}, {}, {"Do not use", "FIXED", "MOBILE", "EXPEDITION"});
     r.divergences.push_back(
         {QStringLiteral("QP-DUPE-NO-BONUS"),
          QStringLiteral("the recount marks dupes and zeroes their QSO points but leaves their bonus points: three "

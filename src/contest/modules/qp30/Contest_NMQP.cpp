@@ -57,20 +57,8 @@ ContestRules Contest_NMQP::rules(const Settings &settings)
                  {QStringLiteral("FM"), QStringLiteral(" PH ")}};
     cab.otherMode = QStringLiteral(" RY ");
     r.cabrillo = std::optional<CabrilloSpec>(cab);
-    const QStringList na{QStringLiteral("Not applicable")};
-    r.cabLists = {QStringList{"NM-QSO-PARTY"},
-                  na,
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  na,
-                  {"MIXED"},
-                  {"ALL"},
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO", "UNLIMITED"},
-                  na,
-                  {},
-                  na,
-                  na,
-                  {"Do not use", "FIXED", "MOBILE", "PORTABLE"}};
+    r.cabLists = presets::qsoPartyCabLists({"NM-QSO-PARTY"}, {"MIXED"}, {"ALL"},
+                                           {"Do not use", "FIXED", "MOBILE", "PORTABLE"});
     r.divergences[0] = {QStringLiteral("QP-RECOUNT-LIVE-KEY"),
                         QStringLiteral("the recount groups by call, band and exchanges and re-rates the mode class of "
                                        "one QSO of the group: with CW, CW and SSB the second CW QSO can stay counted"),

@@ -47,20 +47,8 @@ ContestRules Contest_NVQP::rules(const Settings &settings)
     presets::qsoPartyPerBandShape(r, p.bands, in, kNevadaEntityCap);
     r.score.claimOperation = false;
     r.score.lines = ScoreSpec::standardLines();
-    const QStringList na{QStringLiteral("Not applicable")};
-    r.cabLists = {QStringList{"NV-QSO-Party"},
-                  na,
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  na,
-                  {"MIXED", "CW", "DIGI", "SSB"},
-                  {"ALL"},
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO", "UNLIMITED"},
-                  na,
-                  {},
-                  na,
-                  na,
-                  {"FIXED", "MOBILE", "PORTABLE", "ROVER"}};
+    r.cabLists = presets::qsoPartyCabLists({"NV-QSO-Party"}, {"MIXED", "CW", "DIGI", "SSB"}, {"ALL"},
+                                           {"FIXED", "MOBILE", "PORTABLE", "ROVER"});
     return r;
 }
 

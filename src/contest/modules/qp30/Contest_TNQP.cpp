@@ -55,20 +55,8 @@ ContestRules Contest_TNQP::rules(const Settings &settings)
                  {QStringLiteral("PSK"), QStringLiteral(" DG "), true}};
     cab.otherMode = QStringLiteral(" PH ");
     r.cabrillo = std::optional<CabrilloSpec>(cab);
-    const QStringList na{QStringLiteral("Not applicable")};
-    r.cabLists = {QStringList{"TN-QSO-Party"},
-                  na,
-                  {"SINGLE-OP", "MULTI-OP", "CHECKLOG"},
-                  na,
-                  {"MIXED", "CW", "DIGI", "SSB"},
-                  {"ALL"},
-                  {"HIGH", "LOW", "QRP"},
-                  {"ONE", "TWO", "UNLIMITED"},
-                  na,
-                  {},
-                  na,
-                  na,
-                  {"FIXED", "MOBILE", "ROVER"}};
+    r.cabLists = presets::qsoPartyCabLists({"TN-QSO-Party"}, {"MIXED", "CW", "DIGI", "SSB"}, {"ALL"},
+                                           {"FIXED", "MOBILE", "ROVER"});
     r.divergences.push_back({QStringLiteral("QP-CREDIT-DOMAIN"),
                              QStringLiteral("the full multiplier recount walks the eleven bands from 160 m to 2 m "
                                             "only: a county credited on 70 cm when it was logged loses its credit"),
