@@ -108,8 +108,15 @@ TEST(SerialPortManagerTest, timedRoundsReadTheSystemListOffTheMainThread)
         EXPECT_EQ(removed.count(), 0);
         EXPECT_TRUE(manager.isAvailable(other));
     }
-    ASSERT_TRUE(removed.wait(3000));
-    EXPECT_TRUE(removed.at(0).at(0).toStringList().contains(link));
+    // The two links go one after the other, so a round may see only the
+    // second gone first.
+    const auto linkRemoved = [&] {
+        for (const QList<QVariant> &report : std::as_const(removed))
+            if (report.at(0).toStringList().contains(link))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(linkRemoved, 3000));
 }
 
 TEST(SleepSourceTest, deliversSleepAndWakeAndCountsHolds)
