@@ -33,14 +33,19 @@ std::vector<ModuleCase> bartgCases()
 {
     const QString none;
     return {
-        {.name = "a CW QSO is refused by mode, scores and credits nothing, and makes a later RTTY QSO a dupe",
+        // The credit has no dupe test: the RTTY dupe is the first QSO with the
+        // entity, the area and the continent.
+        {.name = "a CW QSO is refused by mode, scores and credits nothing, and makes a later RTTY QSO a dupe that "
+                 "brings its multipliers",
          .settings = kBartgEngland,
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC", .mode = "CW"}},
                    {.q = {.call = "K1ABC", .mode = "CW"}},
                    {.q = {.call = "K1ABC", .time = "10:05", .mode = "RTTY"}}},
-         .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = none, .m3 = none}, {.row = 1, .p1 = 0, .dupe = true, .m1 = none}},
+         .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = none, .m3 = none},
+                             {.row = 1, .p1 = 0, .dupe = true, .m1 = QStringLiteral("K"), .m2 = QStringLiteral("K1"),
+                              .m3 = QStringLiteral("NA")}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** RTTY QSO only ***"), .colour = Colour::Red}},
-                    .multipliers = 0}},
+                    .multipliers = 2}},
         {.name = "30 m and 160 m in RTTY are refused by band and score nothing",
          .settings = kBartgEngland,
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC", .band = "30m", .mode = "RTTY"}},
