@@ -147,6 +147,39 @@ TEST_F(BartgRttyModule, SevenContinentsCountSixInTheScoreAndSevenOnTheBoard)
     EXPECT_TRUE(m.implements(Op::ClaimedScore));
 }
 
+TEST_F(BartgRttyModule, AStationWorkedInCwAndThenInRttyStillBringsItsCountryToTheClaimedScore)
+{
+    ModuleHarness h(bartgHfFactory(), kBartgEngland);
+    Contests &m = h.module();
+    // Eight RTTY QSOs on 20 m, 1 point each: entities G K PY ZS JA VK DL (7)
+    // and areas K1 JA1 VK0 (3) make 10 multipliers; K1XYZ brings nothing
+    // new; the continents are six.
+    const char *calls[] = {"G3ABC", "K1ABC", "PY1AA", "ZS6AA", "JA1AA", "VK3AB", "DL1XY", "K1XYZ"};
+    int minute = 0;
+    for (const char *call : calls) {
+        const QByteArray time = "10:0" + QByteArray::number(minute++);
+        h.save(h.record({.call = call, .time = time.constData(), .mode = "RTTY"}));
+    }
+    // F5AA in CW, then in RTTY on the same band: the RTTY QSO is a dupe
+    // with 0 points, yet the first QSO of France: 11 multipliers.
+    h.save(h.record({.call = "F5AA", .time = "10:10", .mode = "CW"}));
+    h.save(h.record({.call = "F5AA", .time = "10:11", .mode = "RTTY"}));
+    const C_QsoClass rtty = h.rows().last();
+    EXPECT_TRUE(rtty.dupe);
+    EXPECT_EQ(rtty.points1, 0);
+    EXPECT_EQ(rtty.m1, QStringLiteral("F"));
+    // 8 × 11 × 6 = 528 (a dupe that credits nothing would give 8 × 10 × 6 = 480).
+    EXPECT_EQ(m.getQsoPoints(), 8);
+    EXPECT_EQ(m.getMultipliers(), 11);
+    EXPECT_EQ(m.getClaimedScore(), 528);
+    EXPECT_EQ(m.getScroreLines(), QStringList({QStringLiteral("8 QSOs x 11 multipliers x 6 continents"),
+                                               QStringLiteral("= 528 total points")}));
+    // A recount of both kinds leaves the claim where it is.
+    m.recalcAllMultis();
+    m.recalcAllPointsAndDupes();
+    EXPECT_EQ(m.getClaimedScore(), 528);
+}
+
 TEST_F(BartgRttyModule, StatisticsAndTablesCountTheGivenList)
 {
     std::mutex lock;
