@@ -71,7 +71,7 @@ function(tavrikon_register_suites name)
       -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
       -D "CTEST_FILE=${ctest_file}"
       -D "SHARD_SIZE=${TAVRIKON_TEST_SHARD_SIZE}"
-      -D "LIST_TIMEOUT=60"
+      -D "LIST_TIMEOUT=300"
       -P "${TAVRIKON_TEST_SUITES_SCRIPT}"
     VERBATIM)
   # What ctest reads: the suites once the program is built, otherwise an

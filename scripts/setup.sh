@@ -24,6 +24,8 @@ PACKAGES=(
   poppler-utils  # label print tests: text positions and pixels of the printed PDF
   trustedqsl  # the LoTW signing program as a peer: its exit statuses
   direwolf  # decode_aprs reads the IC-705 weather line as an APRS weather packet
+  wsjtx jtdx js8call  # the digital-mode programs as real peers of the UDP and Commander links
+  fonts-dejavu-core  # the one set of fonts the tests see (tests/support/fonts.conf)
 )
 
 missing=()

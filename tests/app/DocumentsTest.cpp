@@ -335,7 +335,7 @@ TEST(ProgramHandOver, SecondStartOpensItsLogbookInTheRunningProgram)
     running.setProcessEnvironment(env);
     running.start(TAVRIKON_APP_BINARY, {});
     ASSERT_TRUE(running.waitForStarted());
-    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(home.filePath("runtime/tavrikon-instance")); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(home.filePath("runtime/tavrikon-instance")); }));
 
     QProcess second;
     second.setProcessEnvironment(env);

@@ -127,13 +127,13 @@ TEST_F(VoiceMemories, AMicroHamKeyerSeesProgressAndLevelEveryEleventhRequestAndT
     waitUntil([] { return false; }, 120);
     EXPECT_TRUE(reports.isEmpty()) << "ten requests: nothing yet";
     out->pull(480);
-    ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty(); }, 1000)) << "the eleventh request reports";
+    ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty(); })) << "the eleventh request reports";
     EXPECT_EQ(reports[0].message, 3);
     EXPECT_NEAR(reports[0].progress, 11 * 512 / 48000.0 * 255, 2) << "eleven blocks of one second";
     EXPECT_NEAR(reports[0].level, 127, 2) << "the tone's peak of 0.5";
     for (int i = 0; i < 12; ++i)
         out->pull(480);
-    ASSERT_TRUE(waitUntil([&] { return reports.size() >= 2; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return reports.size() >= 2; }));
     EXPECT_EQ(reports[1].message, 3);
     EXPECT_NEAR(reports[1].progress, 22 * 512 / 48000.0 * 255, 2);
     playOut();
@@ -294,7 +294,7 @@ TEST(VoiceMemoryOnAServer, AMemoryMadeBySoxPlaysToTheSinkBracketedByThePtt)
 
     app::VoiceKeyer keyer({}, backend);
     keyer.playAudioMemory(1);
-    ASSERT_TRUE(waitUntil([&] { return !keyer.isPlaying(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !keyer.isPlaying(); }));
     waitUntil([] { return false; }, 500);
     monitor->stop();
     platform::NotificationCenter::defaultCenter().removeObserver(&observer);

@@ -73,13 +73,8 @@ QString runHamlib(const QString &program, const QStringList &args, int timeoutMs
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-quint16 hamlibFreePort()
-{
-    // Hamlib's daemon cannot report a port the system chose: take one the
-    // system hands out and give it back at once.
-    QTcpServer s;
-    return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
-}
+// Hamlib's daemon cannot report a port the system chose.
+quint16 hamlibFreePort() { return test::freePort(); }
 
 class HamlibCatTest : public rigtest::FakeRadioLinkTest {
 protected:

@@ -14,6 +14,7 @@ for tool in dbus-run-session gdbus sqlite3 python3; do
   fi
 done
 
+source "$(dirname "$0")/../support/script_env.sh"
 ROOT="$(mktemp -d)"
 SHARED="$ROOT/shared"
 mkdir -p "$SHARED"
@@ -47,13 +48,10 @@ INI
     XDG_DOCUMENTS_DIR="$home/Documents" QT_QPA_PLATFORM=offscreen TVK_BIN="$BIN" TVK_HOME="$home" \
     dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" > "$TVK_HOME/bus"; echo $$ > "$TVK_HOME/pid"; exec "$TVK_BIN"' \
     >>"$home/out.log" 2>&1 &
-  for _ in $(seq 1 100); do [ -s "$home/pid" ] && [ -s "$home/bus" ] && break; sleep 0.1; done
+  wait_for 0 test -s "$home/pid" -a -s "$home/bus" || fail "instance $name: no session bus"
   PID[$name]="$(cat "$home/pid")"
-  for _ in $(seq 1 150); do
-    call "$name" --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "instance $name did not start"
+  wait_ready "instance $name" call "$name" --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 ||
+    fail "instance $name did not start"
 }
 
 call() {  # name, gdbus arguments...
@@ -69,18 +67,16 @@ log_qso() {  # name, call, frequency (kHz), mode
     || fail "set frequency at $n"
   call "$n" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow mode "<'$4'>" >/dev/null \
     || fail "set mode at $n"
-  # The entry takes the values on its own turn: wait until it shows them.
-  for _ in $(seq 1 100); do
-    call "$n" --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow callsign 2>/dev/null \
-      | grep -q "'$2'" && break
-    sleep 0.1
-  done
-  sleep 0.3
+  # The entry takes the values on its own turn and then looks the call up:
+  # wait until it shows them and knows the country.
+  entry_has() { call "$n" --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow "$1" 2>/dev/null | grep -q "$2"; }
+  wait_for 0 entry_has callsign "'$2'" || fail "the entry at $n did not take $2"
+  wait_for 0 entry_has frequency "$3" || fail "the entry at $n did not take $3"
+  looked_up() { ! entry_has headingToCountry '<0>'; }
+  wait_for 0 looked_up || fail "$2 was not looked up at $n"
   call "$n" --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "logQSO $2 at $n"
-  for _ in $(seq 1 100); do
-    dump "$n" | grep -q "|$2|" && return 0
-    sleep 0.1
-  done
+  stored_at() { dump "$n" | grep -q "|$2|"; }
+  wait_for 0 stored_at "$@" && return 0
   dump "$n"
   fail "$2 was not stored at $n"
 }
@@ -94,11 +90,11 @@ dump() { sqlite3 -cmd ".timeout 10000" "$(store "$1")" \
 
 converge() {  # expected number of QSOs, what is being checked
   local a b
-  for _ in $(seq 1 300); do
+  same() {
     a="$(dump A)"; b="$(dump B)"
-    if [ -n "$a" ] && [ "$a" = "$b" ] && [ "$(printf '%s\n' "$a" | grep -c .)" = "$1" ]; then return 0; fi
-    sleep 0.1
-  done
+    [ -n "$a" ] && [ "$a" = "$b" ] && [ "$(printf '%s\n' "$a" | grep -c .)" = "$1" ]
+  }
+  wait_for 0 same "$1" && return 0
   echo "A:"; printf '%s\n' "$a"; echo "B:"; printf '%s\n' "$b"
   fail "$2: the two logbooks differ"
 }

@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "app/ui/WinMain_Controller.h"
 #include "maps/ui/StationMapPanel.h"
 
@@ -31,7 +32,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -188,7 +188,7 @@ double WinMain_Controller::frequencyFieldKHz() const
 
 void WinMain_Controller::buildUi()
 {
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = tvk::common::ui::fixedPitchFont();
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(8, 8, 8, 8);
     root->setSpacing(6);
@@ -566,7 +566,7 @@ void WinMain_Controller::buildUi()
     tableClSearchResult->setHorizontalHeaderLabels({tr("Band"), QStringLiteral("CW"), tr("Data"), tr("Phone")});
     tableClSearchResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableClSearchResult->verticalHeader()->hide();
-    tableClSearchResult->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    tableClSearchResult->setFont(tvk::common::ui::fixedPitchFont());
     tableClSearchResult->setMinimumSize(300, 260);
     pop->addWidget(labelClSearchResultDxCall);
     pop->addWidget(tableClSearchResult);

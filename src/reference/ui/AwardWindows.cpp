@@ -1,9 +1,9 @@
+#include "common/ui/FixedPitchFont.h"
 #include "reference/ui/AwardWindows.h"
 
 #include <QCloseEvent>
 #include <QColor>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -421,7 +421,7 @@ void AwardBandWindow::finish(const BandData &counter, const QVector<BandData> &r
         case Qt::ToolTipRole:
             return entry && zones ? QVariant(row.entry_2) : QVariant();
         case Qt::FontRole:
-            return digits ? QVariant(QFontDatabase::systemFont(QFontDatabase::FixedFont)) : QVariant();
+            return digits ? QVariant(tvk::common::ui::fixedPitchFont()) : QVariant();
         default:
             return {};
         }

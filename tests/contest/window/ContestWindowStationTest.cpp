@@ -297,7 +297,7 @@ TEST_F(ContestWindowStation, ASpotFillsTheEntryAndTheFollowingTuningKeepsIt)
     post(tvk::notif::NewFrequencyFromTrx, 14030.0);
     EXPECT_EQ(w->textCallsign->text(), QStringLiteral("OK1XY"));
     // After the 3 s the auto-clear works again.
-    ASSERT_TRUE(waitUntil([&] { return !w->autoClearIsInhibited; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !w->autoClearIsInhibited; }));
     post(tvk::notif::NewFrequencyFromTrx, 14040.0);
     EXPECT_TRUE(w->textCallsign->text().isEmpty());
 }

@@ -89,7 +89,7 @@ protected:
         router->setControlDelegate(&ctrl);
         ASSERT_TRUE(router->portIsOpen());
         if (identify) {
-            ASSERT_TRUE(test::waitUntil([this] { return router->isConnected(); }, 3000));
+            ASSERT_TRUE(test::waitUntil([this] { return router->isConnected(); }));
         }
         settle();
     }

@@ -258,7 +258,7 @@ TEST_F(K4WindowTest, escapeAbortsAndTheDriversEndClosesTheWindowLater)
     EXPECT_TRUE(window->miniWindow()->isVisible());
     engine->deinitTrx();
     EXPECT_TRUE(window->isVisible());  // not from inside the teardown
-    ASSERT_TRUE(test::waitUntil([&] { return !window->isVisible(); }, 1000));
+    ASSERT_TRUE(test::waitUntil([&] { return !window->isVisible(); }));
     EXPECT_FALSE(window->miniWindow()->isVisible());
     EXPECT_TRUE(prefs().boolForKey("K4_Win_Mini_open"));
     EXPECT_EQ(log.count(notif::WindowClosed), 1);
@@ -281,7 +281,7 @@ TEST_F(K4WindowTest, panadapterButtonsReportAMissingStreamAndPollASecondLater)
     ASSERT_EQ(statusMessages.size(), 1);
     EXPECT_TRUE(statusMessages.first().endsWith("[Local] Can't connect to K4 panadapter stream\n"));
     EXPECT_EQ(lampOf(child("buttonWinPan_A")), IcomLamp::Yellow);
-    ASSERT_TRUE(test::waitUntil([&] { return !queued().isEmpty(); }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return !queued().isEmpty(); }));
     EXPECT_EQ(queued().first(), "FA;MD;DT;");
     setRadio(1, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", 9200}});
     QTest::mouseClick(child<QPushButton>("buttonWinMiniPan_B"), Qt::LeftButton);
