@@ -53,12 +53,7 @@ struct RecordingNotifier : common::DesktopNotifier {
     void notify(const QString &title, const QString &text) override { seen << title + u": "_s + text; }
 };
 
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    tvk::test::waitUntil([&] { return t.elapsed() >= ms; }, ms + 1000);
-}
+void settle(int ms) { tvk::test::settleEvents(ms); }
 
 struct Harness {
     FakeNode node;

@@ -28,13 +28,7 @@ inline QStringList childNames(const network::XmlElement &e)
 }
 
 // Lets the event loop run for a while (to show that nothing arrives).
-inline void settle(int ms = 150)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+inline void settle(int ms = 150) { settleEvents(ms); }
 
 // A port no one listens on right now.
 inline quint16 freeTcpPort() { return test::freePort(); }

@@ -24,13 +24,7 @@ using tvk::test::waitUntil;
 
 namespace {
 
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+void settle(int ms) { test::settleEvents(ms); }
 
 quint16 freePort() { return test::freePort(); }
 

@@ -94,7 +94,7 @@ protected:
         settle();
     }
     // Lets the line deliver for a moment.
-    void settle(int ms = 30) { test::waitUntil([] { return false; }, ms); }
+    void settle(int ms = 30) { test::settleEvents(ms); }
     // Advances the scheduler by `ms` in steps, letting the line deliver.
     void run(int ms, int step = 5)
     {

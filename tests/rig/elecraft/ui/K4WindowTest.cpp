@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include "../../core/RigTestSupport.h"
+#include "rig/icom/ui/LongPress.h"
 #include "platform/NotificationNames.h"
 #include "rig/elecraft/K4Engine.h"
 #include "rig/elecraft/ui/WinK4_Full_Controller.h"
@@ -137,10 +138,7 @@ TEST_F(K4WindowTest, longClicksOpenAListOrASliderAtTheButton)
 {
     feed("NB0711;");
     // The real gesture: held past the long-click time.
-    QPushButton *nb = child<QPushButton>("pushNb_A");
-    QTest::mousePress(nb, Qt::LeftButton);
-    QTest::qWait(450);
-    QTest::mouseRelease(nb, Qt::LeftButton);
+    test::longPress(child<QPushButton>("pushNb_A"));
     ASSERT_TRUE(window->sliderPopover()->isVisible());
     MySlider *s = window->sliderPopoverSlider();
     EXPECT_EQ(s->minimum(), 0);
