@@ -47,6 +47,17 @@ QString syncedFolder()
     return folder.isEmpty() ? QDir::home().filePath(QStringLiteral("Sync/Tavrikon")) : folder;
 }
 
+// A question that comes from the synced logbook itself, not from a click:
+// shown above the windows, which may have been raised since.
+QAbstractButton *askOnTop(QMessageBox &box)
+{
+    box.show();
+    box.raise();
+    box.activateWindow();
+    box.exec();
+    return box.clickedButton();
+}
+
 // A copied home folder writes the same journal from two computers: this one
 // stops writing until it has an id of its own.
 void askForNewComputerId()
@@ -59,8 +70,7 @@ void askForNewComputerId()
                                        "Make a new id now?"));
     QPushButton *yes = box.addButton(QObject::tr("New Id"), QMessageBox::AcceptRole);
     box.addButton(QObject::tr("Later"), QMessageBox::RejectRole);
-    box.exec();
-    if (box.clickedButton() != yes)
+    if (askOnTop(box) != yes)
         return;
     auto store = installedSyncedStore();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -85,12 +95,12 @@ void askToFollowPurge(const std::weak_ptr<logbook::SyncJournal> &weak, const log
     QPushButton *empty = box.addButton(QObject::tr("Empty It Here Too"), QMessageBox::DestructiveRole);
     QPushButton *keep = box.addButton(QObject::tr("Keep Everything Here"), QMessageBox::RejectRole);
     box.setDefaultButton(keep);
-    box.exec();
+    QAbstractButton *answer = askOnTop(box);
     const auto journal = weak.lock();
     // No answer (the program quits): asked again at the next start.
-    if (!journal || (box.clickedButton() != empty && box.clickedButton() != keep))
+    if (!journal || (answer != empty && answer != keep))
         return;
-    journal->answerPurge(request, box.clickedButton() == empty);
+    journal->answerPurge(request, answer == empty);
 }
 
 QString syncedStatusText(const logbook::JournalStatus &s)
