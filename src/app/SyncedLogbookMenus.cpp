@@ -48,9 +48,10 @@ QString syncedFolder()
 }
 
 // A question that comes from the synced logbook itself, not from a click:
-// shown above the windows, which may have been raised since.
+// named for it and shown above the windows, which may have been raised since.
 QAbstractButton *askOnTop(QMessageBox &box)
 {
+    box.setWindowTitle(QObject::tr("Tavrikon: Synced Logbook"));
     box.show();
     box.raise();
     box.activateWindow();

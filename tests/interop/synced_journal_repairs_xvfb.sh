@@ -23,98 +23,14 @@ for tool in sqlite3 python3 openbox; do
 done
 in_x_session "$0" "$@"
 
-ROOT="$(mktemp -d)"
-SHARED="$ROOT/shared"
-mkdir -p "$SHARED"
+source "$(dirname "$0")/synced_instances.sh"
 # What the instances log is read here.
 export QT_QPA_PLATFORM=xcb QT_FORCE_STDERR_LOGGING=1
 openbox >"$ROOT/openbox.log" 2>&1 &
-WM=$!
-declare -A PID
-fail() {
-  echo "FAILED: $*"
-  for n in A B C; do echo "--- $n"; tail -20 "$ROOT/$n/out.log" 2>/dev/null; done
-  exit 1
-}
-# SIGTERM, and the process is gone within 5 s.
-stop_instance() {
-  local p="${PID[$1]:-}"
-  [ -n "$p" ] || return 0
-  kill -TERM "$p" 2>/dev/null
-  for _ in $(seq 1 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$p" 2>/dev/null; then
-    kill -9 "$p" 2>/dev/null
-    PID[$1]=""
-    fail "instance $1 did not end within 5 s of SIGTERM"
-  fi
-  PID[$1]=""
-}
-trap 'for n in A B C; do p="${PID[$n]:-}"; [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done; kill "$WM" 2>/dev/null
-      [ -n "${TVK_KEEP:-}" ] || rm -rf "$ROOT"' EXIT
-
-store() { echo "$ROOT/$1/.local/share/Tavrikon/SyncedLogbook.sqlite"; }
+EXTRA_PIDS+=($!)
+disown
 note() { echo "$SECONDS s: $*"; }
-
-start_instance() {  # name [computer id]
-  local name="$1" home="$ROOT/$1"
-  mkdir -p "$home/.config/Tavrikon" "$home/Documents" "$home/run" && chmod 700 "$home/run"
-  if [ ! -f "$home/.config/Tavrikon/Tavrikon.conf" ]; then
-    cat > "$home/.config/Tavrikon/Tavrikon.conf" <<INI
-[General]
-UseSyncedLogbook=true
-SyncedLogbookFolder=$SHARED
-SyncedLogbookComputerId=computer-$name
-INI
-  fi
-  rm -f "$home/bus" "$home/pid"
-  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" \
-    XDG_DOCUMENTS_DIR="$home/Documents" TVK_BIN="$BIN" TVK_HOME="$home" \
-    dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" > "$TVK_HOME/bus"; echo $$ > "$TVK_HOME/pid"; exec "$TVK_BIN"' \
-    >>"$home/out.log" 2>&1 &
-  for _ in $(seq 1 600); do [ -s "$home/pid" ] && [ -s "$home/bus" ] && break; sleep 0.1; done
-  PID[$name]="$(cat "$home/pid")"
-  # Up once it answers on its bus (a busy machine may take long).
-  for _ in $(seq 1 1200); do
-    call "$name" --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "instance $name did not start"
-}
-
-call() {  # name, gdbus arguments...
-  local name="$1"; shift
-  gdbus call --address "$(cat "$ROOT/$name/bus")" --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"
-}
 answers() { call "$1" --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "instance $1 does not answer"; }
-
-log_qso() {  # name, call, frequency (kHz), mode
-  local n="$1"
-  call "$n" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow callsign "<'$2'>" >/dev/null \
-    || fail "set callsign at $n"
-  call "$n" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow frequency "<$3>" >/dev/null \
-    || fail "set frequency at $n"
-  call "$n" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow mode "<'$4'>" >/dev/null \
-    || fail "set mode at $n"
-  # The entry takes the values on its own turn: wait until it shows them
-  # (or has stored the QSO already).
-  for _ in $(seq 1 600); do
-    dump "$n" | grep -q "|$2|" && return 0
-    call "$n" --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow callsign 2>/dev/null \
-      | grep -q "'$2'" && break
-    sleep 0.1
-  done
-  sleep 0.3
-  dump "$n" | grep -q "|$2|" && return 0
-  call "$n" --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "logQSO $2 at $n"
-  for _ in $(seq 1 600); do
-    dump "$n" | grep -q "|$2|" && return 0
-    sleep 0.1
-  done
-  fail "$2 was not stored at $n"
-}
-
-sql() { sqlite3 -cmd ".timeout 10000" "$(store "$1")" "$2" 2>/dev/null; }
-dump() { sql "$1" "select uuid||'|'||callsign||'|'||band||'|'||mode from logbook order by uuid"; }
 calls() { sql "$1" "select group_concat(callsign, ' ') from (select callsign from logbook order by callsign)"; }
 
 # Waits (generously) until every named instance holds exactly these calls.
@@ -134,11 +50,12 @@ says() {  # name, text, [times]: waits until the instance's output holds the lin
   done
   fail "$1 never said '$2' ($times times)"
 }
-# The instance's alert: activated, then the key pressed.
+# The instance's question about the synced logbook: activated, then the key
+# pressed (its other alerts, such as outdated reference data, are left alone).
 press() {  # name, key
   local w
   for _ in $(seq 1 600); do
-    w="$(xdotool search --onlyvisible --pid "${PID[$1]}" --name '^Tavrikon$' 2>/dev/null | tail -1)"
+    w="$(xdotool search --onlyvisible --pid "${PID[$1]}" --name '^Tavrikon: Synced Logbook$' 2>/dev/null | tail -1)"
     [ -n "$w" ] && break
     sleep 0.1
   done
