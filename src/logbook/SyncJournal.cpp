@@ -580,8 +580,12 @@ bool SyncJournal::checkOwnJournal(sql::Connection &db)
     }
     QFile f(journalPath());
     // Missing: a new or emptied folder, which the writer starts afresh.
-    if (!f.exists() || f.size() == written)
+    if (!f.exists())
         return true;
+    if (f.size() == written) {
+        m_knownSize = written;
+        return true;
+    }
     if (f.size() < written || !f.open(QIODevice::ReadWrite) || !f.seek(written)) {
         stopForDuplicateId();
         return false;
@@ -631,6 +635,7 @@ bool SyncJournal::checkOwnJournal(sql::Connection &db)
                                    "do update set offset = excluded.offset, seq = excluded.seq"),
                     {m_id, whole, lastSeq}))
         return false;
+    m_knownSize = whole;
     return true;
 }
 
@@ -815,6 +820,8 @@ bool SyncJournal::changesCommitted(sql::Connection &db, const QList<SyncedChange
                                 "do update set offset = excluded.offset, seq = excluded.seq"),
                  {m_id, offset, seq}))
         qWarning("The synced logbook's journal position was not kept: %s", qPrintable(db.errorMessage()));
+    else
+        m_knownSize = offset;
     return true;
 }
 
@@ -1149,8 +1156,10 @@ JournalReplayStats SyncJournal::replayNow()
     // Writes queued before (this computer's own journal lines among them) land first.
     MyCoreData::waitForQueuedWrites();
     JournalReplayStats stats;
-    // The own journal is looked at where it is appended to: on the write queue.
-    if (!m_stopped)
+    // The own journal is looked at where it is appended to: on the write
+    // queue; only when it is not as long as this computer last saw it.
+    const QFileInfo own(journalPath());
+    if (!m_stopped && own.exists() && own.size() != m_knownSize)
         m_store->maintain([this](sql::Connection &db) { checkOwnJournal(db); });
     const QDir dir(m_folder);
     const QStringList files = dir.entryList({QStringLiteral("journal-*.tvkj")}, QDir::Files, QDir::Name);

@@ -196,6 +196,7 @@ private:
     QString m_folder;
     QString m_id;
     std::atomic<bool> m_stopped{false};
+    std::atomic<qint64> m_knownSize{-1};  // the own journal's length as last written or checked
     std::atomic<bool> m_replayRunning{false};
     std::atomic<bool> m_replayAgain{false};
     std::mutex m_lock;  // one replay at a time; nothing else takes it
