@@ -14,79 +14,11 @@ for tool in dbus-run-session gdbus sqlite3 python3; do
   fi
 done
 
-source "$(dirname "$0")/../support/script_env.sh"
-ROOT="$(mktemp -d)"
-SHARED="$ROOT/shared"
-mkdir -p "$SHARED"
-declare -A PID
-stop_instance() {
-  local p="${PID[$1]:-}"
-  [ -n "$p" ] || return 0
-  kill "$p" 2>/dev/null
-  for _ in $(seq 1 100); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$p" 2>/dev/null
-  PID[$1]=""
-}
-trap 'stop_instance A; stop_instance B; sleep 0.2; [ -n "${TVK_KEEP:-}" ] || rm -rf "$ROOT"' EXIT
-fail() { echo "FAILED: $*"; for n in A B; do echo "--- $n"; tail -20 "$ROOT/$n/out.log" 2>/dev/null; done; exit 1; }
-
-store() { echo "$ROOT/$1/.local/share/Tavrikon/SyncedLogbook.sqlite"; }
-
-start_instance() {  # name
-  local name="$1" home="$ROOT/$1"
-  mkdir -p "$home/.config/Tavrikon" "$home/Documents" "$home/run" && chmod 700 "$home/run"
-  if [ ! -f "$home/.config/Tavrikon/Tavrikon.conf" ]; then
-    cat > "$home/.config/Tavrikon/Tavrikon.conf" <<INI
-[General]
-UseSyncedLogbook=true
-SyncedLogbookFolder=$SHARED
-SyncedLogbookComputerId=computer-$name
-INI
-  fi
-  rm -f "$home/bus" "$home/pid"
-  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" \
-    XDG_DOCUMENTS_DIR="$home/Documents" QT_QPA_PLATFORM=offscreen TVK_BIN="$BIN" TVK_HOME="$home" \
-    dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" > "$TVK_HOME/bus"; echo $$ > "$TVK_HOME/pid"; exec "$TVK_BIN"' \
-    >>"$home/out.log" 2>&1 &
-  wait_for 0 test -s "$home/pid" -a -s "$home/bus" || fail "instance $name: no session bus"
-  PID[$name]="$(cat "$home/pid")"
-  wait_ready "instance $name" call "$name" --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 ||
-    fail "instance $name did not start"
-}
-
-call() {  # name, gdbus arguments...
-  local name="$1"; shift
-  gdbus call --address "$(cat "$ROOT/$name/bus")" --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"
-}
-
-log_qso() {  # name, call, frequency (kHz), mode
-  local n="$1"
-  call "$n" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow callsign "<'$2'>" >/dev/null \
-    || fail "set callsign at $n"
-  call "$n" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow frequency "<$3>" >/dev/null \
-    || fail "set frequency at $n"
-  call "$n" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow mode "<'$4'>" >/dev/null \
-    || fail "set mode at $n"
-  # The entry takes the values on its own turn and then looks the call up:
-  # wait until it shows them and knows the country.
-  entry_has() { call "$n" --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow "$1" 2>/dev/null | grep -q "$2"; }
-  wait_for 0 entry_has callsign "'$2'" || fail "the entry at $n did not take $2"
-  wait_for 0 entry_has frequency "$3" || fail "the entry at $n did not take $3"
-  looked_up() { ! entry_has headingToCountry '<0>'; }
-  wait_for 0 looked_up || fail "$2 was not looked up at $n"
-  call "$n" --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "logQSO $2 at $n"
-  stored_at() { dump "$n" | grep -q "|$2|"; }
-  wait_for 0 stored_at "$@" && return 0
-  dump "$n"
-  fail "$2 was not stored at $n"
-}
+source "$(dirname "$0")/synced_instances.sh"
 
 # Another writer's change to the store (the store's triggers stamp it);
 # the instance passes it on with its next own change.
 sql_at() { sqlite3 -cmd ".timeout 10000" "$(store "$1")" "$2" >/dev/null || fail "sqlite3 at $1: $2"; }
-
-dump() { sqlite3 -cmd ".timeout 10000" "$(store "$1")" \
-  "select uuid||'|'||callsign||'|'||band||'|'||mode||'|'||ifnull(name,'') from logbook order by uuid" 2>/dev/null; }
 
 converge() {  # expected number of QSOs, what is being checked
   local a b

@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
-    // Jobs a closed window left running finish before the program's data goes.
-    tvk::platform::waitForRetiredQueues();
+    // Jobs still queued (a closed window's among them) finish before the program's data goes.
+    tvk::platform::drainQueues(std::chrono::minutes(2));
     return rc;
 }
