@@ -7,6 +7,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMainScripting.h"
 #include "platform/Process.h"
+#include "platform/KitWeather.h"
 #include "platform/Queues.h"
 #include "platform/TerminationSignals.h"
 
@@ -62,6 +63,8 @@ int main(int argc, char *argv[])
     const int rc = app.exec();
     scripting.reset();  // before the window it talks to
     scriptable.reset();
+    // The weather service's thread ends with the run, its open questions answered.
+    tvk::platform::setDefaultKitWeather(nullptr);
     if (!tvk::platform::waitForRetiredQueues(std::chrono::seconds(10)))
         qWarning("Quitting with background jobs still running");
     return rc;
