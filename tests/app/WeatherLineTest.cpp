@@ -63,6 +63,10 @@ TEST_F(WeatherLine, ShowsTheServicesLineSymbolAndSourceAndHidesThemWithoutAnAnsw
         delegate->mainWindow()->show();
         QTest::qWait(400);
         delegate->mainWindow()->grab().save(QDir(folder).filePath("logging-window-weather.png"));
+        QWidget *panel = w->checkAppleWx->window();
+        panel->show();
+        QTest::qWait(400);
+        panel->grab().save(QDir(folder).filePath("logging-side-panel-weather.png"));
     }
     ASSERT_TRUE(w->buttonLegalInfo->isEnabled());
     w->buttonLegalInfo->click();

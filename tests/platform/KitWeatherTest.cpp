@@ -37,6 +37,18 @@ struct Heard {
     }
 };
 
+// The library's service with no provider to ask, so nothing leaves this
+// machine; its settings stay in memory.
+GWeatherKit::Options quietKitOptions(std::chrono::milliseconds answerWithin)
+{
+    qputenv("GSETTINGS_BACKEND", "memory");
+    GWeatherKit::Options o;
+    o.contact = QStringLiteral("tests");
+    o.noProviders = true;
+    o.answerWithin = answerWithin;
+    return o;
+}
+
 } // namespace
 
 TEST(KitWeather, TheLineFollowsTheLocalesUnitsAndCapitalisesEachWord)
@@ -63,15 +75,9 @@ TEST(KitWeather, TheLineFollowsTheLocalesUnitsAndCapitalisesEachWord)
 
 TEST(KitWeather, TheLibrarysServiceAnswersNilOnceWhenNoAnswerCameInTime)
 {
-    // The library's settings stay in memory; no provider is asked, so nothing leaves this machine.
-    qputenv("GSETTINGS_BACKEND", "memory");
     Heard heard;
     {
-        GWeatherKit::Options o;
-        o.contact = QStringLiteral("tests");
-        o.noProviders = true;
-        o.answerWithin = std::chrono::milliseconds(200);
-        GWeatherKit kit(o);
+        GWeatherKit kit(quietKitOptions(std::chrono::milliseconds(200)));
         kit.wxFrom(53.55, 9.99, heard.handler());
         kit.wxFrom(-33.9, 151.2, heard.handler());
         ASSERT_TRUE(tvk::test::waitUntil([&] { return heard.count() == 2; }, 120000));
@@ -87,14 +93,9 @@ TEST(KitWeather, TheLibrarysServiceAnswersNilOnceWhenNoAnswerCameInTime)
 
 TEST(KitWeather, TheLibrarysServiceAnswersWhatIsStillOpenWhenItEnds)
 {
-    qputenv("GSETTINGS_BACKEND", "memory");
     Heard heard;
     {
-        GWeatherKit::Options o;
-        o.contact = QStringLiteral("tests");
-        o.noProviders = true;
-        o.answerWithin = std::chrono::hours(1);
-        GWeatherKit kit(o);
+        GWeatherKit kit(quietKitOptions(std::chrono::hours(1)));
         kit.wxFrom(48.1, 11.6, heard.handler());
     }
     // Ended: the question had its one answer, and no other comes later.
