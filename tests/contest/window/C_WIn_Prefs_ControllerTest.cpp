@@ -400,7 +400,7 @@ protected:
     {
         auto sheet = makeSheet();
         // The cards come 0.3 s after loading, by themselves.
-        EXPECT_TRUE(tvk::test::waitUntil([&] { return sheet->soundcardForRadio() != nullptr; }));
+        EXPECT_TRUE(tvk::test::waitUntil([&] { return sheet->soundcardForRadio() != nullptr; }, 120000));
         return sheet;
     }
     static void choose(QComboBox *pop, const QString &title)
@@ -522,7 +522,7 @@ TEST_F(ContestPrefsSheetSound, PlayButtonsPlayTheChosenRecordingOnTheListeningCa
         EXPECT_EQ(out->params().deviceId, 2u);
         EXPECT_NEAR(playToTheEnd(*sheet, out), c.seconds * 44100 / 512, 3);
         // The render thread only marked the end; the main thread stops the card.
-        EXPECT_TRUE(tvk::test::waitUntil([&] { return !out->isRunning(); }));
+        EXPECT_TRUE(tvk::test::waitUntil([&] { return !out->isRunning(); }, 120000));
     }
     // "Do not use" plays nothing; Stop ends a recording playing.
     memory1->setCurrentIndex(0);

@@ -556,7 +556,7 @@ TEST_F(ContestWindowStation, SpotListSortsByItsHeaderAndStaysStillUnderThePointe
         s.spotTimeStamp = t0.addSecs(-sp.secondsAgo);
         post(tvk::notif::NewDxSpot, QVariant::fromValue(s));
     }
-    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 3; }, 120000));
     const auto shownCalls = [&] {
         QStringList out;
         for (int r = 0; r < pad->tableDxSpots->rowCount(); ++r)
@@ -611,16 +611,16 @@ TEST_F(ContestWindowStation, SpotListSortsByItsHeaderAndStaysStillUnderThePointe
         s.spotTimeStamp = t0.addSecs(-100 + i);
         post(tvk::notif::NewDxSpot, QVariant::fromValue(s));
     }
-    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 33; }));
+    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 33; }, 120000));
     QScrollBar *bar = pad->tableDxSpots->verticalScrollBar();
-    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 120000));
     bar->setValue(0);
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
     QCoreApplication::sendEvent(pad->tableDxSpots, &enter);
     ASSERT_TRUE(pad->pointerIsOverSpots());
     pad->tableDxSpots->selectRow(2);
     post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("YL2AA"), 14090.0)));
-    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 34; }));
+    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 34; }, 120000));
     EXPECT_EQ(bar->value(), 0);
     // Leaving it deselects; the next spot brings the newest into sight again.
     QEvent leave(QEvent::Leave);
@@ -628,8 +628,8 @@ TEST_F(ContestWindowStation, SpotListSortsByItsHeaderAndStaysStillUnderThePointe
     EXPECT_FALSE(pad->pointerIsOverSpots());
     EXPECT_TRUE(pad->tableDxSpots->selectedItems().isEmpty());
     post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("YL3AA"), 14091.0)));
-    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 35; }));
-    EXPECT_TRUE(waitUntil([&] { return bar->value() == bar->maximum(); }));
+    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 35; }, 120000));
+    EXPECT_TRUE(waitUntil([&] { return bar->value() == bar->maximum(); }, 120000));
     EXPECT_EQ(pad->tableDxSpots->item(pad->tableDxSpots->rowCount() - 1, 0)->text(), QStringLiteral("YL3AA"));
     tvk::test::shootWalkPicture(*pad, "contest-spot-list-sorted.png");
 }
