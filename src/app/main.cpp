@@ -7,6 +7,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMainScripting.h"
 #include "platform/Process.h"
+#include "platform/KitWeather.h"
 #include "platform/Queues.h"
 #include "platform/TerminationSignals.h"
 
@@ -64,6 +65,8 @@ int main(int argc, char *argv[])
     const int rc = app.exec();
     scripting.reset();  // before the window it talks to
     scriptable.reset();
+    // The weather service's thread ends with the run, its open questions answered.
+    tvk::platform::setDefaultKitWeather(nullptr);
     // Jobs still queued use the windows and services that go next: they
     // finish first. One that hangs (a stalled upload) does not hold the quit:
     // the process ends without tearing down under it.

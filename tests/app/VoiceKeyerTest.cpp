@@ -219,36 +219,6 @@ TEST_F(VoiceMemories, AnUnreadableRecordingStartsNothing)
     EXPECT_FALSE(keyer->isPlaying());
 }
 
-namespace {
-
-// What reaches a null sink's monitor, block by block, with the time it came.
-class MonitorCapture : public audio::AFSoundcardDelegate {
-public:
-    QElapsedTimer *clock = nullptr;
-    bool receivesInput() const override { return true; }
-    void inputReceivedFromSoundcard(audio::AFSoundcard *, const float *const *b, int, int samples) override
-    {
-        float peak = 0;
-        double sum = 0;
-        for (int i = 0; i < samples; ++i) {
-            peak = std::max(peak, std::fabs(b[0][i]));
-            sum += double(b[0][i]) * b[0][i];
-        }
-        std::lock_guard g(lock);
-        if (peak > 0.05f) {
-            if (firstSound < 0)
-                firstSound = clock->elapsed();
-            lastSound = clock->elapsed();
-            soundFrames += samples;
-            energy += sum;
-        }
-    }
-    std::mutex lock;
-    qint64 firstSound = -1, lastSound = -1, soundFrames = 0;
-    double energy = 0;
-};
-
-} // namespace
 
 TEST(VoiceMemoryOnAServer, AMemoryMadeBySoxPlaysToTheSinkBracketedByThePtt)
 {
@@ -286,7 +256,7 @@ TEST(VoiceMemoryOnAServer, AMemoryMadeBySoxPlaysToTheSinkBracketedByThePtt)
     });
     audio::AFManager manager(backend);
     auto monitor = manager.newInputSoundcard();
-    auto capture = std::make_shared<MonitorCapture>();
+    auto capture = std::make_shared<audio::test::MonitorCapture>();
     capture->clock = &clock;
     monitor->setDelegate(capture);
     ASSERT_NE(monitor->selectDeviceName("Monitor of Radio"), nullptr);

@@ -580,6 +580,7 @@ void WinMain_Controller::buildUi()
     m_mapPanel = new maps::StationMapPanel(maps::StationMapSettings::loggingWindow(), nullptr, m_winQrz);
     q->addWidget(m_mapPanel, 1);
     m_winQrz->resize(320, 700);
+    buildWeatherViews(stnBox, m_winQrz);
 
     // Long list items (satellite names, entity prefixes) must not widen the window.
     for (QComboBox *c : findChildren<QComboBox *>()) {
@@ -720,6 +721,7 @@ void WinMain_Controller::buildUi()
     });
     connect(disQrz_1, &QCheckBox::toggled, this, &WinMain_Controller::disQrzChanged);
     connect(segXmlSource, &QComboBox::activated, this, [this](int index) {
+        clearWeather();
         defaults().setInteger(QStringLiteral("XML_Source_Index"), index);
         const QString call = textCallsign->text();
         if (call.size() >= 3) {
@@ -2372,6 +2374,7 @@ void WinMain_Controller::disQrzChanged()
 {
     if (!disQrz_1->isChecked()) {
         m_winQrz->show();
+        clearWeather();
         const QString call = textCallsign->text();
         if (call.size() >= 3) {
             m_lastQuerriedCall.clear();

@@ -240,7 +240,7 @@ AwardBandWindow::AwardBandWindow(BandMatrixKind kind, std::shared_ptr<logbook::L
     setWindowTitle(tr(qPrintable(m_settings.title)));
     m_datasets->setDelegate(this, this);
     if (!m_settings.queueLabel.isEmpty())
-        m_statisticQueue = std::make_unique<platform::SerialQueue>(m_settings.queueLabel);
+        m_statisticQueue = std::make_shared<platform::SerialQueue>(m_settings.queueLabel);
 
     QList<AwardTableModel::Column> columns = {{"entry", tr("Entry")}};
     if (m_settings.hasNameColumn)
@@ -303,8 +303,9 @@ AwardBandWindow::AwardBandWindow(BandMatrixKind kind, std::shared_ptr<logbook::L
 
 AwardBandWindow::~AwardBandWindow()
 {
-    // Queued totals finish before the queue goes; their results find no window.
-    m_statisticQueue.reset();
+    // Queued totals finish on their own after the window is gone; their
+    // results find no window. Closing never waits for them.
+    platform::retireQueue(std::move(m_statisticQueue));
 }
 
 void AwardBandWindow::closeEvent(QCloseEvent *e)
