@@ -47,6 +47,7 @@ Fldigi::~Fldigi()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     stopTimers();
+    fldigiGone();
 }
 
 QString Fldigi::logbookMode(const QString &m)
@@ -111,7 +112,7 @@ void Fldigi::loadPrefs()
     m_arrayToSend.clear();
     stopTimers();
     dropPollers();
-    m_pttIsOn = false;
+    fldigiGone();
     m_rpcUrl.clear();
 
     auto &d = platform::UserDefaults::standard();
@@ -322,7 +323,7 @@ void Fldigi::simpleXMLRPCDidFinishWithData(SimpleXMLRPC *client, const QVariant 
         const bool tx = state == u"tx" || state == u"tune";
         if (tx != m_pttIsOn) {
             m_pttIsOn = tx;
-            c.post(notif::SwitchPtt, tx ? 1 : 0);
+            m_pttClaim.key(tx);
         }
     } else if (client == m_rxTextPoller) {
         const QString text = fldigiText(value);
@@ -347,11 +348,19 @@ void Fldigi::simpleXMLRPCDidFinishWithData(SimpleXMLRPC *client, const QVariant 
 
 void Fldigi::simpleXMLRPCDidFailWithData(SimpleXMLRPC *client, const QVariant &) { m_arrayToSend.finish(client); }
 
+void Fldigi::fldigiGone()
+{
+    m_pttIsOn = false;
+    m_pttClaim.release();
+}
+
 void Fldigi::simpleXMLRPCDidFailWithError(SimpleXMLRPC *client, const XmlRpcError &error)
 {
     m_arrayToSend.finish(client);
     if (error.code == XmlRpcError::kCancelled)
         return;
+    // A transmission fldigi started cannot be ended by a program that is gone.
+    fldigiGone();
     if (m_useForCat)
         postAvailable(false);
     if (!m_searchModus) {

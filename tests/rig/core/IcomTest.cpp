@@ -197,25 +197,40 @@ TEST_F(IcomTest, frequenciesOnTheWireForOldAndMicrowaveModels)
     EXPECT_EQ(commandsSince(from), (QStringList{"05 00 00 10 68 03 01", "03", "25 01 00 00 00 00 59"}));
 }
 
-TEST_F(IcomTest, splitIsLearntFromTheTransmitState)
+TEST_F(IcomTest, splitIsWhatTheRadioSaysWithTheOffsetFromTheTransmitState)
 {
     NotificationLog log({notif::SplitForTrx_1, notif::DK_RX_QRG, notif::DK_TX_QRG});
     start("IC-7300");
     const auto feed = [&](const char *hex) { icom()->newDataFromTrx(QByteArray::fromHex(hex)); };
+    // Split not read yet: no information, whatever was transmitted where.
     feed("FEFEE09403" "0050021400" "FD" "FEFEE0941C0000FD");   // rx 14025.0
     feed("FEFEE09403" "0075021400" "FD" "FEFEE0941C0001FD");   // tx 14027.5
+    EXPECT_EQ(log.last(notif::SplitForTrx_1), QVariant(9997));
+    EXPECT_EQ(icom()->readSplitStatus(), -1);
+    // The radio says split on: the offset is receive minus transmit.
+    feed("FEFEE0940F01FD");
     EXPECT_EQ(log.last(notif::SplitForTrx_1).toDouble(), -2.5);
     EXPECT_EQ(icom()->readSplitStatus(), 1);
     EXPECT_EQ(log.last(notif::DK_RX_QRG), QVariant(14025.0));
     EXPECT_EQ(log.last(notif::DK_TX_QRG), QVariant(14027.5));
+    // In split on one frequency: split, no offset.
     feed("FEFEE09403" "0050021400" "FD" "FEFEE0941C0001FD");
-    EXPECT_EQ(log.last(notif::SplitForTrx_1), QVariant(9998));
-    EXPECT_EQ(icom()->readSplitStatus(), 0);
+    EXPECT_EQ(log.last(notif::SplitForTrx_1), QVariant(0.0));
+    EXPECT_EQ(icom()->readSplitStatus(), 1);
+    // Split off, simplex or duplex: off, whatever was transmitted before.
+    for (const char *off : {"FEFEE0940F00FD", "FEFEE0940F10FD", "FEFEE0940F12FD"}) {
+        feed("FEFEE0940F01FD");
+        feed("FEFEE09403" "0075021400" "FD" "FEFEE0941C0001FD");
+        feed(off);
+        feed("FEFEE09403" "0000031400" "FD" "FEFEE0941C0000FD");  // the dial turned after
+        EXPECT_EQ(log.last(notif::SplitForTrx_1), QVariant(9998)) << off;
+        EXPECT_EQ(icom()->readSplitStatus(), 0) << off;
+    }
+    feed("FEFEE0940F01FD");
     icom()->setSplitOff();
     feed("FEFEE0940401FD");
-    EXPECT_EQ(log.last(notif::SplitForTrx_1), QVariant(9997));
-    EXPECT_EQ(icom()->readSplitStatus(), -1);
-    EXPECT_EQ(icom()->cmdrGetFrequencyA(), 14025.0);
+    EXPECT_EQ(log.last(notif::SplitForTrx_1), QVariant(9998));
+    EXPECT_EQ(icom()->cmdrGetFrequencyA(), 14030.0);
 
     run(800);  // the start-up frames and the "split off" above
     const int from = int(radio->commands.size());
