@@ -347,7 +347,9 @@ void ScriptingService::dispatch(const QDBusMessage &message, QDBusConnection con
     m_caller = message.service();
     if (!m_keyerWatch) {
         // Who keys the transmitter is watched on the bus the call came by.
-        m_keyerWatch = new QDBusServiceWatcher(QString(), connection, QDBusServiceWatcher::WatchForUnregistration, this);
+        m_keyerWatch = new QDBusServiceWatcher(this);
+        m_keyerWatch->setConnection(connection);
+        m_keyerWatch->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
         connect(m_keyerWatch, &QDBusServiceWatcher::serviceUnregistered, this, &ScriptingService::keyerLeft);
     }
     const Answer a = handleCall(message);
