@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QElapsedTimer>
@@ -607,8 +608,14 @@ void ScriptingService::switchPtt(bool on)
         if (m_keyerWatch && !m_pttKeyer.isEmpty())
             m_keyerWatch->removeWatchedService(m_pttKeyer);
         m_pttKeyer = m_caller;
-        if (m_keyerWatch && !m_pttKeyer.isEmpty())
+        if (m_keyerWatch && !m_pttKeyer.isEmpty()) {
             m_keyerWatch->addWatchedService(m_pttKeyer);
+            // Asked after the watch is in place: a client that left before
+            // is caught here, one that leaves after by the watch.
+            QDBusConnectionInterface *bus = m_keyerWatch->connection().interface();
+            if (bus && !bus->isServiceRegistered(m_pttKeyer).value())
+                QMetaObject::invokeMethod(this, [this, name = m_pttKeyer] { keyerLeft(name); }, Qt::QueuedConnection);
+        }
     } else {
         m_pttWatchdog.stop();
         if (m_keyerWatch && !m_pttKeyer.isEmpty())

@@ -503,7 +503,14 @@ void Icom::setSplitOff()
     queue(icomHex("0F00"));
 }
 
-void Icom::switchPtt(bool on) { m_dataToSend.push_front(cmd(on ? icomHex("1C0001") : icomHex("1C0000"))); }
+void Icom::switchPtt(bool on)
+{
+    // Only the latest request counts: a key and an unkey within one tick must
+    // not leave in the wrong order (each goes to the head).
+    const QByteArray keyFrame = cmd(icomHex("1C0001")), unkeyFrame = cmd(icomHex("1C0000"));
+    std::erase_if(m_dataToSend, [&](const QByteArray &f) { return f == keyFrame || f == unkeyFrame; });
+    m_dataToSend.push_front(on ? keyFrame : unkeyFrame);
+}
 
 // ------------------------------------------------------------------- CW
 

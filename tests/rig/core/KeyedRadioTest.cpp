@@ -133,6 +133,20 @@ TEST_F(KeyedRadioTest, theControllerUnkeysBeforeItLetsItsDriverGo)
     }
 }
 
+// Requests that come faster than the send tick: the latest one counts (each
+// goes to the head of the queue, so without care they would leave reversed).
+TEST_F(KeyedRadioTest, theLatestPttRequestWinsWithinOneTick)
+{
+    start();
+    for (const bool last : {false, true, false}) {
+        auto &c = platform::NotificationCenter::defaultCenter();
+        c.post(notif::SwitchPtt, last ? 0 : 1);
+        c.post(notif::SwitchPtt, last ? 1 : 0);
+        run(500);
+        EXPECT_EQ(radio->ptt, last);
+    }
+}
+
 // A Commander client that keyed the radio and closes its connection leaves
 // it unkeyed within a send tick.
 TEST_F(KeyedRadioTest, aCommanderClientThatKeyedAndGoesLeavesTheRadioUnkeyed)
