@@ -159,23 +159,7 @@ TEST(CommanderTags, valuesAndModes)
         EXPECT_EQ(convertFldigiToCmdrMode(m.first), m.second);
 }
 
-// A client of a server: what it reads back.
-struct CommanderClient {
-    QTcpSocket socket;
-    QByteArray received;
-    bool connectTo(quint16 port)
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        return socket.waitForConnected(3000);
-    }
-    void send(const QByteArray &bytes)
-    {
-        socket.write(bytes);
-        socket.flush();
-    }
-    bool waitFor(const QByteArray &text) { return waitUntil([&] { return received.contains(text); }); }
-};
+using test::CommanderClient;
 
 struct FakeDriver : CommanderDelegate {
     QStringList calls;

@@ -4,7 +4,7 @@
 // echoed or sent by other stations on the bus.
 #include <QTemporaryDir>
 
-#include "RigTestSupport.h"
+#include "IcomRadioTest.h"
 #include "platform/SerialPortManager.h"
 #include "platform/SleepSource.h"
 #include "rig/core/Icom.h"
@@ -20,47 +20,8 @@ using test::waitUntil;
 
 namespace {
 
-class IcomTest : public rigtest::RigTest {
-protected:
-    void SetUp() override
-    {
-        RigTest::SetUp();
-        ports.setPollInterval(3'600'000);
-    }
-    // A controller for `model` on the fake's pseudo-terminal, link up and driver started.
-    void start(const QString &model, test::FakeRadioOptions options = {}, quint8 address = 0x94)
-    {
-        radio = std::make_unique<test::FakeCivRadio>(address, options);
-        ASSERT_TRUE(radio->servePty());
-        radio->fourByteFrequency = model == u"IC-735";
-        setRadio(1, {{"TrxName", model}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 0},
-                     {"TrxSerialPort", radio->slavePath()}, {"IcomAddress", address}, {"TrxPttForFldigiIdx", 1}});
-        controller = std::make_unique<TrcvrMaster>(clock, &ports, &sleep);
-        controller->setTrxNumber(1);
-        controller->setIsActiveTrx(true);
-        controller->setup();
-        ASSERT_TRUE(controller->linkIsOpen());
-        clock.advance(250);
-    }
-    Icom *icom() const { return static_cast<Icom *>(controller->usedTrx()); }
-    // Runs the send ticks for `ms`, letting the fake answer between them.
-    void run(int ms)
-    {
-        for (int t = 0; t < ms; t += 100) {
-            clock.advance(100);
-            const int before = int(radio->commands.size());
-            waitUntil([&] { return int(radio->commands.size()) > before; }, 30);
-            waitUntil([] { return false; }, 2);
-        }
-    }
-    QStringList commandsSince(int from) const { return radio->commands.mid(from); }
-
-    ManualScheduler clock;
-    platform::SerialPortManager ports;
-    platform::SleepSource sleep{false};
-    std::unique_ptr<test::FakeCivRadio> radio;
-    std::unique_ptr<TrcvrMaster> controller;
-};
+// The suite's own name for the shared fixture.
+class IcomTest : public rigtest::IcomRadioTest {};
 
 } // namespace
 

@@ -4,15 +4,9 @@
 // set-up, sleep, the end of the session) or the Commander client that keyed
 // goes; and split as the radio, both Commander servers and the broadcasts'
 // notification see it after a transmission.
-#include <QTcpServer>
-#include <QTcpSocket>
-
-#include "RigTestSupport.h"
-#include "network/NetworkTestSupport.h"
+#include "IcomRadioTest.h"
 #include "network/DxLabTcpServer.h"
-#include "rig/core/Icom.h"
-#include "support/TestSupport.h"
-#include "support/radio/FakeCivRadio.h"
+#include "network/NetworkTestSupport.h"
 
 using namespace tvk;
 using namespace tvk::rig;
@@ -21,88 +15,18 @@ using test::waitUntil;
 
 namespace {
 
-quint16 keyedFreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-// A Commander client on 127.0.0.1 that reads back what it is told.
-struct KeyedCmdrClient {
-    QTcpSocket socket;
-    QByteArray received;
-    bool connectTo(quint16 port)
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        return socket.waitForConnected(20000);
-    }
-    void send(const QString &name)
-    {
-        socket.write(QStringLiteral("<command:%1>%2<parameters:0>").arg(name.size()).arg(name).toUtf8());
-        socket.flush();
-    }
-    // The answer to one question.
-    QByteArray ask(const QString &name)
-    {
-        received.clear();
-        send(name);
-        waitUntil([&] { return received.contains('>') && !received.endsWith('>'); }, 20000);
-        waitUntil([] { return false; }, 30);
-        return received;
-    }
-};
-
-class KeyedRadioTest : public rigtest::RigTest {
+class KeyedRadioTest : public rigtest::IcomRadioTest {
 public:
-    void SetUp() override
-    {
-        RigTest::SetUp();
-        ports.setPollInterval(3'600'000);
-    }
     void start(QVariantMap extra = {})
     {
-        radio = std::make_unique<test::FakeCivRadio>(0x94);
-        ASSERT_TRUE(radio->servePty());
-        extra.insert({{"TrxName", "IC-7300"}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 0},
-                      {"TrxSerialPort", radio->slavePath()}, {"IcomAddress", 0x94}, {"TrxPttForFldigiIdx", 1}});
-        setRadio(1, extra);
-        controller = std::make_unique<TrcvrMaster>(clock, &ports, &sleep);
-        controller->setTrxNumber(1);
-        controller->setIsActiveTrx(true);
-        controller->setup();
-        ASSERT_TRUE(controller->linkIsOpen());
-        clock.advance(250);
+        IcomRadioTest::start(QStringLiteral("IC-7300"), {}, 0x94, std::move(extra));
         run(400);
-    }
-    // Send ticks for `ms`, the fake answering between them.
-    void run(int ms)
-    {
-        for (int t = 0; t < ms; t += 100) {
-            clock.advance(100);
-            const int before = int(radio->commands.size());
-            waitUntil([&] { return int(radio->commands.size()) > before; }, 30);
-            waitUntil([] { return false; }, 2);
-        }
-    }
-    bool runUntil(const std::function<bool()> &done, int maxMs = 6000)
-    {
-        for (int t = 0; t < maxMs && !done(); t += 100)
-            run(100);
-        return done();
     }
     void key()
     {
         platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 1);
         ASSERT_TRUE(runUntil([&] { return radio->ptt; }));
     }
-
-    ManualScheduler clock;
-    platform::SerialPortManager ports;
-    platform::SleepSource sleep{false};
-    std::unique_ptr<test::FakeCivRadio> radio;
-    std::unique_ptr<TrcvrMaster> controller;
 };
 
 } // namespace
@@ -151,11 +75,11 @@ TEST_F(KeyedRadioTest, theLatestPttRequestWinsWithinOneTick)
 // it unkeyed within a send tick.
 TEST_F(KeyedRadioTest, aCommanderClientThatKeyedAndGoesLeavesTheRadioUnkeyed)
 {
-    const quint16 port = keyedFreePort();
+    const quint16 port = test::freeTcpPort();
     start({{"TrxCmdrStart", true}, {"TrxCmdrPort", port}});
-    KeyedCmdrClient client;
+    test::CommanderClient client;
     ASSERT_TRUE(client.connectTo(port));
-    client.send(QStringLiteral("CmdTX"));
+    client.command(QStringLiteral("CmdTX"));
     ASSERT_TRUE(runUntil([&] { return radio->ptt; }));
     client.socket.abort();  // a program that crashed
     EXPECT_TRUE(runUntil([&] { return !radio->ptt; }));
@@ -167,16 +91,16 @@ TEST_F(KeyedRadioTest, aCommanderClientThatKeyedAndGoesLeavesTheRadioUnkeyed)
 // still is.
 TEST_F(KeyedRadioTest, splitIsReportedOnlyWhileTheRadioIsInSplit)
 {
-    const quint16 port = keyedFreePort();
+    const quint16 port = test::freeTcpPort();
     test::ScopedSettings settings;
-    settings.set("UdpWsjtCatPort", keyedFreePort());
+    settings.set("UdpWsjtCatPort", test::freeTcpPort());
     settings.set("TrxUseCat", true);
     network::DxLabTcpServer wsjtServer;
     wsjtServer.startServer();
     ASSERT_TRUE(wsjtServer.isListening());
     NotificationLog log({notif::SplitForTrx_1});
     start({{"TrxCmdrStart", true}, {"TrxCmdrPort", port}});
-    KeyedCmdrClient radioClient, wsjtClient;
+    test::CommanderClient radioClient, wsjtClient;
     ASSERT_TRUE(radioClient.connectTo(port));
     ASSERT_TRUE(wsjtClient.connectTo(wsjtServer.listeningPort()));
     const auto split = [&] { return log.last(notif::SplitForTrx_1).toDouble(); };
