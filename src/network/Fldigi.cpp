@@ -48,6 +48,11 @@ Fldigi::~Fldigi()
     NotificationCenter::defaultCenter().removeObserver(this);
     stopTimers();
     fldigiGone();
+    // A transmission this program started (the contest window's keyboard
+    // mode waits for its "^r") would outlive it: fldigi is told to stop, on
+    // a connection of its own, the answer waited for within a bound.
+    if (!m_keyedFldigi.isEmpty())
+        SimpleXMLRPC::callAndWait(m_keyedFldigi, QStringLiteral("main.abort"), QVariant(), 1000);
 }
 
 QString Fldigi::logbookMode(const QString &m)
@@ -286,7 +291,12 @@ void Fldigi::cancelTX()
 
 void Fldigi::addTxText(const QString &text) { queueOneShot(QStringLiteral("text.add_tx"), text); }
 
-void Fldigi::setPttOn() { queueOneShot(QStringLiteral("main.tx")); }
+void Fldigi::setPttOn()
+{
+    if (!m_rpcUrl.isEmpty())
+        m_keyedFldigi = m_rpcUrl;
+    queueOneShot(QStringLiteral("main.tx"));
+}
 
 void Fldigi::leaveSearchMode()
 {

@@ -118,6 +118,7 @@ private:
     FldigiContestDelegate *m_contestDelegate = nullptr;
     quint64 m_followerObservers[2] = {0, 0};
     common::PttClaim m_pttClaim;
+    QUrl m_keyedFldigi;  // the fldigi this program asked to transmit
 };
 
 } // namespace tvk::network

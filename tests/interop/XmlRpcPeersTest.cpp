@@ -535,6 +535,22 @@ TEST_F(FldigiOnRoute, keyboardModeStaysOnTransmitUntilTheReceiveButton)
     EXPECT_TRUE(waitUntil([&] { return state() == QLatin1String("RX"); }, 30000)) << "fldigi stays on transmit";
 }
 
+// Keyboard mode on the fldigi route when the program ends (the link goes
+// with it, no event loop runs any more): fldigi is back on receive.
+TEST_F(FldigiOnRoute, theLinkThatKeyedFldigiStopsItWhenItGoes)
+{
+    for (const contest::KeyboardStep &step : contest::keyboardStart(1, QStringLiteral("CQ TEST CQ TEST ")))
+        if (step.order == contest::KeyboardOrder::FldigiPttOn)
+            link->setPttOn();
+        else if (step.order == contest::KeyboardOrder::FldigiText)
+            link->addTxText(step.text);
+    QString keyed;
+    ASSERT_TRUE(waitUntil([&] { return fldigiTrxState(port, keyed) == QLatin1String("TX"); }, 60000));
+    link.reset();
+    EXPECT_TRUE(waitUntil([&] { return fldigiTrxState(port, keyed) == QLatin1String("RX"); }, 60000))
+        << "fldigi stays on transmit";
+}
+
 // fldigi keys the radio (PTT follower) and is killed while it transmits: the
 // radio, here the fake IC-7300 on its own controller, is unkeyed.
 TEST_F(FldigiOnRoute, aKilledFldigiLeavesTheRadioUnkeyed)
