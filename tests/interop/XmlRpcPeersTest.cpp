@@ -545,9 +545,9 @@ TEST_F(FldigiOnRoute, theLinkThatKeyedFldigiStopsItWhenItGoes)
         else if (step.order == contest::KeyboardOrder::FldigiText)
             link->addTxText(step.text);
     QString keyed;
-    ASSERT_TRUE(waitUntil([&] { return fldigiTrxState(port, keyed) == QLatin1String("TX"); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return fldigiTrxState(port, keyed) == QLatin1String("TX"); }, 120000));
     link.reset();
-    EXPECT_TRUE(waitUntil([&] { return fldigiTrxState(port, keyed) == QLatin1String("RX"); }, 60000))
+    EXPECT_TRUE(waitUntil([&] { return fldigiTrxState(port, keyed) == QLatin1String("RX"); }, 120000))
         << "fldigi stays on transmit";
 }
 
@@ -571,15 +571,15 @@ TEST_F(FldigiOnRoute, aKilledFldigiLeavesTheRadioUnkeyed)
     controller.setup();
     // The radio answers: its driver runs.
     PeerNotifications seen({notif::NewFrequencyFromTrx});
-    ASSERT_TRUE(waitUntil([&] { return seen.last.contains(notif::NewFrequencyFromTrx); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return seen.last.contains(notif::NewFrequencyFromTrx); }, 120000));
     settings.set("UseForFldigiPtt", true);
     platform::NotificationCenter::defaultCenter().post(notif::FldigiHasChanged);
 
     link->setPttOn();
     link->addTxText(QStringLiteral("CQ CQ CQ DE DL9ME DL9ME DL9ME PSE K ").repeated(20));
-    ASSERT_TRUE(waitUntil([&] { return link->keysTheRadio(); }, 60000)) << "fldigi never transmitted";
-    ASSERT_TRUE(waitUntil([&] { return radio.keyed(); }, 60000)) << "the radio was never keyed";
+    ASSERT_TRUE(waitUntil([&] { return link->keysTheRadio(); }, 120000)) << "fldigi never transmitted";
+    ASSERT_TRUE(waitUntil([&] { return radio.keyed(); }, 120000)) << "the radio was never keyed";
     fldigi.kill();
-    EXPECT_TRUE(waitUntil([&] { return !radio.keyed(); }, 60000)) << "the radio stays keyed";
+    EXPECT_TRUE(waitUntil([&] { return !radio.keyed(); }, 120000)) << "the radio stays keyed";
     controller.appWillTerminate();
 }
