@@ -344,6 +344,13 @@ void AppDelegate::startApps()
 
 // --------------------------------------------------------------- termination
 
+void AppDelegate::unkeyRadios()
+{
+    for (TrxController *t : {m_trx.get(), m_trx2.get()})
+        if (t)
+            t->unkeyNow();
+}
+
 void AppDelegate::applicationWillTerminate()
 {
     auto &d = defaults();

@@ -12,6 +12,7 @@
 #include "network/Js8CallMessage.h"
 #include "network/NetClock.h"
 #include "network/NetStationTable.h"
+#include "network/PeerPtt.h"
 #include "network/WsjtCodec.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Process.h"
@@ -278,13 +279,16 @@ TEST_F(UdpListenerTest, StatusFlow)
     EXPECT_EQ(posted.of(notif::SwitchPtt).last().toInt(), 1);
     ASSERT_TRUE(waitUntil([&] { return contest.calls.contains(QStringLiteral("changed:K1ABC")); }));
 
-    // The 73 rule: nothing is posted, the peer is still updated.
+    // The 73 rule: nothing is logged, the peer is still updated; only the end
+    // of the transmission comes through, so that the radio is not left keyed.
     peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("W1AW"), .transmitting = false,
                                  .txMessage = QStringLiteral("W1AW DL1ME RR73")}), wsjtPort());
     ASSERT_TRUE(waitUntil([&] { return peerOf(peer)->state().dxCall == QStringLiteral("W1AW"); }));
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == pttAfterFirst + 2; }));
     settle(150);
     EXPECT_EQ(posted.of(notif::SetLogWithQso).size(), 1);
-    EXPECT_EQ(posted.of(notif::SwitchPtt).size(), pttAfterFirst + 1);
+    EXPECT_EQ(posted.of(notif::SwitchPtt).size(), pttAfterFirst + 2);
+    EXPECT_EQ(posted.of(notif::SwitchPtt).last().toInt(), 0);
 
     // A band change: one Clear, answering switched off.
     ASSERT_FALSE(table.stations().isEmpty());
@@ -295,6 +299,54 @@ TEST_F(UdpListenerTest, StatusFlow)
     EXPECT_EQ(ofType(peer, 3).size(), 1);
     EXPECT_FALSE(table.stations().first()->wsjtAnswer);
     EXPECT_EQ(readClear(ofType(peer, 3).first()).value, 2);
+}
+
+// A program that keyed the radio and then goes (says goodbye or falls silent
+// past its heartbeat) leaves it unkeyed; while it lives, its heartbeats keep
+// a long transmission (WSPR takes almost two minutes) keyed.
+TEST_F(UdpListenerTest, AProgramThatKeyedAndGoesLeavesTheRadioUnkeyed)
+{
+    settings.set("UdbWsjtPtt", true);
+    start();
+    const struct {
+        const char *name;
+        bool js8;
+        bool closes;
+    } cases[] = {
+        {"WSJT-X closes", false, true},
+        {"WSJT-X falls silent", false, false},
+        {"JS8Call closes", true, true},
+        {"JS8Call falls silent", true, false},
+    };
+    for (const auto &c : cases) {
+        Posted posted({notif::SwitchPtt});
+        test::DatagramPeer peer;
+        const auto last = [&] { return posted.of(notif::SwitchPtt).value(posted.of(notif::SwitchPtt).size() - 1, -1).toInt(); };
+        const QByteArray alive = c.js8 ? QByteArray(R"({"type":"PING","params":{"NAME":"JS8Call","VERSION":"2.2.0"}})")
+                                       : test::wsjtxHeartbeat();
+        if (c.js8) {
+            peer.send(alive, wsjtPort());
+            ASSERT_TRUE(waitUntil([&] { return peerOf(peer) != nullptr; })) << c.name;
+            peer.send(R"({"type":"RIG.PTT","value":"on","params":{"PTT":true}})", wsjtPort());
+        } else {
+            registerPeer(peer);
+            peer.send(test::wsjtxStatus({.transmitting = true}), wsjtPort());
+        }
+        ASSERT_TRUE(waitUntil([&] { return last() == 1; })) << c.name;
+        for (int beat = 0; beat < 8; ++beat) {
+            peer.send(alive, wsjtPort());
+            ASSERT_TRUE(waitUntil([&] { return peerOf(peer) && peerOf(peer)->state().timeStamp == clock.now(); }))
+                << c.name;
+            clock.advance(15000);
+        }
+        settle(100);
+        EXPECT_EQ(last(), 1) << c.name;
+        if (c.closes)
+            peer.send(c.js8 ? QByteArray(R"({"type":"CLOSE","value":"","params":{}})") : test::wsjtxClose(), wsjtPort());
+        else
+            clock.advance(PeerPtt::kSilenceMs);
+        EXPECT_TRUE(waitUntil([&] { return last() == 0; })) << c.name;
+    }
 }
 
 TEST_F(UdpListenerTest, SpecialModeKeepsQsosFromTheMainWindowButNotFromTheContest)
