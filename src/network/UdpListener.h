@@ -186,6 +186,9 @@ private:
     void statusLine(const QString &tagAndText);
     // One line per refused address and hour.
     void refused(const QHostAddress &sender, const QString &what, const QString &reason = QString());
+    // Colours steer the display of the program at the other end: only an
+    // allowed host gets them (a refusal is said once an hour).
+    bool mayColour(const QHostAddress &receiver);
     std::unique_ptr<ListenerLogbook> &log();
     reference::CountryClass resolve(const QString &call, const QDateTime &date);
     QString bandOf(double kHz);
