@@ -43,6 +43,15 @@ std::optional<QStringList> plainTableColumns(sql::Connection &db, const QString 
 // reads it: a field of megabytes costs no memory here.
 bool holdsOverlongField(sql::Connection &db, const QString &table, const QStringList &columns)
 {
+    // A field that long needs a record that long. The page statistics tell
+    // the longest record without decoding a field; only a file that has one
+    // is searched field by field (SQLite without the statistics table always is).
+    {
+        sql::Statement pages(db.handle(), QStringLiteral("SELECT max(mx_payload) FROM dbstat WHERE name = ?"));
+        if (pages.isValid() && pages.bindText(1, table) && pages.step() == SQLITE_ROW
+            && pages.int64(0) <= kMaxForeignFieldLength)
+            return false;
+    }
     QStringList tests;
     for (const QString &c : columns)
         tests << QStringLiteral("length(\"%1\") > %2").arg(c).arg(kMaxForeignFieldLength);
