@@ -242,13 +242,7 @@ bool checkIfContestLogFile(const QString &path, QString *refusal)
     QStringList columns;
     for (const char *c : logbook::kContestLogColumns)
         columns << QLatin1String(c);
-    if (const auto why = logbook::foreignFileRefusal(db, columns)) {
-        qWarning("%s refused: %s", qPrintable(path), qPrintable(*why));
-        if (refusal)
-            *refusal = *why;
-        return false;
-    }
-    return true;
+    return logbook::foreignFileIsSafe(db, columns, path, refusal);
 }
 
 QsoList getAllQsosFromContestFile(const QString &path, logbook::LogModel &openLog, QString *refusal)

@@ -99,4 +99,16 @@ std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList
     return std::nullopt;
 }
 
+bool foreignFileIsSafe(sql::Connection &db, const QStringList &logbookColumns, const QString &path,
+                       QString *refusal)
+{
+    const auto why = foreignFileRefusal(db, logbookColumns);
+    if (!why)
+        return true;
+    qWarning("%s refused: %s", qPrintable(path), qPrintable(*why));
+    if (refusal)
+        *refusal = *why;
+    return false;
+}
+
 } // namespace tvk::logbook

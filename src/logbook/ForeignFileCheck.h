@@ -26,5 +26,9 @@ inline constexpr qsizetype kMaxForeignFieldLength = 64 * 1024;
 // the columns its `logbook` table must have, in order; `prefs` must be
 // (entry, value).
 std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList &logbookColumns);
+// The same as a yes or no for the file at path: a refusal is logged and,
+// when asked for, handed back in `refusal`.
+bool foreignFileIsSafe(sql::Connection &db, const QStringList &logbookColumns, const QString &path,
+                       QString *refusal);
 
 } // namespace tvk::logbook

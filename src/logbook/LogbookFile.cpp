@@ -414,13 +414,7 @@ bool checkIfLogFile(const QString &path, QString *refusal)
     QStringList columns;
     for (int i = 0; i < columnCount[v - 1]; ++i)
         columns << QLatin1String(kLogbookColumns[i]);
-    if (const auto why = foreignFileRefusal(db, columns)) {
-        qWarning("%s refused: %s", qPrintable(path), qPrintable(*why));
-        if (refusal)
-            *refusal = *why;
-        return false;
-    }
-    return true;
+    return foreignFileIsSafe(db, columns, path, refusal);
 }
 
 qint64 numberOfQsInLogbook(const QString &path)
