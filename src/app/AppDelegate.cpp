@@ -444,7 +444,8 @@ void AppDelegate::openURLs(const QList<QUrl> &urls)
     if (urls.isEmpty())
         return;
     const QUrl &url = urls.first();
-    const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
+    // Documents come only from file: URLs (and paths on the command line).
+    const QString path = documentPathOfUrl(url);
     switch (documentKind(path)) {
     case DocumentKind::Logbook:
         if (!m_mainWindow) {

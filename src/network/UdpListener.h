@@ -189,6 +189,9 @@ private:
     // One line per refused address and hour; everyTime: one per refusal (a QSO that is lost).
     void refused(const QHostAddress &sender, const QString &what, const QString &reason = QString(),
                  bool everyTime = false);
+    // Colours steer the display of the program at the other end: only an
+    // allowed host gets them (a refusal is said once an hour).
+    bool mayColour(const QHostAddress &receiver);
     std::unique_ptr<ListenerLogbook> &log();
     reference::CountryClass resolve(const QString &call, const QDateTime &date);
     QString bandOf(double kHz);
