@@ -64,7 +64,7 @@ press() {  # name, key
       sleep 0.1
       continue
     fi
-    xdotool windowactivate --sync "$w" >/dev/null 2>&1
+    timeout 20 xdotool windowactivate --sync "$w" >/dev/null 2>&1
     if [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; then
       xdotool key "$2" >/dev/null 2>&1 && pressed=1
     fi
