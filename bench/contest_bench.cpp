@@ -807,14 +807,15 @@ public:
         : m_store(std::move(store)), m_module(std::move(module)), m_sync(*m_store, *m_module, name)
     {
     }
-    QString getDateOfLastUpdateForStn(const QString &s) override { return m_sync.dateOfLastUpdateForStn(s); }
-    QString getDateOfLastLoggedQso() override { return m_sync.dateOfLastLoggedQso(); }
-    QString getDateOfLastQsoForStn(const QString &s) override { return m_sync.dateOfLastQsoForStn(s); }
-    void saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &from) override
+    std::optional<QString> getDateOfLastUpdateForStn(const QString &s) override { return m_sync.dateOfLastUpdateForStn(s); }
+    std::optional<QString> getDateOfLastLoggedQso() override { return m_sync.dateOfLastLoggedQso(); }
+    std::optional<QString> getDateOfLastQsoForStn(const QString &s) override { return m_sync.dateOfLastQsoForStn(s); }
+    bool saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &from) override
     {
         const ContestStationSync::Import r = m_sync.saveImportedQsos(qsos, from);
         applyContestRerating(*m_module, r.rerating);
         stored += r.stored;
+        return !r.readFailed;
     }
     bool updateQsoFromHistory(const C_QsoClass &, const C_QsoClass &, const QString &) override { return true; }
     bool deleteQsoFromHistory(const C_QsoClass &, const QString &) override { return true; }
@@ -822,8 +823,8 @@ public:
     {
         m_sync.finishHistoryBatch(last, from);
     }
-    void deleteContestQsosFromNet(const QString &, const QList<C_QsoClass> &) override {}
-    void changeContestQsoFromNet(const QString &, const C_QsoClass &, const C_QsoClass &) override {}
+    bool deleteContestQsosFromNet(const QString &, const QList<C_QsoClass> &) override { return true; }
+    bool changeContestQsoFromNet(const QString &, const C_QsoClass &, const C_QsoClass &) override { return true; }
     void blockSerialNumber_2(qint64) override {}
     void freeSerialNumber_2(qint64) override {}
     QList<HistoryRow> getUpdatesFrom(const QString &d1, const QString &d2) override { return m_sync.updatesFrom(d1, d2); }

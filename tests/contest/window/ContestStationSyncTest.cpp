@@ -297,7 +297,7 @@ TEST(ContestStationSync, CatchUpMakesTheLogsEqualAndTheMarkerNeverSkipsAFailedRo
         "CREATE TRIGGER failupdate BEFORE UPDATE ON logbook BEGIN SELECT RAISE(ABORT, 'disk gone'); END")));
     const auto catchUp = [&]() {
         const QList<HistoryRow> rows =
-            a.sync.updatesFrom(b.sync.dateOfLastUpdateForStn(a.name), b.sync.dateOfLastLoggedQso());
+            a.sync.updatesFrom(b.sync.dateOfLastUpdateForStn(a.name).value(), b.sync.dateOfLastLoggedQso().value());
         QString lastApplied, firstFailed;
         int applied = 0;
         for (const HistoryRow &row : rows) {
@@ -316,7 +316,7 @@ TEST(ContestStationSync, CatchUpMakesTheLogsEqualAndTheMarkerNeverSkipsAFailedRo
             lastApplied.clear();
         b.sync.finishHistoryBatch(lastApplied, a.name);
         const ContestStationSync::Import imp =
-            b.sync.saveImportedQsos(a.sync.newQsosFrom(b.sync.dateOfLastQsoForStn(a.name)), a.name);
+            b.sync.saveImportedQsos(a.sync.newQsosFrom(b.sync.dateOfLastQsoForStn(a.name).value()), a.name);
         b.rerate(imp.rerating);
         return applied;
     };
@@ -326,7 +326,7 @@ TEST(ContestStationSync, CatchUpMakesTheLogsEqualAndTheMarkerNeverSkipsAFailedRo
     ASSERT_TRUE(b.h.store()->exec(QStringLiteral("DROP TRIGGER failupdate")));
     // Now every row applies (the four later QSOs came with the new QSOs already edited).
     EXPECT_EQ(catchUp(), 5);
-    EXPECT_FALSE(b.sync.dateOfLastUpdateForStn(a.name).isEmpty());
+    EXPECT_FALSE(b.sync.dateOfLastUpdateForStn(a.name).value().isEmpty());
     EXPECT_EQ(scoreRows(a.h), scoreRows(b.h));
     EXPECT_EQ(b.h.rows().size(), 50);
     const C_QsoList rowsB = b.h.rows();

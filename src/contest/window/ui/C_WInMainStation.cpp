@@ -438,6 +438,12 @@ void C_WInMain_Controller::setReportFields(const QString &received, const QStrin
 
 void C_WInMain_Controller::setNumberFields(const QString &received, const QString &sent)
 {
+    // Cut to the field, an exchange would be rated as something nobody sent.
+    if (received.size() > textNumRx->maxLength() || sent.size() > textNumTx->maxLength()) {
+        labelLogInfo->setText(tr("*** The exchange from the digital-mode program is too long: not taken ***"));
+        common::setTextColour(labelLogInfo, contestThemeColour(Colour::Red));
+        return;
+    }
     textNumRx->setText(received);
     textNumTx->setText(sent);
 }
@@ -532,7 +538,7 @@ void C_WInMain_Controller::menuContestBandMap()
         m_winBandMap->setAttribute(Qt::WA_DeleteOnClose, false);
         connect(this, &QObject::destroyed, m_winBandMap.data(), &QObject::deleteLater);
         // The radio may have reported before the map existed.
-        if (activeQrg > 0)
+        if (activeQrg > 0 && (qrgA > 0 || qrgB > 0))
             m_winBandMap->newFrequencyFromTrx(activeQrg);
     }
     m_winBandMap->show();
