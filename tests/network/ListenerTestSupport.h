@@ -162,13 +162,16 @@ struct FakeContestWindow : network::ContestNetworkTarget {
         calls << QStringLiteral("status:%1").arg(peer.transmitting ? QStringLiteral("tx") : QStringLiteral("rx"));
     }
     std::optional<QColor> getWsjtCallsignTextColor(const common::OneDxSpotClass &) override { return QColor(Qt::red); }
-    std::optional<QString> getDateOfLastUpdateForStn(const QString &) override { return QString(); }
-    std::optional<QString> getDateOfLastLoggedQso() override { return QString(); }
-    std::optional<QString> getDateOfLastQsoForStn(const QString &) override { return QString(); }
+    // A log that cannot be read: no dates; QSOs that cannot be imported.
+    bool datesUnreadable = false, importFails = false;
+    std::optional<QString> date() const { return datesUnreadable ? std::nullopt : std::optional<QString>(QString()); }
+    std::optional<QString> getDateOfLastUpdateForStn(const QString &) override { return date(); }
+    std::optional<QString> getDateOfLastLoggedQso() override { return date(); }
+    std::optional<QString> getDateOfLastQsoForStn(const QString &) override { return date(); }
     bool saveImportedQsos(const QList<contest::C_QsoClass> &q, const QString &) override
     {
-        calls << QStringLiteral("imported:%1").arg(q.size());
-        return true;
+        calls << QStringLiteral("imported:%1%2").arg(q.size()).arg(importFails ? QStringLiteral(" not read") : QString());
+        return !importFails;
     }
     bool updateQsoFromHistory(const contest::C_QsoClass &, const contest::C_QsoClass &, const QString &) override { return true; }
     bool deleteQsoFromHistory(const contest::C_QsoClass &, const QString &) override { return true; }
