@@ -169,6 +169,31 @@ TEST_F(ContestWindowExchangeTiming, TheTypedExchangeIsStoredHoweverSoonItComes)
     }
 }
 
+// A suggestion left as it came belongs to its call: changing the call takes
+// it away (the next one comes for the new call); one the operator edited stays.
+TEST_F(ContestWindowExchangeTiming, ASuggestionGoesWithTheCallItWasMadeFor)
+{
+    auto w = openLog(kKinds[1], QStringLiteral("zone.vexl"));
+    typeCallAndLeave(*w, "k1ab");
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !w->textNumRx->text().isEmpty(); }));
+    EXPECT_EQ(w->textNumRx->text().toStdString(), "5");
+    // Back to the call: it was KH6 after all.
+    w->textCallsign->setFocus();
+    w->textCallsign->selectAll();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("kh6xx"));
+    EXPECT_TRUE(w->textNumRx->text().isEmpty());
+    QTest::keyClick(w->textCallsign, Qt::Key_Space);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !w->textNumRx->text().isEmpty(); }));
+    EXPECT_EQ(w->textNumRx->text().toStdString(), "31");
+
+    // Edited by the operator, the exchange stays whatever the call becomes.
+    QTest::keyClick(w->textNumRx, Qt::Key_End);
+    QTest::keyClicks(w->textNumRx, QStringLiteral("0"));
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("a"));
+    EXPECT_EQ(w->textNumRx->text().toStdString(), "310");
+}
+
 TEST_F(ContestWindowExchangeTiming, TabGoesFromTheCallToTheExchangeThenAlongTheRow)
 {
     auto w = openLog(kKinds[0], QStringLiteral("tab.vexl"));

@@ -183,8 +183,10 @@ void C_WInMain_Controller::wireEntry()
     // Whoever writes into the exchange first (typing, a script, a program
     // link) keeps it: the suggestion to come is dropped.
     connect(textNumRx, &QLineEdit::textChanged, this, [this] {
-        if (!m_fillingSuggestion)
-            m_suggestionTimer->stop();
+        if (m_fillingSuggestion)
+            return;
+        m_suggestionTimer->stop();
+        m_filledSuggestion.clear();
     });
     connect(buttonSaveQso, &QPushButton::clicked, this, &C_WInMain_Controller::buttonSaveQsoPushed);
     connect(popMode, &QComboBox::currentIndexChanged, this, &C_WInMain_Controller::popModeChanged);
@@ -363,6 +365,15 @@ void C_WInMain_Controller::controlTextDidChange(QLineEdit *field)
     }
     if (field == textCallsign) {
         const QString text = textCallsign->text();
+        // A suggestion nobody touched belongs to the call it was made for.
+        if (!m_filledSuggestion.isEmpty() && text != m_suggestionCall && textNumRx->text() == m_filledSuggestion) {
+            m_fillingSuggestion = true;
+            textNumRx->clear();
+            m_fillingSuggestion = false;
+            m_filledSuggestion.clear();
+            activeQSO.numAllRx.clear();
+            labelCallsignInfo5->clear();
+        }
         // The multiplier station holds a serial only while a call is entered:
         // asked at every change to at most one character, a digit included.
         const bool askSerial = m_contest && m_contest->implements(Op::IsMultiStation) && m_contest->isMultiStation() &&
@@ -606,6 +617,7 @@ void C_WInMain_Controller::getSuggestedNumber()
     m_fillingSuggestion = true;
     textNumRx->setText(*suggestion);
     m_fillingSuggestion = false;
+    m_filledSuggestion = *suggestion;
     textNumRx->selectAll();
     activeQSO.numAllRx = *suggestion;
     updateStationInfo5(*suggestion);
@@ -697,6 +709,7 @@ void C_WInMain_Controller::clearFields()
 {
     if (m_suggestionTimer)
         m_suggestionTimer->stop();
+    m_filledSuggestion.clear();
     logTableIsInUse = false;
     textCallsign->clear();
     if (labelClublogStatus)

@@ -172,7 +172,8 @@ public:
     // The received exchange suggested for the call just left, put into the
     // empty field and selected (typing replaces it). It comes a moment
     // after the call field is left and never over text that the operator,
-    // a script or a program put into the field meanwhile.
+    // a script or a program put into the field meanwhile; untouched, it goes
+    // again when the call is changed.
     void getSuggestedNumber();
     // A suggestion still to come is taken now (Enter with an empty
     // exchange); true when one was due.
@@ -764,6 +765,7 @@ private:
     // The suggestion to come for the call just left.
     QTimer *m_suggestionTimer = nullptr;
     QString m_suggestionCall;
+    QString m_filledSuggestion;  // in the field and untouched since
     bool m_fillingSuggestion = false;
     quint64 m_figuresGeneration = 0;
     bool m_loadingQsos = false;
