@@ -174,6 +174,16 @@ protected:
         ASSERT_TRUE(server->isListening());
     }
     void TearDown() override { server.reset(); }
+    // The contest link of a peer station to this server.
+    std::unique_ptr<NetStationClass> peerLink(NetStationTable &table)
+    {
+        auto link = std::make_unique<NetStationClass>();
+        link->delegate = &table;
+        link->describe(QStringLiteral("shack"), QStringLiteral("127.0.0.1"), QStringLiteral("cq.vexl"),
+                       server->listeningPort());
+        link->isContest = true;
+        return link;
+    }
     bool connectPeer(test::TcpPeer &peer)
     {
         return peer.connectTo(server->listeningPort()) && waitUntil([&] { return server->connectionCount() > 0; });
@@ -195,15 +205,11 @@ TEST_F(ContestServerTest, PeerClientCatchesUpWithNilHistoryThenEveryQsoOfThisSta
     {
         ManualNetClock clock;
         NetStationTable table(&clock);
-        NetStationClass link;
-        link.delegate = &table;
-        link.describe(QStringLiteral("shack"), QStringLiteral("127.0.0.1"), QStringLiteral("cq.vexl"),
-                      server->listeningPort());
-        link.isContest = true;
-        link.startService();
+        const std::unique_ptr<NetStationClass> link = peerLink(table);
+        link->startService();
         EXPECT_TRUE(waitUntil([&] { return peerWindow.calls.contains(QStringLiteral("imported:2")); }));
         EXPECT_TRUE(table.logText().contains(QStringLiteral("[Local] shack: No new updates required")));
-        link.stopService();
+        link->stopService();
     }
     services.contestWindow = saved;
     EXPECT_EQ(window.calls.mid(0, 2), (QStringList{"updates:*", "newQsos:"}));
@@ -240,13 +246,9 @@ TEST_F(ContestServerTest, ACatchUpOnALogThatCannotBeReadStartsAgainLater)
         services.clock = &clock;
         {
             NetStationTable table(&clock);
-            NetStationClass link;
-            link.delegate = &table;
-            link.describe(QStringLiteral("shack"), QStringLiteral("127.0.0.1"), QStringLiteral("cq.vexl"),
-                          server->listeningPort());
-            link.isContest = true;
-            link.startService();
-            ASSERT_TRUE(waitUntil([&] { return link.catchUpRetryPending(); }));
+            const std::unique_ptr<NetStationClass> link = peerLink(table);
+            link->startService();
+            ASSERT_TRUE(waitUntil([&] { return link->catchUpRetryPending(); }));
             EXPECT_TRUE(table.logText().contains(QStringLiteral("[Local] Catch-up with shack again in 5 s: %1").arg(QLatin1String(c.why))))
                 << table.logText().toStdString();
             EXPECT_EQ(window.calls.count(QStringLiteral("updates:*")), c.askedBeforeTheRetry);
@@ -257,8 +259,8 @@ TEST_F(ContestServerTest, ACatchUpOnALogThatCannotBeReadStartsAgainLater)
             clock.advance(NetStationClass::kFirstCatchUpRetryMs);
             EXPECT_TRUE(waitUntil([&] { return peerWindow.calls.contains(QStringLiteral("imported:2")); }));
             EXPECT_EQ(window.calls.count(QStringLiteral("updates:*")), c.askedBeforeTheRetry + 1);
-            EXPECT_FALSE(link.catchUpRetryPending());
-            link.stopService();
+            EXPECT_FALSE(link->catchUpRetryPending());
+            link->stopService();
         }
     }
     services = saved;
