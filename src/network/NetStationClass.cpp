@@ -60,7 +60,7 @@ NetStationClass::Services &NetStationClass::services()
     return s;
 }
 
-NetStationClass::NetStationClass() : lastInfo((services().clock ? *services().clock : NetClock::system()).now()) {}
+NetStationClass::NetStationClass() : lastInfo(netClock().now()) {}
 
 NetStationClass::~NetStationClass()
 {
@@ -171,8 +171,7 @@ void NetStationClass::stopService()
 void NetStationClass::restartPing()
 {
     stopPing();
-    NetClock &clock = services().clock ? *services().clock : NetClock::system();
-    m_pingTimer = clock.startTimer(kPingIntervalMs, [this] {
+    m_pingTimer = netClock().startTimer(kPingIntervalMs, [this] {
         m_pingTimer = 0;
         timerPingAction();
         if (m_connected && !m_pingTimer)
@@ -180,14 +179,17 @@ void NetStationClass::restartPing()
     });
 }
 
-void NetStationClass::stopPing()
+NetClock &NetStationClass::netClock() { return services().clock ? *services().clock : NetClock::system(); }
+
+void NetStationClass::stopClockTimer(quint64 &timer)
 {
-    if (!m_pingTimer)
+    if (!timer)
         return;
-    NetClock &clock = services().clock ? *services().clock : NetClock::system();
-    clock.stopTimer(m_pingTimer);
-    m_pingTimer = 0;
+    netClock().stopTimer(timer);
+    timer = 0;
 }
+
+void NetStationClass::stopPing() { stopClockTimer(m_pingTimer); }
 
 void NetStationClass::timerPingAction()
 {
@@ -265,22 +267,14 @@ void NetStationClass::retryCatchUpLater(const QString &why)
     if (m_catchUpTimer)
         return;
     post(QStringLiteral("[Local] Catch-up with %1 again in %2 s: %3").arg(stationName).arg(m_catchUpRetryMs / 1000).arg(why));
-    NetClock &clock = services().clock ? *services().clock : NetClock::system();
-    m_catchUpTimer = clock.startTimer(m_catchUpRetryMs, [this] {
+    m_catchUpTimer = netClock().startTimer(m_catchUpRetryMs, [this] {
         m_catchUpTimer = 0;
         askForChangedData();
     });
     m_catchUpRetryMs = std::min(m_catchUpRetryMs * 2, kLastCatchUpRetryMs);
 }
 
-void NetStationClass::stopCatchUpRetry()
-{
-    if (!m_catchUpTimer)
-        return;
-    NetClock &clock = services().clock ? *services().clock : NetClock::system();
-    clock.stopTimer(m_catchUpTimer);
-    m_catchUpTimer = 0;
-}
+void NetStationClass::stopCatchUpRetry() { stopClockTimer(m_catchUpTimer); }
 
 bool NetStationClass::fromPinnedPeer() const
 {

@@ -106,6 +106,8 @@ private:
     void stopPing();
     void retryCatchUpLater(const QString &why);
     void stopCatchUpRetry();
+    static NetClock &netClock();
+    void stopClockTimer(quint64 &timer);
     void closeLink(const QString &error);
     // One document; sets touched when the logbook changed.
     void handlePiece(const XmlElement &root, bool &touched);

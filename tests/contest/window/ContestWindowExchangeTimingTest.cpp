@@ -254,6 +254,13 @@ TEST_F(ContestWindowExchangeTiming, ALogOpenedAfterAnotherStartsOnItsOwnBand)
     EXPECT_EQ(w->popBand->currentText().toStdString(), "20m");
     EXPECT_EQ(w->textFrequency->text().toStdString(), QLocale().toString(14025.0, 'f', 1).toStdString());
     EXPECT_EQ(w->textNumTx->text().toStdString(), "001");
+    EXPECT_TRUE(w->labelLastQso->text().isEmpty());
+
+    // The first log again: the "Last QSO" timer runs from its own last QSO.
+    ASSERT_TRUE(w->tryOpenFile(dir.filePath(QStringLiteral("hf.vexl"))));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->windowTitle().contains(QStringLiteral("hf.vexl")); }));
+    ASSERT_TRUE(tvk::test::contestWindowLoaded(*w));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return !w->labelLastQso->text().isEmpty(); }));
 }
 
 } // namespace

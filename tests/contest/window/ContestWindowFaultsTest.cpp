@@ -240,4 +240,18 @@ TEST_F(ContestWindowFaults, PeerQsosWaitForALogThatCanBeRead)
     EXPECT_EQ(storedCount(), 2);
 }
 
+// A digital-mode program's exchange longer than the field is not taken:
+// cut, it would be rated as something nobody sent.
+TEST_F(ContestWindowFaults, AnExchangeTooLongForTheFieldIsNotTaken)
+{
+    w->textNumRx->setText(QStringLiteral("015"));
+    w->setNumberFields(QString(w->textNumRx->maxLength() + 1, u'7'), QStringLiteral("001"));
+    EXPECT_EQ(w->textNumRx->text().toStdString(), "015");
+    EXPECT_EQ(w->labelLogInfo->text().toStdString(),
+              "*** The exchange from the digital-mode program is too long: not taken ***");
+    w->setNumberFields(QString(w->textNumRx->maxLength(), u'7'), QStringLiteral("001"));
+    EXPECT_EQ(w->textNumRx->text(), QString(w->textNumRx->maxLength(), u'7'));
+    EXPECT_EQ(w->textNumTx->text().toStdString(), "001");
+}
+
 } // namespace

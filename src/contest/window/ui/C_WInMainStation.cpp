@@ -436,14 +436,24 @@ void C_WInMain_Controller::setReportFields(const QString &received, const QStrin
     textRstTx->setText(sent);
 }
 
+bool C_WInMain_Controller::refusedAsTooLong(const QList<std::pair<const QLineEdit *, QString>> &texts,
+                                            const QString &refusal)
+{
+    // Cut to the field, a text would be rated and stored as something nobody sent.
+    for (const auto &[field, text] : texts)
+        if (text.size() > field->maxLength()) {
+            labelLogInfo->setText(refusal);
+            common::setTextColour(labelLogInfo, contestThemeColour(Colour::Red));
+            return true;
+        }
+    return false;
+}
+
 void C_WInMain_Controller::setNumberFields(const QString &received, const QString &sent)
 {
-    // Cut to the field, an exchange would be rated as something nobody sent.
-    if (received.size() > textNumRx->maxLength() || sent.size() > textNumTx->maxLength()) {
-        labelLogInfo->setText(tr("*** The exchange from the digital-mode program is too long: not taken ***"));
-        common::setTextColour(labelLogInfo, contestThemeColour(Colour::Red));
+    if (refusedAsTooLong({{textNumRx, received}, {textNumTx, sent}},
+                         tr("*** The exchange from the digital-mode program is too long: not taken ***")))
         return;
-    }
     textNumRx->setText(received);
     textNumTx->setText(sent);
 }

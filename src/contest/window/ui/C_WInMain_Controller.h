@@ -563,6 +563,10 @@ public:
     void setCallField(const QString &call) override;
     void setReportFields(const QString &received, const QString &sent) override;
     void setNumberFields(const QString &received, const QString &sent) override;
+    // True (and the refusal shown in the info line) when a text from another
+    // program or window is longer than its entry field takes; it is then not
+    // put in at all.
+    bool refusedAsTooLong(const QList<std::pair<const QLineEdit *, QString>> &texts, const QString &refusal);
     void callHasChanged(const QString &call) override;
     void focusReceivedNumber() override;
     void setLogWithSpot(const common::OneDxSpotClass &spot);
