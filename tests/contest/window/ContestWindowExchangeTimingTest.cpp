@@ -192,6 +192,18 @@ TEST_F(ContestWindowExchangeTiming, ASuggestionGoesWithTheCallItWasMadeFor)
     w->textCallsign->setFocus();
     QTest::keyClicks(w->textCallsign, QStringLiteral("a"));
     EXPECT_EQ(w->textNumRx->text().toStdString(), "310");
+
+    // Another log opened: an untouched suggestion of the log before goes, the typed call stays.
+    w->cleanUp();
+    typeCallAndLeave(*w, "k1ab");
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !w->textNumRx->text().isEmpty(); }));
+    const NewContestForm wpx = tvk::test::germanContestForm(QStringLiteral("CQ WPX CW/SSB"));
+    ASSERT_TRUE(createNewContestLogFile(defaults(), dir.filePath(QStringLiteral("wpx.vexl")), wpx.contest,
+                                        newContestRows(wpx, {}))
+                    .created);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->windowTitle().contains(QStringLiteral("wpx.vexl")); }));
+    EXPECT_TRUE(w->textNumRx->text().isEmpty()) << w->textNumRx->text().toStdString();
+    EXPECT_EQ(w->textCallsign->text().toStdString(), "K1AB");
 }
 
 TEST_F(ContestWindowExchangeTiming, TabGoesFromTheCallToTheExchangeThenAlongTheRow)

@@ -366,14 +366,8 @@ void C_WInMain_Controller::controlTextDidChange(QLineEdit *field)
     if (field == textCallsign) {
         const QString text = textCallsign->text();
         // A suggestion nobody touched belongs to the call it was made for.
-        if (!m_filledSuggestion.isEmpty() && text != m_suggestionCall && textNumRx->text() == m_filledSuggestion) {
-            m_fillingSuggestion = true;
-            textNumRx->clear();
-            m_fillingSuggestion = false;
-            m_filledSuggestion.clear();
-            activeQSO.numAllRx.clear();
-            labelCallsignInfo5->clear();
-        }
+        if (!m_filledSuggestion.isEmpty() && text != m_suggestionCall)
+            dropUntouchedSuggestion();
         // The multiplier station holds a serial only while a call is entered:
         // asked at every change to at most one character, a digit included.
         const bool askSerial = m_contest && m_contest->implements(Op::IsMultiStation) && m_contest->isMultiStation() &&
@@ -622,6 +616,18 @@ void C_WInMain_Controller::getSuggestedNumber()
     activeQSO.numAllRx = *suggestion;
     updateStationInfo5(*suggestion);
     setESM();
+}
+
+void C_WInMain_Controller::dropUntouchedSuggestion()
+{
+    if (!m_filledSuggestion.isEmpty() && textNumRx->text() == m_filledSuggestion) {
+        m_fillingSuggestion = true;
+        textNumRx->clear();
+        m_fillingSuggestion = false;
+        activeQSO.numAllRx.clear();
+        labelCallsignInfo5->clear();
+    }
+    m_filledSuggestion.clear();
 }
 
 bool C_WInMain_Controller::takePendingSuggestion()

@@ -277,6 +277,8 @@ void C_WInMain_Controller::clearPanelsOfFormerLog()
     m_qrzQueryResultArray.clear();
     if (mapPanel)
         mapPanel->clearStation();
+    // A suggestion nobody touched was made by the log before; typed text stays.
+    dropUntouchedSuggestion();
     // Work of the log before that is still waiting belongs to that log.
     m_netQsosWaiting.clear();
     m_reratingPending.clear();

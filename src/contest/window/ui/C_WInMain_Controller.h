@@ -771,6 +771,8 @@ private:
     QTimer *m_suggestionTimer = nullptr;
     QString m_suggestionCall;
     QString m_filledSuggestion;  // in the field and untouched since
+    // Takes a suggestion still untouched out of the field again.
+    void dropUntouchedSuggestion();
     bool m_fillingSuggestion = false;
     quint64 m_figuresGeneration = 0;
     bool m_loadingQsos = false;
