@@ -10,6 +10,7 @@
 // partial-call check; the contest window's save road (refusals, validity,
 // completing the record with the real WPX module, the store) and its
 // partial-call list over a 10k log and an SCP.db as big as MASTER.SCP;
+// how long the live checks wait during a recount of 100k QSOs;
 // the counts of the continents, countries and calls windows at 10k and 100k;
 // the grid map's square grid redrawn with 2,000 worked squares and 2,000 paths.
 // the CQ WW RTTY checks while typing and its save road on a 10k log;
@@ -23,8 +24,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <QEventLoop>
 
@@ -49,6 +55,7 @@
 #include "contest/window/ContestStation.h"
 #include "contest/window/ContestStatsWindowsCounts.h"
 #include "contest/window/ContestStationSync.h"
+#include "logbook/DbGate.h"
 #include "logbook/SqliteDb.h"
 #include "network/C_TcpServer.h"
 #include "network/ContestNetworkTarget.h"
@@ -539,6 +546,87 @@ void BM_ContestLookOnly50(benchmark::State &state)
 }
 BENCHMARK(BM_ContestLookOnly50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// How long the live checks of the entry wait while the module recounts a
+// 100k log: the call check and the rating the window runs on a typed call,
+// timed only while the recount's write transaction is open on another
+// thread, and the same on the idle log. Counters: the slowest check, the
+// 99th percentile and the median in ms (goal: under 5 ms).
+BenchRatedLog &liveCheckLog()
+{
+    static BenchRatedLog log(100000);
+    return log;
+}
+
+double timedLiveCheck(Contests &module, int n)
+{
+    const auto start = std::chrono::steady_clock::now();
+    C_QsoClass probe = benchContestQso(n);
+    probe.rowid = -1;
+    benchmark::DoNotOptimize(module.checkForCallsign(probe));
+    module.makePoints(probe);
+    benchmark::DoNotOptimize(probe.points1);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void reportLiveCheckWaits(benchmark::State &state, std::vector<double> ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["max_ms"] = ms.back();
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["median_ms"] = ms[ms.size() / 2];
+}
+
+void BM_ContestLiveCheckIdle100k(benchmark::State &state)
+{
+    BenchRatedLog &log = liveCheckLog();
+    std::vector<double> ms;
+    int n = 0;
+    for (auto _ : state) {
+        const double s = timedLiveCheck(*log.module, n++ * 37);
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+    }
+    reportLiveCheckWaits(state, std::move(ms));
+}
+BENCHMARK(BM_ContestLiveCheckIdle100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+void BM_ContestLiveCheckDuringRecount100k(benchmark::State &state)
+{
+    BenchRatedLog &log = liveCheckLog();
+    std::atomic<bool> stop{false};
+    std::atomic<int> recounts{0};
+    // The recount runs on a module and store of its own, as on the window's queue.
+    std::thread recount([&] {
+        ModuleContext ctx;
+        ctx.store = std::make_shared<C_LogModel>(log.store->logFilePath());
+        ctx.settings = Settings({{QStringLiteral("MyContinentX"), QStringLiteral("1")}}, {});
+        ctx.clock = [] { return QDateTime(QDate(2024, 3, 6), QTime(12, 0), Qt::UTC); };
+        BenchWpxContest recounter(ctx);
+        while (!stop) {
+            recounter.recalcAllPointsAndDupes();
+            recounter.recalcAllMultis();
+            ++recounts;
+        }
+    });
+    std::vector<double> ms;
+    int n = 0;
+    for (auto _ : state) {
+        // Only while the recount's write transaction is open.
+        while (C_LogModel::gate().writers() == 0)
+            std::this_thread::yield();
+        const double s = timedLiveCheck(*log.module, n++ * 37);
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+    }
+    stop = true;
+    recount.join();
+    state.counters["recounts"] = recounts.load();
+    reportLiveCheckWaits(state, std::move(ms));
+}
+BENCHMARK(BM_ContestLiveCheckDuringRecount100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
 // The save road of the contest window as the Return key runs it, without widgets.
 void BM_ContestWindowSaveRoad10k(benchmark::State &state)
 {
@@ -837,14 +925,15 @@ public:
         : m_store(std::move(store)), m_module(std::move(module)), m_sync(*m_store, *m_module, name)
     {
     }
-    QString getDateOfLastUpdateForStn(const QString &s) override { return m_sync.dateOfLastUpdateForStn(s); }
-    QString getDateOfLastLoggedQso() override { return m_sync.dateOfLastLoggedQso(); }
-    QString getDateOfLastQsoForStn(const QString &s) override { return m_sync.dateOfLastQsoForStn(s); }
-    void saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &from) override
+    std::optional<QString> getDateOfLastUpdateForStn(const QString &s) override { return m_sync.dateOfLastUpdateForStn(s); }
+    std::optional<QString> getDateOfLastLoggedQso() override { return m_sync.dateOfLastLoggedQso(); }
+    std::optional<QString> getDateOfLastQsoForStn(const QString &s) override { return m_sync.dateOfLastQsoForStn(s); }
+    bool saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &from) override
     {
         const ContestStationSync::Import r = m_sync.saveImportedQsos(qsos, from);
         applyContestRerating(*m_module, r.rerating);
         stored += r.stored;
+        return !r.readFailed;
     }
     bool updateQsoFromHistory(const C_QsoClass &, const C_QsoClass &, const QString &) override { return true; }
     bool deleteQsoFromHistory(const C_QsoClass &, const QString &) override { return true; }
@@ -852,8 +941,8 @@ public:
     {
         m_sync.finishHistoryBatch(last, from);
     }
-    void deleteContestQsosFromNet(const QString &, const QList<C_QsoClass> &) override {}
-    void changeContestQsoFromNet(const QString &, const C_QsoClass &, const C_QsoClass &) override {}
+    bool deleteContestQsosFromNet(const QString &, const QList<C_QsoClass> &) override { return true; }
+    bool changeContestQsoFromNet(const QString &, const C_QsoClass &, const C_QsoClass &) override { return true; }
     void blockSerialNumber_2(qint64) override {}
     void freeSerialNumber_2(qint64) override {}
     QList<HistoryRow> getUpdatesFrom(const QString &d1, const QString &d2) override { return m_sync.updatesFrom(d1, d2); }

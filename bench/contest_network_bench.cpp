@@ -49,15 +49,15 @@ struct BenchContestWindow : ContestNetworkTarget {
     void focusReceivedNumber() override {}
     void wsjtNewStatus(const WsjtPeerView &) override {}
     std::optional<QColor> getWsjtCallsignTextColor(const common::OneDxSpotClass &) override { return std::nullopt; }
-    QString getDateOfLastUpdateForStn(const QString &) override { return {}; }
-    QString getDateOfLastLoggedQso() override { return {}; }
-    QString getDateOfLastQsoForStn(const QString &) override { return {}; }
-    void saveImportedQsos(const QList<contest::C_QsoClass> &, const QString &) override {}
+    std::optional<QString> getDateOfLastUpdateForStn(const QString &) override { return QString(); }
+    std::optional<QString> getDateOfLastLoggedQso() override { return QString(); }
+    std::optional<QString> getDateOfLastQsoForStn(const QString &) override { return QString(); }
+    bool saveImportedQsos(const QList<contest::C_QsoClass> &, const QString &) override { return true; }
     bool updateQsoFromHistory(const contest::C_QsoClass &, const contest::C_QsoClass &, const QString &) override { return true; }
     bool deleteQsoFromHistory(const contest::C_QsoClass &, const QString &) override { return true; }
     void updateStatsAfterHistoryChanges(const QString &, const QString &) override {}
-    void deleteContestQsosFromNet(const QString &, const QList<contest::C_QsoClass> &) override {}
-    void changeContestQsoFromNet(const QString &, const contest::C_QsoClass &, const contest::C_QsoClass &) override {}
+    bool deleteContestQsosFromNet(const QString &, const QList<contest::C_QsoClass> &) override { return true; }
+    bool changeContestQsoFromNet(const QString &, const contest::C_QsoClass &, const contest::C_QsoClass &) override { return true; }
     void blockSerialNumber_2(qint64) override {}
     void freeSerialNumber_2(qint64) override {}
     QList<contest::HistoryRow> getUpdatesFrom(const QString &, const QString &) override { return {}; }

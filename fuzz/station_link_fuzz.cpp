@@ -50,14 +50,20 @@ struct StationLinkContestWindow : ContestNetworkTarget {
     {
         seen += q.callsign.size() + q.band.size() + q.station.size() + q.numAllRx.size() + (q.dateTime.isValid() ? 1 : 0);
     }
-    QString getDateOfLastUpdateForStn(const QString &s) override { return s.left(19); }
-    QString getDateOfLastLoggedQso() override { return QString(); }
-    QString getDateOfLastQsoForStn(const QString &s) override { return s.left(19); }
-    void saveImportedQsos(const QList<tvk::contest::C_QsoClass> &qsos, const QString &from) override
+    std::optional<QString> getDateOfLastUpdateForStn(const QString &s) override { return s.left(19); }
+    std::optional<QString> getDateOfLastLoggedQso() override { return QString(); }
+    std::optional<QString> getDateOfLastQsoForStn(const QString &s) override
+    {
+        if (s.size() % 3 == 0)
+            return std::nullopt;  // as a log that cannot be read
+        return s.left(19);
+    }
+    bool saveImportedQsos(const QList<tvk::contest::C_QsoClass> &qsos, const QString &from) override
     {
         for (const auto &q : qsos)
             look(q);
         seen += from.size();
+        return qsos.size() % 2 == 0;
     }
     bool updateQsoFromHistory(const tvk::contest::C_QsoClass &o, const tvk::contest::C_QsoClass &n, const QString &) override
     {
@@ -71,15 +77,17 @@ struct StationLinkContestWindow : ContestNetworkTarget {
         return true;
     }
     void updateStatsAfterHistoryChanges(const QString &last, const QString &from) override { seen += last.size() + from.size(); }
-    void deleteContestQsosFromNet(const QString &, const QList<tvk::contest::C_QsoClass> &qsos) override
+    bool deleteContestQsosFromNet(const QString &, const QList<tvk::contest::C_QsoClass> &qsos) override
     {
         for (const auto &q : qsos)
             look(q);
+        return !qsos.isEmpty();
     }
-    void changeContestQsoFromNet(const QString &, const tvk::contest::C_QsoClass &o, const tvk::contest::C_QsoClass &n) override
+    bool changeContestQsoFromNet(const QString &, const tvk::contest::C_QsoClass &o, const tvk::contest::C_QsoClass &n) override
     {
         look(o);
         look(n);
+        return o.callsign.size() % 2 == 0;
     }
     void blockSerialNumber_2(qint64 n) override { seen += n & 1; }
     void freeSerialNumber_2(qint64 n) override { seen += n & 1; }

@@ -1516,14 +1516,16 @@ public:
     QString scriptSelectedMode() const override { return m_w ? m_w->popMode->currentText() : QString(); }
     QString scriptSelectedBand() const override { return m_w ? m_w->popBand->currentText() : QString(); }
     int scriptHeadingToCountry() const override { return m_w ? int(m_w->headingToCountry) : -1; }
-    void scriptSetCallsign(const QString &upperCaseCall) override
+    std::optional<QString> scriptSetCallsign(const QString &upperCaseCall) override
     {
         if (!m_w)
-            return;
-        put(m_w->textCallsign, upperCaseCall, false);
+            return std::nullopt;
+        if (std::optional<QString> refused = put(m_w->textCallsign, upperCaseCall, false, QStringLiteral("call")))
+            return refused;
         m_w->controlTextDidChange(m_w->textCallsign);
         m_w->controlTextDidEndEditing(m_w->textCallsign);
         m_w->textNumRx->setFocus();
+        return std::nullopt;
     }
     void commandFrequency(double kHz) override
     {
@@ -1542,45 +1544,64 @@ public:
         if (m_w && m_w->popBand->findText(band) >= 0)
             m_w->popBand->setCurrentText(band);
     }
-    void commandrstRx(const QString &rst) override { field(m_w ? m_w->textRstRx : nullptr, rst, false); }
-    void commandrstTx(const QString &rst) override { field(m_w ? m_w->textRstTx : nullptr, rst, false); }
-    void commandNumRx(const QString &num) override
+    std::optional<QString> commandrstRx(const QString &rst) override
+    {
+        return field(m_w ? m_w->textRstRx : nullptr, rst, false, QStringLiteral("received report"));
+    }
+    std::optional<QString> commandrstTx(const QString &rst) override
+    {
+        return field(m_w ? m_w->textRstTx : nullptr, rst, false, QStringLiteral("sent report"));
+    }
+    std::optional<QString> commandNumRx(const QString &num) override
     {
         if (!m_w)
-            return;
-        put(m_w->textNumRx, num, true);
+            return std::nullopt;
+        if (std::optional<QString> refused = put(m_w->textNumRx, num, true, QStringLiteral("received exchange")))
+            return refused;
         m_w->controlTextDidChange(m_w->textNumRx);
         m_w->controlTextDidEndEditing(m_w->textNumRx);
+        return std::nullopt;
     }
-    void commandNumTx(const QString &num) override { field(m_w ? m_w->textNumTx : nullptr, num, true); }
+    std::optional<QString> commandNumTx(const QString &num) override
+    {
+        return field(m_w ? m_w->textNumTx : nullptr, num, true, QStringLiteral("sent exchange"));
+    }
     void cleanUp() override
     {
         if (m_w)
             m_w->cleanUp();
     }
-    void saveQSO() override
+    std::optional<QString> saveQSO() override
     {
-        if (m_w)
-            m_w->saveQSO();
+        if (!m_w)
+            return QStringLiteral("No contest window is open");
+        return m_w->saveQSO();
     }
 
 private:
-    // Only the characters the field accepts, upper case, as long as the field allows.
-    static void put(QLineEdit *f, const QString &text, bool exchange)
+    // Only the characters the field accepts, upper case. A text longer than
+    // the field takes is refused and the field left as it was: cut, it
+    // would be rated and stored as something nobody sent.
+    static std::optional<QString> put(QLineEdit *f, const QString &text, bool exchange, const QString &what)
     {
         QString kept;
         for (QChar c : text)
             if (exchange ? contest::FormatterContestNumber::isAllowedCharacter(c)
                          : (c.isLetterOrNumber() || c == QLatin1Char('/')))
                 kept += c.toUpper();
-        f->setText(kept.left(f->maxLength()));
+        if (kept.size() > f->maxLength())
+            return QStringLiteral("The %1 takes at most %2 characters, not %3").arg(what).arg(f->maxLength()).arg(kept.size());
+        f->setText(kept);
+        return std::nullopt;
     }
-    void field(QLineEdit *f, const QString &text, bool exchange)
+    std::optional<QString> field(QLineEdit *f, const QString &text, bool exchange, const QString &what)
     {
         if (!f)
-            return;
-        put(f, text, exchange);
+            return std::nullopt;
+        if (std::optional<QString> refused = put(f, text, exchange, what))
+            return refused;
         m_w->controlTextDidEndEditing(f);
+        return std::nullopt;
     }
     QPointer<contest::C_WInMain_Controller> m_w;
 };

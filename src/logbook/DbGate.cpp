@@ -26,7 +26,7 @@ bool DbGate::waitFor(std::unique_lock<std::mutex> &lock, const char *who, const 
     return ready();
 }
 
-bool DbGate::enterRead()
+bool DbGate::enterRead(bool wal)
 {
     std::unique_lock lock(m_lock);
     if (m_readers < 0) {
@@ -34,7 +34,7 @@ bool DbGate::enterRead()
         m_readers = 0;
     }
     const bool nested = t_readSlots > 0;
-    auto ready = [&] { return m_writers < 1 && (nested || m_waitingWriters == 0); };
+    auto ready = [&] { return wal || (m_writers < 1 && (nested || m_waitingWriters == 0)); };
     if (!ready() && !waitFor(lock, "openDB", ready))
         return false;
     ++m_readers;

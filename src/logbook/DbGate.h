@@ -1,8 +1,10 @@
 #pragma once
 // Admission of logbook connections: any number of readers or one writer.
-// Readers wait while a writer is open or waiting; a writer waits until no
-// other writer is open and the open readers are within the limit (100 when
-// the file uses WAL, otherwise none). One lock and one condition, so the
+// On a file in WAL a reader reads the last committed state on a connection
+// of its own, so it never waits for a writer (a live check must not stall
+// behind a long recount); otherwise readers wait while a writer is open or
+// waiting. A writer waits until no other writer is open and the open
+// readers are within the limit (100 when the file uses WAL, otherwise none). One lock and one condition, so the
 // check and the admission are a single step. A thread that already holds a
 // read slot is admitted again at once (nested reads must not deadlock behind
 // a waiting writer). Waits give up after the time-out with a failure.
@@ -17,7 +19,7 @@ class DbGate {
 public:
     static constexpr int kWalReaderLimit = 100;
 
-    bool enterRead();
+    bool enterRead(bool wal = false);
     void leaveRead();
     bool enterWrite(bool wal);
     void leaveWrite();

@@ -44,19 +44,24 @@ public:
     // Highlight colour of a CQ caller (dupe, new multiplier, useful); nothing for none.
     virtual std::optional<QColor> getWsjtCallsignTextColor(const common::OneDxSpotClass &spot) { return std::nullopt; }
 
-    // ---- multi-station operation, from the contest station links
-    virtual QString getDateOfLastUpdateForStn(const QString &station) = 0;
-    virtual QString getDateOfLastLoggedQso() = 0;
-    virtual QString getDateOfLastQsoForStn(const QString &station) = 0;
-    virtual void saveImportedQsos(const QList<contest::C_QsoClass> &qsos, const QString &fromStation) = 0;
+    // ---- multi-station operation, from the contest station links. A
+    // failed look into the log is never "nothing": the dates answer nothing
+    // and the others false, and the link asks again later.
+    virtual std::optional<QString> getDateOfLastUpdateForStn(const QString &station) = 0;
+    virtual std::optional<QString> getDateOfLastLoggedQso() = 0;
+    virtual std::optional<QString> getDateOfLastQsoForStn(const QString &station) = 0;
+    // False: nothing was stored (the log could not be read); ask for the QSOs again.
+    virtual bool saveImportedQsos(const QList<contest::C_QsoClass> &qsos, const QString &fromStation) = 0;
     // A row of a peer's history; false when the store failed to apply it
     // (the batch's marker must not move past it). A QSO not found here is no failure.
     virtual bool updateQsoFromHistory(const contest::C_QsoClass &oldQso, const contest::C_QsoClass &newQso,
                                       const QString &fromStation) = 0;
     virtual bool deleteQsoFromHistory(const contest::C_QsoClass &oldQso, const QString &fromStation) = 0;
     virtual void updateStatsAfterHistoryChanges(const QString &lastUpdate, const QString &fromStation) = 0;
-    virtual void deleteContestQsosFromNet(const QString &fromStation, const QList<contest::C_QsoClass> &qsos) = 0;
-    virtual void changeContestQsoFromNet(const QString &fromStation, const contest::C_QsoClass &oldQso,
+    // Live changes; false when the log could not be read or refused the
+    // change (nothing changed here: a catch-up brings it again).
+    virtual bool deleteContestQsosFromNet(const QString &fromStation, const QList<contest::C_QsoClass> &qsos) = 0;
+    virtual bool changeContestQsoFromNet(const QString &fromStation, const contest::C_QsoClass &oldQso,
                                          const contest::C_QsoClass &newQso) = 0;
     virtual void blockSerialNumber_2(qint64 number) = 0;
     virtual void freeSerialNumber_2(qint64 number) = 0;

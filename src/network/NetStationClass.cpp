@@ -60,11 +60,12 @@ NetStationClass::Services &NetStationClass::services()
     return s;
 }
 
-NetStationClass::NetStationClass() : lastInfo((services().clock ? *services().clock : NetClock::system()).now()) {}
+NetStationClass::NetStationClass() : lastInfo(netClock().now()) {}
 
 NetStationClass::~NetStationClass()
 {
     stopPing();
+    stopCatchUpRetry();
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->abort();
@@ -137,6 +138,7 @@ void NetStationClass::open(bool restart)
 void NetStationClass::closeLink(const QString &error)
 {
     stopPing();
+    stopCatchUpRetry();
     const bool wasOpen = m_socket != nullptr;
     if (m_socket) {
         QTcpSocket *s = m_socket;
@@ -153,6 +155,7 @@ void NetStationClass::closeLink(const QString &error)
 void NetStationClass::stopService()
 {
     stopPing();
+    stopCatchUpRetry();
     if (m_socket) {
         QTcpSocket *s = m_socket;
         m_socket = nullptr;
@@ -168,8 +171,7 @@ void NetStationClass::stopService()
 void NetStationClass::restartPing()
 {
     stopPing();
-    NetClock &clock = services().clock ? *services().clock : NetClock::system();
-    m_pingTimer = clock.startTimer(kPingIntervalMs, [this] {
+    m_pingTimer = netClock().startTimer(kPingIntervalMs, [this] {
         m_pingTimer = 0;
         timerPingAction();
         if (m_connected && !m_pingTimer)
@@ -177,14 +179,17 @@ void NetStationClass::restartPing()
     });
 }
 
-void NetStationClass::stopPing()
+NetClock &NetStationClass::netClock() { return services().clock ? *services().clock : NetClock::system(); }
+
+void NetStationClass::stopClockTimer(quint64 &timer)
 {
-    if (!m_pingTimer)
+    if (!timer)
         return;
-    NetClock &clock = services().clock ? *services().clock : NetClock::system();
-    clock.stopTimer(m_pingTimer);
-    m_pingTimer = 0;
+    netClock().stopTimer(timer);
+    timer = 0;
 }
+
+void NetStationClass::stopPing() { stopClockTimer(m_pingTimer); }
 
 void NetStationClass::timerPingAction()
 {
@@ -236,16 +241,40 @@ bool NetStationClass::peerMayChangeContestLog()
 void NetStationClass::askForChangedData()
 {
     ContestNetworkTarget *contest = contestWindow();
-    const QString lastUpdate = contest ? contest->getDateOfLastUpdateForStn(stationName) : QString();
-    const QString lastQso = contest ? contest->getDateOfLastLoggedQso() : QString();
-    write(protocol::getUpdatesRequest(lastUpdate, lastQso));
+    const std::optional<QString> lastUpdate = contest ? contest->getDateOfLastUpdateForStn(stationName) : QString();
+    const std::optional<QString> lastQso = contest ? contest->getDateOfLastLoggedQso() : QString();
+    // Asked with "" the peer would send its whole history again.
+    if (!lastUpdate || !lastQso) {
+        retryCatchUpLater(QStringLiteral("the contest log could not be read"));
+        return;
+    }
+    write(protocol::getUpdatesRequest(*lastUpdate, *lastQso));
 }
 
 void NetStationClass::askForNewContestQsos()
 {
     ContestNetworkTarget *contest = contestWindow();
-    write(protocol::getNewQsosRequest(contest ? contest->getDateOfLastQsoForStn(stationName) : QString()));
+    const std::optional<QString> lastQso = contest ? contest->getDateOfLastQsoForStn(stationName) : QString();
+    if (!lastQso) {
+        retryCatchUpLater(QStringLiteral("the contest log could not be read"));
+        return;
+    }
+    write(protocol::getNewQsosRequest(*lastQso));
 }
+
+void NetStationClass::retryCatchUpLater(const QString &why)
+{
+    if (m_catchUpTimer)
+        return;
+    post(QStringLiteral("[Local] Catch-up with %1 again in %2 s: %3").arg(stationName).arg(m_catchUpRetryMs / 1000).arg(why));
+    m_catchUpTimer = netClock().startTimer(m_catchUpRetryMs, [this] {
+        m_catchUpTimer = 0;
+        askForChangedData();
+    });
+    m_catchUpRetryMs = std::min(m_catchUpRetryMs * 2, kLastCatchUpRetryMs);
+}
+
+void NetStationClass::stopCatchUpRetry() { stopClockTimer(m_catchUpTimer); }
 
 bool NetStationClass::fromPinnedPeer() const
 {
@@ -418,8 +447,10 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
         if (recent->text == QLatin1String("NIL"))
             post(QStringLiteral("[Local] %1: No new QSOs to import").arg(sender));
         const auto qsos = decodeAllOf<C_QsoClass>(*recent, QStringLiteral("QSO_Data"));
-        if (!qsos.isEmpty() && contest)
-            contest->saveImportedQsos(qsos, sender);
+        if (!qsos.isEmpty() && contest && !contest->saveImportedQsos(qsos, sender))
+            retryCatchUpLater(QStringLiteral("the QSOs could not be imported"));
+        else if (!m_catchUpTimer)
+            m_catchUpRetryMs = kFirstCatchUpRetryMs;  // caught up
     }
     const XmlElement *firstHistory = root.child(QStringLiteral("ContestQsosUpdateHistory"));
     if (firstHistory) {
@@ -451,6 +482,8 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
             lastApplied.clear();  // rows of the same second as the failed one: ask again from the old marker
         if (contest)
             contest->updateStatsAfterHistoryChanges(lastApplied, sender);
+        if (!firstFailed.isNull())
+            retryCatchUpLater(QStringLiteral("a change could not be applied"));
         askForNewContestQsos();
     }
     for (const XmlElement &e : root.children) {
@@ -462,16 +495,18 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
     }
     if (!contest)
         return;
+    // A live change that could not be applied comes again with the catch-up
+    // (the marker never moved past it).
     if (const XmlElement *deleted = root.child(QStringLiteral("ContestQsosDeleted"))) {
         const auto qsos = decodeAllOf<C_QsoClass>(*deleted, QStringLiteral("QSO_Data"));
-        if (!qsos.isEmpty())
-            contest->deleteContestQsosFromNet(sender, qsos);
+        if (!qsos.isEmpty() && !contest->deleteContestQsosFromNet(sender, qsos))
+            retryCatchUpLater(QStringLiteral("a deletion could not be applied"));
     }
     if (const XmlElement *edited = root.child(QStringLiteral("ContestQsoEdited"))) {
         const auto oldQso = decodeFirstOf<C_QsoClass>(*edited, QStringLiteral("QSO_Data_Old"));
         const auto newQso = decodeFirstOf<C_QsoClass>(*edited, QStringLiteral("QSO_Data_New"));
-        if (oldQso && newQso)
-            contest->changeContestQsoFromNet(sender, *oldQso, *newQso);
+        if (oldQso && newQso && !contest->changeContestQsoFromNet(sender, *oldQso, *newQso))
+            retryCatchUpLater(QStringLiteral("an edit could not be applied"));
     }
     // Serial numbers are never negative.
     bool ok = false;

@@ -81,9 +81,15 @@ public:
 
     void askForNewQsos(const QString &date);
     void askForBlockedSNs();
+    // The catch-up with the peer: its changes, then its new QSOs. When the
+    // contest log cannot be read, or what came could not be applied, the
+    // catch-up starts again later (5 s, doubling up to 5 min).
     void askForChangedData();
     void askForNewContestQsos();
     void timerPingAction();
+    static constexpr qint64 kFirstCatchUpRetryMs = 5000;
+    static constexpr qint64 kLastCatchUpRetryMs = 300000;
+    bool catchUpRetryPending() const { return m_catchUpTimer != 0; }
 
     // One read of the link (also fed directly by tests and the fuzz target).
     void handleReceived(const QByteArray &bytes);
@@ -98,6 +104,10 @@ private:
     void post(const QString &tagAndText);
     void restartPing();
     void stopPing();
+    void retryCatchUpLater(const QString &why);
+    void stopCatchUpRetry();
+    static NetClock &netClock();
+    void stopClockTimer(quint64 &timer);
     void closeLink(const QString &error);
     // One document; sets touched when the logbook changed.
     void handlePiece(const XmlElement &root, bool &touched);
@@ -116,6 +126,8 @@ private:
     bool m_connected = false;
     bool m_keepAlive = false;
     quint64 m_pingTimer = 0;
+    quint64 m_catchUpTimer = 0;
+    qint64 m_catchUpRetryMs = kFirstCatchUpRetryMs;
     QHostAddress m_peer;
     std::unique_ptr<logbook::LogModel> m_log;  // for the read being handled
 };

@@ -128,6 +128,10 @@ inline const QString StatCountFinished = QStringLiteral("StatCountFinished");
 inline const QString Multi1CountFinished = QStringLiteral("Multi1CountFinished");
 inline const QString Multi2CountFinished = QStringLiteral("Multi2CountFinished");
 inline const QString Multi3CountFinished = QStringLiteral("Multi3CountFinished");
+// A module's re-rating after a change failed (rolled back): object a
+// QVariantList of the module's address (quintptr) and the C_QsoList whose
+// groups must be counted again.
+inline const QString C_ReratingFailed = QStringLiteral("C_ReratingFailed");
 
 // Statistics charts (the numbers do not follow the chart order)
 inline const QString ChartUpdatetNotif_1 = QStringLiteral("ChartUpdatetNotif_1");

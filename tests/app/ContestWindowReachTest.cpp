@@ -201,6 +201,19 @@ TEST_F(ContestWindowInProgram, ScriptsFillAndLogTheContestEntry)
     EXPECT_EQ(w->allQSOs().last().band, QStringLiteral("40m"));
     EXPECT_TRUE(s->scriptFieldText(Field::Callsign).isEmpty());
 
+    // A text longer than the field takes is refused, never cut; a save the
+    // window refuses answers the window's reason.
+    w->showCantLogAlert = [](const QString &) {};
+    EXPECT_EQ(s->commandNumRx(QString(61, u'9')).value_or(QString()).toStdString(),
+              "The received exchange takes at most 60 characters, not 61");
+    EXPECT_TRUE(s->scriptFieldText(Field::NumRx).isEmpty());
+    EXPECT_EQ(s->scriptSetCallsign(QStringLiteral("QX2AB") + QString(20, u'A')).value_or(QString()).toStdString(),
+              "The call takes at most 20 characters, not 25");
+    EXPECT_FALSE(s->scriptSetCallsign(QStringLiteral("QX3AB")).has_value());
+    EXPECT_FALSE(s->commandrstRx(QStringLiteral("5")).has_value());
+    EXPECT_EQ(s->saveQSO().value_or(QString()).toStdString(), "Received report is missing!");
+    EXPECT_EQ(w->allQSOs().size(), 2);
+
     w->close();
     EXPECT_TRUE(test::waitUntil([&] { return contestWindow() == nullptr; }));
     EXPECT_EQ(hooks.contestWindow(), nullptr);

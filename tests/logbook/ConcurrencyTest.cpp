@@ -33,6 +33,24 @@ TEST(DbGate, ReaderWaitsForWriterThenGoesOn)
     EXPECT_EQ(gate.writers(), 0);
 }
 
+// On a file in WAL a reader reads the last committed state beside the
+// writer: admitted at once while the writer is open.
+TEST(DbGate, WalReaderIsAdmittedBesideAWriter)
+{
+    DbGate gate;
+    ASSERT_TRUE(gate.enterWrite(true));
+    bool walAdmitted = false;
+    std::thread([&] {
+        walAdmitted = gate.enterRead(true);
+        if (walAdmitted)
+            gate.leaveRead();
+    }).join();
+    EXPECT_TRUE(walAdmitted);
+    gate.leaveWrite();
+    EXPECT_EQ(gate.readers(), 0);
+    EXPECT_EQ(gate.writers(), 0);
+}
+
 TEST(DbGate, WriterLimitsAndTimeOut)
 {
     struct Case {

@@ -174,6 +174,16 @@ protected:
         ASSERT_TRUE(server->isListening());
     }
     void TearDown() override { server.reset(); }
+    // The contest link of a peer station to this server.
+    std::unique_ptr<NetStationClass> peerLink(NetStationTable &table)
+    {
+        auto link = std::make_unique<NetStationClass>();
+        link->delegate = &table;
+        link->describe(QStringLiteral("shack"), QStringLiteral("127.0.0.1"), QStringLiteral("cq.vexl"),
+                       server->listeningPort());
+        link->isContest = true;
+        return link;
+    }
     bool connectPeer(test::TcpPeer &peer)
     {
         return peer.connectTo(server->listeningPort()) && waitUntil([&] { return server->connectionCount() > 0; });
@@ -195,21 +205,65 @@ TEST_F(ContestServerTest, PeerClientCatchesUpWithNilHistoryThenEveryQsoOfThisSta
     {
         ManualNetClock clock;
         NetStationTable table(&clock);
-        NetStationClass link;
-        link.delegate = &table;
-        link.describe(QStringLiteral("shack"), QStringLiteral("127.0.0.1"), QStringLiteral("cq.vexl"),
-                      server->listeningPort());
-        link.isContest = true;
-        link.startService();
+        const std::unique_ptr<NetStationClass> link = peerLink(table);
+        link->startService();
         EXPECT_TRUE(waitUntil([&] { return peerWindow.calls.contains(QStringLiteral("imported:2")); }));
         EXPECT_TRUE(table.logText().contains(QStringLiteral("[Local] shack: No new updates required")));
-        link.stopService();
+        link->stopService();
     }
     services.contestWindow = saved;
     EXPECT_EQ(window.calls.mid(0, 2), (QStringList{"updates:*", "newQsos:"}));
     EXPECT_TRUE(status.texts().contains(QStringLiteral("[Contest TCP Server] Sending new QSOs to %1 (2)\n")
                                             .arg(QStringLiteral("localhost")))
                 || status.texts().contains(QStringLiteral("[Contest TCP Server] Sending new QSOs to 127.0.0.1 (2)\n")));
+}
+
+// A station whose contest log cannot be read asks nothing (asked without
+// dates, the peer would send everything again) and imports nothing; it
+// starts the catch-up again later, and catches up once the log is readable.
+TEST_F(ContestServerTest, ACatchUpOnALogThatCannotBeReadStartsAgainLater)
+{
+    window.ownQsos = {serverQso("DL1ABC", 1), serverQso("F5AB", 2)};
+    struct Case {
+        const char *what;
+        bool datesFail, importFails;
+        const char *why;
+        qsizetype askedBeforeTheRetry;
+    } cases[] = {
+        {"no dates to ask with", true, false, "the contest log could not be read", 0},
+        {"the QSOs that came cannot be imported", false, true, "the QSOs could not be imported", 1},
+    };
+    auto &services = NetStationClass::services();
+    const auto saved = services;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        window.calls.clear();
+        test::FakeContestWindow peerWindow;
+        peerWindow.datesUnreadable = c.datesFail;
+        peerWindow.importFails = c.importFails;
+        ManualNetClock clock;
+        services.contestWindow = [&]() -> ContestNetworkTarget * { return &peerWindow; };
+        services.clock = &clock;
+        {
+            NetStationTable table(&clock);
+            const std::unique_ptr<NetStationClass> link = peerLink(table);
+            link->startService();
+            ASSERT_TRUE(waitUntil([&] { return link->catchUpRetryPending(); }));
+            EXPECT_TRUE(table.logText().contains(QStringLiteral("[Local] Catch-up with shack again in 5 s: %1").arg(QLatin1String(c.why))))
+                << table.logText().toStdString();
+            EXPECT_EQ(window.calls.count(QStringLiteral("updates:*")), c.askedBeforeTheRetry);
+
+            // Readable again: the catch-up runs from the start.
+            peerWindow.datesUnreadable = peerWindow.importFails = false;
+            peerWindow.calls.clear();
+            clock.advance(NetStationClass::kFirstCatchUpRetryMs);
+            EXPECT_TRUE(waitUntil([&] { return peerWindow.calls.contains(QStringLiteral("imported:2")); }));
+            EXPECT_EQ(window.calls.count(QStringLiteral("updates:*")), c.askedBeforeTheRetry + 1);
+            EXPECT_FALSE(link->catchUpRetryPending());
+            link->stopService();
+        }
+    }
+    services = saved;
 }
 
 TEST_F(ContestServerTest, RequestsAnsweredWhateverTheReadsCut)

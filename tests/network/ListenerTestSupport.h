@@ -162,15 +162,22 @@ struct FakeContestWindow : network::ContestNetworkTarget {
         calls << QStringLiteral("status:%1").arg(peer.transmitting ? QStringLiteral("tx") : QStringLiteral("rx"));
     }
     std::optional<QColor> getWsjtCallsignTextColor(const common::OneDxSpotClass &) override { return QColor(Qt::red); }
-    QString getDateOfLastUpdateForStn(const QString &) override { return {}; }
-    QString getDateOfLastLoggedQso() override { return {}; }
-    QString getDateOfLastQsoForStn(const QString &) override { return {}; }
-    void saveImportedQsos(const QList<contest::C_QsoClass> &q, const QString &) override { calls << QStringLiteral("imported:%1").arg(q.size()); }
+    // A log that cannot be read: no dates; QSOs that cannot be imported.
+    bool datesUnreadable = false, importFails = false;
+    std::optional<QString> date() const { return datesUnreadable ? std::nullopt : std::optional<QString>(QString()); }
+    std::optional<QString> getDateOfLastUpdateForStn(const QString &) override { return date(); }
+    std::optional<QString> getDateOfLastLoggedQso() override { return date(); }
+    std::optional<QString> getDateOfLastQsoForStn(const QString &) override { return date(); }
+    bool saveImportedQsos(const QList<contest::C_QsoClass> &q, const QString &) override
+    {
+        calls << QStringLiteral("imported:%1%2").arg(q.size()).arg(importFails ? QStringLiteral(" not read") : QString());
+        return !importFails;
+    }
     bool updateQsoFromHistory(const contest::C_QsoClass &, const contest::C_QsoClass &, const QString &) override { return true; }
     bool deleteQsoFromHistory(const contest::C_QsoClass &, const QString &) override { return true; }
     void updateStatsAfterHistoryChanges(const QString &, const QString &) override {}
-    void deleteContestQsosFromNet(const QString &, const QList<contest::C_QsoClass> &) override {}
-    void changeContestQsoFromNet(const QString &, const contest::C_QsoClass &, const contest::C_QsoClass &) override {}
+    bool deleteContestQsosFromNet(const QString &, const QList<contest::C_QsoClass> &) override { return true; }
+    bool changeContestQsoFromNet(const QString &, const contest::C_QsoClass &, const contest::C_QsoClass &) override { return true; }
     void blockSerialNumber_2(qint64 n) override { calls << QStringLiteral("block:%1").arg(n); }
     void freeSerialNumber_2(qint64 n) override { calls << QStringLiteral("free:%1").arg(n); }
     // What the contest server asks for; the tests fill these.

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace tvk::scripting {
 
 class ScriptableLogWindow {
@@ -73,17 +75,20 @@ public:
     virtual QString scriptSelectedMode() const = 0;  // title of popMode's item
     virtual QString scriptSelectedBand() const = 0;  // title of popBand's item
     virtual int scriptHeadingToCountry() const = 0;
+    // The text setters answer why a text was not taken (longer than the
+    // field takes: it is never cut), nothing when it was.
     // Puts the call into textCallsign and makes textNumRx the first responder.
-    virtual void scriptSetCallsign(const QString &upperCaseCall) = 0;
+    virtual std::optional<QString> scriptSetCallsign(const QString &upperCaseCall) = 0;
     virtual void commandFrequency(double kHz) = 0;
     virtual void commandMode(const QString &mode) = 0;
     virtual void commandBand(const QString &band) = 0;
-    virtual void commandrstRx(const QString &rst) = 0;
-    virtual void commandrstTx(const QString &rst) = 0;
-    virtual void commandNumRx(const QString &num) = 0;
-    virtual void commandNumTx(const QString &num) = 0;
+    virtual std::optional<QString> commandrstRx(const QString &rst) = 0;
+    virtual std::optional<QString> commandrstTx(const QString &rst) = 0;
+    virtual std::optional<QString> commandNumRx(const QString &num) = 0;
+    virtual std::optional<QString> commandNumTx(const QString &num) = 0;
     virtual void cleanUp() = 0;
-    virtual void saveQSO() = 0;
+    // Why the window did not save the entry, nothing when it did.
+    virtual std::optional<QString> saveQSO() = 0;
 };
 
 } // namespace tvk::scripting

@@ -830,7 +830,8 @@ ScriptingService::Answer ScriptingService::contestSet(const QString &name, const
         if (!call.isEmpty() && !isCallText(call))
             return Answer::fail(errors::InvalidValue,
                                 QStringLiteral("\"%1\" is not a call sign (letters, digits and \"/\")").arg(*text));
-        w->scriptSetCallsign(call);
+        if (const std::optional<QString> refused = w->scriptSetCallsign(call))
+            return Answer::fail(errors::InvalidValue, *refused);
     } else if (name == u"c_mode") {
         if (!m_hooks.isKnownMode(*text))
             return Answer::fail(errors::InvalidValue, QStringLiteral("\"%1\" is not a known mode").arg(*text));
@@ -839,16 +840,20 @@ ScriptingService::Answer ScriptingService::contestSet(const QString &name, const
         if (common::MyCommonFucs::band2xBand(*text) == 0)
             return Answer::fail(errors::InvalidValue, QStringLiteral("\"%1\" is not a band (e.g. \"20m\")").arg(*text));
         w->commandBand(*text);
-    } else if (name == u"c_rstRX") {
-        w->commandrstRx(*text);
-    } else if (name == u"c_rstTX") {
-        w->commandrstTx(*text);
-    } else if (name == u"c_numRX") {
-        w->commandNumRx(*text);
-    } else if (name == u"c_numTX") {
-        w->commandNumTx(*text);
     } else {
-        return Answer::fail(kUnknownProperty, QStringLiteral("No property %1").arg(name));
+        std::optional<QString> refused;
+        if (name == u"c_rstRX")
+            refused = w->commandrstRx(*text);
+        else if (name == u"c_rstTX")
+            refused = w->commandrstTx(*text);
+        else if (name == u"c_numRX")
+            refused = w->commandNumRx(*text);
+        else if (name == u"c_numTX")
+            refused = w->commandNumTx(*text);
+        else
+            return Answer::fail(kUnknownProperty, QStringLiteral("No property %1").arg(name));
+        if (refused)
+            return Answer::fail(errors::InvalidValue, *refused);
     }
     return Answer::ok();
 }
@@ -862,10 +867,13 @@ ScriptingService::Answer ScriptingService::contestCall(const QString &method, co
     ScriptableContestWindow *w = m_hooks.contestWindow();
     if (!w)
         return Answer::fail(errors::NoContestWindow, QStringLiteral("No contest window is open"));
-    if (method == u"c_clearFields")
+    if (method == u"c_clearFields") {
         w->cleanUp();
-    else
-        w->saveQSO();
+        return Answer::ok();
+    }
+    // The window's own refusal (or failure) goes back to the script.
+    if (const std::optional<QString> notSaved = w->saveQSO())
+        return Answer::fail(errors::QsoNotSaved, *notSaved);
     return Answer::ok();
 }
 

@@ -32,4 +32,9 @@ void ModuleSignals::multiCountFinished(int n, MultiRowsSnapshot rows) const
     m_poster(*name, QVariant::fromValue(std::move(rows)));
 }
 
+void ModuleSignals::reratingFailed(const Contests *module, const C_QsoList &records) const
+{
+    m_poster(notif::C_ReratingFailed, QVariantList{QVariant::fromValue(quintptr(module)), QVariant::fromValue(records)});
+}
+
 } // namespace tvk::contest

@@ -60,6 +60,18 @@ ContestStoreShared &contestShared()
 }
 
 std::atomic<int> g_contestBusyTimeoutMs{5000};
+// Files whose reads a test makes fail.
+std::atomic<int> g_contestFailingReadFiles{0};
+std::mutex g_contestFailingReadsLock;
+QStringList g_contestFailingReads;
+
+bool contestReadsFail(const QString &path)
+{
+    if (g_contestFailingReadFiles.load() == 0)
+        return false;
+    std::lock_guard g(g_contestFailingReadsLock);
+    return g_contestFailingReads.contains(path);
+}
 // Write jobs queued without waiting and not finished yet: a read waits for
 // them, so that it sees what was written before it was asked.
 std::atomic<int> g_contestPendingAsyncWrites{0};
@@ -73,6 +85,9 @@ struct ContestJobContext {
     int savepoints = 0;
 };
 thread_local ContestJobContext *t_contestJob = nullptr;
+// Reads of this thread that failed, for callers that must tell a failed
+// look from "nothing there" across calls that answer no result of their own.
+thread_local quint64 t_contestFailedReads = 0;
 
 bool contestFileIdentity(const QString &path, quint64 &device, quint64 &inode)
 {
@@ -269,6 +284,8 @@ void markJobFailed()
         t_contestJob->failed = true;
 }
 
+bool insideContestJob() { return t_contestJob != nullptr; }
+
 platform::SerialQueue &contestGridQueue() { return contestShared().gridQueue; }
 
 } // namespace storeinternal
@@ -366,6 +383,14 @@ std::chrono::milliseconds C_LogModel::busyTimeout() { return std::chrono::millis
 
 bool C_LogModel::readJob(const std::function<bool(sql::Connection &)> &fn)
 {
+    const bool ok = runContestReadJob(fn);
+    if (!ok)
+        ++t_contestFailedReads;
+    return ok;
+}
+
+bool C_LogModel::runContestReadJob(const std::function<bool(sql::Connection &)> &fn)
+{
     if (t_contestJob)
         return runInsideContestJob(m_path, fn);
     if (m_path.isEmpty()) {
@@ -374,8 +399,14 @@ bool C_LogModel::readJob(const std::function<bool(sql::Connection &)> &fn)
     }
     if (g_contestPendingAsyncWrites.load() > 0 && !writeQueue().isCurrent())
         writeQueue().sync([] {});
+    if (contestReadsFail(m_path)) {
+        qWarning("Contest log read timed out: %s", qPrintable(m_path));
+        return false;
+    }
+    // In WAL the read runs beside a write in progress and sees what was
+    // committed before it; it never waits for the write to end.
     auto &g = gate();
-    if (!g.enterRead())
+    if (!g.enterRead(m_wal))
         return false;
     bool ok = false;
     {
@@ -387,6 +418,23 @@ bool C_LogModel::readJob(const std::function<bool(sql::Connection &)> &fn)
     }
     g.leaveRead();
     return ok;
+}
+
+quint64 C_LogModel::failedReadsOnThisThread() { return t_contestFailedReads; }
+
+C_LogModel::FailingReadsForTesting::FailingReadsForTesting(const QString &path)
+    : m_path(QFileInfo(path).absoluteFilePath())
+{
+    std::lock_guard g(g_contestFailingReadsLock);
+    g_contestFailingReads.append(m_path);
+    ++g_contestFailingReadFiles;
+}
+
+C_LogModel::FailingReadsForTesting::~FailingReadsForTesting()
+{
+    std::lock_guard g(g_contestFailingReadsLock);
+    g_contestFailingReads.removeOne(m_path);
+    --g_contestFailingReadFiles;
 }
 
 bool C_LogModel::readSession(const std::function<bool()> &fn)

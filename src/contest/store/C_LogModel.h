@@ -9,7 +9,8 @@
 //   costs no open and no checkpoint). Called from that queue's own thread (a
 //   store call inside a transaction) they run inline on the same connection.
 // - Reads run on the caller's thread on a read-only connection of their own;
-//   the gate admits any number of them, but not while a write is running.
+//   the gate admits any number of them. On a file in WAL they run beside a
+//   write in progress (seeing what was committed); otherwise they wait for it.
 // - The file uses WAL where that is safe (a local file system), else a
 //   rollback journal; a busy file is waited for up to 5 s. The WAL is folded
 //   back into the file when the last store of a file goes away or switches.
@@ -87,6 +88,11 @@ public:
     // job: on that job's connection). False when no connection could be had
     // or fn answered false.
     bool readJob(const std::function<bool(logbook::sql::Connection &)> &fn);
+    // How many reads (of any store) failed on the calling thread so far. A
+    // caller whose steps answer no result of their own (a module rating a
+    // record) compares it before and after, so that a failed look is never
+    // taken for "nothing there".
+    static quint64 failedReadsOnThisThread();
     // Runs fn on the write connection on the write queue and waits (inline
     // when already inside a write job of this file). False as readJob.
     bool writeJob(const std::function<bool(logbook::sql::Connection &)> &fn);
@@ -97,6 +103,19 @@ public:
     bool readSession(const std::function<bool()> &fn);
     // Posts fn as a write job and returns at once; failures are only logged.
     void writeJobAsync(std::function<bool(logbook::sql::Connection &)> fn);
+
+    // Tests: while one lives, every read of the file fails as one that
+    // timed out does; writes go on.
+    class FailingReadsForTesting {
+    public:
+        explicit FailingReadsForTesting(const QString &path);
+        ~FailingReadsForTesting();
+        FailingReadsForTesting(const FailingReadsForTesting &) = delete;
+        FailingReadsForTesting &operator=(const FailingReadsForTesting &) = delete;
+
+    private:
+        QString m_path;
+    };
 
     // Shared by every store of the process.
     static logbook::DbGate &gate();
@@ -169,7 +188,8 @@ public:
     bool updateLogbookField(const QString &column, qint64 row, qint64 value);
     // clublog = "X" for every record, in one transaction.
     bool setClublogUploadOkay(const C_QsoList &qsos);
-    // History rows, queued; the caller does not wait.
+    // History rows, queued; the caller does not wait. Inside a transaction
+    // they are written at once as part of it.
     void saveDeletedQsos(const C_QsoList &qsos);
     void saveOldQso(const C_QsoClass &oldQso, const C_QsoClass &newQso);
     bool addHistoryTable();
@@ -229,6 +249,7 @@ public:
     std::optional<QtcList> getAllQtcs();
 
 private:
+    bool runContestReadJob(const std::function<bool(logbook::sql::Connection &)> &fn);
     void attachToFile(const QString &path);
     void detachFromFile();
     // Reduced reader: fills the listed text fields from the listed positions.

@@ -44,6 +44,8 @@ bool failedOnBusyFile(const logbook::sql::Connection &db);
 // Marks the write job running on this thread (if any) as failed, so that its
 // transaction is rolled back.
 void markJobFailed();
+// Whether a write job (a transaction) runs on this thread.
+bool insideContestJob();
 
 // A list save that was rolled back: nothing of the n entries is stored.
 inline void reportNothingStored(SaveReport &report, qsizetype n)

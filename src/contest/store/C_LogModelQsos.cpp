@@ -412,11 +412,13 @@ bool C_LogModel::setClublogUploadOkay(const C_QsoList &qsos)
 
 namespace {
 
-// One history row, queued; the time is taken once when the change is queued.
+// History rows, queued; the time is taken once when the change is queued.
+// Inside a transaction they are written at once and belong to it, so that
+// they stand or fall with the change they record.
 void queueContestHistoryRow(C_LogModel &log, const QString &when, const QList<QPair<QByteArray, QByteArray>> &rows,
                             bool deletion)
 {
-    log.writeJobAsync([when, rows, deletion](sql::Connection &db) {
+    auto write = [when, rows, deletion](sql::Connection &db) {
         bool ok = true;
         for (const auto &[before, after] : rows) {
             sql::Statement st;
@@ -438,7 +440,11 @@ void queueContestHistoryRow(C_LogModel &log, const QString &when, const QList<QP
             }
         }
         return ok;
-    });
+    };
+    if (insideContestJob())
+        log.writeJob(write);
+    else
+        log.writeJobAsync(std::move(write));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "contest/framework/ModuleSignals.h"
 #include "contest/framework/NullContest.h"
 #include "contest/framework/WindowState.h"
+#include "contest/modules/core/RuleDrivenModule.h"
 #include "contest/window/NumberToSend.h"
 #include "platform/AppFolder.h"
 #include "platform/Process.h"
@@ -73,6 +74,17 @@ QStringList ContestLoader::bandListFor(bool longBandList)
     return bands;
 }
 
+QString ContestLoader::startBandFor(const QStringList &bandList, const QStringList &contestBands)
+{
+    for (const QString &band : bandList)
+        if (!band.isEmpty() && contestBands.contains(band))
+            return band;
+    for (const QString &band : bandList)
+        if (!band.isEmpty())
+            return band;
+    return QString();
+}
+
 LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_QsoClass &activeQso,
                                   std::weak_ptr<MultiStationDelegeate> delegate) const
 {
@@ -81,6 +93,7 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
     out.module = std::make_shared<NullContest>();
     out.title = noOpenContestTitle();
     out.bandList = bandListFor(false);
+    out.startBand = startBandFor(out.bandList, {});
 
     std::optional<Settings> settings;
     if (store && !store->logFilePath().isEmpty())
@@ -128,6 +141,8 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
 
     Contests &module = *out.module;
     module.loadPrefs();
+    const auto *ruled = dynamic_cast<const RuleDrivenModule *>(&module);
+    out.startBand = startBandFor(out.bandList, ruled ? ruled->rules().gate.bands : QStringList());
     if (module.implements(Op::ShowAlertAfterStart)) {
         if (std::optional<Alert> alert = module.showAlertAfterStart())
             out.alerts.append(*alert);

@@ -58,6 +58,10 @@ struct LoadedContest {
     bool meIsEU = false;               // WAEDC CW/SSB: "MyContinentX" is 1
     // The band pop-ups' items; an empty text is a separator.
     QStringList bandList;
+    // The band a log starts on when no radio tells another: the first band
+    // of its contest, else the first of the list (never the band of the log
+    // shown before).
+    QString startBand;
     Qt::Alignment pointsAlignment = Qt::AlignRight;
     QString logTableAutoSaveName;
     QList<TableColumn> statsColumns;
@@ -96,6 +100,8 @@ public:
 
     // The band pop-up items of the long or the short list.
     static QStringList bandListFor(bool longBandList);
+    // The first band of the list that the contest counts, else the list's first band.
+    static QString startBandFor(const QStringList &bandList, const QStringList &contestBands);
 
 private:
     const ModuleRegistry &m_registry;

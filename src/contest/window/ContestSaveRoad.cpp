@@ -104,11 +104,19 @@ void completeContestRecord(C_QsoClass &qso, Contests &module, const QString &op,
     qso.vfoB = ctx.vfoB;
 }
 
+QString contestStoreFailedText() { return saveRoadText("Database error: the log did not take the QSO. The entry is kept."); }
+
+QString contestRatingReadFailedText()
+{
+    return saveRoadText("The log could not be read to rate the QSO, so it was not saved. The entry is kept.");
+}
+
 ContestSaveResult saveContestQso(const ContestEntryTexts &texts, C_QsoClass &active, Contests &module,
                                  C_LogModel &store, const ContestSaveContext &ctx, const ContestSaveHooks &hooks)
 {
     ContestSaveResult result;
     if (const std::optional<QString> refusal = contestSaveRefusal(texts, module, active)) {
+        result.reason = *refusal;
         if (hooks.refuse)
             hooks.refuse(*refusal);
         return result;
@@ -118,17 +126,24 @@ ContestSaveResult saveContestQso(const ContestEntryTexts &texts, C_QsoClass &act
     const bool valid = module.m1IsValidForQso(judged) && module.m2IsValidForQso(judged);
     if (!valid && !(hooks.askDoubtfulExchange && hooks.askDoubtfulExchange())) {
         result.outcome = ContestSaveOutcome::Cancelled;
+        result.reason = saveRoadText("The doubtful exchange was not confirmed.");
         return result;
     }
-    C_QsoClass record = active.copy();
-    completeContestRecord(record, module, texts.op, ctx);
-    const std::optional<qint64> row = store.saveNewQSOtoLog(record);
-    if (!row || *row < 0) {
-        if (hooks.storeFailed)
-            hooks.storeFailed();
+    const auto fail = [&](const QString &why) {
         result.outcome = ContestSaveOutcome::StoreFailed;
+        result.reason = why;
+        if (hooks.storeFailed)
+            hooks.storeFailed(why);
         return result;
-    }
+    };
+    C_QsoClass record = active.copy();
+    const quint64 failedReads = C_LogModel::failedReadsOnThisThread();
+    completeContestRecord(record, module, texts.op, ctx);
+    if (C_LogModel::failedReadsOnThisThread() != failedReads)
+        return fail(contestRatingReadFailedText());
+    const std::optional<qint64> row = store.saveNewQSOtoLog(record);
+    if (!row || *row < 0)
+        return fail(contestStoreFailedText());
     record.rowid = *row;
     result.outcome = ContestSaveOutcome::Saved;
     result.saved = record;
@@ -160,11 +175,18 @@ ContestEditResult editContestQso(const C_QsoClass &before, const ContestEditValu
     (void)module.checkForDxccWhileTyping(qso);  // the banner is not shown here
     module.makeNumTxInfos(qso);
     module.makePossMultiInfos(qso);
-    if (!store.updateQSO(qso)) {
+    // The row and its history row together: the other stations catch up
+    // only on an edit that really happened.
+    const bool stored = store.inTransaction([&] {
+        if (!store.updateQSO(qso))
+            return false;
+        store.saveOldQso(before, qso);
+        return true;
+    });
+    if (!stored) {
         result.outcome = ContestEditOutcome::StoreFailed;
         return result;
     }
-    store.saveOldQso(before, qso);
     module.qsoHasChanged(before);
     module.qsoHasChanged(qso);
     if (udp)
@@ -178,12 +200,18 @@ bool deleteContestQsos(const C_QsoList &qsos, Contests &module, C_LogModel &stor
 {
     if (qsos.isEmpty())
         return true;
-    const bool deleted = store.deleteQSOs(qsos);
-    store.saveDeletedQsos(qsos);
+    const bool deleted = store.inTransaction([&] {
+        if (!store.deleteQSOs(qsos))
+            return false;
+        store.saveDeletedQsos(qsos);
+        return true;
+    });
+    if (!deleted)
+        return false;
     if (udp)
         udp->qsosWereDeleted(qsos);
     module.qsosWereDeleted(qsos);
-    return deleted;
+    return true;
 }
 
 // ---------------------------------------------------------------- figures

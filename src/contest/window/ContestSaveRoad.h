@@ -47,15 +47,22 @@ void completeContestRecord(C_QsoClass &qso, Contests &module, const QString &op,
 struct ContestSaveHooks {
     std::function<void(const QString &refusal)> refuse;  // "Can't save this QSO:"
     std::function<bool()> askDoubtfulExchange;            // true: save it anyway
-    std::function<void()> storeFailed;                     // "Can't save QSO:" / "Database error"
+    std::function<void(const QString &why)> storeFailed;  // "Can't save QSO:" and why
 };
 enum class ContestSaveOutcome { Refused, Cancelled, StoreFailed, Saved };
 struct ContestSaveResult {
     ContestSaveOutcome outcome = ContestSaveOutcome::Refused;
     C_QsoClass saved;  // the stored record (with its row id) when Saved
+    QString reason;    // why nothing was saved (the refusal, the store's failure)
 };
+// The texts of the two store failures of a save.
+QString contestStoreFailedText();
+QString contestRatingReadFailedText();
 // The whole save up to the store. The active QSO is completed as a copy:
-// when the save stops anywhere, the entry and the active QSO stay as they were.
+// when the save stops anywhere, the entry and the active QSO stay as they
+// were. A look into the log that fails while the module rates the record
+// stops the save (a failed look is no "not worked before": it would store
+// the QSO with no points or credit).
 ContestSaveResult saveContestQso(const ContestEntryTexts &texts, C_QsoClass &active, Contests &module,
                                  C_LogModel &store, const ContestSaveContext &ctx, const ContestSaveHooks &hooks);
 
@@ -77,17 +84,17 @@ struct ContestEditContext {
     std::function<QString(double kHz)> bandOfFrequency;
 };
 // Refuses like saving, normalises the received exchange, resolves the call
-// at the new date, lets the module fill the record, rewrites the row, keeps
-// the old and new record in the history and tells the module about the old
-// record and then the new one, so both groups are rated again; then the
-// broadcaster. A failed rewrite tells nobody.
+// at the new date, lets the module fill the record, rewrites the row and
+// keeps the old and new record in the history (one transaction), tells the
+// module about the old record and then the new one, so both groups are
+// rated again; then the broadcaster. A failed rewrite tells nobody.
 ContestEditResult editContestQso(const C_QsoClass &before, const ContestEditValues &values, Contests &module,
                                  C_LogModel &store, C_Udp *udp, const ContestEditContext &ctx);
 
-// Deletes the QSOs from the store, keeps them in the history, tells the
-// broadcaster and the module (which re-rates). False when the store failed
-// to delete them all; the module is told anyway about what the store no
-// longer holds, since the window reloads from the store.
+// Deletes the QSOs from the store and keeps them in its history, in one
+// transaction; then tells the broadcaster and the module (which re-rates).
+// False when the store refused: then nothing was deleted, no history row
+// was written and nobody is told.
 bool deleteContestQsos(const C_QsoList &qsos, Contests &module, C_LogModel &store, C_Udp *udp);
 
 // ---- rates and hour figures

@@ -23,11 +23,18 @@ QString matchKey(const C_QsoClass &q) { return matchKey(q.dateTime, q.band, q.ca
 // Every query compares station names in the store's escaped form.
 QString storedStation(const QString &station) { return logbook::percentEncode(station); }
 
-QString firstText(const std::optional<QStringList> &texts)
+std::optional<QString> firstText(const std::optional<QStringList> &texts)
 {
-    if (!texts || texts->isEmpty() || texts->first() == QLatin1String("(null)"))
+    if (!texts)
+        return std::nullopt;
+    if (texts->isEmpty() || texts->first() == QLatin1String("(null)"))
         return QString(QLatin1String(""));
     return texts->first();
+}
+
+QString notReadLine(const QString &what, const QString &call)
+{
+    return QStringLiteral("[Local] %1, the contest log could not be read: %2").arg(what, call);
 }
 
 } // namespace
@@ -60,16 +67,18 @@ bool ContestStationSync::isDigitalModeProgram(const QString &source)
     return source.startsWith(QLatin1String("WSJT-X")) || source == QLatin1String("JTDX");
 }
 
-std::optional<C_QsoClass> ContestStationSync::findStored(const C_QsoClass &q)
+ContestStationSync::Lookup ContestStationSync::lookUp(const C_QsoClass &q)
 {
+    Lookup out;
     if (!q.dateTime.isValid())
-        return std::nullopt;
+        return out;
     const std::optional<C_QsoList> found = m_store.getQSOsFromQueryString(
         QStringLiteral("SELECT * FROM logbook WHERE datetime = ? AND band = ? AND callsign = ? ORDER BY id LIMIT 1"),
         {reference::sqlDateTimeUtc(q.dateTime), q.band, q.callsign});
-    if (!found || found->isEmpty())
-        return std::nullopt;
-    return found->first();
+    out.failed = !found;
+    if (found && !found->isEmpty())
+        out.qso = found->first();
+    return out;
 }
 
 // ---- applying
@@ -82,17 +91,32 @@ ContestStationSync::NetQso ContestStationSync::saveQsoFromNet(const QString &sou
         qso.station = m_own;
     if (qso.station.isEmpty())
         qso.station = source;
+    out.qso = qso;
     // A peer's live QSO can cross the same QSO arriving by a catch-up.
-    if (!out.fromDigitalMode && findStored(qso)) {
-        out.qso = qso;
-        out.line = QStringLiteral("[Local] Contest QSO already in the log: %1").arg(qso.callsign);
-        return out;
+    if (!out.fromDigitalMode) {
+        const Lookup here = lookUp(qso);
+        if (here.failed) {
+            out.retry = true;
+            out.line = notReadLine(QStringLiteral("Contest QSO not stored yet"), qso.callsign);
+            return out;
+        }
+        if (here.qso) {
+            out.line = QStringLiteral("[Local] Contest QSO already in the log: %1").arg(qso.callsign);
+            return out;
+        }
     }
     qso.rowid = -1;
+    // Rated on a failed look it would be stored without points or credit.
+    const quint64 failedReads = C_LogModel::failedReadsOnThisThread();
     m_module.makePoints(qso);
     m_module.makeNumTxInfos(qso);
     m_module.makePossMultiInfos(qso);
     m_module.makeMultiInfos(qso);
+    if (C_LogModel::failedReadsOnThisThread() != failedReads) {
+        out.retry = true;
+        out.line = notReadLine(QStringLiteral("Contest QSO not rated yet"), qso.callsign);
+        return out;
+    }
     const std::optional<qint64> id = m_store.saveNewQSOtoLog(qso);
     out.qso = qso;
     if (!id || *id < 0) {
@@ -115,11 +139,18 @@ ContestStationSync::Import ContestStationSync::saveImportedQsos(const C_QsoList 
     Import out;
     out.received = qsos.size();
     QSet<QString> here;
-    if (const std::optional<C_QsoList> all = m_store.getAllQsos()) {
-        here.reserve(all->size());
-        for (const C_QsoClass &q : *all)
-            here.insert(matchKey(q));
+    const std::optional<C_QsoList> all = m_store.getAllQsos();
+    if (!all) {
+        // Without knowing what is here every QSO would be stored again.
+        out.readFailed = true;
+        out.lines << QStringLiteral("[Local] %1: Contest QSOs (%2) not imported, the contest log could not be read")
+                         .arg(station)
+                         .arg(qsos.size());
+        return out;
     }
+    here.reserve(all->size());
+    for (const C_QsoClass &q : *all)
+        here.insert(matchKey(q));
     C_QsoList fresh;
     for (C_QsoClass q : qsos) {
         const QString key = matchKey(q);
@@ -160,10 +191,13 @@ ContestStationSync::Change ContestStationSync::updateFromHistory(const C_QsoClas
 {
     Change out;
     out.oldQso = oldQso;
-    const std::optional<C_QsoClass> match = findStored(oldQso);
+    const Lookup here = lookUp(oldQso);
+    const std::optional<C_QsoClass> &match = here.qso;
     if (!match) {
         out.newQso = newQso;
-        out.line = QStringLiteral("[Local] %1: Contest QSO not found: %2").arg(station, oldQso.callsign);
+        out.outcome = here.failed ? Outcome::Failed : Outcome::NotFound;
+        out.line = here.failed ? notReadLine(station + QStringLiteral(": Contest QSO not updated"), oldQso.callsign)
+                               : QStringLiteral("[Local] %1: Contest QSO not found: %2").arg(station, oldQso.callsign);
         return out;
     }
     newQso.rowid = match->rowid;
@@ -183,9 +217,12 @@ ContestStationSync::Change ContestStationSync::deleteFromHistory(const C_QsoClas
 {
     Change out;
     out.oldQso = oldQso;
-    const std::optional<C_QsoClass> match = findStored(oldQso);
+    const Lookup here = lookUp(oldQso);
+    const std::optional<C_QsoClass> &match = here.qso;
     if (!match) {
-        out.line = QStringLiteral("[Local] %1: Contest QSO not found: %2").arg(station, oldQso.callsign);
+        out.outcome = here.failed ? Outcome::Failed : Outcome::NotFound;
+        out.line = here.failed ? notReadLine(station + QStringLiteral(": Contest QSO not deleted"), oldQso.callsign)
+                               : QStringLiteral("[Local] %1: Contest QSO not found: %2").arg(station, oldQso.callsign);
         return out;
     }
     out.oldQso = *match;
@@ -205,8 +242,10 @@ bool ContestStationSync::finishHistoryBatch(const QString &lastApplied, const QS
     if (!given(lastApplied))
         return true;
     // Never backwards: a repeated batch may end earlier than the marker.
-    const QString before = dateOfLastUpdateForStn(station);
-    if (given(before) && before >= lastApplied)
+    const std::optional<QString> before = dateOfLastUpdateForStn(station);
+    if (!before)
+        return false;  // the next catch-up repeats the rows
+    if (given(*before) && *before >= lastApplied)
         return true;
     return m_store.updatePrefs(markerEntry(station), lastApplied);
 }
@@ -221,9 +260,16 @@ ContestStationSync::Change ContestStationSync::changeFromNet(const QString &stat
     Change out;
     out.oldQso = oldQso;
     out.newQso = newQso;
+    const Lookup here = lookUp(oldQso);
+    if (here.failed) {
+        // Nothing changed here; a catch-up brings the edit again.
+        out.outcome = Outcome::Failed;
+        out.line = notReadLine(QStringLiteral("Contest QSO not updated"), oldQso.callsign);
+        return out;
+    }
     // The module hears about both records even when nothing was found here.
     out.rerating.changed = {oldQso, newQso};
-    const std::optional<C_QsoClass> match = findStored(oldQso);
+    const std::optional<C_QsoClass> &match = here.qso;
     if (!match) {
         out.line = QStringLiteral("[Local] Contest QSO not found: %1").arg(oldQso.callsign);
         return out;
@@ -244,40 +290,58 @@ ContestStationSync::Change ContestStationSync::changeFromNet(const QString &stat
 ContestStationSync::Deletion ContestStationSync::deleteFromNet(const QString &station, C_QsoList qsos)
 {
     Deletion out;
+    QStringList lines;
     for (C_QsoClass &q : qsos) {
         if (q.station.isEmpty())
             q.station = station;
-        if (const std::optional<C_QsoClass> match = findStored(q)) {
-            out.deleted.append(*match);
-            out.lines << QStringLiteral("[Local] Contest QSO deleted: %1").arg(q.callsign);
+        const Lookup here = lookUp(q);
+        if (here.failed) {
+            // All or nothing: a catch-up brings the deletion again.
+            out.stored = false;
+            out.deleted.clear();
+            out.lines = {notReadLine(QStringLiteral("Contest QSOs not deleted"), q.callsign)};
+            return out;
+        }
+        if (here.qso) {
+            out.deleted.append(*here.qso);
+            lines << QStringLiteral("[Local] Contest QSO deleted: %1").arg(q.callsign);
         } else {
-            out.lines << QStringLiteral("[Local] Contest QSO not found: %1").arg(q.callsign);
+            lines << QStringLiteral("[Local] Contest QSO not found: %1").arg(q.callsign);
         }
     }
-    if (out.deleted.isEmpty())
+    if (out.deleted.isEmpty()) {
+        out.lines = lines;
         return out;
+    }
     out.stored = m_store.deleteQSOs(out.deleted);
-    if (!out.stored)
+    if (!out.stored) {
         out.lines << QStringLiteral("[Local] Contest QSOs could not be deleted (%1)").arg(out.deleted.size());
+        out.deleted.clear();
+        return out;
+    }
+    out.lines = lines;
     out.rerating.deleted = out.deleted;
     return out;
 }
 
 // ---- answers
 
-QString ContestStationSync::dateOfLastUpdateForStn(const QString &station)
+std::optional<QString> ContestStationSync::dateOfLastUpdateForStn(const QString &station)
 {
-    return m_store.readPrefsForEntry(markerEntry(station)).value_or(QString(QLatin1String("")));
+    const std::optional<QString> marker = m_store.readPrefsForEntry(markerEntry(station));
+    if (!marker)
+        return std::nullopt;
+    return marker->isNull() ? QString(QLatin1String("")) : *marker;
 }
 
-QString ContestStationSync::dateOfLastQsoForStn(const QString &station)
+std::optional<QString> ContestStationSync::dateOfLastQsoForStn(const QString &station)
 {
     return firstText(m_store.getOneFieldFromQueryString(
         QStringLiteral("SELECT max(datetime) FROM logbook WHERE stn = ? AND datetime <> '(null)'"),
         {storedStation(station)}));
 }
 
-QString ContestStationSync::dateOfLastLoggedQso()
+std::optional<QString> ContestStationSync::dateOfLastLoggedQso()
 {
     return firstText(m_store.getOneFieldFromQueryString(
         QStringLiteral("SELECT max(datetime) FROM logbook WHERE datetime <> '(null)'")));

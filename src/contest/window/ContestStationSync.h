@@ -13,6 +13,10 @@
 // change time of the last history row applied here. It never moves past a
 // row the store failed to apply, and live edits (which carry no change
 // time) leave it alone, so a catch-up only ever repeats rows, never skips them.
+//
+// A look into the log that fails is never taken for "not here": what
+// arrived is not stored (it would be stored twice) and the caller tries
+// again later (`retry`, `Outcome::Failed`, `readFailed`).
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,13 +52,22 @@ public:
     // Texts of at least 2 characters count as given.
     static bool given(const QString &text) { return text.size() >= 2; }
 
-    // The stored QSO that is the same as q; nullopt when there is none or the store failed.
-    std::optional<C_QsoClass> findStored(const C_QsoClass &q);
+    // The stored QSO that is the same as q: `failed` when the log could not
+    // be read, else the QSO or nothing.
+    struct Lookup {
+        bool failed = false;
+        std::optional<C_QsoClass> qso;
+    };
+    Lookup lookUp(const C_QsoClass &q);
+    // The same without the failure (nothing when the store failed).
+    std::optional<C_QsoClass> findStored(const C_QsoClass &q) { return lookUp(q).qso; }
 
     // ---- applying what arrives; `lines` are the status lines without time and line feed
     struct NetQso {
         bool stored = false;
         bool fromDigitalMode = false;
+        // Not stored because the log could not be read: try again later.
+        bool retry = false;
         C_QsoClass qso;
         QString line;
     };
@@ -64,11 +77,15 @@ public:
 
     struct Import {
         qsizetype received = 0, alreadyHere = 0, stored = 0, failed = 0;
+        // The log could not be read to see what is here: nothing was stored;
+        // the batch must be asked for again.
+        bool readFailed = false;
         C_QsoList storedQsos;
         ContestRerating rerating;
         QStringList lines;
     };
-    // QSOs a peer sent on request; those already here are skipped.
+    // QSOs a peer sent on request; those already here, and repeats within
+    // the batch, are skipped.
     Import saveImportedQsos(const C_QsoList &qsos, const QString &station);
 
     enum class Outcome { Applied, NotFound, Failed };
@@ -88,16 +105,19 @@ public:
     Change changeFromNet(const QString &station, C_QsoClass oldQso, C_QsoClass newQso);
     struct Deletion {
         C_QsoList deleted;
+        // False when the log could not be read or refused the deletion:
+        // then nothing was deleted.
         bool stored = true;
         ContestRerating rerating;
         QStringList lines;
     };
     Deletion deleteFromNet(const QString &station, C_QsoList qsos);
 
-    // ---- answers to peers (times are SQL date-time texts in UTC; "" for none)
-    QString dateOfLastUpdateForStn(const QString &station);
-    QString dateOfLastQsoForStn(const QString &station);
-    QString dateOfLastLoggedQso();
+    // ---- answers to peers (times are SQL date-time texts in UTC; "" for
+    // none; nothing when the log could not be read)
+    std::optional<QString> dateOfLastUpdateForStn(const QString &station);
+    std::optional<QString> dateOfLastQsoForStn(const QString &station);
+    std::optional<QString> dateOfLastLoggedQso();
     // History rows changed after `from` (none when both are empty, all when
     // `from` is not given), less those whose QSO before the change is dated after `to`.
     QList<HistoryRow> updatesFrom(const QString &from, const QString &to);

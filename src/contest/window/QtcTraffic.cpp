@@ -262,12 +262,27 @@ QString qtcButtonKey(QtcDirection direction, const QString &mode, int n)
 
 namespace {
 
+// The QSO marks (sent series only), the lines and the partner's points in
+// one transaction: all of it is stored, or nothing and the series stays
+// with the operator.
 QtcSaveOutcome storeSeries(C_LogModel &store, const QtcList &qtcs, const QString &partner, const QString &myCall,
-                           QtcSaveOutcome outcome)
+                           bool markQsos)
 {
-    const SaveReport report = store.saveQtcArray(qtcs);
-    outcome.stored = report.stored;
-    outcome.pointsUpdated = store.updateQtcPointsFor(partner, myCall);
+    QtcSaveOutcome outcome;
+    const bool stored = store.inTransaction([&] {
+        if (markQsos)
+            for (const QtcClass &q : qtcs)
+                if (!store.updateLogbookField(QStringLiteral("m3"), q.rowId, QStringLiteral("X")))
+                    return false;
+        const SaveReport report = store.saveQtcArray(qtcs);
+        if (!report.allStored())
+            return false;
+        outcome.stored = report.stored;
+        return store.updateQtcPointsFor(partner, myCall);
+    });
+    if (!stored)
+        outcome.stored = 0;
+    outcome.saved = stored;
     return outcome;
 }
 
@@ -276,14 +291,11 @@ QtcSaveOutcome storeSeries(C_LogModel &store, const QtcList &qtcs, const QString
 QtcSaveOutcome saveSentQtcs(C_LogModel &store, QtcList qtcs, const QString &seriesText, const QString &partner,
                             const QString &myCall)
 {
-    QtcSaveOutcome outcome;
     for (QtcClass &q : qtcs) {
         q.seriesNumber = seriesText;
         q.points = 0;
-        if (!store.updateLogbookField(QStringLiteral("m3"), q.rowId, QStringLiteral("X")))
-            outcome.unmarkedQsos << q.rowId;
     }
-    return storeSeries(store, qtcs, partner, myCall, outcome);
+    return storeSeries(store, qtcs, partner, myCall, true);
 }
 
 QtcSaveOutcome saveReceivedQtcs(C_LogModel &store, QtcList qtcs, const QtcInContext &ctx, const QString &myCall)
@@ -295,7 +307,7 @@ QtcSaveOutcome saveReceivedQtcs(C_LogModel &store, QtcList qtcs, const QtcInCont
         q.mode = ctx.mode;
         q.trx = ctx.trx;
     }
-    return storeSeries(store, qtcs, ctx.partner, myCall, {});
+    return storeSeries(store, qtcs, ctx.partner, myCall, false);
 }
 
 } // namespace tvk::contest

@@ -117,18 +117,16 @@ QString qtcButtonKey(QtcDirection direction, const QString &mode, int n);
 // ---- storing
 
 struct QtcSaveOutcome {
-    qint64 stored = 0;
-    QList<qint64> unmarkedQsos;  // QSOs whose "X" could not be written
-    bool pointsUpdated = false;
-    bool ok() const { return unmarkedQsos.isEmpty() && pointsUpdated; }
+    bool saved = false;
+    qint64 stored = 0;  // lines stored (all of them or none)
 };
 // A sent series: each line gets the series text and 0 points and its QSO
-// the "X" in m3; the lines go in at once and the partner's points are
-// counted again.
+// the "X" in m3; the marks, the lines and the partner's points, counted
+// again, go in as one transaction (all or nothing).
 QtcSaveOutcome saveSentQtcs(C_LogModel &store, QtcList qtcs, const QString &seriesText, const QString &partner,
                             const QString &myCall);
 // A received series: every line gets the series text, the partner, band,
-// mode and station, then as above without any mark.
+// mode and station, then as above without any mark (all or nothing).
 struct QtcInContext {
     QString seriesText, partner, band, mode, trx;
 };

@@ -72,16 +72,45 @@ public:
     QString scriptSelectedMode() const override { return mode; }
     QString scriptSelectedBand() const override { return band; }
     int scriptHeadingToCountry() const override { return 300; }
-    void scriptSetCallsign(const QString &c) override { call = c; }
+    // What the window answers: a text longer than this is refused; a save
+    // is refused with `saveRefusal` when it is set.
+    qsizetype fieldLimit = 60;
+    std::optional<QString> saveRefusal;
+    std::optional<QString> scriptSetCallsign(const QString &c) override
+    {
+        if (const auto r = refused(c))
+            return r;
+        call = c;
+        return std::nullopt;
+    }
     void commandFrequency(double kHz) override { commands << QStringLiteral("freq %1").arg(kHz); }
     void commandMode(const QString &m) override { mode = m; }
     void commandBand(const QString &b) override { band = b; }
-    void commandrstRx(const QString &r) override { commands << QStringLiteral("rstRx ") + r; }
-    void commandrstTx(const QString &r) override { commands << QStringLiteral("rstTx ") + r; }
-    void commandNumRx(const QString &n) override { commands << QStringLiteral("numRx ") + n; }
-    void commandNumTx(const QString &n) override { commands << QStringLiteral("numTx ") + n; }
+    std::optional<QString> commandrstRx(const QString &r) override { return take(QStringLiteral("rstRx "), r); }
+    std::optional<QString> commandrstTx(const QString &r) override { return take(QStringLiteral("rstTx "), r); }
+    std::optional<QString> commandNumRx(const QString &n) override { return take(QStringLiteral("numRx "), n); }
+    std::optional<QString> commandNumTx(const QString &n) override { return take(QStringLiteral("numTx "), n); }
     void cleanUp() override { commands << QStringLiteral("cleanUp"); }
-    void saveQSO() override { commands << QStringLiteral("saveQSO"); }
+    std::optional<QString> saveQSO() override
+    {
+        commands << QStringLiteral("saveQSO");
+        return saveRefusal;
+    }
+
+private:
+    std::optional<QString> refused(const QString &text) const
+    {
+        if (text.size() > fieldLimit)
+            return QStringLiteral("at most %1 characters").arg(fieldLimit);
+        return std::nullopt;
+    }
+    std::optional<QString> take(const QString &what, const QString &text)
+    {
+        if (const auto r = refused(text))
+            return r;
+        commands << what + text;
+        return std::nullopt;
+    }
 };
 
 // A session bus of the test's own.
@@ -655,6 +684,19 @@ TEST_F(ScriptingBus, ContestWindowProperties)
     ASSERT_TRUE(isOk(call(QStringLiteral("c_logQSO"), {}, path, kContestWindowInterface)));
     EXPECT_EQ(contest.commands, (QStringList{QStringLiteral("numRx 15"), QStringLiteral("cleanUp"), QStringLiteral("saveQSO")}));
     EXPECT_EQ(value(get(QStringLiteral("c_headingToCountry"), path)).toInt(), 300);
+
+    // What the window refuses comes back as an error with the window's reason.
+    contest.commands.clear();
+    for (const char *p : {"c_callsign", "c_rstRX", "c_rstTX", "c_numRX", "c_numTX"}) {
+        const QDBusMessage tooLong = set(QString::fromLatin1(p), QString(61, u'1'), path);
+        EXPECT_EQ(tooLong.errorName(), errors::InvalidValue) << p;
+        EXPECT_EQ(tooLong.errorMessage(), QStringLiteral("at most 60 characters")) << p;
+    }
+    EXPECT_TRUE(contest.commands.isEmpty());
+    contest.saveRefusal = QStringLiteral("Received number is missing!");
+    const QDBusMessage notSaved = call(QStringLiteral("c_logQSO"), {}, path, kContestWindowInterface);
+    EXPECT_EQ(notSaved.errorName(), errors::QsoNotSaved);
+    EXPECT_EQ(notSaved.errorMessage(), QStringLiteral("Received number is missing!"));
 }
 
 // gdbus, the command-line client scripts use, as an outside peer.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "ContestStoreTestSupport.h"
@@ -136,6 +137,35 @@ TEST_F(ContestStoreAccess, WithoutAFileEveryCallFailsWithOneLine)
     }
     const auto report = log.saveAllQSOsToLog(list);
     EXPECT_EQ(report.failed, QList<qsizetype>{0});
+}
+
+// A live check reads while a long write of this program (a recount) is
+// still open: it sees the log as committed and does not wait for the write.
+TEST_F(ContestStoreAccess, ReadsGoOnWhileAWriteIsOpen)
+{
+    C_LogModel log(file.path);
+    C_QsoClass q = tvk::test::contestQso(QStringLiteral("QX1ABC"));
+    ASSERT_TRUE(log.saveNewQSOtoLog(q).has_value());
+    ASSERT_TRUE(log.usesWal());
+    std::promise<void> inside, release;
+    std::future<void> released = release.get_future();
+    std::thread writer([&] {
+        C_LogModel other(file.path);
+        other.writeJob([&](tvk::logbook::sql::Connection &db) {
+            const bool ok = db.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
+                            db.exec(QStringLiteral("UPDATE logbook SET p1 = 7"));
+            inside.set_value();
+            released.wait();
+            return ok && db.exec(QStringLiteral("COMMIT"));
+        });
+    });
+    inside.get_future().wait();
+    const std::optional<C_QsoList> seen = log.getAllQsos();
+    release.set_value();
+    writer.join();
+    ASSERT_TRUE(seen && seen->size() == 1);
+    EXPECT_EQ(seen->first().points1, 0) << "the write was not committed yet";
+    EXPECT_EQ(log.getAllQsos().value().first().points1, 7);
 }
 
 TEST_F(ContestStoreAccess, WaitsForAFileHeldByAnotherConnection)

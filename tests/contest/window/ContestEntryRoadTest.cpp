@@ -286,7 +286,8 @@ TEST_F(ContestEntryRoad, DoubtfulExchangeCancelledOrStoreFailedKeepsTheEntry)
     ContestSaveHooks hooks;
     hooks.refuse = [&](const QString &r) { refusals << r; };
     hooks.askDoubtfulExchange = [&] { return ++asked, false; };
-    hooks.storeFailed = [&] { ++failed; };
+    QString failedWhy;
+    hooks.storeFailed = [&](const QString &why) { ++failed, failedWhy = why; };
 
     // The first validity answer NO: the second is not asked, the question is.
     f.module->m1 = false;
@@ -306,6 +307,8 @@ TEST_F(ContestEntryRoad, DoubtfulExchangeCancelledOrStoreFailedKeepsTheEntry)
     }
     EXPECT_EQ(r.outcome, ContestSaveOutcome::StoreFailed);
     EXPECT_EQ(failed, 1);
+    EXPECT_EQ(failedWhy, contestStoreFailedText());
+    EXPECT_EQ(r.reason, failedWhy);
     EXPECT_EQ(active, before);
 
     // "Save QSO" on the question stores it.

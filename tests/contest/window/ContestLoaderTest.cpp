@@ -17,6 +17,7 @@
 #include "platform/Process.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+#include "contest/modules/ModuleRegistry.h"
 #include "support/TestSupport.h"
 
 using namespace tvk::contest;
@@ -238,6 +239,37 @@ TEST_F(ContestLoading, WaeContinentAndBandLists)
         EXPECT_TRUE(longList.at(separator).isEmpty()) << separator;
     EXPECT_EQ(longList.count(QString()), 3);
     EXPECT_EQ(longList.at(11), ContestLoader::bandListFor(false).last());
+}
+
+// A log starts on the first band of the pop-up that its contest counts,
+// whatever band the log shown before was on.
+TEST_F(ContestLoading, ALogStartsOnTheFirstBandOfItsContest)
+{
+    const QStringList shortList = ContestLoader::bandListFor(false);
+    const QStringList longList = ContestLoader::bandListFor(true);
+    struct Case {
+        const char *what;
+        QStringList list, contestBands;
+        const char *band;
+    } cases[] = {
+        {"no contest bands: the first of the list", shortList, {}, "160m"},
+        {"the list's order, not the contest's", longList, {"23cm", "2m", "70cm"}, "2m"},
+        {"a band the list lacks is passed over", shortList, {"23cm", "40m"}, "40m"},
+        {"none of the contest bands listed", shortList, {"23cm"}, "160m"},
+        {"an empty list", {}, {"20m"}, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ContestLoader::startBandFor(c.list, c.contestBands).toStdString(), c.band) << c.what;
+
+    registerAllModules(*registry);
+    const struct {
+        const char *name;
+        const char *band;
+    } logs[] = {{"DARC VHF-, UHF-, MW  März", "2m"}, {"DARC VHF-, UHF-, MW Juni", "23cm"}, {"CQ WPX CW/SSB", "160m"}};
+    for (const auto &l : logs) {
+        setPrefs({{QStringLiteral("ContestName"), QString::fromUtf8(l.name)}});
+        EXPECT_EQ(load().startBand.toStdString(), l.band) << l.name;
+    }
 }
 
 TEST_F(ContestLoading, TheFirstNumberToSendFollowsTheLeadingZeroRule)

@@ -69,15 +69,16 @@ public:
         server.reset();
     }
 
-    QString getDateOfLastUpdateForStn(const QString &s) override { return st.sync.dateOfLastUpdateForStn(s); }
-    QString getDateOfLastLoggedQso() override { return st.sync.dateOfLastLoggedQso(); }
-    QString getDateOfLastQsoForStn(const QString &s) override { return st.sync.dateOfLastQsoForStn(s); }
-    void saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &from) override
+    std::optional<QString> getDateOfLastUpdateForStn(const QString &s) override { return st.sync.dateOfLastUpdateForStn(s); }
+    std::optional<QString> getDateOfLastLoggedQso() override { return st.sync.dateOfLastLoggedQso(); }
+    std::optional<QString> getDateOfLastQsoForStn(const QString &s) override { return st.sync.dateOfLastQsoForStn(s); }
+    bool saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &from) override
     {
         const auto r = st.sync.saveImportedQsos(qsos, from);
         st.rerate(r.rerating);
         lines << r.lines;
         ++imports;
+        return !r.readFailed;
     }
     bool updateQsoFromHistory(const C_QsoClass &o, const C_QsoClass &n, const QString &from) override
     {
@@ -97,17 +98,19 @@ public:
     {
         st.sync.finishHistoryBatch(last, from);
     }
-    void deleteContestQsosFromNet(const QString &from, const QList<C_QsoClass> &qsos) override
+    bool deleteContestQsosFromNet(const QString &from, const QList<C_QsoClass> &qsos) override
     {
         const auto r = st.sync.deleteFromNet(from, qsos);
         st.rerate(r.rerating);
         lines << r.lines;
+        return r.stored;
     }
-    void changeContestQsoFromNet(const QString &from, const C_QsoClass &o, const C_QsoClass &n) override
+    bool changeContestQsoFromNet(const QString &from, const C_QsoClass &o, const C_QsoClass &n) override
     {
         const auto r = st.sync.changeFromNet(from, o, n);
         st.rerate(r.rerating);
         lines << r.line;
+        return r.outcome != ContestStationSync::Outcome::Failed;
     }
     void blockSerialNumber_2(qint64) override {}
     void freeSerialNumber_2(qint64) override {}
@@ -194,7 +197,7 @@ TEST(ContestStationLink, AStationThatWasOffCatchesUp)
     b.linkTo(a);
     ASSERT_TRUE(waitUntil([&] { return b.imports == 1; }));
     EXPECT_EQ(scoreRows(a.st.h), scoreRows(b.st.h));
-    EXPECT_FALSE(b.st.sync.dateOfLastUpdateForStn(a.st.name).isEmpty());
+    EXPECT_FALSE(b.st.sync.dateOfLastUpdateForStn(a.st.name).value().isEmpty());
     EXPECT_TRUE(b.lines.contains(QStringLiteral("[Local] shack-A: Contest QSOs (49) imported")));
 
     // Once more after a restart: nothing is added twice.

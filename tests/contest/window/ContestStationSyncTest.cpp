@@ -297,7 +297,7 @@ TEST(ContestStationSync, CatchUpMakesTheLogsEqualAndTheMarkerNeverSkipsAFailedRo
         "CREATE TRIGGER failupdate BEFORE UPDATE ON logbook BEGIN SELECT RAISE(ABORT, 'disk gone'); END")));
     const auto catchUp = [&]() {
         const QList<HistoryRow> rows =
-            a.sync.updatesFrom(b.sync.dateOfLastUpdateForStn(a.name), b.sync.dateOfLastLoggedQso());
+            a.sync.updatesFrom(b.sync.dateOfLastUpdateForStn(a.name).value(), b.sync.dateOfLastLoggedQso().value());
         QString lastApplied, firstFailed;
         int applied = 0;
         for (const HistoryRow &row : rows) {
@@ -316,7 +316,7 @@ TEST(ContestStationSync, CatchUpMakesTheLogsEqualAndTheMarkerNeverSkipsAFailedRo
             lastApplied.clear();
         b.sync.finishHistoryBatch(lastApplied, a.name);
         const ContestStationSync::Import imp =
-            b.sync.saveImportedQsos(a.sync.newQsosFrom(b.sync.dateOfLastQsoForStn(a.name)), a.name);
+            b.sync.saveImportedQsos(a.sync.newQsosFrom(b.sync.dateOfLastQsoForStn(a.name).value()), a.name);
         b.rerate(imp.rerating);
         return applied;
     };
@@ -326,7 +326,7 @@ TEST(ContestStationSync, CatchUpMakesTheLogsEqualAndTheMarkerNeverSkipsAFailedRo
     ASSERT_TRUE(b.h.store()->exec(QStringLiteral("DROP TRIGGER failupdate")));
     // Now every row applies (the four later QSOs came with the new QSOs already edited).
     EXPECT_EQ(catchUp(), 5);
-    EXPECT_FALSE(b.sync.dateOfLastUpdateForStn(a.name).isEmpty());
+    EXPECT_FALSE(b.sync.dateOfLastUpdateForStn(a.name).value().isEmpty());
     EXPECT_EQ(scoreRows(a.h), scoreRows(b.h));
     EXPECT_EQ(b.h.rows().size(), 50);
     const C_QsoList rowsB = b.h.rows();
@@ -335,6 +335,76 @@ TEST(ContestStationSync, CatchUpMakesTheLogsEqualAndTheMarkerNeverSkipsAFailedRo
     // Nothing new: a third catch-up changes nothing.
     EXPECT_EQ(catchUp(), 0);
     EXPECT_EQ(scoreRows(a.h), scoreRows(b.h));
+}
+
+// A look into the log that fails is never "not here": nothing is stored
+// twice, nothing changes, no marker moves, and every road says to try again.
+TEST(ContestStationSync, AFailedLookIsNeverNotHere)
+{
+    Station a(QStringLiteral("shack-A"));
+    const C_QsoClass here = a.log({.call = "K1ABC", .time = "10:00", .rx = "5"});
+    ASSERT_TRUE(a.sync.finishHistoryBatch(QStringLiteral("2024-03-05 09:00:00"), QStringLiteral("tent-B")));
+    C_QsoClass moved = here;
+    moved.band = QStringLiteral("40m");
+    const C_QsoClass fresh = a.h.record({.call = "DL1XYZ", .time = "10:05", .rx = "7"});
+    {
+        C_LogModel::FailingReadsForTesting failing(a.h.store()->logFilePath());
+        struct Case {
+            const char *what;
+            std::function<bool()> triesAgain;
+        } cases[] = {
+            {"a live QSO already here",
+             [&] {
+                 const auto r = a.sync.saveQsoFromNet(QStringLiteral("tent-B"), here);
+                 return r.retry && !r.stored;
+             }},
+            {"a digital-mode QSO that cannot be rated",
+             [&] {
+                 const auto r = a.sync.saveQsoFromNet(QStringLiteral("JTDX"), fresh);
+                 return r.retry && !r.stored;
+             }},
+            {"a catch-up batch", [&] {
+                 const auto r = a.sync.saveImportedQsos({here, fresh}, QStringLiteral("tent-B"));
+                 return r.readFailed && r.stored == 0 && r.rerating.isEmpty();
+             }},
+            {"a history edit",
+             [&] { return a.sync.updateFromHistory(here, moved, QStringLiteral("tent-B")).outcome == ContestStationSync::Outcome::Failed; }},
+            {"a history deletion",
+             [&] { return a.sync.deleteFromHistory(here, QStringLiteral("tent-B")).outcome == ContestStationSync::Outcome::Failed; }},
+            {"a live edit",
+             [&] {
+                 const auto r = a.sync.changeFromNet(QStringLiteral("tent-B"), here, moved);
+                 return r.outcome == ContestStationSync::Outcome::Failed && r.rerating.isEmpty();
+             }},
+            {"a live deletion",
+             [&] {
+                 const auto r = a.sync.deleteFromNet(QStringLiteral("tent-B"), {here});
+                 return !r.stored && r.deleted.isEmpty() && r.rerating.isEmpty();
+             }},
+            {"the end of a history batch", [&] { return !a.sync.finishHistoryBatch(QStringLiteral("2024-03-05 11:00:00"), QStringLiteral("tent-B")); }},
+            {"the dates a catch-up asks with",
+             [&] {
+                 return !a.sync.dateOfLastUpdateForStn(QStringLiteral("tent-B")) && !a.sync.dateOfLastLoggedQso()
+                        && !a.sync.dateOfLastQsoForStn(QStringLiteral("tent-B"));
+             }},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_TRUE(c.triesAgain());
+        }
+    }
+    const C_QsoList rows = a.h.rows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().band, QStringLiteral("20m"));
+    EXPECT_EQ(a.sync.dateOfLastUpdateForStn(QStringLiteral("tent-B")), QStringLiteral("2024-03-05 09:00:00"));
+
+    // A deletion the log refuses re-rates nothing: nothing was deleted.
+    ASSERT_TRUE(a.h.store()->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON logbook BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    const ContestStationSync::Deletion refused = a.sync.deleteFromNet(QStringLiteral("tent-B"), {here});
+    EXPECT_FALSE(refused.stored);
+    EXPECT_TRUE(refused.rerating.isEmpty());
+    EXPECT_EQ(refused.lines, QStringList{QStringLiteral("[Local] Contest QSOs could not be deleted (1)")});
+    EXPECT_EQ(a.h.rows().size(), 1);
 }
 
 TEST(ContestStationSync, MarkersMoveOnlyForwardAndOnlyToGivenTimes)

@@ -371,3 +371,75 @@ TEST_F(ContestWindowQtc, RttyContestSendsAndReceivesOverTheRttyRoute)
     in.buttonQtcInParse->click();
     EXPECT_EQ(column(in, 2), (QStringList{"W1AW", "K3AA", "K4AA"}));
 }
+
+// A series the log refuses stays in its window: a received one is not
+// confirmed to the partner, a sent one marks no QSO as given; the operator
+// is told and saves it again once the log takes it.
+TEST_F(ContestWindowQtc, ASeriesTheLogRefusesStaysWithTheOperator)
+{
+    defaults().setString(QStringLiteral("C_QTC_CW_In_Macro_7"), QStringLiteral("tnx qtc"));
+    const Alert notSaved{QStringLiteral("QTCs not saved:"),
+                         QStringLiteral("The log refused the series, so none of its 2 QTCs was stored. The series stays "
+                                        "in the window; save it again. The program's log holds the database error.")};
+    const auto refuse = [&](C_WInMain_Controller &w, bool on) {
+        ASSERT_TRUE(w.myLog()->exec(on ? QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON qtc "
+                                                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                                       : QStringLiteral("DROP TRIGGER refuse")));
+    };
+    {
+        SCOPED_TRACE("received");
+        auto w = openLog(QStringLiteral("WAEDC CW/SSB"), true);
+        w->popMode->setCurrentText(QStringLiteral("CW"));
+        logQsos(*w, {"k1abc"});
+        w->menuReceiveQtcs->trigger();
+        QtcInWindow &in = *w->winQtcIn;
+        in.textQtcInSeries->setText(QStringLiteral("1/2"));
+        in.textViewAllQtcsIn->setPlainText(QStringLiteral("1234 w1aw 001\n1235 w2aw 002\n"));
+        in.buttonQtcInParse->click();
+        ASSERT_EQ(in.model()->rowCount(), 2);
+        keyed.clear();
+        refuse(*w, true);
+        in.buttonQtcInSave->click();
+        EXPECT_EQ(alerts, QList<Alert>{notSaved});
+        EXPECT_TRUE(keyed.isEmpty()) << "the partner must not hear the series arrived";
+        EXPECT_TRUE(in.isVisible());
+        EXPECT_EQ(column(in, 2), (QStringList{"W1AW", "W2AW"}));
+        EXPECT_EQ(in.textQtcInFrom->text(), QStringLiteral("K1ABC"));
+        EXPECT_EQ(in.textQtcInSeries->text(), QStringLiteral("1/2"));
+        EXPECT_EQ(w->myLog()->getAllQtcs().value().size(), 0);
+
+        refuse(*w, false);
+        alerts.clear();
+        in.buttonQtcInSave->click();
+        EXPECT_TRUE(alerts.isEmpty());
+        EXPECT_EQ(keyed, QStringList{"cw:TNX QTC"});
+        EXPECT_FALSE(in.isVisible());
+        EXPECT_EQ(w->myLog()->countValidQtcsFrom(QStringLiteral("K1ABC")), 2);
+    }
+    {
+        SCOPED_TRACE("sent");
+        alerts.clear();
+        path = dir.filePath(QStringLiteral("waedc-out.vexl"));
+        auto w = openLog(QStringLiteral("WAEDC CW/SSB"), false);
+        w->popMode->setCurrentText(QStringLiteral("CW"));
+        logQsos(*w, {"dl1aa", "g3bb", "dl9xx"});
+        w->textCallsign->setText(QStringLiteral("dl9xx"));
+        w->menuSendQtcs->trigger();
+        QtcOutWindow &out = *w->winQtcOut;
+        ASSERT_EQ(out.model()->rowCount(), 2);
+        const QString before = m3Column();
+        refuse(*w, true);
+        out.buttonQtcOutSave->click();
+        EXPECT_EQ(alerts, QList<Alert>{notSaved});
+        EXPECT_TRUE(out.isVisible());
+        EXPECT_EQ(column(out, 2), (QStringList{"DL1AA", "G3BB"}));
+        EXPECT_EQ(m3Column(), before) << "no QSO is given away by a series that was not stored";
+
+        refuse(*w, false);
+        alerts.clear();
+        out.buttonQtcOutSave->click();
+        EXPECT_TRUE(alerts.isEmpty());
+        EXPECT_FALSE(out.isVisible());
+        EXPECT_EQ(m3Column(), QStringLiteral("DL1AA=X G3BB=X DL9XX="));
+    }
+}

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -257,6 +258,26 @@ TEST_F(ContestWindowRtty, AFoundCallGoesIntoTheEntryWithOneKeyAndIsMarkedWhenLog
     w->textRttyIn->setTextCursor(c);
     QTest::mouseRelease(w->textRttyIn->viewport(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return w->textCallsign->text() == QStringLiteral("OK1XYZ"); }));
+
+    // A selection longer than the field it would go to is not taken, never cut.
+    receive(*w, QStringLiteral("TU 599 001 002 003 004 005 006 007 008 009 010 011 012 013 014 015 016 017 K "));
+    struct Case {
+        const char *call;  // in the call field before the selection
+        QLineEdit *field;  // where the selection would go
+    } cases[] = {{"", w->textCallsign}, {"OK1XYZ", w->textNumRx}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.call);
+        w->labelLogInfo->clear();
+        w->textCallsign->setText(QString::fromLatin1(k.call));
+        w->textNumRx->clear();
+        c.select(QTextCursor::Document);
+        ASSERT_GT(c.selectedText().size(), k.field->maxLength());
+        w->textRttyIn->setTextCursor(c);
+        QTest::mouseRelease(w->textRttyIn->viewport(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return w->labelLogInfo->text().contains(QStringLiteral("too long")); }));
+        EXPECT_EQ(w->textCallsign->text(), QString::fromLatin1(k.call));
+        EXPECT_TRUE(w->textNumRx->text().isEmpty());
+    }
 }
 
 TEST_F(ContestWindowRtty, MarkingAThousandLinesLeavesTheLogUnchanged)

@@ -320,7 +320,7 @@ TEST_F(QtcStore, NullMarksAreOfferedOldestFirstAndOnlyTheReportedGetX)
     for (QtcClass &q : kept)
         q.points = 1;
     const QtcSaveOutcome out = saveSentQtcs(*log, kept, QStringLiteral("1/3"), QStringLiteral("DL9XX"), "K1ABC");
-    EXPECT_TRUE(out.ok());
+    EXPECT_TRUE(out.saved);
     EXPECT_EQ(out.stored, 2);
     EXPECT_EQ(m3Column(), QStringLiteral("DL1AA=X DL2BB=X DL9XX=NULL DL3CC=X DL4DD=NULL DL5EE="));
     // Stored with 0 points, then counted again: both score.
@@ -342,7 +342,7 @@ TEST_F(QtcStore, ReceivedSeriesScoresTenAndNeverTheOwnCall)
     const QtcInContext ctx{QStringLiteral("1/12"), QStringLiteral("W1AW"), QStringLiteral("40m"), QStringLiteral("CW"),
                            QStringLiteral("Run 1")};
     const QtcSaveOutcome out = saveReceivedQtcs(*log, lines, ctx, QStringLiteral("K1ABC"));
-    EXPECT_TRUE(out.ok());
+    EXPECT_TRUE(out.saved);
     EXPECT_EQ(out.stored, 12);
     EXPECT_EQ(log->countValidQtcsFrom(QStringLiteral("W1AW")), 10);
     EXPECT_EQ(querySingle(file.path, QStringLiteral("select group_concat(points, '') from (select points from qtc order by id)"))
@@ -358,13 +358,48 @@ TEST_F(QtcStore, ReceivedSeriesScoresTenAndNeverTheOwnCall)
     EXPECT_EQ(m3Column(), QStringLiteral("DL1AA= DL2BB=NULL DL9XX=NULL DL3CC=X DL4DD=NULL DL5EE="));
 }
 
-TEST_F(QtcStore, AFailedMarkIsReported)
+// A series is stored whole or not at all: a QSO mark, a line or the
+// partner's points that fail leave the log as it was, no QSO marked as given.
+TEST_F(QtcStore, ASeriesTheLogRefusesLeavesNothingBehind)
 {
-    const QtcList series = offered(QStringLiteral("DL9XX"), 1);
-    ASSERT_EQ(series.size(), 1);
-    QtcList broken = series;
-    broken[0].rowId = 999;  // the QSO was deleted meanwhile
-    const QtcSaveOutcome out = saveSentQtcs(*log, broken, QStringLiteral("1/1"), QStringLiteral("DL9XX"), "K1ABC");
-    EXPECT_FALSE(out.ok());
-    EXPECT_EQ(out.unmarkedQsos, QList<qint64>{999});
+    struct Case {
+        const char *what;
+        const char *trigger;  // makes the log refuse one step
+        bool sent;
+    } cases[] = {
+        {"a sent series whose QSO was deleted meanwhile", nullptr, true},
+        {"a sent series whose second line the log refuses",
+         "CREATE TRIGGER refuse BEFORE INSERT ON qtc WHEN (SELECT count(*) FROM qtc) >= 1 "
+         "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+         true},
+        {"a received series one of whose lines the log refuses",
+         "CREATE TRIGGER refuse BEFORE INSERT ON qtc WHEN NEW.dxcall = 'DL4DD' BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+         false},
+        {"a received series whose points the log refuses",
+         "CREATE TRIGGER refuse BEFORE UPDATE OF points ON qtc BEGIN SELECT RAISE(ABORT, 'disk full'); END", false},
+    };
+    const QString m3Before = m3Column();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.trigger)
+            ASSERT_TRUE(log->exec(QString::fromLatin1(c.trigger)));
+        QtcList series = offered(QStringLiteral("DL9XX"), 3);
+        ASSERT_EQ(series.size(), 3);
+        QtcSaveOutcome out;
+        if (c.sent) {
+            if (!c.trigger)
+                series[2].rowId = 999;
+            out = saveSentQtcs(*log, series, QStringLiteral("1/3"), QStringLiteral("DL9XX"), "K1ABC");
+        } else {
+            const QtcInContext ctx{QStringLiteral("1/3"), QStringLiteral("DL9XX"), QStringLiteral("40m"),
+                                   QStringLiteral("CW"), QStringLiteral("Run 1")};
+            out = saveReceivedQtcs(*log, series, ctx, QStringLiteral("K1ABC"));
+        }
+        EXPECT_FALSE(out.saved);
+        EXPECT_EQ(out.stored, 0);
+        EXPECT_EQ(log->getAllQtcs().value().size(), 0);
+        EXPECT_EQ(m3Column(), m3Before);
+        EXPECT_EQ(log->countAvailQtcsTo(QStringLiteral("DL9XX")), 4);
+        ASSERT_TRUE(log->exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse")));
+    }
 }

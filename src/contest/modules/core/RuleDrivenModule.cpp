@@ -12,6 +12,7 @@
 #include "contest/engine/StatsEngine.h"
 #include "contest/engine/TablesEngine.h"
 #include "contest/framework/CallHistory.h"
+#include "contest/framework/ModuleSignals.h"
 #include "contest/framework/WindowState.h"
 #include "contest/modules/edi/EdiWriter.h"
 #include "contest/store/C_LogModel.h"
@@ -403,20 +404,23 @@ BannerReply RuleDrivenModule::checkForCallsign(C_QsoClass &qso)
 
 // ----- rating: re-rating roads -----
 
-void RuleDrivenModule::rerate(const std::function<bool(const State &)> &fn)
+void RuleDrivenModule::rerate(const C_QsoList *records, const std::function<bool(const State &)> &fn)
 {
     const auto st = state();
     if (!st)
         return;
     std::lock_guard lock(m_rerateLock);
-    // A failure was logged by the store once; the transaction rolled back.
-    m_ctx.store->inTransaction([&] { return fn(*st); });
+    // The store logged the failure and the transaction rolled back; after a
+    // change the window is told, so that it says so and counts the groups again.
+    if (!m_ctx.store->inTransaction([&] { return fn(*st); }) && records && m_ctx.moduleSignals)
+        m_ctx.moduleSignals->reratingFailed(this, *records);
 }
 
 void RuleDrivenModule::qsoHasChanged(const C_QsoClass &qso)
 {
     const engine::RatingHooks h = hooks();
-    rerate([&](const State &st) {
+    const C_QsoList records{qso};
+    rerate(&records, [&](const State &st) {
         return st.rating.rerateGroupOf(qso, h) && st.credit.recreditPairsOf(qso) && recreditCall(st, qso.callsign) &&
                rewalkChains(C_QsoList{qso});
     });
@@ -425,7 +429,7 @@ void RuleDrivenModule::qsoHasChanged(const C_QsoClass &qso)
 void RuleDrivenModule::qsosWereDeleted(const C_QsoList &qsos)
 {
     const engine::RatingHooks h = hooks();
-    rerate([&](const State &st) {
+    rerate(&qsos, [&](const State &st) {
         for (const C_QsoClass &q : qsos)
             if (!st.rating.rerateGroupOf(q, h) || !st.credit.recreditPairsOf(q) || !recreditCall(st, q.callsign))
                 return false;
@@ -457,14 +461,14 @@ void RuleDrivenModule::recalcAllPointsAndDupes()
     const engine::RatingHooks h = hooks();
     // The window recounts the credits first: where a dupe never holds one,
     // the dupes found now must give up what they were credited.
-    rerate([&](const State &st) {
+    rerate(nullptr, [&](const State &st) {
         return st.rating.recalcAll(h) && rewalkChains(std::nullopt) && (!dupesHoldNothing(st) || st.credit.recalcAll());
     });
 }
 
 void RuleDrivenModule::recalcAllMultis()
 {
-    rerate([](const State &st) { return st.credit.recalcAll(); });
+    rerate(nullptr, [](const State &st) { return st.credit.recalcAll(); });
 }
 
 // ----- the rest of the interface -----

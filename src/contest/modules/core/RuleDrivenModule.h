@@ -198,8 +198,10 @@ private:
     // of the call into a dupe (or back) changes what it may hold: the values
     // of every QSO of the call are credited again. False on a store error.
     bool recreditCall(const State &st, const QString &call) const;
-    // Runs a re-rating operation under the module's mutex as one transaction.
-    void rerate(const std::function<bool(const State &)> &fn);
+    // Runs a re-rating operation under the module's mutex as one
+    // transaction; a failure is reported with the records it was for (a
+    // full recount, without records, only rolls back).
+    void rerate(const C_QsoList *records, const std::function<bool(const State &)> &fn);
     // The default banner of a typing or call check.
     Banner typingBanner(C_QsoClass &qso, Site site);
     // The refusal form of both checks (nullopt from the call check: nothing).

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "common/MyCommonFucs.h"
@@ -169,6 +170,24 @@ void C_WInMain_Controller::wireEntry()
     }
     for (QComboBox *p : {popMode, popBand, popBands, popStations, popOperators})
         p->setEnabled(true);
+    m_reratingRetry = new QTimer(this);
+    m_reratingRetry->setSingleShot(true);
+    m_reratingRetry->setInterval(kReratingRetryMs);
+    connect(m_reratingRetry, &QTimer::timeout, this, &C_WInMain_Controller::recountFailedGroups);
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, notif::C_ReratingFailed, [this](const QVariant &object) { reratingFailed(object); });
+    m_suggestionTimer = new QTimer(this);
+    m_suggestionTimer->setSingleShot(true);
+    m_suggestionTimer->setInterval(200);
+    connect(m_suggestionTimer, &QTimer::timeout, this, &C_WInMain_Controller::getSuggestedNumber);
+    // Whoever writes into the exchange first (typing, a script, a program
+    // link) keeps it: the suggestion to come is dropped.
+    connect(textNumRx, &QLineEdit::textChanged, this, [this] {
+        if (m_fillingSuggestion)
+            return;
+        m_suggestionTimer->stop();
+        m_filledSuggestion.clear();
+    });
     connect(buttonSaveQso, &QPushButton::clicked, this, &C_WInMain_Controller::buttonSaveQsoPushed);
     connect(popMode, &QComboBox::currentIndexChanged, this, &C_WInMain_Controller::popModeChanged);
     connect(popBand, &QComboBox::currentIndexChanged, this, &C_WInMain_Controller::popBandChanged);
@@ -346,6 +365,9 @@ void C_WInMain_Controller::controlTextDidChange(QLineEdit *field)
     }
     if (field == textCallsign) {
         const QString text = textCallsign->text();
+        // A suggestion nobody touched belongs to the call it was made for.
+        if (!m_filledSuggestion.isEmpty() && text != m_suggestionCall)
+            dropUntouchedSuggestion();
         // The multiplier station holds a serial only while a call is entered:
         // asked at every change to at most one character, a digit included.
         const bool askSerial = m_contest && m_contest->implements(Op::IsMultiStation) && m_contest->isMultiStation() &&
@@ -414,12 +436,9 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
         showStationLines(text);
         if (winQrz && winQrz->isVisible())
             askCallbook(text, QDateTime());
-        if (textNumRx->text().isEmpty()) {
-            const QPointer<C_WInMain_Controller> self(this);
-            QTimer::singleShot(200, this, [self] {
-                if (self)
-                    self->getSuggestedNumber();
-            });
+        if (textNumRx->text().isEmpty() && m_suggestionTimer) {
+            m_suggestionCall = text;
+            m_suggestionTimer->start();
         }
     } else if (field == textNumTx) {
         activeQSO.numAllTx = text;
@@ -581,14 +600,42 @@ void C_WInMain_Controller::updateStationInfo5(const QString &text)
 
 void C_WInMain_Controller::getSuggestedNumber()
 {
-    if (!m_contest)
+    if (m_suggestionTimer)
+        m_suggestionTimer->stop();
+    // Only into an empty field, and only for the call it was asked for.
+    if (!m_contest || !textNumRx->text().isEmpty() || textCallsign->text() != m_suggestionCall)
         return;
     const std::optional<QString> suggestion = m_contest->getSuggestedRxNumber(activeQSO);
     if (!suggestion || suggestion->isEmpty())
         return;
+    m_fillingSuggestion = true;
     textNumRx->setText(*suggestion);
+    m_fillingSuggestion = false;
+    m_filledSuggestion = *suggestion;
+    textNumRx->selectAll();
     activeQSO.numAllRx = *suggestion;
     updateStationInfo5(*suggestion);
+    setESM();
+}
+
+void C_WInMain_Controller::dropUntouchedSuggestion()
+{
+    if (!m_filledSuggestion.isEmpty() && textNumRx->text() == m_filledSuggestion) {
+        m_fillingSuggestion = true;
+        textNumRx->clear();
+        m_fillingSuggestion = false;
+        activeQSO.numAllRx.clear();
+        labelCallsignInfo5->clear();
+    }
+    m_filledSuggestion.clear();
+}
+
+bool C_WInMain_Controller::takePendingSuggestion()
+{
+    if (!m_suggestionTimer || !m_suggestionTimer->isActive())
+        return false;
+    getSuggestedNumber();
+    return true;
 }
 
 void C_WInMain_Controller::putNumberToSend()
@@ -666,6 +713,9 @@ void C_WInMain_Controller::initActiveQso()
 
 void C_WInMain_Controller::clearFields()
 {
+    if (m_suggestionTimer)
+        m_suggestionTimer->stop();
+    m_filledSuggestion.clear();
     logTableIsInUse = false;
     textCallsign->clear();
     if (labelClublogStatus)
@@ -733,17 +783,22 @@ void C_WInMain_Controller::buttonSaveQsoPushed()
         saveQSO();
 }
 
-void C_WInMain_Controller::saveQSO()
+std::optional<QString> C_WInMain_Controller::saveQSO()
 {
-    if (!m_contest || !m_log || m_log->logFilePath().isEmpty() || m_loadingQsos)
-        return;
+    if (!m_contest || !m_log || m_log->logFilePath().isEmpty())
+        return tr("No contest log is open.");
+    if (m_loadingQsos)
+        return tr("The contest log is still being read.");
     if (textOpCall->hasFocus())
-        return;
+        return tr("The operator field is being edited.");
     // The focused field's value first goes into the active QSO.
     if (auto *focused = qobject_cast<QLineEdit *>(focusWidget());
         focused && (focused == textCallsign || focused == textNumRx || focused == textNumTx ||
                     focused == textRstRx || focused == textRstTx || focused == textFrequency))
         controlTextDidEndEditing(focused);
+    // "Call, Enter": the exchange the window was about to suggest is taken first.
+    if (textNumRx->text().isEmpty())
+        takePendingSuggestion();
     activeQSO.callsign = textCallsign->text();
     activeQSO.numAllRx = textNumRx->text();
     activeQSO.numAllTx = textNumTx->text();
@@ -764,12 +819,12 @@ void C_WInMain_Controller::saveQSO()
             showCantLogAlert(refusal);
     };
     hooks.askDoubtfulExchange = [this] { return askDoubtfulExchange && askDoubtfulExchange(); };
-    hooks.storeFailed = [this] { showAlert({tr("Can't save QSO:"), tr("Database error")}); };
+    hooks.storeFailed = [this](const QString &why) { showAlert({tr("Can't save QSO:"), why}); };
     const ContestEntryTexts texts{textCallsign->text(), textRstRx->text(), textRstTx->text(),
                                   textNumRx->text(),    textNumTx->text(), textOpCall->text()};
     const ContestSaveResult result = saveContestQso(texts, activeQSO, *m_contest, *m_log, ctx, hooks);
     if (result.outcome != ContestSaveOutcome::Saved)
-        return;
+        return result.reason;
     const C_QsoClass saved = result.saved;
     lastQsoDate = saved.dateTime;
     lastLoggedCallsign = saved.callsign;
@@ -799,6 +854,7 @@ void C_WInMain_Controller::saveQSO()
     makeInfosAfterLogging();
     makeInfosAfterTime();
     timerClockAction();
+    return std::nullopt;
 }
 
 QString C_WInMain_Controller::stationFilter() const
@@ -1006,19 +1062,65 @@ void C_WInMain_Controller::deleteQsos(const C_QsoList &qsos, const QList<int> &r
         return;
     if (confirmDeletion && !confirmDeletion())
         return;
-    const bool deleted = deleteContestQsos(qsos, *m_contest, *m_log, m_udp.get());
+    if (!deleteContestQsos(qsos, *m_contest, *m_log, m_udp.get())) {
+        // Nothing was deleted: the rows stay, and nobody was told.
+        showAlert({tr("Can't delete QSO(s):"), tr("Database error: the log kept the QSO(s); nothing was deleted.")});
+        reloadAfterChange();
+        return;
+    }
     // The rows leave the model first; the reload then finds them gone.
     m_tableModel->removeQsoRows(rows);
     QList<qint64> ids;
     for (const C_QsoClass &q : qsos)
         ids.append(q.rowid);
     m_allQSOs.removeIf([&ids](const C_QsoClass &q) { return ids.contains(q.rowid); });
-    if (!deleted)
-        showAlert({tr("Can't delete QSO(s):"), tr("Database error")});
-    else
-        deleteClRtDeletedQso(qsos);
+    deleteClRtDeletedQso(qsos);
     reloadAfterChange();
     textCallsign->setFocus();
+}
+
+void C_WInMain_Controller::reratingFailed(const QVariant &object)
+{
+    const QVariantList parts = object.toList();
+    // Only the module of the log shown; a module dropped meanwhile had its own log.
+    if (parts.size() != 2 || !m_contest || parts.at(0).value<quintptr>() != quintptr(m_contest.get()))
+        return;
+    const C_QsoList records = parts.at(1).value<C_QsoList>();
+    m_reratingPending.append(records);
+    if (!m_reratingRetry->isActive())
+        m_reratingRetry->start();
+    if (m_reratingAlertShown)
+        return;
+    m_reratingAlertShown = true;
+    QStringList calls;
+    for (const C_QsoClass &q : records)
+        if (!calls.contains(q.callsign))
+            calls << q.callsign;
+    showAlert({tr("The score could not be updated:"),
+               tr("The log did not take the new points and multipliers after the change of %1. "
+                  "They are counted again in a moment; until then the score may be off.")
+                   .arg(calls.join(QStringLiteral(", ")))});
+}
+
+void C_WInMain_Controller::recountFailedGroups()
+{
+    if (m_reratingPending.isEmpty() || !m_contest)
+        return;
+    const C_QsoList records = std::exchange(m_reratingPending, {});
+    const std::shared_ptr<Contests> module = m_contest;
+    const QPointer<C_WInMain_Controller> self(this);
+    m_networkQueue->async([module, records, self] {
+        // A failure again queues the records anew (its notice comes first).
+        for (const C_QsoClass &q : records)
+            module->qsoHasChanged(q);
+        platform::runOnMain([self] {
+            if (!self || self->m_deInitDone)
+                return;
+            if (self->m_reratingPending.isEmpty())
+                self->m_reratingAlertShown = false;  // counted again
+            self->reloadAfterChange();
+        });
+    });
 }
 
 void C_WInMain_Controller::menuContestEditNote()

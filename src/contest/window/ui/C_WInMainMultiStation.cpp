@@ -13,6 +13,8 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include <utility>
+
 #include "common/ui/Widgets.h"
 #include "contest/framework/Contests.h"
 #include "contest/store/C_LogModel.h"
@@ -52,6 +54,11 @@ void C_WInMain_Controller::wireMultiStation()
 {
     platform::NotificationCenter::defaultCenter().addObserver(
         this, notif::SaveContestQsoFromNet, [this](const QVariant &object) { saveQsoFromNet(object); });
+
+    m_netQsoRetry = new QTimer(this);
+    m_netQsoRetry->setSingleShot(true);
+    m_netQsoRetry->setInterval(kNetQsoRetryMs);
+    connect(m_netQsoRetry, &QTimer::timeout, this, &C_WInMain_Controller::saveWaitingNetQsos);
 
     labelWsjtInfo = new QLabel(this);
     labelWsjtInfo->setObjectName(QStringLiteral("labelWsjtInfo"));
@@ -143,16 +150,29 @@ void C_WInMain_Controller::saveQsoFromNet(const QVariant &object)
     // Our own QSOs never come back to us.
     if (source == ownStationName())
         return;
-    std::optional<ContestStationSync> sync = stationSync();
-    if (!sync)
+    if (!stationSync())
         return;
-    C_QsoClass qso = pair.at(1).value<C_QsoClass>();
+    const C_QsoClass qso = pair.at(1).value<C_QsoClass>();
     if (ContestStationSync::isDigitalModeProgram(source)) {
         labelWsjtInfo->setText(tr("QSO finished with %1").arg(qso.callsign));
         timerWsjtInfoReset->start(10000);
     }
+    storeQsoFromNet(source, qso);
+}
+
+void C_WInMain_Controller::storeQsoFromNet(const QString &source, const C_QsoClass &qso)
+{
+    std::optional<ContestStationSync> sync = stationSync();
+    if (!sync)
+        return;
     const ContestStationSync::NetQso result = sync->saveQsoFromNet(source, qso);
     postNetLine(result.line);
+    if (result.retry) {
+        m_netQsosWaiting.append({source, qso});
+        if (!m_netQsoRetry->isActive())
+            m_netQsoRetry->start();
+        return;
+    }
     if (!result.stored)
         return;
     lastQsoDate = QDateTime::currentDateTimeUtc();
@@ -175,11 +195,20 @@ void C_WInMain_Controller::saveQsoFromNet(const QVariant &object)
         m_udp->newQsoLogged(result.qso, isRunningStn);
 }
 
-void C_WInMain_Controller::saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &fromStation)
+void C_WInMain_Controller::saveWaitingNetQsos()
+{
+    // Each goes through the whole road again; one that still cannot be
+    // checked queues itself anew (and starts the timer again).
+    const QList<QPair<QString, C_QsoClass>> waiting = std::exchange(m_netQsosWaiting, {});
+    for (const auto &[source, qso] : waiting)
+        storeQsoFromNet(source, qso);
+}
+
+bool C_WInMain_Controller::saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &fromStation)
 {
     std::optional<ContestStationSync> sync = stationSync();
     if (!sync)
-        return;
+        return true;
     const ContestStationSync::Import result = sync->saveImportedQsos(qsos, fromStation);
     if (result.stored > 0)
         lastQsoDate = QDateTime::currentDateTimeUtc();
@@ -187,6 +216,7 @@ void C_WInMain_Controller::saveImportedQsos(const QList<C_QsoClass> &qsos, const
         postNetLine(line);
     if (result.stored > 0)
         afterNetworkChange(result.rerating, true);
+    return !result.readFailed;
 }
 
 bool C_WInMain_Controller::updateQsoFromHistory(const C_QsoClass &oldQso, const C_QsoClass &newQso,
@@ -230,28 +260,32 @@ void C_WInMain_Controller::updateStatsAfterHistoryChanges(const QString &lastUpd
     afterNetworkChange({}, true);
 }
 
-void C_WInMain_Controller::changeContestQsoFromNet(const QString &fromStation, const C_QsoClass &oldQso,
+bool C_WInMain_Controller::changeContestQsoFromNet(const QString &fromStation, const C_QsoClass &oldQso,
                                                    const C_QsoClass &newQso)
 {
     std::optional<ContestStationSync> sync = stationSync();
     if (!sync)
-        return;
+        return true;
     const ContestStationSync::Change change = sync->changeFromNet(fromStation, oldQso, newQso);
     postNetLine(change.line);
+    if (change.outcome == ContestStationSync::Outcome::Failed)
+        return false;
     updateStats();
     afterNetworkChange(change.rerating, false);
+    return true;
 }
 
-void C_WInMain_Controller::deleteContestQsosFromNet(const QString &fromStation, const QList<C_QsoClass> &qsos)
+bool C_WInMain_Controller::deleteContestQsosFromNet(const QString &fromStation, const QList<C_QsoClass> &qsos)
 {
     std::optional<ContestStationSync> sync = stationSync();
     if (!sync)
-        return;
+        return true;
     const ContestStationSync::Deletion deletion = sync->deleteFromNet(fromStation, qsos);
     for (const QString &line : deletion.lines)
         postNetLine(line);
     if (!deletion.rerating.isEmpty())
         afterNetworkChange(deletion.rerating, true);
+    return deletion.stored;
 }
 
 // ---- serial numbers of the other stations
@@ -275,19 +309,19 @@ std::optional<QList<qint64>> C_WInMain_Controller::getAllBlockedSerialNumbers() 
 
 // ---- answers to the other stations
 
-QString C_WInMain_Controller::getDateOfLastUpdateForStn(const QString &station)
+std::optional<QString> C_WInMain_Controller::getDateOfLastUpdateForStn(const QString &station)
 {
     std::optional<ContestStationSync> sync = stationSync();
     return sync ? sync->dateOfLastUpdateForStn(station) : QString(QLatin1String(""));
 }
 
-QString C_WInMain_Controller::getDateOfLastQsoForStn(const QString &station)
+std::optional<QString> C_WInMain_Controller::getDateOfLastQsoForStn(const QString &station)
 {
     std::optional<ContestStationSync> sync = stationSync();
     return sync ? sync->dateOfLastQsoForStn(station) : QString(QLatin1String(""));
 }
 
-QString C_WInMain_Controller::getDateOfLastLoggedQso()
+std::optional<QString> C_WInMain_Controller::getDateOfLastLoggedQso()
 {
     std::optional<ContestStationSync> sync = stationSync();
     return sync ? sync->dateOfLastLoggedQso() : QString(QLatin1String(""));

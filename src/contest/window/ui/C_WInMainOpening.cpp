@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 #include <QValidator>
 
 #include "cluster/ui/Win_Activity_Controller.h"
+#include "common/MyCommonFucs.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestLogTableLayout.h"
 #include "contest/window/ContestOpening.h"
@@ -174,8 +177,11 @@ void C_WInMain_Controller::loadContestData()
     });
     // 20.
     timerOneMinute->start(60 * 1000);
-    // 21.
-    setTabOrder(textNumRx, textCallsign);
+    // 21. Tab goes from the call to the received exchange, then through the
+    // other entry fields as they stand on the screen, then to Save.
+    const QList<QWidget *> chain{textCallsign, textNumRx, textRstTx, textNumTx, textRstRx, buttonSaveQso};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
@@ -218,11 +224,68 @@ void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
     initViewHeaderMenu();
     // 16.
     showStatisticsColumns(loaded.statsColumns);
-    // 17.
-    if (loaded.numberToSend) {
-        textNumTx->setText(*loaded.numberToSend);
-        activeQSO.numAllTx = *loaded.numberToSend;
+    // The log's own band and frequency, and panels that show nothing of the log before.
+    startOnOwnBand(loaded.startBand);
+    clearPanelsOfFormerLog();
+    // 17. (for the band the log starts on)
+    if (loaded.numberToSend)
+        putNumberToSend();
+}
+
+void C_WInMain_Controller::startOnOwnBand(const QString &contestBand)
+{
+    // The radio's frequency when one reports, else the contest's first band at its lower edge.
+    QString band = contestBand;
+    double kHz = 0.0;
+    if (qrgA > 0.0) {
+        const QString radioBand = bandOfFrequency(qrgA);
+        if (popBand->findText(radioBand) >= 0) {
+            band = radioBand;
+            kHz = qrgA;
+        }
     }
+    if (popBand->findText(band) < 0)
+        return;
+    if (kHz <= 0.0)
+        kHz = common::MyCommonFucs::mBand2qrg(band);
+    {
+        QSignalBlocker block(popBand);
+        popBand->setCurrentText(band);
+    }
+    activeQSO.band = band;
+    activeQSO.qrg = kHz;
+    activeQrg = kHz;
+    textFrequency->setText(QLocale().toString(kHz, 'f', 1));
+    colourFrequencyField(kHz, popMode->currentText());
+}
+
+void C_WInMain_Controller::clearPanelsOfFormerLog()
+{
+    for (QLabel *l : {labelCallsignInfo1, labelCallsignInfo2, labelCallsignInfo3, labelCallsignInfo4, labelCallsignInfo5,
+                      labelDxInfo1, labelDxInfo2, labelDxInfo3, labelDxInfo4, labelLogInfo, labelLastQso})
+        if (l)
+            l->clear();
+    if (textSimilarCalls)
+        textSimilarCalls->clear();
+    lastQsoDate = QDateTime();
+    lastLoggedCallsign.clear();
+    headingToCountry = -1;
+    if (tableQrz)
+        tableQrz->setRowCount(0);
+    if (imageStationImage)
+        imageStationImage->clear();
+    m_qrzQueryResultArray.clear();
+    if (mapPanel)
+        mapPanel->clearStation();
+    // A suggestion nobody touched was made by the log before; typed text stays.
+    dropUntouchedSuggestion();
+    // Work of the log before that is still waiting belongs to that log.
+    m_netQsosWaiting.clear();
+    m_reratingPending.clear();
+    m_reratingAlertShown = false;
+    for (QTimer *t : {m_netQsoRetry, m_reratingRetry, m_suggestionTimer})
+        if (t)
+            t->stop();
 }
 
 void C_WInMain_Controller::applyEntryLayout(EntryLayout layout)

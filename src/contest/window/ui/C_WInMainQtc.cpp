@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QHostInfo>
 #include <QItemSelectionModel>
 #include <QKeySequence>
@@ -58,14 +59,14 @@ QString qtcStationName()
     return name.isEmpty() ? QHostInfo::localHostName() : name;
 }
 
-// A store error must not pass for a saved series.
-std::optional<Alert> qtcSaveFailure(const QtcSaveOutcome &outcome, qsizetype listed)
+// A series the store refused stays where it is, with the operator.
+Alert qtcSaveFailure(qsizetype listed)
 {
-    if (outcome.ok() && outcome.stored == listed)
-        return std::nullopt;
-    return Alert{QStringLiteral("QTCs not saved completely:"),
-                 QStringLiteral("%1 of %2 QTCs were stored. See the program's log for the database error.")
-                     .arg(outcome.stored)
+    return Alert{QCoreApplication::translate("C_WInMain_Controller", "QTCs not saved:"),
+                 QCoreApplication::translate("C_WInMain_Controller",
+                                             "The log refused the series, so none of its %1 QTCs was stored. "
+                                             "The series stays in the window; save it again. "
+                                             "The program's log holds the database error.")
                      .arg(listed)};
 }
 
@@ -275,13 +276,14 @@ void C_WInMain_Controller::buttonQtcOutSavePushed()
     QtcOutWindow *w = winQtcOut;
     const QtcSaveOutcome outcome = saveSentQtcs(*m_log, w->model()->rows(), w->textQtcOutSeries->text(),
                                                 w->labelQtcOutTo->text(), mycallsign);
-    const qsizetype listed = w->model()->rowCount();
+    if (!outcome.saved) {
+        showAlert(qtcSaveFailure(w->model()->rowCount()));
+        return;
+    }
     w->model()->setRows({});
     w->textQtcOutSeries->clear();
     w->hide();
     afterQtcSave();
-    if (const std::optional<Alert> failed = qtcSaveFailure(outcome, listed))
-        showAlert(*failed);
 }
 
 void C_WInMain_Controller::afterQtcSave()
@@ -464,8 +466,12 @@ void C_WInMain_Controller::buttonQtcInSavePushed()
     const QString partner = w->textQtcInFrom->text().trimmed().toUpper();
     const QtcInContext ctx{w->textQtcInSeries->text().trimmed(), partner, popBand->currentText(),
                            popMode->currentText(), qtcStationName()};
-    const qsizetype listed = w->model()->rowCount();
     const QtcSaveOutcome outcome = saveReceivedQtcs(*m_log, w->model()->rows(), ctx, mycallsign);
+    if (!outcome.saved) {
+        // Kept, and the partner is not told the series arrived.
+        showAlert(qtcSaveFailure(w->model()->rowCount()));
+        return;
+    }
     w->model()->setRows({});
     w->textQtcInSeries->clear();
     w->textQtcInFrom->clear();
@@ -474,8 +480,6 @@ void C_WInMain_Controller::buttonQtcInSavePushed()
     keyQtcText(done, replaceQtcMacros(done, nullptr, partner), 1, 17, false);
     w->hide();
     afterQtcSave();
-    if (const std::optional<Alert> failed = qtcSaveFailure(outcome, listed))
-        showAlert(*failed);
 }
 
 void C_WInMain_Controller::rttyTextSelectedForQtcs(const QString &selection)

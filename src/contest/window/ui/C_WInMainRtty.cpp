@@ -400,7 +400,10 @@ void C_WInMain_Controller::rttyTextSelected()
     if (text.isEmpty())
         return;
     activateWindow();
-    if (!textCallsign->text().isEmpty()) {
+    QLineEdit *target = textCallsign->text().isEmpty() ? textCallsign : textNumRx;
+    if (refusedAsTooLong({{target, text}}, tr("*** The selected text is too long for the field: not taken ***")))
+        return;
+    if (target == textNumRx) {
         textNumRx->setText(text);
         controlTextDidChange(textNumRx);
         textCallsign->setFocus();

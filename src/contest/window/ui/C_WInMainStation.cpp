@@ -436,8 +436,24 @@ void C_WInMain_Controller::setReportFields(const QString &received, const QStrin
     textRstTx->setText(sent);
 }
 
+bool C_WInMain_Controller::refusedAsTooLong(const QList<std::pair<const QLineEdit *, QString>> &texts,
+                                            const QString &refusal)
+{
+    // Cut to the field, a text would be rated and stored as something nobody sent.
+    for (const auto &[field, text] : texts)
+        if (text.size() > field->maxLength()) {
+            labelLogInfo->setText(refusal);
+            common::setTextColour(labelLogInfo, contestThemeColour(Colour::Red));
+            return true;
+        }
+    return false;
+}
+
 void C_WInMain_Controller::setNumberFields(const QString &received, const QString &sent)
 {
+    if (refusedAsTooLong({{textNumRx, received}, {textNumTx, sent}},
+                         tr("*** The exchange from the digital-mode program is too long: not taken ***")))
+        return;
     textNumRx->setText(received);
     textNumTx->setText(sent);
 }
@@ -532,7 +548,7 @@ void C_WInMain_Controller::menuContestBandMap()
         m_winBandMap->setAttribute(Qt::WA_DeleteOnClose, false);
         connect(this, &QObject::destroyed, m_winBandMap.data(), &QObject::deleteLater);
         // The radio may have reported before the map existed.
-        if (activeQrg > 0)
+        if (activeQrg > 0 && (qrgA > 0 || qrgB > 0))
             m_winBandMap->newFrequencyFromTrx(activeQrg);
     }
     m_winBandMap->show();

@@ -169,7 +169,15 @@ public:
     void getDxccFinished(const reference::CountryClass &country) override;
     void callForDxInfoChanged(const QString &call, qint64 dxccAdif);
     void updateStationInfo5(const QString &text);
+    // The received exchange suggested for the call just left, put into the
+    // empty field and selected (typing replaces it). It comes a moment
+    // after the call field is left and never over text that the operator,
+    // a script or a program put into the field meanwhile; untouched, it goes
+    // again when the call is changed.
     void getSuggestedNumber();
+    // A suggestion still to come is taken now (Enter with an empty
+    // exchange); true when one was due.
+    bool takePendingSuggestion();
     void popModeChanged();
     void popBandChanged();
     void initActiveQso();
@@ -177,7 +185,9 @@ public:
     void cleanUp();
     // ---- saving
     void buttonSaveQsoPushed();
-    void saveQSO();
+    // Saves the entry; why nothing was saved when it was not (the refusal
+    // or failure the operator was shown), nothing when it was saved.
+    std::optional<QString> saveQSO();
     void makeInfosAfterLogging();
     void makeInfosAfterTime();
     // ---- log table, edit sheet, deletion, note
@@ -553,6 +563,10 @@ public:
     void setCallField(const QString &call) override;
     void setReportFields(const QString &received, const QString &sent) override;
     void setNumberFields(const QString &received, const QString &sent) override;
+    // True (and the refusal shown in the info line) when a text from another
+    // program or window is longer than its entry field takes; it is then not
+    // put in at all.
+    bool refusedAsTooLong(const QList<std::pair<const QLineEdit *, QString>> &texts, const QString &refusal);
     void callHasChanged(const QString &call) override;
     void focusReceivedNumber() override;
     void setLogWithSpot(const common::OneDxSpotClass &spot);
@@ -580,21 +594,26 @@ public:
            *labelWsjtInfo = nullptr;
     QPushButton *buttonWsjtAutoAnswer = nullptr, *buttonWsjtEnableTx = nullptr;
     // ---- multi-station operation (C_WInMainMultiStation.cpp); the station link calls these on the main thread
-    // "SaveContestQsoFromNet": [source name, C_QsoClass].
+    // "SaveContestQsoFromNet": [source name, C_QsoClass]. A QSO that could
+    // not be checked or rated because the log could not be read is tried
+    // again every kNetQsoRetryMs until it is stored or known to be here.
     void saveQsoFromNet(const QVariant &object);
-    void saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &fromStation) override;
+    static constexpr int kNetQsoRetryMs = 5000;
+    static constexpr int kReratingRetryMs = 5000;
+    qsizetype netQsosWaiting() const { return m_netQsosWaiting.size(); }
+    bool saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &fromStation) override;
     bool updateQsoFromHistory(const C_QsoClass &oldQso, const C_QsoClass &newQso, const QString &fromStation) override;
     bool deleteQsoFromHistory(const C_QsoClass &oldQso, const QString &fromStation) override;
     void updateStatsAfterHistoryChanges(const QString &lastUpdate, const QString &fromStation) override;
-    void changeContestQsoFromNet(const QString &fromStation, const C_QsoClass &oldQso, const C_QsoClass &newQso) override;
-    void deleteContestQsosFromNet(const QString &fromStation, const QList<C_QsoClass> &qsos) override;
+    bool changeContestQsoFromNet(const QString &fromStation, const C_QsoClass &oldQso, const C_QsoClass &newQso) override;
+    bool deleteContestQsosFromNet(const QString &fromStation, const QList<C_QsoClass> &qsos) override;
     void blockSerialNumber_2(qint64 number) override;
     void freeSerialNumber_2(qint64 number) override;
     void blockSerialNumberFrom(qint64 number, const QString &station) override;
     void freeSerialNumberFrom(qint64 number, const QString &station) override;
-    QString getDateOfLastUpdateForStn(const QString &station) override;
-    QString getDateOfLastQsoForStn(const QString &station) override;
-    QString getDateOfLastLoggedQso() override;
+    std::optional<QString> getDateOfLastUpdateForStn(const QString &station) override;
+    std::optional<QString> getDateOfLastQsoForStn(const QString &station) override;
+    std::optional<QString> getDateOfLastLoggedQso() override;
     QList<HistoryRow> getUpdatesFrom(const QString &date1, const QString &date2) override;
     QList<C_QsoClass> getNewQsosFrom(const QString &date) override;
     std::optional<QList<qint64>> getAllBlockedSerialNumbers() override;
@@ -733,6 +752,28 @@ private:
     std::shared_ptr<platform::SerialQueue> m_callCheckQueue;
     QPointer<charts::ChartsHostWindowCtrl> m_winCharts[5];
     bool m_editing = false;
+    // Groups whose re-rating failed: the operator is told once, and they
+    // are counted again every kReratingRetryMs until it works.
+    void reratingFailed(const QVariant &object);
+    void recountFailedGroups();
+    C_QsoList m_reratingPending;
+    QTimer *m_reratingRetry = nullptr;
+    bool m_reratingAlertShown = false;
+    // A log just opened: its band and frequency, and nothing left of the log before.
+    void startOnOwnBand(const QString &contestBand);
+    void clearPanelsOfFormerLog();
+    // QSOs of other stations waiting for a log that can be read.
+    void storeQsoFromNet(const QString &source, const C_QsoClass &qso);
+    void saveWaitingNetQsos();
+    QList<QPair<QString, C_QsoClass>> m_netQsosWaiting;
+    QTimer *m_netQsoRetry = nullptr;
+    // The suggestion to come for the call just left.
+    QTimer *m_suggestionTimer = nullptr;
+    QString m_suggestionCall;
+    QString m_filledSuggestion;  // in the field and untouched since
+    // Takes a suggestion still untouched out of the field again.
+    void dropUntouchedSuggestion();
+    bool m_fillingSuggestion = false;
     quint64 m_figuresGeneration = 0;
     bool m_loadingQsos = false;
     bool m_deInitDone = false;
