@@ -15,6 +15,7 @@
 #include "common/MyFunctions.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
+#include "platform/LargeLists.h"
 #include "platform/UserDefaults.h"
 #include "reference/CountryClass.h"
 #include "reference/DXCCModel.h"
@@ -209,32 +210,30 @@ QsoList Adif::makeQsosFromScan(const AdifScan &scan)
     const qsizetype total = qsizetype(scan.records.size());
     constexpr qsizetype kPerThread = 4000;
     const qsizetype threads = std::min<qsizetype>(std::max(1, QThread::idealThreadCount()), total / kPerThread);
-    auto readRange = [&scan](Adif &reader, QsoList &into, qsizetype from, qsizetype to) {
-        into.reserve(to - from);
-        for (qsizetype i = from; i < to; ++i)
-            into.append(reader.makeQsoFromScan(scan, scan.records[size_t(i)]));
-    };
+    // The records are made in place in the one list the caller gets: a list
+    // per thread joined afterwards would write every record twice.
     QsoList out;
+    platform::reserveLarge(out, total);
+    out.resize(total);
+    QsoClass *records = out.data();
+    auto readRange = [&scan, records](Adif &reader, qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            records[i] = reader.makeQsoFromScan(scan, scan.records[size_t(i)]);
+    };
     if (threads <= 1) {
-        readRange(*this, out, 0, total);
+        readRange(*this, 0, total);
         return out;
     }
-    std::vector<QsoList> parts;
-    parts.resize(size_t(threads));
     std::vector<std::thread> workers;
     const qsizetype chunk = (total + threads - 1) / threads;
     for (qsizetype t = 1; t < threads; ++t)
         workers.emplace_back([&, t] {
             auto reader = cloneReader();
-            readRange(*reader, parts[size_t(t)], t * chunk, std::min(total, (t + 1) * chunk));
+            readRange(*reader, t * chunk, std::min(total, (t + 1) * chunk));
         });
-    readRange(*this, parts[0], 0, std::min(total, chunk));
+    readRange(*this, 0, std::min(total, chunk));
     for (auto &w : workers)
         w.join();
-    out.reserve(total);
-    for (QsoList &p : parts)
-        for (QsoClass &q : p)
-            out.append(std::move(q));
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include "contest/store/ContestLogDelegate.h"
 #include "logbook/DateTVK.h"
 #include "logbook/PercentCoding.h"
+#include "logbook/RowTexts.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/RefHelpers.h"
@@ -73,95 +74,17 @@ bool bindContestInsert(sql::Statement &st, const C_QsoClass &q, bool ownUploadMa
            && text(ownUploadMarks ? q.lotw : w) && st.bindText(++i, contestStoredLocator(q.locator));
 }
 
-// Texts of one column as QStrings, each distinct value made once: a contest
-// log repeats its bands, modes, reports and multipliers on every row, and a
-// shared QString costs no allocation.
-class ContestColumnTexts {
-public:
-    QString text(const sql::Statement &st, int col)
-    {
-        sqlite3_stmt *h = st.handle();
-        if (sqlite3_column_type(h, col) == SQLITE_NULL)
-            return emptyText();
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(h, col));
-        const int n = sqlite3_column_bytes(h, col);
-        if (!p || n == 0 || (n == 6 && memcmp(p, "(null)", 6) == 0))
-            return emptyText();
-        if (m_slots.empty())
-            m_slots.resize(kSlots);
-        Slot &slot = m_slots[qHash(QByteArrayView(p, n)) & (kSlots - 1)];
-        if (slot.bytes.size() != n || memcmp(slot.bytes.constData(), p, size_t(n)) != 0) {
-            slot.bytes = QByteArray(p, n);
-            slot.text = QString::fromUtf8(p, n);
-        }
-        return slot.text;
-    }
-    static QString emptyText()
-    {
-        static const QString empty = QLatin1String("");
-        return empty;
-    }
-
-private:
-    static constexpr size_t kSlots = 512;
-    struct Slot {
-        QByteArray bytes;
-        QString text;
-    };
-    std::vector<Slot> m_slots;
-};
-
-// What the full reader prepares once per call.
+// What the full reader prepares once per call (see logbook/RowTexts.h).
 struct ContestRowReader {
-    logbook::DateStyle style = logbook::dateStyleForIndex(
-        platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx")));
-    QLocale locale = QLocale::system();
-    ContestColumnTexts columns[38];
-    // Contest logs span a few days: each display date is made once; times
-    // and frequencies repeat too.
-    QHash<qint64, QString> dates;
-    QHash<int, QString> times;
-    QHash<qint64, QString> frequencies;
+    logbook::DisplayTexts display{
+        logbook::dateStyleForIndex(platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx"))),
+        QLocale::system()};
+    logbook::ColumnTexts columns[38];
+    // The note and the station name are stored percent-encoded.
+    logbook::ColumnTexts note = logbook::ColumnTexts(true);
+    logbook::ColumnTexts station = logbook::ColumnTexts(true);
 
-    QString text(const sql::Statement &st, int col) { return columns[col].text(st, col); }
-    QString decoded(const sql::Statement &st, int col)
-    {
-        const QString t = text(st, col);
-        if (t.isEmpty())
-            return t;
-        const QString d = logbook::percentDecode(t);
-        return d.isNull() ? ContestColumnTexts::emptyText() : d;
-    }
-    QString dateOf(const QDateTime &local)
-    {
-        const qint64 day = local.date().toJulianDay();
-        auto it = dates.constFind(day);
-        if (it == dates.constEnd())
-            it = dates.insert(day, logbook::myUsedDateString(local, style, locale));
-        return *it;
-    }
-    QString timeOf(const QDateTime &local)
-    {
-        const int secs = local.time().msecsSinceStartOfDay() / 1000;
-        auto it = times.constFind(secs);
-        if (it == times.constEnd()) {
-            if (times.size() > 20000)
-                times.clear();
-            it = times.insert(secs, local.time().toString(QStringLiteral("HH:mm:ss")));
-        }
-        return *it;
-    }
-    QString qrgOf(double qrg)
-    {
-        const qint64 key = qRound64(qrg * 10.0);
-        auto it = frequencies.constFind(key);
-        if (it == frequencies.constEnd()) {
-            if (frequencies.size() > 20000)
-                frequencies.clear();
-            it = frequencies.insert(key, locale.toString(qrg, 'f', 1));
-        }
-        return *it;
-    }
+    QString text(const sql::Statement &st, int col) { return columns[col].text(st.handle(), col); }
 };
 
 QString contestJoinWords(const QString &a, const QString &b, const QString &c)
@@ -183,15 +106,15 @@ C_QsoClass contestQsoFromRow(const sql::Statement &st, ContestRowReader &r)
     if (q.dateTime.isValid()) {
         // Only the display texts follow the user's zone and date style.
         const QDateTime local = q.dateTime.toLocalTime();
-        q.dateString = r.dateOf(local);
-        q.timeString = r.timeOf(local);
+        q.dateString = r.display.dateOf(local.date());
+        q.timeString = r.display.hhmmssOf(local.time());
     } else {
         q.dateString = q.timeString = QStringLiteral("??");
     }
     q.callsign = r.text(st, 2);
     q.band = r.text(st, 3);
     q.qrg = st.real(4);
-    q.qrgString = r.qrgOf(q.qrg);
+    q.qrgString = r.display.qrgOf(q.qrg);
     q.mode = r.text(st, 5);
     q.rstTx = r.text(st, 6);
     q.rstRx = r.text(st, 7);
@@ -211,7 +134,7 @@ C_QsoClass contestQsoFromRow(const sql::Statement &st, ContestRowReader &r)
     q.cq = r.text(st, 21);
     q.itu = r.text(st, 22);
     q.cnt = r.text(st, 23);
-    q.note = r.decoded(st, 24);
+    q.note = r.note.text(st.handle(), 24);
     q.locator = r.text(st, 25);
     q.adif = st.int64(26);
     q.prefix = r.text(st, 27);
@@ -221,7 +144,7 @@ C_QsoClass contestQsoFromRow(const sql::Statement &st, ContestRowReader &r)
     q.vfoB = st.real(31);
     q.dupe = st.int64(32) != 0;
     q.op = r.text(st, 33);
-    q.station = r.decoded(st, 34);
+    q.station = r.station.text(st.handle(), 34);
     q.clublog = r.text(st, 35);
     q.iota = r.text(st, 36);
     q.lotw = r.text(st, 37);
