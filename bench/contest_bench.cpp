@@ -884,6 +884,7 @@ int main(int argc, char **argv)
 {
     tvk::bench::BenchEnvironment environment(argc, argv);
     QTemporaryDir dir;
+    tvk::bench::keepFilesWhenAsked(dir);
     g_contestBenchDir = &dir;
     return tvk::bench::runBenchmarks(argc, argv);
 }

@@ -218,7 +218,7 @@ QsoList Adif::makeQsosFromScan(const AdifScan &scan)
     QsoClass *records = out.data();
     auto readRange = [&scan, records](Adif &reader, qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i)
-            records[i] = reader.makeQsoFromScan(scan, scan.records[size_t(i)]);
+            reader.fillQsoFromScan(scan, scan.records[size_t(i)], records[i]);
     };
     if (threads <= 1) {
         readRange(*this, 0, total);
@@ -699,10 +699,16 @@ double Adif::readBandAndQrg(const RecordFields &r, QString &band, double &qrg)
 QsoClass Adif::makeQsoFromScan(const AdifScan &scan, const ScannedRecord &record)
 {
     QsoClass q;
+    fillQsoFromScan(scan, record, q);
+    return q;
+}
+
+void Adif::fillQsoFromScan(const AdifScan &scan, const ScannedRecord &record, QsoClass &q)
+{
     if (!record.error.isEmpty()) {
         q.rowid = -1;
         q.note = record.error;
-        return q;
+        return;
     }
     const RecordFields r(scan, record);
     // 1-2: call and prefix
@@ -818,7 +824,6 @@ QsoClass Adif::makeQsoFromScan(const AdifScan &scan, const ScannedRecord &record
     q.credits = r.text(F_CREDIT_GRANTED);
     // 23: checks
     markIncomplete(q, dateMissing, dateInvalid);
-    return q;
 }
 
 QsoClass Adif::makeQsoFromOneAdifRecord(const QString &record)
