@@ -189,6 +189,12 @@ const QRegularExpression &contestIdentifierPattern()
     return re;
 }
 
+} // namespace
+
+// ----- shared pieces of the source files -----
+
+namespace storeinternal {
+
 QVariant contestColumnValue(const sql::Statement &st, int col)
 {
     switch (sqlite3_column_type(st.handle(), col)) {
@@ -199,12 +205,6 @@ QVariant contestColumnValue(const sql::Statement &st, int col)
     default: return QVariant(st.text(col));
     }
 }
-
-} // namespace
-
-// ----- shared pieces of the source files -----
-
-namespace storeinternal {
 
 QString columnText(const sql::Statement &st, int col)
 {

@@ -16,6 +16,7 @@
 #include "logbook/DateTVK.h"
 #include "logbook/PercentCoding.h"
 #include "logbook/RowTexts.h"
+#include "platform/LargeLists.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/RefHelpers.h"
@@ -98,11 +99,14 @@ QString contestJoinWords(const QString &a, const QString &b, const QString &c)
     return s;
 }
 
-C_QsoClass contestQsoFromRow(const sql::Statement &st, ContestRowReader &r)
+// Fills a record just made with C_QsoClass() (in place in the result list).
+void fillContestQsoFromRow(const sql::Statement &st, ContestRowReader &r, C_QsoClass &q)
 {
-    C_QsoClass q;
     q.rowid = st.int64(0);
-    q.dateTime = reference::dateTimeFromSql(r.text(st, 1));
+    // Unique per row: parsed straight from the row's bytes.
+    if (sqlite3_column_type(st.handle(), 1) != SQLITE_NULL)
+        q.dateTime = reference::dateTimeFromSqlUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 1)),
+                                                    sqlite3_column_bytes(st.handle(), 1));
     if (q.dateTime.isValid()) {
         // Only the display texts follow the user's zone and date style.
         const QDateTime local = q.dateTime.toLocalTime();
@@ -151,7 +155,6 @@ C_QsoClass contestQsoFromRow(const sql::Statement &st, ContestRowReader &r)
     q.numAllTx = contestJoinWords(q.num1Tx, q.num2Tx, q.num3Tx);
     q.numAllRx = contestJoinWords(q.num1Rx, q.num2Rx, q.num3Rx);
     q.callArea = C_LogModel::getCallArea(q.callsign);
-    return q;
 }
 
 // Runs a counting query whose answer is one integer.
@@ -433,11 +436,11 @@ bool readContestRows(sql::Connection &db, const QString &statement, const QVaria
                      C_QsoList &out)
 {
     ContestRowReader reader;
-    out.reserve(expected);
+    platform::reserveLarge(out, expected);
     return eachContestRow(
         db, statement, values,
         [&](const sql::Statement &st) {
-            out.append(contestQsoFromRow(st, reader));
+            fillContestQsoFromRow(st, reader, platform::emplaceLarge(out));
             return true;
         },
         38);
@@ -463,6 +466,66 @@ std::optional<C_QsoList> C_LogModel::getQSOsFromQueryString(const QString &state
 {
     C_QsoList out;
     if (!readJob([&](sql::Connection &db) { return readContestRows(db, statement, values, 0, out); }))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<C_QsoList> C_LogModel::readRatingRows(const QString &whereAndOrder, const QVariantList &values)
+{
+    const QString statement =
+        QStringLiteral("SELECT id, datetime, callsign, band, mode, num1rx, num1tx, num2rx, num2tx, dupe, p1, p2, "
+                       "pm1, pm2, pm3, m1, m2, m3, dxccadif, cnt FROM logbook ") + whereAndOrder;
+    C_QsoList out;
+    logbook::ColumnTexts columns[20];
+    const bool ok = readJob([&](sql::Connection &db) {
+        return eachContestRow(
+            db, statement, values,
+            [&](const sql::Statement &st) {
+                sqlite3_stmt *h = st.handle();
+                // Texts as the general query's cells read: NULL and "(null)"
+                // are empty, a real or bytes read as their QVariant text.
+                auto text = [&](int col) {
+                    const int type = sqlite3_column_type(h, col);
+                    if (type == SQLITE_FLOAT || type == SQLITE_BLOB) {
+                        const QString t = contestColumnValue(st, col).toString();
+                        return t == kAbsentText ? logbook::ColumnTexts::emptyText() : t;
+                    }
+                    return columns[col].text(h, col);
+                };
+                auto number = [&](int col) {
+                    return sqlite3_column_type(h, col) == SQLITE_INTEGER ? sqlite3_column_int64(h, col)
+                                                                         : contestColumnValue(st, col).toLongLong();
+                };
+                C_QsoClass &q = platform::emplaceLarge(out);
+                q.rowid = number(0);
+                if (sqlite3_column_type(h, 1) != SQLITE_NULL)
+                    q.dateTime = reference::dateTimeFromSqlUtf8(
+                        reinterpret_cast<const char *>(sqlite3_column_text(h, 1)), sqlite3_column_bytes(h, 1));
+                q.callsign = text(2);
+                q.band = text(3);
+                q.mode = text(4);
+                q.num1Rx = text(5);
+                q.num1Tx = text(6);
+                q.num2Rx = text(7);
+                q.num2Tx = text(8);
+                q.dupe = number(9) != 0;
+                q.points1 = number(10);
+                q.points2 = number(11);
+                q.pm1 = text(12);
+                q.pm2 = text(13);
+                q.pm3 = text(14);
+                q.m1 = text(15);
+                q.m2 = text(16);
+                q.m3 = text(17);
+                // A gate that looks at the worked station's entity or continent
+                // judges the walked rows as it judged them live.
+                q.adif = number(18);
+                q.cnt = text(19);
+                return true;
+            },
+            20);
+    });
+    if (!ok)
         return std::nullopt;
     return out;
 }
