@@ -54,19 +54,25 @@ QString ColumnTexts::text(sqlite3_stmt *row, int col)
     if (!p || n == 0 || (n == 6 && std::memcmp(p, "(null)", 6) == 0))
         return emptyText();
     if (m_slots.empty())
-        m_slots.resize(kSlots);
-    Slot &slot = m_slots[columnTextHash(p, n) & (kSlots - 1)];
-    if (!slot.used || slot.bytes.size() != size_t(n) || std::memcmp(slot.bytes.data(), p, size_t(n)) != 0) {
-        slot.bytes.assign(p, size_t(n));
-        slot.used = true;
-        slot.text = QString::fromUtf8(p, n);
+        m_slots.resize(kFirstSlots);
+    const quint32 hash = columnTextHash(p, n);
+    Slot *slot = &m_slots[hash & (m_slots.size() - 1)];
+    if (!slot->used || slot->bytes.size() != size_t(n) || std::memcmp(slot->bytes.data(), p, size_t(n)) != 0) {
+        if (++m_misses > 4 * m_slots.size() && m_slots.size() < kMaxSlots) {
+            m_slots = std::vector<Slot>(m_slots.size() * 4);
+            m_misses = 0;
+            slot = &m_slots[hash & (m_slots.size() - 1)];
+        }
+        slot->bytes.assign(p, size_t(n));
+        slot->used = true;
+        slot->text = QString::fromUtf8(p, n);
         if (m_decoded) {
-            slot.text = percentDecode(slot.text);
-            if (slot.text.isNull())
-                slot.text = emptyText();
+            slot->text = percentDecode(slot->text);
+            if (slot->text.isNull())
+                slot->text = emptyText();
         }
     }
-    return slot.text;
+    return slot->text;
 }
 
 QString DisplayTexts::dateOf(const QDate &localDate)

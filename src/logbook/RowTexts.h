@@ -29,13 +29,17 @@ public:
     static const QString &emptyText();
 
 private:
-    static constexpr size_t kSlots = 512;
+    // Small reads (a few rows) make few slots; a long read that keeps missing
+    // gets more, up to kMaxSlots.
+    static constexpr size_t kFirstSlots = 16;
+    static constexpr size_t kMaxSlots = 512;
     struct Slot {
         std::string bytes;
         QString text;
         bool used = false;
     };
     bool m_decoded;
+    size_t m_misses = 0;
     std::vector<Slot> m_slots;
 };
 
