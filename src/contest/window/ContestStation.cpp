@@ -185,38 +185,27 @@ void SpotRater::set(std::shared_ptr<Contests> module, const ContestSpotColours &
     m_colours = colours;
 }
 
+std::pair<std::shared_ptr<Contests>, ContestSpotColours> SpotRater::current() const
+{
+    std::lock_guard g(m_lock);
+    return {m_module, m_colours};
+}
+
 void SpotRater::colour(OneDxSpotClass &spot, bool spotIsNew) const
 {
-    std::shared_ptr<Contests> module;
-    ContestSpotColours colours;
-    {
-        std::lock_guard g(m_lock);
-        module = m_module;
-        colours = m_colours;
-    }
+    const auto [module, colours] = current();
     if (module)
         colourContestSpot(spot, *module, colours, spotIsNew);
 }
 
 void SpotRater::inOneSession(const std::function<void()> &fn) const
 {
-    std::shared_ptr<Contests> module;
-    {
-        std::lock_guard g(m_lock);
-        module = m_module;
-    }
-    inOneReadSession(module.get(), fn);
+    inOneReadSession(current().first.get(), fn);
 }
 
 void SpotRater::colourAll(QList<OneDxSpotClass> &spots, bool spotsAreNew) const
 {
-    std::shared_ptr<Contests> module;
-    ContestSpotColours colours;
-    {
-        std::lock_guard g(m_lock);
-        module = m_module;
-        colours = m_colours;
-    }
+    const auto [module, colours] = current();
     if (module)
         colourContestSpots(spots, *module, colours, spotsAreNew);
 }

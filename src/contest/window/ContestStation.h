@@ -9,7 +9,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <mutex>
 #include <optional>
 
@@ -82,6 +84,7 @@ public:
     void inOneSession(const std::function<void()> &fn) const;
 
 private:
+    std::pair<std::shared_ptr<Contests>, ContestSpotColours> current() const;
     mutable std::mutex m_lock;
     std::shared_ptr<Contests> m_module;
     ContestSpotColours m_colours;
