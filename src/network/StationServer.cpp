@@ -19,8 +19,10 @@ namespace {
 
 QString stationServerAddressText(const QHostAddress &a) { return plainAddress(a).toString(); }
 
-// A request that stays incomplete this long is taken as it is.
-constexpr int kStationRequestPauseMs = 300;
+// A request that stays incomplete this long is taken as it is. A request is
+// written at once and arrives in one read; the pause only guards a request
+// cut in two by the network, and every catch-up from an empty log waits it out.
+constexpr int kStationRequestPauseMs = 100;
 
 } // namespace
 
