@@ -283,6 +283,7 @@ public:
         m_audioWindow.end();
         m_master.appWillTerminate();
     }
+    void unkeyNow() override { m_master.unkeyNow(); }
     bool icomControlPortIsConnected() const override { return m_audioWindow.controlPortIsConnected(); }
     void openAudioWindow() override { m_audioWindow.open(); }
     audio::WinIcomAudio *audioWindow() const { return m_audioWindow.window(); }
@@ -364,6 +365,11 @@ public:
     {
         if (m_udp)
             m_udp->newDxSpot(spot);
+    }
+    void turnRotorTo(qint64 azimuth, const QString &band) override
+    {
+        if (m_udp)
+            m_udp->turnRotorTo(azimuth, band);
     }
 
 private:

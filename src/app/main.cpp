@@ -7,13 +7,22 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMainScripting.h"
 #include "platform/Process.h"
+#include "platform/KitWeather.h"
 #include "platform/Queues.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSessionManager>
 
+#include <cstdlib>
 #include <memory>
+
+namespace {
+// While the event loop runs: an exit that bypasses the quit path (the
+// display server gone) still unkeys the radios.
+tvk::app::AppDelegate *g_runningDelegate = nullptr;
+}
 
 int main(int argc, char *argv[])
 {
@@ -56,13 +65,31 @@ int main(int argc, char *argv[])
         scripting = std::make_unique<tvk::scripting::ScriptingService>(*scriptable, tvk::app::scriptingHooks(delegate));
         scripting->registerOnSessionBus();
     }
+    // Watched from the first turn of the event loop until the quit begins.
+    tvk::app::startMainThreadWatchdogIfAsked(&app);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &tvk::app::AppDelegate::applicationWillTerminate);
+    // A logout may end the session before the program has quit: unkey first.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
+                     [&delegate](QSessionManager &) { delegate.unkeyRadios(); });
+    g_runningDelegate = &delegate;
+    std::atexit([] {
+        if (g_runningDelegate)
+            g_runningDelegate->unkeyRadios();
+    });
     delegate.openDocuments(documents, QDir::currentPath());
     tvk::app::startStallMeterIfAsked(&app);
     const int rc = app.exec();
+    g_runningDelegate = nullptr;
     scripting.reset();  // before the window it talks to
     scriptable.reset();
-    if (!tvk::platform::waitForRetiredQueues(std::chrono::seconds(10)))
+    // The weather service's thread ends with the run, its open questions answered.
+    tvk::platform::setDefaultKitWeather(nullptr);
+    // Jobs still queued use the windows and services that go next: they
+    // finish first. One that hangs (a stalled upload) does not hold the quit:
+    // the process ends without tearing down under it.
+    if (!tvk::platform::drainQueues(std::chrono::seconds(4))) {
         qWarning("Quitting with background jobs still running");
+        tvk::platform::endProcessNow(rc);
+    }
     return rc;
 }

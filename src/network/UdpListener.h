@@ -31,6 +31,7 @@
 #include "contest/store/C_QsoClass.h"
 #include "logbook/QsoClass.h"
 #include "network/NetworkAccess.h"
+#include "network/PeerPtt.h"
 #include "network/WsjtClass.h"
 #include "reference/CountryClass.h"
 
@@ -130,7 +131,8 @@ public:
                         const QHostAddress &address);
 
     // ---- storing and peers
-    qint64 saveQso(logbook::QsoClass &qso);
+    // replacement: the new version of a QSO edited in the sending logger.
+    qint64 saveQso(logbook::QsoClass &qso, bool replacement = false);
     void postContestQso(const contest::C_QsoClass &qso, const QString &key);
     void newStationLoggedIn(const QString &station, const QString &host, quint16 port, const QString &version,
                             const QString &dbName, const QHostAddress &address);
@@ -184,8 +186,12 @@ private:
     ContestNetworkTarget *contestWindow();
     void notify(const QString &title, const QString &text);
     void statusLine(const QString &tagAndText);
-    // One line per refused address and hour.
-    void refused(const QHostAddress &sender, const QString &what, const QString &reason = QString());
+    // One line per refused address and hour; everyTime: one per refusal (a QSO that is lost).
+    void refused(const QHostAddress &sender, const QString &what, const QString &reason = QString(),
+                 bool everyTime = false);
+    // Colours steer the display of the program at the other end: only an
+    // allowed host gets them (a refusal is said once an hour).
+    bool mayColour(const QHostAddress &receiver);
     std::unique_ptr<ListenerLogbook> &log();
     reference::CountryClass resolve(const QString &call, const QDateTime &date);
     QString bandOf(double kHz);
@@ -238,6 +244,9 @@ private:
     QHash<QByteArray, std::pair<QString, quint16>> m_decoders;
     std::deque<QByteArray> m_decoderOrder;
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    // Which program keyed the radio over UDP (main thread, anyKeyed() from the worker).
+    std::unique_ptr<PeerPtt> m_peerPtt = std::make_unique<PeerPtt>(*m_clock);
+    void peerPtt(const QString &peer, bool on);
 };
 
 } // namespace tvk::network

@@ -50,9 +50,17 @@ WsjtPeerView UdpListener::viewOf(const WsjtClass &peer) const
     return v;
 }
 
+void UdpListener::peerPtt(const QString &peer, bool on)
+{
+    onMain([this, peer, on] { m_peerPtt->key(peer, on); });
+}
+
 void UdpListener::wsjtIntake(const QByteArray &data, const QHostAddress &sender, quint16 port)
 {
     const QString hostText = plainAddress(sender).toString();
+    // A program that keyed the radio is alive while anything comes from it.
+    if (m_peerPtt->anyKeyed())
+        onMain([this, peer = QStringLiteral("%1:%2").arg(hostText).arg(port)] { m_peerPtt->heard(peer); });
     const QString hostName = hostNameFor(sender);
     if (const auto object = parseJsonObject(data)) {
         js8CallMessage(*object, hostName, hostText, port, sender);
@@ -79,6 +87,7 @@ void UdpListener::wsjtIntake(const QByteArray &data, const QHostAddress &sender,
         message_5(data, sender, port);
         break;
     case quint32(WsjtMessageType::Close):
+        onMain([this, peer = QStringLiteral("%1:%2").arg(hostText).arg(port)] { m_peerPtt->gone(peer); });
         stationLoggedOut(hostName, hostText, port, QStringLiteral("Version"), readCloseId(data));
         m_spclMode = -1;
         break;
@@ -112,8 +121,11 @@ void UdpListener::message_1(const QByteArray &data, const QString &hostName, con
     const WsjtStatus st = readStatus(data);
     std::shared_ptr<WsjtClass> peer = getWsjtFromHost(fromHost, port);
     const QString id = st.id == kStemlabId ? kStemlab : st.id;
-    if (!peer && id == kStemlab) {
-        newStationLoggedIn(hostName, fromHost, port, st.id, kStemlab, address);
+    // A Status checks its program in as a Heartbeat does: a QSO logged
+    // before the first Heartbeat (sent every 15 s) is then not refused.
+    if (!peer) {
+        // A Status carries no version; the receiver's is its id.
+        newStationLoggedIn(hostName, fromHost, port, id == kStemlab ? st.id : QString(), id, address);
         peer = getWsjtFromHost(fromHost, port);
     }
     if (!peer)
@@ -166,17 +178,17 @@ void UdpListener::message_1(const QByteArray &data, const QString &hostName, con
     q.myCallsign = st.deCall;
     q.locator = st.dxGrid.toUpper();
     m_spclMode = st.specialOperationMode;
+    const QString pttPeer = QStringLiteral("%1:%2").arg(fromHost).arg(port);
+    // The end of a transmission is never held back, not even after a 73.
+    if (p.wsjtSwitchPtt && st.transmitting == 0 && p.allowed.allows(address))
+        peerPtt(pttPeer, false);
     if (!st.dxCall.isEmpty() && st.txMessage.contains(st.dxCall) && st.txMessage.contains(QLatin1String("73")))
         return;
     if (p.wsjtSwitchPtt) {
-        if (p.allowed.allows(address)) {
-            const bool transmitting = st.transmitting != 0;
-            onMain([transmitting] {
-                platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, int(transmitting));
-            });
-        } else {
+        if (!p.allowed.allows(address))
             refused(address, QStringLiteral("PTT"));
-        }
+        else if (st.transmitting != 0)
+            peerPtt(pttPeer, true);
     }
     if (callChanged && id != kStemlab) {
         if (p.wsjtCallCheck && specialModeAdmits(p.wsjtNoContestQs, m_spclMode)
@@ -302,8 +314,9 @@ void UdpListener::message_5(const QByteArray &data, const QHostAddress &address,
     const bool admitted = specialModeAdmits(p.wsjtNoContestQs, m_spclMode);
     if (p.wsjtSaveToLog && admitted) {
         if (!registered || !allowed) {
-            refused(address, QStringLiteral("%1 QSO").arg(m.id),
-                    registered ? QString() : QStringLiteral("no Heartbeat or Status came from it"));
+            // A QSO is lost here: said every time, with its call.
+            refused(address, QStringLiteral("%1 QSO %2").arg(m.id, q.callsign),
+                    registered ? QString() : QStringLiteral("no Heartbeat or Status came from it"), true);
         } else {
             const qint64 id = saveQso(q);
             if (storedOutcome(q, id)) {

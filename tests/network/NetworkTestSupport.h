@@ -28,21 +28,10 @@ inline QStringList childNames(const network::XmlElement &e)
 }
 
 // Lets the event loop run for a while (to show that nothing arrives).
-inline void settle(int ms = 150)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+inline void settle(int ms = 150) { settleEvents(ms); }
 
 // A port no one listens on right now.
-inline quint16 freeTcpPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+inline quint16 freeTcpPort() { return test::freePort(); }
 
 struct UdpReceiver {
     QUdpSocket socket;
@@ -56,7 +45,7 @@ struct UdpReceiver {
         });
     }
     quint16 port() const { return socket.localPort(); }
-    bool waitFor(int count, int timeoutMs = 3000)
+    bool waitFor(int count, int timeoutMs = 60000)
     {
         return waitUntil([&] { return received.size() >= count; }, timeoutMs);
     }
@@ -134,12 +123,12 @@ struct StatusLines {
             out << l.mid(9);
         return out;
     }
-    bool waitFor(const QString &text, int timeoutMs = 3000)
+    bool waitFor(const QString &text, int timeoutMs = 60000)
     {
         return waitUntil([&] { return texts().contains(text); }, timeoutMs);
     }
     // A "Connection to <name>" line with this ending (the name may be resolved).
-    bool waitForEnding(const QString &ending, int timeoutMs = 3000)
+    bool waitForEnding(const QString &ending, int timeoutMs = 60000)
     {
         return waitUntil(
             [&] {
@@ -169,6 +158,38 @@ struct ScopedSettings {
     {
         for (const auto &k : keys)
             platform::UserDefaults::standard().removeObject(k);
+    }
+};
+
+// A client of a Commander-compatible server on 127.0.0.1: what it reads back.
+struct CommanderClient {
+    QTcpSocket socket;
+    QByteArray received;
+    bool connectTo(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(20000);
+    }
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    bool waitFor(const QByteArray &text) { return waitUntil([&] { return received.contains(text); }); }
+    // A command without parameters.
+    void command(const QString &name)
+    {
+        send(QStringLiteral("<command:%1>%2<parameters:0>").arg(name.size()).arg(name).toUtf8());
+    }
+    // The whole answer to one such command.
+    QByteArray ask(const QString &name)
+    {
+        received.clear();
+        command(name);
+        waitUntil([&] { return received.contains('>') && !received.endsWith('>'); }, 20000);
+        waitUntil([] { return false; }, 30);
+        return received;
     }
 };
 

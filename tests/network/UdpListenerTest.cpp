@@ -2,15 +2,23 @@
 // with QDataStream, JS8Call JSON, N1MM XML and ADIF datagrams.
 #include <gtest/gtest.h>
 
+#include <QNetworkInterface>
+
 #include <QTcpServer>
 
 #include "ListenerTestSupport.h"
+#include "support/MainLoopWatch.h"
 #include "NetworkTestSupport.h"
+#include "logbook/LogbookTestSupport.h"
+#include "logbook/LogModel.h"
+#include "logbook/SyncedStore.h"
 #include "network/Js8CallMessage.h"
 #include "network/NetClock.h"
 #include "network/NetStationTable.h"
+#include "network/PeerPtt.h"
 #include "network/WsjtCodec.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Process.h"
 
 using namespace tvk;
 using namespace tvk::network;
@@ -70,12 +78,16 @@ protected:
     }
     void TearDown() override { listener.reset(); }
 
-    void start()
+    void start(bool openSockets = true)
     {
         UdpListener::Hooks hooks;
         hooks.networkWindow = [this](bool) { return &table; };
         hooks.contestWindow = [this]() -> ContestNetworkTarget * { return withContest ? &contest : nullptr; };
-        hooks.openLogbook = [this] { return std::make_unique<test::RecordingLogbook>(store); };
+        hooks.openLogbook = [this]() -> std::unique_ptr<ListenerLogbook> {
+            if (openRealLogbook)
+                return openRealLogbook();
+            return std::make_unique<test::RecordingLogbook>(store);
+        };
         hooks.resolve = [](const QString &call, const QDateTime &) {
             reference::CountryClass c;
             c.cnt = call.startsWith(QLatin1Char('K')) ? QStringLiteral("NA") : QStringLiteral("EU");
@@ -90,7 +102,7 @@ protected:
             return out;
         };
         hooks.notify = [this](const QString &title, const QString &) { notices << title; };
-        listener = std::make_unique<UdpListener>(hooks, &clock);
+        listener = std::make_unique<UdpListener>(hooks, &clock, openSockets);
         listener->setMyCall(QStringLiteral("DL1ME"), QStringLiteral("EU"));
     }
     quint16 wsjtPort()
@@ -142,6 +154,8 @@ protected:
     QStringList notices;
     std::shared_ptr<test::RecordingLogbook::Shared> store = std::make_shared<test::RecordingLogbook::Shared>();
     std::unique_ptr<UdpListener> listener;
+    // A logbook of the program's own instead of the recording one.
+    std::function<std::unique_ptr<ListenerLogbook>()> openRealLogbook;
     bool inLog(const QString &text)
     {
         return waitUntil([&] { return table.logText().contains(text); }, 3000);
@@ -188,6 +202,83 @@ TEST_F(UdpListenerTest, DispatchFiltersDatagramsOnTheWsjtPort)
     EXPECT_EQ(listener->spclMode(), -1);
     EXPECT_TRUE(inLog(QStringLiteral("[127.0.0.1] WSJT-X checked out\n"))
                 || inLog(QStringLiteral("[localhost] WSJT-X checked out\n")));
+}
+
+// With a multicast group the WSJT socket binds the group: what programs on
+// this computer send to the group (on the loopback interface) is heard,
+// unicast to the port is not, and replies go back to the sender.
+TEST_F(UdpListenerTest, MulticastSocketBindsTheGroupAndHearsNoUnicast)
+{
+    const QHostAddress group(QStringLiteral("239.255.77.7"));
+    QNetworkInterface loopback;
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces())
+        if (i.flags() & QNetworkInterface::IsLoopBack)
+            loopback = i;
+    {
+        // Where the loopback interface carries no multicast there is nothing to test.
+        QUdpSocket probe;
+        test::DatagramPeer sender;
+        sender.socket.setMulticastInterface(loopback);
+        if (!probe.bind(group, 0, QUdpSocket::ShareAddress) || !probe.joinMulticastGroup(group, loopback))
+            GTEST_SKIP() << "no multicast group on the loopback interface";
+        sender.socket.writeDatagram("probe", group, probe.localPort());
+        if (!waitUntil([&] { return probe.hasPendingDatagrams(); }, 10000))
+            GTEST_SKIP() << "no multicast on the loopback interface";
+    }
+    settings.set("UdbWsjtFillDx", true);
+    settings.set("UdbWsjtColorCall", true);
+    settings.set("UdpWsjtMultiCast", group.toString());
+    start();
+    const quint16 port = wsjtPort();
+    test::MainLoopWatch watch;
+    test::DatagramPeer unicast;
+    unicast.send(test::wsjtxHeartbeat(QStringLiteral("UNICAST")), port);
+    test::DatagramPeer wsjtx;
+    wsjtx.socket.setMulticastInterface(loopback);
+    wsjtx.socket.writeDatagram(test::wsjtxHeartbeat(), group, port);
+    ASSERT_TRUE(waitUntil([&] { return peerOf(wsjtx) != nullptr; }, 60000));
+    wsjtx.socket.writeDatagram(test::wsjtxStatus({}), group, port);
+    wsjtx.socket.writeDatagram(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42")), group, port);
+    // The colouring reply of a new station reaches the program that decoded it.
+    ASSERT_TRUE(waitUntil([&] { return !ofType(wsjtx, 13).isEmpty(); }, 60000));
+    settle(200);
+    EXPECT_EQ(peerOf(unicast), nullptr) << "unicast to the port is not heard";
+    EXPECT_EQ(listener->peers().size(), 1);
+    EXPECT_LT(watch.longestStallMs(), 100.0);
+    EXPECT_LT(watch.peakGrowthBytes(), 50 * 1024 * 1024);
+}
+
+// Colours are answers too: a program on a host that is not allowed gets none,
+// and the refusal is said once.
+TEST_F(UdpListenerTest, CallColoursGoOnlyToAllowedHosts)
+{
+    settings.set("UdbWsjtFillDx", true);
+    settings.set("UdbWsjtColorCall", true);
+    start(false);
+    QList<QHostAddress> coloured;
+    listener->sentForTesting = [&](const QByteArray &d, const QHostAddress &to, quint16) {
+        if (typeOf(d) == 13)
+            coloured << to;
+    };
+    const auto decodeFrom = [&](const QHostAddress &from, const QString &message) {
+        listener->handleDatagram(UdpListener::Socket::Wsjt, test::wsjtxHeartbeat(), from, 50000);
+        listener->handleDatagram(UdpListener::Socket::Wsjt, test::wsjtxStatus({}), from, 50000);
+        listener->handleDatagram(UdpListener::Socket::Wsjt, test::wsjtxDecode(message), from, 50000);
+    };
+    const QHostAddress stranger(QStringLiteral("192.0.2.7"));
+    decodeFrom(stranger, QStringLiteral("CQ K1ABC FN42"));
+    decodeFrom(stranger, QStringLiteral("CQ K2ABC FN31"));
+    decodeFrom(QHostAddress::LocalHost, QStringLiteral("CQ K3ABC FN20"));
+    settle(200);
+    EXPECT_EQ(coloured, QList<QHostAddress>{QHostAddress::LocalHost});
+    EXPECT_EQ(table.logText().count(QStringLiteral("[Local] Call colouring from 192.0.2.7 refused: not an allowed host\n")), 1);
+
+    settings.set("NetworkAllowedHosts", QVariantList{stranger.toString()});
+    listener->loadPrefs();
+    decodeFrom(stranger, QStringLiteral("CQ K4ABC EM10"));
+    settle(200);
+    EXPECT_EQ(coloured.size(), 2);
+    EXPECT_EQ(coloured.last(), stranger);
 }
 
 TEST_F(UdpListenerTest, JtdxStaysAfterCloseUntilSilent)
@@ -268,13 +359,16 @@ TEST_F(UdpListenerTest, StatusFlow)
     EXPECT_EQ(posted.of(notif::SwitchPtt).last().toInt(), 1);
     ASSERT_TRUE(waitUntil([&] { return contest.calls.contains(QStringLiteral("changed:K1ABC")); }));
 
-    // The 73 rule: nothing is posted, the peer is still updated.
+    // The 73 rule: nothing is logged, the peer is still updated; only the end
+    // of the transmission comes through, so that the radio is not left keyed.
     peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("W1AW"), .transmitting = false,
                                  .txMessage = QStringLiteral("W1AW DL1ME RR73")}), wsjtPort());
     ASSERT_TRUE(waitUntil([&] { return peerOf(peer)->state().dxCall == QStringLiteral("W1AW"); }));
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == pttAfterFirst + 2; }));
     settle(150);
     EXPECT_EQ(posted.of(notif::SetLogWithQso).size(), 1);
-    EXPECT_EQ(posted.of(notif::SwitchPtt).size(), pttAfterFirst + 1);
+    EXPECT_EQ(posted.of(notif::SwitchPtt).size(), pttAfterFirst + 2);
+    EXPECT_EQ(posted.of(notif::SwitchPtt).last().toInt(), 0);
 
     // A band change: one Clear, answering switched off.
     ASSERT_FALSE(table.stations().isEmpty());
@@ -285,6 +379,54 @@ TEST_F(UdpListenerTest, StatusFlow)
     EXPECT_EQ(ofType(peer, 3).size(), 1);
     EXPECT_FALSE(table.stations().first()->wsjtAnswer);
     EXPECT_EQ(readClear(ofType(peer, 3).first()).value, 2);
+}
+
+// A program that keyed the radio and then goes (says goodbye or falls silent
+// past its heartbeat) leaves it unkeyed; while it lives, its heartbeats keep
+// a long transmission (WSPR takes almost two minutes) keyed.
+TEST_F(UdpListenerTest, AProgramThatKeyedAndGoesLeavesTheRadioUnkeyed)
+{
+    settings.set("UdbWsjtPtt", true);
+    start();
+    const struct {
+        const char *name;
+        bool js8;
+        bool closes;
+    } cases[] = {
+        {"WSJT-X closes", false, true},
+        {"WSJT-X falls silent", false, false},
+        {"JS8Call closes", true, true},
+        {"JS8Call falls silent", true, false},
+    };
+    for (const auto &c : cases) {
+        Posted posted({notif::SwitchPtt});
+        test::DatagramPeer peer;
+        const auto last = [&] { return posted.of(notif::SwitchPtt).value(posted.of(notif::SwitchPtt).size() - 1, -1).toInt(); };
+        const QByteArray alive = c.js8 ? QByteArray(R"({"type":"PING","params":{"NAME":"JS8Call","VERSION":"2.2.0"}})")
+                                       : test::wsjtxHeartbeat();
+        if (c.js8) {
+            peer.send(alive, wsjtPort());
+            ASSERT_TRUE(waitUntil([&] { return peerOf(peer) != nullptr; })) << c.name;
+            peer.send(R"({"type":"RIG.PTT","value":"on","params":{"PTT":true}})", wsjtPort());
+        } else {
+            registerPeer(peer);
+            peer.send(test::wsjtxStatus({.transmitting = true}), wsjtPort());
+        }
+        ASSERT_TRUE(waitUntil([&] { return last() == 1; })) << c.name;
+        for (int beat = 0; beat < 8; ++beat) {
+            peer.send(alive, wsjtPort());
+            ASSERT_TRUE(waitUntil([&] { return peerOf(peer) && peerOf(peer)->state().timeStamp == clock.now(); }))
+                << c.name;
+            clock.advance(15000);
+        }
+        settle(100);
+        EXPECT_EQ(last(), 1) << c.name;
+        if (c.closes)
+            peer.send(c.js8 ? QByteArray(R"({"type":"CLOSE","value":"","params":{}})") : test::wsjtxClose(), wsjtPort());
+        else
+            clock.advance(PeerPtt::kSilenceMs);
+        EXPECT_TRUE(waitUntil([&] { return last() == 0; })) << c.name;
+    }
 }
 
 TEST_F(UdpListenerTest, SpecialModeKeepsQsosFromTheMainWindowButNotFromTheContest)
@@ -333,8 +475,11 @@ TEST_F(UdpListenerTest, QsoLoggedIsStoredOnlyFromARegisteredAllowedProgram)
     test::DatagramPeer unknown;
     const QDateTime off(QDate(2024, 5, 1), QTime(12, 3, 0), Qt::UTC);
     const QDateTime on(QDate(2024, 5, 1), QTime(12, 1, 30), Qt::UTC);
+    // A QSO that is refused is said every time, with its call.
     unknown.send(test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, on), wsjtPort());
-    ASSERT_TRUE(inLog(QStringLiteral("[Local] WSJT-X QSO from 127.0.0.1 refused: no Heartbeat or Status came from it\n")));
+    unknown.send(test::wsjtxQsoLogged(QStringLiteral("k2abc"), off, on), wsjtPort());
+    ASSERT_TRUE(inLog(QStringLiteral("[Local] WSJT-X QSO K1ABC from 127.0.0.1 refused: no Heartbeat or Status came from it\n")));
+    ASSERT_TRUE(inLog(QStringLiteral("[Local] WSJT-X QSO K2ABC from 127.0.0.1 refused: no Heartbeat or Status came from it\n")));
     EXPECT_TRUE(store->saved.isEmpty());
 
     test::DatagramPeer peer;
@@ -355,6 +500,31 @@ TEST_F(UdpListenerTest, QsoLoggedIsStoredOnlyFromARegisteredAllowedProgram)
     peer.send(test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, on), wsjtPort());
     settle(300);
     EXPECT_EQ(store->saved.size(), 1);
+}
+
+// WSJT-X sends its Heartbeat every 15 s; a QSO logged before the first one,
+// after a Status, is stored.
+TEST_F(UdpListenerTest, AStatusChecksItsProgramInLikeAHeartbeat)
+{
+    settings.set("UdbWsjtSaveQs", true);
+    start();
+    test::DatagramPeer peer;
+    peer.send(test::wsjtxStatus({}), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return peerOf(peer) && peerOf(peer)->state().band == QStringLiteral("20m"); }));
+    EXPECT_EQ(peerOf(peer)->state().key, QStringLiteral("WSJT-X"));
+    const QDateTime off(QDate(2024, 5, 1), QTime(12, 3, 0), Qt::UTC);
+    peer.send(test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, off), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard g(store->lock);
+        return store->saved.size() == 1;
+    }));
+    EXPECT_EQ(store->saved.first().callsign, QStringLiteral("K1ABC"));
+    // Its Heartbeat later brings the version into the network window.
+    ASSERT_FALSE(table.stations().isEmpty());
+    EXPECT_TRUE(table.stations().first()->appVersion.isEmpty());
+    peer.send(test::wsjtxHeartbeat(), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return table.stations().first()->appVersion == QStringLiteral("2.6.1"); }));
+    EXPECT_EQ(table.stations().size(), 1);
 }
 
 TEST_F(UdpListenerTest, AutomaticAnswerReplyTimerAndMissedCalls)
@@ -514,6 +684,82 @@ TEST_F(UdpListenerTest, N1mmContactsAndDeletes)
     listener->handleDatagram(UdpListener::Socket::N1mm, deletion, QHostAddress::LocalHost, 12060);
     EXPECT_EQ(store->deleted.size(), 2);
     EXPECT_TRUE(inLog(QStringLiteral("[N1MM] QSO deleted in N1MM, not here --> DL1ABC 2024-05-01 12:34:56\n")));
+}
+
+namespace {
+// The listener's logbook as the program opens it: a LogModel of its own.
+struct ListenerLogModel : ListenerLogbook {
+    explicit ListenerLogModel(std::unique_ptr<logbook::LogModel> l) : log(std::move(l)) {}
+    qint64 saveNewQSOtoLog(logbook::QsoClass &qso) override { return log->saveNewQSOtoLog(qso); }
+    bool deleteN1mmQso(const QString &call, const QString &when) override { return log->deleteN1mmQso(call, when); }
+    qint64 getUserFieldAdifIdxForNumber(int n) override { return log->getUserFieldAdifIdxForNumber(n); }
+    QString getMyCallsign() override { return log->getMyCallsign(); }
+    std::unique_ptr<logbook::LogModel> log;
+};
+
+QByteArray n1mmContact(const char *element, const char *name)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<") + element
+           + "><app>N1MM</app><call>DL1ABC</call><timestamp>2024-05-01 12:34:56</timestamp><mode>CW</mode>"
+             "<rxfreq>1402500</rxfreq><name>"
+           + name + "</name></" + element + ">";
+}
+} // namespace
+
+// An edit in N1MM, or in this program's own broadcaster, arrives as a
+// contactdelete and a contactreplace with the same call and time: the QSO
+// ends as its new version, in a logbook file and in the synced logbook alike.
+TEST_F(UdpListenerTest, N1mmEditPairsKeepTheNewQso)
+{
+    settings.set("UdpSaveQsFromN1mmIdx", 1);
+    tvk::platform::applyProcessTimeZone(false);
+    const QByteArray deletion = "<contactdelete><app>N1MM</app><call>DL1ABC</call><timestamp>2024-05-01 "
+                                "12:34:56</timestamp></contactdelete>";
+    for (const bool synced : {false, true}) {
+        SCOPED_TRACE(synced ? "synced logbook" : "logbook file");
+        test::TempLogbook file;
+        QTemporaryDir syncedHome;
+        std::shared_ptr<logbook::MyCoreData> syncedStore;
+        QString path = file.path;
+        if (synced) {
+            syncedStore = std::make_shared<logbook::MyCoreData>(syncedHome.filePath(QStringLiteral("SyncedLogbook.sqlite")));
+            logbook::LogbookServices::setSyncedBackend(syncedStore);
+            path = syncedStore->storePath();
+        }
+        openRealLogbook = [&]() -> std::unique_ptr<ListenerLogbook> {
+            settings.set("UseSyncedLogbook", synced);
+            auto log = synced ? std::make_unique<logbook::LogModel>() : std::make_unique<logbook::LogModel>(file.path);
+            settings.set("UseSyncedLogbook", false);
+            return std::make_unique<ListenerLogModel>(std::move(log));
+        };
+        start();
+        ASSERT_TRUE(waitUntil([&] { return listener->boundPort(UdpListener::Socket::N1mm) != 0; }));
+        const quint16 port = listener->boundPort(UdpListener::Socket::N1mm);
+        const auto stored = [&] {
+            return test::querySingle(path, QStringLiteral("select count(*) || ' ' || ifnull(group_concat(name), '') "
+                                                          "from logbook where callsign = 'DL1ABC'"));
+        };
+        test::DatagramPeer n1mm;
+        n1mm.send(n1mmContact("contactinfo", "Hans"), port);
+        ASSERT_TRUE(waitUntil([&] { return stored() == "1 Hans"; })) << stored().toStdString();
+        // Edited twice in a row.
+        for (const char *name : {"Gerd", "Udo"}) {
+            n1mm.send(deletion, port);
+            n1mm.send(n1mmContact("contactreplace", name), port);
+            ASSERT_TRUE(waitUntil([&] { return stored() == QStringLiteral("1 %1").arg(QLatin1String(name)); }))
+                << stored().toStdString();
+        }
+        // The same replacement once more (sent to two targets) stays one QSO.
+        n1mm.send(n1mmContact("contactreplace", "Udo"), port);
+        n1mm.send(n1mmContact("contactinfo", "Udo"), port);
+        ASSERT_TRUE(inLog(QStringLiteral("[N1MM] QSO deleted --> DL1ABC 2024-05-01 12:34:56\n")));
+        settle(300);
+        EXPECT_EQ(stored(), "1 Udo");
+        listener.reset();
+        openRealLogbook = nullptr;
+        if (synced)
+            logbook::LogbookServices::setSyncedBackend(nullptr);
+    }
 }
 
 TEST_F(UdpListenerTest, AdifDatagramsAreStored)

@@ -5,6 +5,7 @@
 #include "app/LogMenuLogic.h"
 #include "app/ui/WinMain_Controller.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -53,9 +54,12 @@ MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(par
 
 bool MainWindow::tryToOpenFile(const QString &path)
 {
-    if (switchToLogbookFile(platform::UserDefaults::standard(), path) == SwitchResult::Switched)
+    QString refusal;
+    if (switchToLogbookFile(platform::UserDefaults::standard(), path, &refusal) == SwitchResult::Switched)
         return true;
-    const QString text = QUrl::fromLocalFile(path).toString();
+    QString text = QUrl::fromLocalFile(path).toString();
+    if (!refusal.isEmpty())
+        text += QStringLiteral("\n\n") + refusal;
     if (m_delegate && m_delegate->warning)
         m_delegate->warning(tr("Not a Tavrik file!"), text);
     return false;
@@ -169,7 +173,8 @@ void MainWindow::buildMenus()
     addItem(app, tr("Preferences..."), QStringLiteral("menuApplicatiomPreferences"))
         ->setShortcut(QKeySequence::Preferences);
     app->addSeparator();
-    QAction *quit = app->addAction(tr("Quit Tavrikon"), qApp, &QApplication::closeAllWindows);
+    // The quit path runs and the program ends, whatever windows are open.
+    QAction *quit = app->addAction(tr("Quit Tavrikon"), this, [] { platform::quitApplication(); });
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
 
@@ -215,6 +220,7 @@ void MainWindow::buildMenus()
     addItem(log, tr("Import Logbook File into Synced Logbook..."), QStringLiteral("menuLogbookSyncImport"));
     addItem(log, tr("Export Synced Logbook..."), QStringLiteral("menuLogbookSyncExport"));
     addItem(log, tr("Synced Logbook Folder..."), QStringLiteral("menuLogbookSyncFolder"));
+    addItem(log, tr("Synced Logbook Status..."), QStringLiteral("menuLogbookSyncStatus"));
 
     QMenu *qso = menu(tr("Q&SO"));
     addItem(qso, tr("Edit Selected QSO(s)..."), QStringLiteral("menuQsoEdit"));

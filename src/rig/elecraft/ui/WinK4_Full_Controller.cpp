@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "rig/elecraft/ui/WinK4_Full_Controller.h"
 
 #include <QApplication>
@@ -5,7 +6,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -137,7 +137,11 @@ QPushButton *WinK4_Full_Controller::engineButton(const QString &name, const QStr
 {
     QPushButton *b = longClick ? longClickButton(name, title) : lampButton(name, title);
     QPointer<K4Engine> e = m_engine;
-    connect(b, &QPushButton::clicked, this, [e, which] {
+    connect(b, &QPushButton::clicked, this, [this, e, which] {
+        if (which == K4Engine::Button::Tx)
+            m_keyedHere = true;
+        else if (which == K4Engine::Button::Rx)
+            m_keyedHere = false;
         if (e)
             e->buttonPushed(which);
     });
@@ -326,7 +330,7 @@ void WinK4_Full_Controller::layoutSetup()
 
     // The two read-outs.
     auto *vfos = new QGridLayout;
-    const QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont digits = tvk::common::ui::fixedPitchFont();
     for (int i = 0; i < 2; ++i) {
         const bool b = i == 1;
         const QString s = b ? QStringLiteral("_B") : QStringLiteral("_A");
@@ -345,7 +349,7 @@ void WinK4_Full_Controller::layoutSetup()
         vfos->addWidget(meter(QStringLiteral("levelS") + s, 60), 2, i * 3 + 1, 1, 2);
     }
     QLabel *split = label(QStringLiteral("labelSplit"));
-    QFont bold = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont bold = tvk::common::ui::fixedPitchFont();
     bold.setPointSize(14);
     bold.setBold(true);
     split->setFont(bold);
@@ -537,7 +541,7 @@ void WinK4_Full_Controller::layoutSetup()
     macro->addWidget(miniButton, 2, 6, 1, 2);
 
     // Read-outs in monospaced digits.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = tvk::common::ui::fixedPitchFont();
     for (const char *n : {"labelCenter_A", "labelCenter_B", "labelOffset_A", "labelOffset_B", "labelBandWidth_A",
                           "labelBandWidth_B"})
         m_labels.value(QString::fromLatin1(n))->setFont(fixed);
@@ -597,7 +601,7 @@ void WinK4_Full_Controller::makeSliderPopover()
     m_labelPopupSlider = new QLabel(m_popOverSlider);
     m_labelPopupSlider->setObjectName(QStringLiteral("labelPopupSlider"));
     m_labelPopupSlider->setMinimumWidth(40);
-    m_labelPopupSlider->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_labelPopupSlider->setFont(tvk::common::ui::fixedPitchFont());
     l->addWidget(m_sliderPopover);
     l->addWidget(m_labelPopupSlider);
     const auto changed = [this](int v) {
@@ -669,7 +673,7 @@ void WinK4_Full_Controller::makeMiniWindow()
     auto *l = new QHBoxLayout(m_winMini);
     m_miniFrequency = new QLabel(m_winMini);
     m_miniFrequency->setObjectName(QStringLiteral("miniFrequency"));
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont f = tvk::common::ui::fixedPitchFont();
     f.setPointSize(16);
     f.setBold(true);
     m_miniFrequency->setFont(f);
@@ -780,6 +784,10 @@ void WinK4_Full_Controller::keyPressEvent(QKeyEvent *event)
 
 void WinK4_Full_Controller::closeEvent(QCloseEvent *event)
 {
+    // The window that keyed the radio does not leave it keyed when it goes.
+    if (m_keyedHere && m_engine)
+        m_engine->switchPtt(false);
+    m_keyedHere = false;
     NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
     QWidget::closeEvent(event);
 }
