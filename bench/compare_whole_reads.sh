@@ -44,6 +44,15 @@ shell_time() {
 # The folder a benchmark kept its files in.
 kept_folder() { sed -n 's/^bench files: //p' "$1" | tail -1; }
 
+# Runs a benchmark three times and prints its figures; $folder is then the
+# folder it kept its files in.
+run_kept() {
+  "$BENCH/$1" --benchmark_filter="$2" --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true >"$WORK/$1.txt" 2>&1
+  grep "$2" "$WORK/$1.txt"
+  folder="$(kept_folder "$WORK/$1.txt")"
+}
+
 echo
 echo "== ADIF read, 50,000 records =="
 TAVRIKON_BENCH_ADIF_FILE="$WORK/bench.adi" "$BENCH/adif_bench" --benchmark_filter='BM_AdifRead/' 2>&1 | grep 'BM_AdifRead'
@@ -51,19 +60,13 @@ node "$REF/read-adif.js" "$WORK/bench.adi" 2
 
 echo
 echo "== Whole logbook, 200,000 QSOs (0: file, 1: synced store) =="
-"$BENCH/synced_store_bench" --benchmark_filter='BM_LoadWholeLog_200k' --benchmark_repetitions=3 \
-  --benchmark_report_aggregates_only=true >"$WORK/synced.txt" 2>&1
-grep 'BM_LoadWholeLog' "$WORK/synced.txt"
-folder="$(kept_folder "$WORK/synced.txt")"
+run_kept synced_store_bench BM_LoadWholeLog_200k
 echo "sqlite3 shell, logbook file:  $(shell_time "$folder/bench.tavl" 'select * from logbook order by datetime') ms"
 echo "sqlite3 shell, synced store:  $(shell_time "$folder/SyncedLogbook.sqlite" 'select * from logbook order by datetime') ms"
 
 echo
 echo "== Whole contest log, 100,000 QSOs =="
-"$BENCH/contest_bench" --benchmark_filter='BM_ContestFullRead100k' --benchmark_repetitions=3 \
-  --benchmark_report_aggregates_only=true >"$WORK/contest.txt" 2>&1
-grep 'BM_ContestFullRead100k' "$WORK/contest.txt"
-folder="$(kept_folder "$WORK/contest.txt")"
+run_kept contest_bench BM_ContestFullRead100k
 echo "sqlite3 shell, contest log:   $(shell_time "$folder/log100000.vexl" 'SELECT * FROM logbook ORDER BY id') ms"
 
 echo
