@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <type_traits>
 
@@ -49,6 +50,17 @@ private:
 };
 
 using BenchEnvironment = BasicBenchEnvironment<QCoreApplication>;
+
+// The files a benchmark made stay where the reference runs of
+// bench/compare_whole_reads.sh can read them: when TAVRIKON_BENCH_KEEP_FILES
+// is set, the folder is kept and its path printed.
+inline void keepFilesWhenAsked(QTemporaryDir &dir)
+{
+    if (qEnvironmentVariableIsEmpty("TAVRIKON_BENCH_KEEP_FILES"))
+        return;
+    dir.setAutoRemove(false);
+    fprintf(stderr, "bench files: %s\n", qPrintable(dir.path()));
+}
 
 inline int runBenchmarks(int &argc, char **argv)
 {

@@ -249,5 +249,12 @@ BENCHMARK(BM_AdifImport)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureP
 int main(int argc, char **argv)
 {
     tvk::bench::BenchEnvironment environment(argc, argv);
+    // bench/compare_whole_reads.sh times another parser on the same file.
+    const QString copyTo = qEnvironmentVariable("TAVRIKON_BENCH_ADIF_FILE");
+    if (!copyTo.isEmpty()) {
+        QFile out(copyTo);
+        if (!out.open(QIODevice::WriteOnly) || out.write(fileData()) != fileData().size())
+            return 1;
+    }
     return tvk::bench::runBenchmarks(argc, argv);
 }

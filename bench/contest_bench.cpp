@@ -1003,6 +1003,7 @@ int main(int argc, char **argv)
 {
     tvk::bench::BenchEnvironment environment(argc, argv);
     QTemporaryDir dir;
+    tvk::bench::keepFilesWhenAsked(dir);
     g_contestBenchDir = &dir;
     return tvk::bench::runBenchmarks(argc, argv);
 }
@@ -1027,9 +1028,27 @@ void BM_ContestColourSpots1000(benchmark::State &state)
         s.xMode = 1;
         spots << s;
     }
-    for (auto _ : state)
-        for (tvk::common::OneDxSpotClass s : spots)
-            colourContestSpot(s, *wpx, colours, true);
+    // The burst is rated as the windows rate it; each spot on its own must
+    // come out the same.
+    auto summary = [](const QList<tvk::common::OneDxSpotClass> &list) {
+        QStringList out;
+        for (const tvk::common::OneDxSpotClass &s : list)
+            out << QStringLiteral("%1 %2 %3 %4 %5").arg(s.dxCall).arg(s.stnWkdB4).arg(s.newOne).arg(s.newMulti).arg(
+                       s.bandMapColor.name());
+        return out;
+    };
+    QList<tvk::common::OneDxSpotClass> single = spots;
+    for (tvk::common::OneDxSpotClass &s : single)
+        colourContestSpot(s, *wpx, colours, true);
+    QList<tvk::common::OneDxSpotClass> burst = spots;
+    colourContestSpots(burst, *wpx, colours, true);
+    if (summary(single) != summary(burst))
+        state.SkipWithError("the burst rated differently from single spots");
+    for (auto _ : state) {
+        QList<tvk::common::OneDxSpotClass> rated = spots;
+        colourContestSpots(rated, *wpx, colours, true);
+        benchmark::DoNotOptimize(rated.data());
+    }
     state.counters["spots"] = 1000;
 }
 BENCHMARK(BM_ContestColourSpots1000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -216,6 +216,7 @@ int main(int argc, char **argv)
 {
     tvk::bench::BenchEnvironment environment(argc, argv);
     QTemporaryDir dir;
+    tvk::bench::keepFilesWhenAsked(dir);
     g_syncedBenchDir = &dir;
     // The documents folder inside the bench's own folder.
     QFile dirs(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"));

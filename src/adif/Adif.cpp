@@ -15,6 +15,7 @@
 #include "common/MyFunctions.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
+#include "platform/LargeLists.h"
 #include "platform/UserDefaults.h"
 #include "reference/CountryClass.h"
 #include "reference/DXCCModel.h"
@@ -209,32 +210,30 @@ QsoList Adif::makeQsosFromScan(const AdifScan &scan)
     const qsizetype total = qsizetype(scan.records.size());
     constexpr qsizetype kPerThread = 4000;
     const qsizetype threads = std::min<qsizetype>(std::max(1, QThread::idealThreadCount()), total / kPerThread);
-    auto readRange = [&scan](Adif &reader, QsoList &into, qsizetype from, qsizetype to) {
-        into.reserve(to - from);
-        for (qsizetype i = from; i < to; ++i)
-            into.append(reader.makeQsoFromScan(scan, scan.records[size_t(i)]));
-    };
+    // The records are made in place in the one list the caller gets: a list
+    // per thread joined afterwards would write every record twice.
     QsoList out;
+    platform::reserveLarge(out, total);
+    out.resize(total);
+    QsoClass *records = out.data();
+    auto readRange = [&scan, records](Adif &reader, qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            reader.fillQsoFromScan(scan, scan.records[size_t(i)], records[i]);
+    };
     if (threads <= 1) {
-        readRange(*this, out, 0, total);
+        readRange(*this, 0, total);
         return out;
     }
-    std::vector<QsoList> parts;
-    parts.resize(size_t(threads));
     std::vector<std::thread> workers;
     const qsizetype chunk = (total + threads - 1) / threads;
     for (qsizetype t = 1; t < threads; ++t)
         workers.emplace_back([&, t] {
             auto reader = cloneReader();
-            readRange(*reader, parts[size_t(t)], t * chunk, std::min(total, (t + 1) * chunk));
+            readRange(*reader, t * chunk, std::min(total, (t + 1) * chunk));
         });
-    readRange(*this, parts[0], 0, std::min(total, chunk));
+    readRange(*this, 0, std::min(total, chunk));
     for (auto &w : workers)
         w.join();
-    out.reserve(total);
-    for (QsoList &p : parts)
-        for (QsoClass &q : p)
-            out.append(std::move(q));
     return out;
 }
 
@@ -700,10 +699,16 @@ double Adif::readBandAndQrg(const RecordFields &r, QString &band, double &qrg)
 QsoClass Adif::makeQsoFromScan(const AdifScan &scan, const ScannedRecord &record)
 {
     QsoClass q;
+    fillQsoFromScan(scan, record, q);
+    return q;
+}
+
+void Adif::fillQsoFromScan(const AdifScan &scan, const ScannedRecord &record, QsoClass &q)
+{
     if (!record.error.isEmpty()) {
         q.rowid = -1;
         q.note = record.error;
-        return q;
+        return;
     }
     const RecordFields r(scan, record);
     // 1-2: call and prefix
@@ -819,7 +824,6 @@ QsoClass Adif::makeQsoFromScan(const AdifScan &scan, const ScannedRecord &record
     q.credits = r.text(F_CREDIT_GRANTED);
     // 23: checks
     markIncomplete(q, dateMissing, dateInvalid);
-    return q;
 }
 
 QsoClass Adif::makeQsoFromOneAdifRecord(const QString &record)

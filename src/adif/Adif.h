@@ -96,6 +96,8 @@ public:
     ContestAdifQso makeContestQsoFromOneAdifRecord(const QString &record);
     // The same for a record of a scanned file (the fast path of imports).
     QsoClass makeQsoFromScan(const AdifScan &scan, const ScannedRecord &record);
+    // The same into a record just made with QsoClass() (in place in a list).
+    void fillQsoFromScan(const AdifScan &scan, const ScannedRecord &record, QsoClass &q);
     ContestAdifQso makeContestQsoFromScan(const AdifScan &scan, const ScannedRecord &record);
     // Every record of a scan, in file order (big files are read on several
     // threads, each with a reader made like this one).

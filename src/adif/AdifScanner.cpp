@@ -289,17 +289,19 @@ bool isValidUtf8(const char *d, qsizetype n)
 
 int fieldIdForName(std::string_view name)
 {
-    char buf[kMaxNameLength + 1];
+    // Called for every field of a file: the name is lowered while hashing,
+    // without a copy.
     const size_t len = name.size();
     if (len > kMaxNameLength || len == 0)
         return -1;
+    quint32 h = 2166136261u;
     for (size_t i = 0; i < len; ++i)
-        buf[i] = asciiLower(name[i]);
+        h = (h ^ quint8(asciiLower(name[i]))) * 16777619u;
     const NameSlot *t = nameTable();
-    for (size_t i = nameHash(buf, len) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+    for (size_t i = h & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
         if (!t[i].name)
             return -1;
-        if (t[i].len == len && std::memcmp(t[i].name, buf, len) == 0)
+        if (t[i].len == len && equalsIgnoreCase(std::string_view(t[i].name, len), name))
             return t[i].id;
     }
 }

@@ -14,6 +14,7 @@
 #include "logbook/LogbookServices.h"
 #include "logbook/PercentCoding.h"
 #include "logbook/SqliteDb.h"
+#include "platform/LargeLists.h"
 #include "platform/UserDefaults.h"
 #include "reference/RefHelpers.h"
 
@@ -209,12 +210,12 @@ QsoList getAllQsosFromTavrikFile(const QString &path, QString *refusal)
     sql::Statement st(db.handle(), QStringLiteral("select * from logbook order by datetime"));
     if (!st.isValid())
         return out;
-    const int style = dateStyleIndex();
+    logbook::QsoRowReader reader(dateStyleIndex(), QLocale::system());
     while (st.step() == SQLITE_ROW) {
-        QsoClass q = logbook::qsoFromRow(st, style, QLocale::system());
+        QsoClass q = reader.read(st);
         q.rowid = 0;
         q.uuid = QUuid();
-        out.append(q);
+        platform::appendLarge(out, std::move(q));
     }
     return out;
 }

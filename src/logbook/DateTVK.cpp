@@ -67,11 +67,23 @@ QString myUsedDateString(const QDateTime &date, DateStyle style, const QLocale &
 {
     if (!date.isValid())
         return QString();
-    const QDate d = local(date).date();
-    switch (style) {
-    case DateStyle::Short: return loc.toString(d, QLocale::ShortFormat);
-    case DateStyle::Long: return loc.toString(d, QLocale::LongFormat);
-    default: return loc.toString(d, mediumFormat(loc));
+    return DateDisplay(style, loc).text(local(date).date());
+}
+
+DateDisplay::DateDisplay(DateStyle style, const QLocale &locale)
+    : m_locale(locale)
+    , m_style(style == DateStyle::Short || style == DateStyle::Long ? style : DateStyle::Medium)
+{
+    if (m_style == DateStyle::Medium)
+        m_format = mediumFormat(m_locale);
+}
+
+QString DateDisplay::text(const QDate &d) const
+{
+    switch (m_style) {
+    case DateStyle::Short: return m_locale.toString(d, QLocale::ShortFormat);
+    case DateStyle::Long: return m_locale.toString(d, QLocale::LongFormat);
+    default: return m_locale.toString(d, m_format);
     }
 }
 

@@ -25,6 +25,18 @@ QString sqlDate(const QDateTime &date);
 QString myUsedDateString(const QDateTime &date);
 QString myUsedDateString(const QDateTime &date, DateStyle style);
 QString myUsedDateString(const QDateTime &date, DateStyle style, const QLocale &locale);
+// The display form of one style and locale, worked out once for many dates.
+class DateDisplay {
+public:
+    DateDisplay(DateStyle style, const QLocale &locale);
+    // The text of a date already in the process time zone.
+    QString text(const QDate &localDate) const;
+
+private:
+    QLocale m_locale;
+    DateStyle m_style;
+    QString m_format;  // the medium style's own format
+};
 // "dd-MMM-yyyy HHmm" with English month abbreviations (QSL labels).
 QString qslDateTime(const QDateTime &date);
 // "HHmm"

@@ -20,6 +20,7 @@
 #include "logbook/LogbookFile.h"
 #include "logbook/PercentCoding.h"
 #include "platform/AppFolder.h"
+#include "platform/LargeLists.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
@@ -78,22 +79,6 @@ bool isLogbookColumn(const QString &column)
 // Text as the file stores it: no value becomes "(null)".
 QString plain(const QString &v) { return v.isNull() ? kNullText : v; }
 QString encoded(const QString &v) { return v.isNull() ? kNullText : percentEncode(v); }
-
-// Column readers of the record reader.
-QString readText(const sql::Statement &st, int col)
-{
-    QString t = st.text(col);
-    if (t.isNull() || t == kNullText)
-        return QLatin1String("");
-    return t;
-}
-
-QString readDecoded(const sql::Statement &st, int col)
-{
-    const QString t = readText(st, col);
-    const QString d = percentDecode(t);
-    return d.isNull() ? QLatin1String("") : d;
-}
 
 void post(const QString &name, const QVariant &object = QVariant())
 {
@@ -615,65 +600,98 @@ void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
 
 // ----- reading -----
 
-QsoClass qsoFromRow(const sql::Statement &st, int dateStyleIndex, const QLocale &locale, bool synced)
+QsoRowReader::QsoRowReader(int dateStyleIndex, const QLocale &locale, bool synced)
+    : m_synced(synced)
+    , m_display(dateStyleForIndex(dateStyleIndex), locale)
 {
     // Synced logbook: texts are stored as they are, so nothing is decoded
-    // (a name "100%" stays "100%"), and a QSO is known by its UUID alone.
-    auto readDecoded = [synced](const sql::Statement &row, int col) {
-        return synced ? readText(row, col) : tvk::logbook::readDecoded(row, col);
-    };
+    // (a name "100%" stays "100%"); the file's free texts are percent-encoded.
+    m_columns.reserve(41);
+    for (int col = 0; col < 41; ++col) {
+        const bool encoded = col == 17 || col == 19 || col == 29 || col == 30 || col == 32 || (col >= 35 && col <= 38);
+        m_columns.emplace_back(encoded && !synced);
+    }
+}
+
+QsoClass QsoRowReader::read(const sql::Statement &st)
+{
     QsoClass q;
-    q.rowid = synced ? 0 : st.int64(0);
-    if (synced && st.columnCount() > 41)
+    readInto(st, q);
+    return q;
+}
+
+void QsoRowReader::readInto(const sql::Statement &st, QsoClass &q)
+{
+    sqlite3_stmt *row = st.handle();
+    const int columns = st.columnCount();
+    auto text = [&](int col) { return col < columns ? m_columns[size_t(col)].text(row, col) : ColumnTexts::emptyText(); };
+    // A synced QSO is known by its UUID alone.
+    q.rowid = m_synced ? 0 : st.int64(0);
+    if (m_synced && columns > 41)
         q.uuid = QUuid(st.text(41));
-    q.sqlDateTime = readText(st, 22);
-    q.dateTime = dateFromSqlDateTime(q.sqlDateTime);
+    // The date and time: unique per row, read straight from the row's bytes.
+    q.sqlDateTime = ColumnTexts::emptyText();
+    if (columns > 22 && sqlite3_column_type(row, 22) != SQLITE_NULL) {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(row, 22));
+        const int n = sqlite3_column_bytes(row, 22);
+        if (p && !(n == 6 && std::memcmp(p, "(null)", 6) == 0))
+            q.sqlDateTime = QString::fromUtf8(p, n);
+        SqlStamp t;
+        if (p && parseSqlStamp(p, n, t)) {
+            const QDate d(t.year, t.month, t.day);
+            const QTime tm(t.hour, t.minute, t.second);
+            if (d.isValid() && tm.isValid()) {
+                const QDateTime at(d, tm, Qt::LocalTime);
+                if (at.isValid())
+                    q.dateTime = at;
+            }
+        }
+    }
     if (q.dateTime.isValid()) {
-        q.dateString = myUsedDateString(q.dateTime, dateStyleForIndex(dateStyleIndex), locale);
-        q.timeString = timeHHmm(q.dateTime);
+        q.dateString = m_display.dateOf(q.dateTime.date());
+        q.timeString = m_display.hhmmOf(q.dateTime.time());
     } else {
         q.dateString = q.timeString = QStringLiteral("??");
     }
-    q.callsign = readText(st, 3);
-    q.band = readText(st, 4);
+    q.callsign = text(3);
+    q.band = text(4);
     q.qrg = st.real(5);
-    q.qrgString = locale.toString(q.qrg, 'f', 1);
-    q.mode = readText(st, 6);
-    q.rsttx = readText(st, 7);
-    q.rstrx = readText(st, 8);
-    q.qsl = readText(st, 9);
-    q.lotwqsl = readText(st, 10);
-    q.eqsl = readText(st, 11);
-    q.dxcc = readText(st, 12);
-    q.cq = readText(st, 13);
-    q.itu = readText(st, 14);
-    q.cnt = readText(st, 15);
-    q.state = readText(st, 16);
-    q.note = readDecoded(st, 17);
-    q.locator = readText(st, 18);
-    q.manager = readDecoded(st, 19);
-    q.qslInDate = readText(st, 20);
-    q.qslOutDate = readText(st, 21);
-    q.iota = readText(st, 23);
-    q.satName = readText(st, 24);
-    q.satMode = readText(st, 25);
-    q.satRxBand = readText(st, 26);
-    q.power = readText(st, 27);
+    q.qrgString = m_display.qrgOf(q.qrg);
+    q.mode = text(6);
+    q.rsttx = text(7);
+    q.rstrx = text(8);
+    q.qsl = text(9);
+    q.lotwqsl = text(10);
+    q.eqsl = text(11);
+    q.dxcc = text(12);
+    q.cq = text(13);
+    q.itu = text(14);
+    q.cnt = text(15);
+    q.state = text(16);
+    q.note = text(17);
+    q.locator = text(18);
+    q.manager = text(19);
+    q.qslInDate = text(20);
+    q.qslOutDate = text(21);
+    q.iota = text(23);
+    q.satName = text(24);
+    q.satMode = text(25);
+    q.satRxBand = text(26);
+    q.power = text(27);
     q.adif = st.int64(28);
     q.opIsValid = q.adif >= 0;
-    q.name = readDecoded(st, 29);
-    q.qth = readDecoded(st, 30);
-    q.prefix = readText(st, 31);
-    q.county = readDecoded(st, 32);
-    q.clublog = readText(st, 33);
+    q.name = text(29);
+    q.qth = text(30);
+    q.prefix = text(31);
+    q.county = text(32);
+    q.clublog = text(33);
     q.colorCode = st.int64(34);
-    q.user_1 = readDecoded(st, 35);
-    q.user_2 = readDecoded(st, 36);
-    q.user_3 = readDecoded(st, 37);
-    q.user_4 = readDecoded(st, 38);
-    q.credits = readText(st, 39);
-    q.iotaCredits = readText(st, 40);
-    return q;
+    q.user_1 = text(35);
+    q.user_2 = text(36);
+    q.user_3 = text(37);
+    q.user_4 = text(38);
+    q.credits = text(39);
+    q.iotaCredits = text(40);
 }
 
 QsoList LogModel::getQSOsFromQueryString(const QString &statement, const QVariantList &values)
@@ -699,9 +717,10 @@ QsoList LogModel::getQSOsFromQueryString(const QString &statement, const QVarian
             qWarning("Query error: cannot bind %lld values", qlonglong(values.size()));
             return;
         }
+        QsoRowReader reader(styleIndex, locale, m_isSyncLog);
         int rc;
         while ((rc = st.step()) == SQLITE_ROW)
-            result.append(qsoFromRow(st, styleIndex, locale, m_isSyncLog));
+            reader.readInto(st, platform::emplaceLarge(result));
         if (rc != SQLITE_DONE)
             qWarning("After Query Error: %s", qPrintable(db.errorMessage()));
     });

@@ -28,6 +28,7 @@
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogbookServices.h"
 #include "logbook/QsoClass.h"
+#include "logbook/RowTexts.h"
 #include "logbook/SqliteDb.h"
 
 namespace tvk::platform {
@@ -364,8 +365,21 @@ private:
     QHash<qint64, QString> m_dxStrings;  // stored DX info strings by key, same lifetime
 };
 
-// Row of a logbook statement to a record (the reader's column rules).
+// Rows of a logbook statement to records (the reader's column rules), made
+// for one read: texts that repeat from row to row and the display texts of
+// dates and frequencies are made once (see RowTexts.h).
 // synced: the synced store's rules (texts as stored, rowid 0, the UUID from column 41).
-QsoClass qsoFromRow(const sql::Statement &row, int dateStyleIndex, const QLocale &locale, bool synced = false);
+class QsoRowReader {
+public:
+    QsoRowReader(int dateStyleIndex, const QLocale &locale, bool synced = false);
+    QsoClass read(const sql::Statement &row);
+    // Fills a record that was just made with QsoClass() (in place in a list).
+    void readInto(const sql::Statement &row, QsoClass &q);
+
+private:
+    bool m_synced;
+    DisplayTexts m_display;
+    std::vector<ColumnTexts> m_columns;
+};
 
 } // namespace tvk::logbook

@@ -96,5 +96,8 @@ using QsoList = QList<QsoClass>;
 
 } // namespace tvk::logbook
 
+// Texts, dates and a table pointer only: lists move records by copying their
+// bytes and grow in place instead of copying each record.
+Q_DECLARE_TYPEINFO(tvk::logbook::QsoClass, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(tvk::logbook::QsoClass)
 Q_DECLARE_METATYPE(tvk::logbook::QsoList)

@@ -18,6 +18,7 @@
 #include "logbook/LogbookFile.h"
 #include "platform/AppFolder.h"
 #include "platform/KeyedArchive.h"
+#include "platform/LargeLists.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Queues.h"
@@ -531,9 +532,10 @@ QsoList MyCoreData::getQsFromPredicate(const SyncedPredicate &p, const QString &
             qWarning("Fetch Error 1: %s", qPrintable(db.errorMessage()));
             return;
         }
+        QsoRowReader reader(style, locale, true);
         int rc;
         while ((rc = st.step()) == SQLITE_ROW)
-            out.append(qsoFromRow(st, style, locale, true));
+            reader.readInto(st, platform::emplaceLarge(out));
         if (rc != SQLITE_DONE) {
             qWarning("Fetch Error 1: %s", qPrintable(db.errorMessage()));
             out.clear();

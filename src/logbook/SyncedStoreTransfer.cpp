@@ -15,6 +15,7 @@
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/Media.h"
+#include "platform/LargeLists.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::logbook {
@@ -59,9 +60,10 @@ SyncedImportCount importQsosFromLogbookFile(MyCoreData &store, const QString &pa
         const int style = int(platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx")));
         const QLocale locale = QLocale::system();
         sql::Statement st(db.handle(), QStringLiteral("select * from logbook order by datetime"));
+        QsoRowReader reader(style, locale, false);
         int rc = SQLITE_ERROR;
         while (st.isValid() && (rc = st.step()) == SQLITE_ROW)
-            qsos.append(qsoFromRow(st, style, locale, false));
+            reader.readInto(st, platform::emplaceLarge(qsos));
         if (rc != SQLITE_DONE) {
             qWarning("Can't read the logbook file for synced import: %s", qPrintable(db.errorMessage()));
             return out;

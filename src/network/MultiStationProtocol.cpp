@@ -1,7 +1,10 @@
 #include "network/MultiStationProtocol.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <array>
+#include <thread>
 
 namespace tvk::network::protocol {
 
@@ -205,7 +208,12 @@ XmlElement documentRoot(const QString &appVersion, const QString &stationName)
     return root;
 }
 
-QByteArray frameDocument(const XmlElement &root) { return serializeXml(root) + QByteArray(kBoundary); }
+QByteArray frameDocument(const XmlElement &root)
+{
+    QByteArray out = serializeXml(root);
+    out += kBoundary;
+    return out;
+}
 
 std::optional<XmlElement> parseDocument(const QByteArray &document, QString *error)
 {
@@ -258,6 +266,44 @@ bool addPayload(XmlElement &message, const platform::Archivable &record)
     }
     message.add(QStringLiteral("QSO_Data"), payload);
     return true;
+}
+
+qsizetype addPayloads(XmlElement &message, const std::vector<const platform::Archivable *> &records)
+{
+    std::vector<QString> payloads(records.size());
+    std::vector<QString> errors(records.size());
+    inSlices(qsizetype(records.size()), 256, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
+            payloads[size_t(i)] = encodePayload(*records[size_t(i)], &errors[size_t(i)]);
+    });
+    qsizetype added = 0;
+    message.children.reserve(message.children.size() + qsizetype(records.size()));
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        if (payloads[i].isNull()) {
+            qWarning("Error: %s", qPrintable(errors[i]));
+            continue;
+        }
+        message.add(QStringLiteral("QSO_Data"), payloads[i]);
+        ++added;
+    }
+    return added;
+}
+
+void inSlices(qsizetype count, qsizetype minSlice, const std::function<void(qsizetype, qsizetype)> &work)
+{
+    const qsizetype slices =
+        std::max<qsizetype>(1, std::min<qsizetype>(QThread::idealThreadCount(), count / std::max<qsizetype>(1, minSlice)));
+    if (slices == 1) {
+        if (count > 0)
+            work(0, count);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    for (qsizetype t = 1; t < slices; ++t)
+        helpers.emplace_back([&work, t, count, slices] { work(count * t / slices, count * (t + 1) / slices); });
+    work(0, count / slices);
+    for (std::thread &h : helpers)
+        h.join();
 }
 
 } // namespace tvk::network::protocol

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "common/Base64Text.h"
 #include "logbook/DateTVK.h"
@@ -103,6 +105,15 @@ QString encodePayload(const platform::Archivable &record, QString *error = nullp
 // Appends a QSO_Data element with the record to message; a record that cannot
 // be archived is left out with a log line, and false is returned.
 bool addPayload(XmlElement &message, const platform::Archivable &record);
+// Appends a QSO_Data element for each record, in order, as addPayload does;
+// the records are archived side by side on all cores (a catch-up sends
+// thousands). Returns how many were added.
+qsizetype addPayloads(XmlElement &message, const std::vector<const platform::Archivable *> &records);
+
+// Runs work(begin, end) over slices of [0, count) on all cores, the calling
+// thread taking one slice, and returns when all are done. A count of fewer
+// than minSlice stays on the calling thread.
+void inSlices(qsizetype count, qsizetype minSlice, const std::function<void(qsizetype, qsizetype)> &work);
 
 // The record of a payload, unarchived allowing only its own class.
 template <class T>
@@ -118,6 +129,20 @@ std::optional<T> decodePayload(const QString &text, QString *error = nullptr)
     if (!record && error && error->isEmpty())
         *error = QStringLiteral("the payload does not hold a %1").arg(T::archiveClass());
     return record;
+}
+
+// decodePayload for many texts, side by side on all cores; results and
+// errors in the order of the texts.
+template <class T>
+std::vector<std::optional<T>> decodePayloads(const std::vector<const QString *> &texts, std::vector<QString> &errors)
+{
+    std::vector<std::optional<T>> out(texts.size());
+    errors.assign(texts.size(), QString());
+    inSlices(qsizetype(texts.size()), 256, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
+            out[size_t(i)] = decodePayload<T>(*texts[size_t(i)], &errors[size_t(i)]);
+    });
+    return out;
 }
 
 } // namespace tvk::network::protocol

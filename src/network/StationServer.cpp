@@ -20,8 +20,10 @@ namespace {
 QString stationServerAddressText(const QHostAddress &a) { return plainAddress(a).toString(); }
 
 // A request that stays incomplete this long is taken as it is, unless it
-// came in pieces and may still grow (the scanner keeps it then).
-constexpr int kStationRequestPauseMs = 300;
+// came in pieces and may still grow (the scanner keeps it then). A station
+// writes each request at once; every catch-up from an empty log waits out
+// this pause twice.
+constexpr int kStationRequestPauseMs = 100;
 
 } // namespace
 

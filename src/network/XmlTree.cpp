@@ -28,61 +28,109 @@ bool xmlAllowed(char32_t u)
         || (u >= 0x10000 && u <= 0x10FFFF);
 }
 
-// Walks the UTF-16 units directly: a catch-up document holds megabytes of
-// payload text. An unpaired surrogate becomes U+FFFD.
-void appendEscaped(QString &out, const QString &text)
+// Writes UTF-8 straight from the UTF-16 units, a run of plain ASCII at a
+// time: a catch-up document holds megabytes of payload text. An unpaired
+// surrogate becomes U+FFFD.
+void appendUtf8(QByteArray &out, char32_t u)
 {
+    if (u < 0x80) {
+        out += char(u);
+    } else if (u < 0x800) {
+        out += char(0xC0 | (u >> 6));
+        out += char(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += char(0xE0 | (u >> 12));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    } else {
+        out += char(0xF0 | (u >> 18));
+        out += char(0x80 | ((u >> 12) & 0x3F));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    }
+}
+
+bool plainAscii(char16_t u)
+{
+    return (u >= 0x20 && u < 0x7F && u != '&' && u != '<' && u != '>') || u == '\n' || u == '\t';
+}
+
+void appendEscaped(QByteArray &out, const QString &text)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype n = text.size();
-    out.reserve(out.size() + n);
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += text.at(++i);
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype j = i;
+        while (j < n && plainAscii(p[j]))
+            ++j;
+        if (j > i) {
+            const qsizetype at = out.size();
+            out.resize(at + (j - i));
+            char *dst = out.data() + at;
+            for (qsizetype k = i; k < j; ++k)
+                *dst++ = char(p[k]);
+            i = j;
             continue;
         }
-        if (c.isSurrogate()) {
-            out += QChar(QChar::ReplacementCharacter);
+        const char16_t u = p[i++];
+        if (QChar::isHighSurrogate(u) && i < n && QChar::isLowSurrogate(p[i])) {
+            appendUtf8(out, QChar::surrogateToUcs4(u, p[i++]));
             continue;
         }
-        const char16_t u = c.unicode();
+        if (QChar::isSurrogate(u)) {
+            appendUtf8(out, QChar::ReplacementCharacter);
+            continue;
+        }
         if (!xmlAllowed(u))
             continue;
         switch (u) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;  // a bare CR would be folded by parsers
-        default: out += c;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\r': out += "&#13;"; break;  // a bare CR would be folded by parsers
+        default: appendUtf8(out, u);
         }
     }
 }
 
-void appendElement(QString &out, const XmlElement &e, int level)
+void appendElement(QByteArray &out, const XmlElement &e, int level)
 {
-    const QString indent(level * 4, QLatin1Char(' '));
-    out += indent;
-    out += QLatin1Char('<');
-    out += e.name;
-    out += QLatin1Char('>');
+    const QByteArray name = e.name.toUtf8();
+    out.append(level * 4, ' ');
+    out += '<';
+    out += name;
+    out += '>';
     if (e.children.isEmpty()) {
         appendEscaped(out, e.text);
     } else {
-        out += QLatin1Char('\n');
+        out += '\n';
         for (const auto &c : e.children)
             appendElement(out, c, level + 1);
-        out += indent;
+        out.append(level * 4, ' ');
     }
-    out += QLatin1String("</") + e.name + QLatin1String(">\n");
+    out += "</";
+    out += name;
+    out += ">\n";
+}
+
+// Room for the document, so that a large one is not copied as it grows.
+qsizetype roughSize(const XmlElement &e, int level)
+{
+    qsizetype n = level * 8 + 2 * e.name.size() + 6 + e.text.size() + e.text.size() / 16;
+    for (const auto &c : e.children)
+        n += roughSize(c, level + 1);
+    return n;
 }
 
 } // namespace
 
 QByteArray serializeXml(const XmlElement &root, const QString &encodingLabel)
 {
-    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(encodingLabel);
+    QByteArray out = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(encodingLabel).toUtf8();
+    out.reserve(out.size() + roughSize(root, 0) + 16);  // the caller's delimiter fits too
     appendElement(out, root, 0);
-    return out.toUtf8();
+    return out;
 }
 
 std::optional<XmlElement> parseXml(const QByteArray &data, const XmlLimits &limits, QString *error)

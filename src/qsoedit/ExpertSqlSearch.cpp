@@ -124,10 +124,11 @@ SqlSearchResult ExpertSqlSearch::runStatement(logbook::LogModel &log, const QStr
             if (!wrapped.prepare(h, statement)) {
                 r.error = QString::fromUtf8(sqlite3_errmsg(h));
             } else {
+                logbook::QsoRowReader reader(styleIndex, locale);
                 while ((rc = wrapped.step()) == SQLITE_ROW) {
                     if (!fetchRows)
                         break;
-                    r.qsos.append(logbook::qsoFromRow(wrapped, styleIndex, locale));
+                    r.qsos.append(reader.read(wrapped));
                 }
                 if (rc != SQLITE_ROW && rc != SQLITE_DONE)
                     r.error = deadline.expired ? QStringLiteral("The query took too long and was stopped")

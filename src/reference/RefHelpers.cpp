@@ -88,22 +88,25 @@ QString sqlDateTimeUtc(const QDateTime &instant)
     return sqlDateTimeUtcFromSecs(instant.toSecsSinceEpoch());
 }
 
-std::optional<qint64> parseSqlDateTimeUtc(const QString &t)
+namespace {
+
+// The rules of the text form over any characters (QChar or UTF-8 bytes).
+template <typename At>
+std::optional<qint64> parseSqlDateTimeUtcWith(qsizetype size, At at)
 {
-    if (t.size() != 19)
+    if (size != 19)
         return std::nullopt;
     auto num = [&](int from, int len, int &out) {
         out = 0;
         for (int i = from; i < from + len; ++i) {
-            const QChar c = t.at(i);
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            const char16_t c = at(i);
+            if (c < u'0' || c > u'9')
                 return false;
-            out = out * 10 + (c.unicode() - '0');
+            out = out * 10 + (c - u'0');
         }
         return true;
     };
-    if (t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-') || t.at(10) != QLatin1Char(' ')
-        || t.at(13) != QLatin1Char(':') || t.at(16) != QLatin1Char(':'))
+    if (at(4) != u'-' || at(7) != u'-' || at(10) != u' ' || at(13) != u':' || at(16) != u':')
         return std::nullopt;
     int y, mo, d, h, mi, s;
     if (!num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d) || !num(11, 2, h) || !num(14, 2, mi) || !num(17, 2, s))
@@ -115,6 +118,22 @@ std::optional<qint64> parseSqlDateTimeUtc(const QString &t)
     if (d > mdays[mo - 1] || (mo == 2 && d == 29 && !leap))
         return std::nullopt;
     return daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 + h * 3600 + mi * 60 + s;
+}
+
+} // namespace
+
+std::optional<qint64> parseSqlDateTimeUtc(const QString &t)
+{
+    return parseSqlDateTimeUtcWith(t.size(), [&t](int i) { return t.at(i).unicode(); });
+}
+
+QDateTime dateTimeFromSqlUtf8(const char *text, qsizetype size)
+{
+    // A multi-byte character never passes the checks, so bytes and characters agree.
+    const auto secs = parseSqlDateTimeUtcWith(size, [text](int i) { return char16_t(static_cast<unsigned char>(text[i])); });
+    if (!secs)
+        return QDateTime();
+    return QDateTime::fromSecsSinceEpoch(*secs, Qt::UTC);
 }
 
 QDateTime dateTimeFromSql(const QString &text)

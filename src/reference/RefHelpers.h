@@ -22,5 +22,7 @@ QString sqlDateTimeUtcFromSecs(qint64 secsSinceEpoch);
 // The instant of such a text read as UTC; empty when it does not parse.
 std::optional<qint64> parseSqlDateTimeUtc(const QString &text);
 QDateTime dateTimeFromSql(const QString &text);  // invalid when it does not parse
+// The same straight from UTF-8 bytes (a column of a result row).
+QDateTime dateTimeFromSqlUtf8(const char *text, qsizetype size);
 
 } // namespace tvk::reference

@@ -214,3 +214,41 @@ TEST(MultiStationProtocol, QsoPayloadRoundTripsAndOtherRecordsAreRefused)
         EXPECT_FALSE(why.isEmpty());
     }
 }
+
+// A catch-up archives and unarchives thousands of records side by side: each
+// keeps its place, and one that fails is left out (or reported) on its own.
+TEST(MultiStationProtocol, ManyPayloadsKeepTheirOrderAndTheirFailures)
+{
+    std::vector<logbook::QsoClass> qsos;
+    for (int i = 0; i < 1000; ++i)
+        qsos.push_back(test::fullQso(QStringLiteral("DL%1ABC").arg(i), i));
+    qsos[517].note = QStringLiteral("nul") + QChar(0) + QStringLiteral("inside");  // cannot be archived
+    std::vector<const platform::Archivable *> records;
+    for (const auto &q : qsos)
+        records.push_back(&q);
+    XmlElement message(QStringLiteral("ContestRecentLoggedQsos"));
+    EXPECT_EQ(addPayloads(message, records), 999);
+    ASSERT_EQ(message.children.size(), 999);
+
+    std::vector<const QString *> texts;
+    for (const XmlElement &c : message.children) {
+        EXPECT_EQ(c.name, QStringLiteral("QSO_Data"));
+        texts.push_back(&c.text);
+    }
+    const QString garbage = QStringLiteral("!!!!");
+    texts[40] = &garbage;
+    std::vector<QString> errors;
+    const auto back = decodePayloads<logbook::QsoClass>(texts, errors);
+    ASSERT_EQ(back.size(), texts.size());
+    ASSERT_EQ(errors.size(), texts.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i == 40) {
+            EXPECT_FALSE(back[i]);
+            EXPECT_FALSE(errors[i].isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(back[i]) << qPrintable(errors[i]);
+        EXPECT_EQ(*back[i], qsos[i < 517 ? i : i + 1]);
+    }
+}

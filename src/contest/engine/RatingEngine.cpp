@@ -120,47 +120,7 @@ QString noValue() { return QStringLiteral(""); }
 
 std::optional<C_QsoList> readRatingRows(C_LogModel &store, const QString &whereAndOrder, const QVariantList &values)
 {
-    const std::optional<QList<QVariantList>> rows = store.query(
-        QStringLiteral("SELECT id, datetime, callsign, band, mode, num1rx, num1tx, num2rx, num2tx, dupe, p1, p2, "
-                       "pm1, pm2, pm3, m1, m2, m3, dxccadif, cnt FROM logbook ") + whereAndOrder,
-        values);
-    if (!rows)
-        return std::nullopt;
-    auto text = [](const QVariant &v) {
-        const QString t = v.toString();
-        return t == QLatin1String("(null)") || t.isNull() ? noValue() : t;
-    };
-    C_QsoList out;
-    out.reserve(rows->size());
-    for (const QVariantList &r : *rows) {
-        if (r.size() < 20)
-            return std::nullopt;
-        C_QsoClass q;
-        q.rowid = r.at(0).toLongLong();
-        q.dateTime = reference::dateTimeFromSql(r.at(1).toString());
-        q.callsign = text(r.at(2));
-        q.band = text(r.at(3));
-        q.mode = text(r.at(4));
-        q.num1Rx = text(r.at(5));
-        q.num1Tx = text(r.at(6));
-        q.num2Rx = text(r.at(7));
-        q.num2Tx = text(r.at(8));
-        q.dupe = r.at(9).toLongLong() != 0;
-        q.points1 = r.at(10).toLongLong();
-        q.points2 = r.at(11).toLongLong();
-        q.pm1 = text(r.at(12));
-        q.pm2 = text(r.at(13));
-        q.pm3 = text(r.at(14));
-        q.m1 = text(r.at(15));
-        q.m2 = text(r.at(16));
-        q.m3 = text(r.at(17));
-        // A gate that looks at the worked station's entity or continent
-        // judges the walked rows as it judged them live.
-        q.adif = r.at(18).toLongLong();
-        q.cnt = text(r.at(19));
-        out.append(std::move(q));
-    }
-    return out;
+    return store.readRatingRows(whereAndOrder, values);
 }
 
 qint64 distanceRulePoints(const DistanceRule &rule, const C_QsoClass &qso, const OwnStation &own)
@@ -331,7 +291,15 @@ void RatingEngine::makePoints(C_QsoClass &qso, const RatingHooks &hooks) const
 bool RatingEngine::walkAndWrite(C_QsoList &group, qint64 rowToRate, const RatingHooks &hooks,
                                 const TimeWindow &window, qint64 seconds, bool reducedRows) const
 {
-    const C_QsoList before = group;
+    // What the walk may change, to write only the rows it changed.
+    struct Rated {
+        bool dupe;
+        qint64 points1, points2;
+    };
+    std::vector<Rated> before;
+    before.reserve(size_t(group.size()));
+    for (const C_QsoClass &r : std::as_const(group))
+        before.push_back({r.dupe, r.points1, r.points2});
     std::vector<qsizetype> counted;
     for (qsizetype i = 0; i < group.size(); ++i) {
         C_QsoClass &r = group[i];
@@ -381,7 +349,7 @@ bool RatingEngine::walkAndWrite(C_QsoList &group, qint64 rowToRate, const Rating
         hooks.afterRerate(group);
     for (qsizetype i = 0; i < group.size(); ++i) {
         const C_QsoClass &r = group.at(i);
-        const C_QsoClass &o = before.at(i);
+        const Rated &o = before[size_t(i)];
         if (r.dupe == o.dupe && r.points1 == o.points1 && r.points2 == o.points2)
             continue;
         if (!m_store->exec(QStringLiteral("UPDATE logbook SET dupe = ?, p1 = ?, p2 = ? WHERE id = ?"),
@@ -434,32 +402,52 @@ bool RatingEngine::recalcAll(const RatingHooks &hooks) const
     const qint64 seconds = windowSeconds(window, m_defaults);
     // Positional rules see whole records; otherwise the rating columns are enough.
     const bool reduced = !hooks.afterRerate;
-    const std::optional<C_QsoList> all =
+    std::optional<C_QsoList> all =
         reduced ? readRatingRows(*m_store, orderBy())
                 : m_store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook") + orderBy());
     if (!all)
         return false;
     // Groups in the order of their first row; rows in no group stand alone.
-    std::vector<C_QsoList> groups;
+    // Each row's group is found once; then the rows of one group after the
+    // other move into one list that is reused, so the walk of a whole log
+    // makes no list per group.
+    C_QsoList &rows = *all;
+    std::vector<qsizetype> groupOf(size_t(rows.size()));
+    std::vector<qsizetype> sizes;
     QHash<QString, qsizetype> index;
-    groups.reserve(all->size());
-    for (const C_QsoClass &r : *all) {
-        const std::optional<QString> key = groupKey(r, m_rating.key);
-        if (!key) {
-            groups.push_back({r});
-            continue;
+    index.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const std::optional<QString> key = groupKey(rows.at(i), m_rating.key);
+        qsizetype g = qsizetype(sizes.size());
+        if (key) {
+            auto it = index.constFind(*key);
+            if (it == index.constEnd())
+                index.insert(*key, g);
+            else
+                g = *it;
         }
-        auto it = index.constFind(*key);
-        if (it == index.constEnd()) {
-            index.insert(*key, qsizetype(groups.size()));
-            groups.push_back({r});
-        } else {
-            groups[size_t(*it)].append(r);
-        }
+        if (g == qsizetype(sizes.size()))
+            sizes.push_back(0);
+        groupOf[size_t(i)] = g;
+        ++sizes[size_t(g)];
     }
-    for (C_QsoList &g : groups)
-        if (!walkAndWrite(g, -2, hooks, window, seconds, reduced))
+    index.clear();
+    // The rows by group, in their own order within each group.
+    std::vector<qsizetype> start(sizes.size() + 1, 0);
+    for (size_t g = 0; g < sizes.size(); ++g)
+        start[g + 1] = start[g] + sizes[g];
+    std::vector<qsizetype> order(size_t(rows.size()));
+    std::vector<qsizetype> next(start.begin(), start.end() - 1);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        order[size_t(next[size_t(groupOf[size_t(i)])]++)] = i;
+    C_QsoList group;
+    for (size_t g = 0; g < sizes.size(); ++g) {
+        group.clear();
+        for (qsizetype k = start[g]; k < start[g + 1]; ++k)
+            group.append(std::move(rows[order[size_t(k)]]));
+        if (!walkAndWrite(group, -2, hooks, window, seconds, reduced))
             return false;
+    }
     return true;
 }
 

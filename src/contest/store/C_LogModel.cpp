@@ -78,11 +78,21 @@ std::atomic<int> g_contestPendingAsyncWrites{0};
 
 // The write job running on this thread: store calls made inside it use its
 // connection and join its transaction.
+// A statement prepared once in a job and used again by later calls of the
+// same job; busy while its rows are being read.
+struct CachedContestStatement {
+    sql::Statement statement;
+    bool busy = false;
+};
+
 struct ContestJobContext {
     QString path;
     sql::Connection *db = nullptr;
     bool failed = false;
     int savepoints = 0;
+    // A burst of look-only ratings or a recount's writes ask the same few
+    // statements again and again; they live as long as the job.
+    QHash<QString, std::shared_ptr<CachedContestStatement>> statements;
 };
 thread_local ContestJobContext *t_contestJob = nullptr;
 // Reads of this thread that failed, for callers that must tell a failed
@@ -206,6 +216,12 @@ const QRegularExpression &contestIdentifierPattern()
     return re;
 }
 
+} // namespace
+
+// ----- shared pieces of the source files -----
+
+namespace storeinternal {
+
 QVariant contestColumnValue(const sql::Statement &st, int col)
 {
     switch (sqlite3_column_type(st.handle(), col)) {
@@ -216,12 +232,6 @@ QVariant contestColumnValue(const sql::Statement &st, int col)
     default: return QVariant(st.text(col));
     }
 }
-
-} // namespace
-
-// ----- shared pieces of the source files -----
-
-namespace storeinternal {
 
 QString columnText(const sql::Statement &st, int col)
 {
@@ -246,9 +256,33 @@ bool eachContestRow(sql::Connection &db, const QString &statement, const QVarian
         qWarning(errorLine, qPrintable(db.errorMessage()), qPrintable(statement));
         return false;
     };
-    sql::Statement st;
-    if (!st.prepare(db.handle(), statement))
+    // Inside a job the statement is prepared once for the job (unless a
+    // call made while its rows are read asks for it again).
+    std::shared_ptr<CachedContestStatement> cached;
+    if (t_contestJob && t_contestJob->db == &db) {
+        std::shared_ptr<CachedContestStatement> &slot = t_contestJob->statements[statement];
+        if (!slot)
+            slot = std::make_shared<CachedContestStatement>();
+        if (!slot->busy)
+            cached = slot;
+    }
+    sql::Statement own;
+    sql::Statement &st = cached ? cached->statement : own;
+    if (!st.isValid() && !st.prepare(db.handle(), statement))
         return fail();
+    // Reset when done, so the statement holds no read lock between calls.
+    struct Release {
+        CachedContestStatement *c;
+        ~Release()
+        {
+            if (c) {
+                c->statement.reset();
+                c->busy = false;
+            }
+        }
+    } release{cached.get()};
+    if (cached)
+        cached->busy = true;
     if (!st.bindAll(values)) {
         qWarning(errorLine, "the values do not fit the statement", qPrintable(statement));
         return false;

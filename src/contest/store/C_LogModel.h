@@ -198,6 +198,12 @@ public:
     std::optional<C_QsoList> getAllQsos();
     // The query returns all 38 logbook columns in file order.
     std::optional<C_QsoList> getQSOsFromQueryString(const QString &query, const QVariantList &values = {});
+    // The rating columns of the rows a condition selects ("WHERE ... ORDER BY
+    // ..."): id, datetime, callsign, band, mode, num1rx, num1tx, num2rx,
+    // num2tx, dupe, p1, p2, pm1-pm3, m1-m3, dxccadif and cnt, the rest as the
+    // default constructor leaves it. Read as the general query's cells would
+    // be (see query), for the whole-log walks of the rating engines.
+    std::optional<C_QsoList> readRatingRows(const QString &whereAndOrder, const QVariantList &values = {});
     // Reduced readers of the modules' dupe and statistics queries: records
     // from the default constructor with only the fields read from the
     // positions named (position 0 is the query's count or id otherwise).

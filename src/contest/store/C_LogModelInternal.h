@@ -22,6 +22,9 @@ QString columnText(const logbook::sql::Statement &st, int col);
 // A percent-encoded column (note, stn); a text that does not decode reads as empty.
 QString columnDecoded(const logbook::sql::Statement &st, int col);
 
+// A cell as the general query answers it: integer, real, bytes, text or none.
+QVariant contestColumnValue(const logbook::sql::Statement &st, int col);
+
 // The text as the file stores it: absent becomes "(null)".
 inline QString storedText(const QString &v) { return v.isNull() ? kAbsentText : v; }
 QString storedEncoded(const QString &v);

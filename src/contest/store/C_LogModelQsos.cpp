@@ -15,6 +15,8 @@
 #include "contest/store/ContestLogDelegate.h"
 #include "logbook/DateTVK.h"
 #include "logbook/PercentCoding.h"
+#include "logbook/RowTexts.h"
+#include "platform/LargeLists.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/RefHelpers.h"
@@ -73,95 +75,17 @@ bool bindContestInsert(sql::Statement &st, const C_QsoClass &q, bool ownUploadMa
            && text(ownUploadMarks ? q.lotw : w) && st.bindText(++i, contestStoredLocator(q.locator));
 }
 
-// Texts of one column as QStrings, each distinct value made once: a contest
-// log repeats its bands, modes, reports and multipliers on every row, and a
-// shared QString costs no allocation.
-class ContestColumnTexts {
-public:
-    QString text(const sql::Statement &st, int col)
-    {
-        sqlite3_stmt *h = st.handle();
-        if (sqlite3_column_type(h, col) == SQLITE_NULL)
-            return emptyText();
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(h, col));
-        const int n = sqlite3_column_bytes(h, col);
-        if (!p || n == 0 || (n == 6 && memcmp(p, "(null)", 6) == 0))
-            return emptyText();
-        if (m_slots.empty())
-            m_slots.resize(kSlots);
-        Slot &slot = m_slots[qHash(QByteArrayView(p, n)) & (kSlots - 1)];
-        if (slot.bytes.size() != n || memcmp(slot.bytes.constData(), p, size_t(n)) != 0) {
-            slot.bytes = QByteArray(p, n);
-            slot.text = QString::fromUtf8(p, n);
-        }
-        return slot.text;
-    }
-    static QString emptyText()
-    {
-        static const QString empty = QLatin1String("");
-        return empty;
-    }
-
-private:
-    static constexpr size_t kSlots = 512;
-    struct Slot {
-        QByteArray bytes;
-        QString text;
-    };
-    std::vector<Slot> m_slots;
-};
-
-// What the full reader prepares once per call.
+// What the full reader prepares once per call (see logbook/RowTexts.h).
 struct ContestRowReader {
-    logbook::DateStyle style = logbook::dateStyleForIndex(
-        platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx")));
-    QLocale locale = QLocale::system();
-    ContestColumnTexts columns[38];
-    // Contest logs span a few days: each display date is made once; times
-    // and frequencies repeat too.
-    QHash<qint64, QString> dates;
-    QHash<int, QString> times;
-    QHash<qint64, QString> frequencies;
+    logbook::DisplayTexts display{
+        logbook::dateStyleForIndex(platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx"))),
+        QLocale::system()};
+    logbook::ColumnTexts columns[38];
+    // The note and the station name are stored percent-encoded.
+    logbook::ColumnTexts note = logbook::ColumnTexts(true);
+    logbook::ColumnTexts station = logbook::ColumnTexts(true);
 
-    QString text(const sql::Statement &st, int col) { return columns[col].text(st, col); }
-    QString decoded(const sql::Statement &st, int col)
-    {
-        const QString t = text(st, col);
-        if (t.isEmpty())
-            return t;
-        const QString d = logbook::percentDecode(t);
-        return d.isNull() ? ContestColumnTexts::emptyText() : d;
-    }
-    QString dateOf(const QDateTime &local)
-    {
-        const qint64 day = local.date().toJulianDay();
-        auto it = dates.constFind(day);
-        if (it == dates.constEnd())
-            it = dates.insert(day, logbook::myUsedDateString(local, style, locale));
-        return *it;
-    }
-    QString timeOf(const QDateTime &local)
-    {
-        const int secs = local.time().msecsSinceStartOfDay() / 1000;
-        auto it = times.constFind(secs);
-        if (it == times.constEnd()) {
-            if (times.size() > 20000)
-                times.clear();
-            it = times.insert(secs, local.time().toString(QStringLiteral("HH:mm:ss")));
-        }
-        return *it;
-    }
-    QString qrgOf(double qrg)
-    {
-        const qint64 key = qRound64(qrg * 10.0);
-        auto it = frequencies.constFind(key);
-        if (it == frequencies.constEnd()) {
-            if (frequencies.size() > 20000)
-                frequencies.clear();
-            it = frequencies.insert(key, locale.toString(qrg, 'f', 1));
-        }
-        return *it;
-    }
+    QString text(const sql::Statement &st, int col) { return columns[col].text(st.handle(), col); }
 };
 
 QString contestJoinWords(const QString &a, const QString &b, const QString &c)
@@ -175,23 +99,26 @@ QString contestJoinWords(const QString &a, const QString &b, const QString &c)
     return s;
 }
 
-C_QsoClass contestQsoFromRow(const sql::Statement &st, ContestRowReader &r)
+// Fills a record just made with C_QsoClass() (in place in the result list).
+void fillContestQsoFromRow(const sql::Statement &st, ContestRowReader &r, C_QsoClass &q)
 {
-    C_QsoClass q;
     q.rowid = st.int64(0);
-    q.dateTime = reference::dateTimeFromSql(r.text(st, 1));
+    // Unique per row: parsed straight from the row's bytes.
+    if (sqlite3_column_type(st.handle(), 1) != SQLITE_NULL)
+        q.dateTime = reference::dateTimeFromSqlUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 1)),
+                                                    sqlite3_column_bytes(st.handle(), 1));
     if (q.dateTime.isValid()) {
         // Only the display texts follow the user's zone and date style.
         const QDateTime local = q.dateTime.toLocalTime();
-        q.dateString = r.dateOf(local);
-        q.timeString = r.timeOf(local);
+        q.dateString = r.display.dateOf(local.date());
+        q.timeString = r.display.hhmmssOf(local.time());
     } else {
         q.dateString = q.timeString = QStringLiteral("??");
     }
     q.callsign = r.text(st, 2);
     q.band = r.text(st, 3);
     q.qrg = st.real(4);
-    q.qrgString = r.qrgOf(q.qrg);
+    q.qrgString = r.display.qrgOf(q.qrg);
     q.mode = r.text(st, 5);
     q.rstTx = r.text(st, 6);
     q.rstRx = r.text(st, 7);
@@ -211,7 +138,7 @@ C_QsoClass contestQsoFromRow(const sql::Statement &st, ContestRowReader &r)
     q.cq = r.text(st, 21);
     q.itu = r.text(st, 22);
     q.cnt = r.text(st, 23);
-    q.note = r.decoded(st, 24);
+    q.note = r.note.text(st.handle(), 24);
     q.locator = r.text(st, 25);
     q.adif = st.int64(26);
     q.prefix = r.text(st, 27);
@@ -221,14 +148,13 @@ C_QsoClass contestQsoFromRow(const sql::Statement &st, ContestRowReader &r)
     q.vfoB = st.real(31);
     q.dupe = st.int64(32) != 0;
     q.op = r.text(st, 33);
-    q.station = r.decoded(st, 34);
+    q.station = r.station.text(st.handle(), 34);
     q.clublog = r.text(st, 35);
     q.iota = r.text(st, 36);
     q.lotw = r.text(st, 37);
     q.numAllTx = contestJoinWords(q.num1Tx, q.num2Tx, q.num3Tx);
     q.numAllRx = contestJoinWords(q.num1Rx, q.num2Rx, q.num3Rx);
     q.callArea = C_LogModel::getCallArea(q.callsign);
-    return q;
 }
 
 // Runs a counting query whose answer is one integer.
@@ -516,11 +442,11 @@ bool readContestRows(sql::Connection &db, const QString &statement, const QVaria
                      C_QsoList &out)
 {
     ContestRowReader reader;
-    out.reserve(expected);
+    platform::reserveLarge(out, expected);
     return eachContestRow(
         db, statement, values,
         [&](const sql::Statement &st) {
-            out.append(contestQsoFromRow(st, reader));
+            fillContestQsoFromRow(st, reader, platform::emplaceLarge(out));
             return true;
         },
         38);
@@ -546,6 +472,66 @@ std::optional<C_QsoList> C_LogModel::getQSOsFromQueryString(const QString &state
 {
     C_QsoList out;
     if (!readJob([&](sql::Connection &db) { return readContestRows(db, statement, values, 0, out); }))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<C_QsoList> C_LogModel::readRatingRows(const QString &whereAndOrder, const QVariantList &values)
+{
+    const QString statement =
+        QStringLiteral("SELECT id, datetime, callsign, band, mode, num1rx, num1tx, num2rx, num2tx, dupe, p1, p2, "
+                       "pm1, pm2, pm3, m1, m2, m3, dxccadif, cnt FROM logbook ") + whereAndOrder;
+    C_QsoList out;
+    logbook::ColumnTexts columns[20];
+    const bool ok = readJob([&](sql::Connection &db) {
+        return eachContestRow(
+            db, statement, values,
+            [&](const sql::Statement &st) {
+                sqlite3_stmt *h = st.handle();
+                // Texts as the general query's cells read: NULL and "(null)"
+                // are empty, a real or bytes read as their QVariant text.
+                auto text = [&](int col) {
+                    const int type = sqlite3_column_type(h, col);
+                    if (type == SQLITE_FLOAT || type == SQLITE_BLOB) {
+                        const QString t = contestColumnValue(st, col).toString();
+                        return t == kAbsentText ? logbook::ColumnTexts::emptyText() : t;
+                    }
+                    return columns[col].text(h, col);
+                };
+                auto number = [&](int col) {
+                    return sqlite3_column_type(h, col) == SQLITE_INTEGER ? sqlite3_column_int64(h, col)
+                                                                         : contestColumnValue(st, col).toLongLong();
+                };
+                C_QsoClass &q = platform::emplaceLarge(out);
+                q.rowid = number(0);
+                if (sqlite3_column_type(h, 1) != SQLITE_NULL)
+                    q.dateTime = reference::dateTimeFromSqlUtf8(
+                        reinterpret_cast<const char *>(sqlite3_column_text(h, 1)), sqlite3_column_bytes(h, 1));
+                q.callsign = text(2);
+                q.band = text(3);
+                q.mode = text(4);
+                q.num1Rx = text(5);
+                q.num1Tx = text(6);
+                q.num2Rx = text(7);
+                q.num2Tx = text(8);
+                q.dupe = number(9) != 0;
+                q.points1 = number(10);
+                q.points2 = number(11);
+                q.pm1 = text(12);
+                q.pm2 = text(13);
+                q.pm3 = text(14);
+                q.m1 = text(15);
+                q.m2 = text(16);
+                q.m3 = text(17);
+                // A gate that looks at the worked station's entity or continent
+                // judges the walked rows as it judged them live.
+                q.adif = number(18);
+                q.cnt = text(19);
+                return true;
+            },
+            20);
+    });
+    if (!ok)
         return std::nullopt;
     return out;
 }

@@ -130,5 +130,8 @@ using C_QsoList = QList<C_QsoClass>;
 
 } // namespace tvk::contest
 
+// Texts, dates and a table pointer only: lists move records by copying their
+// bytes and grow in place instead of copying each record.
+Q_DECLARE_TYPEINFO(tvk::contest::C_QsoClass, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(tvk::contest::C_QsoClass)
 Q_DECLARE_METATYPE(tvk::contest::C_QsoList)

@@ -151,6 +151,35 @@ void colourContestSpot(OneDxSpotClass &spot, const Contests &module, const Conte
     }
 }
 
+namespace {
+
+// Runs fn with the module's log questions sharing one reading connection;
+// without one (none to be had) each question opens its own, as alone.
+void inOneReadSession(const Contests *module, const std::function<void()> &fn)
+{
+    bool ran = false;
+    auto run = [&] {
+        ran = true;
+        fn();
+        return true;
+    };
+    if (const std::shared_ptr<C_LogModel> store = module ? module->myLog() : nullptr)
+        store->readSession(run);
+    if (!ran)
+        fn();
+}
+
+} // namespace
+
+void colourContestSpots(QList<OneDxSpotClass> &spots, const Contests &module, const ContestSpotColours &colours,
+                        bool spotsAreNew)
+{
+    inOneReadSession(&module, [&] {
+        for (OneDxSpotClass &spot : spots)
+            colourContestSpot(spot, module, colours, spotsAreNew);
+    });
+}
+
 void SpotRater::set(std::shared_ptr<Contests> module, const ContestSpotColours &colours)
 {
     std::lock_guard g(m_lock);
@@ -158,17 +187,29 @@ void SpotRater::set(std::shared_ptr<Contests> module, const ContestSpotColours &
     m_colours = colours;
 }
 
+std::pair<std::shared_ptr<Contests>, ContestSpotColours> SpotRater::current() const
+{
+    std::lock_guard g(m_lock);
+    return {m_module, m_colours};
+}
+
 void SpotRater::colour(OneDxSpotClass &spot, bool spotIsNew) const
 {
-    std::shared_ptr<Contests> module;
-    ContestSpotColours colours;
-    {
-        std::lock_guard g(m_lock);
-        module = m_module;
-        colours = m_colours;
-    }
+    const auto [module, colours] = current();
     if (module)
         colourContestSpot(spot, *module, colours, spotIsNew);
+}
+
+void SpotRater::inOneSession(const std::function<void()> &fn) const
+{
+    inOneReadSession(current().first.get(), fn);
+}
+
+void SpotRater::colourAll(QList<OneDxSpotClass> &spots, bool spotsAreNew) const
+{
+    const auto [module, colours] = current();
+    if (module)
+        colourContestSpots(spots, *module, colours, spotsAreNew);
 }
 
 std::optional<QColor> wsjtCallColour(const OneDxSpotClass &spot, const Contests &module,

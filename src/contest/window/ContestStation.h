@@ -9,7 +9,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <mutex>
 #include <optional>
 
@@ -66,14 +68,23 @@ C_QsoClass ratingQsoForSpot(const common::OneDxSpotClass &spot, bool withPlaceho
 // then a new multiplier above all (a dupe keeps `stnWkdB4`). Look-only.
 void colourContestSpot(common::OneDxSpotClass &spot, const Contests &module, const ContestSpotColours &colours,
                        bool spotIsNew);
+// The same for a burst of spots (a skimmer's, or every spot of a list after
+// a QSO): the questions of all of them share one reading connection of the log.
+void colourContestSpots(QList<common::OneDxSpotClass> &spots, const Contests &module, const ContestSpotColours &colours,
+                        bool spotsAreNew);
 // The module and colours the spot windows rate with, from any thread; the
 // contest window refreshes them. Without a module nothing is coloured.
 class SpotRater {
 public:
     void set(std::shared_ptr<Contests> module, const ContestSpotColours &colours);
     void colour(common::OneDxSpotClass &spot, bool spotIsNew) const;
+    void colourAll(QList<common::OneDxSpotClass> &spots, bool spotsAreNew) const;
+    // Runs fn so that the ratings it asks for share one reading connection of
+    // the log (a burst of colour() calls).
+    void inOneSession(const std::function<void()> &fn) const;
 
 private:
+    std::pair<std::shared_ptr<Contests>, ContestSpotColours> current() const;
     mutable std::mutex m_lock;
     std::shared_ptr<Contests> m_module;
     ContestSpotColours m_colours;

@@ -218,6 +218,7 @@ TEST_F(ContestWindowStation, TheBroadcasterHearsFrequencyModeRunningAndSpots)
     const bool wasRunning = w->isRunningStn;
     w->buttonRunningPushed();
     post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("OK1XY"), 14030.0)));
+    w->waitForSpotRatings();
     // A value that is no frequency reaches nobody.
     post(tvk::notif::NewFrequencyFromTrx, -3.0);
     QStringList got;
@@ -247,7 +248,9 @@ TEST_F(ContestWindowStation, SpotsAreRatedWithoutTouchingTheLog)
     Posted posted({tvk::notif::C_NewDxSpot});
     // The worked station on its band is a dupe; a new prefix is a multiplier.
     post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("DL1ABC."), 14025.0)));
+    w->waitForSpotRatings();
     post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("OK1XY"), 14030.0)));
+    w->waitForSpotRatings();
     ASSERT_EQ(posted.of(tvk::notif::C_NewDxSpot).size(), 2);
     const OneDxSpotClass dupe = posted.of(tvk::notif::C_NewDxSpot).at(0).value<OneDxSpotClass>();
     const OneDxSpotClass mult = posted.of(tvk::notif::C_NewDxSpot).at(1).value<OneDxSpotClass>();
@@ -264,6 +267,7 @@ TEST_F(ContestWindowStation, SpotsAreRatedWithoutTouchingTheLog)
     for (int i = 0; i < 500; ++i)
         post(tvk::notif::NewDxSpot,
              QVariant::fromValue(clusterSpot(QStringLiteral("S%1X").arg(i), 14000.0 + (i % 300) * 0.1)));
+    w->waitForSpotRatings();
     w->memPadWindow()->waitForQueue();
     EXPECT_EQ(w->myLog()->getAllQsos().value_or(C_QsoList()), before);
     EXPECT_EQ(fileHash(path), hashBefore);
@@ -274,9 +278,11 @@ TEST_F(ContestWindowStation, SpotsAreRatedWithoutTouchingTheLog)
     decode.dxDe = QStringLiteral("WSJT-X");
     const qsizetype n = posted.of(tvk::notif::C_NewDxSpot).size();
     post(tvk::notif::NewDxSpot, QVariant::fromValue(decode));
+    w->waitForSpotRatings();
     EXPECT_EQ(posted.of(tvk::notif::C_NewDxSpot).size(), n);
     defaults().setBool(QStringLiteral("C_UdbWsjtFillDx"), true);
     post(tvk::notif::NewDxSpot, QVariant::fromValue(decode));
+    w->waitForSpotRatings();
     EXPECT_EQ(posted.of(tvk::notif::C_NewDxSpot).size(), n + 1);
 }
 
@@ -364,6 +370,7 @@ TEST_F(ContestWindowStation, WsjtAutoAnswerCallsOnceAndSwitchesItselfOff)
     decode.note = QStringLiteral("CQ TEST SP1AB KO02");
     decode.wsjtData = QByteArray("reply");
     post(tvk::notif::NewDxSpot, QVariant::fromValue(decode));
+    w->waitForSpotRatings();
     ASSERT_EQ(posted.of(tvk::notif::SetWsjtWithSpot).size(), 1);
     EXPECT_FALSE(w->buttonWsjtAutoAnswer->isChecked());
     EXPECT_EQ(w->labelWsjtAutoAnswer->text(), QStringLiteral("Auto answer disabled"));
@@ -373,9 +380,11 @@ TEST_F(ContestWindowStation, WsjtAutoAnswerCallsOnceAndSwitchesItselfOff)
     w->buttonWsjtAutoAnswer->click();
     now = now.addSecs(120);
     post(tvk::notif::NewDxSpot, QVariant::fromValue(decode));
+    w->waitForSpotRatings();
     EXPECT_EQ(posted.of(tvk::notif::SetWsjtWithSpot).size(), 1);
     now = now.addSecs(61);
     post(tvk::notif::NewDxSpot, QVariant::fromValue(decode));
+    w->waitForSpotRatings();
     EXPECT_EQ(posted.of(tvk::notif::SetWsjtWithSpot).size(), 2);
 
     // Transmission enabled in WSJT-X switches the auto answer off.
@@ -444,7 +453,9 @@ TEST_F(ContestWindowStation, BandMapFollowsTheRadioAndKeepsItsScalePerBand)
     // Rated spots of the shown band, and a click fills the entry.
     post(tvk::notif::NewFrequencyFromTrx, 14020.0);
     post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("OK1XY"), 14030.0)));
+    w->waitForSpotRatings();
     post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("SP2AB"), 14012.0)));
+    w->waitForSpotRatings();
     map->viewSpots()->waitForQueue();
     EXPECT_EQ(map->viewSpots()->getAllSpots().size(), 2);
     for (const OneDxSpotClass &s : map->viewSpots()->getAllSpots())
@@ -471,8 +482,11 @@ TEST_F(ContestWindowStation, SpotListAndMemPad)
     ASSERT_NE(pad, nullptr);
     EXPECT_EQ(pad->tabView->currentIndex(), 0);
     post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("OK1XY"), 14030.0)));
+    w->waitForSpotRatings();
     post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("SP2AB"), 14075.0, QStringLiteral("FT8"))));
+    w->waitForSpotRatings();
     post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("F5ABC"), 14250.0, QStringLiteral("SSB"))));
+    w->waitForSpotRatings();
     ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 3; }));
 
     // Data without FT8 hides the FT8 window; the table shows what passes.
@@ -647,6 +661,7 @@ TEST_F(ContestWindowStation, ASavedQsoRatesItsSpotsAnewInBothWindows)
     OneDxSpotClass spot = clusterSpot(QStringLiteral("OK1XY"), 14030.0);
     spot.adif = 503;  // Czech Republic
     post(tvk::notif::NewDxSpot, QVariant::fromValue(spot));
+    w->waitForSpotRatings();
     C_Win_MemPad_Dx_Controller *pad = w->memPadWindow();
     C_Win_BandMap_Controller *map = w->bandMapWindow();
     ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 1; }));

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -29,6 +31,7 @@
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/Queues.h"
 
 namespace tvk::contest {
 
@@ -326,7 +329,43 @@ void C_WInMain_Controller::newDxSpotArrived(const OneDxSpotClass &arrived)
     spot.dxCall = OneDxSpotClass::stripMarks(spot.dxCall);
     if (spot.dxCall.isEmpty())
         return;
-    makeColors(spot, true);
+    // A skimmer sends hundreds of spots at once: each asks the log two
+    // questions, so they are rated on a queue of their own, the spots that
+    // came meanwhile in one go.
+    m_spotRater->set(m_contest, spotColours);
+    {
+        std::lock_guard g(m_pendingSpots->lock);
+        m_pendingSpots->spots.append(spot);
+        if (m_pendingSpots->spots.size() > 1)
+            return;  // the queued burst takes it along
+    }
+    if (!m_spotRatingQueue)
+        m_spotRatingQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("contestSpotRating"));
+    const QPointer<C_WInMain_Controller> self(this);
+    m_spotRatingQueue->async([self, pending = m_pendingSpots, rater = m_spotRater] {
+        QList<OneDxSpotClass> burst;
+        {
+            std::lock_guard g(pending->lock);
+            burst.swap(pending->spots);
+        }
+        rater->colourAll(burst, true);
+        platform::runOnMain([self, burst] {
+            for (const OneDxSpotClass &s : burst)
+                if (self)
+                    self->spotRated(s);
+        });
+    });
+}
+
+void C_WInMain_Controller::waitForSpotRatings()
+{
+    if (m_spotRatingQueue)
+        m_spotRatingQueue->sync([] {});
+    QCoreApplication::sendPostedEvents();
+}
+
+void C_WInMain_Controller::spotRated(const OneDxSpotClass &spot)
+{
     m_udp->newDxSpot(spot);
     platform::NotificationCenter::defaultCenter().post(notif::C_NewDxSpot, QVariant::fromValue(spot));
 

@@ -134,6 +134,7 @@ C_WInMain_Controller::~C_WInMain_Controller()
     platform::retireQueue(std::move(m_clubLogQueue));
     platform::retireQueue(std::move(m_callCheckQueue));
     platform::retireQueue(std::move(m_pictureQueue));
+    platform::retireQueue(std::move(m_spotRatingQueue));
 }
 
 // ---------------------------------------------------------------- building

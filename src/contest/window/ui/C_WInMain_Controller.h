@@ -554,7 +554,13 @@ public:
     void newVfoBfromTrx_1(double kHz);
     void splitInfo_1(double value);
     void newModeFromTrx(const QString &mode);
+    // Spots are rated off the main thread, a burst at a time, and then go on
+    // to the UDP peers, the auto answer, the band map and the spot list in
+    // the order they came.
     void newDxSpotArrived(const common::OneDxSpotClass &spot);
+    void spotRated(const common::OneDxSpotClass &spot);
+    // Until every spot that arrived so far has been rated and passed on.
+    void waitForSpotRatings();
     void makeColors(common::OneDxSpotClass &spot, bool spotIsNew) const;
     std::optional<QColor> getWsjtCallsignTextColor(const common::OneDxSpotClass &spot) override;
     void wsjtNewStatus(bool transmitting, bool txEnabled);
@@ -793,6 +799,13 @@ private:
     QPointer<C_Win_MemPad_Dx_Controller> m_winMemPad;
     // The module and colours the spot windows rate with.
     std::shared_ptr<SpotRater> m_spotRater;
+    // Spots waiting to be rated, taken a burst at a time by the rating queue.
+    struct PendingSpots {
+        std::mutex lock;
+        QList<common::OneDxSpotClass> spots;
+    };
+    std::shared_ptr<PendingSpots> m_pendingSpots = std::make_shared<PendingSpots>();
+    std::shared_ptr<platform::SerialQueue> m_spotRatingQueue;
 };
 
 } // namespace tvk::contest

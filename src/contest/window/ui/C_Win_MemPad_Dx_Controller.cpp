@@ -287,14 +287,15 @@ void C_Win_MemPad_Dx_Controller::newQsoLogged(const std::optional<C_QsoClass> &q
     const QPointer<C_Win_MemPad_Dx_Controller> self(this);
     m_memPadQueue->async([self, lists = m_lists, rater = m_rater, q, wasDeleted] {
         if (!q) {
-            for (OneDxSpotClass &s : lists->all)
-                rater->colour(s, false);
+            rater->colourAll(lists->all, false);
         } else {
             if (!wasDeleted)
                 removeWorkedFromMemPad(lists->memPad, *q);
-            for (OneDxSpotClass &s : lists->all)
-                if (s.adif == q->adif && s.band == q->band)
-                    rater->colour(s, false);
+            rater->inOneSession([&] {
+                for (OneDxSpotClass &s : lists->all)
+                    if (s.adif == q->adif && s.band == q->band)
+                        rater->colour(s, false);
+            });
         }
         const QList<OneDxSpotClass> memPad = lists->memPad;
         platform::runOnMain([self, memPad] {

@@ -1,0 +1,74 @@
+#pragma once
+// What the readers of whole logs make once per read instead of once per row.
+// A log repeats its bands, modes, reports, names and days on row after row:
+// each distinct text of a column is made once and shared by every record that
+// holds it (a shared QString costs no allocation), and the display texts of
+// dates, times and frequencies are made once per distinct value. Everything
+// here lives for one read only, so nothing can outlast a change to the log.
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "logbook/DateTVK.h"
+
+struct sqlite3_stmt;
+
+namespace tvk::logbook {
+
+// The texts of one result column. NULL, the empty text and "(null)" all read
+// as the empty text; with percent decoding on, a text that does not decode
+// reads as the empty text too.
+class ColumnTexts {
+public:
+    explicit ColumnTexts(bool percentDecoded = false) : m_decoded(percentDecoded) {}
+    QString text(sqlite3_stmt *row, int col);
+    static const QString &emptyText();
+
+private:
+    // Small reads (a few rows) make few slots; a long read that keeps missing
+    // gets more, up to kMaxSlots.
+    static constexpr size_t kFirstSlots = 16;
+    static constexpr size_t kMaxSlots = 512;
+    struct Slot {
+        std::string bytes;
+        QString text;
+        bool used = false;
+    };
+    bool m_decoded;
+    size_t m_misses = 0;
+    std::vector<Slot> m_slots;
+};
+
+// The display texts of one read, in one date style and locale.
+class DisplayTexts {
+public:
+    DisplayTexts(DateStyle style, const QLocale &locale) : m_locale(locale), m_dates(style, locale) {}
+    // The date in the user's style of a date-time already in the process time zone.
+    QString dateOf(const QDate &localDate);
+    // "HHmm" and "HH:mm:ss".
+    QString hhmmOf(const QTime &t);
+    QString hhmmssOf(const QTime &t);
+    // The frequency with one decimal in the user's locale ("#,##0.0").
+    QString qrgOf(double qrg);
+
+private:
+    QLocale m_locale;
+    DateDisplay m_dates;
+    QHash<qint64, QString> m_days;
+    QHash<int, QString> m_minutes;
+    QHash<int, QString> m_seconds;
+    QHash<quint64, QString> m_qrgs;
+};
+
+// The numbers of a "yyyy-MM-dd HH:mm:ss" text, false when the text has any
+// other form (the date and time may still be impossible ones).
+struct SqlStamp {
+    int year, month, day, hour, minute, second;
+};
+bool parseSqlStamp(const char *text, qsizetype size, SqlStamp &out);
+
+} // namespace tvk::logbook
