@@ -2,6 +2,7 @@
 
 #include "app/Documents.h"
 #include "common/Formatters.h"
+#include "common/ui/Widgets.h"
 #include "app/Satellites.h"
 #include "app/ui/Appearance.h"
 #include "app/ui/MainWindow.h"
@@ -283,9 +284,12 @@ void AppDelegate::countryDataAgeCheck()
         countryDataAlert(lastCountryDataUpdate ? lastCountryDataUpdate() : QString(), QDateTime::currentDateTime());
     if (alert == CountryDataAlert::None)
         return;
+    // Shown once any alert already open (no logbook at a first start) is answered.
     QTimer::singleShot(alertDelayMs, this, [this, alert] {
-        if (showAlert)
-            showAlert(alert);
+        common::whenNoModalWindow(this, [this, alert] {
+            if (showAlert)
+                showAlert(alert);
+        });
     });
 }
 

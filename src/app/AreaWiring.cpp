@@ -1220,6 +1220,10 @@ void installAreaWindows(AppDelegate &d)
         return env;
     };
     prefsServices.applyAppearance = [](int index) { applyAppearance(appearanceForIndex(index)); };
+    prefsServices.createLogbook = [registry](QWidget *) {
+        if (registry)
+            registry->menuLogNew();
+    };
     prefsServices.openSpotColours = [](QWidget *window, std::function<void()> done) {
         auto *sheet = new cluster::WinSelectDxColors_Controller(window);
         sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,6 +3,7 @@
 #include "common/Formatters.h"
 #include "common/ui/Widgets.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -147,7 +148,8 @@ TEST(FormatterMode, LettersThatGoOnSpellingTheModeKeepIt)
         {"SSB", "SSBB", 2, "SSB", 3, true},
         {"PSK31", "PSK331", 3, "PSK31", 4, false}, // a digit goes on spelling too
         {"RTTY", "RxTTY", 1, nullptr, -1, false}, // a letter of no mode: refused
-        {"USB", "UsSB", 1, "SSB", 1, false},      // only completed modes go on: "s" is a new mode
+        {"USB", "UsSB", 1, "USB", 2, false},      // any mode in the field goes on
+        {"USB", "UxSB", 1, nullptr, -1, false},   // "x" begins no mode
     };
     for (const auto &c : cases) {
         const auto r = FormatterMode::isPartialStringValid(c.proposed, c.original, c.selectionStart);
@@ -159,6 +161,60 @@ TEST(FormatterMode, LettersThatGoOnSpellingTheModeKeepIt)
         EXPECT_EQ(*r.replacement, QString(c.result)) << c.proposed;
         EXPECT_EQ(r.cursor, c.cursor) << c.proposed;
         EXPECT_EQ(r.complete, c.complete) << c.proposed;
+    }
+}
+
+TEST(FormatterMode, ModesTypedInFullAreTakenAsTyped)
+{
+    const QStringList known = {"AM", "CW", "FM", "FT4", "FT8", "PSK31", "RTTY", "SSB", "SSTV"};
+    const struct {
+        const char *original;
+        const char *proposed;
+        int selectionStart;
+        const char *result;  // nullptr: refused
+        int cursor;
+        bool complete;
+    } cases[] = {
+        {"", "f", 0, "FM", 1, false},         // the one-letter completion stays
+        {"FM", "FTM", 1, "FT4", 2, false},    // "FT" leaves FM for the first mode it begins
+        {"FT4", "FT84", 2, "FT8", 3, true},   // spelt out in full: FT8, not FM
+        {"FT4", "FT44", 2, "FT4", 3, true},
+        {"FM", "FT", 1, "FT4", 2, false},     // typed over the completed rest
+        {"SSB", "SSTB", 2, "SSTV", 3, false},
+        {"", "a", 0, "AM", 1, false},         // a letter without completion begins a known mode
+        {"AM", "AmM", 1, "AM", 2, true},      // exact: complete, the focus moves on
+        {"FM", "FxM", 1, nullptr, -1, false}, // "FX" begins no mode
+        {"", "q", 0, nullptr, -1, false},
+    };
+    for (const auto &c : cases) {
+        const auto r = FormatterMode::isPartialStringValid(c.proposed, c.original, c.selectionStart, known);
+        if (!c.result) {
+            EXPECT_TRUE(r.refused()) << c.original << " -> " << c.proposed;
+            EXPECT_TRUE(r.beep) << c.proposed;
+            continue;
+        }
+        ASSERT_TRUE(r.replacement.has_value()) << c.original << " -> " << c.proposed;
+        EXPECT_EQ(*r.replacement, QString(c.result)) << c.proposed;
+        EXPECT_EQ(r.cursor, c.cursor) << c.proposed;
+        EXPECT_EQ(r.complete, c.complete) << c.proposed;
+    }
+}
+
+TEST(FormatterLocator, TypedLocatorsBecomeUpperCase)
+{
+    const struct {
+        const char *proposed;
+        const char *result;  // nullptr: refused
+    } cases[] = {
+        {"io81ql", "IO81QL"}, {"JO62", "JO62"}, {" jo62qm ", "JO62QM"}, {"jo62qm12ab", "JO62QM12AB"},
+        {"jo62qm12abc", nullptr}, {"jo-62", nullptr}, {"jö62", nullptr}, {"", ""},
+    };
+    for (const auto &c : cases) {
+        const auto r = FormatterLocator::isPartialStringValid(c.proposed);
+        if (!c.result)
+            EXPECT_TRUE(r.refused()) << c.proposed;
+        else
+            EXPECT_EQ(after(r, c.proposed, "old"), QString(c.result)) << c.proposed;
     }
 }
 
@@ -200,6 +256,25 @@ TEST(FrequencyDigits, PositionsAndSteps)
     EXPECT_EQ(hoverHighlightIndex(8, 10), -1);
     EXPECT_EQ(hoverHighlightIndex(11, 10), -1);
     EXPECT_EQ(hoverHighlightIndex(1, 1), -1);
+}
+
+TEST(FormatterFields, ModesTypedIntoAModeComboBox)
+{
+    const struct {
+        const char *typed;
+        const char *result;
+    } cases[] = {{"ft8", "FT8"}, {"FT4", "FT4"}, {"cw", "CW"}, {"ssb", "SSB"}, {"f", "FM"}, {"rtty", "RTTY"},
+                 {"s", "SSB"}, {"am", "AM"}, {"ftx", "FT4"}};
+    for (const auto &c : cases) {
+        QComboBox combo;
+        combo.setEditable(true);
+        combo.addItems({"AM", "CW", "FM", "FT4", "FT8", "PSK31", "RTTY", "SSB"});
+        combo.setCompleter(nullptr);
+        combo.setEditText(QString());
+        setFormatter(combo.lineEdit(), FormatterValidator::Kind::Mode);
+        QTest::keyClicks(combo.lineEdit(), c.typed);
+        EXPECT_EQ(combo.currentText(), QString(c.result)) << c.typed;
+    }
 }
 
 TEST(FormatterFields, TypingIntoRealFields)
@@ -265,4 +340,15 @@ TEST(FormatterFields, TypingIntoRealFields)
     EXPECT_EQ(lotw.text(), "W");
     QTest::keyClick(&lotw, Qt::Key_Backspace);  // the field keeps a letter
     EXPECT_EQ(lotw.text(), "W");
+
+    QLineEdit locator;
+    setFormatter(&locator, FormatterValidator::Kind::Locator);
+    QTest::keyClicks(&locator, "io81q#l");
+    EXPECT_EQ(locator.text(), "IO81QL");
+    locator.setCursorPosition(2);
+    QTest::keyClicks(&locator, "x");  // upper case where it was typed
+    EXPECT_EQ(locator.text(), "IOX81QL");
+    EXPECT_EQ(locator.cursorPosition(), 3);
+    QTest::keyClicks(&locator, "1234");  // no more than ten characters
+    EXPECT_EQ(locator.text(), "IOX12381QL");
 }

@@ -50,6 +50,7 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace tvk::app {
@@ -184,6 +185,11 @@ double WinMain_Controller::frequencyFieldKHz() const
     return frequencyTextToKHz(textFrequency->text());
 }
 
+QString WinMain_Controller::entryLocator() const
+{
+    return common::MyCommonFucs::normalizedLocator(textLocator->text());
+}
+
 // ----------------------------------------------------------------- building
 
 void WinMain_Controller::buildUi()
@@ -270,6 +276,7 @@ void WinMain_Controller::buildUi()
     labelCounty->setMinimumWidth(90);
     menuCounty = new QMenu(this);
     textLocator = new QLineEdit(entry);
+    setFormatter(textLocator, FormatterValidator::Kind::Locator);
     labelLocatorStatus = new QLabel(entry);
     comboIota = editableCombo(entry, QStringLiteral("CC-NNN"));
     setFormatter(comboIota->lineEdit(), FormatterValidator::Kind::Iota);
@@ -893,7 +900,7 @@ void WinMain_Controller::setup()
         box->setInformativeText(tr("Use the Logbook menu to open or create a log file."));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);
-        QTimer::singleShot(0, box, [box] { box->open(); });
+        QTimer::singleShot(0, box, [box] { common::whenNoModalWindow(box, [box] { box->open(); }); });
     }
     checkAutoToggleTrx->setChecked(d.boolForKey(QStringLiteral("TrxAutoToggle")));
     // Colour codes: "Nil" and nine colour swatches.
@@ -997,10 +1004,17 @@ bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
     // Leaving the locator or IOTA field with an invalid text keeps the focus there.
     if (event->type() == QEvent::FocusOut) {
         if (watched == textLocator) {
-            const QString t = textLocator->text();
+            const QString t = entryLocator();
             if (!t.isEmpty() && !common::MyCommonFucs::locatorIsValid8(t)) {
                 setBackground(textLocator, kOrange);
+                // Say why the cursor stays.
+                textLocator->setToolTip(tr("\"%1\" is no locator: 4, 6, 8 or 10 characters such as JO62 or JO62QM.")
+                                            .arg(t));
+                QToolTip::showText(textLocator->mapToGlobal(QPoint(0, textLocator->height())),
+                                   textLocator->toolTip(), textLocator);
                 QTimer::singleShot(0, textLocator, [this] { textLocator->setFocus(); });
+            } else {
+                textLocator->setToolTip(QString());
             }
         } else if (watched == comboIota->lineEdit()) {
             const QString t = comboIota->currentText();
@@ -1240,7 +1254,7 @@ void WinMain_Controller::frequencyEditingFinished()
 void WinMain_Controller::locatorEditingFinished()
 {
     checkForNewLocator();
-    callForStationInfoChanged(textCallsign->text(), textLocator->text(), false);
+    callForStationInfoChanged(textCallsign->text(), entryLocator(), false);
     postActiveQsoChanged();
 }
 
@@ -1263,7 +1277,7 @@ void WinMain_Controller::postActiveQsoChanged(bool withModeAndEntity)
     QsoClass q;
     q.callsign = textCallsign->text();
     q.manager = comboManager->currentText();
-    q.locator = textLocator->text();
+    q.locator = entryLocator();
     q.qrg = frequencyFieldKHz();
     if (withModeAndEntity) {
         q.mode = comboMode->currentText();
@@ -1282,7 +1296,7 @@ void WinMain_Controller::setRST()
 void WinMain_Controller::checkForNewLocator()
 {
     if (m_log)
-        labelLocatorStatus->setText(m_log->getLocatorStatus(textLocator->text(), labelmBand->text()));
+        labelLocatorStatus->setText(m_log->getLocatorStatus(entryLocator(), labelmBand->text()));
 }
 
 void WinMain_Controller::checkForNewIOTA()
@@ -1387,7 +1401,7 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
             setLogMode(tr("Prev. QSOs"));
         }
     }
-    callForStationInfoChanged(call, textLocator->text(), true);
+    callForStationInfoChanged(call, entryLocator(), true);
     if (m_activeCntry.iota.size() >= 6 && call.size() >= 2) {
         comboIota->setEditText(m_activeCntry.iota);
         checkForNewIOTA();
@@ -1628,7 +1642,7 @@ EntryValues WinMain_Controller::entryValues() const
     v.cq = textCQ->text();
     v.itu = textITU->text();
     v.note = textNote->text();
-    v.locator = textLocator->text();
+    v.locator = entryLocator();
     v.manager = comboManager->currentText();
     v.iota = comboIota->currentText();
     v.power = comboPower->currentText();

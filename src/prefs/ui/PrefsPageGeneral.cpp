@@ -74,9 +74,11 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
         ws.endEditMyCall(t.trimmed().toUpper());
         return QString();
     });
-    textMyLocator = lineEdit(QStringLiteral("textMyLocator"), [&ws](const QString &t) {
-        ws.endEditMyLocator(t.trimmed());
-        return QString();
+    textMyLocator = lineEdit(QStringLiteral("textMyLocator"), [this, &ws](const QString &t) {
+        const QString reason = ws.endEditMyLocator(t);
+        if (reason.isEmpty())
+            textMyLocator->setText(ws.myLocator);  // shown as it is kept: upper case
+        return reason;
     });
     textMyName = lineEdit(QStringLiteral("textMyName"), [&ws](const QString &t) {
         ws.endEditMyName(t);
@@ -92,6 +94,21 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
     labelLocationError = new QLabel(station);
     form->addRow(QString(), labelLocationError);
     form->addRow(tr("Name"), textMyName);
+    labelStationNoLogbook = new QLabel(tr("Callsign, locator and name are kept in the logbook, and no logbook is "
+                                          "open yet. Create one to enter them."),
+                                       station);
+    labelStationNoLogbook->setObjectName(QStringLiteral("labelStationNoLogbook"));
+    labelStationNoLogbook->setWordWrap(true);
+    buttonStationNewLogbook = new QPushButton(tr("New Logbook..."), station);
+    buttonStationNewLogbook->setObjectName(QStringLiteral("buttonStationNewLogbook"));
+    connect(buttonStationNewLogbook, &QPushButton::clicked, this, [this] {
+        if (auto &create = PrefsWindowServices::shared().createLogbook)
+            create(this);
+    });
+    auto *noLogRow = new QHBoxLayout;
+    noLogRow->addWidget(labelStationNoLogbook, 1);
+    noLogRow->addWidget(buttonStationNewLogbook, 0, Qt::AlignTop);
+    form->addRow(noLogRow);
     grid->addWidget(station, 0, 0);
 
     // Former own calls.
@@ -312,9 +329,7 @@ void WinPrefs_Controller::loadGeneral()
 {
     auto &ws = *m_ws;
     auto &d = ws.defaults();
-    textMyCallsign->setText(ws.myCall);
-    textMyLocator->setText(ws.myLocator);
-    textMyName->setText(ws.myName);
+    loadStation();
     reloadExCalls();
     selectIndex(popUnits, d.integerForKey(QStringLiteral("UnitsIndex")));
     selectIndex(popTwiLight, d.integerForKey(QStringLiteral("TwiLightsIndex")));
@@ -336,6 +351,23 @@ void WinPrefs_Controller::loadGeneral()
         if (it.key() >= 1209)
             it.value()->setText(ws.userFieldName[it.key() - 1209]);
     }
+}
+
+void WinPrefs_Controller::loadStation()
+{
+    auto &ws = *m_ws;
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    textMyCallsign->setText(ws.myCall);
+    textMyLocator->setText(ws.myLocator);
+    textMyName->setText(ws.myName);
+    m_loading = wasLoading;
+    const bool open = ws.stationHasLogbook();
+    for (QWidget *w : {static_cast<QWidget *>(textMyCallsign), static_cast<QWidget *>(textMyLocator),
+                       static_cast<QWidget *>(textMyName), static_cast<QWidget *>(buttomGetLocation)})
+        w->setEnabled(open);
+    labelStationNoLogbook->setVisible(!open);
+    buttonStationNewLogbook->setVisible(!open && bool(PrefsWindowServices::shared().createLogbook));
 }
 
 void WinPrefs_Controller::buttomGetLocationPushed()
