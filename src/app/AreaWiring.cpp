@@ -1292,6 +1292,12 @@ void installAreaWindows(AppDelegate &d)
         if (registry)
             registry->openWindow(QStringLiteral("win_C_Main"));
     };
+    contestSelect.openLogbookStation = []() -> std::pair<QString, QString> {
+        const std::shared_ptr<logbook::LogModel> log = openLog();
+        if (!log->checkIfLogAvailable())
+            return {};
+        return {log->readPrefsForEntry(QStringLiteral("mycall")), log->readPrefsForEntry(QStringLiteral("mylocator"))};
+    };
     d.registerWindow(QStringLiteral("winContestSelectCtrler"), [] { return new contest::C_WinSelect(); });
 
     // Award windows.
