@@ -57,6 +57,7 @@
 #include "common/DesktopServices.h"
 #include "common/MyFunctions.h"
 #include "logbook/LogModelSpotAnswers.h"
+#include "platform/SerialPort.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -658,6 +659,23 @@ void installCwKeyer(AppDelegate &d)
         if (rig::keyer::CW *cw = cwEngineOf(registry))
             return cw->currentSpeed();
         return std::nullopt;
+    };
+    // Radio 1's link; the radio's own keyer needs it, a keyer its own port.
+    const auto radioLinkOpen = [registry] {
+        auto *radio = registry ? dynamic_cast<RadioControllerAdapter *>(registry->trxCtrler()) : nullptr;
+        return radio && radio->master().linkIsOpen();
+    };
+    contestServices.radioConnected = radioLinkOpen;
+    contestServices.cwWayClosedReason = [registry, radioLinkOpen]() -> QString {
+        rig::keyer::CW *cw = cwEngineOf(registry);
+        if (!cw)
+            return {};
+        switch (cw->path()) {
+        case 1: return cw->serPort() && cw->serPort()->isOpen() ? QString() : QObject::tr("The keyer is not connected.");
+        case 2: return registry->microHAM() ? QString() : QObject::tr("The microHAM device is not connected.");
+        case 3: return radioLinkOpen() ? QString() : QObject::tr("The radio is not connected.");
+        default: return {};
+        }
     };
     contestServices.setCwContestDelegate = [registry](QObject *window) {
         if (rig::keyer::CW *cw = cwEngineOf(registry))

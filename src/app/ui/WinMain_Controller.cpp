@@ -96,6 +96,15 @@ void setBackground(QWidget *w, const std::optional<QColor> &c)
         w->setStyleSheet(QString());
 }
 
+// A field named by its caption, so that screen readers say what it is (an
+// editable combo box is read through its text field).
+void nameForScreenReaders(QWidget *field, const QString &caption)
+{
+    field->setAccessibleName(caption);
+    if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(caption);
+}
+
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -206,9 +215,11 @@ void WinMain_Controller::buildUi()
     g->setContentsMargins(0, 0, 0, 0);
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(2);
+    // A field is named by its caption, so that screen readers say what it is.
     auto place = [&](int row, int col, const QString &cap, QWidget *w, int span = 1) {
         g->addWidget(caption(cap, entry), row * 2, col, 1, span);
         g->addWidget(w, row * 2 + 1, col, 1, span);
+        nameForScreenReaders(w, cap);
     };
 
     datePickerDate = new QDateEdit(entry);
@@ -248,6 +259,9 @@ void WinMain_Controller::buildUi()
     labelCallsign = caption(tr("Callsign"), entry);
     labelKhz = caption(tr("kHz"), entry);
     labelMode = caption(tr("Mode"), entry);
+    nameForScreenReaders(textCallsign, labelCallsign->text());
+    nameForScreenReaders(textFrequency, labelKhz->text());
+    nameForScreenReaders(comboMode, labelMode->text());
     g->addWidget(caption(tr("Date (UTC)"), entry), 0, 0);
     g->addWidget(datePickerDate, 1, 0);
     g->addWidget(caption(tr("Time (UTC)"), entry), 0, 1);

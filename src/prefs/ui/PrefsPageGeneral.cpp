@@ -70,8 +70,9 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
     // Station of the open logbook.
     auto *station = new QGroupBox(tr("Station of this logbook"), page);
     auto *form = new QFormLayout(station);
-    textMyCallsign = lineEdit(QStringLiteral("textMyCallsign"), [&ws](const QString &t) {
+    textMyCallsign = lineEdit(QStringLiteral("textMyCallsign"), [this, &ws](const QString &t) {
         ws.endEditMyCall(t.trimmed().toUpper());
+        textMyCallsign->setText(ws.myCall);  // shown as it is kept
         return QString();
     });
     textMyLocator = lineEdit(QStringLiteral("textMyLocator"), [this, &ws](const QString &t) {
@@ -91,6 +92,7 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
     connect(buttomGetLocation, &QPushButton::clicked, this, &WinPrefs_Controller::buttomGetLocationPushed);
     locRow->addWidget(buttomGetLocation);
     form->addRow(tr("Locator"), locRow);
+    textMyLocator->setAccessibleName(tr("Locator"));  // its row holds a button too
     labelLocationError = new QLabel(station);
     form->addRow(QString(), labelLocationError);
     form->addRow(tr("Name"), textMyName);
@@ -217,6 +219,10 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
                                                    return QString();
                                                });
         popGeneralAdifMap[i] = prefsPopup(user, userFieldAdifChoices());
+        // The program's own ADIF field, named for people; its ADIF name is in the tip.
+        popGeneralAdifMap[i]->setItemText(0, tr("Own field of this program"));
+        popGeneralAdifMap[i]->setItemData(0, tr("Written to ADIF as app_tavrik_userfield_%1").arg(i + 1),
+                                          Qt::ToolTipRole);
         checkGeneralRememberUser[i] = new QCheckBox(tr("Remember"), user);
         ug->addWidget(new QLabel(QStringLiteral("%1.").arg(n), user), i, 0);
         ug->addWidget(textGeneralUserFieldName[i], i, 1);
