@@ -140,6 +140,7 @@ TEST(FormatterMode, LettersThatGoOnSpellingTheModeKeepIt)
         const char *result;  // nullptr: refused
         int cursor;
         bool complete;
+        bool offered = false;  // the field offers the modes below
     } cases[] = {
         {"RTTY", "RtTTY", 1, "RTTY", 2, false},   // inserted after the first letter
         {"RTTY", "RTTTY", 2, "RTTY", 3, false},
@@ -150,47 +151,25 @@ TEST(FormatterMode, LettersThatGoOnSpellingTheModeKeepIt)
         {"RTTY", "RxTTY", 1, nullptr, -1, false}, // a letter of no mode: refused
         {"USB", "UsSB", 1, "USB", 2, false},      // any mode in the field goes on
         {"USB", "UxSB", 1, nullptr, -1, false},   // "x" begins no mode
+        // A field offering its modes: a mode spelt out in full is that mode.
+        {"", "f", 0, "FM", 1, false, true},         // the one-letter completion stays
+        {"FM", "FTM", 1, "FT4", 2, false, true},    // "FT" leaves FM for the first mode it begins
+        {"FT4", "FT84", 2, "FT8", 3, true, true},   // spelt out in full: FT8, not FM
+        {"FT4", "FT44", 2, "FT4", 3, true, true},
+        {"FM", "FT", 1, "FT4", 2, false, true},     // typed over the completed rest
+        {"SSB", "SSTB", 2, "SSTV", 3, false, true},
+        {"", "a", 0, "AM", 1, false, true},         // a letter without completion begins an offered mode
+        {"AM", "AmM", 1, "AM", 2, true, true},      // exact: complete, the focus moves on
+        {"FM", "FxM", 1, nullptr, -1, false, true}, // "FX" begins no mode
+        {"", "q", 0, nullptr, -1, false, true},
     };
+    const QStringList offered = {"AM", "CW", "FM", "FT4", "FT8", "PSK31", "RTTY", "SSB", "SSTV"};
     for (const auto &c : cases) {
-        const auto r = FormatterMode::isPartialStringValid(c.proposed, c.original, c.selectionStart);
+        const auto r = FormatterMode::isPartialStringValid(c.proposed, c.original, c.selectionStart,
+                                                           c.offered ? offered : QStringList());
         if (!c.result) {
             EXPECT_TRUE(r.refused()) << c.original << " -> " << c.proposed;
-            continue;
-        }
-        ASSERT_TRUE(r.replacement.has_value()) << c.original << " -> " << c.proposed;
-        EXPECT_EQ(*r.replacement, QString(c.result)) << c.proposed;
-        EXPECT_EQ(r.cursor, c.cursor) << c.proposed;
-        EXPECT_EQ(r.complete, c.complete) << c.proposed;
-    }
-}
-
-TEST(FormatterMode, ModesTypedInFullAreTakenAsTyped)
-{
-    const QStringList known = {"AM", "CW", "FM", "FT4", "FT8", "PSK31", "RTTY", "SSB", "SSTV"};
-    const struct {
-        const char *original;
-        const char *proposed;
-        int selectionStart;
-        const char *result;  // nullptr: refused
-        int cursor;
-        bool complete;
-    } cases[] = {
-        {"", "f", 0, "FM", 1, false},         // the one-letter completion stays
-        {"FM", "FTM", 1, "FT4", 2, false},    // "FT" leaves FM for the first mode it begins
-        {"FT4", "FT84", 2, "FT8", 3, true},   // spelt out in full: FT8, not FM
-        {"FT4", "FT44", 2, "FT4", 3, true},
-        {"FM", "FT", 1, "FT4", 2, false},     // typed over the completed rest
-        {"SSB", "SSTB", 2, "SSTV", 3, false},
-        {"", "a", 0, "AM", 1, false},         // a letter without completion begins a known mode
-        {"AM", "AmM", 1, "AM", 2, true},      // exact: complete, the focus moves on
-        {"FM", "FxM", 1, nullptr, -1, false}, // "FX" begins no mode
-        {"", "q", 0, nullptr, -1, false},
-    };
-    for (const auto &c : cases) {
-        const auto r = FormatterMode::isPartialStringValid(c.proposed, c.original, c.selectionStart, known);
-        if (!c.result) {
-            EXPECT_TRUE(r.refused()) << c.original << " -> " << c.proposed;
-            EXPECT_TRUE(r.beep) << c.proposed;
+            EXPECT_TRUE(r.beep || !c.offered) << c.proposed;
             continue;
         }
         ASSERT_TRUE(r.replacement.has_value()) << c.original << " -> " << c.proposed;
