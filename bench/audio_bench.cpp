@@ -24,6 +24,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <thread>
 #include <ctime>
 #include <cmath>
 #include <vector>
@@ -106,6 +108,7 @@ public:
     // smear a single sample).
     bool outputNeededBySoundcard(AFSoundcard *, float *const *b, int n, int samples) override
     {
+        ++outputBlocks;
         for (int c = 0; c < n; ++c)
             std::fill(b[c], b[c] + samples, 0.0f);
         if (armed.exchange(false)) {
@@ -117,13 +120,25 @@ public:
     }
     void inputReceivedFromSoundcard(AFSoundcard *, const float *const *b, int, int samples) override
     {
+        ++inputBlocks;
         for (int i = 0; i < samples; ++i)
             if (b[0][i] > 0.5f && !heard.exchange(true))
                 when = std::chrono::steady_clock::now();
     }
     std::atomic<bool> armed{false}, heard{false};
+    std::atomic<int> outputBlocks{0}, inputBlocks{0};
     std::chrono::steady_clock::time_point sent, when;
 };
+
+// Waits (generously: a busy machine's sound server is slow to start) until
+// `done` holds; answers it.
+bool benchWaitFor(const std::function<bool()> &done, std::chrono::seconds deadline = std::chrono::seconds(60))
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
 
 // From the block the output card hands to the server to the same block
 // delivered by the input card reading the sink's monitor, at the default
@@ -150,13 +165,15 @@ void BM_OutputToMonitorRoundTrip(benchmark::State &state)
         state.SkipWithError("streams did not start");
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Both streams run before the first burst is sent.
+    if (!benchWaitFor([&] { return delegate->outputBlocks > 2 && delegate->inputBlocks > 2; })) {
+        state.SkipWithError("the streams did not run");
+        return;
+    }
     for (auto _ : state) {
         delegate->heard = false;
         delegate->armed = true;
-        for (int k = 0; k < 800 && !delegate->heard; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!delegate->heard) {
+        if (!benchWaitFor([&] { return delegate->heard.load(); })) {
             state.SkipWithError("the burst did not come back");
             break;
         }
@@ -201,6 +218,10 @@ void BM_MemoryKeyToFirstSample(benchmark::State &state)
     in->setDelegate(delegate);
     in->selectDeviceName("Monitor of Radio");
     in->start();
+    if (!benchWaitFor([&] { return delegate->inputBlocks > 2; })) {
+        state.SkipWithError("the monitor did not run");
+        return;
+    }
     tvk::app::VoiceKeyer keyer({}, backend);
     for (auto _ : state) {
         delegate->heard = false;
@@ -208,7 +229,7 @@ void BM_MemoryKeyToFirstSample(benchmark::State &state)
         keyer.playAudioMemory(1);
         QElapsedTimer t;
         t.start();
-        while (!delegate->heard && t.elapsed() < 5000)
+        while (!delegate->heard && t.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         if (!delegate->heard) {
             state.SkipWithError("the recording was not heard");

@@ -98,26 +98,53 @@ C_QsoList benchContestQsos(int count, int offset)
     return list;
 }
 
-// A log of `size` QSOs, built once per size.
+// A log of `size` QSOs, built once per size; benchmarks only read it.
 QString benchContestLog(int size)
 {
     const QString path = g_contestBenchDir->filePath(QStringLiteral("log%1.vexl").arg(size));
     if (QFile::exists(path))
         return path;
-    C_LogModel::createNewContestLog(path);
-    C_LogModel log(path);
-    log.addHistoryTable();
-    for (int done = 0; done < size; done += 10000) {
-        C_QsoList chunk = benchContestQsos(std::min(10000, size - done), done);
-        log.saveAllQSOsToLog(chunk);
+    {
+        C_LogModel::createNewContestLog(path);
+        C_LogModel log(path);
+        log.addHistoryTable();
+        for (int done = 0; done < size; done += 10000) {
+            C_QsoList chunk = benchContestQsos(std::min(10000, size - done), done);
+            log.saveAllQSOsToLog(chunk);
+        }
     }
+    C_LogModel::writeQueue().sync([] {});
     return path;
 }
+
+// A private copy of that log for a benchmark that writes, removed after it:
+// no benchmark sees what another one changed.
+struct BenchLogCopy {
+    QString path;
+    explicit BenchLogCopy(int size)
+    {
+        static int serial = 0;
+        const QString master = benchContestLog(size);
+        path = g_contestBenchDir->filePath(QStringLiteral("copy%1-%2.vexl").arg(size).arg(++serial));
+        QFile::copy(master, path);
+        if (QFile::exists(master + QStringLiteral("-wal")))
+            QFile::copy(master + QStringLiteral("-wal"), path + QStringLiteral("-wal"));
+    }
+    ~BenchLogCopy()
+    {
+        C_LogModel::writeQueue().sync([] {});
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
+    }
+    BenchLogCopy(const BenchLogCopy &) = delete;
+    BenchLogCopy &operator=(const BenchLogCopy &) = delete;
+};
 
 void BM_ContestSingleInsert(benchmark::State &state)
 {
     const int size = int(state.range(0));
-    C_LogModel log(benchContestLog(size));
+    const BenchLogCopy copy(size);
+    C_LogModel log(copy.path);
     int n = size;
     for (auto _ : state) {
         C_QsoClass q = benchContestQso(n++);
@@ -165,7 +192,8 @@ BENCHMARK(BM_ContestFullRead100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ContestFieldUpdate100k(benchmark::State &state)
 {
-    C_LogModel log(benchContestLog(100000));
+    const BenchLogCopy copy(100000);
+    C_LogModel log(copy.path);
     qint64 row = 1;
     for (auto _ : state) {
         if (!log.updateLogbookField(QStringLiteral("p1"), row, qint64(row % 3)))
@@ -192,7 +220,8 @@ BENCHMARK(BM_ContestCountAllPoints100k)->Unit(benchmark::kMicrosecond)->UseRealT
 // then every QSO read on the statistics queue and handed to the main thread.
 void BM_ContestOpenLog10k(benchmark::State &state)
 {
-    const QString path = benchContestLog(10000);
+    const BenchLogCopy copy(10000);
+    const QString path = copy.path;
     {
         C_LogModel log(path);
         log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("General Contest"));
@@ -259,7 +288,8 @@ void BM_ContestEdiFile5k(benchmark::State &state)
         q.num2Rx = QStringLiteral("JO%1%2AA").arg(i % 90 + 10).arg(QChar(u'A' + i % 20));
         q.dupe = i % 50 == 0;
     }
-    const QString path = g_contestBenchDir->filePath(QStringLiteral("edi5k.vexl"));
+    static int serial = 0;  // a new log each time the benchmark runs
+    const QString path = g_contestBenchDir->filePath(QStringLiteral("edi5k-%1.vexl").arg(++serial));
     C_LogModel::createNewContestLog(path);
     auto store = std::make_shared<C_LogModel>(path);
     C_QsoList stored = qsos;

@@ -435,7 +435,8 @@ BENCHMARK(BM_IdahoScoreLines10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ColoradoScoreLines10k(benchmark::State &state)
 {
-    const QString path = g_modulesBenchDir->filePath(QStringLiteral("colorado.vexl"));
+    static int serial = 0;  // a new log each time the benchmark runs
+    const QString path = g_modulesBenchDir->filePath(QStringLiteral("colorado%1.vexl").arg(++serial));
     C_LogModel::createNewContestLog(path);
     auto store = std::make_shared<C_LogModel>(path);
     store->updatePrefs(QStringLiteral("CO-Station"), QStringLiteral("1"));
@@ -910,7 +911,9 @@ BENCHMARK(BM_UbaDxScoreLines10k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 struct WaedcRttyBenchLog {
     WaedcRttyBenchLog()
     {
-        const QString path = g_modulesBenchDir->filePath(QStringLiteral("waedcrtty.vexl"));
+        // A new log each time: the benchmark runs more than once.
+        static int serial = 0;
+        const QString path = g_modulesBenchDir->filePath(QStringLiteral("waedcrtty%1.vexl").arg(++serial));
         C_LogModel::createNewContestLog(path);
         store = std::make_shared<C_LogModel>(path);
         store->addWaedcTable();

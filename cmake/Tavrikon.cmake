@@ -60,6 +60,12 @@ endfunction()
 # GoogleTest's output names the test that failed. The list is made when the
 # program is linked, as gtest_discover_tests does.
 set(TAVRIKON_TEST_SHARD_SIZE 10 CACHE STRING "Tests per ctest entry of a large test suite")
+# Suites that drive real outside programs (fldigi, flrig, WSJT-X, Hamlib's
+# daemons) with time limits of their own: they take the "real_peers" lock, as
+# the scripts that start whole programs do, so that they never crowd each
+# other off a busy machine.
+set(TAVRIKON_REAL_PEER_SUITES
+  "^(interop_xmlrpc_peers_tests|interop_wsjtx_commander_tests|interop_hamlib_cat_tests|interop_tci_panorama_tests)\\.|RealPeersTest")
 set(TAVRIKON_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TavrikonTestSuites.cmake")
 function(tavrikon_register_suites name)
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
@@ -71,7 +77,7 @@ function(tavrikon_register_suites name)
       -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
       -D "CTEST_FILE=${ctest_file}"
       -D "SHARD_SIZE=${TAVRIKON_TEST_SHARD_SIZE}"
-      -D "LIST_TIMEOUT=60"
+      -D "LIST_TIMEOUT=300"
       -P "${TAVRIKON_TEST_SUITES_SCRIPT}"
     VERBATIM)
   # What ctest reads: the suites once the program is built, otherwise an
@@ -82,6 +88,11 @@ function(tavrikon_register_suites name)
   include([==[${ctest_file}]==])
   set_tests_properties(\${tavrikon_suite_tests} PROPERTIES
     ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;TAVRIKON_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==])
+  foreach(t IN LISTS tavrikon_suite_tests)
+    if(t MATCHES [==[${TAVRIKON_REAL_PEER_SUITES}]==])
+      set_tests_properties(\${t} PROPERTIES RESOURCE_LOCK real_peers)
+    endif()
+  endforeach()
 else()
   add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
 endif()

@@ -11,6 +11,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 zlib1g-dev libminizip-dev libpugixml-dev libplist-dev
   qtkeychain-qt6-dev libhidapi-dev libsndfile1-dev libsoxr-dev
   libpulse-dev libavformat-dev libavcodec-dev
+  libgweather-4-dev adwaita-icon-theme  # the system weather and its symbolic icons
   pulseaudio pulseaudio-utils sox ffmpeg sndfile-programs  # audio tests: a private sound server, fixtures and checks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   hamradio-files libhamlib-dev libhamlib-utils socat flrig
@@ -20,10 +21,13 @@ PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-libav xplanet-images
   qt6-speech-flite-plugin nodejs
   xdotool imagemagick  # trying the program under Xvfb: keystrokes and screenshots
+  openbox  # a window manager on Xvfb: questions answered as a user does
   geographiclib-tools python3-ephem xplanet  # independent figures for the sun and distance tests, grayline pictures
   poppler-utils  # label print tests: text positions and pixels of the printed PDF
   trustedqsl  # the LoTW signing program as a peer: its exit statuses
   direwolf  # decode_aprs reads the IC-705 weather line as an APRS weather packet
+  wsjtx jtdx js8call  # the digital-mode programs as real peers of the UDP and Commander links
+  fonts-dejavu-core  # the one set of fonts the tests see (tests/support/fonts.conf)
 )
 
 missing=()

@@ -366,6 +366,11 @@ public:
         if (m_udp)
             m_udp->newDxSpot(spot);
     }
+    void turnRotorTo(qint64 azimuth, const QString &band) override
+    {
+        if (m_udp)
+            m_udp->turnRotorTo(azimuth, band);
+    }
 
 private:
     QPointer<network::C_Udp> m_udp;

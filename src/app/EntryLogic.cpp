@@ -50,12 +50,7 @@ std::optional<double> tuneRequestFrequency(const QString &text)
 
 std::optional<QString> saveRefusal(const EntryValues &v)
 {
-    if (auto refusal = logbook::qsoSaveRefusal(v.logDate, v.callsign, v.qrgKHz, v.mode))
-        return refusal;
-    // A frequency outside every band ("??") is a typing error, not a QSO.
-    if (v.band == QLatin1String("??"))
-        return QStringLiteral("Frequency invalid!");
-    return std::nullopt;
+    return logbook::qsoSaveRefusal(v.logDate, v.callsign, v.qrgKHz, v.mode, v.band);
 }
 
 bool needsRealTimeQslQuestion(int realTimeIndex, const QString &qsl, const QString &lotw, const QString &eqsl)

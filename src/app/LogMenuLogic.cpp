@@ -53,7 +53,8 @@ MenuVerdict validateLogMenuItem(const QString &action, const LogMenuState &s)
         title("LoTW out for selected QSOs", "LoTW out for new QSOs");
         v.enabled = !s.tqslRunning;
     }
-    else if (isOneOf(action, {"menuLogbookSyncDeleteAll", "menuLogbookSyncExport", "menuLogbookSyncImport"}))
+    else if (isOneOf(action, {"menuLogbookSyncDeleteAll", "menuLogbookSyncExport", "menuLogbookSyncImport",
+                              "menuLogbookSyncStatus"}))
         v.enabled = s.syncLogInUse;
     else if (action == QLatin1String("menuLogbookSyncUseIt"))
         v.enabled = !s.syncLogInUse;

@@ -1,11 +1,21 @@
 #include "app/StallMeter.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tvk::app {
 
@@ -41,6 +51,126 @@ void startStallMeterIfAsked(QObject *owner)
         }
     });
     timer->start();
+}
+
+namespace {
+
+constexpr auto kWatchdogStall = std::chrono::milliseconds(2000);
+constexpr auto kWatchdogBeat = std::chrono::milliseconds(100);
+
+// Nanoseconds the thread has spent runnable but waiting for a processor
+// (the scheduler's own count), or -1 where the system does not keep it.
+qint64 runQueueWaitNs(long tid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", tid);
+    FILE *f = std::fopen(path, "r");
+    if (!f)
+        return -1;
+    unsigned long long onCpu = 0, waiting = 0;
+    const int n = std::fscanf(f, "%llu %llu", &onCpu, &waiting);
+    std::fclose(f);
+    return n == 2 ? qint64(waiting) : -1;
+}
+
+// What the kernel says the thread is doing: its state and where it waits.
+QByteArray threadState(long tid)
+{
+    QByteArray out;
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        if (close > 0 && close + 2 < text.size())
+            out += "state " + text.mid(close + 2, 1);
+    }
+    QFile wchan(QStringLiteral("/proc/self/task/%1/wchan").arg(tid));
+    if (wchan.open(QIODevice::ReadOnly))
+        out += ", waiting in " + wchan.readAll();
+    return out;
+}
+
+struct MainThreadWatchdog {
+    std::atomic<quint64> beats{0};
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stop = false;
+    long mainTid = 0;
+    QByteArray path;
+    std::thread thread;
+
+    void report(std::chrono::milliseconds stalled)
+    {
+        const QByteArray line = QByteArray("Tavrikon ") + QByteArray::number(qint64(::getpid()))
+                                + ": the main thread stalled for more than "
+                                + QByteArray::number(qint64(stalled.count())) + " ms (" + threadState(mainTid) + ")\n";
+        // One write per line: several instances of one test share the file.
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(fd, line.constData(), size_t(line.size()));
+            ::close(fd);
+        }
+        std::fputs(line.constData(), stderr);
+    }
+
+    void watch()
+    {
+        using Clock = std::chrono::steady_clock;
+        quint64 seen = beats;
+        Clock::time_point since = Clock::now();
+        qint64 waitedBefore = runQueueWaitNs(mainTid);
+        bool told = false;
+        std::unique_lock g(lock);
+        while (!wake.wait_for(g, kWatchdogBeat, [this] { return stop; })) {
+            const quint64 now = beats;
+            if (now == 0)
+                continue;  // the event loop has not started yet
+            if (now != seen) {
+                seen = now;
+                since = Clock::now();
+                waitedBefore = runQueueWaitNs(mainTid);
+                told = false;
+                continue;
+            }
+            const qint64 waitedNow = runQueueWaitNs(mainTid);
+            const auto waited = std::chrono::nanoseconds(
+                waitedBefore >= 0 && waitedNow >= waitedBefore ? waitedNow - waitedBefore : 0);
+            const auto stalled =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since - waited);
+            if (!told && stalled > kWatchdogStall) {
+                told = true;
+                report(stalled);
+            }
+        }
+    }
+};
+
+} // namespace
+
+void startMainThreadWatchdogIfAsked(QCoreApplication *app)
+{
+    const QByteArray path = qgetenv("TAVRIKON_MAIN_WATCHDOG");
+    if (path.isEmpty() || !app)
+        return;
+    auto *w = new MainThreadWatchdog;
+    w->path = path;
+    w->mainTid = long(::syscall(SYS_gettid));
+    auto *beat = new QTimer(app);
+    beat->setInterval(int(kWatchdogBeat.count()));
+    QObject::connect(beat, &QTimer::timeout, app, [w] { ++w->beats; });
+    beat->start();
+    w->thread = std::thread([w] { w->watch(); });
+    // The quit path has its own deadline.
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [w, beat] {
+        beat->stop();
+        {
+            std::lock_guard g(w->lock);
+            w->stop = true;
+        }
+        w->wake.notify_all();
+        w->thread.join();
+        delete w;
+    });
 }
 
 } // namespace tvk::app

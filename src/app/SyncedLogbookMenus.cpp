@@ -1,5 +1,6 @@
 #include "app/SyncedLogbookMenus.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -46,6 +47,18 @@ QString syncedFolder()
     return folder.isEmpty() ? QDir::home().filePath(QStringLiteral("Sync/Tavrikon")) : folder;
 }
 
+// A question that comes from the synced logbook itself, not from a click:
+// named for it and shown above the windows, which may have been raised since.
+QAbstractButton *askOnTop(QMessageBox &box)
+{
+    box.setWindowTitle(QObject::tr("Tavrikon: Synced Logbook"));
+    box.show();
+    box.raise();
+    box.activateWindow();
+    box.exec();
+    return box.clickedButton();
+}
+
 // A copied home folder writes the same journal from two computers: this one
 // stops writing until it has an id of its own.
 void askForNewComputerId()
@@ -58,8 +71,7 @@ void askForNewComputerId()
                                        "Make a new id now?"));
     QPushButton *yes = box.addButton(QObject::tr("New Id"), QMessageBox::AcceptRole);
     box.addButton(QObject::tr("Later"), QMessageBox::RejectRole);
-    box.exec();
-    if (box.clickedButton() != yes)
+    if (askOnTop(box) != yes)
         return;
     auto store = installedSyncedStore();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -67,6 +79,56 @@ void askForNewComputerId()
         return;
     platform::UserDefaults::standard().setString(kSyncedComputerIdKey, id);
     startSyncedJournal();
+}
+
+// Another computer emptied the synced logbook: nothing is deleted here, and
+// nothing more of that computer taken over, before the user says so.
+void askToFollowPurge(const std::weak_ptr<logbook::SyncJournal> &weak, const logbook::JournalPurgeRequest &request)
+{
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(request.hlc >> 16, Qt::UTC);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrikon"),
+                    QObject::tr("Another computer emptied the synced logbook."), QMessageBox::NoButton);
+    box.setInformativeText(
+        QObject::tr("Computer %1 deleted every QSO, media file and setting of the synced logbook (%2 UTC). Empty the "
+                    "synced logbook on this computer too? Until you answer, nothing more from that computer is taken "
+                    "over.")
+            .arg(request.computer, when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+    QPushButton *empty = box.addButton(QObject::tr("Empty It Here Too"), QMessageBox::DestructiveRole);
+    QPushButton *keep = box.addButton(QObject::tr("Keep Everything Here"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    QAbstractButton *answer = askOnTop(box);
+    const auto journal = weak.lock();
+    // No answer (the program quits): asked again at the next start.
+    if (!journal || (answer != empty && answer != keep))
+        return;
+    journal->answerPurge(request, answer == empty);
+}
+
+QString syncedStatusText(const logbook::JournalStatus &s)
+{
+    QStringList lines;
+    lines << QObject::tr("Folder: %1").arg(QDir::toNativeSeparators(s.folder))
+          << QObject::tr("This computer: %1").arg(s.computerId);
+    if (s.stopped)
+        lines << QObject::tr("Another computer writes this computer's journal: changes made here are kept, but not "
+                             "passed on until this computer has a new id.");
+    for (const logbook::JournalPeerStatus &p : s.peers) {
+        QStringList found;
+        if (p.skipped > 0)
+            found << QObject::tr("%n damaged line(s) skipped", nullptr, int(p.skipped));
+        if (p.aheadOfClock > 0)
+            found << QObject::tr("%n line(s) stamped more than a day ahead of this computer's clock refused", nullptr,
+                                 int(p.aheadOfClock));
+        if (p.seqJumps > 0)
+            found << QObject::tr("%n line(s) whose sequence numbers jump refused", nullptr, int(p.seqJumps));
+        if (p.purgeWaiting)
+            found << QObject::tr("its emptying of the synced logbook waits for your answer");
+        lines << QObject::tr("Computer %1: changes up to number %2 taken over").arg(p.computer).arg(p.seq)
+                     + (found.isEmpty() ? QString() : QStringLiteral("; ") + found.join(QStringLiteral("; ")));
+    }
+    if (s.peers.isEmpty())
+        lines << QObject::tr("No other computer has written to this folder yet.");
+    return lines.join(QLatin1Char('\n'));
 }
 
 // An alert with one "Okay" or the given buttons; true when the first was chosen.
@@ -172,6 +234,9 @@ void startSyncedJournal()
     }
     auto journal = std::make_shared<logbook::SyncJournal>(store, syncedFolder(), id);
     journal->setOnDuplicateId(askForNewComputerId);
+    journal->setOnPurgeRequest([weak = std::weak_ptr(journal)](const logbook::JournalPurgeRequest &r) {
+        askToFollowPurge(weak, r);
+    });
     store->setChangeSink(journal);
     journal->start();
     runningSyncedJournal() = journal;
@@ -188,6 +253,13 @@ void installSyncedLogbookMenus(AppDelegate &d)
         if (auto store = installedSyncedStore())
             store->forgetJournalPositions();
         startSyncedJournal();
+    });
+    d.registerAction(QStringLiteral("menuLogbookSyncStatus"), [&d](quint64) {
+        const auto journal = runningSyncedJournal();
+        if (!journal)
+            return;
+        syncedAlert(d.mainWindow(), QMessageBox::Information, QObject::tr("Synced logbook"),
+                    syncedStatusText(journal->status()));
     });
     d.registerAction(QStringLiteral("menuLogbookSyncImport"), [&d](quint64) { importIntoSyncedLogbook(d); });
     d.registerAction(QStringLiteral("menuLogbookSyncExport"), [&d](quint64) { exportSyncedLogbookToFile(d); });

@@ -7,6 +7,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMainScripting.h"
 #include "platform/Process.h"
+#include "platform/KitWeather.h"
 #include "platform/Queues.h"
 #include "platform/TerminationSignals.h"
 
@@ -65,13 +66,22 @@ int main(int argc, char *argv[])
         scripting = std::make_unique<tvk::scripting::ScriptingService>(*scriptable, tvk::app::scriptingHooks(delegate));
         scripting->registerOnSessionBus();
     }
+    // Watched from the first turn of the event loop until the quit begins.
+    tvk::app::startMainThreadWatchdogIfAsked(&app);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &tvk::app::AppDelegate::applicationWillTerminate);
     delegate.openDocuments(openedLater, QDir::currentPath());
     tvk::app::startStallMeterIfAsked(&app);
     const int rc = app.exec();
     scripting.reset();  // before the window it talks to
     scriptable.reset();
-    if (!tvk::platform::waitForRetiredQueues(std::chrono::seconds(10)))
+    // The weather service's thread ends with the run, its open questions answered.
+    tvk::platform::setDefaultKitWeather(nullptr);
+    // Jobs still queued use the windows and services that go next: they
+    // finish first. One that hangs (a stalled upload) does not hold the quit:
+    // the process ends without tearing down under it.
+    if (!tvk::platform::drainQueues(std::chrono::seconds(4))) {
         qWarning("Quitting with background jobs still running");
+        tvk::platform::endProcessNow(rc);
+    }
     return rc;
 }

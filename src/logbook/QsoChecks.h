@@ -22,4 +22,16 @@ inline std::optional<QString> qsoSaveRefusal(const std::optional<QDateTime> &dat
     return std::nullopt;
 }
 
+// The same with the band the frequency falls in: a frequency outside every
+// band ("??") is a typing error, not a QSO.
+inline std::optional<QString> qsoSaveRefusal(const std::optional<QDateTime> &date, const QString &callsign,
+                                             double qrgKHz, const QString &mode, const QString &band)
+{
+    if (auto refusal = qsoSaveRefusal(date, callsign, qrgKHz, mode))
+        return refusal;
+    if (band == QLatin1String("??"))
+        return QStringLiteral("Frequency invalid!");
+    return std::nullopt;
+}
+
 } // namespace tvk::logbook

@@ -1,6 +1,7 @@
 #include "logbook/SyncJournal.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -114,10 +115,11 @@ std::optional<JournalStamp> journalNewest(std::optional<JournalStamp> a, std::op
     return journalNewer(a->hlc, a->origin, b) ? a : b;
 }
 
-qint64 journalPurgedBefore(JournalApplier &a)
+// The clock of the newest purge, -1 when there was none.
+qint64 journalPurgedUpTo(JournalApplier &a)
 {
     sql::Statement &st = a.statement(QStringLiteral("select hlc from sync_purge where id = 1"));
-    return st.isValid() && st.step() == SQLITE_ROW ? st.int64(0) : 0;
+    return st.isValid() && st.step() == SQLITE_ROW ? st.int64(0) : -1;
 }
 
 bool journalTombstone(JournalApplier &a, const char *kind, const JournalLine &l)
@@ -400,7 +402,12 @@ JournalLineStatus parseJournalLine(QByteArrayView line, JournalLine *out)
     return JournalLineStatus::Ok;
 }
 
-JournalApplier::JournalApplier(sql::Connection &db, QString mediaFolder) : m_db(db), m_media(std::move(mediaFolder)) {}
+bool journalClockTooFarAhead(qint64 hlc, qint64 nowMs) { return (hlc >> 16) > nowMs + kJournalClockLeadMs; }
+
+JournalApplier::JournalApplier(sql::Connection &db, QString mediaFolder)
+    : m_db(db), m_media(std::move(mediaFolder)), m_nowMs(QDateTime::currentMSecsSinceEpoch())
+{
+}
 
 JournalApplier::~JournalApplier() = default;
 
@@ -467,14 +474,18 @@ bool JournalApplier::mayHaveTombstones()
 JournalApply JournalApplier::apply(const JournalLine &l, std::map<qint64, QString> &entities)
 {
     JournalApplier &a = *this;
+    // A clock far ahead of this one is never taken over: every later change
+    // here would be stamped after it and lose to it.
+    if (journalClockTooFarAhead(l.hlc, m_nowMs))
+        return JournalApply::Refused;
     m_clockSeen = std::max(m_clockSeen, l.hlc);
     if (l.kind == JournalLine::Kind::Purge) {
-        m_purgedBefore = -1;
-        return MyCoreData::purgeRowsBefore(m_db, l.hlc, entities) ? JournalApply::Applied : JournalApply::Refused;
+        m_purgedUpTo = -2;
+        return MyCoreData::purgeRowsUpTo(m_db, l.hlc, entities) ? JournalApply::Applied : JournalApply::Refused;
     }
-    if (m_purgedBefore < 0)
-        m_purgedBefore = journalPurgedBefore(a);
-    if (l.hlc < m_purgedBefore)
+    if (m_purgedUpTo == -2)
+        m_purgedUpTo = journalPurgedUpTo(a);
+    if (l.hlc <= m_purgedUpTo)
         return JournalApply::Older;
     switch (l.kind) {
     case JournalLine::Kind::QsoPut: return applyQsoPut(a, l, entities);
@@ -514,7 +525,8 @@ JournalApply applyJournalLine(sql::Connection &db, const JournalLine &line, cons
 // ----- the journal of this computer and the others -----
 
 SyncJournal::SyncJournal(std::shared_ptr<MyCoreData> store, const QString &folder, const QString &computerId)
-    : m_store(std::move(store)), m_folder(folder), m_id(computerId)
+    : m_store(std::move(store)), m_folder(folder), m_id(computerId),
+      m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
 }
 
@@ -529,8 +541,14 @@ QString SyncJournal::mediaFolder() const { return QDir(m_folder).filePath(QStrin
 
 void SyncJournal::setOnDuplicateId(std::function<void()> fn)
 {
-    std::lock_guard g(m_lock);
+    std::lock_guard g(m_stateLock);
     m_onDuplicate = std::move(fn);
+}
+
+void SyncJournal::setOnPurgeRequest(std::function<void(const JournalPurgeRequest &)> fn)
+{
+    std::lock_guard g(m_stateLock);
+    m_onPurge = std::move(fn);
 }
 
 void SyncJournal::stopForDuplicateId()
@@ -542,37 +560,150 @@ void SyncJournal::stopForDuplicateId()
              qPrintable(journalPath()));
     std::function<void()> fn;
     {
-        std::lock_guard g(m_lock);
+        std::lock_guard g(m_stateLock);
         fn = m_onDuplicate;
     }
     if (fn)
         platform::runOnMain(fn);
 }
 
-// The own journal must be exactly as long as this computer wrote it.
-bool SyncJournal::checkOwnJournal(sql::Connection *db)
+bool SyncJournal::checkOwnJournal(sql::Connection &db)
 {
     qint64 written = 0;
-    auto readOffset = [&](sql::Connection &c) {
-        sql::Statement st(c.handle(), QStringLiteral("select offset from sync_peer where computer = ?"));
-        if (st.isValid() && st.bindText(1, m_id) && st.step() == SQLITE_ROW)
+    qint64 seq = 0;
+    {
+        sql::Statement st(db.handle(), QStringLiteral("select offset, seq from sync_peer where computer = ?"));
+        if (st.isValid() && st.bindText(1, m_id) && st.step() == SQLITE_ROW) {
             written = st.int64(0);
-    };
-    if (db)
-        readOffset(*db);
-    else if (!m_store->readStore(readOffset))
-        return true;  // cannot tell now; the next look will
-    const QFileInfo info(journalPath());
+            seq = st.int64(1);
+        }
+    }
+    QFile f(journalPath());
     // Missing: a new or emptied folder, which the writer starts afresh.
-    if (!info.exists() || info.size() == written)
+    if (!f.exists())
         return true;
-    stopForDuplicateId();
-    return false;
+    if (f.size() == written) {
+        m_knownSize = written;
+        return true;
+    }
+    if (f.size() < written || !f.open(QIODevice::ReadWrite) || !f.seek(written)) {
+        stopForDuplicateId();
+        return false;
+    }
+    // Past what this computer recorded as written: lines of an append that the
+    // program did not live to record, and perhaps a line it did not finish.
+    // Both are this computer's only when every whole line is one of its own
+    // changes still waiting to be handed over, in sequence.
+    QSet<QPair<QString, qint64>> waiting;
+    for (const SyncedChange &c : MyCoreData::undeliveredChanges(db))
+        waiting.insert({c.key, c.hlc});
+    qint64 whole = written;
+    qint64 lastSeq = seq;
+    bool torn = false;
+    while (!f.atEnd()) {
+        const QByteArray text = f.readLine(kJournalLineLimit + 2);
+        if (!text.endsWith('\n')) {
+            torn = f.atEnd();
+            if (!torn) {
+                stopForDuplicateId();
+                return false;
+            }
+            break;
+        }
+        JournalLine l;
+        if (parseJournalLine(QByteArrayView(text).chopped(1), &l) != JournalLineStatus::Ok || l.seq != lastSeq + 1
+            || l.origin != m_id || !waiting.contains({l.key, l.hlc})) {
+            stopForDuplicateId();
+            return false;
+        }
+        lastSeq = l.seq;
+        whole += text.size();
+    }
+    if (torn) {
+        // No reader takes a line without its end; the change is written again.
+        if (!f.resize(whole) || ::fsync(f.handle()) != 0) {
+            qWarning("The synced logbook's journal %s ends in a part line that cannot be cut off: %s",
+                     qPrintable(journalPath()), qPrintable(f.errorString()));
+            return false;
+        }
+        qWarning("The synced logbook's journal %s ended in a part line (the program stopped while writing it): cut "
+                 "off, the change is written again",
+                 qPrintable(journalPath()));
+    }
+    if (whole > written
+        && !db.exec(QStringLiteral("insert into sync_peer (computer, offset, seq) values (?, ?, ?) on conflict(computer) "
+                                   "do update set offset = excluded.offset, seq = excluded.seq"),
+                    {m_id, whole, lastSeq}))
+        return false;
+    m_knownSize = whole;
+    return true;
+}
+
+SyncJournal::PurgeAnswer SyncJournal::purgeAnswer(const QString &computer, qint64 seq)
+{
+    std::lock_guard g(m_stateLock);
+    const auto it = m_purgeAnswers.find({computer, seq});
+    return it == m_purgeAnswers.end() ? PurgeAnswer::None : it->second;
+}
+
+void SyncJournal::askForPurge(const JournalPurgeRequest &request)
+{
+    std::function<void(const JournalPurgeRequest &)> fn;
+    {
+        std::lock_guard g(m_stateLock);
+        if (!m_purgeAnswers.emplace(std::pair{request.computer, request.seq}, PurgeAnswer::None).second)
+            return;  // asked already
+        fn = m_onPurge;
+    }
+    qWarning("Computer %s emptied the synced logbook; its later changes wait for the answer whether to empty it here "
+             "too",
+             qPrintable(request.computer));
+    if (fn)
+        platform::runOnMain([fn, request] { fn(request); });
+}
+
+void SyncJournal::answerPurge(const JournalPurgeRequest &request, bool empty)
+{
+    {
+        std::lock_guard g(m_stateLock);
+        m_purgeAnswers[{request.computer, request.seq}] = empty ? PurgeAnswer::Empty : PurgeAnswer::Keep;
+    }
+    if (!empty)
+        qWarning("The purge of the synced logbook by computer %s is not followed here", qPrintable(request.computer));
+    if (m_poll)
+        scheduleReplay();
+}
+
+JournalStatus SyncJournal::status()
+{
+    JournalStatus s;
+    s.folder = m_folder;
+    s.computerId = m_id;
+    s.stopped = m_stopped;
+    m_store->readStore([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select computer, offset, seq, skipped, ahead, jumps from "
+                                                      "sync_peer where computer <> ? order by computer"));
+        if (!st.isValid() || !st.bindText(1, m_id))
+            return;
+        while (st.step() == SQLITE_ROW)
+            s.peers.append({st.text(0), st.int64(1), st.int64(2), st.int64(3), st.int64(4), st.int64(5), false});
+    });
+    std::lock_guard g(m_stateLock);
+    for (const auto &[key, answer] : m_purgeAnswers) {
+        if (answer != PurgeAnswer::None)
+            continue;
+        auto peer = std::find_if(s.peers.begin(), s.peers.end(),
+                                 [&](const JournalPeerStatus &p) { return p.computer == key.first; });
+        if (peer == s.peers.end())
+            peer = s.peers.insert(s.peers.end(), JournalPeerStatus{key.first});
+        peer->purgeWaiting = true;
+    }
+    return s;
 }
 
 bool SyncJournal::changesCommitted(sql::Connection &db, const QList<SyncedChange> &changes)
 {
-    if (m_stopped || !checkOwnJournal(&db))
+    if (m_stopped || !checkOwnJournal(db))
         return false;
     qint64 seq = 0;
     {
@@ -689,27 +820,47 @@ bool SyncJournal::changesCommitted(sql::Connection &db, const QList<SyncedChange
                                 "do update set offset = excluded.offset, seq = excluded.seq"),
                  {m_id, offset, seq}))
         qWarning("The synced logbook's journal position was not kept: %s", qPrintable(db.errorMessage()));
+    else
+        m_knownSize = offset;
     return true;
 }
 
 namespace {
 
+// Where the reading of one journal stands between its pieces.
+struct JournalReadState {
+    qint64 lastSeq = 0;    // the last line taken
+    qint64 gap = 0;        // lines skipped or refused since then
+    bool atStart = false;  // read from the start of the file, no intact line met yet
+};
+
+// What a piece's reader needs to judge a line.
+struct JournalReadRules {
+    QString path;
+    QString computer;
+    qint64 nowMs = 0;
+    std::function<SyncJournal::PurgeAnswer(qint64 seq)> purgeAnswer;
+};
+
 // The whole lines of one piece of a journal, parsed.
 struct JournalPiece {
     QList<JournalLine> lines;  // in order, only those after the last sequence number applied
     qsizetype consumed = 0;    // bytes of whole lines taken
-    qint64 lastSeq = 0;
+    JournalReadState state;
     int skipped = 0;
+    int aheadOfClock = 0;
+    int seqJumps = 0;
     bool waitForMore = false;  // the last line is still being copied
+    std::optional<JournalPurgeRequest> purge;  // reading stops before it until the user answers
 };
 
 // Lines are parsed on several threads: a new computer's first replay reads
 // the whole history of the others.
-JournalPiece parseJournalPiece(const QByteArray &chunk, qint64 offset, qint64 fileSize, qint64 lastSeq,
-                               const QString &path)
+JournalPiece parseJournalPiece(const QByteArray &chunk, qint64 offset, qint64 fileSize, JournalReadState state,
+                               const JournalReadRules &rules)
 {
     JournalPiece out;
-    out.lastSeq = lastSeq;
+    out.state = state;
     std::vector<QByteArrayView> texts;
     std::vector<qsizetype> starts;
     qsizetype pos = 0;
@@ -720,7 +871,9 @@ JournalPiece parseJournalPiece(const QByteArray &chunk, qint64 offset, qint64 fi
             // piece longer than any line can be is no line: skipped.
             if (pos == 0 && chunk.size() > kJournalLineLimit) {
                 ++out.skipped;
-                qWarning("Synced logbook journal %s: an overlong line at byte %lld skipped", qPrintable(path), offset);
+                ++out.state.gap;
+                qWarning("Synced logbook journal %s: an overlong line at byte %lld skipped", qPrintable(rules.path),
+                         offset);
                 out.consumed = chunk.size();
             }
             break;
@@ -749,19 +902,51 @@ JournalPiece parseJournalPiece(const QByteArray &chunk, qint64 offset, qint64 fi
             t.join();
     }
     out.lines.reserve(qsizetype(texts.size()));
+    JournalReadState &st = out.state;
     for (size_t i = 0; i < texts.size(); ++i) {
         const qsizetype lineEnd = starts[i] + texts[i].size() + 1;
         if (status[i] == JournalLineStatus::BadCrc && offset + lineEnd >= fileSize) {
             out.waitForMore = true;  // half-copied: read again next time
             break;
         }
-        if (status[i] == JournalLineStatus::Ok && parsed[i].seq > out.lastSeq) {
-            out.lastSeq = parsed[i].seq;
-            out.lines.append(std::move(parsed[i]));
-        } else if (status[i] != JournalLineStatus::Ok) {
+        JournalLine &l = parsed[i];
+        if (status[i] != JournalLineStatus::Ok) {
             ++out.skipped;
-            qWarning("Synced logbook journal %s: a damaged or unknown line at byte %lld skipped", qPrintable(path),
+            ++st.gap;
+            qWarning("Synced logbook journal %s: a damaged or unknown line at byte %lld skipped", qPrintable(rules.path),
                      offset + starts[i]);
+        } else if (journalClockTooFarAhead(l.hlc, rules.nowMs)) {
+            // Its sequence number is not taken either: a forged line must not
+            // hide the real one that follows with the same number.
+            ++out.aheadOfClock;
+            ++st.gap;
+            st.atStart = false;
+        } else if (l.seq <= st.lastSeq) {
+            st.atStart = false;  // taken before (the journal is read again from its start)
+        } else if (!st.atStart && st.lastSeq > 0 && l.seq > st.lastSeq + 1 + st.gap) {
+            // Lines left out, or a forged number that would silence the
+            // lines after it: the line is damage.
+            ++out.seqJumps;
+            ++st.gap;
+        } else {
+            st.atStart = false;
+            if (l.kind == JournalLine::Kind::Purge) {
+                const SyncJournal::PurgeAnswer answer =
+                    rules.purgeAnswer ? rules.purgeAnswer(l.seq) : SyncJournal::PurgeAnswer::None;
+                if (answer == SyncJournal::PurgeAnswer::None) {
+                    out.purge = JournalPurgeRequest{rules.computer, l.seq, l.hlc};
+                    break;
+                }
+                if (answer == SyncJournal::PurgeAnswer::Keep) {
+                    st.lastSeq = l.seq;
+                    st.gap = 0;
+                    out.consumed = lineEnd;
+                    continue;
+                }
+            }
+            st.lastSeq = l.seq;
+            st.gap = 0;
+            out.lines.append(std::move(l));
         }
         out.consumed = lineEnd;
     }
@@ -770,22 +955,29 @@ JournalPiece parseJournalPiece(const QByteArray &chunk, qint64 offset, qint64 fi
 
 } // namespace
 
-JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &computer)
+JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &computer,
+                                           std::optional<JournalPurgeRequest> *held)
 {
     JournalReplayStats stats;
     qint64 offset = 0;
-    qint64 lastSeq = 0;
+    JournalReadState state;
     m_store->readStore([&](sql::Connection &db) {
-        sql::Statement st(db.handle(), QStringLiteral("select offset, seq from sync_peer where computer = ?"));
+        sql::Statement st(db.handle(), QStringLiteral("select offset, seq, gap from sync_peer where computer = ?"));
         if (st.isValid() && st.bindText(1, computer) && st.step() == SQLITE_ROW) {
             offset = st.int64(0);
-            lastSeq = st.int64(1);
+            state.lastSeq = st.int64(1);
+            state.gap = st.int64(2);
         }
     });
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return stats;
     const QString media = mediaFolder();
+    JournalReadRules rules;
+    rules.path = path;
+    rules.computer = computer;
+    rules.nowMs = m_nowMs();
+    rules.purgeAnswer = [this, computer](qint64 seq) { return purgeAnswer(computer, seq); };
     for (;;) {
         const qint64 size = f.size();
         // Shorter than what was read: the computer started it afresh (a new
@@ -794,9 +986,10 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
             offset = 0;
         if (size <= offset)
             return stats;
+        state.atStart = offset == 0;
         JournalReplayStats batch;
         qint64 newOffset = offset;
-        qint64 seq = lastSeq;
+        JournalReadState after = state;
         bool waitForMore = false;
         // One transaction takes up to kJournalTransactionBytes, read piece by
         // piece so memory stays bounded; the next piece is parsed while one
@@ -804,22 +997,24 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
         const bool ok = m_store->replayBatch([&](sql::Connection &db, std::map<qint64, QString> &entities, bool &changed) {
             batch = {};
             newOffset = offset;
-            seq = lastSeq;
+            after = state;
             waitForMore = false;
+            held->reset();
             const qint64 end = std::min(size, offset + kJournalTransactionBytes);
-            const auto parseAt = [&f, &path, size](qint64 at, qint64 seqBefore, JournalPiece done) {
+            const auto parseAt = [&f, &rules, size](qint64 at, JournalReadState before, JournalPiece done) {
                 done = {};  // the previous piece is freed here, off the applying thread
                 JournalPiece piece;
-                piece.lastSeq = seqBefore;
+                piece.state = before;
                 // Read, not mapped: a sync service that shortens the file in
                 // place would turn a mapping into a crash.
                 if (!f.seek(at))
                     return piece;
                 const QByteArray chunk = f.read(std::min(size - at, kJournalReadChunk + kJournalLineLimit + 1));
-                return parseJournalPiece(chunk, at, size, seqBefore, path);
+                return parseJournalPiece(chunk, at, size, before, rules);
             };
-            std::future<JournalPiece> next = std::async(std::launch::async, parseAt, newOffset, seq, JournalPiece{});
+            std::future<JournalPiece> next = std::async(std::launch::async, parseAt, newOffset, after, JournalPiece{});
             JournalApplier applier(db, media);
+            applier.setNowMs(rules.nowMs);
             qint64 stored = -1;
             bool rebuildIndexes = false;
             QStringList triggers;
@@ -828,11 +1023,13 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
             const auto applyPieces = [&]() -> bool {
                 for (;;) {
                     piece = next.get();
+                    if (piece.purge)
+                        *held = piece.purge;
                     if (piece.consumed == 0)
                         return true;
-                    const qint64 after = newOffset + piece.consumed;
-                    if (after < end && !piece.waitForMore)
-                        next = std::async(std::launch::async, parseAt, after, piece.lastSeq, std::move(previous));
+                    const qint64 pieceEnd = newOffset + piece.consumed;
+                    if (pieceEnd < end && !piece.waitForMore && !piece.purge)
+                        next = std::async(std::launch::async, parseAt, pieceEnd, piece.state, std::move(previous));
                     if (stored < 0) {
                         {
                             sql::Statement n(db.handle(), QStringLiteral("select count(*) from logbook"));
@@ -850,6 +1047,8 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
                             return false;
                     }
                     batch.skipped += piece.skipped;
+                    batch.aheadOfClock += piece.aheadOfClock;
+                    batch.seqJumps += piece.seqJumps;
                     for (const JournalLine &l : std::as_const(piece.lines)) {
                         switch (applier.apply(l, entities)) {
                         case JournalApply::Applied:
@@ -870,8 +1069,8 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
                             break;
                         }
                     }
-                    newOffset = after;
-                    seq = piece.lastSeq;
+                    newOffset = pieceEnd;
+                    after = piece.state;
                     waitForMore = piece.waitForMore;
                     previous = std::move(piece);
                     if (!next.valid())
@@ -890,10 +1089,13 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
                 return true;
             if (!applier.finish() || (rebuildIndexes && !LogbookFile::createIndexes(db)))
                 return false;
-            return db.exec(QStringLiteral("insert into sync_peer (computer, offset, seq, skipped) values (?, ?, ?, ?) "
-                                          "on conflict(computer) do update set offset = excluded.offset, seq = "
-                                          "excluded.seq, skipped = skipped + excluded.skipped"),
-                           {computer, newOffset, seq, batch.skipped});
+            return db.exec(QStringLiteral("insert into sync_peer (computer, offset, seq, skipped, ahead, jumps, gap) "
+                                          "values (?, ?, ?, ?, ?, ?, ?) on conflict(computer) do update set offset = "
+                                          "excluded.offset, seq = excluded.seq, skipped = skipped + excluded.skipped, "
+                                          "ahead = ahead + excluded.ahead, jumps = jumps + excluded.jumps, gap = "
+                                          "excluded.gap"),
+                           {computer, newOffset, after.lastSeq, batch.skipped, batch.aheadOfClock, batch.seqJumps,
+                            after.gap});
         });
         if (!ok || newOffset == offset)
             return stats;
@@ -901,9 +1103,11 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
         stats.older += batch.older;
         stats.waiting += batch.waiting;
         stats.skipped += batch.skipped;
+        stats.aheadOfClock += batch.aheadOfClock;
+        stats.seqJumps += batch.seqJumps;
         offset = newOffset;
-        lastSeq = seq;
-        if (waitForMore)
+        state = after;
+        if (waitForMore || held->has_value())
             return stats;
     }
 }
@@ -952,18 +1156,33 @@ JournalReplayStats SyncJournal::replayNow()
     // Writes queued before (this computer's own journal lines among them) land first.
     MyCoreData::waitForQueuedWrites();
     JournalReplayStats stats;
-    checkOwnJournal(nullptr);
+    // The own journal is looked at where it is appended to: on the write
+    // queue; only when it is not as long as this computer last saw it.
+    const QFileInfo own(journalPath());
+    if (!m_stopped && own.exists() && own.size() != m_knownSize)
+        m_store->maintain([this](sql::Connection &db) { checkOwnJournal(db); });
     const QDir dir(m_folder);
     const QStringList files = dir.entryList({QStringLiteral("journal-*.tvkj")}, QDir::Files, QDir::Name);
     for (const QString &name : files) {
         const QString computer = name.mid(8, name.size() - 8 - 5);
         if (computer == m_id || computer.isEmpty())
             continue;
-        const JournalReplayStats s = replayFile(dir.filePath(name), computer);
+        std::optional<JournalPurgeRequest> held;
+        const JournalReplayStats s = replayFile(dir.filePath(name), computer, &held);
         stats.applied += s.applied;
         stats.older += s.older;
         stats.waiting += s.waiting;
         stats.skipped += s.skipped;
+        stats.aheadOfClock += s.aheadOfClock;
+        stats.seqJumps += s.seqJumps;
+        if ((s.aheadOfClock > 0 || s.seqJumps > 0) && !m_toldRefusal.contains(computer)) {
+            m_toldRefusal.insert(computer);
+            qWarning("Synced logbook journal %s: %d lines stamped more than a day ahead of this computer's clock and "
+                     "%d lines whose sequence numbers jump were refused; the synced logbook's status counts them",
+                     qPrintable(dir.filePath(name)), s.aheadOfClock, s.seqJumps);
+        }
+        if (held)
+            askForPurge(*held);
     }
     const JournalReplayStats media = retryWaitingMedia();
     stats.applied += media.applied;

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "logbook/SqliteDb.h"
 #include "logbook/SyncedStore.h"
@@ -31,6 +32,9 @@ namespace tvk::logbook {
 
 constexpr qsizetype kJournalLineLimit = 1024 * 1024;
 constexpr qint64 kJournalMediaLimit = 64 * 1024 * 1024;
+// A line stamped further ahead of this computer's clock than this is refused:
+// its clock would pull every later change into the future with it.
+constexpr qint64 kJournalClockLeadMs = 24 * 60 * 60 * 1000;
 
 struct JournalLine {
     enum class Kind { QsoPut, QsoTombstone, MediaPut, MediaTombstone, KvPut, KvDelete, Purge };
@@ -49,6 +53,8 @@ quint32 journalCrc32(QByteArrayView data);
 QByteArray encodeJournalLine(const JournalLine &line);
 // line: without its line end.
 JournalLineStatus parseJournalLine(QByteArrayView line, JournalLine *out);
+// True when the line's clock is more than kJournalClockLeadMs ahead of nowMs.
+bool journalClockTooFarAhead(qint64 hlc, qint64 nowMs);
 
 enum class JournalApply { Applied, Older, WaitingForMedia, Refused };
 
@@ -62,6 +68,8 @@ public:
     JournalApply apply(const JournalLine &line, std::map<qint64, QString> &entities);
     // Sets this computer's clock past every line applied; before the commit.
     bool finish();
+    // The wall clock lines are judged by (tests set it).
+    void setNowMs(qint64 ms) { m_nowMs = ms; }
     // Reset, bindings cleared.
     sql::Statement &statement(const QString &text);
     // The insert or update of a QSO with the journal columns in mask (bit i:
@@ -80,7 +88,8 @@ private:
     sql::Connection &m_db;
     QString m_media;
     qint64 m_clockSeen = 0;
-    qint64 m_purgedBefore = -1;
+    qint64 m_nowMs = 0;
+    qint64 m_purgedUpTo = -2;  // unknown; -1: no purge
     int m_tombstones = -1;  // unknown, none, some
     int m_qsosAtStart = -1;  // unknown, none, some
     QSet<QString> m_qsosPut;
@@ -98,7 +107,34 @@ struct JournalReplayStats {
     int older = 0;
     int waiting = 0;  // media records whose file has not arrived (intact) yet
     int skipped = 0;  // damaged or refused lines, and kinds this version does not know
+    int aheadOfClock = 0;  // refused: stamped more than a day ahead of this computer's clock
+    int seqJumps = 0;      // refused: a sequence number that leaves out lines
     bool operator==(const JournalReplayStats &) const = default;
+};
+
+// What this computer knows of one other computer's journal.
+struct JournalPeerStatus {
+    QString computer;
+    qint64 offset = 0;  // bytes read
+    qint64 seq = 0;     // last line taken
+    qint64 skipped = 0;
+    qint64 aheadOfClock = 0;
+    qint64 seqJumps = 0;
+    bool purgeWaiting = false;  // its purge waits for the user's answer
+};
+
+struct JournalStatus {
+    QString folder;
+    QString computerId;
+    bool stopped = false;  // the same id on two computers: nothing is written
+    QList<JournalPeerStatus> peers;
+};
+
+// A purge from another computer that waits for the user's answer.
+struct JournalPurgeRequest {
+    QString computer;
+    qint64 seq = 0;
+    qint64 hlc = 0;
 };
 
 class SyncJournal : public ChangeSink, public std::enable_shared_from_this<SyncJournal> {
@@ -123,15 +159,36 @@ public:
     // Told once, on the main thread, when that happens.
     void setOnDuplicateId(std::function<void()> fn);
 
+    // Another computer emptied the synced logbook: nothing of its journal
+    // after that line is applied here until the user has answered. Asked
+    // once per purge, on the main thread.
+    void setOnPurgeRequest(std::function<void(const JournalPurgeRequest &)> fn);
+    // The user's answer: empty this store too, or keep it and go on past the purge.
+    void answerPurge(const JournalPurgeRequest &request, bool empty);
+
+    // What the journals look like from here.
+    JournalStatus status();
+    // Tests: the wall clock new lines are judged by.
+    void setNowForTesting(std::function<qint64()> msNow) { m_nowMs = std::move(msNow); }
+
     // Replays on a file change and every 5 s, on a worker thread. Main thread;
     // the journal must be held by a shared_ptr.
     void start();
     void stop();
 
+    enum class PurgeAnswer { None, Empty, Keep };
+    PurgeAnswer purgeAnswer(const QString &computer, qint64 seq);
+
 private:
-    bool checkOwnJournal(sql::Connection *db);
+    // The own journal is exactly as long as this computer wrote it; a torn
+    // last line (a crash in the middle of an append) is cut off and whole
+    // lines that are this computer's own undelivered changes are taken as
+    // written. False (and stopped) when it holds lines of another computer.
+    bool checkOwnJournal(sql::Connection &db);
     void stopForDuplicateId();
-    JournalReplayStats replayFile(const QString &path, const QString &computer);
+    void askForPurge(const JournalPurgeRequest &request);
+    JournalReplayStats replayFile(const QString &path, const QString &computer,
+                                  std::optional<JournalPurgeRequest> *held);
     JournalReplayStats retryWaitingMedia();
     void scheduleReplay();
 
@@ -139,10 +196,16 @@ private:
     QString m_folder;
     QString m_id;
     std::atomic<bool> m_stopped{false};
+    std::atomic<qint64> m_knownSize{-1};  // the own journal's length as last written or checked
     std::atomic<bool> m_replayRunning{false};
     std::atomic<bool> m_replayAgain{false};
-    std::mutex m_lock;  // one replay at a time
+    std::mutex m_lock;  // one replay at a time; nothing else takes it
+    std::mutex m_stateLock;  // the callbacks and answers below; never held while waiting
     std::function<void()> m_onDuplicate;
+    std::function<void(const JournalPurgeRequest &)> m_onPurge;
+    std::map<std::pair<QString, qint64>, PurgeAnswer> m_purgeAnswers;
+    QSet<QString> m_toldRefusal;  // computers whose refused lines were reported
+    std::function<qint64()> m_nowMs;
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_poll = nullptr;
 };

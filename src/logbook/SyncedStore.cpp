@@ -30,6 +30,8 @@ namespace {
 
 constexpr int kSyncedBusyTimeoutMs = 5000;
 constexpr qint64 kNoRefreshMs = 2000;
+// As far as the store's clock may stand ahead of the wall clock (a day).
+constexpr qint64 kSyncedClockLeadMs = 24 * 60 * 60 * 1000;
 
 // Data columns of each journalled table: a change to any of them is a change
 // of the row. hlc and origin are the stamp itself and stay out.
@@ -76,14 +78,33 @@ QString journalTriggers(const QString &table, const QString &kind, const QString
 
 // What the journal between computers keeps: per computer the read offset in
 // its journal and the last sequence number applied (this computer's own row:
-// what it has written), the newest purge, and media records whose file has
-// not arrived yet. Stores made before the journal get them when opened.
+// what it has written), the lines skipped as damaged, refused for a clock far
+// ahead or a jumping sequence number, and skipped since the last line taken;
+// the newest purge, and media records whose file has not arrived yet. Stores
+// made before the journal get them when opened.
 const char kSyncedJournalTables[] =
     "CREATE TABLE IF NOT EXISTS sync_peer (computer VARCHAR PRIMARY KEY, offset INTEGER NOT NULL DEFAULT 0, seq "
-    "INTEGER NOT NULL DEFAULT 0, skipped INTEGER NOT NULL DEFAULT 0);\n"
+    "INTEGER NOT NULL DEFAULT 0, skipped INTEGER NOT NULL DEFAULT 0, ahead INTEGER NOT NULL DEFAULT 0, jumps INTEGER "
+    "NOT NULL DEFAULT 0, gap INTEGER NOT NULL DEFAULT 0);\n"
     "CREATE TABLE IF NOT EXISTS sync_purge (id INTEGER PRIMARY KEY CHECK (id = 1), hlc INTEGER NOT NULL);\n"
     "CREATE TABLE IF NOT EXISTS sync_pending_media (uuid VARCHAR PRIMARY KEY, hlc INTEGER NOT NULL, line BLOB NOT "
     "NULL);\n";
+
+// The counts a store made before them lacks.
+void addJournalCountColumns(sql::Connection &db)
+{
+    QStringList have;
+    {
+        sql::Statement st(db.handle(), QStringLiteral("pragma table_info(sync_peer)"));
+        while (st.isValid() && st.step() == SQLITE_ROW)
+            have << st.text(1);
+    }
+    for (const char *column : {"ahead", "jumps", "gap"})
+        if (!have.contains(QLatin1String(column))
+            && !db.exec(QStringLiteral("alter table sync_peer add column %1 INTEGER NOT NULL DEFAULT 0")
+                            .arg(QLatin1String(column))))
+            qWarning("The synced logbook's journal counts could not be added: %s", qPrintable(db.errorMessage()));
+}
 
 // What the synced store adds to the logbook file's tables.
 QString syncedSchemaAdditions(const QString &origin)
@@ -267,12 +288,23 @@ bool MyCoreData::openStore()
     sqlite3_busy_timeout(db.handle(), kSyncedBusyTimeoutMs);
     if (!db.exec(QLatin1String(kSyncedJournalTables)))
         qWarning("The synced logbook's journal tables could not be made: %s", qPrintable(db.errorMessage()));
-    sql::Statement st(db.handle(), QStringLiteral("select origin from sync_clock where id = 1"));
+    addJournalCountColumns(db);
+    sql::Statement st(db.handle(), QStringLiteral("select origin, hlc from sync_clock where id = 1"));
     if (!st.isValid() || st.step() != SQLITE_ROW) {
         m_openError = QStringLiteral("%1 is not a synced logbook").arg(m_path);
         return false;
     }
     m_origin = st.text(0);
+    const qint64 clock = st.int64(1);
+    st.finalize();
+    // A clock far in the future (taken over from a forged journal line by an
+    // earlier version) would stamp every change after it: back to now.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if ((clock >> 16) > now + kSyncedClockLeadMs) {
+        qWarning("The synced logbook's clock stood at %s; set back to now",
+                 qPrintable(QDateTime::fromMSecsSinceEpoch(clock >> 16, Qt::UTC).toString(Qt::ISODate)));
+        db.exec(QStringLiteral("update sync_clock set hlc = ?"), {now * 65536});
+    }
     return true;
 }
 
@@ -390,19 +422,36 @@ void MyCoreData::scheduleDelivery()
         if (!self)
             return;
         self->m_deliveryQueued = false;
-        if (!LogModel::gate().enterWrite(self->m_wal))
-            return;  // the next commit queues it again
-        sql::Connection db;
-        if (db.open(self->m_path, sql::Connection::Mode::ReadWrite)) {
-            setUpSyncedConnection(db, self->m_wal);
-            if (self->m_writeHook)
-                self->m_writeHook(db);
-            self->deliverChanges(db);
-            db.close();
-        }
-        LogModel::gate().leaveWrite();
+        // Not opened: the next commit queues it again.
+        self->onWriteConnection([&](sql::Connection &db) { self->deliverChanges(db); });
     });
 }
+
+bool MyCoreData::onWriteConnection(const std::function<void(sql::Connection &)> &fn)
+{
+    if (m_path.isEmpty() || !LogModel::gate().enterWrite(m_wal))
+        return false;
+    sql::Connection db;
+    const bool open = db.open(m_path, sql::Connection::Mode::ReadWrite);
+    if (open) {
+        setUpSyncedConnection(db, m_wal);
+        if (m_writeHook)
+            m_writeHook(db);
+        fn(db);
+        db.close();
+    }
+    LogModel::gate().leaveWrite();
+    return open;
+}
+
+bool MyCoreData::maintain(const std::function<void(sql::Connection &)> &fn)
+{
+    bool done = false;
+    LogModel::writeQueue().sync([&] { done = onWriteConnection(fn); });
+    return done;
+}
+
+QList<SyncedChange> MyCoreData::undeliveredChanges(sql::Connection &db) { return readSyncedOutbox(db, nullptr); }
 
 void MyCoreData::waitForQueuedWrites()
 {
@@ -1018,22 +1067,22 @@ bool MyCoreData::isPerComputerSetting(const QString &key)
     return keys.contains(key) || LogModel::isPasswordEntry(key);
 }
 
-bool MyCoreData::purgeRowsBefore(sql::Connection &db, qint64 hlc, std::map<qint64, QString> &entities)
+bool MyCoreData::purgeRowsUpTo(sql::Connection &db, qint64 hlc, std::map<qint64, QString> &entities)
 {
     {
-        sql::Statement st(db.handle(), QStringLiteral("select distinct abs(dxccadif), dxcc from logbook where hlc < ?"));
+        sql::Statement st(db.handle(), QStringLiteral("select distinct abs(dxccadif), dxcc from logbook where hlc <= ?"));
         if (!st.isValid() || !st.bindInt(1, hlc))
             return false;
         while (st.step() == SQLITE_ROW)
             entities.emplace(st.int64(0), st.text(1));
     }
-    return db.exec(QStringLiteral("delete from logbook where hlc < ?"), {hlc})
-           && db.exec(QStringLiteral("delete from data where hlc < ?"), {hlc})
-           && db.exec(QStringLiteral("delete from sync_tombstone where hlc < ?"), {hlc})
-           && db.exec(QStringLiteral("delete from sync_pending_media where hlc < ?"), {hlc})
+    return db.exec(QStringLiteral("delete from logbook where hlc <= ?"), {hlc})
+           && db.exec(QStringLiteral("delete from data where hlc <= ?"), {hlc})
+           && db.exec(QStringLiteral("delete from sync_tombstone where hlc <= ?"), {hlc})
+           && db.exec(QStringLiteral("delete from sync_pending_media where hlc <= ?"), {hlc})
            && [&] {
                   // Settings kept per computer stay.
-                  sql::Statement st(db.handle(), QStringLiteral("select key from kv where hlc < ?"));
+                  sql::Statement st(db.handle(), QStringLiteral("select key from kv where hlc <= ?"));
                   QStringList gone;
                   if (!st.isValid() || !st.bindInt(1, hlc))
                       return false;
@@ -1132,9 +1181,10 @@ bool MyCoreData::purgeAll()
         [&](sql::Connection &db) {
             entities.clear();
             const qint64 hlc = nextHlc(db);
-            // Everything stamped up to now goes; the purge line tells the others.
+            // Everything stamped up to now goes; the purge line tells the
+            // others, who remove what is stamped up to the same clock.
             return hlc != 0 && db.exec(QStringLiteral("update sync_clock set replaying = 1"))
-                   && purgeRowsBefore(db, hlc + 1, entities)
+                   && purgeRowsUpTo(db, hlc, entities)
                    && db.exec(QStringLiteral("update sync_clock set replaying = 0"))
                    && db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) values "
                                              "('purge', '', ?, ?, 0)"),

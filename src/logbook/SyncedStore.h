@@ -88,9 +88,16 @@ public:
     static QString storeSchema(const QString &origin);
     // Settings each computer keeps for itself: never carried, never purged.
     static bool isPerComputerSetting(const QString &key);
-    // Removes every QSO, media record, setting and tombstone stamped before
-    // hlc and remembers the purge; the entities of removed QSOs are added.
-    static bool purgeRowsBefore(sql::Connection &db, qint64 hlc, std::map<qint64, QString> &entities);
+    // Removes every QSO, media record, setting and tombstone stamped at or
+    // before hlc and remembers the purge; the entities of removed QSOs are
+    // added. The computer that purges and every computer that replays the
+    // purge go by this one rule.
+    static bool purgeRowsUpTo(sql::Connection &db, qint64 hlc, std::map<qint64, QString> &entities);
+    // The changes committed but not yet handed to the sink, in order.
+    static QList<SyncedChange> undeliveredChanges(sql::Connection &db);
+    // Runs fn on the logbook's write queue with a write connection of the
+    // store, outside any transaction (upkeep of the journal's own file).
+    bool maintain(const std::function<void(sql::Connection &)> &fn);
     // Other computers' changes: fn runs in one transaction with recording
     // off; afterwards the DX info of the entities it names is rebuilt and, if
     // it changed anything, the log table is told (no own-write pause).
@@ -181,6 +188,8 @@ private:
     void changesCommitted(sql::Connection &db);
     void scheduleDelivery();
     void deliverChanges(sql::Connection &db);
+    // On the write queue: fn with a write connection, under the write gate.
+    bool onWriteConnection(const std::function<void(sql::Connection &)> &fn);
     qint64 nowMs() const;
     qint64 nextHlc(sql::Connection &db);
     void upkeep(sql::Connection &db, const QList<QPair<qint64, QString>> &entities);

@@ -34,6 +34,11 @@ std::optional<N1mmDelete> readN1mmDelete(const XmlElement &root)
     return N1mmDelete{call->text.trimmed(), stamp->text.trimmed()};
 }
 
+bool isN1mmReplacement(const XmlElement &root)
+{
+    return !n1mmElement(root, QStringLiteral("contactinfo")) && n1mmElement(root, QStringLiteral("contactreplace"));
+}
+
 bool putIntoUserField(logbook::QsoClass &qso, qint64 adifIndex, const QString &text,
                       const std::function<qint64(int n)> &mapping)
 {

@@ -33,6 +33,10 @@ struct N1mmContext {
 // frequency of at least 100 kHz, mode and a readable time stamp are needed.
 std::optional<logbook::QsoClass> makeQsoFromN1mm(const XmlElement &root, const N1mmContext &context);
 
+// True when the contact makeQsoFromN1mm reads is a contactreplace: the new
+// version of a QSO N1MM (or a logger like it) edited.
+bool isN1mmReplacement(const XmlElement &root);
+
 // Puts text into the first user field mapped to adifIndex; false when none is.
 bool putIntoUserField(logbook::QsoClass &qso, qint64 adifIndex, const QString &text,
                       const std::function<qint64(int n)> &mapping);

@@ -125,6 +125,9 @@ void NetStationTable::stationCheckedIn(std::shared_ptr<NetStationClass> record)
             continue;
         s->stationName = record->stationName;
         s->lastInfo = m_clock->now();
+        // A program checked in by its Status learns its version from its Heartbeat.
+        if (!record->appVersion.isEmpty())
+            s->appVersion = record->appVersion;
         // A synchronised station keeps the address its link was opened to:
         // a check-in under its name from elsewhere does not move the link.
         if (s->sync && kind == Kind::Station && !s->ipAddress.isEmpty() && s->ipAddress != record->ipAddress) {

@@ -393,10 +393,10 @@ void UdpListener::statusLine(const QString &tagAndText) { postStatusLine(tagAndT
 
 bool UdpListener::senderAllowed(const QHostAddress &sender) const { return prefs().allowed.allows(sender); }
 
-void UdpListener::refused(const QHostAddress &sender, const QString &what, const QString &reason)
+void UdpListener::refused(const QHostAddress &sender, const QString &what, const QString &reason, bool everyTime)
 {
     const QString address = plainAddress(sender).toString();
-    if (m_refusals.shouldReport(address, m_clock->now()))
+    if (everyTime || m_refusals.shouldReport(address, m_clock->now()))
         statusLine(QStringLiteral("[Local] %1 from %2 refused: %3").arg(what, address, reason.isEmpty() ? QStringLiteral("not an allowed host") : reason));
 }
 
@@ -588,18 +588,23 @@ std::shared_ptr<WsjtClass> UdpListener::getWsjtFromHost(const QString &host, qin
 
 // ------------------------------------------------------------------ storing
 
-qint64 UdpListener::saveQso(QsoClass &qso)
+qint64 UdpListener::saveQso(QsoClass &qso, bool replacement)
 {
     qint64 id = -1;
     onMainWaiting([&] {
-        if (m_lastLoggedQso && m_lastLoggedQso->callsign == qso.callsign && m_lastLoggedQso->dateTime == qso.dateTime) {
+        // A repeat of the last QSO stored is not stored again. A replacement
+        // with its call and time replaces that QSO: it is a repeat only when
+        // it is the same replacement again.
+        if (m_lastLoggedQso && m_lastLoggedQso->callsign == qso.callsign && m_lastLoggedQso->dateTime == qso.dateTime
+            && (!replacement || *m_lastLoggedQso == qso)) {
             id = 0;
             return;
         }
+        QsoClass received = qso.copy();
         id = log() ? log()->saveNewQSOtoLog(qso) : -1;
         if (storedOutcome(qso, id) && m_hooks.ownQsoLogged)
             m_hooks.ownQsoLogged(qso);
-        m_lastLoggedQso = qso.copy();
+        m_lastLoggedQso = std::move(received);
     });
     return id;
 }
@@ -691,7 +696,14 @@ void UdpListener::n1mmIntake(const QByteArray &data, const QHostAddress &sender)
             return;
         }
         bool deleted = false;
-        onMainWaiting([&] { deleted = log() && log()->deleteN1mmQso(del->call, del->timestamp); });
+        onMainWaiting([&] {
+            // The QSO is gone: its replacement (an edit arrives as a delete and
+            // a replace with the same call and time) is no repeat of it.
+            if (m_lastLoggedQso && m_lastLoggedQso->callsign == del->call
+                && m_lastLoggedQso->sqlDateTime == del->timestamp)
+                m_lastLoggedQso.reset();
+            deleted = log() && log()->deleteN1mmQso(del->call, del->timestamp);
+        });
         if (deleted) {
             statusLine(QStringLiteral("[N1MM] QSO deleted --> %1 %2").arg(del->call, del->timestamp));
             onMainWaiting([&] {
@@ -720,7 +732,7 @@ void UdpListener::n1mmIntake(const QByteArray &data, const QHostAddress &sender)
             return;
         }
         markTakenOver(*q);
-        const qint64 id = saveQso(*q);
+        const qint64 id = saveQso(*q, isN1mmReplacement(*root));
         if (storedOutcome(*q, id))
             storedFromOutside(*q, tr("N1MM Success"), QStringLiteral("N1MM"));
     } else if (p.saveQsFromN1mm == 2) {

@@ -130,7 +130,8 @@ public:
                         const QHostAddress &address);
 
     // ---- storing and peers
-    qint64 saveQso(logbook::QsoClass &qso);
+    // replacement: the new version of a QSO edited in the sending logger.
+    qint64 saveQso(logbook::QsoClass &qso, bool replacement = false);
     void postContestQso(const contest::C_QsoClass &qso, const QString &key);
     void newStationLoggedIn(const QString &station, const QString &host, quint16 port, const QString &version,
                             const QString &dbName, const QHostAddress &address);
@@ -184,8 +185,9 @@ private:
     ContestNetworkTarget *contestWindow();
     void notify(const QString &title, const QString &text);
     void statusLine(const QString &tagAndText);
-    // One line per refused address and hour.
-    void refused(const QHostAddress &sender, const QString &what, const QString &reason = QString());
+    // One line per refused address and hour; everyTime: one per refusal (a QSO that is lost).
+    void refused(const QHostAddress &sender, const QString &what, const QString &reason = QString(),
+                 bool everyTime = false);
     std::unique_ptr<ListenerLogbook> &log();
     reference::CountryClass resolve(const QString &call, const QDateTime &date);
     QString bandOf(double kHz);

@@ -112,8 +112,11 @@ void UdpListener::message_1(const QByteArray &data, const QString &hostName, con
     const WsjtStatus st = readStatus(data);
     std::shared_ptr<WsjtClass> peer = getWsjtFromHost(fromHost, port);
     const QString id = st.id == kStemlabId ? kStemlab : st.id;
-    if (!peer && id == kStemlab) {
-        newStationLoggedIn(hostName, fromHost, port, st.id, kStemlab, address);
+    // A Status checks its program in as a Heartbeat does: a QSO logged
+    // before the first Heartbeat (sent every 15 s) is then not refused.
+    if (!peer) {
+        // A Status carries no version; the receiver's is its id.
+        newStationLoggedIn(hostName, fromHost, port, id == kStemlab ? st.id : QString(), id, address);
         peer = getWsjtFromHost(fromHost, port);
     }
     if (!peer)
@@ -302,8 +305,9 @@ void UdpListener::message_5(const QByteArray &data, const QHostAddress &address,
     const bool admitted = specialModeAdmits(p.wsjtNoContestQs, m_spclMode);
     if (p.wsjtSaveToLog && admitted) {
         if (!registered || !allowed) {
-            refused(address, QStringLiteral("%1 QSO").arg(m.id),
-                    registered ? QString() : QStringLiteral("no Heartbeat or Status came from it"));
+            // A QSO is lost here: said every time, with its call.
+            refused(address, QStringLiteral("%1 QSO %2").arg(m.id, q.callsign),
+                    registered ? QString() : QStringLiteral("no Heartbeat or Status came from it"), true);
         } else {
             const qint64 id = saveQso(q);
             if (storedOutcome(q, id)) {

@@ -66,7 +66,8 @@ void systemLogHandler(QtMsgType type, const QMessageLogContext &, const QString 
 void installSystemLogHandler(const char *ident)
 {
     openlog(ident, LOG_PID, LOG_USER);
-    g_toStderr = isatty(STDERR_FILENO);
+    // Qt's own switch for logging to stderr also when it is no terminal.
+    g_toStderr = isatty(STDERR_FILENO) || qEnvironmentVariableIntValue("QT_FORCE_STDERR_LOGGING") != 0;
     qInstallMessageHandler(systemLogHandler);
 }
 

@@ -1,23 +1,58 @@
 #include "platform/Queues.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
 #include <future>
+#include <set>
 
 namespace tvk::platform {
 
 namespace {
 thread_local const SerialQueue *t_currentQueue = nullptr;
+
+// Every live queue, for draining at quit. Never destroyed: static queues go
+// during the program's exit.
+struct QueueRegistry {
+    std::mutex lock;
+    std::set<SerialQueue *> serial;
+    std::set<ConcurrentQueue *> concurrent;
+    // Moves on with every job queued and every job done: a drain that saw
+    // every queue idle and no move between is complete.
+    std::atomic<quint64> activity{0};
+};
+
+QueueRegistry &queueRegistry()
+{
+    static auto *r = new QueueRegistry;
+    return *r;
 }
 
-SerialQueue::SerialQueue(QString label) : m_label(std::move(label)), m_thread([this] { loop(); }) {}
+template <typename Queue> void registerQueue(std::set<Queue *> QueueRegistry::*set, Queue *q, bool add)
+{
+    QueueRegistry &r = queueRegistry();
+    std::lock_guard g(r.lock);
+    if (add)
+        (r.*set).insert(q);
+    else
+        (r.*set).erase(q);
+}
+} // namespace
+
+SerialQueue::SerialQueue(QString label) : m_label(std::move(label)), m_thread([this] { loop(); })
+{
+    registerQueue(&QueueRegistry::serial, this, true);
+}
 
 SerialQueue::~SerialQueue()
 {
+    registerQueue(&QueueRegistry::serial, this, false);
     {
         std::lock_guard g(m_lock);
         m_stop = true;
@@ -39,18 +74,32 @@ void SerialQueue::loop()
                 return;
             task = std::move(m_tasks.front());
             m_tasks.pop_front();
+            m_busy = true;
         }
         task();
+        task = nullptr;  // what it holds goes before the queue counts as idle
+        {
+            std::lock_guard g(m_lock);
+            m_busy = false;
+        }
+        ++queueRegistry().activity;
     }
 }
 
 void SerialQueue::async(std::function<void()> task)
 {
+    ++queueRegistry().activity;
     {
         std::lock_guard g(m_lock);
         m_tasks.push_back(std::move(task));
     }
     m_cv.notify_one();
+}
+
+bool SerialQueue::isIdle()
+{
+    std::lock_guard g(m_lock);
+    return m_tasks.empty() && !m_busy;
 }
 
 void SerialQueue::sync(const std::function<void()> &task)
@@ -74,15 +123,27 @@ ConcurrentQueue::ConcurrentQueue(QString label, int maxThreads) : m_label(std::m
 {
     if (maxThreads > 0)
         m_pool->setMaxThreadCount(maxThreads);
+    registerQueue(&QueueRegistry::concurrent, this, true);
 }
 
 ConcurrentQueue::~ConcurrentQueue()
 {
+    registerQueue(&QueueRegistry::concurrent, this, false);
     m_pool->waitForDone();
     delete m_pool;
 }
 
-void ConcurrentQueue::async(std::function<void()> task) { m_pool->start(std::move(task)); }
+void ConcurrentQueue::async(std::function<void()> task)
+{
+    ++queueRegistry().activity;
+    m_pool->start([task = std::move(task)]() mutable {
+        task();
+        task = nullptr;
+        ++queueRegistry().activity;
+    });
+}
+
+bool ConcurrentQueue::isIdle() { return m_pool->waitForDone(0); }
 
 void ConcurrentQueue::sync(const std::function<void()> &task)
 {
@@ -149,6 +210,40 @@ void retireQueue(std::shared_ptr<SerialQueue> queue)
         --r.running;
         r.done.notify_all();
     }).detach();
+}
+
+namespace {
+bool everyQueueIdle()
+{
+    {
+        RetiredQueues &r = retiredQueues();
+        std::lock_guard g(r.lock);
+        if (r.running > 0)
+            return false;
+    }
+    QueueRegistry &q = queueRegistry();
+    std::lock_guard g(q.lock);
+    return std::all_of(q.serial.begin(), q.serial.end(), [](SerialQueue *s) { return s->isIdle(); })
+           && std::all_of(q.concurrent.begin(), q.concurrent.end(), [](ConcurrentQueue *c) { return c->isIdle(); });
+}
+} // namespace
+
+bool drainQueues(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const bool serveMain = isMainThread() && QCoreApplication::instance();
+    for (;;) {
+        const quint64 before = queueRegistry().activity;
+        if (everyQueueIdle() && queueRegistry().activity == before)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        // Jobs that wait for the main thread (runOnMainSync and the like)
+        // would otherwise wait for the limit.
+        if (serveMain)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 bool waitForRetiredQueues(std::chrono::milliseconds limit)

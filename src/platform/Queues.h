@@ -29,6 +29,9 @@ public:
     bool isCurrent() const;
     const QString &label() const { return m_label; }
 
+    // Nothing queued and nothing running.
+    bool isIdle();
+
 private:
     void loop();
     QString m_label;
@@ -36,6 +39,7 @@ private:
     std::condition_variable m_cv;
     std::deque<std::function<void()>> m_tasks;
     bool m_stop = false;
+    bool m_busy = false;
     std::thread m_thread;
 };
 
@@ -49,6 +53,7 @@ public:
     void async(std::function<void()> task);
     void sync(const std::function<void()> &task);
     void waitForDone();
+    bool isIdle();
     const QString &label() const { return m_label; }
 
 private:
@@ -70,5 +75,12 @@ void retireQueue(std::shared_ptr<SerialQueue> queue);
 // that hangs (a stalled upload) does not hold the quit for ever; answers
 // whether all finished.
 bool waitForRetiredQueues(std::chrono::milliseconds limit = std::chrono::milliseconds::max());
+
+// At quit, on the main thread, before the services the jobs use go away:
+// waits until every queue of the program is idle and every retired queue has
+// finished, running meanwhile the calls the jobs hand to the main thread
+// (nothing else: no timers, sockets or input). False when a job still runs
+// at the limit.
+bool drainQueues(std::chrono::milliseconds limit);
 
 } // namespace tvk::platform

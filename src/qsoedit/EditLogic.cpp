@@ -458,9 +458,10 @@ QsoClass QsoEditModel::editedQso() const
 QsoEditModel::SaveResult QsoEditModel::pushSavePushed()
 {
     SaveResult r;
-    if (auto refusal = logbook::qsoSaveRefusal(m_date, m_text.value(EditField::Callsign),
-                                               EditLists::parseQrg(m_text.value(EditField::Frequency)),
-                                               m_text.value(EditField::Mode))) {
+    // As in the entry: the band is that of the frequency now in the field.
+    const double kHz = EditLists::parseQrg(m_text.value(EditField::Frequency));
+    if (auto refusal = logbook::qsoSaveRefusal(m_date, m_text.value(EditField::Callsign), kHz,
+                                               m_text.value(EditField::Mode), m_fucs.qrg2mBand(kHz))) {
         r.alertMessage = QStringLiteral("Can't save this QSO:");
         r.alertText = *refusal;
         return r;

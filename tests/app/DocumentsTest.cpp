@@ -332,6 +332,8 @@ TEST(ProgramHandOver, SecondStartOpensItsLogbookInTheRunningProgram)
     env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("DBUS_SESSION_BUS_ADDRESS");
+    // The main thread of neither instance stalls for more than 2 s.
+    env.insert("TAVRIKON_MAIN_WATCHDOG", home.filePath("stalls"));
     const QString log = home.filePath("handed.tavl");
     ASSERT_TRUE(logbook::LogbookFile::createNewLogbook(log));
 
@@ -339,7 +341,7 @@ TEST(ProgramHandOver, SecondStartOpensItsLogbookInTheRunningProgram)
     running.setProcessEnvironment(env);
     running.start(TAVRIKON_APP_BINARY, {});
     ASSERT_TRUE(running.waitForStarted());
-    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(home.filePath("runtime/tavrikon-instance")); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(home.filePath("runtime/tavrikon-instance")); }));
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -353,6 +355,9 @@ TEST(ProgramHandOver, SecondStartOpensItsLogbookInTheRunningProgram)
     const bool switched = test::waitUntil(
         [&] { return QSettings(conf, QSettings::IniFormat).value("LogFileUrlStringSecured").toString() == log; }, 15000);
     running.terminate();
-    running.waitForFinished(5000);
+    EXPECT_TRUE(running.waitForFinished(5000));  // SIGTERM ends it within 5 s
     EXPECT_TRUE(switched) << running.readAllStandardError().toStdString();
+    QFile stalls(home.filePath("stalls"));
+    EXPECT_FALSE(stalls.exists() && stalls.size() > 0)
+        << (stalls.open(QIODevice::ReadOnly) ? stalls.readAll().toStdString() : std::string());
 }

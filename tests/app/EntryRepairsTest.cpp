@@ -360,7 +360,7 @@ TEST_F(EntryRepairs, ClosingTheSearchWindowWhileItLoadsALargeLogbookReturnsAtOnc
         if (b->text() == "Search")
             button = b;
     ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(test::waitUntil([&] { return button->isEnabled(); }, 20000));
+    EXPECT_TRUE(test::waitUntil([&] { return button->isEnabled(); }));
 }
 
 // ------------------------------------------------------------ Club Log country data
@@ -373,7 +373,7 @@ TEST_F(EntryRepairs, CountryDownloadFromTheMenuSaysWhatIsMissingAndUsesTheClient
     UserDefaults::standard().setString(reference::ClublogDxStuff::kCtyUrlKey, "http://127.0.0.1:1/cty.php");
     WinMain_Controller &w = launch();
     delegate->performMenuAction("menuLoadDataDxcc", 0);
-    ASSERT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }));
     EXPECT_EQ(alerts.first(), "Can't load Club Log data: | No Club Log API key is set.");
     EXPECT_EQ(w.labelClublogStatus->text(), "Club Log xml error: No Club Log API key is set.");
 
@@ -382,7 +382,7 @@ TEST_F(EntryRepairs, CountryDownloadFromTheMenuSaysWhatIsMissingAndUsesTheClient
     UserDefaults::standard().setString(reference::ClublogDxStuff::kApiKeySetting,
                                        "0123456789abcdef0123456789abcdef01234567");
     delegate->performMenuAction("menuLoadDataDxcc", 0);
-    ASSERT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }));
     EXPECT_TRUE(alerts.first().startsWith("Can't load Club Log data: | ")) << alerts.first().toStdString();
     EXPECT_FALSE(alerts.first().contains("API key")) << alerts.first().toStdString();
     EXPECT_FALSE(alerts.first().contains("0123456789abcdef")) << alerts.first().toStdString();

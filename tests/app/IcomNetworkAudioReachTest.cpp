@@ -62,12 +62,12 @@ TEST_F(ReachProgram, AnIcomRadiosNetworkAudioPlaysOnTheCardAndTheMicrophoneReach
 
     EXPECT_FALSE(item("menuTrxAudio_1")->isEnabled()) << "no link yet";
     delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
-    ASSERT_TRUE(waitUntil([&] { return radio.civOpen && item("menuTrxAudio_1")->isEnabled(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return radio.civOpen && item("menuTrxAudio_1")->isEnabled(); }));
     choose("menuTrxAudio_1");
     audio::WinIcomAudio *win = shownIcomAudioWindow();
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->windowTitle(), "Icom Network Audio #1");
-    ASSERT_TRUE(waitUntil([&] { return win->rxLamp() == audio::WinIcomAudio::Lamp::Available; }, 5000))
+    ASSERT_TRUE(waitUntil([&] { return win->rxLamp() == audio::WinIcomAudio::Lamp::Available; }))
         << "the audio stream opened 0.5 s after the window, without a click";
 
     // Receiver audio: 16-bit, one receiver, 50 ms of buffer (4,800 bytes) before playback.
@@ -77,7 +77,7 @@ TEST_F(ReachProgram, AnIcomRadiosNetworkAudioPlaysOnTheCardAndTheMicrophoneReach
         samples.append(char(quint16(v) & 0xff)).append(char(quint16(v) >> 8));
     }
     // The radio streams once the stream's handshake has told it where to.
-    ASSERT_TRUE(waitUntil([&] { return radio.log[FakeIcomNetRadio::Audio].areYouReady > 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return radio.log[FakeIcomNetRadio::Audio].areYouReady > 0; }));
     audio::FakeAudioStream *out = backend->lastStream(false);
     ASSERT_NE(out, nullptr);
     std::vector<float> heard;
@@ -85,7 +85,7 @@ TEST_F(ReachProgram, AnIcomRadiosNetworkAudioPlaysOnTheCardAndTheMicrophoneReach
         radio.sendAudio(QByteArray::fromHex("6c0500000000"), samples);
         heard = out->pull(480);
         return std::fabs(heard[0]) > 0;
-    }, 5000)) << "buffered " << win->player()->bufferedBytes().first << ", paused " << win->player()->isPaused()
+    })) << "buffered " << win->player()->bufferedBytes().first << ", paused " << win->player()->isPaused()
                << ", card running " << win->player()->outputSoundcard()->isRunning() << ", same stream "
                << (backend->lastStream(false) == out) << ", dropped " << win->player()->droppedBlocks()
                << ", lamp " << int(win->rxLamp()) << ", audio datagrams " << radio.log[FakeIcomNetRadio::Audio].received.size();
@@ -98,15 +98,15 @@ TEST_F(ReachProgram, AnIcomRadiosNetworkAudioPlaysOnTheCardAndTheMicrophoneReach
     ASSERT_NE(in, nullptr);
     for (int k = 0; k < 6; ++k)
         in->feed(std::vector<float>(2 * 512, -0.5f));
-    ASSERT_TRUE(waitUntil([&] { return radio.audioSamplesIn().size() >= 1000; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return radio.audioSamplesIn().size() >= 1000; }));
     const QByteArray sent = radio.audioSamplesIn();
     EXPECT_EQ(qint16(quint16(quint8(sent[0])) | quint16(quint8(sent[1])) << 8), -16384);
-    EXPECT_TRUE(waitUntil([&] { return win->txLamp() == audio::WinIcomAudio::Lamp::Available; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return win->txLamp() == audio::WinIcomAudio::Lamp::Available; }));
 
     // A restart of the radio: the window was open, so it opens again once the link is back.
     delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
     EXPECT_TRUE(d.boolForKey(QStringLiteral("WinIcomAudio_1_Open")));
-    EXPECT_TRUE(waitUntil([&] { return shownIcomAudioWindow() != nullptr; }, 8000));
+    EXPECT_TRUE(waitUntil([&] { return shownIcomAudioWindow() != nullptr; }));
 
     delegate.reset();
     rig::icomnet::IcomNetLink::setLocalPortsForTests({});

@@ -927,7 +927,7 @@ TEST_F(LogMenuWindow, ClubLogSearchOfAnAnswerLineOpensItsPopover)
     // A search that fails (nothing answers on this machine) says so in the title.
     w->runNewQrzXmlDataAvailable({{"call", "W1AW"}, {"Search log", "W1AW"}});
     w->doubleClickInQrzTable(1);
-    ASSERT_TRUE(test::waitUntil([this] { return w->popoverClSearchResult->isVisible(); }, 15000));
+    ASSERT_TRUE(test::waitUntil([this] { return w->popoverClSearchResult->isVisible(); }));
     EXPECT_FALSE(w->labelClSearchResultDxCall->text().isEmpty());
     EXPECT_EQ(w->tableClSearchResult->rowCount(), 0);  // emptied when the search started
 }
@@ -1023,7 +1023,7 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
         qputenv("FAKE_TQSL_EXIT", status);
         questions.clear();
         mw->menuAction("menuQslLotwOut")->trigger();
-        ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }, 10000));
+        ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }));
         EXPECT_TRUE(questions.last().startsWith("alert tqsl Error")) << questions.last().toStdString();
         EXPECT_EQ(letter("AA1AA"), "W");
     }
@@ -1034,7 +1034,7 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
     mw->menuAction("menuQslLotwOut")->trigger();
     mw->validateMenus();
     EXPECT_FALSE(mw->menuAction("menuQslLotwOut")->isEnabled());  // one run at a time
-    ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }));
     EXPECT_TRUE(questions.last().startsWith("alert Success!")) << questions.last().toStdString();
     EXPECT_EQ(letter("AA1AA"), "S");
     EXPECT_EQ(letter("BB1BB"), "X");
@@ -1049,10 +1049,7 @@ class LogMenuWithStationServer : public LogMenuWindow {
 protected:
     void moreDefaults() override
     {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        serverPort = probe.serverPort();
-        probe.close();
+        serverPort = test::freePort();
         auto &d = platform::UserDefaults::standard();
         d.setBool("UdbN1mmInfoEnable", true);
         d.setString("UdpN1mmInfoHost", "127.0.0.1");
@@ -1074,7 +1071,7 @@ TEST_F(LogMenuWithStationServer, LotwUploadPushesTheNewLettersToTheStations)
 
     auto *udp = qobject_cast<network::Udp *>(delegate->myUdp());
     ASSERT_NE(udp, nullptr);
-    ASSERT_TRUE(test::waitUntil([udp] { return udp->tcpServer() != nullptr; }, 10000));
+    ASSERT_TRUE(test::waitUntil([udp] { return udp->tcpServer() != nullptr; }));
     QTcpSocket peer;
     QByteArray got;
     QObject::connect(&peer, &QTcpSocket::readyRead, [&] { got += peer.readAll(); });
@@ -1082,14 +1079,14 @@ TEST_F(LogMenuWithStationServer, LotwUploadPushesTheNewLettersToTheStations)
         if (peer.state() == QAbstractSocket::UnconnectedState)
             peer.connectToHost(QHostAddress::LocalHost, serverPort);
         return peer.state() == QAbstractSocket::ConnectedState;
-    }, 10000));
+    }));
     ASSERT_TRUE(test::waitUntil([udp] { return udp->tcpServer()->connectionCount() == 1; }));
 
     qputenv("FAKE_TQSL_EXIT", "0");
     questions.clear();
     select({rowOf("AA1AA")});
     delegate->mainWindow()->menuAction("menuQslLotwOut")->trigger();
-    ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }));
     EXPECT_TRUE(questions.last().startsWith("alert Success!")) << questions.last().toStdString();
     EXPECT_TRUE(test::waitUntil([&] { return got.contains("LotwQslStatusChange"); })) << got.constData();
     qunsetenv("FAKE_TQSL_RECORD");

@@ -107,7 +107,7 @@ TEST(PrefsWindowWiring, MenuOpensAFreshWindowAndSaveReachesTheRunningProgram)
                 got += b;
             }
             return got.contains("RadioInfo");
-        }, 8000)) << got.constData();
+        })) << got.constData();
 
         // Opened again: a new window that finds everything.
         delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);

@@ -156,8 +156,7 @@ TEST(RC28KnobWiring, KeysAndTurnsReachTheActiveRadio)
             [&] {
                 QCoreApplication::processEvents();
                 return r.status.contains("[Local] RC-28 connected\n");
-            },
-            2000));
+            }));
         for (const auto &report : c.reports)
             r.feed({report});
         r.settle();
@@ -176,8 +175,7 @@ TEST(RC28KnobWiring, LightsFollowTheTransmitter)
         [&] {
             QCoreApplication::processEvents();
             return r.lastLights() == kLinkF1;
-        },
-        2000));
+        }));
     auto &center = platform::NotificationCenter::defaultCenter();
     center.post(notif::Trx2PttIsOn, true);
     EXPECT_EQ(r.lastLights(), kLinkF1 & ~0x01);
@@ -207,8 +205,7 @@ TEST(RC28KnobWiring, MenuItemStartsAndStopsTheThread)
         [&] {
             QCoreApplication::processEvents();
             return r.status.count("[Local] RC-28 connected\n") >= 1;
-        },
-        2000));
+        }));
     r.feed({right(1)});
     r.settle();
     EXPECT_EQ(r.actions, QStringList({"1 main 1"}));

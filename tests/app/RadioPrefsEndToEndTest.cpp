@@ -102,12 +102,10 @@ TEST(RadioPrefsEndToEnd, SaveStartsTheChosenRadioAndMovesItsLink)
         pickRadioItem(page->popTrxBaudRate, "19200");
         save();
         EXPECT_TRUE(alerts.isEmpty());
-        EXPECT_TRUE(test::waitUntil([&] { return radioDigits(log->labelTx1Frequency->text()).startsWith("70125"); },
-                                    10000))
+        EXPECT_TRUE(test::waitUntil([&] { return radioDigits(log->labelTx1Frequency->text()).startsWith("70125"); }))
             << log->labelTx1Frequency->text().toStdString();
         ic7300.turnDial(7023.0);
-        EXPECT_TRUE(test::waitUntil([&] { return radioDigits(log->labelTx1Frequency->text()).startsWith("7023"); },
-                                    10000))
+        EXPECT_TRUE(test::waitUntil([&] { return radioDigits(log->labelTx1Frequency->text()).startsWith("7023"); }))
             << log->labelTx1Frequency->text().toStdString();
 
         // Another model on another port: Save moves the link.
@@ -119,8 +117,7 @@ TEST(RadioPrefsEndToEnd, SaveStartsTheChosenRadioAndMovesItsLink)
         pickRadioItem(page->popTrxSerialPort, port705);
         save();
         EXPECT_EQ(d.integerForKey("IcomAddress"), 0xA4);
-        EXPECT_TRUE(test::waitUntil([&] { return radioDigits(log->labelTx1Frequency->text()).startsWith("21074"); },
-                                    10000))
+        EXPECT_TRUE(test::waitUntil([&] { return radioDigits(log->labelTx1Frequency->text()).startsWith("21074"); }))
             << log->labelTx1Frequency->text().toStdString();
         const int heard = ic7300.received.size();
         ic7300.turnDial(7030.0);

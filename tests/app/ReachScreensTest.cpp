@@ -1,12 +1,13 @@
 // Pictures of the windows the reach tests drive, for a person to look at:
-// run with TAVRIKON_SCREENSHOTS=<folder> (under xvfb-run with
+// run with TAVRIKON_SCREENSHOTS=<folder> (under tests/support/xvfb.sh with
 // QT_QPA_PLATFORM=xcb for real windows); skipped otherwise.
 #include "ReachFixture.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
+
+#include "common/ui/FixedPitchFont.h"
 
 using namespace tvk;
 using namespace tvk::test::reach;
@@ -52,11 +53,11 @@ TEST_F(ReachScreens, MostWantedExport)
     bool done = false;
     QObject::connect(exporter, &app::MostWantedExport::finished, [&](const QString &) { done = true; });
     choose("menuLogSaveMoWa");
-    ASSERT_TRUE(test::waitUntil([&] { return done; }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QPlainTextEdit view;
-    view.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view.setFont(common::ui::fixedPitchFont());
     view.setPlainText(QString::fromUtf8(f.readAll()));
     view.resize(1000, 700);
     shoot(&view, "mostwanted-file");

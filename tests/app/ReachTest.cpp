@@ -21,7 +21,7 @@ TEST_F(ReachProgram, MostWantedListIsSavedFromTheLogbookMenu)
     QObject::connect(exporter, &app::MostWantedExport::finished, [&](const QString &p) { done << p; });
 
     choose("menuLogSaveMoWa");
-    ASSERT_TRUE(test::waitUntil([&] { return done.size() == 1; }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return done.size() == 1; }));
     EXPECT_EQ(done.first(), target);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -44,7 +44,7 @@ TEST_F(ReachProgram, MostWantedListIsSavedFromTheLogbookMenu)
     // A file that cannot be written: the alert, no file.
     target = dir.filePath("missing/wanted.cfd");
     choose("menuLogSaveMoWa");
-    ASSERT_TRUE(test::waitUntil([&] { return done.size() == 2; }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return done.size() == 2; }));
     EXPECT_TRUE(done.last().isEmpty());
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.first().startsWith("Can't save file:"));
@@ -139,7 +139,7 @@ TEST_F(ReachProgram, CountryDatabaseViewerTakesClearFieldsAndTheLogDateStyle)
     choose("menuShowClublogDb");
     auto *viewer = dynamic_cast<reference::ui::WinShowClublogDb_Controller *>(delegate->window("winShowClDb"));
     ASSERT_NE(viewer, nullptr);
-    ASSERT_TRUE(test::waitUntil([viewer] { return viewer->allTablesLoaded(); }, 20000));
+    ASSERT_TRUE(test::waitUntil([viewer] { return viewer->allTablesLoaded(); }));
 
     // Dates in the log's style (long), not the fixed SQL form.
     QTableView *table = nullptr;
@@ -320,7 +320,7 @@ TEST_F(ReachProgram, SpotsAreSpokenAndAnnouncedCallsGetWindowsOfTheirOwn)
     cluster->intake().messageReceived(
         QStringLiteral("DX de W3LPL:     14025.0  JA9XYZ       CQ up 2                        %1Z\n").arg(now), 1,
         "node");
-    ASSERT_TRUE(test::waitUntil([&] { return !speech->said().isEmpty(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !speech->said().isEmpty(); }));
     EXPECT_TRUE(speech->said().first().endsWith("on 20 Meter in CW.")) << speech->said().first().toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return cluster->intake().announceList().count() == 1; }));
     cluster->close();

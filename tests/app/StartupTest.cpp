@@ -118,7 +118,7 @@ TEST_F(StartupFixture, StartUpRunsItsStepsInOrder)
     EXPECT_EQ(del.playingSoundfileIdx(), -1);
 
     // The delayed actions: auto-start first (in list order), then the alert.
-    EXPECT_TRUE(test::waitUntil([] { return journal().contains("alert 2"); }, 3000));
+    EXPECT_TRUE(test::waitUntil([] { return journal().contains("alert 2"); }));
     EXPECT_LT(indexOf("launch /opt/one"), indexOf("launch /opt/two"));
     EXPECT_LT(indexOf("launch /opt/two"), indexOf("alert 2"));
     logbook::setUsedDateStyle(logbook::DateStyle::Medium);

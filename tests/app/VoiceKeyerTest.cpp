@@ -127,13 +127,13 @@ TEST_F(VoiceMemories, AMicroHamKeyerSeesProgressAndLevelEveryEleventhRequestAndT
     waitUntil([] { return false; }, 120);
     EXPECT_TRUE(reports.isEmpty()) << "ten requests: nothing yet";
     out->pull(480);
-    ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty(); }, 1000)) << "the eleventh request reports";
+    ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty(); })) << "the eleventh request reports";
     EXPECT_EQ(reports[0].message, 3);
     EXPECT_NEAR(reports[0].progress, 11 * 512 / 48000.0 * 255, 2) << "eleven blocks of one second";
     EXPECT_NEAR(reports[0].level, 127, 2) << "the tone's peak of 0.5";
     for (int i = 0; i < 12; ++i)
         out->pull(480);
-    ASSERT_TRUE(waitUntil([&] { return reports.size() >= 2; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return reports.size() >= 2; }));
     EXPECT_EQ(reports[1].message, 3);
     EXPECT_NEAR(reports[1].progress, 22 * 512 / 48000.0 * 255, 2);
     playOut();
@@ -219,36 +219,6 @@ TEST_F(VoiceMemories, AnUnreadableRecordingStartsNothing)
     EXPECT_FALSE(keyer->isPlaying());
 }
 
-namespace {
-
-// What reaches a null sink's monitor, block by block, with the time it came.
-class MonitorCapture : public audio::AFSoundcardDelegate {
-public:
-    QElapsedTimer *clock = nullptr;
-    bool receivesInput() const override { return true; }
-    void inputReceivedFromSoundcard(audio::AFSoundcard *, const float *const *b, int, int samples) override
-    {
-        float peak = 0;
-        double sum = 0;
-        for (int i = 0; i < samples; ++i) {
-            peak = std::max(peak, std::fabs(b[0][i]));
-            sum += double(b[0][i]) * b[0][i];
-        }
-        std::lock_guard g(lock);
-        if (peak > 0.05f) {
-            if (firstSound < 0)
-                firstSound = clock->elapsed();
-            lastSound = clock->elapsed();
-            soundFrames += samples;
-            energy += sum;
-        }
-    }
-    std::mutex lock;
-    qint64 firstSound = -1, lastSound = -1, soundFrames = 0;
-    double energy = 0;
-};
-
-} // namespace
 
 TEST(VoiceMemoryOnAServer, AMemoryMadeBySoxPlaysToTheSinkBracketedByThePtt)
 {
@@ -286,7 +256,7 @@ TEST(VoiceMemoryOnAServer, AMemoryMadeBySoxPlaysToTheSinkBracketedByThePtt)
     });
     audio::AFManager manager(backend);
     auto monitor = manager.newInputSoundcard();
-    auto capture = std::make_shared<MonitorCapture>();
+    auto capture = std::make_shared<audio::test::MonitorCapture>();
     capture->clock = &clock;
     monitor->setDelegate(capture);
     ASSERT_NE(monitor->selectDeviceName("Monitor of Radio"), nullptr);
@@ -294,7 +264,7 @@ TEST(VoiceMemoryOnAServer, AMemoryMadeBySoxPlaysToTheSinkBracketedByThePtt)
 
     app::VoiceKeyer keyer({}, backend);
     keyer.playAudioMemory(1);
-    ASSERT_TRUE(waitUntil([&] { return !keyer.isPlaying(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !keyer.isPlaying(); }));
     waitUntil([] { return false; }, 500);
     monitor->stop();
     platform::NotificationCenter::defaultCenter().removeObserver(&observer);

@@ -329,7 +329,7 @@ TEST_F(WinMainFixture, RadioFeedsTheEntryAndClearsOnQsy)
     nc.post(notif::SetLogWithSpot, QVariant::fromValue(spot));
     nc.post(notif::NewFrequencyFromTrx, 7015.0);
     EXPECT_EQ(w.textCallsign->text(), "JA1XYZ");
-    ASSERT_TRUE(test::waitUntil([&] { return !w.autoClearIsInhibited(); }, 4000));
+    ASSERT_TRUE(test::waitUntil([&] { return !w.autoClearIsInhibited(); }));
     nc.post(notif::NewFrequencyFromTrx, 7016.0);
     EXPECT_TRUE(w.textCallsign->text().isEmpty());
 
@@ -487,7 +487,7 @@ TEST_F(SyncedWinMainFixture, SyncedLogbookFromTheMenuKeepsEverythingOverARestart
     // A change the store did not make itself (here a Club Log mark) reloads
     // the table 2 s after it, once the store's own writes are 2 s old; a
     // call being typed meanwhile stays in the entry.
-    ASSERT_TRUE(test::waitUntil([&] { return !store->doNotRefreshLogTable(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return !store->doNotRefreshLogTable(); }));
     typeCall(again, "DL9XYZ");
     again.myLog()->markNewQsosAsClublogOkay();
     QElapsedTimer clock;
@@ -498,8 +498,7 @@ TEST_F(SyncedWinMainFixture, SyncedLogbookFromTheMenuKeepsEverythingOverARestart
                 if (again.tableModel()->qsoAt(i).clublog != "X")
                     return false;
             return true;
-        },
-        6000));
+        }));
     EXPECT_GE(clock.elapsed(), 1900);
     EXPECT_EQ(again.textCallsign->text(), "DL9XYZ");
 

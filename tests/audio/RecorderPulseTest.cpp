@@ -108,11 +108,11 @@ TEST_F(RecorderOnAServer, TheRingSavesTheToneItHeardAtItsLevelAndLength)
     w.popAudioTime->setCurrentIndex(0);
     w.buttonStartPushed();
     ASSERT_TRUE(w.isRecording());
-    ASSERT_TRUE(waitUntil([&] { return w.inputDeliveries() >= 48000 * 3 / 512; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return w.inputDeliveries() >= 48000 * 3 / 512; }));
     QString saved;
     const qint64 segments = qint64(w.ring().segments());
     w.buttonSavePushed([&](const QString &name) { saved = name; });
-    ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }));
     w.buttonStopPushed();
     const QString path = QDir(w.folderPath()).filePath(saved);
     EXPECT_NEAR(ffprobeSeconds(path), segments * 512 / 48000.0, 0.05);
@@ -128,7 +128,7 @@ TEST_F(RecorderOnAServer, TheFileRecordersFileIsAsLongAsTheRecording)
     listenToTheReceiver(w);
     w.buttonStartPushed();
     ASSERT_TRUE(w.isRecording());
-    ASSERT_TRUE(waitUntil([&] { return w.inputDeliveries() >= 48000 * 2 / 512; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return w.inputDeliveries() >= 48000 * 2 / 512; }));
     w.buttonStopPushed();
     const qint64 delivered = w.inputDeliveries();
     const QString path = QDir(w.folderPath()).filePath(w.currentFileName());

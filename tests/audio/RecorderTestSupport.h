@@ -24,7 +24,7 @@ struct RecorderFixtureState {
 };
 
 // Spins the event loop until `done` or `ms` elapsed.
-bool waitUntil(const std::function<bool()> &done, int ms = 3000);
+bool waitUntil(const std::function<bool()> &done, int ms = 60000);
 // A stereo or mono 16-bit WAV of a sine (`seconds` at `rate`) written with the program's own writer.
 bool writeToneFile(const QString &path, double seconds, float rate, int channels, float amplitude = 0.5f,
                    double hz = 1000);

@@ -113,7 +113,7 @@ TEST_F(RecorderWindows, TheRingSavesItsNewestSecondsOldestFirstWhileRecordingGoe
     feedBlocks(w, 94, 2);  // 1 s
     QString saved;
     w.buttonSavePushed([&](const QString &name) { saved = name; });
-    ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }));
     EXPECT_TRUE(w.isRecording());
     EXPECT_TRUE(w.buttonSave->isEnabled());
     EXPECT_EQ(w.selectedFileName(), saved);
@@ -140,7 +140,7 @@ TEST_F(RecorderWindows, TheRingsChannelChoiceDecidesBothChannelsOfTheFile)
         w.buttonStopPushed();
         QString saved;
         w.buttonSavePushed([&](const QString &name) { saved = name; });
-        ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }));
         const SavedLevels levels = readSaved(QDir(w.folderPath()).filePath(saved));
         EXPECT_NEAR(levels.left, c.left, 0.01f) << c.choice << c.monoDevice;
         EXPECT_NEAR(levels.right, c.right, 0.01f) << c.choice << c.monoDevice;
@@ -155,14 +155,14 @@ TEST_F(RecorderWindows, AStoppedRingIsSavedOnceAndTwoSavesInOneSecondKeepTwoFile
     QStringList saved;
     w.buttonSavePushed([&](const QString &name) { saved << name; });
     w.buttonSavePushed([&](const QString &name) { saved << name; });
-    ASSERT_TRUE(waitUntil([&] { return saved.size() == 2; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return saved.size() == 2; }));
     EXPECT_NE(saved[0], saved[1]);
     EXPECT_FALSE(saved.contains(QString()));
     w.buttonStopPushed();
     EXPECT_TRUE(w.buttonSave->isEnabled());
     w.buttonSavePushed([&](const QString &name) { saved << name; });
     EXPECT_FALSE(w.buttonSave->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return saved.size() == 3; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return saved.size() == 3; }));
     EXPECT_EQ(recordingFileNames(w.folderPath(), true).size(), 3);
     EXPECT_TRUE(w.buttonStart->isEnabled());
 }

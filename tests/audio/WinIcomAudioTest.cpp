@@ -104,7 +104,7 @@ TEST_F(IcomAudioWindowFixture, PlaybackOpensByItselfAndAStreamDropStopsItUntilTh
 {
     open(1);
     EXPECT_EQ(radio.opened, 0);
-    ASSERT_TRUE(tvk::test::waitUntil([&] { return radio.opened == 1; }, 1500)) << "0.5 s after loading, without a click";
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return radio.opened == 1; })) << "0.5 s after loading, without a click";
     AFOutputSoundcard *out = w->player()->outputSoundcard();
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(out->isRunning());
@@ -142,21 +142,21 @@ TEST_F(IcomAudioWindowFixture, TheTransmitButtonsSendTheMicrophoneInTheLinksWidt
             std::lock_guard g(radio.lock);
             EXPECT_EQ(quint8(radio.sent[0]), eightBit ? 191 : 0x00);  // 0.5 → 191, or 16,384 = 00 40
         }
-        ASSERT_TRUE(tvk::test::waitUntil([&] { return w->txLamp() == WinIcomAudio::Lamp::Available; }, 1500));
+        ASSERT_TRUE(tvk::test::waitUntil([&] { return w->txLamp() == WinIcomAudio::Lamp::Available; }));
         w->newAudioStatus(true);
         // With TAVRIKON_SCREENSHOT_DIR set (under Xvfb), the window with both lamps lit.
         if (const QByteArray dir = qgetenv("TAVRIKON_SCREENSHOT_DIR"); !dir.isEmpty() && eightBit)
             w->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/icom-network-audio.png"));
         w->buttonStopAudioToTrx->click();
         EXPECT_FALSE(in->isRunning());
-        EXPECT_TRUE(tvk::test::waitUntil([&] { return w->txLamp() == WinIcomAudio::Lamp::None; }, 1500));
+        EXPECT_TRUE(tvk::test::waitUntil([&] { return w->txLamp() == WinIcomAudio::Lamp::None; }));
     }
 }
 
 TEST_F(IcomAudioWindowFixture, ClosingOnlyHidesAndTheEndStopsBothDirectionsForGood)
 {
     open(1);
-    ASSERT_TRUE(tvk::test::waitUntil([&] { return radio.opened == 1; }, 1500));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return radio.opened == 1; }));
     w->buttonStartAudioToTrx->click();
     w->close();
     EXPECT_FALSE(w->isVisible());

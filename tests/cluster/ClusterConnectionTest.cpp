@@ -53,12 +53,7 @@ struct RecordingNotifier : common::DesktopNotifier {
     void notify(const QString &title, const QString &text) override { seen << title + u": "_s + text; }
 };
 
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    tvk::test::waitUntil([&] { return t.elapsed() >= ms; }, ms + 1000);
-}
+void settle(int ms) { tvk::test::settleEvents(ms); }
 
 struct Harness {
     FakeNode node;
@@ -125,7 +120,7 @@ TEST(ClusterConnection, LogInDialogueSendsExactBytes)
         for (const QByteArray &p : c.prompts)
             ASSERT_TRUE(h.feed(p));
         if (!c.expected.isEmpty()) {
-            EXPECT_TRUE(tvk::test::waitUntil([&] { return h.node.received.size() >= c.expected.size(); }, 2000));
+            EXPECT_TRUE(tvk::test::waitUntil([&] { return h.node.received.size() >= c.expected.size(); }));
         }
         settle(50);
         EXPECT_EQ(h.node.received, c.expected);
@@ -253,7 +248,7 @@ TEST(ClusterConnection, SilentNodeWithoutAutoLoginIsGivenUp)
     h.conn.setNode(h.node.node());
     ASSERT_TRUE(h.connectNow());
     ASSERT_TRUE(h.feed("welcome\n"));
-    ASSERT_TRUE(tvk::test::waitUntil([&] { return h.conn.tabLabel() == u"Failure"_s; }, 3000));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return h.conn.tabLabel() == u"Failure"_s; }));
     EXPECT_FALSE(h.conn.isConnected());
     EXPECT_TRUE(h.allText().contains(u"\n *** Failure with TestNode *** \n"_s));
     EXPECT_FALSE(h.conn.isReconnectRunning());
@@ -270,7 +265,7 @@ TEST(ClusterConnection, SilentNodeWithAutoLoginIsReopened)
     h.conn.setAutoLogin(true);
     ASSERT_TRUE(h.connectNow());
     ASSERT_TRUE(h.feed("login: "));
-    ASSERT_TRUE(tvk::test::waitUntil([&] { return h.node.peers.size() == 2 && h.conn.isConnected(); }, 3000));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return h.node.peers.size() == 2 && h.conn.isConnected(); }));
     EXPECT_TRUE(h.allText().contains(u"Failure with TestNode"_s));
     // The new connection logs in again.
     h.node.received.clear();
@@ -290,7 +285,7 @@ TEST(ClusterConnection, DroppedConnectionWithAutoLoginIsRetried)
     ASSERT_TRUE(tvk::test::waitUntil([&] { return !h.conn.isConnected(); }));
     EXPECT_TRUE(h.conn.isReconnectRunning());
     EXPECT_EQ(h.conn.reconnectInterval(), 100);
-    EXPECT_TRUE(tvk::test::waitUntil([&] { return h.node.peers.size() == 2 && h.conn.isConnected(); }, 3000));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return h.node.peers.size() == 2 && h.conn.isConnected(); }));
     ClusterConnection::setReachabilityCheckForTesting({});
 }
 

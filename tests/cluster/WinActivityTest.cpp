@@ -317,7 +317,7 @@ TEST_F(WinActivityTest, DropAnimationFollowsTheBoxAndTheSuppression)
     w->setPinTimer();
     w->newWsjtSpot(spot(QStringLiteral("JA1A"), QStringLiteral("PM95"), QStringLiteral("20m")), true);
     EXPECT_FALSE(w->pinAnimates(w->model().entry(QStringLiteral("PM95LM-20m"))->path->annotation()));
-    EXPECT_TRUE(test::waitUntil([&] { return !w->pinDropInhibit; }, 4000));
+    EXPECT_TRUE(test::waitUntil([&] { return !w->pinDropInhibit; }));
 }
 
 TEST_F(WinActivityTest, ClosingPostsWindowClosedAndStopsTheTimers)

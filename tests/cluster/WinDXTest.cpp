@@ -286,7 +286,7 @@ TEST_F(SpotListWindowTest, ConfirmationChoiceIsStoredAndAnnounced)
 {
     win->popShowSpots->setCurrentIndex(2);
     EXPECT_FALSE(win->popShowSpots->isEnabled());
-    ASSERT_TRUE(test::waitUntil([&] { return win->popShowSpots->isEnabled(); }, 3000));
+    ASSERT_TRUE(test::waitUntil([&] { return win->popShowSpots->isEnabled(); }));
     EXPECT_EQ(platform::UserDefaults::standard().integerForKey("ShowSpotsIdx"), 2);
     EXPECT_EQ(names(), QStringList({notif::ClusterCfmModeHasChanged}));
 }

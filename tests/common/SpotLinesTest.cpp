@@ -541,7 +541,7 @@ TEST(SpeechEngine, TheSystemSynthesizerSpeaksWithAnInstalledVoice)
     std::atomic<int> finished{0};
     engine.didFinishSpeaking = [&finished] { ++finished; };
     engine.speak(u"Test"_s);
-    EXPECT_TRUE(tvk::test::waitUntil([&] { return finished > 0; }, 20000));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return finished > 0; }));
 }
 
 TEST_F(SpotLines, StoredColourListsShowOnTheNextColouring)

@@ -102,7 +102,7 @@ TEST(MyClickableBox, MovementsAreThrottledTo50ms)
     moveTo(&box, QPoint(10, 10));
     moveTo(&box, QPoint(20, 20));
     EXPECT_EQ(rec.moves, 1);
-    EXPECT_TRUE(tvk::test::waitUntil([&] { return !box.doNotSendEvent(); }, 1000));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return !box.doNotSendEvent(); }));
     moveTo(&box, QPoint(30, 30));
     EXPECT_EQ(rec.moves, 2);
     QTest::mouseClick(&box, Qt::LeftButton);

@@ -13,7 +13,7 @@ TEST(WindowNudge, WidensThenRestores)
     tvk::common::ui::resetWindow(&w);
     EXPECT_EQ(w.width(), 305);
     EXPECT_EQ(w.height(), 200);
-    EXPECT_TRUE(tvk::test::waitUntil([&] { return w.width() == 300; }, 2000));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return w.width() == 300; }));
     EXPECT_EQ(w.height(), 200);
 }
 

@@ -61,10 +61,9 @@ protected:
                  controllers[n - 1]->sendLoggedScopeSpot2Flex(s);
              },
              [this](int n) { controllers[n - 1]->clearAllSpotsOnFlex(); }});
-        for (FlexStandIn &r : radios) {
-            waitUntil([] { return false; }, 30);
+        test::settleEvents(30);
+        for (FlexStandIn &r : radios)
             r.got.clear();
-        }
         for (const QString &k : prefs().storedKeys())
             if (k.startsWith("FlexSpot"))
                 prefs().removeObject(k);
@@ -79,7 +78,7 @@ protected:
     // Lines each radio received, the sequence prefix "Cn|" dropped.
     QList<QByteArrayList> lines()
     {
-        waitUntil([] { return false; }, 50);
+        test::settleEvents(50);
         QList<QByteArrayList> out;
         for (FlexStandIn &r : radios) {
             QByteArrayList l;

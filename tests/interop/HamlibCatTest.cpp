@@ -73,13 +73,8 @@ QString runHamlib(const QString &program, const QStringList &args, int timeoutMs
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-quint16 hamlibFreePort()
-{
-    // Hamlib's daemon cannot report a port the system chose: take one the
-    // system hands out and give it back at once.
-    QTcpServer s;
-    return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
-}
+// Hamlib's daemon cannot report a port the system chose.
+quint16 hamlibFreePort() { return test::freePort(); }
 
 class HamlibCatTest : public rigtest::FakeRadioLinkTest {
 protected:
@@ -228,7 +223,7 @@ TEST_F(HamlibCatTest, kenwoodDriverBehindHamlibsTs2000Emulation)
         ASSERT_TRUE(probe.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
         waitUntil([] { return false; }, 500);
         probe.write("IF;");
-        waitUntil([&] { return emulation.state() == QProcess::NotRunning; }, 1500);
+        waitUntil([&] { return emulation.state() == QProcess::NotRunning; }, 5000);
         probe.close();
         if (emulation.state() == QProcess::NotRunning)
             GTEST_SKIP() << "skipped: this rigctlcom ends on \"IF;\" (Hamlib 4.5.4 fault)";
@@ -237,22 +232,30 @@ TEST_F(HamlibCatTest, kenwoodDriverBehindHamlibsTs2000Emulation)
     NotificationLog log({notif::NewFrequencyFromTrx});
     setRadio(1, {{"TrxName", "TS-2000"}, {"TrxManufacturer", "Kenwood"}, {"TrxInterfaceIndex", 0},
                  {"TrxSerialPort", programEnd}, {"TrxPttForFldigiIdx", 1}});
-    controller = std::make_unique<TrcvrMaster>(clock, &ports, &sleep);
+    // Real programs on the other end: the driver runs on the real clock, so
+    // that its waits for answers last as long as the programs may need.
+    controller = std::make_unique<TrcvrMaster>(Scheduler::system(), &ports, &sleep);
     controller->setTrxNumber(1);
     controller->setIsActiveTrx(true);
     controller->setup();
     ASSERT_TRUE(controller->linkIsOpen());
-    EXPECT_TRUE(runUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(145000.0); }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(145000.0); },
+                          test::kPeerDeadlineMs))
         << "the dummy radio's frequency through the emulation";
 
     tuneTo(14025.0, "CW");
-    run(2000);
-    const QStringList read = runHamlib(rigctl, {"-m", "2", "-r", hamlibAddress, "f", "m"}).split(u'\n');
-    EXPECT_EQ(read.value(0), "14025000");
-    EXPECT_EQ(read.value(1), "CW");
+    QStringList read;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            read = runHamlib(rigctl, {"-m", "2", "-r", hamlibAddress, "f", "m"}).split(u'\n');
+            return read.value(0) == QLatin1String("14025000") && read.value(1) == QLatin1String("CW");
+        },
+        test::kPeerDeadlineMs))
+        << qPrintable(read.join(u' '));
 
     runHamlib(rigctl, {"-m", "2", "-r", hamlibAddress, "F", "7030000"});
-    EXPECT_TRUE(runUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(7030.0); }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(7030.0); },
+                          test::kPeerDeadlineMs))
         << "our poll sees the change another program made";
     controller.reset();
 }

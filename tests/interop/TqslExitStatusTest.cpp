@@ -1,7 +1,7 @@
 // Debian's tqsl as a peer (skipped when it is not installed): the argument
 // list the uploads hand it is one it accepts, and the statuses it ends with
 // are the ones the uploads turn into messages. Without a display it runs
-// under xvfb-run; its own folder is a private one.
+// on a display of its own; its own folder is a private one.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "services/TqslRunner.h"
+#include "support/TestSupport.h"
 
 using tvk::services::TqslRunner;
 
@@ -35,10 +36,11 @@ TqslRun runTqsl(const QStringList &arguments, const QString &home)
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        p.start(QStringLiteral("xvfb-run"), QStringList{QStringLiteral("-a"), tqsl} + arguments);
+        p.start(QStringLiteral("bash"),
+                QStringList{tvk::test::sourceDir() + QStringLiteral("/tests/support/xvfb.sh"), tqsl} + arguments);
     else
         p.start(tqsl, arguments);
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(tvk::test::kPeerDeadlineMs)) {
         p.kill();
         p.waitForFinished();
         return {};
@@ -52,8 +54,8 @@ TEST(TqslPeer, EndsWithTheStatusesTheUploadsExplain)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("tqsl")).isEmpty())
         GTEST_SKIP() << "tqsl is not installed";
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
-        GTEST_SKIP() << "no display and no xvfb-run";
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "no display and no Xvfb";
     QTemporaryDir home;
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".tqsl")));
     // One station location, no certificate for it.

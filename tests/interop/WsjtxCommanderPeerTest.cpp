@@ -1,6 +1,6 @@
 // The real WSJT-X (Debian package) under Xvfb with its rig set to "DX Lab
 // Suite Commander" at our server: the dial frequency it reports in its UDP
-// Status is the one we serve. Skipped when wsjtx is missing or silent.
+// Status is the one we serve. Skipped when wsjtx is missing.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -27,18 +27,13 @@ using tvk::test::waitUntil;
 
 namespace {
 
-quint16 wsjtxFreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+quint16 wsjtxFreePort() { return test::freePort(); }
 
 TEST(WsjtxCommanderPeer, reportsTheDialFrequencyWeServe)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("wsjtx")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
-        GTEST_SKIP() << "skipped: wsjtx or xvfb-run not found";
+        QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "skipped: wsjtx or Xvfb not found";
     QTemporaryDir dir;
     QUdpSocket status;
     ASSERT_TRUE(status.bind(QHostAddress::LocalHost, 0));
@@ -77,7 +72,8 @@ TEST(WsjtxCommanderPeer, reportsTheDialFrequencyWeServe)
     wsjtx.setProcessEnvironment(env);
     wsjtx.setStandardOutputFile(dir.filePath("wsjtx.out"));
     wsjtx.setStandardErrorFile(dir.filePath("wsjtx.out"));
-    wsjtx.start(QStringLiteral("setsid"), {QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("wsjtx")});
+    wsjtx.start(QStringLiteral("setsid"),
+                {QStringLiteral("bash"), test::sourceDir() + QStringLiteral("/tests/support/xvfb.sh"), QStringLiteral("wsjtx")});
     ASSERT_TRUE(wsjtx.waitForStarted(5000));
 
     quint64 dialHz = 0;
@@ -94,7 +90,7 @@ TEST(WsjtxCommanderPeer, reportsTheDialFrequencyWeServe)
             }
             return dialHz == 10136000;
         },
-        40000);
+        test::kPeerDeadlineMs);
     const qint64 group = wsjtx.processId();
     ::kill(-pid_t(group), SIGTERM);
     if (!wsjtx.waitForFinished(5000)) {
@@ -103,8 +99,7 @@ TEST(WsjtxCommanderPeer, reportsTheDialFrequencyWeServe)
     }
     d.removeObject("UdpWsjtCatPort");
     d.removeObject("TrxUseCat");
-    if (!heard && dialHz == 0)
-        GTEST_SKIP() << "skipped: wsjtx sent no Status with a dial frequency within 40 s";
+    EXPECT_TRUE(heard) << "wsjtx sent no Status with our dial within " << test::kPeerDeadlineMs / 1000 << " s";
     EXPECT_EQ(dialHz, 10136000u);
     // On start it sets its own dial on the band it found.
     ASSERT_FALSE(tuned.isEmpty());

@@ -1,7 +1,8 @@
 // The real fldigi and flrig (Debian packages) under Xvfb on 127.0.0.1 ports,
 // driven by our fldigi link and our flrig driver; Python's xmlrpc.client
 // reads the programs back as an independent check. Each test is skipped
-// ("skipped:") when its program is missing or its XML-RPC port stays shut.
+// ("skipped:") when its program is missing, and fails when its XML-RPC port
+// stays shut past a generous deadline.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -38,22 +39,21 @@ using tvk::test::waitUntil;
 
 namespace {
 
-quint16 peerFreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+quint16 peerFreePort() { return test::freePort(); }
 
-bool peerPortAnswers(quint16 port, int timeoutMs)
+// Waits for the program's port (generously: a loaded machine starts it
+// slowly) and says how long the start took.
+bool peerPortAnswers(const char *program, quint16 port)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < timeoutMs) {
+    while (t.elapsed() < test::kPeerDeadlineMs) {
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, port);
-        if (s.waitForConnected(500))
+        if (s.waitForConnected(500)) {
+            std::printf("%s opened its port in %.1f s\n", program, double(t.elapsed()) / 1000.0);
             return true;
+        }
         QThread::msleep(200);
     }
     return false;
@@ -65,7 +65,8 @@ public:
     bool start(const QStringList &commandLine, const QString &logFile)
     {
         m_process.setProgram(QStringLiteral("setsid"));
-        m_process.setArguments(QStringList{QStringLiteral("xvfb-run"), QStringLiteral("-a")} + commandLine);
+        m_process.setArguments(QStringList{QStringLiteral("bash"), test::sourceDir() + QStringLiteral("/tests/support/xvfb.sh")} +
+                               commandLine);
         m_process.setStandardOutputFile(logFile);
         m_process.setStandardErrorFile(logFile);
         m_process.start();
@@ -97,7 +98,10 @@ QString pythonAsks(quint16 port, const QString &method)
                             "p = xmlrpc.client.ServerProxy(sys.argv[1])\n"
                             "print(getattr(p, sys.argv[2])())"),
              QStringLiteral("http://127.0.0.1:%1").arg(port), method});
-    p.waitForFinished(10000);
+    if (!p.waitForFinished(test::kPeerDeadlineMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
@@ -132,9 +136,9 @@ struct PeerNotifications {
 QString startFldigiPeer(PeerProgram &fldigi, const QTemporaryDir &dir, const QByteArray &settings, quint16 &port)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("fldigi")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-        return QStringLiteral("skipped: fldigi, xvfb-run or python3 not found");
+        return QStringLiteral("skipped: fldigi, Xvfb or python3 not found");
     QFile defs(dir.filePath(QStringLiteral("fldigi_def.xml")));
     if (!defs.open(QIODevice::WriteOnly))
         return QStringLiteral("skipped: no configuration written");
@@ -147,8 +151,14 @@ QString startFldigiPeer(PeerProgram &fldigi, const QTemporaryDir &dir, const QBy
                        QStringLiteral("--xmlrpc-server-port"), QString::number(port)},
                       dir.filePath(QStringLiteral("fldigi.out"))))
         return QStringLiteral("skipped: fldigi did not start");
-    if (!peerPortAnswers(port, 30000))
-        return QStringLiteral("skipped: fldigi's XML-RPC port did not open");
+    if (!peerPortAnswers("fldigi", port))
+        return QStringLiteral("fldigi's XML-RPC port did not open in %1 s").arg(test::kPeerDeadlineMs / 1000);
+    // The port opens before fldigi has finished starting; our link gives a
+    // request up after a second of waiting, so the test begins once fldigi
+    // answers.
+    if (!waitUntil([&] { return !pythonAsks(port, QStringLiteral("main.get_trx_state")).isEmpty(); },
+                   test::kPeerDeadlineMs))
+        return QStringLiteral("fldigi did not answer in %1 s").arg(test::kPeerDeadlineMs / 1000);
     return QString();
 }
 
@@ -158,8 +168,11 @@ TEST(FldigiPeer, followsTunesAndIsFollowed)
     PeerProgram fldigi;
     quint16 port = 0;
     // Rig control "by XML-RPC program", so that a follower's frequency and mode are taken.
-    if (const QString skip = startFldigiPeer(fldigi, dir, "<CHKUSEXMLRPCIS>1</CHKUSEXMLRPCIS>\n", port); !skip.isEmpty())
-        GTEST_SKIP() << qPrintable(skip);
+    if (const QString why = startFldigiPeer(fldigi, dir, "<CHKUSEXMLRPCIS>1</CHKUSEXMLRPCIS>\n", port); !why.isEmpty()) {
+        if (why.startsWith(QLatin1String("skipped:")))
+            GTEST_SKIP() << qPrintable(why);
+        FAIL() << qPrintable(why);
+    }
 
     PeerSettings settings;
     settings.set("UseFldigiForCat", true);
@@ -169,7 +182,7 @@ TEST(FldigiPeer, followsTunesAndIsFollowed)
     PeerNotifications seen({notif::NewFrequencyFromTrx, notif::NewModeFromTrx, notif::TrxIsAvailableNotif});
     {
         network::Fldigi link;
-        ASSERT_TRUE(waitUntil([&] { return seen.last.contains(notif::NewModeFromTrx); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return seen.last.contains(notif::NewModeFromTrx); }, test::kPeerDeadlineMs));
         EXPECT_EQ(seen.last.value(notif::TrxIsAvailableNotif).toInt(), 1);
         EXPECT_DOUBLE_EQ(seen.last.value(notif::NewFrequencyFromTrx).toDouble() * 1000.0,
                          pythonAsks(port, "main.get_frequency").toDouble());
@@ -180,12 +193,21 @@ TEST(FldigiPeer, followsTunesAndIsFollowed)
         common::OneDxSpotClass spot;
         spot.qrg = 7150.0;
         spot.xMode = 3;
-        platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
-        EXPECT_TRUE(waitUntil([&] { return pythonAsks(port, "main.get_frequency") == "7150000.0"; }, 30000))
-            << qPrintable(pythonAsks(port, "main.get_frequency"));
-        EXPECT_TRUE(waitUntil([&] { return pythonAsks(port, "rig.get_mode") == "LSB"; }, 30000));
-        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewFrequencyFromTrx).toDouble() == 7150.0; }));
-        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewModeFromTrx).toString() == "SSB"; }));
+        // Our link gives a request up when fldigi is busy for a second (a
+        // loaded machine): the spot is clicked again until fldigi shows it.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
+                return waitUntil([&] {
+                    return pythonAsks(port, "main.get_frequency") == "7150000.0" && pythonAsks(port, "rig.get_mode") == "LSB";
+                }, 10000);
+            },
+            test::kPeerDeadlineMs))
+            << qPrintable(pythonAsks(port, "main.get_frequency") + QLatin1Char(' ') + pythonAsks(port, "rig.get_mode"));
+        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewFrequencyFromTrx).toDouble() == 7150.0; },
+                              test::kPeerDeadlineMs));
+        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewModeFromTrx).toString() == "SSB"; },
+                              test::kPeerDeadlineMs));
 
     }
 
@@ -194,11 +216,17 @@ TEST(FldigiPeer, followsTunesAndIsFollowed)
     settings.set("SendTrxDataToFldigi", true);
     network::Fldigi follower;
     auto &c = platform::NotificationCenter::defaultCenter();
-    c.post(notif::NewFrequencyFromTrx, 10136.0);
-    c.post(notif::NewModeFromTrxForFldigi, QStringLiteral("USB"));
-    EXPECT_TRUE(waitUntil([&] { return pythonAsks(port, "main.get_frequency") == "10136000.0"; }, 30000))
-        << qPrintable(pythonAsks(port, "main.get_frequency"));
-    EXPECT_TRUE(waitUntil([&] { return pythonAsks(port, "rig.get_mode") == "USB"; }, 30000));
+    // As above, the radio's report is repeated until fldigi shows it.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            c.post(notif::NewFrequencyFromTrx, 10136.0);
+            c.post(notif::NewModeFromTrxForFldigi, QStringLiteral("USB"));
+            return waitUntil([&] {
+                return pythonAsks(port, "main.get_frequency") == "10136000.0" && pythonAsks(port, "rig.get_mode") == "USB";
+            }, 10000);
+        },
+        test::kPeerDeadlineMs))
+        << qPrintable(pythonAsks(port, "main.get_frequency") + QLatin1Char(' ') + pythonAsks(port, "rig.get_mode"));
     // fldigi's own answer rate, one request after the other.
     struct Counter : network::SimpleXMLRPCDelegate {
         int answers = 0;
@@ -224,8 +252,8 @@ TEST(FlrigPeer, followsTheDialTunesAndSwitchesSplit)
 {
     const QString fake = QStringLiteral(TAVRIKON_FAKERADIO_PATH);
     if (fake.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("flrig")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
-        GTEST_SKIP() << "skipped: flrig, xvfb-run or the fake radio not found";
+        QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "skipped: flrig, Xvfb or the fake radio not found";
     platform::UserDefaults::standard().registerShippedDefaults();
     QTemporaryDir dir;
     const QString control = dir.filePath(QStringLiteral("ctl"));
@@ -241,7 +269,7 @@ TEST(FlrigPeer, followsTheDialTunesAndSwitchesSplit)
                 ready = QString::fromUtf8(radio.readLine()).trimmed();
             return ready.startsWith("ready ");
         },
-        5000);
+        test::kPeerDeadlineMs);
     ASSERT_TRUE(ready.startsWith("ready ")) << qPrintable(ready);
     const QString pty = ready.section(' ', 1, 1);
     const quint16 port = peerFreePort();
@@ -260,10 +288,10 @@ TEST(FlrigPeer, followsTheDialTunesAndSwitchesSplit)
     PeerProgram flrig;
     ASSERT_TRUE(flrig.start({QStringLiteral("flrig"), QStringLiteral("--config-dir"), dir.filePath("flrig") + "/"},
                             dir.filePath(QStringLiteral("flrig.out"))));
-    if (!peerPortAnswers(port, 20000)) {
+    if (!peerPortAnswers("flrig", port)) {
         radio.kill();
         radio.waitForFinished(2000);
-        GTEST_SKIP() << "skipped: flrig's XML-RPC port did not answer within 20 s";
+        FAIL() << "flrig's XML-RPC port did not answer within " << test::kPeerDeadlineMs / 1000 << " s";
     }
     const auto state = [&] {
         QFile f(stateFile);
@@ -280,25 +308,25 @@ TEST(FlrigPeer, followsTheDialTunesAndSwitchesSplit)
         driver.initAsNumber(1);
         driver.setIsActiveTrx(true);
         driver.initTrx();
-        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewFrequencyFromTrx).toDouble() == 14074.0; }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewFrequencyFromTrx).toDouble() == 14074.0; }, test::kPeerDeadlineMs));
         QFile ctl(control);
         ASSERT_TRUE(ctl.open(QIODevice::WriteOnly));
         ctl.write("dial 7012.3\n");
         ctl.flush();
         EXPECT_TRUE(waitUntil([&] { return qAbs(seen.last.value(notif::NewFrequencyFromTrx).toDouble() - 7012.3) < 0.001; },
-                              20000));
+                              test::kPeerDeadlineMs));
         common::OneDxSpotClass spot;
         spot.qrg = 10120.5;
         spot.mode = QStringLiteral("CW");
         platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
-        EXPECT_TRUE(waitUntil([&] { return state().value("freqA").toDouble() == 10120.5; }, 20000));
-        EXPECT_TRUE(waitUntil([&] { return state().value("mode").toInt() == 3; }, 20000));
-        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewModeFromTrx).toString() == "CW"; }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return state().value("freqA").toDouble() == 10120.5; }, test::kPeerDeadlineMs));
+        EXPECT_TRUE(waitUntil([&] { return state().value("mode").toInt() == 3; }, test::kPeerDeadlineMs));
+        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewModeFromTrx).toString() == "CW"; }, test::kPeerDeadlineMs));
         driver.setSplitOn();
-        EXPECT_TRUE(waitUntil([&] { return driver.readSplitStatus() == 1; }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return driver.readSplitStatus() == 1; }, test::kPeerDeadlineMs));
         driver.setSplitOff();
-        EXPECT_TRUE(waitUntil([&] { return driver.readSplitStatus() == 0; }, 20000));
-        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::SplitForTrx_1).toDouble() == 9998.0; }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return driver.readSplitStatus() == 0; }, test::kPeerDeadlineMs));
+        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::SplitForTrx_1).toDouble() == 9998.0; }, test::kPeerDeadlineMs));
         ctl.write("quit\n");
         ctl.flush();
     }
@@ -328,7 +356,10 @@ QString fldigiTrxState(quint16 port, QString &keyed)
                             "p = xmlrpc.client.ServerProxy(sys.argv[1])\n"
                             "print(p.main.get_trx_state()); sys.stdout.write(p.tx.get_data().data.decode())"),
              QStringLiteral("http://127.0.0.1:%1").arg(port)});
-    p.waitForFinished(10000);
+    if (!p.waitForFinished(test::kPeerDeadlineMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     keyed += out.section(QLatin1Char('\n'), 1);
     return out.section(QLatin1Char('\n'), 0, 0);
@@ -340,8 +371,11 @@ class FldigiOnRoute : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const QString skip = startFldigiPeer(fldigi, dir, "<AUDIOIO>3</AUDIOIO>\n", port); !skip.isEmpty())
-            GTEST_SKIP() << qPrintable(skip);
+        if (const QString why = startFldigiPeer(fldigi, dir, "<AUDIOIO>3</AUDIOIO>\n", port); !why.isEmpty()) {
+            if (why.startsWith(QLatin1String("skipped:")))
+                GTEST_SKIP() << qPrintable(why);
+            FAIL() << qPrintable(why);
+        }
         setFldigiRoute(settings, port);
         link = std::make_unique<network::Fldigi>();
     }
@@ -371,19 +405,18 @@ TEST_F(FldigiOnRoute, sendsAContestMessageAndReturnsToReceive)
     link->addTxText(*framed);
     link->addTxText(QStringLiteral("^r"));
 
-    // What fldigi keyed, gathered until it is back on receive.
+    // What fldigi keyed, gathered until all of it went out and fldigi is
+    // back on receive (a slow check may miss the transmit state itself: the
+    // keyed text shows it was on the air).
     QString keyed;
-    bool transmitted = false;
     const bool back = waitUntil(
         [&] {
             const QString state = fldigiTrxState(port, keyed);
-            transmitted |= state == QLatin1String("TX");
-            return transmitted && state == QLatin1String("RX");
+            return keyed.contains(QStringLiteral("TU DL9ME QRZ")) && state == QLatin1String("RX");
         },
-        60000);
-    EXPECT_TRUE(transmitted);
-    EXPECT_TRUE(back) << "fldigi stays on transmit";
+        test::kPeerDeadlineMs);
     EXPECT_TRUE(keyed.contains(QStringLiteral("TU DL9ME QRZ"))) << qPrintable(keyed);
+    EXPECT_TRUE(back) << "fldigi stays on transmit";
 }
 
 // Keyboard mode of the RTTY panel on the fldigi route: the send button keys
@@ -411,10 +444,10 @@ TEST_F(FldigiOnRoute, keyboardModeStaysOnTransmitUntilTheReceiveButton)
             const QString now = state();  // also gathers what was keyed
             return now == QLatin1String("TX") && keyed.contains(QStringLiteral("CQ TEST DE DL9ME"));
         },
-        60000))
+        test::kPeerDeadlineMs))
         << qPrintable(keyed);
     waitUntil([] { return false; }, 1500);
     EXPECT_EQ(state(), QStringLiteral("TX"));
     run(contest::keyboardEnd(1));
-    EXPECT_TRUE(waitUntil([&] { return state() == QLatin1String("RX"); }, 30000)) << "fldigi stays on transmit";
+    EXPECT_TRUE(waitUntil([&] { return state() == QLatin1String("RX"); }, test::kPeerDeadlineMs)) << "fldigi stays on transmit";
 }

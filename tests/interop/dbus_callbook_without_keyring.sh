@@ -5,6 +5,7 @@
 # which ask the credential store; the program keeps running, the password
 # leaves the settings file and that file is the user's only.
 set -uo pipefail
+source "$(dirname "$0")/../support/script_env.sh"
 BIN="$1"
 for tool in dbus-daemon dbus-run-session gdbus; do
   if ! command -v "$tool" >/dev/null; then
@@ -64,11 +65,7 @@ call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWi
 set_prop() { call --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow "$1" "$2"; }
 ping() { call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1; }
 
-for _ in $(seq 1 100); do
-  ping && break
-  sleep 0.1
-done
-ping || fail "the program did not come up"
+wait_ready "the program" ping || fail "the program did not come up"
 
 # Each call sign starts a lookup after a second of quiet.
 set_prop callsign "<'DL1ABC'>" >/dev/null || fail "set callsign"
@@ -78,7 +75,8 @@ sleep 2.5
 kill -0 "$PID" 2>/dev/null || { cat "$HOME_DIR/out.log"; fail "the program ended"; }
 ping || fail "the program does not answer"
 
-grep -q "QrzPassword" "$CONF_FILE" && fail "the password is still in the settings file"
-MODE="$(stat -c %a "$CONF_FILE")"
-[ "$MODE" = "600" ] || fail "the settings file has mode $MODE"
+password_gone() { ! grep -q "QrzPassword" "$CONF_FILE"; }
+wait_for 0 password_gone || fail "the password is still in the settings file"
+owner_only() { [ "$(stat -c %a "$CONF_FILE")" = "600" ]; }
+wait_for 0 owner_only || fail "the settings file has mode $(stat -c %a "$CONF_FILE")"
 echo "1 passed, 0 failed"

@@ -15,6 +15,7 @@ if [ -z "${TVK_INSIDE_BUS:-}" ]; then
   TVK_INSIDE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
+source "$(dirname "$0")/../support/script_env.sh"
 HOME_DIR="$(mktemp -d)"
 trap 'kill "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; rm -rf "$HOME_DIR"' EXIT
 export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
@@ -33,25 +34,21 @@ PID=$!
 call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
 set_prop() { call --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow "$1" "$2"; }
 
-for _ in $(seq 1 100); do
-  call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && break
-  sleep 0.1
-done
-
 fail() { echo "FAILED: $*"; exit 1; }
+wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
 
 set_prop callsign "<'JA1XYZ'>" >/dev/null || fail "set callsign"
 set_prop frequency "<14025.0>" >/dev/null || fail "set frequency"
 set_prop mode "<'CW'>" >/dev/null || fail "set mode"
 if set_prop frequency "<'abc'>" >/dev/null 2>&1; then fail "letters accepted as frequency"; fi
 if set_prop mode "<'NOSUCHMODE'>" >/dev/null 2>&1; then fail "unknown mode accepted"; fi
-sleep 0.5
+# The call is looked up while "typed": its country's heading tells it is done.
+analysed() { ! call --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow headingToCountry | grep -q '<0>'; }
+wait_for 0 analysed || fail "the call was not looked up"
 call --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "logQSO"
 
-for _ in $(seq 1 50); do
-  ROW="$(sqlite3 "$LOG" "select callsign||','||band||','||mode||','||dxccadif from logbook" 2>/dev/null)"
-  [ -n "$ROW" ] && break
-  sleep 0.1
-done
+ROW=""
+stored() { ROW="$(sqlite3 "$LOG" "select callsign||','||band||','||mode||','||dxccadif from logbook" 2>/dev/null)"; [ -n "$ROW" ]; }
+wait_for 0 stored
 [ "$ROW" = "JA1XYZ,20m,CW,339" ] || fail "logbook holds '$ROW'"
 echo "1 passed, 0 failed"

@@ -5,18 +5,19 @@
 # through flrig arrive at the fake.
 set -uo pipefail
 FAKE="$1"
-for tool in flrig xvfb-run python3 setsid; do
+for tool in flrig Xvfb python3 setsid; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool not found"
     exit 0
   fi
 done
+source "$(dirname "$0")/../support/script_env.sh"
 DIR="$(mktemp -d)"
 FAKE_PID=""
 FLRIG_PID=""
 cleanup() {
   if [ -n "$FLRIG_PID" ]; then
-    # flrig first: xvfb-run then ends its Xvfb and itself.
+    # flrig first: its display then ends too.
     kill $(pgrep -g "$FLRIG_PID" -x flrig) 2>/dev/null
     for _ in $(seq 1 50); do kill -0 "$FLRIG_PID" 2>/dev/null || break; sleep 0.1; done
     kill -- "-$FLRIG_PID" 2>/dev/null
@@ -30,12 +31,12 @@ mkfifo "$DIR/ctl"
 
 "$FAKE" --protocol civ --state "$DIR/state.json" --control "$DIR/ctl" >"$DIR/fake.out" 2>&1 &
 FAKE_PID=$!
-for _ in $(seq 1 50); do grep -q '^ready' "$DIR/fake.out" 2>/dev/null && break; sleep 0.1; done
+wait_ready "the fake radio" grep -q '^ready' "$DIR/fake.out"
 PTY="$(awk '/^ready/ {print $2}' "$DIR/fake.out")"
 [ -n "$PTY" ] || { echo "FAILED: the fake radio did not start"; exit 1; }
 
-# A port the system hands out, given back at once: flrig cannot report its own.
-PORT="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+# flrig cannot report a port of its own choosing.
+PORT="$(free_port)"
 mkdir -p "$DIR/flrig"
 printf '; FLTK preferences file format 1.0\n; vendor: w1hkj.com\n; application: flrig\nxcvr_name:IC-7300\nxml_port:%s\nxmlport:%s\n' \
   "$PORT" "$PORT" >"$DIR/flrig/flrig.prefs"
@@ -43,16 +44,17 @@ printf '; FLTK preferences file format 1.0\n; vendor: w1hkj.com\n; application: 
   "$PTY" "$PORT" >"$DIR/flrig/IC-7300.prefs"
 
 # Its own process group, so that Xvfb and flrig end together.
-setsid xvfb-run -a flrig --config-dir "$DIR/flrig/" >"$DIR/flrig.out" 2>&1 &
+setsid bash "$(dirname "$0")/../support/xvfb.sh" flrig --config-dir "$DIR/flrig/" >"$DIR/flrig.out" 2>&1 &
 FLRIG_PID=$!
 
-python3 - "$PORT" "$DIR/state.json" "$DIR/ctl" <<'EOF'
+python3 - "$PORT" "$DIR/state.json" "$DIR/ctl" "$TVK_WAIT_FLOOR" <<'EOF'
 import json, socket, sys, time, xmlrpc.client
 
-port, state_file, control = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+port, state_file, control, floor = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
 failures = []
 
-def wait_for(what, check, seconds=20):
+# Deadlines are generous: a loaded machine may need many times the usual.
+def wait_for(what, check, seconds=floor):
     end = time.time() + seconds
     last = None
     while time.time() < end:
@@ -74,9 +76,11 @@ def up():
     socket.create_connection(("127.0.0.1", port), timeout=1).close()
     return True
 
-if not wait_for("flrig's XML-RPC port opens", up, 30):
+started = time.time()
+if not wait_for("flrig's XML-RPC port opens", up):
     print("FAILED:", failures)
     sys.exit(1)
+print(f"flrig opened its port in {time.time() - started:.1f} s")
 rig = xmlrpc.client.ServerProxy(f"http://127.0.0.1:{port}")
 wait_for("flrig names the IC-7300", lambda: rig.rig.get_xcvr() == "IC-7300")
 wait_for("flrig reads the fake's dial", lambda: rig.rig.get_vfoA() == "14074000")

@@ -10,6 +10,7 @@ for tool in rigctl; do
     exit 0
   fi
 done
+source "$(dirname "$0")/../support/script_env.sh"
 DIR="$(mktemp -d)"
 PID=""
 cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null; rm -rf "$DIR"; }
@@ -24,9 +25,9 @@ check() {
   "$FAKE" --protocol "$protocol" --link "$DIR/$protocol" --state "$DIR/$protocol.json" --control "$DIR/ctl" \
     >"$DIR/$protocol.out" 2>&1 &
   PID=$!
-  for _ in $(seq 1 50); do grep -q '^ready' "$DIR/$protocol.out" 2>/dev/null && break; sleep 0.1; done
+  wait_ready "the fake $protocol radio" grep -q '^ready' "$DIR/$protocol.out"
   local out
-  out="$(timeout 60 rigctl -m "$model" -r "$DIR/$protocol" -s "$speed" F 7025000 f T 1 t T 0 t 2>&1)"
+  out="$(timeout 300 rigctl -m "$model" -r "$DIR/$protocol" -s "$speed" F 7025000 f T 1 t T 0 t 2>&1)"
   local lines
   lines="$(printf '%s\n' "$out" | grep -E '^[0-9]+$' | tr '\n' ' ')"
   if [ "$lines" = "7025000 1 0 " ] && grep -q '"ptt":false' "$DIR/$protocol.json"; then

@@ -4,6 +4,7 @@
 # lines come as arguments. Sets CAT_LINK, STATE, LOG and CONTROL (the fifo).
 # Sourcing makes the home; the program ($PID) and the fake ($FAKE_PID) are
 # stopped and the home removed when the script ends.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_env.sh"
 HOME_DIR="$(mktemp -d)"
 PID=""
 FAKE_PID=""
@@ -33,8 +34,3 @@ icom_program_env() {
 
 fail() { echo "FAILED: $*"; exit 1; }
 call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
-wait_for() {  # seconds, then a command that must succeed
-  local limit=$(( $1 * 10 )); shift
-  for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}

@@ -32,12 +32,12 @@ export QT_QPA_PLATFORM=xcb
   --control "$CONTROL" >"$HOME_DIR/fake.out" 2>&1 &
 FAKE_PID=$!
 exec 3>"$CONTROL"
-wait_for 5 grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+wait_ready "the fake radio" grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
 echo "dial $DIAL" >&3
 
 "$BIN" >"$HOME_DIR/program.log" 2>&1 &
 PID=$!
-wait_for 20 call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
+wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
 
 find_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 has_window() { [ -n "$(find_named "$1")" ]; }
@@ -72,9 +72,9 @@ sleep 3  # a few seconds of sweeps
 moved() { ! grep -q "\"freqA\":$DIAL" "$STATE"; }
 for _ in 1 2 3; do
   xdotool mousemove 200 150 click 1
-  wait_for 3 moved && break
+  try_for 15 moved && break
 done
-moved || fail "the click did not tune the radio: $(tail -c 300 "$STATE")"
+wait_for 0 moved || fail "the click did not tune the radio: $(tail -c 300 "$STATE")"
 
 if [ -n "${TAVRIKON_SCOPE_LOAD:-}" ]; then
   ticks() { awk '{ print $14 + $15 }' "/proc/$PID/stat"; }

@@ -22,11 +22,11 @@ export QT_QPA_PLATFORM=xcb
   --log "$LOG" --control "$CONTROL" >"$HOME_DIR/fake.out" 2>&1 &
 FAKE_PID=$!
 exec 3>"$CONTROL"
-wait_for 5 grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+wait_ready "the fake radio" grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
 
 "$BIN" >"$HOME_DIR/program.log" 2>&1 &
 PID=$!
-wait_for 20 call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
+wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
 
 TITLE="${MODEL%-Ctrl} Control"
 find_window() { WID="$(xdotool search --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -1)"; [ -n "$WID" ]; }
@@ -46,9 +46,9 @@ for _ in 1 2 3; do
   xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
   sleep 0.5
   xdotool key Right
-  wait_for 3 tuned && break
+  try_for 15 tuned && break
 done
-tuned || fail "the arrow key in the window did not tune the radio: $(tail -c 300 "$STATE")"
+wait_for 0 tuned || fail "the arrow key in the window did not tune the radio: $(tail -c 300 "$STATE")"
 wait_for 10 has_frequency "$UP" || fail "the window's tuning did not come back from the radio"
 
 if [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && command -v import >/dev/null; then

@@ -25,11 +25,11 @@ PROFILE="$(echo "${MODEL%-Ctrl}" | tr 'A-Z' 'a-z')"
   --control "$CONTROL" >"$HOME_DIR/fake.out" 2>&1 &
 FAKE_PID=$!
 exec 3>"$CONTROL"
-wait_for 5 grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+wait_ready "the fake radio" grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
 
 "$BIN" >"$HOME_DIR/program.log" 2>&1 &
 PID=$!
-wait_for 20 call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
+wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
 
 # The title is the model's until the firmware versions arrive.
 find_window() { WID="$(xdotool search --onlyvisible --name "^(MCU: |Elecraft ${MODEL%-Ctrl})" 2>/dev/null | head -1)"; [ -n "$WID" ]; }
@@ -65,17 +65,17 @@ for _ in 1 2 3; do
   xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
   sleep 0.5
   xdotool key alt+p
-  wait_for 8 find_p3 && break
+  try_for 15 find_p3 && break
 done
-find_p3 || fail "Alt+P did not open the P3 window"
+wait_for 0 find_p3 || fail "Alt+P did not open the P3 window"
 captured() { grep -q '^#BMP' "$LOG"; }
 for _ in 1 2 3; do
   xdotool windowraise "$P3" windowfocus --sync "$P3" 2>/dev/null
   sleep 0.5
   xdotool key alt+c
-  wait_for 8 captured && break
+  try_for 15 captured && break
 done
-captured || fail "Alt+C did not ask the P3 for its screen"
+wait_for 0 captured || fail "Alt+C did not ask the P3 for its screen"
 YEAR="$(date +%Y)"
 find_image() { IMG="$(xdotool search --onlyvisible --name "$YEAR" 2>/dev/null | head -1)"; [ -n "$IMG" ]; }
 wait_for 20 find_image || fail "no P3 image window: $(tail -5 "$HOME_DIR/program.log")"

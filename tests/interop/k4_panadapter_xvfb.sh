@@ -22,7 +22,7 @@ export QT_QPA_PLATFORM=xcb
 
 "$FAKE" --rate 30 --junk-every 50 >"$HOME_DIR/fake.out" 2>&1 &
 FAKE_PID=$!
-wait_for 5 grep -q '^ready' "$HOME_DIR/fake.out" || fail "the fake stream did not start"
+wait_ready "the fake stream" grep -q '^ready' "$HOME_DIR/fake.out" || fail "the fake stream did not start"
 PORT="$(awk '/^ready/ { print $2; exit }' "$HOME_DIR/fake.out")"
 {
   printf '[General]\nTrxTcpHost=127.0.0.1\nTrxTcpPort=%d\n' "$((PORT - 1))"
@@ -33,39 +33,50 @@ PORT="$(awk '/^ready/ { print $2; exit }' "$HOME_DIR/fake.out")"
 
 "$BIN" >"$HOME_DIR/program.log" 2>&1 &
 PID=$!
-wait_for 20 call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
+wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
 
 find_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 has_window() { [ -n "$(find_named "$1")" ]; }
+# The program's top-level windows named "Tavrikon", largest first, viewable
+# only ("id width height" lines; ids in decimal as xdotool takes them).
+tavrikon_windows() {
+  xwininfo -root -children 2>/dev/null | awk '$2 == "\"Tavrikon\":" {
+      split($(NF-1), g, /[x+]/); print $1, g[1], g[2] }' |
+    while read -r id w h; do
+      xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && [ "$w" -gt 1 ] && echo "$((id)) $w $h"
+    done | sort -k2,2nr -k3,3nr
+}
 MAINWIN=""
 find_main() {
-  MAINWIN="$(xdotool search --onlyvisible --class tavrikon 2>/dev/null | while read -r w; do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" != "" ] && echo "$w"; done | head -1)"
+  MAINWIN="$(tavrikon_windows | awk 'NR == 1 && $2 >= 800 { print $1 }')"
   [ -n "$MAINWIN" ]
 }
 wait_for 20 find_main || fail "no main window"
-# The start-up alert about old country data is modal: answered "later".
+# The start-up alert about old country data is modal: answered "later"
+# (Escape). It is found by the window list, as xdotool's search may miss it.
 ALERT=""
 find_alert() {
-  ALERT="$(xdotool search --onlyvisible --name '^Tavrikon$' 2>/dev/null | grep -vx "$MAINWIN" | head -1)"
+  ALERT="$(tavrikon_windows | awk -v main="$MAINWIN" '$1 != main { print $1; exit }')"
   [ -n "$ALERT" ]
 }
 dismiss_alert() {
-  local tries=0
+  local tries=0 w
   while find_alert && [ "$tries" -lt 5 ]; do
-    xdotool windowfocus --sync "$ALERT" 2>/dev/null
-    xdotool key Escape
+    for w in $(tavrikon_windows | awk -v main="$MAINWIN" '$1 != main { print $1 }'); do
+      xdotool windowfocus --sync "$w" 2>/dev/null
+      xdotool key Escape
+    done
     sleep 0.5
     tries=$((tries + 1))
   done
 }
-wait_for 8 find_alert
+try_for 30 find_alert
 dismiss_alert
 
 # Transceiver → K4 Panadapters → the stream's item. The menu title's place
-# is measured from the menu bar's own text: the gap after "QSL".
+# is measured from the menu bar's own text (the test fonts are always the
+# same, see tests/support/fonts.conf): the gap after "QSL".
 MENU_X="${TVK_TRX_MENU_X:-486}"
-# Transceiver → K4 Panadapters → the stream's item, by keyboard.
 open_stream() {  # mnemonic, title
   for _ in 1 2 3 4 5 6; do
     dismiss_alert
@@ -82,7 +93,7 @@ open_stream() {  # mnemonic, title
     xdotool key p
     sleep 0.8
     xdotool key "$1"
-    wait_for 4 has_window "$2" && return 0
+    try_for 15 has_window "$2" && return 0
     xdotool key Escape Escape Escape 2>/dev/null
   done
   fail "no window \"$2\": $(tail -5 "$HOME_DIR/program.log")"

@@ -21,14 +21,14 @@ export QT_QPA_PLATFORM=xcb
 "$FAKE" --protocol k4 --tcp --state "$STATE" --log "$LOG" --control "$CONTROL" >"$HOME_DIR/fake.out" 2>&1 &
 FAKE_PID=$!
 exec 3>"$CONTROL"
-wait_for 5 grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+wait_ready "the fake radio" grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
 PORT="$(awk '/^ready/ {print $2}' "$HOME_DIR/fake.out")"
 printf '[General]\nTrxUseCat=true\nTrxName=K4-Ctrl\nTrxManufacturer=Elecraft\nTrxInterfaceIndex=1\nTrxTcpHost=127.0.0.1\nTrxTcpPort=%d\nCwInterfaceIdx=3\n' \
   "$PORT" > "$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
 
 "$BIN" >"$HOME_DIR/program.log" 2>&1 &
 PID=$!
-wait_for 20 call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
+wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
 
 TITLE="K4 Control"
 find_window() { WID="$(xdotool search --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -1)"; [ -n "$WID" ]; }
@@ -52,9 +52,9 @@ for _ in 1 2 3; do
   xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
   sleep 0.5
   xdotool key Escape
-  wait_for 3 stopped && break
+  try_for 15 stopped && break
 done
-stopped || fail "Escape in the window did not stop the radio: $(tail -5 "$LOG")"
+wait_for 0 stopped || fail "Escape in the window did not stop the radio: $(tail -5 "$LOG")"
 
 if [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && command -v import >/dev/null; then
   for other in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do

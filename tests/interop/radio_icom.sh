@@ -32,14 +32,14 @@ state() { cat "$STATE" 2>/dev/null; }
 
 "$BIN" >"$HOME_DIR/program.log" 2>&1 &
 PID=$!
-wait_for 20 call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
+wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
 
 # The radio is switched on: its link appears.
 "$FAKE" --protocol civ --address "$ADDRESS" "${FULL_ARGS[@]}" --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" \
   >"$HOME_DIR/fake.out" 2>&1 &
 FAKE_PID=$!
 exec 3>"$CONTROL"
-wait_for 5 grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+wait_ready "the fake radio" grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
 
 has_frequency() { get_prop frequency | grep -q "$1"; }
 wait_for 15 has_frequency "14074" || fail "frequency did not follow the radio: $(get_prop frequency)"

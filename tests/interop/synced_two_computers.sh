@@ -14,91 +14,19 @@ for tool in dbus-run-session gdbus sqlite3 python3; do
   fi
 done
 
-ROOT="$(mktemp -d)"
-SHARED="$ROOT/shared"
-mkdir -p "$SHARED"
-declare -A PID
-stop_instance() {
-  local p="${PID[$1]:-}"
-  [ -n "$p" ] || return 0
-  kill "$p" 2>/dev/null
-  for _ in $(seq 1 100); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$p" 2>/dev/null
-  PID[$1]=""
-}
-trap 'stop_instance A; stop_instance B; sleep 0.2; [ -n "${TVK_KEEP:-}" ] || rm -rf "$ROOT"' EXIT
-fail() { echo "FAILED: $*"; for n in A B; do echo "--- $n"; tail -20 "$ROOT/$n/out.log" 2>/dev/null; done; exit 1; }
-
-store() { echo "$ROOT/$1/.local/share/Tavrikon/SyncedLogbook.sqlite"; }
-
-start_instance() {  # name
-  local name="$1" home="$ROOT/$1"
-  mkdir -p "$home/.config/Tavrikon" "$home/Documents" "$home/run" && chmod 700 "$home/run"
-  if [ ! -f "$home/.config/Tavrikon/Tavrikon.conf" ]; then
-    cat > "$home/.config/Tavrikon/Tavrikon.conf" <<INI
-[General]
-UseSyncedLogbook=true
-SyncedLogbookFolder=$SHARED
-SyncedLogbookComputerId=computer-$name
-INI
-  fi
-  rm -f "$home/bus" "$home/pid"
-  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" \
-    XDG_DOCUMENTS_DIR="$home/Documents" QT_QPA_PLATFORM=offscreen TVK_BIN="$BIN" TVK_HOME="$home" \
-    dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" > "$TVK_HOME/bus"; echo $$ > "$TVK_HOME/pid"; exec "$TVK_BIN"' \
-    >>"$home/out.log" 2>&1 &
-  for _ in $(seq 1 100); do [ -s "$home/pid" ] && [ -s "$home/bus" ] && break; sleep 0.1; done
-  PID[$name]="$(cat "$home/pid")"
-  for _ in $(seq 1 150); do
-    call "$name" --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "instance $name did not start"
-}
-
-call() {  # name, gdbus arguments...
-  local name="$1"; shift
-  gdbus call --address "$(cat "$ROOT/$name/bus")" --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"
-}
-
-log_qso() {  # name, call, frequency (kHz), mode
-  local n="$1"
-  call "$n" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow callsign "<'$2'>" >/dev/null \
-    || fail "set callsign at $n"
-  call "$n" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow frequency "<$3>" >/dev/null \
-    || fail "set frequency at $n"
-  call "$n" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow mode "<'$4'>" >/dev/null \
-    || fail "set mode at $n"
-  # The entry takes the values on its own turn: wait until it shows them.
-  for _ in $(seq 1 100); do
-    call "$n" --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow callsign 2>/dev/null \
-      | grep -q "'$2'" && break
-    sleep 0.1
-  done
-  sleep 0.3
-  call "$n" --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "logQSO $2 at $n"
-  for _ in $(seq 1 100); do
-    dump "$n" | grep -q "|$2|" && return 0
-    sleep 0.1
-  done
-  dump "$n"
-  fail "$2 was not stored at $n"
-}
+source "$(dirname "$0")/synced_instances.sh"
 
 # Another writer's change to the store (the store's triggers stamp it);
 # the instance passes it on with its next own change.
 sql_at() { sqlite3 -cmd ".timeout 10000" "$(store "$1")" "$2" >/dev/null || fail "sqlite3 at $1: $2"; }
 
-dump() { sqlite3 -cmd ".timeout 10000" "$(store "$1")" \
-  "select uuid||'|'||callsign||'|'||band||'|'||mode||'|'||ifnull(name,'') from logbook order by uuid" 2>/dev/null; }
-
 converge() {  # expected number of QSOs, what is being checked
   local a b
-  for _ in $(seq 1 300); do
+  same() {
     a="$(dump A)"; b="$(dump B)"
-    if [ -n "$a" ] && [ "$a" = "$b" ] && [ "$(printf '%s\n' "$a" | grep -c .)" = "$1" ]; then return 0; fi
-    sleep 0.1
-  done
+    [ -n "$a" ] && [ "$a" = "$b" ] && [ "$(printf '%s\n' "$a" | grep -c .)" = "$1" ]
+  }
+  wait_for 0 same "$1" && return 0
   echo "A:"; printf '%s\n' "$a"; echo "B:"; printf '%s\n' "$b"
   fail "$2: the two logbooks differ"
 }

@@ -19,27 +19,12 @@ if ! python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.2", 0))' 2>/
   exit 0
 fi
 
+source "$(dirname "$0")/../support/script_env.sh"
 ROOT="$(mktemp -d)"
 PIDS=()
 trap 'for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$ROOT"' EXIT
 # One port number free on both addresses, for UDP and TCP.
-PORT="$(python3 - <<'PY'
-import socket
-for _ in range(50):
-    probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); probe.bind(("127.0.0.1", 0))
-    p = probe.getsockname()[1]; probe.close()
-    try:
-        held = []
-        for a in ("127.0.0.1", "127.0.0.2"):
-            for kind in (socket.SOCK_DGRAM, socket.SOCK_STREAM):
-                t = socket.socket(socket.AF_INET, kind); held.append(t); t.bind((a, p))
-        print(p); break
-    except OSError:
-        pass
-    finally:
-        for t in held: t.close()
-PY
-)"
+PORT="$(free_port 127.0.0.1 127.0.0.2)"
 
 [ -n "$PORT" ] || { echo "FAILED: no free port"; exit 1; }
 
@@ -66,33 +51,25 @@ fail() { echo "FAILED: $*"; exit 1; }
 
 start_station A 127.0.0.1 127.0.0.2 ""
 call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
-for _ in $(seq 1 100); do
-  call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && break
-  sleep 0.1
-done
+wait_ready "station A" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "A did not come up"
 start_station B 127.0.0.2 127.0.0.1 "A_A.tavl=true"
 
 # B links to A once A's beacon (every 7 s) has checked A in.
-LINKED=""
-for _ in $(seq 1 200); do
-  if [ "$(ss -tnH state established "( dport = :$PORT )" 2>/dev/null | grep -c .)" -ge 1 ]; then LINKED=1; break; fi
-  sleep 0.1
-done
-[ -n "$LINKED" ] || fail "B did not link to A"
+linked() { [ "$(ss -tnH state established "( dport = :$PORT )" 2>/dev/null | grep -c .)" -ge 1 ]; }
+wait_for 0 linked || fail "B did not link to A"
 
 set_prop() { call --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow "$1" "$2"; }
 set_prop callsign "<'JA1XYZ'>" >/dev/null || fail "set callsign"
 set_prop frequency "<14025.0>" >/dev/null || fail "set frequency"
 set_prop mode "<'CW'>" >/dev/null || fail "set mode"
-sleep 0.5
+# The entry looks the call up on its own turn: its country's heading tells it is done.
+looked_up() { ! call --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow headingToCountry | grep -q '<0>'; }
+wait_for 0 looked_up || fail "the call was not looked up"
 call --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "logQSO at A"
 
 ROW=""
-for _ in $(seq 1 100); do
-  ROW="$(sqlite3 "$ROOT/B/Documents/B.tavl" "select callsign||','||band||','||mode from logbook" 2>/dev/null)"
-  [ -n "$ROW" ] && break
-  sleep 0.1
-done
+arrived() { ROW="$(sqlite3 "$ROOT/B/Documents/B.tavl" "select callsign||','||band||','||mode from logbook" 2>/dev/null)"; [ -n "$ROW" ]; }
+wait_for 0 arrived
 [ "$ROW" = "JA1XYZ,20m,CW" ] || fail "B's logbook holds '$ROW'"
 # Stored once at A, once at B: B does not send it back.
 sleep 1

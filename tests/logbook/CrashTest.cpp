@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -13,6 +14,7 @@
 #include "LogbookTestSupport.h"
 #include "logbook/LogModel.h"
 #include "platform/Process.h"
+#include "support/TestSupport.h"
 
 using namespace tvk::logbook;
 using namespace tvk::test;
@@ -61,12 +63,17 @@ TEST(LogbookCrash, KillDuringListSave)
             ASSERT_TRUE(child.waitForStarted(5000));
             // Wait until a save is under way, then kill without warning.
             QByteArray out;
-            while (!out.contains("saving 1") && child.waitForReadyRead(10000))
+            QElapsedTimer waited;
+            waited.start();
+            while (!out.contains("saving 1") && waited.elapsed() < tvk::test::kPeerDeadlineMs &&
+                   child.state() != QProcess::NotRunning) {
+                child.waitForReadyRead(1000);
                 out += child.readAllStandardOutput();
+            }
             ASSERT_TRUE(out.contains("saving 1")) << out.toStdString();
             QThread::msleep(delayMs);
             ::kill(pid_t(child.processId()), SIGKILL);
-            child.waitForFinished(5000);
+            child.waitForFinished(60000);
             // A rollback journal left behind shows the kill hit an open transaction.
             if (!wal && QFile::exists(file.path + QStringLiteral("-journal")))
                 ++killedMidSave;

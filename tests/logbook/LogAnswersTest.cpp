@@ -857,7 +857,7 @@ TEST(LogBackgroundLoad, TheModelGoesAtOnceWhileItsLoadIsUnderWay)
         EXPECT_LT(clock.elapsed(), 1000) << "round " << round;
     }
     // The answers still arrive on the main thread while the receiver lives.
-    ASSERT_TRUE(test::waitUntil([&] { return delivered == 3; }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return delivered == 3; }));
     EXPECT_EQ(got.size(), 5000);
 
     // A receiver that went first hears nothing.

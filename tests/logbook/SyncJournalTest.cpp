@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <future>
+
 #include <sqlite3.h>
 
 #include "LogbookTestSupport.h"
@@ -150,6 +152,10 @@ TEST(SyncJournalMergeTest, LastWriterWinsPerQsoSettingAndMedia)
         {"purge after an older put", {{Kind::QsoPut, 100, "A", "x"}, {Kind::Purge, 150, "B", ""}}, "-"},
         {"purge before a newer put", {{Kind::Purge, 150, "B", ""}, {Kind::QsoPut, 200, "A", "x"}}, "x"},
         {"older put arriving after a purge", {{Kind::Purge, 150, "B", ""}, {Kind::QsoPut, 100, "A", "x"}}, "-"},
+        // The purging computer and those replaying its purge keep one rule:
+        // a change stamped exactly at the purge's clock goes with it.
+        {"put at the purge's clock, then the purge", {{Kind::QsoPut, 150, "C", "x"}, {Kind::Purge, 150, "B", ""}}, "-"},
+        {"purge, then a put at its clock", {{Kind::Purge, 150, "B", ""}, {Kind::QsoPut, 150, "C", "x"}}, "-"},
     };
     for (const auto &c : cases) {
         MemoryStore store;
@@ -176,6 +182,34 @@ TEST(SyncJournalMergeTest, LastWriterWinsPerQsoSettingAndMedia)
     sql::Statement st(store.db.handle(), QStringLiteral("select hlc from sync_clock"));
     ASSERT_EQ(st.step(), SQLITE_ROW);
     EXPECT_GE(st.int64(0), qint64(200) << 16);
+}
+
+TEST(SyncJournalMergeTest, AClockFarAheadIsNeitherAppliedNorTakenOver)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const struct {
+        const char *what;
+        qint64 ms;
+        JournalApply expected;
+    } cases[] = {
+        {"an hour ahead (clocks differ a little)", now + 3600 * 1000, JournalApply::Applied},
+        {"just under a day ahead", now + kJournalClockLeadMs - 60 * 1000, JournalApply::Applied},
+        {"two days ahead", now + 2 * kJournalClockLeadMs, JournalApply::Refused},
+        {"in the year 5138", qint64(1e14), JournalApply::Refused},
+    };
+    for (const auto &c : cases) {
+        MemoryStore store;
+        EXPECT_EQ(store.apply(journalTestLine(Kind::QsoPut, c.ms, "A", "x")), c.expected) << c.what;
+        sql::Statement st(store.db.handle(), QStringLiteral("select hlc from sync_clock"));
+        ASSERT_EQ(st.step(), SQLITE_ROW);
+        EXPECT_LE(st.int64(0) >> 16, now + kJournalClockLeadMs) << c.what;
+        EXPECT_EQ(store.qsoName(), c.expected == JournalApply::Applied ? "x" : "-") << c.what;
+    }
+    // A purge from far ahead removes nothing.
+    MemoryStore store;
+    store.apply(journalTestLine(Kind::QsoPut, now, "A", "kept"));
+    EXPECT_EQ(store.apply(journalTestLine(Kind::Purge, qint64(1e14), "B")), JournalApply::Refused);
+    EXPECT_EQ(store.qsoName(), "kept");
 }
 
 TEST(SyncJournalMergeTest, MediaWaitsForAnIntactFile)
@@ -282,12 +316,13 @@ class SyncJournalTwoComputersTest : public ::testing::Test {
 protected:
     void SetUp() override { tvk::platform::applyProcessTimeZone(false); }
     QTemporaryDir shared;
+    int others = 0;
     JournalTestComputer a{QStringLiteral("computer-a"), shared.path()};
     JournalTestComputer b{QStringLiteral("computer-b"), shared.path()};
     // The journal lines of another computer that logged three QSOs, a minute apart.
     QList<QByteArray> journalOfThreeQsos(const QString &id, const QStringList &calls, int minute)
     {
-        JournalTestComputer other(id, QDir(shared.path()).filePath(id + QStringLiteral("-only")));
+        JournalTestComputer other(id, QDir(shared.path()).filePath(id + QStringLiteral("-only-%1").arg(++others)));
         for (const QString &call : calls)
             other.log(call, call.toLower(), minute++);
         QFile source(other.journal->journalPath());
@@ -439,19 +474,234 @@ TEST_F(SyncJournalTwoComputersTest, TheSameComputerIdTwiceStopsTheJournal)
     EXPECT_TRUE(told);
 }
 
-TEST_F(SyncJournalTwoComputersTest, PurgeEmptiesBothComputers)
+// The program stopped in the middle of its own journal's append: the change
+// is still in the store's outbox, and the journal is mended, not mistaken for
+// another computer's.
+TEST_F(SyncJournalTwoComputersTest, AnAppendTheProgramDidNotFinishIsMended)
 {
+    a.log("DL1AAA", "Hans", 1);
+    const QString journal = a.journal->journalPath();
+    const qint64 before = QFileInfo(journal).size();
+    const struct {
+        const char *what;
+        bool lineWritten;  // the line is whole, only its record is missing
+    } cases[] = {{"cut in the middle of the line", false}, {"the line written, its record not", true}};
+    int minute = 2;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString call = QStringLiteral("DL%1ZZ").arg(minute);
+        // The append happens; then the program is gone before it records it:
+        // the journal position stays where it was and the change stays in
+        // the outbox.
+        qint64 offset = 0, seq = 0;
+        a.store->readStore([&](sql::Connection &db) {
+            sql::Statement st(db.handle(), QStringLiteral("select offset, seq from sync_peer where computer = ?"));
+            if (st.bindText(1, a.id) && st.step() == SQLITE_ROW) {
+                offset = st.int64(0);
+                seq = st.int64(1);
+            }
+        });
+        a.log(call, "torn", minute++);
+        {
+            sql::Connection db;
+            ASSERT_TRUE(db.open(a.store->storePath(), sql::Connection::Mode::ReadWrite));
+            ASSERT_TRUE(db.exec(QStringLiteral("update sync_peer set offset = ?, seq = ? where computer = ?"),
+                                {offset, seq, a.id}));
+            ASSERT_TRUE(db.exec(QStringLiteral("insert into sync_outbox (kind, key, hlc, origin, deleted) select "
+                                               "'qso', uuid, hlc, origin, 0 from logbook where callsign = ?"),
+                                {call}));
+        }
+        a.store->setChangeSink(nullptr);
+        QFile f(journal);
+        const qint64 whole = f.size();
+        if (!c.lineWritten)
+            ASSERT_TRUE(f.resize(offset + (whole - offset) / 2));
+        ASSERT_GT(QFileInfo(journal).size(), offset);
+
+        // The next start hands the outbox over and finds its own journal mended.
+        a.restart();
+        MyCoreData::waitForQueuedWrites();
+        EXPECT_FALSE(a.journal->isStopped());
+        b.journal->replayNow();
+        EXPECT_EQ(b.qso(call).name, "torn");
+        QFile back(journal);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        const QByteArray text = back.readAll();
+        EXPECT_TRUE(text.endsWith('\n'));
+        EXPECT_EQ(text.count('\n'), c.lineWritten ? minute : minute - 1);  // written twice: harmless
+    }
+    EXPECT_GT(QFileInfo(journal).size(), before);
+    a.log("DL9END", "after", 9);
+    EXPECT_FALSE(a.journal->isStopped());
+    b.journal->replayNow();
+    EXPECT_EQ(b.qso("DL9END").name, "after");
+}
+
+// A home folder copied to a second computer: both write the same journal.
+// The one that reads the other's lines stops writing and asks for a new id,
+// also while a change of its own waits to be handed over, and no thread of
+// it waits for ever.
+TEST_F(SyncJournalTwoComputersTest, ACopiedHomeFolderAsksForANewId)
+{
+    a.log("DL1AAA", "Hans", 1);
+    QTemporaryDir copyHome;
+    ASSERT_TRUE(QFile::copy(a.store->storePath(), copyHome.filePath(QStringLiteral("SyncedLogbook.sqlite"))));
+    auto copyStore = std::make_shared<MyCoreData>(copyHome.filePath(QStringLiteral("SyncedLogbook.sqlite")));
+    auto copyJournal = std::make_shared<SyncJournal>(copyStore, shared.path(), a.id);
+    copyStore->setChangeSink(copyJournal);
+    QsoClass q = fullQso(QStringLiteral("OK1COPY"));
+    q.uuid = QUuid();
+    q.rowid = 0;
+    ASSERT_TRUE(copyStore->saveNewQSOtoLog(q));
+    MyCoreData::waitForQueuedWrites();
+
+    bool told = false;
+    a.journal->setOnDuplicateId([&] { told = true; });
+    a.store->setChangeSink(nullptr);
+    a.log("DL2WAIT", "waiting", 2);  // a change of its own waits in the outbox
+    // The replay finds the other computer's line in this computer's journal.
+    auto replay = std::async(std::launch::async, [&] { return a.journal->replayNow(); });
+    ASSERT_EQ(replay.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    EXPECT_TRUE(a.journal->isStopped());
+    const qint64 size = QFileInfo(a.journal->journalPath()).size();
+    a.store->setChangeSink(a.journal);
+    a.log("DL3MORE", "more", 3);
+    EXPECT_EQ(QFileInfo(a.journal->journalPath()).size(), size);  // nothing more written
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(told);
+    // Still answering; its changes are kept for the journal of its new id.
+    EXPECT_EQ(a.qso("DL2WAIT").name, "waiting");
+    EXPECT_EQ(a.store->pendingChangesForTesting().size(), 2);
+    copyStore->setChangeSink(nullptr);
+}
+
+TEST_F(SyncJournalTwoComputersTest, PurgeEmptiesBothComputersOnceTheUserAgrees)
+{
+    QList<JournalPurgeRequest> asked;
+    a.journal->setOnPurgeRequest([&](const JournalPurgeRequest &r) { asked << r; });
     a.log("DL1AAA", "Hans", 1);
     b.log("OK1CCC", "Petr", 3);
     a.store->writeSetting(QStringLiteral("mycall"), QStringLiteral("DL0XYZ"));
     converge();
     ASSERT_EQ(b.store->numberOfQsForPredicate(), 2);
     ASSERT_TRUE(b.store->purgeAll());
+    b.log("OK2NEW", "after the purge", 5);
+
+    // Nothing goes, and nothing of B after its purge arrives, before the answer.
+    a.journal->replayNow();
+    a.journal->replayNow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(asked.size(), 1);  // asked once
+    EXPECT_EQ(asked[0].computer, "computer-b");
+    EXPECT_EQ(a.store->numberOfQsForPredicate(), 2);
+    EXPECT_TRUE(a.qso("OK2NEW").callsign.isEmpty());
+    const JournalStatus waiting = a.journal->status();
+    ASSERT_EQ(waiting.peers.size(), 1);
+    EXPECT_TRUE(waiting.peers[0].purgeWaiting);
+
+    a.journal->answerPurge(asked[0], true);
     a.log("DL9NEW", "after the purge", 4);
     converge();
     EXPECT_EQ(a.dump(), b.dump());
-    EXPECT_EQ(a.store->numberOfQsForPredicate(), 1);
+    EXPECT_EQ(a.store->numberOfQsForPredicate(), 2);
     EXPECT_EQ(a.store->readSetting(QStringLiteral("mycall")), "");
+    EXPECT_FALSE(a.journal->status().peers.value(0).purgeWaiting);
+}
+
+TEST_F(SyncJournalTwoComputersTest, APurgeTheUserTurnsDownKeepsEverythingHere)
+{
+    a.journal->setOnPurgeRequest([&](const JournalPurgeRequest &r) { a.journal->answerPurge(r, false); });
+    a.log("DL1AAA", "Hans", 1);
+    converge();
+    ASSERT_TRUE(b.store->purgeAll());
+    b.log("OK2NEW", "after the purge", 5);
+    a.journal->replayNow();  // asks; the answer comes on the main thread
+    QCoreApplication::processEvents();
+    a.journal->replayNow();
+    EXPECT_EQ(a.qso("DL1AAA").name, "Hans");
+    EXPECT_EQ(a.qso("OK2NEW").name, "after the purge");
+    EXPECT_TRUE(b.qso("DL1AAA").callsign.isEmpty());
+}
+
+namespace {
+QStringList gJournalWarnings;
+void keepJournalWarnings(QtMsgType, const QMessageLogContext &, const QString &text) { gJournalWarnings << text; }
+} // namespace
+
+// Journal lines come from other computers through a sync service: a forged
+// line changes nothing the user did not make, says so once, and hides none of
+// the real lines after it.
+TEST_F(SyncJournalTwoComputersTest, ForgedLinesAreRefusedAndCounted)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto forged = [](Kind kind, qint64 seq, qint64 ms, const QString &name = QString()) {
+        JournalLine l = journalTestLine(kind, ms, QStringLiteral("computer-c"), name,
+                                        QStringLiteral("5b0e7d2c-9a43-4a8e-8f11-3c4d5e6f7a8b"));
+        l.seq = seq;
+        return encodeJournalLine(l);
+    };
+    const struct {
+        const char *what;
+        QByteArray line;
+        int ahead;
+        int jumps;
+    } cases[] = {
+        {"a purge stamped in the year 5138", forged(Kind::Purge, 4, qint64(1e14)), 1, 0},
+        {"a QSO stamped two days ahead", forged(Kind::QsoPut, 4, now + 2 * kJournalClockLeadMs, "future"), 1, 0},
+        {"a setting stamped in the year 5138", forged(Kind::KvPut, 4, qint64(1e14), "DL0BAD"), 1, 0},
+        {"a QSO with a huge sequence number", forged(Kind::QsoPut, qint64(9e15), now, "jumped"), 0, 1},
+        {"a purge with a sequence number far ahead", forged(Kind::Purge, 1000, now), 0, 1},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        JournalTestComputer here(QStringLiteral("computer-h"), folder.path());
+        here.log("DL1OWN", "own", 0);
+        here.store->writeSetting(QStringLiteral("mycall"), QStringLiteral("DL0OWN"));
+        QList<JournalPurgeRequest> asked;
+        here.journal->setOnPurgeRequest([&](const JournalPurgeRequest &r) { asked << r; });
+        // Three real lines of computer C, the forged one, a fourth real line.
+        const QList<QByteArray> real = journalOfThreeQsos(QStringLiteral("computer-c"),
+                                                          {"OK1AAA", "OK1BBB", "OK1CCC", "OK1DDD"}, 10 + 5 * n++);
+        ASSERT_EQ(real.size(), 5);
+        QFile f(QDir(folder.path()).filePath(QStringLiteral("journal-computer-c.tvkj")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(real[0] + '\n' + real[1] + '\n' + real[2] + '\n' + c.line + real[3] + '\n');
+        f.close();
+        gJournalWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepJournalWarnings);
+        const JournalReplayStats s = here.journal->replayNow();
+        here.journal->replayNow();
+        qInstallMessageHandler(previous);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(s.applied, 4);
+        EXPECT_EQ(s.aheadOfClock, c.ahead);
+        EXPECT_EQ(s.seqJumps, c.jumps);
+        EXPECT_EQ(here.store->numberOfQsForPredicate(), 5);
+        EXPECT_FALSE(here.qso("OK1DDD").callsign.isEmpty());
+        EXPECT_EQ(here.qso("DL1OWN").name, "own");
+        EXPECT_EQ(here.store->readSetting(QStringLiteral("mycall")), "DL0OWN");
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(gJournalWarnings.filter(QStringLiteral("were refused")).size(), 1);
+        // The refusal is counted where the user sees the synced logbook's state.
+        const JournalStatus status = here.journal->status();
+        ASSERT_EQ(status.peers.size(), 1);
+        EXPECT_EQ(status.peers[0].computer, "computer-c");
+        EXPECT_EQ(status.peers[0].aheadOfClock, c.ahead);
+        EXPECT_EQ(status.peers[0].seqJumps, c.jumps);
+        EXPECT_EQ(status.peers[0].seq, 4);
+        // This computer's clock stays its own: its next change is stamped now.
+        here.log("DL2OWN", "later", 1);
+        qint64 stamp = 0;
+        here.store->readStore([&](sql::Connection &db) {
+            sql::Statement st(db.handle(), QStringLiteral("select hlc from sync_clock"));
+            stamp = st.step() == SQLITE_ROW ? st.int64(0) >> 16 : 0;
+        });
+        EXPECT_GE(stamp, now);
+        EXPECT_LE(stamp, now + kJournalClockLeadMs);
+    }
 }
 
 } // namespace

@@ -396,7 +396,7 @@ TEST_F(WinMapFixture, MapTypeAndAppearanceRedrawTheGridInTheirColours)
     other.setColor(QPalette::Window, light ? QColor(30, 30, 30) : QColor(240, 240, 240));
     QApplication::setPalette(other);
     EXPECT_TRUE(test::waitUntil([&] { return w->mapView->overlays().isEmpty(); }, 200));
-    EXPECT_TRUE(test::waitUntil([&] { return w->mapView->overlays().size() == 37; }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return w->mapView->overlays().size() == 37; }));
     EXPECT_EQ(nameColour(), grid::gridColors(!light, 0).names);
     QApplication::setPalette(old);
 }

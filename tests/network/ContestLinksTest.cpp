@@ -423,7 +423,7 @@ TEST(SkimmerClient, AgainstSocat)
         client.connectTo(QStringLiteral("127.0.0.1"), port, 3);
         settle(300);
     }
-    ASSERT_TRUE(waitUntil([&] { return recorder.texts.size() >= 2; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return recorder.texts.size() >= 2; }));
     EXPECT_EQ(recorder.texts, (QStringList{"CQ TEST", "DL1ABC"}));
     client.disconnect();
     socat.kill();

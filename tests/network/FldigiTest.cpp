@@ -80,6 +80,9 @@ TEST_F(FldigiTest, pollIntervalFromTheSettingWithAFloor)
 TEST_F(FldigiTest, sourceReportsFrequencyModeAndAvailabilityOnce)
 {
     useFldigi({"UseFldigiForCat"});
+    // A poll without an answer since the last one reports fldigi gone: a
+    // second between polls keeps a busy machine from looking like that.
+    settings.set("FldigiPollInterval", 1000);
     server.answer("main.get_frequency", "<value><double>14074000.000000</double></value>");
     server.answer("rig.get_mode", "<value>USB</value>");
     PostedValues posted({notif::NewFrequencyFromTrx, notif::NewModeFromTrx, notif::TrxIsAvailableNotif});

@@ -28,21 +28,10 @@ inline QStringList childNames(const network::XmlElement &e)
 }
 
 // Lets the event loop run for a while (to show that nothing arrives).
-inline void settle(int ms = 150)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+inline void settle(int ms = 150) { settleEvents(ms); }
 
 // A port no one listens on right now.
-inline quint16 freeTcpPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+inline quint16 freeTcpPort() { return test::freePort(); }
 
 struct UdpReceiver {
     QUdpSocket socket;
@@ -56,7 +45,7 @@ struct UdpReceiver {
         });
     }
     quint16 port() const { return socket.localPort(); }
-    bool waitFor(int count, int timeoutMs = 3000)
+    bool waitFor(int count, int timeoutMs = 60000)
     {
         return waitUntil([&] { return received.size() >= count; }, timeoutMs);
     }
@@ -134,12 +123,12 @@ struct StatusLines {
             out << l.mid(9);
         return out;
     }
-    bool waitFor(const QString &text, int timeoutMs = 3000)
+    bool waitFor(const QString &text, int timeoutMs = 60000)
     {
         return waitUntil([&] { return texts().contains(text); }, timeoutMs);
     }
     // A "Connection to <name>" line with this ending (the name may be resolved).
-    bool waitForEnding(const QString &ending, int timeoutMs = 3000)
+    bool waitForEnding(const QString &ending, int timeoutMs = 60000)
     {
         return waitUntil(
             [&] {

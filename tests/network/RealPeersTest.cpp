@@ -1,5 +1,5 @@
 // WSJT-X, JTDX and JS8Call themselves as peers (Debian packages wsjtx, jtdx,
-// js8call). Each runs under xvfb-run on its own display, in a throw-away home
+// js8call). Each runs on an X display of its own, in a throw-away home
 // whose configuration points its UDP server at the listener's port; with no rig
 // configured the programs start on their default dial without any dialog that
 // waits. Skipped when the program or Xvfb is not installed.
@@ -111,7 +111,10 @@ public:
         // xcb_connect reads the cookie file from the environment only.
         const QByteArray savedAuth = qgetenv("XAUTHORITY");
         const bool hadAuth = qEnvironmentVariableIsSet("XAUTHORITY");
-        qputenv("XAUTHORITY", xauthority);
+        if (xauthority.isEmpty() || xauthority == "-")
+            qunsetenv("XAUTHORITY");
+        else
+            qputenv("XAUTHORITY", xauthority);
         void *c = connect(display.constData(), nullptr);
         if (hadAuth)
             qputenv("XAUTHORITY", savedAuth);
@@ -203,7 +206,7 @@ private:
     int (*flush)(void *) = nullptr;
 };
 
-// xvfb-run, Xvfb, the program and its decoder run in a session of their own;
+// The display's script, Xvfb, the program and its decoder run in a session of their own;
 // whatever happens in the test, the guard ends the program by its pid and then
 // the whole group, so nothing is left running.
 class PeerProcessGuard {
@@ -213,7 +216,7 @@ public:
     PeerProcessGuard(const PeerProcessGuard &) = delete;
     PeerProcessGuard &operator=(const PeerProcessGuard &) = delete;
 
-    // processId() reads 0 once xvfb-run has ended; Xvfb or the decoder may
+    // processId() reads 0 once the script has ended; Xvfb or the decoder may
     // still be shutting down then.
     void setGroup(qint64 group) { m_group = group; }
     void setProgramPid(qint64 pid) { m_programPid = pid; }
@@ -261,9 +264,8 @@ TEST_P(RealPeersTest, ChecksInReportsItsDialAndChecksOut)
     const QString exe = QStandardPaths::findExecutable(QLatin1String(peer.program));
     if (exe.isEmpty())
         GTEST_SKIP() << "skipped: " << peer.program << " is not installed";
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "skipped: Xvfb (xvfb-run) is not installed";
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "skipped: Xvfb is not installed";
     const XWindowCloser closer;
     if (peer.checksOut && !closer.available())
         GTEST_SKIP() << "skipped: libxcb is not available to close the program's window";
@@ -300,12 +302,12 @@ TEST_P(RealPeersTest, ChecksInReportsItsDialAndChecksOut)
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the programs draw on their Xvfb display
 
-    // The shell line tells which display xvfb-run chose and the program's pid
-    // (exec keeps the shell's).
+    // The shell line tells which display was chosen, its cookie file ("-":
+    // none) and the program's pid (exec keeps the shell's).
     const QString displayFile = dir.filePath(QStringLiteral("display"));
-    QStringList args{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                     QStringLiteral("sh"), QStringLiteral("-c"),
-                     QStringLiteral("printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" \"$$\" > \"$0\"; exec \"$@\""),
+    QStringList args{test::sourceDir() + QStringLiteral("/tests/support/xvfb.sh"), QStringLiteral("-s"),
+                     QStringLiteral("1280x1024x24"), QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"${XAUTHORITY:--}\" \"$$\" > \"$0\"; exec \"$@\""),
                      displayFile, exe};
     if (peer.rigName)
         args << QStringLiteral("--rig-name") << QLatin1String(peer.rigName);
@@ -316,7 +318,7 @@ TEST_P(RealPeersTest, ChecksInReportsItsDialAndChecksOut)
     run.setStandardOutputFile(QProcess::nullDevice());
     run.setChildProcessModifier([] { ::setsid(); });
     PeerProcessGuard guard(run);
-    run.start(xvfbRun, args);
+    run.start(QStringLiteral("bash"), args);
     ASSERT_TRUE(run.waitForStarted(10000));
     guard.setGroup(run.processId());
 
@@ -326,8 +328,8 @@ TEST_P(RealPeersTest, ChecksInReportsItsDialAndChecksOut)
         if (f.open(QIODevice::ReadOnly))
             display = QString::fromLocal8Bit(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return display.size() == 3 || run.state() == QProcess::NotRunning;
-    }, 60000));
-    ASSERT_EQ(display.size(), 3) << "xvfb-run ended before starting " << peer.program;
+    }, test::kPeerDeadlineMs));
+    ASSERT_EQ(display.size(), 3) << "the display ended before starting " << peer.program;
     const qint64 programPid = display.at(2).toLongLong();
     guard.setProgramPid(programPid);
 
@@ -342,19 +344,19 @@ TEST_P(RealPeersTest, ChecksInReportsItsDialAndChecksOut)
     // "RIG.GET_FREQ" that follows each of its check-ins. While starting they
     // pass through other dials (JTDX 14.076 MHz, JS8Call 145 MHz) before
     // settling on their default.
-    waitUntil([&] { return stationWithKey(table, key)->qrg == peer.dialKHz; }, 60000);
+    waitUntil([&] { return stationWithKey(table, key)->qrg == peer.dialKHz; }, test::kPeerDeadlineMs);
     const auto station = stationWithKey(table, key);
     EXPECT_DOUBLE_EQ(station->qrg, peer.dialKHz);
     EXPECT_EQ(station->mode, QLatin1String(peer.mode));
 
     if (peer.checksOut) {
         ASSERT_GT(closer.closeWindowsOf(programPid, display.at(0).toLocal8Bit(), display.at(1).toLocal8Bit()), 0);
-        EXPECT_TRUE(waitUntil([&] { return table.logText().contains(QStringLiteral("checked out")); }, 60000))
+        EXPECT_TRUE(waitUntil([&] { return table.logText().contains(QStringLiteral("checked out")); }, test::kPeerDeadlineMs))
             << peer.program << " did not check out when its window closed";
-        EXPECT_TRUE(run.waitForFinished(60000)) << peer.program << " did not quit";
+        EXPECT_TRUE(run.waitForFinished(test::kPeerDeadlineMs)) << peer.program << " did not quit";
     }
     guard.stop();
-    EXPECT_TRUE(waitUntil([&] { return ::kill(pid_t(programPid), 0) != 0; }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return ::kill(pid_t(programPid), 0) != 0; }, test::kPeerDeadlineMs))
         << peer.program << " is still running";
 }
 

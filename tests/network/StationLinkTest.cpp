@@ -184,7 +184,7 @@ TEST_F(StationLinkTest, OversizedDocumentClosesTheLink)
 {
     connectStation();
     server.write(QByteArray(NetStationClass::kMaxDocumentBytes + 1024, 'x'));
-    ASSERT_TRUE(waitUntil([&] { return !station->tcpIsConnected(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !station->tcpIsConnected(); }));
     EXPECT_TRUE(delegate.events.join(QLatin1Char('\n')).contains(QStringLiteral("Link closed: a document larger than")));
 }
 

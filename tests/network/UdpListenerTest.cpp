@@ -6,11 +6,15 @@
 
 #include "ListenerTestSupport.h"
 #include "NetworkTestSupport.h"
+#include "logbook/LogbookTestSupport.h"
+#include "logbook/LogModel.h"
+#include "logbook/SyncedStore.h"
 #include "network/Js8CallMessage.h"
 #include "network/NetClock.h"
 #include "network/NetStationTable.h"
 #include "network/WsjtCodec.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Process.h"
 
 using namespace tvk;
 using namespace tvk::network;
@@ -75,7 +79,11 @@ protected:
         UdpListener::Hooks hooks;
         hooks.networkWindow = [this](bool) { return &table; };
         hooks.contestWindow = [this]() -> ContestNetworkTarget * { return withContest ? &contest : nullptr; };
-        hooks.openLogbook = [this] { return std::make_unique<test::RecordingLogbook>(store); };
+        hooks.openLogbook = [this]() -> std::unique_ptr<ListenerLogbook> {
+            if (openRealLogbook)
+                return openRealLogbook();
+            return std::make_unique<test::RecordingLogbook>(store);
+        };
         hooks.resolve = [](const QString &call, const QDateTime &) {
             reference::CountryClass c;
             c.cnt = call.startsWith(QLatin1Char('K')) ? QStringLiteral("NA") : QStringLiteral("EU");
@@ -142,6 +150,8 @@ protected:
     QStringList notices;
     std::shared_ptr<test::RecordingLogbook::Shared> store = std::make_shared<test::RecordingLogbook::Shared>();
     std::unique_ptr<UdpListener> listener;
+    // A logbook of the program's own instead of the recording one.
+    std::function<std::unique_ptr<ListenerLogbook>()> openRealLogbook;
     bool inLog(const QString &text)
     {
         return waitUntil([&] { return table.logText().contains(text); }, 3000);
@@ -333,8 +343,11 @@ TEST_F(UdpListenerTest, QsoLoggedIsStoredOnlyFromARegisteredAllowedProgram)
     test::DatagramPeer unknown;
     const QDateTime off(QDate(2024, 5, 1), QTime(12, 3, 0), Qt::UTC);
     const QDateTime on(QDate(2024, 5, 1), QTime(12, 1, 30), Qt::UTC);
+    // A QSO that is refused is said every time, with its call.
     unknown.send(test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, on), wsjtPort());
-    ASSERT_TRUE(inLog(QStringLiteral("[Local] WSJT-X QSO from 127.0.0.1 refused: no Heartbeat or Status came from it\n")));
+    unknown.send(test::wsjtxQsoLogged(QStringLiteral("k2abc"), off, on), wsjtPort());
+    ASSERT_TRUE(inLog(QStringLiteral("[Local] WSJT-X QSO K1ABC from 127.0.0.1 refused: no Heartbeat or Status came from it\n")));
+    ASSERT_TRUE(inLog(QStringLiteral("[Local] WSJT-X QSO K2ABC from 127.0.0.1 refused: no Heartbeat or Status came from it\n")));
     EXPECT_TRUE(store->saved.isEmpty());
 
     test::DatagramPeer peer;
@@ -355,6 +368,31 @@ TEST_F(UdpListenerTest, QsoLoggedIsStoredOnlyFromARegisteredAllowedProgram)
     peer.send(test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, on), wsjtPort());
     settle(300);
     EXPECT_EQ(store->saved.size(), 1);
+}
+
+// WSJT-X sends its Heartbeat every 15 s; a QSO logged before the first one,
+// after a Status, is stored.
+TEST_F(UdpListenerTest, AStatusChecksItsProgramInLikeAHeartbeat)
+{
+    settings.set("UdbWsjtSaveQs", true);
+    start();
+    test::DatagramPeer peer;
+    peer.send(test::wsjtxStatus({}), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return peerOf(peer) && peerOf(peer)->state().band == QStringLiteral("20m"); }));
+    EXPECT_EQ(peerOf(peer)->state().key, QStringLiteral("WSJT-X"));
+    const QDateTime off(QDate(2024, 5, 1), QTime(12, 3, 0), Qt::UTC);
+    peer.send(test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, off), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard g(store->lock);
+        return store->saved.size() == 1;
+    }));
+    EXPECT_EQ(store->saved.first().callsign, QStringLiteral("K1ABC"));
+    // Its Heartbeat later brings the version into the network window.
+    ASSERT_FALSE(table.stations().isEmpty());
+    EXPECT_TRUE(table.stations().first()->appVersion.isEmpty());
+    peer.send(test::wsjtxHeartbeat(), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return table.stations().first()->appVersion == QStringLiteral("2.6.1"); }));
+    EXPECT_EQ(table.stations().size(), 1);
 }
 
 TEST_F(UdpListenerTest, AutomaticAnswerReplyTimerAndMissedCalls)
@@ -516,6 +554,82 @@ TEST_F(UdpListenerTest, N1mmContactsAndDeletes)
     listener->handleDatagram(UdpListener::Socket::N1mm, deletion, QHostAddress::LocalHost, 12060);
     EXPECT_EQ(store->deleted.size(), 2);
     EXPECT_TRUE(inLog(QStringLiteral("[N1MM] QSO deleted in N1MM, not here --> DL1ABC 2024-05-01 12:34:56\n")));
+}
+
+namespace {
+// The listener's logbook as the program opens it: a LogModel of its own.
+struct ListenerLogModel : ListenerLogbook {
+    explicit ListenerLogModel(std::unique_ptr<logbook::LogModel> l) : log(std::move(l)) {}
+    qint64 saveNewQSOtoLog(logbook::QsoClass &qso) override { return log->saveNewQSOtoLog(qso); }
+    bool deleteN1mmQso(const QString &call, const QString &when) override { return log->deleteN1mmQso(call, when); }
+    qint64 getUserFieldAdifIdxForNumber(int n) override { return log->getUserFieldAdifIdxForNumber(n); }
+    QString getMyCallsign() override { return log->getMyCallsign(); }
+    std::unique_ptr<logbook::LogModel> log;
+};
+
+QByteArray n1mmContact(const char *element, const char *name)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<") + element
+           + "><app>N1MM</app><call>DL1ABC</call><timestamp>2024-05-01 12:34:56</timestamp><mode>CW</mode>"
+             "<rxfreq>1402500</rxfreq><name>"
+           + name + "</name></" + element + ">";
+}
+} // namespace
+
+// An edit in N1MM, or in this program's own broadcaster, arrives as a
+// contactdelete and a contactreplace with the same call and time: the QSO
+// ends as its new version, in a logbook file and in the synced logbook alike.
+TEST_F(UdpListenerTest, N1mmEditPairsKeepTheNewQso)
+{
+    settings.set("UdpSaveQsFromN1mmIdx", 1);
+    tvk::platform::applyProcessTimeZone(false);
+    const QByteArray deletion = "<contactdelete><app>N1MM</app><call>DL1ABC</call><timestamp>2024-05-01 "
+                                "12:34:56</timestamp></contactdelete>";
+    for (const bool synced : {false, true}) {
+        SCOPED_TRACE(synced ? "synced logbook" : "logbook file");
+        test::TempLogbook file;
+        QTemporaryDir syncedHome;
+        std::shared_ptr<logbook::MyCoreData> syncedStore;
+        QString path = file.path;
+        if (synced) {
+            syncedStore = std::make_shared<logbook::MyCoreData>(syncedHome.filePath(QStringLiteral("SyncedLogbook.sqlite")));
+            logbook::LogbookServices::setSyncedBackend(syncedStore);
+            path = syncedStore->storePath();
+        }
+        openRealLogbook = [&]() -> std::unique_ptr<ListenerLogbook> {
+            settings.set("UseSyncedLogbook", synced);
+            auto log = synced ? std::make_unique<logbook::LogModel>() : std::make_unique<logbook::LogModel>(file.path);
+            settings.set("UseSyncedLogbook", false);
+            return std::make_unique<ListenerLogModel>(std::move(log));
+        };
+        start();
+        ASSERT_TRUE(waitUntil([&] { return listener->boundPort(UdpListener::Socket::N1mm) != 0; }));
+        const quint16 port = listener->boundPort(UdpListener::Socket::N1mm);
+        const auto stored = [&] {
+            return test::querySingle(path, QStringLiteral("select count(*) || ' ' || ifnull(group_concat(name), '') "
+                                                          "from logbook where callsign = 'DL1ABC'"));
+        };
+        test::DatagramPeer n1mm;
+        n1mm.send(n1mmContact("contactinfo", "Hans"), port);
+        ASSERT_TRUE(waitUntil([&] { return stored() == "1 Hans"; })) << stored().toStdString();
+        // Edited twice in a row.
+        for (const char *name : {"Gerd", "Udo"}) {
+            n1mm.send(deletion, port);
+            n1mm.send(n1mmContact("contactreplace", name), port);
+            ASSERT_TRUE(waitUntil([&] { return stored() == QStringLiteral("1 %1").arg(QLatin1String(name)); }))
+                << stored().toStdString();
+        }
+        // The same replacement once more (sent to two targets) stays one QSO.
+        n1mm.send(n1mmContact("contactreplace", "Udo"), port);
+        n1mm.send(n1mmContact("contactinfo", "Udo"), port);
+        ASSERT_TRUE(inLog(QStringLiteral("[N1MM] QSO deleted --> DL1ABC 2024-05-01 12:34:56\n")));
+        settle(300);
+        EXPECT_EQ(stored(), "1 Udo");
+        listener.reset();
+        openRealLogbook = nullptr;
+        if (synced)
+            logbook::LogbookServices::setSyncedBackend(nullptr);
+    }
 }
 
 TEST_F(UdpListenerTest, AdifDatagramsAreStored)

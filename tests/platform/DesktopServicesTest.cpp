@@ -56,7 +56,7 @@ TEST(LocationService, WithoutGeoClueTheServiceIsDisabled)
     GeoClueLocationService service;
     QSignalSpy failed(&service, &LocationService::failed);
     service.start();
-    ASSERT_TRUE(tvk::test::waitUntil([&] { return failed.count() > 0; }, 10000));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return failed.count() > 0; }));
     EXPECT_EQ(failed.at(0).at(0).value<LocationService::Failure>(), LocationService::Failure::Disabled);
     service.stop();
 }

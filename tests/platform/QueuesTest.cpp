@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <vector>
 
 using namespace tvk::platform;
@@ -93,4 +94,39 @@ TEST(RunOnMain, QueuedFromWorkerAndAlwaysAsynchronous)
     });
     ASSERT_TRUE(tvk::test::waitUntil([&] { return back.load(); }));
     EXPECT_EQ(value.load(), 7);
+}
+
+// At quit every queue finishes what it holds before the services its jobs
+// use go away; a job waiting for the main thread is served meanwhile, and one
+// that hangs does not hold the quit past the limit.
+TEST(DrainQueues, WaitsForChainedJobsAndServesTheirCallsToTheMainThread)
+{
+    std::atomic<int> done{0};
+    bool mainCallRan = false;
+    {
+        SerialQueue first("first");
+        ConcurrentQueue pool("pool", 2);
+        SerialQueue last("last");
+        first.async([&] {
+            pool.async([&] {
+                last.async([&] {
+                    runOnMainSync([&] { mainCallRan = isMainThread(); });
+                    ++done;
+                });
+                ++done;
+            });
+            ++done;
+        });
+        EXPECT_TRUE(drainQueues(std::chrono::seconds(120)));
+        EXPECT_EQ(done.load(), 3);
+        EXPECT_TRUE(mainCallRan);
+    }
+
+    SerialQueue stuck("stuck");
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    stuck.async([released] { released.wait(); });
+    EXPECT_FALSE(drainQueues(std::chrono::milliseconds(200)));
+    release.set_value();
+    EXPECT_TRUE(drainQueues(std::chrono::seconds(120)));
 }

@@ -227,6 +227,9 @@ TEST_F(EditFixture, SaveChecksRefuseWithTheirReason)
         {EditField::Callsign, QStringLiteral("D"), "No Callsign given!"},
         {EditField::Frequency, QStringLiteral("99.9"), "Frequency invalid!"},
         {EditField::Frequency, QStringLiteral("abc"), "Frequency invalid!"},
+        // Between the bands, as the entry refuses it.
+        {EditField::Frequency, QStringLiteral("5000"), "Frequency invalid!"},
+        {EditField::Frequency, QStringLiteral("14400"), "Frequency invalid!"},
         {EditField::Mode, QString(), "No Mode given!"},
     };
     const QStringList before = test::rawRows(book->file.path);

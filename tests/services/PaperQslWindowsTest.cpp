@@ -19,6 +19,7 @@
 #include <QTimeZone>
 #include <QUdpSocket>
 
+#include "support/TestSupport.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookTestSupport.h"
@@ -493,11 +494,7 @@ TEST_F(PaperQslInTest, CardsOverUdpFromSocat)
         p.closeWriteChannel();
         p.waitForFinished(5000);
     };
-    const auto freePort = [] {
-        QUdpSocket probe;
-        probe.bind(QHostAddress::LocalHost, 0);
-        return probe.localPort();
-    };
+    const auto freePort = [] { return test::freePort(); };
     auto &d = UserDefaults::standard();
     for (bool autoConfirm : {false, true}) {
         SCOPED_TRACE(autoConfirm);

@@ -43,7 +43,7 @@ protected:
             EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(record); }));
             runner.cancel();
         }
-        EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }, 10000));
+        EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }));
         return result.value_or(TqslResult{});
     }
     QStringList recorded()

@@ -319,7 +319,7 @@ TEST_F(Lookup, AnAnswerLargerThanAMegabyteIsRefusedWhileItArrives)
         ASSERT_TRUE(resetPeakResident());
         const qint64 before = peakResidentBytes();
         p.parseNowWithCall("QQ1ABC", 1, QDateTime(), false);
-        ASSERT_TRUE(waitUntil([&] { return rec.alertCount() + rec.answerCount() > 0; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return rec.alertCount() + rec.answerCount() > 0; }));
         EXPECT_LT(peakResidentBytes() - before, 20LL * 1024 * 1024);
         ASSERT_EQ(rec.alertCount(), 1);
         EXPECT_EQ(rec.alerts[0].message, "Can't read the answer of QRZ.com:");

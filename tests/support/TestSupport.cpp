@@ -1,8 +1,13 @@
 #include "support/TestSupport.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTcpServer>
 #include <QThread>
+#include <QUdpSocket>
 
 namespace tvk::test {
 
@@ -21,6 +26,45 @@ bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+void settleEvents(int minMs, int maxMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    int idlePasses = 0;
+    while (t.elapsed() < maxMs) {
+        const bool busy = dispatcher ? dispatcher->processEvents(QEventLoop::AllEvents) : false;
+        QCoreApplication::sendPostedEvents();
+        idlePasses = busy ? 0 : idlePasses + 1;
+        if (t.elapsed() >= minMs && idlePasses >= 2)
+            return;
+        if (!busy)
+            QThread::msleep(1);
+    }
+}
+
+quint16 freePort()
+{
+    // Linux hands out automatic ports from ip_local_port_range (32768 up by default).
+    int automaticFrom = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const int first = QString::fromLatin1(range.readAll()).simplified().section(QLatin1Char(' '), 0, 0).toInt();
+        if (first > 12000)
+            automaticFrom = first;
+    }
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        const auto port = quint16(QRandomGenerator::global()->bounded(10000, automaticFrom));
+        QTcpServer tcp;
+        QUdpSocket udp;
+        if (tcp.listen(QHostAddress::LocalHost, port) && udp.bind(QHostAddress::LocalHost, port))
+            return port;
+    }
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 } // namespace tvk::test

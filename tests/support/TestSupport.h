@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace tvk::test {
 
 // Folder of the source tree (fixtures live under tests/).
@@ -10,6 +12,22 @@ QString sourceDir();
 QString fixturePath(const QString &relative);
 
 // Runs the Qt event loop until pred() holds or the time is up; answers pred().
-bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
+// The default deadline is generous: it is reached only when something is
+// wrong, never by a slow machine. A short one is for "nothing happens".
+bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 60'000);
+
+// Lets the event loop run for at least `minMs`, then on until a pass finds
+// nothing left to deliver (at most `maxMs`): what was sent on a loopback
+// socket has arrived and been answered, however slowly the machine runs.
+void settleEvents(int minMs, int maxMs = 2000);
+
+// Deadline for something that must come from an outside program (its start,
+// its port, an answer): generous, reached only when something is wrong.
+constexpr int kPeerDeadlineMs = 120'000;
+
+// A port that nothing on 127.0.0.1 holds now, for TCP and UDP, taken below the
+// system's range for automatic ports: handed to a program that binds it later,
+// it cannot meanwhile be given to another socket asking for "any port".
+quint16 freePort();
 
 } // namespace tvk::test

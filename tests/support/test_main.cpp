@@ -2,11 +2,14 @@
 // throw-away folders, and the in-memory credential store so no test touches
 // the user's keyring.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/CredentialStore.h"
 #include "platform/Queues.h"
+#include "support/TestSupport.h"
 
 int main(int argc, char **argv)
 {
@@ -19,13 +22,21 @@ int main(int argc, char **argv)
     qputenv("HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The same zone, language and fonts on every machine: results never
+    // depend on where the tests run or on which fonts happen to be installed.
+    qputenv("TZ", "UTC");
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LANGUAGE");
+    const QString fonts = tvk::test::sourceDir() + QStringLiteral("/tests/support/fonts.conf");
+    if (QFile::exists(fonts) && QDir(QStringLiteral("/usr/share/fonts/truetype/dejavu")).exists())
+        qputenv("FONTCONFIG_FILE", fonts.toUtf8());
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tavrikon"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavrikon"));
     tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
-    // Jobs a closed window left running finish before the program's data goes.
-    tvk::platform::waitForRetiredQueues();
+    // Jobs still queued (a closed window's among them) finish before the program's data goes.
+    tvk::platform::drainQueues(std::chrono::minutes(2));
     return rc;
 }

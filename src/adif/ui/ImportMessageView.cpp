@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "adif/ui/ImportMessageView.h"
 
 #include <QScrollBar>
@@ -33,9 +34,7 @@ void ImportMessageView::addMessageWithText(const QString &text, MessageRole role
 {
     platform::runOnMainSync([this, text, role] {
         QTextCharFormat f;
-        QFont font(QStringLiteral("Courier New"));
-        font.setPointSize(13);
-        font.setStyleHint(QFont::Monospace);
+        const QFont font = tvk::common::ui::fixedPitchFont(QStringLiteral("Courier New"), 13);
         f.setFont(font);
         f.setForeground(colourFor(this, role));
         QTextCursor c(document());

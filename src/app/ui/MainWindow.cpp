@@ -5,6 +5,7 @@
 #include "app/LogMenuLogic.h"
 #include "app/ui/WinMain_Controller.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -170,7 +171,8 @@ void MainWindow::buildMenus()
     addItem(app, tr("Preferences..."), QStringLiteral("menuApplicatiomPreferences"))
         ->setShortcut(QKeySequence::Preferences);
     app->addSeparator();
-    QAction *quit = app->addAction(tr("Quit Tavrikon"), qApp, &QApplication::closeAllWindows);
+    // The quit path runs and the program ends, whatever windows are open.
+    QAction *quit = app->addAction(tr("Quit Tavrikon"), this, [] { platform::quitApplication(); });
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
 
@@ -216,6 +218,7 @@ void MainWindow::buildMenus()
     addItem(log, tr("Import Logbook File into Synced Logbook..."), QStringLiteral("menuLogbookSyncImport"));
     addItem(log, tr("Export Synced Logbook..."), QStringLiteral("menuLogbookSyncExport"));
     addItem(log, tr("Synced Logbook Folder..."), QStringLiteral("menuLogbookSyncFolder"));
+    addItem(log, tr("Synced Logbook Status..."), QStringLiteral("menuLogbookSyncStatus"));
 
     QMenu *qso = menu(tr("Q&SO"));
     addItem(qso, tr("Edit Selected QSO(s)..."), QStringLiteral("menuQsoEdit"));

@@ -112,6 +112,11 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
     if (fill.locatorFound) {
         setTextColour(datePickerTimeDx, std::nullopt);
         makeDxTime(fill.locator);
+        // A full locator places the station closely enough for its weather.
+        if (fill.locator.size() >= 6 && checkAppleWx->isChecked())
+            getWx(fill.locator);
+        else if (fill.locator.size() >= 6)
+            clearWeatherLine();
     }
 
     if (checkUseXmlData->isChecked() && textCallsign->text().size() >= 3 && m_xmlCallIsMatching) {

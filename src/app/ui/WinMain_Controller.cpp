@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "app/ui/WinMain_Controller.h"
 #include "maps/ui/StationMapPanel.h"
 
@@ -31,7 +32,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -203,7 +203,7 @@ QString WinMain_Controller::entryLocator() const
 
 void WinMain_Controller::buildUi()
 {
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = tvk::common::ui::fixedPitchFont();
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(8, 8, 8, 8);
     root->setSpacing(6);
@@ -587,7 +587,7 @@ void WinMain_Controller::buildUi()
     tableClSearchResult->setHorizontalHeaderLabels({tr("Band"), QStringLiteral("CW"), tr("Data"), tr("Phone")});
     tableClSearchResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableClSearchResult->verticalHeader()->hide();
-    tableClSearchResult->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    tableClSearchResult->setFont(tvk::common::ui::fixedPitchFont());
     tableClSearchResult->setMinimumSize(300, 260);
     pop->addWidget(labelClSearchResultDxCall);
     pop->addWidget(tableClSearchResult);
@@ -601,6 +601,7 @@ void WinMain_Controller::buildUi()
     m_mapPanel = new maps::StationMapPanel(maps::StationMapSettings::loggingWindow(), nullptr, m_winQrz);
     q->addWidget(m_mapPanel, 1);
     m_winQrz->resize(320, 700);
+    buildWeatherViews(stnBox, m_winQrz);
 
     // Long list items (satellite names, entity prefixes) must not widen the window.
     for (QComboBox *c : findChildren<QComboBox *>()) {
@@ -741,6 +742,7 @@ void WinMain_Controller::buildUi()
     });
     connect(disQrz_1, &QCheckBox::toggled, this, &WinMain_Controller::disQrzChanged);
     connect(segXmlSource, &QComboBox::activated, this, [this](int index) {
+        clearWeather();
         defaults().setInteger(QStringLiteral("XML_Source_Index"), index);
         const QString call = textCallsign->text();
         if (call.size() >= 3) {
@@ -2400,6 +2402,7 @@ void WinMain_Controller::disQrzChanged()
 {
     if (!disQrz_1->isChecked()) {
         m_winQrz->show();
+        clearWeather();
         const QString call = textCallsign->text();
         if (call.size() >= 3) {
             m_lastQuerriedCall.clear();

@@ -53,6 +53,10 @@ class MyFunctions;
 namespace tvk::audio {
 class Win_Media_Controller;
 }
+namespace tvk::platform {
+class MyKitWeather;
+struct WeatherAnswer;
+}
 namespace tvk::maps {
 class StationMapPanel;
 }
@@ -242,6 +246,22 @@ public:
     void tablePrefsChanged();
     // The station's offset from UTC from its locator's time zone; 1.0 when unknown.
     void makeDxTime(const QString &locator);
+    // Weather and daylight at the station (WinMainWeather.cpp): the daylight
+    // sign from the sun's height there and the system weather's line, symbol
+    // and source, asked off the main thread (the callbook answer asks only
+    // with "UseAppleWx" on). An answer without weather hides the line; an
+    // answer for an earlier question is dropped.
+    void getWx(const QString &locator);
+    // Weather line and daylight sign gone (another station, another service).
+    void clearWeather();
+    void checkAppleWxChanged();
+    void buttonAppleWxInfoPushed();
+    // The weather service (empty: the program's).
+    std::shared_ptr<platform::MyKitWeather> kitWeather;
+    QLabel *imageWeather = nullptr, *labelWeather = nullptr, *imageDayLight = nullptr,
+           *labelWeatherSource = nullptr;
+    QCheckBox *checkAppleWx = nullptr;
+    QPushButton *buttonLegalInfo = nullptr;
     double dxUtcOffset() const { return m_dxUtcOffset; }
     void initViewHeaderMenu(QMenu &menu);
     void toggleColumn(int column, bool visible);
@@ -431,6 +451,13 @@ private:
     QString m_shownDxcc, m_shownStation, m_locatorFromShownDxcc, m_locatorFromShownStation;
     QString m_lastQuerriedCall;
     double m_dxUtcOffset = 1.0;
+    // Weather: the build of its views, the question asked last (older answers
+    // are dropped) and the source page of the last answer.
+    void buildWeatherViews(QWidget *stationBox, QWidget *sidePanel);
+    void clearWeatherLine();
+    void showWeatherAnswer(const platform::WeatherAnswer &answer, quint64 question);
+    quint64 m_wxQuestion = 0;
+    QString m_wxSourcePage;
     int m_numberOfUsedTrx = 0;
     bool m_usedTrxOkay = false, m_trx1Okay = false, m_trx2Okay = false, m_bothTrxAreInUse = false;
     double m_tx1Frequency = 0, m_tx2Frequency = 0;

@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "audio/ui/Win_Media_Controller.h"
 
 #include "common/ui/NamedColors.h"
@@ -9,7 +10,6 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
@@ -126,7 +126,7 @@ Win_Media_Controller::Win_Media_Controller(QWidget *parent) : QWidget(parent, Qt
     buttonDelete->setEnabled(false);
 
     m_model = new MediaTableModel(this);
-    m_model->dateFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_model->dateFont = tvk::common::ui::fixedPitchFont();
     tableMedia = new QTableView(this);
     tableMedia->setModel(m_model);
     tableMedia->setSelectionBehavior(QAbstractItemView::SelectRows);

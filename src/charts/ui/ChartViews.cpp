@@ -295,6 +295,8 @@ ContentViewQpHour::ContentViewQpHour(ChartSource source, QWidget *parent)
 ChartsHostWindowCtrl::ChartsHostWindowCtrl(ChartContentView *root) : QWidget(nullptr), m_root(root)
 {
     setWindowFlags(Qt::Window);
+    // A statistics window closed last does not end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     root->setParent(this);
@@ -325,9 +327,9 @@ void ChartsHostWindowCtrl::showWindow()
 void ChartsHostWindowCtrl::closeEvent(QCloseEvent *event)
 {
     saveFrame();
-    // Closing only hides: the opener keeps the window and its model.
-    hide();
-    event->ignore();
+    // Closing only hides (the opener keeps the window and its model), and the
+    // close is accepted: a refused one would also turn down the program's quit.
+    QWidget::closeEvent(event);
 }
 
 void ChartsHostWindowCtrl::moveEvent(QMoveEvent *event)

@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "cluster/ui/BandMapView.h"
 
 #include <QDateTime>
@@ -27,10 +28,7 @@ constexpr int kRedrawDelayMs = 5000;
 
 QFont monacoFont(double points)
 {
-    QFont f(QStringLiteral("Monaco"));
-    f.setStyleHint(QFont::Monospace);
-    f.setPointSizeF(points);
-    return f;
+    return tvk::common::ui::fixedPitchFont(QStringLiteral("Monaco"), points);
 }
 
 QColor labelColor(const QWidget *w)

@@ -1,8 +1,8 @@
+#include "common/ui/FixedPitchFont.h"
 #include "cluster/ui/WinAnnDx.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -89,7 +89,7 @@ void WinnAnnCall_WindowController::buildWindow()
     root->setContentsMargins(2, 2, 2, 2);
     tableDX = new QTableView(this);
     m_model = new AnnouncedSpotModel(tableDX);
-    m_model->setNumbersFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_model->setNumbersFont(tvk::common::ui::fixedPitchFont());
     tableDX->setModel(m_model);
     tableDX->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableDX->setSelectionMode(QAbstractItemView::SingleSelection);

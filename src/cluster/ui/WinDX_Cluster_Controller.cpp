@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
 
 #include <QApplication>
@@ -5,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -192,7 +192,7 @@ WinDX_Cluster_Controller::~WinDX_Cluster_Controller()
 void WinDX_Cluster_Controller::buildWindow()
 {
     common::applyWindowBackground(this);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont mono = tvk::common::ui::fixedPitchFont();
     mono.setPointSize(12);
     m_tabView = new QTabWidget;
     for (int i = 1; i <= kClusterConnections; ++i) {

@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "cluster/ui/WinDX_Controller.h"
 
 #include <QApplication>
@@ -5,7 +6,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -252,7 +252,7 @@ void WinDX_Controller::windowDidLoad()
     m_store->recolor = [this](OneDxSpotClass &s) { recolor(s); };
     m_myFucs = std::make_unique<common::MyFunctions>();
     m_myFucs->setMyLog(std::make_shared<logbook::LogModelSpotAnswers>(std::make_shared<logbook::LogModel>()));
-    m_numbersFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_numbersFont = tvk::common::ui::fixedPitchFont();
     setup();
 
     auto &nc = NotificationCenter::defaultCenter();

@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "cluster/ui/Win_Activity_Controller.h"
 
 #include "maps/ui/MyMapView.h"
@@ -5,7 +6,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -153,7 +153,7 @@ void Win_Activity_Controller::windowDidLoad()
     m_model.setMinDistance(0);
 
     // 4. Digits that do not jump.
-    labelFilter->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    labelFilter->setFont(tvk::common::ui::fixedPitchFont());
 
     // 5. Stored choices.
     auto &d = defaults();

@@ -1,8 +1,9 @@
 #pragma once
 // What the contest window tells the other programs and the other contest
-// stations about its log. The network side implements it; until it is
-// there the window holds the recording stand-in, which keeps what it was
-// told (tests read it) and sends nothing.
+// stations about its log and its station. The program hands the window the
+// network side's broadcaster; until a contest log is open, and in tests, the
+// window holds the recording one, which keeps what it was told and sends
+// nothing.
 #include <QList>
 
 #include "common/OneDxSpotClass.h"
@@ -24,16 +25,18 @@ public:
     virtual void setMode_1(const QString &mode) {}
     virtual void setIsRunning(bool running) {}
     virtual void newDxSpot(const common::OneDxSpotClass &spot) {}
+    // The rotator request for the antenna of `band`.
+    virtual void turnRotorTo(qint64 azimuth, const QString &band) {}
 };
 
 class RecordingContestUdp : public C_Udp {
 public:
     struct Event {
-        enum Kind { Logged, Changed, Deleted, Blocked, Freed, Qrg, Mode, Running, Spot } kind;
+        enum Kind { Logged, Changed, Deleted, Blocked, Freed, Qrg, Mode, Running, Spot, Rotor } kind;
         C_QsoList qsos;
         bool isRunning = false;
         qint64 number = 0;
-        QString text;  // the mode, or the spot's call
+        QString text;  // the mode, the spot's call, or the rotator's band
         double kHz = 0.0;
     };
     void newQsoLogged(const C_QsoClass &qso, bool isRunning) override { events.append({Event::Logged, {qso}, isRunning}); }
@@ -50,6 +53,10 @@ public:
     void newDxSpot(const common::OneDxSpotClass &spot) override
     {
         events.append({Event::Spot, {}, false, 0, spot.dxCall, spot.qrg});
+    }
+    void turnRotorTo(qint64 azimuth, const QString &band) override
+    {
+        events.append({Event::Rotor, {}, false, azimuth, band});
     }
     QList<Event> events;
 };

@@ -3,7 +3,9 @@
 #include <QLocale>
 #include <QObject>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "common/MyCommonFucs.h"
 #include "contest/framework/Contests.h"
@@ -307,6 +309,40 @@ QString spotAgeText(double minutes)
     if (minutes < 60)
         return QStringLiteral("%1 min").arg(QString::number(minutes, 'f', 0));
     return QStringLiteral("%1 h").arg(QString::number(minutes / 60.0, 'f', 1));
+}
+
+void sortSpots(QList<OneDxSpotClass> &spots, const QString &column, bool ascending)
+{
+    // Negative, zero or positive as a orders before, with or after b.
+    std::function<int(const OneDxSpotClass &, const OneDxSpotClass &)> order;
+    const auto byNumber = [](auto key) {
+        return [key](const OneDxSpotClass &a, const OneDxSpotClass &b) {
+            const auto x = key(a), y = key(b);
+            return x < y ? -1 : y < x ? 1 : 0;
+        };
+    };
+    if (column == u"qrg")
+        order = byNumber([](const OneDxSpotClass &s) { return s.qrg; });
+    else if (column == u"dist")
+        order = byNumber([](const OneDxSpotClass &s) { return s.dist; });
+    else if (column == u"band")
+        order = byNumber([](const OneDxSpotClass &s) { return s.xBand; });
+    else if (column == u"ago" || column == u"timeSince1970")
+        order = byNumber([](const OneDxSpotClass &s) { return s.spotTimeStamp.toMSecsSinceEpoch(); });
+    else {
+        const auto text = [column](const OneDxSpotClass &s) -> const QString & {
+            static const QString none;
+            return column == u"dxCall" ? s.dxCall : column == u"mode" ? s.mode : column == u"dxcc" ? s.dxcc
+                   : column == u"dxDe" ? s.dxDe : column == u"note" ? s.note : none;
+        };
+        order = [text](const OneDxSpotClass &a, const OneDxSpotClass &b) {
+            return QString::localeAwareCompare(text(a), text(b));
+        };
+    }
+    std::stable_sort(spots.begin(), spots.end(), [&](const OneDxSpotClass &a, const OneDxSpotClass &b) {
+        const int c = order(a, b);
+        return ascending ? c < 0 : c > 0;
+    });
 }
 
 int ageSpots(QList<OneDxSpotClass> &spots, const QDateTime &now, double maxHours)

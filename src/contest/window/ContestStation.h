@@ -126,6 +126,12 @@ QList<common::OneDxSpotClass> filterSpots(const QList<common::OneDxSpotClass> &s
 // class and band, appends the new one.
 void addOrReplaceSpot(QList<common::OneDxSpotClass> &spots, common::OneDxSpotClass spot);
 
+// Sorts a list of the spot table or the MemPad by the column with the
+// identifier `column` (a spot property): `qrg`, `dist` and `band` by number,
+// `ago` by the time stamp (`timeSince1970`), the others by their text as
+// the locale orders it. Equal rows keep their order.
+void sortSpots(QList<common::OneDxSpotClass> &spots, const QString &column, bool ascending);
+
 // "Now", "5 min", "1.5 h".
 QString spotAgeText(double minutes);
 // Sets each entry's age text and sort key; drops those older than `maxHours`.

@@ -1,8 +1,8 @@
+#include "common/ui/FixedPitchFont.h"
 #include "network/ui/WinNetWork_Controller.h"
 
 #include <QCheckBox>
 #include <QColor>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -77,7 +77,7 @@ QVariant NetStationModel::data(const QModelIndex &index, int role) const
     if (role == Qt::BackgroundRole && s.sync)
         return s.tcpIsConnected() ? QColor(0, 255, 0, 51) : QColor(255, 0, 0, 51);
     if (role == Qt::FontRole && column == QLatin1String("qrg"))
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        return tvk::common::ui::fixedPitchFont();
     if (role != Qt::DisplayRole)
         return {};
     if (column == QLatin1String("stationName"))
@@ -134,7 +134,7 @@ WinNetWork_Controller::WinNetWork_Controller(NetClock *clock, QWidget *parent)
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_status = new QPlainTextEdit(this);
     m_status->setReadOnly(true);
-    m_status->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_status->setFont(tvk::common::ui::fixedPitchFont());
     m_debug = new QCheckBox(tr("Debug info"), this);
     m_debug->setChecked(m_table->debugLines());
     auto *clear = new QPushButton(tr("Clear"), this);

@@ -1,7 +1,6 @@
 #include "prefs/ui/PrefsPageAudio.h"
 
-#include "audio/engine/AFManager.h"
-#include "audio/engine/ui/AudioControls.h"
+#include "audio/engine/ui/VoiceMemoryCards.h"
 #include "audio/engine/RecordingFiles.h"
 #include "platform/UserDefaults.h"
 #include "prefs/PrefsWorkingSet.h"
@@ -21,28 +20,6 @@
 
 namespace tvk::prefs {
 
-class PrefsAudioCardDelegate : public audio::AFSoundcardDelegate {
-public:
-    explicit PrefsAudioCardDelegate(PrefsPageAudio *p) : page(p) {}
-    std::atomic<PrefsPageAudio *> page;
-    bool outputNeededBySoundcard(audio::AFSoundcard *card, float *const *buffers, int numberOfBuffers,
-                                 int samples) override
-    {
-        PrefsPageAudio *p = page.load();
-        return p && card == p->soundcardForTest() && p->outputNeeded(buffers, numberOfBuffers, samples);
-    }
-    void soundcardVolumeChangedToChannel(audio::AFSoundcard *card, float, int) override
-    {
-        if (PrefsPageAudio *p = page.load())
-            p->cardVolumeChanged(card);
-    }
-    void soundcardDeviceChangedTo(audio::AFSoundcard *card, const std::shared_ptr<audio::AFDevice> &) override
-    {
-        if (PrefsPageAudio *p = page.load())
-            p->cardDeviceChanged(card);
-    }
-};
-
 namespace {
 QString voiceMemoryFolder()
 {
@@ -51,7 +28,11 @@ QString voiceMemoryFolder()
 } // namespace
 
 PrefsPageAudio::PrefsPageAudio(PrefsWorkingSet &ws, std::shared_ptr<audio::AudioBackend> backend, QWidget *parent)
-    : QWidget(parent), m_ws(ws), m_backend(std::move(backend))
+    : QWidget(parent), m_ws(ws),
+      m_cards(std::make_unique<audio::VoiceMemoryCards>(
+          std::move(backend),
+          audio::VoiceMemoryCards::Hooks{[this] { m_ws.setFlag(PrefsFlag::soundcardHasChanged); },
+                                         [this](bool) { m_ws.setFlag(PrefsFlag::soundcardHasChanged); }}))
 {
     setObjectName(QStringLiteral("viewTabAudio"));
     auto *v = new QVBoxLayout(this);
@@ -160,59 +141,18 @@ void PrefsPageAudio::setup()
 
 void PrefsPageAudio::audioStart()
 {
-    if (m_radio || m_test)
+    if (m_cards->started())
         return;
-    initAudio();
-    initAudio_2();
-}
-
-void PrefsPageAudio::initAudio()
-{
-    m_manager = std::make_unique<audio::AFManager>(m_backend ? m_backend : audio::defaultAudioBackend());
-    m_delegate = std::make_shared<PrefsAudioCardDelegate>(this);
-    m_radio = m_manager->newOutputSoundcard();
-    m_test = m_manager->newOutputSoundcard();
-    auto manage = [this](audio::AFOutputSoundcard *card, QComboBox *device, const std::array<QSlider *, 3> &sliders) {
-        if (!card)
-            return;
-        card->setBufferLength(512);
-        card->setResamplingRate(44100);
-        card->setDelegate(m_delegate);
-        m_controls->manage(card, device, nullptr, nullptr, nullptr, sliders);
-    };
-    m_controls = std::make_unique<audio::CardControls>();
-    m_restoring = true;
-    manage(m_radio.get(), popAudioRadioDevice, sliderAudioRadio);
-    manage(m_test.get(), popAudioTestDevice, sliderAudioTest);
-    m_restoring = false;
-}
-
-void PrefsPageAudio::initAudio_2()
-{
+    m_cards->start(popAudioRadioDevice, sliderAudioRadio, popAudioTestDevice, sliderAudioTest);
     platform::UserDefaults &d = m_ws.defaults();
-    m_restoring = true;
-    bool missing = false;
-    auto restore = [&](audio::AFOutputSoundcard *card, const QString &key) -> QString {
-        const QString stored = d.stringForKey(key);
-        if (!card || stored.isEmpty())
-            return QString();
-        const auto device = card->selectDeviceName(stored);
-        if (!device || (device->uniqueName() != stored && device->name() != stored)) {
-            missing = true;
-            return QString();
-        }
-        return device->uniqueName();
-    };
-    const QString test = restore(m_test.get(), QStringLiteral("AudioSoundcardForTest"));
-    const QString radio = restore(m_radio.get(), QStringLiteral("AudioSoundcardForRadio"));
-    if (!radio.isEmpty() && radio != test)
-        for (int channel = 0; channel < 3; ++channel) {
-            const QString key = QStringLiteral("AudioOutLevel_%1").arg(channel);
-            if (d.objectForKey(key).isValid())
-                m_radio->setVolume(float(d.doubleForKey(key)), channel);
-        }
-    m_restoring = false;
-    if (missing) {
+    audio::VoiceMemoryCards::Stored stored{d.stringForKey(QStringLiteral("AudioSoundcardForRadio")),
+                                           d.stringForKey(QStringLiteral("AudioSoundcardForTest")), {}};
+    for (int channel = 0; channel < 3; ++channel) {
+        const QString key = QStringLiteral("AudioOutLevel_%1").arg(channel);
+        if (d.objectForKey(key).isValid())
+            stored.radioLevels[size_t(channel)] = d.doubleForKey(key);
+    }
+    if (!m_cards->restore(stored)) {
         const PrefsAlert alert{tr("Last selected sound card not found:"), tr("Make another setting under the Phone tab!")};
         QWidget *window = this->window();
         if (PrefsWindowServices::shared().showAlert) {
@@ -229,70 +169,20 @@ void PrefsPageAudio::initAudio_2()
     m_ws.clearFlag(PrefsFlag::soundcardHasChanged);
 }
 
-void PrefsPageAudio::cardVolumeChanged(audio::AFSoundcard *card)
-{
-    if (!m_restoring && card == m_radio.get())
-        m_ws.setFlag(PrefsFlag::soundcardHasChanged);
-}
-
-void PrefsPageAudio::cardDeviceChanged(audio::AFSoundcard *card)
-{
-    if (m_restoring)
-        return;
-    m_ws.setFlag(PrefsFlag::soundcardHasChanged);
-    if (card == m_radio.get())
-        m_radioDeviceChosen = true;
-    else if (card == m_test.get())
-        m_testDeviceChosen = true;
-}
-
 void PrefsPageAudio::pushAudioTestPushed(int tag)
 {
-    stopPlaying();
-    QComboBox *pop = memoryPopUps.value(tag - 20);
-    if (!pop || !m_test)
-        return;
-    auto file = audio::AFSoundfile::initAsInput();
-    if (file->openURL(QDir(voiceMemoryFolder()).filePath(pop->currentText())) != 0)
-        return;
-    file->setResamplingRate(m_test->samplingRate());
-    file->cueTo(0);
-    {
-        std::lock_guard g(m_fileLock);
-        m_soundFileToPlayback = std::move(file);
-    }
-    m_finished = false;
-    m_audioOutIsActive = true;
-    if (!m_test->start())
-        stopPlaying();
+    m_cards->stopTest();
+    if (QComboBox *pop = memoryPopUps.value(tag - 20))
+        m_cards->playTest(QDir(voiceMemoryFolder()).filePath(pop->currentText()));
 }
 
-bool PrefsPageAudio::outputNeeded(float *const *buffers, int numberOfBuffers, int samples)
-{
-    if (!m_audioOutIsActive.load())
-        return false;
-    std::unique_lock g(m_fileLock, std::try_to_lock);
-    if (!g.owns_lock() || !m_soundFileToPlayback)
-        return false;
-    if (m_soundFileToPlayback->getBuffers(buffers, numberOfBuffers, samples) == 0
-        && m_soundFileToPlayback->elapsed() < m_soundFileToPlayback->duration())
-        return true;
-    // Only the end is marked here; the main thread stops the card and closes the file.
-    m_audioOutIsActive = false;
-    if (!m_finished.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { stopPlaying(); }, Qt::QueuedConnection);
-    return false;
-}
+void PrefsPageAudio::stopPlaying() { m_cards->stopTest(); }
 
-void PrefsPageAudio::stopPlaying()
-{
-    m_audioOutIsActive = false;
-    if (m_test)
-        m_test->stop();
-    std::lock_guard g(m_fileLock);
-    if (m_soundFileToPlayback)
-        m_soundFileToPlayback->close();
-}
+bool PrefsPageAudio::testIsPlaying() const { return m_cards->testIsPlaying(); }
+
+audio::AFOutputSoundcard *PrefsPageAudio::soundcardForRadio() const { return m_cards->radioCard(); }
+
+audio::AFOutputSoundcard *PrefsPageAudio::soundcardForTest() const { return m_cards->testCard(); }
 
 void PrefsPageAudio::writeAudio()
 {
@@ -314,30 +204,20 @@ void PrefsPageAudio::writeOutputLevels()
 
 void PrefsPageAudio::storeSoundCards()
 {
-    // A device is written when the operator chose it or when none is stored
-    // yet; a stored device that is absent today stays stored for the day it
-    // is back instead of being replaced by the fallback shown meanwhile.
     platform::UserDefaults &d = m_ws.defaults();
-    auto store = [&](audio::AFOutputSoundcard *card, bool chosen, const QString &key) {
-        const auto device = card ? card->selectedDevice() : nullptr;
-        if (device && (chosen || d.stringForKey(key).isEmpty()))
-            d.setString(key, device->uniqueName());
-    };
-    store(m_radio.get(), m_radioDeviceChosen, QStringLiteral("AudioSoundcardForRadio"));
-    store(m_test.get(), m_testDeviceChosen, QStringLiteral("AudioSoundcardForTest"));
-    if (m_delegate)
-        m_delegate->page = nullptr;
+    for (const auto &[radio, key] : {std::pair{true, QStringLiteral("AudioSoundcardForRadio")},
+                                     std::pair{false, QStringLiteral("AudioSoundcardForTest")}})
+        if (const std::optional<QString> name = m_cards->deviceToStore(radio, d.stringForKey(key)))
+            d.setString(key, *name);
+    // Saved: the cards no longer report to the working set.
+    m_cards->windowWillClose();
 }
 
 void PrefsPageAudio::windowWillClose()
 {
     if (m_timerAudioStart)
         m_timerAudioStart->stop();
-    stopPlaying();
-    if (m_radio)
-        m_radio->stop();
-    if (m_delegate)
-        m_delegate->page = nullptr;
+    m_cards->windowWillClose();
 }
 
 } // namespace tvk::prefs

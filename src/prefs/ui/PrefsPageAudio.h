@@ -7,10 +7,7 @@
 #include <QWidget>
 
 #include <array>
-#include <atomic>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -20,18 +17,14 @@ class QSlider;
 class QTimer;
 
 namespace tvk::audio {
-class AFManager;
 class AFOutputSoundcard;
-class AFSoundcard;
-class CardControls;
-class AFSoundfile;
 class AudioBackend;
+class VoiceMemoryCards;
 } // namespace tvk::audio
 
 namespace tvk::prefs {
 
 class PrefsWorkingSet;
-class PrefsAudioCardDelegate;
 
 class PrefsPageAudio : public QWidget {
 public:
@@ -46,14 +39,12 @@ public:
     void audioStart();
     void pushAudioTestPushed(int tag);
     void stopPlaying();
-    bool testIsPlaying() const { return m_audioOutIsActive.load(); }
+    bool testIsPlaying() const;
     // The window closes: a test ends and the cards forget the page.
     void windowWillClose();
 
-    audio::AFOutputSoundcard *soundcardForRadio() const { return m_radio.get(); }
-    audio::AFOutputSoundcard *soundcardForTest() const { return m_test.get(); }
-    // The test card's render call.
-    bool outputNeeded(float *const *buffers, int numberOfBuffers, int samples);
+    audio::AFOutputSoundcard *soundcardForRadio() const;
+    audio::AFOutputSoundcard *soundcardForTest() const;
 
     QCheckBox *checkAudioUseTrxPlayer = nullptr, *checkAudioSwitchPtt = nullptr;
     QMap<int, QComboBox *> memoryPopUps;   // tags 501 … 508
@@ -64,29 +55,13 @@ public:
     QPushButton *pushAudioCancelPlay = nullptr;
 
 private:
-    friend class PrefsAudioCardDelegate;
-    void initAudio();
-    void initAudio_2();
     void writeAudio();
     void writeOutputLevels();
     void storeSoundCards();
-    void cardVolumeChanged(audio::AFSoundcard *card);
-    void cardDeviceChanged(audio::AFSoundcard *card);
 
     PrefsWorkingSet &m_ws;
-    std::shared_ptr<audio::AudioBackend> m_backend;
-    // The controls outlive the cards that keep them.
-    std::unique_ptr<audio::CardControls> m_controls;
-    std::unique_ptr<audio::AFManager> m_manager;
-    std::unique_ptr<audio::AFOutputSoundcard> m_radio, m_test;
-    std::shared_ptr<PrefsAudioCardDelegate> m_delegate;
-    std::unique_ptr<audio::AFSoundfile> m_soundFileToPlayback;
-    std::mutex m_fileLock;  // the render thread only tries it
-    std::atomic<bool> m_audioOutIsActive{false};
-    std::atomic<bool> m_finished{false};
+    std::unique_ptr<audio::VoiceMemoryCards> m_cards;
     QTimer *m_timerAudioStart = nullptr;
-    bool m_restoring = false;
-    bool m_radioDeviceChosen = false, m_testDeviceChosen = false;
 };
 
 } // namespace tvk::prefs

@@ -160,22 +160,6 @@ QLineEdit *WinPrefs_Controller::lineEdit(const QString &name, std::function<QStr
     return field;
 }
 
-QWidget *WinPrefs_Controller::laterPage(const QString &title, const QStringList &parts)
-{
-    auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
-    auto *head = new QLabel(title);
-    QFont f = head->font();
-    f.setBold(true);
-    head->setFont(f);
-    v->addWidget(head);
-    for (const QString &p : parts)
-        v->addWidget(new QLabel(p));
-    v->addWidget(new QLabel(tr("This page comes later; its settings keep their stored values.")));
-    v->addStretch();
-    return page;
-}
-
 void WinPrefs_Controller::buildWindow()
 {
     auto *v = new QVBoxLayout(this);

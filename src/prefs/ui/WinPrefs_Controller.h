@@ -140,7 +140,6 @@ protected:
 
 private:
     void buildWindow();
-    QWidget *laterPage(const QString &title, const QStringList &parts);
     QWidget *buildGeneralPage();
     QWidget *buildBandPlanPage();
     QWidget *buildSatellitePage();

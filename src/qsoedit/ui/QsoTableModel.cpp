@@ -1,6 +1,6 @@
+#include "common/ui/FixedPitchFont.h"
 #include "qsoedit/ui/QsoTableModel.h"
 
-#include <QFontDatabase>
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ QColor colorForCode(qint64 code)
 }
 
 QsoTableModel::QsoTableModel(const QStringList &columns, QObject *parent)
-    : QAbstractTableModel(parent), m_columns(columns), m_numbers(QFontDatabase::systemFont(QFontDatabase::FixedFont))
+    : QAbstractTableModel(parent), m_columns(columns), m_numbers(tvk::common::ui::fixedPitchFont())
 {
 }
 

@@ -1,9 +1,9 @@
+#include "common/ui/FixedPitchFont.h"
 #include "reference/ui/AwardWindows.h"
 
 #include <QCloseEvent>
 #include <QColor>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -240,7 +240,7 @@ AwardBandWindow::AwardBandWindow(BandMatrixKind kind, std::shared_ptr<logbook::L
     setWindowTitle(tr(qPrintable(m_settings.title)));
     m_datasets->setDelegate(this, this);
     if (!m_settings.queueLabel.isEmpty())
-        m_statisticQueue = std::make_unique<platform::SerialQueue>(m_settings.queueLabel);
+        m_statisticQueue = std::make_shared<platform::SerialQueue>(m_settings.queueLabel);
 
     QList<AwardTableModel::Column> columns = {{"entry", tr("Entry")}};
     if (m_settings.hasNameColumn)
@@ -303,8 +303,9 @@ AwardBandWindow::AwardBandWindow(BandMatrixKind kind, std::shared_ptr<logbook::L
 
 AwardBandWindow::~AwardBandWindow()
 {
-    // Queued totals finish before the queue goes; their results find no window.
-    m_statisticQueue.reset();
+    // Queued totals finish on their own after the window is gone; their
+    // results find no window. Closing never waits for them.
+    platform::retireQueue(std::move(m_statisticQueue));
 }
 
 void AwardBandWindow::closeEvent(QCloseEvent *e)
@@ -421,7 +422,7 @@ void AwardBandWindow::finish(const BandData &counter, const QVector<BandData> &r
         case Qt::ToolTipRole:
             return entry && zones ? QVariant(row.entry_2) : QVariant();
         case Qt::FontRole:
-            return digits ? QVariant(QFontDatabase::systemFont(QFontDatabase::FixedFont)) : QVariant();
+            return digits ? QVariant(tvk::common::ui::fixedPitchFont()) : QVariant();
         default:
             return {};
         }

@@ -87,6 +87,8 @@ public:
     QTableView *tableView() const { return m_table; }
     // Whether a count is running (controls disabled).
     bool isCounting() const { return m_counting; }
+    // The queue the totals are counted on (null for the windows that count at once).
+    platform::SerialQueue *statisticQueue() const { return m_statisticQueue.get(); }
     // The line saying where a list that is not shipped comes from (DOK and
     // JCC city names); null when the window needs none.
     QLabel *labelMissingList() const { return m_labelMissingList; }
@@ -114,7 +116,7 @@ private:
     logbook::BandMatrixKind m_kind;
     const logbook::BandMatrixSettings &m_settings;
     std::shared_ptr<logbook::AwardDatasets> m_datasets;
-    std::unique_ptr<platform::SerialQueue> m_statisticQueue;
+    std::shared_ptr<platform::SerialQueue> m_statisticQueue;
     QVector<BandData> m_dokArray;  // as delivered
     QVector<BandData> m_rows;      // as shown
     BandData m_counter;

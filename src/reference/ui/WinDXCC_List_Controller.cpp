@@ -1,9 +1,9 @@
+#include "common/ui/FixedPitchFont.h"
 #include "reference/ui/WinDXCC_List_Controller.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,7 +56,7 @@ WinDXCC_List_Controller::WinDXCC_List_Controller(DxccListProvider provider, QWid
 {
     setObjectName(QStringLiteral("WinDXCC_List_Controller"));
     setWindowTitle(tr("DXCC"));
-    const QFont numbers = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont numbers = tvk::common::ui::fixedPitchFont();
 
     m_popShownEntities = new QComboBox(this);
     m_popShownEntities->addItems({tr("All Entities"), tr("Current Entities"), tr("Deleted Entities")});
@@ -216,7 +216,7 @@ void WinDXCC_List_Controller::updateTable()
                              return asc ? less : more;
                          });
     }
-    const QFont numbers = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont numbers = tvk::common::ui::fixedPitchFont();
     const QColor purple(0xAF, 0x52, 0xDE);
     m_listModel->setSource(int(m_tableCountries.size()), [this, numbers, purple](int r, const QString &id, int role) -> QVariant {
         const DxccListEntry &e = m_tableCountries[r];
@@ -241,7 +241,7 @@ void WinDXCC_List_Controller::updateCounterTable()
     for (const DxccListEntry &e : m_tableCountries)
         infos.append(e.infoString);
     m_counter = logbook::getNumbersOfDXCCs(infos, m_popQsl->currentIndex());
-    const QFont numbers = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont numbers = tvk::common::ui::fixedPitchFont();
     m_counterModel->setSource(11, [this, numbers](int r, const QString &id, int role) -> QVariant {
         const bool spacer = r == 2 || r == 5 || r == 8;
         switch (role) {

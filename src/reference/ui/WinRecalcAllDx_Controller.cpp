@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "reference/ui/WinRecalcAllDx_Controller.h"
 
 #include <QCoreApplication>
@@ -35,8 +36,7 @@ WinRecalcAllDx_Controller::WinRecalcAllDx_Controller(std::shared_ptr<logbook::Lo
     progBar->setValue(0);
     textField = new QPlainTextEdit;
     textField->setReadOnly(true);
-    QFont mono(QStringLiteral("Courier New"), 13);
-    mono.setStyleHint(QFont::Monospace);
+    const QFont mono = tvk::common::ui::fixedPitchFont(QStringLiteral("Courier New"), 13);
     textField->setFont(mono);
     buttonYes = new QPushButton(tr("Yes"));
     buttonCancel = new QPushButton(tr("Cancel"));

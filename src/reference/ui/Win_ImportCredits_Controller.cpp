@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "reference/ui/Win_ImportCredits_Controller.h"
 
 #include <QCoreApplication>
@@ -22,8 +23,7 @@ CreditWindowBase::CreditWindowBase(std::unique_ptr<logbook::CreditStore> store, 
     setWindowModality(Qt::WindowModal);
     textInfo = new QPlainTextEdit;
     textInfo->setReadOnly(true);
-    QFont mono(QStringLiteral("Courier New"), 13);
-    mono.setStyleHint(QFont::Monospace);
+    const QFont mono = tvk::common::ui::fixedPitchFont(QStringLiteral("Courier New"), 13);
     textInfo->setFont(mono);
     progImport = new QProgressBar;
     progImport->setRange(0, 1);

@@ -152,7 +152,7 @@ void CatDriver::startCmdrServer()
         return;
     m_cmdrServer = rigServices().makeCommanderServer();
     if (!m_cmdrServer) {
-        qInfo("TrxCmdrStart: the Commander-compatible server is not available yet");
+        qInfo("TrxCmdrStart: no Commander-compatible server to start");
         return;
     }
     m_cmdrServer->start(m_cmdrPort, this);

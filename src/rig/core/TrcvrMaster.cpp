@@ -187,7 +187,7 @@ std::unique_ptr<TrxDriver> TrcvrMaster::createDriver(const ModelRow &row)
         case DriverKind::Flrig:
             driver = rigServices().makeFlrigDriver(m_trxNumber);
             if (!driver)
-                qInfo("radio %d: the flrig client is not available yet", m_trxNumber);
+                qInfo("radio %d: no flrig client to drive it", m_trxNumber);
             break;
         case DriverKind::FullIC7300: case DriverKind::FullIC7610: case DriverKind::FullIC9700:
         case DriverKind::FullIC705: {
@@ -251,7 +251,7 @@ void TrcvrMaster::openLink()
     case Link::MicroHam: {
         MicroHamCat *m = rigServices().microHam(true);
         if (!m) {
-            qInfo("radio %d: the microHAM device is not available yet", m_trxNumber);
+            qInfo("radio %d: no microHAM device to reach it through", m_trxNumber);
             break;
         }
         m_microHAM = m;

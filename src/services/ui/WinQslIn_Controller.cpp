@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "services/ui/WinQslIn_Controller.h"
 
 #include <QApplication>
@@ -5,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -77,7 +77,7 @@ QTableWidget *qslInTable(QWidget *parent)
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont mono = tvk::common::ui::fixedPitchFont();
     t->setFont(mono);
     return t;
 }
@@ -119,7 +119,7 @@ WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::
     m_labelCallInfoString = new QLabel(this);
     m_labelCallModeString = new QLabel(this);
     for (QLabel *l : {m_labelDxccInfoString, m_labelDxccMode, m_labelCallInfoString, m_labelCallModeString})
-        l->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        l->setFont(tvk::common::ui::fixedPitchFont());
     auto *reset = new QPushButton(tr("Reset"), this);
 
     auto *grid = new QGridLayout;

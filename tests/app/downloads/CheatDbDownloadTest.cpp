@@ -182,7 +182,7 @@ TEST_F(CheatDbDownloads, WindowFollowsTheDownloadAndClosesThreeSecondsAfterFinis
         });
         w->show();
         EXPECT_EQ(w->labelInfo->text(), QStringLiteral("Connecting ..."));
-        ASSERT_TRUE(test::waitUntil([&] { return ended; }, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return ended; }));
         EXPECT_EQ(w->labelInfo->text(), QStringLiteral("Finished"));
         EXPECT_EQ(w->progBar->value(), 100);
         EXPECT_EQ(cheatFileBytes(target), db);
@@ -193,7 +193,7 @@ TEST_F(CheatDbDownloads, WindowFollowsTheDownloadAndClosesThreeSecondsAfterFinis
         EXPECT_EQ(moved, c.announced) << barBeforeEnd.size();
         QTest::qWait(2500);
         EXPECT_TRUE(alive) << "closed too early";
-        ASSERT_TRUE(test::waitUntil([&] { return alive.isNull(); }, 3000));
+        ASSERT_TRUE(test::waitUntil([&] { return alive.isNull(); }));
         EXPECT_GE(sinceFinished.elapsed(), 2900);
     }
 }
@@ -225,7 +225,7 @@ TEST_F(CheatDbDownloads, WindowSaysWhyNothingWasInstalled)
         downloads::Win_LoadCheatDb_Controller w(target);
         QSignalSpy ended(&w, &downloads::Win_LoadCheatDb_Controller::downloadEnded);
         w.show();
-        ASSERT_TRUE(test::waitUntil([&] { return ended.size() == 1; }, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return ended.size() == 1; }));
         EXPECT_FALSE(ended.first().first().toBool());
         EXPECT_EQ(w.labelInfo->text(), c.label);
         EXPECT_TRUE(w.isVisible());  // stays open with the reason

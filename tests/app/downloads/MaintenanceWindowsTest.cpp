@@ -66,7 +66,7 @@ TEST(MaintenanceWindows, RecalcWholeLogAndCancelBeforeStart)
     reference::ui::WinRecalcAllDx_Controller w(log, {}, false);
     EXPECT_EQ(w.statusText(), "The whole log will be recalculated");
     w.buttonYesPushed();
-    ASSERT_TRUE(test::waitUntil([&] { return w.isFinished(); }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return w.isFinished(); }));
     EXPECT_EQ(w.statusText(), "Finished");
     EXPECT_TRUE(w.reportText().contains("SV5ABC          from: SV      to: SV5")) << w.reportText().toStdString();
     EXPECT_EQ(single(path, "SELECT dxccadif FROM logbook WHERE callsign = 'SV5ABC'"), "45");

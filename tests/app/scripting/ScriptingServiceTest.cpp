@@ -401,7 +401,7 @@ TEST_F(ScriptingBus, KeyedTransmitterIsUnkeyedAfterTheTimeLimit)
     ASSERT_TRUE(isOk(call(QStringLiteral("txOn"))));
     EXPECT_EQ(ptt, QList<int>{1});
     EXPECT_TRUE(service->isTransmitting());
-    EXPECT_TRUE(test::waitUntil([&] { return ptt.size() == 2; }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return ptt.size() == 2; }));
     EXPECT_EQ(ptt, (QList<int>{1, 0}));
     EXPECT_FALSE(service->isTransmitting());
 

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -192,6 +193,31 @@ std::vector<float> sine(double frequency, double rate, int frames, float amplitu
             out[size_t(i) * size_t(channels) + size_t(c)] =
                 amplitude * float(std::sin(2 * M_PI * frequency * i / rate));
     return out;
+}
+
+void MonitorCapture::inputReceivedFromSoundcard(AFSoundcard *, const float *const *b, int, int samples)
+{
+    float peak = 0;
+    double sum = 0;
+    for (int i = 0; i < samples; ++i) {
+        peak = std::max(peak, std::fabs(b[0][i]));
+        sum += double(b[0][i]) * b[0][i];
+    }
+    std::lock_guard g(lock);
+    if (peak > 0.05f) {
+        const qint64 now = clock ? clock->elapsed() : 0;
+        if (firstSound < 0)
+            firstSound = now;
+        lastSound = now;
+        soundFrames += samples;
+        energy += sum;
+    }
+}
+
+qint64 MonitorCapture::framesWithSound()
+{
+    std::lock_guard g(lock);
+    return soundFrames;
 }
 
 } // namespace tvk::audio::test

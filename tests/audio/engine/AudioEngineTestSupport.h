@@ -5,11 +5,13 @@
 #include "audio/engine/AFDevice.h"
 #include "audio/engine/AFSoundcard.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tvk::audio::test {
@@ -83,5 +85,18 @@ private:
 };
 
 std::vector<float> sine(double frequency, double rate, int frames, float amplitude, int channels);
+
+// What reaches a null sink's monitor, block by block: the blocks with sound
+// (a peak above 0.05), their energy and, with a clock, when they came.
+class MonitorCapture : public AFSoundcardDelegate {
+public:
+    QElapsedTimer *clock = nullptr;
+    bool receivesInput() const override { return true; }
+    void inputReceivedFromSoundcard(AFSoundcard *, const float *const *b, int, int samples) override;
+    qint64 framesWithSound();
+    std::mutex lock;
+    qint64 firstSound = -1, lastSound = -1, soundFrames = 0;
+    double energy = 0;
+};
 
 } // namespace tvk::audio::test

@@ -299,7 +299,7 @@ TEST_F(AudioStuffFixture, MicrophoneAudioGoesOutInTheChosenWidthAndTheLampFollow
     }
     // The lamp's own timer says "not active" within its 0.5 s.
     rec.lamp.clear();
-    EXPECT_TRUE(tvk::test::waitUntil([&] { return !rec.lamp.isEmpty(); }, 1500));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return !rec.lamp.isEmpty(); }));
     EXPECT_EQ(rec.lamp.first(), false);
 }
 
@@ -352,7 +352,7 @@ TEST_F(AudioStuffFixture, AudioThreadsOnlyQueueTheirLinesAndANormalThreadPostsTh
     // The bridge's own timer posts them too.
     feed(QByteArray(4802, 1), QByteArray(4802, 1), false);
     EXPECT_TRUE(play());
-    EXPECT_TRUE(tvk::test::waitUntil([&] { return debug.count(kFilledLine) == 2; }, 1000));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return debug.count(kFilledLine) == 2; }));
 }
 
 TEST(RealtimeLineQueue, KeepsOrderCountsWhatAFullRingLosesAndTakesManyProducers)

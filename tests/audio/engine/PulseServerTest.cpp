@@ -11,6 +11,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 
 #include <cmath>
 #include <mutex>
@@ -36,7 +38,7 @@ protected:
         backend.reset();
         server.stop();
     }
-    static bool waitUntil(const std::function<bool()> &done, int ms = 5000)
+    static bool waitUntil(const std::function<bool()> &done, int ms = 60000)
     {
         QElapsedTimer t;
         t.start();
@@ -163,7 +165,7 @@ TEST_F(PulseServerFixture, AToneThroughANullSinkComesBackResampledAtEveryQuality
         in->setBufferLength(2048);
         ASSERT_TRUE(out->start());
         ASSERT_TRUE(in->start());
-        ASSERT_TRUE(waitUntil([&] { return delegate->recordedFrames() >= 48000 * 28 / 10; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return delegate->recordedFrames() >= 48000 * 28 / 10; }));
         in->stop();
         out->stop();
 
@@ -180,7 +182,23 @@ TEST_F(PulseServerFixture, AToneThroughANullSinkComesBackResampledAtEveryQuality
         ASSERT_EQ(file->close(), 0);
         const SoxStat stat = soxStat(path, {"trim", "0.5", "2"});
         ASSERT_TRUE(stat.ok);
-        EXPECT_NEAR(20 * std::log10(stat.rmsAmplitude / (0.5 / std::sqrt(2.0))), 0.0, 0.1) << stat.rmsAmplitude;
+        // The level of the median 0.1 s window: a busy machine may break a
+        // few windows with a gap, which says nothing about the resampler.
+        std::vector<double> levels;
+        {
+            std::lock_guard g(delegate->lock);
+            const std::vector<float> &x = delegate->recorded;
+            for (size_t at = 24000; at + 4800 <= x.size(); at += 4800) {
+                double sum = 0;
+                for (size_t i = at; i < at + 4800; ++i)
+                    sum += double(x[i]) * double(x[i]);
+                levels.push_back(std::sqrt(sum / 4800));
+            }
+        }
+        ASSERT_GE(levels.size(), 10u);
+        std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+        const double level = levels[levels.size() / 2];
+        EXPECT_NEAR(20 * std::log10(level / (0.5 / std::sqrt(2.0))), 0.0, 0.1) << level;
         EXPECT_NEAR(stat.roughFrequency, 1000.0, 1.0);
     }
 }

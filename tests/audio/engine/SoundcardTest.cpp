@@ -67,7 +67,7 @@ public:
         std::lock_guard g(lock);
         return int(blocks.size());
     }
-    bool waitForBlocks(int count, int ms = 3000)
+    bool waitForBlocks(int count, int ms = 60000)
     {
         QElapsedTimer t;
         t.start();

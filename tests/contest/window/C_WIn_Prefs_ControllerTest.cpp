@@ -13,11 +13,20 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <tuple>
+
 #include "app/SettingBanks.h"
+#include "audio/engine/AFOutputSoundcard.h"
+#include "audio/engine/AFSoundfile.h"
+#include "audio/engine/FakeAudioBackend.h"
+#include "audio/engine/RecordingFiles.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/store/ContestSettings.h"
@@ -88,6 +97,7 @@ protected:
         sheet.cheatDbExists = [] { return false; };
         sheet.tqslFolder = [this] { return tqsl.path(); };
         sheet.entityPrefixes = [] { return QStringList{QStringLiteral("DL"), QStringLiteral("F")}; };
+        sheet.audioBackend = sound;
     }
     std::unique_ptr<C_WIn_Prefs_Controller> makeSheet()
     {
@@ -99,6 +109,22 @@ protected:
     QLineEdit *field(C_WIn_Prefs_Controller &sheet, int tag) { return qobject_cast<QLineEdit *>(sheet.viewWithTag(tag)); }
 
     QTemporaryDir dir, tqsl;
+    // Two output devices on a scripted sound server; "Built-in" is the default.
+    std::shared_ptr<tvk::audio::FakeAudioBackend> sound = [] {
+        auto backend = std::make_shared<tvk::audio::FakeAudioBackend>();
+        for (const auto &[id, description, name] :
+             {std::tuple{1u, "Built-in", "builtin"}, std::tuple{2u, "USB Audio CODEC", "usb-1"}}) {
+            tvk::audio::AudioDeviceInfo device;
+            device.id = id;
+            device.description = QString::fromLatin1(description);
+            device.name = QString::fromLatin1(name);
+            device.formats << tvk::audio::AudioFormatRange{2, 16, 8000, 96000};
+            device.channelVolumes = {0.9f, 0.9f};
+            backend->addDevice(false, device);
+        }
+        backend->setDefault(false, 1);
+        return backend;
+    }();
     std::unique_ptr<UserDefaults> d = UserDefaults::atPath(dir.filePath(QStringLiteral("settings.conf")));
     tvk::app::SettingBanks banks{*d, tvk::platform::CredentialStore::shared()};
     tvk::test::TempContestLog file;
@@ -338,6 +364,183 @@ TEST_F(ContestPrefsSheetTest, LotwLocationsComeFromTqslsStationList)
     // malformed
     write("<?xml version=\"1.0\"?><StationDataFile><StationData name=\"Home\"><CALL>DL9ME");
     EXPECT_EQ(items(makeSheet()->popLotwLocation), QStringList{QStringLiteral("Ask for")});
+}
+
+// ---------------------------------------------------------------- sound cards and listening
+
+class ContestPrefsSheetSound : public ContestPrefsSheetTest {
+protected:
+    void SetUp() override
+    {
+        ContestPrefsSheetTest::SetUp();
+        tvk::audio::setRecordingsDocumentsFolder(documents.path());
+        folder = tvk::audio::recordingsFolder(tvk::audio::kVoicekeyerRecordingsFolder, true);
+        writeTone(QStringLiteral("cq.wav"), 0.2);
+        writeTone(QStringLiteral("qtc 1.wav"), 0.1);
+    }
+    void TearDown() override
+    {
+        tvk::audio::setRecordingsDocumentsFolder(QString());
+        ContestPrefsSheetTest::TearDown();
+    }
+    void writeTone(const QString &name, double seconds)
+    {
+        auto file = tvk::audio::AFSoundfile::initAsOutput();
+        ASSERT_EQ(file->createURL(QDir(folder).filePath(name), tvk::audio::kAudioFileWAVEType, 48000, 1, true), 0);
+        std::vector<float> block(480);
+        for (int at = 0; at < int(seconds * 48000); at += 480) {
+            for (int i = 0; i < 480; ++i)
+                block[size_t(i)] = 0.5f * float(std::sin(2 * M_PI * 700 * (at + i) / 48000.0));
+            const float *b[1] = {block.data()};
+            ASSERT_EQ(file->putBuffers(b, 1, 480), 0);
+        }
+        ASSERT_EQ(file->close(), 0);
+    }
+    std::unique_ptr<C_WIn_Prefs_Controller> openSheet()
+    {
+        auto sheet = makeSheet();
+        // The cards come 0.3 s after loading, by themselves.
+        EXPECT_TRUE(tvk::test::waitUntil([&] { return sheet->soundcardForRadio() != nullptr; }, 120000));
+        return sheet;
+    }
+    static void choose(QComboBox *pop, const QString &title)
+    {
+        pop->setCurrentIndex(pop->findText(title));
+        emit pop->activated(pop->currentIndex());
+    }
+    // Pulls the test card's stream as the server would until the recording ends.
+    static int playToTheEnd(C_WIn_Prefs_Controller &sheet, tvk::audio::FakeAudioStream *out)
+    {
+        int blocks = 0;
+        while (sheet.audioOutIsActive() && blocks < 1000) {
+            out->pull(512);
+            ++blocks;
+        }
+        return blocks;
+    }
+
+    QTemporaryDir documents;
+    QString folder;
+};
+
+TEST_F(ContestPrefsSheetSound, StoredDevicesAndLevelsComeBackAndAnAbsentOneIsReported)
+{
+    const struct {
+        const char *name;
+        const char *radio, *test;
+        double level1;
+        bool alert;
+        quint32 radioDevice;
+        float radioVolume1;
+    } cases[] = {
+        {"nothing stored: defaults, device volumes untouched", "", "", -1, false, 1, 0.9f},
+        {"radio by unique name, test by display name", "USB Audio CODEC (usb-1)", "Built-in", 0.25, false, 2, 0.25f},
+        {"one card for both: the radio's volumes stay", "Built-in", "Built-in (builtin)", 0.1, false, 1, 0.9f},
+        {"a headset not plugged in today", "Headset", "", 0.3, true, 1, 0.9f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        for (const char *key : {"C_AudioSoundcardForRadio", "C_AudioSoundcardForTest", "C_AudioOutLevel_1"})
+            d->removeObject(QLatin1String(key));
+        if (*c.radio)
+            d->setString(QStringLiteral("C_AudioSoundcardForRadio"), QString::fromLatin1(c.radio));
+        if (*c.test)
+            d->setString(QStringLiteral("C_AudioSoundcardForTest"), QString::fromLatin1(c.test));
+        if (c.level1 >= 0)
+            d->setDouble(QStringLiteral("C_AudioOutLevel_1"), c.level1);
+        auto sheet = openSheet();
+        ASSERT_NE(sheet->soundcardForRadio(), nullptr);
+        EXPECT_EQ(sheet->popAudioRadioDevice->count(), 2);
+        EXPECT_EQ(sheet->soundcardForRadio()->selectedDevice()->deviceID(), c.radioDevice);
+        EXPECT_FLOAT_EQ(sheet->soundcardForRadio()->volumeForChannel(1), c.radioVolume1);
+        EXPECT_EQ(alerts.size(), c.alert ? 1 : 0);
+        if (c.alert)
+            EXPECT_EQ(alerts.first(), (Alert{QStringLiteral("Last selected sound card not found:"),
+                                             QStringLiteral("Make another setting under the Audio tab!")}));
+        EXPECT_FALSE(sheet->soundcardHasChanged());
+        // Saved untouched: a stored device stays, an empty one takes the device shown.
+        sheet->textMyLocator->clear();
+        ASSERT_TRUE(sheet->buttonSavePushed());
+        EXPECT_EQ(d->stringForKey(QStringLiteral("C_AudioSoundcardForRadio")),
+                  *c.radio ? QString::fromLatin1(c.radio) : QStringLiteral("Built-in (builtin)"));
+        EXPECT_EQ(d->stringForKey(QStringLiteral("C_AudioSoundcardForTest")),
+                  *c.test ? QString::fromLatin1(c.test) : QStringLiteral("Built-in (builtin)"));
+    }
+}
+
+TEST_F(ContestPrefsSheetSound, ChosenDeviceAndLevelsAreWhatTheVoiceKeyerReadsAfterSave)
+{
+    auto sheet = openSheet();
+    choose(sheet->popAudioRadioDevice, QStringLiteral("USB Audio CODEC"));
+    EXPECT_TRUE(sheet->soundcardHasChanged());
+    sheet->sliderAudioRadio[1]->setValue(400);
+    sheet->sliderAudioTest[2]->setValue(100);  // the listening card's volumes are not stored
+    ASSERT_NE(sheet->sliderAudioRadio[2]->value(), 100);
+    sheet->textMyLocator->clear();
+    ASSERT_TRUE(sheet->buttonSavePushed());
+    EXPECT_EQ(d->stringForKey(QStringLiteral("C_AudioSoundcardForRadio")), QStringLiteral("USB Audio CODEC (usb-1)"));
+    EXPECT_EQ(d->stringForKey(QStringLiteral("C_AudioSoundcardForTest")), QStringLiteral("Built-in (builtin)"));
+    EXPECT_NEAR(d->doubleForKey(QStringLiteral("C_AudioOutLevel_1")), 0.4, 1e-6);
+    EXPECT_NEAR(d->doubleForKey(QStringLiteral("C_AudioOutLevel_2")), sheet->sliderAudioRadio[2]->value() / 1000.0, 1e-6);
+    // Opened again, the radio card is on that device with that level.
+    auto again = openSheet();
+    EXPECT_EQ(again->soundcardForRadio()->selectedDevice()->deviceID(), 2u);
+    EXPECT_NEAR(again->soundcardForRadio()->volumeForChannel(1), 0.4f, 1e-3);
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(ContestPrefsSheetSound, PlayButtonsPlayTheChosenRecordingOnTheListeningCardToItsEnd)
+{
+    auto sheet = openSheet();
+    choose(sheet->popAudioTestDevice, QStringLiteral("USB Audio CODEC"));
+    auto *memory1 = qobject_cast<QComboBox *>(sheet->viewWithTag(501));
+    ASSERT_NE(memory1, nullptr);
+    ASSERT_EQ(memory1->findText(QStringLiteral("cq.wav")), 2);  // descending: "qtc 1.wav" first
+    const struct {
+        const char *name;
+        std::function<QPushButton *()> button;
+        QComboBox *pop;
+        const char *title;
+        double seconds;
+    } cases[] = {
+        {"voice memory F1", [&] { return qobject_cast<QPushButton *>(sheet->viewWithTag(521)); }, memory1, "cq.wav", 0.2},
+        {"phone QTC 1", [&] { return sheet->qtcAudioTestButtons[0]; },
+         qobject_cast<QComboBox *>(sheet->viewWithTag(631)), "qtc 1.wav", 0.1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.pop, nullptr);
+        c.pop->setCurrentIndex(c.pop->findText(QString::fromLatin1(c.title)));
+        QPushButton *play = c.button();
+        ASSERT_NE(play, nullptr);
+        ASSERT_TRUE(play->isEnabled());
+        play->click();
+        ASSERT_TRUE(sheet->audioOutIsActive());
+        tvk::audio::FakeAudioStream *out = sound->lastStream(false);
+        ASSERT_TRUE(out && out->isRunning());
+        EXPECT_EQ(out->params().deviceId, 2u);
+        EXPECT_NEAR(playToTheEnd(*sheet, out), c.seconds * 44100 / 512, 3);
+        // The render thread only marked the end; the main thread stops the card.
+        EXPECT_TRUE(tvk::test::waitUntil([&] { return !out->isRunning(); }, 120000));
+    }
+    // "Do not use" plays nothing; Stop ends a recording playing.
+    memory1->setCurrentIndex(0);
+    sheet->pushAudioTestPushed(521);
+    EXPECT_FALSE(sheet->audioOutIsActive());
+    memory1->setCurrentIndex(2);
+    sheet->pushAudioTestPushed(521);
+    ASSERT_TRUE(sheet->audioOutIsActive());
+    sheet->pushAudioCancelPlay->click();
+    EXPECT_FALSE(sheet->audioOutIsActive());
+    EXPECT_FALSE(sound->lastStream(false)->isRunning());
+    // Closing the sheet while a recording plays stops it.
+    sheet->pushAudioTestPushed(521);
+    ASSERT_TRUE(sheet->audioOutIsActive());
+    sheet->textMyLocator->clear();
+    ASSERT_TRUE(sheet->buttonSavePushed());
+    EXPECT_FALSE(sheet->audioOutIsActive());
+    EXPECT_FALSE(sound->lastStream(false)->isRunning());
 }
 
 // ---------------------------------------------------------------- through the contest window

@@ -138,7 +138,7 @@ TEST(ContestImportWindow, FiveHundredQsosFromTheContestMenu)
                     return true;
         return false;
     };
-    EXPECT_TRUE(tvk::test::waitUntil(statsHold500, 20000));
+    EXPECT_TRUE(tvk::test::waitUntil(statsHold500));
     shootImportWindow(*w, "contest-import-window.png");
 
     w->close();

@@ -24,20 +24,9 @@ using tvk::test::waitUntil;
 
 namespace {
 
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+void settle(int ms) { test::settleEvents(ms); }
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+quint16 freePort() { return test::freePort(); }
 
 // One station as the station link sees it: the rules applied at once,
 // re-rating included (the window runs that on its network queue).
@@ -203,7 +192,7 @@ TEST(ContestStationLink, AStationThatWasOffCatchesUp)
     // B comes back: changes first, then the QSOs it lacks.
     b.startServer();
     b.linkTo(a);
-    ASSERT_TRUE(waitUntil([&] { return b.imports == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return b.imports == 1; }));
     EXPECT_EQ(scoreRows(a.st.h), scoreRows(b.st.h));
     EXPECT_FALSE(b.st.sync.dateOfLastUpdateForStn(a.st.name).isEmpty());
     EXPECT_TRUE(b.lines.contains(QStringLiteral("[Local] shack-A: Contest QSOs (49) imported")));

@@ -493,6 +493,61 @@ TEST(ContestStationSpotList, AgeTextsAndExpiry)
     EXPECT_EQ(ageSpots(memPad, now, 1.0), 2);
 }
 
+TEST(ContestStationSpotList, SortedByTheColumnTheOperatorChose)
+{
+    const QDateTime t0 = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    QList<OneDxSpotClass> spots;
+    const struct {
+        const char *call, *mode, *spotter;
+        double kHz;
+        qint64 xBand, dist;
+        int minutesAgo;
+    } rows[] = {{"OK1XY", "CW", "DL8XYZ", 14030.0, 5, 700, 10},
+                {"EA8AA", "SSB", "W3LPL", 7150.0, 3, 3500, 1},
+                {"DL1ABC", "FT8", "AB1CD", 28074.0, 9, 300, 30},
+                {"9A1A", "CW", "W3LPL", 1830.0, 1, 900, 5}};
+    for (const auto &r : rows) {
+        OneDxSpotClass s = spotOf(QString::fromLatin1(r.call), r.kHz);
+        s.mode = QString::fromLatin1(r.mode);
+        s.dxDe = QString::fromLatin1(r.spotter);
+        s.xBand = r.xBand;
+        s.dist = r.dist;
+        s.spotTimeStamp = t0.addSecs(-60 * r.minutesAgo);
+        spots.append(s);
+    }
+    const auto calls = [](const QList<OneDxSpotClass> &list) {
+        QStringList out;
+        for (const OneDxSpotClass &s : list)
+            out << s.dxCall;
+        return out.join(u' ');
+    };
+    const struct {
+        const char *column;
+        bool ascending;
+        const char *order;
+    } cases[] = {
+        {"qrg", true, "9A1A EA8AA OK1XY DL1ABC"},
+        {"qrg", false, "DL1ABC OK1XY EA8AA 9A1A"},
+        {"band", true, "9A1A EA8AA OK1XY DL1ABC"},
+        {"dist", false, "EA8AA 9A1A OK1XY DL1ABC"},
+        {"ago", false, "EA8AA 9A1A OK1XY DL1ABC"},  // newest first
+        {"ago", true, "DL1ABC OK1XY 9A1A EA8AA"},
+        {"timeSince1970", true, "DL1ABC OK1XY 9A1A EA8AA"},
+        // Texts as the locale orders them.
+        {"dxCall", true, "9A1A DL1ABC EA8AA OK1XY"},
+        // Equal texts keep the order they had.
+        {"dxDe", true, "DL1ABC OK1XY EA8AA 9A1A"},
+        {"mode", false, "EA8AA DL1ABC OK1XY 9A1A"},
+        // A column without a rule leaves the list as it is.
+        {"nothing", true, "OK1XY EA8AA DL1ABC 9A1A"},
+    };
+    for (const auto &c : cases) {
+        QList<OneDxSpotClass> sorted = spots;
+        sortSpots(sorted, QString::fromLatin1(c.column), c.ascending);
+        EXPECT_EQ(calls(sorted), QString::fromLatin1(c.order)) << c.column << " " << c.ascending;
+    }
+}
+
 TEST(ContestStationSpotList, WorkedStationLeavesTheMemPadOnItsBandAndModeOnly)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);

@@ -84,7 +84,6 @@ protected:
             asked.append({call, service, date});
         };
         w->openUrl = [this](const QUrl &url) { opened.append(url); };
-        w->turnRotor = [this](int heading, const QString &band) { turned.append({heading, band}); };
         return w;
     }
     void createLog()
@@ -131,7 +130,6 @@ protected:
     QList<Alert> alerts;
     QList<AskedLookup> asked;
     QList<QUrl> opened;
-    QList<QPair<int, QString>> turned;
 };
 
 TEST_F(ContestWindowCallbook, ThePanelLooksUpTheEntryAndKeepsTheLatestStation)
@@ -291,18 +289,26 @@ TEST_F(ContestWindowCallbook, TheStationBoxListsItsQsosAndTheNeedleAsksForTheRot
     EXPECT_FALSE(w->logTableIsInUse);
     EXPECT_EQ(w->logTableModel()->rowCount(), 3);
 
+    // The rotator requests the window hands its broadcaster.
+    const auto turned = [&w] {
+        QList<QPair<qint64, QString>> out;
+        for (const RecordingContestUdp::Event &e : static_cast<RecordingContestUdp &>(w->udp()).events)
+            if (e.kind == RecordingContestUdp::Event::Rotor)
+                out.append({e.number, e.text});
+        return out;
+    };
     // No heading yet: a click asks for nothing.
     QTest::mouseClick(w->imageNeedle, Qt::LeftButton);
-    EXPECT_TRUE(turned.isEmpty());
+    EXPECT_TRUE(turned().isEmpty());
     // A locator in the exchange turns the needle; clicks ask for short and long path.
     w->updateStationInfo5(QStringLiteral("JO31"));
     ASSERT_GE(w->needlePosition, 0);
     const int heading = w->needlePosition;
     QTest::mouseClick(w->imageNeedle, Qt::LeftButton);
     QTest::mouseClick(w->imageNeedle, Qt::RightButton);
-    ASSERT_EQ(turned.size(), 2);
-    EXPECT_EQ(turned[0], (QPair<int, QString>{heading, QStringLiteral("40m")}));
-    EXPECT_EQ(turned[1].first, qrzLongPathHeading(heading));
+    ASSERT_EQ(turned().size(), 2);
+    EXPECT_EQ(turned()[0], (QPair<qint64, QString>{heading, QStringLiteral("40m")}));
+    EXPECT_EQ(turned()[1].first, qrzLongPathHeading(heading));
 }
 
 TEST_F(ContestWindowCallbook, ARealLookupFillsThePanelAndTheMap)

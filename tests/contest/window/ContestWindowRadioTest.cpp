@@ -102,11 +102,11 @@ TEST_F(ContestWindowRadio, EntryFollowsFrequencyAndModeOfTheRadio)
         }
         startController(device);
         const double first = radio.freqA;
-        ASSERT_TRUE(waitUntil([&] { return w->activeQrg == first; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return w->activeQrg == first; }));
         EXPECT_EQ(w->popBand->currentText(), throughSocat ? QStringLiteral("15m") : QStringLiteral("20m"));
         EXPECT_EQ(w->popMode->currentText(), QStringLiteral("SSB"));
         radio.turnDial(7012.3);
-        ASSERT_TRUE(waitUntil([&] { return w->activeQrg == 7012.3; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return w->activeQrg == 7012.3; }));
         EXPECT_EQ(w->popBand->currentText(), QStringLiteral("40m"));
         EXPECT_EQ(w->activeQSO.band, QStringLiteral("40m"));
         // A frequency typed into the call field tunes the radio, and the entry follows it.
@@ -116,7 +116,7 @@ TEST_F(ContestWindowRadio, EntryFollowsFrequencyAndModeOfTheRadio)
         EXPECT_TRUE(waitUntil([&] {
             clock.advance(10);
             return radio.freqA == 7025.5 && w->activeQrg == 7025.5;
-        }, 5000)) << radio.freqA;
+        })) << radio.freqA;
         EXPECT_TRUE(w->allQSOs().isEmpty());
         controller.reset();
         w->popMode->setCurrentText(QStringLiteral("CW"));

@@ -483,7 +483,7 @@ TEST_F(ContestWindowRtty, SkimmerOfTheSettingsOffersItsLastCallToTheDownKey)
     ASSERT_TRUE(moved.waitForPeer());
     defaults().setBool(QStringLiteral("C_SkimmerUse"), false);
     w->initSdcSkimmer();
-    EXPECT_TRUE(waitUntil([&] { return w->skimmerClient() == nullptr; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return w->skimmerClient() == nullptr; }));
 }
 
 TEST_F(ContestWindowRtty, PanelWithDecoderTrafficAndMarkedCalls)

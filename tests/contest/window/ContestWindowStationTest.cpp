@@ -17,6 +17,10 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QEnterEvent>
 #include <QTest>
 
 #include <cmath>
@@ -297,7 +301,7 @@ TEST_F(ContestWindowStation, ASpotFillsTheEntryAndTheFollowingTuningKeepsIt)
     post(tvk::notif::NewFrequencyFromTrx, 14030.0);
     EXPECT_EQ(w->textCallsign->text(), QStringLiteral("OK1XY"));
     // After the 3 s the auto-clear works again.
-    ASSERT_TRUE(waitUntil([&] { return !w->autoClearIsInhibited; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !w->autoClearIsInhibited; }));
     post(tvk::notif::NewFrequencyFromTrx, 14040.0);
     EXPECT_TRUE(w->textCallsign->text().isEmpty());
 }
@@ -530,6 +534,104 @@ TEST_F(ContestWindowStation, SpotListAndMemPad)
     EXPECT_TRUE(waitUntil([&] { return pad->memPad().isEmpty() && pad->shownSpots().size() == 3; }));
     pad->ageLists(QDateTime::currentDateTimeUtc().addSecs(7300));
     EXPECT_TRUE(waitUntil([&] { return pad->shownSpots().isEmpty(); }));
+}
+
+TEST_F(ContestWindowStation, SpotListSortsByItsHeaderAndStaysStillUnderThePointer)
+{
+    auto w = openLoaded();
+    post(tvk::notif::NewFrequencyFromTrx, 14025.0);
+    w->menuContestShowDxSpots();
+    C_Win_MemPad_Dx_Controller *pad = w->memPadWindow();
+    ASSERT_NE(pad, nullptr);
+    pad->resize(640, 260);
+    pad->show();
+    const QDateTime t0 = QDateTime::currentDateTimeUtc();
+    const struct {
+        const char *call;
+        double kHz;
+        int secondsAgo;
+    } spots[] = {{"OK1XY", 14030.0, 20}, {"DL1ABC", 7010.0, 30}, {"F5ABC", 14020.0, 10}};
+    for (const auto &sp : spots) {
+        OneDxSpotClass s = clusterSpot(QString::fromLatin1(sp.call), sp.kHz);
+        s.spotTimeStamp = t0.addSecs(-sp.secondsAgo);
+        post(tvk::notif::NewDxSpot, QVariant::fromValue(s));
+    }
+    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 3; }, 120000));
+    const auto shownCalls = [&] {
+        QStringList out;
+        for (int r = 0; r < pad->tableDxSpots->rowCount(); ++r)
+            out << pad->tableDxSpots->item(r, 0)->text();
+        return out;
+    };
+    // Newest first at opening.
+    EXPECT_EQ(shownCalls(), QStringList({"F5ABC", "OK1XY", "DL1ABC"}));
+
+    // A click on the frequency's header sorts by it, a second one turns the order.
+    QHeaderView *header = pad->tableDxSpots->horizontalHeader();
+    const int qrgColumn = int(C_Win_MemPad_Dx_Controller::columnIdentifiers().indexOf(QStringLiteral("qrg")));
+    const auto clickHeader = [&](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+    };
+    clickHeader(qrgColumn);
+    const QStringList byQrg = shownCalls();
+    clickHeader(qrgColumn);
+    const QStringList byQrgDown = shownCalls();
+    EXPECT_EQ(byQrg.first() == u"DL1ABC" ? byQrg : byQrgDown, QStringList({"DL1ABC", "F5ABC", "OK1XY"}));
+    EXPECT_EQ(byQrg.first() == u"DL1ABC" ? byQrgDown : byQrg, QStringList({"OK1XY", "F5ABC", "DL1ABC"}));
+    // The double click takes the row as sorted.
+    Posted posted({tvk::notif::SetContestLogWithSpot});
+    pad->doubleClickInLogTable(0, 0, 0);
+    ASSERT_EQ(posted.of(tvk::notif::SetContestLogWithSpot).size(), 1);
+    EXPECT_EQ(posted.of(tvk::notif::SetContestLogWithSpot).first().value<OneDxSpotClass>().dxCall,
+              shownCalls().first());
+
+    // The header's menu hides and shows columns.
+    QMenu *menu = pad->headerMenu(pad->tableDxSpots);
+    ASSERT_EQ(menu->actions().size(), C_Win_MemPad_Dx_Controller::columnIdentifiers().size());
+    QAction *note = nullptr;
+    for (QAction *a : menu->actions()) {
+        EXPECT_TRUE(a->isChecked()) << a->text().toStdString();
+        if (a->text() == u"Note")
+            note = a;
+    }
+    ASSERT_NE(note, nullptr);
+    const int noteColumn = int(C_Win_MemPad_Dx_Controller::columnIdentifiers().indexOf(QStringLiteral("note")));
+    note->trigger();
+    EXPECT_TRUE(header->isSectionHidden(noteColumn));
+    note->trigger();
+    EXPECT_FALSE(header->isSectionHidden(noteColumn));
+
+    // Sorted oldest first with more rows than fit: a new spot scrolls the list
+    // to the bottom, unless the pointer is over it.
+    const int agoColumn = int(C_Win_MemPad_Dx_Controller::columnIdentifiers().indexOf(QStringLiteral("ago")));
+    header->setSortIndicator(agoColumn, Qt::AscendingOrder);
+    for (int i = 0; i < 30; ++i) {
+        OneDxSpotClass s = clusterSpot(QStringLiteral("OH%1AA").arg(i), 14000.0 + i);
+        s.spotTimeStamp = t0.addSecs(-100 + i);
+        post(tvk::notif::NewDxSpot, QVariant::fromValue(s));
+    }
+    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 33; }, 120000));
+    QScrollBar *bar = pad->tableDxSpots->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 120000));
+    bar->setValue(0);
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(pad->tableDxSpots, &enter);
+    ASSERT_TRUE(pad->pointerIsOverSpots());
+    pad->tableDxSpots->selectRow(2);
+    post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("YL2AA"), 14090.0)));
+    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 34; }, 120000));
+    EXPECT_EQ(bar->value(), 0);
+    // Leaving it deselects; the next spot brings the newest into sight again.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(pad->tableDxSpots, &leave);
+    EXPECT_FALSE(pad->pointerIsOverSpots());
+    EXPECT_TRUE(pad->tableDxSpots->selectedItems().isEmpty());
+    post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("YL3AA"), 14091.0)));
+    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == 35; }, 120000));
+    EXPECT_TRUE(waitUntil([&] { return bar->value() == bar->maximum(); }, 120000));
+    EXPECT_EQ(pad->tableDxSpots->item(pad->tableDxSpots->rowCount() - 1, 0)->text(), QStringLiteral("YL3AA"));
+    tvk::test::shootWalkPicture(*pad, "contest-spot-list-sorted.png");
 }
 
 } // namespace

@@ -4,15 +4,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "logbook/LogbookFile.h"
 #include "logbook/SqliteDb.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/Queues.h"
 #include "reference/ui/AwardWindows.h"
 #include "reference/ui/WinDXCC_List_Controller.h"
 #include "support/TestSupport.h"
@@ -102,6 +107,36 @@ TEST_F(AwardWindowsTest, BandMatrixWindowsFillTotalAndShow)
         EXPECT_EQ(w->labelStatus()->text(), c.status);
         EXPECT_TRUE(w->popMode()->isEnabled());
     }
+}
+
+TEST_F(AwardWindowsTest, ClosingNeverWaitsForTheTotalsBeingCounted)
+{
+    auto *w = new WinCounties_Controller(nullptr, log);
+    ASSERT_TRUE(ready(*w));
+    ASSERT_NE(w->statisticQueue(), nullptr);
+    // A count held up on the window's queue, and another one queued behind it.
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false, heldDone = false;
+    w->statisticQueue()->async([&] {
+        std::unique_lock g(lock);
+        opened.wait_for(g, std::chrono::seconds(120), [&] { return open; });
+        heldDone = true;
+    });
+    w->popChanged();
+    delete w;
+    {
+        // The window is gone while the held count still runs.
+        std::lock_guard g(lock);
+        EXPECT_FALSE(heldDone);
+        open = true;
+    }
+    opened.notify_all();
+    // The count behind it ends without a window to deliver to.
+    EXPECT_TRUE(platform::waitForRetiredQueues(std::chrono::seconds(120)));
+    QCoreApplication::processEvents();
+    std::lock_guard g(lock);
+    EXPECT_TRUE(heldDone);
 }
 
 TEST_F(AwardWindowsTest, UsStatesTotalsFilterAndClick)

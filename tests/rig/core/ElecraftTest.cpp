@@ -42,7 +42,7 @@ protected:
         settle();
     }
     CatDriver *driver() const { return static_cast<CatDriver *>(controller->usedTrx()); }
-    void settle() { waitUntil([] { return false; }, 40); }
+    void settle() { test::settleEvents(40); }
     void run(int ms)
     {
         for (int t = 0; t < ms; t += 100) {
@@ -161,13 +161,15 @@ TEST_F(ElecraftTest, messageMemoriesAndSplitPerModel)
     for (const Case &c : cases) {
         start(c.model);
         controller->playVoiceMemory(quint8(c.message));
-        settle();
+        if (c.switches.isEmpty())
+            settle();
+        else
+            waitUntil([&] { return radio->switches == c.switches; });
         EXPECT_EQ(radio->switches, c.switches) << c.model << " " << c.message;
     }
     start("K4");
     controller->playVoiceMemory(7);
-    settle();
-    EXPECT_TRUE(radio->commands.contains("PB7")) << "the K4 plays any message number";
+    EXPECT_TRUE(waitUntil([&] { return radio->commands.contains("PB7"); })) << "the K4 plays any message number";
     start("KX2");
     controller->setSplitOn();
     settle();

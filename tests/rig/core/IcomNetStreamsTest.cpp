@@ -91,7 +91,7 @@ protected:
             if (done())
                 return true;
             clock.advance(stepMs);
-            test::waitUntil(done, 3);
+            test::settleEvents(3);
         }
         return done();
     }
@@ -157,7 +157,7 @@ TEST_F(IcomNetTest, logsInGetsTheTokenAndCarriesCivBothWays)
     EXPECT_TRUE(runUntil([&] { return rec.civ.contains(answer); }, 1000)) << rec.civ.toHex(' ').toStdString();
 
     stream->disconnectRadio();
-    EXPECT_TRUE(test::waitUntil([&] { return radio->log[FakeIcomNetRadio::Control].disconnects == 1; }, 1000));
+    EXPECT_TRUE(test::waitUntil([&] { return radio->log[FakeIcomNetRadio::Control].disconnects == 1; }));
     EXPECT_TRUE(radio->tokenCodes.contains(1)) << "the token is given back";
     EXPECT_FALSE(radio->civOpen) << "the CI-V channel was closed";
 }
@@ -288,7 +288,7 @@ TEST_F(IcomNetTest, lostReorderedAndRepeatedPacketsStillBringEveryAnswer)
         civ.freqA = kHz += 100.0;
         const quint16 seq = radio->nextSeq(FakeIcomNetRadio::Serial);
         stream->sendDataToTrx(QByteArray::fromHex("fefe94e003fd"));
-        ASSERT_TRUE(test::waitUntil([&] { return radio->nextSeq(FakeIcomNetRadio::Serial) != seq; }, 1000));
+        ASSERT_TRUE(test::waitUntil([&] { return radio->nextSeq(FakeIcomNetRadio::Serial) != seq; }));
         stream->sendDataToTrx(QByteArray::fromHex("fefe94e004fd"));
         const QByteArray freq = QByteArray::fromHex("fefee09403") + test::FakeCivRadio::bcd(kHz, 5) + QByteArray::fromHex("fd");
         EXPECT_TRUE(runUntil([&] { return rec.civ.contains(freq) && rec.civ.contains(QByteArray::fromHex("fefee09404")); }, 2000))
@@ -303,13 +303,13 @@ TEST_F(IcomNetTest, retransmitRequestsOfTheRadioAreAnsweredFromTheHistory)
     auto &heard = radio->log[FakeIcomNetRadio::Serial].received;
     // The channel-open packet is our first tracked packet on the CI-V stream.
     radio->requestRetransmit(FakeIcomNetRadio::Serial, 1, 1);
-    ASSERT_TRUE(test::waitUntil([&] { return !heard.isEmpty() && heard.last().size() == 22; }, 1000));
+    ASSERT_TRUE(test::waitUntil([&] { return !heard.isEmpty() && heard.last().size() == 22; }));
     EXPECT_EQ(quint8(heard.last()[16]), 0xC0);
     EXPECT_EQ(readU16LE(heard.last(), 6), 1);
 
     // Long gone (or never sent): an idle packet carrying the number closes the gap.
     radio->requestRetransmit(FakeIcomNetRadio::Serial, 60000, 60000);
-    ASSERT_TRUE(test::waitUntil([&] { return readU16LE(heard.last(), 6) == 60000; }, 1000));
+    ASSERT_TRUE(test::waitUntil([&] { return readU16LE(heard.last(), 6) == 60000; }));
     EXPECT_TRUE(isIdle(heard.last()));
 }
 

@@ -43,7 +43,7 @@ protected:
         settle();
     }
     Kenwood *kenwood() const { return static_cast<Kenwood *>(controller->usedTrx()); }
-    void settle() { waitUntil([] { return false; }, 40); }
+    void settle() { test::settleEvents(40); }
     void run(int ms)
     {
         for (int t = 0; t < ms; t += 10) {
@@ -176,26 +176,23 @@ TEST_F(KenwoodTest, cwGoesOutWordByWordAtTheKeyerSpeed)
     prefs().setInteger("CwInterfaceIdx", 3);
     start("TS-590SG");
     kenwood()->setCwSpeed(5);
-    settle();
-    EXPECT_TRUE(radio->commands.contains("KS005"));
-    ASSERT_EQ(kenwood()->cwSpeed(), 5) << "read back from the radio";
+    ASSERT_TRUE(waitUntil([&] { return radio->commands.contains("KS005") && kenwood()->cwSpeed() == 5; }))
+        << "read back from the radio";
     controller->sendCwToTrx("CQ  TEST <WPM +4>");
-    settle();
-    ASSERT_EQ(radio->kySent.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return radio->kySent.size() == 1; }));
     EXPECT_EQ(radio->kySent[0], QStringLiteral(" CQ") + QString(22, u' '));
     const int wait = int(std::lround(1.2 / 5 * (3 + 11 + 2 + 13 + 2) * 1000));
     run(wait - 20);
     EXPECT_EQ(radio->kySent.size(), 1);
     run(30);
-    ASSERT_EQ(radio->kySent.size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return radio->kySent.size() == 2; }));
     EXPECT_EQ(radio->kySent[1], QStringLiteral(" TEST") + QString(20, u' '));
 
     controller->sendCwToTrx(QByteArray(30, 'E'));
-    settle();
-    EXPECT_EQ(radio->kySent.last(), QStringLiteral(" ") + QString(24, u'E'));
+    EXPECT_TRUE(waitUntil([&] { return radio->kySent.last() == QStringLiteral(" ") + QString(24, u'E'); }));
     platform::NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);
-    settle();
-    EXPECT_EQ(radio->commands.mid(radio->commands.size() - 3), (QStringList{"PB0", "KY0", "RX"}));
+    EXPECT_TRUE(waitUntil([&] { return radio->commands.mid(radio->commands.size() - 3) == QStringList{"PB0", "KY0", "RX"}; }))
+        << qPrintable(radio->commands.join(' '));
 }
 
 TEST_F(KenwoodTest, aNewSpotReplacesTheRunningTuningSequence)

@@ -118,13 +118,13 @@ void FakeRadioLinkTest::startOn(test::FakeRadio &fake, const QString &model, con
     }
     clock.advance(250);
     if (!firstCommand.isEmpty()) {
-        ASSERT_TRUE(test::waitUntil([&] { return fake.commands.contains(firstCommand); }, 3000))
+        ASSERT_TRUE(test::waitUntil([&] { return fake.commands.contains(firstCommand); }))
             << model.toStdString() << " never sent " << firstCommand.toStdString();
     }
     settle();
 }
 
-void FakeRadioLinkTest::settle(int ms) { test::waitUntil([] { return false; }, ms); }
+void FakeRadioLinkTest::settle(int ms) { test::settleEvents(ms); }
 
 void FakeRadioLinkTest::run(int ms)
 {

@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return controller->linkIsOpen(); }));
     }
     TCI *tci() const { return static_cast<TCI *>(controller->usedTrx()); }
-    void settle() { waitUntil([] { return false; }, 30); }
+    void settle() { test::settleEvents(30); }
     QString sentSince(int from) const { return radio.commands.mid(from).join(u'|'); }
 
     ManualScheduler clock;

@@ -58,12 +58,7 @@ protected:
     std::vector<RecordingDriver *> drivers;
 };
 
-quint16 closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
+quint16 closedPort() { return test::freePort(); }
 
 } // namespace
 

@@ -366,7 +366,7 @@ TEST_F(K3EngineTest, linkStartAndStop)
     engine->setVFOA(14025);
     clock.advance(5000);
     EXPECT_EQ(take(), "");
-    EXPECT_TRUE(test::waitUntil([&] { return closing.count() == 1; }, 1000));
+    EXPECT_TRUE(test::waitUntil([&] { return closing.count() == 1; }));
     engine->initTrx();
     EXPECT_TRUE(take().startsWith(";MD$;"));
 }

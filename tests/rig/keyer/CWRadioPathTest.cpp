@@ -92,7 +92,7 @@ TEST_F(CwRadioPathTest, textAndContestCallReachTheRadioAsCwFrames)
     ASSERT_TRUE(test::waitUntil([&] {
         run(100);
         return !radio.cwSent.isEmpty();
-    }, 5000));
+    }));
     EXPECT_EQ(radio.cwSent, QList<QByteArray>{"CQ TEST"});
     EXPECT_EQ(cwFrames(), QStringList{"17 43 51 20 54 45 53 54"});
 
@@ -123,14 +123,14 @@ TEST_F(CwRadioPathTest, memoryEditorReadsAndWritesTheRadio)
     ASSERT_TRUE(test::waitUntil([&] {
         run(100);
         return editor.field(8)->text() == "MEMORY 8 CQ TEST";
-    }, 8000));
+    }));
     EXPECT_EQ(editor.field(1)->text(), "MEMORY 1 CQ TEST");
     editor.field(5)->setText("TU 73");
     editor.saveButton(5)->click();
     ASSERT_TRUE(test::waitUntil([&] {
         run(100);
         return radio.memories[5] == "TU 73";
-    }, 5000));
+    }));
 }
 
 } // namespace tvk::cwtest

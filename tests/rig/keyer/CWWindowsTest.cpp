@@ -106,7 +106,7 @@ TEST_F(CwWindowsTest, typingWordByWordOrLetterByLetter)
 
     // What went out shows in the window (handed over through the event loop).
     router.deliver("CQ");
-    ASSERT_TRUE(test::waitUntil([&] { return win.output()->toPlainText() == "CQ"; }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return win.output()->toPlainText() == "CQ"; }));
 }
 
 TEST_F(CwWindowsTest, stationButtonsAndMemories)
@@ -183,7 +183,7 @@ TEST_F(CwWindowsTest, memoryEditorFollowsTheModel)
         WinCwEdit_Controller editor;
         editor.setModelName(row.model);
         editor.setTrxNumber(row.number);
-        ASSERT_TRUE(test::waitUntil([&] { return !editor.labelTrx()->text().isEmpty(); }, 2000));
+        ASSERT_TRUE(test::waitUntil([&] { return !editor.labelTrx()->text().isEmpty(); }));
         EXPECT_EQ(editor.labelTrx()->text(), row.label);
         for (int n = 1; n <= 8; ++n) {
             EXPECT_EQ(editor.field(n)->isEnabled(), n <= row.enabled) << row.model.toStdString() << " " << n;

@@ -106,7 +106,7 @@ TEST_F(MicroHamRouterTest, opensIdentifiesAndReadsTheProduct)
     // A second one (after a reopen) greets on the display of a product 22.
     const int from = int(fake->controlMessages.size());
     fake->sendControl(QByteArray::fromHex("05") + QByteArray(16, '\0') + QByteArray::fromHex("1e85"));
-    ASSERT_TRUE(test::waitUntil([&] { return !controlsSince(from).isEmpty(); }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return !controlsSince(from).isEmpty(); }));
     EXPECT_TRUE(controlsSince(from).first().startsWith("2B 00 54 61 76 72 69 6B"));
 }
 
@@ -135,7 +135,7 @@ TEST_F(MicroHamRouterTest, answersReachTheControlDelegate)
     fake->sendControl(QByteArray::fromHex("7d0c22fd"));
     fake->sendControl(QByteArray::fromHex("1292"));
     fake->sendControl(QByteArray::fromHex("7c"));  // too short to be a message
-    ASSERT_TRUE(test::waitUntil([&] { return ctrl.calls.size() >= 6; }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return ctrl.calls.size() >= 6; }));
     settle(50);
     EXPECT_EQ(ctrl.calls.join(" | "), "state:13.8:100001 | mode:2 | flags:000000 | flags:111111 | "
                                       "status:New Serial Number: 3412 | status:CW msg #3 saved");
@@ -229,7 +229,7 @@ TEST_F(MicroHamRouterTest, fskSendsItsCodesOneEveryCharacterTimeAndUnkeysAfter)
     clock.advance(1);
     EXPECT_EQ(router->queuedFskCodes().size(), 9);
     run(9 * MicroHam::kFskCharacterMs);
-    ASSERT_TRUE(test::waitUntil([&] { return fake->fskCodes.size() == 10; }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return fake->fskCodes.size() == 10; }));
     QStringList texts;
     for (const QVariant &v : seen.values(notif::SentTextFromTrx))
         texts << v.toString();
@@ -279,7 +279,7 @@ TEST_F(MicroHamRouterTest, fskHoldKeepsTheTransmitterOnlyWhileItsUserStays)
     router->setInUseForFsk(false);
     settle();
     EXPECT_FALSE(router->ignorePttOffCmd());
-    EXPECT_TRUE(test::waitUntil([&] { return !fake->ptt; }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return !fake->ptt; }));
 
     // Receive pressed (hold cleared) unkeys at the next tick; cancel empties at once.
     router->sendRtty(QStringLiteral("test"));
@@ -287,11 +287,11 @@ TEST_F(MicroHamRouterTest, fskHoldKeepsTheTransmitterOnlyWhileItsUserStays)
     run(20 * MicroHam::kFskCharacterMs);
     router->setIgnorePttOffCmd(false);
     run(MicroHam::kFskCharacterMs);
-    EXPECT_TRUE(test::waitUntil([&] { return !fake->ptt; }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return !fake->ptt; }));
     router->sendRtty(QStringLiteral("long text"));
     router->cancelFsk();
     EXPECT_TRUE(router->queuedFskCodes().isEmpty());
-    EXPECT_TRUE(test::waitUntil([&] { return !fake->ptt; }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return !fake->ptt; }));
 }
 
 TEST_F(MicroHamRouterTest, aSilentRouterIsReportedLostAtTheSecondTickAndFoundAgain)
@@ -333,7 +333,7 @@ TEST_F(MicroHamRouterTest, sleepUnkeysAndClosesWakeIdentifiesAgain)
     sleep.simulate(false);
     ASSERT_TRUE(router->portIsOpen());
     EXPECT_TRUE(waitControl("05 85", from));
-    EXPECT_TRUE(test::waitUntil([&] { return router->isConnected(); }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return router->isConnected(); }));
 }
 
 TEST_F(MicroHamRouterTest, aRemovedPortReportsTheLossAndTheRestartFollowsAnAttach)
@@ -345,7 +345,7 @@ TEST_F(MicroHamRouterTest, aRemovedPortReportsTheLossAndTheRestartFollowsAnAttac
     router->setCatDelegate([](const QByteArray &) {}, [&] { ++restarts; });
     ctrl.calls.clear();
     fake->unplug();
-    ASSERT_TRUE(test::waitUntil([&] { return !router->portIsOpen(); }, 3000));
+    ASSERT_TRUE(test::waitUntil([&] { return !router->portIsOpen(); }));
     EXPECT_EQ(ctrl.calls, (QStringList{"connected:0", "mode:-1"}));
     EXPECT_EQ(seen.values(notif::TrxIsAvailableNotif), QList<QVariant>{0});
     EXPECT_EQ(seen.values(notif::microHamHasDisconnected).size(), 1);
@@ -357,7 +357,7 @@ TEST_F(MicroHamRouterTest, aRemovedPortReportsTheLossAndTheRestartFollowsAnAttac
     clock.advance(2000);
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(seen.values(notif::microHAMrestarted).size(), 1);
-    EXPECT_TRUE(test::waitUntil([&] { return router->isConnected(); }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return router->isConnected(); }));
 }
 
 TEST_F(MicroHamRouterTest, withoutAPortEverySendIsDropped)
@@ -386,11 +386,11 @@ TEST_F(MicroHamRouterTest, winkeyBytesTravelBothWays)
     start(18);
     router->setWinkeyDelegate(&wk);
     router->sendWinkey(QByteArray::fromHex("0002"));
-    ASSERT_TRUE(test::waitUntil([&] { return fake->winkeyFromHost.size() == 2; }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return fake->winkeyFromHost.size() == 2; }));
     EXPECT_EQ(mhHex(fake->winkeyFromHost), "00 02");
     fake->sendWinkeyByte(0x1F);
     fake->sendWinkeyByte(0xC4);
-    EXPECT_TRUE(test::waitUntil([&] { return wk.got.size() == 2; }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return wk.got.size() == 2; }));
     EXPECT_EQ(mhHex(wk.got), "1F C4");
 }
 
@@ -417,7 +417,7 @@ TEST_F(MicroHamRouterTest, theRadioControllerFollowsAndTunesARadioBehindTheRoute
     controller.setup();
     EXPECT_TRUE(router->inUseForCat());
     ASSERT_TRUE(waitControl("1B 40 02 60 00 94 00 9B"));
-    ASSERT_TRUE(test::waitUntil([&] { return !seen.values(notif::TrxIsAvailableNotif).isEmpty(); }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return !seen.values(notif::TrxIsAvailableNotif).isEmpty(); }));
     EXPECT_EQ(seen.values(notif::TrxIsAvailableNotif).last(), QVariant(1));
     // The driver's polls reach the radio and its answers come back.
     radio.turnDial(7010.5);

@@ -89,12 +89,12 @@ protected:
         router->setControlDelegate(&ctrl);
         ASSERT_TRUE(router->portIsOpen());
         if (identify) {
-            ASSERT_TRUE(test::waitUntil([this] { return router->isConnected(); }, 3000));
+            ASSERT_TRUE(test::waitUntil([this] { return router->isConnected(); }));
         }
         settle();
     }
     // Lets the line deliver for a moment.
-    void settle(int ms = 30) { test::waitUntil([] { return false; }, ms); }
+    void settle(int ms = 30) { test::settleEvents(ms); }
     // Advances the scheduler by `ms` in steps, letting the line deliver.
     void run(int ms, int step = 5)
     {

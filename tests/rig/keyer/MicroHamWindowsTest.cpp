@@ -146,7 +146,7 @@ TEST_F(MicroHamWindowsTest, settingsWindowsSendTheirBlockOnlyToARouter)
     fake->answers = false;
     const int from = int(fake->controlMessages.size());
     mk.buttonApplyPushed();
-    ASSERT_TRUE(test::waitUntil([&] { return fake->controlMessages.size() >= from + 3; }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return fake->controlMessages.size() >= from + 3; }));
     const QByteArray apply = fake->controlMessages.at(from);
     ASSERT_EQ(apply.size(), 46);
     EXPECT_EQ(quint8(apply.at(0)), 0x09);
@@ -155,7 +155,7 @@ TEST_F(MicroHamWindowsTest, settingsWindowsSendTheirBlockOnlyToARouter)
     EXPECT_EQ(mhHex(fake->controlMessages.at(from + 1).left(13)), "2E 00 48 65 6C 6C 6F 20 57 6F 72 6C 64");
     EXPECT_EQ(quint8(fake->controlMessages.at(from + 2).at(1)), 0x01);
     mk.buttonSavePushed();
-    ASSERT_TRUE(test::waitUntil([&] { return fake->controlMessages.size() >= from + 6; }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return fake->controlMessages.size() >= from + 6; }));
     EXPECT_EQ(quint8(fake->controlMessages.at(from + 3).at(0)), 0x08);
     EXPECT_EQ(prefs().integerForKey("MK_Contrast"), 12);
     EXPECT_EQ(prefs().arrayForKey("MK_EventsOnLine").size(), 26);
@@ -166,7 +166,7 @@ TEST_F(MicroHamWindowsTest, settingsWindowsSendTheirBlockOnlyToARouter)
     screenshot(dk, "digikeyer-settings-reset");
     const int dkFrom = int(fake->controlMessages.size());
     dk.buttonApplyPushed();
-    ASSERT_TRUE(test::waitUntil([&] { return fake->controlMessages.size() >= dkFrom + 1; }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return fake->controlMessages.size() >= dkFrom + 1; }));
     settle(50);
     EXPECT_EQ(fake->controlMessages.size(), dkFrom + 1);
     EXPECT_EQ(fake->controlMessages.at(dkFrom).size(), 45);
@@ -223,7 +223,7 @@ TEST_F(MicroHamWindowsTest, deviceWindowShowsTheRouterAndOpensTheKeyerSettings)
     fake->sendFlags(0x00);
     fake->sendState(12.5, 0x01);
     ASSERT_TRUE(test::waitUntil(
-        [&] { return WinMicroHam_Controller::lampColor(window.imageState(1)) == QLatin1String("green"); }, 2000));
+        [&] { return WinMicroHam_Controller::lampColor(window.imageState(1)) == QLatin1String("green"); }));
     settle(50);
     EXPECT_EQ(WinMicroHam_Controller::lampColor(window.modeIndicator(3)), "green");
     EXPECT_EQ(WinMicroHam_Controller::lampColor(window.modeIndicator(1)), "grey");
@@ -243,7 +243,7 @@ TEST_F(MicroHamWindowsTest, deviceWindowShowsTheRouterAndOpensTheKeyerSettings)
     EXPECT_TRUE(waitControl("0E 8E", from));
     EXPECT_EQ(controlsSince(from).mid(0, 3).join(" | "), "0A 01 8A | 0D 03 8D | 0E 8E");
     fake->sendControl(QByteArray::fromHex("0989"));
-    EXPECT_TRUE(test::waitUntil([&] { return window.textInfo()->toPlainText() == "Settings loaded\n"; }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return window.textInfo()->toPlainText() == "Settings loaded\n"; }));
 
     window.show();
     window.close();

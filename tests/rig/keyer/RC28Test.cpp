@@ -116,7 +116,7 @@ TEST(RC28Knob, reportsReachTheDelegateInOrderAndAReplugIsOpenedAgain)
     RecordingKnobDelegate delegate;
     knob.setDelegate(&delegate);
     knob.initUsb();
-    ASSERT_TRUE(test::waitUntil([&] { return delegate.calls.size() >= 5; }, 3000));
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.calls.size() >= 5; }));
     EXPECT_EQ(delegate.calls.join(" "), "connected switch:1 switch:0 right:2 left:7");
     {
         std::lock_guard g(state->lock);
@@ -132,12 +132,12 @@ TEST(RC28Knob, reportsReachTheDelegateInOrderAndAReplugIsOpenedAgain)
         EXPECT_EQ(state->written.back()[1], 0x04);
         state->present = false;
     }
-    ASSERT_TRUE(test::waitUntil([&] { return delegate.calls.contains("disconnected"); }, 3000));
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.calls.contains("disconnected"); }));
     {
         std::lock_guard g(state->lock);
         state->present = true;
     }
-    ASSERT_TRUE(test::waitUntil([&] { return delegate.calls.count("connected") == 2; }, 4000));
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.calls.count("connected") == 2; }));
     EXPECT_EQ(state->opens, 2);
 
     const auto before = std::chrono::steady_clock::now();

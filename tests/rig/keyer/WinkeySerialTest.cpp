@@ -60,7 +60,7 @@ protected:
         waitUntil([] { return false; }, 30);
         EXPECT_FALSE(fake.hostOpen) << "host open waits 0.9 s after the port opens";
         clock.advance(1);
-        ASSERT_TRUE(waitUntil([&] { return fake.commands.contains("02 00"); }, 3000))
+        ASSERT_TRUE(waitUntil([&] { return fake.commands.contains("02 00"); }))
             << fake.commands.join(", ").toStdString();
     }
 
@@ -90,7 +90,7 @@ TEST_F(WinkeySerialTest, startupBytesPerFirmware)
         EXPECT_EQ(cw->currentSpeed(), 22);
         EXPECT_EQ(keyboard.versions.last(), firmware);
         cw->deInit();
-        EXPECT_TRUE(waitUntil([&] { return !fake.hostOpen; }, 3000)) << "host close on the way out";
+        EXPECT_TRUE(waitUntil([&] { return !fake.hostOpen; })) << "host close on the way out";
         EXPECT_EQ(keyboard.statuses.last(), CwKeyerNotAvailable);
         cw.reset();
     }
@@ -104,11 +104,11 @@ TEST_F(WinkeySerialTest, pumpKeepsTheKeyerBufferSmall)
     const QByteArray text = "CQ CQ CQ TEST DE DL1ABC DL1ABC TEST K  CQ CQ CQ TEST DE DL1ABC DL1ABC TEST K";
     fake.setAutoKey(3);
     cw->sendTextToInterface(text);
-    ASSERT_TRUE(waitUntil([&] { return fake.keyed == text; }, 10000)) << fake.keyed.constData();
+    ASSERT_TRUE(waitUntil([&] { return fake.keyed == text; })) << fake.keyed.constData();
     EXPECT_GT(fake.xoffRaised, 0) << "the keyer had to hold the engine back";
     EXPECT_LE(fake.mostBuffered, 12 + 4 * 8) << "the engine stops soon after XOFF";
-    EXPECT_TRUE(waitUntil([&] { return keyboard.sent.join(QString()).toLatin1() == text; }, 3000));
-    EXPECT_TRUE(waitUntil([&] { return keyboard.statuses.last() == CwKeyerReady; }, 3000)) << "idle again";
+    EXPECT_TRUE(waitUntil([&] { return keyboard.sent.join(QString()).toLatin1() == text; }));
+    EXPECT_TRUE(waitUntil([&] { return keyboard.statuses.last() == CwKeyerReady; })) << "idle again";
 }
 
 TEST_F(WinkeySerialTest, buttonsRttyAndKeyOutput)
@@ -117,7 +117,7 @@ TEST_F(WinkeySerialTest, buttonsRttyAndKeyOutput)
     startOn(fake, {{"CwUseWkButtons", true}, {"WkRttyUse", true}, {"WkRttyBaudIdx", 1}, {"WinkeyCheck_1139", true}});
     fake.pressButton(3);
     fake.releaseButtons();
-    ASSERT_TRUE(waitUntil([&] { return !played.isEmpty(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !played.isEmpty(); }));
     EXPECT_EQ(played, QList<int>{3});
 
     int changed = 0;
@@ -125,21 +125,21 @@ TEST_F(WinkeySerialTest, buttonsRttyAndKeyOutput)
     platform::NotificationCenter::defaultCenter().addObserver(&guard, tvk::notif::Cw2HasChanged,
                                                                [&](const QVariant &) { ++changed; });
     cw->switchRtty();
-    ASSERT_TRUE(waitUntil([&] { return fake.rttyMode; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return fake.rttyMode; }));
     EXPECT_TRUE(cw->rttyModeIsActive());
     EXPECT_TRUE(fake.commands.contains("00 13 81 00"));
     cw->sendRttyText("CQ TEST", true);
-    ASSERT_TRUE(waitUntil([&] { return fake.textHeard.endsWith("[CQ TEST]"); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return fake.textHeard.endsWith("[CQ TEST]"); }));
     EXPECT_FALSE(fake.ptt) << "released by the closing bracket";
     cw->switchCw();
-    ASSERT_TRUE(waitUntil([&] { return !fake.rttyMode; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !fake.rttyMode; }));
     EXPECT_EQ(changed, 2);
 
     cw->hooks().keyOutputFollowsRadio = [] { return true; };
     platform::NotificationCenter::defaultCenter().post(tvk::notif::ActiveTrxIsNow, 2);
-    ASSERT_TRUE(waitUntil([&] { return fake.commands.contains("09 09"); }, 3000)) << "key output 2, PTT kept";
+    ASSERT_TRUE(waitUntil([&] { return fake.commands.contains("09 09"); })) << "key output 2, PTT kept";
     platform::NotificationCenter::defaultCenter().post(tvk::notif::ActiveTrxIsNow, 1);
-    EXPECT_TRUE(waitUntil([&] { return fake.commands.contains("09 05"); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return fake.commands.contains("09 05"); }));
 }
 
 TEST_F(WinkeySerialTest, rttyNeedsFirmware31)
@@ -160,9 +160,9 @@ TEST_F(WinkeySerialTest, contestCallGoesCharacterByCharacter)
     fake.setAutoKey(5);
     contest.call = "DL1AB";
     cw->startCallWithCharacter("D", "5NN 14", "DL1AB");
-    ASSERT_TRUE(waitUntil([&] { return fake.keyed.size() >= 2; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return fake.keyed.size() >= 2; }));
     contest.call = "DL1ABC";  // corrected while the call is on the air
-    ASSERT_TRUE(waitUntil([&] { return fake.keyed == "DL1ABC 5NN 14"; }, 5000)) << fake.keyed.constData();
+    ASSERT_TRUE(waitUntil([&] { return fake.keyed == "DL1ABC 5NN 14"; })) << fake.keyed.constData();
     // The keyer never had more than one call character waiting.
     const qsizetype firstSpace = fake.textHeard.indexOf(' ');
     EXPECT_EQ(fake.textHeard.left(firstSpace), QByteArray("DL1ABC"));
@@ -177,7 +177,7 @@ TEST_F(WinkeySerialTest, lineGoesAwayAndComesBack)
     startOn(*fake, {}, link);
     ports.poll();  // the link is known
     fake->unplug();
-    ASSERT_TRUE(waitUntil([&] { return keyboard.statuses.last() == CwKeyerNotAvailable; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return keyboard.statuses.last() == CwKeyerNotAvailable; }));
     EXPECT_EQ(cw->serPort(), nullptr);
     ports.poll();  // the link is gone
 

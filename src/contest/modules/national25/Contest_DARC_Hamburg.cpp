@@ -20,6 +20,18 @@ const QStringList &hamburgListedDoks()
     return doks;
 }
 
+// What lies on 80 m and 40 m outside the mode's contest segments (the
+// header tells the choice); other bands are left to the band check.
+std::vector<dok::FreqSpan> hamburgOutsideSegments()
+{
+    const QString cw = QStringLiteral("CW"), ssb = QStringLiteral("SSB");
+    return {
+        {cw, 3500, 3510, false, true},   {cw, 3560, 4000, true, false},   {cw, 7000, 7025, false, true},
+        {cw, 7200, 7300, true, false},   {ssb, 3500, 3600, false, true},  {ssb, 3650, 3700, true, true},
+        {ssb, 7000, 7060, false, true},  {ssb, 7100, 7130, true, true},   {ssb, 7200, 7300, true, false},
+    };
+}
+
 } // namespace
 
 Contest_DARC_Hamburg::Contest_DARC_Hamburg(const ModuleContext &ctx) : DokContestModule(ctx, &rules, dokSpec()) {}
@@ -54,8 +66,7 @@ dok::DokTraits Contest_DARC_Hamburg::dokSpec()
     s.callKey = {QStringLiteral("band")};
     s.newOnBand = false;
     s.newText = QStringLiteral("*** New DOK ***");
-    // No span is flagged until the sponsor's segments are known.
-    s.flagged = {};
+    s.flagged = hamburgOutsideSegments();
     s.suggest = {.nonGerman = QString(""), .fromLog = false};
     return s;
 }
@@ -102,8 +113,6 @@ ContestRules Contest_DARC_Hamburg::rules(const Settings &)
     r.cabLists[size_t(CabHeader::Mode)] = {"MIXED"};
     r.cabLists[size_t(CabHeader::Band)] = {"80M", "40M"};
     r.cabLocationHint = QStringLiteral("DOK or NM");
-    r.divergences = {{QStringLiteral("open-segments"), QStringLiteral("the in-contest frequency segments are left open"),
-                      QStringLiteral("no frequency is flagged until the sponsor's segments are given")}};
     return r;
 }
 

@@ -224,6 +224,18 @@ void C_WInMain_Controller::disQrzChanged()
     }
 }
 
+void C_WInMain_Controller::tbButtonSidePanelPushed()
+{
+    if (winQrz->isVisible()) {
+        disQrz->setChecked(true);
+        winQrz->hide();
+    } else if (disQrz->isChecked()) {
+        disQrz->setChecked(false);  // shows it and looks the station up
+    } else {
+        disQrzChanged();
+    }
+}
+
 void C_WInMain_Controller::qrzPanelClosedByUser() { disQrz->setChecked(true); }
 
 void C_WInMain_Controller::pushZoomOutPushed() { mapPanel->zoomOutMap(); }
@@ -374,16 +386,14 @@ void C_WInMain_Controller::clickImageViewMouseDown(common::ClickImageView *view,
 {
     if (view != imageNeedle || needlePosition < 0)
         return;
-    if (turnRotor)
-        turnRotor(needlePosition, popBand->currentText());
+    m_udp->turnRotorTo(needlePosition, popBand->currentText());
 }
 
 void C_WInMain_Controller::clickImageViewRightMouseDown(common::ClickImageView *view, QMouseEvent *)
 {
     if (view != imageNeedle || needlePosition < 0)
         return;
-    if (turnRotor)
-        turnRotor(qrzLongPathHeading(needlePosition), popBand->currentText());
+    m_udp->turnRotorTo(qrzLongPathHeading(needlePosition), popBand->currentText());
 }
 
 } // namespace tvk::contest

@@ -75,13 +75,6 @@ void C_WInMain_Controller::buildMenus()
         newContest->setEnabled(s.hasWindow && s.hasWindow(QStringLiteral("winContestSelectCtrler")));
     });
     contest->addSeparator();
-    // Parts of the contest window that are built on their own: present, not
-    // yet doing anything.
-    const auto later = [](QMenu *menu, const QString &title) {
-        QAction *a = menu->addAction(title);
-        a->setEnabled(false);
-        return a;
-    };
     QAction *prefsSheetItem =
         contest->addAction(tr("Contest Preferences..."), this, &C_WInMain_Controller::menuContestpreferences);
     prefsSheetItem->setObjectName(QStringLiteral("menuContestpreferences"));
@@ -110,9 +103,19 @@ void C_WInMain_Controller::buildMenus()
     QMenu *windows = menuBar()->addMenu(tr("&Windows"));
     buildStatisticsMenus(contest, windows);
     buildListWindowMenus(windows);
-    for (const char *title : {"Contest Band Map", "DX Spots and MemPad", "Side Panel", "RTTY", "WSJT-X",
-                              "Score Board", "Score Board 2"})
-        later(windows, tr(title));
+    // The places of the windows that their own parts of the window wire by
+    // title, in the menu's order; they stay disabled until wired.
+    for (const char *title : {"Contest Band Map", "DX Spots and MemPad"})
+        windows->addAction(tr(title))->setEnabled(false);
+    QAction *sidePanel = windows->addAction(tr("Side Panel"), this, &C_WInMain_Controller::tbButtonSidePanelPushed);
+    sidePanel->setObjectName(QStringLiteral("menuContestSidePanel"));
+    QAction *rtty = windows->addAction(tr("RTTY"), this, [this] {
+        winRtty->show();
+        winRtty->raise();
+    });
+    rtty->setObjectName(QStringLiteral("menuContestRtty"));
+    for (const char *title : {"WSJT-X", "Score Board", "Score Board 2"})
+        windows->addAction(tr(title))->setEnabled(false);
     // Score boards, Club Log and LoTW: their own items (and the two board windows above).
     buildScoreBoardMenus(contest, windows);
     buildQslUploadMenus(contest);

@@ -4,10 +4,10 @@
 // buttons, the chart jobs and windows, the multiplier windows, the
 // continents, countries and calls windows, the all-multipliers panel and
 // the dupe-check reset.
+#include "common/ui/FixedPitchFont.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -195,7 +195,7 @@ void C_WInMain_Controller::menuContestShowAllMultis()
         layout->addWidget(textViewM1Help);
         winMultiHelp->resize(520, 560);
     }
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont fixed = tvk::common::ui::fixedPitchFont();
     fixed.setPointSize(12);
     textViewM1Help->clear();
     textViewM1Help->setCurrentFont(fixed);

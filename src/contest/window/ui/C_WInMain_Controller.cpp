@@ -1,4 +1,5 @@
 // The contest window's set-up, settings, timers and shutdown.
+#include "common/ui/FixedPitchFont.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 
 #include <QAction>
@@ -8,7 +9,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -69,7 +69,7 @@ void setContestRttyFont(QPlainTextEdit *view, int size)
 {
     if (!view)
         return;
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont f = tvk::common::ui::fixedPitchFont();
     f.setBold(true);
     f.setPointSize(size);
     view->setFont(f);
@@ -423,7 +423,7 @@ void C_WInMain_Controller::windowDidLoad()
     spotColours = builtInContestSpotColours();
     checkVfoB->hide();
     // 4.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = tvk::common::ui::fixedPitchFont();
     for (QWidget *w : std::initializer_list<QWidget *>{labelDateTime, textFrequency, labelSplit, labelAllOn,
                                                        labelAllOff, labelOpOn, labelOpOff, labelLast10, labelLast100,
                                                        labelLastHour, labelLastId, labelLastQso}) {

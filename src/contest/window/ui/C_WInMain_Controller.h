@@ -191,7 +191,8 @@ public:
     void pushEditNoteSavePushed();
     ContestLogTableModel *logTableModel() const { return m_tableModel; }
     ContestMenuState menuState() const;
-    // The broadcaster (a recording stand-in until the network side is there).
+    // The broadcaster: the network side's once the program hands it over,
+    // a recording one before (and in tests).
     C_Udp &udp() { return *m_udp; }
     void setUdp(std::unique_ptr<C_Udp> udp) { m_udp = std::move(udp); }
     // The last partial-call list shown (plain text of the runs).
@@ -243,6 +244,8 @@ public:
     void winQrzOpens();
     void segXmlSourceChanged();
     void disQrzChanged();
+    // Windows > Side Panel: shows the side panel (and looks the station up) or hides it.
+    void tbButtonSidePanelPushed();
     void pushZoomOutPushed();
     void doubleClickInQrzTable(int row);
     void newQrzXmlDataAvailable(const services::CallbookRows &rows, bool callMatches) override;
@@ -412,8 +415,6 @@ public:
     std::function<void(const QString &call, int service, const QDateTime &date)> callbookLookup;
     // Opens an address of a callbook answer (default: the desktop's handler).
     std::function<void(const QUrl &url)> openUrl;
-    // Turns the rotator (heading, band); the station network fills it in.
-    std::function<void(int heading, const QString &band)> turnRotor;
     // Runs on each fresh preferences sheet before it loads (tests set its hooks).
     std::function<void(C_WIn_Prefs_Controller *sheet)> prepareContestPrefsSheet;
     // Save panel, alert and file manager of the exports; the sheets get them too.

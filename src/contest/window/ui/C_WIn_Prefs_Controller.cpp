@@ -22,12 +22,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "audio/engine/RecordingFiles.h"
+#include "audio/engine/ui/VoiceMemoryCards.h"
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "common/ui/Widgets.h"
@@ -216,7 +220,7 @@ C_WIn_Prefs_Controller::C_WIn_Prefs_Controller(platform::UserDefaults &defaults,
     buildTabs();
 }
 
-C_WIn_Prefs_Controller::~C_WIn_Prefs_Controller() = default;
+C_WIn_Prefs_Controller::~C_WIn_Prefs_Controller() = default;  // the cards stop with their owner
 
 // ---------------------------------------------------------------- building
 
@@ -562,13 +566,14 @@ QWidget *C_WIn_Prefs_Controller::buildAudioTab()
     for (int i = 0; i < 8; ++i) {
         grid->addWidget(new QLabel(QStringLiteral("F%1").arg(i + 1), mem), i, 0);
         grid->addWidget(taggedRecordingPop(501 + i), i, 1);
-        // Listening waits for the program's sound output.
         auto *test = new QPushButton(prefsTr("Play"), mem);
         test->setObjectName(QStringLiteral("tag%1").arg(521 + i));
-        test->setEnabled(false);
+        test->setAutoDefault(false);
         m_tagged.insert(521 + i, test);
+        connect(test, &QPushButton::clicked, this, [this, i] { pushAudioTestPushed(521 + i); });
         grid->addWidget(test, i, 2);
     }
+    grid->setColumnStretch(1, 1);
     v->addWidget(mem);
     v->addWidget(buildBankRow(2));
     auto *opts = new QGroupBox(prefsTr("Playing"), page);
@@ -590,14 +595,33 @@ QWidget *C_WIn_Prefs_Controller::buildAudioTab()
     cq->addWidget(stepperAutoCqPhone);
     cq->addWidget(labelAutoCqPhone, 1);
     f->addRow(prefsTr("Voice auto-CQ pause:"), cq);
-    // Sound cards and volumes wait for the program's sound output; shown, not yet used.
-    for (const char *title : {"Radio sound card:", "Test sound card:"}) {
-        auto *pop = new QComboBox(opts);
-        pop->addItem(prefsTr("System default"));
-        pop->setEnabled(false);
-        f->addRow(prefsTr(title), pop);
-    }
     v->addWidget(opts);
+    // The radio's card and the card the operator listens on, each with its volumes.
+    auto *cards = new QHBoxLayout;
+    const auto card = [&](const char *title, const QString &name, QComboBox *&device, std::array<QSlider *, 3> &sliders) {
+        auto *box = new QGroupBox(prefsTr(title), page);
+        auto *cg = new QGridLayout(box);
+        device = new QComboBox(box);
+        device->setObjectName(name);
+        cg->addWidget(new QLabel(prefsTr("Device:"), box), 0, 0);
+        cg->addWidget(device, 0, 1);
+        for (int i = 0; i < 3; ++i) {
+            sliders[size_t(i)] = new QSlider(Qt::Horizontal, box);
+            sliders[size_t(i)]->setObjectName(name + QStringLiteral("Level%1").arg(i));
+            cg->addWidget(new QLabel(i == 0 ? prefsTr("Level:") : prefsTr("Channel %1:").arg(i), box), 1 + i, 0);
+            cg->addWidget(sliders[size_t(i)], 1 + i, 1);
+        }
+        cg->setColumnStretch(1, 1);
+        cards->addWidget(box);
+    };
+    card("Sound card to the radio", QStringLiteral("popAudioRadioDevice"), popAudioRadioDevice, sliderAudioRadio);
+    card("Sound card for listening", QStringLiteral("popAudioTestDevice"), popAudioTestDevice, sliderAudioTest);
+    v->addLayout(cards);
+    pushAudioCancelPlay = new QPushButton(prefsTr("Stop playing"), page);
+    pushAudioCancelPlay->setObjectName(QStringLiteral("pushAudioCancelPlay"));
+    pushAudioCancelPlay->setAutoDefault(false);
+    connect(pushAudioCancelPlay, &QPushButton::clicked, this, &C_WIn_Prefs_Controller::pushAudioCancelPlayPushed);
+    v->addWidget(pushAudioCancelPlay, 0, Qt::AlignLeft);
     v->addStretch(1);
     return page;
 }
@@ -673,7 +697,10 @@ QWidget *C_WIn_Prefs_Controller::buildQtcTab()
             for (int i = 0; i < 7; ++i) {
                 rg->addWidget(taggedRecordingPop(kPrefsQtcAudioFirstTag + i), i / 2, (i % 2) * 2);
                 auto *test = new QPushButton(prefsTr("Play"), rec);
-                test->setEnabled(false);
+                test->setObjectName(QStringLiteral("buttonQtcInAudioTest%1").arg(i + 1));
+                test->setAutoDefault(false);
+                connect(test, &QPushButton::clicked, this, [this, i] { buttonQtcInAudioTestPushed(i + 1); });
+                qtcAudioTestButtons[i] = test;
                 rg->addWidget(test, i / 2, (i % 2) * 2 + 1);
             }
             grid->addWidget(rec, row++, 0);
@@ -867,28 +894,27 @@ void C_WIn_Prefs_Controller::windowDidLoad()
         f->clearFocus();
 }
 
+QString C_WIn_Prefs_Controller::recordingsFolder() const
+{
+    return QDir(audio::recordingsDocumentsFolder()).filePath(audio::kVoicekeyerRecordingsFolder);
+}
+
 void C_WIn_Prefs_Controller::fillRecordingPops()
 {
-    const QString folder = QDir(platform::documentsDirectory()).filePath(QStringLiteral("Voicekeyer_Recordings"));
+    const QString folder = recordingsFolder();
     labelRecordingsFolder->setText(folder);
-    QStringList names;
-    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
-        names.append(info.fileName());
-    QCollator collator;
-    std::sort(names.begin(), names.end(),
-              [&collator](const QString &a, const QString &b) { return collator.compare(a, b) > 0; });
+    const QStringList names = audio::recordingFileNames(folder, true);
+    const auto fill = [&names](QComboBox *pop) {
+        pop->clear();
+        pop->addItem(prefsTr("Do not use"));
+        pop->addItems(names);
+    };
     for (int tag = 501; tag <= 508; ++tag)
-        if (auto *pop = qobject_cast<QComboBox *>(viewWithTag(tag))) {
-            pop->clear();
-            pop->addItem(prefsTr("Do not use"));
-            pop->addItems(names);
-        }
+        if (auto *pop = qobject_cast<QComboBox *>(viewWithTag(tag)))
+            fill(pop);
     for (int i = 0; i < 7; ++i)
-        if (auto *pop = qobject_cast<QComboBox *>(viewWithTag(kPrefsQtcAudioFirstTag + i))) {
-            pop->clear();
-            pop->addItem(prefsTr("Do not use"));
-            pop->addItems(names);
-        }
+        if (auto *pop = qobject_cast<QComboBox *>(viewWithTag(kPrefsQtcAudioFirstTag + i)))
+            fill(pop);
 }
 
 void C_WIn_Prefs_Controller::fillLotwLocations()
@@ -1043,6 +1069,13 @@ void C_WIn_Prefs_Controller::loadSettings()
         textSkimmerPort->setText(QString::number(skimmer.port));
     popSkimmerChannel->setCurrentIndex(int(std::min<qint64>(skimmer.channel, popSkimmerChannel->count() - 1)));
     loadScoreBoards();
+    // 15. the sound cards a little later, once
+    if (!m_timerAudioStart) {
+        m_timerAudioStart = new QTimer(this);
+        m_timerAudioStart->setSingleShot(true);
+        connect(m_timerAudioStart, &QTimer::timeout, this, &C_WIn_Prefs_Controller::audioStart);
+        m_timerAudioStart->start(300);
+    }
     // 16.
     colorsChanged = udpHasChanged = skimmerHasChanged = false;
     m_clublogHasChanged = m_lotwChanged = m_rttyHasChanged = m_audioHasChanged = false;
@@ -1459,6 +1492,17 @@ bool C_WIn_Prefs_Controller::buttonSavePushed()
             if (auto *pop = qobject_cast<QComboBox *>(viewWithTag(500 + n)))
                 m_defaults.setString(contestAudioMemoryKey(n), prefsRecordingChoice(pop));
     }
+    // 7.
+    if (m_soundcardHasChanged)
+        for (int channel = 0; channel < 3; ++channel)
+            m_defaults.setDouble(QStringLiteral("C_AudioOutLevel_%1").arg(channel),
+                                 double(float(sliderAudioRadio[size_t(channel)]->value() / 1000.0)));
+    // 8. the devices shown (one absent today stays stored for its return)
+    if (m_cards)
+        for (const auto &[radio, key] : {std::pair{true, QStringLiteral("C_AudioSoundcardForRadio")},
+                                         std::pair{false, QStringLiteral("C_AudioSoundcardForTest")}})
+            if (const std::optional<QString> name = m_cards->deviceToStore(radio, m_defaults.stringForKey(key)))
+                m_defaults.setString(key, *name);
     // 9. QTC texts by group
     for (const PrefsQtcGroup &g : kPrefsQtcGroups) {
         const bool changed = g.flag == 0 ? m_qtcCwMacroHasChanged
@@ -1485,6 +1529,79 @@ bool C_WIn_Prefs_Controller::buttonSavePushed()
     // 12.
     accept();
     return true;
+}
+
+// ---------------------------------------------------------------- sound cards and test playback
+
+void C_WIn_Prefs_Controller::audioStart()
+{
+    if (m_cards)
+        return;
+    m_cards = std::make_unique<audio::VoiceMemoryCards>(
+        audioBackend, audio::VoiceMemoryCards::Hooks{[this] { m_soundcardHasChanged = true; },
+                                                     [this](bool) { m_soundcardHasChanged = true; }});
+    m_cards->start(popAudioRadioDevice, sliderAudioRadio, popAudioTestDevice, sliderAudioTest);
+    const platform::UserDefaults &d = m_defaults;
+    audio::VoiceMemoryCards::Stored stored{contestText(d, QStringLiteral("C_AudioSoundcardForRadio")),
+                                           contestText(d, QStringLiteral("C_AudioSoundcardForTest")), {}};
+    for (int channel = 0; channel < 3; ++channel) {
+        const QString key = QStringLiteral("C_AudioOutLevel_%1").arg(channel);
+        if (d.objectForKey(key).isValid())
+            stored.radioLevels[size_t(channel)] = d.doubleForKey(key);
+    }
+    if (!m_cards->restore(stored) && showAlert)
+        showAlert({prefsTr("Last selected sound card not found:"), prefsTr("Make another setting under the Audio tab!")});
+    m_soundcardHasChanged = false;
+}
+
+bool C_WIn_Prefs_Controller::playRecordingOf(QComboBox *pop)
+{
+    if (!pop || !m_cards)
+        return false;
+    m_cards->stopTest();
+    // "Do not use" plays nothing.
+    const QString name = pop->currentIndex() > 0 ? pop->currentText() : QString();
+    if (!audio::isSafeMemoryName(name))
+        return false;
+    return m_cards->playTest(QDir(recordingsFolder()).filePath(name));
+}
+
+void C_WIn_Prefs_Controller::pushAudioTestPushed(int tag)
+{
+    playRecordingOf(qobject_cast<QComboBox *>(viewWithTag(tag - 20)));
+}
+
+void C_WIn_Prefs_Controller::buttonQtcInAudioTestPushed(int n)
+{
+    playRecordingOf(qobject_cast<QComboBox *>(viewWithTag(630 + n)));
+}
+
+void C_WIn_Prefs_Controller::pushAudioCancelPlayPushed()
+{
+    if (m_cards)
+        m_cards->stopTest();
+}
+
+bool C_WIn_Prefs_Controller::audioOutIsActive() const { return m_cards && m_cards->testIsPlaying(); }
+
+audio::AFOutputSoundcard *C_WIn_Prefs_Controller::soundcardForRadio() const
+{
+    return m_cards ? m_cards->radioCard() : nullptr;
+}
+
+audio::AFOutputSoundcard *C_WIn_Prefs_Controller::soundcardForTest() const
+{
+    return m_cards ? m_cards->testCard() : nullptr;
+}
+
+void C_WIn_Prefs_Controller::done(int result)
+{
+    // The sheet ends: a test stops, the cards let go of the window.
+    if (m_timerAudioStart)
+        m_timerAudioStart->stop();
+    if (m_cards)
+        m_cards->windowWillClose();
+    QDialog::done(result);
 }
 
 } // namespace tvk::contest

@@ -10,6 +10,11 @@
 // number (`viewWithTag`): memories 201-208 and 301-308, colour wells 401-404
 // and 430-437 with sample labels 411-414, voice pop-ups 501-508 with test
 // buttons 521-528, QTC texts and pop-ups 601-696.
+//
+// The voice-keyer tab holds two sound cards: the radio's (device and three
+// volumes, which the voice keyer plays with) and the one the operator
+// listens to a recording on. They are made 0.3 s after loading; a stored
+// device that is absent today brings an alert and stays stored.
 #include <QColor>
 #include <QDialog>
 #include <QHash>
@@ -18,6 +23,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,9 +37,17 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSlider;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
+class QTimer;
+
+namespace tvk::audio {
+class AFOutputSoundcard;
+class AudioBackend;
+class VoiceMemoryCards;
+}
 
 namespace tvk::platform {
 class LocationRequest;
@@ -73,6 +87,8 @@ public:
     std::function<QString()> tqslFolder;
     // The entity prefixes of the country database, in its order, deleted ones left out.
     std::function<QStringList()> entityPrefixes;
+    // The sound server the two cards use (empty: the program's).
+    std::shared_ptr<audio::AudioBackend> audioBackend;
 
     // ---- what the contest window reads and sets
     std::shared_ptr<C_LogModel> myLog;
@@ -105,6 +121,17 @@ public:
     void fieldEndedEditing(QLineEdit *field);
     // False when the own locator is refused (the sheet stays open).
     bool buttonSavePushed();
+    // Makes both sound cards and selects the stored devices (0.3 s after loading).
+    void audioStart();
+    // Test playback on the listening card: voice memory buttons 521-528,
+    // phone QTC buttons 1-7; the stop button.
+    void pushAudioTestPushed(int tag);
+    void buttonQtcInAudioTestPushed(int n);
+    void pushAudioCancelPlayPushed();
+    bool audioOutIsActive() const;
+    audio::AFOutputSoundcard *soundcardForRadio() const;
+    audio::AFOutputSoundcard *soundcardForTest() const;
+    bool soundcardHasChanged() const { return m_soundcardHasChanged; }
 
     QWidget *viewWithTag(int tag) const;
     QColor wellColour(int tag) const;
@@ -124,6 +151,10 @@ public:
     QLabel *labelRttyRx = nullptr, *labelSdcHost = nullptr, *labelSdcPort = nullptr;
     QCheckBox *checkUseTrxVoicePlayer = nullptr, *checkColorsSystem = nullptr;
     QLabel *labelRecordingsFolder = nullptr;
+    QComboBox *popAudioRadioDevice = nullptr, *popAudioTestDevice = nullptr;
+    std::array<QSlider *, 3> sliderAudioRadio{}, sliderAudioTest{};
+    QPushButton *pushAudioCancelPlay = nullptr;
+    QPushButton *qtcAudioTestButtons[7] = {};
     QTableWidget *tableSpotColours = nullptr;
     // save and load pop-ups of the CW, RTTY and voice banks (kind 0, 1, 2)
     QComboBox *popSaveSet[3] = {}, *popLoadSet[3] = {};
@@ -149,6 +180,9 @@ public:
     // The SB_ controls by key (texts, pop-ups and check boxes).
     QHash<QString, QWidget *> scoreBoardControls;
 
+protected:
+    void done(int result) override;
+
 private:
     void buildTabs();
     QWidget *buildGeneralTab();
@@ -164,6 +198,8 @@ private:
     QLineEdit *taggedField(int tag);
     QComboBox *taggedRecordingPop(int tag);
     void fillRecordingPops();
+    QString recordingsFolder() const;
+    bool playRecordingOf(QComboBox *pop);
     void fillBankPops();
     void fillLotwLocations();
     void selectLotwLocation(const QString &location);
@@ -188,7 +224,9 @@ private:
     bool m_cheatDbWngShown = false;
     bool m_clublogHasChanged = false, m_lotwChanged = false, m_rttyHasChanged = false, m_audioHasChanged = false,
          m_qtcCwMacroHasChanged = false, m_qtcPhoneMacroHasChanged = false, m_qtcRttyMacroHasChanged = false,
-         m_wsjtHasChanged = false;
+         m_wsjtHasChanged = false, m_soundcardHasChanged = false;
+    QTimer *m_timerAudioStart = nullptr;
+    std::unique_ptr<audio::VoiceMemoryCards> m_cards;
 
 public:
     // Change flags the tests read.

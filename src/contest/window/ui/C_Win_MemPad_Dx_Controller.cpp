@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -49,14 +50,6 @@ QString cellText(const OneDxSpotClass &s, const QString &column)
     return QString();
 }
 
-// Newest first.
-void sortNewestFirst(QList<OneDxSpotClass> &spots)
-{
-    std::stable_sort(spots.begin(), spots.end(), [](const OneDxSpotClass &a, const OneDxSpotClass &b) {
-        return a.spotTimeStamp > b.spotTimeStamp;
-    });
-}
-
 } // namespace
 
 QStringList C_Win_MemPad_Dx_Controller::columnIdentifiers()
@@ -86,12 +79,31 @@ C_Win_MemPad_Dx_Controller::C_Win_MemPad_Dx_Controller(C_WInMain_Controller *own
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
         t->setSelectionMode(QAbstractItemView::SingleSelection);
         t->verticalHeader()->hide();
-        t->horizontalHeader()->setDefaultSectionSize(74);
-        t->horizontalHeader()->setStretchLastSection(true);
+        QHeaderView *header = t->horizontalHeader();
+        header->setDefaultSectionSize(74);
+        header->setStretchLastSection(true);
+        header->setSectionsMovable(true);
+        // Newest first until the operator sorts by another column.
+        header->setSectionsClickable(true);
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(int(columnIdentifiers().indexOf(QStringLiteral("ago"))), Qt::DescendingOrder);
+        header->setContextMenuPolicy(Qt::CustomContextMenu);
         return t;
     };
     tableDxSpots = makeTable(QStringLiteral("tableDxSpots"));
     tableMemPad = makeTable(QStringLiteral("tableMemPad"));
+    for (QTableWidget *t : {tableDxSpots, tableMemPad}) {
+        QHeaderView *header = t->horizontalHeader();
+        connect(header, &QHeaderView::sortIndicatorChanged, this, [this, t] { sortTable(t); });
+        connect(header, &QHeaderView::sectionMoved, this, [this, t] { buildHeaderMenu(t); });
+        connect(header, &QHeaderView::customContextMenuRequested, this, [this, t](const QPoint &at) {
+            headerMenu(t)->popup(t->horizontalHeader()->mapToGlobal(at));
+        });
+        buildHeaderMenu(t);
+    }
+    // The pointer over the spot table keeps it from jumping to the newest row.
+    tableDxSpots->setAttribute(Qt::WA_Hover);
+    tableDxSpots->installEventFilter(this);
 
     auto *spotsPage = new QWidget;
     auto *spotsLayout = new QVBoxLayout(spotsPage);
@@ -161,17 +173,29 @@ SpotFilter C_Win_MemPad_Dx_Controller::currentFilter() const
     return f;
 }
 
+bool C_Win_MemPad_Dx_Controller::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tableDxSpots) {
+        if (event->type() == QEvent::Enter) {
+            m_doNotScroll = true;
+        } else if (event->type() == QEvent::Leave) {
+            m_doNotScroll = false;
+            tableDxSpots->clearSelection();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void C_Win_MemPad_Dx_Controller::runFilter(const SpotFilter &filter)
 {
     const QPointer<C_Win_MemPad_Dx_Controller> self(this);
     m_memPadQueue->async([self, lists = m_lists, filter] {
         QList<OneDxSpotClass> shown = filterSpots(lists->all, filter);
-        sortNewestFirst(shown);
         platform::runOnMain([self, shown] {
             if (!self)
                 return;
             self->m_shown = shown;
-            self->fillTable(self->tableDxSpots, shown, true);
+            self->sortTable(self->tableDxSpots);
         });
     });
 }
@@ -179,7 +203,56 @@ void C_Win_MemPad_Dx_Controller::runFilter(const SpotFilter &filter)
 void C_Win_MemPad_Dx_Controller::showMemPad(const QList<OneDxSpotClass> &memPad)
 {
     m_memPadShown = memPad;
-    fillTable(tableMemPad, memPad, false);
+    sortTable(tableMemPad);
+}
+
+QString C_Win_MemPad_Dx_Controller::sortColumn(const QTableWidget *table) const
+{
+    const int section = table->horizontalHeader()->sortIndicatorSection();
+    const QStringList columns = columnIdentifiers();
+    return section >= 0 && section < columns.size() ? columns.at(section) : QString();
+}
+
+void C_Win_MemPad_Dx_Controller::sortTable(QTableWidget *table)
+{
+    QList<OneDxSpotClass> &rows = table == tableDxSpots ? m_shown : m_memPadShown;
+    const QString column = sortColumn(table);
+    const bool ascending = table->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder;
+    if (!column.isEmpty())
+        sortSpots(rows, column, ascending);
+    fillTable(table, rows, table == tableDxSpots);
+    // Sorted by time, the newest spot is kept in sight unless the pointer is over the list.
+    if (table != tableDxSpots || m_doNotScroll || rows.isEmpty() || column != u"ago")
+        return;
+    if (ascending)
+        table->scrollToBottom();
+    else
+        table->scrollToTop();
+}
+
+void C_Win_MemPad_Dx_Controller::buildHeaderMenu(QTableWidget *table)
+{
+    QMenu *menu = headerMenu(table);
+    menu->clear();
+    QHeaderView *header = table->horizontalHeader();
+    // One item a column, in the order the columns are shown.
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        QAction *item = menu->addAction(table->horizontalHeaderItem(section)->text());
+        item->setCheckable(true);
+        item->setChecked(!header->isSectionHidden(section));
+        connect(item, &QAction::toggled, this, [header, section](bool shown) { header->setSectionHidden(section, !shown); });
+    }
+}
+
+QMenu *C_Win_MemPad_Dx_Controller::headerMenu(QTableWidget *table)
+{
+    QMenu *&menu = m_headerMenus[table == tableDxSpots ? 0 : 1];
+    if (!menu) {
+        menu = new QMenu(this);
+        menu->setObjectName(table->objectName() + QStringLiteral("HeaderMenu"));
+    }
+    return menu;
 }
 
 void C_Win_MemPad_Dx_Controller::fillTable(QTableWidget *table, const QList<OneDxSpotClass> &rows, bool coloured)
@@ -238,7 +311,6 @@ void C_Win_MemPad_Dx_Controller::newQsoForMemPad(const C_QsoClass &qso)
     const QPointer<C_Win_MemPad_Dx_Controller> self(this);
     m_memPadQueue->async([self, lists = m_lists, entry] {
         lists->memPad.append(entry);
-        sortNewestFirst(lists->memPad);
         const QList<OneDxSpotClass> memPad = lists->memPad;
         platform::runOnMain([self, memPad] {
             if (self)

@@ -5,7 +5,10 @@
 // contest entry (and tunes on the frequency column). Spots go after 2 hours,
 // MemPad entries after 1 hour, a worked station leaves the MemPad. The lists
 // change only on the window's own queue; the tables show copies swapped in
-// on the main thread. Closing only hides the window.
+// on the main thread, sorted by the column the operator clicked (newest
+// first at opening). Sorted by age, the spot list keeps the newest spot in
+// sight, except while the pointer is over it. The header's menu shows and
+// hides columns. Closing only hides the window.
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +21,7 @@
 #include "contest/window/ContestStation.h"
 
 class QCheckBox;
+class QMenu;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
@@ -64,8 +68,14 @@ public:
     // Column identifiers of both tables (spot properties).
     static QStringList columnIdentifiers();
 
+    // The header's column menu of a table (one checkable item a column).
+    QMenu *headerMenu(QTableWidget *table);
+    // Whether the pointer is over the spot table.
+    bool pointerIsOverSpots() const { return m_doNotScroll; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Lists {
@@ -76,11 +86,18 @@ private:
     void runFilter(const SpotFilter &filter);
     void showMemPad(const QList<common::OneDxSpotClass> &memPad);
     void fillTable(QTableWidget *table, const QList<common::OneDxSpotClass> &rows, bool coloured);
+    // The identifier of the column a table is sorted by.
+    QString sortColumn(const QTableWidget *table) const;
+    // Sorts the table's list by its header's column and order and shows it.
+    void sortTable(QTableWidget *table);
+    void buildHeaderMenu(QTableWidget *table);
 
     std::shared_ptr<const SpotRater> m_rater;
     platform::UserDefaults &m_defaults;
     std::shared_ptr<Lists> m_lists = std::make_shared<Lists>();
     QList<common::OneDxSpotClass> m_shown, m_memPadShown;
+    QMenu *m_headerMenus[2] = {};
+    bool m_doNotScroll = false;
     QTimer *m_timerAge = nullptr;
     // Last member: drained before the lists it touches are gone.
     std::shared_ptr<platform::SerialQueue> m_memPadQueue;

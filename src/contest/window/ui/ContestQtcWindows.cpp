@@ -1,8 +1,8 @@
+#include "common/ui/FixedPitchFont.h"
 #include "contest/window/ui/ContestQtcWindows.h"
 
 #include <QBrush>
 #include <QColor>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -285,7 +285,7 @@ QtcInWindow::QtcInWindow(QWidget *parent) : QtcWindowBase(true, 6, parent)
     labelQtcInInfo->setObjectName(QStringLiteral("labelQtcInInfo"));
     textViewAllQtcsIn = new QPlainTextEdit(this);
     textViewAllQtcsIn->setObjectName(QStringLiteral("textViewAllQtcsIn"));
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont fixed = tvk::common::ui::fixedPitchFont();
     fixed.setPointSize(14);
     textViewAllQtcsIn->setFont(fixed);
     buttonQtcInAdd = makeButton(tr("Add"), QStringLiteral("buttonQtcInAdd"));

@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "rig/elecraft/ui/WinK3Full_Controller.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -448,7 +448,7 @@ void WinK3Full_Controller::buildMain()
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setMinimumSize(320, 150);
-    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont digits = tvk::common::ui::fixedPitchFont();
     digits.setPointSize(11);
     m_table->setFont(digits);
     mems->addWidget(m_table, 0, 0, 1, 2);

@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "rig/elecraft/ui/WinK4_Full_Controller.h"
 
 #include <QApplication>
@@ -5,7 +6,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -326,7 +326,7 @@ void WinK4_Full_Controller::layoutSetup()
 
     // The two read-outs.
     auto *vfos = new QGridLayout;
-    const QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont digits = tvk::common::ui::fixedPitchFont();
     for (int i = 0; i < 2; ++i) {
         const bool b = i == 1;
         const QString s = b ? QStringLiteral("_B") : QStringLiteral("_A");
@@ -345,7 +345,7 @@ void WinK4_Full_Controller::layoutSetup()
         vfos->addWidget(meter(QStringLiteral("levelS") + s, 60), 2, i * 3 + 1, 1, 2);
     }
     QLabel *split = label(QStringLiteral("labelSplit"));
-    QFont bold = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont bold = tvk::common::ui::fixedPitchFont();
     bold.setPointSize(14);
     bold.setBold(true);
     split->setFont(bold);
@@ -537,7 +537,7 @@ void WinK4_Full_Controller::layoutSetup()
     macro->addWidget(miniButton, 2, 6, 1, 2);
 
     // Read-outs in monospaced digits.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = tvk::common::ui::fixedPitchFont();
     for (const char *n : {"labelCenter_A", "labelCenter_B", "labelOffset_A", "labelOffset_B", "labelBandWidth_A",
                           "labelBandWidth_B"})
         m_labels.value(QString::fromLatin1(n))->setFont(fixed);
@@ -597,7 +597,7 @@ void WinK4_Full_Controller::makeSliderPopover()
     m_labelPopupSlider = new QLabel(m_popOverSlider);
     m_labelPopupSlider->setObjectName(QStringLiteral("labelPopupSlider"));
     m_labelPopupSlider->setMinimumWidth(40);
-    m_labelPopupSlider->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_labelPopupSlider->setFont(tvk::common::ui::fixedPitchFont());
     l->addWidget(m_sliderPopover);
     l->addWidget(m_labelPopupSlider);
     const auto changed = [this](int v) {
@@ -669,7 +669,7 @@ void WinK4_Full_Controller::makeMiniWindow()
     auto *l = new QHBoxLayout(m_winMini);
     m_miniFrequency = new QLabel(m_winMini);
     m_miniFrequency->setObjectName(QStringLiteral("miniFrequency"));
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont f = tvk::common::ui::fixedPitchFont();
     f.setPointSize(16);
     f.setBold(true);
     m_miniFrequency->setFont(f);

@@ -1,7 +1,7 @@
+#include "common/ui/FixedPitchFont.h"
 #include "rig/icom/ui/WinDvMonitor_Controller.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -250,7 +250,7 @@ QTableView *WinDvMonitor_Controller::makeTable(const QString &name, DvRecordList
     t->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     t->horizontalHeader()->setStretchLastSection(true);
     // Digits line up: the fixed-pitch face for the table's cells.
-    t->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    t->setFont(tvk::common::ui::fixedPitchFont());
     // The user may hide and show columns from the header's menu.
     t->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(t->horizontalHeader(), &QHeaderView::customContextMenuRequested, t, [t](const QPoint &at) {

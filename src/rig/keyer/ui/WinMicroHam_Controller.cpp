@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "rig/keyer/ui/WinMicroHam_Controller.h"
 
 #include "common/ui/NamedColors.h"
@@ -7,7 +8,6 @@
 #include "rig/keyer/ui/WinMicroKeyer_Controller.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,7 +100,7 @@ WinMicroHam_Controller::WinMicroHam_Controller(QWidget *parent) : QWidget(parent
     m_textInfo = new QPlainTextEdit(this);
     m_textInfo->setObjectName(QStringLiteral("textInfo"));
     m_textInfo->setReadOnly(true);
-    m_textInfo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_textInfo->setFont(tvk::common::ui::fixedPitchFont());
     layout->addWidget(m_textInfo);
     resize(460, 420);
 

@@ -1,10 +1,10 @@
+#include "common/ui/FixedPitchFont.h"
 #include "rig/memories/ui/Ic705MemoryTable.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QBrush>
 #include <QColor>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMimeData>
@@ -246,7 +246,7 @@ QVariant Ic705MemoryTableModel::data(const QModelIndex &index, int role) const
     const M &m = (*m_list)[index.row()];
     const Ic705Column &col = (*m_columns)[index.column()];
     if (role == Qt::FontRole)
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        return tvk::common::ui::fixedPitchFont();
     if (role == Qt::BackgroundRole && col.type == Ic705Column::Channel && m.hasChanged)
         return memoryChangedBrush();
     const bool hidden = m.isClear && m_kind == Memories && col.id != u"isClear";

@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "rig/memories/ui/Icom9700MemoryEditor.h"
 
 #include <QApplication>
@@ -353,9 +354,7 @@ Icom9700MemoryEditor::Icom9700MemoryEditor(int band, IcomSendQueue &queue, IcomM
     m_table = makeMemoryTable(m_model);
     m_table->setObjectName(QStringLiteral("tableview"));
     m_table->setItemDelegate(new IcomChoiceDelegate(m_table));
-    QFont digits = m_table->font();
-    digits.setStyleHint(QFont::Monospace);
-    m_table->setFont(digits);
+    m_table->setFont(tvk::common::ui::fixedPitchFont(m_table->font().pointSizeF()));
     m_table->resizeColumnsToContents();
     m_table->setColumnWidth(m_model->column("channel"), 44);
     m_table->setColumnWidth(m_model->column("name"), 140);

@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "rig/scope/ui/ScopeViews.h"
 
 #include <QMouseEvent>
@@ -341,9 +342,7 @@ void ViewGrid::paintEvent(QPaintEvent *)
         QPainter c(&m_linesCache);
         QPainterPath lines;
         const QVector<LevelLine> levels = levelLines(h, g, maxDb, !isK4());
-        QFont f(QStringLiteral("Monospace"), 8);
-        f.setStyleHint(QFont::Monospace);
-        c.setFont(f);
+        c.setFont(tvk::common::ui::fixedPitchFont(8));
         c.setPen(palette().color(QPalette::WindowText));
         for (const LevelLine &l : levels) {
             const double y = h - l.y;

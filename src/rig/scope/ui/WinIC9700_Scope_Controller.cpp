@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "rig/scope/ui/WinIC9700_Scope_Controller.h"
 
 #include <QCheckBox>
@@ -87,9 +88,7 @@ void WinIC9700_Scope_Controller::buildUi()
     m_labelEnd->setObjectName(QStringLiteral("labelEndFrequency"));
     m_labelCurrent->setObjectName(QStringLiteral("labelCurrentFrequency"));
     m_labelKhzPerDiv->setObjectName(QStringLiteral("labelKhzPerDiv"));
-    QFont mono = font();
-    mono.setPointSize(11);
-    mono.setStyleHint(QFont::Monospace);
+    const QFont mono = tvk::common::ui::fixedPitchFont(11);
     for (QLabel *l : {m_labelStart, m_labelCurrent, m_labelEnd, m_labelKhzPerDiv})
         l->setFont(mono);
     m_labelCurrent->setAlignment(Qt::AlignCenter);

@@ -1,3 +1,4 @@
+#include "common/ui/FixedPitchFont.h"
 #include "rig/scope/ui/WinK4_Panadapter.h"
 
 #include <QCloseEvent>
@@ -107,11 +108,7 @@ void WinK4_Panadapter::buildUi()
     const auto makeLabel = [this](const char *name) {
         auto *l = new QLabel(this);
         l->setObjectName(QLatin1String(name));
-        QFont f = l->font();
-        f.setPointSize(13);
-        f.setStyleHint(QFont::Monospace);
-        f.setFamily(QStringLiteral("Monospace"));
-        l->setFont(f);
+        l->setFont(tvk::common::ui::fixedPitchFont(13));
         return l;
     };
     m_labelStart = makeLabel("labelStartFrequency");

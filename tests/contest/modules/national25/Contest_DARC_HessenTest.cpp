@@ -178,6 +178,32 @@ TEST_F(HessenHamburgModules, HessenCasesHoldOnEveryRoad)
 
 TEST_F(HessenHamburgModules, HamburgCasesHoldOnEveryRoad) { runDokCases(dokFactory<Contest_DARC_Hamburg>(), hamburgCases()); }
 
+TEST_F(HessenHamburgModules, HamburgFlagsFrequenciesOutsideTheSegmentsOfTheMode)
+{
+    struct Row {
+        double kHz;
+        const char *mode;
+        bool outside;
+    };
+    const Row rows[] = {
+        // CW: 3510-3560 and 7025-7200, the limits inside.
+        {3509.9, "CW", true}, {3510.0, "CW", false}, {3535.0, "CW", false}, {3560.0, "CW", false},
+        {3560.1, "CW", true}, {3700.0, "CW", true},  {7024.9, "CW", true},  {7025.0, "CW", false},
+        {7100.0, "CW", false}, {7200.0, "CW", false}, {7200.1, "CW", true},
+        // SSB: 3600-3650, 3700 up, 7060-7100, 7130-7200.
+        {3599.9, "SSB", true}, {3600.0, "SSB", false}, {3650.0, "SSB", false}, {3650.1, "SSB", true},
+        {3699.9, "SSB", true}, {3700.0, "SSB", false}, {3790.0, "SSB", false}, {3535.0, "SSB", true},
+        {7059.9, "SSB", true}, {7060.0, "SSB", false}, {7100.0, "SSB", false}, {7115.0, "SSB", true},
+        {7130.0, "SSB", false}, {7200.0, "SSB", false}, {7200.1, "SSB", true},
+        // Other modes and other bands are never flagged here.
+        {3580.0, "RTTY", false}, {7000.0, "FM", false}, {14020.0, "CW", false}, {14250.0, "SSB", false},
+    };
+    ModuleHarness h(dokFactory<Contest_DARC_Hamburg>());
+    for (const Row &r : rows)
+        EXPECT_EQ(h.module().frequencyOutOfContest(r.kHz, QString::fromLatin1(r.mode)), r.outside)
+            << r.kHz << " " << r.mode;
+}
+
 TEST_F(HessenHamburgModules, BannersAfterTheExchangeAndTheCall)
 {
     struct AfterRx {

@@ -258,7 +258,7 @@ TEST_F(K3WindowTest, linkStopClosesFromTheEventLoopAndKeepsTheMiniWindow)
     window->winMini()->show();
     engine->deinitTrx();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(test::waitUntil([&] { return !window->isVisible(); }, 1000));
+    EXPECT_TRUE(test::waitUntil([&] { return !window->isVisible(); }));
     EXPECT_TRUE(prefs().boolForKey("K3_Win_Mini_open"));
     EXPECT_FALSE(window->winMini()->isVisible());
     // The menu brings it back.

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include "../../core/RigTestSupport.h"
+#include "rig/icom/ui/LongPress.h"
 #include "platform/NotificationNames.h"
 #include "rig/elecraft/K4Engine.h"
 #include "rig/elecraft/ui/WinK4_Full_Controller.h"
@@ -137,10 +138,7 @@ TEST_F(K4WindowTest, longClicksOpenAListOrASliderAtTheButton)
 {
     feed("NB0711;");
     // The real gesture: held past the long-click time.
-    QPushButton *nb = child<QPushButton>("pushNb_A");
-    QTest::mousePress(nb, Qt::LeftButton);
-    QTest::qWait(450);
-    QTest::mouseRelease(nb, Qt::LeftButton);
+    test::longPress(child<QPushButton>("pushNb_A"));
     ASSERT_TRUE(window->sliderPopover()->isVisible());
     MySlider *s = window->sliderPopoverSlider();
     EXPECT_EQ(s->minimum(), 0);
@@ -258,7 +256,7 @@ TEST_F(K4WindowTest, escapeAbortsAndTheDriversEndClosesTheWindowLater)
     EXPECT_TRUE(window->miniWindow()->isVisible());
     engine->deinitTrx();
     EXPECT_TRUE(window->isVisible());  // not from inside the teardown
-    ASSERT_TRUE(test::waitUntil([&] { return !window->isVisible(); }, 1000));
+    ASSERT_TRUE(test::waitUntil([&] { return !window->isVisible(); }));
     EXPECT_FALSE(window->miniWindow()->isVisible());
     EXPECT_TRUE(prefs().boolForKey("K4_Win_Mini_open"));
     EXPECT_EQ(log.count(notif::WindowClosed), 1);
@@ -281,7 +279,7 @@ TEST_F(K4WindowTest, panadapterButtonsReportAMissingStreamAndPollASecondLater)
     ASSERT_EQ(statusMessages.size(), 1);
     EXPECT_TRUE(statusMessages.first().endsWith("[Local] Can't connect to K4 panadapter stream\n"));
     EXPECT_EQ(lampOf(child("buttonWinPan_A")), IcomLamp::Yellow);
-    ASSERT_TRUE(test::waitUntil([&] { return !queued().isEmpty(); }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return !queued().isEmpty(); }));
     EXPECT_EQ(queued().first(), "FA;MD;DT;");
     setRadio(1, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", 9200}});
     QTest::mouseClick(child<QPushButton>("buttonWinMiniPan_B"), Qt::LeftButton);

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "platform/NotificationCenter.h"
+#include "rig/icom/ui/LongPress.h"
 #include "rig/core/CivCodec.h"
 #include "platform/UserDefaults.h"
 #include "rig/core/RigTestSupport.h"
@@ -132,9 +133,7 @@ TEST_F(IcomWindowTest, eachWindowOpensFollowsTheDialAndDrivesTheRadio)
         auto *split = qobject_cast<LongClickButton *>(w->button(IcomControl::Split));
         ASSERT_NE(w->button(IcomControl::Split), nullptr);
         if (split) {
-            QTest::mousePress(split, Qt::LeftButton);
-            QTest::qWait(550);
-            QTest::mouseRelease(split, Qt::LeftButton);
+            test::longPress(split);
         } else {
             QTest::mouseClick(w->button(IcomControl::Split), Qt::LeftButton);
         }
@@ -174,10 +173,7 @@ TEST_F(IcomWindowTest, ic7300BandButtonOffersTheRadiosRegisters)
     EXPECT_FALSE(w->engine()->isPollBroken()) << "the poll runs again after the choice";
 
     // Tuner: long click tunes, at the head.
-    QAbstractButton *tuner = w->button(IcomControl::Tuner);
-    QTest::mousePress(tuner, Qt::LeftButton);
-    QTest::qWait(500);
-    QTest::mouseRelease(tuner, Qt::LeftButton);
+    test::longPress(w->button(IcomControl::Tuner));
     EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1C 01 02")); }));
 
     // Frequency entry: a number tunes, anything else is refused.

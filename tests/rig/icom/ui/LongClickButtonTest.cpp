@@ -3,11 +3,14 @@
 // wherever the pointer then is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "rig/icom/ui/LongClickButton.h"
+#include "rig/icom/ui/LongPress.h"
 
 namespace tvk::rig::icom::ui {
 namespace {
@@ -37,7 +40,11 @@ TEST(LongClickButtonTest, theHoldDecidesBetweenClickAndLongClick)
         QTest::mousePress(&b, Qt::LeftButton, {}, centre);
         EXPECT_TRUE(b.isDown());
         EXPECT_EQ(clicks.count(), 0) << "nothing on the press itself";
-        QTest::qWait(c.holdMs);
+        // A long hold lasts until the button has said so: a busy machine may
+        // deliver its timer late.
+        if (c.longClicks > 0)
+            ASSERT_TRUE(test::waitUntil([&] { return longClicks.count() == c.longClicks; }));
+        QTest::qWait(std::max(0, int(c.holdMs - held.elapsed())));
         // A machine too busy to release a short press in time proves nothing.
         if (c.longClicks == 0 && held.elapsed() >= LongClickButton::kLongClickMs - 20) {
             QTest::mouseRelease(&b, Qt::LeftButton, {}, centre);
@@ -71,11 +78,8 @@ TEST(LongClickButtonTest, eachPressIsJudgedOnItsOwn)
     EXPECT_EQ(clicks.count(), 2);
     EXPECT_EQ(longClicks.count(), 0);
     // A long press after a long press: one long click each, no clicks.
-    for (int i = 0; i < 2; ++i) {
-        QTest::mousePress(&b, Qt::LeftButton);
-        QTest::qWait(500);
-        QTest::mouseRelease(&b, Qt::LeftButton);
-    }
+    for (int i = 0; i < 2; ++i)
+        test::longPress(&b);
     EXPECT_EQ(clicks.count(), 2);
     EXPECT_EQ(longClicks.count(), 2);
     // A disabled button does nothing.

@@ -421,7 +421,7 @@ TEST(ScopeTraceFills, theReusedImageShowsEachSweepWhole)
             levels[i] = (sweep % 3 == 2 ? 0.1 : 0.4) * noise() + (i == 200 + sweep * 5 ? 0.5 : 0.0);
         const quint64 before = view.sweepsShown();
         view.newBins(levels);
-        ASSERT_TRUE(test::waitUntil([&] { return view.sweepsShown() > before; }, 3000));
+        ASSERT_TRUE(test::waitUntil([&] { return view.sweepsShown() > before; }));
         QImage whole(view.fillImage().size(), QImage::Format_RGB32);
         ViewAmplitude::paintFills(whole, view.paths(),
                                   {QColor(20, 20, 28).rgb(), QColor(100, 100, 180).rgb(), QColor(128, 128, 128).rgb(),

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The real program with a fake IC-7300 keyed over D-Bus and every window it
+# keeps between runs open (the band map, which only hides when closed, the
+# cluster, maps, activity maps, audio, keyer, two extra band maps …): SIGTERM
+# ends it within 5 s, and the radio is unkeyed.
+set -uo pipefail
+BIN="$1"
+FAKE="$2"
+TEMPLATE="$3"  # the logbook template (resources/EmptyLog.sql)
+MODEL=IC-7300
+ADDRESS=94
+for tool in dbus-run-session gdbus sqlite3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool not found"
+    exit 0
+  fi
+done
+if [ -z "${TVK_INSIDE_BUS:-}" ]; then
+  TVK_INSIDE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+source "$(dirname "$0")/icom_program_env.sh"
+WINDOWS=()
+for key in WinTerminalWasOpen WinGraylineWasOpen WinCwWasOpen WinMicroHamWasOpen WinSunActivityWasOpen \
+           WinBandMapWasOpen WinMapWasOpen WinDxInGraylineOpen WinContestOpen WinAudioRingOpen WinAudioFileOpen \
+           WinSpot2FlexWasOpen WinSpot2SunWasOpen WinNetAtmoWeatherWasOpen Win_Activity_Skimmer_Open \
+           Win_Activity_WSJT_Open Win_Activity_Qsos_Open; do
+  WINDOWS+=("$key=true")
+done
+# Nothing may leave this machine.
+icom_program_env TrxPttForFldigiIdx=1 "${WINDOWS[@]}" NumberOfAddBandMaps=2 \
+  HamQslUrl=http://127.0.0.1:1/solar101sc.php NetatmoApiHost=http://127.0.0.1:1 \
+  HamQthXmlHost=http://127.0.0.1:1 QrzXmlHost=http://127.0.0.1:1 ClublogApiBase=http://127.0.0.1:1
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+state() { cat "$STATE" 2>/dev/null; }
+
+LOGBOOK="$HOME_DIR/Documents/Tavrikon.tavl"
+mkdir -p "$HOME_DIR/Documents"
+sqlite3 "$LOGBOOK" < "$TEMPLATE" || fail "logbook from the template"
+
+"$FAKE" --protocol civ --address "$ADDRESS" --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" \
+  >"$HOME_DIR/fake.out" 2>&1 &
+FAKE_PID=$!
+exec 3>"$CONTROL"
+wait_for 120 grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+
+START=$SECONDS
+"$BIN" "$LOGBOOK" >"$HOME_DIR/program.log" 2>&1 &
+PID=$!
+wait_for 120 call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
+has_frequency() { call --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow frequency 2>/dev/null | grep -q "$1"; }
+wait_for 120 has_frequency "14074" || fail "the program did not follow the radio"
+echo "up and following the radio after $((SECONDS - START)) s"
+
+call --method org.tavrikon.Tavrikon.MainWindow.txOn >/dev/null || fail "txOn"
+wait_for 60 bash -c "grep -q '\"ptt\":true' '$STATE'" || fail "the radio was not keyed: $(state)"
+kill -TERM "$PID"
+for _ in $(seq 1 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$PID" 2>/dev/null; then
+  fail "the program did not end within 5 s of SIGTERM: $(tail -5 "$HOME_DIR/program.log")"
+fi
+wait "$PID"
+RC=$?
+PID=""
+[ "$RC" = 0 ] || fail "the program ended with status $RC: $(tail -5 "$HOME_DIR/program.log")"
+wait_for 10 bash -c "grep -q '\"ptt\":false' '$STATE'" || fail "quitting left the radio keyed: $(state)"
+echo "quit" >&3
+echo "1 passed, 0 failed"
