@@ -335,6 +335,13 @@ void AppDelegate::makeActive()
         front->raise();
         front->activateWindow();
     }
+    // An alert already open (no logbook at a first start) stays in front of
+    // the window brought forward: without a window manager nothing else would
+    // keep it there, and it would wait unseen behind the window it blocks.
+    if (QWidget *alert = QApplication::activeModalWidget()) {
+        alert->raise();
+        alert->activateWindow();
+    }
 }
 
 void AppDelegate::startApps()
