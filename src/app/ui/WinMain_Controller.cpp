@@ -105,12 +105,17 @@ void nameForScreenReaders(QWidget *field, const QString &caption)
         combo->lineEdit()->setAccessibleName(caption);
 }
 
+void useCaptionFont(QWidget *w)
+{
+    QFont f = w->font();
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    w->setFont(f);
+}
+
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    l->setFont(f);
+    useCaptionFont(l);
     return l;
 }
 
@@ -286,6 +291,8 @@ void WinMain_Controller::buildUi()
     labelState = new MyStatic(entry);
     labelState->setText(tr("State"));
     labelState->changeInhibit = true;
+    useCaptionFont(labelState);  // a caption like the others, though it may open a menu
+    nameForScreenReaders(comboState, labelState->text());
     labelCounty = new MyStatic(entry);
     labelCounty->setMinimumWidth(90);
     menuCounty = new QMenu(this);
