@@ -897,7 +897,7 @@ TEST_F(LogMenuWindow, CallbookAnswersFillTheEntryOnlyForTheQueriedCall)
     w->newQrzXmlDataAvailable(answer, true);
     ASSERT_TRUE(test::waitUntil([this] { return !w->textName->text().isEmpty(); }));
     EXPECT_EQ(w->textName->text(), "Hiram");
-    EXPECT_EQ(w->textLocator->text(), "FN31pr");
+    EXPECT_EQ(w->textLocator->text(), "FN31PR");  // a locator enters in upper case
     EXPECT_EQ(w->labelCounty->text(), "CT,HARTFORD");
     EXPECT_TRUE(w->comboManager->currentText().isEmpty());
 
