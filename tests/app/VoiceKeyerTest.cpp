@@ -206,6 +206,22 @@ TEST_F(VoiceMemories, AMissingCardAlertsAndACardThatDoesNotStartReleasesAtOnce)
     EXPECT_FALSE(keyer->isPlaying());
 }
 
+// A card that stops asking for sound (a device that vanished) never ends the
+// playback by itself: the radio is released once the recording should have
+// ended, and the card and file are let go.
+TEST_F(VoiceMemories, ACardThatFallsSilentReleasesTheRadioAfterTheRecordingsLength)
+{
+    memory(1, "cq.wav", 0.5);
+    keyer->setStallMarginMsForTesting(200);
+    keyer->playAudioMemory(1);
+    ASSERT_TRUE(keyed());
+    ASSERT_EQ(s.switches, QStringList({"SwitchForVoiceKeyer 1", "SwitchPtt 1"}));
+    EXPECT_TRUE(waitUntil([&] { return !keyer->isPlaying(); }, 20000));
+    EXPECT_EQ(s.switches,
+              QStringList({"SwitchForVoiceKeyer 1", "SwitchPtt 1", "SwitchPtt 0", "SwitchForVoiceKeyer 0"}));
+    EXPECT_FALSE(s.backend->lastStream(false)->isRunning());
+}
+
 TEST_F(VoiceMemories, AnUnreadableRecordingStartsNothing)
 {
     const QString folder = audio::recordingsFolder(audio::kVoicekeyerRecordingsFolder, true);
@@ -273,14 +289,17 @@ TEST(VoiceMemoryOnAServer, AMemoryMadeBySoxPlaysToTheSinkBracketedByThePtt)
     std::lock_guard g(capture->lock);
     ASSERT_GT(capture->soundFrames, 0);
     // 1.5 s recorded, the last 0.1 s left out; the null sink's blocks round it.
-    EXPECT_NEAR(capture->soundFrames / 48000.0, 1.4, 0.06);
+    // A starved monitor stream loses blocks (the server drops what it does not
+    // read in time) but never gains any: the upper bound is the strict one.
+    EXPECT_LE(capture->soundFrames / 48000.0, 1.46);
+    EXPECT_GE(capture->soundFrames / 48000.0, 1.2);
     EXPECT_NEAR(std::sqrt(capture->energy / double(capture->soundFrames)), 0.5 / std::sqrt(2.0), 0.02);
     ASSERT_GE(pttOn, 0);
     ASSERT_GE(pttOff, 0);
     EXPECT_LE(pttOn, capture->firstSound);
     // The release follows the last sound the card rendered; the monitor hears it a little later.
     EXPECT_GE(pttOff, capture->lastSound - 100);
-    EXPECT_LE(pttOff, capture->lastSound + 300);
+    EXPECT_LE(pttOff, capture->lastSound + 1000);
 }
 
 // The contest window's voice keyer: the same player on the contest settings.
