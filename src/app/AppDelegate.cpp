@@ -2,6 +2,7 @@
 
 #include "app/Documents.h"
 #include "common/Formatters.h"
+#include "common/ui/Widgets.h"
 #include "app/Satellites.h"
 #include "app/ui/Appearance.h"
 #include "app/ui/MainWindow.h"
@@ -283,9 +284,12 @@ void AppDelegate::countryDataAgeCheck()
         countryDataAlert(lastCountryDataUpdate ? lastCountryDataUpdate() : QString(), QDateTime::currentDateTime());
     if (alert == CountryDataAlert::None)
         return;
+    // Shown once any alert already open (no logbook at a first start) is answered.
     QTimer::singleShot(alertDelayMs, this, [this, alert] {
-        if (showAlert)
-            showAlert(alert);
+        common::whenNoModalWindow(this, [this, alert] {
+            if (showAlert)
+                showAlert(alert);
+        });
     });
 }
 
@@ -330,6 +334,13 @@ void AppDelegate::makeActive()
     if (front) {
         front->raise();
         front->activateWindow();
+    }
+    // An alert already open (no logbook at a first start) stays in front of
+    // the window brought forward: without a window manager nothing else would
+    // keep it there, and it would wait unseen behind the window it blocks.
+    if (QWidget *alert = QApplication::activeModalWidget()) {
+        alert->raise();
+        alert->activateWindow();
     }
 }
 

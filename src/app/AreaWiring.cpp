@@ -57,6 +57,7 @@
 #include "common/DesktopServices.h"
 #include "common/MyFunctions.h"
 #include "logbook/LogModelSpotAnswers.h"
+#include "platform/SerialPort.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -665,6 +666,23 @@ void installCwKeyer(AppDelegate &d)
             return cw->currentSpeed();
         return std::nullopt;
     };
+    // Radio 1's link; the radio's own keyer needs it, a keyer its own port.
+    const auto radioLinkOpen = [registry] {
+        auto *radio = registry ? dynamic_cast<RadioControllerAdapter *>(registry->trxCtrler()) : nullptr;
+        return radio && radio->master().linkIsOpen();
+    };
+    contestServices.radioConnected = radioLinkOpen;
+    contestServices.cwWayClosedReason = [registry, radioLinkOpen]() -> QString {
+        rig::keyer::CW *cw = cwEngineOf(registry);
+        if (!cw)
+            return {};
+        switch (cw->path()) {
+        case 1: return cw->serPort() && cw->serPort()->isOpen() ? QString() : QObject::tr("The keyer is not connected.");
+        case 2: return registry->microHAM() ? QString() : QObject::tr("The microHAM device is not connected.");
+        case 3: return radioLinkOpen() ? QString() : QObject::tr("The radio is not connected.");
+        default: return {};
+        }
+    };
     contestServices.setCwContestDelegate = [registry](QObject *window) {
         if (rig::keyer::CW *cw = cwEngineOf(registry))
             cw->setContestDelegate(dynamic_cast<rig::keyer::CwContestDelegate *>(window));
@@ -1226,6 +1244,10 @@ void installAreaWindows(AppDelegate &d)
         return env;
     };
     prefsServices.applyAppearance = [](int index) { applyAppearance(appearanceForIndex(index)); };
+    prefsServices.createLogbook = [registry](QWidget *) {
+        if (registry)
+            registry->menuLogNew();
+    };
     prefsServices.openSpotColours = [](QWidget *window, std::function<void()> done) {
         auto *sheet = new cluster::WinSelectDxColors_Controller(window);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -1293,6 +1315,12 @@ void installAreaWindows(AppDelegate &d)
     contestSelect.contestLogCreated = [registry] {
         if (registry)
             registry->openWindow(QStringLiteral("win_C_Main"));
+    };
+    contestSelect.openLogbookStation = []() -> std::pair<QString, QString> {
+        const std::shared_ptr<logbook::LogModel> log = openLog();
+        if (!log->checkIfLogAvailable())
+            return {};
+        return {log->readPrefsForEntry(QStringLiteral("mycall")), log->readPrefsForEntry(QStringLiteral("mylocator"))};
     };
     d.registerWindow(QStringLiteral("winContestSelectCtrler"), [] { return new contest::C_WinSelect(); });
 

@@ -1,4 +1,5 @@
 #include "app/CallbookEntry.h"
+#include "common/MyCommonFucs.h"
 
 #include "platform/WebAddress.h"
 
@@ -86,7 +87,7 @@ CallbookEntryFill callbookEntryFill(const services::CallbookRows &rows, int serv
         }
         case CallbookKey::Locator:
             if (!(f.locatorFound && f.locator.size() >= 6)) {
-                f.locator = value;
+                f.locator = common::MyCommonFucs::normalizedLocator(value);
                 f.locatorFound = true;
             }
             break;

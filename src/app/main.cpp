@@ -54,6 +54,15 @@ int main(int argc, char *argv[])
     // the logging window (start-up can run the event loop, e.g. in alerts).
     QObject::connect(&instance, &tvk::app::SingleInstance::documentsReceived, &delegate,
                      [&delegate](const QStringList &docs) { delegate.openDocuments(docs, QDir::currentPath()); });
+    // A logbook given on the command line is the logging window's to open
+    // while it is set up, before it looks for an open logbook.
+    QStringList openedLater;
+    for (const QString &document : std::as_const(documents)) {
+        if (tvk::app::documentKind(document) == tvk::app::DocumentKind::Logbook)
+            delegate.openFile(document);
+        else
+            openedLater.append(document);
+    }
     if (!delegate.applicationWillFinishLaunching())
         return 1;
 
@@ -76,7 +85,7 @@ int main(int argc, char *argv[])
         if (g_runningDelegate)
             g_runningDelegate->unkeyRadios();
     });
-    delegate.openDocuments(documents, QDir::currentPath());
+    delegate.openDocuments(openedLater, QDir::currentPath());
     tvk::app::startStallMeterIfAsked(&app);
     const int rc = app.exec();
     g_runningDelegate = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include "common/MyCommonFucs.h"
+
 #include <cmath>
 
 namespace tvk::common {
@@ -61,36 +63,75 @@ QString FormatterMode::modeForLetter(QChar c)
 }
 
 PartialResult FormatterMode::isPartialStringValid(const QString &proposed, const QString &original,
-                                                  int originalSelectionStart)
+                                                  int originalSelectionStart, const QStringList &knownModes)
 {
     PartialResult r;
     if (proposed.isEmpty()) {
         r.accept = true;
         return r;
     }
-    // One more letter of the completed mode, typed at the insertion point.
-    // Either inserted before the rest, or typed over the selected rest.
     const int at = originalSelectionStart;
-    const bool inserted = proposed.size() == original.size() + 1 && proposed.mid(at + 1) == original.mid(at);
-    const bool overRest = proposed.size() == at + 1;
-    if (!original.isEmpty() && modeForLetter(original.at(0)) == original && at >= 1 && at < original.size() &&
-        (inserted || overRest) && proposed.left(at) == original.left(at) &&
-        proposed.at(at).toUpper() == original.at(at)) {
-        r.replacement = original;
-        r.cursor = at + 1;
-        r.complete = at + 1 == original.size();
-        return r;
-    }
     if (at < 0 || at >= proposed.size())
         return r;
-    const QString mode = modeForLetter(proposed.at(at));
+    // What the operator has typed so far: the text before the insertion
+    // point and the character just typed (the rest is a completion).
+    const QString typed = proposed.left(at + 1).toUpper();
+    const bool inserted = proposed.size() == original.size() + 1 && proposed.mid(at + 1) == original.mid(at);
+    const bool overRest = proposed.size() == at + 1;
+    const bool typedAtPoint = (inserted || overRest) && proposed.left(at) == original.left(at);
+    const auto longerModeStartsWith = [&](const QString &prefix) {
+        for (const QString &m : knownModes)
+            if (m.size() > prefix.size() && m.startsWith(prefix, Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    const auto take = [&](const QString &mode, int cursor) {
+        r.replacement = mode;
+        r.cursor = cursor;
+        r.complete = cursor == mode.size() && !longerModeStartsWith(mode);
+        return r;
+    };
+    if (at >= 1 && typedAtPoint) {
+        // A mode spelt out in full is that mode, whatever the field held.
+        for (const QString &m : knownModes)
+            if (m.compare(typed, Qt::CaseInsensitive) == 0)
+                return take(m, int(m.size()));
+        // Letters that go on spelling the field's mode keep it.
+        if (original.startsWith(typed) && original.size() > at)
+            return take(original, at + 1);
+        // Letters that leave it for another mode: the first mode they begin.
+        for (const QString &m : knownModes)
+            if (m.startsWith(typed, Qt::CaseInsensitive))
+                return take(m, at + 1);
+    }
+    // One letter completes the mode.
+    QString mode = modeForLetter(proposed.at(at));
+    if (mode.isEmpty() && at == 0)
+        for (const QString &m : knownModes)
+            if (m.startsWith(typed, Qt::CaseInsensitive)) {
+                mode = m;
+                break;
+            }
     if (mode.isEmpty()) {
         r.beep = true;
         return r;
     }
-    r.replacement = mode;
-    r.cursor = 1;
-    r.complete = mode.size() == 1;
+    return take(mode, 1);
+}
+
+PartialResult FormatterLocator::isPartialStringValid(const QString &proposed)
+{
+    PartialResult r;
+    const QString text = MyCommonFucs::normalizedLocator(proposed);
+    if (text.size() > 10)
+        return r;
+    for (QChar c : text)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return r;
+    if (text == proposed)
+        r.accept = true;
+    else
+        r.replacement = text;
     return r;
 }
 

@@ -3,6 +3,7 @@
 // the digit arithmetic of the clickable frequency displays. Pure logic: the
 // widgets in ui/ apply these answers to their fields.
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,12 +34,14 @@ public:
 class FormatterMode {
 public:
     // originalSelectionStart: where the selection (or the insertion point)
-    // began before the change. A letter completes the mode and the insertion
-    // point stays after it; the letters typed next that go on spelling that
-    // mode ("R", "T", "T", "Y") keep it and move on, and the last of them
-    // marks it complete.
+    // began before the change. knownModes: the modes the field offers. A
+    // first letter completes the mode and the insertion point stays after
+    // it. The letters typed next keep the mode while they go on spelling it
+    // ("R", "T", "T", "Y"); a mode spelt out in full is that mode ("FT8" is
+    // not "FM"); letters that begin another known mode go on with that one.
+    // The last letter of a mode that no longer mode continues marks it complete.
     static PartialResult isPartialStringValid(const QString &proposed, const QString &original,
-                                              int originalSelectionStart);
+                                              int originalSelectionStart, const QStringList &knownModes = {});
     static PartialResult isPartialStringValid(const QString &proposed, int originalSelectionStart)
     {
         return isPartialStringValid(proposed, QString(), originalSelectionStart);
@@ -54,6 +57,14 @@ public:
     // deletedLastCharacter: the change removed the last character of the text
     // (such a deletion is taken as it is, so "EU-" can become "EU").
     static PartialResult isPartialStringValid(const QString &proposed, bool deletedLastCharacter);
+};
+
+// Locator fields: letters and digits only, at most ten, shown in upper case
+// as they are typed (so "io81ql" is the locator IO81QL). Blanks around a
+// pasted locator are dropped. The form is checked when the field is left.
+class FormatterLocator {
+public:
+    static PartialResult isPartialStringValid(const QString &proposed);
 };
 
 // A QSO's LoTW status letter: the text typed becomes the first of "W", "X",

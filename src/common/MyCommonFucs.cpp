@@ -320,6 +320,11 @@ bool MyCommonFucs::locatorIsValid(const QString &locator)
     return true;
 }
 
+QString MyCommonFucs::normalizedLocator(const QString &text)
+{
+    return text.trimmed().toUpper();
+}
+
 bool MyCommonFucs::locatorIsValid8(const QString &locator)
 {
     if (locator.isEmpty())

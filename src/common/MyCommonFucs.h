@@ -47,6 +47,10 @@ public:
     static qint64 getBearingFrom8WithLoc1(const QString &loc1, const QString &loc2);
     static bool locatorIsValid(const QString &locator);
     static bool locatorIsValid8(const QString &locator);
+    // A locator as people type it or other programs send it ("io81ql "), in
+    // the form the maths above take: blanks dropped, letters upper case. The
+    // form is not checked; locatorIsValid8 of the answer does that.
+    static QString normalizedLocator(const QString &text);
 
     // --- sun ----------------------------------------------------------------
     // "HHmm" (+"z" when the time zone is UTC); "----" when the sun does not

@@ -120,7 +120,8 @@ public:
     bool updatePrefs(const QString &entry, const QString &value);
     QString getMyCallsign() { return readPrefsForEntry(QStringLiteral("mycall")); }
     bool updateMyCallsign(const QString &v) { return updatePrefs(QStringLiteral("mycall"), v); }
-    QString getMyLocator() { return readPrefsForEntry(QStringLiteral("mylocator")); }
+    // Upper case, as the locator maths take it (older logbooks may keep it as typed).
+    QString getMyLocator();
     bool updateMyLocator(const QString &v) { return updatePrefs(QStringLiteral("mylocator"), v); }
     QString getMyName() { return readPrefsForEntry(QStringLiteral("myname")); }
     bool updateMyName(const QString &v) { return updatePrefs(QStringLiteral("myname"), v); }

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "common/Base64Text.h"
+#include "common/MyCommonFucs.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
@@ -119,6 +120,11 @@ bool LogModel::updatePrefs(const QString &entry, const QString &value)
         }
     });
     return ok;
+}
+
+QString LogModel::getMyLocator()
+{
+    return common::MyCommonFucs::normalizedLocator(readPrefsForEntry(QStringLiteral("mylocator")));
 }
 
 QString LogModel::getUserFieldNameForNumber(int n)

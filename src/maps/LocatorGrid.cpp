@@ -1,5 +1,6 @@
 #include "maps/LocatorGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/MyCommonFucs.h"
@@ -60,6 +61,19 @@ QList<GridName> fieldNames(int mapType)
         }
     }
     return out;
+}
+
+double fieldNameFontSize(int mapType, double longitudeDelta, double widthPoints)
+{
+    const double full = (mapType == 3 || mapType == 4) ? 20.0 : 30.0;
+    if (!(longitudeDelta > 0.0) || !(widthPoints > 0.0))
+        return full;
+    // A field is 20 degrees wide and, near the equator, half as high: two
+    // capitals fit it with room around them at three tenths of its width.
+    const double fieldPoints = 20.0 * widthPoints / longitudeDelta;
+    const double size = std::min(full, fieldPoints * 0.3);
+    constexpr double kSmallestReadable = 7.0;
+    return size < kSmallestReadable ? 0.0 : size;
 }
 
 double squareNameFontSize(double zoom)

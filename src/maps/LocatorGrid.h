@@ -34,6 +34,11 @@ struct GridName {
 
 // The 324 field names; 20 pt for the flyover map types (3, 4), else 30 pt.
 QList<GridName> fieldNames(int mapType);
+// The size the field names are drawn at in a view of `longitudeDelta`
+// degrees across `widthPoints`: that of fieldNames, made smaller so that two
+// letters fit their field on screen; 0 (no names) where a field is too small
+// to carry letters that can be read.
+double fieldNameFontSize(int mapType, double longitudeDelta, double widthPoints);
 // The square names of the visible region; font size by zoom level.
 QList<GridName> squareNames(const GeoRegion &visible, double zoom);
 double squareNameFontSize(double zoom);

@@ -105,7 +105,7 @@ std::optional<logbook::QsoClass> makeQsoFromN1mm(const XmlElement &root, const N
         } else if (c.name == QLatin1String("rcv")) {
             q.rstrx = t;
         } else if (c.name == QLatin1String("gridsquare")) {
-            q.locator = t;
+            q.locator = common::MyCommonFucs::normalizedLocator(t);
         } else if (c.name == QLatin1String("name")) {
             q.name = t;
         } else if (c.name == QLatin1String("qth")) {

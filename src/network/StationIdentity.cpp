@@ -1,6 +1,7 @@
 #include "network/StationIdentity.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 
@@ -14,6 +15,26 @@ QString computerName()
 {
     const QString chosen = platform::UserDefaults::standard().stringForKey(QStringLiteral("LocalStationName")).trimmed();
     return chosen.isEmpty() ? QSysInfo::machineHostName() : chosen;
+}
+
+QString computerDisplayName(const QString &machineInfo)
+{
+    const QString chosen = platform::UserDefaults::standard().stringForKey(QStringLiteral("LocalStationName")).trimmed();
+    if (!chosen.isEmpty())
+        return chosen;
+    QFile f(machineInfo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (!line.startsWith(QLatin1String("PRETTY_HOSTNAME=")))
+            continue;
+        QString value = line.mid(16).trimmed();
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        return value.trimmed();
+    }
+    return {};
 }
 
 QString appVersionText()

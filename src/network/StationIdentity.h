@@ -10,6 +10,12 @@ namespace tvk::network {
 // host name, and instances ignore stations that carry their own name.
 QString computerName();
 
+// The computer's name as people gave it, for window titles: the setting
+// "LocalStationName" when it holds text, else the pretty host name the
+// desktop keeps in `machineInfo` ("PRETTY_HOSTNAME=..."); empty when the
+// computer has no such name (the bare host name is a network detail).
+QString computerDisplayName(const QString &machineInfo = QStringLiteral("/etc/machine-info"));
+
 // "Tavrikon " followed by the program's short version.
 QString appVersionText();
 

@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace tvk::platform {
@@ -11,6 +13,26 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     if (!ok && error)
         *error = file.errorString().isEmpty() ? QStringLiteral("No Error") : file.errorString();
     return ok;
+}
+
+QStringList filterExtensions(const QString &nameFilter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    QStringList out;
+    for (auto it = pattern.globalMatch(nameFilter); it.hasNext();)
+        out.append(it.next().captured(1));
+    return out;
+}
+
+QString withFileExtension(const QString &path, const QStringList &extensions)
+{
+    if (path.isEmpty() || extensions.isEmpty())
+        return path;
+    const QString suffix = QFileInfo(path).suffix();
+    for (const QString &e : extensions)
+        if (suffix.compare(e, Qt::CaseInsensitive) == 0)
+            return path;
+    return path + QLatin1Char('.') + extensions.first();
 }
 
 } // namespace tvk::platform

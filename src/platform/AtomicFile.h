@@ -3,11 +3,20 @@
 // complete: a temporary file beside the target, renamed over it.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace tvk::platform {
 
 // False with the reason (never empty) when anything failed; the old file is
 // then untouched.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// The extensions of a file-dialog filter, in its order ("ADIF (*.adi *.adif)"
+// gives "adi", "adif"); none for "*" or a filter without patterns.
+QStringList filterExtensions(const QString &nameFilter);
+// A name chosen for a file of one of these types: one that does not end in
+// any of them gets the first ("log" becomes "log.adi"), so the program's
+// own windows that list these types find it again.
+QString withFileExtension(const QString &path, const QStringList &extensions);
 
 } // namespace tvk::platform

@@ -10,6 +10,7 @@ class LogModelPrefsLogbook : public PrefsLogbook {
 public:
     explicit LogModelPrefsLogbook(std::shared_ptr<logbook::LogModel> log) : m_log(std::move(log)) {}
 
+    bool isOpen() override { return m_log->checkIfLogAvailable(); }
     QString readPrefsForEntry(const QString &entry) override { return m_log->readPrefsForEntry(entry); }
     bool updatePrefs(const QString &entry, const QString &value) override { return m_log->updatePrefs(entry, value); }
     QString getUserFieldNameForNumber(int n) override { return m_log->getUserFieldNameForNumber(n); }

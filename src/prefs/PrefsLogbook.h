@@ -21,6 +21,8 @@ class PrefsLogbook {
 public:
     virtual ~PrefsLogbook() = default;
 
+    // A logbook is open: its settings can be read and written.
+    virtual bool isOpen() { return true; }
     virtual QString readPrefsForEntry(const QString &entry) = 0;
     virtual bool updatePrefs(const QString &entry, const QString &value) = 0;
 

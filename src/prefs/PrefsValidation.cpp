@@ -80,6 +80,31 @@ QString portRejection(const QString &text)
 
 QString trimmedHost(const QString &text) { return text.trimmed(); }
 
+QString locatorRejection(const QString &text)
+{
+    return tr("\"%1\" is no locator. A locator has 4, 6, 8 or 10 characters, such as JO62 or JO62QM.")
+        .arg(text.trimmed());
+}
+
+const QList<BroadcastHost> &broadcastHosts()
+{
+    static const QList<BroadcastHost> pairs = {
+        {"UdbFldigiEnable", "UdpFldigiHost"},
+        {"UdbN1mmInfoEnable", "UdpN1mmInfoHost"},
+        {"UdbN1mmRadioEnable", "UdpN1mmRadioHost"},
+        {"UdbN1mmSpotEnable", "UdpN1mmSpotHost"},
+        {"UdbN1mmContactEnable", "UdpN1mmContactHost"},
+        {"UdbN1mmContactEnable_2", "UdpN1mmContactHost_2"},
+    };
+    return pairs;
+}
+
+QString emptyBroadcastHostRejection()
+{
+    return tr("This broadcast is switched on but has no host to send to. Enter a host (255.255.255.255 sends to "
+              "the whole local network) or switch the broadcast off.");
+}
+
 QString exceptionRejection(const QString &call, const QDateTime &start, const QDateTime &end)
 {
     if (normalizedCall(call).size() < 2)

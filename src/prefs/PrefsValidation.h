@@ -3,6 +3,7 @@
 // the reason a value is refused (shown to the operator, the field keeps its
 // editing) or a null text when the value is taken.
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVector>
 
@@ -25,6 +26,19 @@ int firstFallingBandPlanRow(const QVector<qint64> &qrgs);
 QString portRejection(const QString &text);
 // Hosts are stored without surrounding blanks.
 QString trimmedHost(const QString &text);
+
+// The own locator (after upper-casing): why it is no locator.
+QString locatorRejection(const QString &text);
+
+// A broadcast switched on needs a host to send to; an empty host field would
+// make it send nowhere while its service reports it started. Pairs of switch
+// and host key; the first switched-on pair without a host, or empty.
+struct BroadcastHost {
+    const char *switchKey;
+    const char *hostKey;
+};
+const QList<BroadcastHost> &broadcastHosts();
+QString emptyBroadcastHostRejection();
 
 // A call-sign exception: at least two characters, start day not after end day.
 QString exceptionRejection(const QString &call, const QDateTime &start, const QDateTime &end);

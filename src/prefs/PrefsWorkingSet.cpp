@@ -222,9 +222,7 @@ void PrefsWorkingSet::loadGeneral()
 {
     PrefsLogbook *log = m_env.logbook.get();
     if (log) {
-        myCall = log->readPrefsForEntry(QStringLiteral("mycall"));
-        myLocator = log->readPrefsForEntry(QStringLiteral("mylocator"));
-        myName = log->readPrefsForEntry(QStringLiteral("myname"));
+        reloadStation();
         exCallSignsArray = log->getExCallsigns();
         for (int n = 1; n <= 4; ++n) {
             userFieldName[n - 1] = log->getUserFieldNameForNumber(n);
@@ -356,6 +354,19 @@ SaveOutcome PrefsWorkingSet::save(int tabIndex)
     PrefsLogbook *log = m_env.logbook.get();
     auto done = [&](PrefsFlag f) { m_flags[size_t(f)] = false; };
     const QString settingsFile = QDir::toNativeSeparators(d.filePath());
+
+    // A broadcast switched on with no host is refused before anything is written.
+    if (flag(PrefsFlag::udpHasChanged)) {
+        for (const BroadcastHost &b : broadcastHosts()) {
+            const QString host = QLatin1String(b.hostKey);
+            if (d.boolForKey(QLatin1String(b.switchKey)) && trimmedHost(udpFields.value(host)).isEmpty()) {
+                out.closeWindow = false;
+                out.refusedField = host;
+                out.alerts.append({trWs("The broadcast has no host."), emptyBroadcastHostRejection()});
+                return out;
+            }
+        }
+    }
 
     // 2.
     d.setInteger(QStringLiteral("WinPrefsLastUsedTabIdx"), tabIndex);
@@ -611,12 +622,28 @@ bool PrefsWorkingSet::endEditMyCall(const QString &text)
     return true;
 }
 
-void PrefsWorkingSet::endEditMyLocator(const QString &text)
+QString PrefsWorkingSet::endEditMyLocator(const QString &text)
 {
-    myLocator = text;
+    const QString locator = common::MyCommonFucs::normalizedLocator(text);
+    if (!common::MyCommonFucs::locatorIsValid8(locator))
+        return locatorRejection(text);
+    myLocator = locator;
     if (m_env.logbook)
-        m_env.logbook->updatePrefs(QStringLiteral("mylocator"), text);
+        m_env.logbook->updatePrefs(QStringLiteral("mylocator"), locator);
     post(notif::MinorPrefsHaveChanged);
+    return QString();
+}
+
+bool PrefsWorkingSet::stationHasLogbook() const { return m_env.logbook && m_env.logbook->isOpen(); }
+
+void PrefsWorkingSet::reloadStation()
+{
+    PrefsLogbook *log = m_env.logbook.get();
+    if (!log)
+        return;
+    myCall = log->readPrefsForEntry(QStringLiteral("mycall"));
+    myLocator = log->readPrefsForEntry(QStringLiteral("mylocator"));
+    myName = log->readPrefsForEntry(QStringLiteral("myname"));
 }
 
 void PrefsWorkingSet::endEditMyName(const QString &text)

@@ -75,6 +75,8 @@ struct PrefsAlert {
 struct SaveOutcome {
     bool closeWindow = true;  // false when a group could not be written
     QList<PrefsAlert> alerts;
+    // A field whose value refused the whole Save (nothing was written); its key.
+    QString refusedField;
 };
 
 // Where the working set reads and writes.
@@ -136,9 +138,14 @@ public:
     QString userFieldName[4];
     qint64 userFieldAdifIdx[4] = {0, 0, 0, 0};
     bool userFieldRemember[4] = {false, false, false, false};
+    // The station data belong to the logbook: with none open there is nowhere to keep them.
+    bool stationHasLogbook() const;
+    // The station data of the logbook opened since the window was set up.
+    void reloadStation();
     // Own call: written and announced only when it differs from the loaded one.
     bool endEditMyCall(const QString &text);
-    void endEditMyLocator(const QString &text);
+    // The own locator, upper case; the reason when it is no locator (empty is taken).
+    QString endEditMyLocator(const QString &text);
     void endEditMyName(const QString &text);
     void setFormerCalls(const QList<logbook::FormerCallsign> &calls);
     // A user-defaults index or switch written at once, with its notification (empty: none).

@@ -108,7 +108,7 @@ double parseQrg(const QString &text, bool *ok)
 
 bool locatorAcceptable(const QString &locator)
 {
-    return locator.isEmpty() || MyCommonFucs::locatorIsValid8(locator);
+    return locator.isEmpty() || MyCommonFucs::locatorIsValid8(MyCommonFucs::normalizedLocator(locator));
 }
 
 QString satelliteName(const QString &title)
@@ -407,7 +407,7 @@ QsoClass QsoEditModel::editedQso() const
     q.name = t(EditField::Name);
     q.qth = t(EditField::Qth);
     q.state = t(EditField::State);
-    q.locator = t(EditField::Locator);
+    q.locator = common::MyCommonFucs::normalizedLocator(t(EditField::Locator));
     q.iota = t(EditField::Iota);
     q.manager = t(EditField::Manager);
     q.note = t(EditField::Note);

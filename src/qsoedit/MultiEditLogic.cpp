@@ -1,4 +1,5 @@
 #include "qsoedit/MultiEditLogic.h"
+#include "common/MyCommonFucs.h"
 
 #include <QRegularExpression>
 
@@ -211,7 +212,7 @@ QsoList MultiQsoEditModel::editedQsos(QsoList *dxccsToUpdate, QList<bool> *clubl
         if (!t(MultiField::Qth).isEmpty())
             q.qth = t(MultiField::Qth);
         if (m_locatorChanged && t(MultiField::Locator).size() >= 2)
-            q.locator = t(MultiField::Locator);
+            q.locator = common::MyCommonFucs::normalizedLocator(t(MultiField::Locator));
         if (t(MultiField::Iota).size() >= 2)
             q.iota = t(MultiField::Iota);
         if (!t(MultiField::Manager).isEmpty())

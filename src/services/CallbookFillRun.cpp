@@ -1,4 +1,5 @@
 #include "services/CallbookFillRun.h"
+#include "common/MyCommonFucs.h"
 
 #include <QCoreApplication>
 
@@ -160,7 +161,7 @@ CallbookResult CallbookFillRun::resultFromRows(const CallbookRows &rows) const
         } else if (k == QLatin1String("cqzone") || k == QLatin1String("cq")) {
             r.qso.cq = v;
         } else if (k == QLatin1String("grid") || k == QLatin1String("locator")) {
-            r.qso.locator = v;
+            r.qso.locator = common::MyCommonFucs::normalizedLocator(v);
         } else if (k == QLatin1String("iota")) {
             r.qso.iota = v;
         } else if (k == QLatin1String("qslmgr") || k == QLatin1String("qsl_via") || k == QLatin1String("manager")) {

@@ -49,6 +49,24 @@ QStringList TqslRunner::arguments(const QString &uploadFile, const QString &loca
     return a;
 }
 
+QString TqslRunner::reasonFromOutput(const QString &standardError)
+{
+    // Its version and its final status line repeat what the status already says.
+    QStringList lines;
+    for (const QString &raw : standardError.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("TQSL Version")) ||
+            line.startsWith(QLatin1String("Final Status")))
+            continue;
+        lines.append(line);
+    }
+    // A few lines are a reason; more are a log the message has no room for.
+    constexpr qsizetype kMaxReasonLines = 6;
+    if (lines.size() > kMaxReasonLines)
+        lines = lines.mid(lines.size() - kMaxReasonLines);
+    return lines.join(QLatin1Char('\n')).left(1000);
+}
+
 bool TqslRunner::isRunning() const { return m_process != nullptr; }
 
 bool TqslRunner::start(const QString &program, const QString &tqslDir, const QString &location,
@@ -90,7 +108,8 @@ bool TqslRunner::start(const QString &program, const QString &tqslDir, const QSt
     m_process->setProcessEnvironment(env);
     m_process->setProgram(program);
     m_process->setArguments(m_lastArguments);
-    m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Its standard error says why it signed nothing; kept for the message.
+    m_process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
     connect(m_process.get(), &QProcess::finished, this, [this](int code, QProcess::ExitStatus how) {
         TqslResult r;
         r.started = true;
@@ -105,6 +124,9 @@ bool TqslRunner::start(const QString &program, const QString &tqslDir, const QSt
         } else {
             r.message = QStringLiteral("tqsl Error");
             r.informative = exitText(code);
+            const QString reason = reasonFromOutput(QString::fromLocal8Bit(m_process->readAllStandardError()));
+            if (!reason.isEmpty())
+                r.informative += QStringLiteral("\n\n") + reason;
         }
         finish(r);
     });

@@ -23,7 +23,7 @@ struct TqslResult {
     bool killed = false;
     int exitStatus = -1;
     QString message;        // alert title
-    QString informative;    // alert text
+    QString informative;    // alert text: the status's text, then what TQSL said
 };
 
 class TqslRunner : public QObject {
@@ -34,6 +34,10 @@ public:
 
     // The text of an exit status ("Unknown status" for others).
     static QString exitText(int status);
+    // TQSL's own words from its standard error (e.g. "There are no valid
+    // callsign certificates for callsign ..."), without its version and final
+    // status lines; empty when it said nothing more.
+    static QString reasonFromOutput(const QString &standardError);
     // The arguments for an upload file and a station location (may be empty).
     static QStringList arguments(const QString &uploadFile, const QString &location, const QString &errorLog);
 

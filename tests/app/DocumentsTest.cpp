@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -191,6 +192,9 @@ TEST_F(DocumentsFixture, ALogbookHandedOverBeforeTheWindowIsTakenOverAtSetUp)
     ASSERT_TRUE(delegate->applicationWillFinishLaunching());
     EXPECT_EQ(inUse(), path);
     EXPECT_TRUE(delegate->fileToOpen().isEmpty());
+    // The window found the logbook open: no "No open log file!".
+    for (QMessageBox *box : delegate->mainWindow()->findChildren<QMessageBox *>())
+        EXPECT_NE(box->objectName(), QStringLiteral("noLogfileAlert"));
 }
 
 TEST_F(DocumentsFixture, ContestLogsGoToTheContestWindow)

@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
@@ -419,6 +420,13 @@ TEST(EntryRepairsFirstStart, WithoutALogbookTheWindowSaysSoAndCreatesNothing)
     {
         AppDelegate delegate;
         test::quietDelegate(delegate);
+        int countryAlerts = 0;
+        bool alertOverAlert = false;
+        delegate.lastCountryDataUpdate = [] { return QStringLiteral("No info"); };
+        delegate.showAlert = [&](app::CountryDataAlert) {
+            ++countryAlerts;
+            alertOverAlert = alertOverAlert || QApplication::activeModalWidget() != nullptr;
+        };
         ASSERT_TRUE(delegate.applicationWillFinishLaunching());
         EXPECT_TRUE(UserDefaults::standard().stringForKey(app::kLogFileKey).isEmpty());
         QPointer<QMessageBox> sheet;
@@ -430,7 +438,12 @@ TEST(EntryRepairsFirstStart, WithoutALogbookTheWindowSaysSoAndCreatesNothing)
         }));
         EXPECT_EQ(sheet->text(), "No open log file!");
         EXPECT_EQ(sheet->informativeText(), "Use the Logbook menu to open or create a log file.");
+        // The country-data alert of the same start waits for this one.
+        ASSERT_EQ(QApplication::activeModalWidget(), sheet.data());
+        EXPECT_EQ(countryAlerts, 0);
         sheet->close();
+        ASSERT_TRUE(test::waitUntil([&] { return countryAlerts == 1; }));
+        EXPECT_FALSE(alertOverAlert);
     }
     EXPECT_EQ(QDir(platform::documentsDirectory()).entryList(QDir::Files), before);
     test::clearDefaults();

@@ -582,6 +582,19 @@ TEST_F(LogMenuWindow, ExportsTheSelectionOrTheWholeLogbook)
     EXPECT_GE(all.indexOf("AA1AA"), 0);
     EXPECT_TRUE(questions.isEmpty());
 
+    // A name typed without an extension gets the export's own, so the import window lists it.
+    const struct {
+        const char *typed;
+        const char *written;
+        bool adx;
+    } names[] = {{"log", "log.adi", false}, {"log.ADIF", "log.ADIF", false}, {"log.txt", "log.txt.adi", false},
+                 {"contest", "contest.adx", true}, {"log.adi", "log.adi.adx", true}};
+    for (const auto &n : names) {
+        target = dir.filePath(QLatin1String(n.typed));
+        n.adx ? w->menuLogExportAdx() : w->menuLogExportAdif();
+        EXPECT_TRUE(QFile::exists(dir.filePath(QLatin1String(n.written)))) << n.typed;
+    }
+
     // A folder that is not there: the alert, and nothing claimed.
     target = dir.filePath("missing/out.adi");
     w->menuLogExportAdif();
@@ -884,7 +897,7 @@ TEST_F(LogMenuWindow, CallbookAnswersFillTheEntryOnlyForTheQueriedCall)
     w->newQrzXmlDataAvailable(answer, true);
     ASSERT_TRUE(test::waitUntil([this] { return !w->textName->text().isEmpty(); }));
     EXPECT_EQ(w->textName->text(), "Hiram");
-    EXPECT_EQ(w->textLocator->text(), "FN31pr");
+    EXPECT_EQ(w->textLocator->text(), "FN31PR");  // a locator enters in upper case
     EXPECT_EQ(w->labelCounty->text(), "CT,HARTFORD");
     EXPECT_TRUE(w->comboManager->currentText().isEmpty());
 

@@ -117,7 +117,13 @@ TEST_F(StartupFixture, StartUpRunsItsStepsInOrder)
     EXPECT_EQ(del.arrayBleCbIds().size(), 2);
     EXPECT_EQ(del.playingSoundfileIdx(), -1);
 
-    // The delayed actions: auto-start first (in list order), then the alert.
+    // The delayed actions: auto-start first (in list order), then the alert,
+    // which waits until the sheet saying that no logbook is open is answered.
+    ASSERT_TRUE(test::waitUntil([] {
+        QWidget *sheet = QApplication::activeModalWidget();
+        return sheet && sheet->objectName() == QLatin1String("noLogfileAlert");
+    }));
+    QApplication::activeModalWidget()->close();
     EXPECT_TRUE(test::waitUntil([] { return journal().contains("alert 2"); }));
     EXPECT_LT(indexOf("launch /opt/one"), indexOf("launch /opt/two"));
     EXPECT_LT(indexOf("launch /opt/two"), indexOf("alert 2"));

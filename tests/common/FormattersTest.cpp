@@ -3,6 +3,7 @@
 #include "common/Formatters.h"
 #include "common/ui/Widgets.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -139,6 +140,7 @@ TEST(FormatterMode, LettersThatGoOnSpellingTheModeKeepIt)
         const char *result;  // nullptr: refused
         int cursor;
         bool complete;
+        bool offered = false;  // the field offers the modes below
     } cases[] = {
         {"RTTY", "RtTTY", 1, "RTTY", 2, false},   // inserted after the first letter
         {"RTTY", "RTTTY", 2, "RTTY", 3, false},
@@ -147,18 +149,51 @@ TEST(FormatterMode, LettersThatGoOnSpellingTheModeKeepIt)
         {"SSB", "SSBB", 2, "SSB", 3, true},
         {"PSK31", "PSK331", 3, "PSK31", 4, false}, // a digit goes on spelling too
         {"RTTY", "RxTTY", 1, nullptr, -1, false}, // a letter of no mode: refused
-        {"USB", "UsSB", 1, "SSB", 1, false},      // only completed modes go on: "s" is a new mode
+        {"USB", "UsSB", 1, "USB", 2, false},      // any mode in the field goes on
+        {"USB", "UxSB", 1, nullptr, -1, false},   // "x" begins no mode
+        // A field offering its modes: a mode spelt out in full is that mode.
+        {"", "f", 0, "FM", 1, false, true},         // the one-letter completion stays
+        {"FM", "FTM", 1, "FT4", 2, false, true},    // "FT" leaves FM for the first mode it begins
+        {"FT4", "FT84", 2, "FT8", 3, true, true},   // spelt out in full: FT8, not FM
+        {"FT4", "FT44", 2, "FT4", 3, true, true},
+        {"FM", "FT", 1, "FT4", 2, false, true},     // typed over the completed rest
+        {"SSB", "SSTB", 2, "SSTV", 3, false, true},
+        {"", "a", 0, "AM", 1, false, true},         // a letter without completion begins an offered mode
+        {"AM", "AmM", 1, "AM", 2, true, true},      // exact: complete, the focus moves on
+        {"FM", "FxM", 1, nullptr, -1, false, true}, // "FX" begins no mode
+        {"", "q", 0, nullptr, -1, false, true},
     };
+    const QStringList offered = {"AM", "CW", "FM", "FT4", "FT8", "PSK31", "RTTY", "SSB", "SSTV"};
     for (const auto &c : cases) {
-        const auto r = FormatterMode::isPartialStringValid(c.proposed, c.original, c.selectionStart);
+        const auto r = FormatterMode::isPartialStringValid(c.proposed, c.original, c.selectionStart,
+                                                           c.offered ? offered : QStringList());
         if (!c.result) {
             EXPECT_TRUE(r.refused()) << c.original << " -> " << c.proposed;
+            EXPECT_TRUE(r.beep || !c.offered) << c.proposed;
             continue;
         }
         ASSERT_TRUE(r.replacement.has_value()) << c.original << " -> " << c.proposed;
         EXPECT_EQ(*r.replacement, QString(c.result)) << c.proposed;
         EXPECT_EQ(r.cursor, c.cursor) << c.proposed;
         EXPECT_EQ(r.complete, c.complete) << c.proposed;
+    }
+}
+
+TEST(FormatterLocator, TypedLocatorsBecomeUpperCase)
+{
+    const struct {
+        const char *proposed;
+        const char *result;  // nullptr: refused
+    } cases[] = {
+        {"io81ql", "IO81QL"}, {"JO62", "JO62"}, {" jo62qm ", "JO62QM"}, {"jo62qm12ab", "JO62QM12AB"},
+        {"jo62qm12abc", nullptr}, {"jo-62", nullptr}, {"jö62", nullptr}, {"", ""},
+    };
+    for (const auto &c : cases) {
+        const auto r = FormatterLocator::isPartialStringValid(c.proposed);
+        if (!c.result)
+            EXPECT_TRUE(r.refused()) << c.proposed;
+        else
+            EXPECT_EQ(after(r, c.proposed, "old"), QString(c.result)) << c.proposed;
     }
 }
 
@@ -200,6 +235,25 @@ TEST(FrequencyDigits, PositionsAndSteps)
     EXPECT_EQ(hoverHighlightIndex(8, 10), -1);
     EXPECT_EQ(hoverHighlightIndex(11, 10), -1);
     EXPECT_EQ(hoverHighlightIndex(1, 1), -1);
+}
+
+TEST(FormatterFields, ModesTypedIntoAModeComboBox)
+{
+    const struct {
+        const char *typed;
+        const char *result;
+    } cases[] = {{"ft8", "FT8"}, {"FT4", "FT4"}, {"cw", "CW"}, {"ssb", "SSB"}, {"f", "FM"}, {"rtty", "RTTY"},
+                 {"s", "SSB"}, {"am", "AM"}, {"ftx", "FT4"}};
+    for (const auto &c : cases) {
+        QComboBox combo;
+        combo.setEditable(true);
+        combo.addItems({"AM", "CW", "FM", "FT4", "FT8", "PSK31", "RTTY", "SSB"});
+        combo.setCompleter(nullptr);
+        combo.setEditText(QString());
+        setFormatter(combo.lineEdit(), FormatterValidator::Kind::Mode);
+        QTest::keyClicks(combo.lineEdit(), c.typed);
+        EXPECT_EQ(combo.currentText(), QString(c.result)) << c.typed;
+    }
 }
 
 TEST(FormatterFields, TypingIntoRealFields)
@@ -265,4 +319,15 @@ TEST(FormatterFields, TypingIntoRealFields)
     EXPECT_EQ(lotw.text(), "W");
     QTest::keyClick(&lotw, Qt::Key_Backspace);  // the field keeps a letter
     EXPECT_EQ(lotw.text(), "W");
+
+    QLineEdit locator;
+    setFormatter(&locator, FormatterValidator::Kind::Locator);
+    QTest::keyClicks(&locator, "io81q#l");
+    EXPECT_EQ(locator.text(), "IO81QL");
+    locator.setCursorPosition(2);
+    QTest::keyClicks(&locator, "x");  // upper case where it was typed
+    EXPECT_EQ(locator.text(), "IOX81QL");
+    EXPECT_EQ(locator.cursorPosition(), 3);
+    QTest::keyClicks(&locator, "1234");  // no more than ten characters
+    EXPECT_EQ(locator.text(), "IOX12381QL");
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QFontMetricsF>
 #include <QTemporaryDir>
@@ -154,4 +155,49 @@ TEST(MyTextField, ReportsTakingTheFocus)
     EXPECT_EQ(rec.count, 0);
     QApplication::sendEvent(a, &in);
     EXPECT_EQ(rec.count, 1);
+}
+
+TEST(ModalAlerts, AnAlertWaitsUntilEveryOpenOneIsAnswered)
+{
+    QWidget window;
+    window.show();
+    QObject context;
+    int shown = 0;
+    // Nothing open: shown at once.
+    whenNoModalWindow(&context, [&] { ++shown; });
+    EXPECT_EQ(shown, 1);
+    auto *first = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("first"), QMessageBox::Ok, &window);
+    first->setAttribute(Qt::WA_DeleteOnClose);
+    first->setWindowModality(Qt::WindowModal);
+    first->open();
+    auto *second = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("second"), QMessageBox::Ok);
+    second->setWindowModality(Qt::ApplicationModal);
+    second->open();
+    ASSERT_EQ(QApplication::activeModalWidget(), second);
+    bool overAnother = false;
+    whenNoModalWindow(&context, [&] {
+        ++shown;
+        overAnother = QApplication::activeModalWidget() != nullptr;
+    });
+    EXPECT_EQ(shown, 1);
+    second->close();  // hidden, not deleted: the first one is still open below
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return QApplication::activeModalWidget() == first; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    first->close();  // deleted on close
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return shown == 2; }));
+    EXPECT_FALSE(overAnother);
+    delete second;
+    // A context gone before the alerts close: nothing runs.
+    auto *third = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("third"), QMessageBox::Ok, &window);
+    third->setWindowModality(Qt::WindowModal);
+    third->open();
+    {
+        QObject gone;
+        whenNoModalWindow(&gone, [&] { ++shown; });
+    }
+    third->close();
+    delete third;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 2);
 }

@@ -4,11 +4,15 @@
 // on a display of its own; its own folder is a private one.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include "services/TqslRunner.h"
 #include "support/TestSupport.h"
@@ -83,4 +87,34 @@ TEST(TqslPeer, EndsWithTheStatusesTheUploadsExplain)
         EXPECT_NE(TqslRunner::exitText(run.status), QStringLiteral("Unknown status"));
     }
     EXPECT_EQ(TqslRunner::exitText(10), QStringLiteral("Command syntax error"));
+
+    // The uploads' own run: without a certificate tqsl ends with 8, and the
+    // message carries its reason beside the status's text. The program is
+    // run through a small script that gives it the private home (and a
+    // display when there is none).
+    const QString wrapper = QDir(home.path()).filePath(QStringLiteral("tqsl-here"));
+    QFile script(wrapper);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    const QString tqsl = QStandardPaths::findExecutable(QStringLiteral("tqsl"));
+    const QString launch = qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("xvfb-run -a \"%1\"").arg(tqsl)
+                                                                   : QStringLiteral("\"%1\"").arg(tqsl);
+    script.write(QStringLiteral("#!/bin/sh\nHOME=\"%1\" exec %2 \"$@\"\n").arg(home.path(), launch).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TqslRunner runner;
+    std::optional<tvk::services::TqslResult> result;
+    ASSERT_TRUE(runner.start(wrapper, QDir(home.path()).filePath(QStringLiteral(".tqsl")), QStringLiteral("Home"),
+                             QStringLiteral("<call:5>QQ1AA <band:3>20m <mode:2>CW <qso_date:8>20240101 "
+                                            "<time_on:4>1200 <eor>\n"),
+                             [&](const tvk::services::TqslResult &r) { result = r; }));
+    QElapsedTimer waited;
+    waited.start();
+    while (!result && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    ASSERT_TRUE(result.has_value()) << "tqsl did not end";
+    EXPECT_EQ(result->exitStatus, 8);
+    EXPECT_TRUE(result->informative.startsWith(QLatin1String("All QSOs were duplicates or out of date range\n\n")))
+        << qPrintable(result->informative);
+    EXPECT_TRUE(result->informative.contains(QLatin1String("no valid callsign certificates for callsign QQ9TVK")))
+        << qPrintable(result->informative);
 }

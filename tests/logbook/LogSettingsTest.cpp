@@ -50,7 +50,11 @@ TEST_F(LogSettings, PlainEntriesAndDefaults)
     EXPECT_EQ(querySingle(file.path, "select value from prefs where entry='myname'"), "");
     // Values with quotes are data, not SQL.
     EXPECT_TRUE(log->updatePrefs("mylocator", "JO'31; drop table prefs"));
-    EXPECT_EQ(log->getMyLocator(), "JO'31; drop table prefs");
+    EXPECT_EQ(querySingle(file.path, "select value from prefs where entry='mylocator'"), "JO'31; drop table prefs");
+    // The own locator is read in upper case, as older logbooks may keep it as typed.
+    EXPECT_EQ(log->getMyLocator(), "JO'31; DROP TABLE PREFS");
+    EXPECT_TRUE(log->updatePrefs("mylocator", "io81ql"));
+    EXPECT_EQ(log->getMyLocator(), "IO81QL");
 }
 
 TEST_F(LogSettings, LastLotwQslFallsBack)

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include "maps/MapAnnotation.h"
@@ -103,6 +104,58 @@ TEST(GeoMapView, HitTestingFindsPinsAndLabels)
     s.view.removeAnnotation(pin);
     EXPECT_EQ(s.view.selectedAnnotation(), nullptr);
     EXPECT_EQ(s.view.annotations().size(), 1);
+}
+
+namespace {
+
+// Draws map labels as the map windows do.
+struct LabelsAsWindowsDrawThem : GeoMapViewDelegate {
+    GeoAnnotationStyle styleForAnnotation(GeoMapView *, const GeoAnnotation &a) override
+    {
+        return maps::annotationStyle(a);
+    }
+};
+
+} // namespace
+
+TEST(GeoMapView, CrowdedLabelsAreLeftOutRatherThanDrawnOverEachOther)
+{
+    LabelsAsWindowsDrawThem delegate;  // outlives the view
+    Sized s;
+    s.view.setDelegate(&delegate);
+    s.view.setRegion({{50, 10}, 20, 20});
+    const struct {
+        const char *text;
+        GeoCoordinate at;
+        bool shown;
+    } cases[] = {
+        {"DL", {50, 10}, true},
+        {"OE", {50, 10.1}, false},  // on top of DL: left out
+        {"F", {46, 2}, true},       // room of its own
+        {"HB", {50.05, 5}, true},   // its text ends just before DL begins
+        {"OK", {49.9, 10.5}, false},
+    };
+    QList<GeoAnnotationPtr> labels;
+    for (const auto &c : cases) {
+        labels << maps::MapAnnotation::initWithLabel(QString::fromLatin1(c.text), {c.at.latitude, c.at.longitude});
+        s.view.addAnnotation(labels.last());
+    }
+    const QList<GeoMapView::ShownLabel> shown = s.view.shownLabels();
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const bool drawn = std::any_of(shown.cbegin(), shown.cend(),
+                                       [&](const GeoMapView::ShownLabel &l) { return l.annotation == labels[i]; });
+        EXPECT_EQ(drawn, cases[i].shown) << cases[i].text;
+    }
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].box.intersects(shown[j].box)) << i << " and " << j;
+    // A label left out cannot be clicked; the one drawn there can.
+    const QPointF dl = s.view.pointForCoordinate({50, 10}) + QPointF(2, 2);
+    EXPECT_EQ(s.view.annotationAt(dl), labels[0]);
+
+    // Room made by zooming in brings the crowded ones back.
+    s.view.setRegion({{50, 10}, 0.5, 0.5});
+    EXPECT_EQ(s.view.shownLabels().size(), 3);  // DL, OE and OK; F and HB are out of view
 }
 
 TEST(GeoMapView, DrawsTheShippedBaseMap)

@@ -51,6 +51,24 @@ TEST(LocatorGrid, FieldNames)
         EXPECT_EQ(grid::fieldNames(type).first().fontSize, 30.0);
 }
 
+TEST(LocatorGrid, FieldNamesFitTheirFieldsOnScreen)
+{
+    const struct {
+        int mapType;
+        double longitudeDelta, widthPoints;
+        double size;
+    } cases[] = {
+        {0, 360.0, 1920.0, 30.0},     // fields of 107 points: the full size
+        {3, 360.0, 1920.0, 20.0},     // the flyover types' own size
+        {0, 550.0, 975.0, 20.0 * 975.0 / 550.0 * 0.3},  // a window showing more than the world: smaller
+        {0, 720.0, 600.0, 0.0},       // fields of 17 points: no names at all
+        {0, 0.0, 975.0, 30.0},        // no region yet: as before
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(grid::fieldNameFontSize(c.mapType, c.longitudeDelta, c.widthPoints), c.size)
+            << c.longitudeDelta << "/" << c.widthPoints;
+}
+
 TEST(LocatorGrid, SquareNamesOfTheVisibleRegion)
 {
     // 50.3 … 52.7° N, 5.2 … 9.8° E.

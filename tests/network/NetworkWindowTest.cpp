@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include "NetworkTestSupport.h"
 #include "network/NetClock.h"
 #include "network/ui/WinNetWork_Controller.h"
+#include "network/StationIdentity.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 
 using namespace tvk;
 using namespace tvk::network;
@@ -90,3 +94,35 @@ TEST(NetworkWindow, RowsOfEachKindAndTheirCells)
 }
 
 } // namespace
+
+TEST(NetworkWindow, TitledByTheNamePeopleGaveTheComputer)
+{
+    QTemporaryDir dir;
+    const QString info = dir.filePath(QStringLiteral("machine-info"));
+    const auto write = [&](const QByteArray &text) {
+        QFile f(info);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    auto &d = platform::UserDefaults::standard();
+    d.removeObject(QStringLiteral("LocalStationName"));
+    const struct {
+        const char *machineInfo;  // nullptr: no such file
+        const char *name;
+    } cases[] = {
+        {nullptr, ""},  // only a host name: no name for people
+        {"CHASSIS=laptop\nPRETTY_HOSTNAME=\"Shack PC\"\n", "Shack PC"},
+        {"PRETTY_HOSTNAME=Field laptop\n", "Field laptop"},
+        {"CHASSIS=desktop\n", ""},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(info);
+        if (c.machineInfo)
+            write(c.machineInfo);
+        EXPECT_EQ(computerDisplayName(info), QString::fromUtf8(c.name)) << (c.machineInfo ? c.machineInfo : "none");
+    }
+    // The station name chosen in the settings comes first.
+    d.setString(QStringLiteral("LocalStationName"), QStringLiteral(" Contest station 2 "));
+    EXPECT_EQ(computerDisplayName(info), QStringLiteral("Contest station 2"));
+    d.removeObject(QStringLiteral("LocalStationName"));
+}

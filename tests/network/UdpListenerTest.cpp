@@ -649,6 +649,7 @@ TEST_F(UdpListenerTest, N1mmContactsAndDeletes)
     test::DatagramPeer n1mm;
     const auto contactXml = [](const char *freq, const char *mode) {
         return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<contactinfo><app>N1MM</app><call>DL1ABC</call>"
+                          "<gridsquare>jo31ab</gridsquare>"
                           "<timestamp>2024-05-01 12:34:56</timestamp><mode>")
                + mode + "</mode><rxfreq>" + freq + "</rxfreq></contactinfo>";
     };
@@ -661,6 +662,7 @@ TEST_F(UdpListenerTest, N1mmContactsAndDeletes)
         std::lock_guard g(store->lock);
         ASSERT_EQ(store->saved.size(), 1);
         EXPECT_DOUBLE_EQ(store->saved.first().qrg, 3525.0);
+        EXPECT_EQ(store->saved.first().locator, QStringLiteral("JO31AB"));  // sent in lower case
     }
     const QByteArray deletion = "<contactdelete><app>N1MM</app><call>DL1ABC</call><timestamp>2024-05-01 12:34:56</timestamp></contactdelete>";
     n1mm.send(deletion, port);

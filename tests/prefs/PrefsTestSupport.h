@@ -25,9 +25,13 @@ public:
     QList<logbook::FormerCallsign> exCalls;
     int exCallSaves = 0;
 
+    bool open = true;  // false: no logbook is open, nothing is kept
+    bool isOpen() override { return open; }
     QString readPrefsForEntry(const QString &e) override { return entries.value(e, QLatin1String("")); }
     bool updatePrefs(const QString &e, const QString &v) override
     {
+        if (!open)
+            return false;
         entries.insert(e, v);
         return true;
     }

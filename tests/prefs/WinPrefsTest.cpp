@@ -14,6 +14,7 @@
 
 #include "platform/LocationService.h"
 #include "prefs/PrefsTestSupport.h"
+#include "prefs/PrefsValidation.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "prefs/ui/PrefsPageAudio.h"
 #include "prefs/ui/PrefsPageKeyer.h"
@@ -217,6 +218,114 @@ TEST(WinPrefs, StationFieldsAndLocation)
     EXPECT_EQ(w.labelLocationError->text(), QStringLiteral("+/- 35 m"));
     EXPECT_FALSE(w.buttomGetLocation->isEnabled());  // until the 5 s are over
     EXPECT_EQ(rec.seen.size(), 2);
+}
+
+TEST(WinPrefs, OwnLocatorIsTakenInUpperCaseOrRefused)
+{
+    const struct {
+        const char *typed;
+        const char *stored;  // nullptr: refused, nothing stored
+    } cases[] = {
+        {"io81ql", "IO81QL"}, {"jo62", "JO62"}, {"jo62qm12ab", "JO62QM12AB"},
+        {"hello", nullptr},    // five letters: no locator
+        {"zz99zz", nullptr},   // fields end at R
+        {"jo62q", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        WindowRig r;
+        r.rig.log->entries.insert(QStringLiteral("mylocator"), QStringLiteral("JN58"));
+        auto &w = r.open();
+        QApplication::setActiveWindow(&w);
+        typeInto(w.textMyLocator, QString::fromLatin1(c.typed));
+        const bool taken = w.controlTextDidEndEditing(w.textMyLocator);
+        EXPECT_EQ(taken, c.stored != nullptr);
+        if (c.stored) {
+            EXPECT_EQ(r.rig.log->entries.value(QStringLiteral("mylocator")), QString::fromLatin1(c.stored));
+            EXPECT_EQ(w.textMyLocator->text(), QString::fromLatin1(c.stored));
+            EXPECT_TRUE(r.alerts.isEmpty());
+        } else {
+            EXPECT_EQ(r.rig.log->entries.value(QStringLiteral("mylocator")), QStringLiteral("JN58"));
+            ASSERT_EQ(r.alerts.size(), 1);
+            EXPECT_TRUE(r.alerts[0].informative.contains(QStringLiteral("no locator"))) << r.alerts[0].informative.toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), w.textMyLocator);
+            // Save does not go past the refused value either.
+            w.pushSavepushed();
+            EXPECT_TRUE(w.isVisible());
+        }
+    }
+}
+
+TEST(WinPrefs, StationFieldsWaitForALogbook)
+{
+    WindowRig r;
+    int created = 0;
+    prefs::PrefsWindowServices::shared().createLogbook = [&](QWidget *) { ++created; };
+    r.rig.log->open = false;
+    auto &w = r.open();
+    // No logbook: nothing typed here could be kept, so nothing can be typed; the page says why.
+    EXPECT_FALSE(w.textMyCallsign->isEnabled());
+    EXPECT_FALSE(w.textMyLocator->isEnabled());
+    EXPECT_FALSE(w.textMyName->isEnabled());
+    EXPECT_FALSE(w.labelStationNoLogbook->isHidden());
+    EXPECT_TRUE(w.labelStationNoLogbook->text().contains(QStringLiteral("no logbook")));
+    ASSERT_FALSE(w.buttonStationNewLogbook->isHidden());
+    QTest::mouseClick(w.buttonStationNewLogbook, Qt::LeftButton);
+    EXPECT_EQ(created, 1);
+    // The new logbook is announced: its station data show and can be edited.
+    r.rig.log->open = true;
+    r.rig.log->entries.insert(QStringLiteral("mycall"), QStringLiteral("DL1ABC"));
+    r.rig.center.post(notif::NewLogfileIsInUse);
+    EXPECT_TRUE(w.textMyCallsign->isEnabled());
+    EXPECT_TRUE(w.textMyLocator->isEnabled());
+    EXPECT_EQ(w.textMyCallsign->text(), QStringLiteral("DL1ABC"));
+    EXPECT_TRUE(w.labelStationNoLogbook->isHidden());
+    EXPECT_TRUE(w.buttonStationNewLogbook->isHidden());
+    prefs::PrefsWindowServices::shared().createLogbook = nullptr;
+}
+
+TEST(WinPrefs, BroadcastSwitchedOnWithoutHostIsRefused)
+{
+    for (const prefs::BroadcastHost &b : prefs::broadcastHosts()) {
+        SCOPED_TRACE(b.hostKey);
+        WindowRig r;
+        auto &w = r.open();
+        QApplication::setActiveWindow(&w);
+        w.tabView->setCurrentIndex(w.tabIndexOf(QStringLiteral("Program links")));
+        QLineEdit *host = w.udpFieldEdits.value(QLatin1String(b.hostKey));
+        ASSERT_TRUE(host);
+        typeInto(host, QString());
+        QTest::keyClick(host, Qt::Key_Backspace);
+        w.udpSwitches.value(QLatin1String(b.switchKey))->setChecked(true);
+        w.tabView->setCurrentIndex(0);
+        test::SaveRecorder rec(r.rig.center, {notif::UdpHasChanged});
+        w.pushSavepushed();
+        ASSERT_EQ(r.alerts.size(), 1);
+        EXPECT_TRUE(r.alerts[0].informative.contains(QStringLiteral("no host"))) << r.alerts[0].informative.toStdString();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), host);
+        EXPECT_TRUE(rec.seen.isEmpty());
+        EXPECT_FALSE(r.rig.defaults->hasStoredValue(QLatin1String(b.hostKey)));
+        EXPECT_FALSE(r.rig.defaults->hasStoredValue(QStringLiteral("WinPrefsLastUsedTabIdx")));
+        // With a host the Save goes through.
+        r.alerts.clear();
+        typeInto(host, QStringLiteral("127.0.0.1"));
+        w.pushSavepushed();
+        EXPECT_TRUE(r.alerts.isEmpty());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(r.rig.defaults->stringForKey(QLatin1String(b.hostKey)), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(rec.seen, QStringList{notif::UdpHasChanged});
+    }
+    // A broadcast switched off may keep an empty host.
+    WindowRig r;
+    auto &w = r.open();
+    QApplication::setActiveWindow(&w);
+    w.tabView->setCurrentIndex(w.tabIndexOf(QStringLiteral("Program links")));
+    typeInto(w.udpFieldEdits.value(QStringLiteral("UdpN1mmSpotHost")), QString());
+    QTest::keyClick(w.udpFieldEdits.value(QStringLiteral("UdpN1mmSpotHost")), Qt::Key_Backspace);
+    w.pushSavepushed();
+    EXPECT_TRUE(r.alerts.isEmpty());
+    EXPECT_EQ(r.rig.defaults->stringForKey(QStringLiteral("UdpN1mmSpotHost")), QString());
 }
 
 TEST(WinPrefs, LocationServiceFailures)

@@ -79,7 +79,7 @@ TEST_F(EditFixture, RoundTripChangesEachEditedFieldAndNothingElse)
     type(*model, EditField::Name, QStringLiteral("Jo \"Bob\" Smith"));
     type(*model, EditField::Qth, QStringLiteral("Springfield"));
     type(*model, EditField::State, QStringLiteral("MA"));
-    type(*model, EditField::Locator, QStringLiteral("FN42"));
+    type(*model, EditField::Locator, QStringLiteral("fn42"));  // kept in upper case
     type(*model, EditField::Iota, QStringLiteral("NA-046"));
     type(*model, EditField::Manager, QStringLiteral("W1MGR"));
     type(*model, EditField::Qsl, QStringLiteral("X"));
@@ -258,6 +258,8 @@ TEST_F(EditFixture, FrequencyFieldShowsBandAndMarksBadInput)
     model->textChanged(EditField::Locator, QStringLiteral("JO3"));
     EXPECT_FALSE(model->textShouldEndEditing(EditField::Locator));
     model->textChanged(EditField::Locator, QStringLiteral("JO31AB12"));
+    EXPECT_TRUE(model->textShouldEndEditing(EditField::Locator));
+    model->textChanged(EditField::Locator, QStringLiteral("io81ql"));  // typed in lower case
     EXPECT_TRUE(model->textShouldEndEditing(EditField::Locator));
 }
 

@@ -29,6 +29,7 @@ protected:
     {
         qunsetenv("FAKE_TQSL_RECORD");
         qunsetenv("FAKE_TQSL_EXIT");
+        qunsetenv("FAKE_TQSL_STDERR");
     }
     TqslResult run(const QString &exit, const QString &location = QString(), bool cancel = false)
     {
@@ -103,6 +104,36 @@ TEST_F(TqslRunnerTest, ExitStatusesAndKill)
     const TqslResult killed = run(QStringLiteral("hang"), QString(), true);
     EXPECT_FALSE(killed.success);
     EXPECT_EQ(killed.message, QStringLiteral("Fatal tqsl error!"));
+}
+
+TEST_F(TqslRunnerTest, AFailedRunSaysWhyInTqslsOwnWords)
+{
+    // What tqsl writes when no certificate fits the station location's call.
+    qputenv("FAKE_TQSL_STDERR", "TQSL Version 2.6.5 [unknown]\n"
+                                "There are no valid callsign certificates for callsign QQ9TVK in entity -NONE-.\n"
+                                "Signing aborted.\n\nNo records to upload\nFinal Status: No QSOs written(8)");
+    const TqslResult r = run(QStringLiteral("8"));
+    EXPECT_EQ(r.message, QStringLiteral("tqsl Error"));
+    EXPECT_EQ(r.informative, QStringLiteral("All QSOs were duplicates or out of date range\n\n"
+                                            "There are no valid callsign certificates for callsign QQ9TVK in entity "
+                                            "-NONE-.\nSigning aborted.\nNo records to upload"));
+    // Success needs no reason.
+    EXPECT_TRUE(run(QStringLiteral("0")).success);
+}
+
+TEST(TqslReason, OnlyTheLastLinesOfALongOutputAreKept)
+{
+    const struct {
+        const char *output;
+        const char *reason;
+    } cases[] = {
+        {"", ""},
+        {"TQSL Version 2.6.5\nFinal Status: Success(0)\n", ""},
+        {"  one  \r\n\ntwo\n", "one\ntwo"},
+        {"1\n2\n3\n4\n5\n6\n7\n8\nFinal Status: x", "3\n4\n5\n6\n7\n8"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TqslRunner::reasonFromOutput(QString::fromUtf8(c.output)), QString::fromUtf8(c.reason)) << c.output;
 }
 
 TEST_F(TqslRunnerTest, MissingProgramOrFolder)

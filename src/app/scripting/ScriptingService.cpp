@@ -565,11 +565,12 @@ ScriptingService::Answer ScriptingService::mainSet(const QString &name, const QV
         return fill(record);
     }
     if (name == u"locator") {
-        const qsizetype n = text->size();
-        if (n != 4 && n != 6 && n != 8 && n != 10)
+        const QString locator = common::MyCommonFucs::normalizedLocator(*text);
+        if (locator.isEmpty() || !common::MyCommonFucs::locatorIsValid8(locator))
             return Answer::fail(errors::InvalidValue,
-                                QStringLiteral("A locator has 4, 6, 8 or 10 characters, \"%1\" has %2").arg(*text).arg(n));
-        record.locator = text->toUpper();
+                                QStringLiteral("\"%1\" is no locator: 4, 6, 8 or 10 characters such as JO62 or JO62QM")
+                                    .arg(*text));
+        record.locator = locator;
         return fill(record);
     }
     for (const QslField &q : kQslFields) {

@@ -34,6 +34,13 @@ MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(par
     setObjectName(QStringLiteral("WinMain"));
     m_label = new QLabel(this);
     statusBar()->addWidget(m_label, 1);
+    // A logbook handed over before this window existed is opened first, so
+    // that the window's set-up finds it open.
+    if (m_delegate && !m_delegate->fileToOpen().isEmpty()) {
+        const QString path = m_delegate->fileToOpen();
+        m_delegate->setFileToOpen(QString());
+        tryToOpenFile(path);
+    }
     m_controller = new WinMain_Controller(delegate, this);
     setCentralWidget(m_controller);
     resize(1280, 820);
@@ -43,12 +50,6 @@ MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(par
 
     platform::NotificationCenter::defaultCenter().addObserver(this, notif::NewLogfileIsInUse,
                                                               [this](const QVariant &) { refreshLogbookTitle(); });
-    // A logbook handed over before this window existed.
-    if (m_delegate && !m_delegate->fileToOpen().isEmpty()) {
-        const QString path = m_delegate->fileToOpen();
-        m_delegate->setFileToOpen(QString());
-        tryToOpenFile(path);
-    }
     refreshLogbookTitle();
 }
 

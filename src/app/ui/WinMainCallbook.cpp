@@ -173,7 +173,7 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
         logbook::QsoClass q;
         q.callsign = textCallsign->text();
         q.manager = comboManager->currentText();
-        q.locator = textLocator->text();
+        q.locator = entryLocator();
         q.qrg = frequencyFieldKHz();
         q.mode = comboMode->currentText();
         q.adif = m_activeCntry.adif;

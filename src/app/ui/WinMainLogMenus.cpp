@@ -512,9 +512,11 @@ void WinMain_Controller::exportQsos(bool adx)
         path = chooseExportPath(adx);
     else
         path = QFileDialog::getSaveFileName(window(), QString(), QString(),
-                                            adx ? tr("ADX files (*.adx)") : tr("ADIF files (*.adif *.adi)"));
+                                            adx ? tr("ADX files (*.adx)") : tr("ADIF files (*.adi *.adif)"));
     if (path.isEmpty())
         return;
+    path = platform::withFileExtension(path, adx ? QStringList{QStringLiteral("adx")}
+                                                 : QStringList{QStringLiteral("adi"), QStringLiteral("adif")});
     QString error;
     if (!platform::writeFileAtomically(path, text, &error)) {
         const QString info = error.isEmpty() ? tr("No Error") : error;

@@ -23,7 +23,7 @@ QString WinMainScripting::scriptFieldText(Field field) const
     case F::Name: return w.textName->text();
     case F::Qth: return w.textQTH->text();
     case F::Note: return w.textNote->text();
-    case F::Locator: return w.textLocator->text();
+    case F::Locator: return w.entryLocator();
     case F::Power: return w.comboPower->currentText();
     case F::PaperQsl: return w.textQSL->text();
     case F::LotwQsl: return w.textLoTW->text();

@@ -50,6 +50,7 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace tvk::app {
@@ -95,12 +96,26 @@ void setBackground(QWidget *w, const std::optional<QColor> &c)
         w->setStyleSheet(QString());
 }
 
+// A field named by its caption, so that screen readers say what it is (an
+// editable combo box is read through its text field).
+void nameForScreenReaders(QWidget *field, const QString &caption)
+{
+    field->setAccessibleName(caption);
+    if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(caption);
+}
+
+void useCaptionFont(QWidget *w)
+{
+    QFont f = w->font();
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    w->setFont(f);
+}
+
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    l->setFont(f);
+    useCaptionFont(l);
     return l;
 }
 
@@ -184,6 +199,11 @@ double WinMain_Controller::frequencyFieldKHz() const
     return frequencyTextToKHz(textFrequency->text());
 }
 
+QString WinMain_Controller::entryLocator() const
+{
+    return common::MyCommonFucs::normalizedLocator(textLocator->text());
+}
+
 // ----------------------------------------------------------------- building
 
 void WinMain_Controller::buildUi()
@@ -200,9 +220,11 @@ void WinMain_Controller::buildUi()
     g->setContentsMargins(0, 0, 0, 0);
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(2);
+    // A field is named by its caption, so that screen readers say what it is.
     auto place = [&](int row, int col, const QString &cap, QWidget *w, int span = 1) {
         g->addWidget(caption(cap, entry), row * 2, col, 1, span);
         g->addWidget(w, row * 2 + 1, col, 1, span);
+        nameForScreenReaders(w, cap);
     };
 
     datePickerDate = new QDateEdit(entry);
@@ -242,6 +264,9 @@ void WinMain_Controller::buildUi()
     labelCallsign = caption(tr("Callsign"), entry);
     labelKhz = caption(tr("kHz"), entry);
     labelMode = caption(tr("Mode"), entry);
+    nameForScreenReaders(textCallsign, labelCallsign->text());
+    nameForScreenReaders(textFrequency, labelKhz->text());
+    nameForScreenReaders(comboMode, labelMode->text());
     g->addWidget(caption(tr("Date (UTC)"), entry), 0, 0);
     g->addWidget(datePickerDate, 1, 0);
     g->addWidget(caption(tr("Time (UTC)"), entry), 0, 1);
@@ -266,10 +291,13 @@ void WinMain_Controller::buildUi()
     labelState = new MyStatic(entry);
     labelState->setText(tr("State"));
     labelState->changeInhibit = true;
+    useCaptionFont(labelState);  // a caption like the others, though it may open a menu
+    nameForScreenReaders(comboState, labelState->text());
     labelCounty = new MyStatic(entry);
     labelCounty->setMinimumWidth(90);
     menuCounty = new QMenu(this);
     textLocator = new QLineEdit(entry);
+    setFormatter(textLocator, FormatterValidator::Kind::Locator);
     labelLocatorStatus = new QLabel(entry);
     comboIota = editableCombo(entry, QStringLiteral("CC-NNN"));
     setFormatter(comboIota->lineEdit(), FormatterValidator::Kind::Iota);
@@ -895,7 +923,7 @@ void WinMain_Controller::setup()
         box->setInformativeText(tr("Use the Logbook menu to open or create a log file."));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);
-        QTimer::singleShot(0, box, [box] { box->open(); });
+        QTimer::singleShot(0, box, [box] { common::whenNoModalWindow(box, [box] { box->open(); }); });
     }
     checkAutoToggleTrx->setChecked(d.boolForKey(QStringLiteral("TrxAutoToggle")));
     // Colour codes: "Nil" and nine colour swatches.
@@ -999,10 +1027,17 @@ bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
     // Leaving the locator or IOTA field with an invalid text keeps the focus there.
     if (event->type() == QEvent::FocusOut) {
         if (watched == textLocator) {
-            const QString t = textLocator->text();
+            const QString t = entryLocator();
             if (!t.isEmpty() && !common::MyCommonFucs::locatorIsValid8(t)) {
                 setBackground(textLocator, kOrange);
+                // Say why the cursor stays.
+                textLocator->setToolTip(tr("\"%1\" is no locator: 4, 6, 8 or 10 characters such as JO62 or JO62QM.")
+                                            .arg(t));
+                QToolTip::showText(textLocator->mapToGlobal(QPoint(0, textLocator->height())),
+                                   textLocator->toolTip(), textLocator);
                 QTimer::singleShot(0, textLocator, [this] { textLocator->setFocus(); });
+            } else {
+                textLocator->setToolTip(QString());
             }
         } else if (watched == comboIota->lineEdit()) {
             const QString t = comboIota->currentText();
@@ -1242,7 +1277,7 @@ void WinMain_Controller::frequencyEditingFinished()
 void WinMain_Controller::locatorEditingFinished()
 {
     checkForNewLocator();
-    callForStationInfoChanged(textCallsign->text(), textLocator->text(), false);
+    callForStationInfoChanged(textCallsign->text(), entryLocator(), false);
     postActiveQsoChanged();
 }
 
@@ -1265,7 +1300,7 @@ void WinMain_Controller::postActiveQsoChanged(bool withModeAndEntity)
     QsoClass q;
     q.callsign = textCallsign->text();
     q.manager = comboManager->currentText();
-    q.locator = textLocator->text();
+    q.locator = entryLocator();
     q.qrg = frequencyFieldKHz();
     if (withModeAndEntity) {
         q.mode = comboMode->currentText();
@@ -1284,7 +1319,7 @@ void WinMain_Controller::setRST()
 void WinMain_Controller::checkForNewLocator()
 {
     if (m_log)
-        labelLocatorStatus->setText(m_log->getLocatorStatus(textLocator->text(), labelmBand->text()));
+        labelLocatorStatus->setText(m_log->getLocatorStatus(entryLocator(), labelmBand->text()));
 }
 
 void WinMain_Controller::checkForNewIOTA()
@@ -1389,7 +1424,7 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
             setLogMode(tr("Prev. QSOs"));
         }
     }
-    callForStationInfoChanged(call, textLocator->text(), true);
+    callForStationInfoChanged(call, entryLocator(), true);
     if (m_activeCntry.iota.size() >= 6 && call.size() >= 2) {
         comboIota->setEditText(m_activeCntry.iota);
         checkForNewIOTA();
@@ -1630,7 +1665,7 @@ EntryValues WinMain_Controller::entryValues() const
     v.cq = textCQ->text();
     v.itu = textITU->text();
     v.note = textNote->text();
-    v.locator = textLocator->text();
+    v.locator = entryLocator();
     v.manager = comboManager->currentText();
     v.iota = comboIota->currentText();
     v.power = comboPower->currentText();

@@ -96,6 +96,8 @@ public:
     void clearFields();
     void setRST();
     void checkForNewLocator();
+    // The locator field's text as a locator (filled texts may be lower case).
+    QString entryLocator() const;
     void checkForNewIOTA();
     void countShownQSOs();
     void fillCountyMenu();

@@ -3,6 +3,7 @@
 #include "common/Formatters.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -13,6 +14,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <utility>
 
 namespace tvk::common {
 
@@ -304,6 +308,11 @@ QValidator::State FormatterValidator::validate(QString &input, int &pos) const
     case Kind::Callsign: r = FormatterCallsign::isPartialStringValid(input, m_before); break;
     case Kind::Hex: r = FormatterHex::isPartialStringValid(input, m_before); break;
     case Kind::Lotw: r = FormatterLotw::isPartialStringValid(input); break;
+    case Kind::Locator:
+        r = FormatterLocator::isPartialStringValid(input);
+        if (r.replacement)  // upper case where it was typed; dropped blanks move it back
+            r.cursor = std::clamp(pos - int(input.size() - r.replacement->size()), 0, int(r.replacement->size()));
+        break;
     case Kind::Iota: {
         const bool deletedLast = input.size() + 1 == m_before.size() && m_before.startsWith(input);
         r = FormatterIota::isPartialStringValid(input, deletedLast);
@@ -323,7 +332,12 @@ QValidator::State FormatterValidator::validate(QString &input, int &pos) const
             ++suffix;
         if (input.size() - prefix - suffix > 1)
             return Acceptable;
-        r = FormatterMode::isPartialStringValid(input, m_before, m_selectionStartBefore);
+        // The modes offered are the items of the combo box the field belongs to.
+        QStringList known;
+        if (const auto *combo = m_field ? qobject_cast<const QComboBox *>(m_field->parentWidget()) : nullptr)
+            for (int i = 0; i < combo->count(); ++i)
+                known.append(combo->itemText(i));
+        r = FormatterMode::isPartialStringValid(input, m_before, m_selectionStartBefore, known);
         if (r.complete)
             QMetaObject::invokeMethod(const_cast<FormatterValidator *>(this), &FormatterValidator::modeComplete,
                                       Qt::QueuedConnection);
@@ -349,6 +363,51 @@ FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind
     auto *v = new FormatterValidator(kind, field);
     field->setValidator(v);
     return v;
+}
+
+namespace {
+// Tells once that a modal window was hidden or went away.
+class ModalWindowWatch : public QObject {
+public:
+    ModalWindowWatch(QWidget *modal, std::function<void()> closed) : QObject(modal), m_closed(std::move(closed))
+    {
+        modal->installEventFilter(this);
+    }
+    ~ModalWindowWatch() override { fire(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            fire();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fire()
+    {
+        if (auto closed = std::exchange(m_closed, nullptr))
+            closed();
+    }
+    std::function<void()> m_closed;
+};
+} // namespace
+
+void whenNoModalWindow(QObject *context, std::function<void()> show)
+{
+    QWidget *open = QApplication::activeModalWidget();
+    if (!open) {
+        show();
+        return;
+    }
+    const QPointer<QObject> guard(context);
+    new ModalWindowWatch(open, [guard, show = std::move(show)]() mutable {
+        // Looked at again once the closing has settled: another alert may be open below.
+        QTimer::singleShot(0, guard, [guard, show = std::move(show)]() mutable {
+            if (guard)
+                whenNoModalWindow(guard, std::move(show));
+        });
+    });
 }
 
 } // namespace tvk::common

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <functional>
 #include <optional>
 
 class QMouseEvent;
@@ -186,7 +187,7 @@ protected:
 class FormatterValidator : public QValidator {
     Q_OBJECT
 public:
-    enum class Kind { Callsign, Hex, Mode, Iota, Lotw };
+    enum class Kind { Callsign, Hex, Mode, Iota, Lotw, Locator };
     FormatterValidator(Kind kind, QLineEdit *field);
     State validate(QString &input, int &pos) const override;
     // Beeps of refused mode letters (tests count them).
@@ -205,5 +206,9 @@ private:
 
 // Installs the formatter on a field.
 FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind);
+
+// Alerts come one at a time: `show` runs now when no modal window is open,
+// else once the open ones have closed (never when `context` is gone by then).
+void whenNoModalWindow(QObject *context, std::function<void()> show);
 
 } // namespace tvk::common

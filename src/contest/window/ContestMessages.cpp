@@ -2,6 +2,7 @@
 
 #include "contest/window/ContestEntry.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
@@ -130,6 +131,14 @@ QString keyerSafeText(const QString &text, bool keepLineEnds)
 
 // ---------------------------------------------------------------- ESM
 
+const QStringList &esmSaveTitles()
+{
+    static const QStringList titles = {"Save QSO", "QSY",          "Split on",      "CQ",      "Exchange",
+                                       "Call+Exchange", "TU + Save", "Number?", "TU msg + Save", "My Call",
+                                       "S&P Msg + Save"};
+    return titles;
+}
+
 EsmState esmStateFor(const EsmInput &in)
 {
     const auto state = [](int action, const char *title) { return EsmState{action, QString::fromLatin1(title)}; };
@@ -241,6 +250,32 @@ QString contestVoiceFileName(const QString &stored)
 double phoneAutoCqPeriod(double pauseSeconds, double recordingSeconds)
 {
     return pauseSeconds + std::max(0.0, recordingSeconds);
+}
+
+// ---------------------------------------------------------------- requests nothing acts on
+
+QString untunedFrequencyLine(RadioAnswer radio, double kHz)
+{
+    const QString qrg = QString::number(kHz, 'f', 1);
+    switch (radio) {
+    case RadioAnswer::NotConnected:
+        return QCoreApplication::translate("ContestMessages", "The radio is not connected: %1 kHz was not tuned.").arg(qrg);
+    case RadioAnswer::Silent:
+        return QCoreApplication::translate("ContestMessages", "The radio does not answer: %1 kHz was not tuned.").arg(qrg);
+    case RadioAnswer::Answers: break;
+    }
+    return QString();
+}
+
+QString unsentCwMessageLine(bool cwWaySetUp, const QString &closedWayReason, int memory)
+{
+    if (!cwWaySetUp)
+        return QCoreApplication::translate("ContestMessages",
+                                           "No keyer is connected (Preferences, Keyer): F%1 was not sent.")
+            .arg(memory);
+    if (!closedWayReason.isEmpty())
+        return QCoreApplication::translate("ContestMessages", "%1 F%2 was not sent.").arg(closedWayReason).arg(memory);
+    return QString();
 }
 
 } // namespace tvk::contest

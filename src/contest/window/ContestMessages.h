@@ -4,7 +4,10 @@
 // under ESM, which RTTY route a text takes, and the voice memory of a key.
 // Nothing here touches a keyer or a widget; the window hands the results on.
 #include <QString>
+#include <QStringList>
 #include <QTime>
+
+#include <cstdint>
 
 #include <optional>
 
@@ -70,6 +73,8 @@ struct EsmState {
     QString saveTitle;
 };
 EsmState esmStateFor(const EsmInput &input);
+// Every title esmStateFor gives the save button (the button is made wide enough for each).
+const QStringList &esmSaveTitles();
 
 enum class SendingKind { Cw, Rtty, Voice };
 // What one ESM action sends and does, by the way the mode sends.
@@ -101,5 +106,17 @@ QString contestVoiceMemoryKey(int number);
 QString contestVoiceFileName(const QString &stored);
 // Phone auto-CQ: the next CQ starts the pause after the recording's end.
 double phoneAutoCqPeriod(double pauseSeconds, double recordingSeconds);
+
+// ---- requests nothing acts on
+
+// What the window knows of radio 1: no link open, a link open that has not
+// reported a frequency yet, or a radio that answers.
+enum class RadioAnswer : std::uint8_t { NotConnected, Silent, Answers };
+// The status line for a frequency typed to tune to; empty when the radio answers.
+QString untunedFrequencyLine(RadioAnswer radio, double kHz);
+// The status line for a CW message (memory n) that cannot go out: no CW way
+// set up, or the reason its way is closed ("The keyer is not connected.");
+// empty when it goes out.
+QString unsentCwMessageLine(bool cwWaySetUp, const QString &closedWayReason, int memory);
 
 } // namespace tvk::contest

@@ -398,10 +398,16 @@ void WinMap_Controller::drawGrid()
     removeGridFromMap(false, true);
     const QList<grid::GridName> names = showFullGrid ? grid::squareNames(mapView->region(), zoom)
                                                      : grid::fieldNames(popMapType->currentIndex());
+    // Field names as large as their fields on screen allow (a pile of letters helps nobody).
+    m_fieldNameSize = grid::fieldNameFontSize(popMapType->currentIndex(), mapView->region().longitudeDelta,
+                                              std::max(1, mapView->width()));
     QList<MapAnnotationPtr> labels;
     labels.reserve(names.size());
     for (const grid::GridName &n : names) {
-        auto label = MapAnnotation::initWithLabel_3(n.text, {n.at.latitude, n.at.longitude}, float(n.fontSize));
+        const double size = showFullGrid ? n.fontSize : m_fieldNameSize;
+        if (size <= 0.0)
+            break;
+        auto label = MapAnnotation::initWithLabel_3(n.text, {n.at.latitude, n.at.longitude}, float(size));
         label->setLabelTextColor(nameColor);
         labels << label;
     }
@@ -447,7 +453,8 @@ void WinMap_Controller::regionDidChange(platform::GeoMapView *view, bool)
         showFullGrid = wanted;
         drawGridOnly();
         drawGrid();
-    } else if (wanted) {
+    } else if (wanted || grid::fieldNameFontSize(popMapType->currentIndex(), view->region().longitudeDelta,
+                                                 std::max(1, view->width())) != m_fieldNameSize) {
         drawGrid();
     }
 }

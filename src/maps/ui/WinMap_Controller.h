@@ -78,6 +78,7 @@ public:
     QList<MapAnnotationPtr> midGridLocatorAnnotationArray;
     bool showFullGrid = false;
     double zoom = 0.0;
+    double m_fieldNameSize = 0.0;  // the field names' size as last drawn
     std::unique_ptr<logbook::LogModel> myLog;
 
     // Outlets.

@@ -123,7 +123,7 @@ WinNetWork_Controller::WinNetWork_Controller(NetClock *clock, QWidget *parent)
     : QWidget(parent), m_table(std::make_unique<NetStationTable>(clock))
 {
     setObjectName(QStringLiteral("WinNetWork_Controller"));
-    const QString name = computerName();
+    const QString name = computerDisplayName();
     setWindowTitle(name.isEmpty() ? tr("Network status") : name + tr(" Network status"));
     m_model = new NetStationModel(*m_table, this);
     m_view = new QTableView(this);

@@ -612,20 +612,44 @@ GeoAnnotationPtr GeoMapView::annotationAt(const QPointF &point) const
 {
     auto *self = const_cast<GeoMapView *>(this);
     // Pins are drawn above labels, later ones above earlier ones.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (auto it = m_annotations.rbegin(); it != m_annotations.rend(); ++it) {
-            const GeoAnnotationStyle s = self->styleFor(**it);
-            const bool pin = s.kind == GeoAnnotationStyle::Kind::Pin;
-            if (pin != (pass == 0))
+    for (auto it = m_annotations.rbegin(); it != m_annotations.rend(); ++it) {
+        if (self->styleFor(**it).kind != GeoAnnotationStyle::Kind::Pin)
+            continue;
+        for (const QPointF &at : screenPositions((*it)->coordinate()))
+            if (pinRect(at).contains(point))
+                return *it;
+    }
+    // Only labels that are drawn can be hit.
+    const QList<ShownLabel> labels = shownLabels();
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it)
+        if (QRectF(it->at, it->style.frame).contains(point))
+            return it->annotation;
+    return nullptr;
+}
+
+QList<GeoMapView::ShownLabel> GeoMapView::shownLabels() const
+{
+    auto *self = const_cast<GeoMapView *>(this);
+    const QRectF area = QRectF(rect()).adjusted(-100, -40, 40, 40);
+    constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    QList<ShownLabel> out;
+    for (const GeoAnnotationPtr &a : m_annotations) {
+        const GeoAnnotationStyle s = self->styleFor(*a);
+        if (s.kind != GeoAnnotationStyle::Kind::Label || s.text.isEmpty())
+            continue;
+        const QFontMetricsF fm(s.font);
+        for (const QPointF &at : screenPositions(a->coordinate())) {
+            if (!area.contains(at))
                 continue;
-            for (const QPointF &at : screenPositions((*it)->coordinate())) {
-                const QRectF r = pin ? pinRect(at) : QRectF(at, s.frame);
-                if (r.contains(point))
-                    return *it;
-            }
+            const QRectF box = fm.boundingRect(QRectF(at, s.frame), kFlags, s.text);
+            const bool crowded = std::any_of(out.cbegin(), out.cend(), [&box](const ShownLabel &l) {
+                return l.box.intersects(box);
+            });
+            if (!crowded)
+                out.append({a, at, box, s});
         }
     }
-    return nullptr;
+    return out;
 }
 
 // ---------------------------------------------------------------- events
@@ -856,19 +880,16 @@ void GeoMapView::paintAnnotations(QPainter &p)
             inCluster.insert(m.get());
     for (const GeoAnnotationPtr &a : m_annotations) {
         const GeoAnnotationStyle s = styleFor(*a);
-        if (inCluster.contains(a.get()))
+        if (s.kind != GeoAnnotationStyle::Kind::Pin || inCluster.contains(a.get()))
             continue;
-        for (const QPointF &at : screenPositions(a->coordinate())) {
-            if (!area.contains(at))
-                continue;
-            if (s.kind == GeoAnnotationStyle::Kind::Pin) {
+        for (const QPointF &at : screenPositions(a->coordinate()))
+            if (area.contains(at))
                 pins.push_back({at, s, a.get()});
-                continue;
-            }
-            p.setFont(s.font);
-            p.setPen(s.textColor);
-            p.drawText(QRectF(at, s.frame), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, s.text);
-        }
+    }
+    for (const ShownLabel &l : shownLabels()) {
+        p.setFont(l.style.font);
+        p.setPen(l.style.textColor);
+        p.drawText(QRectF(l.at, l.style.frame), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, l.style.text);
     }
     for (const PinAt &pin : pins) {
         const QPointF head(pin.at.x(), pin.at.y() - kPinHeight + kPinHead);

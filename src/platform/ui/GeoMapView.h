@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QWidget>
 
@@ -103,6 +104,16 @@ public:
     GeoAnnotationPtr annotationAt(const QPointF &point) const;
     // The clusters as drawn now (screen cells of kClusterCell points).
     QList<GeoCluster> clusters() const;
+    // The labels drawn now, each with the box its text covers. A label whose
+    // text would run into one placed before it is left out, as maps leave out
+    // crowded names: what is drawn can be read.
+    struct ShownLabel {
+        GeoAnnotationPtr annotation;
+        QPointF at;    // the frame's top-left corner on the screen
+        QRectF box;    // what its text covers
+        GeoAnnotationStyle style;
+    };
+    QList<ShownLabel> shownLabels() const;
     static constexpr double kClusterCell = 44.0;
     static constexpr double kClusterRadius = 14.0;
 

@@ -70,13 +70,16 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
     // Station of the open logbook.
     auto *station = new QGroupBox(tr("Station of this logbook"), page);
     auto *form = new QFormLayout(station);
-    textMyCallsign = lineEdit(QStringLiteral("textMyCallsign"), [&ws](const QString &t) {
+    textMyCallsign = lineEdit(QStringLiteral("textMyCallsign"), [this, &ws](const QString &t) {
         ws.endEditMyCall(t.trimmed().toUpper());
+        textMyCallsign->setText(ws.myCall);  // shown as it is kept
         return QString();
     });
-    textMyLocator = lineEdit(QStringLiteral("textMyLocator"), [&ws](const QString &t) {
-        ws.endEditMyLocator(t.trimmed());
-        return QString();
+    textMyLocator = lineEdit(QStringLiteral("textMyLocator"), [this, &ws](const QString &t) {
+        const QString reason = ws.endEditMyLocator(t);
+        if (reason.isEmpty())
+            textMyLocator->setText(ws.myLocator);  // shown as it is kept: upper case
+        return reason;
     });
     textMyName = lineEdit(QStringLiteral("textMyName"), [&ws](const QString &t) {
         ws.endEditMyName(t);
@@ -89,9 +92,25 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
     connect(buttomGetLocation, &QPushButton::clicked, this, &WinPrefs_Controller::buttomGetLocationPushed);
     locRow->addWidget(buttomGetLocation);
     form->addRow(tr("Locator"), locRow);
+    textMyLocator->setAccessibleName(tr("Locator"));  // its row holds a button too
     labelLocationError = new QLabel(station);
     form->addRow(QString(), labelLocationError);
     form->addRow(tr("Name"), textMyName);
+    labelStationNoLogbook = new QLabel(tr("Callsign, locator and name are kept in the logbook, and no logbook is "
+                                          "open yet. Create one to enter them."),
+                                       station);
+    labelStationNoLogbook->setObjectName(QStringLiteral("labelStationNoLogbook"));
+    labelStationNoLogbook->setWordWrap(true);
+    buttonStationNewLogbook = new QPushButton(tr("New Logbook..."), station);
+    buttonStationNewLogbook->setObjectName(QStringLiteral("buttonStationNewLogbook"));
+    connect(buttonStationNewLogbook, &QPushButton::clicked, this, [this] {
+        if (auto &create = PrefsWindowServices::shared().createLogbook)
+            create(this);
+    });
+    auto *noLogRow = new QHBoxLayout;
+    noLogRow->addWidget(labelStationNoLogbook, 1);
+    noLogRow->addWidget(buttonStationNewLogbook, 0, Qt::AlignTop);
+    form->addRow(noLogRow);
     grid->addWidget(station, 0, 0);
 
     // Former own calls.
@@ -200,6 +219,10 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
                                                    return QString();
                                                });
         popGeneralAdifMap[i] = prefsPopup(user, userFieldAdifChoices());
+        // The program's own ADIF field, named for people; its ADIF name is in the tip.
+        popGeneralAdifMap[i]->setItemText(0, tr("Own field of this program"));
+        popGeneralAdifMap[i]->setItemData(0, tr("Written to ADIF as app_tavrik_userfield_%1").arg(i + 1),
+                                          Qt::ToolTipRole);
         checkGeneralRememberUser[i] = new QCheckBox(tr("Remember"), user);
         ug->addWidget(new QLabel(QStringLiteral("%1.").arg(n), user), i, 0);
         ug->addWidget(textGeneralUserFieldName[i], i, 1);
@@ -312,9 +335,7 @@ void WinPrefs_Controller::loadGeneral()
 {
     auto &ws = *m_ws;
     auto &d = ws.defaults();
-    textMyCallsign->setText(ws.myCall);
-    textMyLocator->setText(ws.myLocator);
-    textMyName->setText(ws.myName);
+    loadStation();
     reloadExCalls();
     selectIndex(popUnits, d.integerForKey(QStringLiteral("UnitsIndex")));
     selectIndex(popTwiLight, d.integerForKey(QStringLiteral("TwiLightsIndex")));
@@ -336,6 +357,23 @@ void WinPrefs_Controller::loadGeneral()
         if (it.key() >= 1209)
             it.value()->setText(ws.userFieldName[it.key() - 1209]);
     }
+}
+
+void WinPrefs_Controller::loadStation()
+{
+    auto &ws = *m_ws;
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    textMyCallsign->setText(ws.myCall);
+    textMyLocator->setText(ws.myLocator);
+    textMyName->setText(ws.myName);
+    m_loading = wasLoading;
+    const bool open = ws.stationHasLogbook();
+    for (QWidget *w : {static_cast<QWidget *>(textMyCallsign), static_cast<QWidget *>(textMyLocator),
+                       static_cast<QWidget *>(textMyName), static_cast<QWidget *>(buttomGetLocation)})
+        w->setEnabled(open);
+    labelStationNoLogbook->setVisible(!open);
+    buttonStationNewLogbook->setVisible(!open && bool(PrefsWindowServices::shared().createLogbook));
 }
 
 void WinPrefs_Controller::buttomGetLocationPushed()

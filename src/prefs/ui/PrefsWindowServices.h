@@ -47,6 +47,8 @@ struct PrefsWindowServices {
     std::function<void(QObject *owner, int radio, std::function<void(const QString &name, const QString &address)> paired,
                        std::function<void(const QString &)> failed)>
         pairIcom;
+    // The program's "New logbook" (its save dialog); the new logbook is announced as usual.
+    std::function<void(QWidget *window)> createLogbook;
     // A question with "Yes" and "Cancel"; true on "Yes".
     std::function<bool(QWidget *window, const PrefsAlert &question)> askYesCancel;
 };

@@ -124,6 +124,11 @@ WinPrefs_Controller::WinPrefs_Controller(PrefsEnvironment env, QWidget *parent)
     common::applyWindowBackground(this);
     buildWindow();
     setup();
+    // A logbook created from the station page takes the station data from now on.
+    m_ws->environment().center->addObserver(this, notif::NewLogfileIsInUse, [this](const QVariant &) {
+        m_ws->reloadStation();
+        loadStation();
+    });
     // No field starts in editing.
     if (QWidget *f = focusWidget())
         f->clearFocus();
@@ -137,6 +142,7 @@ WinPrefs_Controller::~WinPrefs_Controller()
     for (QLineEdit *field : m_endEdit.keys())
         disconnect(field, nullptr, this, nullptr);
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    m_ws->environment().center->removeObserver(this);
     if (m_location)
         m_location->stop();
 }
@@ -347,6 +353,15 @@ void WinPrefs_Controller::pushSavepushed()
         }
     }
     const SaveOutcome outcome = m_ws->save(tabView->currentIndex());
+    // The field that refused the Save is shown with the reason.
+    if (QLineEdit *field = udpFieldEdits.value(outcome.refusedField)) {
+        for (QWidget *page = field; page; page = page->parentWidget())
+            if (const int index = tabView->indexOf(page); index >= 0) {
+                tabView->setCurrentIndex(index);
+                break;
+            }
+        field->setFocus();
+    }
     for (const PrefsAlert &a : outcome.alerts)
         alert(a);
     if (outcome.closeWindow)

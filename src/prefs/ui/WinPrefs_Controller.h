@@ -62,6 +62,9 @@ public:
     QLineEdit *textMyCallsign = nullptr, *textMyLocator = nullptr, *textMyName = nullptr;
     QPushButton *buttomGetLocation = nullptr;
     QLabel *labelLocationError = nullptr;
+    // Shown while no logbook is open: the station data have no place then.
+    QLabel *labelStationNoLogbook = nullptr;
+    QPushButton *buttonStationNewLogbook = nullptr;
     QTableWidget *tableExCalls = nullptr;
     QComboBox *popUnits = nullptr, *popTwiLight = nullptr, *popTableAutoResizing = nullptr, *popDxSpotLimit = nullptr,
               *popDateFormat = nullptr, *popGeneralAppearance = nullptr;
@@ -148,6 +151,7 @@ private:
     QWidget *buildLinksPage();
     void setup();
     void loadGeneral();
+    void loadStation();
     void loadBandPlan();
     void loadQsl();
     void loadCluster();

@@ -369,7 +369,7 @@ void WinQsoSearch_Conroller::saveFile(const QByteArray &data, const QString &fil
 void WinQsoSearch_Conroller::menuLogExportAdif()
 {
     const auto qsos = selectedRows().isEmpty() ? tableQsos() : selectedQsos();
-    saveFile(SearchExports::adifText(qsos), QStringLiteral("ADIF (*.adif *.adi)"), true);
+    saveFile(SearchExports::adifText(qsos), QStringLiteral("ADIF (*.adi *.adif)"), true);
 }
 
 void WinQsoSearch_Conroller::menuLogExportAdx()
@@ -443,7 +443,7 @@ void WinQsoSearch_Conroller::menuLogbookExportWWFF()
         return SearchExports::specialTags(m_specialRows);
     };
     connect(adif, &QPushButton::clicked, &sheet, [&] {
-        saveFile(SearchExports::adifText(qsos, collect()), QStringLiteral("ADIF (*.adif *.adi)"), false, &sheet);
+        saveFile(SearchExports::adifText(qsos, collect()), QStringLiteral("ADIF (*.adi *.adif)"), false, &sheet);
         sheet.accept();
     });
     connect(adx, &QPushButton::clicked, &sheet, [&] {

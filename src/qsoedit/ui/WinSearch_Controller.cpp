@@ -291,7 +291,7 @@ void WinSearch_Controller::exportText(const QByteArray &data, const QString &fil
 void WinSearch_Controller::menuLogExportAdif()
 {
     const auto sel = selectedQsos();
-    exportText(SearchExports::adifText(sel.isEmpty() ? m_qsoModel->qsos() : sel), QStringLiteral("ADIF (*.adif *.adi)"));
+    exportText(SearchExports::adifText(sel.isEmpty() ? m_qsoModel->qsos() : sel), QStringLiteral("ADIF (*.adi *.adif)"));
 }
 
 void WinSearch_Controller::menuLogExportAdx()

@@ -142,7 +142,8 @@ void requestEqslImages(logbook::LogModel &log, const logbook::QsoList &qsos)
 
 void saveExport(QWidget *window, const QByteArray &data, const QString &filter, QTableView *clear, QWidget *over)
 {
-    const QString path = QFileDialog::getSaveFileName(over ? over : window, QString(), QString(), filter);
+    const QString path = platform::withFileExtension(
+        QFileDialog::getSaveFileName(over ? over : window, QString(), QString(), filter), platform::filterExtensions(filter));
     if (path.isEmpty())
         return;
     QString error;

@@ -231,6 +231,8 @@ void WinDXCC_List_Controller::updateTable()
             return {};
         }
     });
+    // Entity names and the band summary are read whole, not cut off.
+    m_tableList->resizeColumnsToContents();
 }
 
 void WinDXCC_List_Controller::updateCounterTable()

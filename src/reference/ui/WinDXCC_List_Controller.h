@@ -44,6 +44,7 @@ public:
     QComboBox *popShownEntities() const { return m_popShownEntities; }
     QComboBox *popQsl() const { return m_popQsl; }
     QCheckBox *checkNonWorked() const { return m_checkNonWorked; }
+    QTableView *tableList() const { return m_tableList; }
     const QVector<logbook::DxccListEntry> &tableCountries() const { return m_tableCountries; }
     const logbook::DxccCounter &counterArray() const { return m_counter; }
     int totalEntities() const { return m_totalEntities; }

@@ -376,9 +376,10 @@ void WinQslOut_Controller::finished()
 void WinQslOut_Controller::buttonAdifPushed()
 {
     const QString text = adif::Adif::makeGlobalQslAdifFile(m_qsos);
-    const QString path = adifFileHook ? adifFileHook()
-                                      : QFileDialog::getSaveFileName(this, tr("Export"), QString(),
-                                                                     tr("ADIF files (*.adi *.adif)"));
+    const QString path = platform::withFileExtension(
+        adifFileHook ? adifFileHook()
+                     : QFileDialog::getSaveFileName(this, tr("Export"), QString(), tr("ADIF files (*.adi *.adif)")),
+        {QStringLiteral("adi"), QStringLiteral("adif")});
     if (path.isEmpty())
         return;
     QString error;

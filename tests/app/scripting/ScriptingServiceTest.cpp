@@ -317,6 +317,8 @@ TEST_F(ScriptingBus, WrongValuesAnswerAnErrorAndChangeNothing)
         {"mode", 3, invalid},
         {"locator", QStringLiteral("JO62Q"), invalid},
         {"locator", QStringLiteral("JO"), invalid},
+        {"locator", QStringLiteral("hello"), invalid},
+        {"locator", QStringLiteral("ZZ99ZZ"), invalid},  // fields end at R
         {"paperQSL", QStringLiteral("yes"), invalid},
         {"lotwQSL", QStringLiteral("R"), invalid},
         {"eQSL", QStringLiteral("q"), invalid},

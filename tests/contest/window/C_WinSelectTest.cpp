@@ -227,6 +227,25 @@ TEST_F(ContestSelectWindow, TheLastStationComesBackAndTheCallIsLookedUp)
     EXPECT_EQ(d.popMyDxcc->currentText(), QStringLiteral("K"));
 }
 
+TEST_F(ContestSelectWindow, TheFirstContestProposesTheStationOfTheOpenLogbook)
+{
+    ContestSelectServices::shared().openLogbookStation = [] {
+        return std::pair<QString, QString>{QStringLiteral("dl2xyz"), QStringLiteral("jo62qm")};
+    };
+    {
+        C_WinSelect &d = open();
+        EXPECT_EQ(d.textCallsign->text(), QStringLiteral("DL2XYZ"));
+        EXPECT_EQ(d.textLocator->text(), QStringLiteral("JO62QM"));
+        EXPECT_EQ(d.dxccAdif(), 230);
+    }
+    // Once a contest log was made, its station comes back instead.
+    defaults().setString(kLastContestCallKey, QStringLiteral("DL1ABC"));
+    defaults().setString(kLastContestLocatorKey, QStringLiteral("JN58"));
+    C_WinSelect &d = open();
+    EXPECT_EQ(d.textCallsign->text(), QStringLiteral("DL1ABC"));
+    EXPECT_EQ(d.textLocator->text(), QStringLiteral("JN58"));
+}
+
 TEST_F(ContestSelectWindow, TheExchangeFieldFollowsContestAndEntity)
 {
     C_WinSelect &d = open();
@@ -329,7 +348,8 @@ TEST_F(ContestSelectWindow, ANewLogIsMadeWrittenAndOpened)
     C_WinSelect &d = open();
     choose(d.popContest, QStringLiteral("CQ WPX CW/SSB"));
     typeInto(d.textCallsign, QStringLiteral("dl1abc"));
-    typeInto(d.textLocator, QStringLiteral("JO62QM"));
+    typeInto(d.textLocator, QStringLiteral("jo62qm"));  // typed as people do
+    EXPECT_EQ(d.textLocator->text(), QStringLiteral("JO62QM"));
     screenshot(QStringLiteral("new-contest-wpx"));
     panelAnswer = dir.filePath(QStringLiteral("wpx.vexl"));
     QTest::mouseClick(d.buttonSave, Qt::LeftButton);

@@ -182,6 +182,8 @@ TEST(ContestMessages, EsmTableOverFocusModeRunningAndContent)
         const EsmState s = esmStateFor(in);
         EXPECT_EQ(s.action, c.action) << c.call << "/" << c.numRx << " running " << c.running;
         EXPECT_EQ(s.saveTitle, QString::fromLatin1(c.title)) << c.call << "/" << c.numRx;
+        // The save button is sized for every title it can show.
+        EXPECT_TRUE(esmSaveTitles().contains(s.saveTitle)) << c.title;
         in.on = false;
         EXPECT_EQ(esmStateFor(in).action, 0);
     }
@@ -191,6 +193,7 @@ TEST(ContestMessages, EsmTableOverFocusModeRunningAndContent)
     dxped.focus = EsmFocus::NumRx;
     dxped.contestName = QStringLiteral("Dx-Pedition");
     EXPECT_EQ(esmStateFor(dxped).saveTitle, QStringLiteral("TU + Save"));
+    EXPECT_TRUE(esmSaveTitles().contains(QStringLiteral("TU + Save")));
 }
 
 TEST(ContestMessages, EsmActionsSendTheirMessageByTheWayTheModeSends)
@@ -269,4 +272,27 @@ TEST(ContestMessages, VoiceMemoriesNameTheirSettingAndStayInTheRecordingsFolder)
     // Phone auto-CQ: a 3-s CQ with the 2-s pause repeats every 5 s.
     EXPECT_DOUBLE_EQ(phoneAutoCqPeriod(2.0, 3.0), 5.0);
     EXPECT_DOUBLE_EQ(phoneAutoCqPeriod(0.5, -1.0), 0.5);
+}
+
+TEST(ContestMessages, RequestsNothingActsOnAreTold)
+{
+    EXPECT_EQ(untunedFrequencyLine(RadioAnswer::NotConnected, 14025.0),
+              QStringLiteral("The radio is not connected: 14025.0 kHz was not tuned."));
+    EXPECT_EQ(untunedFrequencyLine(RadioAnswer::Silent, 7012.25),
+              QStringLiteral("The radio does not answer: 7012.3 kHz was not tuned."));
+    EXPECT_TRUE(untunedFrequencyLine(RadioAnswer::Answers, 14025.0).isEmpty());
+    const struct {
+        bool waySetUp;
+        const char *closedReason;
+        int memory;
+        const char *line;
+    } cases[] = {
+        {false, "", 1, "No keyer is connected (Preferences, Keyer): F1 was not sent."},
+        {false, "The radio is not connected.", 2, "No keyer is connected (Preferences, Keyer): F2 was not sent."},
+        {true, "The keyer is not connected.", 3, "The keyer is not connected. F3 was not sent."},
+        {true, "", 4, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(unsentCwMessageLine(c.waySetUp, QString::fromUtf8(c.closedReason), c.memory), QString::fromUtf8(c.line))
+            << c.memory;
 }

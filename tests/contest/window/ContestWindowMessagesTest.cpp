@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -438,4 +439,64 @@ TEST_F(ContestWindowMessages, ClosingTheWindowStopsItsAutoCq)
     w->close();
     EXPECT_EQ(aborts, abortsBefore + 1);
     EXPECT_FALSE(w->autoCqIsActive);
+}
+
+TEST_F(ContestWindowMessages, MessagesAndFrequenciesThatGoNowhereAreToldInTheStatusLine)
+{
+    auto &s = ContestWindowServices::shared();
+    const auto line = [this] { return w->statusBar()->currentMessage(); };
+    // CW through the radio's keyer, the radio not connected: the memory is told unsent.
+    bool radioLink = false;
+    s.radioConnected = [&] { return radioLink; };
+    s.cwWayClosedReason = [&] { return radioLink ? QString() : QStringLiteral("The radio is not connected."); };
+    w->menuCwMemory(3);
+    EXPECT_EQ(line(), QStringLiteral("The radio is not connected. F3 was not sent."));
+    // No CW way at all.
+    w->statusBar()->clearMessage();
+    s.cwSpeed = [] { return std::optional<int>(); };
+    w->sendMemory(2);
+    EXPECT_EQ(line(), QStringLiteral("No keyer is connected (Preferences, Keyer): F2 was not sent."));
+
+    // A frequency typed into the call field: not connected, then connected but silent, then heard.
+    const auto typeFrequency = [this] {
+        w->statusBar()->clearMessage();
+        w->textCallsign->setFocus();
+        QTest::keyClicks(w->textCallsign, QStringLiteral("14025"));
+        w->buttonSaveQsoPushed();
+    };
+    typeFrequency();
+    EXPECT_EQ(line(), QStringLiteral("The radio is not connected: 14025.0 kHz was not tuned."));
+    radioLink = true;
+    typeFrequency();
+    EXPECT_EQ(line(), QStringLiteral("The radio does not answer: 14025.0 kHz was not tuned."));
+    NotificationCenter::defaultCenter().post(tvk::notif::NewFrequencyFromTrx, 7025.0);
+    typeFrequency();
+    EXPECT_TRUE(line().isEmpty()) << line().toStdString();
+    // With the radio answering and the keyer's way open, memories go out without a word.
+    s.cwSpeed = [] { return std::optional<int>(28); };
+    w->menuCwMemory(3);
+    EXPECT_TRUE(line().isEmpty()) << line().toStdString();
+    EXPECT_FALSE(sent.cw.isEmpty());
+    // A restarted radio link has to answer again.
+    NotificationCenter::defaultCenter().post(tvk::notif::TrxHasChanged);
+    typeFrequency();
+    EXPECT_EQ(line(), QStringLiteral("The radio does not answer: 14025.0 kHz was not tuned."));
+    s.radioConnected = nullptr;
+    s.cwWayClosedReason = nullptr;
+}
+
+TEST_F(ContestWindowMessages, TheSaveButtonShowsEachTitleWhole)
+{
+    // Wide enough for each title in the window's own font; "&" is shown, not taken as a shortcut mark.
+    QPushButton probe;
+    probe.setFont(w->buttonSaveQso->font());
+    for (const QString &title : esmSaveTitles()) {
+        probe.setText(C_WInMain_Controller::buttonText(title));
+        EXPECT_GE(w->buttonSaveQso->width(), probe.sizeHint().width()) << title.toStdString();
+    }
+    w->isRunningStn = false;
+    typeCall(QStringLiteral("OK1XYZ"));
+    typeNumRx(QStringLiteral("15"));
+    EXPECT_EQ(w->saveButtonTitle(), QStringLiteral("S&P Msg + Save"));
+    EXPECT_EQ(w->buttonSaveQso->text(), QStringLiteral("S&&P Msg + Save"));
 }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -214,6 +215,14 @@ TEST_F(AwardWindowsTest, DxccWindowCountsAndRemembersQslKind)
     };
     WinDXCC_List_Controller w(provider);
     EXPECT_EQ(w.totalEntities(), 2);
+    // Names and the band summary are shown whole.
+    QTableView *list = w.tableList();
+    for (int column : {1, 4}) {
+        const QFontMetrics fm(list->model()->index(0, column).data(Qt::FontRole).value<QFont>());
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            EXPECT_GE(list->columnWidth(column), fm.horizontalAdvance(list->model()->index(row, column).data().toString()))
+                << column << "/" << row;
+    }
     EXPECT_EQ(w.counterArray().rows[10][0], 1);
     EXPECT_EQ(w.summaryLabel(0, false)->text(), "1");  // 20 m is one of the 5 bands
     ASSERT_TRUE(test::waitUntil([&] { return w.otherListsLoaded(); }));

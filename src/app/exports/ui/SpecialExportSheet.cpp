@@ -88,7 +88,9 @@ void SpecialExportSheet::save(bool adx)
         path = choosePath(adx);
     else
         path = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                            adx ? tr("ADX files (*.adx)") : tr("ADIF files (*.adif *.adi)"));
+                                            adx ? tr("ADX files (*.adx)") : tr("ADIF files (*.adi *.adif)"));
+    path = platform::withFileExtension(path, adx ? QStringList{QStringLiteral("adx")}
+                                                 : QStringList{QStringLiteral("adi"), QStringLiteral("adif")});
     if (!path.isEmpty()) {
         QString error;
         if (!platform::writeFileAtomically(path, data, &error)) {

@@ -2,6 +2,7 @@
 // and note sheets, deleting, and the keys of the entry row. The rules live
 // in ContestEntry, ContestSaveRoad and ContestKeysAndMenus; this file wires
 // the widgets to them.
+#include <QStatusBar>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -768,6 +769,8 @@ void C_WInMain_Controller::buttonSaveQsoPushed()
         spot.qrg = reading.kHz;
         spot.mode = m_myFucs ? m_myFucs->qrg2Mode(reading.kHz) : QString();
         platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
+        if (const QString line = untunedFrequencyLine(radioAnswer(), reading.kHz); !line.isEmpty())
+            statusBar()->showMessage(line, kUnansweredLineMs);
         textCallsign->clear();
         textCallsign->setFocus();
         setCallFieldBackground(std::nullopt);

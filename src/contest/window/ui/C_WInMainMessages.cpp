@@ -2,6 +2,7 @@
 // the call is keyed, auto-CQ in CW and phone, and the keyer's reports. The
 // rules are in ContestMessages; this file hands their results to the
 // keyer, fldigi, microHAM, the decoder link and the voice keyer.
+#include <QStatusBar>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -187,6 +188,13 @@ void C_WInMain_Controller::sendMemory(int n)
 {
     auto &s = ContestWindowServices::shared();
     const QString mode = popMode->currentText();
+    if (mode == QLatin1String("CW")) {
+        // A message that cannot go out is told, not dropped in silence.
+        const QString line =
+            unsentCwMessageLine(hasCwInterface(), s.cwWayClosedReason ? s.cwWayClosedReason() : QString(), n);
+        if (!line.isEmpty())
+            statusBar()->showMessage(line, kUnansweredLineMs);
+    }
     if (mode == QLatin1String("CW") && hasCwInterface()) {
         if (n == 1)
             putCqOnBandMap();
@@ -274,10 +282,19 @@ void C_WInMain_Controller::setESM()
     in.isRunning = isRunningStn;
     const EsmState state = esmStateFor(in);
     esmAction = state.action;
-    buttonSaveQso->setText(state.saveTitle);
+    buttonSaveQso->setText(buttonText(state.saveTitle));
 }
 
-QString C_WInMain_Controller::saveButtonTitle() const { return buttonSaveQso->text(); }
+// A button takes "&" as the mark of its shortcut letter: "S&P" is written "S&&P".
+QString C_WInMain_Controller::buttonText(const QString &title)
+{
+    return QString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QString C_WInMain_Controller::saveButtonTitle() const
+{
+    return buttonSaveQso->text().replace(QLatin1String("&&"), QLatin1String("&"));
+}
 
 bool C_WInMain_Controller::esmCanSend() const
 {

@@ -97,6 +97,8 @@ void C_WInMain_Controller::wireStation()
         if (const auto f = numberOf(v))
             newFrequencyFromTrx(*f);
     });
+    // A restarted radio link has to be heard again.
+    c.addObserver(this, notif::TrxHasChanged, [this](const QVariant &) { m_radioHeard = false; });
     c.addObserver(this, notif::SplitForTrx_1, [this](const QVariant &v) {
         bool ok = false;
         const double d = v.toDouble(&ok);
@@ -230,10 +232,19 @@ void C_WInMain_Controller::wireStation()
 
 // ---------------------------------------------------------------- radio
 
+RadioAnswer C_WInMain_Controller::radioAnswer() const
+{
+    const auto &s = ContestWindowServices::shared();
+    if (!(s.radioConnected ? s.radioConnected() : m_radioHeard))
+        return RadioAnswer::NotConnected;
+    return m_radioHeard ? RadioAnswer::Answers : RadioAnswer::Silent;
+}
+
 void C_WInMain_Controller::newFrequencyFromTrx(double kHz)
 {
     if (!isUsableRadioFrequency(kHz))
         return;
+    m_radioHeard = true;
     qrgA = kHz;
     // The QSO frequency follows VFO B while that box is shown and on.
     if (!checkVfoB->isHidden() && checkVfoB->isChecked())

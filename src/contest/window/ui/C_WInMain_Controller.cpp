@@ -28,6 +28,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
 #include <thread>
 
@@ -227,7 +228,15 @@ QWidget *C_WInMain_Controller::buildEntryPanel()
     place(textRstRx, 294, kEntryFieldY, 52, kEntryFieldH);
     place(labelNumberRx, 354, kEntryLabelY, 195, kEntryLabelH);
     place(textNumRx, 354, kEntryFieldY, 195, kEntryFieldH);
-    place(buttonSaveQso, 560, kEntryFieldY - 1, 80, kEntryFieldH + 2);
+    // Wide enough for the longest of its titles.
+    int saveWidth = 80;
+    for (const QString &title : esmSaveTitles()) {
+        buttonSaveQso->setText(buttonText(title));
+        saveWidth = std::max(saveWidth, buttonSaveQso->sizeHint().width());
+    }
+    buttonSaveQso->setText(tr("Save"));
+    place(buttonSaveQso, 560, kEntryFieldY - 1, saveWidth, kEntryFieldH + 2);
+    strip->setMinimumWidth(560 + saveWidth + 8);
     rows->addWidget(strip);
 
     // Frequency, mode, band and the station line.

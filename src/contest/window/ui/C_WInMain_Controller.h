@@ -325,6 +325,7 @@ public:
     void fullCallSent(const QString &call) override;
     void paddleBreakIn() override;
     QString saveButtonTitle() const;
+    static QString buttonText(const QString &title);
     QAction *menuAutoCqCw = nullptr, *menuAutoCqPhone = nullptr;
 
     // ---- online score boards (C_WInMainScoreBoards.cpp)
@@ -550,6 +551,11 @@ public:
            *timerWsjtInfoReset = nullptr;
 
     // ---- radio, spots, band map, spot list and WSJT-X panel (C_WInMainStation.cpp)
+    // Radio 1 as far as this window knows it: connected, and heard since its link (re)started.
+    RadioAnswer radioAnswer() const;
+    bool m_radioHeard = false;
+    // How long the status line tells of a request nothing acted on.
+    static constexpr int kUnansweredLineMs = 15000;
     void newFrequencyFromTrx(double kHz);
     void newVfoBfromTrx_1(double kHz);
     void splitInfo_1(double value);

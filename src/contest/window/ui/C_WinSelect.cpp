@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace tvk::contest {
 
 namespace {
@@ -209,12 +211,16 @@ void C_WinSelect::windowDidLoad()
     popMyItu->setCurrentIndex(-1);
 
     common::setFormatter(textCallsign, common::FormatterValidator::Kind::Callsign);
-    const QString lastCall = defaults().stringForKey(kLastContestCallKey);
+    common::setFormatter(textLocator, common::FormatterValidator::Kind::Locator);
+    QString lastCall = defaults().stringForKey(kLastContestCallKey);
+    QString lastLocator = defaults().stringForKey(kLastContestLocatorKey);
+    // The first contest log: the station of the open logbook is proposed.
+    if (lastCall.isEmpty() && lastLocator.isEmpty() && ContestSelectServices::shared().openLogbookStation)
+        std::tie(lastCall, lastLocator) = ContestSelectServices::shared().openLogbookStation();
     if (!lastCall.isEmpty())
-        textCallsign->setText(lastCall);  // looked up as if typed
-    const QString lastLocator = defaults().stringForKey(kLastContestLocatorKey);
+        textCallsign->setText(lastCall.trimmed().toUpper());  // looked up as if typed
     if (!lastLocator.isEmpty())
-        textLocator->setText(lastLocator);
+        textLocator->setText(common::MyCommonFucs::normalizedLocator(lastLocator));
     layoutContest(popContest->currentText());
 }
 
@@ -239,7 +245,7 @@ void C_WinSelect::callsignChanged(const QString &text)
 void C_WinSelect::locatorEditingEnded()
 {
     // An empty locator is not marked here; Save refuses it.
-    if (!common::MyCommonFucs::locatorIsValid(textLocator->text()))
+    if (!common::MyCommonFucs::locatorIsValid(common::MyCommonFucs::normalizedLocator(textLocator->text())))
         markField(textLocator, true);
 }
 
@@ -299,7 +305,7 @@ NewContestForm C_WinSelect::currentForm() const
     f.continentIndex = popMyContinent->currentIndex();
     f.cqTitle = titleOrEmpty(popMyCq);
     f.ituTitle = titleOrEmpty(popMyItu);
-    f.locator = textLocator->text();
+    f.locator = common::MyCommonFucs::normalizedLocator(textLocator->text());
     f.exchangeText = textExchangeToSend->text();
     f.exchangeShown = !textExchangeToSend->isHidden();
     f.exchangePrefilled = m_exchangePrefilled && m_prefilledFor == f.contest;
@@ -320,7 +326,7 @@ void C_WinSelect::buttonSavePushed()
         field->setFocus();
     };
     const QString call = textCallsign->text();
-    const QString locator = textLocator->text();
+    const QString locator = common::MyCommonFucs::normalizedLocator(textLocator->text());
     switch (checkNewContestStation(call, locator)) {
     case NewContestCheck::CallTooShort: refuse(textCallsign); return;
     case NewContestCheck::LocatorInvalid: refuse(textLocator); return;

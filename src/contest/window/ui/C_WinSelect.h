@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
 #include "contest/framework/Contests.h"
@@ -47,6 +48,9 @@ struct ContestSelectServices {
     std::function<void()> beep;
     // After a new log was made and opened (the program brings the contest window up).
     std::function<void()> contestLogCreated;
+    // The own call and locator of the open logbook (empty texts without one),
+    // proposed when no contest log was made before.
+    std::function<std::pair<QString, QString>()> openLogbookStation;
     NewContestRowWriter writeRow;  // tests only
 };
 

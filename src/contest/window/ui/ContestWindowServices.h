@@ -82,6 +82,12 @@ struct ContestWindowServices {
     // Ends a playback at once: card stopped before its file is closed.
     std::function<void()> stopVoice;
 
+    // ---- what acts on a request: the window says so when nothing does
+    // Radio 1's link is open (empty: the window goes by the frequencies it hears).
+    std::function<bool()> radioConnected;
+    // Why the CW way is closed now ("The keyer is not connected."); empty when it is open.
+    std::function<QString()> cwWayClosedReason;
+
     // ---- multi-station
     // The minute's score broadcast; runs on the window's statistics queue
     // with the module and an unchanging copy of the log's QSOs.
