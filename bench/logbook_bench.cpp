@@ -1,5 +1,6 @@
 // Logbook store: list save of 100k QSOs, opening a 1M-QSO logbook with its
-// newest 500 QSOs, and looking up one call in it.
+// newest 500 QSOs, looking up one call in it, and the check a logbook from
+// someone else passes before it is opened (every field of it is looked at).
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -157,6 +158,15 @@ void BM_QsosOfCall_1M(benchmark::State &state)
     }
 }
 BENCHMARK(BM_QsosOfCall_1M)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_CheckIfLogFile_1M(benchmark::State &state)
+{
+    const QString path = bigLogbook();
+    for (auto _ : state)
+        if (!LogbookFile::checkIfLogFile(path))
+            state.SkipWithError("refused");
+}
+BENCHMARK(BM_CheckIfLogFile_1M)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

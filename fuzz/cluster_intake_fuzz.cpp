@@ -1,13 +1,15 @@
 // Fuzz target for the cluster line intake: bytes from a node cut into chunks
-// at every 0x01 byte, reassembled into lines per connection, then offered to
-// the announcement and WWV tests and used as locators for spot completion.
-// The first byte picks the connection (also numbers outside 1 ... 4).
+// at every 0x01 byte, reassembled into lines per connection (and cut for the
+// terminal), then offered to the announcement and WWV tests and used as
+// locators for spot completion. The first byte picks the connection (also
+// numbers outside 1 ... 4).
 #include <QString>
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "cluster/ClusterIntake.h"
+#include "cluster/ClusterMacros.h"
 #include "common/MyCommonFucs.h"
 #include "common/OneDxSpotClass.h"
 
@@ -21,10 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
     cluster::ClusterLineSplitter splitter;
     QString joined;
+    bool dropped = false;
+    qsizetype shownLine = 0;
     for (const QByteArray &chunk : bytes.split('\x01')) {
         const QString text = QString::fromLatin1(chunk);
-        for (const QString &line : splitter.feed(index, text)) {
-            if (line.isEmpty() || line.contains(QLatin1Char('\n')))
+        // A small cap, so that short inputs reach the cutting too.
+        const QString shown = cluster::clusterTerminalText(text, shownLine, 16);
+        if (shown.size() > text.size() || shown.count(QLatin1Char('\n')) != text.count(QLatin1Char('\n')))
+            std::abort();
+        const QStringList lines = splitter.feed(index, text);
+        dropped = splitter.takeDropped(index) || dropped;
+        if (splitter.remainder(index).size() > cluster::ClusterLineSplitter::kMaxLine)
+            std::abort();
+        for (const QString &line : lines) {
+            if (line.isEmpty() || line.contains(QLatin1Char('\n')) || line.size() > cluster::ClusterLineSplitter::kMaxLine)
                 std::abort();
             joined += line;
             common::MyCommonFucs::annFromLine(line);
@@ -37,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort();
         }
     }
-    // Nothing is lost: the lines and the waiting tail are the input without its LFs.
-    if (index >= 1 && index <= 4) {
+    // Nothing is lost but over-long lines: the lines and the waiting tail are the input without its LFs.
+    if (index >= 1 && index <= 4 && !dropped) {
         QString expected = QString::fromLatin1(bytes);
         expected.remove(QLatin1Char('\x01'));
         expected.remove(QLatin1Char('\n'));

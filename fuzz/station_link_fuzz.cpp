@@ -140,9 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype step = input.isEmpty() ? 1 : 1 + static_cast<unsigned char>(input.at(0)) % 64;
 
     protocol::RequestScanner scanner(4096);
-    for (qsizetype i = 0; i < input.size(); i += step)
+    for (qsizetype i = 0; i < input.size(); i += step) {
         for (const QString &r : scanner.feed(input.mid(i, step)))
             readStationRequest(r);
+        // A pause after reads that begin with an odd byte.
+        if (input.at(i) & 1)
+            for (const QString &r : scanner.flush())
+                readStationRequest(r);
+    }
     for (const QString &r : scanner.flush())
         readStationRequest(r);
 

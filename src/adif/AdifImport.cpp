@@ -278,8 +278,11 @@ qsizetype AdifImportSession::foundCount() const
 qsizetype AdifImportSession::checkFileWithUrl(const QString &path, const ImportSink &sink, QString *xmlError)
 {
     if (m_contestFile) {
-        m_contestQsos = m_store.getAllQsosFromContestFile(path);
+        QString refusal;
+        m_contestQsos = m_store.getAllQsosFromContestFile(path, &refusal);
         m_kind = Kind::ContestFile;
+        if (!refusal.isEmpty())
+            sink.say(refusal + QLatin1Char('\n'), MessageRole::Error);
         sink.say(tr("Number of found QSOs: %1\n").arg(m_contestQsos.size()), MessageRole::Label);
         return m_contestQsos.size();
     }
@@ -471,7 +474,10 @@ ImportResult AdifImportSession::run(const ImportOptions &o, Adif &adif, const Im
 
 qsizetype TavlImportSession::checkFileWithUrl(const QString &path, const ImportSink &sink)
 {
-    m_allQsos = m_store.getAllQsosFromTavrikFile(path);
+    QString refusal;
+    m_allQsos = m_store.getAllQsosFromTavrikFile(path, &refusal);
+    if (!refusal.isEmpty())
+        sink.say(refusal + QLatin1Char('\n'), MessageRole::Error);
     sink.say(tr("Number of found QSOs: %1\n").arg(m_allQsos.size()), MessageRole::Label);
     m_logUrl = m_allQsos.isEmpty() ? QString() : path;
     return m_allQsos.size();

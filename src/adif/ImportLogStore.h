@@ -43,9 +43,9 @@ public:
     // Refreshes the stored worked/confirmed information of these entities.
     virtual void refreshDxInfo(const QsoList &entityQsos) = 0;
 
-    // Other files.
-    virtual QsoList getAllQsosFromContestFile(const QString &path) = 0;
-    virtual QsoList getAllQsosFromTavrikFile(const QString &path) = 0;
+    // Other files; a file refused as unsafe gives nothing and says why in `refusal`.
+    virtual QsoList getAllQsosFromContestFile(const QString &path, QString *refusal) = 0;
+    virtual QsoList getAllQsosFromTavrikFile(const QString &path, QString *refusal) = 0;
     // One QSO (dxcc, adif, band, mode) per distinct combination, by dxcc then band.
     virtual QsoList getDistinctDxBandMode(const QString &path) = 0;
     virtual QsoList getDistinctDxBandModeCfd(const QString &path) = 0;
@@ -68,8 +68,8 @@ public:
     bool bandModeCfd(qint64 adif, qint64 xBand, qint64 xMode) override;
     bool bandModeCfdPaper(qint64 adif, qint64 xBand, qint64 xMode) override;
     void refreshDxInfo(const QsoList &entityQsos) override;
-    QsoList getAllQsosFromContestFile(const QString &path) override;
-    QsoList getAllQsosFromTavrikFile(const QString &path) override;
+    QsoList getAllQsosFromContestFile(const QString &path, QString *refusal) override;
+    QsoList getAllQsosFromTavrikFile(const QString &path, QString *refusal) override;
     QsoList getDistinctDxBandMode(const QString &path) override;
     QsoList getDistinctDxBandModeCfd(const QString &path) override;
 
@@ -81,9 +81,10 @@ private:
 
 // Readers of other files of this program (a logbook, a contest log).
 namespace ForeignLogFiles {
-QsoList getAllQsosFromTavrikFile(const QString &path);
-QsoList getAllQsosFromContestFile(const QString &path, logbook::LogModel &openLog);
-bool checkIfContestLogFile(const QString &path);
+// A file refused as unsafe (see logbook/ForeignFileCheck) sets `refusal` to why.
+QsoList getAllQsosFromTavrikFile(const QString &path, QString *refusal = nullptr);
+QsoList getAllQsosFromContestFile(const QString &path, logbook::LogModel &openLog, QString *refusal = nullptr);
+bool checkIfContestLogFile(const QString &path, QString *refusal = nullptr);
 } // namespace ForeignLogFiles
 
 } // namespace tvk::adif

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "adif/ImportLogStore.h"
+#include "logbook/ForeignFileCheck.h"
 #include "common/MyCommonFucs.h"
 #include "common/OneDxSpotClass.h"
 #include "logbook/DateTVK.h"
@@ -179,14 +180,14 @@ QsoList LogModelImportStore::getDistinctDxBandModeCfd(const QString &path)
     return m_log.getDistinctDxBandModeCfd(path);
 }
 
-QsoList LogModelImportStore::getAllQsosFromContestFile(const QString &path)
+QsoList LogModelImportStore::getAllQsosFromContestFile(const QString &path, QString *refusal)
 {
-    return ForeignLogFiles::getAllQsosFromContestFile(path, m_log);
+    return ForeignLogFiles::getAllQsosFromContestFile(path, m_log, refusal);
 }
 
-QsoList LogModelImportStore::getAllQsosFromTavrikFile(const QString &path)
+QsoList LogModelImportStore::getAllQsosFromTavrikFile(const QString &path, QString *refusal)
 {
-    return ForeignLogFiles::getAllQsosFromTavrikFile(path);
+    return ForeignLogFiles::getAllQsosFromTavrikFile(path, refusal);
 }
 
 
@@ -194,10 +195,10 @@ QsoList LogModelImportStore::getAllQsosFromTavrikFile(const QString &path)
 
 namespace ForeignLogFiles {
 
-QsoList getAllQsosFromTavrikFile(const QString &path)
+QsoList getAllQsosFromTavrikFile(const QString &path, QString *refusal)
 {
     QsoList out;
-    if (!logbook::LogbookFile::checkIfLogFile(path))
+    if (!logbook::LogbookFile::checkIfLogFile(path, refusal))
         return out;
     sql::Connection db;
     if (!db.open(path, sql::Connection::Mode::ReadOnly)) {
@@ -218,7 +219,7 @@ QsoList getAllQsosFromTavrikFile(const QString &path)
     return out;
 }
 
-bool checkIfContestLogFile(const QString &path)
+bool checkIfContestLogFile(const QString &path, QString *refusal)
 {
     if (!QFileInfo(path).isFile())
         return false;
@@ -228,17 +229,26 @@ bool checkIfContestLogFile(const QString &path)
     // A log still being written (a new one, or by a contest window's queue)
     // is waited for, not taken for a foreign file.
     sqlite3_busy_timeout(db.handle(), 5000);
+    // No value of a file from others is read whole when it is over-long.
+    sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, int(logbook::kMaxForeignFieldLength));
     sql::Statement a(db.handle(), QStringLiteral("select * from prefs where entry='appname'"));
     if (!a.isValid() || a.step() != SQLITE_ROW || a.text(1) != QLatin1String("Tavrikon"))
         return false;
     sql::Statement v(db.handle(), QStringLiteral("select * from prefs where entry='C_DB_Version'"));
-    return v.isValid() && v.step() == SQLITE_ROW && v.int64(1) == 1;
+    if (!v.isValid() || v.step() != SQLITE_ROW || v.int64(1) != 1)
+        return false;
+    a.finalize();
+    v.finalize();
+    QStringList columns;
+    for (const char *c : logbook::kContestLogColumns)
+        columns << QLatin1String(c);
+    return logbook::foreignFileIsSafe(db, columns, path, refusal);
 }
 
-QsoList getAllQsosFromContestFile(const QString &path, logbook::LogModel &openLog)
+QsoList getAllQsosFromContestFile(const QString &path, logbook::LogModel &openLog, QString *refusal)
 {
     QsoList out;
-    if (!checkIfContestLogFile(path))
+    if (!checkIfContestLogFile(path, refusal))
         return out;
     sql::Connection db;
     if (!db.open(path, sql::Connection::Mode::ReadOnly)) {

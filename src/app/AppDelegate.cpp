@@ -344,6 +344,13 @@ void AppDelegate::startApps()
 
 // --------------------------------------------------------------- termination
 
+void AppDelegate::unkeyRadios()
+{
+    for (TrxController *t : {m_trx.get(), m_trx2.get()})
+        if (t)
+            t->unkeyNow();
+}
+
 void AppDelegate::applicationWillTerminate()
 {
     auto &d = defaults();
@@ -437,7 +444,8 @@ void AppDelegate::openURLs(const QList<QUrl> &urls)
     if (urls.isEmpty())
         return;
     const QUrl &url = urls.first();
-    const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
+    // Documents come only from file: URLs (and paths on the command line).
+    const QString path = documentPathOfUrl(url);
     switch (documentKind(path)) {
     case DocumentKind::Logbook:
         if (!m_mainWindow) {

@@ -71,6 +71,8 @@ public:
     // ---- start-up and termination
     bool applicationWillFinishLaunching();
     void applicationWillTerminate();
+    // Both radios unkeyed at once, their links kept (a session that ends).
+    void unkeyRadios();
     bool isLaunched() const { return m_launched; }
 
     // ---- documents

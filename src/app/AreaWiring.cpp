@@ -284,6 +284,7 @@ public:
         m_audioWindow.end();
         m_master.appWillTerminate();
     }
+    void unkeyNow() override { m_master.unkeyNow(); }
     bool icomControlPortIsConnected() const override { return m_audioWindow.controlPortIsConnected(); }
     void openAudioWindow() override { m_audioWindow.open(); }
     audio::WinIcomAudio *audioWindow() const { return m_audioWindow.window(); }

@@ -25,9 +25,14 @@ DocumentKind documentKind(const QString &path)
     return DocumentKind::Other;
 }
 
+QString documentPathOfUrl(const QUrl &url) { return url.isLocalFile() ? url.toLocalFile() : QString(); }
+
 bool isFirstAuthUrl(const QUrl &url)
 {
-    return url.isValid() && url.fileName() == QLatin1String("firstauth");
+    // The one thing the "tavrikon:" scheme is registered for: the weather
+    // service's login coming back from the browser.
+    return url.isValid() && url.scheme() == QLatin1String("tavrikon") && url.host() == QLatin1String("netatmo")
+           && url.path() == QLatin1String("/firstauth");
 }
 
 QVariantMap firstAuthItems(const QUrl &url)
@@ -77,9 +82,9 @@ QStringList recentFilesForMenu(platform::UserDefaults &defaults)
     return platform::existingRecentFiles(defaults, kRecentFilesKey);
 }
 
-SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString &path)
+SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString &path, QString *refusal)
 {
-    if (!logbook::LogbookFile::checkIfLogFile(path))
+    if (!logbook::LogbookFile::checkIfLogFile(path, refusal))
         return SwitchResult::NotALogbook;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!defaults.boolForKey(kUseSyncedKey))

@@ -20,6 +20,12 @@ DocumentKind documentKind(const QString &path);
 // The query items of a ".../firstauth" URL as a map: a later item replaces
 // an earlier one of the same name, an item without value removes the name.
 QVariantMap firstAuthItems(const QUrl &url);
+// The document a handed-over URL names: the path of a file: URL, nothing
+// for any other scheme (a web page's link must not open a file it just
+// downloaded).
+QString documentPathOfUrl(const QUrl &url);
+// Whether the URL is the weather service's login coming back,
+// "tavrikon://netatmo/firstauth" (the only use of the scheme).
 bool isFirstAuthUrl(const QUrl &url);
 
 // Command-line arguments as the desktop hands them over: plain paths and
@@ -41,8 +47,9 @@ enum class SwitchResult { Switched, NotALogbook };
 // program, moves the logbook being left (when a file) to the front of the
 // recent list, stores the new path, clears the synced flag, writes the
 // settings to disk and posts "NewLogfileIsInUse", "MinorPrefsHaveChanged" and
-// "ClublogPrefsChanged" in this order. Nothing changes on failure.
-SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString &path);
+// "ClublogPrefsChanged" in this order. Nothing changes on failure; a logbook
+// refused as unsafe sets `refusal` to why.
+SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString &path, QString *refusal = nullptr);
 
 // Makes the synced logbook the one in use: the logbook file being left goes to
 // the front of the recent list, the file path is cleared, the synced flag set,

@@ -18,6 +18,8 @@ public:
     virtual void setTrxNumber(int number) = 0;
     virtual void setup() = 0;
     virtual void appWillTerminate() = 0;
+    // Unkeys the radio at once and pushes the request out, links kept open.
+    virtual void unkeyNow() {}
     virtual void setIsActiveTrx(bool active) = 0;
     virtual bool isActiveTrx() const = 0;
     virtual QString usedTrxName() const = 0;

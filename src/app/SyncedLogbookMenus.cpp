@@ -152,8 +152,9 @@ void importIntoSyncedLogbook(AppDelegate &d)
     auto store = installedSyncedStore();
     if (path.isEmpty() || !store)
         return;
-    if (!logbook::LogbookFile::checkIfLogFile(path)) {
-        syncedAlert(parent, QMessageBox::Information, QObject::tr("Not a Tavrik file!"), path);
+    if (QString refusal; !logbook::LogbookFile::checkIfLogFile(path, &refusal)) {
+        syncedAlert(parent, QMessageBox::Information, QObject::tr("Not a Tavrik file!"),
+                    refusal.isEmpty() ? path : path + QStringLiteral("\n\n") + refusal);
         return;
     }
     const QString title = QObject::tr("Import logbook from file:");

@@ -154,13 +154,24 @@ void VoiceKeyer::beginOutput(int generation)
         return;
     // The transmitter is keyed only once the card runs.
     if (!m_card->isRunning() && !m_card->start()) {
-        m_pttOn = m_switchPttForAudio;  // released at once all the same
+        if (m_switchPttForAudio)
+            m_pttClaim.key(false);  // released at once all the same
         stopPlaying();
         return;
     }
     if (m_switchPttForAudio) {
-        m_pttOn = true;
-        platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 1);
+        m_pttClaim.key(true);
+        if (!m_stallTimer) {
+            m_stallTimer = new QTimer(&m_context);
+            m_stallTimer->setSingleShot(true);
+            QObject::connect(m_stallTimer, &QTimer::timeout, &m_context, [this] {
+                if (!m_pttClaim.holds())
+                    return;
+                qWarning("Voice keyer: the sound card stopped playing; the transmitter is released");
+                stopPlaying();
+            });
+        }
+        m_stallTimer->start(int(std::clamp(m_duration * 1000.0, 0.0, 86'400'000.0)) + m_stallMarginMs);
     }
     m_audioOutIsActive = true;
     if (m_hooks.dvkPlayer) {
@@ -230,10 +241,10 @@ void VoiceKeyer::stopPlaying()
 
 void VoiceKeyer::endNotifications()
 {
-    if (m_pttOn) {
-        m_pttOn = false;
-        platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 0);
-    }
+    if (m_stallTimer)
+        m_stallTimer->stop();
+    if (m_pttClaim.holds())
+        m_pttClaim.key(false);
     if (m_sourceSwitched) {
         m_sourceSwitched = false;
         platform::NotificationCenter::defaultCenter().post(notif::SwitchForVoiceKeyer, 0);

@@ -4,6 +4,7 @@
 // radio's sound card, switching the radio's audio source and (when wanted)
 // its transmitter around the playback. Or the radio plays its own memory.
 #include "app/Services.h"
+#include "common/PttClaim.h"
 
 #include <QObject>
 #include <QString>
@@ -69,6 +70,10 @@ public:
     audio::AFOutputSoundcard *soundcard() const { return m_card.get(); }
     // The render thread's call (tests drive the fake card through it).
     bool outputNeeded(float *const *buffers, int numberOfBuffers, int samples);
+    // A card that stops asking for sound never ends the playback by itself:
+    // the radio is released this long after the recording should have ended.
+    static constexpr int kStallMarginMs = 3000;
+    void setStallMarginMsForTesting(int ms) { m_stallMarginMs = ms; }
 
 private:
     void beginOutput(int generation);
@@ -85,7 +90,9 @@ private:
     std::atomic<bool> m_audioOutIsActive{false};
     std::atomic<bool> m_finished{false};
     bool m_switchPttForAudio = false;
-    bool m_pttOn = false;
+    common::PttClaim m_pttClaim;
+    QTimer *m_stallTimer = nullptr;
+    int m_stallMarginMs = kStallMarginMs;
     bool m_sourceSwitched = false;
     qint64 m_playingIdx = -1;
     double m_duration = 0;

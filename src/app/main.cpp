@@ -13,8 +13,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSessionManager>
 
+#include <cstdlib>
 #include <memory>
+
+namespace {
+// While the event loop runs: an exit that bypasses the quit path (the
+// display server gone) still unkeys the radios.
+tvk::app::AppDelegate *g_runningDelegate = nullptr;
+}
 
 int main(int argc, char *argv[])
 {
@@ -60,9 +68,18 @@ int main(int argc, char *argv[])
     // Watched from the first turn of the event loop until the quit begins.
     tvk::app::startMainThreadWatchdogIfAsked(&app);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &tvk::app::AppDelegate::applicationWillTerminate);
+    // A logout may end the session before the program has quit: unkey first.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
+                     [&delegate](QSessionManager &) { delegate.unkeyRadios(); });
+    g_runningDelegate = &delegate;
+    std::atexit([] {
+        if (g_runningDelegate)
+            g_runningDelegate->unkeyRadios();
+    });
     delegate.openDocuments(documents, QDir::currentPath());
     tvk::app::startStallMeterIfAsked(&app);
     const int rc = app.exec();
+    g_runningDelegate = nullptr;
     scripting.reset();  // before the window it talks to
     scriptable.reset();
     // The weather service's thread ends with the run, its open questions answered.

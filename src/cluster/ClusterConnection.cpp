@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include <QTcpSocket>
 
+#include "cluster/ClusterMacros.h"
 #include "common/SpotServices.h"
 #include "network/HostReachability.h"
 
@@ -24,6 +25,9 @@ void ClusterConnection::setReachabilityCheckForTesting(std::function<bool(const 
 ClusterConnection::ClusterConnection(int index, QObject *parent)
     : QObject(parent), m_index(index), dxSocket(new QTcpSocket(this))
 {
+    // One read takes at most what a line may hold: a node that sends faster
+    // than the window shows is slowed by TCP, not held in memory.
+    dxSocket->setReadBufferSize(kClusterMaxLine);
     connect(dxSocket, &QTcpSocket::connected, this, &ClusterConnection::onConnected);
     connect(dxSocket, &QTcpSocket::readyRead, this, &ClusterConnection::onReadyRead);
     connect(dxSocket, &QTcpSocket::errorOccurred, this, &ClusterConnection::onSocketError);
@@ -128,6 +132,7 @@ void ClusterConnection::onConnected()
 
     m_selectorEnabled = false;
     emit terminalCleared(m_index);
+    m_shownLineLength = 0;
     m_buttonTitle = tr("Disconnect");
     m_buttonEnabled = true;
     m_tabLabel = dxAddressUsed.name;
@@ -151,7 +156,8 @@ void ClusterConnection::onReadyRead()
             return;  // not 7-bit text: dropped whole
     const QString text = QString::fromLatin1(bytes);
     logInDialogue(text);
-    write(text, ClusterTextColor::Label);
+    if (const QString shown = clusterTerminalText(text, m_shownLineLength, kClusterTerminalMaxLine); !shown.isEmpty())
+        write(shown, ClusterTextColor::Label);
     emit chunkReceived(m_index, text);
 }
 

@@ -143,6 +143,7 @@ private:
     bool m_buttonEnabled = true;
     bool m_selectorEnabled = true;
     QString m_tabLabel;
+    qsizetype m_shownLineLength = 0;  // of the line the terminal shows last
 };
 
 } // namespace tvk::cluster

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <utility>
 
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
@@ -24,30 +25,49 @@ QStringList ClusterLineSplitter::feed(int index, const QString &chunk)
 {
     if (index < 1 || index > 4)
         return {};
-    QString &rest = m_rest[index - 1];
-    QStringList pieces = chunk.split(QLatin1Char('\n'));
-    if (!rest.isEmpty()) {
-        pieces.first().prepend(rest);
-        rest.clear();
-    }
-    // A chunk ending in LF leaves an empty last piece; anything else waits.
-    rest = pieces.takeLast();
+    Rest &rest = m_rest[index - 1];
     QStringList lines;
-    for (QString &p : pieces)
-        if (!p.isEmpty())
-            lines.append(std::move(p));
-    return lines;
+    // Each piece is looked at once and the tail only grows at its end, so
+    // a line that arrives in many chunks costs what its bytes cost.
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype lf = chunk.indexOf(QLatin1Char('\n'), from);
+        const QStringView piece = QStringView(chunk).sliced(from, (lf < 0 ? chunk.size() : lf) - from);
+        if (rest.dropping) {
+            rest.dropping = lf < 0;  // its LF ends the dropped line
+        } else if (rest.text.size() + piece.size() > kMaxLine) {
+            rest.text.clear();
+            rest.text.squeeze();
+            rest.dropping = lf < 0;
+            rest.dropped = true;
+        } else if (lf < 0) {
+            rest.text.append(piece);
+        } else if (!rest.text.isEmpty() || !piece.isEmpty()) {
+            lines.append(rest.text + piece.toString());
+            rest.text.clear();
+        }
+        if (lf < 0)
+            return lines;
+        from = lf + 1;
+    }
 }
 
 QString ClusterLineSplitter::remainder(int index) const
 {
-    return index >= 1 && index <= 4 ? m_rest[index - 1] : QString();
+    return index >= 1 && index <= 4 ? m_rest[index - 1].text : QString();
+}
+
+bool ClusterLineSplitter::takeDropped(int index)
+{
+    if (index < 1 || index > 4)
+        return false;
+    return std::exchange(m_rest[index - 1].dropped, false);
 }
 
 void ClusterLineSplitter::clear()
 {
-    for (QString &r : m_rest)
-        r.clear();
+    for (Rest &r : m_rest)
+        r = Rest();
 }
 
 // ---- completion
@@ -224,29 +244,62 @@ ClusterServices &ClusterServices::shared()
 
 // ---- the intake
 
+struct ClusterIntake::Lines {
+    ClusterLineSplitter splitter;
+    std::shared_ptr<common::MyFunctions> parser;
+};
+
 ClusterIntake::ClusterIntake(std::shared_ptr<common::MyFunctions> parser, QString dxDbPath,
                              platform::UserDefaults *defaults)
-    : m_parser(std::move(parser)), m_dxQueue(std::make_unique<platform::SerialQueue>(QStringLiteral("dxQueue"))),
-      m_sightings(std::move(dxDbPath)), m_defaults(defaults ? *defaults : platform::UserDefaults::standard())
+    : m_parser(std::move(parser)), m_dxQueue(std::make_shared<platform::SerialQueue>(QStringLiteral("dxQueue"))),
+      m_lines(std::make_shared<Lines>(Lines{{}, m_parser})), m_sightings(std::move(dxDbPath)),
+      m_defaults(defaults ? *defaults : platform::UserDefaults::standard())
 {
 }
 
-ClusterIntake::~ClusterIntake() = default;
+ClusterIntake::~ClusterIntake()
+{
+    *m_alive = false;
+    platform::retireQueue(std::move(m_dxQueue));
+}
 
 void ClusterIntake::setParserDelegate(const std::shared_ptr<ClusterIntake> &intake)
 {
     intake->m_parser->setDelegate(intake);
 }
 
+void ClusterIntake::setLineDroppedHandler(std::function<void(int, const QString &)> handler)
+{
+    m_lineDropped = std::move(handler);
+}
+
+void ClusterIntake::connectionStarted(int index)
+{
+    if (index >= 1 && index <= 4)
+        m_dropTold[index - 1] = false;
+}
+
+void ClusterIntake::waitForLines() { m_dxQueue->sync([] {}); }
+
 void ClusterIntake::messageReceived(const QString &text, int index, const QString &source)
 {
     if (index < 1 || index > 4)
         return;
-    m_dxQueue->sync([&] {
-        const QStringList lines = m_splitter.feed(index, text);
-        for (const QString &line : lines) {
-            m_parser->spotFromDxDe(line, source);
-            m_parser->spotFromShowDx(line, source);
+    // The main thread only queues the chunk: a node's text, however long and
+    // however cut, never holds the window.
+    m_dxQueue->async([lines = m_lines, text, index, source, alive = m_alive, self = this] {
+        const QStringList whole = lines->splitter.feed(index, text);
+        if (lines->splitter.takeDropped(index))
+            platform::runOnMain([alive, self, index, source] {
+                if (!*alive || self->m_dropTold[index - 1])
+                    return;
+                self->m_dropTold[index - 1] = true;
+                if (self->m_lineDropped)
+                    self->m_lineDropped(index, source);
+            });
+        for (const QString &line : whole) {
+            lines->parser->spotFromDxDe(line, source);
+            lines->parser->spotFromShowDx(line, source);
             auto &center = platform::NotificationCenter::defaultCenter();
             if (auto ann = common::MyCommonFucs::annFromLine(line))
                 center.postOnMain(notif::NewDxAnn, *ann);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "cluster/ClusterMacros.h"
 #include "common/OneDxSpotClass.h"
 #include "common/SpotServices.h"
 
@@ -28,16 +29,28 @@ class MyFunctions;
 namespace tvk::cluster {
 
 // Per-connection reassembly of lines cut by LF. Pure; not thread-safe.
+// A node's line is short; one that grows past kMaxLine without its LF is no
+// line: it is dropped whole (the rest of it too, up to its LF), so a node
+// that never ends a line costs neither memory nor time.
 class ClusterLineSplitter {
 public:
+    static constexpr qsizetype kMaxLine = kClusterMaxLine;
+
     // Whole, non-empty lines of connection 1 ... 4 (CR kept); the unfinished
     // tail waits for the next chunk. Other connection numbers give nothing.
     QStringList feed(int index, const QString &chunk);
     QString remainder(int index) const;
+    // Whether a line of the connection was dropped since the last call.
+    bool takeDropped(int index);
     void clear();
 
 private:
-    std::array<QString, 4> m_rest;
+    struct Rest {
+        QString text;
+        bool dropping = false;  // inside a line that was dropped
+        bool dropped = false;
+    };
+    std::array<Rest, 4> m_rest;
 };
 
 // A distance in km in the unit of "UnitsIndex" (1 nautical miles, 2 statute
@@ -124,8 +137,16 @@ public:
     static void setParserDelegate(const std::shared_ptr<ClusterIntake> &intake);
 
     // A received chunk of connection 1 ... 4 whose node is named `source`;
-    // splits it on the line queue (the caller waits) and hands the lines on.
+    // queued for the line queue, which splits it and hands the lines on.
+    // The caller never waits for that queue.
     void messageReceived(const QString &text, int index, const QString &source);
+    // Told on the main thread when a line of a connection was dropped for
+    // being too long (connection, node name); once until connectionStarted.
+    void setLineDroppedHandler(std::function<void(int, const QString &)> handler);
+    // The connection came up (again): a later over-long line is told again.
+    void connectionStarted(int index);
+    // Waits until every chunk handed over so far has been split (tests).
+    void waitForLines();
     // Spot completion and distribution (main thread).
     void newSpotFromDxDeOrShowDx(const common::OneDxSpotClass &spot) override;
     void announceSpot(const common::OneDxSpotClass &spot);
@@ -141,9 +162,16 @@ public:
     common::MyFunctions &parser() { return *m_parser; }
 
 private:
+    struct Lines;
+
     std::shared_ptr<common::MyFunctions> m_parser;
-    std::unique_ptr<platform::SerialQueue> m_dxQueue;
-    ClusterLineSplitter m_splitter;  // touched only on m_dxQueue
+    // Retired, not waited for, when the intake goes: queued chunks hold
+    // what they need themselves.
+    std::shared_ptr<platform::SerialQueue> m_dxQueue;
+    std::shared_ptr<Lines> m_lines;  // the splitter: touched only on m_dxQueue
+    std::function<void(int, const QString &)> m_lineDropped;
+    std::array<bool, 4> m_dropTold{};
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // main thread
     ClusterSightings m_sightings;
     ClusterAnnounceList m_announce;
     platform::UserDefaults &m_defaults;

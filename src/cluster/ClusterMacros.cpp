@@ -1,5 +1,7 @@
 #include "cluster/ClusterMacros.h"
 
+#include <algorithm>
+
 namespace tvk::cluster {
 
 namespace {
@@ -51,6 +53,30 @@ std::optional<QString> clusterTrimmedTerminal(const QString &text)
     if (text.size() <= kClusterTerminalLimit)
         return std::nullopt;
     return text.right(kClusterTerminalKeep);
+}
+
+QString clusterTerminalText(const QString &chunk, qsizetype &lineLength, qsizetype maxLine)
+{
+    if (lineLength + chunk.size() <= maxLine && !chunk.contains(QLatin1Char('\n'))) {
+        lineLength += chunk.size();
+        return chunk;
+    }
+    QString shown;
+    qsizetype from = 0;
+    while (from <= chunk.size()) {
+        const qsizetype lf = chunk.indexOf(QLatin1Char('\n'), from);
+        const qsizetype end = lf < 0 ? chunk.size() : lf;
+        const qsizetype room = std::max<qsizetype>(0, maxLine - lineLength);
+        const qsizetype take = std::min(room, end - from);
+        shown += QStringView(chunk).sliced(from, take);
+        lineLength = std::min(lineLength + (end - from), maxLine + 1);
+        if (lf < 0)
+            break;
+        shown += QLatin1Char('\n');
+        lineLength = 0;
+        from = lf + 1;
+    }
+    return shown;
 }
 
 } // namespace tvk::cluster

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <sqlite3.h>
 
+#include "logbook/ForeignFileCheck.h"
 #include "logbook/PercentCoding.h"
 
 namespace tvk::logbook {
@@ -383,7 +384,7 @@ bool runOpeningSequence(sql::Connection &db)
     return true;
 }
 
-bool checkIfLogFile(const QString &path)
+bool checkIfLogFile(const QString &path, QString *refusal)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
@@ -392,6 +393,8 @@ bool checkIfLogFile(const QString &path)
         return false;
     // A logbook being written just now is waited for, not taken for a foreign file.
     sqlite3_busy_timeout(db.handle(), 5000);
+    // No value of a file from others is read whole when it is over-long.
+    sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, int(kMaxForeignFieldLength));
     {
         sql::Statement st(db.handle(), QStringLiteral("select * from prefs where entry='appname'"));
         if (!st.isValid() || st.step() != SQLITE_ROW || st.text(1) != QLatin1String("Tavrikon"))
@@ -403,7 +406,15 @@ bool checkIfLogFile(const QString &path)
     const QString text = st.text(1);
     bool isInt = false;
     const int v = text.trimmed().toInt(&isInt);
-    return isInt && v >= 1 && v <= 4;
+    if (!isInt || v < 1 || v > 4)
+        return false;
+    st.finalize();
+    // Versions 2, 3 and 4 each added columns at the end.
+    const int columnCount[] = {35, 39, 40, 41};
+    QStringList columns;
+    for (int i = 0; i < columnCount[v - 1]; ++i)
+        columns << QLatin1String(kLogbookColumns[i]);
+    return foreignFileIsSafe(db, columns, path, refusal);
 }
 
 qint64 numberOfQsInLogbook(const QString &path)

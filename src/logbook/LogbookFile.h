@@ -57,8 +57,10 @@ bool createIndexes(sql::Connection &db);
 // schema could not be brought to version 4.
 bool runOpeningSequence(sql::Connection &db);
 
-// Whether path is a logbook of this program (read-only; never creates a file).
-bool checkIfLogFile(const QString &path);
+// Whether path is a logbook of this program (read-only; never creates a
+// file) that is safe to use (see ForeignFileCheck). A logbook refused as
+// unsafe sets `refusal` to why.
+bool checkIfLogFile(const QString &path, QString *refusal = nullptr);
 // Number of QSOs in the file at path; 0 when it cannot be read.
 qint64 numberOfQsInLogbook(const QString &path);
 

@@ -1,7 +1,11 @@
 #include "network/CommanderProtocol.h"
 
+#include <algorithm>
+
+#include <QDateTime>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "common/MyFunctions.h"
 #include "platform/UserDefaults.h"
@@ -30,16 +34,18 @@ bool cmdrTakesParameters(QStringView name)
 // -2 when it never will be.
 int cmdrLengthAt(const QString &text, qsizetype at, qsizetype &afterBracket)
 {
-    const qsizetype close = text.indexOf(QLatin1Char('>'), at);
+    // Only the few characters a length can take are looked at.
+    const QStringView window = QStringView(text).mid(at, kCmdrMaxDigits + 1);
+    const qsizetype close = window.indexOf(QLatin1Char('>'));
     if (close < 0)
-        return text.size() - at > kCmdrMaxDigits ? -2 : -1;
-    const QStringView digits = QStringView(text).mid(at, close - at);
-    if (digits.isEmpty() || digits.size() > kCmdrMaxDigits)
+        return window.size() > kCmdrMaxDigits ? -2 : -1;
+    const QStringView digits = window.left(close);
+    if (digits.isEmpty())
         return -2;
     for (const QChar c : digits)
         if (!c.isDigit())
             return -2;
-    afterBracket = close + 1;
+    afterBracket = at + close + 1;
     return digits.toInt();
 }
 
@@ -68,22 +74,22 @@ double cmdrLeadingNumber(const QString &text)
 bool CommanderReader::append(const QByteArray &bytes, QStringList &commands)
 {
     m_buffer += m_utf8.decode(bytes);
+    // Everything before `at` is used up; it leaves the buffer once, at the end.
+    qsizetype at = 0;
     for (;;) {
-        const qsizetype start = m_buffer.indexOf(kCmdrCommandTag, 0, Qt::CaseInsensitive);
+        const qsizetype start = m_buffer.indexOf(kCmdrCommandTag, at, Qt::CaseInsensitive);
         if (start < 0) {
             // Keep a tail that may still become "<command:".
-            const qsizetype keep = std::min<qsizetype>(m_buffer.size(), kCmdrCommandTag.size() - 1);
-            m_buffer = m_buffer.right(keep);
+            at = std::max(at, m_buffer.size() - (kCmdrCommandTag.size() - 1));
             break;
         }
-        if (start > 0)
-            m_buffer.remove(0, start);
+        at = start;
         qsizetype nameAt = 0;
-        const int nameLength = cmdrLengthAt(m_buffer, kCmdrCommandTag.size(), nameAt);
+        const int nameLength = cmdrLengthAt(m_buffer, at + kCmdrCommandTag.size(), nameAt);
         if (nameLength == -1)
             break;
         if (nameLength < 0 || nameLength > kCmdrMaxNameLength) {
-            m_buffer.remove(0, 1);  // not a command: look for the next one
+            ++at;  // not a command: look for the next one
             continue;
         }
         if (m_buffer.size() < nameAt + nameLength)
@@ -107,10 +113,46 @@ bool CommanderReader::append(const QByteArray &bytes, QStringList &commands)
         } else if (kCmdrParametersTag.startsWith(rest, Qt::CaseInsensitive)) {
             break;  // the parameters are on their way
         }
-        commands << m_buffer.left(end);
-        m_buffer.remove(0, end);
+        commands << m_buffer.mid(at, end - at);
+        at = end;
     }
+    m_buffer.remove(0, at);
     return m_buffer.size() <= kMaxPending;
+}
+
+QString commanderLogName(const QString &command)
+{
+    constexpr qsizetype kShown = 32;
+    QString name = commanderName(command);
+    if (name.isEmpty())
+        name = command.left(kShown);
+    const bool cut = name.size() > kShown;
+    name.truncate(kShown);
+    for (QChar &c : name)
+        if (!c.isPrint() || c.unicode() > 0x7E)
+            c = QLatin1Char('?');
+    return cut ? name + QStringLiteral("...") : name;
+}
+
+void CommanderCommandLog::received(const QString &tag, const QString &command)
+{
+    const qint64 now = m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();
+    if (m_windowStart < 0 || now - m_windowStart >= 60000 || now < m_windowStart) {
+        m_windowStart = now;
+        m_lines = 0;
+    }
+    QString line;
+    if (m_lines < kLinesPerMinute)
+        line = QStringLiteral("%1 Received: %2").arg(tag, commanderLogName(command));
+    else if (m_lines == kLinesPerMinute)
+        line = QStringLiteral("%1 Received: more commands than the log takes; the rest of this minute is left out").arg(tag);
+    ++m_lines;
+    if (line.isEmpty())
+        return;
+    m_written << line;
+    if (m_written.size() > kLinesPerMinute + 1)
+        m_written.removeFirst();
+    qInfo("%s", qPrintable(line));
 }
 
 QString commanderTag(const QString &tag, const QString &command)
@@ -244,11 +286,35 @@ void CommanderListener::closeAll()
     }
 }
 
+bool CommanderListener::isPaused(quint64 connection) const
+{
+    const auto it = m_connections.find(connection);
+    return it != m_connections.end() && it->second->paused;
+}
+
 void CommanderListener::write(quint64 connection, const QByteArray &bytes)
 {
     const auto it = m_connections.find(connection);
-    if (it != m_connections.end())
-        it->second->socket->write(bytes);
+    if (it == m_connections.end())
+        return;
+    Connection &c = *it->second;
+    // A client that does not read its replies gets no more of them; its
+    // commands wait (reading paused) until it has caught up.
+    if (c.socket->bytesToWrite() + bytes.size() > kMaxWriteBacklog) {
+        c.paused = true;
+        return;
+    }
+    c.socket->write(bytes);
+    if (c.socket->bytesToWrite() >= kMaxWriteBacklog / 2)
+        c.paused = true;
+}
+
+void CommanderListener::refuse(QTcpSocket *socket, const QString &peer, const QString &peerKey, const QString &reason)
+{
+    if (refused && m_refusals.shouldReport(peerKey + QLatin1Char(' ') + reason, QDateTime::currentDateTimeUtc()))
+        refused(peer, reason);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void CommanderListener::acceptPending()
@@ -261,19 +327,34 @@ void CommanderListener::acceptPending()
         const QString peer = address.toString();
         // A radio can be keyed from here: only this computer and allowed hosts.
         if (!m_allowed.allows(address)) {
-            if (refused && m_refusals.shouldReport(peer, QDateTime::currentDateTimeUtc()))
-                refused(peer);
-            socket->abort();
-            socket->deleteLater();
+            refuse(socket, peer, peer, QStringLiteral("not an allowed host"));
+            continue;
+        }
+        // Every loopback address is this computer: one peer.
+        const QString peerKey = address.isLoopback() ? QStringLiteral("loopback") : peer;
+        const auto fromPeer = std::count_if(m_connections.begin(), m_connections.end(),
+                                            [&](const auto &e) { return e.second->peerKey == peerKey; });
+        if (int(m_connections.size()) >= kMaxConnections || fromPeer >= kMaxConnectionsPerPeer) {
+            refuse(socket, peer, peerKey, QStringLiteral("too many connections"));
             continue;
         }
         socket->setParent(this);
+        socket->setReadBufferSize(kReadBufferBytes);
         const quint64 id = m_nextId++;
         auto c = std::make_unique<Connection>();
         c->socket = socket;
         c->peer = peer;
+        c->peerKey = peerKey;
+        c->idleTimer = new QTimer(socket);
+        c->idleTimer->setSingleShot(true);
+        c->idleTimer->setInterval(m_idleTimeoutMs);
+        c->idleTimer->start();
+        connect(c->idleTimer, &QTimer::timeout, this, [this, id] {
+            drop(id, QStringLiteral("no command for %1 s").arg(m_idleTimeoutMs / 1000.0));
+        });
         m_connections.emplace(id, std::move(c));
         connect(socket, &QTcpSocket::readyRead, this, [this, id] { readFrom(id); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, id] { written(id); });
         connect(socket, &QTcpSocket::disconnected, this, [this, id] { drop(id, QString()); });
         connect(socket, &QTcpSocket::errorOccurred, this, [this, id, socket](QAbstractSocket::SocketError e) {
             drop(id, e == QAbstractSocket::RemoteHostClosedError ? QString() : socket->errorString());
@@ -283,21 +364,42 @@ void CommanderListener::acceptPending()
     }
 }
 
+void CommanderListener::written(quint64 id)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end() || !it->second->paused)
+        return;
+    if (it->second->socket->bytesToWrite() > kMaxWriteBacklog / 4)
+        return;
+    it->second->paused = false;
+    // What arrived meanwhile waits in the socket: read it now.
+    if (it->second->socket->bytesAvailable() > 0)
+        readFrom(id);
+}
+
 void CommanderListener::readFrom(quint64 id)
 {
     const auto it = m_connections.find(id);
-    if (it == m_connections.end())
+    if (it == m_connections.end() || it->second->paused)
         return;
     QStringList commands;
-    const bool ok = it->second->reader.append(it->second->socket->readAll(), commands);
+    const bool ok = it->second->reader.append(it->second->socket->read(kReadBufferBytes), commands);
+    if (!commands.isEmpty())
+        it->second->idleTimer->start();  // the client is alive
     for (const QString &c : commands) {
         if (command)
             command(id, c);
         if (!m_connections.count(id))
             return;
     }
-    if (!ok)
+    if (!ok) {
         drop(id, QStringLiteral("too much text without a command"));
+        return;
+    }
+    // A read buffer that stays full would raise no further signal.
+    const auto again = m_connections.find(id);
+    if (again != m_connections.end() && !again->second->paused && again->second->socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, [this, id] { readFrom(id); }, Qt::QueuedConnection);
 }
 
 void CommanderListener::drop(quint64 id, const QString &error)

@@ -20,6 +20,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace tvk::common {
 class MyFunctions;
@@ -28,7 +29,8 @@ class MyFunctions;
 namespace tvk::network {
 
 // Cuts complete commands out of what one connection sent; commands split
-// across reads are joined, several in one read all come out.
+// across reads are joined, several in one read all come out. Linear in what
+// arrives, whatever it holds.
 class CommanderReader {
 public:
     // A connection that sends this much without a whole command is dropped.
@@ -41,6 +43,29 @@ public:
 private:
     QStringDecoder m_utf8{QStringDecoder::Utf8};
     QString m_buffer;
+};
+
+// What a client sent, for the log: the command name only, cut short, with
+// anything unprintable replaced.
+QString commanderLogName(const QString &command);
+
+// The log lines of received commands a server does not handle: a client can
+// send thousands a second, the log takes a few a minute and says once when
+// it stops taking them.
+class CommanderCommandLog {
+public:
+    static constexpr int kLinesPerMinute = 20;
+    // "<tag> Received: <name>", unless the minute's lines are used up.
+    void received(const QString &tag, const QString &command);
+    // The lines written (tests).
+    QStringList written() const { return m_written; }
+    void setClockForTesting(std::function<qint64()> msNow) { m_now = std::move(msNow); }
+
+private:
+    std::function<qint64()> m_now;
+    qint64 m_windowStart = -1;
+    int m_lines = 0;
+    QStringList m_written;
 };
 
 // The value of a tag ("xcvrfreq", "1") in a command, found without regard to
@@ -63,10 +88,22 @@ QString convertFldigiToCmdrMode(const QString &mode);
 QByteArray commanderReply(const QString &tag, const QString &value);
 
 // The listening socket and its connections, at "NetworkListenAddress",
-// taking links only from loopback and "NetworkAllowedHosts".
+// taking links only from loopback and "NetworkAllowedHosts", with the
+// station server's limits: a fixed number of connections, a few per peer
+// (every loopback address is one peer), an idle close, and a cap on what a
+// client leaves unread: its reading pauses until it has read its replies.
 class CommanderListener : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kMaxConnections = 32;
+    static constexpr int kMaxConnectionsPerPeer = 4;
+    // WSJT-X polls at most every 99 s.
+    static constexpr int kIdleTimeoutMs = 120000;
+    // Replies a client may leave unread before its commands wait.
+    static constexpr qint64 kMaxWriteBacklog = 256 * 1024;
+    // What Qt buffers of one client; the rest waits in the system.
+    static constexpr qint64 kReadBufferBytes = 64 * 1024;
+
     CommanderListener();
     ~CommanderListener() override;
 
@@ -75,23 +112,33 @@ public:
     bool isListening() const;
     quint16 listeningPort() const;
     void closeAll();
+    // Replies past the backlog cap are dropped (the client's reading waits).
     void write(quint64 connection, const QByteArray &bytes);
     int connectionCount() const { return int(m_connections.size()); }
+    bool isPaused(quint64 connection) const;
+    // Replaces kIdleTimeoutMs for connections accepted from now on (tests).
+    void setIdleTimeoutMs(int ms) { m_idleTimeoutMs = ms; }
 
     std::function<void(quint64 connection, const QString &peer)> accepted;
     std::function<void(quint64 connection, const QString &command)> command;
     // A known connection closed (error text may be empty).
     std::function<void(quint64 connection, const QString &peer, const QString &error)> closed;
-    std::function<void(const QString &peer)> refused;
+    // A link refused, with the reason; once per peer and reason an hour.
+    std::function<void(const QString &peer, const QString &reason)> refused;
 
 private:
     struct Connection {
         QTcpSocket *socket = nullptr;
         QString peer;
+        QString peerKey;
         CommanderReader reader;
+        QTimer *idleTimer = nullptr;
+        bool paused = false;
     };
     void acceptPending();
+    void refuse(QTcpSocket *socket, const QString &peer, const QString &peerKey, const QString &reason);
     void readFrom(quint64 id);
+    void written(quint64 id);
     void drop(quint64 id, const QString &error);
 
     QTcpServer *m_masterSocket = nullptr;
@@ -99,6 +146,7 @@ private:
     RefusalReporter m_refusals;
     std::map<quint64, std::unique_ptr<Connection>> m_connections;
     quint64 m_nextId = 1;
+    int m_idleTimeoutMs = kIdleTimeoutMs;
 };
 
 } // namespace tvk::network

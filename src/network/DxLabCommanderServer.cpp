@@ -16,9 +16,24 @@ DxLabCommanderServer::DxLabCommanderServer() = default;
 
 DxLabCommanderServer::~DxLabCommanderServer()
 {
+    // A radio a client left keyed is unkeyed while its driver is still here.
+    m_pttClaims.clear();
     m_cmdrDelegate = nullptr;
     m_listener.reset();
 }
+
+void DxLabCommanderServer::keyFor(quint64 id, bool on)
+{
+    auto &claim = m_pttClaims[id];
+    if (!claim)
+        claim = std::make_unique<common::PttClaim>(this, [this](bool keyed) {
+            if (m_cmdrDelegate)
+                m_cmdrDelegate->cmdrSwitchPtt(keyed);
+        });
+    claim->key(on);
+}
+
+void DxLabCommanderServer::releasePtt(quint64 id) { m_pttClaims.erase(id); }
 
 void DxLabCommanderServer::updateName()
 {
@@ -39,10 +54,11 @@ void DxLabCommanderServer::startServer()
     m_listener->command = [this](quint64 id, const QString &command) { handleCommand(id, command); };
     m_listener->closed = [this](quint64 id, const QString &peer, const QString &error) {
         std::erase(m_socketsToForce, id);
+        releasePtt(id);
         postStatusLine(m_cmdrName + QStringLiteral(" Closed connection to %1: %2").arg(peer, error));
     };
-    m_listener->refused = [this](const QString &peer) {
-        postStatusLine(m_cmdrName + QStringLiteral(" Link from %1 refused: not an allowed host").arg(peer));
+    m_listener->refused = [this](const QString &peer, const QString &reason) {
+        postStatusLine(m_cmdrName + QStringLiteral(" Link from %1 refused: %2").arg(peer, reason));
     };
     const QString error = m_listener->listen(m_port);
     if (error.isEmpty()) {
@@ -62,6 +78,7 @@ void DxLabCommanderServer::stopServer()
     m_listener->closeAll();
     m_listener.reset();
     m_socketsToForce.clear();
+    m_pttClaims.clear();
     updateName();
     postStatusLine(m_cmdrName + QStringLiteral(" Server on port %1 stopped").arg(port));
 }
@@ -89,7 +106,7 @@ void DxLabCommanderServer::handleCommand(quint64 id, const QString &command)
     const QString name = commanderName(command);
     const auto is = [&](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
     if (!d) {
-        qInfo("%s Received: %s", qPrintable(m_cmdrName), qPrintable(command));
+        m_log.received(m_cmdrName, command);
         return;
     }
     if (is("CmdSetFreqMode")) {
@@ -120,7 +137,7 @@ void DxLabCommanderServer::handleCommand(quint64 id, const QString &command)
         reply(QStringLiteral("CmdMode"), convertFldigiToCmdrMode(d->cmdrGetMode()));
     } else if (is("CmdTX") || is("CmdRX")) {
         m_pttShouldBeOn = is("CmdTX");
-        d->cmdrSwitchPtt(m_pttShouldBeOn);
+        keyFor(id, m_pttShouldBeOn);
     } else if (is("CmdSendTx")) {
         const int reported = d->cmdrPttState();
         const bool on = reported < 0 ? m_pttShouldBeOn : reported == 1;
@@ -131,7 +148,7 @@ void DxLabCommanderServer::handleCommand(quint64 id, const QString &command)
     } else if (is("CmdSetFreq") || is("CmdQSXSplit") || is("CmdSetTXFreq")) {
         const QString value = commanderTag(QStringLiteral("xcvrfreq"), command);
         if (value.size() < 2) {
-            qInfo("%s Received: %s", qPrintable(m_cmdrName), qPrintable(command));
+            m_log.received(m_cmdrName, command);
             return;
         }
         const double kHz = getFrequency(value);
@@ -140,7 +157,7 @@ void DxLabCommanderServer::handleCommand(quint64 id, const QString &command)
         else
             d->cmdrSetFrequencyA(kHz);
     } else {
-        qInfo("%s Received: %s", qPrintable(m_cmdrName), qPrintable(command));
+        m_log.received(m_cmdrName, command);
     }
 }
 

@@ -5,10 +5,12 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "common/MyFunctions.h"
+#include "common/PttClaim.h"
 #include "network/CommanderDelegate.h"
 #include "network/CommanderProtocol.h"
 
@@ -40,10 +42,16 @@ public:
 
     // One command of one connection (the listener calls it).
     void handleCommand(quint64 connection, const QString &command);
+    CommanderListener *listener() const { return m_listener.get(); }
+    const CommanderCommandLog &commandLog() const { return m_log; }
 
 private:
     void updateName();
     void push(const QString &tag, double kHz);
+    // A client that keyed the radio and goes (closes, falls silent, the
+    // server stops) leaves it unkeyed.
+    void keyFor(quint64 connection, bool on);
+    void releasePtt(quint64 connection);
 
     std::unique_ptr<CommanderListener> m_listener;
     // Each connection once: a second "InformMe" changes nothing.
@@ -53,6 +61,8 @@ private:
     CommanderDelegate *m_cmdrDelegate = nullptr;
     quint16 m_port = 0;
     common::MyFunctions m_bands;
+    std::map<quint64, std::unique_ptr<common::PttClaim>> m_pttClaims;
+    CommanderCommandLog m_log;
 };
 
 } // namespace tvk::network

@@ -51,6 +51,7 @@ DxLabTcpServer::~DxLabTcpServer()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     m_listener.reset();
+    m_pttClaims.clear();
 }
 
 void DxLabTcpServer::startServer()
@@ -63,11 +64,12 @@ void DxLabTcpServer::startServer()
         postStatusLine(kDxLabServerTag + QStringLiteral(" Connection established to: %1").arg(peer));
     };
     m_listener->command = [this](quint64 id, const QString &command) { handleCommand(id, command); };
-    m_listener->closed = [](quint64, const QString &peer, const QString &error) {
+    m_listener->closed = [this](quint64 id, const QString &peer, const QString &error) {
+        m_pttClaims.erase(id);
         postStatusLine(kDxLabTag + QStringLiteral(" Closed connection to %1: %2").arg(peer, error));
     };
-    m_listener->refused = [](const QString &peer) {
-        postStatusLine(kDxLabServerTag + QStringLiteral(" Link from %1 refused: not an allowed host").arg(peer));
+    m_listener->refused = [](const QString &peer, const QString &reason) {
+        postStatusLine(kDxLabServerTag + QStringLiteral(" Link from %1 refused: %2").arg(peer, reason));
     };
     const QString error = m_listener->listen(port);
     if (error.isEmpty()) {
@@ -85,6 +87,7 @@ void DxLabTcpServer::stopAll()
     m_listener->closed = nullptr;
     m_listener->closeAll();
     m_listener.reset();
+    m_pttClaims.clear();
 }
 
 void DxLabTcpServer::setTxFrequency(double kHz, const QString &mode)
@@ -125,19 +128,22 @@ void DxLabTcpServer::handleCommand(quint64 id, const QString &command)
         reply(QStringLiteral("CmdMode"), mode.isEmpty() ? QStringLiteral("CW") : mode);
     } else if (is("CmdTX") || is("CmdRX")) {
         m_pttShouldBeOn = is("CmdTX");
-        NotificationCenter::defaultCenter().post(notif::SwitchPtt, m_pttShouldBeOn ? 1 : 0);
+        auto &claim = m_pttClaims[id];
+        if (!claim)
+            claim = std::make_unique<common::PttClaim>();
+        claim->key(m_pttShouldBeOn);
     } else if (is("CmdSendTx")) {
         const bool on = m_ptt[radio] < 0 ? m_pttShouldBeOn : m_ptt[radio] == 1;
         reply(QStringLiteral("CmdTX"), on ? QStringLiteral("ON") : QStringLiteral("OFF"));
     } else if (is("CmdSetFreq") || is("CmdQSXSplit")) {
         const QString value = commanderTag(QStringLiteral("xcvrfreq"), command);
         if (value.size() < 2) {
-            qInfo("[DxLab] Received: %s", qPrintable(command));
+            m_log.received(kDxLabTag, command);
             return;
         }
         setTxFrequency(getFrequency(value));
     } else {
-        qInfo("[DxLab] Received: %s", qPrintable(command));
+        m_log.received(kDxLabTag, command);
     }
 }
 

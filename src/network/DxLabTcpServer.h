@@ -7,9 +7,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <map>
 #include <memory>
 
 #include "common/MyFunctions.h"
+#include "common/PttClaim.h"
 #include "network/CommanderProtocol.h"
 
 namespace tvk::network {
@@ -34,6 +36,8 @@ public:
     double getFrequency(const QString &text) { return commanderFrequency(text, m_bands); }
 
     void handleCommand(quint64 connection, const QString &command);
+    CommanderListener *listener() const { return m_listener.get(); }
+    const CommanderCommandLog &commandLog() const { return m_log; }
 
 private:
     std::unique_ptr<CommanderListener> m_listener;
@@ -45,6 +49,9 @@ private:
     int m_ptt[2] = {-1, -1};
     bool m_trx2IsActive = false;
     common::MyFunctions m_bands;
+    // Per connection: a client that keyed and goes leaves the radio unkeyed.
+    std::map<quint64, std::unique_ptr<common::PttClaim>> m_pttClaims;
+    CommanderCommandLog m_log;
 };
 
 } // namespace tvk::network

@@ -47,6 +47,12 @@ Fldigi::~Fldigi()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     stopTimers();
+    fldigiGone();
+    // A transmission this program started (the contest window's keyboard
+    // mode waits for its "^r") would outlive it: fldigi is told to stop, on
+    // a connection of its own, the answer waited for within a bound.
+    if (!m_keyedFldigi.isEmpty())
+        SimpleXMLRPC::callAndWait(m_keyedFldigi, QStringLiteral("main.abort"), QVariant(), 1000);
 }
 
 QString Fldigi::logbookMode(const QString &m)
@@ -111,7 +117,7 @@ void Fldigi::loadPrefs()
     m_arrayToSend.clear();
     stopTimers();
     dropPollers();
-    m_pttIsOn = false;
+    fldigiGone();
     m_rpcUrl.clear();
 
     auto &d = platform::UserDefaults::standard();
@@ -285,7 +291,12 @@ void Fldigi::cancelTX()
 
 void Fldigi::addTxText(const QString &text) { queueOneShot(QStringLiteral("text.add_tx"), text); }
 
-void Fldigi::setPttOn() { queueOneShot(QStringLiteral("main.tx")); }
+void Fldigi::setPttOn()
+{
+    if (!m_rpcUrl.isEmpty())
+        m_keyedFldigi = m_rpcUrl;
+    queueOneShot(QStringLiteral("main.tx"));
+}
 
 void Fldigi::leaveSearchMode()
 {
@@ -322,7 +333,7 @@ void Fldigi::simpleXMLRPCDidFinishWithData(SimpleXMLRPC *client, const QVariant 
         const bool tx = state == u"tx" || state == u"tune";
         if (tx != m_pttIsOn) {
             m_pttIsOn = tx;
-            c.post(notif::SwitchPtt, tx ? 1 : 0);
+            m_pttClaim.key(tx);
         }
     } else if (client == m_rxTextPoller) {
         const QString text = fldigiText(value);
@@ -347,11 +358,19 @@ void Fldigi::simpleXMLRPCDidFinishWithData(SimpleXMLRPC *client, const QVariant 
 
 void Fldigi::simpleXMLRPCDidFailWithData(SimpleXMLRPC *client, const QVariant &) { m_arrayToSend.finish(client); }
 
+void Fldigi::fldigiGone()
+{
+    m_pttIsOn = false;
+    m_pttClaim.release();
+}
+
 void Fldigi::simpleXMLRPCDidFailWithError(SimpleXMLRPC *client, const XmlRpcError &error)
 {
     m_arrayToSend.finish(client);
     if (error.code == XmlRpcError::kCancelled)
         return;
+    // A transmission fldigi started cannot be ended by a program that is gone.
+    fldigiGone();
     if (m_useForCat)
         postAvailable(false);
     if (!m_searchModus) {

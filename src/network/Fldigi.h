@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include "common/OneDxSpotClass.h"
+#include "common/PttClaim.h"
 #include "network/SimpleXMLRPC.h"
 
 class QTimer;
@@ -64,6 +65,8 @@ public:
     int currentContestPollMs() const;
     bool searchModus() const { return m_searchModus; }
     bool pttIsOn() const { return m_pttIsOn; }
+    // The radio is keyed because fldigi transmits.
+    bool keysTheRadio() const { return m_pttClaim.holds(); }
     QUrl rpcUrl() const { return m_rpcUrl; }
     qsizetype queuedRequests() const { return m_arrayToSend.size(); }
 
@@ -79,6 +82,9 @@ private:
     void queueOneShot(const QString &method, const QVariant &parameter = QVariant());
     void postAvailable(bool available);
     void leaveSearchMode();
+    // fldigi no longer answers, or is no longer followed: a radio it keyed
+    // is unkeyed at once.
+    void fldigiGone();
 
     QUrl m_rpcUrl;
     SimpleXMLRPC *m_modePoller = nullptr;
@@ -111,6 +117,8 @@ private:
     XmlRpcSendQueue m_arrayToSend{this, this};
     FldigiContestDelegate *m_contestDelegate = nullptr;
     quint64 m_followerObservers[2] = {0, 0};
+    common::PttClaim m_pttClaim;
+    QUrl m_keyedFldigi;  // the fldigi this program asked to transmit
 };
 
 } // namespace tvk::network

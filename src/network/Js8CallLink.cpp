@@ -22,6 +22,7 @@ void UdpListener::js8CallMessage(const QJsonObject &object, const QString &hostN
     const Prefs p = prefs();
     const Js8Message m = readJs8Message(object);
     if (m.type == QLatin1String("CLOSE")) {
+        onMain([this, peer = QStringLiteral("%1:%2").arg(fromHost).arg(port)] { m_peerPtt->gone(peer); });
         stationLoggedOut(hostName, fromHost, port, QStringLiteral("Version"), QStringLiteral("JS8Call"));
         return;
     }
@@ -54,7 +55,7 @@ void UdpListener::js8CallMessage(const QJsonObject &object, const QString &hostN
             refused(address, QStringLiteral("PTT"));
             return;
         }
-        onMain([on = *ptt] { platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, int(on)); });
+        peerPtt(QStringLiteral("%1:%2").arg(fromHost).arg(port), *ptt);
     } else if (m.type == QLatin1String("LOG.QSO")) {
         if (!(p.wsjtSaveToLog || p.wsjtCallCheck) || !m.hasValue || !m.value.isString())
             return;

@@ -56,6 +56,20 @@ bool mayBeIncomplete(const QByteArray &t)
     return false;
 }
 
+// Whether held bytes wait on over a pause: a request word cut short, a date
+// begun but unfinished, or, when they came in pieces, any request whose last
+// date may still come. A request written at once is taken as it stands (an
+// empty date included).
+bool waitsOverPause(const QByteArray &t, bool inPieces)
+{
+    if (isStrictWordPrefix(t))
+        return true;
+    if (!mayBeIncomplete(t))
+        return false;
+    const qsizetype lastDate = t.size() - t.lastIndexOf('*') - 1;
+    return inPieces || (lastDate > 0 && lastDate < 19);
+}
+
 } // namespace
 
 std::optional<Request> parseRequest(const QString &text)
@@ -85,6 +99,7 @@ QString getNewQsosRequest(const QString &date) { return kGetNewQsos + date; }
 
 QStringList RequestScanner::feed(const QByteArray &bytes)
 {
+    const qsizetype heldBefore = m_buffer.size();
     m_buffer += bytes;
     QStringList out;
     if (m_buffer.size() > m_max) {
@@ -121,16 +136,19 @@ QStringList RequestScanner::feed(const QByteArray &bytes)
         }
     }
     QByteArray keep = m_buffer.mid(end);
+    qsizetype keptFrom = end;
     for (qsizetype j = 0; j < starts.size(); ++j) {
         const qsizetype from = starts[j];
         const qsizetype to = j + 1 < starts.size() ? starts[j + 1] : end;
         const QByteArray token = m_buffer.mid(from, to - from);
         if (j + 1 == starts.size() && keep.isEmpty() && mayBeIncomplete(token)) {
             keep = token;
+            keptFrom = from;
             break;
         }
         out.append(QString::fromUtf8(token));
     }
+    m_heldInPieces = !keep.isEmpty() && keptFrom < heldBefore;
     m_buffer = keep;
     return out;
 }
@@ -138,9 +156,12 @@ QStringList RequestScanner::feed(const QByteArray &bytes)
 QStringList RequestScanner::flush()
 {
     QStringList out;
+    if (waitsOverPause(m_buffer, m_heldInPieces))
+        return out;
     if (!m_buffer.isEmpty() && parseRequest(QString::fromUtf8(m_buffer)))
         out.append(QString::fromUtf8(m_buffer));
     m_buffer.clear();
+    m_heldInPieces = false;
     return out;
 }
 

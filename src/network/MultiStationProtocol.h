@@ -50,7 +50,11 @@ public:
     QStringList feed(const QByteArray &bytes);
     // Bytes held back because they may be the start of a request.
     bool hasPending() const { return !m_buffer.isEmpty(); }
-    // Takes what is held as complete (a quiet pause ends a request).
+    // A quiet pause: what is held is taken as complete when it came in one
+    // read (a station writes each request at once, an empty date included).
+    // A request word cut short, a date begun but unfinished, or a request
+    // that came in pieces and can still grow stays until it is whole or the
+    // next request begins.
     QStringList flush();
     // Set when more than maxPending bytes arrived without forming requests; they were dropped.
     bool overflowed() const { return m_overflowed; }
@@ -59,6 +63,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_max;
     bool m_overflowed = false;
+    bool m_heldInPieces = false;  // the held bytes came in more than one read
 };
 
 // Cuts the byte stream from a server into documents at the delimiter. A

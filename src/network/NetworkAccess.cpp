@@ -1,6 +1,8 @@
 #include "network/NetworkAccess.h"
 
+#include <QNetworkInterface>
 #include <QStringList>
+#include <QUdpSocket>
 #include <QVariant>
 #include <QVariantList>
 
@@ -23,6 +25,27 @@ QHostAddress plainAddress(const QHostAddress &address)
     bool ok = false;
     const quint32 v4 = address.toIPv4Address(&ok);
     return ok ? QHostAddress(v4) : address;
+}
+
+QString peerKey(const QHostAddress &address)
+{
+    const QHostAddress a = plainAddress(address);
+    return a.isLoopback() ? QStringLiteral("loopback") : a.toString();
+}
+
+bool joinGroupWhereListening(QUdpSocket &socket, const QHostAddress &group, const QHostAddress &listenAddress)
+{
+    const bool lan = !plainAddress(listenAddress).isLoopback();
+    bool joined = false;
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
+        const auto flags = i.flags();
+        if (!(flags & QNetworkInterface::IsUp))
+            continue;
+        // Programs on this computer send to the group on the loopback interface.
+        if ((flags & QNetworkInterface::IsLoopBack) || (lan && (flags & QNetworkInterface::CanMulticast)))
+            joined = socket.joinMulticastGroup(group, i) || joined;
+    }
+    return joined;
 }
 
 AllowedHosts AllowedHosts::fromSettings(platform::UserDefaults &defaults)

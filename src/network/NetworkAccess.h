@@ -12,6 +12,8 @@
 
 #include <mutex>
 
+class QUdpSocket;
+
 namespace tvk::platform {
 class UserDefaults;
 }
@@ -24,6 +26,15 @@ QHostAddress networkListenAddress(platform::UserDefaults &defaults);
 
 // The IPv4 form of an IPv4-mapped address; others unchanged.
 QHostAddress plainAddress(const QHostAddress &address);
+
+// The computer an address stands for, as text, for limits per peer: every
+// loopback address (127.0.0.0/8, ::1) is this one machine.
+QString peerKey(const QHostAddress &address);
+
+// Joins a multicast group on the loopback interface, and on every interface
+// that is up and can multicast when the listen address is not loopback.
+// False when it joined nowhere (the socket's error tells why).
+bool joinGroupWhereListening(QUdpSocket &socket, const QHostAddress &group, const QHostAddress &listenAddress);
 
 class AllowedHosts {
 public:

@@ -1,10 +1,12 @@
 #include "network/SimpleXMLRPC.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -364,6 +366,38 @@ void SimpleXMLRPC::call()
     startNow();
 }
 
+bool SimpleXMLRPC::callAndWait(const QUrl &url, const QString &function, const QVariant &data, int timeoutMs)
+{
+    bool ok = false;
+    const QByteArray body = requestBody(function, data, &ok);
+    if (!ok || !url.isValid() || url.host().isEmpty())
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    const auto left = [&] { return int(std::max<qint64>(0, timeoutMs - clock.elapsed())); };
+    QTcpSocket socket;
+    socket.connectToHost(url.host(), quint16(url.port(80)));
+    if (!socket.waitForConnected(left()))
+        return false;
+    const QByteArray path = url.path(QUrl::FullyEncoded).isEmpty() ? QByteArrayLiteral("/") : url.path(QUrl::FullyEncoded).toUtf8();
+    QByteArray request = "POST " + path + " HTTP/1.1\r\nHost: " + url.host().toUtf8() + ':' +
+                         QByteArray::number(url.port(80)) +
+                         "\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
+                         QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    socket.write(request);
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(left()))
+            return false;
+    QByteArray answer;
+    while (!answer.contains("\r\n\r\n") && answer.size() < 4096) {
+        if (!socket.waitForReadyRead(left()))
+            break;
+        answer += socket.readAll();
+    }
+    socket.abort();
+    return answer.startsWith("HTTP/1.") && answer.mid(9, 3) == "200";
+}
+
 void SimpleXMLRPC::tryAgainLater()
 {
     if (!m_retry) {
@@ -551,6 +585,15 @@ void XmlRpcSendQueue::clear()
         one->deleteLater();
     }
     m_oneShots.clear();
+}
+
+QList<QVariant> XmlRpcSendQueue::pendingOneShots(const QString &method) const
+{
+    QList<QVariant> parameters;
+    for (const SimpleXMLRPC *c : m_oneShots)
+        if (c->function() == method)
+            parameters << c->data();
+    return parameters;
 }
 
 QStringList XmlRpcSendQueue::queued() const

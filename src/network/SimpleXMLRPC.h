@@ -77,6 +77,10 @@ public:
 
     // Starts the call; never waits.
     void call();
+    // Sends one call on a connection of its own and waits for the answer,
+    // at most `timeoutMs`, without the event loop: for the last request of
+    // a program that is about to close. True when the peer answered.
+    static bool callAndWait(const QUrl &url, const QString &function, const QVariant &data, int timeoutMs);
 
     // The request body; false in *ok for a value that cannot be written.
     static QByteArray requestBody(const QString &function, const QVariant &data, bool *ok = nullptr);
@@ -123,6 +127,8 @@ public:
     // A one-shot call has its answer: it goes. False for any other client.
     bool finish(SimpleXMLRPC *client);
     bool hasOneShot(const QString &method) const;
+    // One-shot calls of this method that have no answer yet (waiting or under way).
+    QList<QVariant> pendingOneShots(const QString &method) const;
     // Waiting requests are dropped, one-shot calls let go.
     void clear();
     // "method parameter" of what waits, in order.

@@ -19,7 +19,8 @@ namespace {
 
 QString stationServerAddressText(const QHostAddress &a) { return plainAddress(a).toString(); }
 
-// A request that stays incomplete this long is taken as it is.
+// A request that stays incomplete this long is taken as it is, unless it
+// came in pieces and may still grow (the scanner keeps it then).
 constexpr int kStationRequestPauseMs = 300;
 
 } // namespace
@@ -154,11 +155,13 @@ void StationServer::accept()
             socket->deleteLater();
             continue;
         }
-        // One address cannot take every place: silent connections from one
-        // host must not lock the other stations out.
-        const auto fromSamePeer = std::count_if(m_connections.begin(), m_connections.end(), [&](const auto &e) {
-            return stationServerAddressText(e.second.peer) == from;
-        });
+        // One computer cannot take every place: silent connections from one
+        // host (whichever of its addresses it uses) must not lock the other
+        // stations out.
+        const auto keyOf = [this](const QHostAddress &a) { return m_peerKey ? m_peerKey(a) : peerKey(a); };
+        const QString key = keyOf(socket->peerAddress());
+        const auto fromSamePeer = std::count_if(m_connections.begin(), m_connections.end(),
+                                                [&](const auto &e) { return keyOf(e.second.peer) == key; });
         if (int(m_connections.size()) >= kMaxConnections || fromSamePeer >= kMaxConnectionsPerPeer) {
             socket->abort();
             socket->deleteLater();

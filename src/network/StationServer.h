@@ -73,6 +73,8 @@ public:
     int idleTimeoutMs() const { return m_idleTimeoutMs; }
     // Replaces the allowed-hosts check (tests: loopback addresses stand for other hosts).
     void setPeerCheckForTesting(std::function<bool(const QHostAddress &)> check) { m_peerCheck = std::move(check); }
+    // Replaces peerKey for the per-peer cap (tests: loopback addresses stand for other hosts).
+    void setPeerKeyForTesting(std::function<QString(const QHostAddress &)> key) { m_peerKey = std::move(key); }
 
 protected:
     // One request read from a connection (main thread).
@@ -120,6 +122,7 @@ private:
     QHostAddress m_address;
     AllowedHosts m_allowed;
     std::function<bool(const QHostAddress &)> m_peerCheck;
+    std::function<QString(const QHostAddress &)> m_peerKey;
     RefusalReporter m_refusals;
     std::map<quint64, Connection> m_connections;  // main thread
     quint64 m_nextId = 1;

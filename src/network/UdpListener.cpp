@@ -249,11 +249,13 @@ void UdpListener::openWorkerSockets()
     }
     if (wsjtOn) {
         const bool multicast = p.wsjtMulticastAddress.size() >= 5;
-        // A multicast group is only heard on all interfaces.
-        const QHostAddress address = multicast ? QHostAddress(QHostAddress::AnyIPv4) : p.listenAddress;
+        // Bound to the group itself, the socket hears what is sent to the
+        // group and no unicast from the network, whatever the listen address.
+        const QHostAddress group(p.wsjtMulticastAddress);
+        const QHostAddress address = multicast && group.isMulticast() ? group : p.listenAddress;
         m_sockets->wsjt = open(Socket::Wsjt, p.portWsjt, address, QStringLiteral("WSJT"));
         if (m_sockets->wsjt) {
-            if (multicast && !m_sockets->wsjt->joinMulticastGroup(QHostAddress(p.wsjtMulticastAddress)))
+            if (multicast && !joinGroupWhereListening(*m_sockets->wsjt, group, p.listenAddress))
                 qWarning("Joining Multicast Group WSJT: %s", qPrintable(m_sockets->wsjt->errorString()));
             statusLine(QStringLiteral("[Local] Listening to WSJT-X on port %1").arg(m_sockets->wsjt->localPort()));
         }

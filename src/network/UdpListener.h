@@ -31,6 +31,7 @@
 #include "contest/store/C_QsoClass.h"
 #include "logbook/QsoClass.h"
 #include "network/NetworkAccess.h"
+#include "network/PeerPtt.h"
 #include "network/WsjtClass.h"
 #include "reference/CountryClass.h"
 
@@ -188,6 +189,9 @@ private:
     // One line per refused address and hour; everyTime: one per refusal (a QSO that is lost).
     void refused(const QHostAddress &sender, const QString &what, const QString &reason = QString(),
                  bool everyTime = false);
+    // Colours steer the display of the program at the other end: only an
+    // allowed host gets them (a refusal is said once an hour).
+    bool mayColour(const QHostAddress &receiver);
     std::unique_ptr<ListenerLogbook> &log();
     reference::CountryClass resolve(const QString &call, const QDateTime &date);
     QString bandOf(double kHz);
@@ -240,6 +244,9 @@ private:
     QHash<QByteArray, std::pair<QString, quint16>> m_decoders;
     std::deque<QByteArray> m_decoderOrder;
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    // Which program keyed the radio over UDP (main thread, anyKeyed() from the worker).
+    std::unique_ptr<PeerPtt> m_peerPtt = std::make_unique<PeerPtt>(*m_clock);
+    void peerPtt(const QString &peer, bool on);
 };
 
 } // namespace tvk::network

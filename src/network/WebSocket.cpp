@@ -42,12 +42,20 @@ void WebSocket::connectToHost(const QString &host, quint16 port)
     m_downReported = false;
     m_socket = std::make_unique<QWebSocket>();
     QWebSocket *s = m_socket.get();
+    // A radio's text messages are short; anything near this size is no radio.
+    s->setMaxAllowedIncomingMessageSize(kMaxIncomingBytes);
+    s->setMaxAllowedIncomingFrameSize(kMaxIncomingBytes);
     connect(s, &QWebSocket::connected, this, [this] {
         m_open = true;
         if (m_delegate)
             m_delegate->newWebSocketDidConnect(this);
     });
-    connect(s, &QWebSocket::disconnected, this, [this] { reportDown(); });
+    connect(s, &QWebSocket::disconnected, this, [this, s] {
+        if (s->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+            qWarning("NewWebSocket Error: a message of more than %lld bytes was refused; the link is closed",
+                     qlonglong(kMaxIncomingBytes));
+        reportDown();
+    });
     connect(s, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, s](QAbstractSocket::SocketError) {
         qWarning("NewWebSocket Error: %s", qPrintable(s->errorString()));
         // A refused or failed opening ends with no "disconnected" of its own.

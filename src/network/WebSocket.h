@@ -3,7 +3,8 @@
 // offering the sub-protocols "chat" and "superchat", sends each byte string
 // as one UTF-8 text message and hands each received text message on as
 // UTF-8 bytes. Binary messages are skipped; bytes that are not UTF-8 are
-// not sent. Runs on the thread that owns it.
+// not sent; a message or frame over 1 MiB closes the link. Runs on the
+// thread that owns it.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -33,6 +34,9 @@ public:
 class WebSocket : public QObject {
     Q_OBJECT
 public:
+    // Larger incoming messages or frames close the link.
+    static constexpr qint64 kMaxIncomingBytes = 1024 * 1024;
+
     explicit WebSocket(QObject *parent = nullptr);
     ~WebSocket() override;
 

@@ -117,17 +117,25 @@ void UdpListener::clearWsjt(WsjtClass &peer)
     sendWsjt(makeClear(s.key), s.address, quint16(s.port));
 }
 
+bool UdpListener::mayColour(const QHostAddress &receiver)
+{
+    if (prefs().allowed.allows(receiver))
+        return true;
+    refused(receiver, QStringLiteral("Call colouring"));
+    return false;
+}
+
 void UdpListener::setColorFromSpot(const common::OneDxSpotClass &spot, const QHostAddress &address, quint16 port,
                                    const QString &key)
 {
-    if (!prefs().wsjtColorizeCallsign || key == kStemlabKey)
+    if (!prefs().wsjtColorizeCallsign || key == kStemlabKey || !mayColour(address))
         return;
     sendWsjt(makeHighlightCallsign(key, spot.bareCall(), spot.wsjtCallBgColor, spot.wsjtCallColor), address, port);
 }
 
 void UdpListener::resetColor(const QString &call, const QHostAddress &address, quint16 port, const QString &key)
 {
-    if (!prefs().wsjtColorizeCallsign || key == kStemlabKey)
+    if (!prefs().wsjtColorizeCallsign || key == kStemlabKey || !mayColour(address))
         return;
     sendWsjt(makeHighlightReset(key, call), address, port);
 }

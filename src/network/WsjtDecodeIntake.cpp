@@ -93,7 +93,7 @@ void UdpListener::message_2(const QByteArray &data, const QHostAddress &address,
             if (ContestNetworkTarget *contest = contestWindow())
                 colour = contest->getWsjtCallsignTextColor(spot);
         });
-        if (colour)
+        if (colour && mayColour(address))
             sendWsjt(makeHighlightCallsign(id, bare, QColor::fromRgbF(0.9f, 0.9f, 0.9f, 1.0f), *colour), address, port);
     }
     if (spot.qrg < 1.0)

@@ -50,9 +50,17 @@ WsjtPeerView UdpListener::viewOf(const WsjtClass &peer) const
     return v;
 }
 
+void UdpListener::peerPtt(const QString &peer, bool on)
+{
+    onMain([this, peer, on] { m_peerPtt->key(peer, on); });
+}
+
 void UdpListener::wsjtIntake(const QByteArray &data, const QHostAddress &sender, quint16 port)
 {
     const QString hostText = plainAddress(sender).toString();
+    // A program that keyed the radio is alive while anything comes from it.
+    if (m_peerPtt->anyKeyed())
+        onMain([this, peer = QStringLiteral("%1:%2").arg(hostText).arg(port)] { m_peerPtt->heard(peer); });
     const QString hostName = hostNameFor(sender);
     if (const auto object = parseJsonObject(data)) {
         js8CallMessage(*object, hostName, hostText, port, sender);
@@ -79,6 +87,7 @@ void UdpListener::wsjtIntake(const QByteArray &data, const QHostAddress &sender,
         message_5(data, sender, port);
         break;
     case quint32(WsjtMessageType::Close):
+        onMain([this, peer = QStringLiteral("%1:%2").arg(hostText).arg(port)] { m_peerPtt->gone(peer); });
         stationLoggedOut(hostName, hostText, port, QStringLiteral("Version"), readCloseId(data));
         m_spclMode = -1;
         break;
@@ -169,17 +178,17 @@ void UdpListener::message_1(const QByteArray &data, const QString &hostName, con
     q.myCallsign = st.deCall;
     q.locator = st.dxGrid.toUpper();
     m_spclMode = st.specialOperationMode;
+    const QString pttPeer = QStringLiteral("%1:%2").arg(fromHost).arg(port);
+    // The end of a transmission is never held back, not even after a 73.
+    if (p.wsjtSwitchPtt && st.transmitting == 0 && p.allowed.allows(address))
+        peerPtt(pttPeer, false);
     if (!st.dxCall.isEmpty() && st.txMessage.contains(st.dxCall) && st.txMessage.contains(QLatin1String("73")))
         return;
     if (p.wsjtSwitchPtt) {
-        if (p.allowed.allows(address)) {
-            const bool transmitting = st.transmitting != 0;
-            onMain([transmitting] {
-                platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, int(transmitting));
-            });
-        } else {
+        if (!p.allowed.allows(address))
             refused(address, QStringLiteral("PTT"));
-        }
+        else if (st.transmitting != 0)
+            peerPtt(pttPeer, true);
     }
     if (callChanged && id != kStemlab) {
         if (p.wsjtCallCheck && specialModeAdmits(p.wsjtNoContestQs, m_spclMode)

@@ -161,6 +161,35 @@ void CredentialStore::setShared(std::unique_ptr<CredentialStore> store)
     sharedSlot() = std::move(store);
 }
 
+namespace {
+struct SessionSecrets {
+    std::mutex lock;
+    std::map<std::pair<QString, QString>, QString> values;
+};
+SessionSecrets &sessionSecrets()
+{
+    static SessionSecrets secrets;
+    return secrets;
+}
+} // namespace
+
+void keepSessionSecret(const QString &service, const QString &account, const QString &secret)
+{
+    auto &s = sessionSecrets();
+    std::lock_guard g(s.lock);
+    s.values[{service, account}] = secret;
+}
+
+std::optional<QString> sessionSecret(const QString &service, const QString &account)
+{
+    auto &s = sessionSecrets();
+    std::lock_guard g(s.lock);
+    const auto it = s.values.find({service, account});
+    if (it == s.values.end())
+        return std::nullopt;
+    return it->second;
+}
+
 KeychainCredentialStore::KeychainCredentialStore(QString serviceName) : m_serviceName(std::move(serviceName)) {}
 
 bool CredentialStore::savePassword(const QString &service, const QString &account, const QString &secret,

@@ -35,6 +35,12 @@ public:
     bool savePassword(const QString &service, const QString &account, const QString &secret, QString *error = nullptr);
 };
 
+// Secrets no credential service could take (none is running): kept in
+// memory for this run only, never written anywhere. Whoever reads a secret
+// asks here when the store is not available.
+void keepSessionSecret(const QString &service, const QString &account, const QString &secret);
+std::optional<QString> sessionSecret(const QString &service, const QString &account);
+
 // The desktop credential service (Secret Service over D-Bus). Every job runs
 // on the main thread; callers on other threads hand it over and wait. With no
 // credential service on the bus every call answers at once: nothing stored.

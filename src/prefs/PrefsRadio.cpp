@@ -265,9 +265,13 @@ std::optional<PrefsAlert> PrefsRadio::setIcomPassword(const QString &secret)
 QString PrefsRadio::icomPassword()
 {
     const QString account = key(QStringLiteral("TrxIcomServerPassword"));
-    if (auto *store = m_ws.environment().credentials)
+    if (auto *store = m_ws.environment().credentials) {
         if (const auto stored = store->readPassword(kRadioIcomPasswordService, account); stored && !stored->isEmpty())
             return *stored;
+        if (!store->isAvailable())
+            if (const auto kept = platform::sessionSecret(kRadioIcomPasswordService, account))
+                return *kept;
+    }
     // Older versions kept it Base64-encoded in the settings.
     const QString legacy = m_ws.defaults().stringForKey(account);
     return legacy.isEmpty() ? QString() : QString::fromUtf8(QByteArray::fromBase64(legacy.toLatin1()));

@@ -205,34 +205,12 @@ QString decodeString(const QString &text)
 }
 
 namespace {
-// Secrets that could not go to a credential store: kept in memory for this
-// run only, never written back to the settings.
-struct CallbookSessionSecrets {
-    std::mutex lock;
-    QHash<QString, QString> values;
-};
-CallbookSessionSecrets &callbookSessionSecrets()
-{
-    static CallbookSessionSecrets secrets;
-    return secrets;
-}
-std::optional<QString> callbookSessionSecret(const QString &name)
-{
-    auto &s = callbookSessionSecrets();
-    std::lock_guard g(s.lock);
-    const auto it = s.values.constFind(name);
-    if (it == s.values.constEnd())
-        return std::nullopt;
-    return *it;
-}
 std::atomic<bool> g_toldCallbookSecretsSessionOnly{false};
 } // namespace
 
 void keepCallbookSessionSecret(const QString &name, const QString &value)
 {
-    auto &s = callbookSessionSecrets();
-    std::lock_guard g(s.lock);
-    s.values.insert(name, value);
+    platform::keepSessionSecret(name, kCallbookCredentialAccount, value);
 }
 
 QString readCallbookSecret(const QString &name, bool base64Legacy, platform::UserDefaults &defaults,
@@ -245,7 +223,7 @@ QString readCallbookSecret(const QString &name, bool base64Legacy, platform::Use
         qWarning("Credential store: %s", qPrintable(error));
     // Kept for this run only where no store could take it.
     if (!store.isAvailable())
-        if (auto kept = callbookSessionSecret(name))
+        if (auto kept = platform::sessionSecret(name, kCallbookCredentialAccount))
             return *kept;
     if (!defaults.hasStoredValue(name))
         return QString();

@@ -214,8 +214,8 @@ struct SlotStore : ImportLogStore {
     bool bandModeCfd(qint64 adif, qint64 b, qint64 m) override { return adif == 230 && cfd.contains({b, m}); }
     bool bandModeCfdPaper(qint64 adif, qint64 b, qint64 m) override { return adif == 230 && paper.contains({b, m}); }
     void refreshDxInfo(const QsoList &) override {}
-    QsoList getAllQsosFromContestFile(const QString &) override { return {}; }
-    QsoList getAllQsosFromTavrikFile(const QString &) override { return {}; }
+    QsoList getAllQsosFromContestFile(const QString &, QString *) override { return {}; }
+    QsoList getAllQsosFromTavrikFile(const QString &, QString *) override { return {}; }
     QsoList getDistinctDxBandMode(const QString &) override { return {}; }
     QsoList getDistinctDxBandModeCfd(const QString &) override { return {}; }
 };
@@ -405,4 +405,23 @@ TEST_F(ImportRun, ContestLogFileIsReadAndImported)
     ASSERT_TRUE(makeContestLog(v2, QStringLiteral("2"), QString(), QString()));
     EXPECT_FALSE(ForeignLogFiles::checkIfContestLogFile(v2));
     EXPECT_TRUE(ForeignLogFiles::getAllQsosFromContestFile(v2, *log).isEmpty());
+}
+
+// A contest log with SQL of its maker in it is not read at all; the import
+// says why, once, and the logbook stays as it was.
+TEST_F(ImportRun, ContestLogWithATriggerIsRefused)
+{
+    const QString path = files.path() + QStringLiteral("/crafted.vexl");
+    ASSERT_TRUE(makeContestLog(path, QStringLiteral("1"), QString(), QString()));
+    logbook::sql::Connection db;
+    ASSERT_TRUE(db.open(path, logbook::sql::Connection::Mode::ReadWrite));
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON logbook BEGIN DELETE FROM logbook; END;")));
+    db.close();
+    const int before = int(all().size());
+    AdifImportSession s(*store, true);
+    Collector c;
+    EXPECT_EQ(s.checkFileWithUrl(path, c.sink()), 0);
+    EXPECT_EQ(c.lines.filter(QStringLiteral("triggers or views")).size(), 1);
+    EXPECT_TRUE(c.lines.filter(QStringLiteral("triggers or views")).first().startsWith(QString::number(int(MessageRole::Error))));
+    EXPECT_EQ(int(all().size()), before);
 }

@@ -105,7 +105,9 @@ TEST(FirstAuth, QueryItemsBecomeAMap)
         EXPECT_TRUE(app::isFirstAuthUrl(url));
         EXPECT_EQ(app::firstAuthItems(url), c.items) << c.url;
     }
-    EXPECT_FALSE(app::isFirstAuthUrl(QUrl("tavrikon://netatmo/other?code=1")));
+    for (const char *other : {"tavrikon://netatmo/other?code=1", "https://example.org/netatmo/firstauth?code=1",
+                              "tavrikon://example.org/firstauth?code=1", "file:///tmp/firstauth"})
+        EXPECT_FALSE(app::isFirstAuthUrl(QUrl(QString::fromLatin1(other)))) << other;
 }
 
 TEST(Arguments, PathsAndUrlsAreTold)
@@ -157,6 +159,28 @@ TEST_F(DocumentsFixture, AFileThatIsNoLogbookChangesNothing)
     EXPECT_TRUE(posted.isEmpty());
 }
 
+// A logbook handed over that carries SQL of its maker is refused once, with
+// the reason; the logbook in use stays.
+TEST_F(DocumentsFixture, AHandedOverLogbookWithATriggerIsRefusedWithTheReason)
+{
+    const QString good = logbook("good.tavl");
+    const QString crafted = logbook("crafted.tavl");
+    logbook::sql::Connection db;
+    ASSERT_TRUE(db.open(crafted, logbook::sql::Connection::Mode::ReadWrite));
+    ASSERT_TRUE(db.exec("CREATE TRIGGER wipe AFTER INSERT ON logbook BEGIN DELETE FROM logbook; END;"));
+    db.close();
+    AppDelegate &d = launch();
+    d.openDocuments({good}, dir.path());
+    posted.clear();
+    journal().clear();
+    d.openDocuments({crafted}, dir.path());
+    EXPECT_EQ(inUse(), good);
+    EXPECT_TRUE(posted.isEmpty());
+    ASSERT_EQ(journal().size(), 1);
+    EXPECT_TRUE(journal().first().startsWith("warning Not a Tavrik file!"));
+    EXPECT_TRUE(journal().first().contains("triggers or views")) << qPrintable(journal().first());
+}
+
 TEST_F(DocumentsFixture, ALogbookHandedOverBeforeTheWindowIsTakenOverAtSetUp)
 {
     const QString path = logbook("early.tavl");
@@ -201,6 +225,26 @@ TEST_F(DocumentsFixture, OnlyTheFirstUrlIsLookedAt)
     posted.clear();
     d.openURLs({});
     d.openURLs({QUrl("tavrikon://other/thing")});
+    EXPECT_TRUE(posted.isEmpty());
+}
+
+// A web page can hand over a link of any scheme; only file: URLs (and
+// command-line paths) open documents, whatever the link's path names.
+TEST_F(DocumentsFixture, LinksOfOtherSchemesOpenNoDocument)
+{
+    const QString first = logbook("first.tavl");
+    const QString planted = logbook("planted.tavl");
+    AppDelegate &d = launch();
+    d.openDocuments({first}, dir.path());
+    ASSERT_EQ(inUse(), first);
+    d.registerWindow("win_C_Main", [] { return new test::FakeContestWindow("contest"); });
+    posted.clear();
+    for (const QString &link : {"tavrikon://" + planted, "tavrikon:" + planted, "https://example.org" + planted,
+                                "tavrikon://netatmo/firstauth/../" + planted, "tavrikon://x" + dir.filePath("c.vexl")}) {
+        d.openURLs({QUrl(link)});
+        EXPECT_EQ(inUse(), first) << qPrintable(link);
+    }
+    EXPECT_FALSE(journal().contains("create contest"));
     EXPECT_TRUE(posted.isEmpty());
 }
 

@@ -206,6 +206,22 @@ TEST_F(VoiceMemories, AMissingCardAlertsAndACardThatDoesNotStartReleasesAtOnce)
     EXPECT_FALSE(keyer->isPlaying());
 }
 
+// A card that stops asking for sound (a device that vanished) never ends the
+// playback by itself: the radio is released once the recording should have
+// ended, and the card and file are let go.
+TEST_F(VoiceMemories, ACardThatFallsSilentReleasesTheRadioAfterTheRecordingsLength)
+{
+    memory(1, "cq.wav", 0.5);
+    keyer->setStallMarginMsForTesting(200);
+    keyer->playAudioMemory(1);
+    ASSERT_TRUE(keyed());
+    ASSERT_EQ(s.switches, QStringList({"SwitchForVoiceKeyer 1", "SwitchPtt 1"}));
+    EXPECT_TRUE(waitUntil([&] { return !keyer->isPlaying(); }, 20000));
+    EXPECT_EQ(s.switches,
+              QStringList({"SwitchForVoiceKeyer 1", "SwitchPtt 1", "SwitchPtt 0", "SwitchForVoiceKeyer 0"}));
+    EXPECT_FALSE(s.backend->lastStream(false)->isRunning());
+}
+
 TEST_F(VoiceMemories, AnUnreadableRecordingStartsNothing)
 {
     const QString folder = audio::recordingsFolder(audio::kVoicekeyerRecordingsFolder, true);

@@ -51,6 +51,45 @@ TEST(ClusterLineSplitter, ReassemblesLinesAcrossChunks)
     EXPECT_TRUE(s.feed(5, u"a\n"_s).isEmpty());
 }
 
+TEST(ClusterLineSplitter, DropsLinesLongerThanTheCapWhole)
+{
+    const qsizetype cap = ClusterLineSplitter::kMaxLine;
+    const QString full(cap, u'a');
+    struct Case {
+        const char *name;
+        std::vector<QString> chunks;
+        QStringList lines;
+        QString rest;
+        bool dropped;
+    } cases[] = {
+        {"a line of the cap's length is kept", {full + u"\nb\n"_s}, {full, u"b"_s}, QString(), false},
+        {"one character more is dropped, the next line kept", {full + u"x\nb\n"_s}, {u"b"_s}, QString(), true},
+        {"dropped when the tail and the next chunk together pass the cap",
+         {QString(cap - 10, u'a'), QString(20, u'a') + u"\nb\n"_s},
+         {u"b"_s},
+         QString(),
+         true},
+        {"a tail that never ends is dropped, and so is the rest of it up to its LF",
+         {full, u"more"_s, QString(cap, u'z'), u"end of it\nnext\ntail"_s},
+         {u"next"_s},
+         u"tail"_s,
+         true},
+        {"nothing held while the over-long line goes on", {full + u"yz"_s, u"zz"_s}, {}, QString(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClusterLineSplitter s;
+        QStringList lines;
+        for (const QString &chunk : c.chunks)
+            lines += s.feed(1, chunk);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(s.remainder(1), c.rest);
+        EXPECT_EQ(s.takeDropped(1), c.dropped);
+        EXPECT_FALSE(s.takeDropped(1)) << "told once";
+        EXPECT_FALSE(s.takeDropped(2));
+    }
+}
+
 TEST(ClusterIntakeRules, DistanceUnitsAndOwnLocator)
 {
     struct {

@@ -80,4 +80,26 @@ TEST(ClusterMacros, TerminalIsTrimmedOnlyAboveTheLimit)
     EXPECT_EQ(*kept, QString(50000, u'y'));
 }
 
+TEST(ClusterMacros, TerminalShowsLinesUpToTheCap)
+{
+    struct Case {
+        const char *name;
+        std::vector<QString> chunks;
+        QString shown;
+    } cases[] = {
+        {"short lines pass unchanged", {u"ab\ncd"_s, u"e\n"_s}, u"ab\ncde\n"_s},
+        {"a long line is cut at the cap, the next one shown", {u"abcdefg\nxy\n"_s}, u"abcde\nxy\n"_s},
+        {"the cap counts across chunks", {u"abc"_s, u"def"_s, u"gh"_s, u"\nz"_s}, u"abcde\nz"_s},
+        {"nothing shown while an over-long line goes on", {u"abcdef"_s, u"ghij"_s}, u"abcde"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        qsizetype lineLength = 0;
+        QString shown;
+        for (const QString &chunk : c.chunks)
+            shown += clusterTerminalText(chunk, lineLength, 5);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 } // namespace

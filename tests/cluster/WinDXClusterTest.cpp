@@ -13,13 +13,19 @@
 #include <QTextEdit>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "../logbook/LogbookTestSupport.h"
 #include "cluster/ClusterAddress.h"
+#include "cluster/ClusterMacros.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
 #include "common/MyFunctions.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "support/MainLoopWatch.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;
@@ -166,6 +172,54 @@ TEST_F(WinDXClusterTest, EscAbortsAndClosingWithOnlyConnectionTwoUpAsksNothing)
     ASSERT_TRUE(connectTab(2));
     EXPECT_TRUE(win->close());
     EXPECT_EQ(closed, win.get());
+}
+
+// A node that sends megabytes without a line end: the window answers
+// throughout, memory stays put, the over-long lines are dropped with one
+// red line, and the first whole line after them is read as usual.
+TEST_F(WinDXClusterTest, NodeThatNeverEndsALineIsDroppedWithOneLine)
+{
+    constexpr qsizetype kFlood = 8 * 1024 * 1024;
+    std::atomic<bool> go{false};
+    auto node = test::ThreadedPeer::listen([&go](int fd, test::ThreadedPeer &peer) {
+        while (!go && !peer.stopRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const QByteArray block(64 * 1024, 'A');
+        for (int line = 0; line < 2; ++line) {
+            for (qsizetype sent = 0; sent < kFlood; sent += block.size())
+                if (!peer.writeAll(fd, block))
+                    return;
+            peer.writeAll(fd, "\r\n");
+        }
+        peer.writeAll(fd, "To ALL de DL1ABC: after the flood\r\n");
+        peer.readUntil(fd, "\x01");  // the link stays up until the test ends
+    });
+    ASSERT_TRUE(node);
+    saveClusterAddresses({ClusterAddress(u"Local"_s, u"127.0.0.1"_s, server.serverPort(), u"DL1ABC"_s, QString()),
+                          ClusterAddress(u"Flood"_s, u"127.0.0.1"_s, node->port(), u"DL1ABC"_s, QString())},
+                         *defaults);
+    defaults->setString(u"DxClusterUsedName_2"_s, u"Flood"_s);
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(notif::DxPrefsForTerminalChanged);
+    QStringList anns;
+    center.addObserver(&owner, notif::NewDxAnn, [&](const QVariant &v) { anns << v.toString(); });
+
+    win->tabView()->setCurrentIndex(1);
+    QTest::mouseClick(win->buttonConnect(2), Qt::LeftButton);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return win->session().connection(2).isConnected(); }));
+    QTest::qWait(100);  // the window has drawn the connection
+    test::MainLoopWatch watch;
+    go = true;
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !anns.isEmpty(); }, 120000));
+    EXPECT_TRUE(anns.first().startsWith(u"To ALL de DL1ABC: after the flood"_s));
+    EXPECT_EQ(anns.size(), 1);
+    EXPECT_LT(watch.longestStallMs(), 100.0);
+    EXPECT_LT(watch.peakGrowthBytes(), 50 * 1024 * 1024);
+    ASSERT_TRUE(tvk::test::waitUntil(
+        [&] { return win->textClusterOut(2)->toPlainText().contains(u"was dropped"_s); }));
+    const QString terminal = win->textClusterOut(2)->toPlainText();
+    EXPECT_EQ(terminal.count(u"was dropped"_s), 1) << "said once";
+    EXPECT_LT(terminal.size(), 3 * kClusterTerminalMaxLine) << "the terminal shows each line up to its cap";
 }
 
 } // namespace

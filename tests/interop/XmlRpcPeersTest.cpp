@@ -32,6 +32,7 @@
 #include "platform/UserDefaults.h"
 #include "rig/core/FlrigClient.h"
 #include "rig/core/Scheduler.h"
+#include "rig/core/TrcvrMaster.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;
@@ -82,6 +83,15 @@ public:
             ::kill(-pid_t(group), SIGKILL);
             m_process.waitForFinished(2000);
         }
+    }
+
+    // The program dies at once, its whole group with it.
+    void kill()
+    {
+        const qint64 group = m_process.processId();
+        if (group > 0)
+            ::kill(-pid_t(group), SIGKILL);
+        m_process.waitForFinished(5000);
     }
 
 private:
@@ -248,89 +258,195 @@ TEST(FldigiPeer, followsTunesAndIsFollowed)
     EXPECT_GT(counter.answers, 0);
 }
 
-TEST(FlrigPeer, followsTheDialTunesAndSwitchesSplit)
-{
-    const QString fake = QStringLiteral(TAVRIKON_FAKERADIO_PATH);
-    if (fake.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("flrig")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "skipped: flrig, Xvfb or the fake radio not found";
-    platform::UserDefaults::standard().registerShippedDefaults();
-    QTemporaryDir dir;
-    const QString control = dir.filePath(QStringLiteral("ctl"));
-    const QString stateFile = dir.filePath(QStringLiteral("state.json"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {control}), 0);
-    QProcess radio;
-    radio.start(fake, {QStringLiteral("--protocol"), QStringLiteral("civ"), QStringLiteral("--state"), stateFile,
-                       QStringLiteral("--control"), control});
-    QString ready;
-    waitUntil(
-        [&] {
-            while (radio.canReadLine() && !ready.startsWith("ready "))
-                ready = QString::fromUtf8(radio.readLine()).trimmed();
-            return ready.startsWith("ready ");
-        },
-        test::kPeerDeadlineMs);
-    ASSERT_TRUE(ready.startsWith("ready ")) << qPrintable(ready);
-    const QString pty = ready.section(' ', 1, 1);
-    const quint16 port = peerFreePort();
-    QDir(dir.path()).mkpath(QStringLiteral("flrig"));
-    const auto writePrefs = [&](const QString &name, const QByteArray &text) {
-        QFile f(dir.filePath(QStringLiteral("flrig/") + name));
-        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
-    };
-    ASSERT_TRUE(writePrefs("flrig.prefs", "; FLTK preferences file format 1.0\n; vendor: w1hkj.com\n; application: "
-                                          "flrig\nxcvr_name:IC-7300\nxml_port:" + QByteArray::number(port) +
-                                              "\nxmlport:" + QByteArray::number(port) + "\n"));
-    ASSERT_TRUE(writePrefs("IC-7300.prefs", "; FLTK preferences file format 1.0\n; vendor: w1hkj.com\n; application: "
-                                            "IC-7300\nversion:1.4.7\nxcvr_serial_port:" + pty.toUtf8() +
-                                                "\ncomm_baudrate:8\ncivadr:148\nptt_via_cat:1\nxmlport:" +
-                                                QByteArray::number(port) + "\n"));
-    PeerProgram flrig;
-    ASSERT_TRUE(flrig.start({QStringLiteral("flrig"), QStringLiteral("--config-dir"), dir.filePath("flrig") + "/"},
-                            dir.filePath(QStringLiteral("flrig.out"))));
-    if (!peerPortAnswers("flrig", port)) {
-        radio.kill();
-        radio.waitForFinished(2000);
-        FAIL() << "flrig's XML-RPC port did not answer within " << test::kPeerDeadlineMs / 1000 << " s";
+// The fake radio as its own process on a pseudo-terminal: its state file
+// and its control fifo.
+class FakeRadioProcess {
+public:
+    // Empty on success, else why the test is skipped.
+    QString start(const QTemporaryDir &dir, const QStringList &extra = {})
+    {
+        const QString fake = QStringLiteral(TAVRIKON_FAKERADIO_PATH);
+        if (fake.isEmpty())
+            return QStringLiteral("skipped: the fake radio was not built");
+        m_control = dir.filePath(QStringLiteral("ctl"));
+        m_stateFile = dir.filePath(QStringLiteral("state.json"));
+        if (QProcess::execute(QStringLiteral("mkfifo"), {m_control}) != 0)
+            return QStringLiteral("skipped: no fifo");
+        m_process.start(fake, QStringList{QStringLiteral("--protocol"), QStringLiteral("civ"), QStringLiteral("--state"),
+                                          m_stateFile, QStringLiteral("--control"), m_control} + extra);
+        QString ready;
+        waitUntil(
+            [&] {
+                while (m_process.canReadLine() && !ready.startsWith("ready "))
+                    ready = QString::fromUtf8(m_process.readLine()).trimmed();
+                return ready.startsWith("ready ");
+            },
+            test::kPeerDeadlineMs);
+        if (!ready.startsWith("ready "))
+            return QStringLiteral("the fake radio did not start: ") + ready;
+        m_pty = ready.section(' ', 1, 1);
+        m_ctl.setFileName(m_control);
+        m_ctl.open(QIODevice::WriteOnly);
+        return QString();
     }
-    const auto state = [&] {
-        QFile f(stateFile);
+    ~FakeRadioProcess()
+    {
+        if (m_ctl.isOpen())
+            tell("quit");
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+    QString pty() const { return m_pty; }
+    void tell(const QByteArray &line)
+    {
+        m_ctl.write(line + '\n');
+        m_ctl.flush();
+    }
+    QJsonObject state() const
+    {
+        QFile f(m_stateFile);
         f.open(QIODevice::ReadOnly);
         return QJsonDocument::fromJson(f.readAll()).object();
-    };
-
-    PeerSettings settings;
-    settings.set("TrxTcpHost", "127.0.0.1");
-    settings.set("TrxTcpPort", port);
-    PeerNotifications seen({notif::NewFrequencyFromTrx, notif::NewModeFromTrx, notif::SplitForTrx_1});
-    {
-        rig::XmlRcp_Client driver(1, rig::Scheduler::system());
-        driver.initAsNumber(1);
-        driver.setIsActiveTrx(true);
-        driver.initTrx();
-        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewFrequencyFromTrx).toDouble() == 14074.0; }, test::kPeerDeadlineMs));
-        QFile ctl(control);
-        ASSERT_TRUE(ctl.open(QIODevice::WriteOnly));
-        ctl.write("dial 7012.3\n");
-        ctl.flush();
-        EXPECT_TRUE(waitUntil([&] { return qAbs(seen.last.value(notif::NewFrequencyFromTrx).toDouble() - 7012.3) < 0.001; },
-                              test::kPeerDeadlineMs));
-        common::OneDxSpotClass spot;
-        spot.qrg = 10120.5;
-        spot.mode = QStringLiteral("CW");
-        platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
-        EXPECT_TRUE(waitUntil([&] { return state().value("freqA").toDouble() == 10120.5; }, test::kPeerDeadlineMs));
-        EXPECT_TRUE(waitUntil([&] { return state().value("mode").toInt() == 3; }, test::kPeerDeadlineMs));
-        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewModeFromTrx).toString() == "CW"; }, test::kPeerDeadlineMs));
-        driver.setSplitOn();
-        EXPECT_TRUE(waitUntil([&] { return driver.readSplitStatus() == 1; }, test::kPeerDeadlineMs));
-        driver.setSplitOff();
-        EXPECT_TRUE(waitUntil([&] { return driver.readSplitStatus() == 0; }, test::kPeerDeadlineMs));
-        EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::SplitForTrx_1).toDouble() == 9998.0; }, test::kPeerDeadlineMs));
-        ctl.write("quit\n");
-        ctl.flush();
     }
-    radio.waitForFinished(3000);
+    bool keyed() const { return state().value("ptt").toBool(); }
+
+private:
+    QProcess m_process;
+    QString m_control, m_stateFile, m_pty;
+    QFile m_ctl;
+};
+
+// flrig under Xvfb driving the fake IC-7300 (PTT by CAT), its XML-RPC port
+// on 127.0.0.1.
+class FlrigOnFake : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("flrig")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            GTEST_SKIP() << "skipped: flrig or Xvfb not found";
+        platform::UserDefaults::standard().registerShippedDefaults();
+        if (const QString why = radio.start(dir); !why.isEmpty()) {
+            if (why.startsWith(QLatin1String("skipped:")))
+                GTEST_SKIP() << qPrintable(why);
+            FAIL() << qPrintable(why);
+        }
+        port = peerFreePort();
+        QDir(dir.path()).mkpath(QStringLiteral("flrig"));
+        const auto writePrefs = [&](const QString &name, const QByteArray &text) {
+            QFile f(dir.filePath(QStringLiteral("flrig/") + name));
+            return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+        };
+        ASSERT_TRUE(writePrefs("flrig.prefs", "; FLTK preferences file format 1.0\n; vendor: w1hkj.com\n; application: "
+                                              "flrig\nxcvr_name:IC-7300\nxml_port:" + QByteArray::number(port) +
+                                                  "\nxmlport:" + QByteArray::number(port) + "\n"));
+        ASSERT_TRUE(writePrefs("IC-7300.prefs", "; FLTK preferences file format 1.0\n; vendor: w1hkj.com\n; application: "
+                                                "IC-7300\nversion:1.4.7\nxcvr_serial_port:" + radio.pty().toUtf8() +
+                                                    "\ncomm_baudrate:8\ncivadr:148\nptt_via_cat:1\nxmlport:" +
+                                                    QByteArray::number(port) + "\n"));
+        ASSERT_TRUE(flrig.start({QStringLiteral("flrig"), QStringLiteral("--config-dir"), dir.filePath("flrig") + "/"},
+                                dir.filePath(QStringLiteral("flrig.out"))));
+        if (!peerPortAnswers("flrig", port))
+            FAIL() << "flrig's XML-RPC port did not answer within " << test::kPeerDeadlineMs / 1000 << " s";
+        settings.set("TrxTcpHost", "127.0.0.1");
+        settings.set("TrxTcpPort", port);
+    }
+    // Radio 1 as the program runs it through flrig: the controller, PTT by
+    // CAT, Commander-compatible server on `cmdrPort` when given.
+    std::unique_ptr<rig::TrcvrMaster> controllerThroughFlrig(quint16 cmdrPort = 0)
+    {
+        settings.set("TrxName", "flrig");
+        settings.set("TrxManufacturer", "");
+        settings.set("TrxPttForFldigiIdx", 1);
+        settings.set("TrxCmdrStart", cmdrPort != 0);
+        settings.set("TrxCmdrPort", cmdrPort);
+        auto c = std::make_unique<rig::TrcvrMaster>();
+        c->setTrxNumber(1);
+        c->setIsActiveTrx(true);
+        c->setup();
+        return c;
+    }
+
+    QTemporaryDir dir;
+    FakeRadioProcess radio;
+    PeerProgram flrig;
+    quint16 port = 0;
+    PeerSettings settings;
+};
+
+TEST_F(FlrigOnFake, followsTheDialTunesAndSwitchesSplit)
+{
+    PeerNotifications seen({notif::NewFrequencyFromTrx, notif::NewModeFromTrx, notif::SplitForTrx_1});
+    rig::XmlRcp_Client driver(1, rig::Scheduler::system());
+    driver.initAsNumber(1);
+    driver.setIsActiveTrx(true);
+    driver.initTrx();
+    EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewFrequencyFromTrx).toDouble() == 14074.0; }, test::kPeerDeadlineMs));
+    radio.tell("dial 7012.3");
+    EXPECT_TRUE(waitUntil([&] { return qAbs(seen.last.value(notif::NewFrequencyFromTrx).toDouble() - 7012.3) < 0.001; },
+                          test::kPeerDeadlineMs));
+    common::OneDxSpotClass spot;
+    spot.qrg = 10120.5;
+    spot.mode = QStringLiteral("CW");
+    platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
+    EXPECT_TRUE(waitUntil([&] { return radio.state().value("freqA").toDouble() == 10120.5; }, test::kPeerDeadlineMs));
+    EXPECT_TRUE(waitUntil([&] { return radio.state().value("mode").toInt() == 3; }, test::kPeerDeadlineMs));
+    EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewModeFromTrx).toString() == "CW"; }, test::kPeerDeadlineMs));
+    driver.setSplitOn();
+    EXPECT_TRUE(waitUntil([&] { return driver.readSplitStatus() == 1; }, test::kPeerDeadlineMs));
+    driver.setSplitOff();
+    EXPECT_TRUE(waitUntil([&] { return driver.readSplitStatus() == 0; }, test::kPeerDeadlineMs));
+    EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::SplitForTrx_1).toDouble() == 9998.0; }, test::kPeerDeadlineMs));
+}
+
+// Quitting while keyed through flrig: the unkey reaches flrig before the
+// driver goes, and flrig unkeys the radio; no event loop of ours runs for it.
+TEST_F(FlrigOnFake, quittingWhileKeyedLeavesTheRadioUnkeyed)
+{
+    auto controller = controllerThroughFlrig();
+    platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 1);
+    ASSERT_TRUE(waitUntil([&] { return radio.keyed(); }, test::kPeerDeadlineMs)) << "flrig never keyed the radio";
+    controller->appWillTerminate();
+    controller.reset();
+    EXPECT_TRUE(waitUntil([&] { return !radio.keyed(); }, test::kPeerDeadlineMs)) << "the radio stays keyed";
+}
+
+// WSJT-X at the radio's Commander-compatible server, flrig behind it: its
+// DATA-U puts the IC-7300 in USB with data on (flrig's "USB-D"), and a
+// WSJT-X that keyed and crashed leaves the radio unkeyed.
+TEST_F(FlrigOnFake, wsjtxThroughFlrigGetsUsbDataAndNoStuckTransmitter)
+{
+    const quint16 cmdrPort = peerFreePort();
+    auto controller = controllerThroughFlrig(cmdrPort);
+    // flrig has told its radio's modes (after its first answers).
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto *flrigDriver = dynamic_cast<rig::XmlRcp_Client *>(controller->usedTrx());
+            return flrigDriver && flrigDriver->offeredModes().contains(QStringLiteral("USB-D"));
+        },
+        test::kPeerDeadlineMs));
+    QTcpSocket wsjtx;
+    wsjtx.connectToHost(QHostAddress::LocalHost, cmdrPort);
+    ASSERT_TRUE(wsjtx.waitForConnected(test::kPeerDeadlineMs));
+    const QString freq = QStringLiteral("<xcvrfreq:10>14,074.000");
+    const QString mode = QStringLiteral("<xcvrmode:6>DATA-U");
+    const QString params = freq + mode + QStringLiteral("<preservesplitanddual:1>Y");
+    wsjtx.write(QStringLiteral("<command:14>CmdSetFreqMode<parameters:%1>%2").arg(params.size()).arg(params).toUtf8());
+    wsjtx.flush();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QJsonObject s = radio.state();
+            return s.value("mode").toInt() == 1 && s.value("dataMode").toInt() != 0;
+        },
+        test::kPeerDeadlineMs))
+        << qPrintable(QJsonDocument(radio.state()).toJson(QJsonDocument::Compact));
+    wsjtx.write("<command:5>CmdTX<parameters:0>");
+    wsjtx.flush();
+    ASSERT_TRUE(waitUntil([&] { return radio.keyed(); }, test::kPeerDeadlineMs));
+    wsjtx.abort();  // WSJT-X crashed
+    EXPECT_TRUE(waitUntil([&] { return !radio.keyed(); }, test::kPeerDeadlineMs)) << "the radio stays keyed";
+    controller->appWillTerminate();
 }
 
 } // namespace
@@ -450,4 +566,53 @@ TEST_F(FldigiOnRoute, keyboardModeStaysOnTransmitUntilTheReceiveButton)
     EXPECT_EQ(state(), QStringLiteral("TX"));
     run(contest::keyboardEnd(1));
     EXPECT_TRUE(waitUntil([&] { return state() == QLatin1String("RX"); }, test::kPeerDeadlineMs)) << "fldigi stays on transmit";
+}
+
+// Keyboard mode on the fldigi route when the program ends (the link goes
+// with it, no event loop runs any more): fldigi is back on receive.
+TEST_F(FldigiOnRoute, theLinkThatKeyedFldigiStopsItWhenItGoes)
+{
+    for (const contest::KeyboardStep &step : contest::keyboardStart(1, QStringLiteral("CQ TEST CQ TEST ")))
+        if (step.order == contest::KeyboardOrder::FldigiPttOn)
+            link->setPttOn();
+        else if (step.order == contest::KeyboardOrder::FldigiText)
+            link->addTxText(step.text);
+    QString keyed;
+    ASSERT_TRUE(waitUntil([&] { return fldigiTrxState(port, keyed) == QLatin1String("TX"); }, test::kPeerDeadlineMs));
+    link.reset();
+    EXPECT_TRUE(waitUntil([&] { return fldigiTrxState(port, keyed) == QLatin1String("RX"); }, test::kPeerDeadlineMs))
+        << "fldigi stays on transmit";
+}
+
+// fldigi keys the radio (PTT follower) and is killed while it transmits: the
+// radio, here the fake IC-7300 on its own controller, is unkeyed.
+TEST_F(FldigiOnRoute, aKilledFldigiLeavesTheRadioUnkeyed)
+{
+    QTemporaryDir radioDir;
+    FakeRadioProcess radio;
+    ASSERT_EQ(radio.start(radioDir), QString());
+    settings.set("TrxName", "IC-7300");
+    settings.set("TrxManufacturer", "Icom");
+    settings.set("TrxInterfaceIndex", 0);
+    settings.set("TrxSerialPort", radio.pty());
+    settings.set("TrxSerialBaudRate", "19200");
+    settings.set("IcomAddress", 0x94);
+    settings.set("TrxPttForFldigiIdx", 1);
+    rig::TrcvrMaster controller;
+    controller.setTrxNumber(1);
+    controller.setIsActiveTrx(true);
+    controller.setup();
+    // The radio answers: its driver runs.
+    PeerNotifications seen({notif::NewFrequencyFromTrx});
+    ASSERT_TRUE(waitUntil([&] { return seen.last.contains(notif::NewFrequencyFromTrx); }, test::kPeerDeadlineMs));
+    settings.set("UseForFldigiPtt", true);
+    platform::NotificationCenter::defaultCenter().post(notif::FldigiHasChanged);
+
+    link->setPttOn();
+    link->addTxText(QStringLiteral("CQ CQ CQ DE DL9ME DL9ME DL9ME PSE K ").repeated(20));
+    ASSERT_TRUE(waitUntil([&] { return link->keysTheRadio(); }, test::kPeerDeadlineMs)) << "fldigi never transmitted";
+    ASSERT_TRUE(waitUntil([&] { return radio.keyed(); }, test::kPeerDeadlineMs)) << "the radio was never keyed";
+    fldigi.kill();
+    EXPECT_TRUE(waitUntil([&] { return !radio.keyed(); }, test::kPeerDeadlineMs)) << "the radio stays keyed";
+    controller.appWillTerminate();
 }

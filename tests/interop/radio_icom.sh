@@ -3,7 +3,9 @@
 # settings for an IC-7300 on a serial link that does not exist yet (the
 # radio is switched off), then a fake IC-7300 appears on that link. The
 # D-Bus frequency of the logging window follows the fake's dial, VFO B and
-# split set over D-Bus reach the fake, and quitting leaves it unkeyed.
+# split set over D-Bus reach the fake. A script that keys over D-Bus and
+# leaves the bus leaves the radio unkeyed; so does a Commander client that
+# keyed and disconnected; and SIGTERM while a client holds it keyed.
 set -uo pipefail
 BIN="$1"
 FAKE="$2"
@@ -23,7 +25,8 @@ if [ -z "${TVK_INSIDE_BUS:-}" ]; then
 fi
 
 source "$(dirname "$0")/icom_program_env.sh"
-icom_program_env TrxPttForFldigiIdx=1
+CMDR_PORT="$(free_port)"
+icom_program_env TrxPttForFldigiIdx=1 TrxCmdrStart=true "TrxCmdrPort=$CMDR_PORT"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 get_prop() { call --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow "$1" 2>/dev/null; }
@@ -35,7 +38,7 @@ PID=$!
 wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
 
 # The radio is switched on: its link appears.
-"$FAKE" --protocol civ --address "$ADDRESS" "${FULL_ARGS[@]}" --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" \
+"$FAKE" --protocol civ --address "$ADDRESS" "${FULL_ARGS[@]}" --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" --log "$LOG" \
   >"$HOME_DIR/fake.out" 2>&1 &
 FAKE_PID=$!
 exec 3>"$CONTROL"
@@ -51,11 +54,29 @@ wait_for 5 bash -c "grep -q '\"freqB\":7031.5' '$STATE'" || fail "VFO B did not 
 call --method org.tavrikon.Tavrikon.MainWindow.setSplitOn >/dev/null || fail "setSplitOn"
 wait_for 5 bash -c "grep -q '\"split\":true' '$STATE'" || fail "split did not reach the radio: $(state)"
 
+unkeyed() { grep -q '"ptt":false' "$STATE"; }
+# gdbus leaves the bus as soon as txOn is answered: the transmitter is not
+# left keyed (the unkey follows at once, often within the same send tick).
 call --method org.tavrikon.Tavrikon.MainWindow.txOn >/dev/null || fail "txOn"
-wait_for 5 bash -c "grep -q '\"ptt\":true' '$STATE'" || fail "the radio was not keyed: $(state)"
+sleep 2
+wait_for 20 unkeyed || fail "a script that left the bus left the radio keyed: $(state)"
+
+# A Commander client (bash's own socket) keys and goes away.
+cmdr_tx() { printf '<command:5>CmdTX<parameters:0>' >&4; }
+exec 4<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "the Commander-compatible server does not listen"
+cmdr_tx
+wait_for 20 bash -c "grep -q '\"ptt\":true' '$STATE'" || fail "CmdTX did not key the radio: $(state)"
+exec 4>&-
+wait_for 20 unkeyed || fail "a client that went left the radio keyed: $(state)"
+
+# Keyed by a client that stays, then the program is told to end.
+exec 4<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "the Commander-compatible server does not listen"
+cmdr_tx
+wait_for 20 bash -c "grep -q '\"ptt\":true' '$STATE'" || fail "CmdTX did not key the radio: $(state)"
 kill -TERM "$PID"
 wait "$PID"
 PID=""
-wait_for 3 bash -c "grep -q '\"ptt\":false' '$STATE'" || fail "quitting left the radio keyed: $(state)"
+wait_for 20 unkeyed || fail "quitting left the radio keyed: $(state)"
+exec 4>&-
 echo "quit" >&3
 echo "1 passed, 0 failed"

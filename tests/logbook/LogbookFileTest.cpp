@@ -5,8 +5,10 @@
 #include <QTemporaryDir>
 
 #include "LogbookTestSupport.h"
+#include "logbook/ForeignFileCheck.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
+#include "support/MainLoopWatch.h"
 
 using namespace tvk::logbook;
 using namespace tvk::test;
@@ -179,4 +181,71 @@ TEST(LogbookFile, CheckIfLogFile)
     EXPECT_EQ(LogbookFile::numberOfQsInLogbook(text), 0);
     // Checking never creates a file.
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+// A logbook from someone else may carry SQL of its maker, columns the
+// readers would take by the wrong position, or fields of megabytes: it is
+// refused whole, with the reason, and the check changes nothing in it.
+TEST(LogbookFile, UnsafeLogbooksAreRefusedWithTheReason)
+{
+    const QString bigCall = QStringLiteral("'DL' || hex(zeroblob(40000))");  // 80,002 characters
+    struct Case {
+        const char *name;
+        const char *sql;
+        const char *reason;  // empty: accepted
+    } cases[] = {
+        {"a logbook of this program", "", ""},
+        {"a trigger", "CREATE TRIGGER wipe AFTER INSERT ON logbook BEGIN DELETE FROM logbook; "
+                      "INSERT INTO prefs VALUES ('ClublogCallsign','X'); END;",
+         "triggers or views"},
+        {"a trigger on the settings", "CREATE TRIGGER t BEFORE UPDATE ON prefs BEGIN SELECT 1; END;", "triggers or views"},
+        {"a view", "CREATE VIEW v AS SELECT * FROM logbook;", "triggers or views"},
+        {"a column more", "ALTER TABLE logbook ADD extra VARCHAR;", "\"logbook\" of the file does not have the columns"},
+        {"a computed column", "ALTER TABLE logbook ADD g AS (1);", "does not have the columns"},
+        {"a column less", "ALTER TABLE logbook DROP COLUMN iotacredits;", "does not have the columns"},
+        {"settings of another shape",
+         "DROP TABLE prefs; CREATE TABLE prefs (entry, value, more); INSERT INTO prefs VALUES ('appname','Tavrikon',1);"
+         "INSERT INTO prefs VALUES ('dbversion','4',1);",
+         "\"prefs\" of the file does not have the columns"},
+        {"a call over 64 KiB", "INSERT INTO logbook (callsign) VALUES (%1);", "\"logbook\" of the file holds a field longer"},
+        {"a setting over 64 KiB", "INSERT INTO prefs VALUES ('MyCall', %1);", "\"prefs\" of the file holds a field longer"},
+        {"a blob over 64 KiB", "INSERT INTO logbook (note) VALUES (zeroblob(70000));", "holds a field longer"},
+        {"a field of exactly 64 KiB", "INSERT INTO logbook (note) VALUES (hex(zeroblob(32768)));", ""},
+        {"an older version with its columns",
+         "ALTER TABLE logbook DROP COLUMN iotacredits; ALTER TABLE logbook DROP COLUMN credits;"
+         "UPDATE prefs SET value='2' WHERE entry='dbversion';",
+         ""},
+        {"an older version with the newer columns", "UPDATE prefs SET value='2' WHERE entry='dbversion';",
+         "does not have the columns"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempLogbook log;
+        ASSERT_TRUE(execSql(log.path, QString::fromLatin1(c.sql).replace(QLatin1String("%1"), bigCall)));
+        QFile f(log.path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QString refusal;
+        EXPECT_EQ(LogbookFile::checkIfLogFile(log.path, &refusal), !*c.reason);
+        if (*c.reason)
+            EXPECT_TRUE(refusal.contains(QString::fromLatin1(c.reason))) << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.isEmpty());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << "the check wrote to the file";
+    }
+}
+
+// A call of 50 MB is refused before it is read: memory stays where it was.
+TEST(LogbookFile, AFieldOfMegabytesIsRefusedWithoutReadingIt)
+{
+    TempLogbook log;
+    ASSERT_TRUE(execSql(log.path, "INSERT INTO logbook (callsign, datetime) VALUES ('DL1ABC', '2024-05-01 12:00:00');"
+                                  "INSERT INTO prefs VALUES ('MyCall', hex(zeroblob(25000000)));"));
+    MainLoopWatch watch;
+    QString refusal;
+    EXPECT_FALSE(LogbookFile::checkIfLogFile(log.path, &refusal));
+    EXPECT_TRUE(refusal.contains("holds a field longer than 64 KiB")) << refusal.toStdString();
+    EXPECT_LT(watch.peakGrowthBytes(), 50 * 1024 * 1024);
 }

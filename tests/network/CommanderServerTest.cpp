@@ -2,7 +2,21 @@
 // out of a stream, and both servers with a client on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
 
 #include "NetworkTestSupport.h"
 #include "common/MyFunctions.h"
@@ -80,6 +94,56 @@ TEST(CommanderReader, commandsAreJoinedAcrossReadsAndSplitWithinOne)
     EXPECT_LT(idle.pending(), 16);
 }
 
+TEST(CommanderReader, hostileStreamsStayBoundedAndYieldNothing)
+{
+    const struct {
+        const char *name;
+        QByteArray stream;
+    } cases[] = {
+        {"command tags without lengths", QByteArray("<command:").repeated(20000)},
+        {"lengths that never close", QByteArray("<command:1234567").repeated(10000)},
+        {"names longer than any command", ("<command:99>" + QByteArray(99, 'N')).repeated(2000)},
+        {"bytes that are no UTF-8", QByteArray("\xff\xfe<\xc3").repeated(50000)},
+    };
+    for (const auto &c : cases) {
+        CommanderReader reader;
+        QStringList got;
+        // Fed in the pieces a socket delivers.
+        for (qsizetype at = 0; at < c.stream.size(); at += 4096)
+            reader.append(c.stream.mid(at, 4096), got);
+        EXPECT_TRUE(got.isEmpty()) << c.name;
+        EXPECT_LE(reader.pending(), CommanderReader::kMaxPending + 4096) << c.name;
+    }
+}
+
+TEST(CommanderLog, namesOnlyCutShortAndAFewAMinute)
+{
+    const QPair<QString, QString> names[] = {
+        {QString::fromUtf8(command("CmdFoo", tag("1", QString(5000, u'x')))), "CmdFoo"},
+        {QString::fromUtf8(command(QString(64, u'A'))), QString(32, u'A') + "..."},
+        {QStringLiteral("<command:4>Cm\x01\u00e9"), "Cm??"},
+        {QStringLiteral("no tag at all"), "no tag at all"},
+    };
+    for (const auto &n : names)
+        EXPECT_EQ(commanderLogName(n.first), n.second) << qPrintable(n.first.left(40));
+
+    qint64 now = 1'000'000;
+    CommanderCommandLog log;
+    log.setClockForTesting([&] { return now; });
+    for (int i = 0; i < 1000; ++i)
+        log.received("[DxLab]", QString::fromUtf8(command("CmdFlood")));
+    QStringList lines = log.written();
+    ASSERT_EQ(lines.size(), CommanderCommandLog::kLinesPerMinute + 1);
+    EXPECT_EQ(lines.first(), "[DxLab] Received: CmdFlood");
+    EXPECT_TRUE(lines.last().contains("more commands than the log takes")) << qPrintable(lines.last());
+    now += 59'999;
+    log.received("[DxLab]", QString::fromUtf8(command("CmdLate")));
+    EXPECT_EQ(log.written().size(), lines.size());
+    now += 1;  // a new minute
+    log.received("[DxLab]", QString::fromUtf8(command("CmdNext")));
+    EXPECT_EQ(log.written().last(), "[DxLab] Received: CmdNext");
+}
+
 TEST(CommanderTags, valuesAndModes)
 {
     const QString c = QString::fromUtf8(command("CmdSetFreqMode", tag("XcvrFreq", "7,074.000") + tag("xcvrmode", "USB")));
@@ -95,23 +159,7 @@ TEST(CommanderTags, valuesAndModes)
         EXPECT_EQ(convertFldigiToCmdrMode(m.first), m.second);
 }
 
-// A client of a server: what it reads back.
-struct CommanderClient {
-    QTcpSocket socket;
-    QByteArray received;
-    bool connectTo(quint16 port)
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        return socket.waitForConnected(3000);
-    }
-    void send(const QByteArray &bytes)
-    {
-        socket.write(bytes);
-        socket.flush();
-    }
-    bool waitFor(const QByteArray &text) { return waitUntil([&] { return received.contains(text); }); }
-};
+using test::CommanderClient;
 
 struct FakeDriver : CommanderDelegate {
     QStringList calls;
@@ -224,6 +272,82 @@ TEST_F(CommanderServerTest, pushesGoToEachAskingConnectionOnce)
     EXPECT_TRUE(second.waitFor("<CmdFreq:4>.000"));
 }
 
+// A client that keyed the radio and goes, in any of the ways a connection
+// ends, leaves it unkeyed; a client that keyed later keeps its transmission.
+TEST_F(CommanderServerTest, aClientThatKeyedAndGoesLeavesTheRadioUnkeyed)
+{
+    enum class Goes { Closes, FallsSilent, ServerStops };
+    const struct {
+        const char *name;
+        Goes how;
+    } cases[] = {{"closes", Goes::Closes}, {"falls silent", Goes::FallsSilent}, {"server stops", Goes::ServerStops}};
+    for (const auto &c : cases) {
+        if (!server.isListening())
+            server.startServer();
+        server.listener()->setIdleTimeoutMs(c.how == Goes::FallsSilent ? 300 : 60000);
+        driver.calls.clear();
+        CommanderClient keyer;
+        ASSERT_TRUE(keyer.connectTo(server.listeningPort())) << c.name;
+        keyer.send(command("CmdTX", ""));
+        ASSERT_TRUE(waitUntil([&] { return driver.calls == QStringList{"ptt 1"}; })) << c.name;
+        if (c.how == Goes::Closes)
+            keyer.socket.disconnectFromHost();
+        else if (c.how == Goes::ServerStops)
+            server.stopServer();
+        EXPECT_TRUE(waitUntil([&] { return driver.calls == QStringList({"ptt 1", "ptt 0"}); }, 20000)) << c.name;
+    }
+    // Two clients: the one that keyed last holds the transmitter.
+    server.startServer();
+    ASSERT_TRUE(server.isListening());
+    CommanderClient first, second;
+    ASSERT_TRUE(first.connectTo(server.listeningPort()));
+    ASSERT_TRUE(second.connectTo(server.listeningPort()));
+    driver.calls.clear();
+    first.send(command("CmdTX", ""));
+    ASSERT_TRUE(waitUntil([&] { return driver.calls.size() == 1; }));
+    second.send(command("CmdTX", ""));
+    ASSERT_TRUE(waitUntil([&] { return driver.calls.size() == 2; }));
+    first.socket.disconnectFromHost();
+    ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Closed connection to 127.0.0.1: \n")));
+    test::settle(100);
+    EXPECT_EQ(driver.calls, QStringList({"ptt 1", "ptt 1"}));
+    second.socket.disconnectFromHost();
+    EXPECT_TRUE(waitUntil([&] { return driver.calls == QStringList({"ptt 1", "ptt 1", "ptt 0"}); }));
+}
+
+// Every loopback address is this computer: 127.0.0.1 to 127.0.0.8 together
+// get four links, and the refusal is said once.
+TEST_F(CommanderServerTest, loopbackAddressesShareTheLinksOfOnePeer)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> links;
+    for (int i = 1; i <= 8; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        ASSERT_TRUE(s->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(i)), 0)) << i;
+        s->connectToHost(QHostAddress::LocalHost, server.listeningPort());
+        ASSERT_TRUE(s->waitForConnected(5000)) << i;
+        links.push_back(std::move(s));
+    }
+    // The fixture's client holds one of the four.
+    ASSERT_TRUE(waitUntil([&] { return server.listener()->connectionCount() == CommanderListener::kMaxConnectionsPerPeer; }));
+    ASSERT_TRUE(waitUntil([&] {
+        int closed = 0;
+        for (const auto &s : links)
+            closed += s->state() == QAbstractSocket::UnconnectedState;
+        return closed == 8 - (CommanderListener::kMaxConnectionsPerPeer - 1);
+    }, 20000));
+    int refusals = 0;
+    for (const QString &t : lines.texts())
+        refusals += t.contains(QLatin1String("refused: too many connections"));
+    EXPECT_EQ(refusals, 1) << qPrintable(lines.texts().join(u'|'));
+    // A place that becomes free is taken again.
+    client.socket.disconnectFromHost();
+    CommanderClient next;
+    ASSERT_TRUE(waitUntil([&] { return server.listener()->connectionCount() == CommanderListener::kMaxConnectionsPerPeer - 1; }));
+    ASSERT_TRUE(next.connectTo(server.listeningPort()));
+    next.send(command("CmdSendMode", ""));
+    EXPECT_TRUE(next.waitFor("<CmdMode:0>"));
+}
+
 TEST_F(CommanderServerTest, statusLinesNameTheRadio)
 {
     EXPECT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Connection established to: 127.0.0.1\n")));
@@ -276,6 +400,7 @@ protected:
         return client.received;
     }
     test::ScopedSettings settings;
+    test::StatusLines lines;
     DxLabTcpServer server;
     CommanderClient client;
     QObject owner;
@@ -322,6 +447,111 @@ TEST_F(WsjtCommanderTest, settingCommandsArePostedAsTuningAndPtt)
     ASSERT_TRUE(waitUntil([&] { return tuned.size() == 3 && ptt.size() == 2; }));
     EXPECT_EQ(tuned, QStringList({"14074 PKTUSB WSJT", "7074  WSJT", "0 USB WSJT"}));
     EXPECT_EQ(ptt, (QList<int>{1, 0}));
+}
+
+TEST_F(WsjtCommanderTest, aClientThatKeyedAndGoesLeavesTheRadioUnkeyed)
+{
+    client.send(command("CmdTX", ""));
+    ASSERT_TRUE(waitUntil([&] { return ptt == QList<int>{1}; }));
+    client.socket.disconnectFromHost();
+    EXPECT_TRUE(waitUntil([&] { return ptt == (QList<int>{1, 0}); }));
+    // Settings change: the server stops with a client still keying.
+    CommanderClient again;
+    ASSERT_TRUE(again.connectTo(server.listeningPort()));
+    again.send(command("CmdTX", ""));
+    ASSERT_TRUE(waitUntil([&] { return ptt == (QList<int>{1, 0, 1}); }));
+    server.stopAll();
+    EXPECT_TRUE(waitUntil([&] { return ptt == (QList<int>{1, 0, 1, 0}); }));
+}
+
+// Resident memory of this process, in bytes.
+qint64 commanderResidentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// Clients on 127.0.0.1 that ask and ask without ever reading the answers,
+// and more of them than the server takes, on a thread of their own: the
+// server pauses their reading instead of piling up answers, refuses the
+// extra links once, and still answers a well-behaved client afterwards.
+TEST_F(WsjtCommanderTest, clientsThatNeverReadCannotGrowTheProgram)
+{
+    const qint64 before = commanderResidentBytes();
+    const quint16 port = server.listeningPort();
+    std::atomic<qint64> sent{0};
+    std::atomic<bool> done{false};
+    std::thread attacker([&] {
+        QByteArray burst;
+        for (int i = 0; i < 4096; ++i)
+            burst += "<command:9>CmdSendTx";
+        std::vector<int> fds;
+        for (int i = 0; i < 40; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(port);
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+                ::close(fd);
+                continue;
+            }
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fds.push_back(fd);
+        }
+        // Until every link has been stuck for 2 s, or 300 MB went out.
+        QElapsedTimer stuck;
+        stuck.start();
+        while (stuck.elapsed() < 2000 && sent < 300LL * 1024 * 1024) {
+            bool moved = false;
+            for (int fd : fds) {
+                const ssize_t n = ::send(fd, burst.constData(), size_t(burst.size()), MSG_NOSIGNAL);
+                if (n > 0) {
+                    sent += n;
+                    moved = true;
+                }
+            }
+            if (moved)
+                stuck.restart();
+            else
+                ::usleep(10000);
+        }
+        for (int fd : fds)
+            ::close(fd);
+        done = true;
+    });
+    // The main loop's longest pause while the flood lasts, for the record.
+    QElapsedTimer beat;
+    beat.start();
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, beat.restart());
+    });
+    tick.start(10);
+    qint64 peak = 0;
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        peak = std::max(peak, commanderResidentBytes());
+    }
+    attacker.join();
+    tick.stop();
+    std::printf("flood: %.1f MB sent, resident +%.1f MB at most, longest main-loop pause %lld ms\n",
+                double(sent) / 1e6, double(peak - before) / 1e6, static_cast<long long>(longest));
+    EXPECT_LT(peak - before, 50LL * 1024 * 1024);
+    EXPECT_LT(sent.load(), 300LL * 1024 * 1024) << "the server kept reading";
+    int refusals = 0;
+    for (const QString &t : lines.texts())
+        refusals += t.contains(QLatin1String("refused: too many connections"));
+    EXPECT_EQ(refusals, 1);
+    // The flood is gone: a client that reads is answered.
+    ASSERT_TRUE(waitUntil([&] { return server.listener()->connectionCount() <= 1; }, 20000));
+    CommanderClient polite;
+    ASSERT_TRUE(polite.connectTo(port));
+    polite.send(command("CmdSendMode", ""));
+    EXPECT_TRUE(polite.waitFor("<CmdMode:2>CW"));
 }
 
 } // namespace

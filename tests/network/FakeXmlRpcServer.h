@@ -36,6 +36,13 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
     void close() { m_server.close(); }
+    // A program that died: no more listening, its open connections cut.
+    void kill()
+    {
+        m_server.close();
+        for (QTcpSocket *s : findChildren<QTcpSocket *>())
+            s->abort();
+    }
 
     // The value part of an answer ("<value>…</value>") for a method.
     void answer(const QString &method, const QString &value) { m_values[method] = value; }

@@ -201,16 +201,42 @@ TEST_F(FldigiTest, asSourceAndFollowerWhatFldigiReportedIsNotSentBack)
     EXPECT_EQ(sent({"rig.set_frequency"}).value(0), "rig.set_frequency 3573000.000000");
 }
 
-TEST_F(FldigiTest, transmitStateOfFldigiKeysTheRadio)
+// fldigi's transmit state keys the radio; whichever way fldigi goes while it
+// transmits (back to receive, killed, hung past the call's time-out, no
+// longer followed, the link gone), the radio is unkeyed.
+TEST_F(FldigiTest, transmitStateOfFldigiKeysTheRadioUntilFldigiGoes)
 {
-    useFldigi({"UseForFldigiPtt"});
-    PostedValues posted({notif::SwitchPtt});
-    server.answer("main.get_trx_status", "<value>tune</value>");
-    Fldigi link;
-    ASSERT_TRUE(waitUntil([&] { return link.pttIsOn(); }));
-    server.answer("main.get_trx_status", "<value>rx</value>");
-    ASSERT_TRUE(waitUntil([&] { return !link.pttIsOn(); }));
-    EXPECT_EQ(posted.of(notif::SwitchPtt), (QVariantList{1, 0}));
+    using Fake = test::FakeXmlRpcServer;
+    const struct {
+        const char *name;
+        std::function<void(Fake &, test::ScopedSettings &, std::unique_ptr<Fldigi> &)> goes;
+    } cases[] = {
+        {"back to receive", [](Fake &f, auto &, auto &) { f.answer("main.get_trx_status", "<value>rx</value>"); }},
+        {"killed", [](Fake &f, auto &, auto &) { f.kill(); }},
+        {"hung", [](Fake &f, auto &, auto &) { f.hang("main.get_trx_status"); }},
+        {"no longer followed",
+         [](Fake &, test::ScopedSettings &s, auto &) {
+             s.set("UseForFldigiPtt", false);
+             platform::NotificationCenter::defaultCenter().post(notif::FldigiHasChanged);
+         }},
+        {"link gone", [](Fake &, auto &, std::unique_ptr<Fldigi> &link) { link.reset(); }},
+    };
+    for (const auto &c : cases) {
+        Fake fldigi;
+        settings.set("UseForFldigiPtt", true);
+        settings.set("FldigiHost", "127.0.0.1");
+        settings.set("FldigiPort", QString::number(fldigi.port()));
+        PostedValues posted({notif::SwitchPtt});
+        fldigi.answer("main.get_trx_status", "<value>tune</value>");
+        auto link = std::make_unique<Fldigi>();
+        ASSERT_TRUE(waitUntil([&] { return link->keysTheRadio(); })) << c.name;
+        c.goes(fldigi, settings, link);
+        // A hung fldigi is given up at the call's time-out.
+        EXPECT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt) == (QVariantList{1, 0}); },
+                              SimpleXMLRPC::kTimeoutMs + 20000))
+            << c.name;
+        EXPECT_TRUE(!link || !link->keysTheRadio()) << c.name;
+    }
 }
 
 TEST_F(FldigiTest, missingHostOrPortLeavesEveryRoleQuiet)

@@ -56,7 +56,6 @@ TEST(MultiStationProtocol, RequestScannerCutsTheStreamIntoRequests)
         {"date over two reads", {"GetLatestQsos*2024-05", "-01 12:00:00"}, {"GetLatestQsos*2024-05-01 12:00:00"}, {}},
         {"ping cut in the middle", {"PingPi", "ng"}, {"Ping", "Ping"}, {}},
         {"ping cut after its first byte", {"PingP", "ing"}, {"Ping", "Ping"}, {}},
-        {"date without time is taken at the pause", {"GetLatestQsos*2024-05-01"}, {}, {"GetLatestQsos*2024-05-01"}},
         {"no date at all", {"GetLatestQsos*"}, {}, {"GetLatestQsos*"}},
         {"not a date", {"GetLatestQsos*(null)"}, {"GetLatestQsos*(null)"}, {}},
         {"contest updates with empty dates", {"GetUpdates**"}, {}, {"GetUpdates**"}},
@@ -73,6 +72,43 @@ TEST(MultiStationProtocol, RequestScannerCutsTheStreamIntoRequests)
         EXPECT_EQ(got, c.now);
         EXPECT_EQ(scanner.flush(), c.flushed);
         EXPECT_FALSE(scanner.hasPending());
+    }
+}
+
+// A request written at once is taken at the pause as it stands; one that
+// came in pieces and can still grow waits for the rest over any pause.
+TEST(MultiStationProtocol, RequestScannerKeepsARequestArrivingInPieces)
+{
+    struct Case {
+        const char *what;
+        QList<QByteArray> pieces;  // each followed by a pause
+        QStringList taken;
+        bool stillHeld;
+    } cases[] = {
+        {"date in pieces", {"GetLatestQsos*20", "24-05-", "01 12:00:00"}, {"GetLatestQsos*2024-05-01 12:00:00"}, false},
+        {"word in pieces", {"GetLat", "estQsos*2024-05-01 12:00:00"}, {"GetLatestQsos*2024-05-01 12:00:00"}, false},
+        {"contest dates in pieces",
+         {"GetUpdates*2024-05-01 12:00:00*2024", "-05-01 13:00:00"},
+         {"GetUpdates*2024-05-01 12:00:00*2024-05-01 13:00:00"},
+         false},
+        {"the rest never comes", {"GetNewQsos*20", "24"}, {}, true},
+        {"a date without time waits", {"GetLatestQsos*2024-05-01"}, {}, true},
+        {"the next request ends a held one", {"GetLatestQ", "sos*2024-05-01", "Ping"}, {"GetLatestQsos*2024-05-01", "Ping"}, false},
+        {"a word cut short waits", {"GetBlockedS", "Ns"}, {"GetBlockedSNs"}, false},
+        {"a contest request written at once is taken as it stands", {"GetUpdates*2024-05-01 12:00:00"},
+         {"GetUpdates*2024-05-01 12:00:00"}, false},
+        {"junk after a piece ends it", {"GetLatestQsos*20", "xx"}, {"GetLatestQsos*20xx"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RequestScanner scanner;
+        QStringList got;
+        for (const auto &piece : c.pieces) {
+            got += scanner.feed(piece);
+            got += scanner.flush();
+        }
+        EXPECT_EQ(got, c.taken);
+        EXPECT_EQ(scanner.hasPending(), c.stillHeld);
     }
 }
 

@@ -161,4 +161,36 @@ struct ScopedSettings {
     }
 };
 
+// A client of a Commander-compatible server on 127.0.0.1: what it reads back.
+struct CommanderClient {
+    QTcpSocket socket;
+    QByteArray received;
+    bool connectTo(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(20000);
+    }
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    bool waitFor(const QByteArray &text) { return waitUntil([&] { return received.contains(text); }); }
+    // A command without parameters.
+    void command(const QString &name)
+    {
+        send(QStringLiteral("<command:%1>%2<parameters:0>").arg(name.size()).arg(name).toUtf8());
+    }
+    // The whole answer to one such command.
+    QByteArray ask(const QString &name)
+    {
+        received.clear();
+        command(name);
+        waitUntil([&] { return received.contains('>') && !received.endsWith('>'); }, 20000);
+        waitUntil([] { return false; }, 30);
+        return received;
+    }
+};
+
 } // namespace tvk::test

@@ -10,6 +10,7 @@
 #include "logbook/LogbookTestSupport.h"
 #include "network/TcpServer.h"
 #include "NetworkTestSupport.h"
+#include "support/MainLoopWatch.h"
 
 using namespace tvk;
 using namespace tvk::network;
@@ -28,6 +29,8 @@ protected:
         settings.set("LocalStationName", "shack-a");
         server = std::make_unique<TcpServer>();
         ASSERT_TRUE(server->isListening());
+        // Other 127.x addresses stand for other stations in these tests.
+        server->setPeerKeyForTesting([](const QHostAddress &a) { return plainAddress(a).toString(); });
     }
 
     // A peer connected and known to the server.
@@ -201,7 +204,7 @@ TEST_F(TcpServerTest, RequestsThatCannotBeAnsweredSendNothing)
         QByteArray request;
         bool unreadableLine;
     } cases[] = {
-        {"date without time", "GetLatestQsos*2024-05-01", true},
+        {"date without time (ended by the next request)", "GetLatestQsos*2024-05-01GetBlockedSNs", true},
         {"no date (empty requesting logbook)", "GetLatestQsos*", true},
         {"not a date", "GetLatestQsos*yesterday", true},
         {"three parts", "GetLatestQsos*2024-05-01 12:00:00*x", false},
@@ -304,6 +307,57 @@ qint64 stationServedAfterSilentConnections(TcpServer &server, quint16 port, int 
         settle(200);
     }
     return -1;
+}
+
+// Without the test's stand-ins: 127.0.0.1 ... 127.0.0.8 are one computer,
+// which may hold four connections however many addresses it uses.
+TEST_F(TcpServerTest, AllLoopbackAddressesAreOnePeer)
+{
+    server->setPeerKeyForTesting(nullptr);
+    std::vector<std::unique_ptr<test::TcpPeer>> peers;
+    for (int i = 1; i <= 8; ++i) {
+        peers.push_back(std::make_unique<test::TcpPeer>());
+        ASSERT_TRUE(peers.back()->connectTo(port, station(i)));
+    }
+    test::MainLoopWatch watch;
+    EXPECT_TRUE(waitUntil([&] {
+        return std::count_if(peers.begin(), peers.end(), [](const auto &p) {
+                   return p->socket.state() == QAbstractSocket::UnconnectedState;
+               }) == 4;
+    }));
+    settle();
+    EXPECT_EQ(server->connectionCount(), TcpServer::kMaxConnectionsPerPeer);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(peers[i]->socket.state(), QAbstractSocket::ConnectedState) << "address " << i + 1;
+    EXPECT_LT(watch.longestStallMs(), 100.0);
+    EXPECT_LT(watch.peakGrowthBytes(), 50 * 1024 * 1024);
+}
+
+// A request that arrives in pieces, each after a pause longer than the
+// server waits for the rest of a request, is kept until it is whole.
+TEST_F(TcpServerTest, RequestArrivingInPiecesIsAnsweredWhole)
+{
+    server->setQsoSourceForTesting([](const QDateTime &) { return logbook::QsoList{qso("DL1ABC")}; });
+    auto peer = connectPeer();
+    test::MainLoopWatch watch;
+    for (const QByteArray piece : {"GetLat", "estQsos*", "2024-05-", "01 12:", "00:00"}) {
+        peer->send(piece);
+        settle(450);
+    }
+    ASSERT_TRUE(waitUntil([&] { return peer->documents.size() == 1; }));
+    EXPECT_EQ(callsIn(*peer->documents[0].child("QsoLogged")), QStringList({"DL1ABC"}));
+    EXPECT_EQ(status.texts().filter("Can't parse date").size(), 0);
+    EXPECT_TRUE(status.waitFor("[TVL TCP Server] Resending 1 QSOs to 127.0.0.1\n"));
+
+    // A piece that never comes: the request is held, not answered, until the idle close.
+    peer->send("GetLatestQsos*2024-05-01 1");
+    settle(450);
+    peer->send("2:00");
+    settle(450);
+    EXPECT_EQ(peer->documents.size(), 1);
+    EXPECT_EQ(status.texts().filter("Can't parse date").size(), 0);
+    EXPECT_LT(watch.longestStallMs(), 100.0);
+    EXPECT_LT(watch.peakGrowthBytes(), 50 * 1024 * 1024);
 }
 
 TEST_F(TcpServerTest, SilentConnectionsAreClosedAndAStationGetsIn)

@@ -2,9 +2,12 @@
 // with QDataStream, JS8Call JSON, N1MM XML and ADIF datagrams.
 #include <gtest/gtest.h>
 
+#include <QNetworkInterface>
+
 #include <QTcpServer>
 
 #include "ListenerTestSupport.h"
+#include "support/MainLoopWatch.h"
 #include "NetworkTestSupport.h"
 #include "logbook/LogbookTestSupport.h"
 #include "logbook/LogModel.h"
@@ -12,6 +15,7 @@
 #include "network/Js8CallMessage.h"
 #include "network/NetClock.h"
 #include "network/NetStationTable.h"
+#include "network/PeerPtt.h"
 #include "network/WsjtCodec.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Process.h"
@@ -74,7 +78,7 @@ protected:
     }
     void TearDown() override { listener.reset(); }
 
-    void start()
+    void start(bool openSockets = true)
     {
         UdpListener::Hooks hooks;
         hooks.networkWindow = [this](bool) { return &table; };
@@ -98,7 +102,7 @@ protected:
             return out;
         };
         hooks.notify = [this](const QString &title, const QString &) { notices << title; };
-        listener = std::make_unique<UdpListener>(hooks, &clock);
+        listener = std::make_unique<UdpListener>(hooks, &clock, openSockets);
         listener->setMyCall(QStringLiteral("DL1ME"), QStringLiteral("EU"));
     }
     quint16 wsjtPort()
@@ -200,6 +204,83 @@ TEST_F(UdpListenerTest, DispatchFiltersDatagramsOnTheWsjtPort)
                 || inLog(QStringLiteral("[localhost] WSJT-X checked out\n")));
 }
 
+// With a multicast group the WSJT socket binds the group: what programs on
+// this computer send to the group (on the loopback interface) is heard,
+// unicast to the port is not, and replies go back to the sender.
+TEST_F(UdpListenerTest, MulticastSocketBindsTheGroupAndHearsNoUnicast)
+{
+    const QHostAddress group(QStringLiteral("239.255.77.7"));
+    QNetworkInterface loopback;
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces())
+        if (i.flags() & QNetworkInterface::IsLoopBack)
+            loopback = i;
+    {
+        // Where the loopback interface carries no multicast there is nothing to test.
+        QUdpSocket probe;
+        test::DatagramPeer sender;
+        sender.socket.setMulticastInterface(loopback);
+        if (!probe.bind(group, 0, QUdpSocket::ShareAddress) || !probe.joinMulticastGroup(group, loopback))
+            GTEST_SKIP() << "no multicast group on the loopback interface";
+        sender.socket.writeDatagram("probe", group, probe.localPort());
+        if (!waitUntil([&] { return probe.hasPendingDatagrams(); }, 10000))
+            GTEST_SKIP() << "no multicast on the loopback interface";
+    }
+    settings.set("UdbWsjtFillDx", true);
+    settings.set("UdbWsjtColorCall", true);
+    settings.set("UdpWsjtMultiCast", group.toString());
+    start();
+    const quint16 port = wsjtPort();
+    test::MainLoopWatch watch;
+    test::DatagramPeer unicast;
+    unicast.send(test::wsjtxHeartbeat(QStringLiteral("UNICAST")), port);
+    test::DatagramPeer wsjtx;
+    wsjtx.socket.setMulticastInterface(loopback);
+    wsjtx.socket.writeDatagram(test::wsjtxHeartbeat(), group, port);
+    ASSERT_TRUE(waitUntil([&] { return peerOf(wsjtx) != nullptr; }, 60000));
+    wsjtx.socket.writeDatagram(test::wsjtxStatus({}), group, port);
+    wsjtx.socket.writeDatagram(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42")), group, port);
+    // The colouring reply of a new station reaches the program that decoded it.
+    ASSERT_TRUE(waitUntil([&] { return !ofType(wsjtx, 13).isEmpty(); }, 60000));
+    settle(200);
+    EXPECT_EQ(peerOf(unicast), nullptr) << "unicast to the port is not heard";
+    EXPECT_EQ(listener->peers().size(), 1);
+    EXPECT_LT(watch.longestStallMs(), 100.0);
+    EXPECT_LT(watch.peakGrowthBytes(), 50 * 1024 * 1024);
+}
+
+// Colours are answers too: a program on a host that is not allowed gets none,
+// and the refusal is said once.
+TEST_F(UdpListenerTest, CallColoursGoOnlyToAllowedHosts)
+{
+    settings.set("UdbWsjtFillDx", true);
+    settings.set("UdbWsjtColorCall", true);
+    start(false);
+    QList<QHostAddress> coloured;
+    listener->sentForTesting = [&](const QByteArray &d, const QHostAddress &to, quint16) {
+        if (typeOf(d) == 13)
+            coloured << to;
+    };
+    const auto decodeFrom = [&](const QHostAddress &from, const QString &message) {
+        listener->handleDatagram(UdpListener::Socket::Wsjt, test::wsjtxHeartbeat(), from, 50000);
+        listener->handleDatagram(UdpListener::Socket::Wsjt, test::wsjtxStatus({}), from, 50000);
+        listener->handleDatagram(UdpListener::Socket::Wsjt, test::wsjtxDecode(message), from, 50000);
+    };
+    const QHostAddress stranger(QStringLiteral("192.0.2.7"));
+    decodeFrom(stranger, QStringLiteral("CQ K1ABC FN42"));
+    decodeFrom(stranger, QStringLiteral("CQ K2ABC FN31"));
+    decodeFrom(QHostAddress::LocalHost, QStringLiteral("CQ K3ABC FN20"));
+    settle(200);
+    EXPECT_EQ(coloured, QList<QHostAddress>{QHostAddress::LocalHost});
+    EXPECT_EQ(table.logText().count(QStringLiteral("[Local] Call colouring from 192.0.2.7 refused: not an allowed host\n")), 1);
+
+    settings.set("NetworkAllowedHosts", QVariantList{stranger.toString()});
+    listener->loadPrefs();
+    decodeFrom(stranger, QStringLiteral("CQ K4ABC EM10"));
+    settle(200);
+    EXPECT_EQ(coloured.size(), 2);
+    EXPECT_EQ(coloured.last(), stranger);
+}
+
 TEST_F(UdpListenerTest, JtdxStaysAfterCloseUntilSilent)
 {
     settings.set("UdbWsjtSaveQs", true);
@@ -278,13 +359,16 @@ TEST_F(UdpListenerTest, StatusFlow)
     EXPECT_EQ(posted.of(notif::SwitchPtt).last().toInt(), 1);
     ASSERT_TRUE(waitUntil([&] { return contest.calls.contains(QStringLiteral("changed:K1ABC")); }));
 
-    // The 73 rule: nothing is posted, the peer is still updated.
+    // The 73 rule: nothing is logged, the peer is still updated; only the end
+    // of the transmission comes through, so that the radio is not left keyed.
     peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("W1AW"), .transmitting = false,
                                  .txMessage = QStringLiteral("W1AW DL1ME RR73")}), wsjtPort());
     ASSERT_TRUE(waitUntil([&] { return peerOf(peer)->state().dxCall == QStringLiteral("W1AW"); }));
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == pttAfterFirst + 2; }));
     settle(150);
     EXPECT_EQ(posted.of(notif::SetLogWithQso).size(), 1);
-    EXPECT_EQ(posted.of(notif::SwitchPtt).size(), pttAfterFirst + 1);
+    EXPECT_EQ(posted.of(notif::SwitchPtt).size(), pttAfterFirst + 2);
+    EXPECT_EQ(posted.of(notif::SwitchPtt).last().toInt(), 0);
 
     // A band change: one Clear, answering switched off.
     ASSERT_FALSE(table.stations().isEmpty());
@@ -295,6 +379,54 @@ TEST_F(UdpListenerTest, StatusFlow)
     EXPECT_EQ(ofType(peer, 3).size(), 1);
     EXPECT_FALSE(table.stations().first()->wsjtAnswer);
     EXPECT_EQ(readClear(ofType(peer, 3).first()).value, 2);
+}
+
+// A program that keyed the radio and then goes (says goodbye or falls silent
+// past its heartbeat) leaves it unkeyed; while it lives, its heartbeats keep
+// a long transmission (WSPR takes almost two minutes) keyed.
+TEST_F(UdpListenerTest, AProgramThatKeyedAndGoesLeavesTheRadioUnkeyed)
+{
+    settings.set("UdbWsjtPtt", true);
+    start();
+    const struct {
+        const char *name;
+        bool js8;
+        bool closes;
+    } cases[] = {
+        {"WSJT-X closes", false, true},
+        {"WSJT-X falls silent", false, false},
+        {"JS8Call closes", true, true},
+        {"JS8Call falls silent", true, false},
+    };
+    for (const auto &c : cases) {
+        Posted posted({notif::SwitchPtt});
+        test::DatagramPeer peer;
+        const auto last = [&] { return posted.of(notif::SwitchPtt).value(posted.of(notif::SwitchPtt).size() - 1, -1).toInt(); };
+        const QByteArray alive = c.js8 ? QByteArray(R"({"type":"PING","params":{"NAME":"JS8Call","VERSION":"2.2.0"}})")
+                                       : test::wsjtxHeartbeat();
+        if (c.js8) {
+            peer.send(alive, wsjtPort());
+            ASSERT_TRUE(waitUntil([&] { return peerOf(peer) != nullptr; })) << c.name;
+            peer.send(R"({"type":"RIG.PTT","value":"on","params":{"PTT":true}})", wsjtPort());
+        } else {
+            registerPeer(peer);
+            peer.send(test::wsjtxStatus({.transmitting = true}), wsjtPort());
+        }
+        ASSERT_TRUE(waitUntil([&] { return last() == 1; })) << c.name;
+        for (int beat = 0; beat < 8; ++beat) {
+            peer.send(alive, wsjtPort());
+            ASSERT_TRUE(waitUntil([&] { return peerOf(peer) && peerOf(peer)->state().timeStamp == clock.now(); }))
+                << c.name;
+            clock.advance(15000);
+        }
+        settle(100);
+        EXPECT_EQ(last(), 1) << c.name;
+        if (c.closes)
+            peer.send(c.js8 ? QByteArray(R"({"type":"CLOSE","value":"","params":{}})") : test::wsjtxClose(), wsjtPort());
+        else
+            clock.advance(PeerPtt::kSilenceMs);
+        EXPECT_TRUE(waitUntil([&] { return last() == 0; })) << c.name;
+    }
 }
 
 TEST_F(UdpListenerTest, SpecialModeKeepsQsosFromTheMainWindowButNotFromTheContest)

@@ -2,6 +2,8 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QFile>
@@ -253,7 +255,8 @@ ScriptingService::ScriptingService(ScriptableLogWindow &window, ScriptingHooks h
     m_pttWatchdog.setSingleShot(true);
     connect(&m_pttWatchdog, &QTimer::timeout, this, [this] {
         qCWarning(lcScripting, "transmitter keyed by a script for too long: unkeyed");
-        post(notif::SwitchPtt, 0);
+        m_pttKeyer.clear();
+        m_pttClaim.release();
     });
 }
 
@@ -263,9 +266,19 @@ ScriptingService::~ScriptingService()
     // have announced is dropped with this object.
     m_adifQueue.reset();
     // Nobody would unkey a transmitter a script left keyed.
-    if (m_pttWatchdog.isActive())
-        post(notif::SwitchPtt, 0);
+    m_pttWatchdog.stop();
+    m_pttClaim.release();
     unregister();
+}
+
+void ScriptingService::keyerLeft(const QString &name)
+{
+    if (name != m_pttKeyer || !m_pttWatchdog.isActive())
+        return;
+    qCWarning(lcScripting, "the script that keyed the transmitter left the bus: unkeyed");
+    m_pttWatchdog.stop();
+    m_pttKeyer.clear();
+    m_pttClaim.release();
 }
 
 bool ScriptingService::registerOn(QDBusConnection connection)
@@ -332,7 +345,16 @@ void ScriptingService::dispatch(const QDBusMessage &message, QDBusConnection con
 {
     if (startSaveAdif(message, connection))
         return;
+    m_caller = message.service();
+    if (!m_keyerWatch) {
+        // Who keys the transmitter is watched on the bus the call came by.
+        m_keyerWatch = new QDBusServiceWatcher(this);
+        m_keyerWatch->setConnection(connection);
+        m_keyerWatch->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(m_keyerWatch, &QDBusServiceWatcher::serviceUnregistered, this, &ScriptingService::keyerLeft);
+    }
     const Answer a = handleCall(message);
+    m_caller.clear();
     if (!message.isReplyRequired())
         return;
     connection.send(a.isOk() ? message.createReply(a.values) : message.createErrorReply(a.error, a.text));
@@ -582,10 +604,25 @@ void ScriptingService::switchPtt(bool on)
         // transmitter keyed because its watchdog did not start.
         limit = std::min(limit, 3600.0);
         m_pttWatchdog.start(std::chrono::milliseconds(qint64(limit * 1000.0)));
+        // The client holds the transmitter while it stays on the bus.
+        if (m_keyerWatch && !m_pttKeyer.isEmpty())
+            m_keyerWatch->removeWatchedService(m_pttKeyer);
+        m_pttKeyer = m_caller;
+        if (m_keyerWatch && !m_pttKeyer.isEmpty()) {
+            m_keyerWatch->addWatchedService(m_pttKeyer);
+            // Asked after the watch is in place: a client that left before
+            // is caught here, one that leaves after by the watch.
+            QDBusConnectionInterface *bus = m_keyerWatch->connection().interface();
+            if (bus && !bus->isServiceRegistered(m_pttKeyer).value())
+                QMetaObject::invokeMethod(this, [this, name = m_pttKeyer] { keyerLeft(name); }, Qt::QueuedConnection);
+        }
     } else {
         m_pttWatchdog.stop();
+        if (m_keyerWatch && !m_pttKeyer.isEmpty())
+            m_keyerWatch->removeWatchedService(m_pttKeyer);
+        m_pttKeyer.clear();
     }
-    post(notif::SwitchPtt, on ? 1 : 0);
+    m_pttClaim.key(on);
 }
 
 ScriptingService::Answer ScriptingService::mainCall(const QString &method, const QVariantList &args)

@@ -16,6 +16,9 @@
 #include <utility>
 
 #include "app/scripting/ScriptableLogWindow.h"
+#include "common/PttClaim.h"
+
+class QDBusServiceWatcher;
 
 namespace tvk::logbook {
 class LogModel;
@@ -88,6 +91,9 @@ public:
     void unregister();
 
     bool isTransmitting() const { return m_pttWatchdog.isActive(); }
+    // The bus name of the client that keyed; it holds the transmitter while
+    // it stays on the bus.
+    QString pttKeyer() const { return m_pttKeyer; }
 
     // saveAdif without the bus: checks the text, stores its records in one
     // transaction on the service's own thread, then tells the windows on the
@@ -116,10 +122,15 @@ private:
     bool startSaveAdif(const QDBusMessage &message, const QDBusConnection &connection);
     void announceScriptQsos(std::shared_ptr<const SavedAdif> saved, qsizetype from, SaveAdifDone done);
     void switchPtt(bool on);
+    void keyerLeft(const QString &name);
 
     ScriptableLogWindow &m_window;
     ScriptingHooks m_hooks;
     QTimer m_pttWatchdog;
+    common::PttClaim m_pttClaim;
+    QString m_caller;    // the sender of the call being handled
+    QString m_pttKeyer;  // the sender of the last txOn
+    QDBusServiceWatcher *m_keyerWatch = nullptr;
     QDBusConnection m_connection;
     bool m_registered = false;
     // Stores ADIF text of scripts one call after another, off the main thread.

@@ -54,9 +54,12 @@ MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(par
 
 bool MainWindow::tryToOpenFile(const QString &path)
 {
-    if (switchToLogbookFile(platform::UserDefaults::standard(), path) == SwitchResult::Switched)
+    QString refusal;
+    if (switchToLogbookFile(platform::UserDefaults::standard(), path, &refusal) == SwitchResult::Switched)
         return true;
-    const QString text = QUrl::fromLocalFile(path).toString();
+    QString text = QUrl::fromLocalFile(path).toString();
+    if (!refusal.isEmpty())
+        text += QStringLiteral("\n\n") + refusal;
     if (m_delegate && m_delegate->warning)
         m_delegate->warning(tr("Not a Tavrik file!"), text);
     return false;

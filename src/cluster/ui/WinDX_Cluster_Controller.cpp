@@ -201,6 +201,9 @@ void WinDX_Cluster_Controller::buildWindow()
         t.out = new QTextEdit;
         t.out->setReadOnly(true);
         t.out->setFont(mono);
+        // A terminal wraps at the edge as a terminal does: wrapping at word
+        // boundaries costs time that grows fast with a long unbroken line.
+        t.out->setWordWrapMode(QTextOption::WrapAnywhere);
         t.out->setStyleSheet(QStringLiteral("QTextEdit { border-radius: 5px; background: %1; }")
                                  .arg(common::namedColor(QStringLiteral("BoxFill")).name()));
         t.out->viewport()->installEventFilter(this);
@@ -261,6 +264,13 @@ void WinDX_Cluster_Controller::wireSession()
     connect(m_session.get(), &ClusterSession::terminalCleared, this, [this](int i) { m_tabs[i - 1].out->clear(); });
     connect(m_session.get(), &ClusterSession::chunkReceived, this, [this](int i, const QString &text) {
         m_intake->messageReceived(text, i, m_session->connection(i).node().name);
+    });
+    connect(m_session.get(), &ClusterSession::connectedNow, this, [this](int i) { m_intake->connectionStarted(i); });
+    m_intake->setLineDroppedHandler([this](int i, const QString &node) {
+        addMessageWithText(tr("\n *** A line of more than %1 characters from %2 was dropped *** \n")
+                               .arg(kClusterMaxLine)
+                               .arg(node),
+                           ClusterTextColor::Red, i);
     });
     connect(m_session.get(), &ClusterSession::controlsChanged, this, &WinDX_Cluster_Controller::refreshControls);
     connect(m_session.get(), &ClusterSession::nodesChanged, this, &WinDX_Cluster_Controller::refillSelectors);

@@ -2,6 +2,8 @@
 // the generic statements, the file itself and its settings rows.
 #include "contest/store/C_LogModel.h"
 
+#include "logbook/ForeignFileCheck.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -524,25 +526,20 @@ bool C_LogModel::createNewContestLog(const QString &path, QString *error)
                                                       logbook::LogbookFile::ExistingFile::Keep);
 }
 
-bool C_LogModel::checkIfContestLogFile(const QString &path)
+bool C_LogModel::checkIfContestLogFile(const QString &path, QString *refusal)
 {
     // The logbook's contest-file import asks the same question, read-only.
-    return adif::ForeignLogFiles::checkIfContestLogFile(path);
+    return adif::ForeignLogFiles::checkIfContestLogFile(path, refusal);
 }
 
 const QStringList &C_LogModel::logbookColumns()
 {
-    static const QStringList columns = {
-        QStringLiteral("id"),     QStringLiteral("datetime"), QStringLiteral("callsign"), QStringLiteral("band"),
-        QStringLiteral("qrg"),    QStringLiteral("mode"),     QStringLiteral("rsttx"),    QStringLiteral("rstrx"),
-        QStringLiteral("num1tx"), QStringLiteral("num2tx"),   QStringLiteral("num3tx"),   QStringLiteral("num1rx"),
-        QStringLiteral("num2rx"), QStringLiteral("num3rx"),   QStringLiteral("m1"),       QStringLiteral("m2"),
-        QStringLiteral("m3"),     QStringLiteral("pm1"),      QStringLiteral("pm2"),      QStringLiteral("pm3"),
-        QStringLiteral("dxcc"),   QStringLiteral("cq"),       QStringLiteral("itu"),      QStringLiteral("cnt"),
-        QStringLiteral("note"),   QStringLiteral("locator"),  QStringLiteral("dxccadif"), QStringLiteral("prefix"),
-        QStringLiteral("p1"),     QStringLiteral("p2"),       QStringLiteral("vfoa"),     QStringLiteral("vfob"),
-        QStringLiteral("dupe"),   QStringLiteral("op"),       QStringLiteral("stn"),      QStringLiteral("clublog"),
-        QStringLiteral("iota"),   QStringLiteral("lotw")};
+    static const QStringList columns = [] {
+        QStringList l;
+        for (const char *c : logbook::kContestLogColumns)
+            l << QLatin1String(c);
+        return l;
+    }();
     return columns;
 }
 

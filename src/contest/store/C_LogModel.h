@@ -126,8 +126,9 @@ public:
     // file already at path (that is a failure, the file stays untouched).
     static bool createNewContestLog(const QString &path, QString *error = nullptr);
     // Whether path is a contest log of this program: opened read-only, never
-    // created; "appname" is "Tavrikon" and "C_DB_Version" is 1.
-    static bool checkIfContestLogFile(const QString &path);
+    // created; "appname" is "Tavrikon" and "C_DB_Version" is 1; and safe to
+    // use (see logbook/ForeignFileCheck), else `refusal` says why.
+    static bool checkIfContestLogFile(const QString &path, QString *refusal = nullptr);
     // The 38 columns of the logbook table in file order.
     static const QStringList &logbookColumns();
 

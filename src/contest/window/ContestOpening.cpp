@@ -11,8 +11,10 @@ namespace tvk::contest {
 
 ContestOpenResult tryOpenContestFile(platform::UserDefaults &defaults, const QString &path)
 {
-    if (path.isEmpty() || !C_LogModel::checkIfContestLogFile(path))
-        return {false, Alert{QStringLiteral("Not a Contest file!"), path}};
+    QString refusal;
+    if (path.isEmpty() || !C_LogModel::checkIfContestLogFile(path, &refusal))
+        return {false, Alert{QStringLiteral("Not a Contest file!"),
+                             refusal.isEmpty() ? path : path + QStringLiteral("\n\n") + refusal}};
     const QString absolute = QFileInfo(path).absoluteFilePath();
     platform::pushRecentFile(defaults, kContestRecentFilesKey, defaults.stringForKey(kContestLogFileKey),
                              kMaxRecentContestFiles);

@@ -14,6 +14,42 @@ namespace {
 // Radio 2 keeps its own split and VFO B state apart from radio 1's.
 const QString kFlrigVfoB2 = QStringLiteral("NewVFO_B_FromTrx_2");
 const QString kFlrigGetModes = QStringLiteral("rig.get_modes");
+const QString kFlrigSetPtt = QStringLiteral("rig.set_ptt");
+// A quitting program waits this long for flrig to take the unkey.
+constexpr int kFlrigUnkeyWaitMs = 1500;
+
+// A mode name as flrig's radios spell data modes: "USB-D", "PKTUSB",
+// "DATA-U", "D-USB", "DIGU"… reduced to letters and digits, upper case.
+QString flrigModeKey(const QString &name)
+{
+    QString k;
+    for (QChar c : name)
+        if (c.isLetterOrNumber())
+            k += c.toUpper();
+    return k;
+}
+
+// flrig's name for the data mode on this sideband, if it offers one.
+QString flrigDataName(const QStringList &offered, bool upper)
+{
+    const QStringList keys = upper ? QStringList{"USBD", "USBD1", "PKTUSB", "DATAU", "DATAUSB", "USBDATA", "DUSB",
+                                                 "DIGU", "PKTU", "DATA"}
+                                   : QStringList{"LSBD", "LSBD1", "PKTLSB", "DATAL", "DATALSB", "LSBDATA", "DLSB",
+                                                 "DIGL", "PKTL"};
+    for (const QString &k : keys)
+        for (const QString &m : offered)
+            if (flrigModeKey(m) == k)
+                return m;
+    return QString();
+}
+
+QString flrigOffered(const QStringList &offered, const QString &name)
+{
+    for (const QString &m : offered)
+        if (m.compare(name, Qt::CaseInsensitive) == 0)
+            return m;
+    return QString();
+}
 
 // flrig answers frequencies as text in Hz; numbers are taken too.
 bool flrigHz(const QVariant &v, double &hz)
@@ -88,6 +124,10 @@ void XmlRcp_Client::initTrx()
                                                       : QUrl(QStringLiteral("http://%1:%2").arg(m_flrigHost).arg(m_flrigPort));
     if (m_rpcUrl.isEmpty())
         qWarning("XML-RPC error: flrig's host or port is not set");
+    // Until this flrig tells its radio's mode names (after its first answer),
+    // those it told last time serve.
+    m_offeredModes = prefs().stringArrayForKey(m_trxNumber == 2 ? QStringLiteral("XmlRpcModes_2")
+                                                                : QStringLiteral("XmlRpcModes_1"));
     dropPollers();
     m_modePoller = makePoller(QStringLiteral("rig.get_mode"));
     m_frequencyPollerA = makePoller(QStringLiteral("rig.get_vfoA"));
@@ -129,7 +169,16 @@ void XmlRcp_Client::queueOneShot(const QString &method, const QVariant &paramete
     m_arrayToSend.addOneShot(m_rpcUrl, method, parameter);
 }
 
-void XmlRcp_Client::switchPtt(bool on) { queueOneShot(QStringLiteral("rig.set_ptt"), on ? 1 : 0); }
+void XmlRcp_Client::switchPtt(bool on) { queueOneShot(kFlrigSetPtt, on ? 1 : 0); }
+
+void XmlRcp_Client::sendPendingNow()
+{
+    const QList<QVariant> waiting = m_arrayToSend.pendingOneShots(kFlrigSetPtt);
+    if (waiting.isEmpty() || waiting.constLast().toInt() != 0 || m_rpcUrl.isEmpty())
+        return;
+    if (!SimpleXMLRPC::callAndWait(m_rpcUrl, kFlrigSetPtt, 0, kFlrigUnkeyWaitMs))
+        qWarning("XML-RPC error: flrig did not take the unkey request");
+}
 
 void XmlRcp_Client::setSplitOn()
 {
@@ -166,21 +215,42 @@ void XmlRcp_Client::setVFOB(double kHz)
     queueOneShot(QStringLiteral("rig.set_vfoB"), kHz * 1000.0);
 }
 
-void XmlRcp_Client::setMode(const QString &mode, double kHz)
+QString XmlRcp_Client::flrigModeFor(const QString &mode, double kHz, const QStringList &offered,
+                                    const FlrigModeNames &configured)
 {
     if (mode.isEmpty())
-        return;
-    QString name;
+        return QString();
+    // A configured name the radio does not know is no better than none.
+    const auto usable = [&](const QString &name) { return offered.isEmpty() || !flrigOffered(offered, name).isEmpty(); };
     if (mode == u"CW")
-        name = m_cwMode;
-    else if (mode == u"Phone")
-        name = kHz >= 10000.0 || (kHz > 5000.0 && kHz < 6000.0) ? QStringLiteral("USB") : QStringLiteral("LSB");
-    else if (mode == u"RTTY")
-        name = m_rttyMode;
-    else if (mode == u"PSK")
-        name = m_pskMode;
-    else
-        name = m_dataMode;
+        return configured.cw;
+    if (mode == u"Phone") {
+        const QString side = kHz >= 10000.0 || (kHz > 5000.0 && kHz < 6000.0) ? QStringLiteral("USB") : QStringLiteral("LSB");
+        const QString own = flrigOffered(offered, side);
+        return own.isEmpty() ? side : own;
+    }
+    if (mode == u"RTTY")
+        return configured.rtty;
+    if (mode == u"Data")
+        return configured.data;
+    const QString upperData = flrigDataName(offered, true);
+    if (mode == u"PSK")
+        return usable(configured.psk) || upperData.isEmpty() ? configured.psk : upperData;
+    if (mode == u"DATA-U" || mode == u"WSJT" || mode == u"FT8" || mode == u"FT4")
+        return upperData.isEmpty() ? configured.data : upperData;
+    if (mode == u"DATA-L") {
+        const QString lowerData = flrigDataName(offered, false);
+        return lowerData.isEmpty() ? configured.data : lowerData;
+    }
+    // The plain modes by the radio's own names.
+    const QString wanted = mode == u"WBFM" ? QStringLiteral("WFM") : mode;
+    const QString own = flrigOffered(offered, wanted);
+    return own.isEmpty() ? configured.data : own;
+}
+
+void XmlRcp_Client::setMode(const QString &mode, double kHz)
+{
+    const QString name = flrigModeFor(mode, kHz, m_offeredModes, {m_cwMode, m_rttyMode, m_pskMode, m_dataMode});
     if (!name.isEmpty())
         queueOneShot(QStringLiteral("rig.set_mode"), name);
 }
@@ -190,6 +260,8 @@ QString XmlRcp_Client::cmdrGetMode()
     for (const char *m : {"CW", "LSB", "USB", "AM", "FM"})
         if (m_modeA == QLatin1String(m))
             return m_modeA;
+    if (!m_modeA.isEmpty() && m_modeA == flrigDataName({m_modeA}, false))
+        return QStringLiteral("Data-L");
     return QStringLiteral("Data-U");
 }
 
@@ -253,6 +325,7 @@ void XmlRcp_Client::simpleXMLRPCDidFinishWithData(SimpleXMLRPC *client, const QV
                 modes << m.toString();
             prefs().setObject(m_trxNumber == 2 ? QStringLiteral("XmlRpcModes_2") : QStringLiteral("XmlRpcModes_1"),
                               modes);
+            m_offeredModes = modes;
             m_getModesSent = true;
         }
         m_arrayToSend.finish(client);

@@ -48,6 +48,9 @@ public:
         return op == CatOp::SetVfoB || op == CatOp::CmdrSetSplitOn || op == CatOp::CmdrSetSplitOff;
     }
     void setVfoB(double kHz) override { setVFOB(kHz); }
+    // An unkey that has no answer yet goes out now, and its answer is
+    // waited for (bounded): the controller is about to let the driver go.
+    void sendPendingNow() override;
 
     // CommanderDelegate: a client setting VFO A leaves split as it is.
     double cmdrGetFrequencyA() override { return m_qrgA; }
@@ -61,6 +64,15 @@ public:
 
     // flrig's mode name in the logbook's naming.
     static QString logbookMode(const QString &flrigMode);
+    // The name to set for a requested mode: flrig's own name for it when the
+    // list it reported holds one, else the configured names ("Data" and
+    // anything unknown take the data-mode name). Empty: nothing to send.
+    struct FlrigModeNames {
+        QString cw, rtty, psk, data;
+    };
+    static QString flrigModeFor(const QString &mode, double kHz, const QStringList &offered,
+                                const FlrigModeNames &configured);
+    QStringList offeredModes() const { return m_offeredModes; }
 
     // Poll and send steps (timers call them; tests too).
     void pollNow();
@@ -97,6 +109,7 @@ private:
     bool m_errorPosted = false;
     bool m_okayPosted = false;
     bool m_getModesSent = false;
+    QStringList m_offeredModes;  // what the connected flrig reported
     QUrl m_rpcUrl;
 };
 

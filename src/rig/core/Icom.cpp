@@ -175,6 +175,7 @@ std::optional<QByteArray> Icom::qrgBytes(double kHz, bool allowFour) const
 
 void Icom::initTrx()
 {
+    m_splitSet = -1;
     m_dataToSend.clear();
     m_cwDataToSend.clear();
     m_lastDataPart.clear();
@@ -209,8 +210,10 @@ void Icom::poll()
         queue(icomHex("1A06"));
     else if (m_model.pollData == Model::Poll04)
         queue(icomHex("1A04"));
-    if (m_trxName != u"IC-735")
+    if (m_trxName != u"IC-735") {
         queue(icomHex("1C00"));
+        queue(icomHex("0F"));  // split: the transmit state alone cannot tell it
+    }
 }
 
 void Icom::sendTick()
@@ -315,6 +318,11 @@ void Icom::analyseFrame(const QByteArray &f, double &chunkQrg, QString &chunkMod
             if (TrcvrMaster *t = trxCntrler())
                 t->pttIsOn(tx);
         }
+    } else if (c == 0x0F && len == 6) {
+        // 00 split off, 01 on; 10-12 are simplex and duplex, which is no split.
+        m_splitSet = at(5) == 0x01 ? 1 : 0;
+        if (m_splitSet == 0)
+            m_qrgTx = 0.0;
     } else if (c == 0x14 && len >= 8 && at(5) == 0x0C) {
         if (const auto level = civ::twoBCDToZahl(at(6), at(7))) {
             m_cwSpeed = civ::wpmForLevel(*level);
@@ -333,20 +341,26 @@ void Icom::analyseFrame(const QByteArray &f, double &chunkQrg, QString &chunkMod
 
 void Icom::reportSplit()
 {
+    // Split is what the radio says it is: a transmit frequency that differs
+    // from the dial only counts while the radio is in split.
+    if (m_splitSet == 0) {
+        m_splitInfo = 0;
+        postSplit(9998);
+        return;
+    }
     if (m_qrgRx > 0 && m_qrgTx > 0) {
         postRadio1(notif::DK_RX_QRG, m_qrgRx);
         postRadio1(notif::DK_TX_QRG, m_qrgTx);
-        if (std::abs(m_qrgRx - m_qrgTx) < 0.1) {
-            m_splitInfo = 0;
-            postSplit(9998);
-        } else {
-            m_splitInfo = 1;
-            postSplit(m_qrgRx - m_qrgTx);
-        }
-    } else {
+    }
+    if (m_splitSet < 0) {
         m_splitInfo = -1;
         postSplit(9997);
+        return;
     }
+    m_splitInfo = 1;
+    // In split with the offset not known yet (nothing sent since) or none: 0.
+    const bool offset = m_qrgRx > 0 && m_qrgTx > 0 && std::abs(m_qrgRx - m_qrgTx) >= 0.1;
+    postSplit(offset ? m_qrgRx - m_qrgTx : 0.0);
 }
 
 // ------------------------------------------------------------- requests
@@ -485,10 +499,18 @@ void Icom::setSplitOn()
 void Icom::setSplitOff()
 {
     m_qrgTx = 0.0;
+    m_splitSet = 0;  // the next poll reads what the radio made of it
     queue(icomHex("0F00"));
 }
 
-void Icom::switchPtt(bool on) { m_dataToSend.push_front(cmd(on ? icomHex("1C0001") : icomHex("1C0000"))); }
+void Icom::switchPtt(bool on)
+{
+    // Only the latest request counts: a key and an unkey within one tick must
+    // not leave in the wrong order (each goes to the head).
+    const QByteArray keyFrame = cmd(icomHex("1C0001")), unkeyFrame = cmd(icomHex("1C0000"));
+    std::erase_if(m_dataToSend, [&](const QByteArray &f) { return f == keyFrame || f == unkeyFrame; });
+    m_dataToSend.push_front(on ? keyFrame : unkeyFrame);
+}
 
 // ------------------------------------------------------------------- CW
 

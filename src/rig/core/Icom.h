@@ -88,6 +88,8 @@ private:
     std::deque<QByteArray> m_cwDataToSend;
     int m_pskMode = 0, m_rttyMode = 0, m_wsjtMode = 0;
     int m_splitInfo = -1;
+    // The radio's own split answer (0F): 1 on, 0 off, -1 not read yet.
+    int m_splitSet = -1;
     int m_cwSpeed = 0;
     quint8 m_icomAddress = 0x94;
     quint8 m_filterToUse = 1;

@@ -1,5 +1,6 @@
 #include "rig/core/TenTec.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/NotificationCenter.h"
@@ -179,6 +180,16 @@ void TT_Omni7::deinitTrx()
 {
     stopCmdrServer();
     m_timerPoll->stop();
+}
+
+void TT_Omni7::sendPendingNow()
+{
+    const QByteArray unkey("*T\x00\x00\r", 5);
+    const auto it = std::find(m_arrayDataToSend.begin(), m_arrayDataToSend.end(), unkey);
+    if (it == m_arrayDataToSend.end())
+        return;
+    m_arrayDataToSend.erase(it);
+    sendToTrx(unkey);
 }
 
 void TT_Omni7::sendNewData()

@@ -88,6 +88,8 @@ public:
     void setVFOA(double kHz) override;
     void setVFOB(double kHz) override;
     void setMode(const QString &mode, double kHz) override;
+    // An unkey still waiting in the queue goes out now.
+    void sendPendingNow() override;
     int queued() const { return int(m_arrayDataToSend.size()); }
 
 protected:

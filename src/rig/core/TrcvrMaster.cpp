@@ -76,6 +76,7 @@ TrcvrMaster::TrcvrMaster(Scheduler &scheduler, platform::SerialPortManager *port
 
 TrcvrMaster::~TrcvrMaster()
 {
+    unkeyNow();
     m_delayed.cancelAll();
     m_driverDelayed.cancelAll();
     if (m_ble) {
@@ -122,6 +123,8 @@ void TrcvrMaster::setup()
     m_fullK3IsUsed = m_fullK4IsUsed = m_fullIC7300IsUsed = m_fullIC7610IsUsed = m_fullIC9700IsUsed =
         m_fullIC705IsUsed = false;
     postAvailability(0);
+    // The radio is not left transmitting by the driver that goes.
+    unkeyBeforeClosing();
     m_driverDelayed.cancelAll();
     m_delayed.cancelAll();
     if (m_usedTrx)
@@ -672,6 +675,8 @@ void TrcvrMaster::switchPttFromCmdr(bool on) { routePtt(on); }
 
 void TrcvrMaster::routePtt(bool on)
 {
+    if (on)
+        m_pttRoutedOn = true;
     switch (m_pttIndex) {
     case 1:
         if (m_usedTrx) {
@@ -705,17 +710,30 @@ void TrcvrMaster::routePtt(bool on)
 void TrcvrMaster::pttIsOn(bool on)
 {
     m_pttOn = on;
+    m_catReportsPtt = on;
     NotificationCenter::defaultCenter().post(m_trxNumber == 2 ? notif::Trx2PttIsOn : notif::Trx1PttIsOn, on);
 }
 
 void TrcvrMaster::unkeyBeforeClosing()
 {
-    if (!m_pttOn)
+    if (!m_pttOn && !m_pttRoutedOn && !m_catReportsPtt)
         return;
     routePtt(false);
+    // Keyed by the radio's own panel or a full-control window: unkey by CAT too.
+    if (m_catReportsPtt && m_pttIndex != 1 && m_usedTrx)
+        m_usedTrx->switchPtt(false);
     if (m_usedTrx)
         m_usedTrx->sendPendingNow();
-    m_pttOn = false;
+    m_pttOn = m_pttRoutedOn = m_catReportsPtt = false;
+}
+
+void TrcvrMaster::unkeyNow()
+{
+    unkeyBeforeClosing();
+    if (m_serPort)
+        m_serPort->flush(1000);
+    if (m_txSocket && m_txSocket->state() == QAbstractSocket::ConnectedState && m_txSocket->bytesToWrite() > 0)
+        m_txSocket->waitForBytesWritten(1000);
 }
 
 void TrcvrMaster::toggleActive(int radio)
@@ -921,7 +939,9 @@ void TrcvrMaster::closeLinks(bool forSleep)
     if (m_txSocket) {
         m_tcpClosingByUs = true;
         if (m_txSocket->state() == QAbstractSocket::ConnectedState) {
-            m_txSocket->flush();
+            // Bounded: an unkey still queued leaves before the line goes.
+            if (m_txSocket->bytesToWrite() > 0)
+                m_txSocket->waitForBytesWritten(1000);
             m_txSocket->disconnectFromHost();
             if (!forSleep)
                 rigServices().postStatusMessage(

@@ -56,6 +56,9 @@ public:
     void setup();
     void appWillTerminate();
     void restartTrx() { setup(); }
+    // Unkeys at once and pushes the request out of the link (bounded), the
+    // links kept: a session that ends, a program that exits another way.
+    void unkeyNow();
     // Replaces the model table's drivers (tests).
     void setDriverFactory(DriverFactory factory) { m_factory = std::move(factory); }
 
@@ -186,6 +189,10 @@ private:
     double m_lastFollowedQrg = -1.0;
     QString m_lastFollowedMode;
     bool m_pttOn = false;  // last requested or reported transmit state
+    // Keyed through the controller since the last unkey before closing: a
+    // keying that was refused or never answered still gets its unkey.
+    bool m_pttRoutedOn = false;
+    bool m_catReportsPtt = false;  // the driver read "transmitting" from the radio
 
     std::unique_ptr<TrxDriver> m_usedTrx;
     std::unique_ptr<platform::SerialPort> m_serPort;

@@ -1634,6 +1634,9 @@ double IcomEngine::cmdrGetFrequencyB()
 
 void IcomEngine::switchPtt(bool on)
 {
+    // Only the latest request counts: an earlier one still waiting goes.
+    const QByteArray keyFrame = frame(engineHex("1C0001")), unkeyFrame = frame(engineHex("1C0000"));
+    std::erase_if(m_dataToSend, [&](const QByteArray &f) { return f == keyFrame || f == unkeyFrame; });
     const QByteArray body = on ? engineHex("1C0001") : engineHex("1C0000");
     if (m_profile->pttAtHead)
         queueNow(body);

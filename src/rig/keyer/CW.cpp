@@ -315,8 +315,10 @@ void CW::deInit()
     m_timerRepeatMessage->stop();
     m_delayed.cancelAll();
     report(CwKeyerNotAvailable);
+    // What the keyer still holds is dropped first: it would go on keying the
+    // transmitter after the program is gone.
     if (onKeyerPath())
-        sendCommandToInterface(cwBytes({0x00, wk::HostClose}));
+        sendCommandToInterface(cwBytes({wk::ClearBuffer, 0x00, wk::HostClose}));
     if (m_useMicroHam4CW)
         if (WinkeyChannel *r = router(false))
             r->setWinkeyDelegate({});
@@ -686,17 +688,26 @@ void CW::startCallWithCharacter(const QString &character, const QString &message
         return;
     if (r1->usedTrxName().startsWith(QLatin1String("TS-"))) {
         // These radios take call and exchange as one text.
-        const QString text = QStringLiteral("%1 %2").arg(fullCall, message);
-        r1->sendCwToTrx(text.toUtf8());
-        reportSent(text);
+        sendContestTextToRadio(*r1, QStringLiteral("%1 %2").arg(fullCall, message));
         m_sendingCallActiv = false;
         if (CwContestDelegate *c = contestDelegate())
             c->fullCallSent(fullCall);
         return;
     }
-    r1->sendCwToTrx(character.toUtf8());
-    reportSent(character);
+    sendContestTextToRadio(*r1, character);
     scheduleNextCharacter(character.isEmpty() ? QChar(u' ') : character.at(0), false);
+}
+
+void CW::sendContestTextToRadio(CwRadio &r1, const QString &text)
+{
+    bool dropped = false;
+    const QByteArray clean = winkeyPrintable(text.toUtf8(), &dropped);
+    if (dropped)
+        logDroppedCharacters();
+    if (clean.isEmpty())
+        return;
+    r1.sendCwToTrx(clean);
+    reportSent(QString::fromLatin1(clean));
 }
 
 void CW::timerNextCharacterAction()
@@ -706,19 +717,14 @@ void CW::timerNextCharacterAction()
     const std::optional<QString> next = c ? c->characterForCallPosition(m_numberOfSentCharacter) : std::nullopt;
     CwRadio *r1 = radio(1);
     if (next) {
-        if (r1) {
-            r1->sendCwToTrx(next->toUtf8());
-            reportSent(*next);
-        }
+        if (r1)
+            sendContestTextToRadio(*r1, *next);
         scheduleNextCharacter(next->isEmpty() ? QChar(u' ') : next->at(0), true);
         return;
     }
     m_sendingCallActiv = false;
-    const QString text = QStringLiteral(" ") + m_exchangeMessage;
-    if (r1) {
-        r1->sendCwToTrx(text.toUtf8());
-        reportSent(text);
-    }
+    if (r1)
+        sendContestTextToRadio(*r1, QStringLiteral(" ") + m_exchangeMessage);
 }
 
 void CW::fullCallSent(const QString &call)

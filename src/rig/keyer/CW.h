@@ -144,6 +144,9 @@ private:
     void report(int status);
     void reportSpeed(int wpm);
     void reportSent(const QString &text, bool contestFirst = false);
+    // Call and exchange text for radio 1 with the same filter as typed text;
+    // what went is reported as sent.
+    void sendContestTextToRadio(CwRadio &r1, const QString &text);
 
     void loadPrefs();
     void initCW();

@@ -429,6 +429,38 @@ TEST_F(ScriptingBus, DroppingTheServiceUnkeys)
     EXPECT_EQ(ptt, (QList<int>{1, 0}));
 }
 
+// A script that keyed the transmitter and leaves the bus (ended, crashed,
+// killed) leaves it unkeyed at once; another client coming and going does
+// not touch it.
+TEST_F(ScriptingBus, AScriptThatKeyedAndLeavesTheBusUnkeys)
+{
+    radioOn = true;
+    // A client of its own: the connection closes with the last handle to it.
+    const auto callAs = [&](const QString &name, const QDBusMessage &m) {
+        QDBusConnection c = QDBusConnection::connectToBus(bus->address, name);
+        return std::make_pair(c.call(m, QDBus::BlockWithGui, 10000), c.baseService());
+    };
+    const auto [on, keyerName] = callAs(QStringLiteral("scripting-keyer"),
+                                        QDBusMessage::createMethodCall(kServiceName, kMainWindowPath,
+                                                                       kMainWindowInterface, QStringLiteral("txOn")));
+    ASSERT_TRUE(isOk(on));
+    ASSERT_EQ(ptt, QList<int>{1});
+    EXPECT_EQ(service->pttKeyer(), keyerName);
+
+    const auto [ping, passerName] = callAs(QStringLiteral("scripting-passer-by"),
+                                           QDBusMessage::createMethodCall(kServiceName, kMainWindowPath,
+                                                                          QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                                          QStringLiteral("Ping")));
+    ASSERT_TRUE(isOk(ping));
+    QDBusConnection::disconnectFromBus(QStringLiteral("scripting-passer-by"));
+    test::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(ptt, QList<int>{1});
+
+    QDBusConnection::disconnectFromBus(QStringLiteral("scripting-keyer"));
+    EXPECT_TRUE(test::waitUntil([&] { return ptt == (QList<int>{1, 0}); }, 20000));
+    EXPECT_FALSE(service->isTransmitting());
+}
+
 TEST_F(ScriptingBus, AdifFromAScriptIsStoredOnceAndReadBack)
 {
     const QString text = adifFixture();

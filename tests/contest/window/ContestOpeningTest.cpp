@@ -71,6 +71,43 @@ TEST_F(ContestOpening, AnythingButAContestLogIsRefusedAndChangesNothing)
     EXPECT_EQ(selected.seen.size(), 1);
 }
 
+// A contest log made by someone else may carry SQL that would run when a
+// QSO is logged, or fields of megabytes: it is refused with the reason, and
+// neither it nor the settings change.
+TEST_F(ContestOpening, AnUnsafeContestLogIsRefusedWithTheReason)
+{
+    const QString open = contestLog(QStringLiteral("open.vexl"));
+    ASSERT_TRUE(tryOpenContestFile(defaults(), open).opened);
+    const struct {
+        const char *name;
+        const char *sql;
+        const char *reason;
+    } cases[] = {
+        {"trigger.vexl",
+         "INSERT INTO logbook (callsign) VALUES ('K1ABC');"
+         "CREATE TRIGGER wipe AFTER INSERT ON logbook BEGIN DELETE FROM logbook WHERE id <> new.id;"
+         " INSERT INTO prefs VALUES ('LotwPassword', 'planted'); END;",
+         "triggers or views"},
+        {"column.vexl", "ALTER TABLE logbook ADD extra TEXT;", "does not have the columns"},
+        {"long.vexl", "INSERT INTO prefs VALUES ('MyCall', hex(zeroblob(40000)));", "holds a field longer"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = contestLog(QString::fromLatin1(c.name));
+        ASSERT_TRUE(tvk::test::execSql(path, QString::fromLatin1(c.sql)));
+        const QString rows = tvk::test::querySingle(path, QStringLiteral("SELECT count(*) FROM logbook"));
+        const ContestOpenResult result = tryOpenContestFile(defaults(), path);
+        EXPECT_FALSE(result.opened);
+        ASSERT_TRUE(result.alert);
+        EXPECT_TRUE(result.alert->informative.startsWith(path));
+        EXPECT_TRUE(result.alert->informative.contains(QString::fromLatin1(c.reason)))
+            << qPrintable(result.alert->informative);
+        EXPECT_EQ(defaults().stringForKey(kContestLogFileKey), open);
+        EXPECT_EQ(tvk::test::querySingle(path, QStringLiteral("SELECT count(*) FROM logbook")), rows);
+    }
+    EXPECT_EQ(selected.seen.size(), 1);
+}
+
 TEST_F(ContestOpening, ALogTakenIsStoredAndAnnouncedAndTheOneLeftIsListed)
 {
     const QString first = contestLog(QStringLiteral("first.vexl"));

@@ -2,6 +2,14 @@
 // flrig does (frequencies as text in Hz).
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 #include "RigTestSupport.h"
 #include "network/FakeXmlRpcServer.h"
 #include "network/NetworkTestSupport.h"
@@ -189,6 +197,78 @@ TEST_F(FlrigTest, aSilentFlrigIsReportedOnceAndFoundAgain)
     ASSERT_TRUE(waitUntil([&] { return log.count(notif::TrxIsAvailableNotif) == 2; }));
     EXPECT_EQ(log.values(notif::TrxIsAvailableNotif), (QList<QVariant>{0, 1}));
     prefs().removeObject("XmlRpcModes_1");
+}
+
+// Data modes by the names of the flrig in use (an IC-7300: "USB-D"), the
+// configured names while flrig has told none, and the plain modes as flrig
+// spells them.
+TEST(FlrigModes, requestedModesTakeTheNamesFlrigOffers)
+{
+    const QStringList ic7300{"LSB", "USB", "AM", "FM", "CW", "CW-R", "RTTY", "RTTY-R", "LSB-D", "USB-D", "AM-D", "FM-D"};
+    const QStringList yaesu{"LSB", "USB", "CW-U", "FM", "AM", "RTTY-L", "CW-L", "DATA-L", "RTTY-U", "DATA-FM", "DATA-U"};
+    const QStringList none;
+    const XmlRcp_Client::FlrigModeNames shipped{"CW", "RTTY", "PSK", "RTTY"};
+    const struct {
+        const char *mode;
+        const QStringList &offered;
+        const char *name;
+    } cases[] = {
+        {"DATA-U", ic7300, "USB-D"}, {"DATA-L", ic7300, "LSB-D"}, {"WSJT", ic7300, "USB-D"},
+        {"PSK", ic7300, "USB-D"},    {"USB", ic7300, "USB"},      {"CW-R", ic7300, "CW-R"},
+        {"RTTY", ic7300, "RTTY"},    {"Data", ic7300, "RTTY"},    {"CW", ic7300, "CW"},
+        {"DATA-U", yaesu, "DATA-U"}, {"DATA-L", yaesu, "DATA-L"}, {"DATA-U", none, "RTTY"},
+        {"USB", none, "RTTY"},       {"PSK", none, "PSK"},        {"Phone", ic7300, "USB"},
+        {"", ic7300, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(XmlRcp_Client::flrigModeFor(c.mode, 14074.0, c.offered, shipped), c.name)
+            << c.mode << " " << qPrintable(c.offered.join(u','));
+}
+
+// An unkey still waiting when the controller lets the driver go reaches flrig
+// before the driver goes: sent on its own, the answer waited for, no event
+// loop needed (flrig answers here from a thread of its own).
+TEST_F(FlrigTest, aWaitingUnkeyReachesFlrigBeforeTheDriverGoes)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&a), &length);
+    std::atomic<bool> unkeyed{false};
+    std::thread flrigThread([&] {
+        const int c = ::accept(listener, nullptr, nullptr);
+        QByteArray request;
+        char buffer[4096];
+        while (!request.contains("</methodCall>")) {
+            const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            request.append(buffer, n);
+        }
+        unkeyed = request.contains("<methodName>rig.set_ptt</methodName>") && request.contains("<int>0</int>");
+        const QByteArray body = test::FakeXmlRpcServer::response("<value><i4>0</i4></value>");
+        const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        ::send(c, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+        ::close(c);
+    });
+    setRadio(1, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", ntohs(a.sin_port)}});
+    XmlRcp_Client flrig(1, clock);
+    flrig.initAsNumber(1);
+    flrig.initTrx();
+    flrig.switchPtt(true);
+    flrig.switchPtt(false);
+    ASSERT_EQ(flrig.queuedMethods(), QStringList({"rig.set_ptt 1", "rig.set_ptt 0"}));
+    flrig.sendPendingNow();
+    flrigThread.join();
+    ::close(listener);
+    EXPECT_TRUE(unkeyed);
+    // Nothing to send when no unkey waits.
+    flrig.deinitTrx();
+    flrig.sendPendingNow();
 }
 
 } // namespace

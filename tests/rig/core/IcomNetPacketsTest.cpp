@@ -170,7 +170,10 @@ TEST(IcomNetPacketsTest, credentialTableIsCheckedAndEncodesByPosition)
     EXPECT_FALSE(encodeText16(QStringLiteral("abcdefghijklmnopq"), table).ok());  // 17: refused, not cut
     const auto skipped = encodeText16(QStringLiteral("a\tb"), table);
     EXPECT_EQ(skipped.skipped, 1);
-    EXPECT_EQ(skipped.bytes[1], char(table.byteFor('b' + 2)));  // the position still advanced
+    // The position still advances: the skipped place stays zero, "b" keeps place and fold 2.
+    EXPECT_EQ(skipped.bytes[0], char(table.byteFor('a')));
+    EXPECT_EQ(skipped.bytes[1], '\0');
+    EXPECT_EQ(skipped.bytes[2], char(table.byteFor('b' + 2)));
 
     struct Bad {
         const char *text;

@@ -425,6 +425,37 @@ TEST_F(IcomNetTest, passwordMovesFromTheOldSettingIntoTheCredentialStore)
     store.deletePassword("IcomServer", "TrxIcomServerPassword_2");
 }
 
+// Where no credential service runs, the password an older version left in
+// the settings serves this run and leaves the settings file all the same,
+// as the callbook password does; the user is told once.
+TEST_F(IcomNetTest, passwordLeavesTheSettingsEvenWithoutACredentialService)
+{
+    struct NoCredentialService : platform::CredentialStore {
+        std::optional<QString> readPassword(const QString &, const QString &, QString *) override { return {}; }
+        bool writePassword(const QString &, const QString &, const QString &, QString *error) override
+        {
+            if (error)
+                *error = QStringLiteral("No credential service is available");
+            return false;
+        }
+        bool deletePassword(const QString &, const QString &, QString *) override { return true; }
+        bool isAvailable() const override { return false; }
+    };
+    platform::CredentialStore::setShared(std::make_unique<NoCredentialService>());
+    struct PutBack {
+        ~PutBack() { platform::CredentialStore::setShared(std::make_unique<platform::InMemoryCredentialStore>()); }
+    } putBack;
+    prefs().setString("TrxIcomServerPassword_2", QString::fromLatin1(QByteArray("radio pass").toBase64()));
+    bool kept = false;
+    EXPECT_EQ(icomNetPassword(2, &kept), "radio pass");
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(prefs().hasStoredValue("TrxIcomServerPassword_2"));
+    kept = false;
+    EXPECT_EQ(icomNetPassword(2, &kept), "radio pass") << "kept for the session";
+    EXPECT_FALSE(kept) << "told once";
+    EXPECT_EQ(icomNetPassword(1, &kept), "") << "nothing for the other radio";
+}
+
 TEST_F(IcomNetTest, controllerFollowsAndTunesTheRadioAndReportsItsLoss)
 {
     rigtest::NotificationLog log({notif::TrxIsAvailableNotif, notif::PostMsgInWinNet, notif::NewFrequencyFromTrx});

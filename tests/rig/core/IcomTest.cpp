@@ -4,7 +4,7 @@
 // echoed or sent by other stations on the bus.
 #include <QTemporaryDir>
 
-#include "RigTestSupport.h"
+#include "IcomRadioTest.h"
 #include "platform/SerialPortManager.h"
 #include "platform/SleepSource.h"
 #include "rig/core/Icom.h"
@@ -20,47 +20,8 @@ using test::waitUntil;
 
 namespace {
 
-class IcomTest : public rigtest::RigTest {
-protected:
-    void SetUp() override
-    {
-        RigTest::SetUp();
-        ports.setPollInterval(3'600'000);
-    }
-    // A controller for `model` on the fake's pseudo-terminal, link up and driver started.
-    void start(const QString &model, test::FakeRadioOptions options = {}, quint8 address = 0x94)
-    {
-        radio = std::make_unique<test::FakeCivRadio>(address, options);
-        ASSERT_TRUE(radio->servePty());
-        radio->fourByteFrequency = model == u"IC-735";
-        setRadio(1, {{"TrxName", model}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 0},
-                     {"TrxSerialPort", radio->slavePath()}, {"IcomAddress", address}, {"TrxPttForFldigiIdx", 1}});
-        controller = std::make_unique<TrcvrMaster>(clock, &ports, &sleep);
-        controller->setTrxNumber(1);
-        controller->setIsActiveTrx(true);
-        controller->setup();
-        ASSERT_TRUE(controller->linkIsOpen());
-        clock.advance(250);
-    }
-    Icom *icom() const { return static_cast<Icom *>(controller->usedTrx()); }
-    // Runs the send ticks for `ms`, letting the fake answer between them.
-    void run(int ms)
-    {
-        for (int t = 0; t < ms; t += 100) {
-            clock.advance(100);
-            const int before = int(radio->commands.size());
-            waitUntil([&] { return int(radio->commands.size()) > before; }, 30);
-            waitUntil([] { return false; }, 2);
-        }
-    }
-    QStringList commandsSince(int from) const { return radio->commands.mid(from); }
-
-    ManualScheduler clock;
-    platform::SerialPortManager ports;
-    platform::SleepSource sleep{false};
-    std::unique_ptr<test::FakeCivRadio> radio;
-    std::unique_ptr<TrcvrMaster> controller;
-};
+// The suite's own name for the shared fixture.
+class IcomTest : public rigtest::IcomRadioTest {};
 
 } // namespace
 
@@ -197,25 +158,40 @@ TEST_F(IcomTest, frequenciesOnTheWireForOldAndMicrowaveModels)
     EXPECT_EQ(commandsSince(from), (QStringList{"05 00 00 10 68 03 01", "03", "25 01 00 00 00 00 59"}));
 }
 
-TEST_F(IcomTest, splitIsLearntFromTheTransmitState)
+TEST_F(IcomTest, splitIsWhatTheRadioSaysWithTheOffsetFromTheTransmitState)
 {
     NotificationLog log({notif::SplitForTrx_1, notif::DK_RX_QRG, notif::DK_TX_QRG});
     start("IC-7300");
     const auto feed = [&](const char *hex) { icom()->newDataFromTrx(QByteArray::fromHex(hex)); };
+    // Split not read yet: no information, whatever was transmitted where.
     feed("FEFEE09403" "0050021400" "FD" "FEFEE0941C0000FD");   // rx 14025.0
     feed("FEFEE09403" "0075021400" "FD" "FEFEE0941C0001FD");   // tx 14027.5
+    EXPECT_EQ(log.last(notif::SplitForTrx_1), QVariant(9997));
+    EXPECT_EQ(icom()->readSplitStatus(), -1);
+    // The radio says split on: the offset is receive minus transmit.
+    feed("FEFEE0940F01FD");
     EXPECT_EQ(log.last(notif::SplitForTrx_1).toDouble(), -2.5);
     EXPECT_EQ(icom()->readSplitStatus(), 1);
     EXPECT_EQ(log.last(notif::DK_RX_QRG), QVariant(14025.0));
     EXPECT_EQ(log.last(notif::DK_TX_QRG), QVariant(14027.5));
+    // In split on one frequency: split, no offset.
     feed("FEFEE09403" "0050021400" "FD" "FEFEE0941C0001FD");
-    EXPECT_EQ(log.last(notif::SplitForTrx_1), QVariant(9998));
-    EXPECT_EQ(icom()->readSplitStatus(), 0);
+    EXPECT_EQ(log.last(notif::SplitForTrx_1), QVariant(0.0));
+    EXPECT_EQ(icom()->readSplitStatus(), 1);
+    // Split off, simplex or duplex: off, whatever was transmitted before.
+    for (const char *off : {"FEFEE0940F00FD", "FEFEE0940F10FD", "FEFEE0940F12FD"}) {
+        feed("FEFEE0940F01FD");
+        feed("FEFEE09403" "0075021400" "FD" "FEFEE0941C0001FD");
+        feed(off);
+        feed("FEFEE09403" "0000031400" "FD" "FEFEE0941C0000FD");  // the dial turned after
+        EXPECT_EQ(log.last(notif::SplitForTrx_1), QVariant(9998)) << off;
+        EXPECT_EQ(icom()->readSplitStatus(), 0) << off;
+    }
+    feed("FEFEE0940F01FD");
     icom()->setSplitOff();
     feed("FEFEE0940401FD");
-    EXPECT_EQ(log.last(notif::SplitForTrx_1), QVariant(9997));
-    EXPECT_EQ(icom()->readSplitStatus(), -1);
-    EXPECT_EQ(icom()->cmdrGetFrequencyA(), 14025.0);
+    EXPECT_EQ(log.last(notif::SplitForTrx_1), QVariant(9998));
+    EXPECT_EQ(icom()->cmdrGetFrequencyA(), 14030.0);
 
     run(800);  // the start-up frames and the "split off" above
     const int from = int(radio->commands.size());

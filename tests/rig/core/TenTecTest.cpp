@@ -169,4 +169,11 @@ TEST_F(TenTecFakeTest, omniFramesBinaryFrequenciesBothWaysThroughItsFake)
     EXPECT_TRUE(runUntil([&] { return radio.ptt; }));
     controller->switchPttFromCmdr(false);
     EXPECT_TRUE(runUntil([&] { return !radio.ptt; }));
+
+    // Keyed when the program quits: the unkey leaves before the line closes,
+    // without waiting for the queue's next tick.
+    controller->switchPttFromCmdr(true);
+    EXPECT_TRUE(runUntil([&] { return radio.ptt; }));
+    controller->appWillTerminate();
+    EXPECT_TRUE(waitUntil([&] { return !radio.ptt; }, 20000));
 }

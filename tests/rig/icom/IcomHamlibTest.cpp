@@ -95,6 +95,8 @@ TEST_F(IcomHamlibTest, rigctlReadsBackWhatItSetAndWritesTheFramesWeWrite)
         auto *engine = dynamic_cast<IcomEngine *>(controller->usedTrx());
         ASSERT_NE(engine, nullptr);
         engine->switchPtt(true);
+        // Only the latest PTT request waits: the key leaves before the unkey is asked.
+        ASSERT_TRUE(runUntil([&] { return mine.commands.contains("1C 00 01"); }, 3000));
         engine->switchPtt(false);
         engine->setSplitOn();
         engine->setSplitOff();

@@ -306,6 +306,33 @@ TEST_F(CwEngineTest, contestCallTimingOnTheRadioPath)
     EXPECT_EQ(cw->characterTimeMs(u'K', false), 2400);
 }
 
+// Call and exchange from the contest window reach the radio through the same
+// filter as typed text: printable ASCII only, control characters and
+// everything outside ASCII left out.
+TEST_F(CwEngineTest, contestCallAndExchangeAreFilteredLikeTypedText)
+{
+    const struct {
+        const char *model;
+        QList<QByteArray> sent;
+    } cases[] = {
+        {"IC-7300", {"K", "1", "A", "B", " 5NN 14"}},  // character by character, then the exchange
+        {"TS-590S", {"K1AB 5NN 14"}},                  // one text
+    };
+    for (const auto &c : cases) {
+        startOnRadio(c.model);
+        cw->gotNewCwSpeed(25);
+        contest.call = QStringLiteral("K1AB");
+        contest.sent.clear();
+        cw->startCallWithCharacter("K", QStringLiteral("5NN\x01\r 14\u00e9"), QStringLiteral("K1AB"));
+        clock.advance(10000);
+        EXPECT_EQ(radio1->sent, c.sent) << c.model;
+        QStringList reported;
+        for (const QByteArray &b : c.sent)
+            reported << QString::fromLatin1(b);
+        EXPECT_EQ(contest.sent, reported) << c.model;
+    }
+}
+
 TEST_F(CwEngineTest, kenwoodAndTciRadiosSendTheCallThemselves)
 {
     startOnRadio("TS-590S");

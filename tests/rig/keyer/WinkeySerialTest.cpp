@@ -91,6 +91,8 @@ TEST_F(WinkeySerialTest, startupBytesPerFirmware)
         EXPECT_EQ(keyboard.versions.last(), firmware);
         cw->deInit();
         EXPECT_TRUE(waitUntil([&] { return !fake.hostOpen; })) << "host close on the way out";
+        // What the keyer still held is dropped before: it would key on after the program.
+        EXPECT_EQ(fake.commands.mid(fake.commands.size() - 2), (QStringList{"0A", "00 03"})) << firmware;
         EXPECT_EQ(keyboard.statuses.last(), CwKeyerNotAvailable);
         cw.reset();
     }

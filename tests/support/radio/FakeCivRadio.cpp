@@ -119,7 +119,8 @@ void FakeCivRadio::handleFrame(const QByteArray &f)
         return;
     switch (c) {
     case 0x03:
-        answer(QByteArray(1, 0x03) + bcd(freqA, width));
+        // Transmitting in split, a radio shows (and reports) its transmit VFO.
+        answer(QByteArray(1, 0x03) + bcd(ptt && split ? freqB : freqA, width));
         return;
     case 0x04: {
         QByteArray b("\x04", 1);

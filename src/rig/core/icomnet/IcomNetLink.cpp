@@ -33,25 +33,34 @@ bool icomNetWantsSubRx(const QString &model)
 
 } // namespace
 
-QString icomNetPassword(int trxNumber)
+QString icomNetPassword(int trxNumber, bool *keptForSession)
 {
     const QString service = QStringLiteral("IcomServer");
     const QString account = trxNumber == 2 ? QStringLiteral("TrxIcomServerPassword_2")
                                            : QStringLiteral("TrxIcomServerPassword");
     auto &store = platform::CredentialStore::shared();
-    if (const auto stored = store.readPassword(service, account); stored && !stored->isEmpty())
-        return *stored;
-    auto &d = platform::UserDefaults::standard();
-    const QString legacy = d.stringForKey(account);
-    if (legacy.isEmpty())
-        return {};
-    // Characters outside the Base64 alphabet are skipped.
-    const QString password = QString::fromUtf8(QByteArray::fromBase64(legacy.toLatin1()));
     QString error;
-    if (!password.isEmpty() && store.writePassword(service, account, password, &error))
-        d.removeObject(account);
-    else if (!error.isEmpty())
-        qWarning("Icom network password stays in the settings: %s", qPrintable(error));
+    if (const auto stored = store.readPassword(service, account, &error); stored && !stored->isEmpty())
+        return *stored;
+    // Kept for this run only where no store could take it.
+    if (!store.isAvailable())
+        if (const auto kept = platform::sessionSecret(service, account))
+            return *kept;
+    auto &d = platform::UserDefaults::standard();
+    if (!d.hasStoredValue(account))
+        return {};
+    // Older versions kept it Base64-encoded; characters outside the alphabet are skipped.
+    const QString legacy = d.stringForKey(account);
+    const QString password = QString::fromUtf8(QByteArray::fromBase64(legacy.toLatin1()));
+    if (!password.isEmpty() && !store.writePassword(service, account, password, &error)) {
+        qWarning("The Icom network password is kept for this session only: %s", qPrintable(error));
+        platform::keepSessionSecret(service, account, password);
+        if (keptForSession)
+            *keptForSession = true;
+    }
+    // The settings file is no place for a secret, whatever happened above.
+    d.removeObject(account);
+    d.synchronize();
     return password;
 }
 
@@ -78,7 +87,13 @@ void IcomNetLink::start()
     auto &d = platform::UserDefaults::standard();
     const QString host = d.stringForKey(key(QStringLiteral("TrxIcomServerHost"))).trimmed();
     const QString user = d.stringForKey(key(QStringLiteral("TrxIcomServerUserName")));
-    const QString password = icomNetPassword(m_trxNumber);
+    bool keptForSession = false;
+    const QString password = icomNetPassword(m_trxNumber, &keptForSession);
+    if (keptForSession)
+        statusLine(tr("[Local] No credential service: the Icom network password of radio %1 left the settings "
+                      "file and is kept until Tavrikon quits; enter it in the preferences again once a credential "
+                      "service runs")
+                       .arg(m_trxNumber));
     m_icomServerIsConnected = false;
     if (host.isEmpty() || user.isEmpty() || password.isEmpty())
         return;

@@ -14,9 +14,11 @@
 namespace tvk::rig::icomnet {
 
 // The Icom network password of radio 1 or 2 from the credential store. An
-// older installation's Base64 setting is read once, moved into the store
-// and deleted there; it stays where it is if the store cannot take it.
-QString icomNetPassword(int trxNumber);
+// older installation's Base64 setting is read once, moved into the store and
+// deleted from the settings; where no store can take it, it is kept for this
+// run only (`keptForSession` set, the first time) and leaves the settings
+// file all the same.
+QString icomNetPassword(int trxNumber, bool *keptForSession = nullptr);
 
 class IcomNetLink : public QObject, public ControlStreamDelegate {
 public:

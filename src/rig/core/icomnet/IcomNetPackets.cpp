@@ -330,10 +330,10 @@ EncodedCredential encodeText16(const QString &text, const CredentialTable &table
         return out;
     }
     out.bytes = QByteArray(16, '\0');
-    int written = 0;
     for (int i = 0; i < text.size(); ++i) {
         const int c = text.at(i).unicode() & 0xFF;
         if (c < 32 || c > 126) {
+            // Skipped: its place stays zero and the next character keeps its own.
             qWarning("Error in encode text");
             ++out.skipped;
             continue;
@@ -341,7 +341,7 @@ EncodedCredential encodeText16(const QString &text, const CredentialTable &table
         int folded = c + i;
         if (folded > 126)
             folded -= 95;
-        out.bytes[written++] = char(table.byteFor(folded));
+        out.bytes[i] = char(table.byteFor(folded));
     }
     return out;
 }

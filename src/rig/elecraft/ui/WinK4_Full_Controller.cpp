@@ -137,7 +137,11 @@ QPushButton *WinK4_Full_Controller::engineButton(const QString &name, const QStr
 {
     QPushButton *b = longClick ? longClickButton(name, title) : lampButton(name, title);
     QPointer<K4Engine> e = m_engine;
-    connect(b, &QPushButton::clicked, this, [e, which] {
+    connect(b, &QPushButton::clicked, this, [this, e, which] {
+        if (which == K4Engine::Button::Tx)
+            m_keyedHere = true;
+        else if (which == K4Engine::Button::Rx)
+            m_keyedHere = false;
         if (e)
             e->buttonPushed(which);
     });
@@ -780,6 +784,10 @@ void WinK4_Full_Controller::keyPressEvent(QKeyEvent *event)
 
 void WinK4_Full_Controller::closeEvent(QCloseEvent *event)
 {
+    // The window that keyed the radio does not leave it keyed when it goes.
+    if (m_keyedHere && m_engine)
+        m_engine->switchPtt(false);
+    m_keyedHere = false;
     NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
     QWidget::closeEvent(event);
 }

@@ -99,6 +99,7 @@ private:
     void scheduleRefresh();
 
     QPointer<K4Engine> m_engine;
+    bool m_keyedHere = false;  // this window's TX button keyed the radio
     QHash<QString, QWidget *> m_lampWidgets;
     QHash<QString, QLabel *> m_labels;
     QHash<QString, QComboBox *> m_popups;

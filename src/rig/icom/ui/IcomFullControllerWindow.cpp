@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QHBoxLayout>
@@ -237,9 +240,21 @@ IcomFullControllerWindow::~IcomFullControllerWindow()
 
 void IcomFullControllerWindow::buildPanels()
 {
-    auto *top = new QVBoxLayout(this);
+    // The panels scroll inside the window, so that it fits small screens:
+    // a laptop's 1366x768 shows every control, a bit at a time.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrollPanels"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("panels"));
+    auto *top = new QVBoxLayout(content);
     m_sectionsGrid = new QGridLayout;
     top->addLayout(m_sectionsGrid);
+    m_scroll->setWidget(content);
+    outer->addWidget(m_scroll);
 
     QGridLayout *active = addSection(QStringLiteral("Active"), tr("Active VFO"), 0, 0);
     QGridLayout *inactive = addSection(QStringLiteral("Inactive"), tr("Other VFO"), 0, 1);
@@ -362,6 +377,26 @@ void IcomFullControllerWindow::buildPanels()
 
     addModelControls();
     refresh();
+    fitToScreen();
+}
+
+void IcomFullControllerWindow::fitToScreen()
+{
+    QWidget *content = m_scroll->widget();
+    content->adjustSize();
+    QSize wanted = content->sizeHint();
+    const QScreen *where = screen();
+    if (where) {
+        // Room for the window frame and the scroll bars the smaller size brings.
+        const QSize room = where->availableGeometry().size() - QSize(16, 48);
+        const int bar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        if (wanted.width() > room.width())
+            wanted.rheight() += bar;
+        if (wanted.height() > room.height())
+            wanted.rwidth() += bar;
+        wanted = wanted.boundedTo(room);
+    }
+    resize(wanted);
 }
 
 void IcomFullControllerWindow::buildMacroSection()
@@ -622,6 +657,15 @@ void IcomFullControllerWindow::addOptionBoxes(QGridLayout *grid, int row, int co
     }
 }
 
+void IcomFullControllerWindow::closeEvent(QCloseEvent *event)
+{
+    // The window that keyed the radio does not leave it keyed when it goes.
+    if (m_keyedHere && m_engine)
+        m_engine->switchPtt(false);
+    m_keyedHere = false;
+    QWidget::closeEvent(event);
+}
+
 void IcomFullControllerWindow::hideEvent(QHideEvent *event)
 {
     // A section out in its frame comes home when the window goes.
@@ -845,6 +889,8 @@ void IcomFullControllerWindow::press(IcomControl control, int value)
     if (!m_engine)
         return;
     const IcomPanelAction a = panelAction(m_model, m_engine->state(), m_engine->icomAddress(), control, value);
+    if (control == IcomControl::Ptt)
+        m_keyedHere = !m_engine->state().pttIsOn;
     if (a.bandSwitch) {
         m_store->setBandSwitchPending(true);
         m_bandStackWait->start();

@@ -30,6 +30,7 @@ class QDialog;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 namespace tvk::common {
@@ -210,6 +211,7 @@ protected:
     void addStackEditorButtons(QGridLayout *grid, int row, int column);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void refresh();
@@ -265,6 +267,10 @@ private:
     IcomDvMonitorHost *m_dvHost = nullptr;
     IcomOwnPositionPopover *m_ownPosition = nullptr;
     int m_placedReplies = 0;  // channel replies the store took
+    bool m_keyedHere = false;  // this window's PTT key keyed the radio
+    QScrollArea *m_scroll = nullptr;
+    // The size the panels want, no larger than the screen.
+    void fitToScreen();
 };
 
 } // namespace tvk::rig::icom::ui

@@ -5,9 +5,9 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
+#include "rig/core/Scheduler.h"
 #include "rig/icom/IcomEngine.h"
 
 namespace tvk::rig::icom::ui {
@@ -35,11 +35,12 @@ IcomKeyEditorDialog::IcomKeyEditorDialog(IcomEngine &engine, QWidget *parent)
     box->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &IcomKeyEditorDialog::save);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    m_wait = new QTimer(this);
-    m_wait->setSingleShot(true);
-    connect(m_wait, &QTimer::timeout, this, &IcomKeyEditorDialog::updateSave);
+    m_wait = engine.runClock().createTimer();
+    m_wait->onTimeout = [this] { updateSave(); };
     connect(&engine, &IcomEngine::menuItemReported, this, &IcomKeyEditorDialog::settingReported);
 }
+
+IcomKeyEditorDialog::~IcomKeyEditorDialog() = default;
 
 void IcomKeyEditorDialog::openEditor()
 {
@@ -55,7 +56,7 @@ void IcomKeyEditorDialog::openEditor()
         else
             m_engine->addDataToSend(f.frame);
     }
-    m_wait->start(kReplyWaitMs);
+    m_wait->start(kReplyWaitMs, false);
     updateSave();
     show();
     raise();

@@ -7,13 +7,17 @@
 #include <QList>
 #include <QPointer>
 
+#include <memory>
+
 #include "rig/icom/IcomKeyEditor.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTimer;
 
+namespace tvk::rig {
+class RigTimer;
+}
 namespace tvk::rig::icom {
 class IcomEngine;
 }
@@ -27,6 +31,7 @@ public:
     static constexpr int kReplyWaitMs = 3000;
 
     explicit IcomKeyEditorDialog(IcomEngine &engine, QWidget *parent = nullptr);
+    ~IcomKeyEditorDialog() override;
     // Shows the editor and asks the radio for every setting again.
     void openEditor();
     QList<QComboBox *> popups() const { return m_popups; }
@@ -43,7 +48,8 @@ private:
     QList<QComboBox *> m_popups;
     QPushButton *m_save = nullptr;
     QLabel *m_status = nullptr;
-    QTimer *m_wait = nullptr;
+    // On the radio's own clock, like the replies it waits for.
+    std::unique_ptr<RigTimer> m_wait;
 };
 
 } // namespace tvk::rig::icom::ui

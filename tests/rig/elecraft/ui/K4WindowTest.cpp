@@ -134,6 +134,25 @@ TEST_F(K4WindowTest, aPressMarksYellowUntilTheRadioAnswers)
     EXPECT_EQ(queued().mid(queued().size() - 2), (QStringList{"BN07;", "BN;"}));
 }
 
+// The window that keyed the radio with its TX key unkeys it when it is
+// closed; keyed and unkeyed again, closing sends nothing.
+TEST_F(K4WindowTest, closingTheWindowThatKeyedUnkeys)
+{
+    const struct {
+        const char *name;
+        QStringList presses;
+        bool unkeysOnClose;
+    } cases[] = {{"keyed", {"pushTx"}, true}, {"keyed and unkeyed", {"pushTx", "buttonRx"}, false}};
+    for (const auto &c : cases) {
+        window->show();
+        for (const QString &p : c.presses)
+            QTest::mouseClick(child<QPushButton>(p), Qt::LeftButton);
+        const qsizetype before = queued().count(QStringLiteral("RX;"));
+        window->close();
+        EXPECT_EQ(queued().count(QStringLiteral("RX;")), before + (c.unkeysOnClose ? 1 : 0)) << c.name;
+    }
+}
+
 TEST_F(K4WindowTest, longClicksOpenAListOrASliderAtTheButton)
 {
     feed("NB0711;");

@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
 #include <QTimeZone>
@@ -151,6 +153,39 @@ TEST_F(IcomWindowTest, eachWindowOpensFollowsTheDialAndDrivesTheRadio)
         EXPECT_TRUE(w->isVisible());
         controller.reset();
         settle(50);
+    }
+}
+
+// Each window fits a laptop's 1366x768 screen: it shrinks that far, and every
+// macro key can be brought into view by scrolling. A window that keyed the
+// radio with its PTT key unkeys it when it is closed.
+TEST_F(IcomWindowTest, eachWindowFitsASmallScreenAndUnkeysWhenClosed)
+{
+    for (const WindowModelCase &c : kWindowCases) {
+        SCOPED_TRACE(c.model);
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, c);
+        ASSERT_NE(w, nullptr);
+        const QSize smallest = w->minimumSizeHint();
+        EXPECT_LE(smallest.width(), 1366);
+        EXPECT_LE(smallest.height(), 768 - 60);  // a panel and the title bar
+        w->resize(1366, 768 - 60);
+        QApplication::processEvents();
+        auto *scroll = w->findChild<QScrollArea *>(QStringLiteral("scrollPanels"));
+        ASSERT_NE(scroll, nullptr);
+        const QList<QPushButton *> macros = w->findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^buttonMacro_")));
+        ASSERT_FALSE(macros.isEmpty());
+        for (QPushButton *m : macros) {
+            scroll->ensureWidgetVisible(m);
+            QApplication::processEvents();
+            const QRect inView(m->mapTo(scroll->viewport(), QPoint(0, 0)), m->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(inView)) << qPrintable(m->objectName());
+        }
+
+        QTest::mouseClick(w->button(IcomControl::Ptt), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return fake.ptt; }, 4000));
+        w->close();
+        EXPECT_TRUE(runUntil([&] { return !fake.ptt; }, 4000)) << "closing the window left the radio keyed";
     }
 }
 

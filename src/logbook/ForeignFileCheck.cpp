@@ -1,0 +1,114 @@
+#include "logbook/ForeignFileCheck.h"
+
+#include <QCoreApplication>
+
+#include <sqlite3.h>
+
+namespace tvk::logbook {
+
+const char *const kContestLogColumns[38] = {
+    "id",     "datetime", "callsign", "band",   "qrg",    "mode",     "rsttx",    "rstrx",  "num1tx", "num2tx",
+    "num3tx", "num1rx",   "num2rx",   "num3rx", "m1",     "m2",       "m3",       "pm1",    "pm2",    "pm3",
+    "dxcc",   "cq",       "itu",      "cnt",    "note",   "locator",  "dxccadif", "prefix", "p1",     "p2",
+    "vfoa",   "vfob",     "dupe",     "op",     "stn",    "clublog",  "iota",     "lotw"};
+
+namespace {
+
+QString refusalText(const char *text) { return QCoreApplication::translate("ForeignFileCheck", text); }
+
+// Every column of a table, hidden and generated ones included, in order;
+// nothing when it is no plain table.
+std::optional<QStringList> plainTableColumns(sql::Connection &db, const QString &table)
+{
+    sql::Statement kind(db.handle(), QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    if (!kind.isValid() || !kind.bindText(1, table) || kind.step() != SQLITE_ROW)
+        return std::nullopt;
+    if (kind.text(0).simplified().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+        return std::nullopt;
+    // The name is one of ours, never the file's: safe in the statement text.
+    sql::Statement info(db.handle(), QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo('%1')").arg(table));
+    if (!info.isValid())
+        return std::nullopt;
+    QStringList columns;
+    while (info.step() == SQLITE_ROW) {
+        if (info.int64(1) != 0)
+            return std::nullopt;  // generated or hidden columns compute what they hold
+        columns << info.text(0);
+    }
+    return columns;
+}
+
+// Whether a value of the table is longer than the limit. With the length
+// limit of the connection lowered, SQLite refuses such a value before it
+// reads it: a field of megabytes costs no memory here.
+bool holdsOverlongField(sql::Connection &db, const QString &table, const QStringList &columns)
+{
+    // A field that long needs a record that long. The page statistics tell
+    // the longest record without decoding a field; only a file that has one
+    // is searched field by field (SQLite without the statistics table always is).
+    {
+        sql::Statement pages(db.handle(), QStringLiteral("SELECT max(mx_payload) FROM dbstat WHERE name = ?"));
+        if (pages.isValid() && pages.bindText(1, table) && pages.step() == SQLITE_ROW
+            && pages.int64(0) <= kMaxForeignFieldLength)
+            return false;
+    }
+    QStringList tests;
+    for (const QString &c : columns)
+        tests << QStringLiteral("length(\"%1\") > %2").arg(c).arg(kMaxForeignFieldLength);
+    const int before = sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, int(kMaxForeignFieldLength));
+    bool overlong = true;
+    {
+        sql::Statement st(db.handle(), QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2 LIMIT 1")
+                                           .arg(table, tests.join(QLatin1String(" OR "))));
+        overlong = !st.isValid() || st.step() != SQLITE_DONE;
+    }
+    sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, before);
+    return overlong;
+}
+
+} // namespace
+
+std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList &logbookColumns)
+{
+    if (!db.isOpen())
+        return refusalText("The file could not be read.");
+    {
+        sql::Statement st(db.handle(),
+                          QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"));
+        if (!st.isValid() || st.step() != SQLITE_ROW)
+            return refusalText("The file could not be read.");
+        if (st.int64(0) > 0)
+            return refusalText("The file holds SQL triggers or views, which would run inside Tavrikon and could change "
+                      "your logs or settings.");
+    }
+    const struct {
+        QString name;
+        QStringList columns;
+    } tables[] = {{QStringLiteral("logbook"), logbookColumns},
+                  {QStringLiteral("prefs"), {QStringLiteral("entry"), QStringLiteral("value")}}};
+    for (const auto &t : tables) {
+        const auto columns = plainTableColumns(db, t.name);
+        if (!columns || *columns != t.columns)
+            return refusalText("The table \"%1\" of the file does not have the columns Tavrikon writes.").arg(t.name);
+    }
+    for (const auto &t : tables)
+        if (holdsOverlongField(db, t.name, t.columns))
+            return refusalText("The table \"%1\" of the file holds a field longer than %2 KiB.")
+                .arg(t.name)
+                .arg(kMaxForeignFieldLength / 1024);
+    return std::nullopt;
+}
+
+bool foreignFileIsSafe(sql::Connection &db, const QStringList &logbookColumns, const QString &path,
+                       QString *refusal)
+{
+    const auto why = foreignFileRefusal(db, logbookColumns);
+    if (!why)
+        return true;
+    qWarning("%s refused: %s", qPrintable(path), qPrintable(*why));
+    if (refusal)
+        *refusal = *why;
+    return false;
+}
+
+} // namespace tvk::logbook

@@ -1,0 +1,34 @@
+#pragma once
+// Logbooks and contest logs come from others too (opened, imported, handed
+// over by the desktop). Such a file is an SQLite database whose schema its
+// maker chose: a trigger or view would run SQL of that maker inside this
+// program (deleting QSOs, planting settings), tables read by column position
+// must hold exactly the columns this program wrote, and a field of megabytes
+// would be copied through every window. A file that fails is refused whole,
+// with one sentence that says why.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "logbook/SqliteDb.h"
+
+namespace tvk::logbook {
+
+// Column names of a contest log's `logbook` in their physical order.
+extern const char *const kContestLogColumns[38];
+
+// No field of a file from others may be longer than this (characters of a
+// text, bytes of a blob).
+inline constexpr qsizetype kMaxForeignFieldLength = 64 * 1024;
+
+// Why the file open on db may not be used, or nothing. `logbookColumns` are
+// the columns its `logbook` table must have, in order; `prefs` must be
+// (entry, value).
+std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList &logbookColumns);
+// The same as a yes or no for the file at path: a refusal is logged and,
+// when asked for, handed back in `refusal`.
+bool foreignFileIsSafe(sql::Connection &db, const QStringList &logbookColumns, const QString &path,
+                       QString *refusal);
+
+} // namespace tvk::logbook

@@ -1,0 +1,78 @@
+#include "network/PeerPtt.h"
+
+#include <QDebug>
+
+#include "network/NetClock.h"
+
+namespace tvk::network {
+
+PeerPtt::PeerPtt(NetClock &clock) : m_clock(clock) {}
+
+PeerPtt::~PeerPtt()
+{
+    for (auto &[peer, k] : m_keyers)
+        if (k->timer)
+            m_clock.stopTimer(k->timer);
+    m_keyers.clear();  // their claims unkey
+}
+
+void PeerPtt::arm(const QString &peer, Keyer &k)
+{
+    if (k.timer)
+        m_clock.stopTimer(k.timer);
+    k.timer = m_clock.startTimer(kSilenceMs, [this, peer] {
+        const auto it = m_keyers.find(peer);
+        if (it == m_keyers.end())
+            return;
+        it->second->timer = 0;
+        qWarning("%s keyed the radio and fell silent: unkeyed", qPrintable(peer));
+        drop(peer);
+    });
+}
+
+void PeerPtt::key(const QString &peer, bool on)
+{
+    if (!on) {
+        const auto it = m_keyers.find(peer);
+        if (it != m_keyers.end())
+            it->second->claim.key(false);
+        else
+            common::PttClaim().key(false);  // a receive request unkeys, whoever keyed
+        drop(peer);
+        return;
+    }
+    auto &k = m_keyers[peer];
+    if (!k)
+        k = std::make_unique<Keyer>();
+    k->claim.key(true);
+    arm(peer, *k);
+    m_anyKeyed = true;
+}
+
+void PeerPtt::heard(const QString &peer)
+{
+    const auto it = m_keyers.find(peer);
+    if (it != m_keyers.end())
+        arm(peer, *it->second);
+}
+
+void PeerPtt::gone(const QString &peer) { drop(peer); }
+
+bool PeerPtt::keyedBy(const QString &peer) const
+{
+    const auto it = m_keyers.find(peer);
+    return it != m_keyers.end() && it->second->claim.holds();
+}
+
+void PeerPtt::drop(const QString &peer)
+{
+    const auto it = m_keyers.find(peer);
+    if (it != m_keyers.end()) {
+        if (it->second->timer)
+            m_clock.stopTimer(it->second->timer);
+        m_keyers.erase(it);  // its claim unkeys when it keyed last
+    }
+    m_anyKeyed = !m_keyers.empty();
+}
+
+} // namespace tvk::network

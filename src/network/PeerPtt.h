@@ -1,0 +1,50 @@
+#pragma once
+// PTT that digital-mode programs ask for over UDP (WSJT-X and JTDX status,
+// JS8Call's RIG.PTT). Each program that keys holds its own claim; when it
+// says goodbye or falls silent past its heartbeat the radio is unkeyed at
+// once. Programs are told apart by address and port. Main thread, apart from
+// anyKeyed().
+#include <QString>
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+#include "common/PttClaim.h"
+
+namespace tvk::network {
+
+class NetClock;
+
+class PeerPtt {
+public:
+    // WSJT-X sends a heartbeat every 15 s, JS8Call pings as often: two missed
+    // ones and a margin.
+    static constexpr qint64 kSilenceMs = 32000;
+
+    explicit PeerPtt(NetClock &clock);
+    ~PeerPtt();
+
+    void key(const QString &peer, bool on);
+    // Anything arrived from the peer: it is alive.
+    void heard(const QString &peer);
+    // The peer closed.
+    void gone(const QString &peer);
+    bool keyedBy(const QString &peer) const;
+    // Cheap test for the receiving thread: is any program keying now?
+    bool anyKeyed() const { return m_anyKeyed.load(); }
+
+private:
+    struct Keyer {
+        common::PttClaim claim;
+        quint64 timer = 0;
+    };
+    void arm(const QString &peer, Keyer &k);
+    void drop(const QString &peer);
+
+    NetClock &m_clock;
+    std::map<QString, std::unique_ptr<Keyer>> m_keyers;
+    std::atomic<bool> m_anyKeyed{false};
+};
+
+} // namespace tvk::network

@@ -1,0 +1,134 @@
+// A radio is never left transmitting and never reported in a split it is not
+// in: a real controller with the Icom driver on a pseudo-terminal to the fake
+// CI-V radio, keyed, then the controller lets its driver go (quit, a new
+// set-up, sleep, the end of the session) or the Commander client that keyed
+// goes; and split as the radio, both Commander servers and the broadcasts'
+// notification see it after a transmission.
+#include "IcomRadioTest.h"
+#include "network/DxLabTcpServer.h"
+#include "network/NetworkTestSupport.h"
+
+using namespace tvk;
+using namespace tvk::rig;
+using rigtest::NotificationLog;
+using test::waitUntil;
+
+namespace {
+
+class KeyedRadioTest : public rigtest::IcomRadioTest {
+public:
+    void start(QVariantMap extra = {})
+    {
+        IcomRadioTest::start(QStringLiteral("IC-7300"), {}, 0x94, std::move(extra));
+        run(400);
+    }
+    void key()
+    {
+        platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 1);
+        ASSERT_TRUE(runUntil([&] { return radio->ptt; }));
+    }
+};
+
+} // namespace
+
+// Whatever way the controller lets its driver go, the unkey leaves first:
+// no send tick runs after the request.
+TEST_F(KeyedRadioTest, theControllerUnkeysBeforeItLetsItsDriverGo)
+{
+    const struct {
+        const char *name;
+        std::function<void(KeyedRadioTest &)> letGo;
+    } cases[] = {
+        {"quit", [](KeyedRadioTest &t) { t.controller->appWillTerminate(); }},
+        {"a new set-up", [](KeyedRadioTest &t) { t.controller->setup(); }},
+        {"sleep", [](KeyedRadioTest &t) { t.sleep.simulate(true); }},
+        {"the session ends", [](KeyedRadioTest &t) { t.controller->unkeyNow(); }},
+        {"the controller goes", [](KeyedRadioTest &t) { t.controller.reset(); }},
+    };
+    for (const auto &c : cases) {
+        start();
+        key();
+        c.letGo(*this);
+        EXPECT_TRUE(waitUntil([&] { return !radio->ptt; }, 20000)) << c.name;
+        if (controller)
+            controller->appWillTerminate();
+        controller.reset();
+        sleep.simulate(false);
+    }
+}
+
+// Requests that come faster than the send tick: the latest one counts (each
+// goes to the head of the queue, so without care they would leave reversed).
+TEST_F(KeyedRadioTest, theLatestPttRequestWinsWithinOneTick)
+{
+    start();
+    for (const bool last : {false, true, false}) {
+        auto &c = platform::NotificationCenter::defaultCenter();
+        c.post(notif::SwitchPtt, last ? 0 : 1);
+        c.post(notif::SwitchPtt, last ? 1 : 0);
+        run(500);
+        EXPECT_EQ(radio->ptt, last);
+    }
+}
+
+// A Commander client that keyed the radio and closes its connection leaves
+// it unkeyed within a send tick.
+TEST_F(KeyedRadioTest, aCommanderClientThatKeyedAndGoesLeavesTheRadioUnkeyed)
+{
+    const quint16 port = test::freeTcpPort();
+    start({{"TrxCmdrStart", true}, {"TrxCmdrPort", port}});
+    test::CommanderClient client;
+    ASSERT_TRUE(client.connectTo(port));
+    client.command(QStringLiteral("CmdTX"));
+    ASSERT_TRUE(runUntil([&] { return radio->ptt; }));
+    client.socket.abort();  // a program that crashed
+    EXPECT_TRUE(runUntil([&] { return !radio->ptt; }));
+}
+
+// After a transmission, turning the dial with split off never reads as
+// split: not from the driver, not through either Commander server, not in
+// the notification the broadcasts take their offset from. A real split
+// still is.
+TEST_F(KeyedRadioTest, splitIsReportedOnlyWhileTheRadioIsInSplit)
+{
+    const quint16 port = test::freeTcpPort();
+    test::ScopedSettings settings;
+    settings.set("UdpWsjtCatPort", test::freeTcpPort());
+    settings.set("TrxUseCat", true);
+    network::DxLabTcpServer wsjtServer;
+    wsjtServer.startServer();
+    ASSERT_TRUE(wsjtServer.isListening());
+    NotificationLog log({notif::SplitForTrx_1});
+    start({{"TrxCmdrStart", true}, {"TrxCmdrPort", port}});
+    test::CommanderClient radioClient, wsjtClient;
+    ASSERT_TRUE(radioClient.connectTo(port));
+    ASSERT_TRUE(wsjtClient.connectTo(wsjtServer.listeningPort()));
+    const auto split = [&] { return log.last(notif::SplitForTrx_1).toDouble(); };
+
+    const struct {
+        const char *name;
+        bool inSplit;
+        double dial;    // turned to after the transmission
+        double offset;  // what the notification carries: receive minus transmit
+        const char *answer;
+    } cases[] = {
+        {"split off", false, 14079.5, 9998.0, "<CmdSplit:3>OFF"},
+        {"split on, transmitting on 14079.5 kHz", true, 14075.0, -4.5, "<CmdSplit:2>ON"},
+    };
+    for (const auto &c : cases) {
+        radio->split = c.inSplit;
+        radio->freqA = 14074.0;
+        radio->freqB = c.inSplit ? 14079.5 : 14074.0;
+        key();
+        run(2200);  // a poll while transmitting
+        platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 0);
+        ASSERT_TRUE(runUntil([&] { return !radio->ptt; })) << c.name;
+        run(2200);
+        radio->turnDial(c.dial);  // tuning after the transmission
+        run(2200);
+        EXPECT_EQ(split(), c.offset) << c.name;
+        EXPECT_EQ(controller->readSplitStatus(), c.inSplit ? 1 : 0) << c.name;
+        EXPECT_EQ(radioClient.ask(QStringLiteral("CmdSendSplit")), c.answer) << c.name;
+        EXPECT_EQ(wsjtClient.ask(QStringLiteral("CmdSendSplit")), c.answer) << c.name;
+    }
+}
