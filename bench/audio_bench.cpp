@@ -171,9 +171,18 @@ void BM_OutputToMonitorRoundTrip(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        delegate->heard = false;
-        delegate->armed = true;
-        if (!benchWaitFor([&] { return delegate->heard.load(); })) {
+        // A starved client can lose a burst (the server drops what a record
+        // stream does not read in time): after a quiet moment it is sent
+        // again, up to a generous deadline.
+        bool heard = false;
+        for (int attempt = 0; attempt < 30 && !heard; ++attempt) {
+            delegate->heard = false;
+            delegate->armed = true;
+            heard = benchWaitFor([&] { return delegate->heard.load(); }, std::chrono::seconds(2));
+            if (!heard)
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        if (!heard) {
             state.SkipWithError("the burst did not come back");
             break;
         }

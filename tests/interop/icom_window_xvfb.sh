@@ -43,7 +43,7 @@ wait_for 10 has_frequency "$DIAL" || fail "the program did not follow the dial"
 UP="$(awk -v f="$DIAL" 'BEGIN { v = f + 1.0; if (v == int(v)) printf "%d", v; else printf "%.1f", v }')"
 tuned() { grep -q "\"freqA\":$UP" "$STATE"; }
 for _ in 1 2 3; do
-  xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
+  timeout 20 xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
   sleep 0.5
   xdotool key Right
   try_for 15 tuned && break

@@ -62,7 +62,7 @@ xdotool windowmap "$WID" 2>/dev/null
 
 find_p3() { P3="$(xdotool search --onlyvisible --name "^Elecraft P" 2>/dev/null | head -1)"; [ -n "$P3" ]; }
 for _ in 1 2 3; do
-  xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
+  timeout 20 xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
   sleep 0.5
   xdotool key alt+p
   try_for 15 find_p3 && break
@@ -70,7 +70,7 @@ done
 wait_for 0 find_p3 || fail "Alt+P did not open the P3 window"
 captured() { grep -q '^#BMP' "$LOG"; }
 for _ in 1 2 3; do
-  xdotool windowraise "$P3" windowfocus --sync "$P3" 2>/dev/null
+  timeout 20 xdotool windowraise "$P3" windowfocus --sync "$P3" 2>/dev/null
   sleep 0.5
   xdotool key alt+c
   try_for 15 captured && break

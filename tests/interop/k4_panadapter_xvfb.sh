@@ -63,7 +63,7 @@ dismiss_alert() {
   local tries=0 w
   while find_alert && [ "$tries" -lt 5 ]; do
     for w in $(tavrikon_windows | awk -v main="$MAINWIN" '$1 != main { print $1 }'); do
-      xdotool windowfocus --sync "$w" 2>/dev/null
+      timeout 20 xdotool windowfocus --sync "$w" 2>/dev/null
       xdotool key Escape
     done
     sleep 0.5
@@ -82,7 +82,7 @@ open_stream() {  # mnemonic, title
     dismiss_alert
     # Without a window manager the menu bar is clicked: "Transceiver" sits
     # after the first nine titles.
-    xdotool windowraise "$MAINWIN" windowfocus --sync "$MAINWIN" 2>/dev/null
+    timeout 20 xdotool windowraise "$MAINWIN" windowfocus --sync "$MAINWIN" 2>/dev/null
     sleep 0.3
     # The pointer comes from elsewhere each time: a click where it already
     # rests, with a window opened and closed over it, may never reach the bar.

@@ -49,7 +49,7 @@ wait_for 10 has_frequency "$DIAL" || fail "the program did not follow the dial"
 # Escape typed into the window stops the radio's keying: "KY@" and "RX" reach it.
 stopped() { grep -qx 'KY@' "$LOG" && grep -qx 'RX' "$LOG"; }
 for _ in 1 2 3; do
-  xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
+  timeout 20 xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
   sleep 0.5
   xdotool key Escape
   try_for 15 stopped && break

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real program with a fake IC-7300 keyed over D-Bus and every window it
+# The real program with a fake IC-7300 keyed by a Commander client that stays
+# connected, and every window it
 # keeps between runs open (the band map, which only hides when closed, the
 # cluster, maps, activity maps, audio, keyer, two extra band maps …): SIGTERM
 # ends it within 5 s, and the radio is unkeyed.
@@ -28,7 +29,8 @@ for key in WinTerminalWasOpen WinGraylineWasOpen WinCwWasOpen WinMicroHamWasOpen
   WINDOWS+=("$key=true")
 done
 # Nothing may leave this machine.
-icom_program_env TrxPttForFldigiIdx=1 "${WINDOWS[@]}" NumberOfAddBandMaps=2 \
+CMDR_PORT="$(free_port)"
+icom_program_env TrxPttForFldigiIdx=1 TrxCmdrStart=true "TrxCmdrPort=$CMDR_PORT" "${WINDOWS[@]}" NumberOfAddBandMaps=2 \
   HamQslUrl=http://127.0.0.1:1/solar101sc.php NetatmoApiHost=http://127.0.0.1:1 \
   HamQthXmlHost=http://127.0.0.1:1 QrzXmlHost=http://127.0.0.1:1 ClublogApiBase=http://127.0.0.1:1
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
@@ -52,7 +54,11 @@ has_frequency() { call --method org.freedesktop.DBus.Properties.Get org.tavrikon
 wait_for 120 has_frequency "14074" || fail "the program did not follow the radio"
 echo "up and following the radio after $((SECONDS - START)) s"
 
-call --method org.tavrikon.Tavrikon.MainWindow.txOn >/dev/null || fail "txOn"
+# Keyed by a client that stays (a D-Bus caller that leaves the bus is unkeyed at once).
+cmdr_listens() { bash -c "exec 4<>/dev/tcp/127.0.0.1/$CMDR_PORT" 2>/dev/null; }
+wait_for 120 cmdr_listens || fail "the Commander-compatible server does not listen"
+exec 4<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "no link to the Commander-compatible server"
+printf '<command:5>CmdTX<parameters:0>' >&4
 wait_for 60 bash -c "grep -q '\"ptt\":true' '$STATE'" || fail "the radio was not keyed: $(state)"
 kill -TERM "$PID"
 for _ in $(seq 1 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done

@@ -51,18 +51,26 @@ says() {  # name, text, [times]: waits until the instance's output holds the lin
   fail "$1 never said '$2' ($times times)"
 }
 # The instance's question about the synced logbook: activated, then the key
-# pressed (its other alerts, such as outdated reference data, are left alone).
+# pressed as typed, until the question is gone (its other alerts, such as
+# outdated reference data, are left alone). Keys go only to the question
+# while it is the active window; a window that vanished under xdotool is
+# looked for again.
 press() {  # name, key
-  local w
+  local w pressed=0
   for _ in $(seq 1 600); do
-    w="$(xdotool search --onlyvisible --pid "${PID[$1]}" --name '^Tavrikon: Synced Logbook$' 2>/dev/null | tail -1)"
-    [ -n "$w" ] && break
-    sleep 0.1
+    w="$(xdotool search --all --onlyvisible --pid "${PID[$1]}" --name '^Tavrikon: Synced Logbook$' 2>/dev/null | tail -1)"
+    if [ -z "$w" ]; then
+      [ "$pressed" = 1 ] && return 0
+      sleep 0.1
+      continue
+    fi
+    timeout 20 xdotool windowactivate --sync "$w" >/dev/null 2>&1
+    if [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; then
+      xdotool key "$2" >/dev/null 2>&1 && pressed=1
+    fi
+    sleep 0.5
   done
-  [ -n "$w" ] || fail "no question at $1"
-  xdotool windowactivate --sync "$w" >/dev/null 2>&1
-  sleep 0.3
-  xdotool key --window "$w" "$2"
+  if [ "$pressed" = 1 ]; then fail "the question at $1 stayed after $2"; else fail "no question at $1"; fi
 }
 
 # A journal line as another computer writes it: JSON, tab, CRC-32.

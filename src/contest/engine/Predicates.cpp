@@ -36,6 +36,8 @@ int cont2xContUpper(const QString &cnt)
     return 0;
 }
 
+bool isOwnEntity(qint64 adif, qint64 ownAdif) { return adif >= 1 && ownAdif >= 1 && adif == ownAdif; }
+
 namespace {
 
 constexpr std::array<qint64, 20> kWVeEntities{291, 105, 166, 20, 103, 123, 174, 197, 134, 110,

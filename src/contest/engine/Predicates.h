@@ -23,6 +23,13 @@ int cont2xCont(const QString &cnt);
 // The same after upper-casing ("EU" and "eu" are Europe too).
 int cont2xContUpper(const QString &cnt);
 
+// ---- Own entity ---------------------------------------------------------
+
+// The worked station is of the own entity: both entity numbers are known and
+// equal (an unresolved call is nobody's own country, and no station is of
+// an own entity that is not set).
+bool isOwnEntity(qint64 adif, qint64 ownAdif);
+
 // ---- Entity sets ---------------------------------------------------------
 
 enum class EntitySet : quint8 {

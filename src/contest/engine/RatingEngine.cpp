@@ -185,14 +185,9 @@ Points pointsByRule(const PointRule &rule, const C_QsoClass &qso, const OwnStati
         return {distanceRulePoints(*rule.distance, qso, own), 0};
     for (const PointRow &row : rule.rows) {
         const PointMatch &m = row.match;
-        if (m.sameEntity && (qso.adif >= 1 && own.adif >= 1 && qso.adif == own.adif) != *m.sameEntity)
+        if (m.sameEntity && isOwnEntity(qso.adif, own.adif) != *m.sameEntity)
             continue;
-        if (m.sameContinent) {
-            const int c = cont2xCont(qso.cnt);
-            if ((c != 0 && c == own.continent) != *m.sameContinent)
-                continue;
-        }
-        if (m.sameContinentNumber && (cont2xCont(qso.cnt) == own.continent) != *m.sameContinentNumber)
+        if (m.sameContinent && (cont2xCont(qso.cnt) == own.continent) != *m.sameContinent)
             continue;
         if (!m.continents.isEmpty() && !m.continents.contains(qso.cnt))
             continue;

@@ -321,10 +321,9 @@ struct Rating {
 // Conditions of a point row; every condition given must hold.
 struct PointMatch {
     std::optional<bool> sameEntity;     // adif equals the own "MyDxccAdif" (both at least 1)
-    std::optional<bool> sameContinent;  // the continent equals the own "MyContinentX"
     // The continent's number equals "MyContinentX" as numbers, 0 included:
     // an unknown continent is the own one when the own is unset too.
-    std::optional<bool> sameContinentNumber;
+    std::optional<bool> sameContinent;
     QStringList continents;             // the QSO's continent is one of these texts
     QStringList bands;
     QStringList modes;
@@ -753,6 +752,9 @@ struct ScoreSpec {
     ClaimForm claim = ClaimForm::Product;
     // The module answers getClaimedScore (else the window takes P × M).
     bool claimOperation = false;
+    // getQsoPoints and getMultipliers answer the figures of the lines; where
+    // a contest keeps its score in the lines alone, both answer 0.
+    bool totalsAnswered = true;
     // The score lines (an empty text gives an empty line).
     std::vector<ScoreLine> lines = standardLines();
 

@@ -167,6 +167,10 @@ TEST(CabrilloWriter, GoldenLinesPerForm)
     C_QsoClass longRst = cabQso(3525, "80m", "CW");
     longRst.rstTx = QStringLiteral("5999");
     longRst.rstRx = QStringLiteral("59999");
+    // A received report of exactly four characters: the reference layout
+    // cuts it from four characters on, as it does the sent one.
+    C_QsoClass rxRst4 = cabQso(3525, "80m", "CW");
+    rxRst4.rstRx = QStringLiteral("5795");
     C_QsoClass psk = cabQso(14070, "20m", "PSK");
 
     struct Case {
@@ -189,6 +193,10 @@ TEST(CabrilloWriter, GoldenLinesPerForm)
          "QSO:  3525 CW 2024-03-30 1234 DL1ABC        599 001    K1ABC         599 123    0"},
         {"cut only from 5, transmitter at 77", rstCutAt5, longRst,
          "QSO:  3525 CW 2024-03-30 1234 DL1ABC        5999 001   K1ABC         599 123 0"},
+        {"reference, a received report of 4 cut to 3", ref, rxRst4,
+         "QSO:  3525 CW 2024-03-30 1234 DL1ABC        599 001    K1ABC         579 123    0"},
+        {"cut only from 5, a received report of 4 stays whole", rstCutAt5, rxRst4,
+         "QSO:  3525 CW 2024-03-30 1234 DL1ABC        599 001    K1ABC         5795 123 0"},
         {"6-wide frequency", orfd, cabQso(14025, "20m", "FT8"),
          "QSO:  14025 DG 2024-03-30 1234 DL1ABC       599 001    K1ABC         599 123"},
         {"6-wide frequency, 40 m", orfd, cabQso(7025, "40m", "SSB"),

@@ -287,8 +287,7 @@ void ModuleHarness::bulkImport(C_QsoList qsos)
         m_module->makePoints(q);
     }
     ASSERT_TRUE(m_store->saveAllQSOsToLog(qsos).allStored());
-    m_module->recalcAllPointsAndDupes();
-    m_module->recalcAllMultis();
+    recount();
 }
 
 void ModuleHarness::edit(int row, const std::function<void(C_QsoClass &)> &change)
@@ -320,8 +319,9 @@ void ModuleHarness::remove(const std::vector<int> &indexes)
 
 void ModuleHarness::recount()
 {
-    m_module->recalcAllPointsAndDupes();
+    // The window's order: the credits first, then points and dupes.
     m_module->recalcAllMultis();
+    m_module->recalcAllPointsAndDupes();
 }
 
 C_QsoClass ModuleHarness::spot(C_QsoClass q)
@@ -454,20 +454,39 @@ QStringList recountDifferences(const ModuleFactory &factory, const ModuleCase &c
     return ratedRowDifferences(before, h.rows(), QStringLiteral("before the recount"), QStringLiteral("after"));
 }
 
-QStringList twinRoadDifferences(const ModuleFactory &factory, const ModuleCase &c)
+QStringList roadDifferences(const ModuleFactory &factory, const ModuleCase &c, Road road)
 {
     ModuleHarness saved(factory, c.settings);
-    ModuleHarness peer(factory, c.settings);
+    ModuleHarness other(factory, c.settings);
     if (c.now.isValid())
-        saved.now = peer.now = c.now;
-    for (const Step &s : c.steps) {
+        saved.now = other.now = c.now;
+    for (const Step &s : c.steps)
         saved.run(s);
+    std::vector<Step> steps;
+    for (const Step &s : c.steps) {
         Step twin = s;
-        if (twin.road == Road::Save)
-            twin.road = Road::Net;
-        peer.run(twin);
+        if (s.road == Road::Save && road == Road::BulkImport) {
+            const auto first = std::find_if(steps.begin(), steps.end(),
+                                            [](const Step &t) { return t.road == Road::BulkImport; });
+            if (first != steps.end()) {
+                first->bulk.push_back(s.q);
+                continue;
+            }
+            twin.bulk = {s.q};
+        }
+        if (s.road == Road::Save)
+            twin.road = road;
+        steps.push_back(twin);
     }
-    return ratedRowDifferences(saved.rows(), peer.rows(), QStringLiteral("saved"), QStringLiteral("from the net"));
+    for (const Step &s : steps)
+        other.run(s);
+    return ratedRowDifferences(saved.rows(), other.rows(), QStringLiteral("saved"),
+                               QString::fromLatin1(roadName(road)));
+}
+
+QStringList twinRoadDifferences(const ModuleFactory &factory, const ModuleCase &c)
+{
+    return roadDifferences(factory, c, Road::Net);
 }
 
 QStringList caseLabels(const std::vector<ModuleCase> &cases)

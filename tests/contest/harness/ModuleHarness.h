@@ -185,9 +185,12 @@ private:
 // Replays the case and checks its expectations; a failure names the case,
 // the step and the column.
 void runModuleCase(const ModuleFactory &factory, const ModuleCase &c);
-// Replays the case twice, the second time with every Save step taken by the
-// net road, and requires equal p1, p2, dupe and m values row by row.
-// Answers the differences found (empty when the roads agree).
+// Replays the case twice, the second time with every Save step taken by
+// `road` (Net, Import; BulkImport takes them all as one import where the
+// first stood), and answers the differences in p1, p2, dupe and m1..m3 row
+// by row (empty when the roads agree).
+QStringList roadDifferences(const ModuleFactory &factory, const ModuleCase &c, Road road);
+// The twin road: every Save step taken by the net road.
 QStringList twinRoadDifferences(const ModuleFactory &factory, const ModuleCase &c);
 // Replays the case (optionally followed by an edit and a delete), then
 // recounts both ways, and answers what the recount changed in p1, p2, dupe

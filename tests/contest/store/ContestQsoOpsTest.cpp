@@ -229,6 +229,27 @@ TEST_F(ContestQsoOps, UpdateRewritesOnlyItsColumns)
     edit.points1 = 77;
     edit.dupe = false;
     edit.note = QStringLiteral("changed");
+    // Every other column the edit writes gets a value of its own, unlike the
+    // saved one and unlike its neighbours, so that a swap shows.
+    edit.qrg = 7012.5;
+    edit.rstTx = QStringLiteral("57");
+    edit.rstRx = QStringLiteral("58");
+    edit.dxcc = QStringLiteral("QZ");
+    edit.adif = 281;
+    edit.cq = QStringLiteral("33");
+    edit.itu = QStringLiteral("37");
+    edit.cnt = QStringLiteral("Af");
+    edit.num1Tx = QStringLiteral("T-1");
+    edit.num2Tx = QStringLiteral("T-2");
+    edit.num3Tx = QStringLiteral("T-3");
+    edit.num1Rx = QStringLiteral("R-1");
+    edit.num2Rx = QStringLiteral("R-2");
+    edit.num3Rx = QStringLiteral("R-3");
+    edit.pm1 = QStringLiteral("P-1");
+    edit.pm2 = QStringLiteral("P-2");
+    edit.pm3 = QStringLiteral("P-3");
+    edit.prefix = QStringLiteral("QX9");
+    edit.op = QStringLiteral("QQ7OP");
     ASSERT_TRUE(log->updateQSO(edit));
     EXPECT_EQ(edit.iota, QLatin1String(""));
     EXPECT_EQ(edit.callArea, 9);
@@ -237,11 +258,24 @@ TEST_F(ContestQsoOps, UpdateRewritesOnlyItsColumns)
     const C_QsoClass &r = back->first();
     EXPECT_EQ(r.callsign, QStringLiteral("QX9ZZ"));
     EXPECT_EQ(r.band, QStringLiteral("40m"));
+    EXPECT_EQ(r.mode, QStringLiteral("SSB"));
     EXPECT_EQ(r.iota, QLatin1String(""));
     EXPECT_EQ(r.locator, QLatin1String(""));
     EXPECT_EQ(r.clublog, QStringLiteral("W"));
     EXPECT_EQ(r.lotw, QStringLiteral("W"));
     EXPECT_EQ(r.dateTime, edit.dateTime);
+    EXPECT_DOUBLE_EQ(r.qrg, 7012.5);
+    EXPECT_EQ(r.adif, 281);
+    const std::pair<const char *, std::pair<QString, QString>> texts[] = {
+        {"rsttx", {r.rstTx, edit.rstTx}},   {"rstrx", {r.rstRx, edit.rstRx}},   {"dxcc", {r.dxcc, edit.dxcc}},
+        {"cq", {r.cq, edit.cq}},             {"itu", {r.itu, edit.itu}},         {"cnt", {r.cnt, edit.cnt}},
+        {"num1tx", {r.num1Tx, edit.num1Tx}}, {"num2tx", {r.num2Tx, edit.num2Tx}}, {"num3tx", {r.num3Tx, edit.num3Tx}},
+        {"num1rx", {r.num1Rx, edit.num1Rx}}, {"num2rx", {r.num2Rx, edit.num2Rx}}, {"num3rx", {r.num3Rx, edit.num3Rx}},
+        {"pm1", {r.pm1, edit.pm1}},          {"pm2", {r.pm2, edit.pm2}},         {"pm3", {r.pm3, edit.pm3}},
+        {"prefix", {r.prefix, edit.prefix}}, {"op", {r.op, edit.op}},
+    };
+    for (const auto &[column, values] : texts)
+        EXPECT_EQ(values.first, values.second) << column;
     // Points, dupe flag, credited multipliers, note, station and VFOs stay.
     EXPECT_EQ(r.points1, q.points1);
     EXPECT_EQ(r.dupe, q.dupe);

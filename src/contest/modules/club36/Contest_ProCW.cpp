@@ -82,7 +82,7 @@ Banner Contest_ProCW::checkForDxccWhileTyping(C_QsoClass &qso)
     const Banner refusal = RuleDrivenModule::checkForDxccWhileTyping(qso);
     if (!refusal.text.isEmpty() || qso.callsign.size() < 2)
         return refusal;
-    if (qso.adif >= 1 && qso.adif == settings().integer(QStringLiteral("MyDxccAdif")))
+    if (isOwnEntity(qso.adif, settings().integer(QStringLiteral("MyDxccAdif"))))
         return {};
     const QString p = wpxPrefix(qso.callsign);
     if (p.size() < 2)

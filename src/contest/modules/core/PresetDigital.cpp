@@ -18,7 +18,7 @@ const QStringList &digitalRttyOnly()
     return modes;
 }
 
-Credit digitalCredit(qint64 cap) { return Credit{.notDupe = true, .cap = cap}; }
+Credit digitalCredit(qint64 cap) { return Credit{.cap = cap}; }
 
 void digitalScoreRttyOnly(ContestRules &rules, const QString &refusal, bool modeFirst, bool modeInCall)
 {

@@ -41,9 +41,10 @@ void digitalEntityAndAreaTables(ContestRules &rules);
 // entity and area of a QSO in any mode (only an RTTY QSO will hold them).
 void digitalAnnounceInAnyMode(ContestRules &rules);
 
-// A multiplier of these contests is never credited to a dupe (a QSO in a
-// mode that does not score may be the first of a call on the band), and
-// at most `cap` values count (0: all).
+// A multiplier of these contests goes to the first QSO that brings it, a
+// dupe included: a QSO in a mode that does not score may be the first of a
+// call on the band, and the later QSO in the scoring mode, a dupe with 0
+// points, still brings its new country. At most `cap` values count (0: all).
 engine::Credit digitalCredit(qint64 cap = 0);
 
 // Replaces the statistics table: the columns (the band column first), one

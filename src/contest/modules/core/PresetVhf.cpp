@@ -105,6 +105,7 @@ ContestRules vhfSquareBonus(const QString &ediProfile, const QStringList &bands)
     r.score.multipliers = MultForm::Credited;
     r.score.weights = {500, 1, 1};
     r.score.claim = ClaimForm::Sum;
+    r.score.totalsAnswered = false;
     r.score.lines = {ScoreLine{.text = QStringLiteral("%lu QSO points + %lu grids"),
                                .args = {{ScoreValue::Points}, {ScoreValue::Mult1}}},
                      ScoreLine{.text = QStringLiteral("= %@ total points"),

@@ -41,7 +41,8 @@ engine::TableSpec vhfSquareTable(engine::QsoColumn column, const QStringList &ba
 // The square-bonus contests (UKAC and its kin): the own locator is sent,
 // the square (first four characters of a locator of at least four) is
 // credited once per band, and the lines add 500 points per square to the
-// distance points. No call-history suggestion.
+// distance points; getQsoPoints and getMultipliers answer 0 (the score
+// stands in the lines alone). No call-history suggestion.
 ContestRules vhfSquareBonus(const QString &ediProfile, const QStringList &bands);
 // The rule of the square candidate (pm1) and its credit per band.
 MultRule vhfSquareMult();

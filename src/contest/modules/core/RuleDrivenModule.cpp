@@ -433,12 +433,14 @@ void RuleDrivenModule::qsosWereDeleted(const C_QsoList &qsos)
     });
 }
 
+bool RuleDrivenModule::dupesHoldNothing(const State &st)
+{
+    return std::any_of(st.rules.mult.begin(), st.rules.mult.end(), [](const auto &m) { return m && m->credit.notDupe; });
+}
+
 bool RuleDrivenModule::recreditCall(const State &st, const QString &call) const
 {
-    const bool dupesHoldNothing = std::any_of(st.rules.mult.begin(), st.rules.mult.end(), [](const auto &m) {
-        return m && m->credit.notDupe;
-    });
-    if (!dupesHoldNothing || call.isEmpty())
+    if (!dupesHoldNothing(st) || call.isEmpty())
         return true;
     const std::optional<C_QsoList> rows =
         m_ctx.store->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook WHERE callsign = ?"), {call});
@@ -453,7 +455,11 @@ bool RuleDrivenModule::recreditCall(const State &st, const QString &call) const
 void RuleDrivenModule::recalcAllPointsAndDupes()
 {
     const engine::RatingHooks h = hooks();
-    rerate([&](const State &st) { return st.rating.recalcAll(h) && rewalkChains(std::nullopt); });
+    // The window recounts the credits first: where a dupe never holds one,
+    // the dupes found now must give up what they were credited.
+    rerate([&](const State &st) {
+        return st.rating.recalcAll(h) && rewalkChains(std::nullopt) && (!dupesHoldNothing(st) || st.credit.recalcAll());
+    });
 }
 
 void RuleDrivenModule::recalcAllMultis()
@@ -715,8 +721,17 @@ engine::ScoreFigures RuleDrivenModule::scoreFigures() const
     return score(in);
 }
 
-qint64 RuleDrivenModule::getQsoPoints() { return scoreFigures().points; }
-qint64 RuleDrivenModule::getMultipliers() { return scoreFigures().multipliers; }
+qint64 RuleDrivenModule::getQsoPoints()
+{
+    const auto st = state();
+    return st && !st->rules.score.totalsAnswered ? 0 : scoreFigures().points;
+}
+
+qint64 RuleDrivenModule::getMultipliers()
+{
+    const auto st = state();
+    return st && !st->rules.score.totalsAnswered ? 0 : scoreFigures().multipliers;
+}
 qint64 RuleDrivenModule::getClaimedScore() { return engine::claimedScore(scoreFigures()); }
 
 QStringList RuleDrivenModule::getScroreLines()

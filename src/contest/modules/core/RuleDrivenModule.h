@@ -192,6 +192,8 @@ private:
     std::shared_ptr<const State> state() const;
     std::shared_ptr<const State> makeState(const Settings &settings, QStringList *missing) const;
     engine::RatingHooks hooks() const;
+    // A multiplier of the rules is never credited to a dupe.
+    static bool dupesHoldNothing(const State &st);
     // Where a dupe never holds a credit, a re-rating that turns another QSO
     // of the call into a dupe (or back) changes what it may hold: the values
     // of every QSO of the call are credited again. False on a store error.

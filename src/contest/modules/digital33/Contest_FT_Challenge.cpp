@@ -38,7 +38,7 @@ ContestRules Contest_FT_Challenge::rules(const Settings &)
     presets::gridSquareExchange(r, QStringLiteral("MyLocator"), LocatorForm::FourOrSix);
     r.mult[0] = MultRule{.cand = Cand{},
                          .scope = Scope::perBand(),
-                         .credit = Credit{.modes = kFtChallengeModes, .notDupe = true}};
+                         .credit = Credit{.modes = kFtChallengeModes}};
     r.banners.refusals.mode = QStringLiteral("*** FT4 or FT8 only ***");
     r.banners.refusals.modes = kFtChallengeModes;
     r.banners.refusals.modeInCall = false;

@@ -112,7 +112,7 @@ Points Contest_RTTYopsWWDX::rate(const C_QsoClass &qso) const
 {
     const Settings s = settings();
     const qint64 own = s.integer(QStringLiteral("MyDxccAdif"));
-    const bool sameEntity = qso.adif >= 1 && own >= 1 && qso.adif == own;
+    const bool sameEntity = isOwnEntity(qso.adif, own);
     const bool otherContinent = cont2xContUpper(qso.cnt) != int(s.integer(QStringLiteral("MyContinentX")));
     const bool nordic = isNordicDxcc(qso.adif);
     if (qso.band == QLatin1String("160m") || qso.band == QLatin1String("80m"))

@@ -1,6 +1,7 @@
 #include "contest/modules/digital34/Contest_Rus_WW_Digi.h"
 
 #include "contest/engine/CabrilloWriter.h"
+#include "contest/engine/Predicates.h"
 #include "contest/modules/core/PresetDigital.h"
 #include "contest/modules/national28/Contest_UADX.h"
 #include "reference/BandData.h"
@@ -105,7 +106,7 @@ ContestRules Contest_Rus_WW_Digi::rules(const Settings &s)
          QStringLiteral("a fixed exchange of two characters makes any operator Russian"),
          QStringLiteral("only an operator whose own entity is unknown; a known entity outside Russia never is")},
         {QStringLiteral("own-entity-by-number"), QStringLiteral("own country is the entity prefix text"),
-         QStringLiteral("own country is the entity number (adif equals \"MyDxccAdif\")")},
+         QStringLiteral("own country is the entity number (adif equals \"MyDxccAdif\", both known)")},
         {QStringLiteral("recount-keeps-every-mode"),
          QStringLiteral("the full recount of multipliers credits only RTTY and PSK (and CW, SSB in MultiMode)"),
          QStringLiteral("the recount credits every mode the save credits (an FT8 QSO keeps its credit)")}};
@@ -129,7 +130,7 @@ Points Contest_Rus_WW_Digi::rate(const C_QsoClass &qso) const
     if (qso.callsign.endsWith(QLatin1String("/QRP"))
         || Contest_UADX::cont2xCont(qso.cnt) != int(s.integer(QStringLiteral("MyContinentX"))))
         base = 5;
-    else if (qso.adif == s.integer(QStringLiteral("MyDxccAdif")))
+    else if (isOwnEntity(qso.adif, s.integer(QStringLiteral("MyDxccAdif"))))
         base = 1;
     const bool low = qso.band == QLatin1String("160m") || qso.band == QLatin1String("80m")
                      || qso.band == QLatin1String("40m");

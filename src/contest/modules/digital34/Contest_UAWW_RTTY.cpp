@@ -1,6 +1,7 @@
 #include "contest/modules/digital34/Contest_UAWW_RTTY.h"
 
 #include "contest/engine/CabrilloWriter.h"
+#include "contest/engine/Predicates.h"
 #include "contest/framework/Resources.h"
 #include "contest/modules/core/PresetDigital.h"
 #include "contest/modules/core/PresetNational.h"
@@ -56,7 +57,7 @@ ContestRules Contest_UAWW_RTTY::rules(const Settings &s)
          QStringLiteral("a fixed exchange of two characters makes any operator Russian"),
          QStringLiteral("only an operator whose own entity is unknown; a known entity outside Russia never is")},
         {QStringLiteral("own-entity-by-number"), QStringLiteral("own country is the entity prefix text"),
-         QStringLiteral("own country is the entity number (adif equals \"MyDxccAdif\")")}};
+         QStringLiteral("own country is the entity number (adif equals \"MyDxccAdif\", both known)")}};
     return r;
 }
 
@@ -98,7 +99,7 @@ Points Contest_UAWW_RTTY::rate(const C_QsoClass &qso) const
         return {10, 0};
     if (otherContinent || maritime)
         return {5, 0};
-    return {qso.adif == s.integer(QStringLiteral("MyDxccAdif")) ? 2 : 3, 0};
+    return {isOwnEntity(qso.adif, s.integer(QStringLiteral("MyDxccAdif"))) ? 2 : 3, 0};
 }
 
 BannerReply Contest_UAWW_RTTY::checkAfterNumRx(C_QsoClass &qso)

@@ -67,7 +67,7 @@ ContestRules Contest_URDX_Digi::rules(const Settings &settings)
     r.points.rows = urdxDigiDoubledOn80({
         {.match = {.callSuffixes = mm}, .p1 = 5},
         {.match = {.entities = ukraine}, .p1 = toUkraine},
-        {.match = {.sameContinentNumber = true}, .p1 = 1},
+        {.match = {.sameContinent = true}, .p1 = 1},
         {.p1 = 3},
     });
 

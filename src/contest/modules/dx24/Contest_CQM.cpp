@@ -74,7 +74,7 @@ ContestRules Contest_CQM::rules(const Settings &s)
 
     // First match wins. Europe and Asia are one continent for a station on either.
     const qint64 own = s.integer(QStringLiteral("MyContinentX"));
-    r.points.rows = {{.match = {.callSuffixes = {"/MM"}}, .p1 = 3}, {.match = {.sameContinentNumber = true}, .p1 = 2}};
+    r.points.rows = {{.match = {.callSuffixes = {"/MM"}}, .p1 = 3}, {.match = {.sameContinent = true}, .p1 = 2}};
     if (own == 1 || own == 5)
         r.points.rows.push_back({.match = {.continents = {"Eu", "As"}}, .p1 = 2});
     r.points.rows.push_back({.p1 = 3});

@@ -94,7 +94,7 @@ Points Contest_CQMMDX::rate(const C_QsoClass &qso) const
     const Settings s = settings();
     // Own entity by number, so an own station on Sicily ("IT9") working Italy is at home.
     const qint64 own = s.integer(QStringLiteral("MyDxccAdif"));
-    if (own >= 1 && qso.adif == own)
+    if (isOwnEntity(qso.adif, own))
         return {1, 0};
     qint64 points = cont2xContUpper(qso.cnt) == s.integer(QStringLiteral("MyContinentX")) ? 2 : 3;
     if (qso.band == QLatin1String("80m") || qso.band == QLatin1String("40m"))

@@ -43,8 +43,8 @@ ContestRules Contest_Croatian_CW::rules(const Settings &)
     r.points.rows = {
         {.match = {.bands = low, .entities = croatia}, .p1 = 10},
         {.match = {.bands = high, .entities = croatia}, .p1 = 6},
-        {.match = {.sameContinentNumber = true, .bands = low}, .p1 = 2},
-        {.match = {.sameContinentNumber = true, .bands = high}, .p1 = 1},
+        {.match = {.sameContinent = true, .bands = low}, .p1 = 2},
+        {.match = {.sameContinent = true, .bands = high}, .p1 = 1},
         {.match = {.bands = low}, .p1 = 6},
         {.match = {.bands = high}, .p1 = 3},
     };

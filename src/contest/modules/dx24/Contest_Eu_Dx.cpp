@@ -123,7 +123,7 @@ Points Contest_Eu_Dx::rate(const C_QsoClass &qso) const
     const bool meIsEu = integerOfText(s.value(QStringLiteral("ExchangeToSend"))) < 1;
     // Own entity by number, so an own station on Sicily ("IT9") working Italy is at home.
     const qint64 own = s.integer(QStringLiteral("MyDxccAdif"));
-    const bool sameEntity = own >= 1 && qso.adif == own;
+    const bool sameEntity = isOwnEntity(qso.adif, own);
     const bool european = euDxIsEuropean(qso);
     const bool sameContinent = cont2xCont(qso.cnt) == s.integer(QStringLiteral("MyContinentX"));
     if (meIsEu ? sameEntity : european)

@@ -76,7 +76,7 @@ Points Contest_SA_10m::rate(const C_QsoClass &qso) const
     if (!ownSa && qso.cq.toLongLong() == 13)
         return {4, 0};
     const qint64 own = s.integer(QStringLiteral("MyDxccAdif"));
-    return {own >= 1 && qso.adif == own ? 0 : 2, 0};
+    return {isOwnEntity(qso.adif, own) ? 0 : 2, 0};
 }
 
 Banner Contest_SA_10m::checkForDxccWhileTyping(C_QsoClass &qso)

@@ -25,8 +25,8 @@ ContestRules Contest_YV_Independence::rules(const Settings &)
     r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
     // Same continent: 1 for the own entity, else 3; another continent 5.
     r.points = PointRule{.rows = {
-        {.match = {.sameEntity = true, .sameContinentNumber = true}, .p1 = 1},
-        {.match = {.sameContinentNumber = true}, .p1 = 3},
+        {.match = {.sameEntity = true, .sameContinent = true}, .p1 = 1},
+        {.match = {.sameContinent = true}, .p1 = 3},
         {.p1 = 5},
     }};
     // YV5 and YV6 are two multipliers.

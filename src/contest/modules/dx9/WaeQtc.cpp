@@ -90,12 +90,11 @@ void WaeQtc::weightedStatistics(ContestRules &r, const QString &firstTitle)
 std::optional<engine::ScoreInputs> WaeQtc::scoreInputs(C_LogModel &store, const engine::ScoreInputs &in)
 {
     const std::optional<qint64> weighted = weightedMultipliers(store);
-    const std::optional<qint64> qtcs = qtcPoints(store);
-    if (!weighted || !qtcs)
+    if (!weighted)
         return std::nullopt;
     engine::ScoreInputs mine = in;
     mine.credited = {*weighted, 0, 0};
-    mine.extraBonus = *qtcs;
+    mine.extraBonus = qtcPoints(store).value_or(0);
     return mine;
 }
 

@@ -40,7 +40,9 @@ public:
     static void weightedStatistics(ContestRules &rules, const QString &firstTitle);
 
     // The score inputs of a WAE log: the weighted multipliers and the QTC
-    // points as the bonus; nullopt on a store error.
+    // points as the bonus; nullopt when the multipliers cannot be counted.
+    // QTC points that cannot be read (a log without its QTC table) are none:
+    // only the QTC term drops, the QSOs and multipliers still score.
     static std::optional<engine::ScoreInputs> scoreInputs(C_LogModel &store, const engine::ScoreInputs &in);
     // The call banner: the dupe or needed part, then the QTC part when there
     // is one. One line has one colour: a dupe stays red, otherwise the QTC

@@ -122,7 +122,7 @@ ContestRules Contest_HADX::rules(const Settings &s)
     if (!meIsHA)
         r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
     r.points = PointRule{.rows = {{.match = {.entities = {hadx::kHungary}}, .p1 = 10},
-                                  {.match = {.sameContinentNumber = true}, .p1 = 2},
+                                  {.match = {.sameContinent = true}, .p1 = 2},
                                   {.p1 = 5}}};
     // The country of a non-Hungarian station; a maritime-mobile call keeps
     // its country at save (only the banners clear it).

@@ -36,7 +36,7 @@ ContestRules Contest_HADX_DX::rules(const Settings &)
     r.id.ops.insert(Op::UseCheatDb);
     r.exchange.sent = SentSpec{.counter = SerialCounter::Log, .serialWidth = 3, .pieces = {{SentPieceKind::Serial, {}}}};
     r.points = PointRule{.rows = {{.match = {.entities = {hadx::kHungary}}, .p1 = 6},
-                                  {.match = {.sameContinentNumber = true}, .p1 = 1},
+                                  {.match = {.sameContinent = true}, .p1 = 1},
                                   {.p1 = 3}}};
     Cand county = Cand::field(ExchangeColumn::Num1Rx);
     county.entities = {hadx::kHungary};

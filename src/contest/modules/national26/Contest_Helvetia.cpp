@@ -42,7 +42,7 @@ ContestRules Contest_Helvetia::rules(const Settings &s)
     r.gate.bands = presets::sixContestBands();
     r.dupeKey = Key::callBandMode();
     r.points = PointRule{.rows = {{.match = {.entities = {kSwitzerland}}, .p1 = 10},
-                                  {.match = {.sameContinentNumber = true}, .p1 = 1},
+                                  {.match = {.sameContinent = true}, .p1 = 1},
                                   {.p1 = 3}}};
     Cand canton = Cand::field(ExchangeColumn::Num1Rx);
     canton.entities = {kSwitzerland};

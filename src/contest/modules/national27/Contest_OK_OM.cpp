@@ -99,7 +99,7 @@ ContestRules Contest_OK_OM::rules(const Settings &s)
     else
         r.points.rows = {{.match = {.entities = okom::kOkOm}, .p1 = 10},
                          {.match = {.sameEntity = true}, .p1 = 1},
-                         {.match = {.sameContinentNumber = true}, .p1 = 3},
+                         {.match = {.sameContinent = true}, .p1 = 3},
                          {.p1 = 5}};
     Cand country = okom::countryCand();
     country.modes = r.gate.modes;

@@ -28,8 +28,8 @@ ContestRules Contest_OK_OM_DX::rules(const Settings &s)
     // A Czech or Slovak station in CW is worth 1 from Europe, 3 from elsewhere.
     const qint64 cwOkOm = s.integer(QStringLiteral("MyContinentX")) == 1 ? 1 : 3;
     r.points.rows = {{.match = {.modes = {"SSB"}, .entities = okom::kOkOm}, .p1 = 10},
-                     {.match = {.sameEntity = true, .sameContinentNumber = true, .modes = {"SSB"}}, .p1 = 1},
-                     {.match = {.sameContinentNumber = true, .modes = {"SSB"}}, .p1 = 3},
+                     {.match = {.sameEntity = true, .sameContinent = true, .modes = {"SSB"}}, .p1 = 1},
+                     {.match = {.sameContinent = true, .modes = {"SSB"}}, .p1 = 3},
                      {.match = {.modes = {"SSB"}}, .p1 = 5},
                      {.match = {.modes = {"CW"}, .entities = okom::kOkOm}, .p1 = cwOkOm}};
     Cand district = Cand::field(ExchangeColumn::Num1Rx);

@@ -59,11 +59,11 @@ ContestRules Contest_URDX_DX::sideRules(const Settings &, bool ukrainianSide)
     // (see rate()); the rest is the table.
     if (ukrainianSide)
         r.points.rows = {{.match = {.entities = {kUrdxUkraine}}, .p1 = 1},
-                         {.match = {.sameContinentNumber = true}, .p1 = 2},
+                         {.match = {.sameContinent = true}, .p1 = 2},
                          {.p1 = 3}};
     else
         r.points.rows = {{.match = {.entities = {kUrdxUkraine}}, .p1 = 10},
-                         {.match = {.sameContinentNumber = true}, .p1 = 2},
+                         {.match = {.sameContinent = true}, .p1 = 2},
                          {.p1 = 3}};
     // The whole-call lists are asked only once the call is complete.
     Cand country{.kind = CandKind::WaeOrEntity, .maritimeNone = true};

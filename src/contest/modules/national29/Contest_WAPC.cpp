@@ -73,8 +73,8 @@ ContestRules Contest_WAPC::rules(const Settings &s)
         wapcAddWithBandFactor(rows, {.continents = {"As"}}, 1);
         wapcAddWithBandFactor(rows, {}, 3);
     } else {
-        wapcAddWithBandFactor(rows, {.sameContinentNumber = true, .entities = chineseEntities()}, 2);
-        wapcAddWithBandFactor(rows, {.sameContinentNumber = true}, 1);
+        wapcAddWithBandFactor(rows, {.sameContinent = true, .entities = chineseEntities()}, 2);
+        wapcAddWithBandFactor(rows, {.sameContinent = true}, 1);
         wapcAddWithBandFactor(rows, {.entities = chineseEntities()}, 6);
         wapcAddWithBandFactor(rows, {}, 3);
     }

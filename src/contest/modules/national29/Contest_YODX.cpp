@@ -63,12 +63,12 @@ ContestRules Contest_YODX::sideRules(const Settings &, bool home)
     if (home)
         r.points.rows = {maritime,
                          {.match = {.entities = {kYodxRomania}}, .p1 = 0},
-                         {.match = {.sameContinentNumber = true}, .p1 = 4},
+                         {.match = {.sameContinent = true}, .p1 = 4},
                          {.p1 = 8}};
     else
         r.points.rows = {maritime,
                          {.match = {.entities = {kYodxRomania}}, .p1 = 8},
-                         {.match = {.sameContinentNumber = false}, .p1 = 4},
+                         {.match = {.sameContinent = false}, .p1 = 4},
                          {.match = {.sameEntity = true}, .p1 = 1},
                          {.p1 = 2}};
     Cand country = Cand::entity();

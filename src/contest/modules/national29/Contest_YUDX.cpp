@@ -52,12 +52,12 @@ ContestRules Contest_YUDX::rules(const Settings &s)
     if (home)
         r.points.rows = {{.match = {.entities = {kYudxSerbia}}, .p1 = 1},
                          {.match = {.sameEntity = true}, .p1 = 1},
-                         {.match = {.sameContinentNumber = false}, .p1 = 4},
+                         {.match = {.sameContinent = false}, .p1 = 4},
                          {.p1 = 2}};
     else
         r.points.rows = {{.match = {.sameEntity = true}, .p1 = 1},
                          {.match = {.entities = {kYudxSerbia}}, .p1 = 10},
-                         {.match = {.sameContinentNumber = false}, .p1 = 4},
+                         {.match = {.sameContinent = false}, .p1 = 4},
                          {.p1 = 2}};
     r.mult[0] = MultRule{.cand = Cand{}, .scope = Scope::perBand()};
     if (!home)

@@ -36,8 +36,10 @@ ContestRules Contest_RSGB_XMAS::rules(const Settings &)
     r.tables[0] = TableSpec::perBand(QStringLiteral("Grid"), QsoColumn::M1, bands, 5);
     r.tables[1] = TableSpec::perBand(QStringLiteral("DXCC"), QsoColumn::M2, bands, 5);
 
+    // Points × (squares + countries), and both totals answered.
     r.score.weights = {1, 1, 1};
     r.score.claim = ClaimForm::Product;
+    r.score.totalsAnswered = true;
     r.score.lines = {ScoreLine{.text = QStringLiteral("%lu QSO points * %lu multipliers"),
                                .args = {{ScoreValue::Points}, {ScoreValue::Multipliers}}},
                      ScoreLine{.text = QStringLiteral("= %@ total points"),

@@ -33,14 +33,19 @@ std::vector<ModuleCase> bartgCases()
 {
     const QString none;
     return {
-        {.name = "a CW QSO is refused by mode, scores and credits nothing, and makes a later RTTY QSO a dupe",
+        // The credit has no dupe test: the RTTY dupe is the first QSO with the
+        // entity, the area and the continent.
+        {.name = "a CW QSO is refused by mode, scores and credits nothing, and makes a later RTTY QSO a dupe that "
+                 "brings its multipliers",
          .settings = kBartgEngland,
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC", .mode = "CW"}},
                    {.q = {.call = "K1ABC", .mode = "CW"}},
                    {.q = {.call = "K1ABC", .time = "10:05", .mode = "RTTY"}}},
-         .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = none, .m3 = none}, {.row = 1, .p1 = 0, .dupe = true, .m1 = none}},
+         .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = none, .m3 = none},
+                             {.row = 1, .p1 = 0, .dupe = true, .m1 = QStringLiteral("K"), .m2 = QStringLiteral("K1"),
+                              .m3 = QStringLiteral("NA")}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** RTTY QSO only ***"), .colour = Colour::Red}},
-                    .multipliers = 0}},
+                    .multipliers = 2}},
         {.name = "30 m and 160 m in RTTY are refused by band and score nothing",
          .settings = kBartgEngland,
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC", .band = "30m", .mode = "RTTY"}},
@@ -140,6 +145,39 @@ TEST_F(BartgRttyModule, SevenContinentsCountSixInTheScoreAndSevenOnTheBoard)
     EXPECT_EQ(m.sbMulti_2(h.rows()), 7);
     EXPECT_EQ(m.sbMultiName_2(), QStringLiteral("zone"));
     EXPECT_TRUE(m.implements(Op::ClaimedScore));
+}
+
+TEST_F(BartgRttyModule, AStationWorkedInCwAndThenInRttyStillBringsItsCountryToTheClaimedScore)
+{
+    ModuleHarness h(bartgHfFactory(), kBartgEngland);
+    Contests &m = h.module();
+    // Eight RTTY QSOs on 20 m, 1 point each: entities G K PY ZS JA VK DL (7)
+    // and areas K1 JA1 VK0 (3) make 10 multipliers; K1XYZ brings nothing
+    // new; the continents are six.
+    const char *calls[] = {"G3ABC", "K1ABC", "PY1AA", "ZS6AA", "JA1AA", "VK3AB", "DL1XY", "K1XYZ"};
+    int minute = 0;
+    for (const char *call : calls) {
+        const QByteArray time = "10:0" + QByteArray::number(minute++);
+        h.save(h.record({.call = call, .time = time.constData(), .mode = "RTTY"}));
+    }
+    // F5AA in CW, then in RTTY on the same band: the RTTY QSO is a dupe
+    // with 0 points, yet the first QSO of France: 11 multipliers.
+    h.save(h.record({.call = "F5AA", .time = "10:10", .mode = "CW"}));
+    h.save(h.record({.call = "F5AA", .time = "10:11", .mode = "RTTY"}));
+    const C_QsoClass rtty = h.rows().last();
+    EXPECT_TRUE(rtty.dupe);
+    EXPECT_EQ(rtty.points1, 0);
+    EXPECT_EQ(rtty.m1, QStringLiteral("F"));
+    // 8 × 11 × 6 = 528 (a dupe that credits nothing would give 8 × 10 × 6 = 480).
+    EXPECT_EQ(m.getQsoPoints(), 8);
+    EXPECT_EQ(m.getMultipliers(), 11);
+    EXPECT_EQ(m.getClaimedScore(), 528);
+    EXPECT_EQ(m.getScroreLines(), QStringList({QStringLiteral("8 QSOs x 11 multipliers x 6 continents"),
+                                               QStringLiteral("= 528 total points")}));
+    // A recount of both kinds leaves the claim where it is.
+    m.recalcAllMultis();
+    m.recalcAllPointsAndDupes();
+    EXPECT_EQ(m.getClaimedScore(), 528);
 }
 
 TEST_F(BartgRttyModule, StatisticsAndTablesCountTheGivenList)

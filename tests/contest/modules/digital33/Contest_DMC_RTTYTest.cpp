@@ -67,15 +67,16 @@ std::vector<ModuleCase> dmcCases()
     const QString none;
     const QString k1 = QStringLiteral("K1");
     return {
-        {.name = "a PSK QSO scores nothing and has no prefix, yet makes a later RTTY QSO a dupe",
+        // The credit has no dupe test: the RTTY dupe is the first QSO with the prefix.
+        {.name = "a PSK QSO scores nothing and has no prefix, yet makes a later RTTY QSO a dupe that brings the prefix",
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC", .mode = "PSK"}},
                    {.q = {.call = "K1ABC", .mode = "PSK"}},
                    {.q = {.call = "K1ABC", .time = "10:05", .mode = "RTTY"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .dupe = false, .m1 = none, .pm1 = none},
-                             {.row = 1, .p1 = 0, .dupe = true, .m1 = none}},
+                             {.row = 1, .p1 = 0, .dupe = true, .m1 = QStringLiteral("K1")}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** RTTY QSOs only ***"), .colour = Colour::Red}},
                     .qsoPoints = 0,
-                    .multipliers = 0}},
+                    .multipliers = 1}},
         {.name = "an RTTY QSO on 30 m is refused and has no candidate",
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC", .band = "30m", .mode = "RTTY"}},
                    {.q = {.call = "K1ABC", .band = "30m", .mode = "RTTY"}}},

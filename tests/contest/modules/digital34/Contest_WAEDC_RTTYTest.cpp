@@ -29,11 +29,13 @@ protected:
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 };
 
-// Every log of this contest made by the program has its QTC table.
-ModuleFactory waedcRttyFactory()
+// Every log of this contest made by the program has its QTC table (one
+// test takes a log without it).
+ModuleFactory waedcRttyFactory(bool withQtcTable = true)
 {
-    return [](const ModuleContext &ctx) {
-        EXPECT_TRUE(ctx.store->addWaedcTable());
+    return [withQtcTable](const ModuleContext &ctx) {
+        if (withQtcTable)
+            EXPECT_TRUE(ctx.store->addWaedcTable());
         ModuleContext c = ctx;
         c.countries = std::make_shared<DigitalCountries>();
         return std::make_shared<Contest_WAEDC_RTTY>(c);
@@ -149,17 +151,20 @@ TEST_F(WaedcRttyModule, QtcPointsBothWaysAreAddedBeforeMultiplying)
         const char *points;
         const char *total;
         qint64 claimed;
+        bool qtcTable = true;
     };
     // Three QSOs: DL and K6 on 80 m (4 each), K6 on 20 m (2): 10 multipliers.
     const Case cases[] = {
         {"no QTCs", 0, 0, "(3 QSOs + 0 QTCs) x 10 multipliers", "= 30 total points", 30},
+        // Reading the QTCs of a log without the table fails: no QTCs, the QSOs still score.
+        {"no QTC table", 0, 0, "(3 QSOs + 0 QTCs) x 10 multipliers", "= 30 total points", 30, false},
         {"seven received", 7, 0, "(3 QSOs + 7 QTCs) x 10 multipliers", "= 100 total points", 100},
         {"ten received and twelve sent, ten of them credited", 10, 12, "(3 QSOs + 20 QTCs) x 10 multipliers",
          "= 230 total points", 230},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ModuleHarness h(waedcRttyFactory(), kWaeRttyEurope);
+        ModuleHarness h(waedcRttyFactory(c.qtcTable), kWaeRttyEurope);
         h.save(h.record({.call = "DL1XY", .band = "80m", .rx = "001"}));
         h.save(h.record({.call = "K6XX", .time = "10:01", .rx = "002"}));
         h.save(h.record({.call = "K6XX", .band = "80m", .time = "10:02", .rx = "003"}));

@@ -70,7 +70,9 @@ std::vector<ModuleCase> wwdxRttyCases()
          .steps = {{.q = {.call = "IT9ABC", .mode = "RTTY", .rx = "15"}}, {.q = {.call = "I2AB", .time = "10:01", .mode = "RTTY", .rx = "15"}}},
          .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = QStringLiteral("IT9")}, {.row = 1, .p1 = 1, .m1 = QStringLiteral("I")}}},
          .decision = "country-inside-rating"},
-        {.name = "a CW QSO is refused by mode, scores and credits nothing, and makes a later RTTY QSO a dupe",
+        // The credit has no dupe test: the RTTY dupe is the first QSO with country, zone and state on the band.
+        {.name = "a CW QSO is refused by mode, scores and credits nothing, and makes a later RTTY QSO a dupe that "
+                 "brings its multipliers",
          .settings = kWwdxRttyGermany,
          .steps = {{.road = Road::Type, .q = {.call = "K1ABC", .mode = "CW", .rx = "5 OH"}},
                    {.q = {.call = "K1ABC", .mode = "CW", .rx = "5 OH"}},
@@ -78,7 +80,7 @@ std::vector<ModuleCase> wwdxRttyCases()
                    {.road = Road::Type, .q = {.call = "K1ABC", .band = "30m", .mode = "RTTY"}},
                    {.road = Road::Type, .q = {.call = "K1ABC", .band = "30m", .mode = "CW"}}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .m1 = none, .m2 = none, .m3 = none},
-                             {.row = 1, .p1 = 0, .dupe = true, .m1 = none}},
+                             {.row = 1, .p1 = 0, .dupe = true, .m1 = k, .m2 = five, .m3 = QStringLiteral("OH")}},
                     .banners = {{.step = 0, .text = QStringLiteral("*** RTTY QSOs only ***"), .colour = Colour::Red},
                                 {.step = 3, .text = QStringLiteral("*** Band is not allowed ***"), .colour = Colour::Red},
                                 {.step = 4, .text = QStringLiteral("*** RTTY QSOs only ***"), .colour = Colour::Red}}}},

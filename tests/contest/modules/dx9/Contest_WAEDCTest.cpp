@@ -220,6 +220,31 @@ TEST_F(WaedcModule, QtcPointsAreAddedBeforeMultiplying)
     EXPECT_EQ(m->sbMulti_1({}), 16);
 }
 
+TEST_F(WaedcModule, ALogWithoutItsQtcTableScoresItsQsosWithNoQtcs)
+{
+    // A log made without the QTC table: reading the QTCs fails, which counts
+    // as no QTCs; the QSO points and multipliers still score.
+    ModuleHarness h(
+        [](const ModuleContext &ctx) {
+            ModuleContext c = ctx;
+            c.countries = std::make_shared<FakeCountryResolver>(waedcCountryRows());
+            return std::make_shared<Contest_WAEDC>(c);
+        },
+        kWaedcInEurope);
+    auto *m = dynamic_cast<Contest_WAEDC *>(&h.module());
+    ASSERT_NE(m, nullptr);
+    // K1ABC on 80 m (4) and 20 m (2), K6XX on 20 m (2): 3 points x 8 multipliers.
+    h.save(h.record({.call = "K1ABC", .band = "80m", .mode = "CW", .rx = "001"}));
+    h.save(h.record({.call = "K1ABC", .time = "10:01", .mode = "CW", .rx = "002"}));
+    h.save(h.record({.call = "K6XX", .time = "10:02", .mode = "CW", .rx = "003"}));
+    EXPECT_EQ(m->getQsoPoints(), 3);
+    EXPECT_EQ(m->getQtcPoints(), 0);
+    EXPECT_EQ(m->getMultipliers(), 8);
+    EXPECT_EQ(m->getClaimedScore(), 24);
+    EXPECT_EQ(m->getScroreLines(),
+              QStringList({QStringLiteral("(3 QSOs + 0 QTCs) x 8 multipliers"), QStringLiteral("= 24 total points")}));
+}
+
 TEST_F(WaedcModule, CallBannerShowsTheQtcStateWithTheStation)
 {
     struct Case {

@@ -112,6 +112,46 @@ TEST(EdiWriter, ABandOfOneValidOneDupeAndOneWithoutLocator)
         EXPECT_EQ(line.count(QLatin1Char(';')), 14) << line.toStdString();
 }
 
+TEST(EdiWriter, TheBestDistanceOnATieIsTheLaterOfTwoDifferentQsos)
+{
+    FixedEdiCounts counts;
+    const EdiWriter writer(ediProfileOf("Contest_DARC_VHF"), ediTestStation(), counts);
+    // Two different stations share the highest points; the list gives the
+    // later one first, so only the time order can name it.
+    const C_QsoList qsos = {
+        ediQso(QStringLiteral("OK1AAA"), QStringLiteral("2m"), 9, 420, QStringLiteral("JO60AA")),
+        ediQso(QStringLiteral("DL1BBB"), QStringLiteral("2m"), 1, 420, QStringLiteral("JO40BB")),
+        ediQso(QStringLiteral("SP1CCC"), QStringLiteral("2m"), 5, 419, QStringLiteral("JO72CC")),
+    };
+    EXPECT_EQ(ediHeaderLine(writer.header(qsos, QStringLiteral("2m")), QStringLiteral("CODXC")),
+              QStringLiteral("OK1AAA;JO60AA;420"));
+}
+
+TEST(EdiWriter, NewSquareAndNewCountryAreMarkedEachByItsOwnCredit)
+{
+    FixedEdiCounts counts;
+    C_QsoClass square = ediQso(QStringLiteral("G4ZZZ"), QStringLiteral("2m"), 0, 10, QStringLiteral("IO91AA"));
+    square.m1 = QStringLiteral("IO91");
+    C_QsoClass country = ediQso(QStringLiteral("GW4YY"), QStringLiteral("2m"), 1, 10, QStringLiteral("IO91AA"));
+    country.m2 = QStringLiteral("GW");
+    struct Case {
+        const char *profile;
+        const C_QsoClass &qso;
+        const char *marks;  // fields 12 to 15 of the record
+    } cases[] = {
+        {"Contest_RSGB_XMAS", square, ";N;;"},
+        {"Contest_RSGB_XMAS", country, ";;N;"},
+        {"Contest_NAC", square, ";N;;"},
+        {"Contest_NAC", country, ";;;"},
+    };
+    for (const Case &c : cases) {
+        const EdiWriter writer(ediProfileOf(c.profile), ediTestStation(), counts);
+        const QString records = writer.qsoRecords({c.qso}, QStringLiteral("2m"));
+        EXPECT_TRUE(records.contains(QStringLiteral(";IO91AA;10;") + QLatin1String(c.marks) + QStringLiteral("\r\n")))
+            << c.profile << " " << c.qso.callsign.toStdString() << ": " << records.toStdString();
+    }
+}
+
 TEST(EdiWriter, ModeCodesAreTheStandardsForEveryProfile)
 {
     // USB is phone; the other-mode code never claims RTTY.

@@ -9,6 +9,7 @@
 #include "contest/harness/ModuleHarness.h"
 #include "contest/harness/ToyModules.h"
 #include "contest/modules/ModuleRegistry.h"
+#include "contest/modules/invariants/RegisteredModules.h"
 #include "platform/Process.h"
 
 using namespace tvk::contest;
@@ -40,19 +41,8 @@ std::vector<ToyModule> modulesUnderTest()
 {
     std::vector<ToyModule> out = consistentToyModules();
     out.push_back({"null module", [](const ModuleContext &) { return std::make_shared<NullContest>(); }, {}});
-    static ModuleRegistry registry;
-    static const bool registered = (registerAllModules(registry), true);
-    Q_UNUSED(registered);
-    for (const ModuleRow &row : registry.rows()) {
-        if (!registry.hasCreator(row.className))
-            continue;
-        const ModuleRow *r = &row;
-        out.push_back({"registered", [r](const ModuleContext &ctx) {
-                           ModuleContext c = ctx;
-                           c.settings = Settings(ctx.settings.rows(), startParameterOf(r->start));
-                           return registry.create(*r, c).module;
-                       }, {}});
-    }
+    for (const ModuleRow *row : builtModuleRows())
+        out.push_back({"registered", registeredFactory(*row), {}});
     for (ToyModule &m : out)
         if (m.cases.empty())
             m.cases.push_back(standardRatingCase());

@@ -45,6 +45,12 @@ std::vector<ModuleCase> arrlDxWCases()
                              {.row = 2, .p1 = 3, .m1 = none}},
                     .qsoPoints = 6,
                     .multipliers = 1}},
+        {.name = "the entity once per band: the same station on 20 m and 40 m scores and credits on each",
+         .steps = {{.q = {.call = "DL1XY", .rx = "100"}}, {.q = {.call = "DL1XY", .band = "40m", .time = "10:01", .rx = "100"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 3, .dupe = false, .m1 = QStringLiteral("DL")},
+                             {.row = 1, .p1 = 3, .dupe = false, .m1 = QStringLiteral("DL")}},
+                    .qsoPoints = 6,
+                    .multipliers = 2}},
         // And the gate order: an off-band QSO first is never a dupe.
         {.name = "30 m: refused, 0 points, never a dupe, no multiplier",
          .steps = {{.road = Road::Type, .q = {.call = "DL1XY", .band = "30m"}},

@@ -35,6 +35,9 @@ ModuleFactory lzFactory(bool withList = true)
 const std::vector<std::pair<QString, QString>> kLzDxInEurope{{QStringLiteral("MyContinentX"), QStringLiteral("1")},
                                                              {QStringLiteral("MyItuZone"), QStringLiteral("28")}};
 
+// No "MyContinentX" row: the own continent is 0, as is an unknown one.
+const std::vector<std::pair<QString, QString>> kLzDxNoContinent{{QStringLiteral("MyItuZone"), QStringLiteral("28")}};
+
 std::vector<ModuleCase> lzDxCases()
 {
     const QString none;
@@ -104,6 +107,12 @@ std::vector<ModuleCase> lzDxCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .m2 = none}, {.row = 1, .m2 = QStringLiteral("8")}}, .multipliers = 1},
          .decision = "candidate-normalisation"},
+        {.name = "no own continent: a known continent scores 3, an unknown one is the own (1)",
+         .settings = kLzDxNoContinent,
+         .steps = {{.q = {.call = "DL1XY", .rx = "28"}},
+                   {.q = {.call = "XX9XX", .time = "10:01", .rx = "77"}},
+                   {.q = {.call = "LZ1AA", .time = "10:02", .rx = "SF"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 3}, {.row = 1, .p1 = 1}, {.row = 2, .p1 = 10}}, .qsoPoints = 14}},
     };
 }
 

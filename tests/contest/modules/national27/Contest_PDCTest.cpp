@@ -27,6 +27,9 @@ const std::vector<std::pair<QString, QString>> kPdcFromPortugal{{QStringLiteral(
                                                                 {QStringLiteral("MyDxccAdif"), QStringLiteral("272")},
                                                                 {QStringLiteral("ExchangeToSend"), QStringLiteral("LX")}};
 
+// No "MyContinentX" row: the own continent is 0, as is an unknown one.
+const std::vector<std::pair<QString, QString>> kPdcNoContinent{{QStringLiteral("MyDxccAdif"), QStringLiteral("230")}};
+
 const QByteArray kPdcDistrictFixture = "Districts\nLX;Lisboa\nCAL;Caldas da Rainha\nbad;three;fields\n";
 
 ModuleFactory pdcFactory(bool withHelpList = true)
@@ -95,6 +98,12 @@ std::vector<ModuleCase> pdcCases()
                    {.q = {.call = "K3ABC", .time = "10:07", .rx = "005"}},
                    {.q = {.call = "DL3XY", .time = "10:08", .rx = "006"}}},
          .expect = {.qsoPoints = 24, .multipliers = 19}},
+        {.name = "no own continent: an unknown continent counts as the own one (1), a known one as another (2)",
+         .settings = kPdcNoContinent,
+         .steps = {{.q = {.call = "XX9XX", .rx = "001"}},
+                   {.q = {.call = "DL1XY", .time = "10:01", .rx = "002"}},
+                   {.q = {.call = "CT1AA", .time = "10:02", .rx = "LX"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 1}, {.row = 1, .p1 = 2}, {.row = 2, .p1 = 10}}, .qsoPoints = 13}},
         {.name = "deleting the holder of a district passes it on within the band",
          .settings = kPdcFromGermany,
          .steps = {{.q = {.call = "CT1AA", .rx = "LX"}},

@@ -95,6 +95,12 @@ std::vector<ModuleCase> rdaUaCases()
                              {.call = "UA3BB", .band = "15m", .time = "10:01", .rx = "SP-01"}}},
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 0, .m2 = none}, {.row = 1, .m2 = QStringLiteral("SP-01")}}, .multipliers = 3}},
+        {.name = "no own continent: a contact without a continent is on the own one, every known continent another",
+         .settings = {{QStringLiteral("ExchangeToSend"), QStringLiteral("MO-01")}},
+         .steps = {{.q = {.call = "UA1AA", .rx = "SP-01"}},
+                   {.q = {.call = "DL1XY", .time = "10:01", .rx = "599"}},
+                   {.q = {.call = "XX9XX", .time = "10:02", .rx = "599"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 2}, {.row = 1, .p1 = 5}, {.row = 2, .p1 = 3}}, .qsoPoints = 10}},
     };
 }
 

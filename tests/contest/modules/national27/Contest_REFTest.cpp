@@ -20,10 +20,16 @@ namespace {
 class RefModule : public ::testing::Test {
 protected:
     void SetUp() override { tvk::platform::applyProcessTimeZone(false); }
+
+private:
+    // A French entity whose continent the look-up leaves empty.
+    ExtraCountryRows m_countries{{{.prefix = "TX5", .dxcc = "FO", .adif = 175, .cnt = ""}}};
 };
 
 const std::vector<std::pair<QString, QString>> kRefInEurope{{QStringLiteral("MyContinentX"), QStringLiteral("1")},
                                                             {QStringLiteral("ExchangeToSend"), QStringLiteral("75")}};
+// No "MyContinentX" row: the own continent is 0, as is an unknown one.
+const std::vector<std::pair<QString, QString>> kRefNoContinent{{QStringLiteral("ExchangeToSend"), QStringLiteral("75")}};
 
 std::vector<ModuleCase> refFCases()
 {
@@ -113,6 +119,14 @@ std::vector<ModuleCase> refFCases()
          .expect = {.rows = {{.row = 0, .m2 = QStringLiteral("06")}, {.row = 1, .m2 = QStringLiteral("05")}},
                     .multipliers = 2},
          .decision = "candidate-normalisation"},
+        {.name = "no own continent: a known continent is another one (15, 2), an unknown one the own (6, 1)",
+         .settings = kRefNoContinent,
+         .steps = {{.q = {.call = "F1AA", .band = "40m", .rx = "5"}},
+                   {.q = {.call = "TX5AA", .band = "40m", .time = "10:01", .rx = "7"}},
+                   {.q = {.call = "DL1XY", .band = "40m", .time = "10:02", .rx = "599"}},
+                   {.q = {.call = "XX9XX", .band = "40m", .time = "10:03", .rx = "599"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 15}, {.row = 1, .p1 = 6}, {.row = 2, .p1 = 2}, {.row = 3, .p1 = 1}},
+                    .qsoPoints = 24}},
     };
 }
 
@@ -157,6 +171,10 @@ std::vector<ModuleCase> refDxCases()
                    {.road = Road::Delete, .row = 0}},
          .expect = {.rows = {{.row = 0, .m1 = QStringLiteral("05")}}, .multipliers = 1},
          .decision = "live-key-recount"},
+        {.name = "no own continent: a French station of a known continent 3, of an unknown one 1",
+         .settings = kRefNoContinent,
+         .steps = {{.q = {.call = "F1AA", .rx = "5"}}, {.q = {.call = "TX5AA", .time = "10:01", .rx = "7"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 3}, {.row = 1, .p1 = 1}}, .qsoPoints = 4}},
     };
 }
 

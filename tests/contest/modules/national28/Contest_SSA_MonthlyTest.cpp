@@ -82,6 +82,16 @@ std::vector<ModuleCase> ssaCases()
                    {.road = Road::Recount}},
          .expect = {.rows = {{.row = 1, .dupe = true, .m1 = none}, {.row = 2, .m1 = jo89}}, .multipliers = 2},
          .decision = "live-key-recount"},
+        // The window recounts the grids before the dupes: the dupe found then gives its grid up.
+        {.name = "after a bulk import a dupe holds no grid though it is the first QSO with it",
+         .settings = kSsaOwn,
+         .steps = {{.road = Road::BulkImport,
+                    .bulk = {{.call = "SM5AA", .band = "40m", .rx = "005 JO99AB"},
+                             {.call = "SM5AA", .band = "40m", .time = "10:01", .rx = "006 JO89AB"}}}},
+         .expect = {.rows = {{.row = 0, .p1 = 2, .m1 = QStringLiteral("JO99")}, {.row = 1, .p1 = 0, .dupe = true, .m1 = none}},
+                    .qsoPoints = 2,
+                    .multipliers = 1},
+         .decision = "live-key-recount"},
     };
 }
 

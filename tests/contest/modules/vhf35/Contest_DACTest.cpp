@@ -112,6 +112,9 @@ TEST(DacModule, LinesStatisticsTableAndAlert)
     h.save(h.record({.call = "PA3DD", .band = "2m", .time = "10:03", .rx = "JO40AA", .tx = "JO31AB"}));
     // (530 + 183) × 5 + 183 weighted points, squares JO62 and JO40 on 3 cm and JO40 on 2 m.
     EXPECT_EQ(m.getScroreLines(), QStringList({"3748 QSO points + 3 grids", "= 5,248 total points"}));
+    // The score stands in the lines alone: both totals answer 0.
+    EXPECT_EQ(m.getQsoPoints(), 0);
+    EXPECT_EQ(m.getMultipliers(), 0);
     EXPECT_EQ(m.getSuggestedRxNumber(h.record({.call = "PA0AA", .band = "2m"})), QStringLiteral("JO62QM"));
     m.setUseCheatDb(true);
     EXPECT_FALSE(m.getSuggestedRxNumber(h.record({.call = "DK1GR", .band = "2m"})).has_value());
@@ -144,6 +147,8 @@ TEST(DacModule, GmacLinesAndNoStartAlertBesideTheLocatorWarning)
     h.save(h.record({.call = "HB9AA", .band = "2m", .rx = "JO62QM", .tx = "JO31AB"}));
     h.save(h.record({.call = "HB9BB", .band = "2m", .time = "10:01", .rx = "JO40AA", .tx = "JO31AB"}));
     EXPECT_EQ(m.getScroreLines(), QStringList({"713 QSO points + 2 grids", "= 1,713 total points"}));
+    EXPECT_EQ(m.getQsoPoints(), 0);
+    EXPECT_EQ(m.getMultipliers(), 0);
     EXPECT_EQ(m.arrayStatistic()->size(), 1);
     const QList<TableColumn> columns = m.getTableColumnsForMulti1(400);
     ASSERT_EQ(columns.size(), 2);

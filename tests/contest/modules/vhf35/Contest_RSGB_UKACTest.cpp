@@ -31,10 +31,13 @@ std::vector<ModuleCase> ukacCases()
                    {.q = {.call = "G4BB", .band = "2m", .time = "10:01", .rx = "002 JO01AB", .tx = "002 IO91WM"}},
                    {.q = {.call = "G3AA", .band = "70cm", .time = "10:02", .rx = "001 JO01AA", .tx = "001 IO91WM"}},
                    {.q = {.call = "G5CC", .band = "2m", .time = "10:03", .rx = "003 IO81", .tx = "003 IO91WM"}}},
+         // The lines show 167 points and 3 grids; the two totals answer 0.
          .expect = {.rows = {{.row = 0, .p1 = 57, .m1 = "JO01"},
                              {.row = 1, .p1 = 53, .m1 = ""},
                              {.row = 2, .p1 = 57, .m1 = "JO01"},
-                             {.row = 3, .p1 = 0, .m1 = "IO81"}}}},
+                             {.row = 3, .p1 = 0, .m1 = "IO81"}},
+                    .qsoPoints = 0,
+                    .multipliers = 0}},
         {.name = "own and received locator equal: 1 point",
          .settings = kUkac,
          .steps = {{.q = {.call = "G3AA", .band = "23cm", .rx = "001 IO91WM", .tx = "001 IO91WM"}}},
@@ -74,7 +77,9 @@ std::vector<ModuleCase> kvartalCases()
          .settings = kKvartal,
          .steps = {{.q = {.call = "SM0AA", .band = "2m", .rx = "001 JO01AA", .tx = "001 IO91WM"}},
                    {.q = {.call = "SM0AA", .band = "70cm", .time = "10:01", .rx = "001 JO01AA", .tx = "001 IO91WM"}}},
-         .expect = {.rows = {{.row = 0, .p1 = 57, .m1 = "JO01"}, {.row = 1, .p1 = 57, .m1 = "JO01"}}}},
+         .expect = {.rows = {{.row = 0, .p1 = 57, .m1 = "JO01"}, {.row = 1, .p1 = 57, .m1 = "JO01"}},
+                    .qsoPoints = 0,
+                    .multipliers = 0}},
     };
 }
 
@@ -102,6 +107,9 @@ TEST(RsgbUkacModule, LinesStatisticsAndSerials)
     h.save(h.record({.call = "G5CC", .band = "70cm", .time = "10:04", .rx = "002 IO81", .tx = "002 IO91WM"}));
     // 57 + 53 + 57 points, three squares (JO01 twice, IO81 without points).
     EXPECT_EQ(m.getScroreLines(), QStringList({"167 QSO points + 3 grids", "= 1,667 total points"}));
+    // The score stands in the lines alone: both totals answer 0.
+    EXPECT_EQ(m.getQsoPoints(), 0);
+    EXPECT_EQ(m.getMultipliers(), 0);
     EXPECT_EQ(m.nextNumberToSendFor(h.record({.band = "2m"})), QStringLiteral("004 IO91WM"));
     EXPECT_EQ(m.nextSerialNumberFor(QStringLiteral("70cm")), QStringLiteral("003"));
     // The own locator is sent; the sheet's exchange field does not reach this module.
