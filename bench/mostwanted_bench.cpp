@@ -9,7 +9,7 @@
 
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
-#include "logbook/awards/AwardCredits.h"
+#include "awards/AwardCredits.h"
 #include "platform/Queues.h"
 
 using namespace tvk;

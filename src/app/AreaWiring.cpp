@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "app/SettingBanks.h"
 #include "app/VoiceKeyer.h"
+#include "app/downloads/Downloader.h"
 #include "app/downloads/LogCreditStore.h"
 #include "app/exports/ui/SotaExportFlow.h"
 #include "app/exports/ui/SpecialExportSheet.h"
@@ -82,7 +83,7 @@
 #include "app/SyncedLogbookMenus.h"
 #include "app/ui/WinMain_Controller.h"
 #include "app/downloads/UserListDownloads.h"
-#include "app/downloads/Win_LoadCheatDb_Controller.h"
+#include "app/downloads/ui/Win_LoadCheatDb_Controller.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogModel.h"
@@ -91,12 +92,12 @@
 #include "qsoedit/ui/WinQsoSearch_Conroller.h"
 #include "qsoedit/ui/WinSearch_Controller.h"
 #include "reference/DXCCModel.h"
-#include "reference/ui/AwardWindows.h"
-#include "reference/ui/WinDXCC_List_Controller.h"
-#include "reference/ui/WinShowClublogDb_Controller.h"
-#include "reference/ui/WinShowDxDb_Controller.h"
-#include "reference/ui/WinRecalcAllDx_Controller.h"
-#include "reference/ui/Win_ImportCredits_Controller.h"
+#include "awards/ui/AwardWindows.h"
+#include "awards/ui/WinDXCC_List_Controller.h"
+#include "app/downloads/ui/WinShowClublogDb_Controller.h"
+#include "app/downloads/ui/WinShowDxDb_Controller.h"
+#include "app/downloads/ui/WinRecalcAllDx_Controller.h"
+#include "app/downloads/ui/Win_ImportCredits_Controller.h"
 #include "app/RC28Knob.h"
 #include "platform/CredentialStore.h"
 #include "rig/core/BleTransport.h"
@@ -774,6 +775,15 @@ void installContestWindowServices(AppDelegate &d)
         if (menu)
             recent->addActions(menu->actions());
         recent->setEnabled(!recent->actions().isEmpty());
+    };
+    // The callbook panel's station pictures come through the checked downloads.
+    s.fetchPicture = [](const QUrl &url, qint64 maxBytes, int timeoutMs) {
+        downloads::DownloadRequest request;
+        request.url = url;
+        request.maxBytes = maxBytes;
+        request.timeoutMs = timeoutMs;
+        downloads::DownloadResult result = downloads::fetch(request);
+        return contest::ContestWindowServices::FetchedPicture{result.ok, std::move(result.body), result.error};
     };
     // Imported ADIF QSOs carry the name the station link knows this station by.
     s.stationName = [] { return network::computerName(); };

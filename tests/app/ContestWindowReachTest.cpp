@@ -6,7 +6,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -16,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 #include "AppFakes.h"
+#include "app/downloads/TestHttpServer.h"
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/ui/MainWindow.h"
@@ -264,5 +270,32 @@ TEST_F(ContestWindowInProgram, RttyDecoderAndSkimmerOfTheSettingsReachTheWindow)
     w->popMode->setCurrentText(QStringLiteral("CW"));
     skimmerPeer->write("SKM:0:0:CQ QX1ABC;SKM:0:0: ;");
     EXPECT_TRUE(test::waitUntil([&] { return w->lastDetectedCwCall == QStringLiteral("QX1ABC"); }));
+    w->close();
+}
+
+TEST_F(ContestWindowInProgram, CallbookPicturesComeThroughTheProgramsDownloads)
+{
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    test::TestHttpServer server;
+    server.answer(QStringLiteral("/station.png"), {200, png});
+
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(delegate->openFile(makeContestLog(QStringLiteral("pictures"))));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    w->callbookLookup = [](const QString &, int, const QDateTime &) {};
+    w->disQrz->setChecked(false);
+    w->askCallbook(QStringLiteral("QX1ABC"), QDateTime());
+    const services::CallbookRows rows{{QStringLiteral("call"), QStringLiteral("QX1ABC")},
+                                      {QStringLiteral("image"), server.base() + QStringLiteral("/station.png")}};
+    std::thread([w, rows] { w->newQrzXmlDataAvailable(rows, true); }).join();
+    EXPECT_TRUE(test::waitUntil([&] { return !w->imageStationImage->pixmap().isNull(); }));
+    EXPECT_EQ(server.requests(), 1);
     w->close();
 }

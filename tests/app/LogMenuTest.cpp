@@ -13,7 +13,7 @@
 #include "app/LogTableModel.h"
 #include "app/ui/MainWindow.h"
 #include "common/ui/Widgets.h"
-#include "reference/ui/AwardWindows.h"
+#include "awards/ui/AwardWindows.h"
 #include "services/CallbookServices.h"
 #include "common/MyCommonFucs.h"
 #include "common/TimeZoneFinder.h"

@@ -29,8 +29,8 @@
 #include "qsoedit/ui/WinQsoSearch_Conroller.h"
 #include "qsoedit/ui/WinSearch_Controller.h"
 #include "reference/DXCCModel.h"
-#include "reference/ui/AwardWindows.h"
-#include "reference/ui/WinShowClublogDb_Controller.h"
+#include "awards/ui/AwardWindows.h"
+#include "app/downloads/ui/WinShowClublogDb_Controller.h"
 #include "services/ui/WinAddXmlData_Controller.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "app/ui/MostWantedExport.h"
 
 #include "logbook/LogModel.h"
-#include "logbook/awards/AwardCredits.h"
+#include "awards/AwardCredits.h"
 #include "platform/AtomicFile.h"
 #include "platform/Queues.h"
 

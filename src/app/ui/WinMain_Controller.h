@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "logbook/awards/AwardTables.h"
+#include "awards/AwardTables.h"
 #include "common/ui/Widgets.h"
 #include "reference/ClublogDxStuff.h"
 #include "services/ClublogLogStuff.h"

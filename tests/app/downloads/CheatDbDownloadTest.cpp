@@ -19,7 +19,7 @@
 
 #include "TestHttpServer.h"
 #include "app/downloads/CheatDbDownload.h"
-#include "app/downloads/Win_LoadCheatDb_Controller.h"
+#include "app/downloads/ui/Win_LoadCheatDb_Controller.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 

@@ -11,10 +11,10 @@
 #include "logbook/LogbookFile.h"
 #include "platform/UserDefaults.h"
 #include "reference/CountryFixture.h"
-#include "reference/ui/WinRecalcAllDx_Controller.h"
-#include "reference/ui/WinShowClublogDb_Controller.h"
-#include "reference/ui/WinShowDxDb_Controller.h"
-#include "reference/ui/Win_ImportCredits_Controller.h"
+#include "app/downloads/ui/WinRecalcAllDx_Controller.h"
+#include "app/downloads/ui/WinShowClublogDb_Controller.h"
+#include "app/downloads/ui/WinShowDxDb_Controller.h"
+#include "app/downloads/ui/Win_ImportCredits_Controller.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;

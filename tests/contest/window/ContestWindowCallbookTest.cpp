@@ -21,6 +21,7 @@
 
 #include <thread>
 
+#include "app/downloads/Downloader.h"
 #include "app/downloads/TestHttpServer.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/window/ContestCallbook.h"
@@ -62,6 +63,15 @@ protected:
             defaults().removeObject(key);
         registerAllModules(registry);
         path = dir.filePath(QStringLiteral("wpx.vexl"));
+        // Pictures come through the checked downloads, as the program installs them.
+        ContestWindowServices::shared().fetchPicture = [](const QUrl &url, qint64 maxBytes, int timeoutMs) {
+            tvk::downloads::DownloadRequest request;
+            request.url = url;
+            request.maxBytes = maxBytes;
+            request.timeoutMs = timeoutMs;
+            tvk::downloads::DownloadResult result = tvk::downloads::fetch(request);
+            return ContestWindowServices::FetchedPicture{result.ok, std::move(result.body), result.error};
+        };
     }
     void TearDown() override
     {

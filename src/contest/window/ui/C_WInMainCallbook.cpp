@@ -23,9 +23,9 @@
 
 #include <algorithm>
 
-#include "app/downloads/Downloader.h"
 #include "contest/window/ContestCallbook.h"
 #include "contest/window/ui/ContestLogTableModel.h"
+#include "contest/window/ui/ContestWindowServices.h"
 #include "maps/ui/StationMapPanel.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
@@ -301,12 +301,11 @@ void C_WInMain_Controller::getXmlPicture(const QUrl &url)
         m_pictureQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("qrzPictureQueue"));
     const QPointer<C_WInMain_Controller> self(this);
     const quint64 generation = m_pictureGeneration;
-    m_pictureQueue->async([self, url, generation] {
-        downloads::DownloadRequest request;
-        request.url = url;
-        request.maxBytes = kQrzPictureMaxBytes;
-        request.timeoutMs = 20000;
-        const downloads::DownloadResult result = downloads::fetch(request);
+    const auto fetch = ContestWindowServices::shared().fetchPicture;
+    m_pictureQueue->async([self, url, generation, fetch] {
+        const ContestWindowServices::FetchedPicture result =
+            fetch ? fetch(url, kQrzPictureMaxBytes, 20000)
+                  : ContestWindowServices::FetchedPicture{false, {}, QStringLiteral("no downloads in this program")};
         QString why = result.error;
         QImage image = result.ok ? decodeQrzPicture(result.body, &why) : QImage();
         if (image.isNull())

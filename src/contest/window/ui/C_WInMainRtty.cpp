@@ -71,12 +71,42 @@ private:
     std::function<bool(QObject *, QEvent *)> m_handle;
 };
 
+// The RTTY routes' links as the rest of the program offers them.
+class ContestRttyServiceLinks : public RttyRouteLinks {
+public:
+    explicit ContestRttyServiceLinks(QObject *window) : m_window(window) {}
+    bool setFldigiContestDelegate(bool on) override
+    {
+        auto &s = ContestWindowServices::shared();
+        return s.setFldigiContestDelegate && s.setFldigiContestDelegate(on ? m_window : nullptr);
+    }
+    void setMicroHamFsk(bool on) override
+    {
+        if (auto &s = ContestWindowServices::shared(); s.setMicroHamFsk)
+            s.setMicroHamFsk(on);
+    }
+    void connectSdc(const QString &host, int port) override
+    {
+        if (auto &s = ContestWindowServices::shared(); s.connectSdc)
+            s.connectSdc(host, port);
+    }
+    void disconnectSdc() override
+    {
+        if (auto &s = ContestWindowServices::shared(); s.disconnectSdc)
+            s.disconnectSdc();
+    }
+
+private:
+    QObject *m_window;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- panel
 
-void C_WInMain_Controller::buildRttyPanel()
+void C_WInMain_Controller::buildRttyPanel(RttyPanelHost host)
 {
+    m_rttyHost = std::move(host);
     winRtty = new QWidget(this, Qt::Tool);
     winRtty->setObjectName(QStringLiteral("winRtty"));
     winRtty->setWindowTitle(tr("RTTY"));
@@ -155,7 +185,8 @@ void C_WInMain_Controller::buildRttyPanel()
         const int key = static_cast<QKeyEvent *>(event)->key();
         // Escape stops every transmission from the panel as from the window.
         if (key == Qt::Key_Escape && (watched == textRttyOut || watched == tableFoundCalls)) {
-            cancelOperation();
+            if (m_rttyHost.cancelOperation)
+                m_rttyHost.cancelOperation();
             return true;
         }
         if (watched == tableFoundCalls && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
@@ -166,7 +197,8 @@ void C_WInMain_Controller::buildRttyPanel()
         }
         if (watched == labelCwRcvd && key == Qt::Key_Space && labelCwRcvd->hasSelectedText()) {
             textCallsign->setText(labelCwRcvd->selectedText().trimmed().toUpper());
-            controlTextDidChange(textCallsign);
+            if (m_rttyHost.callsignTyped)
+                m_rttyHost.callsignTyped();
             textCallsign->setFocus();
             return true;
         }
@@ -184,6 +216,44 @@ void C_WInMain_Controller::rttyModeOrBandChanged(bool modeChanged)
     showFoundCalls();
     if (modeChanged)
         applyRttyRoutes();
+}
+
+// ---------------------------------------------------------------- routes
+
+void C_WInMain_Controller::applyRttyRoutes()
+{
+    observeRttyText({});
+    const RttyRoutePlan plan = rttyRoutePlan(rttyInterfaceIdx, rttyRxInterfaceIdx, popMode->currentText());
+    ContestRttyServiceLinks links(this);
+    applyRttyRoute(plan, prefs, links);
+    if (plan.applies) {
+        textRttyIn->clear();
+        winRtty->show();
+        // The keyer's own FSK route keys RTTY from now on.
+        if (rttyInterfaceIdx == 4 && popMode->currentText() == QLatin1String("RTTY"))
+            if (const auto &switchMode = ContestWindowServices::shared().cwSwitchMode)
+                switchMode(true);
+        if (plan.postStartRtty)
+            platform::NotificationCenter::defaultCenter().post(notif::NewRttyTextToSend, QStringLiteral("Start_RTTY"));
+        observeRttyText(plan.observe);
+    } else {
+        winRtty->hide();
+    }
+}
+
+void C_WInMain_Controller::observeRttyText(const QStringList &names)
+{
+    auto &c = platform::NotificationCenter::defaultCenter();
+    for (const QString &name : std::as_const(m_rttyObserved))
+        c.removeObserver(this, name);
+    m_rttyObserved = names;
+    for (const QString &name : names)
+        c.addObserver(this, name, [this, sent = name == QLatin1String("SentTextFromTrx")](const QVariant &v) {
+            if (sent)
+                txTextFromK3(v.toString());
+            else
+                rxTextFromK3(v.toString());
+        });
 }
 
 bool C_WInMain_Controller::rttyPanelTakesArrow(QObject *watched)
@@ -252,7 +322,8 @@ void C_WInMain_Controller::newTextSent(const QString &text)
         if (!timerSixSeconds->isActive())
             timerSixSeconds->start();
         lastId = QDateTime::currentDateTimeUtc();
-        timerSixSecondsActions();
+        if (m_rttyHost.ownCallSent)
+            m_rttyHost.ownCallSent();
     }
 }
 

@@ -155,7 +155,8 @@ void C_WInMain_Controller::buildWindow()
     buildEditAndNoteSheets();
 
     // The RTTY panel, shown by the RTTY routes.
-    buildRttyPanel();
+    buildRttyPanel({[this] { cancelOperation(); }, [this] { timerSixSecondsActions(); },
+                    [this] { controlTextDidChange(textCallsign); }});
 
     buildMenus();
     buildCallbookPanel();
@@ -561,39 +562,6 @@ void C_WInMain_Controller::becameFirstRespomder(common::MyTextField *) { setESM(
 
 // ---------------------------------------------------------------- settings
 
-namespace {
-
-// The RTTY routes' links as the rest of the program offers them.
-class ContestRttyServiceLinks : public RttyRouteLinks {
-public:
-    explicit ContestRttyServiceLinks(QObject *window) : m_window(window) {}
-    bool setFldigiContestDelegate(bool on) override
-    {
-        auto &s = ContestWindowServices::shared();
-        return s.setFldigiContestDelegate && s.setFldigiContestDelegate(on ? m_window : nullptr);
-    }
-    void setMicroHamFsk(bool on) override
-    {
-        if (auto &s = ContestWindowServices::shared(); s.setMicroHamFsk)
-            s.setMicroHamFsk(on);
-    }
-    void connectSdc(const QString &host, int port) override
-    {
-        if (auto &s = ContestWindowServices::shared(); s.connectSdc)
-            s.connectSdc(host, port);
-    }
-    void disconnectSdc() override
-    {
-        if (auto &s = ContestWindowServices::shared(); s.disconnectSdc)
-            s.disconnectSdc();
-    }
-
-private:
-    QObject *m_window;
-};
-
-} // namespace
-
 void C_WInMain_Controller::loadPrefs()
 {
     prefs = readContestWindowPrefs(m_defaults);
@@ -619,42 +587,6 @@ void C_WInMain_Controller::loadPrefs()
     rtty_memories = prefs.rttyMemories;
     loadColorsFromPrefs();
     switchPttForAudio = prefs.switchPttForAudio;
-}
-
-void C_WInMain_Controller::applyRttyRoutes()
-{
-    observeRttyText({});
-    const RttyRoutePlan plan = rttyRoutePlan(rttyInterfaceIdx, rttyRxInterfaceIdx, popMode->currentText());
-    ContestRttyServiceLinks links(this);
-    applyRttyRoute(plan, prefs, links);
-    if (plan.applies) {
-        textRttyIn->clear();
-        winRtty->show();
-        // The keyer's own FSK route keys RTTY from now on.
-        if (rttyInterfaceIdx == 4 && popMode->currentText() == QLatin1String("RTTY"))
-            if (const auto &switchMode = ContestWindowServices::shared().cwSwitchMode)
-                switchMode(true);
-        if (plan.postStartRtty)
-            platform::NotificationCenter::defaultCenter().post(notif::NewRttyTextToSend, QStringLiteral("Start_RTTY"));
-        observeRttyText(plan.observe);
-    } else {
-        winRtty->hide();
-    }
-}
-
-void C_WInMain_Controller::observeRttyText(const QStringList &names)
-{
-    auto &c = platform::NotificationCenter::defaultCenter();
-    for (const QString &name : std::as_const(m_rttyObserved))
-        c.removeObserver(this, name);
-    m_rttyObserved = names;
-    for (const QString &name : names)
-        c.addObserver(this, name, [this, sent = name == QLatin1String("SentTextFromTrx")](const QVariant &v) {
-            if (sent)
-                txTextFromK3(v.toString());
-            else
-                rxTextFromK3(v.toString());
-        });
 }
 
 void C_WInMain_Controller::loadColorsFromPrefs()

@@ -746,7 +746,16 @@ private:
     QPointer<C_Win_ShowQtc_Controller> m_winQtcs;
     QPointer<C_Win_GridMap_Controller> m_winGridMap;
     // ---- RTTY panel
-    void buildRttyPanel();
+    // What the panel asks of the rest of the window. The window hands these
+    // over when it builds the panel, so the panel's code never calls back
+    // into the window's own files.
+    struct RttyPanelHost {
+        std::function<void()> cancelOperation;  // Escape in the panel's views
+        std::function<void()> ownCallSent;      // the "last ID" figures start again
+        std::function<void()> callsignTyped;    // a call was put into the entry field
+    };
+    void buildRttyPanel(RttyPanelHost host);
+    RttyPanelHost m_rttyHost;
     bool rttyPanelTakesArrow(QObject *watched);
     void rttyModeOrBandChanged(bool modeChanged);
     void showKeyboardModeOff();

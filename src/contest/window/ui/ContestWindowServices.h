@@ -4,8 +4,10 @@
 // the RTTY routes. The application fills these at start-up; an empty entry
 // means that part of the program is not there (its controls stay disabled
 // and the step that needs it changes nothing).
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -113,6 +115,17 @@ struct ContestWindowServices {
     // Copies a bank into the settings and answers the keys it held; nothing
     // for a bank never saved.
     std::function<std::optional<QStringList>(MemoryBank kind, quint64 bank)> loadMemoryBank;
+
+    // ---- callbook side panel
+    // A checked GET of a station picture (https, or the loopback host): the
+    // body only when it came whole within `maxBytes`, else why not. Blocks
+    // the calling thread, the panel's picture queue; it needs no event loop.
+    struct FetchedPicture {
+        bool ok = false;
+        QByteArray body;
+        QString error;
+    };
+    std::function<FetchedPicture(const QUrl &url, qint64 maxBytes, int timeoutMs)> fetchPicture;
 
     // ---- keyboard transmission of the RTTY panel (each does nothing when
     // its part is missing)

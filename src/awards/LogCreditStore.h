@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "logbook/CreditImport.h"
-#include "logbook/awards/AwardCredits.h"
+#include "awards/AwardCredits.h"
 
 namespace tvk::logbook {
 

@@ -1,4 +1,4 @@
-#include "reference/ui/MaintenanceTable.h"
+#include "app/downloads/ui/MaintenanceTable.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

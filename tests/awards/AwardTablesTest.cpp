@@ -2,7 +2,7 @@
 // totals and marking of band-matrix rows, list filters.
 #include <gtest/gtest.h>
 
-#include "logbook/awards/AwardTables.h"
+#include "awards/AwardTables.h"
 
 using namespace tvk::logbook;
 using tvk::reference::BandData;

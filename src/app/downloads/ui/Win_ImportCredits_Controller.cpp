@@ -1,5 +1,5 @@
 #include "common/ui/FixedPitchFont.h"
-#include "reference/ui/Win_ImportCredits_Controller.h"
+#include "app/downloads/ui/Win_ImportCredits_Controller.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

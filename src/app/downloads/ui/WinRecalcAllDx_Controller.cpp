@@ -1,5 +1,5 @@
 #include "common/ui/FixedPitchFont.h"
-#include "reference/ui/WinRecalcAllDx_Controller.h"
+#include "app/downloads/ui/WinRecalcAllDx_Controller.h"
 
 #include <QCoreApplication>
 #include <QFont>

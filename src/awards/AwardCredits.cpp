@@ -1,4 +1,4 @@
-#include "logbook/awards/AwardCredits.h"
+#include "awards/AwardCredits.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -9,12 +9,12 @@
 
 #include <sqlite3.h>
 
-#include "LogbookTestSupport.h"
+#include "logbook/LogbookTestSupport.h"
 #include "logbook/LogAnswerServices.h"
 #include "logbook/PercentCoding.h"
-#include "logbook/awards/AwardCredits.h"
-#include "logbook/awards/AwardDatasets.h"
-#include "logbook/awards/LogCreditStore.h"
+#include "awards/AwardCredits.h"
+#include "awards/AwardDatasets.h"
+#include "awards/LogCreditStore.h"
 #include "reference/DXCCModel.h"
 #include "support/TestSupport.h"
 

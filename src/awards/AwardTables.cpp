@@ -1,10 +1,10 @@
-#include "logbook/awards/AwardTables.h"
+#include "awards/AwardTables.h"
 
 #include <QDebug>
 
 #include <algorithm>
 
-#include "logbook/awards/AwardDatasets.h"
+#include "awards/AwardDatasets.h"
 
 namespace tvk::logbook {
 

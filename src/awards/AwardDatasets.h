@@ -18,7 +18,7 @@
 
 #include "logbook/LogModel.h"
 #include "logbook/QsoClass.h"
-#include "logbook/awards/LogDelegate.h"
+#include "awards/LogDelegate.h"
 #include "reference/BandData.h"
 #include "reference/CountryClass.h"
 

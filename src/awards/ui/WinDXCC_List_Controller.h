@@ -16,7 +16,7 @@
 #include <array>
 #include <functional>
 
-#include "logbook/awards/AwardTables.h"
+#include "awards/AwardTables.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "reference/ui/WinShowClublogDb_Controller.h"
+#include "app/downloads/ui/WinShowClublogDb_Controller.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,7 +18,7 @@
 #include "reference/ClublogDxStuff.h"
 #include "reference/DXCCModel.h"
 #include "reference/ViewerData.h"
-#include "reference/ui/MaintenanceTable.h"
+#include "app/downloads/ui/MaintenanceTable.h"
 
 namespace tvk::reference::ui {
 

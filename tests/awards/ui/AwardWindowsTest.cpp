@@ -18,8 +18,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Queues.h"
-#include "reference/ui/AwardWindows.h"
-#include "reference/ui/WinDXCC_List_Controller.h"
+#include "awards/ui/AwardWindows.h"
+#include "awards/ui/WinDXCC_List_Controller.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;

@@ -1,5 +1,5 @@
 #include "common/ui/FixedPitchFont.h"
-#include "reference/ui/AwardWindows.h"
+#include "awards/ui/AwardWindows.h"
 
 #include <QCloseEvent>
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "logbook/awards/AwardDatasets.h"
+#include "awards/AwardDatasets.h"
 
 #include <QCollator>
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "reference/ui/WinShowDxDb_Controller.h"
+#include "app/downloads/ui/WinShowDxDb_Controller.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Queues.h"
-#include "reference/ui/MaintenanceTable.h"
+#include "app/downloads/ui/MaintenanceTable.h"
 
 namespace tvk::reference::ui {
 

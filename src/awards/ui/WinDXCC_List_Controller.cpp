@@ -1,5 +1,5 @@
 #include "common/ui/FixedPitchFont.h"
-#include "reference/ui/WinDXCC_List_Controller.h"
+#include "awards/ui/WinDXCC_List_Controller.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,7 +22,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
-#include "reference/ui/AwardWindows.h"
+#include "awards/ui/AwardWindows.h"
 
 namespace tvk::reference {
 

@@ -17,8 +17,8 @@
 #include <functional>
 #include <memory>
 
-#include "logbook/awards/AwardDatasets.h"
-#include "logbook/awards/AwardTables.h"
+#include "awards/AwardDatasets.h"
+#include "awards/AwardTables.h"
 
 class QComboBox;
 class QLabel;

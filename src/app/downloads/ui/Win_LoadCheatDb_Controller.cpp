@@ -1,4 +1,4 @@
-#include "app/downloads/Win_LoadCheatDb_Controller.h"
+#include "app/downloads/ui/Win_LoadCheatDb_Controller.h"
 
 #include <QCloseEvent>
 #include <QLabel>
