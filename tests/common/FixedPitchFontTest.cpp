@@ -2,10 +2,16 @@
 // whatever the desktop's monospace alias points at.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "common/ui/FixedPitchFont.h"
+#include "support/TestSupport.h"
 
 using tvk::common::ui::fixedPitchFamily;
 using tvk::common::ui::fixedPitchFont;
@@ -36,4 +42,80 @@ TEST(FixedPitchFont, everyRoadGivesAFaceWhoseGlyphsShareOneWidth)
     }
     // The fixed family itself is taken as asked.
     EXPECT_EQ(QFontInfo(fixedPitchFont(fixedPitchFamily(), 9)).family(), fixedPitchFamily());
+}
+
+namespace {
+
+constexpr const char *kProbeOut = "TVK_FIXED_PITCH_PROBE_OUT";
+
+// A desktop whose "monospace" alias points at a proportional face, as some
+// font packages leave it: only DejaVu Sans and DejaVu Sans Mono are shown.
+constexpr const char *kLyingFonts = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <selectfont>
+    <acceptfont><glob>*/DejaVuSans.ttf</glob><glob>*/DejaVuSansMono.ttf</glob></acceptfont>
+    <rejectfont><glob>*</glob></rejectfont>
+  </selectfont>
+  <match target="pattern">
+    <test name="family"><string>monospace</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>DejaVu Sans</string></edit>
+  </match>
+  <match target="pattern">
+    <edit name="family" mode="append_last"><string>DejaVu Sans</string></edit>
+  </match>
+</fontconfig>
+)";
+
+} // namespace
+
+TEST(FixedPitchFontChild, writesWhatTheHelperPicks)
+{
+    const QString out = qEnvironmentVariable(kProbeOut);
+    if (out.isEmpty())
+        GTEST_SKIP() << "helper of FixedPitchFont.aMonospaceAliasThatIsProportionalIsPassedOver";
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont picked = fixedPitchFont(12);
+    const QFontMetricsF m(picked);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("%1\n%2\n%3\n%4\n")
+                .arg(QFontInfo(system).family(), QFontInfo(picked).family())
+                .arg(m.horizontalAdvance(QStringLiteral("iiii")))
+                .arg(m.horizontalAdvance(QStringLiteral("WWWW")))
+                .toUtf8());
+}
+
+TEST(FixedPitchFont, aMonospaceAliasThatIsProportionalIsPassedOver)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")))
+        GTEST_SKIP() << "skipped: fonts-dejavu-core is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString conf = dir.filePath(QStringLiteral("fonts.conf"));
+    const QString out = dir.filePath(QStringLiteral("picked.txt"));
+    {
+        QFile f(conf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kLyingFonts);
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TVK_TEST_FONTCONFIG"), conf);
+    env.insert(QString::fromLatin1(kProbeOut), out);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FixedPitchFontChild.*")});
+    ASSERT_TRUE(child.waitForFinished(tvk::test::kPeerDeadlineMs)) << "the child did not end";
+    ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the child wrote nothing";
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 4);
+    // The desktop's own fixed font is the proportional face here ...
+    EXPECT_EQ(lines[0].toStdString(), "DejaVu Sans");
+    // ... and the helper passes it over for a face whose glyphs share one width.
+    EXPECT_EQ(lines[1].toStdString(), "DejaVu Sans Mono");
+    EXPECT_EQ(lines[2].toStdString(), lines[3].toStdString());
 }

@@ -27,7 +27,11 @@ int main(int argc, char **argv)
     qputenv("TZ", "UTC");
     qputenv("LC_ALL", "C.UTF-8");
     qunsetenv("LANGUAGE");
-    const QString fonts = tvk::test::sourceDir() + QStringLiteral("/tests/support/fonts.conf");
+    // A test may hand its child another font set (TVK_TEST_FONTCONFIG) to see
+    // how the program copes with a desktop's own choices.
+    QString fonts = qEnvironmentVariable("TVK_TEST_FONTCONFIG");
+    if (fonts.isEmpty())
+        fonts = tvk::test::sourceDir() + QStringLiteral("/tests/support/fonts.conf");
     if (QFile::exists(fonts) && QDir(QStringLiteral("/usr/share/fonts/truetype/dejavu")).exists())
         qputenv("FONTCONFIG_FILE", fonts.toUtf8());
     QApplication app(argc, argv);
