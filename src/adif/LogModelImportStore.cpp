@@ -243,7 +243,8 @@ bool checkIfContestLogFile(const QString &path, QString *refusal)
     QStringList columns;
     for (const char *c : logbook::kContestLogColumns)
         columns << QLatin1String(c);
-    return logbook::foreignFileIsSafe(db, columns, path, refusal);
+    // The QTC records are read too; the history rows are only written.
+    return logbook::foreignFileIsSafe(db, columns, path, refusal, {QStringLiteral("qtc")});
 }
 
 QsoList getAllQsosFromContestFile(const QString &path, logbook::LogModel &openLog, QString *refusal)

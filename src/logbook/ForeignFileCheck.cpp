@@ -53,8 +53,11 @@ bool holdsOverlongField(sql::Connection &db, const QString &table, const QString
             return false;
     }
     QStringList tests;
+    // Column names may be the file's own: quoted as SQL quotes names.
     for (const QString &c : columns)
-        tests << QStringLiteral("length(\"%1\") > %2").arg(c).arg(kMaxForeignFieldLength);
+        tests << QStringLiteral("length(\"%1\") > %2")
+                     .arg(QString(c).replace(QLatin1Char('"'), QLatin1String("\"\"")))
+                     .arg(kMaxForeignFieldLength);
     const int before = sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, int(kMaxForeignFieldLength));
     bool overlong = true;
     {
@@ -68,7 +71,8 @@ bool holdsOverlongField(sql::Connection &db, const QString &table, const QString
 
 } // namespace
 
-std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList &logbookColumns)
+std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList &logbookColumns,
+                                          const QStringList &otherTables)
 {
     if (!db.isOpen())
         return refusalText("The file could not be read.");
@@ -91,18 +95,35 @@ std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList
         if (!columns || *columns != t.columns)
             return refusalText("The table \"%1\" of the file does not have the columns Tavrikon writes.").arg(t.name);
     }
+    const auto overlong = [](const QString &table) {
+        return refusalText("The table \"%1\" of the file holds a field longer than %2 KiB.")
+            .arg(table)
+            .arg(kMaxForeignFieldLength / 1024);
+    };
     for (const auto &t : tables)
         if (holdsOverlongField(db, t.name, t.columns))
-            return refusalText("The table \"%1\" of the file holds a field longer than %2 KiB.")
-                .arg(t.name)
-                .arg(kMaxForeignFieldLength / 1024);
+            return overlong(t.name);
+    for (const QString &name : otherTables) {
+        {
+            sql::Statement there(db.handle(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"));
+            if (!there.isValid() || !there.bindText(1, name))
+                return refusalText("The file could not be read.");
+            if (there.step() != SQLITE_ROW)
+                continue;  // not made yet: nothing to read
+        }
+        const auto columns = plainTableColumns(db, name);
+        if (!columns)
+            return refusalText("The table \"%1\" of the file does not have the columns Tavrikon writes.").arg(name);
+        if (holdsOverlongField(db, name, *columns))
+            return overlong(name);
+    }
     return std::nullopt;
 }
 
 bool foreignFileIsSafe(sql::Connection &db, const QStringList &logbookColumns, const QString &path,
-                       QString *refusal)
+                       QString *refusal, const QStringList &otherTables)
 {
-    const auto why = foreignFileRefusal(db, logbookColumns);
+    const auto why = foreignFileRefusal(db, logbookColumns, otherTables);
     if (!why)
         return true;
     qWarning("%s refused: %s", qPrintable(path), qPrintable(*why));

@@ -24,11 +24,13 @@ inline constexpr qsizetype kMaxForeignFieldLength = 64 * 1024;
 
 // Why the file open on db may not be used, or nothing. `logbookColumns` are
 // the columns its `logbook` table must have, in order; `prefs` must be
-// (entry, value).
-std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList &logbookColumns);
+// (entry, value). `otherTables` are tables the program reads by column name
+// where the file has them: their fields are held to the same length.
+std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList &logbookColumns,
+                                          const QStringList &otherTables = {});
 // The same as a yes or no for the file at path: a refusal is logged and,
 // when asked for, handed back in `refusal`.
 bool foreignFileIsSafe(sql::Connection &db, const QStringList &logbookColumns, const QString &path,
-                       QString *refusal);
+                       QString *refusal, const QStringList &otherTables = {});
 
 } // namespace tvk::logbook

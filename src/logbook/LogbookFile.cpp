@@ -414,7 +414,8 @@ bool checkIfLogFile(const QString &path, QString *refusal)
     QStringList columns;
     for (int i = 0; i < columnCount[v - 1]; ++i)
         columns << QLatin1String(kLogbookColumns[i]);
-    return foreignFileIsSafe(db, columns, path, refusal);
+    // The country notes are read too; the media records may be large by nature.
+    return foreignFileIsSafe(db, columns, path, refusal, {QStringLiteral("dxlist")});
 }
 
 qint64 numberOfQsInLogbook(const QString &path)

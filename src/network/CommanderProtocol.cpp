@@ -331,7 +331,7 @@ void CommanderListener::acceptPending()
             continue;
         }
         // Every loopback address is this computer: one peer.
-        const QString peerKey = address.isLoopback() ? QStringLiteral("loopback") : peer;
+        const QString peerKey = m_peerKey ? m_peerKey(address) : network::peerKey(address);
         const auto fromPeer = std::count_if(m_connections.begin(), m_connections.end(),
                                             [&](const auto &e) { return e.second->peerKey == peerKey; });
         if (int(m_connections.size()) >= kMaxConnections || fromPeer >= kMaxConnectionsPerPeer) {

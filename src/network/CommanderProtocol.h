@@ -118,6 +118,8 @@ public:
     bool isPaused(quint64 connection) const;
     // Replaces kIdleTimeoutMs for connections accepted from now on (tests).
     void setIdleTimeoutMs(int ms) { m_idleTimeoutMs = ms; }
+    // Replaces peerKey for the per-peer cap (tests: loopback addresses stand for other hosts).
+    void setPeerKeyForTesting(std::function<QString(const QHostAddress &)> key) { m_peerKey = std::move(key); }
 
     std::function<void(quint64 connection, const QString &peer)> accepted;
     std::function<void(quint64 connection, const QString &command)> command;
@@ -147,6 +149,7 @@ private:
     std::map<quint64, std::unique_ptr<Connection>> m_connections;
     quint64 m_nextId = 1;
     int m_idleTimeoutMs = kIdleTimeoutMs;
+    std::function<QString(const QHostAddress &)> m_peerKey;
 };
 
 } // namespace tvk::network

@@ -165,6 +165,8 @@ void StationServer::accept()
         const auto fromSamePeer = std::count_if(m_connections.begin(), m_connections.end(),
                                                 [&](const auto &e) { return keyOf(e.second.peer) == key; });
         if (int(m_connections.size()) >= kMaxConnections || fromSamePeer >= kMaxConnectionsPerPeer) {
+            if (m_refusals.shouldReport(key + QStringLiteral(" too many"), QDateTime::currentDateTimeUtc()))
+                status(QStringLiteral("Link from %1 refused: too many connections").arg(from));
             socket->abort();
             socket->deleteLater();
             continue;

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -23,6 +22,7 @@
 #include "network/DxLabCommanderServer.h"
 #include "network/DxLabTcpServer.h"
 #include "platform/NotificationNames.h"
+#include "support/MainLoopWatch.h"
 
 using namespace tvk;
 using namespace tvk::network;
@@ -348,6 +348,37 @@ TEST_F(CommanderServerTest, loopbackAddressesShareTheLinksOfOnePeer)
     EXPECT_TRUE(next.waitFor("<CmdMode:0>"));
 }
 
+// Other 127.x addresses stand for other hosts here: the server takes 32
+// links in all, four from each, and says each refusal once.
+TEST_F(CommanderServerTest, linksBeyondTheTotalAreRefusedOnce)
+{
+    server.listener()->setPeerKeyForTesting([](const QHostAddress &a) { return plainAddress(a).toString(); });
+    std::vector<std::unique_ptr<QTcpSocket>> links;
+    const auto connectFrom = [&](int host) {
+        auto s = std::make_unique<QTcpSocket>();
+        EXPECT_TRUE(s->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), 0)) << host;
+        s->connectToHost(QHostAddress::LocalHost, server.listeningPort());
+        EXPECT_TRUE(s->waitForConnected(5000)) << host;
+        links.push_back(std::move(s));
+    };
+    // The fixture's client holds one place.
+    for (int i = 1; i < CommanderListener::kMaxConnections; ++i)
+        connectFrom(2 + i / CommanderListener::kMaxConnectionsPerPeer);
+    ASSERT_TRUE(waitUntil([&] { return server.listener()->connectionCount() == CommanderListener::kMaxConnections; }));
+    connectFrom(100);
+    connectFrom(100);
+    ASSERT_TRUE(waitUntil([&] {
+        return links.back()->state() == QAbstractSocket::UnconnectedState
+            && links[links.size() - 2]->state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_EQ(server.listener()->connectionCount(), CommanderListener::kMaxConnections);
+    EXPECT_EQ(lines.texts().filter(QStringLiteral("127.0.0.100 refused: too many connections")).size(), 1)
+        << qPrintable(lines.texts().join(u'|'));
+    // The links that got in are served.
+    client.send(command("CmdSendMode", ""));
+    EXPECT_TRUE(client.waitFor("<CmdMode:0>"));
+}
+
 TEST_F(CommanderServerTest, statusLinesNameTheRadio)
 {
     EXPECT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Connection established to: 127.0.0.1\n")));
@@ -476,9 +507,15 @@ qint64 commanderResidentBytes()
 // Clients on 127.0.0.1 that ask and ask without ever reading the answers,
 // and more of them than the server takes, on a thread of their own: the
 // server pauses their reading instead of piling up answers, refuses the
-// extra links once, and still answers a well-behaved client afterwards.
+// extra links once, logs the commands it does not know by a cut name a few
+// times a minute, keeps answering, and still answers a well-behaved client
+// afterwards.
 TEST_F(WsjtCommanderTest, clientsThatNeverReadCannotGrowTheProgram)
 {
+    test::LogLineCounter logged(QStringLiteral("Received:"));
+    QElapsedTimer flooding;
+    flooding.start();
+    test::MainLoopWatch watch;
     const qint64 before = commanderResidentBytes();
     const quint16 port = server.listeningPort();
     std::atomic<qint64> sent{0};
@@ -487,6 +524,9 @@ TEST_F(WsjtCommanderTest, clientsThatNeverReadCannotGrowTheProgram)
         QByteArray burst;
         for (int i = 0; i < 4096; ++i)
             burst += "<command:9>CmdSendTx";
+        // Commands the server does not know, with names of a kilobyte.
+        for (int i = 0; i < 64; ++i)
+            burst += "<command:1024>" + QByteArray(1024, 'U');
         std::vector<int> fds;
         for (int i = 0; i < 40; ++i) {
             const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -522,30 +562,26 @@ TEST_F(WsjtCommanderTest, clientsThatNeverReadCannotGrowTheProgram)
             ::close(fd);
         done = true;
     });
-    // The main loop's longest pause while the flood lasts, for the record.
-    QElapsedTimer beat;
-    beat.start();
-    qint64 longest = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, beat.restart());
-    });
-    tick.start(10);
     qint64 peak = 0;
     while (!done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         peak = std::max(peak, commanderResidentBytes());
     }
     attacker.join();
-    tick.stop();
-    std::printf("flood: %.1f MB sent, resident +%.1f MB at most, longest main-loop pause %lld ms\n",
-                double(sent) / 1e6, double(peak - before) / 1e6, static_cast<long long>(longest));
+    std::printf("flood: %.1f MB sent, resident +%.1f MB at most, longest main-loop stall %.1f ms\n",
+                double(sent) / 1e6, double(peak - before) / 1e6, watch.longestStallMs());
+    EXPECT_LT(watch.longestStallMs(), 100.0);
+    EXPECT_LT(watch.peakGrowthBytes(), 50 * 1024 * 1024);
     EXPECT_LT(peak - before, 50LL * 1024 * 1024);
     EXPECT_LT(sent.load(), 300LL * 1024 * 1024) << "the server kept reading";
     int refusals = 0;
     for (const QString &t : lines.texts())
         refusals += t.contains(QLatin1String("refused: too many connections"));
     EXPECT_EQ(refusals, 1);
+    // No more log lines than a minute takes, for each minute the flood lasted.
+    const qint64 minutes = flooding.elapsed() / 60000 + 1;
+    EXPECT_GT(logged.count(), 0);
+    EXPECT_LE(logged.count(), minutes * (CommanderCommandLog::kLinesPerMinute + 1));
     // The flood is gone: a client that reads is answered.
     ASSERT_TRUE(waitUntil([&] { return server.listener()->connectionCount() <= 1; }, 20000));
     CommanderClient polite;

@@ -264,6 +264,7 @@ TEST_F(TcpServerTest, ConnectionsBeyondTheLimitAreRefused)
     ASSERT_TRUE(extra.connectTo(port, station(100)));
     EXPECT_TRUE(waitUntil([&] { return extra.socket.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(server->connectionCount(), TcpServer::kMaxConnections);
+    EXPECT_EQ(status.texts().filter("Link from 127.0.0.100 refused: too many connections").size(), 1);
 }
 
 TEST_F(TcpServerTest, OneAddressCannotTakeEveryPlace)
@@ -310,7 +311,8 @@ qint64 stationServedAfterSilentConnections(TcpServer &server, quint16 port, int 
 }
 
 // Without the test's stand-ins: 127.0.0.1 ... 127.0.0.8 are one computer,
-// which may hold four connections however many addresses it uses.
+// which may hold four connections however many addresses it uses; the
+// refusal is said once.
 TEST_F(TcpServerTest, AllLoopbackAddressesAreOnePeer)
 {
     server->setPeerKeyForTesting(nullptr);
@@ -329,6 +331,7 @@ TEST_F(TcpServerTest, AllLoopbackAddressesAreOnePeer)
     EXPECT_EQ(server->connectionCount(), TcpServer::kMaxConnectionsPerPeer);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(peers[i]->socket.state(), QAbstractSocket::ConnectedState) << "address " << i + 1;
+    EXPECT_EQ(status.texts().filter("refused: too many connections").size(), 1) << "said once";
     EXPECT_LT(watch.longestStallMs(), 100.0);
     EXPECT_LT(watch.peakGrowthBytes(), 50 * 1024 * 1024);
 }

@@ -90,6 +90,11 @@ TEST_F(ContestOpening, AnUnsafeContestLogIsRefusedWithTheReason)
          "triggers or views"},
         {"column.vexl", "ALTER TABLE logbook ADD extra TEXT;", "does not have the columns"},
         {"long.vexl", "INSERT INTO prefs VALUES ('MyCall', hex(zeroblob(40000)));", "holds a field longer"},
+        {"qtc.vexl",
+         "CREATE TABLE qtc (id integer, datetime datetime, callsign text, band text, mode text, qtcnumber text, "
+         "time text, dxcall text, num text, points integer, trx text, sent integer, PRIMARY KEY (id));"
+         "INSERT INTO qtc (callsign, dxcall) VALUES ('DL1ABC', hex(zeroblob(40000)));",
+         "\"qtc\" of the file holds a field longer"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
