@@ -120,6 +120,9 @@ TEST_F(ContestWindowExchangeTiming, TheTypedExchangeIsStoredHoweverSoonItComes)
             // Past the moment the suggestion would come: the field keeps what was typed.
             QTest::qWait(400);
             EXPECT_EQ(w->textNumRx->text().toStdString(), typed.toStdString());
+            // However late a starved machine runs the suggestion, it finds the field taken.
+            w->getSuggestedNumber();
+            EXPECT_EQ(w->textNumRx->text().toStdString(), typed.toStdString());
             QTest::keyClick(w->textNumRx, Qt::Key_Return);
             EXPECT_TRUE(savedAs(*w, before + 1, typed)) << refusals.join(u'/').toStdString();
         }
