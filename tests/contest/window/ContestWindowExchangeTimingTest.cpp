@@ -120,6 +120,9 @@ TEST_F(ContestWindowExchangeTiming, TheTypedExchangeIsStoredHoweverSoonItComes)
             // Past the moment the suggestion would come: the field keeps what was typed.
             QTest::qWait(400);
             EXPECT_EQ(w->textNumRx->text().toStdString(), typed.toStdString());
+            // However late a starved machine runs the suggestion, it finds the field taken.
+            w->getSuggestedNumber();
+            EXPECT_EQ(w->textNumRx->text().toStdString(), typed.toStdString());
             QTest::keyClick(w->textNumRx, Qt::Key_Return);
             EXPECT_TRUE(savedAs(*w, before + 1, typed)) << refusals.join(u'/').toStdString();
         }
@@ -238,6 +241,7 @@ TEST_F(ContestWindowExchangeTiming, ALogOpenedAfterAnotherStartsOnItsOwnBand)
     ASSERT_TRUE(tvk::test::waitUntil([&] { return !w->labelLastQso->text().isEmpty(); }));
     typeCallAndLeave(*w, "k1abc");  // its station lines show the 40 m QSO
     ASSERT_FALSE(w->labelCallsignInfo2->text().isEmpty());
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->needlePosition >= 0; }));
     w->cleanUp();
 
     // A VHF log next: its first band at its lower edge, nothing left of the HF log.
@@ -253,6 +257,7 @@ TEST_F(ContestWindowExchangeTiming, ALogOpenedAfterAnotherStartsOnItsOwnBand)
     EXPECT_DOUBLE_EQ(w->activeQSO.qrg, 144000.0);
     for (QLabel *l : {w->labelCallsignInfo1, w->labelCallsignInfo2, w->labelLastQso})
         EXPECT_TRUE(l->text().isEmpty()) << l->text().toStdString();
+    EXPECT_EQ(w->needlePosition, -1) << "the heading to the station of the log before";
 
     // With a radio that reports its frequency, the next log starts there, not on its first band.
     tvk::platform::NotificationCenter::defaultCenter().post(tvk::notif::NewFrequencyFromTrx, 14025.0);

@@ -270,6 +270,9 @@ void C_WInMain_Controller::clearPanelsOfFormerLog()
     lastQsoDate = QDateTime();
     lastLoggedCallsign.clear();
     headingToCountry = -1;
+    // A heading left from the log before would turn the antenna for nobody.
+    if (imageNeedle)
+        setNeedle(-1);
     if (tableQrz)
         tableQrz->setRowCount(0);
     if (imageStationImage)
