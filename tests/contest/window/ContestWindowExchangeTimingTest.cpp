@@ -207,6 +207,12 @@ TEST_F(ContestWindowExchangeTiming, ASuggestionGoesWithTheCallItWasMadeFor)
     ASSERT_TRUE(tvk::test::waitUntil([&] { return w->windowTitle().contains(QStringLiteral("wpx.vexl")); }));
     EXPECT_TRUE(w->textNumRx->text().isEmpty()) << w->textNumRx->text().toStdString();
     EXPECT_EQ(w->textCallsign->text().toStdString(), "K1AB");
+    // The kept call is checked against the new log, and the next keys go to it.
+    EXPECT_EQ(w->focusWidget(), w->textCallsign);
+    // The WPX log's own check: the prefix is new in it.
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->labelLogInfo->text().contains(QStringLiteral("New Prefix")); }))
+        << w->labelLogInfo->text().toStdString();
+    EXPECT_EQ(w->labelDxInfo1->text().toStdString(), "K, United States, NA");
 }
 
 TEST_F(ContestWindowExchangeTiming, TabGoesFromTheCallToTheExchangeThenAlongTheRow)

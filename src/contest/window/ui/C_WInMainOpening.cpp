@@ -182,6 +182,8 @@ void C_WInMain_Controller::loadContestData()
     const QList<QWidget *> chain{textCallsign, textNumRx, textRstTx, textNumTx, textRstRx, buttonSaveQso};
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain.at(i - 1), chain.at(i));
+    // The next keys go to the call of the log just opened, not to a field of the one before.
+    textCallsign->setFocus();
 }
 
 void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
@@ -269,6 +271,7 @@ void C_WInMain_Controller::clearPanelsOfFormerLog()
         textSimilarCalls->clear();
     lastQsoDate = QDateTime();
     lastLoggedCallsign.clear();
+    lastCheckedCall.clear();  // its checks were against the log before
     headingToCountry = -1;
     // A heading left from the log before would turn the antenna for nobody.
     if (imageNeedle)
@@ -338,6 +341,9 @@ void C_WInMain_Controller::qsosLoaded(std::optional<C_QsoList> qsos, quint64 gen
     refreshSpotRatings();
     timerClockAction();
     buttonSaveQso->setEnabled(true);
+    // A call typed before this log was opened is checked against this log's QSOs.
+    if (!textCallsign->text().isEmpty())
+        callHasChanged(textCallsign->text());
 }
 
 bool C_WInMain_Controller::tryOpenFile(const QString &path)
