@@ -319,4 +319,16 @@ ROWS="$(db "$SECOND" "select callsign||','||band||','||mode||','||locator from l
   fail "the imported logbook holds: $ROWS"
 reader press '\|Import$' 'Close' || true
 
+# ---- a first start on another computer with the logbook named on the
+# command line: it is open before the window looks, so the first alert is
+# the country data's, never "No open log file!".
+quit_program
+rm -rf "$XDG_CONFIG_HOME/Tavrikon" "$XDG_DATA_HOME/Tavrikon"
+start_program "$SECOND"
+wait_for 120 shows "$MAIN" 'imported.tavl' || fail "the logbook given at start is not open: $(reader windows)"
+wait_for 120 shows "$ALERT" '.' || fail "no alert at the first start: $(reader windows)"
+! shows "$ALERT" 'No open log file!' || fail "\"No open log file!\" although the logbook given at start is open"
+answer_country_alert
+[ "$(alerts_open)" = 0 ] || fail "an alert is still open: $(reader windows)"
+
 echo "1 passed, 0 failed"
