@@ -7,7 +7,7 @@
 # logbook. Checked: what the logbook files keep, the distances, bearings and
 # sunrise the window shows for the stations and for the own place, the
 # refusal of an own locator that is no locator, and that alerts come one at
-# a time, in front of the windows.
+# a time, in front of the windows. The QSOs are saved with the Save QSO button.
 # Windows, fields, buttons and menu items are found by the names they show,
 # over the accessibility bus (the screen reader of tests/support/screen);
 # the keys go in through xdotool.
@@ -270,7 +270,7 @@ log_qso() {  # call kHz mode locator band
     fail "$upper at $grid: '$(station_line)', about $km km, bearing $bearing and sunrise near minute $sunrise expected"
   wait_for 120 heading_is "$bearing" || fail "$upper: heading $(property headingToStation), $bearing expected"
   shot "qso-$upper" "$MAIN_X"
-  call --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "logQSO"
+  reader press "$MAIN" "Save QSO" || fail "no Save QSO button: $(reader tree "$MAIN" | grep -i save)"
   wait_for 120 qsos_are "$LOGBOOK" 1 "callsign='$upper'" ||
     fail "$upper was not logged"
   local row
