@@ -64,11 +64,11 @@ QString prefixOf(const RecordFields &r, const QString &call)
 // The grid square, with its extension only on an 8-character square.
 QString locatorOf(const RecordFields &r)
 {
-    QString loc = upper(r.raw(F_GRIDSQUARE));
+    QString loc = MyCommonFucs::normalizedLocator(fromUtf8(r.raw(F_GRIDSQUARE)));
     if (loc.size() == 8) {
         const std::string_view ext = r.raw(F_GRIDSQUARE_EXT);
         if (ext.size() == 2 || ext.size() == 4)
-            loc += upper(ext);
+            loc += MyCommonFucs::normalizedLocator(fromUtf8(ext));
     }
     return loc;
 }

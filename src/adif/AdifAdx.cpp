@@ -441,10 +441,10 @@ void markAdxError(Q &q)
 // The grid square, with its extension only on an 8-character square.
 QString adxLocator(pugi::xml_node record)
 {
-    QString loc = valueOr(record, "GRIDSQUARE").toUpper();
+    QString loc = MyCommonFucs::normalizedLocator(valueOr(record, "GRIDSQUARE"));
     if (loc.size() == 8)
         if (const auto ext = value(record, "GRIDSQUARE_EXT"); ext && (ext->size() == 2 || ext->size() == 4))
-            loc += *ext;
+            loc += MyCommonFucs::normalizedLocator(*ext);
     return loc;
 }
 

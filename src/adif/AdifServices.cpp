@@ -313,7 +313,7 @@ QsoList Adif::makeQsosFromLotwFile(const QString &text)
         q.cq = rules::dropOneLeadingZero(p.get("cqz"));
         q.itu = rules::dropOneLeadingZero(p.get("ituz"));
         q.iota = p.get("iota");
-        q.locator = p.get("gridsquare").toUpper();
+        q.locator = MyCommonFucs::normalizedLocator(p.get("gridsquare"));
         q.state = p.get("state");
         q.county = p.get("cnty");
         q.note = p.get("vucc_grids").toUpper();

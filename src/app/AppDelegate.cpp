@@ -593,6 +593,13 @@ void AppDelegate::windowClosed(QObject *controller)
             continue;
         if (s.info.property == QLatin1String("winMicroHam"))
             terminateMicroHamIfPossible();
+        // The contest window that started in place of the logging window
+        // hands it back: here no menu bar outlives the windows to reopen it.
+        if (s.info.property == QLatin1String("win_C_Main") && m_mainWindow && !m_mainWindow->isVisible()) {
+            m_mainWindow->show();
+            m_mainWindow->raise();
+            m_mainWindow->activateWindow();
+        }
         release(s);
         return;
     }

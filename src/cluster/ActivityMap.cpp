@@ -119,7 +119,7 @@ QColor activityBandColor(int colorIndex)
 
 QString activityMapLocator(const QString &locator)
 {
-    QString loc = locator.trimmed().toUpper();
+    QString loc = MyCommonFucs::normalizedLocator(locator);
     if (loc.size() == 4)
         loc += QStringLiteral("LM");
     return loc;

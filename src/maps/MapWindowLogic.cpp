@@ -54,7 +54,7 @@ std::optional<GeoCoordinate> locationFrom(const QVariant &v)
 
 QVector<GeoCoordinate> locatorOutline(const QString &locator)
 {
-    const QString l = locator.toUpper();
+    const QString l = MyCommonFucs::normalizedLocator(locator);
     if (l.size() >= 6 && !usable(l, 6))
         return {};
     if (usable(l, 6)) {
@@ -74,7 +74,7 @@ std::optional<OutlineView> outlineView(const QString &locator)
     if (o.isEmpty())
         return std::nullopt;
     const GeoCoordinate middle{(o[0].latitude + o[2].latitude) / 2.0, (o[0].longitude + o[2].longitude) / 2.0};
-    return OutlineView{middle, usable(locator.toUpper(), 6) ? 0.2 : 2.0};
+    return OutlineView{middle, usable(MyCommonFucs::normalizedLocator(locator), 6) ? 0.2 : 2.0};
 }
 
 DxLocation parseDxLocation(const QVariant &object)

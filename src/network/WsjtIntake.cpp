@@ -176,7 +176,7 @@ void UdpListener::message_1(const QByteArray &data, const QString &hostName, con
         statusLine(QStringLiteral("[Local] %1 aborted calling %2").arg(id, dxCall));
     }
     q.myCallsign = st.deCall;
-    q.locator = st.dxGrid.toUpper();
+    q.locator = common::MyCommonFucs::normalizedLocator(st.dxGrid);
     m_spclMode = st.specialOperationMode;
     const QString pttPeer = QStringLiteral("%1:%2").arg(fromHost).arg(port);
     // The end of a transmission is never held back, not even after a 73.
@@ -255,7 +255,7 @@ void UdpListener::message_5(const QByteArray &data, const QHostAddress &address,
     c.timeString = m.dateTimeOff.toString(QStringLiteral("HH:mm:ss"));
     q.callsign = QString(m.dxCall).remove(QLatin1Char(' ')).toUpper();
     c.callsign = q.callsign;
-    q.locator = m.dxGrid.toUpper();
+    q.locator = common::MyCommonFucs::normalizedLocator(m.dxGrid);
     c.locator = q.locator;
     q.qrg = double(m.txFrequency) / 1000.0;
     q.band = bandOf(q.qrg);

@@ -319,7 +319,7 @@ XmlAnswerOutcome readXmlAnswer(const AnswerState &st, const CollectedAnswer &ans
             continue;
         }
         if (name == rules.locatorElement) {
-            out.dataRows << CallbookRow{name, cutLocator(t.toUpper(), st.locatorDigitLimitIdx)};
+            out.dataRows << CallbookRow{name, cutLocator(MyCommonFucs::normalizedLocator(t), st.locatorDigitLimitIdx)};
             continue;
         }
         switch (s) {

@@ -355,6 +355,22 @@ TEST_F(StartupFixture, ReleasedWindowsGoOnCloseKeptOnesStay)
     EXPECT_NE(del.window("winDXclusterController"), nullptr);
 }
 
+TEST_F(StartupFixture, TheContestWindowOpenAtStartHandsBackTheLoggingWindowWhenItCloses)
+{
+    UserDefaults::standard().setBool("WinContestOpen", true);
+    AppDelegate &del = make();
+    del.registerWindow("win_C_Main", [] { return new test::FakeContestWindow("contest"); });
+    del.registerWindow("winMapCtrler", [] { return fake("map"); });
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    ASSERT_FALSE(del.mainWindow()->isVisible());
+    del.performMenuAction("menuWindowMap", 0);
+    ASSERT_NE(del.window("winMapCtrler"), nullptr);
+    // With another window still open, the program must not be left without its logging window.
+    del.window("win_C_Main")->close();
+    EXPECT_EQ(del.window("win_C_Main"), nullptr);
+    EXPECT_TRUE(del.mainWindow()->isVisible());
+}
+
 TEST_F(StartupFixture, ActivityMapsAreReleasedWhenTheirOwnWindowCloses)
 {
     AppDelegate &del = make();

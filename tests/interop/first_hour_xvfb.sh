@@ -7,7 +7,7 @@
 # logbook. Checked: what the logbook files keep, the distances, bearings and
 # sunrise the window shows for the stations and for the own place, the
 # refusal of an own locator that is no locator, and that alerts come one at
-# a time, in front of the windows.
+# a time, in front of the windows. The QSOs are saved with the Save QSO button.
 # Windows, fields, buttons and menu items are found by the names they show,
 # over the accessibility bus (the screen reader of tests/support/screen);
 # the keys go in through xdotool.
@@ -270,7 +270,7 @@ log_qso() {  # call kHz mode locator band
     fail "$upper at $grid: '$(station_line)', about $km km, bearing $bearing and sunrise near minute $sunrise expected"
   wait_for 120 heading_is "$bearing" || fail "$upper: heading $(property headingToStation), $bearing expected"
   shot "qso-$upper" "$MAIN_X"
-  call --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "logQSO"
+  reader press "$MAIN" "Save QSO" || fail "no Save QSO button: $(reader tree "$MAIN" | grep -i save)"
   wait_for 120 qsos_are "$LOGBOOK" 1 "callsign='$upper'" ||
     fail "$upper was not logged"
   local row
@@ -318,5 +318,17 @@ ROWS="$(db "$SECOND" "select callsign||','||band||','||mode||','||locator from l
 [ "$ROWS" = "$(printf 'EA5XYZ,40m,CW,IM99SM\nG4ABC,20m,FT8,JO62QM\nW1AW,20m,SSB,FN31PR')" ] ||
   fail "the imported logbook holds: $ROWS"
 reader press '\|Import$' 'Close' || true
+
+# ---- a first start on another computer with the logbook named on the
+# command line: it is open before the window looks, so the first alert is
+# the country data's, never "No open log file!".
+quit_program
+rm -rf "$XDG_CONFIG_HOME/Tavrikon" "$XDG_DATA_HOME/Tavrikon"
+start_program "$SECOND"
+wait_for 120 shows "$MAIN" 'imported.tavl' || fail "the logbook given at start is not open: $(reader windows)"
+wait_for 120 shows "$ALERT" '.' || fail "no alert at the first start: $(reader windows)"
+! shows "$ALERT" 'No open log file!' || fail "\"No open log file!\" although the logbook given at start is open"
+answer_country_alert
+[ "$(alerts_open)" = 0 ] || fail "an alert is still open: $(reader windows)"
 
 echo "1 passed, 0 failed"

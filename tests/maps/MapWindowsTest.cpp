@@ -162,6 +162,12 @@ TEST(GraylineWindow, FollowsTheShownStationAndClicks)
     EXPECT_FALSE(w.shortPieces.isEmpty());
     EXPECT_FALSE(w.labelDistance->text().isEmpty());
     EXPECT_EQ(w.labelLocator->text(), "FN20");
+    // The same square in lower case is the same place.
+    const QString distance = w.labelDistance->text();
+    nc.post(notif::ActiveDxccHasChanged, QStringLiteral("fn20"));
+    EXPECT_EQ(w.labelDistance->text(), distance);
+    EXPECT_EQ(w.labelLocator->text(), "FN20");
+    nc.post(notif::ActiveDxccHasChanged, QStringLiteral("FN20"));
     nc.post(notif::ActiveDxccHasChanged, QStringLiteral("FN20X"));  // 5 characters: ignored
     EXPECT_EQ(w.destinationLocator, "FN20");
     nc.post(notif::ActiveDxccHasChanged, QStringLiteral("FN20XR12"));  // kept, not drawn

@@ -238,6 +238,7 @@ TEST(WinPrefs, OwnLocatorIsTakenInUpperCaseOrRefused)
         auto &w = r.open();
         QApplication::setActiveWindow(&w);
         typeInto(w.textMyLocator, QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.textMyLocator->text(), QString::fromLatin1(c.typed).toUpper());  // shown as typed, in upper case
         const bool taken = w.controlTextDidEndEditing(w.textMyLocator);
         EXPECT_EQ(taken, c.stored != nullptr);
         if (c.stored) {

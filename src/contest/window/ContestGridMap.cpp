@@ -106,12 +106,12 @@ void ContestGridLayers::updatePaths(const QStringList &locators)
         return;
     m_paths.clear();
     // The position rule reads upper-case letters only; a typed "jo62qm" is the same place.
-    const common::GeoLocation from = common::MyCommonFucs::getCLLocationFromLocator(m_myLocator.toUpper());
+    const common::GeoLocation from = common::MyCommonFucs::getCLLocationFromLocator(common::MyCommonFucs::normalizedLocator(m_myLocator));
     const platform::GeoCoordinate origin{from.latitude, from.longitude};
     for (const QString &loc : locators) {
         if (loc == m_myLocator || !isGridMapLocator(loc))
             continue;
-        const common::GeoLocation to = common::MyCommonFucs::getCLLocationFromLocator(loc.toUpper());
+        const common::GeoLocation to = common::MyCommonFucs::getCLLocationFromLocator(common::MyCommonFucs::normalizedLocator(loc));
         m_paths.append(std::make_shared<platform::GeoPolyline>(
             QVector<platform::GeoCoordinate>{origin, {to.latitude, to.longitude}}, true));
     }

@@ -217,18 +217,20 @@ void GrayLine_Controller::loadPrefs()
     mapArea->update();
 }
 
-void GrayLine_Controller::drawPathToLocator(const QString &locator)
+void GrayLine_Controller::drawPathToLocator(const QString &typed)
 {
+    // The position rule reads upper case only: "jo62qm" is JO62QM.
+    const QString locator = common::MyCommonFucs::normalizedLocator(typed);
     if (locator.size() != 4 && locator.size() != 6)
         return;
-    if (!common::MyCommonFucs::locatorIsValid(locator.toUpper()))
+    if (!common::MyCommonFucs::locatorIsValid(locator))
         return;
     const QPointF dest(common::MyCommonFucs::getLonFrom8(locator), common::MyCommonFucs::getLatFrom8(locator));
     const QPointF home(myLocation.y(), myLocation.x());
     const double km = graylineDistanceKm(home, dest);
     if (width() > kGraylineLabelMinWidth) {
         labelDistance->setText(graylineDistanceText(km, unitsIndex));
-        labelLocator->setText(destinationLocator);
+        labelLocator->setText(locator);
     } else {
         labelDistance->clear();
         labelLocator->clear();

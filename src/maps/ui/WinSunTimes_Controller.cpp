@@ -288,7 +288,7 @@ void WinSunTimes_Controller::degreesEdited(Point &p, bool latitude)
 
 void WinSunTimes_Controller::calcSun(Point &p)
 {
-    QString loc = p.textLocator->text().trimmed().toUpper().left(p.maxLocator);
+    QString loc = common::MyCommonFucs::normalizedLocator(p.textLocator->text()).left(p.maxLocator);
     const qsizetype n = loc.size();
     if (p.maxLocator == 6 ? (n != 4 && n != 6) : (n != 4 && n != 6 && n != 8 && n != 10))
         return;

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/ui/Widgets.h"
 #include "logbook/DateTVK.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -81,6 +82,10 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
             textMyLocator->setText(ws.myLocator);  // shown as it is kept: upper case
         return reason;
     });
+    // Upper case as typed. The field's own upper-casing clears its modified
+    // mark; what the operator typed is still an edit to keep.
+    common::setFormatter(textMyLocator, common::FormatterValidator::Kind::Locator);
+    connect(textMyLocator, &QLineEdit::textEdited, this, [this] { textMyLocator->setModified(true); });
     textMyName = lineEdit(QStringLiteral("textMyName"), [&ws](const QString &t) {
         ws.endEditMyName(t);
         return QString();

@@ -604,7 +604,10 @@ TEST_F(ContestPrefsSheetInWindow, SheetEndTellsTheModuleWritesTheLogAndRefreshes
     EXPECT_TRUE(sheet->popGeneralDupeCheckMode->isEnabled());
     EXPECT_EQ(sheet->tabAll->currentIndex(), w->popMode->currentText() == QLatin1String("CW") ? 1 : 3);
 
-    sheet->textMyLocator->setText(QStringLiteral("JO62QN"));
+    // The own locator as people type it: upper case as typed.
+    sheet->textMyLocator->clear();
+    QTest::keyClicks(sheet->textMyLocator, QStringLiteral("jo62qn"));
+    EXPECT_EQ(sheet->textMyLocator->text(), QStringLiteral("JO62QN"));
     sheet->textNumberToSend->setText(QStringLiteral("X01"));
     sheet->checkUseCheatDb->click();
     ASSERT_TRUE(sheet->buttonSavePushed());

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QTabWidget>
 
+#include "common/MyCommonFucs.h"
 #include "common/ui/Widgets.h"
 #include "contest/window/ContestPrefsHook.h"
 #include "contest/window/ui/C_WIn_Prefs_Controller.h"
@@ -60,7 +61,7 @@ void C_WInMain_Controller::prefsSheetEnded()
         return;
     if (m_qslUploads)
         m_qslUploads->clublogPrefs.clear();  // the account may have changed
-    myLocator = sheet->textMyLocator->text();
+    myLocator = common::MyCommonFucs::normalizedLocator(sheet->textMyLocator->text());
     if (mapPanel)
         mapPanel->setOwnStation(mycallsign, myLocator);
     if (m_contest && m_log) {

@@ -296,6 +296,7 @@ QWidget *C_WIn_Prefs_Controller::buildGeneralTab()
     textMyLocator = new QLineEdit(own);
     textMyLocator->setObjectName(QStringLiteral("textMyLocator"));
     textMyLocator->setMaxLength(6);
+    common::setFormatter(textMyLocator, common::FormatterValidator::Kind::Locator);  // upper case as typed
     connect(textMyLocator, &QLineEdit::editingFinished, this, [this] { fieldEndedEditing(textMyLocator); });
     connect(textMyLocator, &QLineEdit::textEdited, this, [this] { setLocatorOrange(textMyLocator, false); });
     buttonGetLocation = new QPushButton(prefsTr("Get position"), own);
@@ -847,6 +848,7 @@ QWidget *C_WIn_Prefs_Controller::buildScoreBoardTab()
             }
             textSbLocator = static_cast<QLineEdit *>(scoreBoardControls.value(QStringLiteral("SB_Locator")));
             textSbLocator->setMaxLength(6);
+            common::setFormatter(textSbLocator, common::FormatterValidator::Kind::Locator);
             connect(textSbLocator, &QLineEdit::editingFinished, this, [this] { fieldEndedEditing(textSbLocator); });
             connect(textSbLocator, &QLineEdit::textEdited, this, [this] { setLocatorOrange(textSbLocator, false); });
         } else {
@@ -1334,7 +1336,7 @@ void C_WIn_Prefs_Controller::fieldEndedEditing(QLineEdit *field)
     if (tag != 0)
         return;  // QTC texts are written at Save
     if (field == textMyLocator || field == textSbLocator) {
-        setLocatorOrange(field, !common::MyCommonFucs::locatorIsValid(text));
+        setLocatorOrange(field, !common::MyCommonFucs::locatorIsValid(common::MyCommonFucs::normalizedLocator(text)));
     } else if (field == textGeneralDupeMinutes) {
         m_defaults.setInteger(QStringLiteral("C_GeneralDupeMinutes"), text.toLongLong());
     } else if (field == textStartExchangeKey) {
@@ -1450,7 +1452,7 @@ bool C_WIn_Prefs_Controller::buttonSavePushed()
     if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
         fieldEndedEditing(field);
     // 2. the own locator
-    if (!common::MyCommonFucs::locatorIsValid(textMyLocator->text())) {
+    if (!common::MyCommonFucs::locatorIsValid(common::MyCommonFucs::normalizedLocator(textMyLocator->text()))) {
         if (beep)
             beep();
         setLocatorOrange(textMyLocator, true);
