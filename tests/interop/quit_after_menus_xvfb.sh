@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The real program on an X display (Xvfb with openbox) with a fake IC-7300:
+# every item of the Window and Awards menus and the logbook charts chosen as
+# an operator would (over the accessibility bus), every second window
+# closed again and every question answered no, then the radio keyed by a
+# Commander client that stays connected and SIGTERM: the program ends within
+# 5 s, without an error, and the radio is unkeyed.
+set -uo pipefail
+BIN="$1"
+FAKE="$2"
+READER="$3"
+TEMPLATE="$4"  # the logbook template (resources/EmptyLog.sql)
+MODEL=IC-7300
+ADDRESS=94
+source "$(dirname "$0")/x_session.sh"
+for tool in sqlite3 openbox xprop; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool not found"
+    exit 0
+  fi
+done
+if [ ! -e /usr/share/dbus-1/services/org.a11y.Bus.service ]; then
+  echo "skipped: no accessibility bus (at-spi2-core)"
+  exit 0
+fi
+in_x_session "$0" "$@"
+
+source "$(dirname "$0")/icom_program_env.sh"
+CMDR_PORT="$(free_port)"
+# Nothing may leave this machine.
+icom_program_env TrxPttForFldigiIdx=1 TrxCmdrStart=true "TrxCmdrPort=$CMDR_PORT" \
+  HamQslUrl=http://127.0.0.1:1/solar101sc.php NetatmoApiHost=http://127.0.0.1:1 \
+  HamQthXmlHost=http://127.0.0.1:1 QrzXmlHost=http://127.0.0.1:1 ClublogApiBase=http://127.0.0.1:1
+export XDG_CACHE_HOME="$HOME_DIR/.cache" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+openbox >"$HOME_DIR/openbox.log" 2>&1 &
+OPENBOX_PID=$!
+trap 'kill "$OPENBOX_PID" 2>/dev/null; cleanup' EXIT
+state() { cat "$STATE" 2>/dev/null; }
+reader() { "$READER" "$@"; }
+MAIN='^frame\|.*\.tavl$'
+
+LOGBOOK="$HOME_DIR/Documents/Tavrikon.tavl"
+mkdir -p "$HOME_DIR/Documents"
+sqlite3 "$LOGBOOK" < "$TEMPLATE" || fail "logbook from the template"
+
+"$FAKE" --protocol civ --address "$ADDRESS" --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" \
+  >"$HOME_DIR/fake.out" 2>&1 &
+FAKE_PID=$!
+exec 3>"$CONTROL"
+wait_ready "the fake radio" grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+
+"$BIN" "$LOGBOOK" >"$HOME_DIR/program.log" 2>&1 &
+PID=$!
+wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
+has_frequency() { call --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow frequency 2>/dev/null | grep -q "$1"; }
+wait_for 0 has_frequency "14074" || fail "the program did not follow the radio"
+wait_ready "the logging window's menus" bash -c "'$READER' tree '$MAIN' | grep -q '^menu item|Awards$'" ||
+  fail "no menus on the logging window: $(reader windows)"
+
+# The items by name, in menu order: the Window and Awards menus whole, and
+# the charts of the Logbook menu. A name that stands twice in the menus
+# cannot be told apart and is left out; submenus have no window.
+reader tree "$MAIN" | sed -n 's/^menu item|//p' > "$HOME_DIR/menu.txt"
+ITEMS=()
+while IFS= read -r item; do
+  [ "$(grep -cxF -- "$item" "$HOME_DIR/menu.txt")" = 1 ] && ITEMS+=("$item")
+done < <(sed -n '/^Window$/,/^Online$/p' "$HOME_DIR/menu.txt" | grep -vxE 'Window|Awards|Online|Search';
+         grep '^Chart: ' "$HOME_DIR/menu.txt")
+[ "${#ITEMS[@]}" -ge 30 ] || fail "only ${#ITEMS[@]} menu items found: $(cat "$HOME_DIR/menu.txt")"
+
+windows() { xdotool search --onlyvisible --pid "$PID" 2>/dev/null | sort; }
+is_dialog() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; }
+close_window() {  # X window: closed as through its title bar
+  timeout 20 xdotool windowactivate --sync "$1" >/dev/null 2>&1 && xdotool key alt+F4 >/dev/null 2>&1
+}
+MAIN_WINDOWS="$(windows)"
+SKIPPED=()
+n=0
+for item in "${ITEMS[@]}"; do
+  before="$(windows)"
+  # A disabled item (a window that is open already, a list with nothing to
+  # show) is left as it is.
+  reader menu "$MAIN" "$item" || { SKIPPED+=("$item"); continue; }
+  # What the item opens may take a while: a window that comes later only
+  # stays open, which this test also covers.
+  try_for 3 bash -c "[ \"\$(xdotool search --onlyvisible --pid $PID 2>/dev/null | sort)\" != '$before' ]"
+  n=$((n + 1))
+  for w in $(comm -13 <(echo "$before") <(windows)); do
+    # A question is answered no; every second window is closed again.
+    if is_dialog "$w" || [ $((n % 2)) = 0 ]; then close_window "$w"; fi
+  done
+  kill -0 "$PID" 2>/dev/null || fail "the program ended after \"$item\": $(tail -5 "$HOME_DIR/program.log")"
+done
+echo "$n menu items chosen, $(( $(windows | wc -l) - $(echo "$MAIN_WINDOWS" | wc -l) )) windows left open; not enabled: ${SKIPPED[*]}"
+[ "$n" -ge 25 ] || fail "only $n menu items could be chosen"
+
+# Keyed by a client that stays.
+cmdr_listens() { bash -c "exec 4<>/dev/tcp/127.0.0.1/$CMDR_PORT" 2>/dev/null; }
+wait_for 0 cmdr_listens || fail "the Commander-compatible server does not listen"
+exec 4<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "no link to the Commander-compatible server"
+printf '<command:5>CmdTX<parameters:0>' >&4
+wait_for 0 bash -c "grep -q '\"ptt\":true' '$STATE'" || fail "the radio was not keyed: $(state)"
+kill -TERM "$PID"
+for _ in $(seq 1 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$PID" 2>/dev/null; then
+  fail "the program did not end within 5 s of SIGTERM: $(tail -5 "$HOME_DIR/program.log")"
+fi
+wait "$PID"
+RC=$?
+PID=""
+[ "$RC" = 0 ] || fail "the program ended with status $RC: $(tail -5 "$HOME_DIR/program.log")"
+wait_for 0 bash -c "grep -q '\"ptt\":false' '$STATE'" || fail "quitting left the radio keyed: $(state)"
+echo "quit" >&3
+echo "1 passed, 0 failed"
