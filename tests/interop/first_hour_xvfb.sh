@@ -23,10 +23,7 @@ for tool in sqlite3 python3 xprop; do
     exit 0
   fi
 done
-if [ ! -e /usr/share/dbus-1/services/org.a11y.Bus.service ]; then
-  echo "skipped: no accessibility bus (at-spi2-core)"
-  exit 0
-fi
+skip_without_accessibility_bus
 in_x_session "$0" "$@"
 
 HOME_DIR="$(mktemp -d)"

@@ -34,3 +34,27 @@ icom_program_env() {
 
 fail() { echo "FAILED: $*"; exit 1; }
 call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
+
+# The radio keyed by a Commander client on $CMDR_PORT that stays connected
+# (a D-Bus caller that leaves the bus is unkeyed at once), then SIGTERM to
+# the program ($PID): it must end within 5 s, without an error, and leave
+# the fake ($STATE) unkeyed.
+keyed_then_terminated() {
+  local rc
+  cmdr_listens() { bash -c "exec 4<>/dev/tcp/127.0.0.1/$CMDR_PORT" 2>/dev/null; }
+  wait_for 0 cmdr_listens || fail "the Commander-compatible server does not listen"
+  exec 4<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "no link to the Commander-compatible server"
+  printf '<command:5>CmdTX<parameters:0>' >&4
+  wait_for 0 grep -q '"ptt":true' "$STATE" || fail "the radio was not keyed: $(cat "$STATE" 2>/dev/null)"
+  kill -TERM "$PID"
+  for _ in $(seq 1 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$PID" 2>/dev/null; then
+    fail "the program did not end within 5 s of SIGTERM: $(tail -5 "$HOME_DIR/program.log")"
+  fi
+  wait "$PID"
+  rc=$?
+  PID=""
+  [ "$rc" = 0 ] || fail "the program ended with status $rc: $(tail -5 "$HOME_DIR/program.log")"
+  wait_for 0 grep -q '"ptt":false' "$STATE" || fail "quitting left the radio keyed: $(cat "$STATE" 2>/dev/null)"
+  exec 4>&-
+}

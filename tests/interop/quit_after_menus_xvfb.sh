@@ -19,10 +19,7 @@ for tool in sqlite3 openbox xprop; do
     exit 0
   fi
 done
-if [ ! -e /usr/share/dbus-1/services/org.a11y.Bus.service ]; then
-  echo "skipped: no accessibility bus (at-spi2-core)"
-  exit 0
-fi
+skip_without_accessibility_bus
 in_x_session "$0" "$@"
 
 source "$(dirname "$0")/icom_program_env.sh"
@@ -35,7 +32,6 @@ export XDG_CACHE_HOME="$HOME_DIR/.cache" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBIL
 openbox >"$HOME_DIR/openbox.log" 2>&1 &
 OPENBOX_PID=$!
 trap 'kill "$OPENBOX_PID" 2>/dev/null; cleanup' EXIT
-state() { cat "$STATE" 2>/dev/null; }
 reader() { "$READER" "$@"; }
 MAIN='^frame\|.*\.tavl$'
 
@@ -94,21 +90,6 @@ done
 echo "$n menu items chosen, $(( $(windows | wc -l) - $(echo "$MAIN_WINDOWS" | wc -l) )) windows left open; not enabled: ${SKIPPED[*]}"
 [ "$n" -ge 25 ] || fail "only $n menu items could be chosen"
 
-# Keyed by a client that stays.
-cmdr_listens() { bash -c "exec 4<>/dev/tcp/127.0.0.1/$CMDR_PORT" 2>/dev/null; }
-wait_for 0 cmdr_listens || fail "the Commander-compatible server does not listen"
-exec 4<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "no link to the Commander-compatible server"
-printf '<command:5>CmdTX<parameters:0>' >&4
-wait_for 0 bash -c "grep -q '\"ptt\":true' '$STATE'" || fail "the radio was not keyed: $(state)"
-kill -TERM "$PID"
-for _ in $(seq 1 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$PID" 2>/dev/null; then
-  fail "the program did not end within 5 s of SIGTERM: $(tail -5 "$HOME_DIR/program.log")"
-fi
-wait "$PID"
-RC=$?
-PID=""
-[ "$RC" = 0 ] || fail "the program ended with status $RC: $(tail -5 "$HOME_DIR/program.log")"
-wait_for 0 bash -c "grep -q '\"ptt\":false' '$STATE'" || fail "quitting left the radio keyed: $(state)"
+keyed_then_terminated
 echo "quit" >&3
 echo "1 passed, 0 failed"

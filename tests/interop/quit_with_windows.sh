@@ -54,21 +54,6 @@ has_frequency() { call --method org.freedesktop.DBus.Properties.Get org.tavrikon
 wait_for 120 has_frequency "14074" || fail "the program did not follow the radio"
 echo "up and following the radio after $((SECONDS - START)) s"
 
-# Keyed by a client that stays (a D-Bus caller that leaves the bus is unkeyed at once).
-cmdr_listens() { bash -c "exec 4<>/dev/tcp/127.0.0.1/$CMDR_PORT" 2>/dev/null; }
-wait_for 120 cmdr_listens || fail "the Commander-compatible server does not listen"
-exec 4<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "no link to the Commander-compatible server"
-printf '<command:5>CmdTX<parameters:0>' >&4
-wait_for 60 bash -c "grep -q '\"ptt\":true' '$STATE'" || fail "the radio was not keyed: $(state)"
-kill -TERM "$PID"
-for _ in $(seq 1 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$PID" 2>/dev/null; then
-  fail "the program did not end within 5 s of SIGTERM: $(tail -5 "$HOME_DIR/program.log")"
-fi
-wait "$PID"
-RC=$?
-PID=""
-[ "$RC" = 0 ] || fail "the program ended with status $RC: $(tail -5 "$HOME_DIR/program.log")"
-wait_for 10 bash -c "grep -q '\"ptt\":false' '$STATE'" || fail "quitting left the radio keyed: $(state)"
+keyed_then_terminated
 echo "quit" >&3
 echo "1 passed, 0 failed"
