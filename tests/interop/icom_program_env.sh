@@ -33,6 +33,23 @@ icom_program_env() {
 }
 
 fail() { echo "FAILED: $*"; exit 1; }
+
+# The logbook $LOGBOOK in the home, made from the template $TEMPLATE.
+new_logbook() {
+  LOGBOOK="$HOME_DIR/Documents/Tavrikon.tavl"
+  mkdir -p "$HOME_DIR/Documents"
+  sqlite3 "$LOGBOOK" < "$TEMPLATE" || fail "logbook from the template"
+}
+
+# The fake radio ($FAKE) for $ADDRESS on the link, its control fifo on
+# descriptor 3; extra arguments go to the fake.
+start_fake_radio() {
+  "$FAKE" --protocol civ --address "$ADDRESS" --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" "$@" \
+    >"$HOME_DIR/fake.out" 2>&1 &
+  FAKE_PID=$!
+  exec 3>"$CONTROL"
+  wait_ready "the fake radio" grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+}
 call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
 
 # The radio keyed by a Commander client on $CMDR_PORT that stays connected

@@ -13,12 +13,7 @@ TEMPLATE="$4"  # the logbook template (resources/EmptyLog.sql)
 MODEL=IC-7300
 ADDRESS=94
 source "$(dirname "$0")/x_session.sh"
-for tool in sqlite3 openbox xprop; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool not found"
-    exit 0
-  fi
-done
+skip_without sqlite3 openbox xprop
 skip_without_accessibility_bus
 in_x_session "$0" "$@"
 
@@ -35,15 +30,8 @@ trap 'kill "$OPENBOX_PID" 2>/dev/null; cleanup' EXIT
 reader() { "$READER" "$@"; }
 MAIN='^frame\|.*\.tavl$'
 
-LOGBOOK="$HOME_DIR/Documents/Tavrikon.tavl"
-mkdir -p "$HOME_DIR/Documents"
-sqlite3 "$LOGBOOK" < "$TEMPLATE" || fail "logbook from the template"
-
-"$FAKE" --protocol civ --address "$ADDRESS" --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" \
-  >"$HOME_DIR/fake.out" 2>&1 &
-FAKE_PID=$!
-exec 3>"$CONTROL"
-wait_ready "the fake radio" grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+new_logbook
+start_fake_radio
 
 "$BIN" "$LOGBOOK" >"$HOME_DIR/program.log" 2>&1 &
 PID=$!

@@ -34,17 +34,9 @@ icom_program_env TrxPttForFldigiIdx=1 TrxCmdrStart=true "TrxCmdrPort=$CMDR_PORT"
   HamQslUrl=http://127.0.0.1:1/solar101sc.php NetatmoApiHost=http://127.0.0.1:1 \
   HamQthXmlHost=http://127.0.0.1:1 QrzXmlHost=http://127.0.0.1:1 ClublogApiBase=http://127.0.0.1:1
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-state() { cat "$STATE" 2>/dev/null; }
 
-LOGBOOK="$HOME_DIR/Documents/Tavrikon.tavl"
-mkdir -p "$HOME_DIR/Documents"
-sqlite3 "$LOGBOOK" < "$TEMPLATE" || fail "logbook from the template"
-
-"$FAKE" --protocol civ --address "$ADDRESS" --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" \
-  >"$HOME_DIR/fake.out" 2>&1 &
-FAKE_PID=$!
-exec 3>"$CONTROL"
-wait_for 120 grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+new_logbook
+start_fake_radio
 
 START=$SECONDS
 "$BIN" "$LOGBOOK" >"$HOME_DIR/program.log" 2>&1 &

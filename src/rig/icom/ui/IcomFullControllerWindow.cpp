@@ -693,9 +693,11 @@ void IcomFullControllerWindow::letTheWheelScroll()
 
 bool IcomFullControllerWindow::wheelScrollsPanels(QObject *watched, QEvent *event)
 {
+    if (event->type() != QEvent::Wheel)
+        return false;
     auto *w = qobject_cast<QWidget *>(watched);
-    if (event->type() != QEvent::Wheel || !w || w->hasFocus() || !takesTheWheel(w) || !m_scroll
-        || !m_scroll->widget() || !m_scroll->widget()->isAncestorOf(w))
+    if (!w || w->hasFocus() || !takesTheWheel(w) || !m_scroll || !m_scroll->widget()
+        || !m_scroll->widget()->isAncestorOf(w))
         return false;
     QCoreApplication::sendEvent(m_scroll->verticalScrollBar(), event);
     return true;
