@@ -40,6 +40,8 @@ TEST_F(ReachProgram, MapAndSunWindowsOpenFromTheWindowMenu)
     EXPECT_TRUE(qobject_cast<maps::WinCurrentGrayline *>(delegate->window("winDxInGrayline")));
     auto *dxccMap = qobject_cast<maps::Win_Dxcc_Map_Controller *>(delegate->window("winDxMapCtrlr"));
     ASSERT_TRUE(dxccMap);
+    // The lists are read off the main thread.
+    ASSERT_TRUE(test::waitUntil([&] { return dxccMap->backgroundListsReady(); }));
     // Every current entity has its marker; Japan, confirmed on paper, is green.
     ASSERT_GT(dxccMap->dxAnnotations.size(), 300);
     for (const auto &a : dxccMap->dxAnnotations)

@@ -17,16 +17,8 @@ BIN="$1"
 READER="$2"
 RECKON="$(dirname "$0")/first_hour_reckoning.py"
 source "$(dirname "$0")/x_session.sh"
-for tool in sqlite3 python3 xprop; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool not found"
-    exit 0
-  fi
-done
-if [ ! -e /usr/share/dbus-1/services/org.a11y.Bus.service ]; then
-  echo "skipped: no accessibility bus (at-spi2-core)"
-  exit 0
-fi
+skip_without sqlite3 python3 xprop
+skip_without_accessibility_bus
 in_x_session "$0" "$@"
 
 HOME_DIR="$(mktemp -d)"

@@ -33,4 +33,45 @@ icom_program_env() {
 }
 
 fail() { echo "FAILED: $*"; exit 1; }
+
+# The logbook $LOGBOOK in the home, made from the template $TEMPLATE.
+new_logbook() {
+  LOGBOOK="$HOME_DIR/Documents/Tavrikon.tavl"
+  mkdir -p "$HOME_DIR/Documents"
+  sqlite3 "$LOGBOOK" < "$TEMPLATE" || fail "logbook from the template"
+}
+
+# The fake radio ($FAKE) for $ADDRESS on the link, its control fifo on
+# descriptor 3; extra arguments go to the fake.
+start_fake_radio() {
+  "$FAKE" --protocol civ --address "$ADDRESS" --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" "$@" \
+    >"$HOME_DIR/fake.out" 2>&1 &
+  FAKE_PID=$!
+  exec 3>"$CONTROL"
+  wait_ready "the fake radio" grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+}
 call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
+
+# The radio keyed by a Commander client on $CMDR_PORT that stays connected
+# (a D-Bus caller that leaves the bus is unkeyed at once), then SIGTERM to
+# the program ($PID): it must end within 5 s, without an error, and leave
+# the fake ($STATE) unkeyed.
+keyed_then_terminated() {
+  local rc
+  cmdr_listens() { bash -c "exec 4<>/dev/tcp/127.0.0.1/$CMDR_PORT" 2>/dev/null; }
+  wait_for 0 cmdr_listens || fail "the Commander-compatible server does not listen"
+  exec 4<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "no link to the Commander-compatible server"
+  printf '<command:5>CmdTX<parameters:0>' >&4
+  wait_for 0 grep -q '"ptt":true' "$STATE" || fail "the radio was not keyed: $(cat "$STATE" 2>/dev/null)"
+  kill -TERM "$PID"
+  for _ in $(seq 1 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$PID" 2>/dev/null; then
+    fail "the program did not end within 5 s of SIGTERM: $(tail -5 "$HOME_DIR/program.log")"
+  fi
+  wait "$PID"
+  rc=$?
+  PID=""
+  [ "$rc" = 0 ] || fail "the program ended with status $rc: $(tail -5 "$HOME_DIR/program.log")"
+  wait_for 0 grep -q '"ptt":false' "$STATE" || fail "quitting left the radio keyed: $(cat "$STATE" 2>/dev/null)"
+  exec 4>&-
+}

@@ -34,17 +34,9 @@ icom_program_env TrxPttForFldigiIdx=1 TrxCmdrStart=true "TrxCmdrPort=$CMDR_PORT"
   HamQslUrl=http://127.0.0.1:1/solar101sc.php NetatmoApiHost=http://127.0.0.1:1 \
   HamQthXmlHost=http://127.0.0.1:1 QrzXmlHost=http://127.0.0.1:1 ClublogApiBase=http://127.0.0.1:1
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-state() { cat "$STATE" 2>/dev/null; }
 
-LOGBOOK="$HOME_DIR/Documents/Tavrikon.tavl"
-mkdir -p "$HOME_DIR/Documents"
-sqlite3 "$LOGBOOK" < "$TEMPLATE" || fail "logbook from the template"
-
-"$FAKE" --protocol civ --address "$ADDRESS" --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" \
-  >"$HOME_DIR/fake.out" 2>&1 &
-FAKE_PID=$!
-exec 3>"$CONTROL"
-wait_for 120 grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+new_logbook
+start_fake_radio
 
 START=$SECONDS
 "$BIN" "$LOGBOOK" >"$HOME_DIR/program.log" 2>&1 &
@@ -54,21 +46,6 @@ has_frequency() { call --method org.freedesktop.DBus.Properties.Get org.tavrikon
 wait_for 120 has_frequency "14074" || fail "the program did not follow the radio"
 echo "up and following the radio after $((SECONDS - START)) s"
 
-# Keyed by a client that stays (a D-Bus caller that leaves the bus is unkeyed at once).
-cmdr_listens() { bash -c "exec 4<>/dev/tcp/127.0.0.1/$CMDR_PORT" 2>/dev/null; }
-wait_for 120 cmdr_listens || fail "the Commander-compatible server does not listen"
-exec 4<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "no link to the Commander-compatible server"
-printf '<command:5>CmdTX<parameters:0>' >&4
-wait_for 60 bash -c "grep -q '\"ptt\":true' '$STATE'" || fail "the radio was not keyed: $(state)"
-kill -TERM "$PID"
-for _ in $(seq 1 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$PID" 2>/dev/null; then
-  fail "the program did not end within 5 s of SIGTERM: $(tail -5 "$HOME_DIR/program.log")"
-fi
-wait "$PID"
-RC=$?
-PID=""
-[ "$RC" = 0 ] || fail "the program ended with status $RC: $(tail -5 "$HOME_DIR/program.log")"
-wait_for 10 bash -c "grep -q '\"ptt\":false' '$STATE'" || fail "quitting left the radio keyed: $(state)"
+keyed_then_terminated
 echo "quit" >&3
 echo "1 passed, 0 failed"

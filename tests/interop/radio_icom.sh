@@ -58,7 +58,10 @@ unkeyed() { grep -q '"ptt":false' "$STATE"; }
 # gdbus leaves the bus as soon as txOn is answered: the transmitter is not
 # left keyed (the unkey follows at once, often within the same send tick).
 call --method org.tavrikon.Tavrikon.MainWindow.txOn >/dev/null || fail "txOn"
-sleep 2
+# A later change to the radio leaves after any key request still waiting:
+# once the radio has it, whatever the script keyed has reached it too.
+set_prop txFrequency_B "<7032.5>" >/dev/null || fail "set txFrequency_B"
+wait_for 5 bash -c "grep -q '\"freqB\":7032.5' '$STATE'" || fail "VFO B did not reach the radio: $(state)"
 wait_for 20 unkeyed || fail "a script that left the bus left the radio keyed: $(state)"
 
 # A Commander client (bash's own socket) keys and goes away.

@@ -17,3 +17,12 @@ in_x_session() {
       dbus-run-session -- bash "$@"
   fi
 }
+
+# Says "skipped" and ends the script where no accessibility bus can start
+# (the screen reader reads the windows over it).
+skip_without_accessibility_bus() {
+  if [ ! -e /usr/share/dbus-1/services/org.a11y.Bus.service ]; then
+    echo "skipped: no accessibility bus (at-spi2-core)"
+    exit 0
+  fi
+}

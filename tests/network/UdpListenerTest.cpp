@@ -158,7 +158,7 @@ protected:
     std::function<std::unique_ptr<ListenerLogbook>()> openRealLogbook;
     bool inLog(const QString &text)
     {
-        return waitUntil([&] { return table.logText().contains(text); }, 3000);
+        return waitUntil([&] { return table.logText().contains(text); });
     }
 };
 
@@ -200,8 +200,10 @@ TEST_F(UdpListenerTest, DispatchFiltersDatagramsOnTheWsjtPort)
     peer.send(test::wsjtxClose(), wsjtPort());
     ASSERT_TRUE(waitUntil([&] { return listener->peers().isEmpty(); }));
     EXPECT_EQ(listener->spclMode(), -1);
-    EXPECT_TRUE(inLog(QStringLiteral("[127.0.0.1] WSJT-X checked out\n"))
-                || inLog(QStringLiteral("[localhost] WSJT-X checked out\n")));
+    EXPECT_TRUE(waitUntil([&] {
+        return table.logText().contains(QStringLiteral("[127.0.0.1] WSJT-X checked out\n"))
+               || table.logText().contains(QStringLiteral("[localhost] WSJT-X checked out\n"));
+    }));
 }
 
 // With a multicast group the WSJT socket binds the group: what programs on
@@ -744,12 +746,20 @@ TEST_F(UdpListenerTest, N1mmEditPairsKeepTheNewQso)
         test::DatagramPeer n1mm;
         n1mm.send(n1mmContact("contactinfo", "Hans"), port);
         ASSERT_TRUE(waitUntil([&] { return stored() == "1 Hans"; })) << stored().toStdString();
-        // Edited twice in a row.
-        for (const char *name : {"Gerd", "Udo"}) {
+        // Edited twice in a row, then once more without a change to what is
+        // kept here (the replacement equals the QSO it replaces).
+        const QString deletedLine = QStringLiteral("[N1MM] QSO deleted --> DL1ABC 2024-05-01 12:34:56\n");
+        const int deletedBefore = int(table.logText().count(deletedLine));
+        int edits = 0;
+        for (const char *name : {"Gerd", "Udo", "Udo"}) {
             n1mm.send(deletion, port);
             n1mm.send(n1mmContact("contactreplace", name), port);
-            ASSERT_TRUE(waitUntil([&] { return stored() == QStringLiteral("1 %1").arg(QLatin1String(name)); }))
-                << stored().toStdString();
+            ++edits;
+            // Once the delete has gone through, only the replacement can be the QSO seen.
+            ASSERT_TRUE(waitUntil([&] {
+                return table.logText().count(deletedLine) == deletedBefore + edits
+                       && stored() == QStringLiteral("1 %1").arg(QLatin1String(name));
+            })) << stored().toStdString();
         }
         // The same replacement once more (sent to two targets) stays one QSO.
         n1mm.send(n1mmContact("contactreplace", "Udo"), port);

@@ -75,4 +75,14 @@ for _ in range(500):
             s.close()
 PY
 }
+# skip_without tool...: says "skipped" and ends the script when a tool is missing.
+skip_without() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool not found"
+      exit 0
+    fi
+  done
+}
 [ -n "${TVK_TRACE:-}" ] && set -x

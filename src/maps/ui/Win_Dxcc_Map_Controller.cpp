@@ -101,16 +101,21 @@ Win_Dxcc_Map_Controller::Win_Dxcc_Map_Controller(QWidget *parent) : QWidget(pare
     popMapType->setCurrentIndex(type);
     mapView->setMapType(type);
 
-    infoStringsNormalArray = log.getAllDxInfoStrings();
-    makeAnnotations();
-
-    // eQSL and credit views become selectable when their lists are read.
+    // The entities' lists are read (and their missing summaries worked out
+    // and stored) off the main thread: the markers come with the first one,
+    // the eQSL and credit views become selectable with the others.
     setItemEnabled(popQsl, 3, false);
     setItemEnabled(popQsl, 4, false);
     progIndicator->show();
     QPointer<Win_Dxcc_Map_Controller> self(this);
     dxccMapQueue().async([self] {
         logbook::LogModel own;
+        platform::runOnMain([self, normal = own.getAllDxInfoStrings()] {
+            if (!self)
+                return;
+            self->infoStringsNormalArray = normal;
+            self->makeAnnotations();
+        });
         auto eqsl = own.getAllDxEqslInfoStrings();
         auto credited = own.getAllDxCreditedInfoStrings();
         platform::runOnMain([self, eqsl = std::move(eqsl), credited = std::move(credited)] {

@@ -41,6 +41,7 @@ public:
     QProgressBar *progIndicator = nullptr;
     QComboBox *popQsl = nullptr, *popBand = nullptr, *popMode = nullptr, *popMapType = nullptr,
               *popDxccStatus = nullptr, *popContinent = nullptr;
+    // Every list read and the markers made from them.
     bool backgroundListsReady() const { return m_backgroundReady; }
 
 signals:

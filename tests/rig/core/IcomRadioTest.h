@@ -42,6 +42,7 @@ public:
             clock.advance(100);
             const int before = int(radio->commands.size());
             test::waitUntil([&] { return int(radio->commands.size()) > before; }, 30);
+            waitForQuietLink(controller.get(), radio.get());
             test::waitUntil([] { return false; }, 2);
         }
     }

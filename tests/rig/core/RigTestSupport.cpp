@@ -1,6 +1,7 @@
 #include "RigTestSupport.h"
 
 #include "common/OneDxSpotClass.h"
+#include "platform/SerialPort.h"
 #include "support/TestSupport.h"
 
 namespace tvk::rigtest {
@@ -99,6 +100,7 @@ void FakeRadioLinkTest::startOn(test::FakeRadio &fake, const QString &model, con
                                 const QString &firstCommand, bool tcp)
 {
     controller.reset();
+    m_linkFake = &fake;
     if (tcp) {
         const quint16 port = fake.serveTcp();
         ASSERT_NE(port, 0);
@@ -126,10 +128,29 @@ void FakeRadioLinkTest::startOn(test::FakeRadio &fake, const QString &model, con
 
 void FakeRadioLinkTest::settle(int ms) { test::settleEvents(ms); }
 
+void waitForQuietLink(const rig::TrcvrMaster *controller, const test::FakeRadio *fake)
+{
+    // Quiet twice in a row, an event-loop turn apart: bytes just written may
+    // take a moment to show up at the other end of the terminal.
+    int quietChecks = 0;
+    test::waitUntil(
+        [&] {
+            const platform::SerialPort *port = controller ? controller->catPort() : nullptr;
+            const bool quiet =
+                !port || !port->isOpen() || (port->bytesToWrite() == 0 && (!fake || fake->linkQuiet()));
+            quietChecks = quiet ? quietChecks + 1 : 0;
+            return quietChecks >= 2;
+        },
+        20000);
+}
+
+void FakeRadioLinkTest::waitForQuietLink() { rigtest::waitForQuietLink(controller.get(), m_linkFake.data()); }
+
 void FakeRadioLinkTest::run(int ms)
 {
     for (int t = 0; t < ms; t += 10) {
         clock.advance(10);
+        waitForQuietLink();
         if (t % 50 == 0)
             settle(10);
     }
@@ -142,6 +163,7 @@ bool FakeRadioLinkTest::runUntil(const std::function<bool()> &done, int maxMs)
         if (done())
             return true;
         clock.advance(10);
+        waitForQuietLink();
         settle(5);
     }
     return done();

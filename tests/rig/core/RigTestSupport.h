@@ -4,6 +4,7 @@
 // the radio settings and services around each test.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
@@ -109,6 +110,12 @@ protected:
     QByteArray atRadio;
 };
 
+// Waits (in real time, bounded) until what is under way between the
+// controller's serial link and the fake on its pseudo-terminal has arrived
+// and been answered: a test's scheduler then never runs ahead of a radio
+// slowed by a busy machine.
+void waitForQuietLink(const rig::TrcvrMaster *controller, const test::FakeRadio *fake);
+
 // A real controller on a pseudo-terminal (or 127.0.0.1 TCP) served by a
 // fake radio; the scheduler is stepped by hand while the link delivers.
 class FakeRadioLinkTest : public RigTest {
@@ -124,6 +131,8 @@ protected:
     void run(int ms);
     // Like run(), until `done` holds or `maxMs` of scheduler time have passed.
     bool runUntil(const std::function<bool()> &done, int maxMs = 3000);
+    // waitForQuietLink() for the fake started on last.
+    void waitForQuietLink();
     // Posts a spot to tune to ("SetTrx").
     void tuneTo(double kHz, const QString &mode);
     template <typename T>
@@ -133,6 +142,9 @@ protected:
     platform::SerialPortManager ports;
     platform::SleepSource sleep{false};
     std::unique_ptr<rig::TrcvrMaster> controller;
+
+private:
+    QPointer<test::FakeRadio> m_linkFake;
 };
 
 } // namespace tvk::rigtest

@@ -336,6 +336,21 @@ TEST_F(MicroHamRouterTest, sleepUnkeysAndClosesWakeIdentifiesAgain)
     EXPECT_TRUE(test::waitUntil([&] { return router->isConnected(); }));
 }
 
+// The program ends while the router keys the transmitter: the PTT-off
+// command leaves before the port is closed.
+TEST_F(MicroHamRouterTest, aQuitWhileTransmittingUnkeysBeforeThePortCloses)
+{
+    start(18);
+    router->sendRtty(QStringLiteral("cq test cq test"));
+    run(2 * MicroHam::kFskCharacterMs);
+    ASSERT_TRUE(fake->ptt);
+    const int from = int(fake->controlMessages.size());
+    router->appWillTerminate();
+    EXPECT_FALSE(router->portIsOpen());
+    EXPECT_TRUE(waitControl("3A 00 BA", from));
+    EXPECT_TRUE(test::waitUntil([&] { return !fake->ptt; }));
+}
+
 TEST_F(MicroHamRouterTest, aRemovedPortReportsTheLossAndTheRestartFollowsAnAttach)
 {
     SeenNotifications seen({notif::microHamHasDisconnected, notif::TrxIsAvailableNotif, notif::microHAMrestarted});

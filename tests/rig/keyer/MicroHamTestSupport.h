@@ -114,7 +114,7 @@ protected:
     }
     bool waitControl(const QString &hex, int from = 0)
     {
-        return test::waitUntil([&] { return controlsSince(from).contains(hex); }, 2000);
+        return test::waitUntil([&] { return controlsSince(from).contains(hex); });
     }
 
     rig::ManualScheduler clock;

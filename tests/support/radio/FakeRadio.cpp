@@ -40,6 +40,11 @@ bool FakeRadio::servePty(const QString &linkPath)
     return true;
 }
 
+bool FakeRadio::linkQuiet() const
+{
+    return !m_pty || (m_pty->unreadHere() == 0 && m_outQueue.isEmpty() && m_pty->unreadByProgram() == 0);
+}
+
 QString FakeRadio::slavePath() const { return m_pty ? m_pty->slavePath() : QString(); }
 
 quint16 FakeRadio::serveTcp()

@@ -46,6 +46,10 @@ public:
     quint16 serveWebSocket();
     // Closes the link as if unplugged.
     void unplug();
+    // On a pseudo-terminal: nothing the program sent is still unread here,
+    // no answer is still to leave, and the program has read every answer.
+    // (Other links: always true.)
+    bool linkQuiet() const;
 
     // Operator actions and the state, for scripts.
     virtual void turnDial(double kHz) {}

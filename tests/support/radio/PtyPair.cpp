@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -76,6 +77,19 @@ qint64 PtyPair::write(const QByteArray &bytes)
     }
     return done;
 }
+
+namespace {
+int unreadOn(int fd)
+{
+    int n = 0;
+    return fd >= 0 && ::ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
+}
+} // namespace
+
+// Both ends of the terminal share one input queue per direction: the slave
+// end kept here counts what the program's own descriptor has not read.
+int PtyPair::unreadHere() const { return unreadOn(m_master); }
+int PtyPair::unreadByProgram() const { return unreadOn(m_slave); }
 
 void PtyPair::readMaster()
 {

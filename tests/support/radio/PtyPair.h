@@ -25,6 +25,10 @@ public:
     QString linkPath() const { return m_link; }
 
     qint64 write(const QByteArray &bytes);
+    // Bytes on their way that the other side has not read yet: from the
+    // program to this side, and from this side to the program.
+    int unreadHere() const;
+    int unreadByProgram() const;
     // Closes the master: the program's side sees the device vanish; the link is removed.
     void unplug();
 

@@ -1,5 +1,7 @@
 #include "rig/icom/ui/IcomFullControllerWindow.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -666,6 +669,47 @@ void IcomFullControllerWindow::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+namespace {
+bool takesTheWheel(const QObject *o)
+{
+    return qobject_cast<const QComboBox *>(o) || qobject_cast<const QAbstractSlider *>(o)
+           || qobject_cast<const QAbstractSpinBox *>(o);
+}
+} // namespace
+
+void IcomFullControllerWindow::letTheWheelScroll()
+{
+    if (!m_scroll || !m_scroll->widget())
+        return;
+    for (QWidget *w : m_scroll->widget()->findChildren<QWidget *>()) {
+        if (!takesTheWheel(w))
+            continue;
+        // Turning the wheel over it no longer gives it the keyboard either.
+        if (w->focusPolicy() == Qt::WheelFocus)
+            w->setFocusPolicy(Qt::StrongFocus);
+        w->installEventFilter(this);
+    }
+}
+
+bool IcomFullControllerWindow::wheelScrollsPanels(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel)
+        return false;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || w->hasFocus() || !takesTheWheel(w) || !m_scroll || !m_scroll->widget()
+        || !m_scroll->widget()->isAncestorOf(w))
+        return false;
+    QCoreApplication::sendEvent(m_scroll->verticalScrollBar(), event);
+    return true;
+}
+
+void IcomFullControllerWindow::showEvent(QShowEvent *event)
+{
+    // Controls made since the last show are included.
+    letTheWheelScroll();
+    QWidget::showEvent(event);
+}
+
 void IcomFullControllerWindow::hideEvent(QHideEvent *event)
 {
     // A section out in its frame comes home when the window goes.
@@ -1198,6 +1242,8 @@ void IcomFullControllerWindow::endBandStackChoice()
 
 bool IcomFullControllerWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (wheelScrollsPanels(watched, event))
+        return true;
     // The arrow keys tune only while this window is the active one.
     if (watched == this && event->type() == QEvent::WindowActivate && !m_keysLive) {
         m_keysLive = true;

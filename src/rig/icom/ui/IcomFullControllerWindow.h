@@ -210,6 +210,7 @@ protected:
     // "Band Stack…" and "Scope Edges…", side by side from (row, column).
     void addStackEditorButtons(QGridLayout *grid, int row, int column);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -271,6 +272,10 @@ private:
     QScrollArea *m_scroll = nullptr;
     // The size the panels want, no larger than the screen.
     void fitToScreen();
+    // The wheel over a pop-up, slider or number field that does not have the
+    // keyboard scrolls the panels: scrolling never changes the radio.
+    void letTheWheelScroll();
+    bool wheelScrollsPanels(QObject *watched, QEvent *event);
 };
 
 } // namespace tvk::rig::icom::ui

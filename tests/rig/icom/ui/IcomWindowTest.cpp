@@ -4,6 +4,9 @@
 // the radio's reply comes back into the control.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <type_traits>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,10 +19,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "platform/NotificationCenter.h"
 #include "rig/icom/ui/LongPress.h"
@@ -180,6 +185,36 @@ TEST_F(IcomWindowTest, eachWindowFitsASmallScreenAndUnkeysWhenClosed)
             QApplication::processEvents();
             const QRect inView(m->mapTo(scroll->viewport(), QPoint(0, 0)), m->size());
             EXPECT_TRUE(scroll->viewport()->rect().contains(inView)) << qPrintable(m->objectName());
+        }
+
+        // The wheel over a pop-up or slider that does not have the keyboard
+        // scrolls the panels and leaves the control (and the radio) as it was.
+        QScrollBar *bar = scroll->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        // A slider's pop-up, and a slider given a function.
+        ASSERT_GE(w->sliderViews().size(), 2);
+        QComboBox *box = w->sliderViews()[0]->functionBox();
+        QComboBox *sliderFunction = w->sliderViews()[1]->functionBox();
+        sliderFunction->setCurrentIndex(1);
+        QApplication::processEvents();
+        QSlider *slider = w->sliderViews()[1]->slider();
+        ASSERT_TRUE(box->isVisibleTo(w) && slider->isVisibleTo(w));
+        const struct {
+            QWidget *control;
+            int delta;  // the way that would change it
+            std::function<int()> setting;
+        } turns[] = {
+            {box, -120, [&] { return box->currentIndex(); }},
+            {slider, 120, [&] { return slider->value(); }},
+        };
+        for (const auto &t : turns) {
+            bar->setValue(bar->maximum() / 2);
+            const int before = t.setting();
+            QWheelEvent wheel(QPointF(2, 2), t.control->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, t.delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(t.control, &wheel);
+            EXPECT_EQ(t.setting(), before) << qPrintable(t.control->objectName());
+            EXPECT_NE(bar->value(), bar->maximum() / 2) << qPrintable(t.control->objectName());
         }
 
         QTest::mouseClick(w->button(IcomControl::Ptt), Qt::LeftButton);
