@@ -47,8 +47,7 @@ const QString &ColumnTexts::emptyText()
 
 QString ColumnTexts::text(sqlite3_stmt *row, int col)
 {
-    if (sqlite3_column_type(row, col) == SQLITE_NULL)
-        return emptyText();
+    // NULL gives no text pointer at all; asking for the type first costs a call per cell.
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(row, col));
     const int n = sqlite3_column_bytes(row, col);
     if (!p || n == 0 || (n == 6 && std::memcmp(p, "(null)", 6) == 0))
@@ -77,7 +76,13 @@ QString ColumnTexts::text(sqlite3_stmt *row, int col)
 
 QString DisplayTexts::dateOf(const QDate &localDate)
 {
-    return remembered(m_days, localDate.toJulianDay(), [&] { return m_dates.text(localDate); });
+    // Logs read in time order hold one day for many rows in a row.
+    const qint64 day = localDate.toJulianDay();
+    if (day != m_lastDay || m_lastDayText.isNull()) {
+        m_lastDayText = remembered(m_days, day, [&] { return m_dates.text(localDate); });
+        m_lastDay = day;
+    }
+    return m_lastDayText;
 }
 
 QString DisplayTexts::hhmmOf(const QTime &t)
@@ -87,15 +92,28 @@ QString DisplayTexts::hhmmOf(const QTime &t)
 
 QString DisplayTexts::hhmmssOf(const QTime &t)
 {
-    return remembered(m_seconds, t.msecsSinceStartOfDay() / 1000,
-                      [&] { return t.toString(QStringLiteral("HH:mm:ss")); });
+    if (!t.isValid())
+        return t.toString(QStringLiteral("HH:mm:ss"));
+    // A table per hour of the day, made when the first time of that hour comes.
+    const int second = t.msecsSinceStartOfDay() / 1000;
+    std::unique_ptr<QString[]> &hour = m_secondsOfHour[size_t(second / 3600)];
+    if (!hour)
+        hour = std::make_unique<QString[]>(3600);
+    QString &text = hour[size_t(second % 3600)];
+    if (text.isNull())
+        text = twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()) + QLatin1Char(':') + twoDigits(t.second());
+    return text;
 }
 
 QString DisplayTexts::qrgOf(double qrg)
 {
     quint64 bits;
     std::memcpy(&bits, &qrg, sizeof bits);
-    return remembered(m_qrgs, bits, [&] { return m_locale.toString(qrg, 'f', 1); });
+    if (bits != m_lastQrg || m_lastQrgText.isNull()) {
+        m_lastQrgText = remembered(m_qrgs, bits, [&] { return m_locale.toString(qrg, 'f', 1); });
+        m_lastQrg = bits;
+    }
+    return m_lastQrgText;
 }
 
 bool parseSqlStamp(const char *p, qsizetype n, SqlStamp &out)

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,8 +62,13 @@ private:
     DateDisplay m_dates;
     QHash<qint64, QString> m_days;
     QHash<int, QString> m_minutes;
-    QHash<int, QString> m_seconds;
+    std::array<std::unique_ptr<QString[]>, 24> m_secondsOfHour;
     QHash<quint64, QString> m_qrgs;
+    // The last answers, asked for again on row after row.
+    qint64 m_lastDay = 0;
+    QString m_lastDayText;
+    quint64 m_lastQrg = 0;
+    QString m_lastQrgText;
 };
 
 // The numbers of a "yyyy-MM-dd HH:mm:ss" text, false when the text has any

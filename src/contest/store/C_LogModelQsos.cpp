@@ -93,9 +93,15 @@ QString contestJoinWords(const QString &a, const QString &b, const QString &c)
     // A third word after an empty second one is not shown.
     if (b.isEmpty())
         return a;
-    QString s = a + QLatin1Char(' ') + b;
-    if (!c.isEmpty())
-        s += QLatin1Char(' ') + c;
+    QString s;
+    s.reserve(a.size() + 1 + b.size() + (c.isEmpty() ? 0 : 1 + c.size()));
+    s += a;
+    s += QLatin1Char(' ');
+    s += b;
+    if (!c.isEmpty()) {
+        s += QLatin1Char(' ');
+        s += c;
+    }
     return s;
 }
 
