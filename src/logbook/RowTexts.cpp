@@ -37,6 +37,20 @@ QString twoDigits(int v)
     return QString::fromLatin1(s, 2);
 }
 
+// "HH:mm:ss" of a valid time, in one allocation.
+QString hhmmssText(const QTime &t)
+{
+    const int parts[3] = {t.hour(), t.minute(), t.second()};
+    char s[8];
+    for (int i = 0; i < 3; ++i) {
+        s[i * 3] = char('0' + parts[i] / 10 % 10);
+        s[i * 3 + 1] = char('0' + parts[i] % 10);
+        if (i < 2)
+            s[i * 3 + 2] = ':';
+    }
+    return QString::fromLatin1(s, 8);
+}
+
 } // namespace
 
 const QString &ColumnTexts::emptyText()
@@ -101,7 +115,7 @@ QString DisplayTexts::hhmmssOf(const QTime &t)
         hour = std::make_unique<QString[]>(3600);
     QString &text = hour[size_t(second % 3600)];
     if (text.isNull())
-        text = twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()) + QLatin1Char(':') + twoDigits(t.second());
+        text = hhmmssText(t);
     return text;
 }
 
@@ -114,6 +128,26 @@ QString DisplayTexts::qrgOf(double qrg)
         m_lastQrg = bits;
     }
     return m_lastQrgText;
+}
+
+LocalTimes::WallClock LocalTimes::localOf(const QDateTime &utc)
+{
+    const qint64 ms = utc.toMSecsSinceEpoch();
+    const qint64 hour = ms >= 0 ? ms / 3600000 : -((-ms + 3599999) / 3600000);
+    if (hour != m_hour) {
+        m_hour = hour;
+        const int first = QDateTime::fromMSecsSinceEpoch(hour * 3600000, Qt::UTC).toLocalTime().offsetFromUtc();
+        const int last = QDateTime::fromMSecsSinceEpoch(hour * 3600000 + 3599999, Qt::UTC).toLocalTime().offsetFromUtc();
+        m_oneOffset = first == last;
+        m_offset = first;
+    }
+    if (!m_oneOffset) {
+        const QDateTime local = utc.toLocalTime();
+        return {local.date(), local.time()};
+    }
+    // The zone's wall clock, without asking the zone.
+    const QDateTime shifted = QDateTime::fromMSecsSinceEpoch(ms + qint64(m_offset) * 1000, Qt::UTC);
+    return {shifted.date(), shifted.time()};
 }
 
 bool parseSqlStamp(const char *p, qsizetype n, SqlStamp &out)

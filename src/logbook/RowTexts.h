@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,27 @@ private:
     QString m_lastDayText;
     quint64 m_lastQrg = 0;
     QString m_lastQrgText;
+};
+
+// The local wall-clock time of UTC times, for one read. The zone's offset is
+// looked up once per hour of UTC times and used for every time of that hour
+// when the hour starts and ends on the same offset (no zone changes its
+// offset twice within an hour); an hour with a change in it converts each
+// time on its own. Converting each time takes a process-wide lock, which
+// readers on several cores would queue for.
+class LocalTimes {
+public:
+    struct WallClock {
+        QDate date;
+        QTime time;
+    };
+    // The local date and time of a valid UTC time.
+    WallClock localOf(const QDateTime &utc);
+
+private:
+    qint64 m_hour = std::numeric_limits<qint64>::min();
+    bool m_oneOffset = false;
+    int m_offset = 0;
 };
 
 // The numbers of a "yyyy-MM-dd HH:mm:ss" text, false when the text has any

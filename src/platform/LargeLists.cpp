@@ -27,6 +27,20 @@ void adviseHugePages(const void *begin, std::size_t bytes)
 #endif
 }
 
+void populatePages(void *begin, std::size_t bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;
+    const auto from = (reinterpret_cast<std::uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(kPage - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(bytes);
+#endif
+}
+
 void inSlices(qsizetype count, qsizetype minSlice, const std::function<void(qsizetype, qsizetype)> &work)
 {
     const qsizetype slices =
