@@ -1005,7 +1005,10 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     tvk::bench::keepFilesWhenAsked(dir);
     g_contestBenchDir = &dir;
-    return tvk::bench::runBenchmarks(argc, argv);
+    const int rc = tvk::bench::runBenchmarks(argc, argv);
+    // The last stores close their files on the write queue: the folder goes after that.
+    tvk::contest::C_LogModel::writeQueue().sync([] {});
+    return rc;
 }
 
 
