@@ -108,7 +108,10 @@ QString DisplayTexts::hhmmssOf(const QTime &t)
 {
     if (!t.isValid())
         return t.toString(QStringLiteral("HH:mm:ss"));
-    // A table per hour of the day, made when the first time of that hour comes.
+    // A short read makes its few texts; a long one keeps a table per hour of
+    // the day, made when the first time of that hour comes.
+    if (++m_timesAsked <= kTimesWithoutTable)
+        return hhmmssText(t);
     const int second = t.msecsSinceStartOfDay() / 1000;
     std::unique_ptr<QString[]> &hour = m_secondsOfHour[size_t(second / 3600)];
     if (!hour)
@@ -135,7 +138,12 @@ LocalTimes::WallClock LocalTimes::localOf(const QDateTime &utc)
     const qint64 ms = utc.toMSecsSinceEpoch();
     const qint64 hour = ms >= 0 ? ms / 3600000 : -((-ms + 3599999) / 3600000);
     if (hour != m_hour) {
+        // The first time of an hour is converted on its own: a short read
+        // with one time per hour asks the zone no more often than before.
         m_hour = hour;
+        m_timesInHour = 1;
+        m_oneOffset = false;
+    } else if (++m_timesInHour == 2) {
         const int first = QDateTime::fromMSecsSinceEpoch(hour * 3600000, Qt::UTC).toLocalTime().offsetFromUtc();
         const int last = QDateTime::fromMSecsSinceEpoch(hour * 3600000 + 3599999, Qt::UTC).toLocalTime().offsetFromUtc();
         m_oneOffset = first == last;

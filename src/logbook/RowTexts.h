@@ -63,6 +63,8 @@ private:
     DateDisplay m_dates;
     QHash<qint64, QString> m_days;
     QHash<int, QString> m_minutes;
+    static constexpr int kTimesWithoutTable = 256;
+    int m_timesAsked = 0;
     std::array<std::unique_ptr<QString[]>, 24> m_secondsOfHour;
     QHash<quint64, QString> m_qrgs;
     // The last answers, asked for again on row after row.
@@ -72,11 +74,11 @@ private:
     QString m_lastQrgText;
 };
 
-// The local wall-clock time of UTC times, for one read. The zone's offset is
-// looked up once per hour of UTC times and used for every time of that hour
-// when the hour starts and ends on the same offset (no zone changes its
-// offset twice within an hour); an hour with a change in it converts each
-// time on its own. Converting each time takes a process-wide lock, which
+// The local wall-clock time of UTC times, for one read. Once a second time
+// of the same hour of UTC times comes, the zone's offset at the hour's start
+// and end is looked up and used for the rest of that hour when it is the
+// same (no zone changes its offset twice within an hour); otherwise, and for
+// the first time of an hour, each time is converted on its own. Converting each time takes a process-wide lock, which
 // readers on several cores would queue for.
 class LocalTimes {
 public:
@@ -89,6 +91,7 @@ public:
 
 private:
     qint64 m_hour = std::numeric_limits<qint64>::min();
+    int m_timesInHour = 0;
     bool m_oneOffset = false;
     int m_offset = 0;
 };

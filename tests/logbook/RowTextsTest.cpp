@@ -90,12 +90,18 @@ TEST(DisplayTexts, TimesOfTheDayAsHoursMinutesAndSeconds)
         {QTime(23, 59, 59), "23:59:59"},
         {QTime(12, 0, 0, 999), "12:00:00"},
     };
-    for (const auto &c : cases) {
+    for (const auto &c : cases)
         EXPECT_EQ(texts.hhmmssOf(c.time), QLatin1String(c.text));
-        // Asked again from the table.
-        EXPECT_EQ(texts.hhmmssOf(c.time), QLatin1String(c.text));
-    }
     EXPECT_EQ(texts.hhmmssOf(QTime()), QTime().toString(QStringLiteral("HH:mm:ss")));
+    // A long read: the texts come from the tables of the hours, the same again.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int s = 0; s < 86400; s += 37) {
+            const QTime t = QTime(0, 0).addSecs(s);
+            ASSERT_EQ(texts.hhmmssOf(t), t.toString(QStringLiteral("HH:mm:ss"))) << s;
+        }
+    }
+    for (const auto &c : cases)
+        EXPECT_EQ(texts.hhmmssOf(c.time), QLatin1String(c.text));
 }
 
 } // namespace
