@@ -5,37 +5,18 @@
 #include <QDateTime>
 #include <QTime>
 
-#include <ctime>
-
 #include "logbook/RowTexts.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 // Puts the process on a zone for one test and back afterwards.
 class ZoneOfTheProcess : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_hadTz = qEnvironmentVariableIsSet("TZ");
-        m_tz = qgetenv("TZ");
-    }
-    void TearDown() override
-    {
-        if (m_hadTz)
-            qputenv("TZ", m_tz);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    static void use(const char *zone)
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
+    static void use(const char *zone) { tvk::test::SavedTimeZone::use(zone); }
 
 private:
-    bool m_hadTz = false;
-    QByteArray m_tz;
+    tvk::test::SavedTimeZone m_saved;
 };
 
 TEST_F(ZoneOfTheProcess, LocalWallClockIsTheZonesAcrossOffsetChanges)
