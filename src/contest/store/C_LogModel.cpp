@@ -225,6 +225,18 @@ const QRegularExpression &contestIdentifierPattern()
     return re;
 }
 
+// Inside a job a statement is prepared once for the job; none while a call
+// made as its rows are read asks for it again, or outside a job.
+std::shared_ptr<CachedContestStatement> jobStatement(sql::Connection &db, const QString &statement)
+{
+    if (!t_contestJob || t_contestJob->db != &db)
+        return nullptr;
+    std::shared_ptr<CachedContestStatement> &slot = t_contestJob->statements[statement];
+    if (!slot)
+        slot = std::make_shared<CachedContestStatement>();
+    return slot->busy ? nullptr : slot;
+}
+
 } // namespace
 
 // ----- shared pieces of the source files -----
@@ -265,16 +277,7 @@ bool eachContestRow(sql::Connection &db, const QString &statement, const QVarian
         qWarning(errorLine, qPrintable(db.errorMessage()), qPrintable(statement));
         return false;
     };
-    // Inside a job the statement is prepared once for the job (unless a
-    // call made while its rows are read asks for it again).
-    std::shared_ptr<CachedContestStatement> cached;
-    if (t_contestJob && t_contestJob->db == &db) {
-        std::shared_ptr<CachedContestStatement> &slot = t_contestJob->statements[statement];
-        if (!slot)
-            slot = std::make_shared<CachedContestStatement>();
-        if (!slot->busy)
-            cached = slot;
-    }
+    std::shared_ptr<CachedContestStatement> cached = jobStatement(db, statement);
     sql::Statement own;
     sql::Statement &st = cached ? cached->statement : own;
     if (!st.isValid() && !st.prepare(db.handle(), statement))
@@ -594,7 +597,19 @@ std::optional<QList<QVariantList>> C_LogModel::query(const QString &statement, c
 bool C_LogModel::exec(const QString &statement, const QVariantList &values)
 {
     return writeJob([&](sql::Connection &db) {
-        if (db.exec(statement, values))
+        // A recount writes row after row with one statement and other
+        // values: inside a job it is prepared once.
+        const std::shared_ptr<CachedContestStatement> cached =
+            values.isEmpty() ? nullptr : jobStatement(db, statement);
+        bool ok = false;
+        if (cached) {
+            sql::Statement &st = cached->statement;
+            ok = (st.isValid() || st.prepare(db.handle(), statement)) && st.bindAll(values) && st.exec();
+            st.reset();
+        } else {
+            ok = db.exec(statement, values);
+        }
+        if (ok)
             return true;
         logStatementError("Error executing db: %s", db);
         return false;

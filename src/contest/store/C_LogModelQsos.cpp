@@ -579,6 +579,13 @@ std::optional<C_QsoList> C_LogModel::readRatingRows(const QString &whereAndOrder
     C_QsoList out;
     logbook::ColumnTexts columns[20];
     const bool ok = readJob([&](sql::Connection &db) {
+        // The whole log (a recount) gets its room at once, counted in the
+        // same read: growing a list of 100k records moves and faults it in again and again.
+        if (!whereAndOrder.trimmed().startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive)) {
+            sql::Statement count(db.handle(), QStringLiteral("SELECT count(*) FROM logbook"));
+            if (count.isValid() && count.step() == SQLITE_ROW)
+                platform::reserveLarge(out, qsizetype(count.int64(0)));
+        }
         return eachContestRow(
             db, statement, values,
             [&](const sql::Statement &st) {
