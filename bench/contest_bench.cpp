@@ -63,6 +63,7 @@
 #include "platform/Queues.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QTcpServer>
 
 using namespace tvk::contest;
@@ -991,8 +992,12 @@ void BM_ContestCatchUp10kOverLoopback(benchmark::State &state)
         link.startService();
         QElapsedTimer waited;
         waited.start();
+        // Waits for the link's events instead of spinning, which would take a
+        // core from the work waited for; the tick looks at the clock.
+        QTimer tick;
+        tick.start(50);
         while (station.stored < 10000 && waited.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (station.stored != 10000)
             state.SkipWithError("the catch-up did not store 10k QSOs");
     }
@@ -1005,7 +1010,10 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     tvk::bench::keepFilesWhenAsked(dir);
     g_contestBenchDir = &dir;
-    return tvk::bench::runBenchmarks(argc, argv);
+    const int rc = tvk::bench::runBenchmarks(argc, argv);
+    // The last stores close their files on the write queue: the folder goes after that.
+    tvk::contest::C_LogModel::writeQueue().sync([] {});
+    return rc;
 }
 
 

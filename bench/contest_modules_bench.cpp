@@ -73,6 +73,7 @@
 #include "contest/modules/vhf35/Contest_ARRL_January_VHF.h"
 #include "contest/modules/vhf35/Contest_RSGB_UKAC.h"
 #include "contest/store/C_LogModel.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
 using namespace tvk::contest;
@@ -1359,7 +1360,10 @@ int main(int argc, char **argv)
     tvk::bench::BenchEnvironment environment(argc, argv);
     QTemporaryDir dir;
     g_modulesBenchDir = &dir;
-    return tvk::bench::runBenchmarks(argc, argv);
+    const int rc = tvk::bench::runBenchmarks(argc, argv);
+    // The last stores close their files on the write queue: the folder goes after that.
+    tvk::contest::C_LogModel::writeQueue().sync([] {});
+    return rc;
 }
 
 namespace {

@@ -110,8 +110,10 @@ void BM_GetNewQsosAnswer(benchmark::State &state)
         QByteArray received;
         peer.write("GetNewQsos*");
         peer.flush();
+        // Waits for the answer's bytes instead of spinning, which would take
+        // a core from the queue that builds the answer.
         while (!received.endsWith(protocol::kBoundary)) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             received += peer.readAll();
         }
         bytes += received.size();

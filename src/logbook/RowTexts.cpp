@@ -37,6 +37,20 @@ QString twoDigits(int v)
     return QString::fromLatin1(s, 2);
 }
 
+// "HH:mm:ss" of a valid time, in one allocation.
+QString hhmmssText(const QTime &t)
+{
+    const int parts[3] = {t.hour(), t.minute(), t.second()};
+    char s[8];
+    for (int i = 0; i < 3; ++i) {
+        s[i * 3] = char('0' + parts[i] / 10 % 10);
+        s[i * 3 + 1] = char('0' + parts[i] % 10);
+        if (i < 2)
+            s[i * 3 + 2] = ':';
+    }
+    return QString::fromLatin1(s, 8);
+}
+
 } // namespace
 
 const QString &ColumnTexts::emptyText()
@@ -47,8 +61,7 @@ const QString &ColumnTexts::emptyText()
 
 QString ColumnTexts::text(sqlite3_stmt *row, int col)
 {
-    if (sqlite3_column_type(row, col) == SQLITE_NULL)
-        return emptyText();
+    // NULL gives no text pointer at all; asking for the type first costs a call per cell.
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(row, col));
     const int n = sqlite3_column_bytes(row, col);
     if (!p || n == 0 || (n == 6 && std::memcmp(p, "(null)", 6) == 0))
@@ -77,7 +90,13 @@ QString ColumnTexts::text(sqlite3_stmt *row, int col)
 
 QString DisplayTexts::dateOf(const QDate &localDate)
 {
-    return remembered(m_days, localDate.toJulianDay(), [&] { return m_dates.text(localDate); });
+    // Logs read in time order hold one day for many rows in a row.
+    const qint64 day = localDate.toJulianDay();
+    if (day != m_lastDay || m_lastDayText.isNull()) {
+        m_lastDayText = remembered(m_days, day, [&] { return m_dates.text(localDate); });
+        m_lastDay = day;
+    }
+    return m_lastDayText;
 }
 
 QString DisplayTexts::hhmmOf(const QTime &t)
@@ -87,15 +106,56 @@ QString DisplayTexts::hhmmOf(const QTime &t)
 
 QString DisplayTexts::hhmmssOf(const QTime &t)
 {
-    return remembered(m_seconds, t.msecsSinceStartOfDay() / 1000,
-                      [&] { return t.toString(QStringLiteral("HH:mm:ss")); });
+    if (!t.isValid())
+        return t.toString(QStringLiteral("HH:mm:ss"));
+    // A short read makes its few texts; a long one keeps a table per hour of
+    // the day, made when the first time of that hour comes.
+    if (++m_timesAsked <= kTimesWithoutTable)
+        return hhmmssText(t);
+    const int second = t.msecsSinceStartOfDay() / 1000;
+    std::unique_ptr<QString[]> &hour = m_secondsOfHour[size_t(second / 3600)];
+    if (!hour)
+        hour = std::make_unique<QString[]>(3600);
+    QString &text = hour[size_t(second % 3600)];
+    if (text.isNull())
+        text = hhmmssText(t);
+    return text;
 }
 
 QString DisplayTexts::qrgOf(double qrg)
 {
     quint64 bits;
     std::memcpy(&bits, &qrg, sizeof bits);
-    return remembered(m_qrgs, bits, [&] { return m_locale.toString(qrg, 'f', 1); });
+    if (bits != m_lastQrg || m_lastQrgText.isNull()) {
+        m_lastQrgText = remembered(m_qrgs, bits, [&] { return m_locale.toString(qrg, 'f', 1); });
+        m_lastQrg = bits;
+    }
+    return m_lastQrgText;
+}
+
+LocalTimes::WallClock LocalTimes::localOf(const QDateTime &utc)
+{
+    const qint64 ms = utc.toMSecsSinceEpoch();
+    const qint64 hour = ms >= 0 ? ms / 3600000 : -((-ms + 3599999) / 3600000);
+    if (hour != m_hour) {
+        // The first time of an hour is converted on its own: a short read
+        // with one time per hour asks the zone no more often than before.
+        m_hour = hour;
+        m_timesInHour = 1;
+        m_oneOffset = false;
+    } else if (++m_timesInHour == 2) {
+        const int first = QDateTime::fromMSecsSinceEpoch(hour * 3600000, Qt::UTC).toLocalTime().offsetFromUtc();
+        const int last = QDateTime::fromMSecsSinceEpoch(hour * 3600000 + 3599999, Qt::UTC).toLocalTime().offsetFromUtc();
+        m_oneOffset = first == last;
+        m_offset = first;
+    }
+    if (!m_oneOffset) {
+        const QDateTime local = utc.toLocalTime();
+        return {local.date(), local.time()};
+    }
+    // The zone's wall clock, without asking the zone.
+    const QDateTime shifted = QDateTime::fromMSecsSinceEpoch(ms + qint64(m_offset) * 1000, Qt::UTC);
+    return {shifted.date(), shifted.time()};
 }
 
 bool parseSqlStamp(const char *p, qsizetype n, SqlStamp &out)

@@ -10,6 +10,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,8 +63,37 @@ private:
     DateDisplay m_dates;
     QHash<qint64, QString> m_days;
     QHash<int, QString> m_minutes;
-    QHash<int, QString> m_seconds;
+    static constexpr int kTimesWithoutTable = 256;
+    int m_timesAsked = 0;
+    std::array<std::unique_ptr<QString[]>, 24> m_secondsOfHour;
     QHash<quint64, QString> m_qrgs;
+    // The last answers, asked for again on row after row.
+    qint64 m_lastDay = 0;
+    QString m_lastDayText;
+    quint64 m_lastQrg = 0;
+    QString m_lastQrgText;
+};
+
+// The local wall-clock time of UTC times, for one read. Once a second time
+// of the same hour of UTC times comes, the zone's offset at the hour's start
+// and end is looked up and used for the rest of that hour when it is the
+// same (no zone changes its offset twice within an hour); otherwise, and for
+// the first time of an hour, each time is converted on its own. Converting each time takes a process-wide lock, which
+// readers on several cores would queue for.
+class LocalTimes {
+public:
+    struct WallClock {
+        QDate date;
+        QTime time;
+    };
+    // The local date and time of a valid UTC time.
+    WallClock localOf(const QDateTime &utc);
+
+private:
+    qint64 m_hour = std::numeric_limits<qint64>::min();
+    int m_timesInHour = 0;
+    bool m_oneOffset = false;
+    int m_offset = 0;
 };
 
 // The numbers of a "yyyy-MM-dd HH:mm:ss" text, false when the text has any

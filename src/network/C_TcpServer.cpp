@@ -1,6 +1,7 @@
 #include "network/C_TcpServer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "network/ContestNetworkTarget.h"
 #include "network/StationIdentity.h"
@@ -26,8 +27,12 @@ QByteArray contestNumberDocument(const QString &station, const QString &name, qi
 QByteArray contestQsoDocument(const QString &station, const QString &name, const C_QsoList &qsos, bool nilWhenEmpty)
 {
     XmlElement message(name);
+    // A catch-up answer holds thousands: archived on all cores.
+    std::vector<const platform::Archivable *> records;
+    records.reserve(size_t(qsos.size()));
     for (const C_QsoClass &q : qsos)
-        protocol::addPayload(message, q);
+        records.push_back(&q);
+    protocol::addPayloads(message, records);
     if (message.children.isEmpty()) {
         if (!nilWhenEmpty)
             return QByteArray();

@@ -1,10 +1,7 @@
 #include "network/MultiStationProtocol.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <array>
-#include <thread>
 
 namespace tvk::network::protocol {
 
@@ -272,7 +269,7 @@ qsizetype addPayloads(XmlElement &message, const std::vector<const platform::Arc
 {
     std::vector<QString> payloads(records.size());
     std::vector<QString> errors(records.size());
-    inSlices(qsizetype(records.size()), 256, [&](qsizetype begin, qsizetype end) {
+    platform::inSlices(qsizetype(records.size()), 256, [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i)
             payloads[size_t(i)] = encodePayload(*records[size_t(i)], &errors[size_t(i)]);
     });
@@ -289,21 +286,5 @@ qsizetype addPayloads(XmlElement &message, const std::vector<const platform::Arc
     return added;
 }
 
-void inSlices(qsizetype count, qsizetype minSlice, const std::function<void(qsizetype, qsizetype)> &work)
-{
-    const qsizetype slices =
-        std::max<qsizetype>(1, std::min<qsizetype>(QThread::idealThreadCount(), count / std::max<qsizetype>(1, minSlice)));
-    if (slices == 1) {
-        if (count > 0)
-            work(0, count);
-        return;
-    }
-    std::vector<std::thread> helpers;
-    for (qsizetype t = 1; t < slices; ++t)
-        helpers.emplace_back([&work, t, count, slices] { work(count * t / slices, count * (t + 1) / slices); });
-    work(0, count / slices);
-    for (std::thread &h : helpers)
-        h.join();
-}
 
 } // namespace tvk::network::protocol

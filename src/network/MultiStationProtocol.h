@@ -16,6 +16,7 @@
 #include "logbook/DateTVK.h"
 #include "network/XmlTree.h"
 #include "platform/KeyedArchive.h"
+#include "platform/LargeLists.h"
 
 namespace tvk::network::protocol {
 
@@ -110,11 +111,6 @@ bool addPayload(XmlElement &message, const platform::Archivable &record);
 // thousands). Returns how many were added.
 qsizetype addPayloads(XmlElement &message, const std::vector<const platform::Archivable *> &records);
 
-// Runs work(begin, end) over slices of [0, count) on all cores, the calling
-// thread taking one slice, and returns when all are done. A count of fewer
-// than minSlice stays on the calling thread.
-void inSlices(qsizetype count, qsizetype minSlice, const std::function<void(qsizetype, qsizetype)> &work);
-
 // The record of a payload, unarchived allowing only its own class.
 template <class T>
 std::optional<T> decodePayload(const QString &text, QString *error = nullptr)
@@ -138,7 +134,7 @@ std::vector<std::optional<T>> decodePayloads(const std::vector<const QString *> 
 {
     std::vector<std::optional<T>> out(texts.size());
     errors.assign(texts.size(), QString());
-    inSlices(qsizetype(texts.size()), 256, [&](qsizetype begin, qsizetype end) {
+    platform::inSlices(qsizetype(texts.size()), 256, [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i)
             out[size_t(i)] = decodePayload<T>(*texts[size_t(i)], &errors[size_t(i)]);
     });

@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <vector>
 
 #include "contest/store/C_QsoClass.h"
 #include "logbook/LogModel.h"
@@ -23,18 +24,25 @@ namespace {
 // What an empty logbook asks for: everything (the server refuses an empty date).
 const QString kEarliestQsoDate = QStringLiteral("1900-01-01 00:00:00");
 
+// The records of the children of that name, in order; one that does not
+// decode is left out with a log line. A catch-up brings thousands: they are
+// unarchived on all cores.
 template <class T>
 QList<T> decodeAllOf(const XmlElement &element, const QString &childName)
 {
+    std::vector<const QString *> texts;
+    for (const XmlElement &c : element.children)
+        if (c.name == childName)
+            texts.push_back(&c.text);
+    std::vector<QString> errors;
+    std::vector<std::optional<T>> records = protocol::decodePayloads<T>(texts, errors);
     QList<T> out;
-    for (const XmlElement &c : element.children) {
-        if (c.name != childName)
-            continue;
-        QString error;
-        if (auto record = protocol::decodePayload<T>(c.text, &error))
-            out << *record;
+    out.reserve(qsizetype(records.size()));
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i])
+            out << std::move(*records[i]);
         else
-            qWarning("Error: %s", qPrintable(error));
+            qWarning("Error: %s", qPrintable(errors[i]));
     }
     return out;
 }

@@ -7,12 +7,23 @@
 #include <QList>
 
 #include <cstddef>
+#include <functional>
 
 namespace tvk::platform {
 
 // Asks for huge pages for the whole 2 MiB pages inside [begin, begin + bytes).
 // A hint only: nothing happens where the system does not offer them.
 void adviseHugePages(const void *begin, std::size_t bytes);
+
+// Has the system give the pages of [begin, begin + bytes) now, so that the
+// first writes to them fault nothing; several threads can share the work of
+// a large block by each doing a part. A hint only, as adviseHugePages.
+void populatePages(void *begin, std::size_t bytes);
+
+// Runs work(begin, end) over slices of [0, count) on all cores, the calling
+// thread taking one slice, and returns when all are done. A count of fewer
+// than minSlice stays on the calling thread.
+void inSlices(qsizetype count, qsizetype minSlice, const std::function<void(qsizetype, qsizetype)> &work);
 
 // Makes room for `count` items at once (a no-op when there is room already)
 // and advises huge pages for it when it is large.

@@ -4,30 +4,23 @@
 #include <QTimeZone>
 
 #include <ctime>
+#include <optional>
 
 #include "platform/Process.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 // Restores the zone environment of the test process afterwards.
 class MachineZone : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_hadTz = qEnvironmentVariableIsSet("TZ");
-        m_tz = qgetenv("TZ");
-    }
+    void SetUp() override { m_zone.emplace(); }
     void TearDown() override
     {
-        if (m_hadTz)
-            qputenv("TZ", m_tz);
-        else
-            qunsetenv("TZ");
-        tzset();
+        m_zone.reset();
         tvk::platform::applyProcessTimeZone(false);
     }
-    bool m_hadTz = false;
-    QByteArray m_tz;
+    std::optional<tvk::test::SavedTimeZone> m_zone;
 };
 
 TEST_F(MachineZone, IsRecordedBeforeTheProcessGoesToUtcAndSurvivesALaterCall)

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include <ctime>
+
 namespace tvk::test {
 
 QString sourceDir() { return QStringLiteral(TAVRIKON_SOURCE_DIR); }
@@ -65,6 +67,23 @@ quint16 freePort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+SavedTimeZone::SavedTimeZone() : m_hadTz(qEnvironmentVariableIsSet("TZ")), m_tz(qgetenv("TZ")) {}
+
+SavedTimeZone::~SavedTimeZone()
+{
+    if (m_hadTz)
+        qputenv("TZ", m_tz);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
+void SavedTimeZone::use(const char *zone)
+{
+    qputenv("TZ", zone);
+    tzset();
 }
 
 } // namespace tvk::test

@@ -30,4 +30,19 @@ constexpr int kPeerDeadlineMs = 120'000;
 // it cannot meanwhile be given to another socket asking for "any port".
 quint16 freePort();
 
+// Keeps the zone environment (TZ) of the test process and puts it back,
+// with tzset, when it goes; use() puts the process on a zone meanwhile.
+class SavedTimeZone {
+public:
+    SavedTimeZone();
+    ~SavedTimeZone();
+    SavedTimeZone(const SavedTimeZone &) = delete;
+    SavedTimeZone &operator=(const SavedTimeZone &) = delete;
+    static void use(const char *zone);
+
+private:
+    bool m_hadTz;
+    QByteArray m_tz;
+};
+
 } // namespace tvk::test

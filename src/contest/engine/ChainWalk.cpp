@@ -5,6 +5,8 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "contest/engine/CreditEngine.h"
 
@@ -41,11 +43,15 @@ bool chainRowEarlier(const C_QsoClass &a, const C_QsoClass &b)
 
 bool writeWalkedChain(C_LogModel &store, C_QsoList &rows, const ChainWalker &walk)
 {
-    const C_QsoList before = rows;
+    // Only the points are written back: they are all that is kept from before.
+    std::vector<std::pair<qint64, qint64>> before;
+    before.reserve(size_t(rows.size()));
+    for (const C_QsoClass &r : std::as_const(rows))
+        before.emplace_back(r.points1, r.points2);
     walk(rows);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const C_QsoClass &r = rows.at(i);
-        if (r.points1 == before.at(i).points1 && r.points2 == before.at(i).points2)
+        if (r.points1 == before[size_t(i)].first && r.points2 == before[size_t(i)].second)
             continue;
         if (!store.exec(QStringLiteral("UPDATE logbook SET p1 = ?, p2 = ? WHERE id = ?"),
                         {r.points1, r.points2, r.rowid}))
@@ -131,10 +137,11 @@ bool rewalkAllChains(C_LogModel &store, const ChainRule &rule, const ChainWalker
         QStringLiteral(" ORDER BY datetime, id"));
     if (!all)
         return false;
-    // Chains in the order of their first row; rows keep the walk order.
+    // Chains in the order of their first row; rows keep the walk order and
+    // move from the read into their chain.
     std::vector<C_QsoList> chains;
     QHash<QString, qsizetype> index;
-    for (const C_QsoClass &r : *all) {
+    for (C_QsoClass &r : *all) {
         const std::optional<ChainId> c = chainOf(rule, r);
         if (!c)
             continue;
@@ -142,11 +149,12 @@ bool rewalkAllChains(C_LogModel &store, const ChainRule &rule, const ChainWalker
         auto it = index.constFind(key);
         if (it == index.constEnd()) {
             index.insert(key, qsizetype(chains.size()));
-            chains.push_back({r});
+            chains.emplace_back().append(std::move(r));
         } else {
-            chains[size_t(*it)].append(r);
+            chains[size_t(*it)].append(std::move(r));
         }
     }
+    all.reset();
     for (C_QsoList &rows : chains)
         if (!writeWalkedChain(store, rows, walk))
             return false;

@@ -12,7 +12,10 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
+#include <vector>
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -24,6 +27,7 @@
 #include "logbook/LogbookFile.h"
 #include "logbook/PercentCoding.h"
 #include "platform/AppFolder.h"
+#include "platform/LargeLists.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
@@ -51,6 +55,9 @@ struct ContestStoreShared {
     ContestWriterConnection writer;  // only touched on the write queue
     platform::SerialQueue writeQueue{QStringLiteral("org.tavrikon.Tavrikon.contestDbQueue")};
     platform::SerialQueue gridQueue{QStringLiteral("org.tavrikon.Tavrikon.contestGridQueue")};
+    // Odd while a write job runs; readers that need one state on several
+    // connections compare it before and after they start their reads.
+    std::atomic<quint64> writeGeneration{0};
 };
 
 ContestStoreShared &contestShared()
@@ -177,6 +184,7 @@ bool runContestWriteJob(const QString &path, bool wal, const std::function<bool(
     }
     if (!shared.gate.enterWrite(wal))
         return false;
+    shared.writeGeneration.fetch_add(1);
     bool ok = false;
     if (sql::Connection *db = contestWriterFor(path, wal)) {
         sqlite3_busy_timeout(db->handle(), g_contestBusyTimeoutMs.load());
@@ -191,6 +199,7 @@ bool runContestWriteJob(const QString &path, bool wal, const std::function<bool(
             ok = false;
         }
     }
+    shared.writeGeneration.fetch_add(1);
     shared.gate.leaveWrite();
     return ok;
 }
@@ -214,6 +223,18 @@ const QRegularExpression &contestIdentifierPattern()
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re;
+}
+
+// Inside a job a statement is prepared once for the job; none while a call
+// made as its rows are read asks for it again, or outside a job.
+std::shared_ptr<CachedContestStatement> jobStatement(sql::Connection &db, const QString &statement)
+{
+    if (!t_contestJob || t_contestJob->db != &db)
+        return nullptr;
+    std::shared_ptr<CachedContestStatement> &slot = t_contestJob->statements[statement];
+    if (!slot)
+        slot = std::make_shared<CachedContestStatement>();
+    return slot->busy ? nullptr : slot;
 }
 
 } // namespace
@@ -256,16 +277,7 @@ bool eachContestRow(sql::Connection &db, const QString &statement, const QVarian
         qWarning(errorLine, qPrintable(db.errorMessage()), qPrintable(statement));
         return false;
     };
-    // Inside a job the statement is prepared once for the job (unless a
-    // call made while its rows are read asks for it again).
-    std::shared_ptr<CachedContestStatement> cached;
-    if (t_contestJob && t_contestJob->db == &db) {
-        std::shared_ptr<CachedContestStatement> &slot = t_contestJob->statements[statement];
-        if (!slot)
-            slot = std::make_shared<CachedContestStatement>();
-        if (!slot->busy)
-            cached = slot;
-    }
+    std::shared_ptr<CachedContestStatement> cached = jobStatement(db, statement);
     sql::Statement own;
     sql::Statement &st = cached ? cached->statement : own;
     if (!st.isValid() && !st.prepare(db.handle(), statement))
@@ -454,6 +466,64 @@ bool C_LogModel::runContestReadJob(const std::function<bool(sql::Connection &)> 
     return ok;
 }
 
+std::optional<bool> C_LogModel::readSideBySide(const std::function<qsizetype(sql::Connection &)> &plan,
+                                                const std::function<bool(const SideBySide &)> &work)
+{
+    // Only where readers never wait for the writer, and not where the
+    // caller is itself part of a write.
+    if (t_contestJob || m_path.isEmpty() || !m_wal || writeQueue().isCurrent())
+        return std::nullopt;
+    if (g_contestPendingAsyncWrites.load() > 0)
+        writeQueue().sync([] {});
+    if (contestReadsFail(m_path))
+        return std::nullopt;
+    auto &shared = contestShared();
+    if (!shared.gate.enterRead(m_wal))
+        return std::nullopt;
+    struct Leave {
+        logbook::DbGate &gate;
+        ~Leave() { gate.leaveRead(); }
+    } leave{shared.gate};
+    // Each connection holds its own read transaction; they show one state
+    // when no write job ran while they were started.
+    const quint64 generation = shared.writeGeneration.load();
+    if (generation & 1)
+        return std::nullopt;
+    std::vector<std::unique_ptr<sql::Connection>> dbs;
+    auto open = [&]() -> sql::Connection * {
+        auto db = std::make_unique<sql::Connection>();
+        if (!db->open(m_path, sql::Connection::Mode::ReadOnly))
+            return nullptr;
+        sqlite3_busy_timeout(db->handle(), g_contestBusyTimeoutMs.load());
+        if (!db->exec(QStringLiteral("BEGIN")))
+            return nullptr;
+        dbs.push_back(std::move(db));
+        return dbs.back().get();
+    };
+    sql::Connection *first = open();
+    if (!first)
+        return std::nullopt;
+    const qsizetype slices = plan(*first);
+    if (slices < 2)
+        return std::nullopt;
+    for (qsizetype i = 1; i < slices; ++i) {
+        sql::Connection *db = open();
+        if (!db || !db->exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            return std::nullopt;
+    }
+    if (shared.writeGeneration.load() != generation)
+        return std::nullopt;
+    const SideBySide each = [&](const std::function<bool(qsizetype, sql::Connection &)> &slice) {
+        std::vector<char> done(size_t(slices), 0);
+        platform::inSlices(slices, 1, [&](qsizetype begin, qsizetype end) {
+            for (qsizetype i = begin; i < end; ++i)
+                done[size_t(i)] = slice(i, *dbs[size_t(i)]);
+        });
+        return std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
+    };
+    return work(each);
+}
+
 quint64 C_LogModel::failedReadsOnThisThread() { return t_contestFailedReads; }
 
 C_LogModel::FailingReadsForTesting::FailingReadsForTesting(const QString &path)
@@ -527,7 +597,19 @@ std::optional<QList<QVariantList>> C_LogModel::query(const QString &statement, c
 bool C_LogModel::exec(const QString &statement, const QVariantList &values)
 {
     return writeJob([&](sql::Connection &db) {
-        if (db.exec(statement, values))
+        // A recount writes row after row with one statement and other
+        // values: inside a job it is prepared once.
+        const std::shared_ptr<CachedContestStatement> cached =
+            values.isEmpty() ? nullptr : jobStatement(db, statement);
+        bool ok = false;
+        if (cached) {
+            sql::Statement &st = cached->statement;
+            ok = (st.isValid() || st.prepare(db.handle(), statement)) && st.bindAll(values) && st.exec();
+            st.reset();
+        } else {
+            ok = db.exec(statement, values);
+        }
+        if (ok)
             return true;
         logStatementError("Error executing db: %s", db);
         return false;

@@ -256,6 +256,18 @@ public:
 
 private:
     bool runContestReadJob(const std::function<bool(logbook::sql::Connection &)> &fn);
+    // Reads one committed state of the file on several connections side by
+    // side: plan runs first, on the first connection, and answers how many
+    // slices to read, one connection each; then work runs on the calling
+    // thread and may call each(slice) as often as it needs, which runs
+    // slice(i, db) for every slice on its own connection, on all cores, and
+    // answers whether all answered true. Nothing when that cannot be had (no
+    // WAL, inside a write job, a write running, fewer than two slices, a
+    // connection failed); the caller then reads on one connection. Otherwise
+    // what work answered.
+    using SideBySide = std::function<bool(const std::function<bool(qsizetype, logbook::sql::Connection &)> &)>;
+    std::optional<bool> readSideBySide(const std::function<qsizetype(logbook::sql::Connection &)> &plan,
+                                       const std::function<bool(const SideBySide &)> &work);
     void attachToFile(const QString &path);
     void detachFromFile();
     // Reduced reader: fills the listed text fields from the listed positions.

@@ -3,8 +3,11 @@
 #include <QDebug>
 #include <QHash>
 #include <QLocale>
+#include <QThread>
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 #include <sqlite3.h>
@@ -75,11 +78,18 @@ bool bindContestInsert(sql::Statement &st, const C_QsoClass &q, bool ownUploadMa
            && text(ownUploadMarks ? q.lotw : w) && st.bindText(++i, contestStoredLocator(q.locator));
 }
 
+// The user's date style and locale, taken once per read on the caller's thread.
+struct ContestReadStyle {
+    logbook::DateStyle dates =
+        logbook::dateStyleForIndex(platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx")));
+    QLocale locale = QLocale::system();
+};
+
 // What the full reader prepares once per call (see logbook/RowTexts.h).
 struct ContestRowReader {
-    logbook::DisplayTexts display{
-        logbook::dateStyleForIndex(platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx"))),
-        QLocale::system()};
+    explicit ContestRowReader(const ContestReadStyle &style) : display(style.dates, style.locale) {}
+    logbook::DisplayTexts display;
+    logbook::LocalTimes local;
     logbook::ColumnTexts columns[38];
     // The note and the station name are stored percent-encoded.
     logbook::ColumnTexts note = logbook::ColumnTexts(true);
@@ -93,9 +103,15 @@ QString contestJoinWords(const QString &a, const QString &b, const QString &c)
     // A third word after an empty second one is not shown.
     if (b.isEmpty())
         return a;
-    QString s = a + QLatin1Char(' ') + b;
-    if (!c.isEmpty())
-        s += QLatin1Char(' ') + c;
+    QString s;
+    s.reserve(a.size() + 1 + b.size() + (c.isEmpty() ? 0 : 1 + c.size()));
+    s += a;
+    s += QLatin1Char(' ');
+    s += b;
+    if (!c.isEmpty()) {
+        s += QLatin1Char(' ');
+        s += c;
+    }
     return s;
 }
 
@@ -109,9 +125,9 @@ void fillContestQsoFromRow(const sql::Statement &st, ContestRowReader &r, C_QsoC
                                                     sqlite3_column_bytes(st.handle(), 1));
     if (q.dateTime.isValid()) {
         // Only the display texts follow the user's zone and date style.
-        const QDateTime local = q.dateTime.toLocalTime();
-        q.dateString = r.display.dateOf(local.date());
-        q.timeString = r.display.hhmmssOf(local.time());
+        const logbook::LocalTimes::WallClock local = r.local.localOf(q.dateTime);
+        q.dateString = r.display.dateOf(local.date);
+        q.timeString = r.display.hhmmssOf(local.time);
     } else {
         q.dateString = q.timeString = QStringLiteral("??");
     }
@@ -439,9 +455,9 @@ namespace {
 // Reads whole rows; `expected` rows are made room for at once (a list of
 // 100k records is about 100 MB, and growing it step by step touches twice that).
 bool readContestRows(sql::Connection &db, const QString &statement, const QVariantList &values, qsizetype expected,
-                     C_QsoList &out)
+                     C_QsoList &out, const ContestReadStyle &style = ContestReadStyle())
 {
-    ContestRowReader reader;
+    ContestRowReader reader(style);
     platform::reserveLarge(out, expected);
     return eachContestRow(
         db, statement, values,
@@ -452,11 +468,90 @@ bool readContestRows(sql::Connection &db, const QString &statement, const QVaria
         38);
 }
 
+// Fills count records made with C_QsoClass() in place; false unless the
+// statement gives exactly that many rows.
+bool fillContestRows(sql::Connection &db, const QString &statement, const QVariantList &values, C_QsoClass *into,
+                     qint64 count, const ContestReadStyle &style)
+{
+    ContestRowReader reader(style);
+    qint64 filled = 0;
+    const bool ok = eachContestRow(
+        db, statement, values,
+        [&](const sql::Statement &st) {
+            if (filled == count) {
+                filled = count + 1;
+                return false;
+            }
+            fillContestQsoFromRow(st, reader, into[filled++]);
+            return true;
+        },
+        38);
+    return ok && filled == count;
+}
+
+} // namespace
+
+namespace {
+
+// A slice of a whole-log read on one core takes at least this many rows.
+constexpr qint64 kRowsPerReadSlice = 10000;
+
 } // namespace
 
 std::optional<C_QsoList> C_LogModel::getAllQsos()
 {
+    // A long log is read in slices of ids side by side, every slice in the
+    // same committed state, straight into its place in the one list: first
+    // each slice counts its rows (and has the system give the list's pages),
+    // then the records are made and each slice fills its own.
+    qint64 rows = 0, low = 0, high = -1;
+    qsizetype n = 0;
     C_QsoList out;
+    const ContestReadStyle style;
+    auto from = [&](qsizetype i) { return low + qint64((__int128(high) - low + 1) * i / n); };
+    auto to = [&](qsizetype i) { return i + 1 == n ? high : from(i + 1) - 1; };
+    const std::optional<bool> sliced = readSideBySide(
+        [&](sql::Connection &db) -> qsizetype {
+            sql::Statement st(db.handle(), QStringLiteral("SELECT count(*), min(id), max(id) FROM logbook"));
+            if (!st.isValid() || st.step() != SQLITE_ROW || sqlite3_column_type(st.handle(), 1) != SQLITE_INTEGER
+                || sqlite3_column_type(st.handle(), 2) != SQLITE_INTEGER)
+                return 0;
+            rows = st.int64(0);
+            low = st.int64(1);
+            high = st.int64(2);
+            n = std::min<qint64>(QThread::idealThreadCount(), rows / kRowsPerReadSlice);
+            return n;
+        },
+        [&](const SideBySide &each) {
+            std::vector<qint64> counts(size_t(n), 0);
+            platform::reserveLarge(out, qsizetype(rows));
+            auto *storage = reinterpret_cast<char *>(out.data());
+            const std::size_t bytes = std::size_t(out.capacity()) * sizeof(C_QsoClass);
+            const bool counted = each([&](qsizetype i, sql::Connection &db) {
+                platform::populatePages(storage + bytes * std::size_t(i) / std::size_t(n), bytes / std::size_t(n));
+                sql::Statement st(db.handle(), QStringLiteral("SELECT count(*) FROM logbook WHERE id >= ? AND id <= ?"));
+                if (!st.isValid() || !st.bindAll({from(i), to(i)}) || st.step() != SQLITE_ROW)
+                    return false;
+                counts[size_t(i)] = st.int64(0);
+                return true;
+            });
+            // Ids that are not all whole numbers fall outside the slices:
+            // such a file is read as one.
+            if (!counted || std::accumulate(counts.begin(), counts.end(), qint64(0)) != rows)
+                return false;
+            out.resize(qsizetype(rows));
+            C_QsoClass *records = out.data();
+            std::vector<qint64> starts(size_t(n), 0);
+            for (size_t i = 1; i < size_t(n); ++i)
+                starts[i] = starts[i - 1] + counts[i - 1];
+            return each([&](qsizetype i, sql::Connection &db) {
+                return fillContestRows(db, QStringLiteral("SELECT * FROM logbook WHERE id >= ? AND id <= ? ORDER BY id"),
+                                       {from(i), to(i)}, records + starts[size_t(i)], counts[size_t(i)], style);
+            });
+        });
+    if (sliced && *sliced)
+        return out;
+    out = C_QsoList();
     const bool ok = readJob([&](sql::Connection &db) {
         sql::Statement count(db.handle(), QStringLiteral("SELECT count(*) FROM logbook"));
         const qsizetype rows = count.isValid() && count.step() == SQLITE_ROW ? qsizetype(count.int64(0)) : 0;
@@ -484,6 +579,13 @@ std::optional<C_QsoList> C_LogModel::readRatingRows(const QString &whereAndOrder
     C_QsoList out;
     logbook::ColumnTexts columns[20];
     const bool ok = readJob([&](sql::Connection &db) {
+        // The whole log (a recount) gets its room at once, counted in the
+        // same read: growing a list of 100k records moves and faults it in again and again.
+        if (!whereAndOrder.trimmed().startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive)) {
+            sql::Statement count(db.handle(), QStringLiteral("SELECT count(*) FROM logbook"));
+            if (count.isValid() && count.step() == SQLITE_ROW)
+                platform::reserveLarge(out, qsizetype(count.int64(0)));
+        }
         return eachContestRow(
             db, statement, values,
             [&](const sql::Statement &st) {

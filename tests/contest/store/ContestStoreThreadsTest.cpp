@@ -133,3 +133,46 @@ TEST(ContestStoreThreads, ReadSessionSharesOneConnectionAndRefusesWrites)
     }));
     EXPECT_EQ(log.readPrefsForEntry(QStringLiteral("SessionProbe")).value_or(QStringLiteral("?")), QString());
 }
+
+// A long log is read on several connections side by side: the records are
+// those of a read on one connection, in id order, gaps in the ids or not,
+// and a change that commits meanwhile is in every slice or in none.
+TEST(ContestStoreThreads, WholeLogReadSideBySideIsOneStateOfTheFile)
+{
+    tvk::platform::applyProcessTimeZone(false);
+    tvk::test::TempContestLog file;
+    C_LogModel log(file.path);
+    C_QsoList qsos;
+    for (int i = 0; i < 36000; ++i)
+        qsos << tvk::test::fullContestQso(QStringLiteral("QX%1AB").arg(i % 5000), i);
+    ASSERT_EQ(log.saveAllQSOsToLog(qsos).stored, 36000);
+    // Unequal slices: a long gap and holes all over.
+    ASSERT_TRUE(log.exec(QStringLiteral("DELETE FROM logbook WHERE (id > 3000 AND id <= 11000) OR id % 7 = 0")));
+    const auto one = log.getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook ORDER BY id"));
+    const auto all = log.getAllQsos();
+    ASSERT_TRUE(one && all);
+    ASSERT_EQ(all->size(), one->size());
+    for (qsizetype i = 0; i < one->size(); ++i)
+        ASSERT_TRUE(all->at(i) == one->at(i)) << "record " << i << ", id " << one->at(i).rowid;
+
+    // The first and the last QSO (in the first and the last slice) change
+    // together, again and again, while whole reads run.
+    const qint64 firstId = one->first().rowid, lastId = one->last().rowid;
+    std::atomic<bool> reading{true};
+    std::thread writer([&] {
+        C_LogModel w(file.path);
+        for (qint64 k = 1; reading.load(); ++k)
+            w.exec(QStringLiteral("UPDATE logbook SET p1 = ? WHERE id IN (?, ?)"), {k, firstId, lastId});
+    });
+    int torn = 0;
+    for (int r = 0; r < 20; ++r) {
+        const auto seen = log.getAllQsos();
+        ASSERT_TRUE(seen);
+        ASSERT_EQ(seen->size(), one->size());
+        if (seen->first().points1 != seen->last().points1)
+            ++torn;
+    }
+    reading = false;
+    writer.join();
+    EXPECT_EQ(torn, 0);
+}
