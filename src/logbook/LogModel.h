@@ -376,9 +376,13 @@ public:
     QsoClass read(const sql::Statement &row);
     // Fills a record that was just made with QsoClass() (in place in a list).
     void readInto(const sql::Statement &row, QsoClass &q);
+    // Reads the row into a new record at the end of the list. A long read
+    // makes room at once for as many records as the logbook holds.
+    void readAppend(const sql::Statement &row, QsoList &list);
 
 private:
     bool m_synced;
+    qsizetype m_logbookRows = -1;  // not counted yet
     DisplayTexts m_display;
     std::vector<ColumnTexts> m_columns;
 };

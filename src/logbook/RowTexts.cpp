@@ -47,8 +47,7 @@ const QString &ColumnTexts::emptyText()
 
 QString ColumnTexts::text(sqlite3_stmt *row, int col)
 {
-    if (sqlite3_column_type(row, col) == SQLITE_NULL)
-        return emptyText();
+    // NULL reads as no text at all: no call for the type.
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(row, col));
     const int n = sqlite3_column_bytes(row, col);
     if (!p || n == 0 || (n == 6 && std::memcmp(p, "(null)", 6) == 0))

@@ -18,7 +18,6 @@
 #include "logbook/LogbookFile.h"
 #include "platform/AppFolder.h"
 #include "platform/KeyedArchive.h"
-#include "platform/LargeLists.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Queues.h"
@@ -535,7 +534,7 @@ QsoList MyCoreData::getQsFromPredicate(const SyncedPredicate &p, const QString &
         QsoRowReader reader(style, locale, true);
         int rc;
         while ((rc = st.step()) == SQLITE_ROW)
-            reader.readInto(st, platform::emplaceLarge(out));
+            reader.readAppend(st, out);
         if (rc != SQLITE_DONE) {
             qWarning("Fetch Error 1: %s", qPrintable(db.errorMessage()));
             out.clear();

@@ -26,21 +26,32 @@ void reserveLarge(QList<T> &list, qsizetype count)
         adviseHugePages(list.constData(), std::size_t(list.capacity()) * sizeof(T));
 }
 
-// Adds a default item to a list that is filled one item at a time and whose
-// final size is not known, and answers it for filling in place. Once the list
-// is large it grows four-fold into a block that is advised before anything is
-// written to it (realloc would copy into plain pages first); the part of a
-// block never written to costs address space only.
-template <typename T>
-T &emplaceLarge(QList<T> &list)
+// Adds a default item to a list that is filled one item at a time and
+// answers it for filling in place. Once the full list is large it grows into
+// a block that is advised before anything is written to it (realloc would
+// copy into plain pages first); the part of a block never written to costs
+// address space only. It grows to `likelySize()` when that is more than the
+// list holds (a caller that can count the rows, at a cost, is asked only
+// then): every item copied into a bigger block is memory touched twice. Else,
+// and for a guess too small, it grows four-fold.
+template <typename T, typename LikelySize>
+T &emplaceLarge(QList<T> &list, LikelySize &&likelySize)
 {
     if (list.size() == list.capacity() && std::size_t(list.size()) * sizeof(T) >= (std::size_t(2) << 20)) {
+        const qsizetype likely = likelySize();
         QList<T> bigger;
-        reserveLarge(bigger, list.size() * 4);
+        reserveLarge(bigger, likely > list.size() ? likely : list.size() * 4);
         bigger.append(std::move(list));
         list.swap(bigger);
     }
     return list.emplaceBack();
+}
+
+// The same for a list whose final size is not known.
+template <typename T>
+T &emplaceLarge(QList<T> &list)
+{
+    return emplaceLarge(list, [] { return qsizetype(0); });
 }
 
 template <typename T>
