@@ -6,6 +6,10 @@
 
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "common/MyCommonFucs.h"
 #include "logbook/LogAnswerInternal.h"
@@ -83,6 +87,88 @@ QString computeGroup(sql::Connection &db, qint64 n, bool sat)
                     applyLetter(s[int(m - 1)], isPaper(st.text(0)), isLotw(st.text(2)));
             });
     return s;
+}
+
+// The band or mode number of each distinct text of a column, worked out once
+// per pass. `marker`: NULL and "(null)" read as the empty text (as textAt
+// reads them); else NULL reads as no text (as Statement::text does).
+class ColumnClasses {
+public:
+    ColumnClasses(qint64 (*of)(const QString &), bool marker) : m_of(of), m_marker(marker) {}
+    qint64 at(sqlite3_stmt *st, int col)
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+        if (!p) {
+            if (!m_null)
+                m_null = m_of(m_marker ? QString(QLatin1String("")) : QString());
+            return *m_null;
+        }
+        std::string key(p, size_t(sqlite3_column_bytes(st, col)));
+        const auto it = m_known.find(key);
+        if (it != m_known.end())
+            return it->second;
+        QString text = QString::fromUtf8(key.data(), qsizetype(key.size()));
+        if (text.isNull() || (m_marker && text == u"(null)"))
+            text = QLatin1String("");
+        return m_known.emplace(std::move(key), m_of(text)).first->second;
+    }
+
+private:
+    qint64 (*m_of)(const QString &);
+    bool m_marker;
+    std::optional<qint64> m_null;
+    std::unordered_map<std::string, qint64> m_known;
+};
+
+bool columnIs(sqlite3_stmt *st, int col, char c)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+    return p && sqlite3_column_bytes(st, col) == 1 && p[0] == c;
+}
+
+// The three texts of an entity at once: one pass over its QSOs instead of
+// one query per text, and no grouping (sorting the rows costs more than
+// reading them; the letters do not depend on the order of the rows nor on
+// how often one counts). A row counts for the main text with a satellite
+// name of at most two characters, for the satellite text with a longer one,
+// and for the 60 m text on 60 m with a name of at most one: the rows the
+// separate queries above count.
+struct EntityTexts {
+    QString main, sat, sixty;
+};
+
+EntityTexts computeAll(sql::Connection &db, qint64 n)
+{
+    EntityTexts t{LogModel::emptyMainString(), QStringLiteral("..."), QStringLiteral("...")};
+    bool any = false;
+    const bool sixty = n >= 1 && n <= 599;
+    ColumnClasses bands(&MyCommonFucs::band2xBand, false), modes(&MyCommonFucs::mode2xMode, true);
+    eachRow(db,
+            QStringLiteral("select band, mode, qsl, lotwqsl, case when %1>2 then 2 when %1=2 then 1 else 0 end, "
+                           "band='60m' from logbook where dxccadif=?")
+                .arg(QLatin1String(kSatLen)),
+            {n}, [&](const sql::Statement &st) {
+                sqlite3_stmt *row = st.handle();
+                const qint64 satClass = sqlite3_column_int64(row, 4);
+                const qint64 m = modes.at(row, 1);
+                const bool paper = columnIs(row, 2, 'R') || columnIs(row, 2, 'X') || columnIs(row, 2, 'G');
+                const bool lotw = columnIs(row, 3, 'X');
+                if (satClass <= 1) {
+                    any = true;
+                    const int p = mainPos(bands.at(row, 0), m);
+                    if (p >= 0)
+                        applyLetter(t.main[p], paper, lotw);
+                }
+                if (m < 1 || m > 3)
+                    return;
+                if (satClass == 2)
+                    applyLetter(t.sat[int(m - 1)], paper, lotw);
+                else if (satClass == 0 && sixty && sqlite3_column_int64(row, 5) != 0)
+                    applyLetter(t.sixty[int(m - 1)], paper, lotw);
+            });
+    if (!any)
+        t.main = QLatin1String("");
+    return t;
 }
 
 QString stored(sql::Connection &db, qint64 key)
@@ -265,12 +351,12 @@ namespace {
 void rewriteEntityDxInfoRows(sql::Connection &db, const QsoClass &qso)
 {
     const qint64 n = std::abs(qso.adif);
-    if (n != 0 && !replaceRow(db, qso.dxcc, computeMain(db, n), n)) {
+    const EntityTexts t = computeAll(db, n);
+    if (n != 0 && !replaceRow(db, qso.dxcc, t.main, n)) {
         qWarning("Error saving DX Info String: %s", qPrintable(db.errorMessage()));
         qWarning("Error: %s", qPrintable(db.errorMessage()));
     }
-    if (!replaceRow(db, keySatText(n), computeGroup(db, n, true), n + 2000)
-        || !replaceRow(db, key60Text(n), computeGroup(db, n, false), n + 1000)) {
+    if (!replaceRow(db, keySatText(n), t.sat, n + 2000) || !replaceRow(db, key60Text(n), t.sixty, n + 1000)) {
         qWarning("Error saving DX Info String_2: %s", qPrintable(db.errorMessage()));
         qWarning("Error: %s", qPrintable(db.errorMessage()));
     }
@@ -374,22 +460,23 @@ void LogModel::renewAllDxccInfoStrings()
         if (!db.exec(QStringLiteral("delete from dxlist")))
             fail("Error deleting all DX Info Strings: %s");
         const QString insert = QStringLiteral("insert into dxlist (dxcc, info, dxccadif) values (?,?,?)");
-        for (const auto &e : entities) {
-            const qint64 n = std::abs(e.adif);
-            const QString main = computeMain(db, n);
-            if (main.size() >= 2 && !db.exec(insert, {e.dxcc, main, n}))
+        std::vector<EntityTexts> texts;
+        texts.reserve(size_t(entities.size()));
+        for (const auto &e : entities)
+            texts.push_back(computeAll(db, std::abs(e.adif)));
+        for (qsizetype i = 0; i < entities.size(); ++i) {
+            const qint64 n = std::abs(entities[i].adif);
+            if (texts[size_t(i)].main.size() >= 2 && !db.exec(insert, {entities[i].dxcc, texts[size_t(i)].main, n}))
                 fail("Error saving DX Info String: %s");
         }
-        for (const auto &e : entities) {
-            const qint64 n = std::abs(e.adif);
-            const QString sat = computeGroup(db, n, true);
-            if (sat.size() == 3 && !db.exec(insert, {keySatText(n), sat, n + 2000}))
+        for (qsizetype i = 0; i < entities.size(); ++i) {
+            const qint64 n = std::abs(entities[i].adif);
+            if (texts[size_t(i)].sat.size() == 3 && !db.exec(insert, {keySatText(n), texts[size_t(i)].sat, n + 2000}))
                 fail("Error saving DX SAT String: %s");
         }
-        for (const auto &e : entities) {
-            const qint64 n = std::abs(e.adif);
-            const QString g60 = computeGroup(db, n, false);
-            if (g60.size() == 3 && !db.exec(insert, {key60Text(n), g60, n + 1000}))
+        for (qsizetype i = 0; i < entities.size(); ++i) {
+            const qint64 n = std::abs(entities[i].adif);
+            if (texts[size_t(i)].sixty.size() == 3 && !db.exec(insert, {key60Text(n), texts[size_t(i)].sixty, n + 1000}))
                 fail("Error saving DX 60m String: %s");
         }
         if (!db.exec(QStringLiteral("END TRANSACTION")))
