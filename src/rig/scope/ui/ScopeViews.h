@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 #include "rig/scope/ScopeAmplitude.h"
@@ -165,6 +166,7 @@ private:
     QPixmap m_linesCache;
     QVector<QRect> m_linesStrips;
     QString m_linesKey;
+    std::array<double, 9> m_linesScale{};  // the numbers m_linesKey was made from
     QPointF m_mouseStart;
     bool m_withAlt = false, m_dragged = false, m_boxShown = false;
     QRectF m_box;  // y up from the bottom, as the levels
