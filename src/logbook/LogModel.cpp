@@ -698,6 +698,9 @@ void QsoRowReader::readInto(const sql::Statement &st, QsoClass &q)
 
 void QsoRowReader::readAppend(const sql::Statement &st, QsoList &list)
 {
+    // A full list moves to a bigger block: the old one is freed.
+    if (list.size() == list.capacity())
+        m_warmer.stop();
     QsoClass &q = platform::emplaceLarge(list, [&] {
         if (m_logbookRows < 0) {
             sql::Statement count(sqlite3_db_handle(st.handle()), QStringLiteral("select count(*) from logbook"));
@@ -705,6 +708,9 @@ void QsoRowReader::readAppend(const sql::Statement &st, QsoList &list)
         }
         return m_logbookRows;
     });
+    if ((list.size() & 255) == 0 && std::size_t(list.capacity()) * sizeof(QsoClass) >= (std::size_t(16) << 20))
+        m_warmer.follow(list.constData(), std::size_t(list.capacity()) * sizeof(QsoClass),
+                        std::size_t(list.size()) * sizeof(QsoClass));
     readInto(st, q);
 }
 

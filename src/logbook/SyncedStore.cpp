@@ -531,10 +531,12 @@ QsoList MyCoreData::getQsFromPredicate(const SyncedPredicate &p, const QString &
             qWarning("Fetch Error 1: %s", qPrintable(db.errorMessage()));
             return;
         }
-        QsoRowReader reader(style, locale, true);
         int rc;
-        while ((rc = st.step()) == SQLITE_ROW)
-            reader.readAppend(st, out);
+        {
+            QsoRowReader reader(style, locale, true);
+            while ((rc = st.step()) == SQLITE_ROW)
+                reader.readAppend(st, out);
+        }
         if (rc != SQLITE_DONE) {
             qWarning("Fetch Error 1: %s", qPrintable(db.errorMessage()));
             out.clear();

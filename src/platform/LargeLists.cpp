@@ -1,5 +1,7 @@
 #include "platform/LargeLists.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #ifdef Q_OS_LINUX
@@ -19,6 +21,74 @@ void adviseHugePages(const void *begin, std::size_t bytes)
 #else
     Q_UNUSED(begin);
     Q_UNUSED(bytes);
+#endif
+}
+
+PageWarmer::~PageWarmer()
+{
+    {
+        std::lock_guard g(m_lock);
+        m_quit = true;
+        m_block = nullptr;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void PageWarmer::follow(const void *block, std::size_t bytes, std::size_t filled)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    if (block != m_followed) {
+        m_followed = block;
+        {
+            std::lock_guard g(m_lock);
+            m_block = static_cast<const char *>(block);
+            m_bytes = bytes;
+            m_ready = filled;
+        }
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+    }
+    m_filled.store(filled, std::memory_order_relaxed);
+    m_wake.notify_one();
+#else
+    Q_UNUSED(block);
+    Q_UNUSED(bytes);
+    Q_UNUSED(filled);
+#endif
+}
+
+void PageWarmer::stop()
+{
+    m_followed = nullptr;
+    std::lock_guard g(m_lock);
+    m_block = nullptr;
+}
+
+void PageWarmer::run()
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    constexpr std::size_t kStep = std::size_t(2) << 20;
+    constexpr std::uintptr_t kPage = 4096;
+    std::unique_lock l(m_lock);
+    while (!m_quit) {
+        const std::size_t target = std::min(m_bytes, m_filled.load(std::memory_order_relaxed) + kAheadBytes);
+        if (!m_block || m_ready >= target) {
+            // A wake-up missed between the test and the wait costs only time.
+            m_wake.wait_for(l, std::chrono::milliseconds(2));
+            continue;
+        }
+        const std::size_t to = std::min(target, m_ready + kStep);
+        // Whole pages only: the parts of the first and last page belong to others.
+        const auto from = (reinterpret_cast<std::uintptr_t>(m_block) + m_ready + kPage - 1) & ~(kPage - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(m_block) + to) & ~(kPage - 1);
+        if (end > from && madvise(reinterpret_cast<void *>(from), end - from, MADV_POPULATE_WRITE) != 0) {
+            m_block = nullptr;  // not offered here: the filling thread faults its pages itself
+            continue;
+        }
+        m_ready = to;
+    }
 #endif
 }
 

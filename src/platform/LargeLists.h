@@ -6,13 +6,47 @@
 // ask the kernel for transparent huge pages, 2 MiB at a time.
 #include <QList>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
+#include <thread>
 
 namespace tvk::platform {
 
 // Asks for huge pages for the whole 2 MiB pages inside [begin, begin + bytes).
 // A hint only: nothing happens where the system does not offer them.
 void adviseHugePages(const void *begin, std::size_t bytes);
+
+// Makes the pages of a large block ready on a thread of its own, a little
+// ahead of the thread that fills the block: the first touch of each page
+// costs the kernel's clearing of it, a good part of filling a whole-log list.
+// The pages are only faulted in, never written, so the filling thread may
+// write to them meanwhile. At most kAheadBytes past what is filled are made
+// ready, so a list that ends early holds little memory it does not use.
+class PageWarmer {
+public:
+    static constexpr std::size_t kAheadBytes = std::size_t(32) << 20;
+    PageWarmer() = default;
+    ~PageWarmer();
+    PageWarmer(const PageWarmer &) = delete;
+    PageWarmer &operator=(const PageWarmer &) = delete;
+    // The block of `bytes` at `block` is filled up to `filled` bytes.
+    void follow(const void *block, std::size_t bytes, std::size_t filled);
+    // No page of the block is touched once this returns (before it is freed).
+    void stop();
+
+private:
+    void run();
+    std::mutex m_lock;  // held while pages are made ready
+    std::condition_variable m_wake;
+    const char *m_block = nullptr;  // under m_lock
+    std::size_t m_bytes = 0, m_ready = 0;
+    bool m_quit = false;
+    const void *m_followed = nullptr;  // the filling thread's own
+    std::atomic<std::size_t> m_filled{0};
+    std::thread m_thread;
+};
 
 // Makes room for `count` items at once (a no-op when there is room already)
 // and advises huge pages for it when it is large.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 using namespace tvk::platform;
 
@@ -58,3 +59,58 @@ TEST(LargeLists, FilledInPlaceWithOrWithoutALikelySize)
             EXPECT_EQ(list.capacity(), c.capacity);
     }
 }
+
+#ifdef Q_OS_LINUX
+#include <QTest>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+// The pages of [at, at + bytes) that are in memory.
+std::size_t residentPages(const char *at, std::size_t bytes)
+{
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> in((bytes + page - 1) / page);
+    if (mincore(const_cast<char *>(at), bytes, in.data()) != 0)
+        return 0;
+    std::size_t n = 0;
+    for (unsigned char c : in)
+        n += c & 1;
+    return n;
+}
+
+} // namespace
+
+// The warmer faults in the pages a little ahead of what is filled, no
+// further, keeps what the filling thread writes meanwhile, and leaves a
+// block alone once stopped.
+TEST(LargeLists, PagesAreMadeReadyAheadOfTheFill)
+{
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = PageWarmer::kAheadBytes * 4;
+    void *map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    auto *block = static_cast<char *>(map);
+    {
+        PageWarmer warmer;
+        const std::size_t filled = std::size_t(1) << 20;
+        std::memset(block, 0x5A, filled);
+        warmer.follow(block, bytes, filled);
+        const std::size_t ahead = filled + PageWarmer::kAheadBytes;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return residentPages(block, ahead) * page >= ahead - page; },
+                                    tvk::test::kPeerDeadlineMs))
+            << "the pages just ahead of the fill are not made ready";
+        // Nothing far past what is filled.
+        EXPECT_EQ(residentPages(block + ahead + page, bytes - ahead - page), 0u);
+        for (std::size_t i = 0; i < filled; i += 4096)
+            ASSERT_EQ(block[i], 0x5A);
+        warmer.stop();
+        // The block is no longer looked at: it may go.
+    }
+    ASSERT_EQ(munmap(map, bytes), 0);
+}
+#endif
