@@ -384,10 +384,10 @@ void ViewGrid::paintEvent(QPaintEvent *)
     }
     if (key != m_linesKey) {
         m_linesKey = key;
-        m_linesCache = QPixmap(QSize(int(w * dpr), int(h * dpr)));
-        m_linesCache.setDevicePixelRatio(dpr);
-        m_linesCache.fill(Qt::transparent);
-        QPainter c(&m_linesCache);
+        QPixmap cache(QSize(int(w * dpr), int(h * dpr)));
+        cache.setDevicePixelRatio(dpr);
+        cache.fill(Qt::transparent);
+        QPainter c(&cache);
         QPainterPath lines;
         const QVector<LevelLine> levels = levelLines(h, g, maxDb, !isK4());
         c.setFont(tvk::common::ui::fixedPitchFont(8));
@@ -417,12 +417,29 @@ void ViewGrid::paintEvent(QPaintEvent *)
         for (double x : frequencyLines(startFrequency, span, kHzPerGrid, w))
             m_linesStrips << QRect(int(x) - 1, 0, 3, int(h));
         c.end();
-        m_linesStrips = tightStrips(m_linesCache.toImage(), m_linesStrips, dpr);
+        m_linesPieces.clear();
+        m_linesCache = QPixmap();
+        if (int(dpr) == dpr) {
+            m_linesStrips = tightStrips(cache.toImage(), m_linesStrips, dpr);
+            // Each strip in a picture of its own: a strip of a vertical line is
+            // a pixel of each row of the big picture, and reading it there costs
+            // a memory access per row once the picture has left the caches.
+            for (const QRect &r : std::as_const(m_linesStrips))
+                m_linesPieces << cache.copy(QRect(r.topLeft() * int(dpr), r.size() * int(dpr)));
+        } else {
+            // Between device pixels a strip is drawn from the whole picture,
+            // which places its pixels as before.
+            m_linesCache = cache;
+        }
     }
     // Only the few strips with lines and labels are blended with every repaint.
-    for (const QRect &r : std::as_const(m_linesStrips))
-        p.drawPixmap(r.topLeft(), m_linesCache, QRectF(r.topLeft() * m_linesCache.devicePixelRatio(),
-                                                      r.size() * m_linesCache.devicePixelRatio()).toRect());
+    for (qsizetype i = 0; i < m_linesStrips.size(); ++i) {
+        const QRect &r = m_linesStrips[i];
+        if (m_linesCache.isNull())
+            p.drawPixmap(r.topLeft(), m_linesPieces[i]);
+        else
+            p.drawPixmap(r.topLeft(), m_linesCache, QRectF(r.topLeft() * dpr, r.size() * dpr).toRect());
+    }
     if (m_boxShown) {
         const QRectF r(m_box.x(), h - m_box.y() - m_box.height(), m_box.width(), m_box.height());
         p.fillRect(r, QColor(255, 255, 255, 51));

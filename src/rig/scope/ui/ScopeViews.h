@@ -163,8 +163,9 @@ protected:
 private:
     ViewGridDelegate *m_delegate = nullptr;
     // Lines and labels change only with the scale: drawn once into a pixmap.
-    QPixmap m_linesCache;
     QVector<QRect> m_linesStrips;
+    QVector<QPixmap> m_linesPieces;  // the pixels of each strip (at whole pixel ratios)
+    QPixmap m_linesCache;            // the whole picture (at other ratios)
     QString m_linesKey;
     std::array<double, 9> m_linesScale{};  // the numbers m_linesKey was made from
     QPointF m_mouseStart;
