@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -137,38 +138,107 @@ struct EntityTexts {
     QString main, sat, sixty;
 };
 
+// The texts of one entity, row by row. A row's columns from `at` on: band,
+// mode, qsl, lotwqsl, the satellite class (kSatClass) and whether the band is
+// 60 m.
+class EntityTextsBuilder {
+public:
+    explicit EntityTextsBuilder(qint64 n)
+        : m_t{LogModel::emptyMainString(), QStringLiteral("..."), QStringLiteral("...")}, m_sixty(n >= 1 && n <= 599)
+    {
+    }
+    void add(sqlite3_stmt *row, int at, ColumnClasses &bands, ColumnClasses &modes)
+    {
+        const qint64 satClass = sqlite3_column_int64(row, at + 4);
+        const qint64 m = modes.at(row, at + 1);
+        const bool paper = columnIs(row, at + 2, 'R') || columnIs(row, at + 2, 'X') || columnIs(row, at + 2, 'G');
+        const bool lotw = columnIs(row, at + 3, 'X');
+        if (satClass <= 1) {
+            m_any = true;
+            const int p = mainPos(bands.at(row, at), m);
+            if (p >= 0)
+                applyLetter(m_t.main[p], paper, lotw);
+        }
+        if (m < 1 || m > 3)
+            return;
+        if (satClass == 2)
+            applyLetter(m_t.sat[int(m - 1)], paper, lotw);
+        else if (satClass == 0 && m_sixty && sqlite3_column_int64(row, at + 5) != 0)
+            applyLetter(m_t.sixty[int(m - 1)], paper, lotw);
+    }
+    EntityTexts texts() const
+    {
+        EntityTexts t = m_t;
+        if (!m_any)
+            t.main = QLatin1String("");
+        return t;
+    }
+
+private:
+    EntityTexts m_t;
+    bool m_sixty;
+    bool m_any = false;
+};
+
+QString rowColumnsForTexts()
+{
+    return QStringLiteral("band, mode, qsl, lotwqsl, case when %1>2 then 2 when %1=2 then 1 else 0 end, band='60m'")
+        .arg(QLatin1String(kSatLen));
+}
+
 EntityTexts computeAll(sql::Connection &db, qint64 n)
 {
-    EntityTexts t{LogModel::emptyMainString(), QStringLiteral("..."), QStringLiteral("...")};
-    bool any = false;
-    const bool sixty = n >= 1 && n <= 599;
+    EntityTextsBuilder b(n);
     ColumnClasses bands(&MyCommonFucs::band2xBand, false), modes(&MyCommonFucs::mode2xMode, true);
-    eachRow(db,
-            QStringLiteral("select band, mode, qsl, lotwqsl, case when %1>2 then 2 when %1=2 then 1 else 0 end, "
-                           "band='60m' from logbook where dxccadif=?")
-                .arg(QLatin1String(kSatLen)),
-            {n}, [&](const sql::Statement &st) {
-                sqlite3_stmt *row = st.handle();
-                const qint64 satClass = sqlite3_column_int64(row, 4);
-                const qint64 m = modes.at(row, 1);
-                const bool paper = columnIs(row, 2, 'R') || columnIs(row, 2, 'X') || columnIs(row, 2, 'G');
-                const bool lotw = columnIs(row, 3, 'X');
-                if (satClass <= 1) {
-                    any = true;
-                    const int p = mainPos(bands.at(row, 0), m);
-                    if (p >= 0)
-                        applyLetter(t.main[p], paper, lotw);
-                }
-                if (m < 1 || m > 3)
-                    return;
-                if (satClass == 2)
-                    applyLetter(t.sat[int(m - 1)], paper, lotw);
-                else if (satClass == 0 && sixty && sqlite3_column_int64(row, 5) != 0)
-                    applyLetter(t.sixty[int(m - 1)], paper, lotw);
+    eachRow(db, QStringLiteral("select %1 from logbook where dxccadif=?").arg(rowColumnsForTexts()), {n},
+            [&](const sql::Statement &st) { b.add(st.handle(), 0, bands, modes); });
+    return b.texts();
+}
+
+qint64 countOf(sql::Connection &db, const QString &statement, const QVariantList &values)
+{
+    qint64 n = 0;
+    eachRow(db, statement, values, [&](const sql::Statement &st) { n = st.int64(0); });
+    return n;
+}
+
+// The texts of several entities. When their QSOs are a good part of the log
+// (a first replay brings a whole log), one pass over all rows in the table's
+// order costs less than looking each of their rows up through the entity's
+// index; else each entity is read through the index.
+std::map<qint64, EntityTexts> computeMany(sql::Connection &db, const std::vector<qint64> &entities)
+{
+    std::map<qint64, EntityTexts> out;
+    QVariantList values;
+    QStringList marks;
+    for (const qint64 n : entities)
+        if (!out.count(n)) {
+            out[n];
+            values << n;
+            marks << QStringLiteral("?");
+        }
+    const QString in = QStringLiteral("dxccadif in (%1)").arg(marks.join(u','));
+    const bool scan = values.size() >= 3 && values.size() <= 999
+                      && 4 * countOf(db, QStringLiteral("select count(*) from logbook where ") + in, values)
+                             >= countOf(db, QStringLiteral("select count(*) from logbook"), {});
+    if (!scan) {
+        for (auto &[n, t] : out)
+            t = computeAll(db, n);
+        return out;
+    }
+    std::map<qint64, EntityTextsBuilder> builders;
+    for (const auto &entry : out)
+        builders.emplace(entry.first, EntityTextsBuilder(entry.first));
+    ColumnClasses bands(&MyCommonFucs::band2xBand, false), modes(&MyCommonFucs::mode2xMode, true);
+    eachRow(db, QStringLiteral("select dxccadif, %1 from logbook not indexed where %2").arg(rowColumnsForTexts(), in),
+            values, [&](const sql::Statement &st) {
+                const auto b = builders.find(sqlite3_column_int64(st.handle(), 0));
+                if (b != builders.end())
+                    b->second.add(st.handle(), 1, bands, modes);
             });
-    if (!any)
-        t.main = QLatin1String("");
-    return t;
+    for (auto &[n, t] : out)
+        t = builders.at(n).texts();
+    return out;
 }
 
 QString stored(sql::Connection &db, qint64 key)
@@ -348,11 +418,9 @@ void LogModel::saveDxInfoStringsExtern(const QsoList &carriers)
 
 namespace {
 // The three cached texts of one QSO's entity, computed and written on one connection.
-void rewriteEntityDxInfoRows(sql::Connection &db, const QsoClass &qso)
+void writeEntityDxInfoRows(sql::Connection &db, qint64 n, const QString &dxcc, const EntityTexts &t)
 {
-    const qint64 n = std::abs(qso.adif);
-    const EntityTexts t = computeAll(db, n);
-    if (n != 0 && !replaceRow(db, qso.dxcc, t.main, n)) {
+    if (n != 0 && !replaceRow(db, dxcc, t.main, n)) {
         qWarning("Error saving DX Info String: %s", qPrintable(db.errorMessage()));
         qWarning("Error: %s", qPrintable(db.errorMessage()));
     }
@@ -361,15 +429,25 @@ void rewriteEntityDxInfoRows(sql::Connection &db, const QsoClass &qso)
         qWarning("Error: %s", qPrintable(db.errorMessage()));
     }
 }
+
+void rewriteEntityDxInfoRows(sql::Connection &db, const QsoClass &qso)
+{
+    const qint64 n = std::abs(qso.adif);
+    writeEntityDxInfoRows(db, n, qso.dxcc, computeAll(db, n));
+}
 } // namespace
 
 namespace rows {
-void rewriteEntityDxInfo(sql::Connection &db, qint64 adif, const QString &dxcc)
+void rewriteEntitiesDxInfo(sql::Connection &db, const QList<QPair<qint64, QString>> &entities)
 {
-    QsoClass carrier;
-    carrier.adif = adif;
-    carrier.dxcc = dxcc;
-    rewriteEntityDxInfoRows(db, carrier);
+    // All are worked out before any is written: the writes touch only dxlist.
+    std::vector<qint64> numbers;
+    numbers.reserve(size_t(entities.size()));
+    for (const auto &e : entities)
+        numbers.push_back(std::abs(e.first));
+    const std::map<qint64, EntityTexts> texts = computeMany(db, numbers);
+    for (const auto &[adif, dxcc] : entities)
+        writeEntityDxInfoRows(db, std::abs(adif), dxcc, texts.at(std::abs(adif)));
 }
 } // namespace rows
 

@@ -248,7 +248,6 @@ MyCoreData::MyCoreData(const QString &storePath)
               .count();
       })
 {
-    m_dxUpkeep = [](sql::Connection &db, qint64 adif, const QString &dxcc) { rows::rewriteEntityDxInfo(db, adif, dxcc); };
     if (!openStore()) {
         qWarning("The synced logbook cannot be used: %s", qPrintable(m_openError));
         m_path.clear();
@@ -507,6 +506,10 @@ qint64 MyCoreData::nextHlc(sql::Connection &db)
 
 void MyCoreData::upkeep(sql::Connection &db, const QList<QPair<qint64, QString>> &entities)
 {
+    if (!m_dxUpkeep) {
+        rows::rewriteEntitiesDxInfo(db, entities);
+        return;
+    }
     for (const auto &[adif, dxcc] : entities)
         m_dxUpkeep(db, adif, dxcc);
 }
