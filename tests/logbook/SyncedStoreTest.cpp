@@ -24,6 +24,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/NotificationNames.h"
 #include "platform/Process.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
 using namespace tvk::logbook;
@@ -599,9 +600,9 @@ TEST_F(SyncedStoreTest, MediaOfTheSyncedLogbook)
     EXPECT_EQ(media.getAllMedia().size(), 1);
 }
 
-// A list of many entities brings the texts of all of them up to date in one
-// pass over the synced store; each text is the one the file works out.
-TEST_F(SyncedStoreTest, EntityTextsOfAManyEntityListAgreeWithTheFile)
+// Deleting QSOs of many entities brings the texts of all of them up to date
+// in one pass over the synced store; each text is the one the file works out.
+TEST_F(SyncedStoreTest, EntityTextsAfterAManyEntityChangeAgreeWithTheFile)
 {
     struct Row {
         const char *band, *mode;
@@ -618,7 +619,8 @@ TEST_F(SyncedStoreTest, EntityTextsOfAManyEntityListAgreeWithTheFile)
         QsoList list;
         int i = 0;
         for (const Row &r : rows) {
-            QsoClass q = qsoAt(QStringLiteral("EN%1").arg(i), QStringLiteral("2024-12-%1 10:00:00").arg(++i, 2, 10, QLatin1Char('0')),
+            const int day = ++i;
+            QsoClass q = qsoAt(QStringLiteral("EN%1").arg(day - 1), QStringLiteral("2024-12-%1 10:00:00").arg(day, 2, 10, QLatin1Char('0')),
                                QLatin1String(r.band), QLatin1String(r.mode), r.adif);
             q.qsl = QLatin1String(r.qsl);
             q.lotwqsl = QLatin1String(r.lotw);
@@ -626,7 +628,14 @@ TEST_F(SyncedStoreTest, EntityTextsOfAManyEntityListAgreeWithTheFile)
             list << q;
         }
         ASSERT_EQ(log->saveAllQSOsToLog(list, false), int(std::size(rows)));
+        // The first of each entity goes, the paper-and-LoTW 80 m one of entity 1 among them.
+        QsoList gone;
+        for (const char *call : {"EN0", "EN5", "EN8", "EN10"})
+            gone << log->getAllQSOsWith(QLatin1String(call));
+        ASSERT_EQ(gone.size(), 4);
+        ASSERT_TRUE(log->deleteQSOs(gone));
     }
+    LogModel::writeQueue().sync([] {});
     for (qint64 adif : {230, 291, 339, 1}) {
         SCOPED_TRACE(adif);
         EXPECT_EQ(synced->getDxInfoString(adif, false), fileLog->getDxInfoString(adif, false));
