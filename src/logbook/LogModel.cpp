@@ -627,17 +627,19 @@ void QsoRowReader::readInto(const sql::Statement &st, QsoClass &q)
     auto text = [&](int col) { return col < columns ? m_columns[size_t(col)].text(row, col) : ColumnTexts::emptyText(); };
     // A synced QSO is known by its UUID alone.
     q.rowid = m_synced ? 0 : st.int64(0);
-    if (m_synced && columns > 41)
-        q.uuid = QUuid(st.text(41));
+    if (m_synced && columns > 41) {
+        // Read from the row's bytes: a UUID's text is ASCII, and anything else fails to parse either way.
+        const auto *u = reinterpret_cast<const char *>(sqlite3_column_text(row, 41));
+        q.uuid = QUuid(QLatin1StringView(u, u ? sqlite3_column_bytes(row, 41) : 0));
+    }
     // The date and time: unique per row, read straight from the row's bytes.
     q.sqlDateTime = ColumnTexts::emptyText();
-    if (columns > 22 && sqlite3_column_type(row, 22) != SQLITE_NULL) {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(row, 22));
+    if (const auto *p = columns > 22 ? reinterpret_cast<const char *>(sqlite3_column_text(row, 22)) : nullptr) {
         const int n = sqlite3_column_bytes(row, 22);
-        if (p && !(n == 6 && std::memcmp(p, "(null)", 6) == 0))
+        if (!(n == 6 && std::memcmp(p, "(null)", 6) == 0))
             q.sqlDateTime = QString::fromUtf8(p, n);
         SqlStamp t;
-        if (p && parseSqlStamp(p, n, t)) {
+        if (parseSqlStamp(p, n, t)) {
             const QDate d(t.year, t.month, t.day);
             const QTime tm(t.hour, t.minute, t.second);
             if (d.isValid() && tm.isValid()) {
@@ -694,6 +696,24 @@ void QsoRowReader::readInto(const sql::Statement &st, QsoClass &q)
     q.iotaCredits = text(40);
 }
 
+void QsoRowReader::readAppend(const sql::Statement &st, QsoList &list)
+{
+    // A full list moves to a bigger block: the old one is freed.
+    if (list.size() == list.capacity())
+        m_warmer.stop();
+    QsoClass &q = platform::emplaceLarge(list, [&] {
+        if (m_logbookRows < 0) {
+            sql::Statement count(sqlite3_db_handle(st.handle()), QStringLiteral("select count(*) from logbook"));
+            m_logbookRows = count.isValid() && count.step() == SQLITE_ROW ? qsizetype(count.int64(0)) : 0;
+        }
+        return m_logbookRows;
+    });
+    if ((list.size() & 255) == 0 && std::size_t(list.capacity()) * sizeof(QsoClass) >= (std::size_t(16) << 20))
+        m_warmer.follow(list.constData(), std::size_t(list.capacity()) * sizeof(QsoClass),
+                        std::size_t(list.size()) * sizeof(QsoClass));
+    readInto(st, q);
+}
+
 QsoList LogModel::getQSOsFromQueryString(const QString &statement, const QVariantList &values)
 {
     QsoList result;
@@ -720,7 +740,7 @@ QsoList LogModel::getQSOsFromQueryString(const QString &statement, const QVarian
         QsoRowReader reader(styleIndex, locale, m_isSyncLog);
         int rc;
         while ((rc = st.step()) == SQLITE_ROW)
-            reader.readInto(st, platform::emplaceLarge(result));
+            reader.readAppend(st, result);
         if (rc != SQLITE_DONE)
             qWarning("After Query Error: %s", qPrintable(db.errorMessage()));
     });

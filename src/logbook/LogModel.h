@@ -29,6 +29,7 @@
 #include "logbook/LogbookServices.h"
 #include "logbook/QsoClass.h"
 #include "logbook/RowTexts.h"
+#include "platform/LargeLists.h"
 #include "logbook/SqliteDb.h"
 
 namespace tvk::platform {
@@ -376,9 +377,16 @@ public:
     QsoClass read(const sql::Statement &row);
     // Fills a record that was just made with QsoClass() (in place in a list).
     void readInto(const sql::Statement &row, QsoClass &q);
+    // Reads the row into a new record at the end of the list. A long read
+    // makes room at once for as many records as the logbook holds, and has
+    // its pages made ready on a thread of their own: the list is not freed
+    // while the reader is there.
+    void readAppend(const sql::Statement &row, QsoList &list);
 
 private:
     bool m_synced;
+    qsizetype m_logbookRows = -1;  // not counted yet
+    platform::PageWarmer m_warmer;  // a large list's pages, made ready on a thread of their own
     DisplayTexts m_display;
     std::vector<ColumnTexts> m_columns;
 };

@@ -6,6 +6,11 @@
 
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "common/MyCommonFucs.h"
 #include "logbook/LogAnswerInternal.h"
@@ -83,6 +88,157 @@ QString computeGroup(sql::Connection &db, qint64 n, bool sat)
                     applyLetter(s[int(m - 1)], isPaper(st.text(0)), isLotw(st.text(2)));
             });
     return s;
+}
+
+// The band or mode number of each distinct text of a column, worked out once
+// per pass. `marker`: NULL and "(null)" read as the empty text (as textAt
+// reads them); else NULL reads as no text (as Statement::text does).
+class ColumnClasses {
+public:
+    ColumnClasses(qint64 (*of)(const QString &), bool marker) : m_of(of), m_marker(marker) {}
+    qint64 at(sqlite3_stmt *st, int col)
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+        if (!p) {
+            if (!m_null)
+                m_null = m_of(m_marker ? QString(QLatin1String("")) : QString());
+            return *m_null;
+        }
+        std::string key(p, size_t(sqlite3_column_bytes(st, col)));
+        const auto it = m_known.find(key);
+        if (it != m_known.end())
+            return it->second;
+        QString text = QString::fromUtf8(key.data(), qsizetype(key.size()));
+        if (text.isNull() || (m_marker && text == u"(null)"))
+            text = QLatin1String("");
+        return m_known.emplace(std::move(key), m_of(text)).first->second;
+    }
+
+private:
+    qint64 (*m_of)(const QString &);
+    bool m_marker;
+    std::optional<qint64> m_null;
+    std::unordered_map<std::string, qint64> m_known;
+};
+
+bool columnIs(sqlite3_stmt *st, int col, char c)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+    return p && sqlite3_column_bytes(st, col) == 1 && p[0] == c;
+}
+
+// The three texts of an entity at once: one pass over its QSOs instead of
+// one query per text, and no grouping (sorting the rows costs more than
+// reading them; the letters do not depend on the order of the rows nor on
+// how often one counts). A row counts for the main text with a satellite
+// name of at most two characters, for the satellite text with a longer one,
+// and for the 60 m text on 60 m with a name of at most one: the rows the
+// separate queries above count.
+struct EntityTexts {
+    QString main, sat, sixty;
+};
+
+// The texts of one entity, row by row. A row's columns from `at` on: band,
+// mode, qsl, lotwqsl, the satellite class (kSatClass) and whether the band is
+// 60 m.
+class EntityTextsBuilder {
+public:
+    explicit EntityTextsBuilder(qint64 n)
+        : m_t{LogModel::emptyMainString(), QStringLiteral("..."), QStringLiteral("...")}, m_sixty(n >= 1 && n <= 599)
+    {
+    }
+    void add(sqlite3_stmt *row, int at, ColumnClasses &bands, ColumnClasses &modes)
+    {
+        const qint64 satClass = sqlite3_column_int64(row, at + 4);
+        const qint64 m = modes.at(row, at + 1);
+        const bool paper = columnIs(row, at + 2, 'R') || columnIs(row, at + 2, 'X') || columnIs(row, at + 2, 'G');
+        const bool lotw = columnIs(row, at + 3, 'X');
+        if (satClass <= 1) {
+            m_any = true;
+            const int p = mainPos(bands.at(row, at), m);
+            if (p >= 0)
+                applyLetter(m_t.main[p], paper, lotw);
+        }
+        if (m < 1 || m > 3)
+            return;
+        if (satClass == 2)
+            applyLetter(m_t.sat[int(m - 1)], paper, lotw);
+        else if (satClass == 0 && m_sixty && sqlite3_column_int64(row, at + 5) != 0)
+            applyLetter(m_t.sixty[int(m - 1)], paper, lotw);
+    }
+    EntityTexts texts() const
+    {
+        EntityTexts t = m_t;
+        if (!m_any)
+            t.main = QLatin1String("");
+        return t;
+    }
+
+private:
+    EntityTexts m_t;
+    bool m_sixty;
+    bool m_any = false;
+};
+
+QString rowColumnsForTexts()
+{
+    return QStringLiteral("band, mode, qsl, lotwqsl, case when %1>2 then 2 when %1=2 then 1 else 0 end, band='60m'")
+        .arg(QLatin1String(kSatLen));
+}
+
+EntityTexts computeAll(sql::Connection &db, qint64 n)
+{
+    EntityTextsBuilder b(n);
+    ColumnClasses bands(&MyCommonFucs::band2xBand, false), modes(&MyCommonFucs::mode2xMode, true);
+    eachRow(db, QStringLiteral("select %1 from logbook where dxccadif=?").arg(rowColumnsForTexts()), {n},
+            [&](const sql::Statement &st) { b.add(st.handle(), 0, bands, modes); });
+    return b.texts();
+}
+
+qint64 countOf(sql::Connection &db, const QString &statement, const QVariantList &values)
+{
+    qint64 n = 0;
+    eachRow(db, statement, values, [&](const sql::Statement &st) { n = st.int64(0); });
+    return n;
+}
+
+// The texts of several entities. When their QSOs are a good part of the log
+// (a first replay brings a whole log), one pass over all rows in the table's
+// order costs less than looking each of their rows up through the entity's
+// index; else each entity is read through the index.
+std::map<qint64, EntityTexts> computeMany(sql::Connection &db, const std::vector<qint64> &entities)
+{
+    std::map<qint64, EntityTexts> out;
+    QVariantList values;
+    QStringList marks;
+    for (const qint64 n : entities)
+        if (!out.count(n)) {
+            out[n];
+            values << n;
+            marks << QStringLiteral("?");
+        }
+    const QString in = QStringLiteral("dxccadif in (%1)").arg(marks.join(u','));
+    const bool scan = values.size() >= 3 && values.size() <= 999
+                      && 4 * countOf(db, QStringLiteral("select count(*) from logbook where ") + in, values)
+                             >= countOf(db, QStringLiteral("select count(*) from logbook"), {});
+    if (!scan) {
+        for (auto &[n, t] : out)
+            t = computeAll(db, n);
+        return out;
+    }
+    std::map<qint64, EntityTextsBuilder> builders;
+    for (const auto &entry : out)
+        builders.emplace(entry.first, EntityTextsBuilder(entry.first));
+    ColumnClasses bands(&MyCommonFucs::band2xBand, false), modes(&MyCommonFucs::mode2xMode, true);
+    eachRow(db, QStringLiteral("select dxccadif, %1 from logbook not indexed where %2").arg(rowColumnsForTexts(), in),
+            values, [&](const sql::Statement &st) {
+                const auto b = builders.find(sqlite3_column_int64(st.handle(), 0));
+                if (b != builders.end())
+                    b->second.add(st.handle(), 1, bands, modes);
+            });
+    for (auto &[n, t] : out)
+        t = builders.at(n).texts();
+    return out;
 }
 
 QString stored(sql::Connection &db, qint64 key)
@@ -262,28 +418,36 @@ void LogModel::saveDxInfoStringsExtern(const QsoList &carriers)
 
 namespace {
 // The three cached texts of one QSO's entity, computed and written on one connection.
-void rewriteEntityDxInfoRows(sql::Connection &db, const QsoClass &qso)
+void writeEntityDxInfoRows(sql::Connection &db, qint64 n, const QString &dxcc, const EntityTexts &t)
 {
-    const qint64 n = std::abs(qso.adif);
-    if (n != 0 && !replaceRow(db, qso.dxcc, computeMain(db, n), n)) {
+    if (n != 0 && !replaceRow(db, dxcc, t.main, n)) {
         qWarning("Error saving DX Info String: %s", qPrintable(db.errorMessage()));
         qWarning("Error: %s", qPrintable(db.errorMessage()));
     }
-    if (!replaceRow(db, keySatText(n), computeGroup(db, n, true), n + 2000)
-        || !replaceRow(db, key60Text(n), computeGroup(db, n, false), n + 1000)) {
+    if (!replaceRow(db, keySatText(n), t.sat, n + 2000) || !replaceRow(db, key60Text(n), t.sixty, n + 1000)) {
         qWarning("Error saving DX Info String_2: %s", qPrintable(db.errorMessage()));
         qWarning("Error: %s", qPrintable(db.errorMessage()));
     }
 }
+
+void rewriteEntityDxInfoRows(sql::Connection &db, const QsoClass &qso)
+{
+    const qint64 n = std::abs(qso.adif);
+    writeEntityDxInfoRows(db, n, qso.dxcc, computeAll(db, n));
+}
 } // namespace
 
 namespace rows {
-void rewriteEntityDxInfo(sql::Connection &db, qint64 adif, const QString &dxcc)
+void rewriteEntitiesDxInfo(sql::Connection &db, const QList<QPair<qint64, QString>> &entities)
 {
-    QsoClass carrier;
-    carrier.adif = adif;
-    carrier.dxcc = dxcc;
-    rewriteEntityDxInfoRows(db, carrier);
+    // All are worked out before any is written: the writes touch only dxlist.
+    std::vector<qint64> numbers;
+    numbers.reserve(size_t(entities.size()));
+    for (const auto &e : entities)
+        numbers.push_back(std::abs(e.first));
+    const std::map<qint64, EntityTexts> texts = computeMany(db, numbers);
+    for (const auto &[adif, dxcc] : entities)
+        writeEntityDxInfoRows(db, std::abs(adif), dxcc, texts.at(std::abs(adif)));
 }
 } // namespace rows
 
@@ -374,22 +538,23 @@ void LogModel::renewAllDxccInfoStrings()
         if (!db.exec(QStringLiteral("delete from dxlist")))
             fail("Error deleting all DX Info Strings: %s");
         const QString insert = QStringLiteral("insert into dxlist (dxcc, info, dxccadif) values (?,?,?)");
-        for (const auto &e : entities) {
-            const qint64 n = std::abs(e.adif);
-            const QString main = computeMain(db, n);
-            if (main.size() >= 2 && !db.exec(insert, {e.dxcc, main, n}))
+        std::vector<EntityTexts> texts;
+        texts.reserve(size_t(entities.size()));
+        for (const auto &e : entities)
+            texts.push_back(computeAll(db, std::abs(e.adif)));
+        for (qsizetype i = 0; i < entities.size(); ++i) {
+            const qint64 n = std::abs(entities[i].adif);
+            if (texts[size_t(i)].main.size() >= 2 && !db.exec(insert, {entities[i].dxcc, texts[size_t(i)].main, n}))
                 fail("Error saving DX Info String: %s");
         }
-        for (const auto &e : entities) {
-            const qint64 n = std::abs(e.adif);
-            const QString sat = computeGroup(db, n, true);
-            if (sat.size() == 3 && !db.exec(insert, {keySatText(n), sat, n + 2000}))
+        for (qsizetype i = 0; i < entities.size(); ++i) {
+            const qint64 n = std::abs(entities[i].adif);
+            if (texts[size_t(i)].sat.size() == 3 && !db.exec(insert, {keySatText(n), texts[size_t(i)].sat, n + 2000}))
                 fail("Error saving DX SAT String: %s");
         }
-        for (const auto &e : entities) {
-            const qint64 n = std::abs(e.adif);
-            const QString g60 = computeGroup(db, n, false);
-            if (g60.size() == 3 && !db.exec(insert, {key60Text(n), g60, n + 1000}))
+        for (qsizetype i = 0; i < entities.size(); ++i) {
+            const qint64 n = std::abs(entities[i].adif);
+            if (texts[size_t(i)].sixty.size() == 3 && !db.exec(insert, {key60Text(n), texts[size_t(i)].sixty, n + 1000}))
                 fail("Error saving DX 60m String: %s");
         }
         if (!db.exec(QStringLiteral("END TRANSACTION")))

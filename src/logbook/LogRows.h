@@ -1,6 +1,8 @@
 #pragma once
 // Row helpers of LogModel that the synced store shares (not part of the
 // logbook's interface).
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include "logbook/QsoClass.h"
@@ -13,8 +15,9 @@ namespace tvk::logbook::rows {
 QString syncedInsertStatement();
 bool bindSyncedInsert(sql::Statement &st, const QsoClass &q, const QString &uuid, qint64 hlc, const QString &origin);
 
-// Recomputes and stores the three cached worked/confirmed texts of an entity
-// on an open write connection.
-void rewriteEntityDxInfo(sql::Connection &db, qint64 adif, const QString &dxcc);
+// Recomputes and stores the three cached worked/confirmed texts of each
+// entity (number, prefix) on an open write connection, in one pass over the
+// log when they hold a good part of it.
+void rewriteEntitiesDxInfo(sql::Connection &db, const QList<QPair<qint64, QString>> &entities);
 
 } // namespace tvk::logbook::rows

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
@@ -23,6 +24,7 @@
 #include <unordered_map>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "logbook/DbGate.h"
 #include "logbook/LogModel.h"
@@ -57,18 +59,6 @@ const QStringList &journalQsoColumns()
 
 const QStringList kJournalMediaTexts = {QStringLiteral("callsign"), QStringLiteral("name"), QStringLiteral("type"),
                                         QStringLiteral("datetime")};
-
-std::array<quint32, 256> makeJournalCrcTable()
-{
-    std::array<quint32, 256> t{};
-    for (quint32 i = 0; i < 256; ++i) {
-        quint32 c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
-    }
-    return t;
-}
 
 struct JournalStamp {
     qint64 hlc = 0;
@@ -131,18 +121,6 @@ bool journalTombstone(JournalApplier &a, const char *kind, const JournalLine &l)
                    {QLatin1String(kind), l.key, l.hlc, l.origin});
 }
 
-bool bindJournalValue(sql::Statement &st, int index, const QJsonValue &v)
-{
-    if (v.isString())
-        return st.bindText(index, v.toString());
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        const qint64 i = qint64(d);
-        return double(i) == d ? st.bindInt(index, i) : st.bindDouble(index, d);
-    }
-    return st.bindNull(index);
-}
-
 QJsonValue journalValueOf(const sql::Statement &st, int col)
 {
     switch (sqlite3_column_type(st.handle(), col)) {
@@ -165,20 +143,37 @@ const QHash<QString, int> &journalQsoColumnIndex()
     return index;
 }
 
-JournalApply applyQsoPut(JournalApplier &a, const JournalLine &l, std::map<qint64, QString> &entities)
+// A text value kept in `texts`, or NULL for a null text, as binding a QString gives.
+JournalQsoValues::Value journalText(QByteArray &texts, const QString &text)
 {
-    static_assert(sizeof(quint64) * 8 >= 42, "a line's columns are kept as bits");
-    quint64 mask = 0;
-    std::array<int, 64> columnOf{};
-    int n = 0;
-    for (auto it = l.fields.begin(); it != l.fields.end(); ++it, ++n) {
-        const auto col = journalQsoColumnIndex().constFind(it.key());
-        if (col == journalQsoColumnIndex().cend() || !(it->isString() || it->isDouble() || it->isNull()))
-            return JournalApply::Refused;
-        columnOf[size_t(n)] = *col;
-        mask |= quint64(1) << *col;
+    JournalQsoValues::Value out;
+    if (text.isNull())
+        return out;
+    out.type = JournalQsoValues::Value::Type::Text;
+    out.offset = texts.size();
+    texts += text.toUtf8();
+    out.size = texts.size() - out.offset;
+    return out;
+}
+
+bool bindJournalValue(sql::Statement &st, int index, const JournalQsoValues &v, const JournalQsoValues::Value &value)
+{
+    using Type = JournalQsoValues::Value::Type;
+    switch (value.type) {
+    case Type::Text: return st.bindStaticUtf8(index, v.texts.constData() + value.offset, int(value.size));
+    case Type::Int: return st.bindInt(index, value.integer);
+    case Type::Double: return st.bindDouble(index, value.real);
+    case Type::Null: break;
     }
-    const auto row = a.qsoKnownAbsent(l.key)
+    return st.bindNull(index);
+}
+
+JournalApply applyQsoPut(JournalApplier &a, const JournalLine &l, std::map<qint64, QString> &entities,
+                         const JournalQsoValues &v)
+{
+    if (v.refused)
+        return JournalApply::Refused;
+    const auto row = a.qsoKnownAbsent(v.keyHash)
                          ? std::nullopt
                          : journalStampOf(a, QStringLiteral("select hlc, origin from logbook where uuid = ?"), l.key);
     const auto tomb = a.mayHaveTombstones()
@@ -190,33 +185,86 @@ JournalApply applyQsoPut(JournalApplier &a, const JournalLine &l, std::map<qint6
         return JournalApply::Older;
     if (row)
         journalEntityOf(a, l.key, entities);
-    sql::Statement &st = a.qsoStatement(mask, row.has_value());
+    sql::Statement &st = a.qsoStatement(v.mask, row.has_value());
     if (!st.isValid())
         return JournalApply::Refused;
-    // Parameters follow the column order: a column's place is the number of
-    // the line's columns before it.
-    n = 0;
-    for (auto it = l.fields.begin(); it != l.fields.end(); ++it, ++n) {
-        const int col = columnOf[size_t(n)];
-        const int place = std::popcount(mask & ((quint64(1) << col) - 1)) + 1;
-        if (!bindJournalValue(st, place, *it))
-            return JournalApply::Refused;
-    }
-    const int i = std::popcount(mask) + 1;
-    if (!st.bindInt(i, l.hlc) || !st.bindText(i + 1, l.origin) || !st.bindText(i + 2, l.key) || !st.exec())
+    // The columns in column order, then hlc, origin and uuid.
+    const int columns = std::popcount(v.mask);
+    bool bound = true;
+    for (int i = 0; i < columns && bound; ++i)
+        bound = bindJournalValue(st, i + 1, v, v.values[size_t(i)]);
+    bound = bound && st.bindInt(columns + 1, l.hlc) && bindJournalValue(st, columns + 2, v, v.values[size_t(columns)])
+            && bindJournalValue(st, columns + 3, v, v.values[size_t(columns) + 1]);
+    const bool stored = bound && st.exec();
+    st.reset();  // no statement keeps pointers into the line
+    if (!stored)
         return JournalApply::Refused;
-    a.qsoPut(l.key);
+    a.qsoPut(v.keyHash);
     if (tomb)
         journalExec(a, QStringLiteral("delete from sync_tombstone where kind = 'qso' and key = ?"), {l.key});
     // The entity as the line gives it, or as the row keeps it.
-    const QJsonValue adif = l.fields.value(QStringLiteral("dxccadif"));
-    const QJsonValue dxcc = l.fields.value(QStringLiteral("dxcc"));
-    if (adif.isDouble() && dxcc.isString())
-        entities.emplace(std::abs(qint64(adif.toDouble())), dxcc.toString());
+    if (v.entity)
+        entities.emplace(v.entity->first, v.entity->second);
     else
         journalEntityOf(a, l.key, entities);
     return JournalApply::Applied;
 }
+
+} // namespace
+
+JournalQsoValues journalQsoValues(const JournalLine &l)
+{
+    static_assert(sizeof(quint64) * 8 >= 42, "a line's columns are kept as bits");
+    JournalQsoValues v;
+    // Each value goes to its column's place: the number of the line's columns before it.
+    std::array<int, 64> columnOf{};
+    int n = 0;
+    for (auto it = l.fields.begin(); it != l.fields.end(); ++it, ++n) {
+        const auto col = journalQsoColumnIndex().constFind(it.key());
+        if (n >= int(columnOf.size()) || col == journalQsoColumnIndex().cend()
+            || !(it->isString() || it->isDouble() || it->isNull())) {
+            v.refused = true;
+            return v;
+        }
+        columnOf[size_t(n)] = *col;
+        v.mask |= quint64(1) << *col;
+    }
+    std::vector<JournalQsoValues::Value> values;
+    values.reserve(size_t(std::popcount(v.mask)) + 2);
+    values.resize(size_t(std::popcount(v.mask)));
+    v.texts.reserve(512);
+    n = 0;
+    for (auto it = l.fields.begin(); it != l.fields.end(); ++it, ++n) {
+        const int col = columnOf[size_t(n)];
+        JournalQsoValues::Value &out = values[size_t(std::popcount(v.mask & ((quint64(1) << col) - 1)))];
+        out = {};
+        const QJsonValue value = *it;
+        if (value.isString()) {
+            out = journalText(v.texts, value.toString());
+        } else if (value.isDouble()) {
+            const double d = value.toDouble();
+            const qint64 i = qint64(d);
+            if (double(i) == d) {
+                out.type = JournalQsoValues::Value::Type::Int;
+                out.integer = i;
+            } else {
+                out.type = JournalQsoValues::Value::Type::Double;
+                out.real = d;
+            }
+        }
+    }
+    values.push_back(journalText(v.texts, l.origin));
+    values.push_back(journalText(v.texts, l.key));
+    v.values = std::move(values);
+    v.keyHash = qHash(l.key);
+    const QJsonValue adif = l.fields.value(QStringLiteral("dxccadif"));
+    const QJsonValue dxcc = l.fields.value(QStringLiteral("dxcc"));
+    if (adif.isDouble() && dxcc.isString())
+        v.entity.emplace(std::abs(qint64(adif.toDouble())), dxcc.toString());
+    return v;
+}
+
+namespace {
 
 JournalApply applyRowTombstone(JournalApplier &a, const JournalLine &l, const char *kind, const QString &table,
                                const QString &keyColumn, std::map<qint64, QString> *entities)
@@ -320,11 +368,15 @@ QString kindName(JournalLine::Kind k) { return QLatin1String(kJournalKindNames[i
 
 quint32 journalCrc32(QByteArrayView data)
 {
-    static const std::array<quint32, 256> table = makeJournalCrcTable();
-    quint32 c = 0xFFFFFFFFu;
-    for (char ch : data)
-        c = table[(c ^ quint8(ch)) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    // The CRC-32 of zlib (and of Ethernet and PNG); zlib's is several times
+    // faster than a byte-wise table, and a first replay checks every line.
+    uLong c = ::crc32(0L, nullptr, 0);
+    for (qsizetype at = 0; at < data.size();) {
+        const qsizetype n = std::min<qsizetype>(data.size() - at, 1 << 30);
+        c = ::crc32(c, reinterpret_cast<const Bytef *>(data.data() + at), uInt(n));
+        at += n;
+    }
+    return quint32(c);
 }
 
 QByteArray encodeJournalLine(const JournalLine &l)
@@ -447,19 +499,19 @@ sql::Statement &JournalApplier::qsoStatement(quint64 mask, bool update)
     return *it->second;
 }
 
-bool JournalApplier::qsoKnownAbsent(const QString &uuid)
+bool JournalApplier::qsoKnownAbsent(size_t keyHash)
 {
     if (m_qsosAtStart < 0) {
         sql::Statement &st = statement(QStringLiteral("select exists (select 1 from logbook)"));
         m_qsosAtStart = st.isValid() && st.step() == SQLITE_ROW && st.int64(0) == 0 ? 0 : 1;
     }
-    return m_qsosAtStart == 0 && !m_qsosPut.contains(uuid);
+    return m_qsosAtStart == 0 && !m_qsosPut.contains(keyHash);
 }
 
-void JournalApplier::qsoPut(const QString &uuid)
+void JournalApplier::qsoPut(size_t keyHash)
 {
     if (m_qsosAtStart == 0)
-        m_qsosPut.insert(uuid);
+        m_qsosPut.insert(keyHash);
 }
 
 bool JournalApplier::mayHaveTombstones()
@@ -471,7 +523,8 @@ bool JournalApplier::mayHaveTombstones()
     return m_tombstones != 0;
 }
 
-JournalApply JournalApplier::apply(const JournalLine &l, std::map<qint64, QString> &entities)
+JournalApply JournalApplier::apply(const JournalLine &l, std::map<qint64, QString> &entities,
+                                   const JournalQsoValues *values)
 {
     JournalApplier &a = *this;
     // A clock far ahead of this one is never taken over: every later change
@@ -488,7 +541,8 @@ JournalApply JournalApplier::apply(const JournalLine &l, std::map<qint64, QStrin
     if (l.hlc <= m_purgedUpTo)
         return JournalApply::Older;
     switch (l.kind) {
-    case JournalLine::Kind::QsoPut: return applyQsoPut(a, l, entities);
+    case JournalLine::Kind::QsoPut:
+        return values ? applyQsoPut(a, l, entities, *values) : applyQsoPut(a, l, entities, journalQsoValues(l));
     case JournalLine::Kind::QsoTombstone:
         return applyRowTombstone(a, l, "qso", QStringLiteral("logbook"), QStringLiteral("uuid"), &entities);
     case JournalLine::Kind::MediaPut: return applyMediaPut(a, l, m_media);
@@ -845,6 +899,7 @@ struct JournalReadRules {
 // The whole lines of one piece of a journal, parsed.
 struct JournalPiece {
     QList<JournalLine> lines;  // in order, only those after the last sequence number applied
+    std::vector<JournalQsoValues> values;  // beside the lines: a QSO line's values (its fields are gone)
     qsizetype consumed = 0;    // bytes of whole lines taken
     JournalReadState state;
     int skipped = 0;
@@ -884,12 +939,21 @@ JournalPiece parseJournalPiece(const QByteArray &chunk, qint64 offset, qint64 fi
     }
     std::vector<JournalLine> parsed(texts.size());
     std::vector<JournalLineStatus> status(texts.size());
+    std::vector<JournalQsoValues> values(texts.size());
     const auto parseRange = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i)
+        for (size_t i = from; i < to; ++i) {
             status[i] = parseJournalLine(texts[i], &parsed[i]);
+            if (status[i] == JournalLineStatus::Ok && parsed[i].kind == JournalLine::Kind::QsoPut) {
+                values[i] = journalQsoValues(parsed[i]);
+                // Applied from its values alone: the fields are freed here, on
+                // the reading threads, not after the piece.
+                parsed[i].fields = QJsonObject();
+            }
+        }
     };
-    const size_t workers =
-        texts.size() < 4096 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    // One of the cores this process may use is left to the thread that
+    // applies the previous piece meanwhile: it is the one everything waits for.
+    const size_t workers = texts.size() < 4096 ? 1 : std::clamp<size_t>(size_t(QThread::idealThreadCount() - 1), 1, 8);
     if (workers == 1) {
         parseRange(0, texts.size());
     } else {
@@ -902,6 +966,7 @@ JournalPiece parseJournalPiece(const QByteArray &chunk, qint64 offset, qint64 fi
             t.join();
     }
     out.lines.reserve(qsizetype(texts.size()));
+    out.values.reserve(texts.size());
     JournalReadState &st = out.state;
     for (size_t i = 0; i < texts.size(); ++i) {
         const qsizetype lineEnd = starts[i] + texts[i].size() + 1;
@@ -947,6 +1012,7 @@ JournalPiece parseJournalPiece(const QByteArray &chunk, qint64 offset, qint64 fi
             st.lastSeq = l.seq;
             st.gap = 0;
             out.lines.append(std::move(l));
+            out.values.push_back(std::move(values[i]));
         }
         out.consumed = lineEnd;
     }
@@ -1049,8 +1115,9 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
                     batch.skipped += piece.skipped;
                     batch.aheadOfClock += piece.aheadOfClock;
                     batch.seqJumps += piece.seqJumps;
-                    for (const JournalLine &l : std::as_const(piece.lines)) {
-                        switch (applier.apply(l, entities)) {
+                    for (qsizetype k = 0; k < piece.lines.size(); ++k) {
+                        const JournalLine &l = piece.lines.at(k);
+                        switch (applier.apply(l, entities, &piece.values[size_t(k)])) {
                         case JournalApply::Applied:
                             ++batch.applied;
                             changed = true;

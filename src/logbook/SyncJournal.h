@@ -21,6 +21,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "logbook/SqliteDb.h"
 #include "logbook/SyncedStore.h"
@@ -58,6 +60,26 @@ bool journalClockTooFarAhead(qint64 hlc, qint64 nowMs);
 
 enum class JournalApply { Applied, Older, WaitingForMedia, Refused };
 
+// A QSO line's values as the store binds them. They are worked out where the
+// line is parsed, on the reading threads, so that applying the line only
+// binds bytes and steps.
+struct JournalQsoValues {
+    struct Value {
+        enum class Type : quint8 { Null, Text, Int, Double } type = Type::Null;
+        qint64 integer = 0;
+        double real = 0;
+        qsizetype offset = 0, size = 0;  // of a text in `texts`
+    };
+    bool refused = false;  // a field that no column takes, or a value of a kind none stores
+    quint64 mask = 0;      // bit i: the line carries journal column i
+    std::vector<Value> values;  // in column order, then origin and UUID
+    QByteArray texts;           // the UTF-8 of every text value, one after the other
+    size_t keyHash = 0;         // of the UUID
+    // The entity as the line gives it (a number and a prefix), else none.
+    std::optional<std::pair<qint64, QString>> entity;
+};
+JournalQsoValues journalQsoValues(const JournalLine &line);
+
 // Applies lines to a store's tables (recording off) on one connection,
 // keeping its statements prepared across the lines of a batch.
 class JournalApplier {
@@ -65,7 +87,9 @@ public:
     JournalApplier(sql::Connection &db, QString mediaFolder);
     ~JournalApplier();
     // The entities of the QSOs the line adds, changes or removes are added.
-    JournalApply apply(const JournalLine &line, std::map<qint64, QString> &entities);
+    // values: those of a QSO line, when worked out already.
+    JournalApply apply(const JournalLine &line, std::map<qint64, QString> &entities,
+                       const JournalQsoValues *values = nullptr);
     // Sets this computer's clock past every line applied; before the commit.
     bool finish();
     // The wall clock lines are judged by (tests set it).
@@ -79,10 +103,11 @@ public:
     bool mayHaveTombstones();
     void tombstoneWritten() { m_tombstones = 1; }
     // True when the QSO cannot be stored: the store held no QSO when this
-    // batch began and no line of it has put this one (a new computer's first
-    // replay skips a lookup per line).
-    bool qsoKnownAbsent(const QString &uuid);
-    void qsoPut(const QString &uuid);
+    // batch began and no line of it has put one with the same hash of its
+    // UUID (a new computer's first replay skips a lookup per line; two
+    // UUIDs of one hash only cost the lookup).
+    bool qsoKnownAbsent(size_t keyHash);
+    void qsoPut(size_t keyHash);
 
 private:
     sql::Connection &m_db;
@@ -92,7 +117,7 @@ private:
     qint64 m_purgedUpTo = -2;  // unknown; -1: no purge
     int m_tombstones = -1;  // unknown, none, some
     int m_qsosAtStart = -1;  // unknown, none, some
-    QSet<QString> m_qsosPut;
+    QSet<size_t> m_qsosPut;
     std::map<QString, std::unique_ptr<sql::Statement>> m_statements;
     std::map<std::pair<quint64, bool>, std::unique_ptr<sql::Statement>> m_qsoStatements;
 };

@@ -18,7 +18,6 @@
 #include "logbook/LogbookFile.h"
 #include "platform/AppFolder.h"
 #include "platform/KeyedArchive.h"
-#include "platform/LargeLists.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Queues.h"
@@ -249,7 +248,6 @@ MyCoreData::MyCoreData(const QString &storePath)
               .count();
       })
 {
-    m_dxUpkeep = [](sql::Connection &db, qint64 adif, const QString &dxcc) { rows::rewriteEntityDxInfo(db, adif, dxcc); };
     if (!openStore()) {
         qWarning("The synced logbook cannot be used: %s", qPrintable(m_openError));
         m_path.clear();
@@ -508,6 +506,10 @@ qint64 MyCoreData::nextHlc(sql::Connection &db)
 
 void MyCoreData::upkeep(sql::Connection &db, const QList<QPair<qint64, QString>> &entities)
 {
+    if (!m_dxUpkeep) {
+        rows::rewriteEntitiesDxInfo(db, entities);
+        return;
+    }
     for (const auto &[adif, dxcc] : entities)
         m_dxUpkeep(db, adif, dxcc);
 }
@@ -532,10 +534,12 @@ QsoList MyCoreData::getQsFromPredicate(const SyncedPredicate &p, const QString &
             qWarning("Fetch Error 1: %s", qPrintable(db.errorMessage()));
             return;
         }
-        QsoRowReader reader(style, locale, true);
         int rc;
-        while ((rc = st.step()) == SQLITE_ROW)
-            reader.readInto(st, platform::emplaceLarge(out));
+        {
+            QsoRowReader reader(style, locale, true);
+            while ((rc = st.step()) == SQLITE_ROW)
+                reader.readAppend(st, out);
+        }
         if (rc != SQLITE_DONE) {
             qWarning("Fetch Error 1: %s", qPrintable(db.errorMessage()));
             out.clear();

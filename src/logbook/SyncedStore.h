@@ -205,7 +205,7 @@ private:
     mutable std::mutex m_lock;
     std::shared_ptr<ChangeSink> m_sink;
     QString m_lastError;
-    std::function<void(sql::Connection &, qint64, const QString &)> m_dxUpkeep;
+    std::function<void(sql::Connection &, qint64, const QString &)> m_dxUpkeep;  // tests; none: the logbook's own
     std::function<void(sql::Connection &)> m_writeHook;
 };
 

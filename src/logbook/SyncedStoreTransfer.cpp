@@ -15,7 +15,6 @@
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/Media.h"
-#include "platform/LargeLists.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::logbook {
@@ -63,7 +62,7 @@ SyncedImportCount importQsosFromLogbookFile(MyCoreData &store, const QString &pa
         QsoRowReader reader(style, locale, false);
         int rc = SQLITE_ERROR;
         while (st.isValid() && (rc = st.step()) == SQLITE_ROW)
-            reader.readInto(st, platform::emplaceLarge(qsos));
+            reader.readAppend(st, qsos);
         if (rc != SQLITE_DONE) {
             qWarning("Can't read the logbook file for synced import: %s", qPrintable(db.errorMessage()));
             return out;

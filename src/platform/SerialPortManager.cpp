@@ -14,8 +14,32 @@ SerialPortManager::SerialPortManager(QObject *parent)
 {
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &SerialPortManager::pollInBackground);
+    watchDeviceFolder(QStringLiteral("/dev"));
     m_known = scan();
     m_timer.start();
+}
+
+// A port that comes or goes makes or removes its node in the device folder:
+// until then a round need not read the system's list again.
+void SerialPortManager::watchDeviceFolder(const QString &folder)
+{
+    delete m_devices;
+    m_devices = new QFileSystemWatcher(this);
+    m_devicesChanged = true;
+    if (!m_devices->addPath(folder)) {
+        // No notice of changes: every round reads the list.
+        delete m_devices;
+        m_devices = nullptr;
+        return;
+    }
+    connect(m_devices, &QFileSystemWatcher::directoryChanged, this, [this] { m_devicesChanged = true; });
+}
+
+void SerialPortManager::setSystemListForTesting(const QString &deviceFolder, std::function<QStringList()> list)
+{
+    m_listForTesting = std::move(list);
+    watchDeviceFolder(deviceFolder);
+    m_known = scan();
 }
 
 SerialPortManager::~SerialPortManager()
@@ -53,16 +77,29 @@ void SerialPortManager::unwatchPath(const QString &path)
 
 QSet<QString> SerialPortManager::scan() const
 {
-    return scan(m_watched.keys());
+    QSet<QString> system;
+    if (m_listForTesting) {
+        const QStringList list = m_listForTesting();
+        system = QSet<QString>(list.cbegin(), list.cend());
+    } else {
+        system = systemList();
+    }
+    return scan(system, m_watched.keys());
 }
 
-QSet<QString> SerialPortManager::scan(const QStringList &watched)
+QSet<QString> SerialPortManager::systemList()
 {
     QSet<QString> names;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
         names.insert(info.portName());
         names.insert(info.systemLocation());
     }
+    return names;
+}
+
+QSet<QString> SerialPortManager::scan(const QSet<QString> &system, const QStringList &watched)
+{
+    QSet<QString> names = system;
     for (const QString &path : watched)
         if (QFileInfo::exists(path))
             names.insert(path);
@@ -75,13 +112,25 @@ void SerialPortManager::pollInBackground()
         return;
     m_scanning = true;
     const QStringList watched = m_watched.keys();
+    // A change noticed from here on makes the next round read the list again.
+    const bool readList = m_devicesChanged || !m_devices;
+    m_devicesChanged = false;
     QPointer<SerialPortManager> self(this);
-    m_queue->async([self, watched] {
-        QSet<QString> now = scan(watched);
-        runOnMain([self, watched, now]() mutable {
+    m_queue->async([self, watched, readList, system = m_system, list = m_listForTesting]() mutable {
+        if (readList) {
+            if (list) {
+                const QStringList names = list();
+                system = QSet<QString>(names.cbegin(), names.cend());
+            } else {
+                system = systemList();
+            }
+        }
+        QSet<QString> now = scan(system, watched);
+        runOnMain([self, watched, now, system]() mutable {
             if (!self)
                 return;
             self->m_scanning = false;
+            self->m_system = system;
             // A path watched since the scan began keeps what watchPath found.
             for (auto it = self->m_watched.cbegin(); it != self->m_watched.cend(); ++it)
                 if (!watched.contains(it.key()) && self->m_known.contains(it.key()))

@@ -3,13 +3,17 @@
 // QSerialPortInfo lists (by name and by path) plus configured paths that the
 // list cannot show (links under /dev/serial/by-id, pseudo-terminal links).
 // Polled once a second while anyone listens, the system list read off the
-// main thread (it takes tens of milliseconds); poll() runs one round at once.
+// main thread (it takes tens of milliseconds), and only after something in
+// /dev came or went (where the system cannot tell, every time); poll() runs
+// one full round at once.
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace tvk::platform {
@@ -40,6 +44,9 @@ public:
     QList<SerialPortDescription> describedPorts() const;
 
     void setPollInterval(int ms);
+    // Tests: the folder whose changes make a round read the system list
+    // again, and the list itself.
+    void setSystemListForTesting(const QString &deviceFolder, std::function<QStringList()> list);
     // One round: compares with the last and signals the differences.
     void poll();
 
@@ -49,13 +56,19 @@ signals:
 
 private:
     QSet<QString> scan() const;
-    static QSet<QString> scan(const QStringList &watched);
+    static QSet<QString> systemList();
+    static QSet<QString> scan(const QSet<QString> &system, const QStringList &watched);
+    void watchDeviceFolder(const QString &folder);
     void pollInBackground();
     void compare(const QSet<QString> &now);
 
     QTimer m_timer;
     std::shared_ptr<SerialQueue> m_queue;
     bool m_scanning = false;
+    QFileSystemWatcher *m_devices = nullptr;
+    bool m_devicesChanged = true;  // the system list is read again in the next round
+    QSet<QString> m_system;        // the system list of the last timed round
+    std::function<QStringList()> m_listForTesting;
     QSet<QString> m_known;
     QHash<QString, int> m_watched;  // path → number of watchers
 };

@@ -185,6 +185,31 @@ TEST_F(LogAnswersTest, DxInfoStringsFollowTheLetterRule)
     EXPECT_EQ(log->getDxInfoString(2339, true), u"...");
 }
 
+// The renewal and the upkeep after a save work out an entity's three texts
+// in one pass; each equals the text worked out on its own.
+TEST_F(LogAnswersTest, StoredTextsEqualTheTextsWorkedOutOneByOne)
+{
+    const auto expectSame = [&](const char *when) {
+        SCOPED_TRACE(when);
+        for (const qint64 n : {230, 291, 339, 1}) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(log->getDxInfoString(n, true), log->makeDxInfoStringClassic(n));
+            EXPECT_EQ(log->getDxInfoString(n + 1000, true), log->calcDxInfoString60mOnly(n));
+            EXPECT_EQ(log->getDxInfoString(n + 2000, true), log->calcDxInfoStringSatOnly(n));
+        }
+    };
+    expectSame("renewed");
+    // On 60 m with and without a satellite, a three-letter satellite, data and phone.
+    for (const Q &f : {Q{"JA2AAA", "60m", "FT8", 339, "", "X", "2024-07-01 10:00:00"},
+                       Q{"JA2AAB", "60m", "SSB", 339, "R", "", "2024-07-02 10:00:00", "X"},
+                       Q{"JA2AAC", "70cm", "FM", 339, "G", "", "2024-07-03 10:00:00", "SO-50"},
+                       Q{"VE2AAA", "60m", "CW", 1, "X", "X", "2024-07-04 10:00:00", "(null)"}}) {
+        QsoClass q = make(f);
+        ASSERT_GT(log->saveNewQSOtoLog(q), 0);
+    }
+    expectSame("after saves");
+}
+
 TEST_F(LogAnswersTest, UpkeepAfterSaveAndLotwPatch)
 {
     QsoClass q = make({"DL9NEW", "20m", "FT8", 230, "", "", "2024-06-01 10:00:00"});

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <functional>
+
 #include "LogbookTestSupport.h"
 #include "support/TestSupport.h"
 #include "logbook/LogModel.h"
@@ -218,6 +220,38 @@ TEST_F(LogModelTest, ReaderRules)
     EXPECT_EQ(partial[0].credits, "");
     // A bad statement gives no rows, not a crash.
     EXPECT_TRUE(log->getQSOsFromQueryString("select * from nowhere").isEmpty());
+}
+
+// Reads of thousands of rows, more or fewer than the logbook holds, keep
+// every row in the statement's order.
+TEST_F(LogModelTest, LongReadsKeepEveryRowInOrder)
+{
+    constexpr int kRows = 3000;  // a few MB of records: the list grows as a large one
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                  "WHERE i < %1) INSERT INTO logbook (id, callsign, datetime) SELECT "
+                                                  "i, 'DL' || i, '2024-01-02 03:04:05' FROM n")
+                                       .arg(kRows)));
+    struct Case {
+        const char *statement;
+        qsizetype count;
+        std::function<qint64(qsizetype)> idAt;  // the id of row i
+    };
+    const Case cases[] = {
+        {"select * from logbook order by id", kRows, [](qsizetype i) { return i + 1; }},
+        {"select * from logbook where id > 500 order by id desc", kRows - 500, [](qsizetype i) { return kRows - i; }},
+        {"select * from logbook union all select * from logbook order by id", 2 * kRows,
+         [](qsizetype i) { return i / 2 + 1; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statement);
+        const QsoList rows = log->getQSOsFromQueryString(QString::fromLatin1(c.statement));
+        ASSERT_EQ(rows.size(), c.count);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            ASSERT_EQ(rows[i].rowid, c.idAt(i)) << "row " << i;
+            ASSERT_EQ(rows[i].callsign, QStringLiteral("DL%1").arg(rows[i].rowid));
+        }
+        EXPECT_EQ(rows.last().timeString, "0304");
+    }
 }
 
 TEST_F(LogModelTest, QuerySyntaxCheck)

@@ -24,6 +24,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/NotificationNames.h"
 #include "platform/Process.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
 using namespace tvk::logbook;
@@ -597,6 +598,50 @@ TEST_F(SyncedStoreTest, MediaOfTheSyncedLogbook)
     fromFile.mediaData = QByteArray("abc");
     EXPECT_TRUE(store->saveAllData({fromFile}));
     EXPECT_EQ(media.getAllMedia().size(), 1);
+}
+
+// Deleting QSOs of many entities brings the texts of all of them up to date
+// in one pass over the synced store; each text is the one the file works out.
+TEST_F(SyncedStoreTest, EntityTextsAfterAManyEntityChangeAgreeWithTheFile)
+{
+    struct Row {
+        const char *band, *mode;
+        qint64 adif;
+        const char *qsl, *lotw, *sat;
+    };
+    const Row rows[] = {
+        {"20m", "CW", 230, "R", "", ""},   {"20m", "CW", 230, "", "X", ""},   {"60m", "SSB", 230, "G", "", ""},
+        {"60m", "CW", 230, "R", "", "XX"}, {"2m", "FM", 230, "", "X", "AO-7"}, {"10m", "SSB", 291, "", "", "QO"},
+        {"40m", "FT8", 291, "", "X", ""},  {"60m", "FT8", 291, "", "", "X"},   {"70cm", "FM", 339, "X", "X", "SO-50"},
+        {"15m", "RTTY", 339, "", "", ""},  {"80m", "CW", 1, "R", "X", ""},     {"20m", "", -230, "R", "X", ""},
+    };
+    for (LogModel *log : both()) {
+        QsoList list;
+        int i = 0;
+        for (const Row &r : rows) {
+            const int day = ++i;
+            QsoClass q = qsoAt(QStringLiteral("EN%1").arg(day - 1), QStringLiteral("2024-12-%1 10:00:00").arg(day, 2, 10, QLatin1Char('0')),
+                               QLatin1String(r.band), QLatin1String(r.mode), r.adif);
+            q.qsl = QLatin1String(r.qsl);
+            q.lotwqsl = QLatin1String(r.lotw);
+            q.satName = QLatin1String(r.sat);
+            list << q;
+        }
+        ASSERT_EQ(log->saveAllQSOsToLog(list, false), int(std::size(rows)));
+        // The first of each entity goes, the paper-and-LoTW 80 m one of entity 1 among them.
+        QsoList gone;
+        for (const char *call : {"EN0", "EN5", "EN8", "EN10"})
+            gone << log->getAllQSOsWith(QLatin1String(call));
+        ASSERT_EQ(gone.size(), 4);
+        ASSERT_TRUE(log->deleteQSOs(gone));
+    }
+    LogModel::writeQueue().sync([] {});
+    for (qint64 adif : {230, 291, 339, 1}) {
+        SCOPED_TRACE(adif);
+        EXPECT_EQ(synced->getDxInfoString(adif, false), fileLog->getDxInfoString(adif, false));
+        EXPECT_EQ(synced->getDxInfoString60mOnly(adif), fileLog->getDxInfoString60mOnly(adif));
+        EXPECT_EQ(synced->getDxInfoStringSatOnly(adif), fileLog->getDxInfoStringSatOnly(adif));
+    }
 }
 
 TEST_F(SyncedStoreTest, AnswersAgreeWithTheFileForTheSameQsos)

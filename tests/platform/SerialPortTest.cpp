@@ -3,6 +3,9 @@
 // source's holds.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
@@ -117,6 +120,39 @@ TEST(SerialPortManagerTest, timedRoundsReadTheSystemListOffTheMainThread)
         return false;
     };
     EXPECT_TRUE(QTest::qWaitFor(linkRemoved, 3000));
+}
+
+// Timed rounds read the system's list again only after something in the
+// device folder came or went.
+TEST(SerialPortManagerTest, timedRoundsReadTheSystemListAfterADeviceChange)
+{
+    QTemporaryDir devices;
+    std::atomic<int> reads{0};
+    std::atomic<bool> plugged{false};
+    SerialPortManager manager;
+    manager.setSystemListForTesting(devices.path(), [&] {
+        ++reads;
+        return plugged ? QStringList{"ttyUSB7", "/dev/ttyUSB7"} : QStringList{};
+    });
+    QSignalSpy added(&manager, &SerialPortManager::portsAdded);
+    QSignalSpy removed(&manager, &SerialPortManager::portsRemoved);
+    manager.setPollInterval(20);
+    // Read for the list taken over, then by the first round.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads >= 2; }, tvk::test::kPeerDeadlineMs));
+    QTest::qWait(200);  // rounds run, nothing changed
+    EXPECT_EQ(reads, 2);
+
+    plugged = true;
+    QFile node(devices.filePath("ttyUSB7"));
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.close();
+    ASSERT_TRUE(added.wait(tvk::test::kPeerDeadlineMs));
+    EXPECT_EQ(added.at(0).at(0).toStringList(), (QStringList{"/dev/ttyUSB7", "ttyUSB7"}));
+
+    plugged = false;
+    ASSERT_TRUE(node.remove());
+    ASSERT_TRUE(removed.wait(tvk::test::kPeerDeadlineMs));
+    EXPECT_EQ(removed.at(0).at(0).toStringList(), (QStringList{"/dev/ttyUSB7", "ttyUSB7"}));
 }
 
 TEST(SleepSourceTest, deliversSleepAndWakeAndCountsHolds)

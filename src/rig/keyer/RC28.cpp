@@ -79,13 +79,20 @@ void RC28::initUsb()
 {
     if (isRunning() || !m_hid)
         return;
-    m_stop = false;
+    {
+        std::lock_guard g(m_stopLock);
+        m_stop = false;
+    }
     m_thread = std::thread([this] { loop(); });
 }
 
 void RC28::stop()
 {
-    m_stop = true;
+    {
+        std::lock_guard g(m_stopLock);
+        m_stop = true;
+    }
+    m_stopped.notify_all();
     if (m_thread.joinable())
         m_thread.join();
     std::lock_guard g(m_deviceLock);
@@ -120,9 +127,8 @@ void RC28::loop()
             }
             if (!opened) {
                 // Look again in a second, but notice a stop at once.
-                const auto until = steady_clock::now() + milliseconds(kLookForDeviceMs);
-                while (!m_stop && steady_clock::now() < until)
-                    std::this_thread::sleep_for(milliseconds(20));
+                std::unique_lock l(m_stopLock);
+                m_stopped.wait_for(l, milliseconds(kLookForDeviceMs), [this] { return m_stop.load(); });
                 continue;
             }
             m_ledPttIsOn = m_ledLinkIsOn = m_ledF1IsOn = m_ledF2IsOn = false;

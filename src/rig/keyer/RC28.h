@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -89,6 +90,8 @@ private:
     std::mutex m_deviceLock;  // open, close and writes
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    std::mutex m_stopLock;  // with m_stopped: a stop wakes the wait for the device at once
+    std::condition_variable m_stopped;
     RC28Delegate *m_delegate = nullptr;
     std::atomic<bool> m_ledPttIsOn{false}, m_ledLinkIsOn{false}, m_ledF1IsOn{false}, m_ledF2IsOn{false};
     quint8 m_lastSwitchStatus = 0;  // knob thread only

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <climits>
 #include <cmath>
 #include <mutex>
 
@@ -310,6 +311,41 @@ ViewGrid::ViewGrid(QWidget *parent) : QWidget(parent)
     setCursor(Qt::CrossCursor);
 }
 
+namespace {
+
+// The strips cut down to the pixels that hold something: blending a fully
+// transparent pixel changes nothing, and a strip of a dashed line is mostly
+// such pixels. Only at whole device pixel ratios, where a logical pixel is a
+// whole block of image pixels.
+QVector<QRect> tightStrips(const QImage &cache, const QVector<QRect> &strips, qreal dpr)
+{
+    const int k = int(dpr);
+    if (k < 1 || k != dpr || cache.format() != QImage::Format_ARGB32_Premultiplied)
+        return strips;
+    QVector<QRect> out;
+    out.reserve(strips.size());
+    for (const QRect &r : strips) {
+        const QRect area = QRect(r.topLeft() * k, r.size() * k).intersected(cache.rect());
+        int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(cache.constScanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (line[x] == 0)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (right >= 0)
+            out << QRect(QPoint(left / k, top / k), QPoint(right / k, bottom / k));
+    }
+    return out;
+}
+
+} // namespace
+
 void ViewGrid::paintEvent(QPaintEvent *)
 {
     const GridScale g = isK4() ? correctedScaleK4({floorLevel, dynamicRange})
@@ -320,26 +356,38 @@ void ViewGrid::paintEvent(QPaintEvent *)
     if (w <= 0 || h <= 0)
         return;
     QPainter p(this);
-    // Markers and passbands under the lines.
+    const qreal dpr = devicePixelRatioF();
+    // Markers and passbands under the lines. Qt spreads a blended fill of
+    // more than about 96 rows over its thread pool, and for boxes this narrow
+    // waking the pool costs many times the fill: they are filled in bands
+    // (whose edges meet exactly, so the pixels are the same).
+    const int band = std::max(1, int(64 / dpr));
     const auto box = [&](const BoxPlace &b, double minWidth, const QColor &c) {
-        if (b.shown)
-            p.fillRect(QRectF(b.x, 0, std::max(b.width, minWidth), h), c);
+        if (!b.shown)
+            return;
+        for (int y = 0; y < int(h); y += band)
+            p.fillRect(QRectF(b.x, y, std::max(b.width, minWidth), std::min(double(band), h - y)), c);
     };
     box(markers.mainPass, 0, QColor(255, 255, 255, 45));
     box(markers.subPass, 0, QColor(255, 200, 0, 45));
     box(markers.mainMarker, 2, QColor(255, 60, 60, 220));
     box(markers.subMarker, 2, QColor(255, 200, 0, 220));
 
-    const qreal dpr = devicePixelRatioF();
-    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
-                            .arg(w).arg(h).arg(g.floorLevel).arg(g.dynamicRange).arg(maxDb)
-                            .arg(startFrequency, 0, 'f', 4).arg(span, 0, 'f', 4).arg(kHzPerGrid).arg(dpr);
+    // The text of the scale is made only when a number of it changed.
+    const std::array<double, 9> scale{w, h, g.floorLevel, g.dynamicRange, maxDb, startFrequency, span, kHzPerGrid, dpr};
+    QString key = m_linesKey;
+    if (scale != m_linesScale) {
+        m_linesScale = scale;
+        key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                  .arg(w).arg(h).arg(g.floorLevel).arg(g.dynamicRange).arg(maxDb)
+                  .arg(startFrequency, 0, 'f', 4).arg(span, 0, 'f', 4).arg(kHzPerGrid).arg(dpr);
+    }
     if (key != m_linesKey) {
         m_linesKey = key;
-        m_linesCache = QPixmap(QSize(int(w * dpr), int(h * dpr)));
-        m_linesCache.setDevicePixelRatio(dpr);
-        m_linesCache.fill(Qt::transparent);
-        QPainter c(&m_linesCache);
+        QPixmap cache(QSize(int(w * dpr), int(h * dpr)));
+        cache.setDevicePixelRatio(dpr);
+        cache.fill(Qt::transparent);
+        QPainter c(&cache);
         QPainterPath lines;
         const QVector<LevelLine> levels = levelLines(h, g, maxDb, !isK4());
         c.setFont(tvk::common::ui::fixedPitchFont(8));
@@ -368,11 +416,30 @@ void ViewGrid::paintEvent(QPaintEvent *)
         }
         for (double x : frequencyLines(startFrequency, span, kHzPerGrid, w))
             m_linesStrips << QRect(int(x) - 1, 0, 3, int(h));
+        c.end();
+        m_linesPieces.clear();
+        m_linesCache = QPixmap();
+        if (int(dpr) == dpr) {
+            m_linesStrips = tightStrips(cache.toImage(), m_linesStrips, dpr);
+            // Each strip in a picture of its own: a strip of a vertical line is
+            // a pixel of each row of the big picture, and reading it there costs
+            // a memory access per row once the picture has left the caches.
+            for (const QRect &r : std::as_const(m_linesStrips))
+                m_linesPieces << cache.copy(QRect(r.topLeft() * int(dpr), r.size() * int(dpr)));
+        } else {
+            // Between device pixels a strip is drawn from the whole picture,
+            // which places its pixels as before.
+            m_linesCache = cache;
+        }
     }
     // Only the few strips with lines and labels are blended with every repaint.
-    for (const QRect &r : std::as_const(m_linesStrips))
-        p.drawPixmap(r.topLeft(), m_linesCache, QRectF(r.topLeft() * m_linesCache.devicePixelRatio(),
-                                                      r.size() * m_linesCache.devicePixelRatio()).toRect());
+    for (qsizetype i = 0; i < m_linesStrips.size(); ++i) {
+        const QRect &r = m_linesStrips[i];
+        if (m_linesCache.isNull())
+            p.drawPixmap(r.topLeft(), m_linesPieces[i]);
+        else
+            p.drawPixmap(r.topLeft(), m_linesCache, QRectF(r.topLeft() * dpr, r.size() * dpr).toRect());
+    }
     if (m_boxShown) {
         const QRectF r(m_box.x(), h - m_box.y() - m_box.height(), m_box.width(), m_box.height());
         p.fillRect(r, QColor(255, 255, 255, 51));

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 #include "rig/scope/ScopeAmplitude.h"
@@ -162,9 +163,11 @@ protected:
 private:
     ViewGridDelegate *m_delegate = nullptr;
     // Lines and labels change only with the scale: drawn once into a pixmap.
-    QPixmap m_linesCache;
     QVector<QRect> m_linesStrips;
+    QVector<QPixmap> m_linesPieces;  // the pixels of each strip (at whole pixel ratios)
+    QPixmap m_linesCache;            // the whole picture (at other ratios)
     QString m_linesKey;
+    std::array<double, 9> m_linesScale{};  // the numbers m_linesKey was made from
     QPointF m_mouseStart;
     bool m_withAlt = false, m_dragged = false, m_boxShown = false;
     QRectF m_box;  // y up from the bottom, as the levels
