@@ -137,11 +137,17 @@ bool rewalkAllChains(C_LogModel &store, const ChainRule &rule, const ChainWalker
         QStringLiteral(" ORDER BY datetime, id"));
     if (!all)
         return false;
+    return rewalkAllChains(store, rule, walk, std::move(*all));
+}
+
+bool rewalkAllChains(C_LogModel &store, const ChainRule &rule, const ChainWalker &walk, C_QsoList &&log)
+{
     // Chains in the order of their first row; rows keep the walk order and
     // move from the read into their chain.
+    C_QsoList all = std::move(log);
     std::vector<C_QsoList> chains;
     QHash<QString, qsizetype> index;
-    for (C_QsoClass &r : *all) {
+    for (C_QsoClass &r : all) {
         const std::optional<ChainId> c = chainOf(rule, r);
         if (!c)
             continue;
@@ -154,7 +160,7 @@ bool rewalkAllChains(C_LogModel &store, const ChainRule &rule, const ChainWalker
             chains[size_t(*it)].append(std::move(r));
         }
     }
-    all.reset();
+    all = C_QsoList();
     for (C_QsoList &rows : chains)
         if (!writeWalkedChain(store, rows, walk))
             return false;

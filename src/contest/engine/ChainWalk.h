@@ -48,5 +48,9 @@ std::optional<qint64> countedBefore(C_LogModel &store, const ChainRule &rule, co
 bool rewalkChainsOf(C_LogModel &store, const ChainRule &rule, const C_QsoList &records, const ChainWalker &walk);
 // Walks every chain of the log.
 bool rewalkAllChains(C_LogModel &store, const ChainRule &rule, const ChainWalker &walk);
+// The same over rows already read: the whole log as stored now, in
+// (datetime, id) order, holding at least the columns the walker reads, the
+// chain's and the points. The rows move into their chains.
+bool rewalkAllChains(C_LogModel &store, const ChainRule &rule, const ChainWalker &walk, C_QsoList &&log);
 
 } // namespace tvk::contest::engine

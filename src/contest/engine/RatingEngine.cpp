@@ -396,8 +396,10 @@ bool RatingEngine::rerateGroupOf(const C_QsoClass &qso, const RatingHooks &hooks
     return walkAndWrite(rows, qso.rowid, hooks, window, seconds, reduced);
 }
 
-bool RatingEngine::recalcAll(const RatingHooks &hooks) const
+bool RatingEngine::recalcAll(const RatingHooks &hooks, C_QsoList *walked) const
 {
+    if (walked)
+        walked->clear();
     const TimeWindow window = resolvedWindow(m_rating.window, m_defaults);
     const qint64 seconds = windowSeconds(window, m_defaults);
     // Positional rules see whole records; otherwise the rating columns are enough.
@@ -440,6 +442,8 @@ bool RatingEngine::recalcAll(const RatingHooks &hooks) const
     std::vector<qsizetype> next(start.begin(), start.end() - 1);
     for (qsizetype i = 0; i < rows.size(); ++i)
         order[size_t(next[size_t(groupOf[size_t(i)])]++)] = i;
+    // Walked rows go back to their place when the caller keeps them.
+    const bool keep = walked && m_rating.walk != WalkOrder::Storage;
     C_QsoList group;
     for (size_t g = 0; g < sizes.size(); ++g) {
         group.clear();
@@ -447,7 +451,12 @@ bool RatingEngine::recalcAll(const RatingHooks &hooks) const
             group.append(std::move(rows[order[size_t(k)]]));
         if (!walkAndWrite(group, -2, hooks, window, seconds, reduced))
             return false;
+        if (keep)
+            for (qsizetype k = start[g]; k < start[g + 1]; ++k)
+                rows[order[size_t(k)]] = std::move(group[k - start[g]]);
     }
+    if (keep)
+        walked->swap(rows);
     return true;
 }
 

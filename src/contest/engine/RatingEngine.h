@@ -117,8 +117,11 @@ public:
     // the window sends the old and then the new record). The stored row of
     // the record, when it is counted, is rated again too.
     bool rerateGroupOf(const C_QsoClass &qso, const RatingHooks &hooks) const;
-    // Replays the live rule over every group of the log.
-    bool recalcAll(const RatingHooks &hooks) const;
+    // Replays the live rule over every group of the log. With `walked`, the
+    // rows read come back there as they are stored now (with the dupe flags
+    // and points written), in (datetime, id) order; empty when this rating
+    // walks in another order.
+    bool recalcAll(const RatingHooks &hooks, C_QsoList *walked = nullptr) const;
 
 private:
     // Walks one group (in walk order) and writes what changed.

@@ -462,7 +462,15 @@ void RuleDrivenModule::recalcAllPointsAndDupes()
     // The window recounts the credits first: where a dupe never holds one,
     // the dupes found now must give up what they were credited.
     rerate(nullptr, [&](const State &st) {
-        return st.rating.recalcAll(h) && rewalkChains(std::nullopt) && (!dupesHoldNothing(st) || st.credit.recalcAll());
+        const std::optional<RatedLogChains> chains = ratedLogChains();
+        C_QsoList rated;
+        if (!st.rating.recalcAll(h, chains ? &rated : nullptr))
+            return false;
+        // Nothing came back when the rating walks in storage order.
+        const bool walked = chains && !rated.isEmpty()
+                                ? engine::rewalkAllChains(*m_ctx.store, chains->rule, chains->walk, std::move(rated))
+                                : rewalkChains(std::nullopt);
+        return walked && (!dupesHoldNothing(st) || st.credit.recalcAll());
     });
 }
 

@@ -20,6 +20,7 @@
 #include <mutex>
 
 #include "contest/engine/CabrilloWriter.h"
+#include "contest/engine/ChainWalk.h"
 #include "contest/engine/CreditEngine.h"
 #include "contest/engine/RatingEngine.h"
 #include "contest/engine/ScoreEngine.h"
@@ -149,6 +150,15 @@ protected:
     // re-rating transaction after the dupe groups: the chains of the records
     // given, or of the whole log with nullopt. False on a store error.
     virtual bool rewalkChains(const std::optional<C_QsoList> &records) const;
+    // A recount walks the whole log's chains over the rows its rating pass
+    // has just walked, instead of reading the log again, when the module
+    // names its chain here: its walker then reads nothing but the rating
+    // columns. Nothing (the default): rewalkChains reads the log.
+    struct RatedLogChains {
+        engine::ChainRule rule;
+        engine::ChainWalker walk;
+    };
+    virtual std::optional<RatedLogChains> ratedLogChains() const { return std::nullopt; }
     // The score from the log's sums (a bonus or formula of the module's own).
     virtual engine::ScoreFigures score(const engine::ScoreInputs &in) const;
     // Lines the Cabrillo file holds after the QSO lines, each ended by CR LF.

@@ -166,6 +166,12 @@ bool Contest_Eurasia_Championship::rewalkChains(const std::optional<C_QsoList> &
     return rewalkChainsOf(store, kEurasiaSquares, touched, eurasiaWalkSquare);
 }
 
+// The walk reads only the squares and dupe flags.
+std::optional<RuleDrivenModule::RatedLogChains> Contest_Eurasia_Championship::ratedLogChains() const
+{
+    return RatedLogChains{kEurasiaSquares, eurasiaWalkSquare};
+}
+
 Banner Contest_Eurasia_Championship::checkForDxccWhileTyping(C_QsoClass &qso)
 {
     if (kEurasiaBands.contains(qso.band))

@@ -28,6 +28,7 @@ protected:
     void candidates(C_QsoClass &qso, Site site) const override;
     engine::Points rate(const C_QsoClass &qso) const override;
     bool rewalkChains(const std::optional<C_QsoList> &records) const override;
+    std::optional<RatedLogChains> ratedLogChains() const override;
 };
 
 } // namespace tvk::contest

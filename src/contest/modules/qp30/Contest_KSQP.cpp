@@ -12,6 +12,15 @@ namespace {
 constexpr qint64 kKansasStationBonus = 100;
 const ChainRule kKansasByCall{.column = QsoColumn::Callsign};
 
+// The first QSO with a bonus station holds its bonus; every other row none.
+ChainWalker bonusHandOver(const QStringList &bonus)
+{
+    return [bonus](C_QsoList &rows) {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            rows[i].points2 = i == 0 && bonus.contains(rows.at(i).callsign) ? kKansasStationBonus : 0;
+    };
+}
+
 } // namespace
 
 Contest_KSQP::Contest_KSQP(const ModuleContext &ctx) : Contest_KYQP(ctx, &rules, params()) {}
@@ -78,13 +87,15 @@ void Contest_KSQP::makePoints(C_QsoClass &qso) const
 
 bool Contest_KSQP::rewalkChains(const std::optional<C_QsoList> &records) const
 {
-    const QStringList bonus = qsoparty::bonusStations(settings());
-    const ChainWalker handOver = [bonus](C_QsoList &rows) {
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            rows[i].points2 = i == 0 && bonus.contains(rows.at(i).callsign) ? kKansasStationBonus : 0;
-    };
     C_LogModel &store = *context().store;
+    const ChainWalker handOver = bonusHandOver(qsoparty::bonusStations(settings()));
     return records ? rewalkChainsOf(store, kKansasByCall, *records, handOver) : rewalkAllChains(store, kKansasByCall, handOver);
+}
+
+// The hand-over reads only the calls.
+std::optional<RuleDrivenModule::RatedLogChains> Contest_KSQP::ratedLogChains() const
+{
+    return RatedLogChains{kKansasByCall, bonusHandOver(qsoparty::bonusStations(settings()))};
 }
 
 bool Contest_KSQP::m1IsValidForQso(C_QsoClass &qso)

@@ -21,6 +21,7 @@ protected:
     qint64 bonusPerQso() const override { return 0; }
     QString dxCandidate() const override { return QStringLiteral("DX"); }
     bool rewalkChains(const std::optional<C_QsoList> &records) const override;
+    std::optional<RatedLogChains> ratedLogChains() const override;
 
 private:
     // Whether the record is (or, not stored yet, would be) the earliest QSO
