@@ -1,8 +1,10 @@
 #include "network/NetStationClass.h"
 
+#include <QCoreApplication>
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "contest/store/C_QsoClass.h"
@@ -12,6 +14,7 @@
 #include "network/NetworkAccess.h"
 #include "network/StationIdentity.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::network {
@@ -24,40 +27,51 @@ namespace {
 // What an empty logbook asks for: everything (the server refuses an empty date).
 const QString kEarliestQsoDate = QStringLiteral("1900-01-01 00:00:00");
 
-// The records of the children of that name, in order; one that does not
-// decode is left out with a log line. A catch-up brings thousands: they are
-// unarchived on all cores.
+using Key = std::pair<const XmlElement *, QString>;
+
+// The records of the children of that name of each element whose name is one
+// of `parents` (with firstOnly: of its first such child), in order; one that
+// does not decode is left out with a log line. A catch-up brings thousands:
+// they are unarchived on all cores, all of a document's at once.
 template <class T>
-QList<T> decodeAllOf(const XmlElement &element, const QString &childName)
+std::map<Key, QList<T>> decodeChildren(const QList<const XmlElement *> &parents, const QString &childName, bool firstOnly)
 {
     std::vector<const QString *> texts;
-    for (const XmlElement &c : element.children)
-        if (c.name == childName)
-            texts.push_back(&c.text);
+    std::vector<size_t> ends;  // where each parent's texts end
+    for (const XmlElement *p : parents) {
+        for (const XmlElement &c : p->children) {
+            if (c.name == childName) {
+                texts.push_back(&c.text);
+                if (firstOnly)
+                    break;
+            }
+        }
+        ends.push_back(texts.size());
+    }
     std::vector<QString> errors;
     std::vector<std::optional<T>> records = protocol::decodePayloads<T>(texts, errors);
-    QList<T> out;
-    out.reserve(qsizetype(records.size()));
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (records[i])
-            out << std::move(*records[i]);
-        else
-            qWarning("Error: %s", qPrintable(errors[i]));
+    std::map<Key, QList<T>> out;
+    size_t i = 0;
+    for (qsizetype p = 0; p < parents.size(); ++p) {
+        QList<T> &list = out[Key(parents[p], childName)];
+        list.reserve(qsizetype(ends[size_t(p)] - i));
+        for (; i < ends[size_t(p)]; ++i) {
+            if (records[i])
+                list << std::move(*records[i]);
+            else
+                qWarning("Error: %s", qPrintable(errors[i]));
+        }
     }
     return out;
 }
 
-template <class T>
-std::optional<T> decodeFirstOf(const XmlElement &element, const QString &childName)
+QList<const XmlElement *> childrenNamed(const XmlElement &root, std::initializer_list<const char *> names)
 {
-    const XmlElement *c = element.child(childName);
-    if (!c)
-        return std::nullopt;
-    QString error;
-    auto record = protocol::decodePayload<T>(c->text, &error);
-    if (!record)
-        qWarning("Error: %s", qPrintable(error));
-    return record;
+    QList<const XmlElement *> out;
+    for (const XmlElement &c : root.children)
+        if (std::any_of(names.begin(), names.end(), [&](const char *n) { return c.name == QLatin1String(n); }))
+            out << &c;
+    return out;
 }
 
 } // namespace
@@ -67,6 +81,56 @@ NetStationClass::Services &NetStationClass::services()
     static Services s;
     return s;
 }
+
+// A received document with the QSO payloads of its messages decoded, as the
+// link's queue makes it ready.
+struct NetStationClass::ReceivedDocument {
+    XmlElement root;
+    std::map<Key, QList<QsoClass>> qsos;
+    std::map<Key, QList<contest::C_QsoClass>> contestQsos;
+
+    explicit ReceivedDocument(XmlElement parsed) : root(std::move(parsed))
+    {
+        qsos = decodeChildren<QsoClass>(childrenNamed(root, {"QsoLogged", "QsoDeleted", "PaperQslStatusChange",
+                                                              "LotwQslStatusChange", "EqslStatusChange", "ClubLogStatusChange"}),
+                                        QStringLiteral("QSO_Data"), false);
+        contestQsos = decodeChildren<contest::C_QsoClass>(
+            childrenNamed(root, {"ContestRecentLoggedQsos", "ContestQsoLogged", "ContestQsosDeleted"}), QStringLiteral("QSO_Data"),
+            false);
+        const QList<const XmlElement *> pairs = childrenNamed(root, {"ContestQsosUpdateHistory", "ContestQsoEdited"});
+        contestQsos.merge(decodeChildren<contest::C_QsoClass>(pairs, QStringLiteral("QSO_Data_Old"), true));
+        contestQsos.merge(decodeChildren<contest::C_QsoClass>(pairs, QStringLiteral("QSO_Data_New"), true));
+    }
+    ReceivedDocument(const ReceivedDocument &) = delete;
+    ReceivedDocument &operator=(const ReceivedDocument &) = delete;
+
+    // The element's records of that child name: decoded ahead, or now.
+    template <class T>
+    static QList<T> all(const ReceivedDocument *d, const XmlElement &element, const QString &childName, bool firstOnly = false)
+    {
+        if (d) {
+            const auto &ready = d->recordsOf<T>();
+            if (const auto it = ready.find(Key(&element, childName)); it != ready.end())
+                return it->second;
+        }
+        return decodeChildren<T>({&element}, childName, firstOnly).begin()->second;
+    }
+    template <class T>
+    static std::optional<T> first(const ReceivedDocument *d, const XmlElement &element, const QString &childName)
+    {
+        const QList<T> records = all<T>(d, element, childName, true);
+        return records.isEmpty() ? std::nullopt : std::optional<T>(records.first());
+    }
+
+private:
+    template <class T> const std::map<Key, QList<T>> &recordsOf() const
+    {
+        if constexpr (std::is_same_v<T, QsoClass>)
+            return qsos;
+        else
+            return contestQsos;
+    }
+};
 
 NetStationClass::NetStationClass() : lastInfo(netClock().now()) {}
 
@@ -79,6 +143,7 @@ NetStationClass::~NetStationClass()
         m_socket->abort();
         m_socket->deleteLater();
     }
+    platform::retireQueue(std::move(m_readQueue));  // what it still reads is dropped
 }
 
 void NetStationClass::describe(const QString &name, const QString &address, const QString &program,
@@ -102,6 +167,7 @@ void NetStationClass::reStartService() { open(true); }
 
 void NetStationClass::open(bool restart)
 {
+    ++m_linkGeneration;
     m_splitter = protocol::DocumentSplitter(kMaxDocumentBytes);
     QHostAddress address;
     if (!address.setAddress(ipAddress) || port == 0) {
@@ -145,6 +211,7 @@ void NetStationClass::open(bool restart)
 
 void NetStationClass::closeLink(const QString &error)
 {
+    ++m_linkGeneration;
     stopPing();
     stopCatchUpRetry();
     const bool wasOpen = m_socket != nullptr;
@@ -162,6 +229,7 @@ void NetStationClass::closeLink(const QString &error)
 
 void NetStationClass::stopService()
 {
+    ++m_linkGeneration;
     stopPing();
     stopCatchUpRetry();
     if (m_socket) {
@@ -311,13 +379,46 @@ void NetStationClass::handleReceived(const QByteArray &bytes)
         closeLink(QStringLiteral("document too large"));
         return;
     }
+    if (pieces.isEmpty())
+        return;
+    if (!QCoreApplication::instance()) {
+        applyDocuments(prepareDocuments(pieces));
+        return;
+    }
+    if (!m_readQueue)
+        m_readQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("stationLinkReads"));
+    ++m_readsPending;
+    m_readQueue->async([self = QPointer<NetStationClass>(this), generation = m_linkGeneration, pieces] {
+        auto documents = std::make_shared<ReceivedDocuments>(prepareDocuments(pieces));
+        // In the order queued, as the reads came.
+        platform::runOnMain([self, generation, documents] {
+            if (!self)
+                return;
+            --self->m_readsPending;
+            if (generation == self->m_linkGeneration)
+                self->applyDocuments(*documents);
+        });
+    });
+}
+
+NetStationClass::ReceivedDocuments NetStationClass::prepareDocuments(const QList<QByteArray> &pieces)
+{
+    ReceivedDocuments out;
+    for (const QByteArray &piece : pieces)
+        if (std::optional<XmlElement> root = protocol::parseDocument(piece))
+            out.push_back(std::make_unique<ReceivedDocument>(std::move(*root)));
+    return out;
+}
+
+void NetStationClass::applyDocuments(const ReceivedDocuments &documents)
+{
     bool touched = false;
     m_log.reset();  // a fresh store for each read
-    for (const QByteArray &piece : pieces) {
-        auto root = protocol::parseDocument(piece);
-        if (root)
-            handlePiece(*root, touched);
+    for (const auto &d : documents) {
+        m_document = d.get();
+        handlePiece(d->root, touched);
     }
+    m_document = nullptr;
     m_log.reset();
     if (touched)
         platform::NotificationCenter::defaultCenter().post(notif::LogWinMainChanged);
@@ -337,7 +438,7 @@ void NetStationClass::handlePiece(const XmlElement &root, bool &touched)
         applyDeletedQsos(*deleted, touched);
     if (const XmlElement *paper = root.child(QStringLiteral("PaperQslStatusChange"))) {
         const bool updateDx = paper->childText(QStringLiteral("UpdateDx")) == QLatin1String("1");
-        if (!decodeAllOf<QsoClass>(*paper, QStringLiteral("QSO_Data")).isEmpty()) {
+        if (!ReceivedDocument::all<QsoClass>(m_document, *paper, QStringLiteral("QSO_Data")).isEmpty()) {
             touched = true;
             const int n = applyQslField(*paper, QStringLiteral("qsl"), updateDx);
             if (n > 0)
@@ -357,7 +458,7 @@ void NetStationClass::handlePiece(const XmlElement &root, bool &touched)
     };
     for (const Kind &k : kinds) {
         const XmlElement *e = root.child(QLatin1String(k.element));
-        if (!e || decodeAllOf<QsoClass>(*e, QStringLiteral("QSO_Data")).isEmpty())
+        if (!e || ReceivedDocument::all<QsoClass>(m_document, *e, QStringLiteral("QSO_Data")).isEmpty())
             continue;
         touched = touched || k.touches;
         const int n = applyQslField(*e, QLatin1String(k.field), false);
@@ -381,7 +482,7 @@ void NetStationClass::applyLoggedQsos(const XmlElement &element, const QString &
         post(QStringLiteral("[%1] No new QSOs").arg(sender));
         return;
     }
-    for (QsoClass q : decodeAllOf<QsoClass>(element, QStringLiteral("QSO_Data"))) {
+    for (QsoClass q : ReceivedDocument::all<QsoClass>(m_document, element, QStringLiteral("QSO_Data"))) {
         q.checked = true;
         const QString what = QStringLiteral("%1 %2 %3").arg(q.callsign, q.band, q.mode);
         // A catch-up may send QSOs this log already has.
@@ -402,7 +503,7 @@ void NetStationClass::applyLoggedQsos(const XmlElement &element, const QString &
 
 void NetStationClass::applyDeletedQsos(const XmlElement &element, bool &touched)
 {
-    for (QsoClass q : decodeAllOf<QsoClass>(element, QStringLiteral("QSO_Data"))) {
+    for (QsoClass q : ReceivedDocument::all<QsoClass>(m_document, element, QStringLiteral("QSO_Data"))) {
         q.checked = true;
         const QString what = QStringLiteral("%1 %2 %3").arg(q.callsign, q.band, q.mode);
         const QsoClass local = log().getIdOrUuidFromQso(q);
@@ -423,7 +524,7 @@ void NetStationClass::applyDeletedQsos(const XmlElement &element, bool &touched)
 int NetStationClass::applyQslField(const XmlElement &element, const QString &field, bool updateDx)
 {
     int count = 0;
-    for (const QsoClass &q : decodeAllOf<QsoClass>(element, QStringLiteral("QSO_Data"))) {
+    for (const QsoClass &q : ReceivedDocument::all<QsoClass>(m_document, element, QStringLiteral("QSO_Data"))) {
         const QsoClass local = log().getIdOrUuidFromQso(q);
         if (local.rowid < 0 && local.uuid.isNull())
             continue;
@@ -454,7 +555,7 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
     if (const XmlElement *recent = root.child(QStringLiteral("ContestRecentLoggedQsos"))) {
         if (recent->text == QLatin1String("NIL"))
             post(QStringLiteral("[Local] %1: No new QSOs to import").arg(sender));
-        const auto qsos = decodeAllOf<C_QsoClass>(*recent, QStringLiteral("QSO_Data"));
+        const auto qsos = ReceivedDocument::all<C_QsoClass>(m_document, *recent, QStringLiteral("QSO_Data"));
         if (!qsos.isEmpty() && contest && !contest->saveImportedQsos(qsos, sender))
             retryCatchUpLater(QStringLiteral("the QSOs could not be imported"));
         else if (!m_catchUpTimer)
@@ -473,8 +574,8 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
                 if (h.name != QLatin1String("ContestQsosUpdateHistory"))
                     continue;
                 const QString when = h.childText(QStringLiteral("QSO_Update_Date"));
-                const auto oldQso = decodeFirstOf<C_QsoClass>(h, QStringLiteral("QSO_Data_Old"));
-                const auto newQso = decodeFirstOf<C_QsoClass>(h, QStringLiteral("QSO_Data_New"));
+                const auto oldQso = ReceivedDocument::first<C_QsoClass>(m_document, h, QStringLiteral("QSO_Data_Old"));
+                const auto newQso = ReceivedDocument::first<C_QsoClass>(m_document, h, QStringLiteral("QSO_Data_New"));
                 bool ok = true;
                 if (contest && oldQso && newQso)
                     ok = contest->updateQsoFromHistory(*oldQso, *newQso, sender);
@@ -496,7 +597,7 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
     }
     for (const XmlElement &e : root.children) {
         if (e.name == QLatin1String("ContestQsoLogged")) {
-            for (const C_QsoClass &q : decodeAllOf<C_QsoClass>(e, QStringLiteral("QSO_Data")))
+            for (const C_QsoClass &q : ReceivedDocument::all<C_QsoClass>(m_document, e, QStringLiteral("QSO_Data")))
                 platform::NotificationCenter::defaultCenter().post(
                     notif::SaveContestQsoFromNet, QVariantList{sender, QVariant::fromValue(q)});
         }
@@ -506,13 +607,13 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
     // A live change that could not be applied comes again with the catch-up
     // (the marker never moved past it).
     if (const XmlElement *deleted = root.child(QStringLiteral("ContestQsosDeleted"))) {
-        const auto qsos = decodeAllOf<C_QsoClass>(*deleted, QStringLiteral("QSO_Data"));
+        const auto qsos = ReceivedDocument::all<C_QsoClass>(m_document, *deleted, QStringLiteral("QSO_Data"));
         if (!qsos.isEmpty() && !contest->deleteContestQsosFromNet(sender, qsos))
             retryCatchUpLater(QStringLiteral("a deletion could not be applied"));
     }
     if (const XmlElement *edited = root.child(QStringLiteral("ContestQsoEdited"))) {
-        const auto oldQso = decodeFirstOf<C_QsoClass>(*edited, QStringLiteral("QSO_Data_Old"));
-        const auto newQso = decodeFirstOf<C_QsoClass>(*edited, QStringLiteral("QSO_Data_New"));
+        const auto oldQso = ReceivedDocument::first<C_QsoClass>(m_document, *edited, QStringLiteral("QSO_Data_Old"));
+        const auto newQso = ReceivedDocument::first<C_QsoClass>(m_document, *edited, QStringLiteral("QSO_Data_New"));
         if (oldQso && newQso && !contest->changeContestQsoFromNet(sender, *oldQso, *newQso))
             retryCatchUpLater(QStringLiteral("an edit could not be applied"));
     }

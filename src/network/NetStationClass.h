@@ -4,7 +4,11 @@
 // reads the documents the server pushes and applies them here: QSOs from
 // another station are stored with the `checked` mark so they travel one hop.
 //
-// Everything runs on the main thread. Timers come from a NetClock.
+// The link lives on the main thread; its timers come from a NetClock. A read's
+// documents are parsed and their QSOs decoded on a serial queue of the link's
+// own (a catch-up brings megabytes), then applied here on the main thread in
+// the order they arrived. What a closed or reopened link still had on its
+// queue is dropped when it comes back.
 #include <QByteArray>
 #include <QDateTime>
 #include <QHostAddress>
@@ -14,11 +18,16 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "logbook/QsoClass.h"
 #include "network/MultiStationProtocol.h"
 
 class QTcpSocket;
+
+namespace tvk::platform {
+class SerialQueue;
+}
 
 namespace tvk::logbook {
 class LogModel;
@@ -92,7 +101,10 @@ public:
     bool catchUpRetryPending() const { return m_catchUpTimer != 0; }
 
     // One read of the link (also fed directly by tests and the fuzz target).
+    // Without an event loop (the fuzz target) it is handled at once.
     void handleReceived(const QByteArray &bytes);
+    // Reads still on their way through the queue, dropped ones included.
+    bool readsPending() const { return m_readsPending > 0; }
 
     // Largest document the link holds while it arrives.
     static constexpr qsizetype kMaxDocumentBytes = 32 * 1024 * 1024;
@@ -109,6 +121,10 @@ private:
     static NetClock &netClock();
     void stopClockTimer(quint64 &timer);
     void closeLink(const QString &error);
+    struct ReceivedDocument;
+    using ReceivedDocuments = std::vector<std::unique_ptr<ReceivedDocument>>;
+    static ReceivedDocuments prepareDocuments(const QList<QByteArray> &pieces);
+    void applyDocuments(const ReceivedDocuments &documents);
     // One document; sets touched when the logbook changed.
     void handlePiece(const XmlElement &root, bool &touched);
     void applyContestPiece(const XmlElement &root, const QString &sender);
@@ -130,6 +146,11 @@ private:
     qint64 m_catchUpRetryMs = kFirstCatchUpRetryMs;
     QHostAddress m_peer;
     std::unique_ptr<logbook::LogModel> m_log;  // for the read being handled
+    std::shared_ptr<platform::SerialQueue> m_readQueue;
+    // Moves on whenever the link closes or opens: reads of an older link are dropped.
+    quint64 m_linkGeneration = 0;
+    int m_readsPending = 0;
+    const ReceivedDocument *m_document = nullptr;  // the one being applied
 };
 
 } // namespace tvk::network

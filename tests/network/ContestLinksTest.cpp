@@ -13,6 +13,8 @@
 #include "network/NetClock.h"
 #include "network/NetStationTable.h"
 #include "network/SkimmerTcpClient.h"
+#include "platform/Queues.h"
+#include "support/MainLoopWatch.h"
 #include "ListenerTestSupport.h"
 #include "NetworkTestSupport.h"
 
@@ -362,6 +364,161 @@ TEST_F(ContestServerTest, HostOutsideTheAllowedListIsRefused)
     EXPECT_TRUE(status.waitFor(QStringLiteral("[Contest TCP Server] Link from 127.0.0.2 refused: not an allowed host\n")));
     EXPECT_TRUE(waitUntil([&] { return stranger.socket.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(server->connectionCount(), 0);
+}
+
+// ------------------------------------------------------------------ what a contest link reads
+
+// A contest window that keeps the calls of what it was given to store, in order.
+struct ImportRecorder : test::FakeContestWindow {
+    QStringList imported;
+    bool saveImportedQsos(const QList<contest::C_QsoClass> &qsos, const QString &from) override
+    {
+        for (const contest::C_QsoClass &q : qsos)
+            imported << q.callsign;
+        return FakeContestWindow::saveImportedQsos(qsos, from);
+    }
+};
+
+// What a peer's contest server sends: a document of QSOs (none: "NIL").
+QByteArray contestDocument(const char *message, const QList<contest::C_QsoClass> &qsos)
+{
+    XmlElement root = protocol::documentRoot(QStringLiteral("Tavrikon 1.2"), QStringLiteral("shack"));
+    XmlElement m{QLatin1String(message)};
+    for (const contest::C_QsoClass &q : qsos)
+        m.add(QStringLiteral("QSO_Data"), protocol::encodePayload(q));
+    if (qsos.isEmpty())
+        m.text = QStringLiteral("NIL");
+    root.add(m);
+    return protocol::frameDocument(root);
+}
+
+QList<contest::C_QsoClass> numberedQsos(int first, int count)
+{
+    QList<contest::C_QsoClass> out;
+    for (int i = first; i < first + count; ++i) {
+        contest::C_QsoClass q = serverQso("K", 0);
+        q.callsign = QStringLiteral("K%1X").arg(i);
+        q.dateTime = q.dateTime.addSecs(i);
+        out << q;
+    }
+    return out;
+}
+
+QStringList callsOf(const QList<contest::C_QsoClass> &qsos)
+{
+    QStringList out;
+    for (const contest::C_QsoClass &q : qsos)
+        out << q.callsign;
+    return out;
+}
+
+// A catch-up of a large contest log over 127.0.0.1, from a peer on a thread
+// of its own: the main loop keeps answering while the link reads it, and
+// every QSO is handed over once, in the order sent.
+TEST(ContestLinkReads, ALargeCatchUpLeavesTheMainLoopAnswering)
+{
+    const QList<contest::C_QsoClass> qsos = numberedQsos(0, 10000);
+    const QByteArray history = contestDocument("ContestQsosUpdateHistory", {});
+    const QByteArray recent = contestDocument("ContestRecentLoggedQsos", qsos);
+    auto peer = test::ThreadedPeer::listen([&](int fd, test::ThreadedPeer &self) {
+        if (!self.readUntil(fd, protocol::kGetUpdates.toUtf8()).contains(protocol::kGetUpdates.toUtf8()))
+            return;
+        self.writeAll(fd, history);
+        if (!self.readUntil(fd, protocol::kGetNewQsos.toUtf8()).contains(protocol::kGetNewQsos.toUtf8()))
+            return;
+        self.writeAll(fd, recent);
+        self.readUntil(fd, "never sent");  // holds the link open until the test ends
+    });
+    ImportRecorder window;
+    NetStationClass link;
+    link.describe(QStringLiteral("shack"), QStringLiteral("127.0.0.1"), QStringLiteral("cq.vexl"), peer->port());
+    link.isContest = true;
+    link.contestTarget = [&window]() -> ContestNetworkTarget * { return &window; };
+    test::MainLoopWatch watch;
+    link.startService();
+    ASSERT_TRUE(waitUntil([&] { return window.imported.size() >= qsos.size(); }, test::kPeerDeadlineMs));
+    EXPECT_EQ(window.imported, callsOf(qsos));
+    std::printf("catch-up of %lld QSOs: longest main-loop stall %.1f ms\n", qlonglong(qsos.size()), watch.longestStallMs());
+    EXPECT_LT(watch.longestStallMs(), 100.0);
+    link.stopService();
+}
+
+// Several documents in one read, and reads that follow at once, are applied
+// in the order they came, the large with the small.
+TEST(ContestLinkReads, DocumentsAreAppliedInTheOrderTheyCame)
+{
+    ImportRecorder window;
+    NetStationClass link;
+    link.stationName = QStringLiteral("shack");
+    link.isContest = true;
+    link.contestTarget = [&window]() -> ContestNetworkTarget * { return &window; };
+    const QList<int> sizes = {3000, 1, 2, 2500, 1, 4};
+    const QList<QList<int>> reads = {{0, 1, 2}, {3}, {4, 5}};
+    QList<contest::C_QsoClass> sent;
+    QList<QByteArray> documents;
+    for (int n : sizes) {
+        const QList<contest::C_QsoClass> qsos = numberedQsos(int(sent.size()), n);
+        sent += qsos;
+        documents << contestDocument("ContestRecentLoggedQsos", qsos);
+    }
+    for (const QList<int> &read : reads) {
+        QByteArray bytes;
+        for (int d : read)
+            bytes += documents[d];
+        link.handleReceived(bytes);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !link.readsPending(); }, test::kPeerDeadlineMs));
+    EXPECT_EQ(window.imported, callsOf(sent));
+}
+
+// Reads still being prepared when the link closes, opens again or goes
+// belong to the old link: they are dropped, and a link that goes does not
+// wait for them.
+TEST(ContestLinkReads, ReadsOfAClosedLinkAreDropped)
+{
+    enum class End { Stopped, Reopened, Destroyed };
+    const struct Case {
+        const char *what;
+        End end;
+    } cases[] = {
+        {"the link is stopped", End::Stopped},
+        {"the link is opened again", End::Reopened},
+        {"the link goes away", End::Destroyed},
+    };
+    const QByteArray large = contestDocument("ContestRecentLoggedQsos", numberedQsos(0, 5000));
+    const QByteArray later = contestDocument("ContestRecentLoggedQsos", numberedQsos(7000, 2));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportRecorder window;
+        auto link = std::make_unique<NetStationClass>();
+        link->stationName = QStringLiteral("shack");
+        link->isContest = true;
+        link->contestTarget = [&window]() -> ContestNetworkTarget * { return &window; };
+        link->handleReceived(large);
+        ASSERT_TRUE(link->readsPending());
+        switch (c.end) {
+        case End::Stopped:
+            link->stopService();
+            break;
+        case End::Reopened:
+            link->reStartService();  // without an address it opens nothing
+            break;
+        case End::Destroyed:
+            link.reset();
+            break;
+        }
+        if (link) {
+            ASSERT_TRUE(waitUntil([&] { return !link->readsPending(); }, test::kPeerDeadlineMs));
+            // What comes after is the new link's.
+            link->handleReceived(later);
+            ASSERT_TRUE(waitUntil([&] { return !link->readsPending(); }, test::kPeerDeadlineMs));
+            EXPECT_EQ(window.imported, (QStringList{"K7000X", "K7001X"}));
+        } else {
+            ASSERT_TRUE(platform::waitForRetiredQueues(std::chrono::milliseconds(test::kPeerDeadlineMs)));
+            test::settleEvents(10);
+            EXPECT_TRUE(window.imported.isEmpty());
+        }
+    }
 }
 
 // ------------------------------------------------------------------ skimmer and decoder
