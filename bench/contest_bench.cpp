@@ -973,6 +973,7 @@ void BM_ContestCatchUp10kOverLoopback(benchmark::State &state)
     tvk::network::C_TcpServer server([&peerStation] { return &peerStation; });
     d.removeObject(QStringLiteral("LocalStationName"));
     int serial = 0;
+    qint64 longestGapNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = g_contestBenchDir->filePath(QStringLiteral("catchup-%1.vexl").arg(++serial));
@@ -993,14 +994,23 @@ void BM_ContestCatchUp10kOverLoopback(benchmark::State &state)
         QElapsedTimer waited;
         waited.start();
         // Waits for the link's events instead of spinning, which would take a
-        // core from the work waited for; the tick looks at the clock.
+        // core from the work waited for. The tick looks at the clock, and at
+        // how long the main loop went without answering.
         QTimer tick;
-        tick.start(50);
+        qint64 lastTickNs = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = waited.nsecsElapsed();
+            longestGapNs = std::max(longestGapNs, now - lastTickNs);
+            lastTickNs = now;
+        });
+        tick.start(5);
         while (station.stored < 10000 && waited.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        longestGapNs = std::max(longestGapNs, waited.nsecsElapsed() - lastTickNs);  // the last piece of work
         if (station.stored != 10000)
             state.SkipWithError("the catch-up did not store 10k QSOs");
     }
+    state.counters["longestMainLoopGapMs"] = double(longestGapNs) / 1e6;
 }
 BENCHMARK(BM_ContestCatchUp10kOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
