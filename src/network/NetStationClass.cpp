@@ -167,7 +167,6 @@ void NetStationClass::reStartService() { open(true); }
 
 void NetStationClass::open(bool restart)
 {
-    ++m_linkGeneration;
     m_splitter = protocol::DocumentSplitter(kMaxDocumentBytes);
     QHostAddress address;
     if (!address.setAddress(ipAddress) || port == 0) {
@@ -211,7 +210,6 @@ void NetStationClass::open(bool restart)
 
 void NetStationClass::closeLink(const QString &error)
 {
-    ++m_linkGeneration;
     stopPing();
     stopCatchUpRetry();
     const bool wasOpen = m_socket != nullptr;
@@ -229,7 +227,6 @@ void NetStationClass::closeLink(const QString &error)
 
 void NetStationClass::stopService()
 {
-    ++m_linkGeneration;
     stopPing();
     stopCatchUpRetry();
     if (m_socket) {
@@ -388,15 +385,16 @@ void NetStationClass::handleReceived(const QByteArray &bytes)
     if (!m_readQueue)
         m_readQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("stationLinkReads"));
     ++m_readsPending;
-    m_readQueue->async([self = QPointer<NetStationClass>(this), generation = m_linkGeneration, pieces] {
+    // What was read is applied even when the link has closed since: a peer
+    // that logs a QSO and quits at once must not lose it.
+    m_readQueue->async([self = QPointer<NetStationClass>(this), pieces] {
         auto documents = std::make_shared<ReceivedDocuments>(prepareDocuments(pieces));
         // In the order queued, as the reads came.
-        platform::runOnMain([self, generation, documents] {
+        platform::runOnMain([self, documents] {
             if (!self)
                 return;
             --self->m_readsPending;
-            if (generation == self->m_linkGeneration)
-                self->applyDocuments(*documents);
+            self->applyDocuments(*documents);
         });
     });
 }

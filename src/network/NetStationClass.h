@@ -7,8 +7,8 @@
 // The link lives on the main thread; its timers come from a NetClock. A read's
 // documents are parsed and their QSOs decoded on a serial queue of the link's
 // own (a catch-up brings megabytes), then applied here on the main thread in
-// the order they arrived. What a closed or reopened link still had on its
-// queue is dropped when it comes back.
+// the order they arrived, also when the link has closed meanwhile; what a
+// link that is destroyed still had on its queue is dropped.
 #include <QByteArray>
 #include <QDateTime>
 #include <QHostAddress>
@@ -103,7 +103,7 @@ public:
     // One read of the link (also fed directly by tests and the fuzz target).
     // Without an event loop (the fuzz target) it is handled at once.
     void handleReceived(const QByteArray &bytes);
-    // Reads still on their way through the queue, dropped ones included.
+    // Reads still on their way through the queue.
     bool readsPending() const { return m_readsPending > 0; }
 
     // Largest document the link holds while it arrives.
@@ -147,8 +147,6 @@ private:
     QHostAddress m_peer;
     std::unique_ptr<logbook::LogModel> m_log;  // for the read being handled
     std::shared_ptr<platform::SerialQueue> m_readQueue;
-    // Moves on whenever the link closes or opens: reads of an older link are dropped.
-    quint64 m_linkGeneration = 0;
     int m_readsPending = 0;
     const ReceivedDocument *m_document = nullptr;  // the one being applied
 };

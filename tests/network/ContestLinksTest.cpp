@@ -471,10 +471,10 @@ TEST(ContestLinkReads, DocumentsAreAppliedInTheOrderTheyCame)
     EXPECT_EQ(window.imported, callsOf(sent));
 }
 
-// Reads still being prepared when the link closes, opens again or goes
-// belong to the old link: they are dropped, and a link that goes does not
-// wait for them.
-TEST(ContestLinkReads, ReadsOfAClosedLinkAreDropped)
+// What was read before the link was stopped or opened again is still applied,
+// in order before what comes after, as when a peer logs and quits at once; a
+// link that goes away drops its reads and does not wait for them.
+TEST(ContestLinkReads, ReadsOutliveTheLinkButNotItsObject)
 {
     enum class End { Stopped, Reopened, Destroyed };
     const struct Case {
@@ -508,11 +508,11 @@ TEST(ContestLinkReads, ReadsOfAClosedLinkAreDropped)
             break;
         }
         if (link) {
-            ASSERT_TRUE(waitUntil([&] { return !link->readsPending(); }, test::kPeerDeadlineMs));
-            // What comes after is the new link's.
             link->handleReceived(later);
             ASSERT_TRUE(waitUntil([&] { return !link->readsPending(); }, test::kPeerDeadlineMs));
-            EXPECT_EQ(window.imported, (QStringList{"K7000X", "K7001X"}));
+            ASSERT_EQ(window.imported.size(), 5002);
+            EXPECT_EQ(window.imported.first(), QStringLiteral("K0X"));
+            EXPECT_EQ(window.imported.mid(5000), (QStringList{"K7000X", "K7001X"}));
         } else {
             ASSERT_TRUE(platform::waitForRetiredQueues(std::chrono::milliseconds(test::kPeerDeadlineMs)));
             test::settleEvents(10);
