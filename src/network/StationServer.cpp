@@ -45,8 +45,11 @@ StationServer::~StationServer()
 
 void StationServer::finishJobs()
 {
-    *m_alive = false;
     m_queue.sync([] {});
+    // A QSO logged just before the quit still reaches the stations.
+    if (platform::isMainThread())
+        writeBuilt(true);
+    *m_alive = false;
 }
 
 void StationServer::status(const QString &text) const { postStatusLine(m_identity.tag + text); }
@@ -96,6 +99,8 @@ void StationServer::reloadPrefs()
 
 void StationServer::stopAll()
 {
+    if (platform::isMainThread())
+        writeBuilt(true);
     std::vector<QPointer<QTcpSocket>> sockets;
     for (auto &[id, c] : m_connections)
         sockets.push_back(c.socket);
@@ -287,13 +292,9 @@ void StationServer::pushToAll(std::function<QByteArray()> build)
     m_queue.async([this, build = std::move(build)] {
         if (!anyClientIsConnected())
             return;  // nobody to tell: no document is built
-        const QByteArray bytes = build();
-        if (bytes.isEmpty())
-            return;
-        platform::runOnMain([this, alive = m_alive, bytes] {
-            if (*alive)
-                writeToAll(bytes);
-        });
+        QByteArray bytes = build();
+        if (!bytes.isEmpty())
+            enqueueBuilt(0, std::move(bytes), {});
     });
 }
 
@@ -301,16 +302,47 @@ void StationServer::answer(quint64 id, std::function<QByteArray()> build, std::f
 {
     m_queue.async([this, id, build = std::move(build), done = std::move(done)] {
         // Nothing is read or built for a station that has gone meanwhile.
-        const QByteArray bytes = isConnectionOpen(id) ? build() : QByteArray();
-        platform::runOnMain([this, alive = m_alive, id, bytes, done] {
-            if (!*alive)
-                return;
-            if (done)
-                done();
-            if (!bytes.isEmpty())
-                writeTo(id, bytes);
-        });
+        enqueueBuilt(id, isConnectionOpen(id) ? build() : QByteArray(), done);
     });
+}
+
+// Queue side: the document waits in order; the main thread writes it (or the
+// end of the server does, when the main thread's turn never comes).
+void StationServer::enqueueBuilt(quint64 id, QByteArray bytes, std::function<void()> done)
+{
+    {
+        std::lock_guard lock(m_builtLock);
+        m_built.push_back({id, std::move(bytes), std::move(done)});
+    }
+    platform::runOnMain([this, alive = m_alive] {
+        if (*alive)
+            writeBuilt(false);
+    });
+}
+
+void StationServer::writeBuilt(bool pushNow)
+{
+    std::deque<Built> built;
+    {
+        std::lock_guard lock(m_builtLock);
+        built.swap(m_built);
+    }
+    for (Built &b : built) {
+        if (b.done)
+            b.done();
+        if (b.bytes.isEmpty())
+            continue;
+        if (b.id == 0)
+            writeToAll(b.bytes);
+        else
+            writeTo(b.id, b.bytes);
+    }
+    if (!pushNow)
+        return;
+    // No event loop turn may come again: hand the bytes to the system now.
+    for (auto &[id, c] : m_connections)
+        if (c.socket)
+            c.socket->flush();
 }
 
 void StationServer::writeToAll(const QByteArray &bytes)

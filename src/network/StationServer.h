@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -115,6 +116,10 @@ private:
     void connectionClosed(quint64 id, const QString &error);
     void writeToAll(const QByteArray &bytes);
     void closeMaster();
+    // Writes what the queue has built, in the order it was built; with
+    // pushNow (the end of the server) handed to the system at once.
+    void writeBuilt(bool pushNow);
+    void enqueueBuilt(quint64 id, QByteArray bytes, std::function<void()> done);
 
     Identity m_identity;
     QTcpServer *m_masterSocket = nullptr;
@@ -130,6 +135,14 @@ private:
     mutable std::mutex m_lockSockets;  // guards m_connectedIds
     std::set<quint64> m_connectedIds;
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    // Documents built on the queue and not yet written (id 0: to every connection).
+    struct Built {
+        quint64 id = 0;
+        QByteArray bytes;
+        std::function<void()> done;
+    };
+    std::mutex m_builtLock;
+    std::deque<Built> m_built;
     platform::SerialQueue m_queue;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two real instances, each with its own home, station name and address
 # (127.0.0.1 and 127.0.0.2, the same ports), find each other by their
-# broadcasts; with sync on at B, a QSO logged at A over D-Bus is stored at B.
+# broadcasts; with sync on at B, a QSO logged at A over D-Bus is stored at B,
+# also one logged the moment before A is told to quit.
 set -uo pipefail
 BIN="$1"
 TEMPLATE="$2"
@@ -74,4 +75,11 @@ wait_for 0 arrived
 # Stored once at A, once at B: B does not send it back.
 sleep 1
 [ "$(sqlite3 "$ROOT/A/Documents/A.tavl" "select count(*) from logbook")" = "1" ] || fail "A's logbook changed again"
-echo "1 passed, 0 failed"
+# A QSO logged the moment before A is told to quit still reaches B.
+set_prop callsign "<'W1AW'>" >/dev/null || fail "set the second callsign"
+wait_for 0 looked_up || fail "the second call was not looked up"
+call --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "second logQSO at A"
+kill -TERM "${PIDS[0]}"
+second() { [ "$(sqlite3 "$ROOT/B/Documents/B.tavl" "select count(*) from logbook where callsign = 'W1AW'" 2>/dev/null)" = "1" ]; }
+wait_for 0 second || fail "the QSO logged as A quit did not reach B"
+echo "2 passed, 0 failed"

@@ -252,6 +252,30 @@ TEST_F(TcpServerTest, StopAllClosesEveryConnection)
     EXPECT_TRUE(status.waitFor("[TVL TCP Server] Master Connection closed\n"));
 }
 
+// At a quit the queues are drained and the servers go without another turn
+// of the event loop: a QSO logged a moment before must still go out.
+TEST_F(TcpServerTest, AQsoPostedJustBeforeTheEndStillReachesThePeers)
+{
+    for (const bool destroyed : {true, false}) {
+        SCOPED_TRACE(destroyed ? "the server is destroyed" : "the server is stopped");
+        if (!server) {
+            server = std::make_unique<TcpServer>();
+            ASSERT_TRUE(server->isListening());
+        }
+        auto peer = connectPeer();
+        server->postLoggedQsos({qso("DL1ABC")});
+        ASSERT_TRUE(platform::drainQueues(std::chrono::milliseconds(test::kPeerDeadlineMs)));
+        if (destroyed)
+            server.reset();
+        else
+            server->stopAll();
+        ASSERT_TRUE(waitUntil([&] { return peer->documents.size() == 1; }, test::kPeerDeadlineMs));
+        const XmlElement *logged = peer->documents.first().child(QStringLiteral("QsoLogged"));
+        ASSERT_NE(logged, nullptr);
+        EXPECT_EQ(callsIn(*logged), QStringList{"DL1ABC"});
+    }
+}
+
 // Another address of this machine stands for another station.
 QHostAddress station(int n) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(n)); }
 
