@@ -350,8 +350,24 @@ TEST_P(RealPeersTest, ChecksInReportsItsDialAndChecksOut)
     EXPECT_EQ(station->mode, QLatin1String(peer.mode));
 
     if (peer.checksOut) {
-        ASSERT_GT(closer.closeWindowsOf(programPid, display.at(0).toLocal8Bit(), display.at(1).toLocal8Bit()), 0);
-        EXPECT_TRUE(waitUntil([&] { return table.logText().contains(QStringLiteral("checked out")); }, test::kPeerDeadlineMs))
+        const auto closeAll = [&] {
+            return closer.closeWindowsOf(programPid, display.at(0).toLocal8Bit(), display.at(1).toLocal8Bit());
+        };
+        ASSERT_GT(closeAll(), 0);
+        // A loaded machine may still be mapping a window of the program (or
+        // the program still ignoring the close) when the first ask comes:
+        // the windows are asked again every few seconds until it checks out.
+        QElapsedTimer sinceAsked;
+        sinceAsked.start();
+        EXPECT_TRUE(waitUntil([&] {
+            if (table.logText().contains(QStringLiteral("checked out")))
+                return true;
+            if (sinceAsked.elapsed() > 5000) {
+                closeAll();
+                sinceAsked.restart();
+            }
+            return false;
+        }, test::kPeerDeadlineMs))
             << peer.program << " did not check out when its window closed";
         EXPECT_TRUE(run.waitForFinished(test::kPeerDeadlineMs)) << peer.program << " did not quit";
     }

@@ -15,6 +15,7 @@
 #include "contest/framework/ModuleSignals.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/store/ContestStoreTestSupport.h"
+#include "support/TestSupport.h"
 
 using namespace tvk::contest;
 using namespace tvk::contest::engine;
@@ -103,10 +104,12 @@ TEST(StatsRunner, AReaderNeverSeesAHalfMadeTable)
     RunnerPosts posts;
     StatsRunner runner({}, posts.signalsObject());
     std::atomic<bool> stop{false};
+    std::atomic<bool> reading{false};
     std::atomic<int> seen{0};
     std::atomic<int> broken{0};
     std::thread reader([&] {
         while (!stop) {
+            reading = true;
             const StatTableSnapshot t = runner.table();
             if (!t)
                 continue;
@@ -116,9 +119,16 @@ TEST(StatsRunner, AReaderNeverSeesAHalfMadeTable)
                 ++broken;
         }
     });
+    // The jobs start once the reader reads, and it stops only after it has
+    // seen a table: a starved machine may run the reader late, never not at all.
+    while (!reading)
+        std::this_thread::yield();
     for (int i = 1; i <= 40; ++i)
         runner.statistics(runnerLayout(false), {}, runnerList(i * 7));
     runner.waitForIdle();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(tvk::test::kPeerDeadlineMs);
+    while (seen == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     stop = true;
     reader.join();
     EXPECT_EQ(broken, 0);
