@@ -146,9 +146,9 @@ TEST(IcomScopeWaveform, theIc7300HexTextGivesTheSameSweep)
     for (int n = 2; n <= 11; ++n) {
         const QByteArray d = dataFrame(0, n, 11, (n - 2) * 50, n == 11 ? 25 : 50);
         if (auto s = bytes.addFrame(d).sweep)
-            fromBytes = s;
+            fromBytes.emplace(std::move(*s));
         if (auto s = text.addHexFrame(hexEntries(d)).sweep)
-            fromText = s;
+            fromText.emplace(std::move(*s));
     }
     ASSERT_TRUE(fromBytes && fromText);
     EXPECT_EQ(fromText->values, fromBytes->values);
