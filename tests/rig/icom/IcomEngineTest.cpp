@@ -186,9 +186,9 @@ TEST_F(IcomEngineTest, settingsTable)
         EXPECT_EQ(bodies(e->queuedFrames()), c.frames) << c.mode;
         if (c.values.contains("IcomAddress")) {
             EXPECT_EQ(e->icomAddress(), 0xA2);  // the low 8 bits
+        }
         for (const QString &k : c.values.keys())
             prefs().removeObject(k);
-        }
     }
 }
 

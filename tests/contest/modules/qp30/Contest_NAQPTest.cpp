@@ -228,13 +228,13 @@ TEST_F(NaqpModule, BannersSuggestionsAndValidity)
         side.module().makePossMultiInfos(q);
         if (!v.withList) {
             EXPECT_EQ(q.pm2.toStdString(), "CT");  // still the candidate, as received
+        }
     }
 }
 
 TEST_F(NaqpModule, NamesHintsAndSentExchange)
 {
     ModuleHarness h(naqpFactory(), naqpSide("291", "2"));
-        }
     Contests &m = h.module();
     EXPECT_EQ(m.contestName(), QStringLiteral("North American QSO Party"));
     EXPECT_EQ(m.logTableAutoSaveName(), QStringLiteral("LogTable_NAQP_Autosave"));
