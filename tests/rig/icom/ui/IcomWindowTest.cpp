@@ -801,8 +801,9 @@ TEST_F(IcomWindowTest, memoryManagerReadsEditsWritesAndKeepsSets)
         const auto cell = [&](int row, int col) { return model->index(row, col).data().toString(); };
         EXPECT_EQ(cell(4, 2), QStringLiteral("GOLD0     "));
         EXPECT_EQ(cell(4, 3), QStringLiteral("7,074.000"));
-        if (!is7610) { // the IC-7610 keeps no second VFO in a channel }
+        if (!is7610) {  // the IC-7610 keeps no second VFO in a channel
             EXPECT_EQ(cell(41, 5), QStringLiteral("10,140.000"));
+        }
         EXPECT_EQ(mgr->table()->isColumnHidden(5), is7610);
         EXPECT_EQ(cell(99, 0), QStringLiteral("P1"));
         EXPECT_EQ(cell(99, 3), QStringLiteral("13,074.000"));
