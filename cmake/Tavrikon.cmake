@@ -17,12 +17,13 @@ function(tavrikon_unity target)
 endfunction()
 
 # Warnings of the project's own code (Qt, GoogleTest and Google Benchmark are
-# system headers and stay out). Two are off, each for an idiom used on purpose:
-# aggregates name only the members a rule table or a test case needs, and GCC
-# warns for every omitted member of class type, though it is value-initialised;
-# unity batches #include the .cpp files, so GCC takes a file's anonymous-namespace
-# types for a header's (a build with TAVRIKON_UNITY_BUILD=OFF still reports a
-# real header that uses one).
+# system headers and stay out). Off, each for an idiom used on purpose: unused
+# parameters (interfaces whose default bodies do nothing); missing field
+# initializers (aggregates name only the members a rule table or a test case
+# needs, and GCC warns for every omitted member of class type, though it is
+# value-initialised); subobject linkage in unity builds (a batch #includes the
+# .cpp files, so GCC takes a file's anonymous-namespace types for a header's;
+# a build with TAVRIKON_UNITY_BUILD=OFF still reports a real header).
 set(TAVRIKON_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TAVRIKON_UNITY_BUILD)
   list(APPEND TAVRIKON_WARNINGS $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
