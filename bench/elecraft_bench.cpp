@@ -156,7 +156,10 @@ void BM_K4PanadapterFrames(benchmark::State &state)
     const QByteArray bytes = k4FramesOf(64);
     K4FrameParser parser;
     qint64 frames = 0;
-    const auto sink = [&](std::shared_ptr<K4_PA_Packet> p) { frames += p->sequenceNumber >= 0; };
+    const auto sink = [&](std::shared_ptr<K4_PA_Packet> p) {
+        benchmark::DoNotOptimize(p->sequenceNumber);
+        ++frames;
+    };
     for (auto _ : state) {
         for (qsizetype at = 0; at < bytes.size(); at += 1448)
             parser.append(bytes.constData() + at, std::min<qsizetype>(1448, bytes.size() - at), sink);

@@ -1,11 +1,5 @@
 # Shared helpers for the area libraries, tests, benchmarks and fuzz targets.
 
-set(TAVRIKON_WARNINGS -Wall -Wextra -Wno-unused-parameter)
-
-# No precompiled headers: GCC writes a different header file on every build
-# (so ccache cannot share the objects that use it between clones), a ccache
-# hit must hash the whole file, and loading it costs as much as it saves.
-
 # Unity builds: each library and test program is compiled in batches of its
 # files, so the Qt, standard and GoogleTest headers are read once per batch
 # instead of once per file. Files join their target's batches in the order the
@@ -21,6 +15,29 @@ function(tavrikon_unity target)
       UNITY_BUILD_BATCH_SIZE ${TAVRIKON_UNITY_BATCH_SIZE})
   endif()
 endfunction()
+
+# Warnings of the project's own code (Qt, GoogleTest and Google Benchmark are
+# system headers and stay out). Off, each for an idiom used on purpose: unused
+# parameters (interfaces whose default bodies do nothing); missing field
+# initializers (aggregates name only the members a rule table or a test case
+# needs, and GCC warns for every omitted member of class type, though it is
+# value-initialised); subobject linkage in unity builds (a batch #includes the
+# .cpp files, so GCC takes a file's anonymous-namespace types for a header's;
+# a build with TAVRIKON_UNITY_BUILD=OFF still reports a real header).
+set(TAVRIKON_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TAVRIKON_UNITY_BUILD)
+  list(APPEND TAVRIKON_WARNINGS $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+# A new warning fails the build. GCC is the compiler the code is kept clean
+# with; other compilers (clang for the libFuzzer build) only report theirs.
+option(TAVRIKON_WERROR "Treat warnings in the project's own code as errors (GCC)" ON)
+if(TAVRIKON_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND TAVRIKON_WARNINGS -Werror)
+endif()
+
+# No precompiled headers: GCC writes a different header file on every build
+# (so ccache cannot share the objects that use it between clones), a ccache
+# hit must hash the whole file, and loading it costs as much as it saves.
 
 # tavrikon_area(<target> SOURCES ... [DEPENDS ...] [QT ...])
 # One static library per area; include paths are rooted at src/ so that

@@ -1,11 +1,42 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test. At the end it tells
+# where the time went: the build, the tests and the five slowest tests, also
+# when tests fail (the exit status is still ctest's).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${TAVRIKON_BUILD_DIR:-$ROOT/build}"
 bash "$ROOT/scripts/setup.sh"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-bash "$ROOT/scripts/build.sh"
+
+minutes() { printf '%dm %02ds' $(($1 / 60)) $(($1 % 60)); }
+
+build_start=$SECONDS
+build_status=0
+bash "$ROOT/scripts/build.sh" || build_status=$?
+build_seconds=$((SECONDS - build_start))
+if [ "$build_status" -ne 0 ]; then
+  echo "== Build failed (exit status $build_status) after $(minutes "$build_seconds")"
+  exit "$build_status"
+fi
+
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "${TAVRIKON_JOBS:-$(nproc)}" --timeout 600
+# ctest's own lines, kept for the summary below.
+output="$BUILD_DIR/Testing/Temporary/LastTestRun.txt"
+mkdir -p "$(dirname "$output")"
+test_start=$SECONDS
+set +e
+ctest --output-on-failure -j "${TAVRIKON_JOBS:-$(nproc)}" --timeout 600 2>&1 | tee "$output"
+test_status=${PIPESTATUS[0]}
+set -e
+test_seconds=$((SECONDS - test_start))
+
+echo
+echo "== Where the time went"
+echo "Build: $(minutes "$build_seconds")"
+echo "Tests: $(minutes "$test_seconds") (ctest exit status $test_status)"
+echo "Slowest tests:"
+# "  12/953 Test  #40: name ......   Passed   12.34 sec" (or ***Failed, ***Timeout ...)
+sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: ([^ ]+) .* ([0-9]+\.[0-9]+) sec$/\2 \1/p' "$output" |
+  sort -rn | head -n 5 | awk '{ printf "  %8.1f s  %s\n", $1, $2 }'
+exit "$test_status"

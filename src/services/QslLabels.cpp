@@ -84,16 +84,15 @@ QList<QList<PlacedLabel>> placeLabels(const LabelStock &stock, int count, bool l
     cell.column = std::clamp(cell.column, 0, columns - 1);
     cell.row = std::clamp(cell.row, 0, rows - 1);
     LabelCell pos = lastMode ? LabelCell{} : cell;
-    std::optional<LabelCell> stop;
-    if (lastMode)
-        stop = cell;
+    // In last mode the first sheet ends at the cell.
+    bool stopPending = lastMode;
     QList<PlacedLabel> page;
     for (int i = 0; i < count; ++i) {
         page.append({i, QRectF(stock.left + pos.column * stock.horizontalPitch,
                                stock.bottom + (rows - 1 - pos.row) * stock.verticalPitch, stock.width, stock.height)});
         bool endPage = false;
-        if (stop && pos == *stop) {
-            stop.reset();
+        if (stopPending && pos == cell) {
+            stopPending = false;
             endPage = true;
         } else if (++pos.column >= columns) {
             pos.column = 0;

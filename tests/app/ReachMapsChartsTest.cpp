@@ -44,11 +44,13 @@ TEST_F(ReachProgram, MapAndSunWindowsOpenFromTheWindowMenu)
     ASSERT_TRUE(test::waitUntil([&] { return dxccMap->backgroundListsReady(); }));
     // Every current entity has its marker; Japan, confirmed on paper, is green.
     ASSERT_GT(dxccMap->dxAnnotations.size(), 300);
-    for (const auto &a : dxccMap->dxAnnotations)
-        if (a->title() == "JA")
+    for (const auto &a : dxccMap->dxAnnotations) {
+        if (a->title() == "JA") {
             EXPECT_EQ(a->tintColor(), QColor(52, 199, 89));
-        else if (a->title() == "DL")
+        } else if (a->title() == "DL") {
             EXPECT_EQ(a->tintColor(), QColor(255, 59, 48));
+        }
+    }
     EXPECT_FALSE(dxccMap->mapView->clusters().isEmpty());
     if (!qEnvironmentVariableIsEmpty("TAVRIKON_SCREENSHOTS"))
         dxccMap->grab().save(qEnvironmentVariable("TAVRIKON_SCREENSHOTS") + "/dxcc-map.png");

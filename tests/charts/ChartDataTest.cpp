@@ -154,8 +154,9 @@ TEST(LogbookChartCounts, YearsBandsAndModeClasses)
     qint64 total = 0;
     for (const auto &r : band) {
         total += r.count;
-        if (r.band == "20m" && r.mode == "CW")
+        if (r.band == "20m" && r.mode == "CW") {
             EXPECT_EQ(r.count, 1);
+        }
     }
     EXPECT_EQ(total, 4);  // AM and JT65 count in no class
 

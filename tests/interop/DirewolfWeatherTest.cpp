@@ -70,8 +70,9 @@ TEST(DirewolfWeatherTest, decodeAprsReadsTheWeatherLineAsTheStationMeasuredIt)
             EXPECT_NEAR(*field(out, QStringLiteral("rain ([\\d.]+) in last hour")), *r.currentRain / 25.4, 0.0051);
         else
             EXPECT_FALSE(field(out, QStringLiteral("rain ([\\d.]+) in last hour")));
-        if (r.rain24)
+        if (r.rain24) {
             EXPECT_NEAR(*field(out, QStringLiteral("rain ([\\d.]+) in last 24 hours")), *r.rain24 / 25.4, 0.0051);
+        }
         EXPECT_EQ(field(out, QStringLiteral("humidity (\\d+)")), std::round(*r.humidity));
         // decode_aprs gives inches of mercury with two decimals (its factor
         // 0.0295333727 inHg per hPa): back in hPa within that rounding.

@@ -514,8 +514,9 @@ TEST_F(SyncJournalTwoComputersTest, AnAppendTheProgramDidNotFinishIsMended)
         a.store->setChangeSink(nullptr);
         QFile f(journal);
         const qint64 whole = f.size();
-        if (!c.lineWritten)
+        if (!c.lineWritten) {
             ASSERT_TRUE(f.resize(offset + (whole - offset) / 2));
+        }
         ASSERT_GT(QFileInfo(journal).size(), offset);
 
         // The next start hands the outbox over and finds its own journal mended.

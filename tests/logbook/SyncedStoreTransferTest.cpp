@@ -126,7 +126,7 @@ TEST_F(SyncedStoreTransferTest, ImportThenExportGivesTheSameQsosSettingsAndMedia
 TEST_F(SyncedStoreTransferTest, DxListEntriesFrom3000OnAreLeftOutOfTheExport)
 {
     ASSERT_TRUE(execSql(store->storePath(), "insert or replace into dxlist (dxcc, info, dxccadif) values ('DL', 'WPL', "
-                                            "230), ('60m', 'W', 1230), ('SAT', 'X', 2230), ('??', 'P', 3001)"));
+                                            "230), ('60m', 'W', 1230), ('SAT', 'X', 2230), ('?\?', 'P', 3001)"));
     const QString target = dir.filePath(QStringLiteral("dx.tavl"));
     ASSERT_TRUE(exportSyncedLogbook(*store, *synced, target).errorTitle.isEmpty());
     sql::Connection db;

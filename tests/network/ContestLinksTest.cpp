@@ -106,8 +106,9 @@ TEST(ContestListener, OverUdpOnLoopback)
             rows << s->stationName + QLatin1Char('|') + s->dbName + QLatin1Char('|') + s->ipAddress;
             EXPECT_TRUE(s->isContest);
             EXPECT_EQ(s->port, listener.boundPort());
-            if (s->stationName == QLatin1String("tent"))
+            if (s->stationName == QLatin1String("tent")) {
                 EXPECT_DOUBLE_EQ(s->qrg, c.tentQrg);
+            }
         }
         EXPECT_EQ(rows, c.rows);
         for (const QString &line : c.logLines)

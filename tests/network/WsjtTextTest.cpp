@@ -155,8 +155,9 @@ TEST(N1mmContact, ContactsBecomeQsos)
                 text = QString::fromLatin1(c.value);
         const auto r = makeQsoFromN1mm(contact(QString::fromLatin1(c.kind), children), n1mmTestContext());
         EXPECT_EQ(bool(r), c.accepted) << c.kind << " " << c.field << "=" << c.value;
-        if (r)
+        if (r) {
             EXPECT_EQ(r->mode, QLatin1String(c.mode));
+        }
     }
 }
 

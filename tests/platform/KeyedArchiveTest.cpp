@@ -553,8 +553,9 @@ TEST(KeyedArchive, RefusesBadInput)
         timer.start();
         EXPECT_FALSE(unarchive(c.bytes, c.allowed, &error).has_value());
         EXPECT_FALSE(error.isEmpty());
-        if (c.reason)
+        if (c.reason) {
             EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        }
         EXPECT_LT(timer.elapsed(), 5000);
     }
     plist_free(recClass);

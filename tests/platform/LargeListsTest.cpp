@@ -55,8 +55,9 @@ TEST(LargeLists, FilledInPlaceWithOrWithoutALikelySize)
             ASSERT_EQ(list[i].filler[sizeof list[i].filler - 1], char(i & 0x7F));
         }
         EXPECT_EQ(asked > 0, c.asked);
-        if (c.capacity > 0)
+        if (c.capacity > 0) {
             EXPECT_EQ(list.capacity(), c.capacity);
+        }
     }
 }
 

@@ -142,8 +142,9 @@ TEST(PrefsSave, EveryFlagWritesItsGroupAndPostsAfterIt)
         EXPECT_FALSE(ws->anyFlag());
         c.change(*ws);
         ASSERT_TRUE(ws->flag(c.flag));
-        if (!c.nothingToWrite)
+        if (!c.nothingToWrite) {
             EXPECT_FALSE(c.written(rig)) << "written before Save";
+        }
         test::SaveRecorder rec(rig.center, test::saveNotificationNames());
         rec.checkAtPost = [&](const QString &) { return c.written(rig); };
         const prefs::SaveOutcome out = ws->save(3);

@@ -31,8 +31,8 @@ QByteArray icomWeatherLine(const IcomWeatherReading &r)
     line += field(r.windAngle, 3, 0, 360);
     line += '/' + field(times(r.windStrenght, kMph), 3, 0, 999);
     line += 'g' + field(times(r.windGust, kMph), 3, 0, 999);
-    const std::optional<double> fahrenheit = r.temperature ? std::optional<double>(*r.temperature * 9.0 / 5.0 + 32.0)
-                                                           : std::nullopt;
+    // Not a number when missing: field() writes dots for it.
+    const double fahrenheit = r.temperature ? *r.temperature * 9.0 / 5.0 + 32.0 : std::nan("");
     line += 't' + field(fahrenheit, 3, -99, 999);
     line += 'r' + field(times(r.currentRain, 1.0 / 0.254), 3, 0, 999);
     line += 'p' + field(times(r.rain24, 1.0 / 0.254), 3, 0, 999);

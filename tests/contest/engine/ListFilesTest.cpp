@@ -60,8 +60,9 @@ TEST(ListFiles, SeparatorsAndCodePositions)
         QStringList names;
         for (const ListEntry &e : list.entries)
             names.append(e.name);
-        if (c.shape.codeField != ListCodeField::Third)
+        if (c.shape.codeField != ListCodeField::Third) {
             EXPECT_EQ(names, c.names) << c.name;
+        }
         for (const QString &code : list.canonicalCodes())
             EXPECT_FALSE(code.contains(u'\r')) << c.name;
     }

@@ -108,10 +108,12 @@ TEST(Predicates, ZoneCandidates)
         const std::optional<QString> itu = normalisedZone(QString::fromLatin1(c.text), ZoneKind::Itu);
         EXPECT_EQ(cq.has_value(), c.cq != nullptr) << c.text;
         EXPECT_EQ(itu.has_value(), c.itu != nullptr) << c.text;
-        if (cq && c.cq)
+        if (cq && c.cq) {
             EXPECT_EQ(*cq, QString::fromLatin1(c.cq)) << c.text;
-        if (itu && c.itu)
+        }
+        if (itu && c.itu) {
             EXPECT_EQ(*itu, QString::fromLatin1(c.itu)) << c.text;
+        }
     }
 }
 

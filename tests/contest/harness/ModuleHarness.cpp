@@ -391,13 +391,13 @@ void runModuleCase(const ModuleFactory &factory, const ModuleCase &c)
         SCOPED_TRACE("row " + std::to_string(e.row));
         ASSERT_LT(e.row, rows.size());
         const C_QsoClass &q = rows.at(e.row);
-        if (e.p1) EXPECT_EQ(q.points1, *e.p1) << "p1";
-        if (e.p2) EXPECT_EQ(q.points2, *e.p2) << "p2";
-        if (e.dupe) EXPECT_EQ(q.dupe, *e.dupe) << "dupe";
-        if (e.m1) EXPECT_EQ(q.m1, *e.m1) << "m1";
-        if (e.m2) EXPECT_EQ(q.m2, *e.m2) << "m2";
-        if (e.m3) EXPECT_EQ(q.m3, *e.m3) << "m3";
-        if (e.pm1) EXPECT_EQ(q.pm1, *e.pm1) << "pm1";
+        if (e.p1) { EXPECT_EQ(q.points1, *e.p1) << "p1"; }
+        if (e.p2) { EXPECT_EQ(q.points2, *e.p2) << "p2"; }
+        if (e.dupe) { EXPECT_EQ(q.dupe, *e.dupe) << "dupe"; }
+        if (e.m1) { EXPECT_EQ(q.m1, *e.m1) << "m1"; }
+        if (e.m2) { EXPECT_EQ(q.m2, *e.m2) << "m2"; }
+        if (e.m3) { EXPECT_EQ(q.m3, *e.m3) << "m3"; }
+        if (e.pm1) { EXPECT_EQ(q.pm1, *e.pm1) << "pm1"; }
     }
     for (const BannerExpect &b : c.expect.banners) {
         SCOPED_TRACE("banner of step " + std::to_string(b.step));
@@ -406,10 +406,12 @@ void runModuleCase(const ModuleFactory &factory, const ModuleCase &c)
         EXPECT_EQ(got.front().text, b.text);
         EXPECT_EQ(got.front().colour, b.colour);
     }
-    if (c.expect.qsoPoints)
+    if (c.expect.qsoPoints) {
         EXPECT_EQ(h.module().getQsoPoints(), *c.expect.qsoPoints) << "getQsoPoints";
-    if (c.expect.multipliers)
+    }
+    if (c.expect.multipliers) {
         EXPECT_EQ(h.module().getMultipliers(), *c.expect.multipliers) << "getMultipliers";
+    }
 }
 
 namespace {

@@ -69,8 +69,9 @@ protected:
         auto file = std::make_unique<tvk::test::TempContestLog>();
         const QString path = file->path;
         C_LogModel log(path);
-        if (name)
+        if (name) {
             EXPECT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), *name));
+        }
         EXPECT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")));
         for (int i = 0; i < qsos; ++i) {
             C_QsoClass q = tvk::test::contestQso(QStringLiteral("QX1A%1").arg(i), QStringLiteral("20m"),

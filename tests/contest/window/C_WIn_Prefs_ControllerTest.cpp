@@ -455,9 +455,10 @@ TEST_F(ContestPrefsSheetSound, StoredDevicesAndLevelsComeBackAndAnAbsentOneIsRep
         EXPECT_EQ(sheet->soundcardForRadio()->selectedDevice()->deviceID(), c.radioDevice);
         EXPECT_FLOAT_EQ(sheet->soundcardForRadio()->volumeForChannel(1), c.radioVolume1);
         EXPECT_EQ(alerts.size(), c.alert ? 1 : 0);
-        if (c.alert)
+        if (c.alert) {
             EXPECT_EQ(alerts.first(), (Alert{QStringLiteral("Last selected sound card not found:"),
                                              QStringLiteral("Make another setting under the Audio tab!")}));
+        }
         EXPECT_FALSE(sheet->soundcardHasChanged());
         // Saved untouched: a stored device stays, an empty one takes the device shown.
         sheet->textMyLocator->clear();

@@ -125,8 +125,9 @@ TEST_F(CabrilloLinesEveryModule, LinesSplitIntoTheirLayoutsFields)
                 valued += !(f.source == engine::CabSource::Literal && f.filler.trimmed().isEmpty());
             EXPECT_EQ(t.size() - (dateAt + 2), valued) << name << ": " << line.toStdString();
             for (const engine::CabField &f : layout->fields)
-                if (f.source == engine::CabSource::OwnCall && f.cutTo == 0)
+                if (f.source == engine::CabSource::OwnCall && f.cutTo == 0) {
                     EXPECT_TRUE(t.contains(myCall)) << name << ": " << line.toStdString();
+                }
         }
         ++checked;
     }

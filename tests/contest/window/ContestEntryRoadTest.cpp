@@ -161,8 +161,9 @@ TEST_F(ContestEntryRoad, ExchangeFilterAcceptsRejectsAndUpperCases)
         QString text = QString::fromUtf8(r.typed);
         int pos = int(text.size());
         EXPECT_EQ(f.validate(text, pos), r.state) << r.typed;
-        if (r.shown)
+        if (r.shown) {
             EXPECT_EQ(text, QString::fromUtf8(r.shown)) << r.typed;
+        }
     }
     ContestCallValidator call;
     QString typed = QStringLiteral("dl1abc/p");
@@ -200,8 +201,9 @@ TEST_F(ContestEntryRoad, CallFieldTellsCallsFrequenciesAndSplitApart)
     for (const Row &r : rows) {
         const CallEntryReading reading = readCallEntry(QLatin1String(r.text));
         EXPECT_EQ(reading.kind, r.kind) << r.text;
-        if (r.kind == CallEntryKind::Frequency && r.kHz < 1e18)
+        if (r.kind == CallEntryKind::Frequency && r.kHz < 1e18) {
             EXPECT_DOUBLE_EQ(reading.kHz, r.kHz) << r.text;
+        }
         EXPECT_EQ(callTypingChecksRun(QLatin1String(r.text), QStringLiteral("X")), r.typingChecks) << r.text;
     }
     EXPECT_FALSE(callTypingChecksRun(QStringLiteral("DL1A"), QStringLiteral("DL1A")));

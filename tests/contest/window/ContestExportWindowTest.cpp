@@ -157,10 +157,11 @@ TEST_F(ContestExportWindow, CabrilloSheetWritesTheEntryOfTheWpxLog)
     bool inQsos = false;
     for (const QString &line : lines.mid(0, lines.size() - 1)) {
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z][A-Z-]*:( |$)")).match(line).hasMatch()) << line.toStdString();
-        if (line.startsWith(QLatin1String("QSO:")))
+        if (line.startsWith(QLatin1String("QSO:"))) {
             inQsos = true;
-        else if (line != QLatin1String("END-OF-LOG:"))
+        } else if (line != QLatin1String("END-OF-LOG:")) {
             EXPECT_FALSE(inQsos) << "header tag after the QSO lines: " << line.toStdString();
+        }
     }
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("CabrilloForm_Club")), QStringLiteral("Contest Club  "));
     defaults().removeObject(QStringLiteral("CabrilloForm_Club"));

@@ -36,7 +36,7 @@ TEST_F(ContestWindowCqmWalk, EuropeanThenRussianRegionThenItsDupe)
     QStringList refusals;
     auto w = tvk::test::openQuietContestWindow(registry, defaults(), nullptr, &refusals);
     w->activateWindow();
-    QTest::qWaitForWindowActive(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
 
     const NewContestForm form = tvk::test::germanContestForm(QStringLiteral("CQ-M International DX Contest"));
     const NewContestResult made = createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {}));
@@ -64,10 +64,11 @@ TEST_F(ContestWindowCqmWalk, EuropeanThenRussianRegionThenItsDupe)
         EXPECT_EQ(w->textNumTx->text(), QString::fromLatin1(e.sentBefore));
         w->textCallsign->setFocus();
         QTest::keyClicks(w->textCallsign, QString::fromLatin1(e.call));
-        if (*e.typingBanner)
+        if (*e.typingBanner) {
             EXPECT_TRUE(tvk::test::waitUntil(
                 [&] { return w->labelLogInfo->text() == QString::fromLatin1(e.typingBanner); }))
                 << w->labelLogInfo->text().toStdString();
+        }
         QTest::qWait(200);
         QTest::keyClick(w->textCallsign, Qt::Key_Tab);
         EXPECT_TRUE(tvk::test::waitUntil([&] { return w->labelLogInfo->text() == QString::fromLatin1(e.callBanner); }))

@@ -46,7 +46,7 @@ TEST_F(ContestWindowIdahoWalk, CountyLineRoverLoggedTwiceScoresTwice)
     w->show();
     // Under a real X server the focus moves only in the active window.
     w->activateWindow();
-    QTest::qWaitForWindowActive(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
 
     NewContestForm form;
     form.contest = QStringLiteral("Idaho QSO Party");

@@ -51,7 +51,7 @@ TEST_F(ContestWindowSweepstakesWalk, TheWholeExchangeInOneFieldAndAnEditEndingIn
     };
     w->show();
     w->activateWindow();
-    QTest::qWaitForWindowActive(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
 
     NewContestForm form;
     form.contest = QStringLiteral("ARRL Sweepstakes");

@@ -40,7 +40,7 @@ TEST_F(ContestWindowTexasWalk, RoverSeesTheCountyBonus)
     QStringList refusals;
     auto w = tvk::test::openQuietContestWindow(registry, defaults(), nullptr, &refusals);
     w->activateWindow();
-    QTest::qWaitForWindowActive(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
 
     NewContestForm form;
     form.contest = QStringLiteral("Texas QSO Party");

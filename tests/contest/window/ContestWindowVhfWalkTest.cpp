@@ -49,7 +49,7 @@ protected:
         w->exportHooks.reveal = [](const QString &) {};
         w->show();
         w->activateWindow();
-        QTest::qWaitForWindowActive(w.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         NewContestForm form;
         form.contest = contest;
         form.call = QStringLiteral("W1VHF");

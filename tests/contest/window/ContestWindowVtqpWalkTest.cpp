@@ -42,7 +42,7 @@ TEST_F(ContestWindowVtqpWalk, AnFt8GridFromOutsideVermont)
     QStringList refusals;
     auto w = tvk::test::openQuietContestWindow(registry, defaults(), nullptr, &refusals);
     w->activateWindow();
-    QTest::qWaitForWindowActive(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
 
     NewContestForm form;
     form.contest = QStringLiteral("Vermont QSO Party");

@@ -381,8 +381,9 @@ TEST_F(QtcStore, ASeriesTheLogRefusesLeavesNothingBehind)
     const QString m3Before = m3Column();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.trigger)
+        if (c.trigger) {
             ASSERT_TRUE(log->exec(QString::fromLatin1(c.trigger)));
+        }
         QtcList series = offered(QStringLiteral("DL9XX"), 3);
         ASSERT_EQ(series.size(), 3);
         QtcSaveOutcome out;

@@ -366,10 +366,12 @@ TEST(ScoreBoardRequests, AuthorizationAndEndpoints)
         const QUrl url = scoreBoardUrl(QLatin1String(c.endpoint), QStringLiteral("/post/"));
         const std::optional<QString> refusal = scoreBoardEndpointRefusal(url);
         EXPECT_EQ(!refusal, c.allowed);
-        if (c.allowed)
+        if (c.allowed) {
             EXPECT_EQ(url.path(), QStringLiteral("/post/"));
-        if (c.allowed)
+        }
+        if (c.allowed) {
             EXPECT_TRUE(url.query().isEmpty());
+        }
     }
 }
 

@@ -326,10 +326,12 @@ TEST_F(K3EngineTest, decodedTextMayHoldTheReplyTerminator)
             feed(chunk);
         EXPECT_EQ(log.values(notif::CwFromTrx), c.posted);
         // The replies after the text are read again.
-        if (c.chunks.join("").contains("MD3"))
+        if (c.chunks.join("").contains("MD3")) {
             EXPECT_EQ(engine->state().trxMode, "CW");
-        if (c.chunks.join("").contains("FA000"))
+        }
+        if (c.chunks.join("").contains("FA000")) {
             EXPECT_DOUBLE_EQ(engine->state().qrgA, 14025.0);
+        }
     }
 }
 

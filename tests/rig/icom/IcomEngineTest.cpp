@@ -184,8 +184,9 @@ TEST_F(IcomEngineTest, settingsTable)
         auto e = make("IC-9700");
         e->setMode(c.mode, 14000.0);
         EXPECT_EQ(bodies(e->queuedFrames()), c.frames) << c.mode;
-        if (c.values.contains("IcomAddress"))
+        if (c.values.contains("IcomAddress")) {
             EXPECT_EQ(e->icomAddress(), 0xA2);  // the low 8 bits
+        }
         for (const QString &k : c.values.keys())
             prefs().removeObject(k);
     }

@@ -229,8 +229,9 @@ TEST(IcomDigitClickTest, aDigitClickTunesTheVfoOfItsReadOut)
         SCOPED_TRACE(c.what);
         const IcomDigitClick d = digitClick(c.model, c.sat, c.active, c.shown, c.step);
         EXPECT_EQ(d.kind, c.kind);
-        if (c.kind != K::Nothing)
+        if (c.kind != K::Nothing) {
             EXPECT_NEAR(d.kHz, c.kHz, 1e-9);
+        }
         EXPECT_EQ(d.askModeAndQrg, c.ask);
     }
 }

@@ -170,8 +170,9 @@ TEST(IcomPanelTest, everyControlBuildsItsFrames)
             if (!f.isEmpty())
                 expected << panelHex(f.constData());
         EXPECT_EQ(a.frames, expected);
-        if (!expected.isEmpty())
+        if (!expected.isEmpty()) {
             EXPECT_EQ(a.head, c.head);
+        }
         EXPECT_EQ(a.pending, c.pending);
     }
 }
@@ -212,8 +213,9 @@ TEST(IcomPanelTest, ic7300FrequencyEntry)
         SCOPED_TRACE(c.text);
         const IcomFrequencyEntry e = frequencyEntry7300(QString::fromLatin1(c.text), 14000.0);
         EXPECT_EQ(e.kind, c.kind);
-        if (c.kind != IcomFrequencyEntry::Refused)
+        if (c.kind != IcomFrequencyEntry::Refused) {
             EXPECT_DOUBLE_EQ(e.kHz, c.kHz);
+        }
     }
 }
 

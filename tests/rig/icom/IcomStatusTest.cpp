@@ -221,8 +221,9 @@ TEST(IcomStatusTest, ic705PassbandAgcAndNotchReadouts)
         EXPECT_NEAR(p.bandWidthKhz, c.width, 1e-9);
         EXPECT_NEAR(p.realBandWidthKhz, c.real, 1e-9);
         EXPECT_NEAR(p.shiftKhz, c.shift, 1e-9);
-        if (c.label)
+        if (c.label) {
             EXPECT_EQ(p.label, QLatin1String(c.label));
+        }
     }
 
     struct AgcCase {

@@ -153,8 +153,9 @@ TEST(Ic705MemoryCodecTest, memoryFramesAndReplies)
         const QByteArray p = full.left(qMin<int>(l.size, full.size())).leftJustified(l.size, ' ');
         const auto r = memoryFromReply(p);
         ASSERT_EQ(r.has_value(), l.taken);
-        if (r)
+        if (r) {
             EXPECT_EQ(r->isClear, l.blank);
+        }
     }
 }
 

@@ -123,8 +123,9 @@ TEST(Icom9700MemoryRunsTest, bandCheckAndRunShapes)
         m.frequencyA = c.kHz;
         const QString problem = memoryBandProblem9700(m, c.band);
         EXPECT_EQ(problem.isEmpty(), c.passes);
-        if (!c.passes)
+        if (!c.passes) {
             EXPECT_EQ(problem, QStringLiteral("Check Frequency 1 for memory 12"));
+        }
     }
     EXPECT_EQ(memoryChannelName9700(99), QStringLiteral("99"));
     EXPECT_EQ(memoryChannelName9700(100), QStringLiteral("1A"));

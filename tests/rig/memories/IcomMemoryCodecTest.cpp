@@ -196,8 +196,9 @@ TEST(IcomMemoryCodecTest, modeTablesPerModel)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(memoryModeCode(c.model, c.index), c.code);
-        if (c.code >= 0)
+        if (c.code >= 0) {
             EXPECT_EQ(memoryModeIndex(c.model, c.code), c.index);
+        }
     }
     EXPECT_EQ(memoryModeIndex(IcomModel::IC7300, 0x17), -1);
     EXPECT_EQ(memoryModeName9700(9), QStringLiteral("DD"));

@@ -45,8 +45,9 @@ TEST(IcomRunSchedulerTest, framesLeaveInOrderAtThePacingWithThePollHeld)
         for (size_t i = 0; i < q.sent.size(); ++i) {
             EXPECT_EQ(q.sent[i].frame, readFrame(int(i) + 1));
             EXPECT_TRUE(q.sent[i].pollHeld);
-            if (i)
+            if (i) {
                 EXPECT_GE(q.sent[i].at - q.sent[i - 1].at, pace);
+            }
         }
         EXPECT_EQ(q.sent.back().at - q.sent.front().at, 100 * pace) << "the whole read takes 100 gaps";
         EXPECT_EQ(result->summary(), QStringLiteral("0 of 101 answered"));

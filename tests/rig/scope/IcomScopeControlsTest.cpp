@@ -101,8 +101,9 @@ TEST(IcomScopeControls, wheelSteps)
     for (const Case &c : cases) {
         const std::optional<double> got = wheelTarget(c.f, c.n, c.step, c.thirds);
         ASSERT_EQ(bool(got), bool(c.want)) << c.name;
-        if (got)
+        if (got) {
             EXPECT_NEAR(*got, *c.want, 1e-6) << c.name;
+        }
     }
     // Repeated steps never stick.
     double f = 3573.0;

@@ -136,7 +136,7 @@ TEST(IcomScopeWaveform, headersGiveTheSpan)
 TEST(IcomScopeWaveform, theIc7300HexTextGivesTheSameSweep)
 {
     IcomScopeAssembler bytes(ScopeRadio::IC9700), text(ScopeRadio::IC7300);
-    std::optional<ScopeSweep> fromBytes, fromText;
+    QVector<double> fromBytes, fromText;  // the values of the last sweep of each
     const QByteArray header = centreHeader(0, 11, kCentre1455, kHalf50);
     bytes.addFrame(header);
     const ScopeFrameResult h = text.addHexFrame(hexEntries(header));
@@ -145,13 +145,15 @@ TEST(IcomScopeWaveform, theIc7300HexTextGivesTheSameSweep)
     EXPECT_DOUBLE_EQ(h.header->end, 145550.0);
     for (int n = 2; n <= 11; ++n) {
         const QByteArray d = dataFrame(0, n, 11, (n - 2) * 50, n == 11 ? 25 : 50);
-        if (auto s = bytes.addFrame(d).sweep)
-            fromBytes = s;
-        if (auto s = text.addHexFrame(hexEntries(d)).sweep)
-            fromText = s;
+        const ScopeFrameResult b = bytes.addFrame(d), t = text.addHexFrame(hexEntries(d));
+        if (b.sweep)
+            fromBytes = b.sweep->values;
+        if (t.sweep)
+            fromText = t.sweep->values;
     }
-    ASSERT_TRUE(fromBytes && fromText);
-    EXPECT_EQ(fromText->values, fromBytes->values);
+    ASSERT_FALSE(fromBytes.isEmpty());
+    ASSERT_FALSE(fromText.isEmpty());
+    EXPECT_EQ(fromText, fromBytes);
     // Short lists and entries that are not hex are dropped.
     EXPECT_FALSE(text.addHexFrame(hexEntries(header).mid(0, 9)).header);
     QStringList bad = hexEntries(header);

@@ -130,12 +130,6 @@ ContestWindowServices::MemoryBank prefsBankKind(int kind)
     return kind == 0 ? MB::Cw : kind == 1 ? MB::Rtty : MB::Audio;
 }
 
-void prefsSelectTitle(QComboBox *pop, const QString &title, int orIndex)
-{
-    const int i = title.isEmpty() ? -1 : pop->findText(title);
-    pop->setCurrentIndex(i >= 0 ? i : orIndex);
-}
-
 // A recording choice as stored: the title, or "NIL" for the first item.
 QString prefsRecordingChoice(const QComboBox *pop)
 {

@@ -324,8 +324,9 @@ TEST_F(ClubActivities, UkeiccDistancePointsBonusAndLimits)
     for (const Valid v : {Valid{"JO30AA", true}, {"jo30aa", false}, {"JO30", false}, {"", false}, {"JZ30AA", false}}) {
         C_QsoClass q = h.record({.call = "F1AA", .band = "80m", .rx = v.rx});
         EXPECT_EQ(h.module().m1IsValidForQso(q), v.valid) << v.rx;
-        if (v.valid)
+        if (v.valid) {
             EXPECT_EQ(q.locator, QString::fromLatin1(v.rx));
+        }
     }
     EXPECT_TRUE(h.module().getScroreLines().join(QString()).isEmpty());
     EXPECT_EQ(h.module().getMultipliers(), 1);

@@ -149,8 +149,9 @@ TEST_F(DarcRttyShortModule, ChecksAfterTheExchangeAndOfTheCall)
         const BannerReply b = m.checkAfterNumRx(q);
         ASSERT_TRUE(b.has_value()) << r.call << ' ' << r.rx;
         EXPECT_EQ(b->text, r.text) << r.call << ' ' << r.band << ' ' << r.rx;
-        if (!r.text.isEmpty())
+        if (!r.text.isEmpty()) {
             EXPECT_EQ(b->colour, Colour::Green);
+        }
     }
 
     C_QsoClass empty = h.record({.call = "", .band = "80m", .mode = "RTTY"});

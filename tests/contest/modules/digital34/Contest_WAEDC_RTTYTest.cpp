@@ -34,8 +34,9 @@ protected:
 ModuleFactory waedcRttyFactory(bool withQtcTable = true)
 {
     return [withQtcTable](const ModuleContext &ctx) {
-        if (withQtcTable)
+        if (withQtcTable) {
             EXPECT_TRUE(ctx.store->addWaedcTable());
+        }
         ModuleContext c = ctx;
         c.countries = std::make_shared<DigitalCountries>();
         return std::make_shared<Contest_WAEDC_RTTY>(c);

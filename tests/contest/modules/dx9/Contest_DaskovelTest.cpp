@@ -157,8 +157,9 @@ TEST_F(DaskovelModule, CallCheckValiditySuggestionAndScoreBoards)
         C_QsoClass q = h.record(c.q);
         const BannerReply got = m.checkForCallsign(q);
         ASSERT_EQ(got.has_value(), c.text.has_value()) << c.q.call;
-        if (got)
+        if (got) {
             EXPECT_EQ(got->text, *c.text) << c.q.call;
+        }
     }
     for (const auto &[rx, valid] : {std::pair{"1", true}, {"90", true}, {"08", true}, {"0", false}, {"91", false},
                                     {"AB", false}, {"", false}}) {

@@ -112,8 +112,9 @@ TEST_F(OceaniaDxModule, CallCheckAndConstantAnswers)
         C_QsoClass q = h.record(r.q);
         const BannerReply got = m.checkForCallsign(q);
         ASSERT_EQ(got.has_value(), r.text.has_value()) << r.q.call;
-        if (got)
+        if (got) {
             EXPECT_EQ(got->text, *r.text) << r.q.call;
+        }
         EXPECT_EQ(m.checkAfterNumRx(q), std::nullopt);
     }
     EXPECT_EQ(m.nextNumberToSendFor(h.record({})), QStringLiteral("002"));

@@ -122,8 +122,9 @@ TEST_F(WinterFdModule, ClassAndSection)
         EXPECT_EQ(q.num2Rx, QString::fromLatin1(r.num2));
         h.module().makePossMultiInfos(q);
         EXPECT_EQ(q.num1Rx, QString::fromLatin1(r.splitNum1));
-        if (QString::fromLatin1(r.splitNum1).contains(u' '))
+        if (QString::fromLatin1(r.splitNum1).contains(u' ')) {
             EXPECT_EQ(q.num2Rx, QString()) << "clear-unproduced-parts";
+        }
     }
 }
 

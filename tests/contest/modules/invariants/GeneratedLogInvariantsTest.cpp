@@ -119,8 +119,9 @@ TEST_P(GeneratedLogInvariants, ALogWithoutTheQtcTableScoresAsOneWithAnEmptyTable
     };
     auto scoreOf = [&](bool qtcTable) {
         ModuleHarness h(factory(), generatedLogSettings(row(), true));
-        if (qtcTable)
+        if (qtcTable) {
             EXPECT_TRUE(h.store()->addWaedcTable());
+        }
         for (const Step &s : generatedLogSteps())
             h.run(s);
         Contests &m = h.module();

@@ -260,8 +260,9 @@ TEST_F(HadxModules, BannersAfterTheExchangeAndTheCall)
         C_QsoClass q = c.h->record(c.q);
         const BannerReply afterRx = c.h->module().checkAfterNumRx(q);
         EXPECT_EQ(afterRx.has_value(), c.afterRx.has_value());
-        if (afterRx && c.afterRx)
+        if (afterRx && c.afterRx) {
             EXPECT_EQ(afterRx->text, *c.afterRx);
+        }
         const BannerReply call = c.h->module().checkForCallsign(q);
         ASSERT_TRUE(call.has_value());
         EXPECT_EQ(call->text, c.call);

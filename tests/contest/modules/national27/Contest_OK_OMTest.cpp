@@ -245,8 +245,9 @@ TEST_F(OkOmModule, BannersOfTheThreeModules)
         }
         const BannerReply after = r.h->module().checkAfterNumRx(q);
         ASSERT_EQ(after.has_value(), r.afterRx.has_value());
-        if (after)
+        if (after) {
             EXPECT_EQ(after->text, *r.afterRx);
+        }
     }
     C_QsoClass typed = home.record({.call = "DL5XY", .time = "10:03"});
     home.module().checkForDxccWhileTyping(typed);

@@ -309,8 +309,9 @@ TEST_F(WagModules, Banners)
         else
             got = h.module().checkAfterNumRx(q);
         EXPECT_EQ(got, r.banner) << r.name;
-        if (r.pm1)
+        if (r.pm1) {
             EXPECT_EQ(q.pm1, QString::fromUtf8(r.pm1)) << r.name;
+        }
     }
 }
 

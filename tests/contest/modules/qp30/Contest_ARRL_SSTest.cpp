@@ -233,8 +233,9 @@ TEST_F(SweepstakesModule, Banners)
         else
             got = m.checkAfterNumRx(q);
         EXPECT_EQ(got, r.banner) << r.name;
-        if (r.pm1)
+        if (r.pm1) {
             EXPECT_EQ(q.pm1, QString::fromUtf8(r.pm1)) << r.name;
+        }
     }
     C_QsoClass tidied = h.record({.call = "K1BB", .rx = " 2  A 72 NH"});
     m.checkAfterNumRx(tidied);

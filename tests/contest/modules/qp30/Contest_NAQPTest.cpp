@@ -186,8 +186,9 @@ TEST_F(NaqpModule, BannersSuggestionsAndValidity)
         C_QsoClass q = t.side->record({.call = t.call, .band = t.band});
         q.pm1 = q.pm2 = QStringLiteral("x");
         EXPECT_EQ(t.side->module().checkForDxccWhileTyping(q), t.banner);
-        if (QString::fromLatin1(t.band) == QLatin1String("30m"))
+        if (QString::fromLatin1(t.band) == QLatin1String("30m")) {
             EXPECT_TRUE(q.pm1.isEmpty() && q.pm2.isEmpty());
+        }
     }
     C_QsoClass far = europe.record({.call = "DL1AA"});
     EXPECT_EQ(europe.module().checkForCallsign(far), outside);
@@ -225,8 +226,9 @@ TEST_F(NaqpModule, BannersSuggestionsAndValidity)
         C_QsoClass q = side.record({.call = v.call, .rx = v.rx});
         EXPECT_EQ(side.module().m2IsValidForQso(q), v.valid);
         side.module().makePossMultiInfos(q);
-        if (!v.withList)
+        if (!v.withList) {
             EXPECT_EQ(q.pm2.toStdString(), "CT");  // still the candidate, as received
+        }
     }
 }
 

@@ -136,7 +136,7 @@ TEST(DarcVhfModule, EachNameItsBandsRowsColumnsAndFrameName)
         const QList<TableColumn> columns = m.getTableColumnsForMulti1(900);
         ASSERT_EQ(columns.size(), r.bands.size() + 1);
         EXPECT_DOUBLE_EQ(columns.first().width, 900.0 / double(r.bands.size() + 1));
-        for (const QString &band : {"6m", "4m", "2m", "70cm", "3cm"}) {
+        for (const QString &band : QStringList{"6m", "4m", "2m", "70cm", "3cm"}) {
             C_QsoClass q = h.record({.call = "OK1AA", .band = band.toLatin1().constData()});
             const Banner refused{QStringLiteral("*** Band is not allowed ***"), Colour::Red};
             const Banner expected = r.bands.contains(band) ? Banner{} : refused;

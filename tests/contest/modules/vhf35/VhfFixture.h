@@ -110,9 +110,10 @@ inline void expectEdiTotalsAgree(contest::Contests &module, const contest::C_Qso
     }
     EXPECT_EQ(f.header.value(QStringLiteral("CQSOs")), QStringLiteral("%1;%2").arg(valid).arg(factor));
     EXPECT_EQ(f.header.value(QStringLiteral("CQSOP")), QString::number(sum));
-    if (profile->squareRule == contest::edi::EdiSquareRule::A)
+    if (profile->squareRule == contest::edi::EdiSquareRule::A) {
         EXPECT_EQ(f.header.value(QStringLiteral("CWWLs")),
                   QStringLiteral("%1;%2;1").arg(squares.size()).arg(profile->squareBonus));
+    }
     const qint64 wwls = f.header.value(QStringLiteral("CWWLs")).section(u';', 0, 0).toLongLong();
     const qint64 dxcs = f.header.value(QStringLiteral("CDXCs")).section(u';', 0, 0).toLongLong();
     qint64 total = sum;

@@ -231,12 +231,14 @@ TEST_F(K3WindowTest, onePopOutAtATimeAndModelChanges)
     QPushButton *vfoA = button("buttonPopVfo_A");
     vfoA->click();
     for (auto *b : window->findChildren<QPushButton *>())
-        if (b->objectName().startsWith("buttonPop"))
+        if (b->objectName().startsWith("buttonPop")) {
             EXPECT_EQ(b->isEnabled(), b == vfoA) << b->objectName().toStdString();
+        }
     window->findChild<icom::ui::IcomPopover *>("popoverVfo_A")->hide();
     for (auto *b : window->findChildren<QPushButton *>())
-        if (b->objectName().startsWith("buttonPop"))
+        if (b->objectName().startsWith("buttonPop")) {
             EXPECT_TRUE(b->isEnabled());
+        }
     EXPECT_TRUE(button("buttonBank1")->isHidden());
     EXPECT_FALSE(button("buttonMem4")->isEnabled());
     EXPECT_FALSE(button("button160m")->isEnabled());

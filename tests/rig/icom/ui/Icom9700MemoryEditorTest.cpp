@@ -179,8 +179,9 @@ TEST_F(Icom9700MemoryEditorTest, readRunsBringTheRadiosChannelsIntoTheTable)
         for (int i = 0; i < rows; ++i) {
             ASSERT_EQ(link.sent[i].frame, expected.frames[i]) << i;
             EXPECT_TRUE(link.sent[i].pollHeld) << "no poll or meter frame inside the run";
-            if (i)
+            if (i) {
                 EXPECT_GE(link.sent[i].at - link.sent[i - 1].at, c.pace);
+            }
         }
         EXPECT_EQ(link.holds, 0);
         EXPECT_TRUE(link.ticks.empty()) << "reads leave the send tick alone";
@@ -384,8 +385,9 @@ TEST_F(Icom9700MemoryEditorTest, reorderingMovesMarksRenumbersAndKeepsLockedRows
             EXPECT_EQ(list[r].channel, r + 1);
             EXPECT_EQ(list[r].hasChanged, r >= c.markFrom && r <= c.markTo) << r;
         }
-        if (c.band)
+        if (c.band) {
             EXPECT_EQ(list[99].name, QStringLiteral("N100")) << "1A stays channel 100";
+        }
     }
     // A drop carries the move out itself (the view removes nothing).
     auto sat = editor(0);
@@ -705,8 +707,9 @@ TEST_F(Icom9700WindowMemoryTest, ic7300QuickMemoriesRecallOverThePty)
     fake.turnDial(14074.0);
     ASSERT_TRUE(runUntil([&] { return w->engine()->state().activeFrequency == 14074.0; }));
     // Not before the radio told its mode: such a memory would recall mode FF.
-    if (w->engine()->state().modeXactive == 255)
+    if (w->engine()->state().modeXactive == 255) {
         EXPECT_FALSE(quick->addMemory());
+    }
     ASSERT_TRUE(runUntil([&] { return w->engine()->state().modeXactive == 0x01; }, 4000));
     ASSERT_TRUE(quick->addMemory());
     EXPECT_EQ(quick->table()->model()->index(0, 0).data().toString(), QStringLiteral("14,074.000"));

@@ -153,8 +153,9 @@ TEST_F(IcomDstarWindowTest, monitorListsTheRadiosReportsAndSetsItsCallSigns)
         EXPECT_TRUE(map->isVisible());
         ASSERT_EQ(map->pins().size(), 2);
         for (const auto &pin : map->pins())
-            if (pin->title() == QStringLiteral("OE1AAA  A"))
+            if (pin->title() == QStringLiteral("OE1AAA  A")) {
                 EXPECT_NEAR(pin->coordinate().longitude, 12.576, 1e-4);
+            }
         map->mapView->setRegion(platform::GeoRegion{{48.1, 12.0}, 4.0, 6.0});
         saveShot(m, QStringLiteral("%1-dv-monitor.png").arg(QString::fromLatin1(c.model)));
         saveShot(map, QStringLiteral("%1-dv-map.png").arg(QString::fromLatin1(c.model)));

@@ -138,8 +138,9 @@ TEST_F(IcomStackEditorWindowTest, bandStackEditorReadsEditsWritesAndKeepsSets)
         EXPECT_TRUE(w->engine()->isPollBroken()) << "no poll inside the run";
         ASSERT_NE(ed->progressSheet(), nullptr);
         EXPECT_TRUE(ed->progressSheet()->isVisible());
-        if (IcomMemoryManager *mgr = w->memoryManager())
+        if (IcomMemoryManager *mgr = w->memoryManager()) {
             EXPECT_TRUE(!mgr->progressSheet() || !mgr->progressSheet()->isVisible());
+        }
         const QString all = QStringLiteral("%1 of %1 answered").arg(c.registerReads);
         ASSERT_TRUE(runUntil([&] { return ed->statusLabel()->text() == all; }, 6000))
             << ed->statusLabel()->text().toStdString();

@@ -801,8 +801,9 @@ TEST_F(IcomWindowTest, memoryManagerReadsEditsWritesAndKeepsSets)
         const auto cell = [&](int row, int col) { return model->index(row, col).data().toString(); };
         EXPECT_EQ(cell(4, 2), QStringLiteral("GOLD0     "));
         EXPECT_EQ(cell(4, 3), QStringLiteral("7,074.000"));
-        if (!is7610)  // the IC-7610 keeps no second VFO in a channel
+        if (!is7610) {  // the IC-7610 keeps no second VFO in a channel
             EXPECT_EQ(cell(41, 5), QStringLiteral("10,140.000"));
+        }
         EXPECT_EQ(mgr->table()->isColumnHidden(5), is7610);
         EXPECT_EQ(cell(99, 0), QStringLiteral("P1"));
         EXPECT_EQ(cell(99, 3), QStringLiteral("13,074.000"));
@@ -905,8 +906,9 @@ TEST(IcomMemoryManagerTest, reorderingMovesMarksAndRenumbers)
             EXPECT_EQ(list[i].channel, i + 1);
             EXPECT_EQ(model->changed(i), c.firstMarked >= 0 && i >= c.firstMarked && i <= c.lastMarked) << i;
         }
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_FALSE(model->reArrange(c.rows, c.drop));
+        }
         // Another table's data or a foreign row is refused and moves nothing.
         QMimeData foreign;
         foreign.setData(QStringLiteral("application/x-tavrikon-9k7memory"), "1 2");
@@ -961,11 +963,13 @@ TEST(IcomWindowLookTest, preampKeysWaitForTheRadiosReport)
         ASSERT_TRUE(engine);
         std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
         for (int value = 0; value <= 2; ++value)
-            if (QAbstractButton *b = w->button(IcomControl::Preamp, value))
+            if (QAbstractButton *b = w->button(IcomControl::Preamp, value)) {
                 EXPECT_EQ(lampOf(b), IcomLamp::Grey) << value;
+            }
         engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("160200")));
-        if (QAbstractButton *off = w->button(IcomControl::Preamp, 0))
+        if (QAbstractButton *off = w->button(IcomControl::Preamp, 0)) {
             EXPECT_EQ(lampOf(off), IcomLamp::Green) << "the radio reported it off";
+        }
     }
 }
 

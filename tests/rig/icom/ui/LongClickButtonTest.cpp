@@ -42,8 +42,9 @@ TEST(LongClickButtonTest, theHoldDecidesBetweenClickAndLongClick)
         EXPECT_EQ(clicks.count(), 0) << "nothing on the press itself";
         // A long hold lasts until the button has said so: a busy machine may
         // deliver its timer late.
-        if (c.longClicks > 0)
+        if (c.longClicks > 0) {
             ASSERT_TRUE(test::waitUntil([&] { return longClicks.count() == c.longClicks; }));
+        }
         QTest::qWait(std::max(0, int(c.holdMs - held.elapsed())));
         // A machine too busy to release a short press in time proves nothing.
         if (c.longClicks == 0 && held.elapsed() >= LongClickButton::kLongClickMs - 20) {
