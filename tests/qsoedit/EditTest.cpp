@@ -227,9 +227,6 @@ TEST_F(EditFixture, SaveChecksRefuseWithTheirReason)
         {EditField::Callsign, QStringLiteral("D"), "No Callsign given!"},
         {EditField::Frequency, QStringLiteral("99.9"), "Frequency invalid!"},
         {EditField::Frequency, QStringLiteral("abc"), "Frequency invalid!"},
-        // Between the bands, as the entry refuses it.
-        {EditField::Frequency, QStringLiteral("5000"), "Frequency invalid!"},
-        {EditField::Frequency, QStringLiteral("14400"), "Frequency invalid!"},
         {EditField::Mode, QString(), "No Mode given!"},
     };
     const QStringList before = test::rawRows(book->file.path);
@@ -245,6 +242,27 @@ TEST_F(EditFixture, SaveChecksRefuseWithTheirReason)
     model->pickerDateChanged(QDateTime());
     EXPECT_EQ(model->pushSavePushed().alertText, QStringLiteral("No Date given!"));
     EXPECT_EQ(test::rawRows(book->file.path), before);
+}
+
+TEST_F(EditFixture, FrequencyOutsideThePlanIsSavedWithItsNote)
+{
+    // Between the bands of the plan: kept as typed, band "??", said beside the band.
+    for (const char *typed : {"5000", "14400"}) {
+        model->setQsoToEdit(stored);
+        type(*model, EditField::Frequency, QLatin1String(typed));
+        EXPECT_EQ(model->band(), QStringLiteral("??")) << typed;
+        EXPECT_TRUE(model->frequencyWarning()) << typed;
+        EXPECT_EQ(model->frequencyNote(), QStringLiteral("outside your band plan")) << typed;
+        const auto r = model->pushSavePushed();
+        ASSERT_TRUE(r.saved) << typed << " " << r.alertText.toStdString();
+        const QsoClass saved = book->read().first();
+        EXPECT_DOUBLE_EQ(saved.qrg, QString::fromLatin1(typed).toDouble()) << typed;
+        EXPECT_EQ(saved.band, QStringLiteral("??")) << typed;
+        stored = saved;
+    }
+    model->setQsoToEdit(stored);
+    type(*model, EditField::Frequency, QStringLiteral("14025"));
+    EXPECT_TRUE(model->frequencyNote().isEmpty());
 }
 
 TEST_F(EditFixture, FrequencyFieldShowsBandAndMarksBadInput)
