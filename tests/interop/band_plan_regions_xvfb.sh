@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A new operator in the Americas with the real program on an X display
 # (Xvfb), typed with xdotool as people type: a fresh home, a new logbook as
-# W3TKV in FM19LA, then 146.520 FM and 7,250 LSB logged by hand, each kept
+# W3TKV in FM19LA, then 146.520 FM and 7,250 SSB logged by hand, each kept
 # with its frequency and band; then a Texas QSO Party log made with the
 # New Contest dialog, a QSO typed at 3,850 kHz, and the Cabrillo
 # file, whose QSO line carries 3850. None of these frequencies lies inside
@@ -141,13 +141,15 @@ log_qso() {  # call, kHz as typed, mode, kHz stored, band
     fail "$1 is kept as '$(row_of "$LOGBOOK" "$1" "qrg||','||band||','||mode")', $4,$5,$3 expected: $(reader windows)"
 }
 log_qso K5ABC 146.520 FM 146520.0 2m
-log_qso W1XYZ 7,250 LSB 7250.0 40m
+# LSB is no mode of the shipped mode list: on 40 m the operator types SSB.
+log_qso W1XYZ 7,250 SSB 7250.0 40m
 
 # ---- a Texas QSO Party log made with the New Contest dialog.
 reader menu "$MAIN" 'New Contest...' || fail "no New Contest menu item"
 wait_for 120 quiet focus_window '^New Contest$' || fail "no New Contest dialog: $(reader windows)"
 # The contest pop-up has the focus: typing picks the contest; Tab goes on to the call and the locator.
-xdotool type --delay 60 "Texas QSO"
+xdotool type --delay 60 "Texas"  # (a blank would open the pop-up's list)
+wait_for 120 shows "$NEW_CONTEST" 'Exchange to send' || fail "Texas QSO Party was not chosen: $(reader texts "$NEW_CONTEST")"
 xdotool key Tab ctrl+a BackSpace
 xdotool type --delay 40 "w3tkv"
 xdotool key Tab ctrl+a BackSpace
@@ -183,11 +185,15 @@ wait_for 120 row_is "$CONTEST" K5TR "qrg||','||band" "3850.0,80m" ||
   fail "K5TR is kept as '$(row_of "$CONTEST" K5TR "qrg||','||band")', 3850.0,80m expected"
 
 # ---- the Cabrillo file carries the typed frequency.
-reader menu "$CONTEST_WIN" 'Export Cabrillo...' || fail "no Cabrillo export in the contest menu"
+# The Contest menu is opened as the operator opens it: its items are enabled then.
+focus_window 'Texas QSO Party$' || fail "the contest window went"
+xdotool key --clearmodifiers alt+c
+wait_for 120 quiet reader menu "$CONTEST_WIN" 'Export Cabrillo...' ||
+  fail "no Cabrillo export in the contest menu: $(reader tree "$CONTEST_WIN" | grep -i 'menu item' | head -30)"
 wait_for 120 quiet focus_window '^Cabrillo Export$' || fail "no Cabrillo sheet: $(reader windows)"
 shot cabrillo-sheet '^Cabrillo Export$'
 reader press '\|Cabrillo Export$' 'Save...' || fail "no Save... button in the Cabrillo sheet"
-wait_for 120 focus_dialog || fail "no dialog for the Cabrillo file"
+wait_for 120 quiet focus_window '^Save As$' || fail "no dialog for the Cabrillo file: $(reader windows)"
 xdotool type --delay 30 "$CABRILLO"
 xdotool key Return
 wait_for 120 quiet test -s "$CABRILLO" || fail "no Cabrillo file at $CABRILLO: $(ls "$HOME_DIR/Documents")"
