@@ -316,7 +316,7 @@ TEST_F(BandPlanSaveRoads, ContestWindowAndImportKeepTheTypedFrequency)
     QStringList refusals;
     auto w = test::openQuietContestWindow(registry, d, nullptr, &refusals);
     w->activateWindow();
-    QTest::qWaitForWindowActive(w.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
     // A station outside Missouri in the Missouri QSO Party, which is worked on every band of the table.
     contest::NewContestForm form;
     form.contest = QStringLiteral("Missouri QSO Party");
