@@ -341,8 +341,9 @@ TEST_F(BandPlanSaveRoads, ContestWindowAndImportKeepTheTypedFrequency)
         QTest::keyClicks(w->textFrequency, QString::number(qint64(c.kHz)));
         QTest::keyClick(w->textFrequency, Qt::Key_Tab);
         // The pop-up follows where it lists the band; the record takes the band in any case.
-        if (w->popBand->findText(QLatin1String(c.band)) >= 0)
+        if (w->popBand->findText(QLatin1String(c.band)) >= 0) {
             EXPECT_EQ(w->popBand->currentText(), QLatin1String(c.band));
+        }
         test::typeContestQso(*w, callFor(i), QStringLiteral("STL"));
         ASSERT_TRUE(test::waitUntil([&] { return w->allQSOs().size() == i + 1; })) << qPrintable(refusals.join(u'/'));
     }

@@ -244,8 +244,21 @@ TEST_F(EditFixture, SaveChecksRefuseWithTheirReason)
     EXPECT_EQ(test::rawRows(book->file.path), before);
 }
 
-TEST_F(EditFixture, FrequencyOutsideThePlanIsSavedWithItsNote)
+TEST_F(EditFixture, FrequencyFieldShowsBandAndMarksBadInputAndOutOfPlanIsKept)
 {
+    type(*model, EditField::Frequency, QStringLiteral("abc"));
+    EXPECT_EQ(model->text(EditField::Frequency), QStringLiteral("????"));
+    type(*model, EditField::Frequency, QStringLiteral("14025"));
+    EXPECT_EQ(model->band(), QStringLiteral("20m"));
+    EXPECT_FALSE(model->frequencyWarning());
+    EXPECT_FALSE(model->locatorWarning());
+    model->textChanged(EditField::Locator, QStringLiteral("JO3"));
+    EXPECT_FALSE(model->textShouldEndEditing(EditField::Locator));
+    model->textChanged(EditField::Locator, QStringLiteral("JO31AB12"));
+    EXPECT_TRUE(model->textShouldEndEditing(EditField::Locator));
+    model->textChanged(EditField::Locator, QStringLiteral("io81ql"));  // typed in lower case
+    EXPECT_TRUE(model->textShouldEndEditing(EditField::Locator));
+
     // Between the bands of the plan: kept as typed, band "??", said beside the band.
     for (const char *typed : {"5000", "14400"}) {
         model->setQsoToEdit(stored);
@@ -263,22 +276,6 @@ TEST_F(EditFixture, FrequencyOutsideThePlanIsSavedWithItsNote)
     model->setQsoToEdit(stored);
     type(*model, EditField::Frequency, QStringLiteral("14025"));
     EXPECT_TRUE(model->frequencyNote().isEmpty());
-}
-
-TEST_F(EditFixture, FrequencyFieldShowsBandAndMarksBadInput)
-{
-    type(*model, EditField::Frequency, QStringLiteral("abc"));
-    EXPECT_EQ(model->text(EditField::Frequency), QStringLiteral("????"));
-    type(*model, EditField::Frequency, QStringLiteral("14025"));
-    EXPECT_EQ(model->band(), QStringLiteral("20m"));
-    EXPECT_FALSE(model->frequencyWarning());
-    EXPECT_FALSE(model->locatorWarning());
-    model->textChanged(EditField::Locator, QStringLiteral("JO3"));
-    EXPECT_FALSE(model->textShouldEndEditing(EditField::Locator));
-    model->textChanged(EditField::Locator, QStringLiteral("JO31AB12"));
-    EXPECT_TRUE(model->textShouldEndEditing(EditField::Locator));
-    model->textChanged(EditField::Locator, QStringLiteral("io81ql"));  // typed in lower case
-    EXPECT_TRUE(model->textShouldEndEditing(EditField::Locator));
 }
 
 TEST_F(EditFixture, ClubLogHearsOfTheEditsItHolds)
