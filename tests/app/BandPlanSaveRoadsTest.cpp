@@ -403,5 +403,25 @@ TEST_F(BandPlanSaveRoads, ContestWindowAndImportKeepTheTypedFrequency)
                 << mine.first().toStdString();
         }
     }
+
+    // An operator who keeps a plan of their own with the old Region-1 edges
+    // still logs 3,850 kHz on 80 m: the band comes from any region's edges.
+    d.setObject(QStringLiteral("QRGs"), common::formerShippedBandPlan());
+    platform::NotificationCenter::defaultCenter().post(notif::QRGsInPrefsHaveChanged);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    // The entry is still on the last QSO's band (23 cm).
+    w->textFrequency->setFocus();
+    w->textFrequency->clear();
+    QTest::keyClicks(w->textFrequency, QStringLiteral("3850"));
+    QTest::keyClick(w->textFrequency, Qt::Key_Tab);
+    EXPECT_EQ(w->popBand->currentText(), QStringLiteral("80m"));
+    test::typeContestQso(*w, QStringLiteral("K0OWN"), QStringLiteral("STL"));
+    ASSERT_TRUE(test::waitUntil([&] { return w->allQSOs().size() == qsizetype(2 * std::size(kCases) + 1); }));
+    const auto own = w->myLog()->getQSOsFromQueryString(QStringLiteral("SELECT * FROM logbook WHERE callsign=?"),
+                                                        {QStringLiteral("K0OWN")});
+    ASSERT_TRUE(own && own->size() == 1);
+    EXPECT_DOUBLE_EQ(own->first().qrg, 3850.0);
+    EXPECT_EQ(own->first().band, QStringLiteral("80m"));
     w->close();
 }
