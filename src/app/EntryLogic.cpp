@@ -50,7 +50,7 @@ std::optional<double> tuneRequestFrequency(const QString &text)
 
 std::optional<QString> saveRefusal(const EntryValues &v)
 {
-    return logbook::qsoSaveRefusal(v.logDate, v.callsign, v.qrgKHz, v.mode, v.band);
+    return logbook::qsoSaveRefusal(v.logDate, v.callsign, v.qrgKHz, v.mode);
 }
 
 bool needsRealTimeQslQuestion(int realTimeIndex, const QString &qsl, const QString &lotw, const QString &eqsl)

@@ -48,8 +48,8 @@ struct EntryValues {
 };
 
 // The refusal text of the first failed check, in the order date, call,
-// frequency, mode, then a band of "??" (a frequency outside every band);
-// nothing when the entry may be saved.
+// frequency (below 100 kHz or unreadable), mode; nothing when the entry may
+// be saved. A frequency outside the band plan is saved with band "??".
 std::optional<QString> saveRefusal(const EntryValues &v);
 
 // In real-time modes (0 and 1) a QSL letter other than "W" or "-" needs the

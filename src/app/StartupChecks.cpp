@@ -1,5 +1,6 @@
 #include "app/StartupChecks.h"
 
+#include "common/BandPlanDefaults.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -68,6 +69,9 @@ void runMigrations(platform::UserDefaults &defaults, const QString &appFolder)
         deleteLegacyFile(appFolder, QStringLiteral("Modes&Submodes.txt"), "Changes made for 5.19.3");
         defaults.setBool(v5193, true);
     }
+    // The band plan once shipped with Region 1's edges only gives way to
+    // the plan of every region; a plan the user changed stays.
+    common::upgradeFormerShippedBandPlan(defaults);
 }
 
 } // namespace tvk::app

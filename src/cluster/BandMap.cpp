@@ -129,7 +129,7 @@ BandMapPlan bandMapPlanFromSetting(const QVariantList &qrgs)
     } else {
         // The whole range that counts as 60 m, so that no 60 m spot and no
         // 60 m frequency falls outside the shown scale.
-        plan.push_back({5250, 5250, 5425, 5425});
+        plan.push_back({5250, 5250, 5450, 5450});
     }
     return plan;
 }

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include "common/BandPlanDefaults.h"
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctionsSpotState.h"
 #include "platform/AppFolder.h"
@@ -30,12 +31,14 @@ struct FixedRange {
     int band;
 };
 
-// Fixed bands outside the user's plan, in kHz.
+// Fixed bands outside the user's plan, in kHz: what any region allocates
+// (60 m as wide as national allocations reach, 4 m from 69.9 MHz).
+constexpr FixedRange k60m = {5250, 5450, 20};
 constexpr FixedRange kFixedKHz[] = {
-    {70000, 70500, 21}, {220000, 225000, 22}, {135, 138, 23}, {472, 479, 24}, {40650, 40750, 25}};
-// Microwave bands, in MHz.
-constexpr FixedRange kFixedMHz[] = {{902, 928, 13},    {1240, 1300, 14},   {2300, 2450, 15},   {3400, 3475, 16},
-                                    {5650, 5850, 17},  {10000, 10500, 18}, {24000, 24250, 19}};
+    {69900, 70500, 21}, {220000, 225000, 22}, {135, 138, 23}, {472, 479, 24}, {40650, 40750, 25}};
+// Microwave bands, in MHz (9 cm and 6 cm as wide as Regions 2 and 3 have them).
+constexpr FixedRange kFixedMHz[] = {{902, 928, 13},    {1240, 1300, 14},   {2300, 2450, 15},   {3300, 3500, 16},
+                                    {5650, 5925, 17},  {10000, 10500, 18}, {24000, 24250, 19}};
 
 // Copies the shipped table into the data folder, so that the user can edit it.
 void installModesFile(const QString &folder)
@@ -97,7 +100,7 @@ MyFunctions::BandPlan MyFunctions::bandPlanFromSetting(const QVariantList &qrgs)
 
 void MyFunctions::loadQRGs()
 {
-    auto plan = std::make_shared<const BandPlan>(bandPlanFromSetting(m_defaults.arrayForKey(QStringLiteral("QRGs"))));
+    auto plan = std::make_shared<const BandPlan>(bandPlanFromSetting(bandPlanSetting(m_defaults)));
     QMutexLocker g(&m_lock);
     m_allQRGs = std::move(plan);
 }
@@ -117,7 +120,7 @@ std::shared_ptr<const MyFunctions::BandPlan> MyFunctions::allQRGs()
     }
     // A plan of its own: the shared one may be dropped again by a settings
     // change before it could be read back.
-    auto plan = std::make_shared<const BandPlan>(bandPlanFromSetting(m_defaults.arrayForKey(QStringLiteral("QRGs"))));
+    auto plan = std::make_shared<const BandPlan>(bandPlanFromSetting(bandPlanSetting(m_defaults)));
     QMutexLocker g(&m_lock);
     if (!m_allQRGs)
         m_allQRGs = plan;
@@ -127,15 +130,20 @@ std::shared_ptr<const MyFunctions::BandPlan> MyFunctions::allQRGs()
 int MyFunctions::qrg2xBand(double kHz)
 {
     const auto plan = allQRGs();
-    if (plan && plan->size() >= 12) {
+    return plan ? bandOfFrequency(*plan, kHz) : bandOfFrequency(BandPlan(), kHz);
+}
+
+int MyFunctions::bandOfFrequency(const BandPlan &plan, double kHz)
+{
+    if (plan.size() >= 12) {
         for (int row = 0; row < 12; ++row) {
-            const BandRow &r = (*plan)[size_t(row)];
+            const BandRow &r = plan[size_t(row)];
             if (r[0] <= kHz && r[3] >= kHz)
                 return row + 1;
         }
     }
-    if (kHz >= 5250 && kHz <= 5425)
-        return 20;
+    if (kHz >= k60m.low && kHz <= k60m.high)
+        return k60m.band;
     for (const auto &f : kFixedKHz)
         if (kHz >= f.low && kHz <= f.high)
             return f.band;

@@ -58,6 +58,8 @@ public:
     // The plan in use (loading it when needed); the band maps build theirs the same way.
     std::shared_ptr<const BandPlan> allQRGs();
     static BandPlan bandPlanFromSetting(const QVariantList &qrgs);
+    // Band number of a frequency in the given plan and the fixed ranges.
+    static int bandOfFrequency(const BandPlan &plan, double kHz);
 
 
     // --- spots: parsing, classification, alarms, announcements -----------

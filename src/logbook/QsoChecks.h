@@ -1,6 +1,8 @@
 #pragma once
 // The checks every window runs before it stores a QSO, with the alert text
-// of the first one that fails.
+// of the first one that fails. A frequency outside the band plan is no
+// refusal: it is stored with band "??" (the plan may simply be narrower
+// than the operator's licence).
 #include <QDateTime>
 #include <QString>
 
@@ -19,18 +21,6 @@ inline std::optional<QString> qsoSaveRefusal(const std::optional<QDateTime> &dat
         return QStringLiteral("Frequency invalid!");
     if (mode.isEmpty())
         return QStringLiteral("No Mode given!");
-    return std::nullopt;
-}
-
-// The same with the band the frequency falls in: a frequency outside every
-// band ("??") is a typing error, not a QSO.
-inline std::optional<QString> qsoSaveRefusal(const std::optional<QDateTime> &date, const QString &callsign,
-                                             double qrgKHz, const QString &mode, const QString &band)
-{
-    if (auto refusal = qsoSaveRefusal(date, callsign, qrgKHz, mode))
-        return refusal;
-    if (band == QLatin1String("??"))
-        return QStringLiteral("Frequency invalid!");
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "common/BandPlanDefaults.h"
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "logbook/DateTVK.h"
@@ -235,7 +236,8 @@ void PrefsWorkingSet::loadGeneral()
 
 void PrefsWorkingSet::loadBandPlan()
 {
-    const QVariantList stored = defaults().arrayForKey(QStringLiteral("QRGs"));
+    // The user's own plan, else the shipped one for the own station's region.
+    const QVariantList stored = common::bandPlanSetting(defaults());
     if (stored.size() < 48)
         return;
     for (int k = 1; k <= 50 && k <= stored.size(); ++k)

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "common/BandPlanDefaults.h"
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "logbook/DateTVK.h"
@@ -267,6 +268,13 @@ void QsoEditModel::textDidEndEditing(EditField f)
     }
 }
 
+QString QsoEditModel::frequencyNote() const
+{
+    if (!m_qrgWarning)
+        return QString();
+    return common::outsideBandPlanNote(EditLists::parseQrg(m_text.value(EditField::Frequency)), m_band);
+}
+
 bool QsoEditModel::textShouldEndEditing(EditField f) const
 {
     if (f != EditField::Locator)
@@ -458,10 +466,10 @@ QsoClass QsoEditModel::editedQso() const
 QsoEditModel::SaveResult QsoEditModel::pushSavePushed()
 {
     SaveResult r;
-    // As in the entry: the band is that of the frequency now in the field.
+    // As in the entry: only a frequency below 100 kHz or unreadable is refused.
     const double kHz = EditLists::parseQrg(m_text.value(EditField::Frequency));
     if (auto refusal = logbook::qsoSaveRefusal(m_date, m_text.value(EditField::Callsign), kHz,
-                                               m_text.value(EditField::Mode), m_fucs.qrg2mBand(kHz))) {
+                                               m_text.value(EditField::Mode))) {
         r.alertMessage = QStringLiteral("Can't save this QSO:");
         r.alertText = *refusal;
         return r;

@@ -97,6 +97,8 @@ public:
     // ----- what the window shows -----
     QString band() const { return m_band; }
     bool frequencyWarning() const { return m_qrgWarning; }      // orange frequency field
+    // Beside the band: why a valid frequency has band "??" (it is saved so).
+    QString frequencyNote() const;
     bool callsignUnresolved() const { return m_callWarning; }  // orange call field
     bool locatorWarning() const { return !textShouldEndEditing(EditField::Locator); }
     bool currentOpsIsValid() const { return m_opValid; }        // purple call when false

@@ -57,6 +57,11 @@ TEST(EntryLogic, SaveChecksRunInOrder)
     EntryValues edge = ok;
     edge.qrgKHz = 100.0;
     EXPECT_FALSE(saveRefusal(edge).has_value());
+    // Outside the band plan is no refusal: the QSO is kept with band "??".
+    EntryValues outside = ok;
+    outside.qrgKHz = 5000.0;
+    outside.band = "??";
+    EXPECT_FALSE(saveRefusal(outside).has_value());
 }
 
 TEST(EntryLogic, RealTimeQslQuestion)

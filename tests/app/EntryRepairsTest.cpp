@@ -200,7 +200,7 @@ TEST_F(EntryRepairs, ModeTypedLetterByLetterStaysTheModeAndTheReportStaysClean)
     EXPECT_EQ(saved[0].band, "20m");
 }
 
-TEST_F(EntryRepairs, DecimalFrequenciesKeepTheirValueAndAFrequencyOffEveryBandIsRefused)
+TEST_F(EntryRepairs, DecimalFrequenciesKeepTheirValueAndAFrequencyOffThePlanIsNoted)
 {
     WinMain_Controller &w = launch();
     const struct {
@@ -223,11 +223,22 @@ TEST_F(EntryRepairs, DecimalFrequenciesKeepTheirValueAndAFrequencyOffEveryBandIs
 
     typeInto(w.textCallsign, "DL1ABC");
     w.comboMode->setEditText("CW");
+    // A frequency off every band is said beside the band before saving, and
+    // is saved as typed with band "??" (the plan may be narrower than the licence).
+    EXPECT_TRUE(w.labelQrgNote->isHidden());
     setFrequency(w, "1402535");
     EXPECT_EQ(w.labelmBand->text(), "??");
+    EXPECT_FALSE(w.labelQrgNote->isHidden());
+    EXPECT_EQ(w.labelQrgNote->text(), "outside your band plan");
     QTest::mouseClick(w.buttonSave, Qt::LeftButton);
-    EXPECT_EQ(takeRefusals(w), QStringList{"Frequency invalid!"});
-    EXPECT_EQ(logbook::LogbookFile::numberOfQsInLogbook(path), 0);
+    EXPECT_TRUE(takeRefusals(w).isEmpty());
+    ASSERT_EQ(logbook::LogbookFile::numberOfQsInLogbook(path), 1);
+    const QsoList saved = logbook::LogModel(path).getAllQSOsWith("DL1ABC");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_DOUBLE_EQ(saved[0].qrg, 1402535.0);
+    EXPECT_EQ(saved[0].band, "??");
+    setFrequency(w, "14025");
+    EXPECT_TRUE(w.labelQrgNote->isHidden());
 }
 
 // ------------------------------------------------------------ saving with Return

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <thread>
 
+#include "common/BandPlanDefaults.h"
 #include "common/MyFunctions.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
@@ -109,9 +110,9 @@ TEST_F(BandPlan, FixedRanges)
         double low, high;
         int band;
     } cases[] = {
-        {5250, 5425, 20},           {70000, 70500, 21},       {220000, 225000, 22},     {135, 138, 23},
+        {5250, 5450, 20},           {69900, 70500, 21},       {220000, 225000, 22},     {135, 138, 23},
         {472, 479, 24},             {40650, 40750, 25},       {902000, 928000, 13},     {1240000, 1300000, 14},
-        {2300000, 2450000, 15},     {3400000, 3475000, 16},   {5650000, 5850000, 17},   {10000000, 10500000, 18},
+        {2300000, 2450000, 15},     {3300000, 3500000, 16},   {5650000, 5925000, 17},   {10000000, 10500000, 18},
         {24000000, 24250000, 19},
     };
     for (const auto &c : cases) {
@@ -287,4 +288,153 @@ TEST(ModeTable, UnreadableTableGivesNoResults)
     MyFunctions f;
     EXPECT_FALSE(f.logModeToAdifMode(u"CW"_s).has_value());
     QDir(path).removeRecursively();
+}
+
+// ---------------------------------------------------------------- the shipped plan
+
+namespace {
+using namespace tvk::common;
+
+// The user defaults of a new installation: the shipped defaults registered, nothing stored.
+std::unique_ptr<UserDefaults> freshDefaults(const QTemporaryDir &dir)
+{
+    auto d = UserDefaults::atPath(dir.filePath(u"fresh.ini"_s));
+    QString error;
+    EXPECT_TRUE(d->registerShippedDefaults(&error)) << error.toStdString();
+    return d;
+}
+} // namespace
+
+TEST(ShippedBandPlan, EveryRegionsFrequenciesHaveTheirBand)
+{
+    QTemporaryDir dir;
+    auto d = freshDefaults(dir);
+    EXPECT_FALSE(userHasOwnBandPlan(*d));
+    EXPECT_EQ(d->arrayForKey(u"QRGs"_s), shippedBandPlan(1));
+    // The edges of every region, both ends, and just outside.
+    struct Edge {
+        double low, high;
+        const char *band;
+    } edges[] = {
+        {1800, 2000, "160m"},       {3500, 4000, "80m"},        {5250, 5450, "60m"},      {7000, 7300, "40m"},
+        {10100, 10150, "30m"},      {14000, 14350, "20m"},      {18068, 18168, "17m"},    {21000, 21450, "15m"},
+        {24890, 24990, "12m"},      {28000, 29700, "10m"},      {50000, 54000, "6m"},     {144000, 148000, "2m"},
+        {420000, 450000, "70cm"},   {222000, 225000, "1.25m"},  {902000, 928000, "33cm"}, {1240000, 1300000, "23cm"},
+        {2300000, 2450000, "13cm"}, {3300000, 3500000, "9cm"},  {5650000, 5925000, "6cm"}, {10000000, 10500000, "3cm"},
+        {24000000, 24250000, "1.25cm"},
+    };
+    for (int region : {0, 1, 2, 3}) {
+        d->setInteger(kBandPlanRegionKey, region);
+        MyFunctions f(d.get());
+        for (const Edge &e : edges) {
+            SCOPED_TRACE(std::to_string(region) + " " + e.band);
+            EXPECT_EQ(f.qrg2mBand(e.low), QLatin1String(e.band));
+            EXPECT_EQ(f.qrg2mBand(e.high), QLatin1String(e.band));
+            EXPECT_EQ(bandNameInAnyRegion((e.low + e.high) / 2), QLatin1String(e.band));
+        }
+    }
+    for (double between : {2000.1, 4000.1, 7300.1, 148000.1, 419999.0, 450001.0})
+        EXPECT_EQ(bandNameInAnyRegion(between), u"??") << between;
+}
+
+TEST(ShippedBandPlan, SegmentsFollowTheOwnRegionUntilTheUserSavesAPlan)
+{
+    QTemporaryDir dir;
+    auto d = freshDefaults(dir);
+    struct Case {
+        int region;
+        double kHz;
+        const char *mode;
+    } cases[] = {
+        {1, 7110, "Phone"}, {2, 7110, "Data"},  {3, 7110, "Phone"}, {2, 7150, "Phone"},
+        {1, 14120, "Phone"}, {2, 14120, "Data"}, {3, 14105, "Data"}, {3, 14120, "Phone"},
+        {1, 21160, "Phone"}, {2, 21160, "Data"}, {2, 21250, "Phone"},
+        {1, 144105, "CW"},  {2, 144105, "Data"},
+    };
+    for (const Case &c : cases) {
+        d->setInteger(kBandPlanRegionKey, c.region);
+        MyFunctions f(d.get());
+        EXPECT_EQ(f.qrg2Mode(c.kHz), QLatin1String(c.mode)) << c.region << " " << c.kHz;
+    }
+    // A plan of the user's own is used as it stands, whatever the region.
+    QVariantList own = shippedBandPlan(1);
+    own[10] = 7060;
+    d->setObject(u"QRGs"_s, own);
+    d->setInteger(kBandPlanRegionKey, 2);
+    EXPECT_EQ(bandPlanSetting(*d), own);
+    EXPECT_EQ(MyFunctions(d.get()).qrg2Mode(7070), u"Phone");
+}
+
+TEST(ShippedBandPlan, ARegionChangeTellsTheReadersOnlyWithoutAnOwnPlan)
+{
+    QTemporaryDir dir;
+    auto d = freshDefaults(dir);
+    QList<QVariantList> told;
+    QObject observer;
+    auto &center = tvk::platform::NotificationCenter::defaultCenter();
+    center.addObserver(&observer, tvk::notif::QRGsInPrefsHaveChanged,
+                       [&](const QVariant &plan) { told << plan.toList(); });
+    MyFunctions f(d.get());
+    EXPECT_EQ(f.qrg2Mode(14120), u"Phone");
+    EXPECT_TRUE(setOwnIaruRegion(*d, 2));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], shippedBandPlan(2));
+    EXPECT_EQ(f.qrg2Mode(14120), u"Data");
+    EXPECT_FALSE(setOwnIaruRegion(*d, 2));  // the same region again: nobody is told
+    d->setObject(u"QRGs"_s, shippedBandPlan(1));
+    EXPECT_TRUE(setOwnIaruRegion(*d, 3));
+    EXPECT_EQ(told.size(), 1);
+    center.removeObserver(&observer);
+}
+
+TEST(ShippedBandPlan, TheFormerShippedPlanIsUpgradedOnceAChangedOneKept)
+{
+    QTemporaryDir dir;
+    auto d = freshDefaults(dir);
+    d->setObject(u"QRGs"_s, formerShippedBandPlan());
+    EXPECT_TRUE(upgradeFormerShippedBandPlan(*d));
+    EXPECT_FALSE(userHasOwnBandPlan(*d));
+    EXPECT_EQ(MyFunctions(d.get()).qrg2mBand(3850), u"80m");
+    // Once: a plan stored afterwards, even the former one, is the user's.
+    d->setObject(u"QRGs"_s, formerShippedBandPlan());
+    EXPECT_FALSE(upgradeFormerShippedBandPlan(*d));
+    EXPECT_TRUE(userHasOwnBandPlan(*d));
+
+    auto changed = UserDefaults::atPath(dir.filePath(u"changed.ini"_s));
+    QVariantList own = formerShippedBandPlan();
+    own[7] = 3775;  // 80 m up to 3775
+    changed->setObject(u"QRGs"_s, own);
+    EXPECT_FALSE(upgradeFormerShippedBandPlan(*changed));
+    EXPECT_EQ(changed->arrayForKey(u"QRGs"_s), own);
+    // The same numbers stored as texts (as an INI file may give them back) count as the former plan.
+    auto texts = UserDefaults::atPath(dir.filePath(u"texts.ini"_s));
+    QVariantList asTexts;
+    for (const QVariant &v : formerShippedBandPlan())
+        asTexts << v.toString();
+    texts->setObject(u"QRGs"_s, asTexts);
+    EXPECT_TRUE(upgradeFormerShippedBandPlan(*texts));
+}
+
+TEST(ShippedBandPlan, RegionOfTheOwnEntity)
+{
+    struct Case {
+        qint64 adif;
+        const char *continent;
+        int region;
+    } cases[] = {
+        {291, "NA", 2}, {100, "SA", 2},  {237, "NA", 2},  {110, "OC", 2}, {230, "Eu", 1}, {15, "As", 1},
+        {336, "As", 1}, {390, "As", 1},  {363, "As", 1},  {339, "As", 3}, {324, "As", 3}, {150, "Oc", 3},
+        {170, "OC", 3}, {462, "Af", 1},  {207, "Af", 3},  {-230, "Eu", 1}, {0, "??", 0},  {-999, "Eu", 0},
+        {13, "An", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(iaruRegionOfEntity(c.adif, QLatin1String(c.continent)), c.region) << c.adif;
+}
+
+TEST(ShippedBandPlan, NoteForAFrequencyOutsideThePlan)
+{
+    EXPECT_EQ(outsideBandPlanNote(12000, u"??"_s), u"outside your band plan");
+    EXPECT_TRUE(outsideBandPlanNote(14025, u"20m"_s).isEmpty());
+    for (double invalid : {0.0, 99.9, double(NAN)})
+        EXPECT_TRUE(outsideBandPlanNote(invalid, u"??"_s).isEmpty()) << invalid;
 }

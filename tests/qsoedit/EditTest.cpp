@@ -227,9 +227,6 @@ TEST_F(EditFixture, SaveChecksRefuseWithTheirReason)
         {EditField::Callsign, QStringLiteral("D"), "No Callsign given!"},
         {EditField::Frequency, QStringLiteral("99.9"), "Frequency invalid!"},
         {EditField::Frequency, QStringLiteral("abc"), "Frequency invalid!"},
-        // Between the bands, as the entry refuses it.
-        {EditField::Frequency, QStringLiteral("5000"), "Frequency invalid!"},
-        {EditField::Frequency, QStringLiteral("14400"), "Frequency invalid!"},
         {EditField::Mode, QString(), "No Mode given!"},
     };
     const QStringList before = test::rawRows(book->file.path);
@@ -247,7 +244,7 @@ TEST_F(EditFixture, SaveChecksRefuseWithTheirReason)
     EXPECT_EQ(test::rawRows(book->file.path), before);
 }
 
-TEST_F(EditFixture, FrequencyFieldShowsBandAndMarksBadInput)
+TEST_F(EditFixture, FrequencyFieldShowsBandAndMarksBadInputAndOutOfPlanIsKept)
 {
     type(*model, EditField::Frequency, QStringLiteral("abc"));
     EXPECT_EQ(model->text(EditField::Frequency), QStringLiteral("????"));
@@ -261,6 +258,24 @@ TEST_F(EditFixture, FrequencyFieldShowsBandAndMarksBadInput)
     EXPECT_TRUE(model->textShouldEndEditing(EditField::Locator));
     model->textChanged(EditField::Locator, QStringLiteral("io81ql"));  // typed in lower case
     EXPECT_TRUE(model->textShouldEndEditing(EditField::Locator));
+
+    // Between the bands of the plan: kept as typed, band "??", said beside the band.
+    for (const char *typed : {"5000", "14400"}) {
+        model->setQsoToEdit(stored);
+        type(*model, EditField::Frequency, QLatin1String(typed));
+        EXPECT_EQ(model->band(), QStringLiteral("??")) << typed;
+        EXPECT_TRUE(model->frequencyWarning()) << typed;
+        EXPECT_EQ(model->frequencyNote(), QStringLiteral("outside your band plan")) << typed;
+        const auto r = model->pushSavePushed();
+        ASSERT_TRUE(r.saved) << typed << " " << r.alertText.toStdString();
+        const QsoClass saved = book->read().first();
+        EXPECT_DOUBLE_EQ(saved.qrg, QString::fromLatin1(typed).toDouble()) << typed;
+        EXPECT_EQ(saved.band, QStringLiteral("??")) << typed;
+        stored = saved;
+    }
+    model->setQsoToEdit(stored);
+    type(*model, EditField::Frequency, QStringLiteral("14025"));
+    EXPECT_TRUE(model->frequencyNote().isEmpty());
 }
 
 TEST_F(EditFixture, ClubLogHearsOfTheEditsItHolds)

@@ -11,6 +11,7 @@
 #include "services/ui/WinQslOut_Controller.h"
 
 #include "app/AppDelegate.h"
+#include "common/BandPlanDefaults.h"
 #include "common/Formatters.h"
 #include "app/LogTableModel.h"
 #include "app/SpotSuggestions.h"
@@ -34,6 +35,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -252,6 +254,18 @@ void WinMain_Controller::buildUi()
     textFrequency->setMinimumWidth(90);
     labelmBand = new QLabel(entry);
     labelmBand->setMinimumWidth(44);
+    // Beside the band: a frequency the band plan does not cover is logged
+    // all the same, with band "??"; the note says why the band is unknown.
+    labelQrgNote = new QLabel(entry);
+    labelQrgNote->setObjectName(QStringLiteral("labelQrgNote"));
+    labelQrgNote->setToolTip(tr("The frequency is saved as typed, with band ??. The band plan is under "
+                                "Preferences > Band plan."));
+    {
+        QPalette p = labelQrgNote->palette();
+        p.setColor(QPalette::WindowText, QColor(0xB0, 0x40, 0x00));
+        labelQrgNote->setPalette(p);
+    }
+    labelQrgNote->hide();
     comboMode = editableCombo(entry, tr("Mode"));
     comboMode->setMinimumWidth(80);
     textRstTx = new QLineEdit(entry);
@@ -278,7 +292,14 @@ void WinMain_Controller::buildUi()
     g->addWidget(labelKhz, 0, 5);
     g->addWidget(textFrequency, 1, 5);
     g->addWidget(caption(tr("Band"), entry), 0, 6);
-    g->addWidget(labelmBand, 1, 6);
+    {
+        auto *bandCell = new QWidget(entry);
+        auto *h = new QHBoxLayout(bandCell);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(labelmBand);
+        h->addWidget(labelQrgNote);
+        g->addWidget(bandCell, 1, 6);
+    }
     g->addWidget(labelMode, 0, 7);
     g->addWidget(comboMode, 1, 7);
     place(0, 8, tr("Sent"), textRstTx);
@@ -1592,6 +1613,9 @@ void WinMain_Controller::saveLogColumns()
 void WinMain_Controller::setBandLabel(const QString &band)
 {
     labelmBand->setText(band);
+    const QString note = common::outsideBandPlanNote(frequencyFieldKHz(), band);
+    labelQrgNote->setText(note);
+    labelQrgNote->setVisible(!note.isEmpty());
     schedulePublish();
 }
 
@@ -2305,6 +2329,7 @@ void WinMain_Controller::newLogfileIsInUse()
         m_winMedia->setMyLog(m_log.get());
     m_myLocator = m_log->getMyLocator();
     m_myCallsign = m_log->getMyCallsign();
+    followOwnRegionInBandPlan();
     updateDxTable();
     loadLogData();
     textCallsign->setFocus();
@@ -2312,12 +2337,24 @@ void WinMain_Controller::newLogfileIsInUse()
 
 // ----------------------------------------------------------- preferences
 
+void WinMain_Controller::followOwnRegionInBandPlan()
+{
+    // The shipped band plan's segments are those of the own station's region;
+    // a logbook without an own call leaves the region as it was.
+    if (m_myCallsign.size() < 3)
+        return;
+    const reference::CountryClass own = dx().getDXCC(m_myCallsign, QDateTime::currentDateTimeUtc());
+    if (const int region = common::iaruRegionOfEntity(own.adif, own.cnt))
+        common::setOwnIaruRegion(defaults(), region);
+}
+
 void WinMain_Controller::prefsChanged()
 {
     auto &d = defaults();
     if (m_log) {
         m_myLocator = m_log->getMyLocator();
         m_myCallsign = m_log->getMyCallsign();
+        followOwnRegionInBandPlan();
     }
     if (m_mapPanel)
         m_mapPanel->setOwnStation(m_myCallsign, m_myLocator);

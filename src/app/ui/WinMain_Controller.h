@@ -129,6 +129,7 @@ public:
     void newLogfileIsInUse();
 
     // ---- preferences, timers, side panel
+    void followOwnRegionInBandPlan();
     void prefsChanged();
     void popRealTimeHasChanged();
     void oneMinuteActions();
@@ -320,6 +321,7 @@ public:
     QComboBox *popRealTime = nullptr;
     QLineEdit *textFrequency = nullptr;
     QLabel *labelmBand = nullptr;
+    QLabel *labelQrgNote = nullptr;  // "outside your band plan"
     QComboBox *comboMode = nullptr;
     QLineEdit *textRstTx = nullptr, *textRstRx = nullptr, *textCQ = nullptr, *textITU = nullptr;
     QComboBox *comboState = nullptr;

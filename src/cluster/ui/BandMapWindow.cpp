@@ -11,6 +11,7 @@
 
 #include "cluster/ClusterIntake.h"
 #include "cluster/ui/BandMapView.h"
+#include "common/BandPlanDefaults.h"
 #include "common/MyFunctions.h"
 #include "common/ui/NamedColors.h"
 #include "logbook/QsoClass.h"
@@ -120,7 +121,7 @@ common::MyFunctions &BandMapWindow::myFucs()
 
 void BandMapWindow::loadQRGs()
 {
-    m_allQRGs = bandMapPlanFromSetting(platform::UserDefaults::standard().arrayForKey(QStringLiteral("QRGs")));
+    m_allQRGs = bandMapPlanFromSetting(common::bandPlanSetting(platform::UserDefaults::standard()));
     m_viewSpots->setAllQRGs(m_allQRGs);
 }
 

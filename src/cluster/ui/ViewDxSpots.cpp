@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/BandPlanDefaults.h"
 #include "cluster/ui/PanoramaSpotStyle.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
@@ -44,7 +45,7 @@ ViewDxSpots::~ViewDxSpots()
 
 void ViewDxSpots::loadQRGs()
 {
-    m_plan = bandMapPlanFromSetting(platform::UserDefaults::standard().arrayForKey(QStringLiteral("QRGs")));
+    m_plan = bandMapPlanFromSetting(common::bandPlanSetting(platform::UserDefaults::standard()));
 }
 
 void ViewDxSpots::setStartFrequency(double kHz)

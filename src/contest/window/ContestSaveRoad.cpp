@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/BandPlanDefaults.h"
 #include "common/MyCommonFucs.h"
 #include "contest/engine/ExchangeKit.h"
 #include "contest/framework/Contests.h"
@@ -30,11 +31,14 @@ void stampContestTime(C_QsoClass &qso, const QDateTime &when)
     qso.timeString = utc.toString(QStringLiteral("HH:mm:ss"));
 }
 
-// A frequency outside the record's band becomes the band's lower edge.
+// A frequency that is not in the record's band (a stale one from another
+// band, or none) becomes the band's lower edge. Inside the band means by the
+// plan in use or by the edges of any region: a narrower plan never moves a
+// frequency the operator really used.
 void keepContestQrgInBand(C_QsoClass &qso, const std::function<QString(double)> &bandOfFrequency)
 {
     const QString band = bandOfFrequency ? bandOfFrequency(qso.qrg) : QString();
-    if (band != qso.band)
+    if (band != qso.band && common::bandNameInAnyRegion(qso.qrg) != qso.band)
         qso.qrg = common::MyCommonFucs::mBand2qrg(qso.band);
 }
 

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/BandPlanDefaults.h"
 #include "logbook/DateTVK.h"
 #include "platform/UserDefaults.h"
 #include "prefs/PrefsValidation.h"
@@ -70,7 +71,11 @@ QWidget *WinPrefs_Controller::buildBandPlanPage()
     g->addWidget(new QLabel(QStringLiteral("60 m"), viewTabQRG), 13, 0);
     g->addWidget(makeField(49), 13, 1);
     g->addWidget(makeField(50), 13, 4);
-    g->setRowStretch(14, 1);
+    labelBandPlanSource = new QLabel(viewTabQRG);
+    labelBandPlanSource->setObjectName(QStringLiteral("labelBandPlanSource"));
+    labelBandPlanSource->setWordWrap(true);
+    g->addWidget(labelBandPlanSource, 14, 0, 1, 5);
+    g->setRowStretch(15, 1);
     h->addWidget(viewTabQRG);
 
     auto *modes = new QGroupBox(tr("Modes offered"), page);
@@ -279,6 +284,17 @@ void WinPrefs_Controller::loadBandPlan()
     auto &ws = *m_ws;
     for (auto it = qrgFields.begin(); it != qrgFields.end(); ++it)
         it.value()->setText(ws.qrgs[it.key()] ? QString::number(ws.qrgs[it.key()]) : QString());
+    // Which plan the fields show: the user's own, or the shipped one.
+    const qint64 region = ws.defaults().integerForKey(common::kBandPlanRegionKey);
+    if (common::userHasOwnBandPlan(ws.defaults()))
+        labelBandPlanSource->setText(tr("Your own band plan."));
+    else if (region >= 1 && region <= 3)
+        labelBandPlanSource->setText(tr("The shipped plan: the band edges of all three IARU regions, the segments "
+                                        "of Region %1 (your own call). Changing a number makes it your own plan.")
+                                         .arg(region));
+    else
+        labelBandPlanSource->setText(tr("The shipped plan: the band edges of all three IARU regions, the segments "
+                                        "of Region 1. Changing a number makes it your own plan."));
     outlineModes->clear();
     for (const QStringList &line : ws.opModesWithSubmodes) {
         auto check = [&](QTreeWidgetItem *item, const QString &text) {

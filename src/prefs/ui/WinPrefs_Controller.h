@@ -80,6 +80,7 @@ public:
     // ---- band plan, modes, satellites, exceptions
     QWidget *viewTabQRG = nullptr;
     QMap<int, QLineEdit *> qrgFields;  // tags 1..50
+    QLabel *labelBandPlanSource = nullptr;
     QTreeWidget *outlineModes = nullptr;
     QTableWidget *tableSatellites = nullptr;
     QPushButton *buttonDeleteSatellite = nullptr;

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -68,7 +69,18 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
     ++row;
     addRow(QStringLiteral("Frequency"), makeField(EditField::Frequency));
     m_labelBand = new QLabel(this);
-    grid->addWidget(m_labelBand, row, 2);
+    m_labelQrgNote = new QLabel(this);
+    m_labelQrgNote->setObjectName(QStringLiteral("labelQrgNote"));
+    m_labelQrgNote->setToolTip(tr("The frequency is saved as typed, with band ??. The band plan is under "
+                                  "Preferences > Band plan."));
+    {
+        auto *bandCell = new QWidget(this);
+        auto *h = new QHBoxLayout(bandCell);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(m_labelBand);
+        h->addWidget(m_labelQrgNote, 1);
+        grid->addWidget(bandCell, row, 2);
+    }
     m_comboMode = new QComboBox(this);
     m_comboMode->setEditable(true);
     m_comboMode->addItems(EditLists::usedOpModes());
@@ -199,6 +211,7 @@ void EditQSO_WinController::refresh()
         m_comboMode->setCurrentText(m_model->text(EditField::Mode));
     }
     m_labelBand->setText(m_model->band());
+    m_labelQrgNote->setText(m_model->frequencyNote());
     m_labelDXCC->setText(m_model->dxccLabel());
     setWarning(field(EditField::Callsign), m_model->callsignUnresolved());
     setWarning(field(EditField::Frequency), m_model->frequencyWarning());

@@ -59,6 +59,7 @@ private:
     QSet<EditField> m_dirty;
     QDateTimeEdit *m_picker = nullptr;
     QLabel *m_labelBand = nullptr;
+    QLabel *m_labelQrgNote = nullptr;  // "outside your band plan"
     QComboBox *m_comboMode = nullptr;
     QLabel *m_labelDXCC = nullptr;
     QComboBox *m_popContinent = nullptr;

@@ -337,6 +337,9 @@ TEST_F(ContestEntryRoad, SavedRecordIsCompletedAsTheModuleExpects)
         {"in band", "Test", "20m", 14025, "14", "005", 14025, "14", "005", ""},
         {"no radio: band edge", "Test", "20m", 0, "14", "005", 14000, "14", "005", ""},
         {"other band: its edge", "Test", "40m", 14025, "14", "005", 7000, "14", "005", ""},
+        // The test plan's 40 m ends at 7200, some regions' at 7300.
+        {"beyond the plan, in the band elsewhere", "Test", "40m", 7250, "14", "005", 7250, "14", "005", ""},
+        {"beyond the plan, another band", "Test", "40m", 3850, "14", "005", 7000, "14", "005", ""},
         {"time tag filled", "Test", "20m", 14025, "14", "005 <Time>", 14025, "14", "005 1203", ""},
         {"DX-pedition note", "Dx-Pedition", "20m", 14025, "tnx 73", "", 14025, "", "", "tnx 73"},
     };

@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "cluster/ui/Win_Activity_Controller.h"
+#include "common/BandPlanDefaults.h"
 #include "common/MyCommonFucs.h"
 #include "contest/engine/ExchangeKit.h"
 #include "common/MyFunctions.h"
@@ -754,7 +755,10 @@ void C_WInMain_Controller::cleanUp()
 
 QString C_WInMain_Controller::bandOfFrequency(double kHz)
 {
-    return m_myFucs ? m_myFucs->qrg2mBand(kHz) : QStringLiteral("??");
+    // The plan in use first; a frequency it does not cover still has the
+    // band any region gives it, so a typed QSY is never lost.
+    const QString band = m_myFucs ? m_myFucs->qrg2mBand(kHz) : QStringLiteral("??");
+    return band == QLatin1String("??") ? common::bandNameInAnyRegion(kHz) : band;
 }
 
 // ---------------------------------------------------------------- saving

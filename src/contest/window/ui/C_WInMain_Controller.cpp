@@ -266,6 +266,10 @@ QWidget *C_WInMain_Controller::buildEntryPanel()
     textStation->setMaximumWidth(160);
     radio->addWidget(new QLabel(tr("QRG"), panel));
     radio->addWidget(textFrequency);
+    // Screen readers name the entry fields by their captions.
+    textCallsign->setAccessibleName(labelCallsign->text());
+    textNumRx->setAccessibleName(labelNumberRx->text());
+    textFrequency->setAccessibleName(tr("QRG"));
     radio->addWidget(popMode);
     radio->addWidget(popBand);
     radio->addWidget(checkModeFollowsTrx);

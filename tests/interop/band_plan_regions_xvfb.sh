@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# A new operator in the Americas with the real program on an X display
+# (Xvfb), typed with xdotool as people type: a fresh home, a new logbook as
+# W3TKV in FM19LA, then 146.520 FM and 7,250 SSB logged by hand, each kept
+# with its frequency and band; then a Texas QSO Party log made with the
+# New Contest dialog, a QSO typed at 3,850 kHz, and the Cabrillo
+# file, whose QSO line carries 3850. None of these frequencies lies inside
+# the band plan the program once shipped.
+# Windows, fields, buttons and menu items are found by the names they show,
+# over the accessibility bus (the screen reader of tests/support/screen);
+# the keys go in through xdotool.
+# With TAVRIKON_SCREENSHOTS=<folder> the windows are kept there as PNGs.
+set -uo pipefail
+BIN="$1"
+READER="$2"
+source "$(dirname "$0")/x_session.sh"
+skip_without sqlite3 xprop
+skip_without_accessibility_bus
+in_x_session "$0" "$@"
+
+HOME_DIR="$(mktemp -d)"
+PID=""
+cleanup() {
+  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
+  rm -rf "$HOME_DIR"
+}
+trap cleanup EXIT
+export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
+       XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" XDG_CACHE_HOME="$HOME_DIR/.cache"
+mkdir -p "$XDG_RUNTIME_DIR" "$HOME_DIR/Documents" && chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+SETTINGS="$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
+SHOTS="${TAVRIKON_SCREENSHOTS:-}"
+LOGBOOK="$HOME_DIR/Documents/w3tkv.tavl"
+CONTEST="$HOME_DIR/Documents/txqp.vexl"
+CABRILLO="$HOME_DIR/Documents/txqp.cbr"
+MAIN='^frame\|'         # the logging window, to the screen reader
+MAIN_X='\.tavl$'         # and its X window
+PREFS='\|Preferences$'
+NEW_CONTEST='\|New Contest$'
+CONTEST_WIN='\|.*Texas QSO Party$'
+ALERT='^alert'
+
+fail() {
+  echo "FAILED: $*"
+  [ -f "$HOME_DIR/program.log" ] && tail -20 "$HOME_DIR/program.log"
+  exit 1
+}
+quiet() { "$@" >/dev/null 2>&1; }
+call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
+reader() { "$READER" "$@"; }
+shows() { reader texts "$1" | grep -q -- "$2"; }
+no_window() { ! reader windows | grep -Eq "$1"; }
+focus_window() {
+  local w
+  w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
+  [ -n "$w" ] && xdotool windowraise "$w" windowfocus --sync "$w" 2>/dev/null
+}
+type_into() {  # reader's window, X title of that window, field, text
+  focus_window "$2" || fail "no window titled $2"
+  reader focus "$1" "$3" || fail "no field \"$3\" in $1: $(reader windows; reader tree "$1" | grep -v "^menu")"
+  xdotool key --clearmodifiers ctrl+a BackSpace
+  [ -z "$4" ] || xdotool type --delay 40 "$4"
+}
+prefs_type() { type_into "$PREFS" '^Preferences$' "$@"; }
+main_type() { type_into "$MAIN" "$MAIN_X" "$@"; }
+dialog_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --class tavrikon 2>/dev/null); do
+    if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+focus_dialog() {
+  local w
+  w="$(dialog_window)" && xdotool windowraise "$w" windowfocus --sync "$w" 2>/dev/null
+}
+shot() {  # file name, X window title
+  [ -n "$SHOTS" ] && command -v import >/dev/null || return 0
+  local w
+  w="$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -1)"
+  [ -n "$w" ] || return 0
+  xdotool windowraise "$w" 2>/dev/null
+  sleep 0.5
+  import -window "$w" "$SHOTS/$1.png"
+}
+start_program() {
+  "$BIN" "$@" >>"$HOME_DIR/program.log" 2>&1 &
+  PID=$!
+  wait_ready "the program on the session bus" quiet call --method org.freedesktop.DBus.Peer.Ping ||
+    fail "the program did not come up"
+  wait_ready "the program on the accessibility bus" quiet reader windows ||
+    fail "the program is not on the accessibility bus"
+}
+answer_alert() {  # text in the alert, button
+  wait_for 120 shows "$ALERT" "$1" || fail "no alert saying \"$1\": $(reader windows)"
+  reader press "$ALERT" "$2" || fail "the alert \"$1\" has no \"$2\""
+  wait_for 120 no_window "$ALERT" || fail "the alert \"$1\" stayed"
+}
+db() { sqlite3 -cmd '.timeout 120000' "$@"; }
+row_of() { db "$1" "select $3 from logbook where callsign='$2'" 2>/dev/null; }
+row_is() { [ "$(row_of "$1" "$2" "$3")" = "$4" ]; }
+
+# ---- a fresh home: no logbook, old country data.
+start_program
+answer_alert 'No open log file!' 'OK'
+answer_alert 'outdated' 'Maybe later'
+
+# ---- a new logbook, the own station W3TKV in FM19LA.
+reader menu "$MAIN" 'Preferences...' || fail "no Preferences menu item"
+wait_for 120 shows "$PREFS" 'no logbook is open' || fail "the station page does not offer a logbook"
+reader press "$PREFS" 'New Logbook...' || fail "no button for a new logbook"
+wait_for 120 quiet focus_window 'Select the location and a logbook filename' || fail "no dialog for the new logbook"
+xdotool type --delay 30 "${LOGBOOK%.tavl}"
+xdotool key Return
+wait_for 120 quiet test -s "$LOGBOOK" || fail "the new logbook was not made"
+wait_for 120 quiet grep -q "w3tkv.tavl" "$SETTINGS" || fail "the new logbook is not the one in use"
+wait_for 120 quiet bash -c "! '$READER' texts '$PREFS' | grep -q 'no logbook is open'" ||
+  fail "the station page still says there is no logbook"
+prefs_type Callsign w3tkv
+prefs_type Locator fm19la
+prefs_type Callsign w3tkv  # the locator field is left
+wait_for 120 quiet bash -c "[ \"\$(sqlite3 -cmd '.timeout 120000' '$LOGBOOK' \"select value from prefs where entry='mylocator'\")\" = FM19LA ]" ||
+  fail "the own locator was not kept"
+reader press "$PREFS" 'Save' || fail "no Save button"
+wait_for 120 no_window "$PREFS" || fail "the preferences did not close"
+
+# ---- two QSOs typed by hand, each with a frequency of Region 2 only.
+log_qso() {  # call, kHz as typed, mode, kHz stored, band
+  main_type Callsign "$1"
+  main_type kHz "$2"
+  main_type Mode "$3"
+  wait_for 120 quiet bash -c "[ \"\$('$READER' value '$MAIN' Mode)\" = '$3' ]" || fail "the mode shows '$(reader value "$MAIN" Mode)'"
+  shot "qso-$1" "$MAIN_X"
+  reader press "$MAIN" 'Save QSO' || fail "no Save QSO button"
+  ! shows "$ALERT" 'Frequency invalid!' || fail "$2 kHz was refused: $(reader texts "$ALERT")"
+  wait_for 120 row_is "$LOGBOOK" "$1" "qrg||','||band||','||mode" "$4,$5,$3" ||
+    fail "$1 is kept as '$(row_of "$LOGBOOK" "$1" "qrg||','||band||','||mode")', $4,$5,$3 expected: $(reader windows)"
+}
+log_qso K5ABC 146.520 FM 146520.0 2m
+# LSB is no mode of the shipped mode list: on 40 m the operator types SSB.
+log_qso W1XYZ 7,250 SSB 7250.0 40m
+
+# ---- a Texas QSO Party log made with the New Contest dialog.
+reader menu "$MAIN" 'New Contest...' || fail "no New Contest menu item"
+wait_for 120 quiet focus_window '^New Contest$' || fail "no New Contest dialog: $(reader windows)"
+# The contest pop-up has the focus: typing picks the contest; Tab goes on to the call and the locator.
+xdotool type --delay 60 "Texas"  # (a blank would open the pop-up's list)
+wait_for 120 shows "$NEW_CONTEST" 'Exchange to send' || fail "Texas QSO Party was not chosen: $(reader texts "$NEW_CONTEST")"
+xdotool key Tab ctrl+a BackSpace
+xdotool type --delay 40 "w3tkv"
+xdotool key Tab ctrl+a BackSpace
+xdotool type --delay 40 "fm19la"
+xdotool key Tab
+wait_for 120 shows "$NEW_CONTEST" 'Exchange to send' || fail "the dialog does not ask for the exchange: $(reader texts "$NEW_CONTEST")"
+xdotool key ctrl+a BackSpace
+xdotool type --delay 40 "PA"
+shot new-contest '^New Contest$'
+reader press "$NEW_CONTEST" 'Save' || fail "no Save button in the New Contest dialog"
+answer_alert 'Texas' 'No'
+wait_for 120 quiet focus_window 'Select the location and a logbook filename' || fail "no dialog for the contest log"
+xdotool type --delay 30 "${CONTEST%.vexl}"
+xdotool key Return
+wait_for 120 quiet test -s "$CONTEST" || fail "the contest log was not made"
+wait_for 120 quiet focus_window 'Texas QSO Party$' || fail "no contest window: $(reader windows)"
+
+# ---- one QSO at 3,850 kHz, typed: the window takes 80 m from it.
+type_into "$CONTEST_WIN" 'Texas QSO Party$' QRG "3,850"
+xdotool key Tab
+type_into "$CONTEST_WIN" 'Texas QSO Party$' Callsign "k5tr"
+xdotool key space
+xdotool type --delay 40 "TRAV"
+shot contest-qso 'Texas QSO Party$'
+xdotool key Return
+# The shipped county list is empty, so the window may doubt the county: it is saved anyway.
+saved_or_doubted() { row_is "$CONTEST" K5TR "qrg||','||band" "3850.0,80m" || shows "$ALERT" 'may be wrong'; }
+wait_for 120 saved_or_doubted || fail "K5TR was not saved: $(reader windows)"
+if shows "$ALERT" 'may be wrong'; then
+  reader press "$ALERT" 'Save QSO' || fail "the question has no \"Save QSO\""
+fi
+wait_for 120 row_is "$CONTEST" K5TR "qrg||','||band" "3850.0,80m" ||
+  fail "K5TR is kept as '$(row_of "$CONTEST" K5TR "qrg||','||band")', 3850.0,80m expected"
+
+# ---- the Cabrillo file carries the typed frequency.
+# The Contest menu is opened as the operator opens it: its items are enabled then.
+focus_window 'Texas QSO Party$' || fail "the contest window went"
+xdotool key --clearmodifiers alt+c
+wait_for 120 quiet reader menu "$CONTEST_WIN" 'Export Cabrillo...' ||
+  fail "no Cabrillo export in the contest menu: $(reader tree "$CONTEST_WIN" | grep -i 'menu item' | head -30)"
+wait_for 120 quiet focus_window '^Cabrillo Export$' || fail "no Cabrillo sheet: $(reader windows)"
+shot cabrillo-sheet '^Cabrillo Export$'
+reader press '\|Cabrillo Export$' 'Save...' || fail "no Save... button in the Cabrillo sheet"
+wait_for 120 quiet focus_window '^Save As$' || fail "no dialog for the Cabrillo file: $(reader windows)"
+xdotool type --delay 30 "$CABRILLO"
+xdotool key Return
+wait_for 120 quiet test -s "$CABRILLO" || fail "no Cabrillo file at $CABRILLO: $(ls "$HOME_DIR/Documents")"
+LINE="$(grep '^QSO:' "$CABRILLO")"
+[ "$(wc -l <<<"$LINE")" = 1 ] || fail "the Cabrillo file holds these QSO lines: $LINE"
+[ "$(awk '{print $2}' <<<"$LINE")" = 3850 ] || fail "the Cabrillo line is '$LINE'"
+grep -q ' K5TR ' <<<"$LINE" || fail "the Cabrillo line is '$LINE'"
+
+echo "1 passed, 0 failed"
