@@ -101,6 +101,16 @@ void DxLabTcpServer::setTxFrequency(double kHz, const QString &mode)
 
 void DxLabTcpServer::handleCommand(quint64 id, const QString &command)
 {
+    const bool known = takeCommand(id, command);
+    // How long it may then stay silent depends on whether it keys the radio.
+    if (known && m_listener) {
+        const auto claim = m_pttClaims.find(id);
+        m_listener->commandTaken(id, claim != m_pttClaims.end() && claim->second->holds());
+    }
+}
+
+bool DxLabTcpServer::takeCommand(quint64 id, const QString &command)
+{
     const auto reply = [&](const QString &tag, const QString &value) {
         if (m_listener)
             m_listener->write(id, commanderReply(tag, value));
@@ -139,12 +149,14 @@ void DxLabTcpServer::handleCommand(quint64 id, const QString &command)
         const QString value = commanderTag(QStringLiteral("xcvrfreq"), command);
         if (value.size() < 2) {
             m_log.received(kDxLabTag, command);
-            return;
+            return false;
         }
         setTxFrequency(getFrequency(value));
     } else {
         m_log.received(kDxLabTag, command);
+        return false;
     }
+    return true;
 }
 
 } // namespace tvk::network

@@ -40,6 +40,8 @@ public:
     const CommanderCommandLog &commandLog() const { return m_log; }
 
 private:
+    // False for a command this server does not handle.
+    bool takeCommand(quint64 connection, const QString &command);
     std::unique_ptr<CommanderListener> m_listener;
     bool m_pttShouldBeOn = false;
     QVariant m_frequency1, m_frequency2;
