@@ -326,7 +326,9 @@ TEST_F(CommanderServerTest, silenceIsBoundOnlyForLinksThatKeyOrNeverSpoke)
 {
     qint64 nowMs = 0;
     server.listener()->setClockForTesting([&] { return nowMs; });
-    client.socket.disconnectFromHost();  // four links per computer: room for the four below
+    // Four links per computer: room for the four below.
+    ASSERT_TRUE(waitUntil([&] { return server.listener()->connectionCount() == 1; }));
+    client.socket.disconnectFromHost();
     ASSERT_TRUE(waitUntil([&] { return server.listener()->connectionCount() == 0; }));
     CommanderClient informed, keyer, poller, mute;
     for (CommanderClient *c : {&informed, &keyer, &poller, &mute})

@@ -347,10 +347,11 @@ TEST_F(UdpListenerTest, StatusFlow)
     start();
     Posted posted({notif::SetLogWithQso, notif::SwitchPtt});
     test::DatagramPeer peer;
-    registerPeer(peer);  // first Status: band set, nothing cleared
+    registerPeer(peer);  // first Status: band set, nothing cleared, nothing unkeyed (it keyed nothing)
     EXPECT_TRUE(ofType(peer, 3).isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == 1; }));
-    const int pttAfterFirst = posted.of(notif::SwitchPtt).size();
+    settle(150);
+    EXPECT_TRUE(posted.of(notif::SwitchPtt).isEmpty());
+    const int pttAfterFirst = 0;
 
     peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .transmitting = true, .dxGrid = QStringLiteral("fn42")}), wsjtPort());
     ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SetLogWithQso).size() == 1; }));

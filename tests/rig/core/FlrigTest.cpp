@@ -218,6 +218,7 @@ TEST_F(FlrigTest, aSilentFlrigIsReportedOnceAndFoundAgain)
 // answers again the program's last wish goes out once more.
 TEST_F(FlrigTest, theLastPttWishIsSentAgainWhenFlrigReturns)
 {
+    rigtest::NotificationLog log({notif::TrxIsAvailableNotif});
     const quint16 port = test::freeTcpPort();
     setRadio(1, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port}});
     XmlRcp_Client flrig(1, clock);
@@ -236,13 +237,13 @@ TEST_F(FlrigTest, theLastPttWishIsSentAgainWhenFlrigReturns)
     }
     // flrig has gone: the unkey and the polls fail.
     flrig.switchPtt(false);
-    for (int i = 0; i < 3; ++i) {
-        flrig.pollNow();
-        for (int k = 0; k < 6; ++k)
-            flrig.sendDataNow();
-        test::settle(150);
-    }
-    ASSERT_FALSE(flrig.queuedMethods().contains("rig.set_ptt 0"));
+    flrig.pollNow();
+    ASSERT_TRUE(waitUntil([&] {
+        flrig.sendDataNow();
+        return flrig.queuedMethods().isEmpty() && !flrig.queuedMethods().contains("rig.set_ptt 0") &&
+               log.values(notif::TrxIsAvailableNotif).endsWith(QVariant(0));
+    }));
+    test::settle(150);
     test::FakeXmlRpcServer back(port);
     back.answer("rig.get_vfoA", "<value>14074000</value>");
     EXPECT_TRUE(waitUntil([&] {
