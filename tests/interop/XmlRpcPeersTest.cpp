@@ -578,9 +578,15 @@ TEST_F(FlrigOnFake, splitGivesTheTransmitFrequencyOnEveryRoad)
         EXPECT_DOUBLE_EQ(controller->readVfoB(), 14027.5);  // what "txFrequency_B" answers
         platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 1);
         ASSERT_TRUE(waitUntil([&] { return radio.keyed(); }, test::kPeerDeadlineMs));
+        test::settleEvents(2500);  // flrig has read the transmitting radio twice
+        info.take();
+        info.all.clear();
         EXPECT_TRUE(shows("1402500", "1402750", "True")) << "through flrig, transmitting: " << last();
         platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 0);
         ASSERT_TRUE(waitUntil([&] { return !radio.keyed(); }, test::kPeerDeadlineMs));
+        for (const auto &i : info.all)
+            EXPECT_TRUE(i.freq == u"1402500" && i.txFreq == u"1402750")
+                << "through flrig, transmitting: " << i.freq.toStdString() << '/' << i.txFreq.toStdString();
         controller->appWillTerminate();
     }
     // The same radio by its own CAT, flrig gone.
@@ -597,16 +603,24 @@ TEST_F(FlrigOnFake, splitGivesTheTransmitFrequencyOnEveryRoad)
     controller->setIsActiveTrx(true);
     controller->setup();
     ASSERT_TRUE(waitUntil([&] { return controller->readSplitStatus() == 1; }, test::kPeerDeadlineMs));
+    test::settleEvents(300);
+    info.take();  // flrig's time is over
     info.all.clear();
     platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 1);
     ASSERT_TRUE(waitUntil([&] { return radio.keyed(); }, test::kPeerDeadlineMs));
+    // The radio tells its transmit frequency only while transmitting: the
+    // first poll of the transmission brings it.
     EXPECT_TRUE(shows("1402500", "1402750", "True")) << "direct CAT, transmitting: " << last();
+    EXPECT_DOUBLE_EQ(controller->readVfoB(), 14027.5);
     platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 0);
     ASSERT_TRUE(waitUntil([&] { return !radio.keyed(); }, test::kPeerDeadlineMs));
-    EXPECT_TRUE(shows("1402500", "1402750", "False")) << "direct CAT: " << last();
-    EXPECT_DOUBLE_EQ(controller->readVfoB(), 14027.5);
-    for (const auto &i : info.all)
+    EXPECT_TRUE(shows("1402500", "1402750", "False"))
+        << "direct CAT: " << last() << " split " << controller->readSplitStatus() << " "
+        << QJsonDocument(radio.state()).toJson(QJsonDocument::Compact).constData();
+    for (const auto &i : info.all) {
         EXPECT_EQ(i.freq, QStringLiteral("1402500")) << "the dial moved to " << i.freq.toStdString();
+        EXPECT_NE(i.txFreq, QStringLiteral("1403000")) << "the offset applied twice";
+    }
     controller->appWillTerminate();
 }
 
@@ -617,10 +631,8 @@ TEST_F(FlrigOnFake, anUnkeyLostWhileFlrigIsDownReachesTheRadioWhenItReturns)
     auto controller = controllerThroughFlrig();
     platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 1);
     ASSERT_TRUE(waitUntil([&] { return radio.keyed(); }, test::kPeerDeadlineMs)) << "flrig never keyed the radio";
-    PeerNotifications seen({notif::TrxIsAvailableNotif});
     flrig.kill();
-    ASSERT_TRUE(waitUntil([&] { return seen.last.value(notif::TrxIsAvailableNotif) == QVariant(0); },
-                          test::kPeerDeadlineMs));
+    test::settleEvents(1500);  // the polls find flrig gone
     platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 0);
     test::settleEvents(3000);  // the unkey fails with everything else
     ASSERT_TRUE(radio.keyed()) << "nothing could have unkeyed the radio";

@@ -318,7 +318,9 @@ void Icom::analyseFrame(const QByteArray &f, double &chunkQrg, QString &chunkMod
                 m_qrgRx = m_lastReceivedFrequenvy;
                 m_lastReceivedFrequenvy = 0.0;
             }
-        } else {
+        } else if (m_lastReceivedFrequenvy > 0) {
+            // A transmit state read with no frequency read before it keeps
+            // the transmit frequency already learnt.
             m_qrgTx = m_lastReceivedFrequenvy;
             m_lastReceivedFrequenvy = 0.0;
         }

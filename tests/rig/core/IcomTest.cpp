@@ -227,8 +227,11 @@ TEST_F(IcomTest, aSplitTransmissionLeavesTheDialOnTheReceiveFrequency)
         EXPECT_EQ(log.last(notif::SplitForTrx_1).toDouble(), -2.5) << p.what;
         EXPECT_EQ(icom()->readVfoB(), 14027.5) << p.what;
     }
+    feed("FEFEE0941C0001FD");  // a transmit state with no frequency read before it
+    EXPECT_EQ(icom()->readVfoB(), 14027.5);
     feed("FEFEE09403" "0050021400" "FD");
     feed("FEFEE0941C0000FD");
+    EXPECT_EQ(log.last(notif::SplitForTrx_1).toDouble(), -2.5);
     feed("FEFEE09403" "0010031400" "FD" "FEFEE0941C0000FD");  // the dial turned while receiving
     EXPECT_EQ(log.last(notif::NewFrequencyFromTrx), QVariant(14031.0));
     // Out of split every read is the dial again.
