@@ -31,6 +31,7 @@
 #include "network/Fldigi.h"
 #include "network/SimpleXMLRPC.h"
 #include "network/Udp.h"
+#include "network/WsjtCodec.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
@@ -506,6 +507,75 @@ TEST_F(FlrigOnFake, wsjtxServerAnswersDataModeInWsjtxsNaming)
         },
         test::kPeerDeadlineMs);
     EXPECT_TRUE(named) << answer.constData();
+    controller->appWillTerminate();
+}
+
+// The real WSJT-X at the program's Commander server, flrig behind it with
+// the IC-7300 in USB with data ("USB-D" in flrig): WSJT-X takes the mode it
+// is told and keeps its rig control, following the dial when it turns.
+TEST_F(FlrigOnFake, wsjtxKeepsItsRigControlThroughFlrigInDataMode)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("wsjtx")).isEmpty())
+        GTEST_SKIP() << "skipped: wsjtx not found";
+    auto controller = controllerThroughFlrig();
+    ASSERT_TRUE(waitUntil([&] { return !pythonAsks(port, "rig.get_vfoA").isEmpty(); }, test::kPeerDeadlineMs));
+    pythonCalls(port, QStringLiteral("rig.set_vfoA(14074000.0)"));
+    pythonCalls(port, QStringLiteral("rig.set_mode('USB-D')"));
+    ASSERT_TRUE(waitUntil([&] { return radio.state().value("dataMode").toInt() != 0; }, test::kPeerDeadlineMs));
+    const quint16 catPort = peerFreePort();
+    settings.set("UdpWsjtCatPort", QString::number(catPort));
+    settings.set("TrxUseCat", true);
+    network::DxLabTcpServer server;
+    server.startServer();
+    ASSERT_TRUE(server.isListening());
+    QUdpSocket status;
+    ASSERT_TRUE(status.bind(QHostAddress::LocalHost, 0));
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("config"));
+    QFile ini(home.filePath(QStringLiteral("config/WSJT-X.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Configuration]\nMyCall=N0CALL\nMyGrid=JO40\nRig=DX Lab Suite Commander\nCATNetworkPort=127.0.0.1:" +
+              QByteArray::number(catPort) + "\nPTTMethod=PTT_method_CAT\nPolling=1\nUDPServer=127.0.0.1\nUDPServerPort=" +
+              QByteArray::number(status.localPort()) + "\nAcceptUDPRequests=true\n");
+    ini.close();
+    QProcess wsjtx;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("HOME", home.path());
+    env.insert("TMPDIR", home.path());  // its instance lock: a private one
+    wsjtx.setProcessEnvironment(env);
+    wsjtx.setStandardOutputFile(home.filePath("wsjtx.out"));
+    wsjtx.setStandardErrorFile(home.filePath("wsjtx.out"));
+    wsjtx.start(QStringLiteral("setsid"),
+                {QStringLiteral("bash"), test::sourceDir() + QStringLiteral("/tests/support/xvfb.sh"), QStringLiteral("wsjtx")});
+    ASSERT_TRUE(wsjtx.waitForStarted(5000));
+    quint64 dialHz = 0;
+    const auto dialIs = [&](quint64 hz) {
+        return waitUntil(
+            [&] {
+                while (status.hasPendingDatagrams()) {
+                    const QByteArray datagram = status.receiveDatagram().data();
+                    const auto header = network::readWsjtHeader(datagram);
+                    if (header && header->type == quint32(network::WsjtMessageType::Status))
+                        if (const network::WsjtStatus st = network::readStatus(datagram); st.dialFrequency)
+                            dialHz = st.dialFrequency;
+                }
+                return dialHz == hz;
+            },
+            test::kPeerDeadlineMs);
+    };
+    const bool first = dialIs(14074000);
+    radio.tell("dial 14076.0");
+    const bool followed = first && dialIs(14076000);
+    const qint64 group = wsjtx.processId();
+    ::kill(-pid_t(group), SIGTERM);
+    if (!wsjtx.waitForFinished(5000)) {
+        ::kill(-pid_t(group), SIGKILL);
+        wsjtx.waitForFinished(2000);
+    }
+    EXPECT_TRUE(first) << "WSJT-X reported no dial of 14,074 kHz (last " << dialHz << ")";
+    EXPECT_TRUE(followed) << "WSJT-X stopped following the radio (last " << dialHz << ")";
     controller->appWillTerminate();
 }
 
