@@ -212,7 +212,7 @@ TEST_F(WinDXClusterTest, SpotsThatCannotBeBelievedAreDroppedAndCounted)
     });
     ASSERT_TRUE(connectTab(1));
     const auto line = [](const char *qrg, const char *call, const QByteArray &note, const char *time) {
-        return "DX de W1AW:      " + QByteArray(qrg).leftJustified(9) + call + "       " +
+        return "DX de W1AW:      " + QByteArray(qrg).leftJustified(8) + ' ' + call + "       " +
                note.leftJustified(31) + time + "\r\n";
     };
     QByteArray read = line("14025.0", "DL1AAA", "TNX QSO", "1230Z") + line("14026.0", "DL1BBB", "caf\xe9 op", "1231Z") +
