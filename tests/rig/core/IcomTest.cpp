@@ -201,6 +201,8 @@ TEST_F(IcomTest, splitIsWhatTheRadioSaysWithTheOffsetFromTheTransmitState)
     EXPECT_TRUE(radio->split);
 }
 
+namespace {
+
 // Transmitting in split the radio reads back its transmit frequency: that is
 // the transmit frequency, not a dial that moved, so the dial stays where the
 // operator listens and the offset is not applied twice downstream.
@@ -240,6 +242,8 @@ TEST_F(IcomTest, aSplitTransmissionLeavesTheDialOnTheReceiveFrequency)
     EXPECT_EQ(log.last(notif::NewFrequencyFromTrx), QVariant(14027.5));
     EXPECT_EQ(icom()->readVfoB(), 0.0);
 }
+
+} // namespace
 
 TEST_F(IcomTest, cwGoesOutEightCharactersEveryTwoSeconds)
 {
