@@ -48,6 +48,7 @@ private:
     QString m_mode1, m_mode2;
     // What the radios report: -1 not known yet.
     int m_split[2] = {-1, -1};
+    double m_splitOffset[2] = {0.0, 0.0};  // receive minus transmit, kHz
     int m_ptt[2] = {-1, -1};
     bool m_trx2IsActive = false;
     common::MyFunctions m_bands;

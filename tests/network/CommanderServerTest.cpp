@@ -543,10 +543,13 @@ TEST_F(WsjtCommanderTest, answersFollowTheActiveRadio)
     EXPECT_EQ(ask(command("CmdSendMode", ""), "<CmdMode:"), "<CmdMode:3>LSB");
     // Split and PTT as the active radio reports them.
     EXPECT_EQ(ask(command("CmdSendSplit", ""), "<CmdSplit:"), "<CmdSplit:3>OFF");
-    c.post(notif::SplitForTrx_2, 2.0);
+    c.post(notif::SplitForTrx_2, -2.5);  // receive minus transmit: the transmitter 2.5 kHz up
     EXPECT_EQ(ask(command("CmdSendSplit", ""), "<CmdSplit:"), "<CmdSplit:2>ON");
+    EXPECT_EQ(ask(command("CmdGetTXFreq", ""), "<CmdTXFreq:"), "<CmdTXFreq:8>7076.500");
+    EXPECT_EQ(ask(command("CmdGetFreq", ""), "<CmdFreq:"), "<CmdFreq:8>7074.000");
     c.post(notif::SplitForTrx_2, 9998.0);
     EXPECT_EQ(ask(command("CmdSendSplit", ""), "<CmdSplit:"), "<CmdSplit:3>OFF");
+    EXPECT_EQ(ask(command("CmdGetTXFreq", ""), "<CmdTXFreq:"), "<CmdTXFreq:8>7074.000");
     EXPECT_EQ(ask(command("CmdTX", "") + command("CmdSendTx", ""), "<CmdTX:"), "<CmdTX:2>ON");
     c.post(notif::Trx2PttIsOn, false);
     EXPECT_EQ(ask(command("CmdSendTx", ""), "<CmdTX:"), "<CmdTX:3>OFF");
