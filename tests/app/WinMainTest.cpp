@@ -307,13 +307,25 @@ TEST_F(WinMainFixture, SpotsAndProgramsFillTheEntry)
 // locator for the same call is analysed again.
 TEST_F(WinMainFixture, OneFieldSetsKeepTheStationsHeading)
 {
+    {
+        // The station's locator comes from an earlier QSO.
+        logbook::LogModel log(path);
+        logbook::QsoClass earlier;
+        earlier.callsign = "JA1XYZ";
+        earlier.locator = "PM95TQ";
+        earlier.band = "20m";
+        earlier.qrg = 14025.0;
+        earlier.mode = "CW";
+        earlier.sqlDateTime = "2024-03-05 14:32:00";
+        earlier.dateTime = logbook::dateFromSqlDateTime(earlier.sqlDateTime);
+        ASSERT_GE(log.saveNewQSOtoLog(earlier), 1);
+    }
     WinMain_Controller &w = launch();
     const auto set = [](auto fill) {
         logbook::QsoClass q;
         fill(q);
         NotificationCenter::defaultCenter().post(notif::SetLogWithQso_2, QVariant::fromValue(q));
     };
-    set([](logbook::QsoClass &q) { q.locator = "PM95TQ"; });
     set([](logbook::QsoClass &q) { q.callsign = "JA1XYZ"; });
     const qint64 heading = w.headingToStation();
     ASSERT_EQ(heading, common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", "PM95TQ"));
