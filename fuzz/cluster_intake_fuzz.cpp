@@ -1,4 +1,5 @@
-// Fuzz target for the cluster line intake: bytes from a node cut into chunks
+// Fuzz target for the cluster line intake: bytes from a node decoded line by
+// line (chunks cut at every 0x02 byte); bytes cut into chunks
 // at every 0x01 byte, reassembled into lines per connection (and cut for the
 // terminal), then offered to the announcement and WWV tests and used as
 // locators for spot completion. The first byte picks the connection (also
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "cluster/ClusterConnection.h"
 #include "cluster/ClusterIntake.h"
 #include "cluster/ClusterMacros.h"
 #include "common/MyCommonFucs.h"
@@ -21,6 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const int index = data[0] % 6;
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
+    // The node's bytes into text line by line, in chunks as they come: what
+    // comes out holds every line end that went in, save those of dropped lines.
+    cluster::ClusterLineDecoder decoder;
+    int unreadable = 0;
+    qsizetype lineEnds = 0;
+    for (const QByteArray &chunk : bytes.split('\x02')) {
+        const auto r = decoder.feed(chunk);
+        unreadable += r.unreadable;
+        lineEnds += r.text.count(QLatin1Char('\n'));
+    }
+    const qsizetype sent = bytes.count('\n');
+    if (lineEnds > sent || (unreadable == 0 && lineEnds != sent) || lineEnds + unreadable < sent)
+        std::abort();
     cluster::ClusterLineSplitter splitter;
     QString joined;
     bool dropped = false;

@@ -1,5 +1,6 @@
 // Fuzz target for the cluster spot-line parsers: "DX de" lines, SH/DX answer
-// lines and IOTA references in comments. Input: any bytes, read as one line.
+// lines, the check of their frequency and time, and IOTA references in
+// comments. Input: any bytes, read as one line.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "common/SpotServices.h"
 #include "platform/UserDefaults.h"
@@ -94,12 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Setup setup;
     const QString line = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const QDateTime now = QDateTime(QDate(2025, 12, 15), QTime(0, 10), Qt::UTC);
+    // A spot comes out only with a frequency of an amateur band and a time,
+    // and never from a line the fault check refuses.
+    const bool faulty = MyFunctions::spotLineFault(line) != MyFunctions::SpotLineFault::None;
     if (auto s = setup.f->parseDxDe(line, QStringLiteral("fuzz"), now)) {
-        if (s->note.size() > line.size() || !s->spotTimeStamp.isValid() || s->spotTimeStamp > now)
+        if (s->note.size() > line.size() || !s->spotTimeStamp.isValid() || s->spotTimeStamp > now || faulty ||
+            !MyCommonFucs::isAmateurFrequency(s->qrg))
             std::abort();
     }
     if (auto s = setup.f->parseShowDx(line, QStringLiteral("fuzz"), now)) {
-        if (s->spotTimeStamp.isValid() && s->spotTimeStamp > now)
+        if (!s->spotTimeStamp.isValid() || s->spotTimeStamp > now || faulty || !MyCommonFucs::isAmateurFrequency(s->qrg))
             std::abort();
     }
     const QString iota = MyFunctions::getIotaFromNote(line);

@@ -1,7 +1,11 @@
 #include "cluster/ClusterConnection.h"
 
 #include <QSignalBlocker>
+#include <QStringDecoder>
 #include <QTcpSocket>
+
+#include <algorithm>
+#include <optional>
 
 #include "cluster/ClusterMacros.h"
 #include "common/SpotServices.h"
@@ -129,6 +133,7 @@ void ClusterConnection::onConnected()
     timerReconnect.stop();
     m_isConnected = true;
     alreadyUserNameSent = alreadyPasswordSent = alreadyFirstCommandSent = loginIsFinished = false;
+    m_decoder.clear();
 
     m_selectorEnabled = false;
     emit terminalCleared(m_index);
@@ -145,16 +150,69 @@ void ClusterConnection::onConnected()
         onReadyRead();
 }
 
+namespace {
+
+bool clusterAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
+}
+
+// One line of a node as text; nothing when it is no text.
+std::optional<QString> clusterLineText(QByteArrayView line)
+{
+    if (clusterAscii(line))
+        return QString::fromLatin1(line);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(line);
+    if (!utf8.hasError())
+        return text;
+    if (std::any_of(line.begin(), line.end(), [](char c) {
+            const auto b = static_cast<unsigned char>(c);
+            return b >= 0x80 && b <= 0x9F;
+        }))
+        return std::nullopt;
+    return QString::fromLatin1(line);
+}
+
+} // namespace
+
+ClusterLineDecoder::Result ClusterLineDecoder::feed(const QByteArray &bytes)
+{
+    Result r;
+    m_pending += bytes;
+    qsizetype start = 0;
+    for (qsizetype nl = m_pending.indexOf('\n'); nl >= 0; nl = m_pending.indexOf('\n', start)) {
+        if (const auto line = clusterLineText(QByteArrayView(m_pending).sliced(start, nl + 1 - start)))
+            r.text += *line;
+        else
+            ++r.unreadable;
+        start = nl + 1;
+    }
+    m_pending.remove(0, start);
+    // What is left has no line end yet: a prompt goes on now; bytes that
+    // may be half a character wait, within a bound.
+    if (!m_pending.isEmpty() && (clusterAscii(m_pending) || m_pending.size() > kMaxPending)) {
+        if (const auto rest = clusterLineText(m_pending))
+            r.text += *rest;
+        else
+            ++r.unreadable;
+        m_pending.clear();
+    }
+    return r;
+}
+
 void ClusterConnection::onReadyRead()
 {
     const QByteArray bytes = dxSocket->readAll();
     if (bytes.isEmpty() || (m_paused && m_paused()))
         return;
     resetTimerKeepAlive();
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) > 127)
-            return;  // not 7-bit text: dropped whole
-    const QString text = QString::fromLatin1(bytes);
+    const ClusterLineDecoder::Result decoded = m_decoder.feed(bytes);
+    if (decoded.unreadable > 0)
+        emit linesUnreadable(m_index, decoded.unreadable);
+    if (decoded.text.isEmpty())
+        return;
+    const QString &text = decoded.text;
     logInDialogue(text);
     if (const QString shown = clusterTerminalText(text, m_shownLineLength, kClusterTerminalMaxLine); !shown.isEmpty())
         write(shown, ClusterTextColor::Label);

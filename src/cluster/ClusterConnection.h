@@ -36,6 +36,24 @@ struct ClusterTimings {
     int reconnectTimeoutMs = 5000;
 };
 
+// Bytes of a node into text, line by line: each complete line is read as
+// UTF-8, else as Latin-1; a line that is neither (bytes 80-9F, which are no
+// Latin-1 text) is dropped alone. An unfinished line waits for the rest of
+// its bytes unless it is plain ASCII (a log-in prompt has no line end).
+class ClusterLineDecoder {
+public:
+    static constexpr qsizetype kMaxPending = 4096;
+    struct Result {
+        QString text;
+        int unreadable = 0;  // lines dropped
+    };
+    Result feed(const QByteArray &bytes);
+    void clear() { m_pending.clear(); }
+
+private:
+    QByteArray m_pending;
+};
+
 class ClusterConnection : public QObject {
     Q_OBJECT
 public:
@@ -96,6 +114,8 @@ signals:
     void terminalText(int index, const QString &text, tvk::cluster::ClusterTextColor color);
     // A decoded chunk for the line intake.
     void chunkReceived(int index, const QString &text);
+    // Lines of a read that could not be read as text were dropped.
+    void linesUnreadable(int index, int count);
     // The connected socket appeared (for the keyboard focus) or the controls changed.
     void connectedNow(int index);
     void controlsChanged(int index);
@@ -144,6 +164,7 @@ private:
     bool m_selectorEnabled = true;
     QString m_tabLabel;
     qsizetype m_shownLineLength = 0;  // of the line the terminal shows last
+    ClusterLineDecoder m_decoder;
 };
 
 } // namespace tvk::cluster

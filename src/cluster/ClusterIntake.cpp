@@ -273,6 +273,11 @@ void ClusterIntake::setLineDroppedHandler(std::function<void(int, const QString 
     m_lineDropped = std::move(handler);
 }
 
+void ClusterIntake::setSpotsRefusedHandler(std::function<void(int, int, int)> handler)
+{
+    m_spotsRefused = std::move(handler);
+}
+
 void ClusterIntake::connectionStarted(int index)
 {
     if (index >= 1 && index <= 4)
@@ -297,7 +302,12 @@ void ClusterIntake::messageReceived(const QString &text, int index, const QStrin
                 if (self->m_lineDropped)
                     self->m_lineDropped(index, source);
             });
+        int badFrequency = 0, badTime = 0;
         for (const QString &line : whole) {
+            using Fault = common::MyFunctions::SpotLineFault;
+            const Fault fault = common::MyFunctions::spotLineFault(line);
+            badFrequency += fault == Fault::Frequency;
+            badTime += fault == Fault::Time;
             lines->parser->spotFromDxDe(line, source);
             lines->parser->spotFromShowDx(line, source);
             auto &center = platform::NotificationCenter::defaultCenter();
@@ -306,6 +316,11 @@ void ClusterIntake::messageReceived(const QString &text, int index, const QStrin
             if (auto wwv = common::MyCommonFucs::wwvFromLine(line))
                 center.postOnMain(notif::NewDxWWV, *wwv);
         }
+        if (badFrequency + badTime > 0)
+            platform::runOnMain([alive, self, index, badFrequency, badTime] {
+                if (*alive && self->m_spotsRefused)
+                    self->m_spotsRefused(index, badFrequency, badTime);
+            });
     });
 }
 

@@ -143,6 +143,9 @@ public:
     // Told on the main thread when a line of a connection was dropped for
     // being too long (connection, node name); once until connectionStarted.
     void setLineDroppedHandler(std::function<void(int, const QString &)> handler);
+    // Spot lines of a connection refused for a frequency or time that is
+    // none, counted per chunk (main thread): index, bad frequencies, bad times.
+    void setSpotsRefusedHandler(std::function<void(int, int, int)> handler);
     // The connection came up (again): a later over-long line is told again.
     void connectionStarted(int index);
     // Waits until every chunk handed over so far has been split (tests).
@@ -170,6 +173,7 @@ private:
     std::shared_ptr<platform::SerialQueue> m_dxQueue;
     std::shared_ptr<Lines> m_lines;  // the splitter: touched only on m_dxQueue
     std::function<void(int, const QString &)> m_lineDropped;
+    std::function<void(int, int, int)> m_spotsRefused;
     std::array<bool, 4> m_dropTold{};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // main thread
     ClusterSightings m_sightings;

@@ -19,6 +19,7 @@ ClusterSession::ClusterSession(platform::UserDefaults *defaults, QObject *parent
         connect(c.get(), &ClusterConnection::terminalText, this, &ClusterSession::terminalText);
         connect(c.get(), &ClusterConnection::terminalCleared, this, &ClusterSession::terminalCleared);
         connect(c.get(), &ClusterConnection::chunkReceived, this, &ClusterSession::chunkReceived);
+        connect(c.get(), &ClusterConnection::linesUnreadable, this, &ClusterSession::linesUnreadable);
         connect(c.get(), &ClusterConnection::controlsChanged, this, &ClusterSession::controlsChanged);
         connect(c.get(), &ClusterConnection::connectedNow, this, &ClusterSession::connectedNow);
         m_connections[i] = std::move(c);

@@ -60,6 +60,7 @@ signals:
     void terminalText(int index, const QString &text, tvk::cluster::ClusterTextColor color);
     void terminalCleared(int index);
     void chunkReceived(int index, const QString &text);
+    void linesUnreadable(int index, int count);
     void controlsChanged(int index);
     void connectedNow(int index);
     // The node list or a node choice changed: selectors are filled again.

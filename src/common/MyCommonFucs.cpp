@@ -108,6 +108,30 @@ int localOffsetNow() { return QDateTime::currentDateTime().offsetFromUtc(); }
 
 // --- bands, modes, continents ----------------------------------------------
 
+bool MyCommonFucs::isAmateurFrequency(double kHz)
+{
+    // kHz; the widest edges of the three regions and of the national
+    // allocations (60 m channels, 8 m, 4 m) the band list names.
+    static constexpr struct {
+        double low, high;
+    } kAllocations[] = {
+        {135.7, 137.8},         {472, 479},             {1800, 2000},           {3500, 4000},
+        {5250, 5450},           {7000, 7300},           {10100, 10150},         {14000, 14350},
+        {18068, 18168},         {21000, 21450},         {24890, 24990},         {28000, 29700},
+        {40000, 41000},         {50000, 54000},         {69900, 70500},         {144000, 148000},
+        {219000, 225000},       {420000, 450000},       {902000, 928000},       {1240000, 1300000},
+        {2300000, 2450000},     {3300000, 3500000},     {5650000, 5925000},     {10000000, 10500000},
+        {24000000, 24250000},   {47000000, 47200000},   {76000000, 81000000},   {122250000, 123000000},
+        {134000000, 141000000}, {241000000, 250000000},
+    };
+    if (!std::isfinite(kHz))
+        return false;
+    for (const auto &a : kAllocations)
+        if (kHz >= a.low && kHz <= a.high)
+            return true;
+    return false;
+}
+
 QString MyCommonFucs::xBand2mBand(qint64 band)
 {
     if (band < 1 || band > 25)

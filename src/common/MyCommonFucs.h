@@ -21,6 +21,10 @@ public:
     // Band numbers 1 to 25; every other number names no band ("??").
     static QString xBand2mBand(qint64 band);
     static qint64 band2xBand(const QString &band);
+    // Inside an amateur allocation of any ITU region (2200 m up to 250 GHz),
+    // from a fixed table and never the user's band plan: what an outside
+    // spot must meet to be believed.
+    static bool isAmateurFrequency(double kHz);
     // 0 none, 1 CW, 2 data, 3 phone.
     static qint64 mode2xMode(const QString &mode);
     static qint64 cont2xCont(const QString &cont);

@@ -84,6 +84,12 @@ public:
     // line is refused or filtered out. `now` is the receiving moment (UTC).
     std::optional<OneDxSpotClass> parseDxDe(const QString &line, const QString &source, const QDateTime &now);
     std::optional<OneDxSpotClass> parseShowDx(const QString &line, const QString &source, const QDateTime &now);
+    // What keeps a cluster line that is a spot ("DX de " or a SH/DX answer)
+    // from being believed: a frequency that is no plain number above
+    // 100 kHz in an amateur band, or a time that is no time. None for a good
+    // spot and for a line that is no spot at all.
+    enum class SpotLineFault { None, Frequency, Time };
+    static SpotLineFault spotLineFault(const QString &line);
     // Runs fn on the spot queue after every job queued so far, and waits.
     void waitForStatisticQueue(const std::function<void()> &fn = {});
 

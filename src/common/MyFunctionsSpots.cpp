@@ -74,6 +74,49 @@ QList<Word> blankWords(const QString &line, int max)
     return words;
 }
 
+// A spot's frequency as nodes write it: digits with at most one decimal
+// point; no sign, exponent, "nan" or "inf".
+bool spotFrequency(QStringView word, double &kHz)
+{
+    qsizetype digits = 0, points = 0;
+    for (QChar c : word) {
+        if (c == u'.')
+            ++points;
+        else if (c >= u'0' && c <= u'9')
+            ++digits;
+        else
+            return false;
+    }
+    if (digits == 0 || digits > 16 || points > 1 || word.startsWith(u'.'))
+        return false;
+    bool ok = false;
+    kHz = word.toDouble(&ok);
+    return ok && std::isfinite(kHz) && kHz > 100.0 && MyCommonFucs::isAmateurFrequency(kHz);
+}
+
+// The time word of a "DX de " line: the last word, or the one before it
+// when the last is a locator or a continent; empty when there is none.
+QString dxDeTimeWord(const QStringList &parts)
+{
+    if (parts.size() <= 2)
+        return QString();
+    QString timeWord = parts.last();
+    if ((timeWord.size() == 4 || timeWord.size() == 2) && leadingNumber(timeWord) == 0)
+        timeWord = parts.at(parts.size() - 2);
+    return timeWord;
+}
+
+// "HHMM" or "HHMMZ" naming a time of day.
+bool spotTimeOfDay(const QString &word)
+{
+    if (word.size() != 4 && !(word.size() == 5 && (word[4] == u'Z' || word[4] == u'z')))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (word[i] < u'0' || word[i] > u'9')
+            return false;
+    return word[0].digitValue() * 10 + word[1].digitValue() < 24 && word[2].digitValue() < 6;
+}
+
 QDateTime stampFromHHmm(const QString &word, const QDateTime &now)
 {
     const qint64 h = leadingNumber(QStringView(word).left(2));
@@ -341,10 +384,10 @@ std::optional<OneDxSpotClass> MyFunctions::parseDxDe(const QString &rawLine, con
     if (!s.showSpotterFromXcont[size_t(MyCommonFucs::cont2xCont(spotter.cnt) & 7)])
         return std::nullopt;
 
-    bool ok = false;
-    spot.qrg = word(3).toDouble(&ok);
-    if (!ok || !std::isfinite(spot.qrg))
-        spot.qrg = 0;
+    if (!spotFrequency(QStringView(rawLine).mid(words[3].start, words[3].end - words[3].start), spot.qrg)) {
+        qCWarning(lcSpots, "Spot dropped: no frequency of an amateur band");
+        return std::nullopt;
+    }
     spot.band = qrg2mBand(spot.qrg);
     spot.xBand = qrg2xBand(spot.qrg);
     if (!((spot.xBand >= 1 && spot.xBand <= 12) || spot.xBand == 20))
@@ -381,17 +424,16 @@ std::optional<OneDxSpotClass> MyFunctions::parseDxDe(const QString &rawLine, con
         qCWarning(lcSpots, "Error getting spot time 1");
         return std::nullopt;
     }
-    QString timeWord = parts.last();
-    if ((timeWord.size() == 4 || timeWord.size() == 2) && leadingNumber(timeWord) == 0) {
-        if (timeWord.size() == 4 && spot.note.size() > 6)
+    const QString timeWord = dxDeTimeWord(parts);
+    if (const QString &last = parts.last(); (last.size() == 4 || last.size() == 2) && leadingNumber(last) == 0) {
+        if (last.size() == 4 && spot.note.size() > 6)
             spot.note.chop(5);
-        else if (timeWord.size() == 2 && spot.note.size() >= 5)
+        else if (last.size() == 2 && spot.note.size() >= 5)
             spot.note.chop(3);
-        timeWord = parts.at(parts.size() - 2);
     }
     if (spot.note.size() >= 7)
         spot.note.chop(5);
-    if (timeWord.size() <= 3) {
+    if (!spotTimeOfDay(timeWord)) {
         qCWarning(lcSpots, "Error getting spot time 2");
         return std::nullopt;
     }
@@ -404,6 +446,38 @@ std::optional<OneDxSpotClass> MyFunctions::parseDxDe(const QString &rawLine, con
         return std::nullopt;
     enrich(spot, c, QDateTime(), true);
     return spot;
+}
+
+MyFunctions::SpotLineFault MyFunctions::spotLineFault(const QString &rawLine)
+{
+    if (rawLine.size() > kMaxLineLength)
+        return SpotLineFault::None;  // cut off before it gets here
+    if (rawLine.startsWith(QLatin1String("DX de "))) {
+        const QList<Word> words = blankWords(rawLine, 5);
+        double kHz = 0.0;
+        if (words.size() < 5 ||
+            !spotFrequency(QStringView(rawLine).mid(words[3].start, words[3].end - words[3].start), kHz))
+            return SpotLineFault::Frequency;
+        if (!spotTimeOfDay(dxDeTimeWord(withoutControl(rawLine.mid(words[4].end)).split(u' '))))
+            return SpotLineFault::Time;
+        return SpotLineFault::None;
+    }
+    // A SH/DX answer: a number first, the spotter in angle brackets last.
+    const QString line = withoutControl(rawLine).trimmed();
+    if (line.size() < 60 || !line.endsWith(u'>') || line.lastIndexOf(u'<') < 0 ||
+        !(line[0].isDigit() || line[0] == u'-' || line[0] == u'.' || line[0] == u'+'))
+        return SpotLineFault::None;
+    const QList<Word> words = blankWords(line, 2);
+    double kHz = 0.0;
+    if (words.size() < 2 || !spotFrequency(QStringView(line).mid(words[0].start, words[0].end - words[0].start), kHz))
+        return SpotLineFault::Frequency;
+    qsizetype d = words[1].end;
+    while (d < line.size() && line[d] == u' ')
+        ++d;
+    const qsizetype z = line.indexOf(u'Z', d);
+    if (z < 0 || !parseShowDxDate(line.mid(d, z - d)).isValid())
+        return SpotLineFault::Time;
+    return SpotLineFault::None;
 }
 
 void MyFunctions::spotFromDxDe(const QString &line, const QString &source)
@@ -425,10 +499,10 @@ std::optional<OneDxSpotClass> MyFunctions::parseShowDx(const QString &rawLine, c
     while (i < rawLine.size() && rawLine[i] == u' ')
         ++i;
     qsizetype j = i;
-    while (j < rawLine.size() && (rawLine[j].isDigit() || rawLine[j] == u'.'))
+    while (j < rawLine.size() && rawLine[j] != u' ')
         ++j;
-    const double qrg = rawLine.mid(i, j - i).toDouble();
-    if (qrg2xBand(qrg) < 1 || rawLine.size() < 71)
+    double qrg = 0.0;
+    if (rawLine.size() < 71 || !spotFrequency(QStringView(rawLine).mid(i, j - i), qrg))
         return std::nullopt;
     const QString line = withoutControl(rawLine);
     SpotState &s = *m_spot;
@@ -463,13 +537,13 @@ std::optional<OneDxSpotClass> MyFunctions::parseShowDx(const QString &rawLine, c
     if (z < 0)
         return std::nullopt;  // no time: the comment has no start
     spot.spotTimeStamp = parseShowDxDate(line.mid(d, z - d));
-    if (spot.spotTimeStamp.isValid()) {
-        if (spot.spotTimeStamp > now)
-            spot.spotTimeStamp = now.toUTC();
-        spot.timeSince1970 = double(spot.spotTimeStamp.toMSecsSinceEpoch()) / 1000.0;
-    } else {
-        spot.timeSince1970 = 0;
+    if (!spot.spotTimeStamp.isValid()) {
+        qCWarning(lcSpots, "Spot dropped: no valid time");
+        return std::nullopt;
     }
+    if (spot.spotTimeStamp > now)
+        spot.spotTimeStamp = now.toUTC();
+    spot.timeSince1970 = double(spot.spotTimeStamp.toMSecsSinceEpoch()) / 1000.0;
     qsizetype lt = -1;
     for (qsizetype k = line.size() - 2; k >= 1; --k)
         if (line[k] == u'<') {
@@ -489,10 +563,7 @@ std::optional<OneDxSpotClass> MyFunctions::parseShowDx(const QString &rawLine, c
     if (!passesContinents(s, dx.get(), spot, date, &c))
         return std::nullopt;
     enrich(spot, c, date, false);
-    spot.ago = spot.spotTimeStamp.isValid() ? ageText(spot.spotTimeStamp, now)
-                                            : QCoreApplication::translate("Spots", "Now");
-    if (!spot.spotTimeStamp.isValid())
-        spot.spotTimeStamp = QDateTime();
+    spot.ago = ageText(spot.spotTimeStamp, now);
     return spot;
 }
 

@@ -1,8 +1,10 @@
 #include "network/CommanderProtocol.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -239,7 +241,17 @@ QByteArray commanderReply(const QString &tag, const QString &value)
     return QStringLiteral("<%1:%2>%3").arg(tag).arg(value.size()).arg(value).toUtf8();
 }
 
-CommanderListener::CommanderListener() = default;
+CommanderListener::CommanderListener()
+    : m_now([] {
+          static const QElapsedTimer started = [] {
+              QElapsedTimer t;
+              t.start();
+              return t;
+          }();
+          return started.elapsed();
+      })
+{
+}
 
 CommanderListener::~CommanderListener()
 {
@@ -263,6 +275,10 @@ QString CommanderListener::listen(quint16 port)
         m_masterSocket = nullptr;
         return error.isEmpty() ? QStringLiteral("unknown error") : error;
     }
+    m_silenceTimer = new QTimer(this);
+    m_silenceTimer->setInterval(250);
+    connect(m_silenceTimer, &QTimer::timeout, this, &CommanderListener::closeSilent);
+    m_silenceTimer->start();
     return QString();
 }
 
@@ -278,6 +294,11 @@ void CommanderListener::closeAll()
         c->socket->disconnect(this);
         c->socket->abort();
         c->socket->deleteLater();
+    }
+    if (m_silenceTimer) {
+        m_silenceTimer->stop();
+        m_silenceTimer->deleteLater();
+        m_silenceTimer = nullptr;
     }
     if (m_masterSocket) {
         m_masterSocket->close();
@@ -345,13 +366,7 @@ void CommanderListener::acceptPending()
         c->socket = socket;
         c->peer = peer;
         c->peerKey = peerKey;
-        c->idleTimer = new QTimer(socket);
-        c->idleTimer->setSingleShot(true);
-        c->idleTimer->setInterval(m_idleTimeoutMs);
-        c->idleTimer->start();
-        connect(c->idleTimer, &QTimer::timeout, this, [this, id] {
-            drop(id, QStringLiteral("no command for %1 s").arg(m_idleTimeoutMs / 1000.0));
-        });
+        c->lastHeardMs = m_now();
         m_connections.emplace(id, std::move(c));
         connect(socket, &QTcpSocket::readyRead, this, [this, id] { readFrom(id); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, id] { written(id); });
@@ -385,7 +400,7 @@ void CommanderListener::readFrom(quint64 id)
     QStringList commands;
     const bool ok = it->second->reader.append(it->second->socket->read(kReadBufferBytes), commands);
     if (!commands.isEmpty())
-        it->second->idleTimer->start();  // the client is alive
+        it->second->lastHeardMs = m_now();  // the client is alive
     for (const QString &c : commands) {
         if (command)
             command(id, c);
@@ -400,6 +415,30 @@ void CommanderListener::readFrom(quint64 id)
     const auto again = m_connections.find(id);
     if (again != m_connections.end() && !again->second->paused && again->second->socket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, [this, id] { readFrom(id); }, Qt::QueuedConnection);
+}
+
+void CommanderListener::commandTaken(quint64 id, bool holdsTransmitter)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end())
+        return;
+    it->second->taken = true;
+    it->second->holds = holdsTransmitter;
+}
+
+void CommanderListener::closeSilent()
+{
+    const qint64 now = m_now();
+    std::vector<std::pair<quint64, QString>> silent;
+    for (const auto &[id, c] : m_connections) {
+        const qint64 quiet = now - c->lastHeardMs;
+        if (!c->taken && quiet >= m_idleTimeoutMs)
+            silent.emplace_back(id, QStringLiteral("no command for %1 s").arg(m_idleTimeoutMs / 1000.0));
+        else if (c->taken && c->holds && quiet >= m_keyedSilenceMs)
+            silent.emplace_back(id, QStringLiteral("silent for %1 s while transmitting").arg(m_keyedSilenceMs / 1000.0));
+    }
+    for (const auto &[id, why] : silent)
+        drop(id, why);
 }
 
 void CommanderListener::drop(quint64 id, const QString &error)

@@ -90,8 +90,12 @@ QByteArray commanderReply(const QString &tag, const QString &value);
 // The listening socket and its connections, at "NetworkListenAddress",
 // taking links only from loopback and "NetworkAllowedHosts", with the
 // station server's limits: a fixed number of connections, a few per peer
-// (every loopback address is one peer), an idle close, and a cap on what a
-// client leaves unread: its reading pauses until it has read its replies.
+// (every loopback address is one peer), and a cap on what a client leaves
+// unread: its reading pauses until it has read its replies. Silence: a link
+// that never sent a command its server knows is closed after
+// kIdleTimeoutMs; one that holds the transmitter after kKeyedSilenceMs
+// without a command (WSJT-X polls every second unless told otherwise); any
+// other (a client that only waits for pushes) is never cut.
 class CommanderListener : public QObject {
     Q_OBJECT
 public:
@@ -99,6 +103,7 @@ public:
     static constexpr int kMaxConnectionsPerPeer = 4;
     // WSJT-X polls at most every 99 s.
     static constexpr int kIdleTimeoutMs = 120000;
+    static constexpr int kKeyedSilenceMs = 10000;
     // Replies a client may leave unread before its commands wait.
     static constexpr qint64 kMaxWriteBacklog = 256 * 1024;
     // What Qt buffers of one client; the rest waits in the system.
@@ -116,8 +121,15 @@ public:
     void write(quint64 connection, const QByteArray &bytes);
     int connectionCount() const { return int(m_connections.size()); }
     bool isPaused(quint64 connection) const;
-    // Replaces kIdleTimeoutMs for connections accepted from now on (tests).
+    // Replace kIdleTimeoutMs and kKeyedSilenceMs (tests).
     void setIdleTimeoutMs(int ms) { m_idleTimeoutMs = ms; }
+    void setKeyedSilenceMs(int ms) { m_keyedSilenceMs = ms; }
+    // The server took a command of the connection; whether it now holds
+    // the transmitter sets how long it may stay silent.
+    void commandTaken(quint64 connection, bool holdsTransmitter);
+    // Closes the links silent past their bound (a timer calls it; tests too).
+    void closeSilent();
+    void setClockForTesting(std::function<qint64()> msNow) { m_now = std::move(msNow); }
     // Replaces peerKey for the per-peer cap (tests: loopback addresses stand for other hosts).
     void setPeerKeyForTesting(std::function<QString(const QHostAddress &)> key) { m_peerKey = std::move(key); }
 
@@ -134,7 +146,9 @@ private:
         QString peer;
         QString peerKey;
         CommanderReader reader;
-        QTimer *idleTimer = nullptr;
+        qint64 lastHeardMs = 0;
+        bool taken = false;  // sent a command its server knows
+        bool holds = false;  // holds the transmitter
         bool paused = false;
     };
     void acceptPending();
@@ -149,6 +163,9 @@ private:
     std::map<quint64, std::unique_ptr<Connection>> m_connections;
     quint64 m_nextId = 1;
     int m_idleTimeoutMs = kIdleTimeoutMs;
+    int m_keyedSilenceMs = kKeyedSilenceMs;
+    QTimer *m_silenceTimer = nullptr;
+    std::function<qint64()> m_now;
     std::function<QString(const QHostAddress &)> m_peerKey;
 };
 

@@ -98,6 +98,16 @@ void DxLabCommanderServer::postTxQrg(double kHz) { push(QStringLiteral("CmdTXFre
 
 void DxLabCommanderServer::handleCommand(quint64 id, const QString &command)
 {
+    const bool known = takeCommand(id, command);
+    // How long it may then stay silent depends on whether it keys the radio.
+    if (known && m_listener) {
+        const auto claim = m_pttClaims.find(id);
+        m_listener->commandTaken(id, claim != m_pttClaims.end() && claim->second->holds());
+    }
+}
+
+bool DxLabCommanderServer::takeCommand(quint64 id, const QString &command)
+{
     CommanderDelegate *d = m_cmdrDelegate;
     const auto reply = [&](const QString &tag, const QString &value) {
         if (m_listener)
@@ -107,7 +117,7 @@ void DxLabCommanderServer::handleCommand(quint64 id, const QString &command)
     const auto is = [&](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
     if (!d) {
         m_log.received(m_cmdrName, command);
-        return;
+        return false;
     }
     if (is("CmdSetFreqMode")) {
         const QString mode = convertFldigiToCmdrMode(commanderTag(QStringLiteral("xcvrmode"), command));
@@ -149,7 +159,7 @@ void DxLabCommanderServer::handleCommand(quint64 id, const QString &command)
         const QString value = commanderTag(QStringLiteral("xcvrfreq"), command);
         if (value.size() < 2) {
             m_log.received(m_cmdrName, command);
-            return;
+            return false;
         }
         const double kHz = getFrequency(value);
         if (is("CmdSetTXFreq"))
@@ -158,7 +168,9 @@ void DxLabCommanderServer::handleCommand(quint64 id, const QString &command)
             d->cmdrSetFrequencyA(kHz);
     } else {
         m_log.received(m_cmdrName, command);
+        return false;
     }
+    return true;
 }
 
 } // namespace tvk::network

@@ -46,6 +46,8 @@ public:
     const CommanderCommandLog &commandLog() const { return m_log; }
 
 private:
+    // False for a command this server does not handle.
+    bool takeCommand(quint64 connection, const QString &command);
     void updateName();
     void push(const QString &tag, double kHz);
     // A client that keyed the radio and goes (closes, falls silent, the

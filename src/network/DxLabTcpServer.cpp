@@ -41,8 +41,13 @@ DxLabTcpServer::DxLabTcpServer()
     c.addObserver(this, notif::NewModeFromTrxForFldigi_2,
                   [this](const QVariant &v) { m_mode2 = convertFldigiToCmdrMode(v.toString()); });
     c.addObserver(this, notif::ActiveTrxIsNow, [this](const QVariant &v) { m_trx2IsActive = v.toInt() == 2; });
-    c.addObserver(this, notif::SplitForTrx_1, [this](const QVariant &v) { m_split[0] = dxLabSplitState(v); });
-    c.addObserver(this, notif::SplitForTrx_2, [this](const QVariant &v) { m_split[1] = dxLabSplitState(v); });
+    const auto split = [this](int radio, const QVariant &v) {
+        m_split[radio] = dxLabSplitState(v);
+        const double offset = v.toDouble();
+        m_splitOffset[radio] = m_split[radio] == 1 && std::isfinite(offset) ? offset : 0.0;
+    };
+    c.addObserver(this, notif::SplitForTrx_1, [split](const QVariant &v) { split(0, v); });
+    c.addObserver(this, notif::SplitForTrx_2, [split](const QVariant &v) { split(1, v); });
     c.addObserver(this, notif::Trx1PttIsOn, [this](const QVariant &v) { m_ptt[0] = v.toBool() ? 1 : 0; });
     c.addObserver(this, notif::Trx2PttIsOn, [this](const QVariant &v) { m_ptt[1] = v.toBool() ? 1 : 0; });
 }
@@ -101,6 +106,16 @@ void DxLabTcpServer::setTxFrequency(double kHz, const QString &mode)
 
 void DxLabTcpServer::handleCommand(quint64 id, const QString &command)
 {
+    const bool known = takeCommand(id, command);
+    // How long it may then stay silent depends on whether it keys the radio.
+    if (known && m_listener) {
+        const auto claim = m_pttClaims.find(id);
+        m_listener->commandTaken(id, claim != m_pttClaims.end() && claim->second->holds());
+    }
+}
+
+bool DxLabTcpServer::takeCommand(quint64 id, const QString &command)
+{
     const auto reply = [&](const QString &tag, const QString &value) {
         if (m_listener)
             m_listener->write(id, commanderReply(tag, value));
@@ -119,8 +134,9 @@ void DxLabTcpServer::handleCommand(quint64 id, const QString &command)
         const bool none = !frequency.isValid() || std::floor(kHz) < 201;
         reply(QStringLiteral("CmdFreq"), none ? QStringLiteral(".000") : QString::asprintf("%0.3f", kHz));
     } else if (is("CmdGetTXFreq")) {
-        reply(QStringLiteral("CmdTXFreq"),
-              frequency.isValid() ? QString::asprintf("%0.3f", frequency.toDouble()) : QStringLiteral(".000"));
+        // In split the transmitter is the offset away (receive minus transmit).
+        const double tx = frequency.toDouble() - (m_split[radio] == 1 ? m_splitOffset[radio] : 0.0);
+        reply(QStringLiteral("CmdTXFreq"), frequency.isValid() ? QString::asprintf("%0.3f", tx) : QStringLiteral(".000"));
     } else if (is("CmdSendSplit")) {
         reply(QStringLiteral("CmdSplit"), m_split[radio] == 1 ? QStringLiteral("ON") : QStringLiteral("OFF"));
     } else if (is("CmdSendMode")) {
@@ -139,12 +155,14 @@ void DxLabTcpServer::handleCommand(quint64 id, const QString &command)
         const QString value = commanderTag(QStringLiteral("xcvrfreq"), command);
         if (value.size() < 2) {
             m_log.received(kDxLabTag, command);
-            return;
+            return false;
         }
         setTxFrequency(getFrequency(value));
     } else {
         m_log.received(kDxLabTag, command);
+        return false;
     }
+    return true;
 }
 
 } // namespace tvk::network

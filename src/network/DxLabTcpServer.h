@@ -40,12 +40,15 @@ public:
     const CommanderCommandLog &commandLog() const { return m_log; }
 
 private:
+    // False for a command this server does not handle.
+    bool takeCommand(quint64 connection, const QString &command);
     std::unique_ptr<CommanderListener> m_listener;
     bool m_pttShouldBeOn = false;
     QVariant m_frequency1, m_frequency2;
     QString m_mode1, m_mode2;
     // What the radios report: -1 not known yet.
     int m_split[2] = {-1, -1};
+    double m_splitOffset[2] = {0.0, 0.0};  // receive minus transmit, kHz
     int m_ptt[2] = {-1, -1};
     bool m_trx2IsActive = false;
     common::MyFunctions m_bands;

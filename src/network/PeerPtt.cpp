@@ -34,10 +34,10 @@ void PeerPtt::key(const QString &peer, bool on)
 {
     if (!on) {
         const auto it = m_keyers.find(peer);
+        // A peer ends only its own transmission: a radio keyed by a script,
+        // another program or the voice keyer is not its to unkey.
         if (it != m_keyers.end())
             it->second->claim.key(false);
-        else
-            common::PttClaim().key(false);  // a receive request unkeys, whoever keyed
         drop(peer);
         return;
     }

@@ -2,7 +2,7 @@
 // PTT that digital-mode programs ask for over UDP (WSJT-X and JTDX status,
 // JS8Call's RIG.PTT). Each program that keys holds its own claim; when it
 // says goodbye or falls silent past its heartbeat the radio is unkeyed at
-// once. Programs are told apart by address and port. Main thread, apart from
+// once; its "not transmitting" ends its own claim only. Programs are told apart by address and port. Main thread, apart from
 // anyKeyed().
 #include <QString>
 
@@ -18,9 +18,9 @@ class NetClock;
 
 class PeerPtt {
 public:
-    // WSJT-X sends a heartbeat every 15 s, JS8Call pings as often: two missed
-    // ones and a margin.
-    static constexpr qint64 kSilenceMs = 32000;
+    // WSJT-X sends a heartbeat every 15 s, JS8Call pings as often: a keying
+    // peer that misses one by a few seconds is taken as hung.
+    static constexpr qint64 kSilenceMs = 20000;
 
     explicit PeerPtt(NetClock &clock);
     ~PeerPtt();

@@ -302,6 +302,46 @@ TEST_F(WinMainFixture, SpotsAndProgramsFillTheEntry)
     EXPECT_EQ(w.activeCntry().adif, 230);
 }
 
+// A script sets one field at a time (D-Bus): a set that leaves the call as
+// it is keeps that station's analysis, heading and station line; a new
+// locator for the same call is analysed again.
+TEST_F(WinMainFixture, OneFieldSetsKeepTheStationsHeading)
+{
+    {
+        // The station's locator comes from an earlier QSO.
+        logbook::LogModel log(path);
+        logbook::QsoClass earlier;
+        earlier.callsign = "JA1XYZ";
+        earlier.locator = "PM95TQ";
+        earlier.band = "20m";
+        earlier.qrg = 14025.0;
+        earlier.mode = "CW";
+        earlier.sqlDateTime = "2024-03-05 14:32:00";
+        earlier.dateTime = logbook::dateFromSqlDateTime(earlier.sqlDateTime);
+        ASSERT_GE(log.saveNewQSOtoLog(earlier), 1);
+    }
+    WinMain_Controller &w = launch();
+    const auto set = [](auto fill) {
+        logbook::QsoClass q;
+        fill(q);
+        NotificationCenter::defaultCenter().post(notif::SetLogWithQso_2, QVariant::fromValue(q));
+    };
+    set([](logbook::QsoClass &q) { q.callsign = "JA1XYZ"; });
+    const qint64 heading = w.headingToStation();
+    ASSERT_EQ(heading, common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", "PM95TQ"));
+    const QString line = w.labelCallInfo1->text();
+    set([](logbook::QsoClass &q) { q.qrg = 14025.0; });
+    EXPECT_EQ(w.headingToStation(), heading) << "after the frequency";
+    set([](logbook::QsoClass &q) { q.mode = "CW"; });
+    EXPECT_EQ(w.headingToStation(), heading) << "after the mode";
+    EXPECT_EQ(w.shownStation(), "JA1XYZ");
+    EXPECT_EQ(w.labelCallInfo1->text(), line);
+    EXPECT_EQ(w.textCallsign->text(), "JA1XYZ");
+    set([](logbook::QsoClass &q) { q.locator = "JO40"; });
+    EXPECT_EQ(w.headingToStation(), common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", "JO40"));
+    EXPECT_EQ(w.shownStation(), "JA1XYZ");
+}
+
 TEST_F(WinMainFixture, RadioFeedsTheEntryAndClearsOnQsy)
 {
     UserDefaults::standard().setBool("TrxUseCat", true);

@@ -172,18 +172,40 @@ TEST(ClusterConnection, RefusedConnectReportsTheErrorOnce)
     EXPECT_FALSE(conn.isConnected());
 }
 
-TEST(ClusterConnection, ChunkWithByteAbove127IsDroppedButRenewsKeepAlive)
+// Nodes pass on their users' comments in Latin-1 and UTF-8: each line is
+// read as UTF-8, else as Latin-1; only a line that is neither goes, and the
+// rest of the read (here the log-in prompt) is taken as usual.
+TEST(ClusterConnection, AnUnreadableLineIsDroppedAloneAndTheReadGoesOn)
 {
     Harness h(1);
-    h.conn.setNode(h.node.node());
+    QStringList texts;
+    int unreadable = 0;
+    QObject::connect(&h.conn, &ClusterConnection::chunkReceived, [&](int, const QString &t) { texts << t; });
+    QObject::connect(&h.conn, &ClusterConnection::linesUnreadable, [&](int, int n) { unreadable += n; });
+    h.conn.setNode(h.node.node(u"DL1ABC"_s));
+    h.conn.setAutoLogin(true);
     ASSERT_TRUE(h.connectNow());
-    const int textsBefore = h.terminal.size();
-    h.node.send("DX de W1AW:  14025.0  DL1ABC  caf\xe9  1200Z\nlogin: \n");
-    ASSERT_TRUE(tvk::test::waitUntil([&] { return h.conn.isKeepAliveRunning(); }));
-    settle(50);
-    EXPECT_EQ(h.chunks, 0);
-    EXPECT_EQ(h.terminal.size(), textsBefore);
-    EXPECT_TRUE(h.node.received.isEmpty());
+    h.node.send("DX de W1AW:  14025.0  DL1ABC  caf\xe9  1200Z\r\n"
+                "DX de W1AW:  14026.0  DL2ABC  \xc3\xa9t\xc3\xa9  1201Z\r\n"
+                "DX de W1AW:  14027.0  DL3ABC  \x85\x81  1202Z\r\n"
+                "login: ");
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return h.node.received.contains("DL1ABC"); }));
+    EXPECT_EQ(texts.join(QString()), u"DX de W1AW:  14025.0  DL1ABC  caf\u00e9  1200Z\r\n"
+                                     u"DX de W1AW:  14026.0  DL2ABC  \u00e9t\u00e9  1201Z\r\nlogin: "_s);
+    EXPECT_EQ(unreadable, 1);
+    EXPECT_TRUE(h.conn.isKeepAliveRunning());
+}
+
+// A character whose bytes two reads cut apart is still one character.
+TEST(ClusterLineDecoder, CharactersCutBetweenReadsAreJoined)
+{
+    ClusterLineDecoder d;
+    EXPECT_TRUE(d.feed("To ALL de DL1ABC: gr\xc3").text.isEmpty());
+    EXPECT_EQ(d.feed("\xbc\xc3\x9f" "e\n").text, u"To ALL de DL1ABC: gr\u00fc\u00dfe\n"_s);
+    EXPECT_EQ(d.feed("plain ").text, u"plain "_s);  // a prompt waits for nothing
+    const auto r = d.feed(QByteArray(ClusterLineDecoder::kMaxPending + 1, '\x90'));
+    EXPECT_EQ(r.unreadable, 1);  // never ended, never text: bounded all the same
+    EXPECT_TRUE(r.text.isEmpty());
 }
 
 TEST(ClusterConnection, PausedChunksAreDroppedWithoutRenewingKeepAlive)

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -22,8 +23,11 @@
 #include "cluster/ClusterMacros.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
 #include "common/MyFunctions.h"
+#include "common/OneDxSpotClass.h"
+#include "common/SpotServices.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "support/MainLoopWatch.h"
 #include "support/TestSupport.h"
@@ -46,6 +50,7 @@ struct WinDXClusterTest : ::testing::Test {
     QList<QTcpSocket *> peers;
     QByteArray received;
     std::unique_ptr<WinDX_Cluster_Controller> win;
+    std::shared_ptr<common::MyFunctions> parser;
     QObject owner;
 
     void SetUp() override
@@ -67,7 +72,8 @@ struct WinDXClusterTest : ::testing::Test {
                             QStringList{u"Call"_s, u"ShDx"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s});
         WinDX_Cluster_Controller::Dependencies deps;
         deps.defaults = defaults.get();
-        deps.parser = std::make_shared<common::MyFunctions>(defaults.get());
+        parser = std::make_shared<common::MyFunctions>(defaults.get());
+        deps.parser = parser;
         deps.log = std::make_shared<logbook::LogModel>(book.path);
         deps.notifier = std::make_shared<QuietNotifier>();
         deps.dxDbPath = dir.filePath(u"dx.db"_s);
@@ -172,6 +178,65 @@ TEST_F(WinDXClusterTest, EscAbortsAndClosingWithOnlyConnectionTwoUpAsksNothing)
     ASSERT_TRUE(connectTab(2));
     EXPECT_TRUE(win->close());
     EXPECT_EQ(closed, win.get());
+}
+
+// Two countries: the spotter's and the spotted stations'.
+struct TwoCountries : common::SpotResolver {
+    common::SpotCountry getDXCC(const QString &call, const QDateTime &) override
+    {
+        common::SpotCountry c;
+        if (call.startsWith(u'W'))
+            c.dxcc = u"K"_s, c.cntry = u"United States"_s, c.cnt = u"NA"_s, c.adif = 291, c.cq = 5;
+        else if (call.startsWith(u"DL"_s))
+            c.dxcc = u"DL"_s, c.cntry = u"Germany"_s, c.cnt = u"EU"_s, c.adif = 230, c.cq = 14;
+        return c;
+    }
+    bool checkIfOperationIsValid(const QString &, const QDateTime &, const common::SpotCountry &) override
+    {
+        return true;
+    }
+};
+
+// One read of a node: spots with comments in ASCII, Latin-1 and UTF-8, spots
+// whose frequency or time is none, and a line that is no text. The good
+// spots all arrive, the others are dropped and the tab's status counts them.
+TEST_F(WinDXClusterTest, SpotsThatCannotBeBelievedAreDroppedAndCounted)
+{
+    defaults->registerShippedDefaults();  // the band plan and the filters
+    parser->qrgsInPrefsHaveChanged();
+    parser->loadDxClusterPrefs();
+    parser->setDx(std::make_shared<TwoCountries>());
+    QList<common::OneDxSpotClass> spots;
+    platform::NotificationCenter::defaultCenter().addObserver(&owner, notif::NewDxSpot, [&](const QVariant &v) {
+        spots << v.value<common::OneDxSpotClass>();
+    });
+    ASSERT_TRUE(connectTab(1));
+    const auto line = [](const char *qrg, const char *call, const QByteArray &note, const char *time) {
+        return "DX de W1AW:      " + QByteArray(qrg).leftJustified(8) + ' ' + call + "       " +
+               note.leftJustified(31) + time + "\r\n";
+    };
+    QByteArray read = line("14025.0", "DL1AAA", "TNX QSO", "1230Z") + line("14026.0", "DL1BBB", "caf\xe9 op", "1231Z") +
+                      line("14027.0", "DL1CCC", "\xc3\xa9t\xc3\xa9 op", "1232Z") + line("14028.0", "DL1DDD", "\x85\x81", "1233Z");
+    for (const char *bad : {"abcde", "nan", "inf", "-14025.0", "9999999999.0", "1e5"})
+        read += line(bad, "DL2BAD", "bad frequency", "1234Z");
+    read += line("14029.0", "DL3BAD", "bad time", "9999Z");
+    peers.last()->write(read);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return spots.size() >= 3; }));
+    parser->waitForStatisticQueue();
+    tvk::test::settleEvents(200);
+    QStringList calls, notes;
+    for (const auto &s : spots) {
+        calls << common::OneDxSpotClass::stripMarks(s.dxCall);
+        notes << s.note;
+    }
+    EXPECT_EQ(calls, QStringList({u"DL1AAA"_s, u"DL1BBB"_s, u"DL1CCC"_s}));
+    EXPECT_TRUE(notes.value(1).contains(u"caf\u00e9"_s)) << notes.value(1).toStdString();
+    EXPECT_TRUE(notes.value(2).contains(u"\u00e9t\u00e9"_s)) << notes.value(2).toStdString();
+    auto *status = win->findChild<QLabel *>(u"droppedSpots1"_s);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), u"8 line(s) dropped"_s);
+    EXPECT_EQ(status->toolTip(), u"Spots with no amateur-band frequency: 6\nSpots with no valid time: 1\n"
+                                 u"Lines that are no text: 1"_s);
 }
 
 // A node that sends megabytes without a line end: the window answers

@@ -17,6 +17,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUdpSocket>
+#include <QNetworkDatagram>
 #include <QTime>
 
 #include <csignal>
@@ -25,8 +27,11 @@
 
 #include "contest/window/ContestMessages.h"
 #include "contest/window/ContestRttyPanel.h"
+#include "network/DxLabTcpServer.h"
 #include "network/Fldigi.h"
 #include "network/SimpleXMLRPC.h"
+#include "network/Udp.h"
+#include "network/WsjtCodec.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
@@ -113,6 +118,22 @@ QString pythonAsks(quint16 port, const QString &method)
         p.waitForFinished();
     }
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Python's xmlrpc.client making one call, such as "rig.set_split(1)".
+void pythonCalls(quint16 port, const QString &call)
+{
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, xmlrpc.client\n"
+                            "p = xmlrpc.client.ServerProxy(sys.argv[1])\n"
+                            "eval('p.' + sys.argv[2])"),
+             QStringLiteral("http://127.0.0.1:%1").arg(port), call});
+    if (!p.waitForFinished(test::kPeerDeadlineMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
 }
 
 struct PeerSettings {
@@ -345,12 +366,17 @@ protected:
                                                 "IC-7300\nversion:1.4.7\nxcvr_serial_port:" + radio.pty().toUtf8() +
                                                     "\ncomm_baudrate:8\ncivadr:148\nptt_via_cat:1\nxmlport:" +
                                                     QByteArray::number(port) + "\n"));
-        ASSERT_TRUE(flrig.start({QStringLiteral("flrig"), QStringLiteral("--config-dir"), dir.filePath("flrig") + "/"},
-                                dir.filePath(QStringLiteral("flrig.out"))));
-        if (!peerPortAnswers("flrig", port))
-            FAIL() << "flrig's XML-RPC port did not answer within " << test::kPeerDeadlineMs / 1000 << " s";
+        ASSERT_NO_FATAL_FAILURE(startFlrig(flrig));
         settings.set("TrxTcpHost", "127.0.0.1");
         settings.set("TrxTcpPort", port);
+    }
+    // flrig on the configuration above (again, after a kill).
+    void startFlrig(PeerProgram &program)
+    {
+        ASSERT_TRUE(program.start({QStringLiteral("flrig"), QStringLiteral("--config-dir"), dir.filePath("flrig") + "/"},
+                                  dir.filePath(QStringLiteral("flrig.out"))));
+        if (!peerPortAnswers("flrig", port))
+            FAIL() << "flrig's XML-RPC port did not answer within " << test::kPeerDeadlineMs / 1000 << " s";
     }
     // Radio 1 as the program runs it through flrig: the controller, PTT by
     // CAT, Commander-compatible server on `cmdrPort` when given.
@@ -445,6 +471,243 @@ TEST_F(FlrigOnFake, wsjtxThroughFlrigGetsUsbDataAndNoStuckTransmitter)
     wsjtx.flush();
     ASSERT_TRUE(waitUntil([&] { return radio.keyed(); }, test::kPeerDeadlineMs));
     wsjtx.abort();  // WSJT-X crashed
+    EXPECT_TRUE(waitUntil([&] { return !radio.keyed(); }, test::kPeerDeadlineMs)) << "the radio stays keyed";
+    controller->appWillTerminate();
+}
+
+// After WSJT-X's DATA-U through flrig (whose IC-7300 calls it "USB-D"), the
+// program's server for WSJT-X answers the mode in a name WSJT-X takes.
+TEST_F(FlrigOnFake, wsjtxServerAnswersDataModeInWsjtxsNaming)
+{
+    auto controller = controllerThroughFlrig();
+    const quint16 wsjtPort = peerFreePort();
+    settings.set("UdpWsjtCatPort", QString::number(wsjtPort));
+    settings.set("TrxUseCat", true);
+    network::DxLabTcpServer server;
+    server.startServer();
+    ASSERT_TRUE(server.isListening());
+    QTcpSocket wsjtx;
+    wsjtx.connectToHost(QHostAddress::LocalHost, wsjtPort);
+    ASSERT_TRUE(wsjtx.waitForConnected(test::kPeerDeadlineMs));
+    const QString params = QStringLiteral("<xcvrfreq:10>14,074.000<xcvrmode:6>DATA-U<preservesplitanddual:1>Y");
+    wsjtx.write(QStringLiteral("<command:14>CmdSetFreqMode<parameters:%1>%2").arg(params.size()).arg(params).toUtf8());
+    wsjtx.flush();
+    ASSERT_TRUE(waitUntil([&] { return radio.state().value("dataMode").toInt() != 0; }, test::kPeerDeadlineMs));
+    QByteArray answer;
+    // The answers WSJT-X's Commander client reads as upper-sideband data.
+    const QList<QByteArray> taken{"<CmdMode:3>PKT", "<CmdMode:6>DATA-U", "<CmdMode:6>Data-U", "<CmdMode:4>DIGU"};
+    const bool named = waitUntil(
+        [&] {
+            wsjtx.write("<command:11>CmdSendMode<parameters:0>");
+            wsjtx.flush();
+            QByteArray got;
+            waitUntil([&] { return (got += wsjtx.readAll()).contains('>') && !got.endsWith('>'); }, 3000);
+            answer = got;
+            return taken.contains(got);
+        },
+        test::kPeerDeadlineMs);
+    EXPECT_TRUE(named) << answer.constData();
+    controller->appWillTerminate();
+}
+
+// The real WSJT-X at the program's Commander server, flrig behind it with
+// the IC-7300 in USB with data ("USB-D" in flrig): WSJT-X takes the mode it
+// is told and keeps its rig control, following the dial when it turns.
+TEST_F(FlrigOnFake, wsjtxKeepsItsRigControlThroughFlrigInDataMode)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("wsjtx")).isEmpty())
+        GTEST_SKIP() << "skipped: wsjtx not found";
+    auto controller = controllerThroughFlrig();
+    ASSERT_TRUE(waitUntil([&] { return !pythonAsks(port, "rig.get_vfoA").isEmpty(); }, test::kPeerDeadlineMs));
+    pythonCalls(port, QStringLiteral("rig.set_vfoA(14074000.0)"));
+    pythonCalls(port, QStringLiteral("rig.set_mode('USB-D')"));
+    ASSERT_TRUE(waitUntil([&] { return radio.state().value("dataMode").toInt() != 0; }, test::kPeerDeadlineMs));
+    const quint16 catPort = peerFreePort();
+    settings.set("UdpWsjtCatPort", QString::number(catPort));
+    settings.set("TrxUseCat", true);
+    network::DxLabTcpServer server;
+    server.startServer();
+    ASSERT_TRUE(server.isListening());
+    QUdpSocket status;
+    ASSERT_TRUE(status.bind(QHostAddress::LocalHost, 0));
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("config"));
+    QFile ini(home.filePath(QStringLiteral("config/WSJT-X.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Configuration]\nMyCall=N0CALL\nMyGrid=JO40\nRig=DX Lab Suite Commander\nCATNetworkPort=127.0.0.1:" +
+              QByteArray::number(catPort) + "\nPTTMethod=PTT_method_CAT\nPolling=1\nUDPServer=127.0.0.1\nUDPServerPort=" +
+              QByteArray::number(status.localPort()) + "\nAcceptUDPRequests=true\n");
+    ini.close();
+    QProcess wsjtx;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("HOME", home.path());
+    env.insert("TMPDIR", home.path());  // its instance lock: a private one
+    wsjtx.setProcessEnvironment(env);
+    wsjtx.setStandardOutputFile(home.filePath("wsjtx.out"));
+    wsjtx.setStandardErrorFile(home.filePath("wsjtx.out"));
+    wsjtx.start(QStringLiteral("setsid"),
+                {QStringLiteral("bash"), test::sourceDir() + QStringLiteral("/tests/support/xvfb.sh"), QStringLiteral("wsjtx")});
+    ASSERT_TRUE(wsjtx.waitForStarted(5000));
+    quint64 dialHz = 0;
+    const auto dialIs = [&](quint64 hz) {
+        return waitUntil(
+            [&] {
+                while (status.hasPendingDatagrams()) {
+                    const QByteArray datagram = status.receiveDatagram().data();
+                    const auto header = network::readWsjtHeader(datagram);
+                    if (header && header->type == quint32(network::WsjtMessageType::Status))
+                        if (const network::WsjtStatus st = network::readStatus(datagram); st.dialFrequency)
+                            dialHz = st.dialFrequency;
+                }
+                return dialHz == hz;
+            },
+            test::kPeerDeadlineMs);
+    };
+    const bool first = dialIs(14074000);
+    radio.tell("dial 14076.0");
+    const bool followed = first && dialIs(14076000);
+    const qint64 group = wsjtx.processId();
+    ::kill(-pid_t(group), SIGTERM);
+    if (!wsjtx.waitForFinished(5000)) {
+        ::kill(-pid_t(group), SIGKILL);
+        wsjtx.waitForFinished(2000);
+    }
+    EXPECT_TRUE(first) << "WSJT-X reported no dial of 14,074 kHz (last " << dialHz << ")";
+    EXPECT_TRUE(followed) << "WSJT-X stopped following the radio (last " << dialHz << ")";
+    controller->appWillTerminate();
+}
+
+namespace {
+
+// The RadioInfo datagrams that arrived since the last call.
+struct RadioInfoReader {
+    QUdpSocket socket;
+    struct Info {
+        QString freq, txFreq, transmitting;
+    };
+    QList<Info> all;
+    RadioInfoReader() { socket.bind(QHostAddress::LocalHost, 0); }
+    QList<Info> take()
+    {
+        QList<Info> got;
+        while (socket.hasPendingDatagrams()) {
+            const QString text = QString::fromUtf8(socket.receiveDatagram().data());
+            const auto field = [&](const QString &name) {
+                const qsizetype a = text.indexOf(u'<' + name + u'>');
+                const qsizetype b = text.indexOf(QStringLiteral("</") + name + u'>');
+                return a < 0 || b < 0 ? QString() : text.mid(a + name.size() + 2, b - a - name.size() - 2);
+            };
+            if (field(QStringLiteral("RadioNr")) == u"1")
+                got << Info{field(QStringLiteral("Freq")), field(QStringLiteral("TXFreq")),
+                            field(QStringLiteral("IsTransmitting"))};
+        }
+        all += got;
+        return got;
+    }
+};
+
+} // namespace
+
+// Receive 14,025.0, transmit 14,027.5: RadioInfo's TXFreq is 14,027.5 on
+// every road, through flrig and on direct CAT, receiving and transmitting,
+// and the dial stays on the receive frequency; the scripting road reads the
+// transmit VFO.
+TEST_F(FlrigOnFake, splitGivesTheTransmitFrequencyOnEveryRoad)
+{
+    RadioInfoReader info;
+    settings.set("LocalStationName", "shack");
+    settings.set("UdbN1mmRadioEnable", true);
+    settings.set("UdpN1mmRadioHost", "127.0.0.1");
+    settings.set("UdpN1mmRadioPort", info.socket.localPort());
+    network::Udp udp;
+    const auto shows = [&](const char *freq, const char *txFreq, const char *transmitting) {
+        return waitUntil(
+            [&] {
+                udp.sendN1mmRadioData();
+                for (const auto &i : info.take())
+                    if (i.freq == QLatin1String(freq) && i.txFreq == QLatin1String(txFreq) &&
+                        i.transmitting == QLatin1String(transmitting))
+                        return true;
+                return false;
+            },
+            test::kPeerDeadlineMs);
+    };
+    const auto last = [&] {
+        const auto l = info.all.value(info.all.size() - 1);
+        return (l.freq + u'/' + l.txFreq + u'/' + l.transmitting).toStdString();
+    };
+    {
+        auto controller = controllerThroughFlrig();
+        ASSERT_TRUE(waitUntil([&] { return !pythonAsks(port, "rig.get_vfoA").isEmpty(); }, test::kPeerDeadlineMs));
+        for (const char *call : {"rig.set_vfoA(14025000.0)", "rig.set_vfoB(14027500.0)", "rig.set_split(1)"})
+            pythonCalls(port, call);
+        ASSERT_TRUE(waitUntil([&] { return radio.state().value("split").toBool(); }, test::kPeerDeadlineMs));
+        EXPECT_TRUE(shows("1402500", "1402750", "False")) << "through flrig: " << last();
+        EXPECT_DOUBLE_EQ(controller->readVfoB(), 14027.5);  // what "txFrequency_B" answers
+        platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 1);
+        ASSERT_TRUE(waitUntil([&] { return radio.keyed(); }, test::kPeerDeadlineMs));
+        test::settleEvents(2500);  // flrig has read the transmitting radio twice
+        info.take();
+        info.all.clear();
+        EXPECT_TRUE(shows("1402500", "1402750", "True")) << "through flrig, transmitting: " << last();
+        platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 0);
+        ASSERT_TRUE(waitUntil([&] { return !radio.keyed(); }, test::kPeerDeadlineMs));
+        for (const auto &i : info.all)
+            EXPECT_TRUE(i.freq == u"1402500" && i.txFreq == u"1402750")
+                << "through flrig, transmitting: " << i.freq.toStdString() << '/' << i.txFreq.toStdString();
+        controller->appWillTerminate();
+    }
+    // The same radio by its own CAT, flrig gone.
+    flrig.kill();
+    settings.set("TrxName", "IC-7300");
+    settings.set("TrxManufacturer", "Icom");
+    settings.set("TrxInterfaceIndex", 0);
+    settings.set("TrxSerialPort", radio.pty());
+    settings.set("IcomAddress", 0x94);
+    settings.set("TrxPttForFldigiIdx", 1);
+    settings.set("TrxCmdrStart", false);
+    auto controller = std::make_unique<rig::TrcvrMaster>();
+    controller->setTrxNumber(1);
+    controller->setIsActiveTrx(true);
+    controller->setup();
+    ASSERT_TRUE(waitUntil([&] { return controller->readSplitStatus() == 1; }, test::kPeerDeadlineMs));
+    test::settleEvents(300);
+    info.take();  // flrig's time is over
+    info.all.clear();
+    platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 1);
+    ASSERT_TRUE(waitUntil([&] { return radio.keyed(); }, test::kPeerDeadlineMs));
+    // The radio tells its transmit frequency only while transmitting: the
+    // first poll of the transmission brings it.
+    EXPECT_TRUE(shows("1402500", "1402750", "True")) << "direct CAT, transmitting: " << last();
+    EXPECT_DOUBLE_EQ(controller->readVfoB(), 14027.5);
+    platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 0);
+    ASSERT_TRUE(waitUntil([&] { return !radio.keyed(); }, test::kPeerDeadlineMs));
+    EXPECT_TRUE(shows("1402500", "1402750", "False"))
+        << "direct CAT: " << last() << " split " << controller->readSplitStatus() << " "
+        << QJsonDocument(radio.state()).toJson(QJsonDocument::Compact).constData();
+    for (const auto &i : info.all) {
+        EXPECT_EQ(i.freq, QStringLiteral("1402500")) << "the dial moved to " << i.freq.toStdString();
+        EXPECT_NE(i.txFreq, QStringLiteral("1403000")) << "the offset applied twice";
+    }
+    controller->appWillTerminate();
+}
+
+// flrig killed while the radio transmits, the unkey sent meanwhile, flrig
+// started again: the radio ends unkeyed.
+TEST_F(FlrigOnFake, anUnkeyLostWhileFlrigIsDownReachesTheRadioWhenItReturns)
+{
+    auto controller = controllerThroughFlrig();
+    platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 1);
+    ASSERT_TRUE(waitUntil([&] { return radio.keyed(); }, test::kPeerDeadlineMs)) << "flrig never keyed the radio";
+    flrig.kill();
+    test::settleEvents(1500);  // the polls find flrig gone
+    platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 0);
+    test::settleEvents(3000);  // the unkey fails with everything else
+    ASSERT_TRUE(radio.keyed()) << "nothing could have unkeyed the radio";
+    PeerProgram again;
+    ASSERT_NO_FATAL_FAILURE(startFlrig(again));
     EXPECT_TRUE(waitUntil([&] { return !radio.keyed(); }, test::kPeerDeadlineMs)) << "the radio stays keyed";
     controller->appWillTerminate();
 }

@@ -27,6 +27,8 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 LOG="$HOME_DIR/Documents/Tavrikon.tavl"
 mkdir -p "$HOME_DIR/Documents"
 if ! sqlite3 "$LOG" < "$TEMPLATE"; then echo "FAILED: logbook from the template"; exit 1; fi
+# The own locator, for the headings.
+sqlite3 "$LOG" "insert into prefs (entry, value) values ('mylocator', 'JO62QM')" || { echo "FAILED: own locator"; exit 1; }
 
 "$BIN" "$LOG" >/dev/null 2>&1 &
 PID=$!
@@ -37,9 +39,20 @@ set_prop() { call --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavr
 fail() { echo "FAILED: $*"; exit 1; }
 wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
 
+property() {
+  call --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow "$1" |
+    sed -E -e "s/^\(<'?//" -e "s/'?>,\)$//"
+}
+# One field at a time, as a rotator script does: the station's heading,
+# known once call and locator are in, stays through the sets that follow.
+set_prop locator "<'PM95TQ'>" >/dev/null || fail "set locator"
 set_prop callsign "<'JA1XYZ'>" >/dev/null || fail "set callsign"
+HEADING=""
+station_heading() { HEADING="$(property headingToStation)"; [ -n "$HEADING" ] && [ "$HEADING" -ge 0 ] 2>/dev/null; }
+wait_for 0 station_heading || fail "no heading to the station after the call: '$HEADING'"
 set_prop frequency "<14025.0>" >/dev/null || fail "set frequency"
 set_prop mode "<'CW'>" >/dev/null || fail "set mode"
+[ "$(property headingToStation)" = "$HEADING" ] || fail "heading $(property headingToStation) after frequency and mode, $HEADING before"
 if set_prop frequency "<'abc'>" >/dev/null 2>&1; then fail "letters accepted as frequency"; fi
 if set_prop mode "<'NOSUCHMODE'>" >/dev/null 2>&1; then fail "unknown mode accepted"; fi
 # The call is looked up while "typed": its country's heading tells it is done.

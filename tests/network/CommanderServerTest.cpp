@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTcpSocket>
 
 #include <arpa/inet.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -285,6 +287,7 @@ TEST_F(CommanderServerTest, aClientThatKeyedAndGoesLeavesTheRadioUnkeyed)
         if (!server.isListening())
             server.startServer();
         server.listener()->setIdleTimeoutMs(c.how == Goes::FallsSilent ? 300 : 60000);
+        server.listener()->setKeyedSilenceMs(c.how == Goes::FallsSilent ? 300 : 60000);
         driver.calls.clear();
         CommanderClient keyer;
         ASSERT_TRUE(keyer.connectTo(server.listeningPort())) << c.name;
@@ -313,6 +316,87 @@ TEST_F(CommanderServerTest, aClientThatKeyedAndGoesLeavesTheRadioUnkeyed)
     EXPECT_EQ(driver.calls, QStringList({"ptt 1", "ptt 1"}));
     second.socket.disconnectFromHost();
     EXPECT_TRUE(waitUntil([&] { return driver.calls == QStringList({"ptt 1", "ptt 1", "ptt 0"}); }));
+}
+
+// How long a link may stay silent, on the listener's clock: one that never
+// sent a command the server knows goes after the idle cap, one that holds
+// the transmitter soon after it stops talking (and the radio is unkeyed),
+// one that polls or only waits for pushes never.
+TEST_F(CommanderServerTest, silenceIsBoundOnlyForLinksThatKeyOrNeverSpoke)
+{
+    qint64 nowMs = 0;
+    server.listener()->setClockForTesting([&] { return nowMs; });
+    // Four links per computer: room for the four below.
+    ASSERT_TRUE(waitUntil([&] { return server.listener()->connectionCount() == 1; }));
+    client.socket.disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return server.listener()->connectionCount() == 0; }));
+    CommanderClient informed, keyer, poller, mute;
+    for (CommanderClient *c : {&informed, &keyer, &poller, &mute})
+        ASSERT_TRUE(c->connectTo(server.listeningPort()));
+    ASSERT_TRUE(waitUntil([&] { return server.listener()->connectionCount() == 4; }));
+    informed.send(command("InformMe"));
+    keyer.send(command("CmdTX", ""));
+    mute.send(command("NoSuchCommand", ""));
+    ASSERT_TRUE(waitUntil([&] { return driver.calls == QStringList{"ptt 1"}; }));
+    const auto connected = [](CommanderClient &c) { return c.socket.state() == QAbstractSocket::ConnectedState; };
+    for (qint64 t = 0; t < CommanderListener::kKeyedSilenceMs; t += 1000) {
+        nowMs = t;
+        poller.send(command("CmdSendTx", ""));
+        ASSERT_TRUE(poller.waitFor("<CmdTX:")) << t;
+        poller.received.clear();
+        server.listener()->closeSilent();
+    }
+    test::settle(50);
+    EXPECT_TRUE(connected(keyer));
+    EXPECT_EQ(driver.calls, QStringList{"ptt 1"});
+    nowMs = CommanderListener::kKeyedSilenceMs;
+    server.listener()->closeSilent();
+    EXPECT_TRUE(waitUntil([&] { return driver.calls == QStringList({"ptt 1", "ptt 0"}); }));
+    EXPECT_TRUE(waitUntil([&] { return !connected(keyer); }));
+    EXPECT_TRUE(connected(mute));
+    nowMs = CommanderListener::kIdleTimeoutMs;
+    server.listener()->closeSilent();
+    EXPECT_TRUE(waitUntil([&] { return !connected(mute); }));
+    // Ten minutes on, the client that only waits for pushes still gets them.
+    nowMs = 10 * 60 * 1000;
+    server.listener()->closeSilent();
+    test::settle(100);
+    EXPECT_TRUE(connected(informed));
+    EXPECT_TRUE(connected(poller));
+    server.postRxQrg(14074.0);
+    EXPECT_TRUE(informed.waitFor("<CmdFreq:9>14074.000"));
+}
+
+// A keyed Commander client stopped dead (SIGSTOP, socket open) loses the
+// transmitter within the keyed bound, on the real clock.
+TEST_F(CommanderServerTest, aStoppedKeyedClientIsUnkeyedWithinItsBound)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import socket, sys, time\n"
+                                 "s = socket.create_connection(('127.0.0.1', int(sys.argv[1])))\n"
+                                 "s.sendall(b'<command:5>CmdTX<parameters:0>')\n"
+                                 "print('keyed', flush=True)\n"
+                                 "while True:\n"
+                                 "    s.sendall(b'<command:9>CmdSendTx<parameters:0>')\n"
+                                 "    s.recv(100)\n"
+                                 "    time.sleep(1)\n"),
+                  QString::number(server.listeningPort())});
+    if (!python.waitForStarted(5000))
+        GTEST_SKIP() << "skipped: no python3";
+    ASSERT_TRUE(waitUntil([&] { return driver.calls == QStringList{"ptt 1"}; }, test::kPeerDeadlineMs));
+    // Polling, it keeps the radio past the bound.
+    test::settle(CommanderListener::kKeyedSilenceMs + 1500);
+    EXPECT_EQ(driver.calls, QStringList{"ptt 1"});
+    ::kill(pid_t(python.processId()), SIGSTOP);
+    QElapsedTimer stopped;
+    stopped.start();
+    EXPECT_TRUE(waitUntil([&] { return driver.calls == QStringList({"ptt 1", "ptt 0"}); },
+                          CommanderListener::kKeyedSilenceMs + 5000));
+    EXPECT_GE(stopped.elapsed(), CommanderListener::kKeyedSilenceMs - 1500);
+    ::kill(pid_t(python.processId()), SIGKILL);
+    python.waitForFinished(5000);
 }
 
 // Every loopback address is this computer: 127.0.0.1 to 127.0.0.8 together
@@ -459,10 +543,13 @@ TEST_F(WsjtCommanderTest, answersFollowTheActiveRadio)
     EXPECT_EQ(ask(command("CmdSendMode", ""), "<CmdMode:"), "<CmdMode:3>LSB");
     // Split and PTT as the active radio reports them.
     EXPECT_EQ(ask(command("CmdSendSplit", ""), "<CmdSplit:"), "<CmdSplit:3>OFF");
-    c.post(notif::SplitForTrx_2, 2.0);
+    c.post(notif::SplitForTrx_2, -2.5);  // receive minus transmit: the transmitter 2.5 kHz up
     EXPECT_EQ(ask(command("CmdSendSplit", ""), "<CmdSplit:"), "<CmdSplit:2>ON");
+    EXPECT_EQ(ask(command("CmdGetTXFreq", ""), "<CmdTXFreq:"), "<CmdTXFreq:8>7076.500");
+    EXPECT_EQ(ask(command("CmdGetFreq", ""), "<CmdFreq:"), "<CmdFreq:8>7074.000");
     c.post(notif::SplitForTrx_2, 9998.0);
     EXPECT_EQ(ask(command("CmdSendSplit", ""), "<CmdSplit:"), "<CmdSplit:3>OFF");
+    EXPECT_EQ(ask(command("CmdGetTXFreq", ""), "<CmdTXFreq:"), "<CmdTXFreq:8>7074.000");
     EXPECT_EQ(ask(command("CmdTX", "") + command("CmdSendTx", ""), "<CmdTX:"), "<CmdTX:2>ON");
     c.post(notif::Trx2PttIsOn, false);
     EXPECT_EQ(ask(command("CmdSendTx", ""), "<CmdTX:"), "<CmdTX:3>OFF");

@@ -15,6 +15,7 @@
 #include "network/Js8CallMessage.h"
 #include "network/NetClock.h"
 #include "network/NetStationTable.h"
+#include "common/PttClaim.h"
 #include "network/PeerPtt.h"
 #include "network/WsjtCodec.h"
 #include "platform/NotificationCenter.h"
@@ -346,10 +347,11 @@ TEST_F(UdpListenerTest, StatusFlow)
     start();
     Posted posted({notif::SetLogWithQso, notif::SwitchPtt});
     test::DatagramPeer peer;
-    registerPeer(peer);  // first Status: band set, nothing cleared
+    registerPeer(peer);  // first Status: band set, nothing cleared, nothing unkeyed (it keyed nothing)
     EXPECT_TRUE(ofType(peer, 3).isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == 1; }));
-    const int pttAfterFirst = posted.of(notif::SwitchPtt).size();
+    settle(150);
+    EXPECT_TRUE(posted.of(notif::SwitchPtt).isEmpty());
+    const int pttAfterFirst = 0;
 
     peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .transmitting = true, .dxGrid = QStringLiteral("fn42")}), wsjtPort());
     ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SetLogWithQso).size() == 1; }));
@@ -429,6 +431,35 @@ TEST_F(UdpListenerTest, AProgramThatKeyedAndGoesLeavesTheRadioUnkeyed)
             clock.advance(PeerPtt::kSilenceMs);
         EXPECT_TRUE(waitUntil([&] { return last() == 0; })) << c.name;
     }
+}
+
+// An idle WSJT-X ("not transmitting" in every Status) leaves alone a radio
+// another source keyed (a script over D-Bus, a Commander client, the voice
+// keyer); it ends only the transmission it asked for itself.
+TEST_F(UdpListenerTest, AnIdleProgramUnkeysOnlyWhatItKeyed)
+{
+    settings.set("UdbWsjtPtt", true);
+    start();
+    Posted posted({notif::SwitchPtt});
+    test::DatagramPeer peer;
+    registerPeer(peer);
+    test::StatusFields idle, sending;
+    sending.transmitting = true;
+    common::PttClaim script;  // as the D-Bus service keys
+    script.key(true);
+    for (int i = 0; i < 3; ++i)
+        peer.send(test::wsjtxStatus(idle), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return peerOf(peer) != nullptr; }));
+    settle(200);
+    EXPECT_EQ(posted.of(notif::SwitchPtt), QList<QVariant>{1});
+    // Its own transmission it ends, and only once.
+    peer.send(test::wsjtxStatus(sending), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == 2; }));
+    peer.send(test::wsjtxStatus(idle), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == 3; }));
+    peer.send(test::wsjtxStatus(idle), wsjtPort());
+    settle(200);
+    EXPECT_EQ(posted.of(notif::SwitchPtt), (QList<QVariant>{1, 1, 0}));
 }
 
 TEST_F(UdpListenerTest, SpecialModeKeepsQsosFromTheMainWindowButNotFromTheContest)

@@ -1950,8 +1950,16 @@ void WinMain_Controller::setLogWithQso(const QsoClass &qso, bool partial)
         if (m_activeCntry.adif != 0)
             makeShortDxStats(-9999);
     }
-    // A partial update runs the station analysis even for an empty call.
-    callsignEntryFinished(call);
+    // A partial update runs the station analysis even for an empty call,
+    // except that a set leaving the entry's call as it is keeps the analysis
+    // of that call (a new locator re-runs it for the same call).
+    const QString entryCall = QString(textCallsign->text()).remove(u' ');
+    if (!partial || !call.isEmpty() || entryCall.isEmpty()) {
+        callsignEntryFinished(call);
+    } else if (!qso.locator.isEmpty()) {
+        textLocator->setText(qso.locator);
+        callsignEntryFinished(entryCall);
+    }
     auto put = [](QLineEdit *e, const QString &v) {
         if (!v.isEmpty())
             e->setText(v);

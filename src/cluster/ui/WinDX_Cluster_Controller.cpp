@@ -227,7 +227,10 @@ void WinDX_Cluster_Controller::buildWindow()
         });
         connect(t.autoConnect, &QCheckBox::clicked, this,
                 [this, i](bool on) { m_session->checkAutoConnectChanged(i, on); });
+        t.dropped = new QLabel;
+        t.dropped->setObjectName(QStringLiteral("droppedSpots%1").arg(i));
         auto *row = new QHBoxLayout;
+        row->addWidget(t.dropped);
         row->addWidget(t.select, 1);
         row->addWidget(t.autoConnect);
         row->addWidget(t.connect);
@@ -265,7 +268,21 @@ void WinDX_Cluster_Controller::wireSession()
     connect(m_session.get(), &ClusterSession::chunkReceived, this, [this](int i, const QString &text) {
         m_intake->messageReceived(text, i, m_session->connection(i).node().name);
     });
-    connect(m_session.get(), &ClusterSession::connectedNow, this, [this](int i) { m_intake->connectionStarted(i); });
+    connect(m_session.get(), &ClusterSession::connectedNow, this, [this](int i) {
+        m_intake->connectionStarted(i);
+        Tab &t = m_tabs[i - 1];
+        t.badFrequency = t.badTime = t.unreadable = 0;
+        showDropped(i);
+    });
+    connect(m_session.get(), &ClusterSession::linesUnreadable, this, [this](int i, int count) {
+        m_tabs[i - 1].unreadable += count;
+        showDropped(i);
+    });
+    m_intake->setSpotsRefusedHandler([this](int i, int badFrequency, int badTime) {
+        m_tabs[i - 1].badFrequency += badFrequency;
+        m_tabs[i - 1].badTime += badTime;
+        showDropped(i);
+    });
     m_intake->setLineDroppedHandler([this](int i, const QString &node) {
         addMessageWithText(tr("\n *** A line of more than %1 characters from %2 was dropped *** \n")
                                .arg(kClusterMaxLine)
@@ -274,6 +291,19 @@ void WinDX_Cluster_Controller::wireSession()
     });
     connect(m_session.get(), &ClusterSession::controlsChanged, this, &WinDX_Cluster_Controller::refreshControls);
     connect(m_session.get(), &ClusterSession::nodesChanged, this, &WinDX_Cluster_Controller::refillSelectors);
+}
+
+void WinDX_Cluster_Controller::showDropped(int index)
+{
+    const Tab &t = m_tabs[index - 1];
+    const int total = t.badFrequency + t.badTime + t.unreadable;
+    t.dropped->setText(total == 0 ? QString() : tr("%n line(s) dropped", nullptr, total));
+    t.dropped->setToolTip(total == 0 ? QString()
+                                     : tr("Spots with no amateur-band frequency: %1\nSpots with no valid time: %2\n"
+                                          "Lines that are no text: %3")
+                                           .arg(t.badFrequency)
+                                           .arg(t.badTime)
+                                           .arg(t.unreadable));
 }
 
 void WinDX_Cluster_Controller::refillSelectors()

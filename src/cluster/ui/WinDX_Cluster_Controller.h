@@ -22,6 +22,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -116,8 +117,12 @@ private:
         QPushButton *connect = nullptr;
         QComboBox *select = nullptr;
         QCheckBox *autoConnect = nullptr;
+        // Spot lines of this connection dropped as unbelievable or unreadable.
+        QLabel *dropped = nullptr;
+        int badFrequency = 0, badTime = 0, unreadable = 0;
         bool doNotScroll = false;
     };
+    void showDropped(int index);
     void buildWindow();
     void wireSession();
     void refillSelectors();

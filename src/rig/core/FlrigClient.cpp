@@ -148,8 +148,12 @@ void XmlRcp_Client::postAvailable(bool available)
 {
     if (available ? m_okayPosted : m_errorPosted)
         return;
+    const bool returned = available && m_errorPosted;
     m_okayPosted = available;
     m_errorPosted = !available;
+    // flrig (or its radio) was away: a request sent meanwhile may be lost.
+    if (returned && m_pttWish >= 0 && !m_arrayToSend.hasOneShot(kFlrigSetPtt))
+        queueOneShot(kFlrigSetPtt, m_pttWish);
     NotificationCenter::defaultCenter().post(m_trxNumber == 2 ? notif::TrxIsAvailableNotif_2
                                                               : notif::TrxIsAvailableNotif,
                                              available ? 1 : 0);
@@ -169,7 +173,11 @@ void XmlRcp_Client::queueOneShot(const QString &method, const QVariant &paramete
     m_arrayToSend.addOneShot(m_rpcUrl, method, parameter);
 }
 
-void XmlRcp_Client::switchPtt(bool on) { queueOneShot(kFlrigSetPtt, on ? 1 : 0); }
+void XmlRcp_Client::switchPtt(bool on)
+{
+    m_pttWish = on ? 1 : 0;
+    queueOneShot(kFlrigSetPtt, m_pttWish);
+}
 
 void XmlRcp_Client::sendPendingNow()
 {
@@ -278,6 +286,33 @@ QString XmlRcp_Client::logbookMode(const QString &m)
     return m;
 }
 
+QString XmlRcp_Client::fldigiMode(const QString &m)
+{
+    const QString k = flrigModeKey(m);
+    if (k.isEmpty())
+        return QString();
+    if (!flrigDataName({m}, true).isEmpty() || k == u"PSK")
+        return QStringLiteral("PKTUSB");
+    if (!flrigDataName({m}, false).isEmpty() || k == u"PSKR")
+        return QStringLiteral("PKTLSB");
+    if (k == u"LSB" || k == u"USB")
+        return k;
+    // Reversed sidebands: Icom's "-R", Yaesu's CW-L and RTTY-U.
+    if (k == u"CWR" || k == u"CWREV" || k == u"CWL")
+        return QStringLiteral("CWR");
+    if (k.startsWith(u"CW"))
+        return QStringLiteral("CW");
+    if (k == u"RTTYR" || k == u"RTTYREV" || k == u"RTTYU" || k == u"FSKR")
+        return QStringLiteral("RTTYR");
+    if (k.startsWith(u"RTTY") || k.startsWith(u"FSK"))
+        return QStringLiteral("RTTY");
+    if (k.startsWith(u"AM"))
+        return QStringLiteral("AM");
+    if (k.startsWith(u"FM") || k == u"WFM" || k == u"NFM" || k == u"DFM")
+        return QStringLiteral("FM");
+    return QString();
+}
+
 void XmlRcp_Client::postSplitState()
 {
     auto &c = NotificationCenter::defaultCenter();
@@ -285,7 +320,7 @@ void XmlRcp_Client::postSplitState()
     if (!splitMayBeOn)
         postSplit(9998);
     else if (m_qrgA > 0 && m_qrgB > 0)
-        postSplit(m_qrgB - m_qrgA);  // VFO B transmits
+        postSplit(m_qrgA - m_qrgB);  // receive minus transmit: VFO B transmits
     const double vfoB = splitMayBeOn && m_qrgB > 0 ? m_qrgB : 0.0;
     c.post(m_trxNumber == 2 ? kFlrigVfoB2 : notif::NewVFO_B_FromTrx_1, vfoB);
 }
@@ -302,7 +337,7 @@ void XmlRcp_Client::simpleXMLRPCDidFinishWithData(SimpleXMLRPC *client, const QV
         if (value.typeId() == QMetaType::QString) {
             m_modeA = value.toString();
             postMode(logbookMode(m_modeA));
-            postFldigiMode(m_modeA);
+            postFldigiMode(fldigiMode(m_modeA));
         }
     } else if (client == m_frequencyPollerA) {
         postAvailable(true);

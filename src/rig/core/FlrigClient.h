@@ -2,7 +2,7 @@
 // The driver for a radio that flrig controls: it speaks flrig's XML-RPC
 // interface instead of a link of its own, polls VFO A, VFO B, mode and split
 // once a second and reports them like any driver. Requests go out one at a
-// time from a queue. Split is transmit minus receive with VFO B as the
+// time from a queue. Split is receive minus transmit with VFO B as the
 // transmitter, the sign every driver uses.
 #include <QList>
 #include <QPointer>
@@ -45,9 +45,11 @@ public:
     int readSplitStatus() override { return m_splitStatus; }
     bool supports(CatOp op) const override
     {
-        return op == CatOp::SetVfoB || op == CatOp::CmdrSetSplitOn || op == CatOp::CmdrSetSplitOff;
+        return op == CatOp::SetVfoB || op == CatOp::ReadVfoB || op == CatOp::CmdrSetSplitOn ||
+               op == CatOp::CmdrSetSplitOff;
     }
     void setVfoB(double kHz) override { setVFOB(kHz); }
+    double readVfoB() override { return m_qrgB; }
     // An unkey that has no answer yet goes out now, and its answer is
     // waited for (bounded): the controller is about to let the driver go.
     void sendPendingNow() override;
@@ -64,6 +66,9 @@ public:
 
     // flrig's mode name in the logbook's naming.
     static QString logbookMode(const QString &flrigMode);
+    // flrig's mode name in the digital programs' naming ("USB-D" → "PKTUSB");
+    // empty for a mode they have no name for.
+    static QString fldigiMode(const QString &flrigMode);
     // The name to set for a requested mode: flrig's own name for it when the
     // list it reported holds one, else the configured names ("Data" and
     // anything unknown take the data-mode name). Empty: nothing to send.
@@ -104,6 +109,9 @@ private:
     QString m_cwMode, m_rttyMode, m_pskMode, m_dataMode;
     quint16 m_flrigPort = 0;
     int m_splitStatus = -1;
+    // The program's last PTT request (-1 none yet): sent again when flrig
+    // answers after a failure, so that an unkey lost meanwhile still arrives.
+    int m_pttWish = -1;
     double m_qrgA = 0.0;
     double m_qrgB = 0.0;
     bool m_errorPosted = false;

@@ -97,6 +97,7 @@ bool Icom::supports(CatOp op) const
     case CatOp::StartVoicePlayer:
     case CatOp::SendCw:
     case CatOp::SetVfoB:
+    case CatOp::ReadVfoB:
     case CatOp::CmdrSetSplitOn:
     case CatOp::CmdrSetSplitOff:
         return true;
@@ -179,7 +180,7 @@ void Icom::initTrx()
     m_dataToSend.clear();
     m_cwDataToSend.clear();
     m_lastDataPart.clear();
-    m_lastReceivedFrequenvy = m_qrgTx = m_qrgRx = 0.0;
+    m_lastReceivedFrequenvy = m_qrgTx = m_qrgRx = m_heldQrg = 0.0;
     if (!m_model.transceive.isEmpty()) {
         queue(icomHex("1A") + m_model.transceive);
         queuePause();
@@ -277,7 +278,12 @@ void Icom::analyseFrame(const QByteArray &f, double &chunkQrg, QString &chunkMod
             kHz = civ::bcdToKHz(f.constData() + 5, 5);
         if (kHz) {
             m_lastReceivedFrequenvy = *kHz;
-            chunkQrg = *kHz;
+            // In split the transmit state read after this answer tells what
+            // it is; a report while transmitting is the transmit frequency.
+            if (m_splitSet == 1 && c == 0x03 && m_trxName != u"IC-735")
+                m_heldQrg = *kHz;
+            else if (!(m_splitSet == 1 && m_pttIsOn))
+                chunkQrg = *kHz;
         }
     } else if ((c == 0x01 || c == 0x04) && len >= 6) {
         QString mode, fl;
@@ -304,12 +310,17 @@ void Icom::analyseFrame(const QByteArray &f, double &chunkQrg, QString &chunkMod
         m_dataModeShouldBeOn = at(6) == 0x01;
     } else if (c == 0x1C && len >= 7 && at(5) == 0x00) {
         const bool tx = at(6) == 0x01;
+        if (!tx && m_heldQrg > 0)
+            chunkQrg = m_heldQrg;
+        m_heldQrg = 0.0;
         if (!tx) {
             if (m_lastReceivedFrequenvy > 0) {
                 m_qrgRx = m_lastReceivedFrequenvy;
                 m_lastReceivedFrequenvy = 0.0;
             }
-        } else {
+        } else if (m_lastReceivedFrequenvy > 0) {
+            // A transmit state read with no frequency read before it keeps
+            // the transmit frequency already learnt.
             m_qrgTx = m_lastReceivedFrequenvy;
             m_lastReceivedFrequenvy = 0.0;
         }

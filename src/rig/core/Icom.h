@@ -56,6 +56,8 @@ public:
     void startVoicePlayer(quint8 memory) override;
     void sendCw(const QByteArray &text) override;
     void setVfoB(double kHz) override;
+    // The transmit frequency while in split, learnt while transmitting.
+    double readVfoB() override { return m_splitSet == 1 ? m_qrgTx : 0.0; }
     void sendPendingNow() override;
 
     QString cmdrGetMode() override { return m_fldigiMode; }
@@ -102,6 +104,9 @@ private:
     bool m_dataModeShouldBeOn = false;
     bool m_pttIsOn = false;
     double m_lastReceivedFrequenvy = 0.0;
+    // A dial read in split waits for the transmit state that follows it:
+    // read while transmitting it is the transmit frequency, not the dial.
+    double m_heldQrg = 0.0;
     double m_qrgTx = 0.0, m_qrgRx = 0.0;
     Model m_model;
     std::unique_ptr<RigTimer> m_cwTimer, m_speedTimer, m_pollTimer, m_sendTimer;

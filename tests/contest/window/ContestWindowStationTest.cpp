@@ -185,7 +185,8 @@ TEST_F(ContestWindowStation, ModeSplitAndVfoB)
     const struct {
         QVariant value;
         const char *text;
-    } splits[] = {{9998, "Split is off"}, {2.5, "Split: +2.5 kHz"}, {-1, "Split: -1.0 kHz"}, {9999, ""},
+    } splits[] = {// receive minus transmit: -2.5 is the transmitter 2.5 kHz up
+                  {9998, "Split is off"}, {-2.5, "Split: +2.5 kHz"}, {1, "Split: -1.0 kHz"}, {9999, ""},
                   {9997, "No info about split"}};
     for (const auto &s : splits) {
         post(tvk::notif::SplitForTrx_1, s.value);

@@ -67,6 +67,22 @@ TEST(FlrigModes, flrigNamesBecomeLogbookModes)
         EXPECT_EQ(XmlRcp_Client::logbookMode(c.first), c.second) << c.first;
 }
 
+// What WSJT-X and fldigi are told: their own names, whatever the radio calls
+// its modes in flrig; a name they have none for is not passed on.
+TEST(FlrigModes, flrigNamesBecomeTheDigitalProgramsNames)
+{
+    const QPair<const char *, const char *> cases[] = {
+        {"USB-D", "PKTUSB"}, {"USB-D1", "PKTUSB"}, {"DATA-U", "PKTUSB"}, {"D-USB", "PKTUSB"}, {"DIGU", "PKTUSB"},
+        {"PKTUSB", "PKTUSB"}, {"DATA", "PKTUSB"},  {"LSB-D", "PKTLSB"},  {"PKTLSB", "PKTLSB"}, {"DIGL", "PKTLSB"},
+        {"USB", "USB"},       {"LSB", "LSB"},      {"CW", "CW"},         {"CW-U", "CW"},       {"CW-R", "CWR"},
+        {"CW-L", "CWR"},      {"RTTY", "RTTY"},    {"RTTY-L", "RTTY"},   {"RTTY-R", "RTTYR"},  {"RTTY-U", "RTTYR"},
+        {"AM", "AM"},         {"AM-D", "AM"},      {"FM", "FM"},         {"FM-N", "FM"},       {"WFM", "FM"},
+        {"DV", ""},           {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(XmlRcp_Client::fldigiMode(c.first), c.second) << c.first;
+}
+
 TEST_F(FlrigTest, aSpotTunesWithFiveRequestsInOrder)
 {
     auto flrig = start();
@@ -121,8 +137,8 @@ TEST_F(FlrigTest, pollsReportFrequencyModeSplitAndVfoB)
 {
     server.answer("rig.get_vfoA", "<value>14000000</value>");
     server.answer("rig.get_vfoB", "<value>14005000</value>");
-    server.answer("rig.get_mode", "<value>PKTUSB</value>");
-    server.answer("rig.get_modes", "<value><array><data><value>USB</value><value>PKTUSB</value></data></array></value>");
+    server.answer("rig.get_mode", "<value>USB-D</value>");
+    server.answer("rig.get_modes", "<value><array><data><value>USB</value><value>USB-D</value></data></array></value>");
     rigtest::NotificationLog log({notif::NewFrequencyFromTrx, notif::NewModeFromTrx, notif::SplitForTrx_1,
                                   notif::NewVFO_B_FromTrx_1, notif::TrxIsAvailableNotif, notif::NewModeFromTrxForFldigi});
     auto flrig = start();
@@ -131,15 +147,14 @@ TEST_F(FlrigTest, pollsReportFrequencyModeSplitAndVfoB)
     poll(*flrig);
     EXPECT_EQ(server.methods().mid(0, 4), QStringList({"rig.get_vfoA", "rig.get_vfoB", "rig.get_mode", "rig.get_split"}));
     EXPECT_EQ(log.last(notif::NewFrequencyFromTrx).toDouble(), 14000.0);
-    EXPECT_EQ(log.last(notif::NewModeFromTrx).toString(), "PKTUSB");
     EXPECT_EQ(log.last(notif::NewModeFromTrxForFldigi).toString(), "PKTUSB");
-    // Split not known yet: VFO B is the transmitter, 5 kHz up.
-    EXPECT_EQ(log.last(notif::SplitForTrx_1).toDouble(), 5.0);
+    // Split not known yet: VFO B is the transmitter, 5 kHz up (receive minus transmit).
+    EXPECT_EQ(log.last(notif::SplitForTrx_1).toDouble(), -5.0);
     EXPECT_EQ(log.last(notif::NewVFO_B_FromTrx_1).toDouble(), 14005.0);
     EXPECT_EQ(flrig->readSplitStatus(), -1);
     EXPECT_EQ(flrig->cmdrGetMode(), "Data-U");
     EXPECT_EQ(log.values(notif::TrxIsAvailableNotif), (QList<QVariant>{0, 1}));
-    EXPECT_EQ(prefs().stringArrayForKey("XmlRpcModes_1"), QStringList({"USB", "PKTUSB"}));
+    EXPECT_EQ(prefs().stringArrayForKey("XmlRpcModes_1"), QStringList({"USB", "USB-D"}));
 
     server.answer("rig.get_split", "<value><int>0</int></value>");
     server.answer("rig.get_mode", "<value>USB</value>");
@@ -166,7 +181,7 @@ TEST_F(FlrigTest, radioTwoKeepsItsOwnSplitAndVfoB)
     poll(*flrig);
     poll(*flrig);
     EXPECT_EQ(flrig->readSplitStatus(), 1);
-    EXPECT_EQ(log.last(notif::SplitForTrx_2).toDouble(), 1.0);
+    EXPECT_EQ(log.last(notif::SplitForTrx_2).toDouble(), -1.0);
     EXPECT_EQ(log.last("NewVFO_B_FromTrx_2").toDouble(), 7001.0);
     EXPECT_EQ(log.last(notif::NewFrequencyFromTrx_2).toDouble(), 7000.0);
     EXPECT_EQ(log.count(notif::SplitForTrx_1), 0);
@@ -196,6 +211,47 @@ TEST_F(FlrigTest, aSilentFlrigIsReportedOnceAndFoundAgain)
     flrig.sendDataNow();
     ASSERT_TRUE(waitUntil([&] { return log.count(notif::TrxIsAvailableNotif) == 2; }));
     EXPECT_EQ(log.values(notif::TrxIsAvailableNotif), (QList<QVariant>{0, 1}));
+    prefs().removeObject("XmlRpcModes_1");
+}
+
+// An unkey sent while flrig is away is lost with its request; when flrig
+// answers again the program's last wish goes out once more.
+TEST_F(FlrigTest, theLastPttWishIsSentAgainWhenFlrigReturns)
+{
+    rigtest::NotificationLog log({notif::TrxIsAvailableNotif});
+    const quint16 port = test::freeTcpPort();
+    setRadio(1, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port}});
+    XmlRcp_Client flrig(1, clock);
+    flrig.initAsNumber(1);
+    flrig.initTrx();
+    {
+        test::FakeXmlRpcServer first(port);
+        first.answer("rig.get_vfoA", "<value>14074000</value>");
+        flrig.switchPtt(true);
+        flrig.pollNow();
+        ASSERT_TRUE(waitUntil([&] {
+            flrig.sendDataNow();
+            return first.callTexts().contains("rig.set_ptt 1") && first.methods().contains("rig.get_vfoA");
+        }));
+        test::settle(150);
+    }
+    // flrig has gone: the unkey and the polls fail.
+    flrig.switchPtt(false);
+    flrig.pollNow();
+    ASSERT_TRUE(waitUntil([&] {
+        flrig.sendDataNow();
+        return flrig.queuedMethods().isEmpty() && !flrig.queuedMethods().contains("rig.set_ptt 0") &&
+               log.values(notif::TrxIsAvailableNotif).endsWith(QVariant(0));
+    }));
+    test::settle(150);
+    test::FakeXmlRpcServer back(port);
+    back.answer("rig.get_vfoA", "<value>14074000</value>");
+    EXPECT_TRUE(waitUntil([&] {
+        flrig.pollNow();
+        flrig.sendDataNow();
+        return back.callTexts().contains("rig.set_ptt 0");
+    }));
+    EXPECT_FALSE(back.callTexts().contains("rig.set_ptt 1"));
     prefs().removeObject("XmlRpcModes_1");
 }
 

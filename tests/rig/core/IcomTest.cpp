@@ -201,6 +201,50 @@ TEST_F(IcomTest, splitIsWhatTheRadioSaysWithTheOffsetFromTheTransmitState)
     EXPECT_TRUE(radio->split);
 }
 
+namespace {
+
+// Transmitting in split the radio reads back its transmit frequency: that is
+// the transmit frequency, not a dial that moved, so the dial stays where the
+// operator listens and the offset is not applied twice downstream.
+TEST_F(IcomTest, aSplitTransmissionLeavesTheDialOnTheReceiveFrequency)
+{
+    NotificationLog log({notif::NewFrequencyFromTrx, notif::SplitForTrx_1});
+    start("IC-7300");
+    const auto feed = [&](const char *hex) { icom()->newDataFromTrx(QByteArray::fromHex(hex)); };
+    feed("FEFEE0940F01FD");
+    feed("FEFEE09403" "0050021400" "FD" "FEFEE0941C0000FD");  // poll while receiving: 14025.0
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx), QVariant(14025.0));
+    const struct {
+        const char *what;
+        std::vector<const char *> chunks;
+    } polls[] = {
+        {"one chunk", {"FEFEE09403" "0075021400" "FD" "FEFEE0941C0001FD"}},
+        {"answers apart", {"FEFEE09403" "0075021400" "FD", "FEFEE0941C0001FD"}},
+        {"a transceive report while keyed", {"FEFE009400" "0075021400" "FD"}},
+    };
+    for (const auto &p : polls) {
+        for (const char *c : p.chunks)
+            feed(c);
+        EXPECT_EQ(log.last(notif::NewFrequencyFromTrx), QVariant(14025.0)) << p.what;
+        EXPECT_EQ(log.last(notif::SplitForTrx_1).toDouble(), -2.5) << p.what;
+        EXPECT_EQ(icom()->readVfoB(), 14027.5) << p.what;
+    }
+    feed("FEFEE0941C0001FD");  // a transmit state with no frequency read before it
+    EXPECT_EQ(icom()->readVfoB(), 14027.5);
+    feed("FEFEE09403" "0050021400" "FD");
+    feed("FEFEE0941C0000FD");
+    EXPECT_EQ(log.last(notif::SplitForTrx_1).toDouble(), -2.5);
+    feed("FEFEE09403" "0010031400" "FD" "FEFEE0941C0000FD");  // the dial turned while receiving
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx), QVariant(14031.0));
+    // Out of split every read is the dial again.
+    feed("FEFEE0940F00FD");
+    feed("FEFEE09403" "0075021400" "FD");
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx), QVariant(14027.5));
+    EXPECT_EQ(icom()->readVfoB(), 0.0);
+}
+
+} // namespace
+
 TEST_F(IcomTest, cwGoesOutEightCharactersEveryTwoSeconds)
 {
     prefs().setInteger("CwInterfaceIdx", 3);

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <cmath>
+
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "common/ui/Widgets.h"
@@ -297,7 +299,10 @@ void C_WInMain_Controller::followRadioFrequency(double kHz, double threshold)
 
 void C_WInMain_Controller::splitInfo_1(double value)
 {
-    labelSplit->setText(splitText(value));
+    // The radios post receive minus transmit; the operator reads how far up
+    // the transmitter is, as the radios' own windows show it.
+    const bool code = value == 9999 || value == 9998 || value == 9997 || !std::isfinite(value);
+    labelSplit->setText(splitText(code ? value : -value));
 }
 
 void C_WInMain_Controller::newModeFromTrx(const QString &mode)
