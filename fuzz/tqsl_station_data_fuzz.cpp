@@ -1,5 +1,5 @@
 // TQSL's station data is a file the operator points the program at: any
-// bytes must give either the two lists or a refusal, never a crash.
+// bytes must give the two lists (those read before a fault), never a crash.
 #include "prefs/PrefsFiles.h"
 
 #include <cstddef>
@@ -9,12 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QString error;
     const auto parsed = tvk::prefs::parseTqslStationData(
-        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)), &error);
-    if (parsed) {
-        for (const QString &name : parsed->locations)
-            if (name.size() < 2)
-                __builtin_trap();
-    }
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    for (const QString &name : parsed.locations)
+        if (name.size() < 2)
+            __builtin_trap();
     // The mode list comes from a user-editable file as well.
     tvk::prefs::parseModesText(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)), &error);
     return 0;

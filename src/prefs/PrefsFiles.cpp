@@ -49,7 +49,7 @@ std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, QSt
     return data;
 }
 
-std::optional<TqslStationData> parseTqslStationData(const QByteArray &xml, QString *error)
+TqslStationData parseTqslStationData(const QByteArray &xml)
 {
     TqslStationData out;
     QXmlStreamReader reader(xml);
@@ -83,14 +83,11 @@ std::optional<TqslStationData> parseTqslStationData(const QByteArray &xml, QStri
         default: break;
         }
     }
-    if (reader.hasError()) {
-        if (error)
-            *error = trFiles("Line %1, column %2: %3")
-                         .arg(reader.lineNumber())
-                         .arg(reader.columnNumber())
-                         .arg(reader.errorString());
-        return std::nullopt;
-    }
+    if (reader.hasError())
+        out.parseError = trFiles("Line %1, column %2: %3")
+                             .arg(reader.lineNumber())
+                             .arg(reader.columnNumber())
+                             .arg(reader.errorString());
     return out;
 }
 
@@ -99,7 +96,7 @@ std::optional<TqslStationData> readTqslStationData(const QString &tqslFolder, QS
     const auto data = readBoundedFile(QDir(tqslFolder).filePath(QStringLiteral("station_data")), kMaxChosenFileSize, error);
     if (!data)
         return std::nullopt;
-    return parseTqslStationData(*data, error);
+    return parseTqslStationData(*data);
 }
 
 QString defaultTqslFolder()

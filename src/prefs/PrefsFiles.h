@@ -24,10 +24,13 @@ std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, QSt
 struct TqslStationData {
     QStringList locations;  // every "name" attribute of two or more characters, once each
     QStringList calls;      // the text of every "CALL" element, once each, untrimmed
+    QString parseError;     // set when the XML broke off: the lists hold what came before
 };
-std::optional<TqslStationData> parseTqslStationData(const QByteArray &xml, QString *error);
+// Malformed XML keeps what was read before the fault (TQSL rewrites the file
+// itself, so a cut file still names the locations it got to).
+TqslStationData parseTqslStationData(const QByteArray &xml);
 // Reads "station_data" of the folder; nothing (with the reason) when the
-// file is missing, too large or malformed.
+// file is missing or too large.
 std::optional<TqslStationData> readTqslStationData(const QString &tqslFolder, QString *error);
 // TQSL's settings folder when none was chosen: ~/.tqsl when it exists.
 QString defaultTqslFolder();

@@ -926,12 +926,15 @@ std::optional<PrefsAlert> PrefsWorkingSet::loadTqslData()
     const QString file = QDir(folder).filePath(QStringLiteral("station_data"));
     if (!QFileInfo::exists(file))
         return std::nullopt;  // TQSL has no station locations yet
+    // Read and parse failures are only logged: the lists keep whatever was read.
     QString error;
     const auto data = readTqslStationData(folder, &error);
     if (!data) {
         qWarning("Error load tqsl data: %s", qPrintable(error));
-        return PrefsAlert{trWs("TQSL's station data %1 cannot be read.").arg(QDir::toNativeSeparators(file)), error};
+        return std::nullopt;
     }
+    if (!data->parseError.isEmpty())
+        qWarning("tqsl parse data error %s", qPrintable(data->parseError));
     tqslData = *data;
     return std::nullopt;
 }

@@ -2,6 +2,8 @@
 // offscreen, and the DXCC map's state rules and clusters.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QBuffer>
 #include <QComboBox>
 #include <QTimer>
@@ -188,6 +190,19 @@ TEST(GraylineWindow, FollowsTheShownStationAndClicks)
     w.drawMap();
     ASSERT_TRUE(test::waitUntil([&] { return !w.isRunning(); }));
     EXPECT_TRUE(w.pickerDate->isEnabled());
+
+    // A resize out of the map's proportions is put right once it settles: too wide narrows the
+    // window (height kept), too tall shortens it (width kept); the whole map stays in view.
+    const double ratio = GraylineGeometry::kFullWidth / GraylineGeometry::kFullHeight;
+    const auto mapRatio = [&] { return double(w.width()) / (w.height() - 45.0); };  // the map above its 45-point strip
+    w.resize(1400, 600);
+    ASSERT_TRUE(test::waitUntil([&] { return std::abs(mapRatio() - ratio) <= 0.05; }));
+    EXPECT_EQ(w.height(), 600);
+    EXPECT_LT(w.width(), 1400);
+    w.resize(700, 900);
+    ASSERT_TRUE(test::waitUntil([&] { return std::abs(mapRatio() - ratio) <= 0.05; }));
+    EXPECT_EQ(w.width(), 700);
+    EXPECT_LT(w.height(), 900);
 }
 
 TEST(GraylineImages, ReprojectedIntoTheReferenceGeometry)

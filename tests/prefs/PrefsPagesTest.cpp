@@ -233,26 +233,30 @@ TEST(PrefsFiles, TqslStationData)
   </StationData>
   <StationData name="X"><CALL>DL1ABC/P</CALL></StationData>
 </StationDataFile>)";
-    QString error;
-    const auto data = prefs::parseTqslStationData(xml, &error);
-    ASSERT_TRUE(data.has_value()) << error.toStdString();
-    EXPECT_EQ(data->locations, (QStringList{"Home", "Portable"}));  // one-character names are left out
-    EXPECT_EQ(data->calls, (QStringList{"DL1ABC", "DL1ABC/P"}));
-    // Malformed content is refused whole.
-    EXPECT_FALSE(prefs::parseTqslStationData(xml.left(xml.size() - 20), &error).has_value());
-    EXPECT_TRUE(error.contains(QLatin1String("Line")));
+    const auto data = prefs::parseTqslStationData(xml);
+    EXPECT_TRUE(data.parseError.isEmpty()) << data.parseError.toStdString();
+    EXPECT_EQ(data.locations, (QStringList{"Home", "Portable"}));  // one-character names are left out
+    EXPECT_EQ(data.calls, (QStringList{"DL1ABC", "DL1ABC/P"}));
+    // A file cut short keeps what was read before the fault, and says where it broke off.
+    const auto cut = prefs::parseTqslStationData(xml.left(xml.indexOf("<StationData name=\"X\">") + 30));
+    EXPECT_TRUE(cut.parseError.contains(QLatin1String("Line")));
+    EXPECT_EQ(cut.locations, (QStringList{"Home", "Portable"}));
+    EXPECT_EQ(cut.calls, QStringList{"DL1ABC"});
     const QByteArray bomb = R"(<?xml version="1.0"?><!DOCTYPE d [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY e "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]><d name="&e;"><CALL>&e;</CALL></d>)";
-    EXPECT_FALSE(prefs::parseTqslStationData(bomb, &error).has_value());
+    const auto bombed = prefs::parseTqslStationData(bomb);
+    EXPECT_FALSE(bombed.parseError.isEmpty());
+    EXPECT_TRUE(bombed.calls.isEmpty());
     // Size bound.
     QTemporaryDir dir;
     QFile big(dir.filePath(QStringLiteral("station_data")));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     big.write(QByteArray(prefs::kMaxChosenFileSize + 1, ' '));
     big.close();
+    QString error;
     EXPECT_FALSE(prefs::readTqslStationData(dir.path(), &error).has_value());
 }
 
-TEST(PrefsFiles, TqslFolderFillsLocationsAndCallsMalformedFileAlerts)
+TEST(PrefsFiles, TqslFolderFillsLocationsAndCallsADamagedFileKeepsWhatWasRead)
 {
     test::WorkingSetRig rig;
     const QString folder = rig.dir.filePath(QStringLiteral(".tqsl"));
@@ -264,11 +268,14 @@ TEST(PrefsFiles, TqslFolderFillsLocationsAndCallsMalformedFileAlerts)
     EXPECT_FALSE(ws->setTqslFolder(folder).has_value());
     EXPECT_EQ(ws->tqslData.locations, QStringList{"Home"});
     EXPECT_EQ(ws->tqslData.calls, QStringList{"DL1ABC"});
-    ASSERT_TRUE(platform::writeFileAtomically(QDir(folder).filePath(QStringLiteral("station_data")), "<Station"));
+    // A damaged file raises no alert and keeps what it held before the damage.
+    ASSERT_TRUE(platform::writeFileAtomically(QDir(folder).filePath(QStringLiteral("station_data")),
+                                              "<StationDataFile><StationData name=\"Home\"><CALL>DL1ABC</CALL>"
+                                              "</StationData><StationData name=\"Away\"><CA"));
     auto ws2 = rig.make();
-    ASSERT_TRUE(ws2->tqslSetupAlert.has_value());
-    EXPECT_TRUE(ws2->tqslSetupAlert->message.contains(QStringLiteral("station_data")));
-    EXPECT_TRUE(ws2->tqslData.locations.isEmpty());
+    EXPECT_FALSE(ws2->tqslSetupAlert.has_value());
+    EXPECT_EQ(ws2->tqslData.locations, (QStringList{"Home", "Away"}));
+    EXPECT_EQ(ws2->tqslData.calls, QStringList{"DL1ABC"});
 }
 
 // A station_data written by TQSL itself, headless, into a throw-away TQSLDIR.

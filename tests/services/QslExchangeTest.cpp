@@ -361,13 +361,18 @@ TEST(EqslCards, AddressImageLinkAndFileNames)
 
     QTemporaryDir dir;
     QString error;
-    const QString first = writeNewFile(dir.path(), QStringLiteral("card"), "one", &error);
-    const QString second = writeNewFile(dir.path(), QStringLiteral("card"), "two", &error);
+    const QDateTime when(QDate(2024, 3, 7), QTime(9, 5), Qt::UTC);
+    const QString first = writeNewFile(dir.path(), QStringLiteral("card"), "one", when, &error);
     EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("card.png"));
-    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("card-2.png"));
+    EXPECT_EQ(QFileInfo(first).lastModified().toUTC(), when);
+    // A second save of the same card is refused with the reason and keeps the first file.
+    error.clear();
+    EXPECT_TRUE(writeNewFile(dir.path(), QStringLiteral("card"), "two", when, &error).isNull());
+    EXPECT_TRUE(error.contains(QStringLiteral("card.png"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("card-2.png"))));
     QFile f(first);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("one"));
-    EXPECT_TRUE(writeNewFile(dir.filePath(QStringLiteral("missing")), QStringLiteral("card"), "x", &error).isNull());
+    EXPECT_TRUE(writeNewFile(dir.filePath(QStringLiteral("missing")), QStringLiteral("card"), "x", when, &error).isNull());
     EXPECT_TRUE(decodeCardImage("GIF89a not really").isNull());
 }

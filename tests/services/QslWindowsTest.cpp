@@ -274,6 +274,9 @@ TEST_F(QslWindowsTest, CardPageToImageAndSave)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(8).startsWith("\x89PNG"));
-    EXPECT_TRUE(w.saveToFolder(&error).endsWith(QLatin1String("-2.png")));
+    // Saving the same card again fails because the file exists (the QSO requested twice).
+    error.clear();
+    EXPECT_TRUE(w.saveToFolder(&error).isNull());
+    EXPECT_FALSE(error.isEmpty());
     UserDefaults::standard().removeObject(Win_EqslShowImage_Controller::kFolderKey);
 }

@@ -306,9 +306,30 @@ void GrayLine_Controller::setTime()
     mapArea->update();
 }
 
+void GrayLine_Controller::keepMapAspect()
+{
+    if (mapArea->height() <= 0 || size() == m_sizeCorrected)
+        return;
+    const double ratio = GraylineGeometry::kFullWidth / GraylineGeometry::kFullHeight;
+    const double deviation = double(mapArea->width()) / mapArea->height() - ratio;
+    const int belowMap = height() - mapArea->height();  // the strip under the map
+    m_sizeCorrected = size();
+    if (deviation > 0.05)
+        resize(int(ratio * mapArea->height()), height());  // origin and height kept
+    else if (deviation < -0.05)
+        resize(width(), int(width() / ratio) + belowMap);  // the top edge stays
+}
+
 void GrayLine_Controller::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (!m_aspectTimer) {
+        m_aspectTimer = new QTimer(this);
+        m_aspectTimer->setSingleShot(true);
+        m_aspectTimer->setInterval(250);  // the end of a live resize: no further size for a moment
+        connect(m_aspectTimer, &QTimer::timeout, this, &GrayLine_Controller::keepMapAspect);
+    }
+    m_aspectTimer->start();
     if (width() <= kGraylineLabelMinWidth) {
         labelDistance->clear();
         labelLocator->clear();

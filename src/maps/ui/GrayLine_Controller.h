@@ -73,8 +73,13 @@ protected:
 private:
     void restartTimer();
     void chooseImage();
+    // After a resize has settled: the window is brought back to the map's
+    // proportions, so that no part of the map is cut off.
+    void keepMapAspect();
     QDateTime pickedMomentUtc() const;
 
+    QTimer *m_aspectTimer = nullptr;
+    QSize m_sizeCorrected;  // the size last corrected from; a window manager that refuses is not asked again
     QImage m_working;
     QString m_workingName;
     QImage m_shown;

@@ -10,6 +10,7 @@
 #include "rig/core/CivCodec.h"
 #include "rig/core/RigServices.h"
 #include "rig/core/TrcvrMaster.h"
+#include "rig/core/TuningWheel.h"
 #include "rig/icom/IcomEngineHooks.h"
 #include "rig/icom/IcomPanel.h"
 
@@ -114,6 +115,9 @@ bool IcomEngine::supports(CatOp op) const
     case CatOp::DeinitTrxDied:
     case CatOp::CmdrSetSplitOn:
     case CatOp::CmdrSetSplitOff:
+    case CatOp::MainScrolledUpDn:
+    case CatOp::SubScrolledUpDn:
+    case CatOp::TogglePtt:
         return true;
     case CatOp::CmdrGetFrequencyB:
     case CatOp::CmdrSetModeB:
@@ -578,7 +582,8 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                 return;
             if (sub == 0x00) {
                 if (m_model == IcomModel::IC7610 || m_model == IcomModel::IC705) {
-                    m_state.activeFrequency = *f;
+                    if (!isTuningByWheel(true))
+                        m_state.activeFrequency = *f;
                     emit frequencyChanged();
                     if (m_model == IcomModel::IC705) {
                         checkForBandChange();
@@ -592,7 +597,8 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                 }
                 return;
             }
-            m_state.inactiveFrequency = *f;
+            if (!isTuningByWheel(false))
+                m_state.inactiveFrequency = *f;
             m_vfoBnoDataCntr = 0;
             emit frequencyChanged();
             if (m_model == IcomModel::IC705)
@@ -641,19 +647,22 @@ void IcomEngine::decodeFrequency(quint8 cmd, double kHz, FrameReport &r)
         }
         if (!m_state.subIsSelected)
             cmdrPostRxQrg(kHz);
-        m_state.activeFrequency = kHz;
+        if (!isTuningByWheel(true))
+            m_state.activeFrequency = kHz;
         autoRepeater();
         break;
     case IcomModel::IC7610:
         if (m_state.subIsSelected) {
-            m_state.inactiveFrequency = kHz;
+            if (!isTuningByWheel(false))
+                m_state.inactiveFrequency = kHz;
             r.ignore = m_ignoreSub;
-        } else {
+        } else if (!isTuningByWheel(true)) {
             m_state.activeFrequency = kHz;
         }
         break;
     default:
-        m_state.activeFrequency = kHz;
+        if (!isTuningByWheel(true))
+            m_state.activeFrequency = kHz;
         break;
     }
     r.post = true;
@@ -1447,6 +1456,42 @@ void IcomEngine::setVFOA(double kHz)
     if (!bcd)
         return;
     queue((m_profile->selectedVfoBy25 ? engineHex("2500") : engineHex("05")) + *bcd);
+}
+
+double IcomEngine::tuningStepKhz() const
+{
+    static const double k9700[] = {0.01, 0.1, 0.5, 1, 5, 6.25, 10, 12.5, 20, 25, 50, 100};
+    static const double k705[] = {0.01, 0.1, 0.5, 1, 5, 6.25, 8.333, 9, 10, 12.5, 20, 25, 50, 100};
+    static const double kHf[] = {0.01, 0.1, 1, 5, 9, 10, 12.5, 20, 25};
+    const int code = m_state.tuningStep;
+    const auto pick = [code](const double *t, int n) { return code >= 0 && code < n ? t[code] : 0.01; };
+    switch (m_model) {
+    case IcomModel::IC9700: return pick(k9700, 12);
+    case IcomModel::IC705: return pick(k705, 14);
+    default: return pick(kHf, 9);
+    }
+}
+
+bool IcomEngine::isTuningByWheel(bool main) const { return scheduler().nowMs() < m_wheelUntilMs[main ? 0 : 1]; }
+
+void IcomEngine::scrollTuning(float steps, bool main)
+{
+    double &tuned = main ? m_state.activeFrequency : m_state.inactiveFrequency;
+    // The air band's 8.33 kHz channels: the IC-705, and the sub receivers of the HF radios.
+    const bool thirds = m_model == IcomModel::IC705 || (!main && m_model != IcomModel::IC9700);
+    const std::optional<double> f = wheelTarget(tuned, steps, tuningStepKhz(), thirds);
+    if (!f)
+        return;
+    const auto bcd = civ::qrgToBCD(*f, 5);
+    if (!bcd)
+        return;
+    if (main)
+        queueNow((m_profile->selectedVfoBy25 ? engineHex("2500") : engineHex("05")) + *bcd);
+    else
+        queueNow(engineHex("2501") + *bcd);
+    tuned = *f;
+    m_wheelUntilMs[main ? 0 : 1] = scheduler().nowMs() + 1000;
+    emit frequencyChanged();
 }
 
 void IcomEngine::setVfoB(double kHz)

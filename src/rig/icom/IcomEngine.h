@@ -113,6 +113,16 @@ public:
     void sendPendingNow() override;
     void setVFOA(double kHz) override;
     void setMode(const QString &mode, double kHz) override;
+    // Wheel and knob tuning: the main (selected) or the sub (other) VFO moves
+    // n tuning steps, sent at once; for a second after the last step the
+    // radio's reports leave the tuned frequency alone, so a fast spin loses
+    // no step and a poll does not pull the display back.
+    void mainScrolledUpDn(float steps) override { scrollTuning(steps, true); }
+    void subScrolledUpDn(float steps) override { scrollTuning(steps, false); }
+    void togglePtt() override { switchPtt(!m_state.pttIsOn); }
+    bool isTuningByWheel(bool main) const;
+    // The radio's tuning step in kHz (10 Hz until the radio has told it).
+    double tuningStepKhz() const;
 
     // Commander delegate.
     QString cmdrGetMode() override { return m_fldigiMode; }
@@ -292,6 +302,8 @@ private:
     int m_micButtonToQuery = 0;
     int m_vfoBnoDataCntr = 0;
     qint64 m_lastSubQrgMs = 0;
+    qint64 m_wheelUntilMs[2] = {0, 0};  // main, sub
+    void scrollTuning(float steps, bool main);
 
     bool m_satRefresh = false;
     bool m_bandHasChanged = false;

@@ -83,11 +83,14 @@ IcomSetLoad<QList<QList<R>>> hfSetFromData(const QByteArray &data)
         return load;
     }
     QList<QList<R>> out;
+    QStringList alerts;
     for (int reg = 1; reg <= 3; ++reg) {
         auto records = exactRecords<R>(lists[size_t(reg - 1)], 11);
         if (!records) {
-            load.alert = QObject::tr("Data for band stacking register %1 not found!").arg(reg);
-            return load;
+            // A bad register is reported and left as it is; the good ones still load.
+            alerts << QObject::tr("Data for band stacking register %1 not found!").arg(reg);
+            out << QList<R>();
+            continue;
         }
         // A record's band is its row: a file cannot send a register to another band.
         for (int b = 0; b < 11; ++b) {
@@ -99,6 +102,7 @@ IcomSetLoad<QList<QList<R>>> hfSetFromData(const QByteArray &data)
         out << *records;
     }
     load.value = out;
+    load.alert = alerts.join(QLatin1Char('\n'));
     return load;
 }
 
@@ -242,12 +246,13 @@ std::optional<double> typedKHz(const QString &text)
 EdgeEdit editEdge(IcomModel model, ScopeFixedEdges &edges, int row, int slot, const QString &text)
 {
     const auto v = typedKHz(text);
-    if (!v || *v < 0.0 || slot < 0 || slot > 7)
+    if (!v || slot < 0 || slot > 7)
         return EdgeEdit::Refused;
     while (edges.frequencyArray.size() < 8)
         edges.frequencyArray.append(0.0);
-    if (*v == 0.0) {
-        edges.frequencyArray[slot] = 0.0;
+    // Zero or less marks an edge unused; the write skips it (30 kHz or below).
+    if (*v <= 0.0) {
+        edges.frequencyArray[slot] = *v < 0.0 ? *v : 0.0;  // "-0" is kept as plain 0
         return EdgeEdit::Cleared;
     }
     if (icom::scopeEdgeBand(model, *v) != row + 1)
@@ -331,7 +336,7 @@ IcomSetLoad<QList<ScopeFixedEdges>> edgeSetFromData(IcomModel model, const QByte
     bool fits = bool(list);
     for (int i = 0; fits && i < n; ++i) {
         const QList<double> &f = (*list)[i].frequencyArray;
-        fits = f.size() == 8 && std::all_of(f.begin(), f.end(), [](double v) { return std::isfinite(v) && v >= 0.0; });
+        fits = f.size() == 8 && std::all_of(f.begin(), f.end(), [](double v) { return std::isfinite(v); });
     }
     if (!fits) {
         load.alert = QObject::tr("Scope band edge data not found!");

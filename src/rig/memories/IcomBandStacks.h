@@ -71,10 +71,12 @@ QByteArray bandStackSetData(const QList<QList<MemoryBSR_2>> &registers);
 QByteArray bandStackSetData9700(const QList<Memory9k7> &registers);
 QByteArray edgeSetData(const QList<ScopeFixedEdges> &edges);
 
-// A load checks every element before anything is replaced: the texts are the
-// alerts ("Data for band stacking registers not found!",
+// A load checks the file's shape before anything is replaced: the texts are
+// the alerts ("Data for band stacking registers not found!",
 // "Data for band stacking register 2 not found!", "Band stacking register
-// not found!", "Scope band edge data not found!").
+// not found!", "Scope band edge data not found!"). A band-stack set whose
+// shape is right loads its good registers; a bad one comes back as an empty
+// list, keeps what the window holds, and is named in the alert.
 template <class R>
 struct IcomSetLoad {
     std::optional<R> value;

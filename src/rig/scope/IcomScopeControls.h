@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "rig/core/TuningWheel.h"
 #include "rig/scope/IcomScopeWaveform.h"
 
 namespace tvk::rig {
@@ -71,9 +72,7 @@ private:
 QString passbandWidthText(ScopeRadio radio, double realWidthKhz);
 QString passbandShiftText(double shiftKhz, double filterWidthKhz, double realWidthKhz, const QString &mode);
 
-// Wheel and knob tuning: the new frequency (kHz) for n steps from f, or
-// nothing below 100 kHz. Steps of 0.1 kHz and more land on a multiple of
-// the step; with `thirds` a step of 8.0 … 9.2 kHz lands on thirds of a kHz.
-std::optional<double> wheelTarget(double f, double n, double stepKhz, bool thirds);
+// Wheel and knob tuning (shared with the radio engine).
+using rig::wheelTarget;
 
 } // namespace tvk::rig::scope

@@ -1,10 +1,14 @@
 #include "services/ui/Win_EqslShowImage_Controller.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -38,29 +42,36 @@ QImage decodeCardImage(const QByteArray &bytes)
     return reader.read();
 }
 
-QString writeNewFile(const QString &folder, const QString &stem, const QByteArray &bytes, QString *error)
+QString writeNewFile(const QString &folder, const QString &stem, const QByteArray &bytes, const QDateTime &when,
+                     QString *error)
 {
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists()) {
         *error = QObject::tr("See the Preferences eQSL tab!");
         return QString();
     }
-    for (int n = 1; n < 1000; ++n) {
-        const QString name = n == 1 ? stem + QStringLiteral(".png") : QStringLiteral("%1-%2.png").arg(stem).arg(n);
-        const QString path = dir.filePath(name);
-        QFile claim(path);
-        // Taking the name exclusively first: another window saving the same card gets the next one.
-        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            continue;
-        claim.close();
-        if (!platform::writeFileAtomically(path, bytes, error)) {
-            QFile::remove(path);
-            return QString();
-        }
-        return path;
+    const QString path = dir.filePath(stem + QStringLiteral(".png"));
+    QFile claim(path);
+    // Taking the name exclusively: a card saved before (or by another window) is never overwritten.
+    if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *error = QFileInfo::exists(path) ? QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(EEXIST)))
+                                         : claim.errorString();
+        return QString();
     }
-    *error = QObject::tr("No free file name for %1.").arg(stem);
-    return QString();
+    claim.close();
+    if (!platform::writeFileAtomically(path, bytes, error)) {
+        QFile::remove(path);
+        return QString();
+    }
+    // The file carries the QSO's time (Linux keeps no settable creation date).
+    if (when.isValid()) {
+        QFile stamped(path);
+        if (stamped.open(QIODevice::ReadWrite)) {
+            stamped.setFileTime(when, QFileDevice::FileModificationTime);
+            stamped.setFileTime(when, QFileDevice::FileAccessTime);
+        }
+    }
+    return path;
 }
 
 Win_EqslShowImage_Controller::Win_EqslShowImage_Controller(QWidget *parent)
@@ -154,7 +165,7 @@ QString Win_EqslShowImage_Controller::saveToFolder(QString *error)
         return QString();
     }
     const QString folder = platform::UserDefaults::standard().stringForKey(kFolderKey);
-    return writeNewFile(folder, qsl::cardFileStem(m_qso), png, error);
+    return writeNewFile(folder, qsl::cardFileStem(m_qso), png, m_qso.dateTime, error);
 }
 
 void Win_EqslShowImage_Controller::buttonSavePushed()

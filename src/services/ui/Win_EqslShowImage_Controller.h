@@ -58,8 +58,8 @@ private:
 
 // Decodes an image under an allocation limit; null when it is not one.
 QImage decodeCardImage(const QByteArray &bytes);
-// Creates a new file in folder for stem (stem.png, stem-2.png, ...) holding
-// the bytes; the path, or null.
-QString writeNewFile(const QString &folder, const QString &stem, const QByteArray &bytes, QString *error);
+// Writes a new card file; an existing one is refused with the system's reason, never overwritten.
+QString writeNewFile(const QString &folder, const QString &stem, const QByteArray &bytes, const QDateTime &when,
+                     QString *error);
 
 } // namespace tvk::services

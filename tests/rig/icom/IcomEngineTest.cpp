@@ -316,6 +316,46 @@ TEST_F(IcomEngineTest, frequenciesBelowTenKilohertzAreRefusedOnEveryModel)
     }
 }
 
+// The USB knob and the scope's wheel: the tuned frequency goes out at once and
+// the radio's reports do not pull it back while the knob turns.
+TEST_F(IcomEngineTest, knobStepsGoOutAtOnceAndReportsWaitUntilTheKnobRests)
+{
+    for (const char *model : {"IC-7300", "IC-9700", "IC-705", "IC-7610"}) {
+        SCOPED_TRACE(model);
+        auto e = make(model);
+        for (const CatOp op : {CatOp::MainScrolledUpDn, CatOp::SubScrolledUpDn, CatOp::TogglePtt})
+            EXPECT_TRUE(e->supports(op));
+    }
+    auto e = make("IC-7300");
+    feed(*e, {"00 00 40 07 14 00"});  // 14,074.000 kHz
+    ASSERT_EQ(e->state().activeFrequency, 14074.0);
+    e->mainScrolledUpDn(2.6f);  // three 10 Hz steps
+    EXPECT_EQ(e->state().activeFrequency, 14074.03);
+    e->mainScrolledUpDn(1.0f);
+    EXPECT_EQ(e->state().activeFrequency, 14074.04);
+    const QStringList sent = bodies(e->queuedFrames());
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_TRUE(sent.contains(QStringLiteral("05 40 40 07 14 00"))) << sent.join(u'|').toStdString();
+    // A poll answered with the old frequency while the knob turns leaves the tuned one.
+    feed(*e, {"03 00 40 07 14 00"});
+    EXPECT_EQ(e->state().activeFrequency, 14074.04);
+    clock.advance(1001);
+    feed(*e, {"03 00 40 07 14 00"});
+    EXPECT_EQ(e->state().activeFrequency, 14074.0);
+    // Below 100 kHz the knob does nothing.
+    auto idle = make("IC-7300");
+    idle->mainScrolledUpDn(5.0f);
+    EXPECT_TRUE(idle->queuedFrames().empty());
+    // The knob's PTT key asks for the opposite of what the radio last said.
+    auto k = make("IC-7300");
+    k->togglePtt();
+    EXPECT_TRUE(bodies(k->queuedFrames()).contains(QStringLiteral("1C 00 01")));
+    feed(*k, {"1C 00 01"});
+    ASSERT_TRUE(k->state().pttIsOn);
+    k->togglePtt();
+    EXPECT_TRUE(bodies(k->queuedFrames()).contains(QStringLiteral("1C 00 00")));
+}
+
 TEST_F(IcomEngineTest, spotTuningSubtractsTheTransverterOffsetAndSendsNothingBelowZero)
 {
     menu["menuTrxXvtr_1"] = true;

@@ -168,8 +168,8 @@ TEST(IcomBandStacksTest, edgeCellsTakeOnlyTheirRangeAndZeroAsClear)
         {"1700 kHz in range 2 is stored", M::IC7300, 1, 0, "1700", E::Stored, none, {1700, 0, 0, 0, 0, 0, 0, 0}},
         {"thousands commas are read", M::IC7610, 1, 1, "1,950.5", E::Stored, none, {0, 1950.5, 0, 0, 0, 0, 0, 0}},
         {"0 clears a slot anywhere", M::IC7300, 5, 3, "0", E::Cleared, {0, 0, 0, 12000, 0, 0, 0, 0}, none},
-        {"a negative value is refused, not taken as clear", M::IC7300, 5, 3, "-12000", E::Refused,
-         {0, 0, 0, 12000, 0, 0, 0, 0}, {0, 0, 0, 12000, 0, 0, 0, 0}},
+        {"a negative value is stored as an unused edge", M::IC7300, 5, 3, "-12000", E::Cleared,
+         {0, 0, 0, 12000, 0, 0, 0, 0}, {0, 0, 0, -12000, 0, 0, 0, 0}},
         {"-0 is no negative", M::IC7300, 5, 3, "-0", E::Cleared, {0, 0, 0, 12000, 0, 0, 0, 0}, none},
         {"unreadable text is refused", M::IC7300, 1, 0, "17OO", E::Refused, none, none},
         {"range 13 only on the IC-7300", M::IC7610, 11, 0, "65000", E::Refused, none, none},
@@ -269,10 +269,23 @@ TEST(IcomBandStacksTest, setFilesLoadOnlyWhenEveryElementFits)
     EXPECT_EQ((*r9.value)[4].frequencyA, 432100.0);
     EXPECT_EQ((*r9.value)[4].name, QStringLiteral("70cm 2:"));
 
-    // Refusals: whole files, nothing half-loaded.
-    QList<QList<MemoryBSR>> two = regs.mid(0, 2);
+    // A set of the right shape loads its good registers; each bad one is named and comes back empty.
     QList<QList<MemoryBSR>> shortSecond = regs;
     shortSecond[1].removeLast();
+    const auto partial = bandStackSet7300FromData(bandStackSetData(shortSecond));
+    ASSERT_TRUE(partial.value);
+    EXPECT_EQ(partial.alert, QStringLiteral("Data for band stacking register 2 not found!"));
+    EXPECT_EQ((*partial.value)[0].size(), 11);
+    EXPECT_TRUE((*partial.value)[1].isEmpty());
+    EXPECT_EQ((*partial.value)[2][4].frequency, 7003.0);
+    const auto foreign = bandStackSet7300FromData(bandStackSetData(filledRegisters<MemoryBSR_2>(3500.0)));
+    ASSERT_TRUE(foreign.value);
+    EXPECT_EQ(foreign.alert, QStringLiteral("Data for band stacking register 1 not found!\n"
+                                            "Data for band stacking register 2 not found!\n"
+                                            "Data for band stacking register 3 not found!"));
+
+    // Refusals of the whole file: nothing loaded.
+    QList<QList<MemoryBSR>> two = regs.mid(0, 2);
     struct Refusal {
         const char *what;
         QByteArray data;
@@ -280,9 +293,6 @@ TEST(IcomBandStacksTest, setFilesLoadOnlyWhenEveryElementFits)
     };
     const Refusal refusals[] = {
         {"two register lists", bandStackSetData(two), "Data for band stacking registers not found!"},
-        {"second list of ten", bandStackSetData(shortSecond), "Data for band stacking register 2 not found!"},
-        {"IC-7610 records in an IC-7300 set", bandStackSetData(filledRegisters<MemoryBSR_2>(3500.0)),
-         "Data for band stacking register 1 not found!"},
         {"a flat list of records", edgeSetData(edges), "Data for band stacking registers not found!"},
         {"junk", QByteArray("bplist00junk"), "Data for band stacking registers not found!"},
         {"nothing", QByteArray(), "Data for band stacking registers not found!"},
@@ -298,10 +308,12 @@ TEST(IcomBandStacksTest, setFilesLoadOnlyWhenEveryElementFits)
     sixSlots[4].frequencyArray.resize(6);
     QList<ScopeFixedEdges> negative = edges;
     negative[7].frequencyArray[0] = -1.0;
+    const auto withNegative = edgeSetFromData(IcomModel::IC7300, edgeSetData(negative));
+    ASSERT_TRUE(withNegative.value) << "an edge of zero or less is an unused one, not damage";
+    EXPECT_EQ((*withNegative.value)[7].frequencyArray[0], -1.0);
     const Refusal edgeRefusals[] = {
         {"thirteen ranges for the IC-7610", edges7300, {}},
         {"a record of six frequencies", edgeSetData(sixSlots), {}},
-        {"a negative edge", edgeSetData(negative), {}},
         {"a register set", set7300, {}},
     };
     for (const Refusal &r : edgeRefusals) {

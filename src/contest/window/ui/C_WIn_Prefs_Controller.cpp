@@ -925,12 +925,11 @@ void C_WIn_Prefs_Controller::fillLotwLocations()
     QString error;
     const auto data = prefs::readTqslStationData(folder, &error);
     if (!data) {
-        if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("station_data"))))
-            qWarning("tqsl parse data error %s", qPrintable(error));
-        else
-            qWarning("Error load tqsl data: %s", qPrintable(error));
+        qWarning("Error load tqsl data: %s", qPrintable(error));
         return;
     }
+    if (!data->parseError.isEmpty())
+        qWarning("tqsl parse data error %s", qPrintable(data->parseError));
     popLotwLocation->addItems(data->locations);
 }
 

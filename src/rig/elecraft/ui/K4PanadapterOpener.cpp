@@ -72,7 +72,7 @@ std::map<int, std::unique_ptr<K4PanadapterBridge>> &bridges()
 
 } // namespace
 
-void openK4Panadapter(K4Engine &engine, int stream)
+bool openK4Panadapter(K4Engine &engine, int stream)
 {
     auto &bridge = bridges()[engine.trxNumber()];
     // A new engine of the same radio (the model was changed) takes over.
@@ -81,6 +81,7 @@ void openK4Panadapter(K4Engine &engine, int stream)
         bridge = std::make_unique<K4PanadapterBridge>(engine);
     }
     sui::toggleK4Panadapter(stream, engine.trxNumber());
+    return sui::isK4PanadapterOpen(stream, engine.trxNumber());
 }
 
 void closeK4Panadapters(int trxNumber)

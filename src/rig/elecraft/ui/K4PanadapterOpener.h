@@ -10,7 +10,8 @@ class K4Engine;
 
 namespace tvk::rig::elecraft::ui {
 
-void openK4Panadapter(K4Engine &engine, int stream);
+// Whether the stream's window is open afterwards.
+bool openK4Panadapter(K4Engine &engine, int stream);
 // Closes the four panadapter windows of radio `trxNumber` and stops its
 // stream (the driver stopped).
 void closeK4Panadapters(int trxNumber);

@@ -750,8 +750,12 @@ void WinK4_Full_Controller::panadapterButtonPushed(int tag)
     if (QWidget *b = m_lampWidgets.value(names[tag - 1]))
         icom::ui::setLamp(b, IcomLamp::Yellow);
     // Without a usable endpoint the panadapter side reports it.
-    openK4Panadapter(*m_engine, tag);
-    // The new window learns the frequencies, modes and passbands.
+    const bool opened = openK4Panadapter(*m_engine, tag);
+    // A large window that just opened asks at once; every press asks again a
+    // second later, so the new window learns the frequencies, modes and passbands.
+    const bool largeWindow = tag <= 2;
+    if (opened && largeWindow)
+        m_engine->pollK4();
     QPointer<K4Engine> e = m_engine;
     QTimer::singleShot(1000, this, [e] {
         if (e && !e->isClosing())

@@ -606,20 +606,22 @@ bool IcomBandStackEditor::loadFrom(const QString &path)
     } else if (m_modelId == IcomModel::IC7610) {
         const auto load = bandStackSet7610FromData(data.value_or(QByteArray()));
         for (int reg = 1; load.value && reg <= 3; ++reg)
-            m_store.registers7610(reg) = (*load.value)[reg - 1];
+            if (!(*load.value)[reg - 1].isEmpty())
+                m_store.registers7610(reg) = (*load.value)[reg - 1];
         refusal = load.alert;
     } else {
         const auto load = bandStackSet7300FromData(data.value_or(QByteArray()));
         for (int reg = 1; load.value && reg <= 3; ++reg)
-            m_store.registers7300(reg) = (*load.value)[reg - 1];
+            if (!(*load.value)[reg - 1].isEmpty())
+                m_store.registers7300(reg) = (*load.value)[reg - 1];
         refusal = load.alert;
     }
+    for (IcomBandStackTableModel *m : m_models)
+        m->reload();
     if (!refusal.isEmpty()) {
         alert(refusal);
         return false;
     }
-    for (IcomBandStackTableModel *m : m_models)
-        m->reload();
     statusLabel()->setText(tr("Loaded %1").arg(path));
     return true;
 }

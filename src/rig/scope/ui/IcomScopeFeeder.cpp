@@ -47,20 +47,6 @@ const char *keyOf(ScopeRadio r)
     return kKeys[int(r)];
 }
 
-// The radio's tuning-step code in kHz (0 and unknown: 10 Hz).
-double stepKhz(ScopeRadio r, int code)
-{
-    static const double k9700[] = {0.01, 0.1, 0.5, 1, 5, 6.25, 10, 12.5, 20, 25, 50, 100};
-    static const double k705[] = {0.01, 0.1, 0.5, 1, 5, 6.25, 8.333, 9, 10, 12.5, 20, 25, 50, 100};
-    static const double kHf[] = {0.01, 0.1, 1, 5, 9, 10, 12.5, 20, 25};
-    const auto pick = [code](const double *t, int n) { return code >= 0 && code < n ? t[code] : 0.01; };
-    switch (r) {
-    case ScopeRadio::IC9700: return pick(k9700, 12);
-    case ScopeRadio::IC705: return pick(k705, 14);
-    default: return pick(kHf, 9);
-    }
-}
-
 // The width of the selected filter from the radio's 1A 03 index (kHz).
 double filterWidthKhz(int index, const QString &mode)
 {
@@ -368,16 +354,10 @@ void IcomScopeFeeder::scroll(float delta, bool main)
 {
     if (!m_engine)
         return;
-    const icom::IcomRadioState &s = m_engine->state();
-    const double from = main ? s.activeFrequency : s.inactiveFrequency;
-    const bool thirds = m_radio == ScopeRadio::IC705 || (!main && m_radio != ScopeRadio::IC9700);
-    const std::optional<double> f = wheelTarget(from, delta, stepKhz(m_radio, s.tuningStep), thirds);
-    if (!f)
-        return;
     if (main)
-        m_engine->setVFOA(*f);
+        m_engine->mainScrolledUpDn(delta);
     else
-        m_engine->setVfoB(*f);
+        m_engine->subScrolledUpDn(delta);
 }
 
 void IcomScopeFeeder::addControls(QGridLayout *grid, int row)

@@ -312,8 +312,11 @@ TEST_F(K4WindowTest, thePanadapterButtonOpensTheStreamsWindowWhichFollowsTheRadi
     ASSERT_TRUE(fake.listen());
     setRadio(1, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", int(fake.port()) - 1}});
     fake.setRate(30);
+    const qsizetype polls = queued().count(QStringLiteral("FA;MD;DT;"));
     QTest::mouseClick(child<QPushButton>("buttonWinPan_A"), Qt::LeftButton);
     ASSERT_TRUE(scope::ui::isK4PanadapterOpen(1, 1));
+    // A large window asks for the radio's state at once, not only a second later.
+    EXPECT_EQ(queued().count(QStringLiteral("FA;MD;DT;")), polls + 1);
     const QList<scope::ui::WinK4_Panadapter *> large = scope::ui::k4LargePanadapters(1);
     ASSERT_EQ(large.size(), 1);
     scope::ui::WinK4_Panadapter *pan = large.first();

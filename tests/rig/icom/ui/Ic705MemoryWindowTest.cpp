@@ -350,7 +350,7 @@ TEST_F(Ic705MemoryWindowTest, bandStacksAndFixedEdgesRoundTrip)
     ASSERT_TRUE(runUntil([&] { return edges->statusLabel()->text().endsWith(QStringLiteral("of 68 answered")); }, 8000));
     EXPECT_DOUBLE_EQ(book.edges()[16].frequencyArray[0], 430000.0);
     auto *em = edges->model();
-    EXPECT_FALSE(em->setData(em->index(16, 3), QStringLiteral("-5"), Qt::EditRole)) << "negative refused";
+    EXPECT_TRUE(em->setData(em->index(16, 3), QStringLiteral("-5"), Qt::EditRole)) << "zero or less: an unused edge";
     EXPECT_FALSE(em->setData(em->index(16, 3), QStringLiteral("145000"), Qt::EditRole)) << "outside the range";
     EXPECT_TRUE(em->setData(em->index(16, 3), QStringLiteral("432000"), Qt::EditRole));
     EXPECT_TRUE(em->setData(em->index(16, 4), QStringLiteral("434000"), Qt::EditRole));

@@ -248,10 +248,12 @@ TEST_F(IcomStackEditorWindowTest, edgeEditorReadsEditsWritesAndKeepsSets)
         EXPECT_EQ(cell(1, lowCol + 1), QString::number(hi, 'f', 0));
         EXPECT_EQ(cell(0, 1), QStringLiteral("No Data"));
 
-        // 0 clears, a negative value or another range's frequency is refused.
-        EXPECT_FALSE(m->setData(m->index(1, lowCol), QStringLiteral("-1800"), Qt::EditRole));
+        // Another range's frequency is refused; zero or a negative value marks the edge unused.
         EXPECT_FALSE(m->setData(m->index(0, lowCol), QString::number(lo, 'f', 0), Qt::EditRole));
         EXPECT_EQ(cell(1, lowCol), QString::number(lo, 'f', 0));
+        EXPECT_TRUE(m->setData(m->index(1, lowCol), QStringLiteral("-1800"), Qt::EditRole));
+        EXPECT_EQ(cell(1, lowCol), QStringLiteral("No Data"));
+        ASSERT_TRUE(m->setData(m->index(1, lowCol), QString::number(lo, 'f', 0), Qt::EditRole));
         const double newLo = lo + 10.0;
         ASSERT_TRUE(m->setData(m->index(1, lowCol), QString::number(newLo, 'f', 0), Qt::EditRole));
         const QMap<QByteArray, QByteArray> before = fake.edgeStore;
