@@ -22,6 +22,7 @@
 #include "adif/ui/ImportMessageView.h"
 #include "adif/ui/WinImportAdif_Controller.h"
 #include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
 #include "support/MainLoopWatch.h"
@@ -32,38 +33,38 @@ using namespace tvk::adif;
 
 namespace {
 
-QByteArray field(const char *name, const QByteArray &value)
+QByteArray safetyField(const char *name, const QByteArray &value)
 {
     return QByteArray("<") + name + ':' + QByteArray::number(value.size()) + '>' + value + ' ';
 }
 
-QByteArray adifRecord(int n, const QByteArray &extra = QByteArray())
+QByteArray safetyAdifRecord(int n, const QByteArray &extra = QByteArray())
 {
     const QByteArray call = "K" + QByteArray::number(n) + "X";
     const int sec = n % 86400;
     const QByteArray time = QByteArray::number(sec / 3600).rightJustified(2, '0')
                             + QByteArray::number(sec / 60 % 60).rightJustified(2, '0')
                             + QByteArray::number(sec % 60).rightJustified(2, '0');
-    return field("call", call) + field("qso_date", "20240301") + field("time_on", time) + field("band", "20m")
-           + field("mode", "CW") + extra + "<eor>\n";
+    return safetyField("call", call) + safetyField("qso_date", "20240301") + safetyField("time_on", time) + safetyField("band", "20m")
+           + safetyField("mode", "CW") + extra + "<eor>\n";
 }
 
-QByteArray adifFile(int records)
+QByteArray safetyAdifFile(int records)
 {
     QByteArray out = "generated\n<eoh>\n";
     out.reserve(records * 90);
     for (int i = 0; i < records; ++i)
-        out += adifRecord(i);
+        out += safetyAdifRecord(i);
     return out;
 }
 
-QByteArray adxRecord(int n, const QByteArray &name)
+QByteArray safetyAdxRecord(int n, const QByteArray &name)
 {
     return "<RECORD><CALL>K" + QByteArray::number(n) + "Y</CALL><QSO_DATE>20240301</QSO_DATE><TIME_ON>12000"
            + QByteArray::number(n) + "</TIME_ON><BAND>20m</BAND><MODE>CW</MODE><NAME>" + name + "</NAME></RECORD>\n";
 }
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &data)
+QString writeSafetyFile(const QTemporaryDir &dir, const QString &name, const QByteArray &data)
 {
     const QString path = dir.filePath(name);
     QFile f(path);
@@ -72,7 +73,7 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return path;
 }
 
-qint64 rowsIn(logbook::LogModel &log)
+qint64 safetyRowsIn(logbook::LogModel &log)
 {
     qint64 n = -1;
     log.readJob([&](logbook::sql::Connection &db) {
@@ -83,7 +84,7 @@ qint64 rowsIn(logbook::LogModel &log)
     return n;
 }
 
-struct Collector {
+struct SafetyCollector {
     QString all;
     ImportSink sink()
     {
@@ -93,7 +94,7 @@ struct Collector {
     }
 };
 
-ImportOptions options()
+ImportOptions safetyOptions()
 {
     ImportOptions o;
     o.defaultPower = QStringLiteral("100");
@@ -110,10 +111,10 @@ TEST(ImportSafety, AFieldLongerThanTheLogbookTakesRefusesItsRecordByName)
         QByteArray data;
         const char *field;
     } cases[] = {
-        {"long.adi", adifRecord(1) + adifRecord(2, field("comment", huge)) + adifRecord(3), "COMMENT"},
+        {"long.adi", safetyAdifRecord(1) + safetyAdifRecord(2, safetyField("comment", huge)) + safetyAdifRecord(3), "COMMENT"},
         {"long.adx",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER/><RECORDS>\n" + adxRecord(1, "Ann") + adxRecord(2, huge)
-             + adxRecord(3, "Bob") + "</RECORDS></ADX>\n",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER/><RECORDS>\n" + safetyAdxRecord(1, "Ann") + safetyAdxRecord(2, huge)
+             + safetyAdxRecord(3, "Bob") + "</RECORDS></ADX>\n",
          "NAME"},
     };
     for (const auto &c : cases) {
@@ -123,17 +124,17 @@ TEST(ImportSafety, AFieldLongerThanTheLogbookTakesRefusesItsRecordByName)
         logbook::LogModel log(tmp.path);
         LogModelImportStore store(log);
         AdifImportSession session(store, false);
-        Collector m;
-        ASSERT_EQ(session.checkFileWithUrl(writeFile(files, QString::fromLatin1(c.file), c.data), m.sink()), 3);
+        SafetyCollector m;
+        ASSERT_EQ(session.checkFileWithUrl(writeSafetyFile(files, QString::fromLatin1(c.file), c.data), m.sink()), 3);
         Adif adif;
-        const ImportResult r = session.run(options(), adif, m.sink());
+        const ImportResult r = session.run(safetyOptions(), adif, m.sink());
         EXPECT_EQ(r.failed, 1);
         EXPECT_EQ(r.saved, 2);
         EXPECT_TRUE(m.all.contains(QStringLiteral("The field %1 is longer than 64 KiB").arg(QLatin1String(c.field))))
             << m.all.left(2000).toStdString();
         // The report shows a line of the record, not the record.
         EXPECT_LT(m.all.size(), 10000);
-        EXPECT_EQ(rowsIn(log), 2);
+        EXPECT_EQ(safetyRowsIn(log), 2);
         // Nothing over-long reached the file: it opens again and saves as ever.
         EXPECT_TRUE(logbook::LogbookFile::checkIfLogFile(tmp.path));
         logbook::QsoClass next = adiftest::fixtureQso(QStringLiteral("DL9NEW"));
@@ -151,7 +152,7 @@ TEST(ImportSafety, ALargeImportLeavesTheWindowAnsweringAndCanBeStopped)
     d.setBool(QStringLiteral("UdbFldigiEnable"), false);
     d.setInteger(QStringLiteral("CheckForDupes"), 1);
     constexpr int kRecords = 200000;
-    const QString path = writeFile(files, QStringLiteral("big.adi"), adifFile(kRecords));
+    const QString path = writeSafetyFile(files, QStringLiteral("big.adi"), safetyAdifFile(kRecords));
     logbook::LogModel log(tmp.path);
 
     for (const bool stop : {true, false}) {
@@ -178,12 +179,12 @@ TEST(ImportSafety, ALargeImportLeavesTheWindowAnsweringAndCanBeStopped)
         EXPECT_LT(watch.longestStallMs(), 100.0);
         if (stop) {
             EXPECT_TRUE(report.contains(QStringLiteral("Stopped: no QSO of the file was stored."))) << report.toStdString();
-            EXPECT_EQ(rowsIn(log), 0);
+            EXPECT_EQ(safetyRowsIn(log), 0);
         } else {
             EXPECT_TRUE(report.contains(QStringLiteral("Reading QSO data...")));
             EXPECT_TRUE(report.contains(QStringLiteral("%1 QSO(s) successful imported").arg(kRecords)))
                 << report.right(2000).toStdString();
-            EXPECT_EQ(rowsIn(log), kRecords);
+            EXPECT_EQ(safetyRowsIn(log), kRecords);
         }
         EXPECT_FALSE(w.buttonStop()->isVisible());
     }
@@ -191,13 +192,13 @@ TEST(ImportSafety, ALargeImportLeavesTheWindowAnsweringAndCanBeStopped)
 }
 
 namespace {
-const char *kChildEnv = "TVK_IMPORT_KILL_CHILD";
+const char *kImportChildEnv = "TVK_IMPORT_KILL_CHILD";
 } // namespace
 
 // Runs only inside the child process started below: imports until killed.
 TEST(ImportKillChild, ImportTheFile)
 {
-    const QStringList args = qEnvironmentVariable(kChildEnv).split(QLatin1Char('|'));
+    const QStringList args = qEnvironmentVariable(kImportChildEnv).split(QLatin1Char('|'));
     if (args.size() != 3)
         GTEST_SKIP() << "helper of ImportSafety.AnImportCutByAKillIsToldOnceAtTheNextStart";
     platform::applyProcessTimeZone(false);
@@ -205,10 +206,10 @@ TEST(ImportKillChild, ImportTheFile)
     LogModelImportStore store(log);
     AdifImportSession session(store, false);
     session.setMarkerFolder(args.at(2));
-    Collector m;
+    SafetyCollector m;
     session.checkFileWithUrl(args.at(1), m.sink());
     Adif adif;
-    ImportOptions o = options();
+    ImportOptions o = safetyOptions();
     o.checkForDupes = false;
     for (;;)
         session.run(o, adif, m.sink());
@@ -218,11 +219,11 @@ TEST(ImportSafety, AnImportCutByAKillIsToldOnceAtTheNextStart)
 {
     adiftest::TempLog tmp;
     QTemporaryDir files;
-    const QString source = writeFile(files, QStringLiteral("cut.adi"), adifFile(150000));
+    const QString source = writeSafetyFile(files, QStringLiteral("cut.adi"), safetyAdifFile(150000));
     const QString markers = files.filePath(QStringLiteral("app"));
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildEnv), tmp.path + QLatin1Char('|') + source + QLatin1Char('|') + markers);
+    env.insert(QString::fromLatin1(kImportChildEnv), tmp.path + QLatin1Char('|') + source + QLatin1Char('|') + markers);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ImportKillChild.ImportTheFile")});
     ASSERT_TRUE(child.waitForStarted(10000));
@@ -238,7 +239,7 @@ TEST(ImportSafety, AnImportCutByAKillIsToldOnceAtTheNextStart)
     child.waitForFinished(60000);
 
     logbook::LogModel log(tmp.path);
-    const qint64 stored = rowsIn(log);
+    const qint64 stored = safetyRowsIn(log);
     const QStringList told = ImportMarker::takeCutImports(markers);
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.at(0).contains(source)) << told.at(0).toStdString();
