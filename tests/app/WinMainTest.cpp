@@ -307,6 +307,12 @@ TEST_F(WinMainFixture, ADeletedLogbookIsNamedAtStart)
     }, 10000));
     EXPECT_EQ(alert->text(), "The logbook file does not exist");
     EXPECT_TRUE(alert->informativeText().startsWith(QDir::toNativeSeparators(path))) << alert->informativeText().toStdString();
+    // The window's status line does not name it as the logbook in use.
+    QStringList lines;
+    for (const QLabel *l : delegate->mainWindow()->findChildren<QLabel *>())
+        lines << l->text();
+    EXPECT_TRUE(lines.contains("The logbook file does not exist: " + path)) << lines.join('|').toStdString();
+    EXPECT_FALSE(lines.contains("Logbook in use: " + path));
 }
 
 TEST(LogTableCells, AFieldAsLongAsABookIsDrawnCut)

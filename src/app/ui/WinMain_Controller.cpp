@@ -923,7 +923,8 @@ void WinMain_Controller::setup()
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"),
                                     why.isEmpty() ? tr("No open log file!") : why, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("noLogfileAlert"));
-        box->setInformativeText((why.isEmpty() ? QString() : QDir::toNativeSeparators(named) + QStringLiteral("\n\n"))
+        const QString file = QDir::toNativeSeparators(named);
+        box->setInformativeText((why.isEmpty() || why.contains(file) ? QString() : file + QStringLiteral("\n\n"))
                                 + tr("Use the Logbook menu to open or create a log file."));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);

@@ -53,3 +53,17 @@ TEST(ContestOpenCheck, ALogThatGainedATriggerAfterItWasChosenIsRefusedAtStart)
     EXPECT_TRUE(told.at(1).contains(QLatin1String("triggers or views")));
     d.removeObject(QStringLiteral("ContestLogFileUrlStringSecured"));
 }
+
+TEST(ContestOpenCheck, AFieldLongerThanALogTakesRefusesItsRow)
+{
+    tvk::test::TempContestLog file;
+    C_LogModel log(file.path);
+    C_QsoClass longNote = tvk::test::contestQso(QStringLiteral("DL1LONG"));
+    longNote.note = QString(40000, QLatin1Char(' '));  // stored encoded, three times as long
+    EXPECT_FALSE(log.saveNewQSOtoLog(longNote).has_value());
+    C_QsoList list{tvk::test::contestQso(QStringLiteral("DL2OK"), QStringLiteral("40m")), longNote};
+    const SaveReport report = log.saveAllQSOsToLog(list);
+    EXPECT_EQ(report.stored, 1);
+    EXPECT_EQ(report.failed, QList<qsizetype>{1});
+    EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from logbook")), "1");
+}
