@@ -26,6 +26,7 @@
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
 #include "support/MainLoopWatch.h"
+#include "support/SmallVolume.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;
@@ -140,6 +141,32 @@ TEST(ImportSafety, AFieldLongerThanTheLogbookTakesRefusesItsRecordByName)
         logbook::QsoClass next = adiftest::fixtureQso(QStringLiteral("DL9NEW"));
         EXPECT_GT(log.saveNewQSOtoLog(next), 0);
     }
+}
+
+TEST(ImportSafety, AnImportThatFillsTheDiskTellsWhatWasStored)
+{
+    test::SmallVolume volume(6 * 1024 * 1024);
+    if (!volume.mounted())
+        GTEST_SKIP() << "no right to mount a small file system here";
+    const QString logPath = volume.filePath(QStringLiteral("full.tavl"));
+    ASSERT_TRUE(logbook::LogbookFile::createNewLogbook(logPath, nullptr));
+    QTemporaryDir files;
+    constexpr int kRecords = 150000;
+    const QString source = writeSafetyFile(files, QStringLiteral("big.adi"), safetyAdifFile(kRecords));
+    logbook::LogModel log(logPath);
+    LogModelImportStore store(log);
+    AdifImportSession session(store, false);
+    SafetyCollector m;
+    ASSERT_EQ(session.checkFileWithUrl(source, m.sink()), kRecords);
+    Adif adif;
+    ImportOptions o = safetyOptions();
+    o.addToNote = QString(300, QLatin1Char('n'));  // rows large enough to fill the volume
+    const ImportResult r = session.run(o, adif, m.sink());
+    EXPECT_EQ(r.saved, safetyRowsIn(log));
+    EXPECT_EQ(r.saved, 0);
+    EXPECT_TRUE(m.all.contains(QStringLiteral("Error: only 0 of %1 QSOs could be written").arg(kRecords)))
+        << m.all.right(1000).toStdString();
+    EXPECT_TRUE(m.all.contains(QStringLiteral("0 QSO(s) imported, with errors")));
 }
 
 TEST(ImportSafety, ALargeImportLeavesTheWindowAnsweringAndCanBeStopped)
