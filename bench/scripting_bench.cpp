@@ -32,7 +32,7 @@ public:
     int scriptHeadingToStation() const override { return 0; }
     int scriptHeadingToCountry() const override { return 0; }
     void scriptClearFields() override {}
-    void scriptLogQso() override {}
+    std::optional<QString> scriptLogQso() override { return std::nullopt; }
 };
 
 const char *const kPrefixes[] = {"DL", "K", "JA", "G", "F", "I", "VK", "PY", "ZS", "UA", "EA", "OH"};

@@ -703,11 +703,40 @@ QsoClass Adif::makeQsoFromScan(const AdifScan &scan, const ScannedRecord &record
     return q;
 }
 
+QString overlongAdifField(const AdifScan &scan, const ScannedRecord &record)
+{
+    if (record.piece >= 0 && size_t(record.piece) < scan.pieces.size()) {
+        const auto &fields = scan.pieces[size_t(record.piece)];
+        bool any = false;
+        for (quint32 k = 0; k < record.fieldCount && !any; ++k)
+            any = fields[record.firstField + k].valueLength > quint32(logbook::kMaxFieldLength);
+        if (!any)
+            return QString();
+    }
+    for (const ScannedField &f : scan.fieldsOf(record))
+        if (f.id >= 0 && qsizetype(f.value.size()) > logbook::kMaxFieldLength)
+            return QString::fromLatin1(f.name.data(), qsizetype(f.name.size())).toUpper();
+    return QString();
+}
+
+QString overlongFieldMessage(const QString &field)
+{
+    return QCoreApplication::translate("Adif", "The field %1 is longer than %2 KiB: ")
+        .arg(field)
+        .arg(logbook::kMaxFieldLength / 1024);
+}
+
 void Adif::fillQsoFromScan(const AdifScan &scan, const ScannedRecord &record, QsoClass &q)
 {
     if (!record.error.isEmpty()) {
         q.rowid = -1;
         q.note = record.error;
+        return;
+    }
+    // A field of megabytes would be drawn in every window the QSO reaches.
+    if (const QString field = overlongAdifField(scan, record); !field.isEmpty()) {
+        q.rowid = -1;
+        q.note = overlongFieldMessage(field);
         return;
     }
     const RecordFields r(scan, record);
@@ -839,6 +868,11 @@ ContestAdifQso Adif::makeContestQsoFromScan(const AdifScan &scan, const ScannedR
     if (!record.error.isEmpty()) {
         q.rowid = -1;
         q.note = record.error;
+        return q;
+    }
+    if (const QString field = overlongAdifField(scan, record); !field.isEmpty()) {
+        q.rowid = -1;
+        q.note = overlongFieldMessage(field);
         return q;
     }
     const RecordFields r(scan, record);

@@ -48,6 +48,13 @@ struct WriteSettings {
     static WriteSettings current();
 };
 
+// Fields longer than a logbook field may hold refuse their record; these
+// name the first such field (upper case) or answer an empty text.
+QString overlongAdifField(const AdifScan &scan, const ScannedRecord &record);
+QString overlongAdxField(pugi::xml_node record);
+// The reader's message for a record refused for that field.
+QString overlongFieldMessage(const QString &field);
+
 class Adif {
 public:
     // User-field targets from the open logbook; "AdifPreferQsoDate" from the settings.

@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "adif/Adif.h"
+
+#include <cstring>
+#include <string>
 #include "adif/AdifText.h"
 #include "adif/UserFields.h"
 #include "common/MyCommonFucs.h"
@@ -450,9 +453,31 @@ QString adxLocator(pugi::xml_node record)
 
 } // namespace
 
+QString overlongAdxField(pugi::xml_node record)
+{
+    for (pugi::xml_node field : record.children()) {
+        // The text of an element is its first data child; a CDATA split in pieces counts whole.
+        size_t length = 0;
+        for (pugi::xml_node part : field.children())
+            if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata)
+                length += std::char_traits<char>::length(part.value());
+        if (qsizetype(length) > logbook::kMaxFieldLength) {
+            const bool userDef = std::strcmp(field.name(), "USERDEF") == 0;
+            const char *name = userDef ? field.attribute("FIELDNAME").value() : field.name();
+            return QString::fromUtf8(name).left(64).toUpper();
+        }
+    }
+    return QString();
+}
+
 QsoClass Adif::makeQsoFromAdxNode(pugi::xml_node record)
 {
     QsoClass q;
+    if (const QString field = overlongAdxField(record); !field.isEmpty()) {
+        q.rowid = -1;
+        q.note = overlongFieldMessage(field);
+        return q;
+    }
     bool error = false;
     // 1: call
     if (!adxCall(record, q))
@@ -594,6 +619,11 @@ ContestAdifQso Adif::makeContestQsoFromAdxNode(pugi::xml_node record)
 {
     ContestAdifQso q;
     q.rowid = 0;
+    if (const QString field = overlongAdxField(record); !field.isEmpty()) {
+        q.rowid = -1;
+        q.note = overlongFieldMessage(field);
+        return q;
+    }
     bool error = false;
     if (!adxCall(record, q))
         error = true;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "adif/ImportMarker.h"
 #include "common/MyCommonFucs.h"
 #include "platform/UserDefaults.h"
 
@@ -277,6 +278,7 @@ qsizetype AdifImportSession::foundCount() const
 
 qsizetype AdifImportSession::checkFileWithUrl(const QString &path, const ImportSink &sink, QString *xmlError)
 {
+    m_sourcePath = QFileInfo(path).absoluteFilePath();
     if (m_contestFile) {
         QString refusal;
         m_contestQsos = m_store.getAllQsosFromContestFile(path, &refusal);
@@ -375,6 +377,8 @@ ImportResult AdifImportSession::run(const ImportOptions &o, Adif &adif, const Im
         } else if (m_kind == Kind::Adx && !m_adxRecords.empty()) {
             const qsizetype total = qsizetype(m_adxRecords.size());
             for (pugi::xml_node node : m_adxRecords) {
+                if (sink.stopRequested())
+                    break;
                 QsoClass q = adif.makeQsoFromAdxNode(node);
                 if (q.rowid == -1) {
                     ++res.failed;
@@ -402,9 +406,20 @@ ImportResult AdifImportSession::run(const ImportOptions &o, Adif &adif, const Im
     toSave.reserve(read.size());
     qsizetype n = 0;
     for (QsoClass &q : read) {
+        if (sink.stopRequested())
+            break;
         applyOptions(q, o, contest);
         ++n;
         if (q.rowid == -1 && !contest) {
+            sink.step(n, read.size());
+            continue;
+        }
+        // What the logbook could not open again is not stored (the options may have made a field longer).
+        if (const QString field = logbook::overlongField(q); !field.isEmpty()) {
+            ++res.failed;
+            sink.say(QStringLiteral("Error: %1").arg(overlongFieldMessage(field.toUpper())), MessageRole::Error);
+            sink.say(QStringLiteral("%1 %2 %3\n").arg(q.callsign.left(40), q.band.left(40), q.mode.left(40)),
+                     MessageRole::Secondary);
             sink.step(n, read.size());
             continue;
         }
@@ -438,15 +453,32 @@ ImportResult AdifImportSession::run(const ImportOptions &o, Adif &adif, const Im
             sink.breathe();
     }
     res.toSave = int(toSave.size());
+    auto finishStopped = [&] {
+        res.stopped = res.completed = true;
+        res.saved = 0;
+        sink.say(tr("Stopped: no QSO of the file was stored.\n\n"), MessageRole::Warning);
+        m_kind = Kind::None;
+        m_scan.reset();
+        m_adxRecords.clear();
+        m_adx.reset();
+        m_contestQsos.clear();
+        return res;
+    };
+    if (sink.stopRequested())
+        return finishStopped();
 
     QslMarker marker(m_store, sink);
     marker.makeQslAndNewOnes(toSave, o.qslHandling, o.showNewOnes);
+    if (sink.stopRequested())
+        return finishStopped();
 
     sink.say(tr("Writing QSO data...\n"), MessageRole::Label);
     sink.breathe();
-    res.saved = m_store.saveAllQSOsToLog(toSave, o.sendToLan);
+    res.saved = storeImport(m_store, toSave, o.sendToLan, sink, m_markerFolder, m_sourcePath);
+    if (res.saved == 0 && sink.stopRequested())
+        return finishStopped();
 
-    res.entities = refreshEntities(m_store, entityList, sink);
+    res.entities = refreshEntities(m_store, res.saved > 0 ? entityList : QsoList(), sink);
     res.completed = true;
 
     if (res.fullySuccessful()) {
@@ -522,12 +554,26 @@ ImportResult TavlImportSession::run(bool showNewOnes, bool sendToLan, const Impo
         sink.step(i + 1, combos.size());
         if ((i + 1) % 100 == 0)
             sink.breathe();
+        if (sink.stopRequested())
+            break;
+    }
+    if (sink.stopRequested()) {
+        res.stopped = res.completed = true;
+        sink.say(tr("Stopped: no QSO of the file was stored.\n\n"), MessageRole::Warning);
+        m_allQsos.clear();
+        return res;
     }
     sink.say(tr("Writing QSO data...\n"), MessageRole::Label);
     sink.step(0, 0);
     sink.breathe();
-    res.saved = m_store.saveAllQSOsToLog(m_allQsos, sendToLan);
-    res.entities = refreshEntities(m_store, entityList, sink);
+    res.saved = storeImport(m_store, m_allQsos, sendToLan, sink, m_markerFolder, m_logUrl);
+    if (res.saved == 0 && sink.stopRequested()) {
+        res.stopped = res.completed = true;
+        sink.say(tr("Stopped: no QSO of the file was stored.\n\n"), MessageRole::Warning);
+        m_allQsos.clear();
+        return res;
+    }
+    res.entities = refreshEntities(m_store, res.saved > 0 ? entityList : QsoList(), sink);
     res.completed = true;
     if (res.fullySuccessful())
         sink.say(tr("%1 QSO(s) successful imported \n\n").arg(res.saved), MessageRole::Success);
@@ -536,6 +582,25 @@ ImportResult TavlImportSession::run(bool showNewOnes, bool sendToLan, const Impo
                  MessageRole::Error);
     m_allQsos.clear();
     return res;
+}
+
+int storeImport(ImportLogStore &store, QsoList &qsos, bool sendToLan, const ImportSink &sink,
+                const QString &markerFolder, const QString &sourcePath)
+{
+    if (qsos.isEmpty())
+        return 0;
+    QString note;
+    if (!markerFolder.isEmpty()) {
+        ImportMarker::Note n;
+        n.source = sourcePath;
+        n.logbook = store.logbookPath();
+        n.count = qsos.size();
+        if (!n.logbook.isEmpty() && (n.lastIdBefore = store.lastRowId()) >= 0)
+            note = ImportMarker::begin(n, markerFolder);
+    }
+    const int saved = store.saveImported(qsos, sendToLan, sink.stop);
+    ImportMarker::end(note);
+    return saved;
 }
 
 // ----- plain reading -----

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,12 +27,15 @@ struct ImportSink {
     std::function<void(const QString &text, MessageRole role)> message;
     // value, maximum; a maximum of 0 means "busy" (indeterminate).
     std::function<void(qint64 value, qint64 maximum)> progress;
-    // Lets the window redraw (the run stays on the caller's thread).
+    // Lets the window redraw when the run is on the window's own thread.
     std::function<void()> pump;
+    // Set by the window's Stop button (a run on a thread of its own).
+    const std::atomic<bool> *stop = nullptr;
 
     void say(const QString &t, MessageRole r) const { if (message) message(t, r); }
     void step(qint64 v, qint64 m) const { if (progress) progress(v, m); }
     void breathe() const { if (pump) pump(); }
+    bool stopRequested() const { return stop && stop->load(std::memory_order_relaxed); }
 };
 
 // Record text for the message log: one line, not endless.
@@ -70,8 +74,9 @@ struct ImportResult {
     int saved = 0;          // actually stored
     int entities = 0;
     bool completed = false; // false: refused before it started (see error)
+    bool stopped = false;   // the Stop button ended it; nothing of the list was stored
     QString error;
-    bool fullySuccessful() const { return completed && failed == 0 && updateFailed == 0 && saved == toSave; }
+    bool fullySuccessful() const { return completed && !stopped && failed == 0 && updateFailed == 0 && saved == toSave; }
 };
 
 // The QSL marking and new-ones report before a list is saved; keeps the
@@ -109,11 +114,16 @@ public:
 
     // The import run. `adif` reads the records (the caller makes it, so the
     // user-field targets and date preference are those of this moment).
+    // Safe to run on a thread of its own; the sink's stop ends it early.
     ImportResult run(const ImportOptions &options, Adif &adif, const ImportSink &sink);
+    // Where the note of an import being stored is left (see ImportMarker); none when empty.
+    void setMarkerFolder(const QString &folder) { m_markerFolder = folder; }
 
 private:
     ImportLogStore &m_store;
     bool m_contestFile;
+    QString m_markerFolder;
+    QString m_sourcePath;
     Kind m_kind = Kind::None;
     std::unique_ptr<AdifScan> m_scan;
     std::unique_ptr<pugi::xml_document> m_adx;
@@ -127,9 +137,11 @@ public:
     explicit TavlImportSession(ImportLogStore &store) : m_store(store) {}
     qsizetype checkFileWithUrl(const QString &path, const ImportSink &sink);
     ImportResult run(bool showNewOnes, bool sendToLan, const ImportSink &sink);
+    void setMarkerFolder(const QString &folder) { m_markerFolder = folder; }
 
 private:
     ImportLogStore &m_store;
+    QString m_markerFolder;
     QsoList m_allQsos;
     QString m_logUrl;
 };
@@ -142,5 +154,10 @@ struct AdifFileRead {
     int characterCountedFields = 0;
 };
 AdifFileRead readAdifFile(const QByteArray &bytes, Adif &adif);
+
+// Stores an import's list in one transaction with the crash note around it
+// (see ImportMarker); answers how many were stored.
+int storeImport(ImportLogStore &store, QsoList &qsos, bool sendToLan, const ImportSink &sink,
+                const QString &markerFolder, const QString &sourcePath);
 
 } // namespace tvk::adif

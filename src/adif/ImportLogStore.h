@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,17 @@ public:
     virtual bool updateQsoRecord(const QsoClass &stored, const QsoClass &newQso) = 0;
     // Answers how many QSOs were stored.
     virtual int saveAllQSOsToLog(QsoList &qsos, bool sendToLan) = 0;
+    // The same for an import: one transaction, given up (nothing stored) when
+    // stop is set on the way.
+    virtual int saveImported(QsoList &qsos, bool sendToLan, const std::atomic<bool> *stop)
+    {
+        (void)stop;
+        return saveAllQSOsToLog(qsos, sendToLan);
+    }
+    // The logbook file and its highest row id (for the note an import leaves
+    // while it stores, see ImportMarker); empty and -1 where there is none.
+    virtual QString logbookPath() { return QString(); }
+    virtual qint64 lastRowId() { return -1; }
 
     // Confirmation state of the logbook before the import.
     virtual bool dxCfd(qint64 adif) = 0;
@@ -62,6 +74,9 @@ public:
     std::optional<QsoClass> findStoredQso(const QsoClass &qso) override;
     bool updateQsoRecord(const QsoClass &stored, const QsoClass &newQso) override;
     int saveAllQSOsToLog(QsoList &qsos, bool sendToLan) override;
+    int saveImported(QsoList &qsos, bool sendToLan, const std::atomic<bool> *stop) override;
+    QString logbookPath() override;
+    qint64 lastRowId() override;
     bool dxCfd(qint64 adif) override;
     bool bandCfd(qint64 adif, qint64 xBand) override;
     bool modeCfd(qint64 adif, qint64 xMode) override;

@@ -132,6 +132,26 @@ int LogModelImportStore::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
     return m_log.saveAllQSOsToLog(qsos, sendToLan);
 }
 
+int LogModelImportStore::saveImported(QsoList &qsos, bool sendToLan, const std::atomic<bool> *stop)
+{
+    if (qsos.isEmpty())
+        return 0;
+    return m_log.saveAllQSOsToLog(qsos, sendToLan, stop);
+}
+
+QString LogModelImportStore::logbookPath() { return m_log.isSyncLog() ? QString() : m_log.logFilePath(); }
+
+qint64 LogModelImportStore::lastRowId()
+{
+    qint64 id = -1;
+    m_log.readJob([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select max(id) from logbook"));
+        if (st.isValid() && st.step() == SQLITE_ROW)
+            id = st.int64(0);
+    });
+    return id;
+}
+
 namespace {
 common::OneDxSpotClass spotFor(qint64 adif, qint64 xBand, qint64 xMode)
 {

@@ -26,6 +26,8 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+
+#include "adif/ImportMarker.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
@@ -247,6 +249,8 @@ bool AppDelegate::applicationWillFinishLaunching()
     restartDxLabServer();
     // 26.
     countryDataAgeCheck();
+    // An import that a crash or a kill cut is told once.
+    reportCutImports();
     // 27.
     if (menuState(QStringLiteral("menuTrxRc28")) && m_registeredActions.contains(QStringLiteral("toggleRC28")))
         m_registeredActions.value(QStringLiteral("toggleRC28"))(0);
@@ -276,6 +280,23 @@ void AppDelegate::observe()
     c.addObserver(this, notif::AbortAllTransmissions, [this](const QVariant &) { abortAllTransmissions(); });
     c.addObserver(this, notif::UdpHasChanged, [this](const QVariant &) { restartDxLabServer(); });
     c.addObserver(this, notif::PostMsgInWinNet, [this](const QVariant &) { postMsgInWinNet(); });
+    c.addObserver(this, notif::LogFileRefused, [this](const QVariant &v) {
+        const QStringList pathAndWhy = v.toStringList();
+        if (pathAndWhy.size() == 2 && warning)
+            warning(tr("The file %1 was not opened").arg(pathAndWhy.at(0)), pathAndWhy.at(1));
+    });
+}
+
+void AppDelegate::reportCutImports()
+{
+    const QStringList cut = adif::ImportMarker::takeCutImports(platform::getApplicationDirectory());
+    for (const QString &text : cut)
+        QTimer::singleShot(alertDelayMs, this, [this, text] {
+            common::whenNoModalWindow(this, [this, text] {
+                if (warning)
+                    warning(tr("An import was cut off"), text);
+            });
+        });
 }
 
 void AppDelegate::countryDataAgeCheck()

@@ -205,6 +205,7 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     MenuContext menuContext() const;
     void saveBank(BankKind kind, quint64 bank);
+    void reportCutImports();
     void countryDataAgeCheck();
 
     bool m_launched = false;

@@ -125,6 +125,21 @@ int LogTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(columnIds().size());
 }
 
+namespace {
+// What a cell can show: a field as long as a book (an older logbook, a file
+// from others) is cut, so that painting the row costs no more than any other.
+QVariant cellText(const QVariant &value)
+{
+    constexpr qsizetype kMaxCellChars = 1024;
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    if (text.size() <= kMaxCellChars)
+        return value;
+    return QVariant(text.left(kMaxCellChars) + QChar(0x2026));
+}
+} // namespace
+
 QVariant LogTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= columnIds().size())
@@ -137,9 +152,9 @@ QVariant LogTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (id == QLatin1String("qso"))
             return runningNumber(index.row(), static_cast<int>(m_rows.size()), sortedByDateDescending());
-        return qsoValueForKey(q, id);
+        return cellText(qsoValueForKey(q, id));
     case Qt::ToolTipRole:
-        return id == QLatin1String("note") && !q.note.isEmpty() ? QVariant(q.note) : QVariant();
+        return id == QLatin1String("note") && !q.note.isEmpty() ? QVariant(cellText(q.note)) : QVariant();
     case Qt::ForegroundRole:
         return q.opIsValid ? QVariant() : QVariant(QBrush(QColor(175, 82, 222)));
     case Qt::BackgroundRole: {

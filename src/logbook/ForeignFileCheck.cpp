@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <QHash>
+
+#include <mutex>
 #include <sqlite3.h>
 
 namespace tvk::logbook {
@@ -71,8 +74,7 @@ bool holdsOverlongField(sql::Connection &db, const QString &table, const QString
 
 } // namespace
 
-std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList &logbookColumns,
-                                          const QStringList &otherTables)
+std::optional<QString> schemaRefusal(sql::Connection &db, const QStringList &logbookColumns)
 {
     if (!db.isOpen())
         return refusalText("The file could not be read.");
@@ -91,10 +93,25 @@ std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList
     } tables[] = {{QStringLiteral("logbook"), logbookColumns},
                   {QStringLiteral("prefs"), {QStringLiteral("entry"), QStringLiteral("value")}}};
     for (const auto &t : tables) {
+        if (t.columns.isEmpty())
+            continue;
         const auto columns = plainTableColumns(db, t.name);
         if (!columns || *columns != t.columns)
             return refusalText("The table \"%1\" of the file does not have the columns Tavrikon writes.").arg(t.name);
     }
+    return std::nullopt;
+}
+
+std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList &logbookColumns,
+                                          const QStringList &otherTables)
+{
+    if (const auto why = schemaRefusal(db, logbookColumns))
+        return why;
+    const struct {
+        QString name;
+        QStringList columns;
+    } tables[] = {{QStringLiteral("logbook"), logbookColumns},
+                  {QStringLiteral("prefs"), {QStringLiteral("entry"), QStringLiteral("value")}}};
     const auto overlong = [](const QString &table) {
         return refusalText("The table \"%1\" of the file holds a field longer than %2 KiB.")
             .arg(table)
@@ -130,6 +147,27 @@ bool foreignFileIsSafe(sql::Connection &db, const QStringList &logbookColumns, c
     if (refusal)
         *refusal = *why;
     return false;
+}
+
+namespace {
+std::mutex g_refusalLock;
+QHash<QString, QString> g_refusals;
+} // namespace
+
+bool noteOpenRefusal(const QString &path, const QString &why)
+{
+    qWarning("%s refused: %s", qPrintable(path), qPrintable(why));
+    std::lock_guard g(g_refusalLock);
+    if (g_refusals.value(path) == why)
+        return false;
+    g_refusals.insert(path, why);
+    return true;
+}
+
+void forgetOpenRefusal(const QString &path)
+{
+    std::lock_guard g(g_refusalLock);
+    g_refusals.remove(path);
 }
 
 } // namespace tvk::logbook

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "logbook/QsoClass.h"
 #include "logbook/SqliteDb.h"
 
 namespace tvk::logbook {
@@ -20,7 +21,7 @@ extern const char *const kContestLogColumns[38];
 
 // No field of a file from others may be longer than this (characters of a
 // text, bytes of a blob).
-inline constexpr qsizetype kMaxForeignFieldLength = 64 * 1024;
+inline constexpr qsizetype kMaxForeignFieldLength = kMaxFieldLength;
 
 // Why the file open on db may not be used, or nothing. `logbookColumns` are
 // the columns its `logbook` table must have, in order; `prefs` must be
@@ -28,6 +29,16 @@ inline constexpr qsizetype kMaxForeignFieldLength = 64 * 1024;
 // where the file has them: their fields are held to the same length.
 std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList &logbookColumns,
                                           const QStringList &otherTables = {});
+// Only what makes the file run SQL of its maker or be read wrongly (triggers,
+// views, tables that are not plain or lack our columns); checked on every
+// open of a logbook or contest log, whoever opens it, before anything writes.
+// An empty logbookColumns leaves the columns of `logbook` unchecked.
+std::optional<QString> schemaRefusal(sql::Connection &db, const QStringList &logbookColumns);
+// Remembers that the file at path was refused when it was to be opened;
+// true the first time for this reason (the caller tells the user then).
+bool noteOpenRefusal(const QString &path, const QString &why);
+// The file was opened after all (repaired): a new refusal is told again.
+void forgetOpenRefusal(const QString &path);
 // The same as a yes or no for the file at path: a refusal is logged and,
 // when asked for, handed back in `refusal`.
 bool foreignFileIsSafe(sql::Connection &db, const QStringList &logbookColumns, const QString &path,

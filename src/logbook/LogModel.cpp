@@ -16,6 +16,7 @@
 
 #include "logbook/DateTVK.h"
 #include "logbook/DbGate.h"
+#include "logbook/ForeignFileCheck.h"
 #include "logbook/LogRows.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/PercentCoding.h"
@@ -428,7 +429,21 @@ void LogModel::loadPrefs()
 void LogModel::runOpeningSequence()
 {
     bool upgraded = false;
-    const bool ran = writeJob([&](sql::Connection &db) { upgraded = LogbookFile::runOpeningSequence(db); });
+    std::optional<QString> refusal;
+    // A file that gained a trigger or a view since it was chosen (a shared
+    // folder, another program) would run its SQL with our first write.
+    const bool ran = writeJob([&](sql::Connection &db) {
+        if (!(refusal = LogbookFile::openRefusal(db)))
+            upgraded = LogbookFile::runOpeningSequence(db);
+    });
+    if (!ran)
+        readJob([&](sql::Connection &db) { refusal = LogbookFile::openRefusal(db); });
+    if (refusal) {
+        qWarning("%s refused: %s", qPrintable(m_path), qPrintable(*refusal));
+        m_openError = QStringLiteral("The logbook %1 is not used: %2").arg(QDir::toNativeSeparators(m_path), *refusal);
+        m_path.clear();
+        return;
+    }
     if (!ran) {
         // The file may still be readable (read-only media); reads go on.
         m_openError = QStringLiteral("The logbook could not be opened for writing");
@@ -810,18 +825,30 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     }
 
     qint64 newId = -1;
+    int failedCode = 0;
+    QString failedMessage;
+    m_lastSaveFailure.clear();
+    if (const QString field = overlongField(qso); !field.isEmpty()) {
+        qWarning("DB Error while saving a new QSO: the field %s is longer than %lld characters", qPrintable(field),
+                 qlonglong(kMaxFieldLength));
+        m_lastSaveFailure = QStringLiteral("the field %1 is longer than %2 KiB").arg(field).arg(kMaxFieldLength / 1024);
+        return -1;
+    }
     writeJob([&](sql::Connection &db) {
         sql::Statement st(db.handle(), insertStatement(false));
         RowBuffer row;
         if (!st.isValid() || !bindInsert(st, row, qso, false) || !st.exec()) {
             qWarning("DB Error while saving a new QSO: %s", qPrintable(db.errorMessage()));
+            failedCode = db.errorCode();
+            failedMessage = db.errorMessage();
+            st.finalize();
+            sql::settleAfterFailure(db);
             return;
         }
         newId = db.lastInsertRowId();
     });
     if (newId < 1) {
-        if (newId != -1)
-            newId = -1;
+        m_lastSaveFailure = saveFailureReason(failedCode, failedMessage);
         return -1;
     }
     qso.rowid = newId;
@@ -837,7 +864,40 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     return newId;
 }
 
-QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule)
+QString LogModel::saveFailureReason(int sqliteCode, const QString &sqliteMessage) const
+{
+    if (m_path.isEmpty() && !m_openError.isEmpty()) {
+        QString why = m_openError;
+        why[0] = why[0].toLower();
+        return why;
+    }
+    return writeFailureReason(m_path, sqliteCode, sqliteMessage);
+}
+
+QString LogModel::writeFailureReason(const QString &path, int sqliteCode, const QString &sqliteMessage)
+{
+    const int code = sqliteCode & 0xff;
+    if (path.isEmpty())
+        return QStringLiteral("no logbook is open");
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QStringLiteral("the logbook file no longer exists");
+    if (code == SQLITE_FULL || platform::freeBytesOnVolume(path) == 0)
+        return QStringLiteral("the disk is full");
+    if (!QFileInfo(file.absolutePath()).isWritable() || platform::isOnReadOnlyVolume(path))
+        return QStringLiteral("the logbook's folder is read-only");
+    if (!file.isWritable() || code == SQLITE_READONLY)
+        return QStringLiteral("the logbook file is read-only");
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return QStringLiteral("another program holds the logbook");
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+        return QStringLiteral("the logbook file is damaged");
+    if (!sqliteMessage.isEmpty() && code != 0)
+        return sqliteMessage;
+    return QStringLiteral("the logbook could not be opened for writing");
+}
+
+QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<bool> *stop)
 {
     QsoList stored;
     if (m_isSyncLog) {
@@ -860,7 +920,10 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule)
             applyLetterRule(q, m_useRealTimeForClublog, listRule);
         std::vector<bool> inserted(size_t(qsos.size()), false);
         bool committed = false;
-        writeJob([&](sql::Connection &db) {
+        int failedCode = 0;
+        QString failedMessage;
+        m_lastSaveFailure.clear();
+        const bool ran = writeJob([&](sql::Connection &db) {
             committed = sql::inTransaction(db, [&] {
                 sql::Statement st(db.handle(), insertStatement(true));
                 if (!st.isValid()) {
@@ -878,11 +941,24 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule)
                 }
                 RowBuffer row;
                 for (qsizetype i = 0; i < qsos.size(); ++i) {
+                    if (stop && (i & 255) == 0 && stop->load(std::memory_order_relaxed))
+                        return false;
+                    if (const QString field = overlongField(qsos[i]); !field.isEmpty()) {
+                        qWarning("DB Error while saving new QSOs!");
+                        qWarning(" Error is:  the field %s is longer than %lld characters", qPrintable(field),
+                                 qlonglong(kMaxFieldLength));
+                        continue;
+                    }
                     st.resetKeepBindings();
                     // A failing row is undone by itself; the others stay.
                     if (!bindInsert(st, row, qsos[i], true) || !st.exec()) {
                         qWarning("DB Error while saving new QSOs!");
                         qWarning(" Error is:  %s", qPrintable(db.errorMessage()));
+                        failedCode = db.errorCode();
+                        failedMessage = db.errorMessage();
+                        // A full disk makes SQLite roll the whole list back: nothing more is tried.
+                        if (!db.inTransaction())
+                            return false;
                         continue;
                     }
                     inserted[size_t(i)] = true;
@@ -896,7 +972,13 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule)
                 }
                 return true;
             });
+            if (!committed && failedCode == 0) {
+                failedCode = db.failureCode();
+                failedMessage = db.failureMessage();
+            }
         });
+        if (!ran || !committed || failedCode != 0)
+            m_lastSaveFailure = saveFailureReason(failedCode, failedMessage);
         if (committed) {
             if (std::all_of(inserted.begin(), inserted.end(), [](bool b) { return b; })) {
                 stored = qsos;  // shared, not copied
@@ -916,14 +998,22 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule)
     return stored;
 }
 
-int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan)
+int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan, const std::atomic<bool> *stop)
 {
-    const QsoList stored = writeQsoList(qsos, true);
+    const QsoList stored = writeQsoList(qsos, true, stop);
     if (stored.isEmpty())
         return 0;
-    post(notif::LogDataChanged);
-    if (sendToLan)
-        post(notif::TcpInfoQsosLogged, listObject(stored));
+    // The windows that hear of it are the main thread's (an import runs on a thread of its own).
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    if (platform::isMainThread()) {
+        nc.post(notif::LogDataChanged);
+        if (sendToLan)
+            nc.post(notif::TcpInfoQsosLogged, listObject(stored));
+    } else {
+        nc.postOnMain(notif::LogDataChanged);
+        if (sendToLan)
+            nc.postOnMain(notif::TcpInfoQsosLogged, listObject(stored));
+    }
     return int(stored.size());
 }
 
@@ -972,6 +1062,8 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
                     if (!st.bindInt(1, qsos[i].rowid) || !st.exec()) {
                         qWarning("Error Deleting QSO: %s", qPrintable(db.errorMessage()));
                         qWarning("Error: %s", qPrintable(db.errorMessage()));
+                        if (!db.inTransaction())
+                            return false;
                         continue;
                     }
                     ok[size_t(i)] = true;

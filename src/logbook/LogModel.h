@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <atomic>
 #include <mutex>
 
 #include "common/OneDxSpotClass.h"
@@ -56,6 +57,13 @@ public:
     bool usesWal() const { return m_wal; }
     // Why the last loadPrefs left no usable file (empty when it did).
     QString openError() const { return m_openError; }
+    // Why the last single save (saveNewQSOtoLog) or list save of this
+    // instance stored nothing, in words for the user ("the disk is full");
+    // empty after a save that worked.
+    QString lastSaveFailure() const { return m_lastSaveFailure; }
+    // The reason for a write on the logbook at path that failed with the
+    // SQLite result code (0 when no connection could be had).
+    static QString writeFailureReason(const QString &path, int sqliteCode, const QString &sqliteMessage);
 
     // A read connection (admitted by the gate) or a closed one; pair with closeReadDb.
     sql::Connection openDB();
@@ -103,7 +111,10 @@ public:
     qint64 saveNewQSOtoLog(QsoClass &qso);
     // Stores the list in one transaction. Answers how many QSOs were stored;
     // only those are queued for Club Log and passed to the station network.
-    int saveAllQSOsToLog(QsoList &qsos, bool sendToLan);
+    // When stop is set while the rows are written, the transaction is rolled
+    // back and 0 is answered. Off the main thread the notifications are
+    // posted on the main thread.
+    int saveAllQSOsToLog(QsoList &qsos, bool sendToLan, const std::atomic<bool> *stop = nullptr);
     // New QSOs (not an import) stored in one transaction, each as saveNewQSOtoLog
     // would store it (letter rule, Club Log queue, the entity's worked/confirmed
     // text), but nothing is posted: the caller tells the windows and the station
@@ -344,12 +355,14 @@ private:
     void runOpeningSequence();
     QString credentialAccount(bool create);
     void upkeep(const QsoClass &qso);
+    QString saveFailureReason(int sqliteCode, const QString &sqliteMessage) const;
     // The one-transaction write of saveAllQSOsToLog and saveNewQSOsQuietly (no posts).
-    QsoList writeQsoList(QsoList &qsos, bool listRule);
+    QsoList writeQsoList(QsoList &qsos, bool listRule, const std::atomic<bool> *stop = nullptr);
 
     QString m_fixedPath;
     QString m_path;
     QString m_openError;
+    QString m_lastSaveFailure;
     bool m_wal = false;
     bool m_isSyncLog = false;
     bool m_useRealTimeForClublog = false;

@@ -533,32 +533,48 @@ void LogModel::renewAllDxccInfoStrings()
             qWarning().noquote() << QString::fromLatin1(what).replace(QLatin1String("%s"), db.errorMessage());
             qWarning("Error: %s", qPrintable(db.errorMessage()));
         };
-        if (!db.exec(QStringLiteral("BEGIN TRANSACTION")))
-            fail("Error beginning the renewal: %s");
-        if (!db.exec(QStringLiteral("delete from dxlist")))
-            fail("Error deleting all DX Info Strings: %s");
-        const QString insert = QStringLiteral("insert into dxlist (dxcc, info, dxccadif) values (?,?,?)");
-        std::vector<EntityTexts> texts;
-        texts.reserve(size_t(entities.size()));
-        for (const auto &e : entities)
-            texts.push_back(computeAll(db, std::abs(e.adif)));
-        for (qsizetype i = 0; i < entities.size(); ++i) {
-            const qint64 n = std::abs(entities[i].adif);
-            if (texts[size_t(i)].main.size() >= 2 && !db.exec(insert, {entities[i].dxcc, texts[size_t(i)].main, n}))
-                fail("Error saving DX Info String: %s");
-        }
-        for (qsizetype i = 0; i < entities.size(); ++i) {
-            const qint64 n = std::abs(entities[i].adif);
-            if (texts[size_t(i)].sat.size() == 3 && !db.exec(insert, {keySatText(n), texts[size_t(i)].sat, n + 2000}))
-                fail("Error saving DX SAT String: %s");
-        }
-        for (qsizetype i = 0; i < entities.size(); ++i) {
-            const qint64 n = std::abs(entities[i].adif);
-            if (texts[size_t(i)].sixty.size() == 3 && !db.exec(insert, {key60Text(n), texts[size_t(i)].sixty, n + 1000}))
-                fail("Error saving DX 60m String: %s");
-        }
-        if (!db.exec(QStringLiteral("END TRANSACTION")))
+        // All or nothing: when SQLite gives the transaction up (a full disk),
+        // the rest is not written row by row.
+        const bool ok = sql::inTransaction(db, [&] {
+            if (!db.exec(QStringLiteral("delete from dxlist"))) {
+                fail("Error deleting all DX Info Strings: %s");
+                return false;
+            }
+            const QString insert = QStringLiteral("insert into dxlist (dxcc, info, dxccadif) values (?,?,?)");
+            std::vector<EntityTexts> texts;
+            texts.reserve(size_t(entities.size()));
+            for (const auto &e : entities)
+                texts.push_back(computeAll(db, std::abs(e.adif)));
+            auto put = [&](const QVariantList &values, const char *what) {
+                if (db.exec(insert, values))
+                    return true;
+                fail(what);
+                return db.inTransaction();
+            };
+            for (qsizetype i = 0; i < entities.size(); ++i) {
+                const qint64 n = std::abs(entities[i].adif);
+                if (texts[size_t(i)].main.size() >= 2
+                    && !put({entities[i].dxcc, texts[size_t(i)].main, n}, "Error saving DX Info String: %s"))
+                    return false;
+            }
+            for (qsizetype i = 0; i < entities.size(); ++i) {
+                const qint64 n = std::abs(entities[i].adif);
+                if (texts[size_t(i)].sat.size() == 3
+                    && !put({keySatText(n), texts[size_t(i)].sat, n + 2000}, "Error saving DX SAT String: %s"))
+                    return false;
+            }
+            for (qsizetype i = 0; i < entities.size(); ++i) {
+                const qint64 n = std::abs(entities[i].adif);
+                if (texts[size_t(i)].sixty.size() == 3
+                    && !put({key60Text(n), texts[size_t(i)].sixty, n + 1000}, "Error saving DX 60m String: %s"))
+                    return false;
+            }
+            return true;
+        });
+        if (!ok) {
             fail("Error ending the renewal: %s");
+            return;
+        }
         if (!db.exec(QStringLiteral("VACUUM")))
             fail("Error while VACUUM: %s");
     });

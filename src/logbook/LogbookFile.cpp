@@ -418,6 +418,19 @@ bool checkIfLogFile(const QString &path, QString *refusal)
     return foreignFileIsSafe(db, columns, path, refusal, {QStringLiteral("dxlist")});
 }
 
+std::optional<QString> openRefusal(sql::Connection &db)
+{
+    const int v = storedVersion(db);
+    QStringList columns;
+    // Versions 2, 3 and 4 each added columns at the end; a file without a
+    // version is taken as it is, but never with triggers or views.
+    const int columnCount[] = {35, 39, 40, 41};
+    if (v >= 1 && v <= 4)
+        for (int i = 0; i < columnCount[v - 1]; ++i)
+            columns << QLatin1String(kLogbookColumns[i]);
+    return schemaRefusal(db, columns);
+}
+
 qint64 numberOfQsInLogbook(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())

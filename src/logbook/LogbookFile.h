@@ -4,6 +4,8 @@
 // the checks other windows run on a file that is not the open logbook.
 #include <QString>
 
+#include <optional>
+
 #include <cstdint>
 
 #include "logbook/SqliteDb.h"
@@ -61,6 +63,9 @@ bool runOpeningSequence(sql::Connection &db);
 // file) that is safe to use (see ForeignFileCheck). A logbook refused as
 // unsafe sets `refusal` to why.
 bool checkIfLogFile(const QString &path, QString *refusal = nullptr);
+// Why the logbook open on db must not be used (triggers, views, columns
+// other than its version's), or nothing; cheap enough for every open.
+std::optional<QString> openRefusal(sql::Connection &db);
 // Number of QSOs in the file at path; 0 when it cannot be read.
 qint64 numberOfQsInLogbook(const QString &path);
 

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include "logbook/PercentCoding.h"
+
 namespace tvk::logbook {
 
 namespace {
@@ -183,6 +185,45 @@ bool QsoClass::operator==(const QsoClass &o) const
             return false;
     return rowid == o.rowid && uuid == o.uuid && qrg == o.qrg && adif == o.adif && colorCode == o.colorCode
            && checked == o.checked && opIsValid == o.opIsValid;
+}
+
+QString overlongField(const QsoClass &q)
+{
+    struct Field {
+        const char *column;
+        QString QsoClass::*field;
+        bool encoded;
+    };
+    static const Field fields[] = {
+        {"date", &QsoClass::dateString, false},  {"time", &QsoClass::timeString, false},
+        {"callsign", &QsoClass::callsign, false}, {"band", &QsoClass::band, false},
+        {"mode", &QsoClass::mode, false},         {"rsttx", &QsoClass::rsttx, false},
+        {"rstrx", &QsoClass::rstrx, false},       {"qsl", &QsoClass::qsl, false},
+        {"lotwqsl", &QsoClass::lotwqsl, false},   {"eqsl", &QsoClass::eqsl, false},
+        {"dxcc", &QsoClass::dxcc, false},         {"cq", &QsoClass::cq, false},
+        {"itu", &QsoClass::itu, false},           {"cnt", &QsoClass::cnt, false},
+        {"state", &QsoClass::state, false},       {"note", &QsoClass::note, true},
+        {"locator", &QsoClass::locator, false},   {"manager", &QsoClass::manager, true},
+        {"qslindate", &QsoClass::qslInDate, false}, {"qsloutdate", &QsoClass::qslOutDate, false},
+        {"datetime", &QsoClass::sqlDateTime, false}, {"iota", &QsoClass::iota, false},
+        {"satname", &QsoClass::satName, false},   {"satmode", &QsoClass::satMode, false},
+        {"satrxband", &QsoClass::satRxBand, false}, {"power", &QsoClass::power, false},
+        {"name", &QsoClass::name, true},          {"qth", &QsoClass::qth, true},
+        {"prefix", &QsoClass::prefix, false},     {"county", &QsoClass::county, true},
+        {"clublog", &QsoClass::clublog, false},   {"user_1", &QsoClass::user_1, true},
+        {"user_2", &QsoClass::user_2, true},      {"user_3", &QsoClass::user_3, true},
+        {"user_4", &QsoClass::user_4, true},      {"credits", &QsoClass::credits, false},
+        {"iotacredits", &QsoClass::iotaCredits, false},
+    };
+    for (const Field &f : fields) {
+        const QString &v = q.*(f.field);
+        if (v.size() > kMaxFieldLength)
+            return QString::fromLatin1(f.column);
+        // Encoding makes a text at most nine times as long: only a long one is encoded to tell.
+        if (f.encoded && v.size() * 9 > kMaxFieldLength && percentEncode(v).size() > kMaxFieldLength)
+            return QString::fromLatin1(f.column);
+    }
+    return QString();
 }
 
 } // namespace tvk::logbook

@@ -15,6 +15,11 @@
 
 namespace tvk::logbook {
 
+// The longest text a field of the logbook or of a contest log may hold, as
+// stored (characters): what comes from outside (files, peers, scripts,
+// look-ups) beyond it is refused, and a file holding more is not opened.
+inline constexpr qsizetype kMaxFieldLength = 64 * 1024;
+
 class QsoClass : public platform::Archivable {
 public:
     // The defaults of a new record (empty texts where the logbook needs them).
@@ -93,6 +98,10 @@ private:
 };
 
 using QsoList = QList<QsoClass>;
+
+// The column name of the first field of q that is longer, as the logbook
+// stores it (percent-encoded where it is), than kMaxFieldLength; else empty.
+QString overlongField(const QsoClass &q);
 
 } // namespace tvk::logbook
 

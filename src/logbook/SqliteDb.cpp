@@ -273,19 +273,72 @@ qint64 Connection::lastInsertRowId() const { return m_db ? sqlite3_last_insert_r
 
 int Connection::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
 
+bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+void Connection::noteFailure()
+{
+    m_failureCode = errorCode();
+    m_failureMessage = errorMessage();
+}
+
+namespace {
+// While a transaction of ours runs, the only commit allowed is our COMMIT: a
+// statement that runs after SQLite gave the transaction up would otherwise be
+// committed by itself, one row at a time.
+struct CommitGuard {
+    bool allowed = false;
+    static int hook(void *self) { return static_cast<CommitGuard *>(self)->allowed ? 0 : 1; }
+};
+} // namespace
+
+void settleAfterFailure(Connection &db)
+{
+    // The error it gave is what the caller reports, not this read's.
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+        }
+    sqlite3_finalize(st);
+}
+
 bool inTransaction(Connection &db, const std::function<bool()> &fn)
 {
-    if (!db.exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION")))
+    db.clearFailure();
+    if (!db.exec(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"))) {
+        db.noteFailure();
         return false;
-    if (!fn()) {
+    }
+    CommitGuard guard;
+    sqlite3_commit_hook(db.handle(), &CommitGuard::hook, &guard);
+    auto restore = [&] { sqlite3_commit_hook(db.handle(), nullptr, nullptr); };
+    const bool done = fn();
+    if (!db.inTransaction()) {
+        qWarning("The transaction was given up by SQLite: %s", qPrintable(db.errorMessage()));
+        db.noteFailure();
+        restore();
+        // Its journal may still be on the disk: read once here, where the file
+        // may be written, so that SQLite undoes it now; a read-only connection
+        // could not, and would find the file unreadable until the next write.
+        settleAfterFailure(db);
+        return false;
+    }
+    if (!done) {
+        db.noteFailure();
+        restore();
         db.exec(QStringLiteral("ROLLBACK"));
         return false;
     }
+    guard.allowed = true;
     if (!db.exec(QStringLiteral("COMMIT"))) {
         qWarning("Commit failed: %s", qPrintable(db.errorMessage()));
-        db.exec(QStringLiteral("ROLLBACK"));
+        db.noteFailure();
+        restore();
+        if (db.inTransaction())
+            db.exec(QStringLiteral("ROLLBACK"));
+        settleAfterFailure(db);
         return false;
     }
+    restore();
     return true;
 }
 

@@ -89,14 +89,31 @@ public:
     int lastResult() const { return m_lastRc; }
     qint64 lastInsertRowId() const;
     int changes() const;
+    // False once SQLite has given up a transaction of its own accord (a full
+    // disk, an I/O error): statements after it would run one by one.
+    bool inTransaction() const;
+    // The error that ended the last transaction run by inTransaction (0 and
+    // empty after one that was committed).
+    int failureCode() const { return m_failureCode; }
+    QString failureMessage() const { return m_failureMessage; }
+    void noteFailure();
+    void clearFailure() { m_failureCode = 0; m_failureMessage.clear(); }
 
 private:
     sqlite3 *m_db = nullptr;
     int m_lastRc = 0;
+    int m_failureCode = 0;
+    QString m_failureMessage;
 };
 
 // Runs fn inside BEGIN IMMEDIATE ... COMMIT; rolls back when fn answers false
-// or COMMIT fails. True only when everything was committed.
+// or COMMIT fails. True only when everything was committed. When SQLite
+// abandons the transaction inside fn (it rolls back by itself on a full disk),
+// nothing fn writes afterwards is committed on its own: every statement then
+// fails, and the answer is false. Loops inside fn stop on !db.inTransaction().
 bool inTransaction(Connection &db, const std::function<bool()> &fn);
+// After a failed write: lets SQLite undo what a given-up transaction left in
+// its journal, on this (writable) connection.
+void settleAfterFailure(Connection &db);
 
 } // namespace tvk::logbook::sql

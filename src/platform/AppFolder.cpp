@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
+#include <sys/statvfs.h>
+
 namespace tvk::platform {
 
 QString getApplicationDirectory()
@@ -44,6 +46,29 @@ bool isOnNetworkFileSystem(const QString &path)
     const QByteArray type = QStorageInfo(QFileInfo(path).absolutePath()).fileSystemType().toLower();
     return type.startsWith("nfs") || type.startsWith("cifs") || type.startsWith("smb") || type.contains("sshfs")
            || type == "9p" || type.startsWith("fuse");
+}
+
+namespace {
+bool volumeOf(const QString &path, struct statvfs &out)
+{
+    const QFileInfo info(path);
+    const QString where = info.exists() ? info.absoluteFilePath() : info.absolutePath();
+    return ::statvfs(QFile::encodeName(where).constData(), &out) == 0;
+}
+} // namespace
+
+qint64 freeBytesOnVolume(const QString &path)
+{
+    struct statvfs v {};
+    if (!volumeOf(path, v))
+        return -1;
+    return qint64(v.f_bavail) * qint64(v.f_frsize);
+}
+
+bool isOnReadOnlyVolume(const QString &path)
+{
+    struct statvfs v {};
+    return volumeOf(path, v) && (v.f_flag & ST_RDONLY) != 0;
 }
 
 } // namespace tvk::platform

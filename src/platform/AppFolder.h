@@ -14,4 +14,10 @@ QString documentsDirectory();
 // where SQLite's WAL is unsafe.
 bool isOnNetworkFileSystem(const QString &path);
 
+// Bytes free for this user on the volume of path (its folder when the file is
+// gone); -1 when that cannot be told.
+qint64 freeBytesOnVolume(const QString &path);
+// Whether the volume of path is mounted read-only.
+bool isOnReadOnlyVolume(const QString &path);
+
 } // namespace tvk::platform

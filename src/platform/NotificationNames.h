@@ -118,6 +118,8 @@ inline const QString SetWsjtWithSpot = QStringLiteral("SetWsjtWithSpot");
 
 // Contest
 inline const QString NewContestSelected = QStringLiteral("NewContestSelected");
+// A logbook or contest log was not opened (object: [path, why]); posted on the main thread.
+inline const QString LogFileRefused = QStringLiteral("LogFileRefused");
 inline const QString SetContestLogWithSpot = QStringLiteral("SetContestLogWithSpot");
 inline const QString SaveContestQsoFromNet = QStringLiteral("SaveContestQsoFromNet");
 inline const QString C_NewQsoWasLogged = QStringLiteral("C_NewQsoWasLogged");

@@ -14,6 +14,7 @@
 #include "logbook/LogModel.h"
 #include "logbook/SqliteDb.h"
 #include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
 
 using namespace tvk;
 using namespace tvk::adif;
@@ -326,9 +327,11 @@ TEST_F(ImportRun, WindowImportsAFile)
     WinImportAdif_Controller w(false);
     const QString path = writeFile(files, QStringLiteral("w.adi"), rec("K1ABC", "120000") + rec("K1ABD", "120100"));
     w.checkFileWithUrl(path);
+    // Reading and storing run on a thread of their own; the window waits for them answering.
+    ASSERT_TRUE(test::waitUntil([&] { return !w.running(); }));
     EXPECT_TRUE(w.buttonImport()->isEnabled());
     w.buttomImportPushed();
-    EXPECT_FALSE(w.running());
+    ASSERT_TRUE(test::waitUntil([&] { return !w.running(); }));
     EXPECT_FALSE(w.buttonImport()->isEnabled());
     EXPECT_TRUE(w.textInfo()->toPlainText().contains(QStringLiteral("2 QSO(s) successful imported")));
     const auto qs = all();

@@ -8,6 +8,7 @@
 #include "app/Documents.h"
 #include "app/LogTableModel.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/WinMainScripting.h"
 #include "app/ui/WinMain_Controller.h"
 #include "common/MyCommonFucs.h"
 #include "logbook/LogModel.h"
@@ -18,6 +19,7 @@
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "support/SmallVolume.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
@@ -258,6 +260,77 @@ TEST_F(WinMainFixture, RealTimeQslQuestionCanCancelTheSave)
     QTest::mouseClick(w.buttonSave, Qt::LeftButton);
     EXPECT_EQ(qsosInFile(), 1);
     EXPECT_EQ(UserDefaults::standard().stringForKey("LastUsedQslStatus"), "R");
+}
+
+TEST_F(WinMainFixture, AFailedSaveNamesTheReasonInTheAlertAndToAScript)
+{
+    test::SmallVolume volume(4 * 1024 * 1024);
+    if (!volume.mounted())
+        GTEST_SKIP() << "no right to mount a small file system here";
+    // The logbook on a volume of its own, which turns read-only under it.
+    path = volume.filePath("ro.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
+    UserDefaults::standard().setString(app::kLogFileKey, path);
+    WinMain_Controller &w = launch();
+    for (QMessageBox *box : w.findChildren<QMessageBox *>())
+        delete box;
+    ASSERT_TRUE(volume.setReadOnly(true));
+    typeCall(w, "DL1ABC");
+    setFrequency(w, "7010");
+    w.comboMode->setEditText("CW");
+    app::WinMainScripting script(w);
+    const std::optional<QString> failure = script.scriptLogQso();  // what D-Bus logQSO calls
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(*failure, "Error while saving the QSO: the logbook's folder is read-only.");
+    QCoreApplication::processEvents();
+    QMessageBox *alert = w.findChild<QMessageBox *>("databaseErrorAlert");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->informativeText(), *failure);
+    delete alert;
+    EXPECT_EQ(qsosInFile(), 0);
+    EXPECT_EQ(w.textCallsign->text(), "DL1ABC");  // the entry stays for another try
+    ASSERT_TRUE(volume.setReadOnly(false));
+    EXPECT_FALSE(script.scriptLogQso().has_value());
+    EXPECT_EQ(qsosInFile(), 1);
+    delegate.reset();
+}
+
+TEST_F(WinMainFixture, ADeletedLogbookIsNamedAtStart)
+{
+    ASSERT_TRUE(QFile::remove(path));
+    WinMain_Controller &w = launch();
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        alert = w.findChild<QMessageBox *>("noLogfileAlert");
+        return alert != nullptr;
+    }, 10000));
+    EXPECT_EQ(alert->text(), "The logbook file does not exist");
+    EXPECT_TRUE(alert->informativeText().startsWith(QDir::toNativeSeparators(path))) << alert->informativeText().toStdString();
+    // The window's status line does not name it as the logbook in use.
+    QStringList lines;
+    for (const QLabel *l : delegate->mainWindow()->findChildren<QLabel *>())
+        lines << l->text();
+    EXPECT_TRUE(lines.contains("The logbook file does not exist: " + path)) << lines.join('|').toStdString();
+    EXPECT_FALSE(lines.contains("Logbook in use: " + path));
+}
+
+TEST(LogTableCells, AFieldAsLongAsABookIsDrawnCut)
+{
+    app::LogTableModel model;
+    logbook::QsoClass q;
+    q.callsign = "DL1LONG";
+    q.note = QString(50 * 1024 * 1024, QLatin1Char('n'));
+    model.setQsos({q});
+    const int noteColumn = int(app::LogTableModel::columnIds().indexOf("note"));
+    ASSERT_GE(noteColumn, 0);
+    const QString shown = model.data(model.index(0, noteColumn), Qt::DisplayRole).toString();
+    EXPECT_LE(shown.size(), 1025);
+    EXPECT_TRUE(shown.startsWith("nnnn"));
+    EXPECT_LE(model.data(model.index(0, noteColumn), Qt::ToolTipRole).toString().size(), 1025);
+    EXPECT_EQ(model.data(model.index(0, int(app::LogTableModel::columnIds().indexOf("callsign"))), Qt::DisplayRole)
+                  .toString(),
+              "DL1LONG");
 }
 
 TEST_F(WinMainFixture, SpotsAndProgramsFillTheEntry)

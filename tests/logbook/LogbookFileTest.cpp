@@ -23,9 +23,9 @@ const QStringList kAllColumns = {
     "user_2",   "user_3",    "user_4",     "credits",  "iotacredits"};
 
 // A logbook as the first version of the program wrote it.
-QString makeVersion1(const QString &path)
+QString makeVersion1(const QString &path, const QString &ituColumn = QStringLiteral("itu TEXT"))
 {
-    const QString schema = QStringLiteral(
+    QString schema = QStringLiteral(
         "CREATE TABLE logbook (id INTEGER PRIMARY KEY, date TEXT, time TEXT, callsign TEXT, band TEXT, qrg TEXT,"
         " mode TEXT, rsttx TEXT, rstrx TEXT, qsl TEXT, lotwqsl TEXT, eqsl TEXT, dxcc TEXT, cq TEXT, itu TEXT,"
         " cnt TEXT, state TEXT, note TEXT, locator TEXT, manager TEXT, qslindate TEXT, qsloutdate TEXT,"
@@ -36,6 +36,7 @@ QString makeVersion1(const QString &path)
         "CREATE TABLE data (id INTEGER PRIMARY KEY, callsign TEXT, name TEXT, data BLOB, type TEXT, datetime TEXT);"
         "INSERT INTO prefs VALUES ('appname','Tavrikon');"
         "INSERT INTO prefs VALUES ('dbversion','1');");
+    schema.replace(QStringLiteral(" itu TEXT,"), QLatin1Char(' ') + ituColumn + QLatin1Char(','));
     EXPECT_TRUE(execSql(path, schema));
     return path;
 }
@@ -136,14 +137,16 @@ TEST(LogbookFile, FailedUpgradeKeepsTheVersion)
 TEST(LogbookFile, FailedCorrectionWritesNoMarker)
 {
     QTemporaryDir dir;
-    const QString path = makeVersion1(dir.path() + "/fix.tavl");
+    // The correction's statement fails (a file with a trigger would not be
+    // opened at all: a constraint refuses the new value instead); its marker
+    // must not claim it was done.
+    const QString path = makeVersion1(dir.path() + "/fix.tavl", "itu TEXT CHECK (itu <> '14')");
     addOldRow(path, 112, "63", "x");
-    // The correction's statement fails; its marker must not claim it was done.
-    ASSERT_TRUE(execSql(path, "CREATE TRIGGER refuse BEFORE UPDATE OF itu ON logbook BEGIN SELECT RAISE(ABORT,'no'); END;"));
     { LogModel log(path); }
     EXPECT_EQ(querySingle(path, "select value from prefs where entry='ItuUpdateCe2019'"), "<no row>");
     EXPECT_EQ(querySingle(path, "select value from prefs where entry='CountyUpdate2022'"), "Done");
-    ASSERT_TRUE(execSql(path, "DROP TRIGGER refuse"));
+    ASSERT_TRUE(execSql(path, "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, "
+                              "' CHECK (itu <> ''14'')', '') WHERE name = 'logbook'; PRAGMA writable_schema = OFF;"));
     { LogModel log(path); }
     EXPECT_EQ(querySingle(path, "select value from prefs where entry='ItuUpdateCe2019'"), "Done");
     EXPECT_EQ(querySingle(path, "select itu from logbook where dxccadif=112"), "14");

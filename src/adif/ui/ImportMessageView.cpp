@@ -44,4 +44,20 @@ void ImportMessageView::addMessageWithText(const QString &text, MessageRole role
     });
 }
 
+void ImportMessageView::addMessages(const QList<QPair<QString, MessageRole>> &pieces)
+{
+    const QFont font = tvk::common::ui::fixedPitchFont(QStringLiteral("Courier New"), 13);
+    QTextCursor c(document());
+    c.beginEditBlock();
+    c.movePosition(QTextCursor::End);
+    for (const auto &[text, role] : pieces) {
+        QTextCharFormat f;
+        f.setFont(font);
+        f.setForeground(colourFor(this, role));
+        c.insertText(text, f);
+    }
+    c.endEditBlock();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
 } // namespace tvk::adif

@@ -11,6 +11,8 @@ public:
     explicit ImportMessageView(QWidget *parent = nullptr);
     // Appends one piece in its colour (from any thread; shown on the main thread).
     void addMessageWithText(const QString &text, MessageRole role);
+    // Several pieces at once, on the main thread (one edit of the document).
+    void addMessages(const QList<QPair<QString, MessageRole>> &pieces);
 };
 
 } // namespace tvk::adif

@@ -16,6 +16,7 @@
 
 #include "adif/ui/ImportMessageView.h"
 #include "logbook/LogModel.h"
+#include "platform/AppFolder.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::adif {
@@ -34,11 +35,11 @@ const char *const kOverwriteTitles[23] = {
 WinImportAdif_Controller::WinImportAdif_Controller(bool importContestFile, QWidget *parent)
     : ImportDialog(parent)
     , m_importContestFile(importContestFile)
-    , m_myLog(std::make_unique<logbook::LogModel>())
+    , m_myLog(std::make_shared<logbook::LogModel>())
 {
     setWindowTitle(tr("Import"));
     setObjectName(QStringLiteral("WinImportAdif_Controller"));
-    m_store = std::make_unique<LogModelImportStore>(*m_myLog);
+    m_store = std::shared_ptr<LogModelImportStore>(new LogModelImportStore(*m_myLog), [log = m_myLog](auto *p) { delete p; });
 
     m_buttonRead = new QPushButton(tr("Read file…"), this);
     m_checkForDupes = new QCheckBox(tr("Check for dupes"), this);
@@ -80,6 +81,7 @@ WinImportAdif_Controller::WinImportAdif_Controller(bool importContestFile, QWidg
     form->addRow(tr("Date and time taken from:"), m_popQsoDate);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_progbar, 1);
+    buttons->addWidget(m_buttonStop);
     buttons->addWidget(m_buttonImport);
     buttons->addWidget(m_buttonFinished);
     auto *main = new QVBoxLayout(this);
@@ -120,7 +122,9 @@ WinImportAdif_Controller::~WinImportAdif_Controller() = default;
 void WinImportAdif_Controller::setImportContestFile(bool v)
 {
     m_importContestFile = v;
-    m_session = std::make_unique<AdifImportSession>(*m_store, v);
+    m_session = std::shared_ptr<AdifImportSession>(new AdifImportSession(*m_store, v),
+                                                   [store = m_store](auto *p) { delete p; });
+    m_session->setMarkerFolder(platform::getApplicationDirectory());
     const bool updatePossible = m_checkForDupes->isChecked() && !v;
     m_checkUpdate->setEnabled(updatePossible);
     if (!updatePossible)
@@ -146,15 +150,25 @@ void WinImportAdif_Controller::requestFile()
 
 void WinImportAdif_Controller::checkFileWithUrl(const QString &path)
 {
-    QString xmlError;
-    const qsizetype found = m_session->checkFileWithUrl(path, sink(), &xmlError);
-    if (!xmlError.isEmpty()) {
-        auto *box = new QMessageBox(QMessageBox::Critical, tr("Can't parse xml document:"), xmlError, QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+    if (m_running)
         return;
-    }
-    m_buttonImport->setEnabled(found > 0);
+    // Reading and splitting a large file takes seconds: on a thread of its own.
+    auto session = m_session;
+    auto found = std::make_shared<qsizetype>(0);
+    auto xmlError = std::make_shared<QString>();
+    startRun([session, path, found, xmlError](const ImportSink &s) { *found = session->checkFileWithUrl(path, s, xmlError.get()); },
+             [this, found, xmlError] {
+                 m_progbar->setVisible(false);
+                 if (!xmlError->isEmpty()) {
+                     auto *box = new QMessageBox(QMessageBox::Critical, tr("Can't parse xml document:"), *xmlError,
+                                                 QMessageBox::Ok, this);
+                     box->setAttribute(Qt::WA_DeleteOnClose);
+                     box->open();
+                     m_afterCheck = false;
+                     return;
+                 }
+                 m_afterCheck = *found > 0;
+             });
 }
 
 void WinImportAdif_Controller::addMessageWithText(const QString &text, MessageRole role)
@@ -182,11 +196,12 @@ void WinImportAdif_Controller::setBusy(bool busy)
 {
     m_running = busy;
     for (QWidget *w : findChildren<QWidget *>())
-        if (w != m_textInfo && w != m_progbar && !qobject_cast<QDialog *>(w))
+        if (w != m_textInfo && w != m_progbar && w != m_buttonStop && !qobject_cast<QDialog *>(w))
             w->setEnabled(!busy);
     if (!busy) {
         checkDupesChanged();
-        m_buttonImport->setEnabled(false);
+        m_buttonImport->setEnabled(m_afterCheck);
+        m_afterCheck = false;
     }
 }
 
@@ -211,14 +226,23 @@ void WinImportAdif_Controller::buttomImportPushed()
         box.exec();
         o.sendToLan = box.clickedButton() == yes;
     }
-    setBusy(true);
-    Adif adif;
-    const ImportResult r = m_session->run(o, adif, sink());
-    (void)r;
-    m_progbar->setVisible(false);
-    m_progbar->setMaximum(1);
-    m_progbar->setValue(0);
-    setBusy(false);
+    // The user-field targets of this moment; the reader itself (with its
+    // country data) is made on the run's thread.
+    QStringList targets;
+    for (int n = 1; n <= 4; ++n)
+        targets << Adif::targetNameForIndex(m_myLog->getUserFieldAdifIdxForNumber(n), n);
+    const QString vuccField = m_myLog->findFieldNameForAdifIdx(17);
+    auto session = m_session;
+    startRun(
+        [session, targets, vuccField, o](const ImportSink &s) {
+            Adif adif(targets, vuccField);
+            session->run(o, adif, s);
+        },
+             [this] {
+                 m_progbar->setVisible(false);
+                 m_progbar->setMaximum(1);
+                 m_progbar->setValue(0);
+             });
 }
 
 void WinImportAdif_Controller::checkDupesChanged()

@@ -60,12 +60,15 @@ public:
 private:
     void showOverwriteSheet();
     void setBusy(bool busy);
+    void runStateChanged(bool running) override { setBusy(running); }
     ImportOptions currentOptions() const;
 
     bool m_importContestFile = false;
-    std::unique_ptr<logbook::LogModel> m_myLog;
-    std::unique_ptr<LogModelImportStore> m_store;
-    std::unique_ptr<AdifImportSession> m_session;
+    bool m_afterCheck = false;  // the import button's state once a file check ends
+    // Shared with a run on its thread, which may outlive the window.
+    std::shared_ptr<logbook::LogModel> m_myLog;
+    std::shared_ptr<LogModelImportStore> m_store;
+    std::shared_ptr<AdifImportSession> m_session;
     std::array<bool, 23> m_checks{};
 
     QPushButton *m_buttonRead = nullptr;

@@ -11,18 +11,20 @@
 
 #include "adif/ui/ImportMessageView.h"
 #include "logbook/LogModel.h"
+#include "platform/AppFolder.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::adif {
 
 WinImportTVL_Controller::WinImportTVL_Controller(QWidget *parent)
     : ImportDialog(parent)
-    , m_myLog(std::make_unique<logbook::LogModel>())
+    , m_myLog(std::make_shared<logbook::LogModel>())
 {
     setWindowTitle(tr("Import another logbook"));
     setObjectName(QStringLiteral("WinImportTVL_Controller"));
-    m_store = std::make_unique<LogModelImportStore>(*m_myLog);
-    m_session = std::make_unique<TavlImportSession>(*m_store);
+    m_store = std::shared_ptr<LogModelImportStore>(new LogModelImportStore(*m_myLog), [log = m_myLog](auto *p) { delete p; });
+    m_session = std::shared_ptr<TavlImportSession>(new TavlImportSession(*m_store), [store = m_store](auto *p) { delete p; });
+    m_session->setMarkerFolder(platform::getApplicationDirectory());
 
     m_buttonRead = new QPushButton(tr("Read file…"), this);
     m_checkShowNewOnes = new QCheckBox(tr("Show new ones"), this);
@@ -38,6 +40,7 @@ WinImportTVL_Controller::WinImportTVL_Controller(QWidget *parent)
     top->addStretch(1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_progbar, 1);
+    bottom->addWidget(m_buttonStop);
     bottom->addWidget(m_buttonImport);
     bottom->addWidget(m_buttonFinished);
     auto *v = new QVBoxLayout(this);
@@ -71,7 +74,25 @@ void WinImportTVL_Controller::requestFile()
 
 void WinImportTVL_Controller::checkFileWithUrl(const QString &path)
 {
-    m_buttonImport->setEnabled(m_session->checkFileWithUrl(path, sink()) > 0);
+    if (m_running)
+        return;
+    auto session = m_session;
+    auto found = std::make_shared<qsizetype>(0);
+    startRun([session, path, found](const ImportSink &s) { *found = session->checkFileWithUrl(path, s); },
+             [this, found] { m_afterCheck = *found > 0; });
+}
+
+void WinImportTVL_Controller::runStateChanged(bool running)
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_buttonRead), static_cast<QWidget *>(m_buttonImport),
+                       static_cast<QWidget *>(m_buttonFinished), static_cast<QWidget *>(m_checkShowNewOnes)})
+        w->setEnabled(!running);
+    if (!running) {
+        m_buttonImport->setEnabled(m_afterCheck);
+        m_afterCheck = false;
+        m_progbar->setVisible(false);
+        m_progbar->setValue(0);
+    }
 }
 
 void WinImportTVL_Controller::buttomImportPushed()
@@ -88,17 +109,10 @@ void WinImportTVL_Controller::buttomImportPushed()
         box.exec();
         sendToLan = box.clickedButton() == yes;
     }
-    m_running = true;
-    for (QWidget *w : {static_cast<QWidget *>(m_buttonRead), static_cast<QWidget *>(m_buttonImport),
-                       static_cast<QWidget *>(m_buttonFinished), static_cast<QWidget *>(m_checkShowNewOnes)})
-        w->setEnabled(false);
-    m_session->run(m_checkShowNewOnes->isChecked(), sendToLan, sink());
-    m_progbar->setVisible(false);
-    m_progbar->setValue(0);
-    m_running = false;
-    m_buttonRead->setEnabled(true);
-    m_buttonFinished->setEnabled(true);
-    m_checkShowNewOnes->setEnabled(true);
+    auto session = m_session;
+    const bool showNewOnes = m_checkShowNewOnes->isChecked();
+    startRun([session, showNewOnes, sendToLan](const ImportSink &s) { session->run(showNewOnes, sendToLan, s); },
+             nullptr);
 }
 
 void WinImportTVL_Controller::buttonFinishedPushed()

@@ -36,9 +36,13 @@ public:
     QPushButton *buttonImport() const { return m_buttonImport; }
 
 private:
-    std::unique_ptr<logbook::LogModel> m_myLog;
-    std::unique_ptr<LogModelImportStore> m_store;
-    std::unique_ptr<TavlImportSession> m_session;
+    void runStateChanged(bool running) override;
+
+    // Shared with a run on its thread, which may outlive the window.
+    std::shared_ptr<logbook::LogModel> m_myLog;
+    std::shared_ptr<LogModelImportStore> m_store;
+    std::shared_ptr<TavlImportSession> m_session;
+    bool m_afterCheck = false;
     QPushButton *m_buttonRead = nullptr;
     QPushButton *m_buttonImport = nullptr;
     QPushButton *m_buttonFinished = nullptr;

@@ -52,7 +52,8 @@ public:
     // cursor to the call field, empty the Club Log status, window to the front.
     virtual void scriptClearFields() = 0;
     // buttonSavePressed with no sender: every check, alert and the logging.
-    virtual void scriptLogQso() = 0;
+    // The window's reason when nothing was saved.
+    virtual std::optional<QString> scriptLogQso() = 0;
 };
 
 // The active radio (radio 1 when it is active, else radio 2 when it is).

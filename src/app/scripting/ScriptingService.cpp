@@ -642,8 +642,14 @@ ScriptingService::Answer ScriptingService::mainCall(const QString &method, const
 
     if (method == u"clearFields")
         return noArgs([this] { m_window.scriptClearFields(); });
-    if (method == u"logQSO")
-        return noArgs([this] { m_window.scriptLogQso(); });
+    if (method == u"logQSO") {
+        if (!args.isEmpty())
+            return Answer::fail(kInvalidArgs, QStringLiteral("logQSO takes no arguments"));
+        // As c_logQSO: the window's refusal or failure goes back to the script.
+        if (const std::optional<QString> notSaved = m_window.scriptLogQso())
+            return Answer::fail(errors::QsoNotSaved, *notSaved);
+        return Answer::ok();
+    }
     if (method == u"txOn") {
         if (!args.isEmpty())
             return Answer::fail(kInvalidArgs, QStringLiteral("txOn takes no arguments"));

@@ -50,7 +50,7 @@ inline const QString NoRadio = QStringLiteral("org.tavrikon.Tavrikon.Error.NoRad
 inline const QString NoContestWindow = QStringLiteral("org.tavrikon.Tavrikon.Error.NoContestWindow");
 inline const QString WriteOnly = QStringLiteral("org.tavrikon.Tavrikon.Error.WriteOnly");
 inline const QString Logbook = QStringLiteral("org.tavrikon.Tavrikon.Error.Logbook");
-// c_logQSO: the contest window did not save the entry; the message says why.
+// logQSO, c_logQSO: the window did not save the entry; the message says why.
 inline const QString QsoNotSaved = QStringLiteral("org.tavrikon.Tavrikon.Error.QsoNotSaved");
 } // namespace errors
 

@@ -121,6 +121,10 @@ void MainWindow::refreshLogbookTitle()
     if (path.isEmpty()) {
         setWindowTitle(QStringLiteral("Tavrikon"));
         m_label->setText(tr("No logbook open. Use the Logbook menu to create a log file."));
+    } else if (!QFileInfo(path).isFile()) {
+        // A logbook deleted or moved since: the line does not claim it is in use.
+        setWindowTitle(QStringLiteral("Tavrikon"));
+        m_label->setText(tr("The logbook file does not exist: %1").arg(path));
     } else {
         setWindowTitle(path);
         m_label->setText(tr("Logbook in use: %1").arg(path));

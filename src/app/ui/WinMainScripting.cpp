@@ -61,6 +61,13 @@ void WinMainScripting::scriptClearFields()
     }
 }
 
-void WinMainScripting::scriptLogQso() { m_window.buttonSavePressed(); }
+std::optional<QString> WinMainScripting::scriptLogQso()
+{
+    m_window.buttonSavePressed();
+    const QString failure = m_window.lastSaveFailure();
+    if (failure.isEmpty())
+        return std::nullopt;
+    return failure;
+}
 
 } // namespace tvk::app

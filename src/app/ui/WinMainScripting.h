@@ -15,7 +15,7 @@ public:
     int scriptHeadingToStation() const override;
     int scriptHeadingToCountry() const override;
     void scriptClearFields() override;
-    void scriptLogQso() override;
+    std::optional<QString> scriptLogQso() override;
 
 private:
     WinMain_Controller &m_window;

@@ -938,10 +938,15 @@ void WinMain_Controller::setup()
     comboSatMode->setEnabled(false);
     popSatRxBand->setEnabled(false);
     if (!m_log->checkIfLogAvailable()) {
-        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("No open log file!"),
-                                    QMessageBox::Ok, this);
+        // A logbook that is named but cannot be used says which and why.
+        const QString named = d.stringForKey(QStringLiteral("LogFileUrlStringSecured"));
+        const QString why = named.isEmpty() || m_log->isSyncLog() ? QString() : m_log->openError();
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"),
+                                    why.isEmpty() ? tr("No open log file!") : why, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("noLogfileAlert"));
-        box->setInformativeText(tr("Use the Logbook menu to open or create a log file."));
+        const QString file = QDir::toNativeSeparators(named);
+        box->setInformativeText((why.isEmpty() || why.contains(file) ? QString() : file + QStringLiteral("\n\n"))
+                                + tr("Use the Logbook menu to open or create a log file."));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);
         QTimer::singleShot(0, box, [box] { common::whenNoModalWindow(box, [box] { box->open(); }); });
@@ -1747,13 +1752,17 @@ void WinMain_Controller::saveEntry()
         return;
     }
     const EntryValues v = entryValues();
+    m_lastSaveFailure.clear();
     if (const auto refusal = saveRefusal(v)) {
+        m_lastSaveFailure = *refusal;
         showCantLogAlert(*refusal);
         return;
     }
     if (needsRealTimeQslQuestion(popRealTime->currentIndex(), v.qsl, v.lotwqsl, v.eqsl) &&
-        !(confirmRealTimeQsl && confirmRealTimeQsl()))
+        !(confirmRealTimeQsl && confirmRealTimeQsl())) {
+        m_lastSaveFailure = tr("The real-time QSL upload was not confirmed");
         return;
+    }
     QsoClass qso = buildQsoRecord(v, m_activeCntry, m_currentOpsIsValid);
     const qint64 answer = m_log ? m_log->saveNewQSOtoLog(qso) : -1;
     // Any negative answer is a failure, whatever the record carries.
@@ -1761,7 +1770,10 @@ void WinMain_Controller::saveEntry()
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("Database Error:"),
                                     QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("databaseErrorAlert"));
-        box->setInformativeText(tr("Error while saving the QSO"));
+        const QString reason = m_log ? m_log->lastSaveFailure() : QString();
+        m_lastSaveFailure = reason.isEmpty() ? tr("Error while saving the QSO")
+                                             : tr("Error while saving the QSO: %1.").arg(reason);
+        box->setInformativeText(m_lastSaveFailure);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);
         box->open();

@@ -91,6 +91,8 @@ public:
     bool allowCallQuerry(const QString &call);
     void buttonSavePressed();
     void saveEntry();
+    // Why the last save of the entry did not store it (the alert's text); empty when it did.
+    QString lastSaveFailure() const { return m_lastSaveFailure; }
     std::optional<QDateTime> getLogDate() const;
     void updateLogTime();
     void clearFields();
@@ -475,6 +477,7 @@ private:
     bool m_filterIsSet = false;
     quint64 m_loadGeneration = 0;
     bool m_loadPending = false;
+    QString m_lastSaveFailure;
     logbook::QsoList m_allQSOs;
     std::optional<logbook::QsoList> m_allQsosForFilter;
     // Chart windows, made on first use and kept.

@@ -28,6 +28,7 @@
 #include "logbook/PercentCoding.h"
 #include "platform/AppFolder.h"
 #include "platform/LargeLists.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
@@ -371,6 +372,24 @@ void C_LogModel::loadPrefs()
         path = QFileInfo(path).absoluteFilePath();
     if (path == m_path)
         return;
+    m_openError.clear();
+    // Whoever named the file (settings at start, recent files, a script), it
+    // must not run SQL of its maker with our first write.
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        sql::Connection db;
+        std::optional<QString> why;
+        if (db.open(path, sql::Connection::Mode::ReadOnly)) {
+            sqlite3_busy_timeout(db.handle(), 5000);
+            why = logbook::schemaRefusal(db, logbookColumns());
+        }
+        if (why) {
+            m_openError = *why;
+            if (logbook::noteOpenRefusal(path, *why))
+                platform::NotificationCenter::defaultCenter().postOnMain(notif::LogFileRefused,
+                                                                         QStringList{path, *why});
+            path.clear();
+        }
+    }
     detachFromFile();
     attachToFile(path);
 }

@@ -79,6 +79,8 @@ public:
     void loadPrefs();
     // Absolute path of the file, empty when there is none.
     QString logFilePath() const { return m_path; }
+    // Why the file named was not taken (triggers, views, foreign columns), else empty.
+    QString openError() const { return m_openError; }
     bool usesWal() const { return m_wal; }
 
     // Receiver of makeDxInfoString (and of the partial-call check); held weakly.
@@ -286,6 +288,7 @@ private:
     bool m_fromSettings = true;
     QString m_fixedPath;
     QString m_path;
+    QString m_openError;
     bool m_wal = false;
     ContestLogDelegate *m_delegate = nullptr;
     std::weak_ptr<void> m_delegateAlive;

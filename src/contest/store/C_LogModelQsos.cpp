@@ -18,6 +18,7 @@
 #include "contest/store/ContestLogDelegate.h"
 #include "logbook/DateTVK.h"
 #include "logbook/PercentCoding.h"
+#include "logbook/QsoClass.h"
 #include "logbook/RowTexts.h"
 #include "platform/LargeLists.h"
 #include "platform/Queues.h"
@@ -63,8 +64,23 @@ QString contestStoredLocator(const QString &locator)
 bool bindContestInsert(sql::Statement &st, const C_QsoClass &q, bool ownUploadMarks)
 {
     int i = 0;
-    auto text = [&](const QString &v) { return st.bindText(++i, storedText(v)); };
-    auto encoded = [&](const QString &v) { return st.bindText(++i, storedEncoded(v)); };
+    // A field longer than any log may hold (from a peer, a file) refuses the row:
+    // the log would not be opened again with it.
+    auto fits = [&](const QString &stored) {
+        if (stored.size() <= logbook::kMaxFieldLength)
+            return true;
+        qWarning("A field of the QSO with %s is longer than %lld characters", qPrintable(q.callsign.left(20)),
+                 qlonglong(logbook::kMaxFieldLength));
+        return false;
+    };
+    auto text = [&](const QString &v) {
+        const QString stored = storedText(v);
+        return fits(stored) && st.bindText(++i, stored);
+    };
+    auto encoded = [&](const QString &v) {
+        const QString stored = storedEncoded(v);
+        return fits(stored) && st.bindText(++i, stored);
+    };
     auto integer = [&](qint64 v) { return st.bindInt(++i, v); };
     auto real = [&](double v) { return st.bindDouble(++i, v); };
     const QString w = QStringLiteral("W");

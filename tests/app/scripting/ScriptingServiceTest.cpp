@@ -50,7 +50,12 @@ public:
     int scriptHeadingToStation() const override { return 48; }
     int scriptHeadingToCountry() const override { return 52; }
     void scriptClearFields() override { ++cleared; }
-    void scriptLogQso() override { ++logged; }
+    std::optional<QString> scriptLogQso() override
+    {
+        ++logged;
+        return saveFailure;
+    }
+    std::optional<QString> saveFailure;
 };
 
 class FakeRadio : public ScriptableRadio {
@@ -411,6 +416,13 @@ TEST_F(ScriptingBus, CommandsReachTheWindowAndTheRadio)
 
     EXPECT_EQ(call(QStringLiteral("logQSO"), {1}).errorName(), u"org.freedesktop.DBus.Error.InvalidArgs");
     EXPECT_EQ(call(QStringLiteral("format")).errorName(), u"org.freedesktop.DBus.Error.UnknownMethod");
+
+    // A save that stored nothing answers the window's reason, as c_logQSO does.
+    window.saveFailure = QStringLiteral("Error while saving the QSO: the logbook's folder is read-only.");
+    const QDBusMessage notSaved = call(QStringLiteral("logQSO"));
+    EXPECT_EQ(notSaved.errorName(), errors::QsoNotSaved);
+    EXPECT_EQ(notSaved.errorMessage(), *window.saveFailure);
+    EXPECT_EQ(window.logged, 2);
 }
 
 TEST_F(ScriptingBus, KeyingWithoutARadioIsRefused)
