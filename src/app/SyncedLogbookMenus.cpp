@@ -121,6 +121,8 @@ QString syncedStatusText(const logbook::JournalStatus &s)
                                  int(p.aheadOfClock));
         if (p.seqJumps > 0)
             found << QObject::tr("%n line(s) whose sequence numbers jump refused", nullptr, int(p.seqJumps));
+        if (p.missing > 0)
+            found << QObject::tr("%n line(s) missing (numbers its journal leaves out)", nullptr, int(p.missing));
         if (p.purgeWaiting)
             found << QObject::tr("its emptying of the synced logbook waits for your answer");
         lines << QObject::tr("Computer %1: changes up to number %2 taken over").arg(p.computer).arg(p.seq)
@@ -128,6 +130,12 @@ QString syncedStatusText(const logbook::JournalStatus &s)
     }
     if (s.peers.isEmpty())
         lines << QObject::tr("No other computer has written to this folder yet.");
+    if (!s.conflicts.isEmpty()) {
+        lines << QObject::tr("Fields changed on two computers since the program started (the later change was kept):");
+        for (const logbook::JournalConflict &c : s.conflicts)
+            lines << QObject::tr("%1 %2, %3: kept \"%4\", replaced \"%5\" (with computer %6)")
+                         .arg(c.callsign, c.dateTime, c.field, c.kept, c.replaced, c.computer);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
