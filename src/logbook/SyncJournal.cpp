@@ -269,7 +269,11 @@ JournalApply applyQsoFields(JournalApplier &a, const JournalLine &l, std::map<qi
                             const std::optional<JournalStamp> &tomb)
 {
     const bool edit = !l.was.isEmpty();
-    const JournalStamp lineStamp{l.hlc, l.origin};
+    // A whole QSO's fields share the stamp of its last whole write, unless
+    // they carry their own.
+    const auto shared = l.at.constFind(QStringLiteral("*"));
+    const JournalStamp lineStamp = shared != l.at.cend() ? JournalStamp{shared->hlc, shared->origin}
+                                                         : JournalStamp{l.hlc, l.origin};
     const auto columnAt = [&](int k) {
         // The k-th column the line carries.
         quint64 m = v.mask;
@@ -746,8 +750,10 @@ JournalLineStatus parseJournalLine(QByteArrayView line, JournalLine *out)
         for (auto it = l.was.cbegin(); it != l.was.cend(); ++it)
             if (!l.fields.contains(it.key()))
                 return JournalLineStatus::BadMember;
+        // Stamps of the fields a whole QSO carries ('*': the one the others
+        // share), none later than the line's own.
         for (auto it = l.at.cbegin(); it != l.at.cend(); ++it)
-            if (!l.fields.contains(it.key()))
+            if ((it.key() != u"*" && !l.fields.contains(it.key())) || it->hlc > l.hlc)
                 return JournalLineStatus::BadMember;
     }
     if (out)
@@ -1151,18 +1157,13 @@ bool SyncJournal::changesCommitted(sql::Connection &db, const QList<SyncedChange
                 l.fields.insert(journalQsoColumns()[i], journalValueOf(qso, i));
             l.hlc = qso.int64(int(journalQsoColumns().size()));
             l.origin = qso.text(int(journalQsoColumns().size()) + 1);
-            // Fields changed on their own since the QSO was written whole keep their stamps.
+            // Fields changed on their own since the QSO was written whole keep
+            // their stamps; '*' is the one the others share.
             stamps.reset();
             if (!stamps.bindText(1, c.key))
                 return false;
-            while (stamps.step() == SQLITE_ROW) {
-                if (stamps.text(0) == u"*") {
-                    l.hlc = stamps.int64(1);
-                    l.origin = stamps.text(2);
-                } else {
-                    l.at.insert(stamps.text(0), {stamps.int64(1), stamps.text(2)});
-                }
-            }
+            while (stamps.step() == SQLITE_ROW)
+                l.at.insert(stamps.text(0), {stamps.int64(1), stamps.text(2)});
             break;
         case SyncedChange::Kind::Media: {
             if (c.deleted) {

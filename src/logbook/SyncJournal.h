@@ -58,7 +58,8 @@ struct JournalLine {
     // `was` the stamp each of those fields had where it was made. Without
     // it the line is the whole QSO (as every line of older versions is);
     // `at` then holds the stamps of fields changed on their own since the
-    // QSO was last written whole (at `hlc`).
+    // QSO was last written whole, and under "*" the stamp the other fields
+    // share (without it: `hlc`).
     QHash<QString, JournalFieldStamp> was;
     QHash<QString, JournalFieldStamp> at;
 };

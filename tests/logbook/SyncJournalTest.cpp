@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <future>
+#include <tuple>
 
 #include <sqlite3.h>
 
@@ -287,6 +288,31 @@ TEST(SyncJournalMergeTest, EditsApplyFieldByField)
         }
         EXPECT_EQ(seen, c.conflicts);
     }
+
+    // A whole QSO written again (into another folder) keeps the stamps of
+    // fields changed on their own: an edit made beside the QTH's loses only there.
+    MemoryStore store;
+    JournalLine rewritten = journalTestLine(Kind::QsoPut, 200, "B", "Hans");
+    rewritten.fields.insert("qth", "Köln");
+    rewritten.at.insert("*", {qint64(100) << 16, "A"});
+    rewritten.at.insert("qth", {qint64(200) << 16, "B"});
+    ASSERT_EQ(parseJournalLine(encodeJournalLine(rewritten).chopped(1), &rewritten), JournalLineStatus::Ok);
+    EXPECT_EQ(store.applyKeepingConflicts(rewritten), JournalApply::Applied);
+    for (const auto &[origin, field, value] : {std::tuple{"C", "name", "Gerd"}, std::tuple{"D", "qth", "Bonn"}}) {
+        JournalLine e = journalTestLine(Kind::QsoPut, 150, QLatin1String(origin));
+        e.fields = QJsonObject{{QLatin1String(field), QLatin1String(value)}};
+        e.was.insert(QLatin1String(field), {qint64(100) << 16, "A"});
+        store.applyKeepingConflicts(e);
+    }
+    EXPECT_EQ(store.qsoText("name"), "Gerd");
+    EXPECT_EQ(store.qsoText("qth"), "Köln");
+    ASSERT_EQ(store.conflicts.size(), 1);
+    EXPECT_EQ(store.conflicts[0].field, "qth");
+    EXPECT_EQ(store.conflicts[0].kept, "Köln");
+    EXPECT_EQ(store.conflicts[0].replaced, "Bonn");
+    // A stamp later than its line's is no stamp a computer wrote.
+    rewritten.at.insert("qth", {qint64(300) << 16, "B"});
+    EXPECT_EQ(parseJournalLine(encodeJournalLine(rewritten).chopped(1), nullptr), JournalLineStatus::BadMember);
 }
 
 TEST(SyncJournalMergeTest, AClockFarAheadIsNeitherAppliedNorTakenOver)
