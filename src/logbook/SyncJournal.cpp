@@ -739,7 +739,8 @@ JournalLineStatus parseJournalLine(QByteArrayView line, JournalLine *out)
     if (!fields.isUndefined() && !fields.isObject())
         return JournalLineStatus::BadMember;
     l.fields = fields.toObject();
-    if (l.kind == JournalLine::Kind::QsoPut) {
+    // seq, hlc, kind, key and fields: nothing more to look up.
+    if (l.kind == JournalLine::Kind::QsoPut && o.size() > 5) {
         // An edit names a stamp for every field it carries, and nothing else.
         const QJsonValue was = o.value(QStringLiteral("was"));
         const QJsonValue at = o.value(QStringLiteral("at"));
