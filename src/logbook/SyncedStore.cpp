@@ -60,8 +60,10 @@ QString journalTriggers(const QString &table, const QString &kind, const QString
                                           "new.%2, new.hlc, new.origin, 0);")
                                .arg(kind, keyColumn);
     QString s;
-    s += QStringLiteral("CREATE TRIGGER %1_stamp_insert AFTER INSERT ON %1 WHEN new.hlc = 0 AND %2 BEGIN %3 %4 END;\n")
-             .arg(table, notReplaying, tick, stampRow);
+    // The QSO table's comes with its update triggers.
+    if (updates)
+        s += QStringLiteral("CREATE TRIGGER %1_stamp_insert AFTER INSERT ON %1 WHEN new.hlc = 0 AND %2 BEGIN %3 %4 END;\n")
+                 .arg(table, notReplaying, tick, stampRow);
     s += QStringLiteral("CREATE TRIGGER %1_record_insert AFTER INSERT ON %1 WHEN new.hlc <> 0 AND %2 BEGIN %3 END;\n")
              .arg(table, notReplaying, record);
     if (updates) {
@@ -130,14 +132,22 @@ QString qsoFieldChanges(const QString &hlc, const QString &origin)
         .arg(hlc, origin, qsoChangedColumns(true), qsoChangedColumns(false));
 }
 
-// The QSO table's update triggers: like journalTriggers' but field by field,
-// and only for an update that changes a value. Field stamps go with their QSO.
+// The QSO table's update triggers (and the insert trigger that stamps): like
+// journalTriggers' but field by field, and only for an update that changes a
+// value. Field stamps go with their QSO.
 QString qsoUpdateTriggers()
 {
     const QString notReplaying = QStringLiteral("(SELECT replaying FROM sync_clock) = 0");
     const QString tick = QStringLiteral(
         "UPDATE sync_clock SET hlc = max(hlc + 1, CAST((julianday('now') - 2440587.5) * 86400000.0 AS INTEGER) * 65536);");
     QString s;
+    // A new QSO without a stamp (another program's insert) is stamped and
+    // recorded whole; the stamp alone is no edit the update triggers record.
+    s += QStringLiteral("CREATE TRIGGER logbook_stamp_insert AFTER INSERT ON logbook WHEN new.hlc = 0 AND %1 BEGIN %2 "
+                        "UPDATE logbook SET hlc = (SELECT hlc FROM sync_clock), origin = (SELECT origin FROM "
+                        "sync_clock) WHERE id = new.id; INSERT INTO sync_outbox (kind, key, hlc, origin, deleted) "
+                        "SELECT 'qso', new.uuid, hlc, origin, 0 FROM sync_clock; END;\n")
+             .arg(notReplaying, tick);
     s += QStringLiteral("CREATE TRIGGER logbook_record_update AFTER UPDATE OF hlc ON logbook WHEN new.hlc <> old.hlc "
                         "AND %1 AND %2 BEGIN %3 END;\n")
              .arg(notReplaying, qsoAnyColumnChanged(),
@@ -212,7 +222,8 @@ void addFieldChanges(sql::Connection &db)
     const bool ok = sql::inTransaction(db, [&] {
         return (hasEdit || db.exec(QStringLiteral("alter table sync_outbox add column edit INTEGER NOT NULL DEFAULT 0")))
                && db.exec(QStringLiteral("DROP TRIGGER IF EXISTS logbook_record_update"))
-               && db.exec(QStringLiteral("DROP TRIGGER IF EXISTS logbook_stamp_update")) && db.exec(qsoUpdateTriggers());
+               && db.exec(QStringLiteral("DROP TRIGGER IF EXISTS logbook_stamp_update"))
+               && db.exec(QStringLiteral("DROP TRIGGER IF EXISTS logbook_stamp_insert")) && db.exec(qsoUpdateTriggers());
     });
     if (!ok)
         qWarning("The synced logbook's field-by-field edits could not be set up: %s", qPrintable(db.errorMessage()));

@@ -571,6 +571,46 @@ TEST_F(SyncJournalTwoComputersTest, EditsOfOneQsoOnBothKeepEveryFieldAndTheLater
     EXPECT_EQ(b.journal->replayNow().applied, 0);
 }
 
+// Another program's writes to the store (its triggers stamp them): a new
+// QSO travels whole, a changed value as an edit of that field alone.
+TEST_F(SyncJournalTwoComputersTest, AnotherProgramsInsertAndUpdateTravelToo)
+{
+    a.log("DL1AAA", "Hans", 1);
+    converge();
+    {
+        sql::Connection db;
+        ASSERT_TRUE(db.open(a.store->storePath(), sql::Connection::Mode::ReadWrite));
+        ASSERT_TRUE(db.exec(QStringLiteral("insert into logbook (callsign, band, mode, datetime, uuid) values "
+                                           "('OK1XYZ', '20m', 'CW', '2024-06-01 11:00:00', ?)"),
+                            {QUuid::createUuid().toString(QUuid::WithoutBraces)}));
+        ASSERT_TRUE(db.exec(QStringLiteral("update logbook set qth = 'Bonn' where callsign = 'DL1AAA'")));
+    }
+    QsoClass atB = b.qso("DL1AAA");
+    QsoClass edited = atB;
+    edited.name = QStringLiteral("Hans P.");
+    ASSERT_TRUE(b.store->updateQSO(atB, edited));
+    // The next own change hands them over.
+    a.log("DL2BBB", "Gerd", 2);
+    converge();
+    EXPECT_FALSE(b.qso("OK1XYZ").callsign.isEmpty());
+    for (JournalTestComputer *home : {&a, &b}) {
+        SCOPED_TRACE(home->id.toStdString());
+        EXPECT_EQ(home->qso("DL1AAA").qth, "Bonn");
+        EXPECT_EQ(home->qso("DL1AAA").name, "Hans P.");
+        EXPECT_TRUE(home->journal->status().conflicts.isEmpty());
+    }
+    EXPECT_EQ(a.dump(), b.dump());
+    QFile journal(a.journal->journalPath());
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = journal.readAll().split('\n');
+    JournalLine qth;
+    for (const QByteArray &text : lines)
+        if (parseJournalLine(text, &qth) == JournalLineStatus::Ok && !qth.was.isEmpty())
+            break;
+    EXPECT_EQ(qth.fields.keys(), QStringList({"qth"}));
+    EXPECT_EQ(qth.was.keys(), QStringList({"qth"}));
+}
+
 TEST_F(SyncJournalTwoComputersTest, AComputerStoppedMeanwhileCatchesUpAfterItsRestart)
 {
     a.log("DL1AAA", "Hans", 1);
