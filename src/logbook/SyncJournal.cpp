@@ -1071,6 +1071,7 @@ JournalStatus SyncJournal::status()
     });
     std::lock_guard g(m_stateLock);
     s.conflicts = m_conflicts;
+    s.conflictsNotKept = m_conflictsNotKept;
     for (const auto &[key, answer] : m_purgeAnswers) {
         if (answer != PurgeAnswer::None)
             continue;
@@ -1568,6 +1569,11 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
                          qPrintable(c.callsign), qPrintable(c.dateTime), qPrintable(c.field), qPrintable(c.computer),
                          qPrintable(c.kept), qPrintable(c.replaced));
                 m_conflicts.append(std::move(c));
+            }
+            // A journal that conflicts without end does not grow the list without end.
+            if (m_conflicts.size() > kJournalConflictsKept) {
+                m_conflictsNotKept += m_conflicts.size() - kJournalConflictsKept;
+                m_conflicts.remove(0, m_conflicts.size() - kJournalConflictsKept);
             }
         }
         offset = newOffset;

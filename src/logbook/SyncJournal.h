@@ -38,6 +38,8 @@ constexpr qint64 kJournalMediaLimit = 64 * 1024 * 1024;
 // A line stamped further ahead of this computer's clock than this is refused:
 // its clock would pull every later change into the future with it.
 constexpr qint64 kJournalClockLeadMs = 24 * 60 * 60 * 1000;
+// The conflicts a status keeps since the program started (the newest).
+constexpr qsizetype kJournalConflictsKept = 1000;
 
 // A change's stamp: hybrid logical clock, then the computer that made it.
 struct JournalFieldStamp {
@@ -196,6 +198,7 @@ struct JournalStatus {
     bool stopped = false;  // the same id on two computers: nothing is written
     QList<JournalPeerStatus> peers;
     QList<JournalConflict> conflicts;  // resolved since the program started, oldest first
+    qint64 conflictsNotKept = 0;       // older ones beyond the kJournalConflictsKept newest
 };
 
 // A purge from another computer that waits for the user's answer.
@@ -274,6 +277,7 @@ private:
     std::map<std::pair<QString, qint64>, PurgeAnswer> m_purgeAnswers;
     QSet<QString> m_toldRefusal;  // computers whose refused lines were reported
     QList<JournalConflict> m_conflicts;  // under m_stateLock
+    qint64 m_conflictsNotKept = 0;
     std::function<qint64()> m_nowMs;
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_poll = nullptr;
