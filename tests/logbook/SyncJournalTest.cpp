@@ -611,6 +611,57 @@ TEST_F(SyncJournalTwoComputersTest, AnotherProgramsInsertAndUpdateTravelToo)
     EXPECT_EQ(qth.was.keys(), QStringList({"qth"}));
 }
 
+// A store made before edits travelled field by field (its triggers record
+// whole QSOs) is brought up to date when opened: its edits then travel as
+// their fields.
+TEST_F(SyncJournalTwoComputersTest, AStoreOfTheEarlierKindRecordsEditsFieldByFieldOnceOpened)
+{
+    a.log("DL1AAA", "Hans", 1);
+    converge();
+    {
+        sql::Connection db;
+        ASSERT_TRUE(db.open(a.store->storePath(), sql::Connection::Mode::ReadWrite));
+        const QString notReplaying = QStringLiteral("(SELECT replaying FROM sync_clock) = 0");
+        const QString tick = QStringLiteral("UPDATE sync_clock SET hlc = max(hlc + 1, CAST((julianday('now') - "
+                                            "2440587.5) * 86400000.0 AS INTEGER) * 65536);");
+        const QString stampRow = QStringLiteral("UPDATE logbook SET hlc = (SELECT hlc FROM sync_clock), origin = (SELECT "
+                                                "origin FROM sync_clock) WHERE id = new.id;");
+        for (const QString &statement : {
+                 QStringLiteral("DROP TRIGGER logbook_fields_delete"), QStringLiteral("DROP TRIGGER logbook_record_update"),
+                 QStringLiteral("DROP TRIGGER logbook_stamp_update"), QStringLiteral("DROP TRIGGER logbook_stamp_insert"),
+                 QStringLiteral("DROP TABLE sync_field"), QStringLiteral("DROP TABLE sync_outbox_field"),
+                 QStringLiteral("DROP TABLE sync_pending_qso"), QStringLiteral("ALTER TABLE sync_outbox DROP COLUMN edit"),
+                 QStringLiteral("CREATE TRIGGER logbook_stamp_insert AFTER INSERT ON logbook WHEN new.hlc = 0 AND %1 "
+                                "BEGIN %2 %3 END")
+                     .arg(notReplaying, tick, stampRow),
+                 QStringLiteral("CREATE TRIGGER logbook_record_update AFTER UPDATE OF hlc ON logbook WHEN new.hlc <> "
+                                "old.hlc AND %1 BEGIN INSERT INTO sync_outbox (kind, key, hlc, origin, deleted) VALUES "
+                                "('qso', new.uuid, new.hlc, new.origin, 0); END")
+                     .arg(notReplaying),
+                 QStringLiteral("CREATE TRIGGER logbook_stamp_update AFTER UPDATE OF name, qth, rstrx ON logbook WHEN "
+                                "new.hlc = old.hlc AND %1 BEGIN %2 %3 END")
+                     .arg(notReplaying, tick, stampRow)})
+            ASSERT_TRUE(db.exec(statement)) << statement.toStdString() << ": " << db.errorMessage().toStdString();
+    }
+    a.restart();
+    const QsoClass atA = a.qso("DL1AAA");
+    QsoClass fromA = atA;
+    fromA.qth = QStringLiteral("Bonn");
+    ASSERT_TRUE(a.store->updateQSO(atA, fromA));
+    const QsoClass atB = b.qso("DL1AAA");
+    QsoClass fromB = atB;
+    fromB.name = QStringLiteral("Hans P.");
+    ASSERT_TRUE(b.store->updateQSO(atB, fromB));
+    MyCoreData::waitForQueuedWrites();
+    converge();
+    for (JournalTestComputer *home : {&a, &b}) {
+        SCOPED_TRACE(home->id.toStdString());
+        EXPECT_EQ(home->qso("DL1AAA").qth, "Bonn");
+        EXPECT_EQ(home->qso("DL1AAA").name, "Hans P.");
+    }
+    EXPECT_EQ(a.dump(), b.dump());
+}
+
 TEST_F(SyncJournalTwoComputersTest, AComputerStoppedMeanwhileCatchesUpAfterItsRestart)
 {
     a.log("DL1AAA", "Hans", 1);
