@@ -191,7 +191,8 @@ JournalQsoStamps journalQsoStamps(JournalApplier &a, const QString &uuid, const 
     out.base = row;
     if (!a.mayHaveFieldStamps())
         return out;
-    sql::Statement &st = a.statement(QStringLiteral("select col, hlc, origin from sync_field where uuid = ?"));
+    sql::Statement &st = a.statement(
+        QStringLiteral("select col, hlc, origin from sync_field where id = (select id from logbook where uuid = ?)"));
     if (!st.isValid() || !st.bindText(1, uuid))
         return out;
     while (st.step() == SQLITE_ROW) {
@@ -213,7 +214,8 @@ std::optional<JournalStamp> journalQsoBaseStamp(JournalApplier &a, const QString
     const auto row = journalStampOf(a, QStringLiteral("select hlc, origin from logbook where uuid = ?"), uuid);
     if (!row || !a.mayHaveFieldStamps())
         return row;
-    return journalStampOf(a, QStringLiteral("select hlc, origin from sync_field where uuid = ? and col = '*'"), uuid)
+    return journalStampOf(a, QStringLiteral("select hlc, origin from sync_field where id = (select id from logbook where uuid "
+                                                 "= ?) and col = '*'"), uuid)
         .value_or(*row);
 }
 
@@ -368,9 +370,9 @@ JournalApply applyQsoFields(JournalApplier &a, const JournalLine &l, std::map<qi
         stamps = stamps || incoming[size_t(k)].hlc != base.hlc || incoming[size_t(k)].origin != base.origin;
     if (stamps) {
         a.fieldStampsWritten();
-        const QString upsert = QStringLiteral("insert into sync_field (uuid, col, hlc, origin) values (?, ?, ?, ?) on "
-                                              "conflict (uuid, col) do update set hlc = excluded.hlc, origin = "
-                                              "excluded.origin");
+        const QString upsert = QStringLiteral("insert into sync_field (id, col, hlc, origin) values ((select id from "
+                                              "logbook where uuid = ?), ?, ?, ?) on conflict (id, col) do update set "
+                                              "hlc = excluded.hlc, origin = excluded.origin");
         if (!journalExec(a, upsert, {l.key, QStringLiteral("*"), base.hlc, base.origin}))
             return JournalApply::Refused;
         for (int k : taken)
@@ -379,11 +381,12 @@ JournalApply applyQsoFields(JournalApplier &a, const JournalLine &l, std::map<qi
                 return JournalApply::Refused;
         // Field stamps the shared one covers, and the shared one when it is the
         // only stamp left (the QSO then has one stamp, its row's).
-        if (!journalExec(a, QStringLiteral("delete from sync_field where uuid = ? and col <> '*' and (hlc < ? or (hlc = ? "
-                                           "and origin <= ?))"),
+        if (!journalExec(a, QStringLiteral("delete from sync_field where id = (select id from logbook where uuid = ?) and "
+                                           "col <> '*' and (hlc < ? or (hlc = ? and origin <= ?))"),
                          {l.key, base.hlc, base.hlc, base.origin})
-            || !journalExec(a, QStringLiteral("delete from sync_field where uuid = ?1 and col = '*' and not exists "
-                                              "(select 1 from sync_field where uuid = ?1 and col <> '*')"),
+            || !journalExec(a, QStringLiteral("delete from sync_field where id = (select id from logbook where uuid = ?1) "
+                                              "and col = '*' and not exists (select 1 from sync_field where id = "
+                                              "(select id from logbook where uuid = ?1) and col <> '*')"),
                             {l.key}))
             return JournalApply::Refused;
     }
@@ -413,7 +416,9 @@ JournalApply applyQsoPut(JournalApplier &a, const JournalLine &l, std::map<qint6
     // meeting one whose fields have their own stamps go field by field.
     if (!l.was.isEmpty() || !l.at.isEmpty() || (row && a.mayHaveFieldStamps()
                                                 && journalStampOf(a, QStringLiteral("select hlc, origin from sync_field "
-                                                                                    "where uuid = ? and col = '*'"),
+                                                                                    "where id = (select id from "
+                                                                                    "logbook where uuid = ?) and col "
+                                                                                    "= '*'"),
                                                                   l.key)))
         return applyQsoFields(a, l, entities, v, row, tomb);
     if (!journalNewer(l.hlc, l.origin, journalNewest(row, tomb)))
@@ -1135,7 +1140,8 @@ bool SyncJournal::changesCommitted(sql::Connection &db, const QList<SyncedChange
     sql::Statement media(db.handle(),
                          QStringLiteral("select callsign, name, type, datetime, data, hlc, origin from data where uuid = ?"));
     sql::Statement kv(db.handle(), QStringLiteral("select type, value, hlc, origin from kv where key = ?"));
-    sql::Statement stamps(db.handle(), QStringLiteral("select col, hlc, origin from sync_field where uuid = ?"));
+    sql::Statement stamps(db.handle(), QStringLiteral("select col, hlc, origin from sync_field where id = (select id from "
+                                                      "logbook where uuid = ?)"));
     for (const SyncedChange &c : changes) {
         JournalLine l;
         l.hlc = c.hlc;

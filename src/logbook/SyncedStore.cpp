@@ -121,14 +121,14 @@ QString qsoAnyColumnChanged()
 QString qsoFieldChanges(const QString &hlc, const QString &origin)
 {
     return QStringLiteral(
-               "INSERT OR IGNORE INTO sync_field (uuid, col, hlc, origin) VALUES (new.uuid, '*', old.hlc, old.origin); "
+               "INSERT OR IGNORE INTO sync_field (id, col, hlc, origin) VALUES (new.id, '*', old.hlc, old.origin); "
                "INSERT INTO sync_outbox (kind, key, hlc, origin, deleted, edit) VALUES ('qso', new.uuid, %1, %2, 0, 1); "
                "INSERT INTO sync_outbox_field (seq, col, value, was_hlc, was_origin) SELECT (SELECT max(seq) FROM "
                "sync_outbox), c.col, c.v, coalesce(f.hlc, b.hlc), coalesce(f.origin, b.origin) FROM (%3) AS c LEFT "
-               "JOIN sync_field AS b ON b.uuid = new.uuid AND b.col = '*' LEFT JOIN sync_field AS f ON f.uuid = "
-               "new.uuid AND f.col = c.col; "
-               "INSERT INTO sync_field (uuid, col, hlc, origin) SELECT new.uuid, col, %1, %2 FROM (%4) WHERE 1 ON "
-               "CONFLICT (uuid, col) DO UPDATE SET hlc = excluded.hlc, origin = excluded.origin;")
+               "JOIN sync_field AS b ON b.id = new.id AND b.col = '*' LEFT JOIN sync_field AS f ON f.id = new.id "
+               "AND f.col = c.col; "
+               "INSERT INTO sync_field (id, col, hlc, origin) SELECT new.id, col, %1, %2 FROM (%4) WHERE 1 ON "
+               "CONFLICT (id, col) DO UPDATE SET hlc = excluded.hlc, origin = excluded.origin;")
         .arg(hlc, origin, qsoChangedColumns(true), qsoChangedColumns(false));
 }
 
@@ -159,7 +159,7 @@ QString qsoUpdateTriggers()
                   qsoFieldChanges(QStringLiteral("(SELECT hlc FROM sync_clock)"),
                                   QStringLiteral("(SELECT origin FROM sync_clock)")));
     s += QStringLiteral("CREATE TRIGGER logbook_fields_delete AFTER DELETE ON logbook BEGIN DELETE FROM sync_field "
-                        "WHERE uuid = old.uuid; END;\n");
+                        "WHERE id = old.id; END;\n");
     return s;
 }
 
@@ -178,8 +178,9 @@ const char kSyncedJournalTables[] =
     "NULL);\n"
     // The stamps of QSO fields changed on their own since the QSO was last
     // written whole ('*': that whole write). A QSO without any has one stamp.
-    "CREATE TABLE IF NOT EXISTS sync_field (uuid VARCHAR NOT NULL, col VARCHAR NOT NULL, hlc INTEGER NOT NULL, origin "
-    "VARCHAR NOT NULL, PRIMARY KEY (uuid, col)) WITHOUT ROWID;\n"
+    // Kept by the QSO's row id: a change of every QSO writes them in order.
+    "CREATE TABLE IF NOT EXISTS sync_field (id INTEGER NOT NULL, col VARCHAR NOT NULL, hlc INTEGER NOT NULL, origin "
+    "VARCHAR NOT NULL, PRIMARY KEY (id, col)) WITHOUT ROWID;\n"
     // What each QSO edit in the outbox changed, and the stamp each field had before.
     "CREATE TABLE IF NOT EXISTS sync_outbox_field (seq INTEGER NOT NULL, col VARCHAR NOT NULL, value, was_hlc INTEGER "
     "NOT NULL, was_origin VARCHAR NOT NULL, PRIMARY KEY (seq, col));\n"
@@ -1235,7 +1236,7 @@ bool MyCoreData::purgeRowsUpTo(sql::Connection &db, qint64 hlc, std::map<qint64,
     // A QSO goes by the stamp of its last whole write: fields changed on
     // their own since, by a computer that had not seen the purge yet, go
     // with it (as they do on the computer that purged).
-    const QString made = QStringLiteral("coalesce((select f.hlc from sync_field f where f.uuid = logbook.uuid and f.col "
+    const QString made = QStringLiteral("coalesce((select f.hlc from sync_field f where f.id = logbook.id and f.col "
                                         "= '*'), hlc) <= ?");
     {
         sql::Statement st(db.handle(), QStringLiteral("select distinct abs(dxccadif), dxcc from logbook where ") + made);
