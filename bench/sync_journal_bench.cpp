@@ -2,12 +2,14 @@
 // computer's journal of 100,000 QSOs into an empty store (the first start on
 // a new computer), and one QSO saved by hand with and without its journal
 // line appended (argument 1 / 0): the save itself, and the append that
-// follows it off the save's path ("append_ms").
+// follows it off the save's path ("append_ms"); and another computer's
+// edits of 10,000 of the QSOs replayed, merged field by field.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "logbook/DateTVK.h"
 #include "logbook/SyncJournal.h"
@@ -25,7 +28,9 @@ using namespace tvk::logbook;
 namespace {
 
 constexpr int kJournalBenchChanges = 100000;
+constexpr int kJournalBenchEdits = 10000;
 QTemporaryDir *g_journalBenchDir = nullptr;
+std::vector<QString> g_journalBenchKeys;  // the UUIDs of the journal's QSOs, in its order
 
 // A journal as another computer writes it, made once.
 QString otherComputersJournal()
@@ -44,6 +49,7 @@ QString otherComputersJournal()
             l.origin = QStringLiteral("other");
             l.kind = JournalLine::Kind::QsoPut;
             l.key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            g_journalBenchKeys.push_back(l.key);
             l.fields = QJsonObject{{"callsign", QStringLiteral("DL%1X").arg(i % 10000)},
                                    {"band", QLatin1String(bands[i % 10])},
                                    {"mode", "CW"},
@@ -89,6 +95,55 @@ void BM_ReplayJournal100k(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kJournalBenchChanges);
 }
 BENCHMARK(BM_ReplayJournal100k)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A third computer's edits of 10,000 of those QSOs (two fields each), each
+// merged field by field into the QSO stored here.
+void BM_ReplayEdits10k(benchmark::State &state)
+{
+    const QString puts = otherComputersJournal();
+    const QString shared = g_journalBenchDir->filePath(QStringLiteral("shared-edits"));
+    if (!QFileInfo::exists(shared)) {
+        QDir().mkpath(shared);
+        QFile::copy(QDir(puts).filePath(QStringLiteral("journal-other.tvkj")),
+                    QDir(shared).filePath(QStringLiteral("journal-other.tvkj")));
+        QFile out(QDir(shared).filePath(QStringLiteral("journal-editor.tvkj")));
+        out.open(QIODevice::WriteOnly);
+        for (int i = 0; i < kJournalBenchEdits; ++i) {
+            const int n = int(qint64(i) * 7919 % kJournalBenchChanges);
+            JournalLine l;
+            l.seq = i + 1;
+            l.hlc = (qint64(1700000000000) + kJournalBenchChanges + i) << 16;
+            l.origin = QStringLiteral("editor");
+            l.kind = JournalLine::Kind::QsoPut;
+            l.key = g_journalBenchKeys[size_t(n)];
+            l.fields = QJsonObject{{"name", QStringLiteral("Edited %1").arg(i)}, {"rstrx", "579"}};
+            const JournalFieldStamp put{(qint64(1700000000000) + n) << 16, QStringLiteral("other")};
+            l.was.insert(QStringLiteral("name"), put);
+            l.was.insert(QStringLiteral("rstrx"), put);
+            out.write(encodeJournalLine(l));
+        }
+    }
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = g_journalBenchDir->filePath(QStringLiteral("edits%1.sqlite").arg(run++));
+        auto store = std::make_shared<MyCoreData>(path);
+        // The QSOs first, as a computer has them that replayed the other's journal.
+        std::make_shared<SyncJournal>(store, puts, QStringLiteral("me"))->replayNow();
+        auto journal = std::make_shared<SyncJournal>(store, shared, QStringLiteral("me"));
+        state.ResumeTiming();
+        const JournalReplayStats stats = journal->replayNow();
+        state.PauseTiming();
+        if (stats.applied != kJournalBenchEdits)
+            state.SkipWithError("not every edit was applied");
+        journal.reset();
+        store.reset();
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kJournalBenchEdits);
+}
+BENCHMARK(BM_ReplayEdits10k)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_SaveOneQso(benchmark::State &state)
 {

@@ -1,8 +1,9 @@
 // The synced logbook's store beside a logbook file, 200,000 QSOs each: the
 // waits of the logbook and search benchmarks (list save, opening with the
 // newest 500, one call's QSOs and count, the whole log for the search window,
-// an indexed search) and one QSO saved by hand. Argument 0 is the file, 1 the
-// synced store (and 2, for the list save, a file in the documents folder).
+// an indexed search), one QSO saved by hand and one field of every QSO
+// changed. Argument 0 is the file, 1 the synced store (and 2, for the list
+// save, a file in the documents folder).
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/Media.h"
+#include "logbook/SqliteDb.h"
 #include "logbook/SyncedStore.h"
 #include "platform/AppFolder.h"
 #include "platform/UserDefaults.h"
@@ -209,6 +211,31 @@ void BM_SaveOne_200k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SaveOne_200k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A change of one field of every QSO, as the whole-log upkeep and the QSL
+// marks make it with their own statements: in the synced store each change
+// is stamped and recorded field by field by its triggers.
+void BM_ChangeEveryQso_200k(benchmark::State &state)
+{
+    const bool synced = state.range(0) == 1;
+    const QString path = synced ? benchLogs().store->storePath() : benchLogs().filePath;
+    int run = 0;
+    for (auto _ : state) {
+        sql::Connection db;
+        if (!db.open(path, sql::Connection::Mode::ReadWrite)) {
+            state.SkipWithError("not opened");
+            break;
+        }
+        db.exec(QStringLiteral("pragma cache_size = -32768"));
+        const bool ok = sql::inTransaction(db, [&] {
+            return db.exec(QStringLiteral("update logbook set power = ?"), {QString::number(100 + run++)});
+        });
+        if (!ok)
+            state.SkipWithError("not changed");
+    }
+    state.SetItemsProcessed(state.iterations() * kSyncedBenchQsos);
+}
+BENCHMARK(BM_ChangeEveryQso_200k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

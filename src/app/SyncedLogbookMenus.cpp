@@ -1,5 +1,8 @@
 #include "app/SyncedLogbookMenus.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -121,6 +124,8 @@ QString syncedStatusText(const logbook::JournalStatus &s)
                                  int(p.aheadOfClock));
         if (p.seqJumps > 0)
             found << QObject::tr("%n line(s) whose sequence numbers jump refused", nullptr, int(p.seqJumps));
+        if (p.missing > 0)
+            found << QObject::tr("%n line(s) missing (numbers its journal leaves out)", nullptr, int(p.missing));
         if (p.purgeWaiting)
             found << QObject::tr("its emptying of the synced logbook waits for your answer");
         lines << QObject::tr("Computer %1: changes up to number %2 taken over").arg(p.computer).arg(p.seq)
@@ -128,6 +133,19 @@ QString syncedStatusText(const logbook::JournalStatus &s)
     }
     if (s.peers.isEmpty())
         lines << QObject::tr("No other computer has written to this folder yet.");
+    if (!s.conflicts.isEmpty()) {
+        lines << QObject::tr("Fields changed on two computers since the program started (the later change was kept):");
+        // The newest ones; the count of the others.
+        constexpr qsizetype shown = 50;
+        const qint64 earlier = s.conflictsNotKept + std::max<qsizetype>(0, s.conflicts.size() - shown);
+        if (earlier > 0)
+            lines << QObject::tr("(%n earlier one(s) not listed)", nullptr, int(std::min<qint64>(earlier, INT_MAX)));
+        for (qsizetype i = std::max<qsizetype>(0, s.conflicts.size() - shown); i < s.conflicts.size(); ++i) {
+            const logbook::JournalConflict &c = s.conflicts[i];
+            lines << QObject::tr("%1 %2, %3: kept \"%4\", replaced \"%5\" (with computer %6)")
+                         .arg(c.callsign, c.dateTime, c.field, c.kept, c.replaced, c.computer);
+        }
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

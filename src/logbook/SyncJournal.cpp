@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <future>
 #include <bit>
@@ -168,6 +169,236 @@ bool bindJournalValue(sql::Statement &st, int index, const JournalQsoValues &v, 
     return st.bindNull(index);
 }
 
+// ----- QSOs merged field by field -----
+
+bool journalStampNewer(const JournalStamp &s, const std::optional<JournalStamp> &than)
+{
+    return journalNewer(s.hlc, s.origin, than);
+}
+
+// The stamps of a stored QSO's fields: those changed on their own, and the
+// one every other field has.
+struct JournalQsoStamps {
+    JournalStamp base;
+    QHash<QString, JournalStamp> fields;
+    bool stored = false;  // the QSO has field stamps in sync_field
+    JournalStamp of(const QString &column) const { return fields.value(column, base); }
+};
+
+JournalQsoStamps journalQsoStamps(JournalApplier &a, const QString &uuid, const JournalStamp &row)
+{
+    JournalQsoStamps out;
+    out.base = row;
+    if (!a.mayHaveFieldStamps())
+        return out;
+    sql::Statement &st = a.statement(
+        QStringLiteral("select col, hlc, origin from sync_field where id = (select id from logbook where uuid = ?)"));
+    if (!st.isValid() || !st.bindText(1, uuid))
+        return out;
+    while (st.step() == SQLITE_ROW) {
+        const JournalStamp stamp{st.int64(1), st.text(2)};
+        if (st.text(0) == u"*") {
+            out.base = stamp;
+            out.stored = true;
+        } else {
+            out.fields.insert(st.text(0), stamp);
+        }
+    }
+    return out;
+}
+
+// The stamp a deletion is weighed against: the QSO's last whole write. A
+// deletion wins over edits of single fields made beside it, on every computer.
+std::optional<JournalStamp> journalQsoBaseStamp(JournalApplier &a, const QString &uuid)
+{
+    const auto row = journalStampOf(a, QStringLiteral("select hlc, origin from logbook where uuid = ?"), uuid);
+    if (!row || !a.mayHaveFieldStamps())
+        return row;
+    return journalStampOf(a, QStringLiteral("select hlc, origin from sync_field where id = (select id from logbook where uuid "
+                                                 "= ?) and col = '*'"), uuid)
+        .value_or(*row);
+}
+
+QString journalValueText(const JournalQsoValues &v, const JournalQsoValues::Value &value)
+{
+    using Type = JournalQsoValues::Value::Type;
+    switch (value.type) {
+    case Type::Text: return QString::fromUtf8(v.texts.constData() + value.offset, value.size);
+    case Type::Int: return QString::number(value.integer);
+    case Type::Double: return QString::number(value.real, 'g', 15);
+    case Type::Null: break;
+    }
+    return QString();
+}
+
+// As a window shows it: no value is the empty text.
+QString journalShownText(const QString &stored) { return stored == u"(null)" ? QString() : stored; }
+
+JournalApply applyQsoPut(JournalApplier &a, const JournalLine &l, std::map<qint64, QString> &entities,
+                         const JournalQsoValues &v);
+
+// Edits that waited for their QSO, now that it is here.
+void applyWaitingEdits(JournalApplier &a, const QString &uuid, std::map<qint64, QString> &entities)
+{
+    if (!a.mayHaveWaitingEdits())
+        return;
+    QList<QByteArray> lines;
+    {
+        sql::Statement &st = a.statement(QStringLiteral("select line from sync_pending_qso where uuid = ? order by hlc"));
+        if (!st.isValid() || !st.bindText(1, uuid))
+            return;
+        while (st.step() == SQLITE_ROW)
+            lines << st.blob(0);
+    }
+    if (lines.isEmpty())
+        return;
+    journalExec(a, QStringLiteral("delete from sync_pending_qso where uuid = ?"), {uuid});
+    for (QByteArray &text : lines) {
+        text.chop(1);
+        JournalLine l;
+        if (parseJournalLine(text, &l) == JournalLineStatus::Ok && l.kind == JournalLine::Kind::QsoPut && l.key == uuid
+            && !l.was.isEmpty())
+            applyQsoPut(a, l, entities, journalQsoValues(l));
+    }
+}
+
+// A line applied field by field: each field it carries is taken where its
+// stamp is newer than the field's stamp here; the others stay. An edit
+// whose field was changed here too, without the other computer knowing,
+// is a conflict: the later stamp wins and the loser is reported.
+JournalApply applyQsoFields(JournalApplier &a, const JournalLine &l, std::map<qint64, QString> &entities,
+                            const JournalQsoValues &v, const std::optional<JournalStamp> &row,
+                            const std::optional<JournalStamp> &tomb)
+{
+    const bool edit = !l.was.isEmpty();
+    // A whole QSO's fields share the stamp of its last whole write, unless
+    // they carry their own.
+    const auto shared = l.at.constFind(QStringLiteral("*"));
+    const JournalStamp lineStamp = shared != l.at.cend() ? JournalStamp{shared->hlc, shared->origin}
+                                                         : JournalStamp{l.hlc, l.origin};
+    const auto columnAt = [&](int k) {
+        // The k-th column the line carries.
+        quint64 m = v.mask;
+        for (int i = 0; i < k; ++i)
+            m &= m - 1;
+        return std::countr_zero(m);
+    };
+    const int carried = std::popcount(v.mask);
+    std::vector<JournalStamp> incoming(size_t(carried), lineStamp);
+    if (!edit)
+        for (int k = 0; k < carried; ++k) {
+            const auto it = l.at.constFind(journalQsoColumns()[columnAt(k)]);
+            if (it != l.at.cend())
+                incoming[size_t(k)] = JournalStamp{it->hlc, it->origin};
+        }
+    if (!row) {
+        if (edit) {
+            // Deleted here: the deletion wins over an edit made beside it.
+            if (tomb)
+                return JournalApply::Older;
+            // Its QSO comes with another computer's journal: the edit waits for it.
+            a.editParked();
+            return journalExec(a, QStringLiteral("insert or ignore into sync_pending_qso (uuid, hlc, origin, line) "
+                                                 "values (?, ?, ?, ?)"),
+                               {l.key, l.hlc, l.origin, encodeJournalLine(l)})
+                       ? JournalApply::WaitingForQso
+                       : JournalApply::Refused;
+        }
+        if (!journalStampNewer(lineStamp, tomb))
+            return JournalApply::Older;
+    }
+    JournalQsoStamps here;
+    if (row)
+        here = journalQsoStamps(a, l.key, *row);
+    // Which of the carried fields are taken.
+    std::vector<int> taken;
+    std::optional<JournalStamp> newest = row;
+    for (int k = 0; k < carried; ++k) {
+        const QString &column = journalQsoColumns()[columnAt(k)];
+        const JournalStamp mine = here.of(column);
+        const bool theirs = !row || journalStampNewer(incoming[size_t(k)], mine);
+        if (edit && row) {
+            const JournalFieldStamp was = l.was.value(column);
+            if (was.hlc != mine.hlc || was.origin != mine.origin) {
+                // Changed here meanwhile: a conflict when the values differ.
+                sql::Statement &st = a.statement(
+                    QStringLiteral("select %1, callsign, datetime from logbook where uuid = ?").arg(column));
+                if (st.isValid() && st.bindText(1, l.key) && st.step() == SQLITE_ROW) {
+                    const QString local = journalShownText(st.text(0));
+                    const QString other = journalShownText(journalValueText(v, v.values[size_t(k)]));
+                    if (local != other)
+                        a.conflicts().push_back({l.key, journalShownText(st.text(1)), journalShownText(st.text(2)),
+                                                 column, theirs ? other : local, theirs ? local : other, l.origin});
+                }
+            }
+        }
+        if (theirs) {
+            taken.push_back(k);
+            if (journalStampNewer(incoming[size_t(k)], newest))
+                newest = incoming[size_t(k)];
+        }
+    }
+    const bool newBase = !edit && row && journalStampNewer(lineStamp, here.base);
+    if (taken.empty() && !newBase)
+        return JournalApply::Older;
+    if (row)
+        journalEntityOf(a, l.key, entities);
+    // The row: the fields taken, and the newest stamp of all as its own.
+    quint64 mask = 0;
+    for (int k : taken)
+        mask |= quint64(1) << columnAt(k);
+    if (mask != 0 || !row) {
+        sql::Statement &st = a.qsoStatement(mask, row.has_value());
+        if (!st.isValid())
+            return JournalApply::Refused;
+        bool bound = true;
+        int index = 1;
+        for (int k : taken)
+            bound = bound && bindJournalValue(st, index++, v, v.values[size_t(k)]);
+        bound = bound && st.bindInt(index, newest->hlc) && st.bindText(index + 1, newest->origin)
+                && st.bindText(index + 2, l.key);
+        const bool stored = bound && st.exec();
+        st.reset();
+        if (!stored)
+            return JournalApply::Refused;
+    }
+    // The field stamps. A whole write newer than the QSO's own sets the
+    // stamp its fields share; a field stamp no newer than that goes.
+    const JournalStamp base = !row || newBase ? lineStamp : here.base;
+    bool stamps = !row ? !l.at.isEmpty() : (here.stored || newBase || !taken.empty());
+    for (int k : taken)
+        stamps = stamps || incoming[size_t(k)].hlc != base.hlc || incoming[size_t(k)].origin != base.origin;
+    if (stamps) {
+        a.fieldStampsWritten();
+        const QString upsert = QStringLiteral("insert into sync_field (id, col, hlc, origin) values ((select id from "
+                                              "logbook where uuid = ?), ?, ?, ?) on conflict (id, col) do update set "
+                                              "hlc = excluded.hlc, origin = excluded.origin");
+        if (!journalExec(a, upsert, {l.key, QStringLiteral("*"), base.hlc, base.origin}))
+            return JournalApply::Refused;
+        for (int k : taken)
+            if (!journalExec(a, upsert,
+                             {l.key, journalQsoColumns()[columnAt(k)], incoming[size_t(k)].hlc, incoming[size_t(k)].origin}))
+                return JournalApply::Refused;
+        // Field stamps the shared one covers, and the shared one when it is the
+        // only stamp left (the QSO then has one stamp, its row's).
+        if (!journalExec(a, QStringLiteral("delete from sync_field where id = (select id from logbook where uuid = ?) and "
+                                           "col <> '*' and (hlc < ? or (hlc = ? and origin <= ?))"),
+                         {l.key, base.hlc, base.hlc, base.origin})
+            || !journalExec(a, QStringLiteral("delete from sync_field where id = (select id from logbook where uuid = ?1) "
+                                              "and col = '*' and not exists (select 1 from sync_field where id = "
+                                              "(select id from logbook where uuid = ?1) and col <> '*')"),
+                            {l.key}))
+            return JournalApply::Refused;
+    }
+    a.qsoPut(v.keyHash);
+    if (tomb)
+        journalExec(a, QStringLiteral("delete from sync_tombstone where kind = 'qso' and key = ?"), {l.key});
+    journalEntityOf(a, l.key, entities);
+    if (!row)
+        applyWaitingEdits(a, l.key, entities);
+    return JournalApply::Applied;
+}
+
 JournalApply applyQsoPut(JournalApplier &a, const JournalLine &l, std::map<qint64, QString> &entities,
                          const JournalQsoValues &v)
 {
@@ -181,6 +412,15 @@ JournalApply applyQsoPut(JournalApplier &a, const JournalLine &l, std::map<qint6
                                                              "and key = ?"),
                                            l.key)
                           : std::nullopt;
+    // Edits, whole QSOs with fields of their own stamps, and whole QSOs
+    // meeting one whose fields have their own stamps go field by field.
+    if (!l.was.isEmpty() || !l.at.isEmpty() || (row && a.mayHaveFieldStamps()
+                                                && journalStampOf(a, QStringLiteral("select hlc, origin from sync_field "
+                                                                                    "where id = (select id from "
+                                                                                    "logbook where uuid = ?) and col "
+                                                                                    "= '*'"),
+                                                                  l.key)))
+        return applyQsoFields(a, l, entities, v, row, tomb);
     if (!journalNewer(l.hlc, l.origin, journalNewest(row, tomb)))
         return JournalApply::Older;
     if (row)
@@ -207,6 +447,8 @@ JournalApply applyQsoPut(JournalApplier &a, const JournalLine &l, std::map<qint6
         entities.emplace(v.entity->first, v.entity->second);
     else
         journalEntityOf(a, l.key, entities);
+    if (!row)
+        applyWaitingEdits(a, l.key, entities);
     return JournalApply::Applied;
 }
 
@@ -269,8 +511,10 @@ namespace {
 JournalApply applyRowTombstone(JournalApplier &a, const JournalLine &l, const char *kind, const QString &table,
                                const QString &keyColumn, std::map<qint64, QString> *entities)
 {
-    const auto row = journalStampOf(
-        a, QStringLiteral("select hlc, origin from %1 where %2 = ?").arg(table, keyColumn), l.key);
+    const auto row = qstrcmp(kind, "qso") == 0
+                         ? journalQsoBaseStamp(a, l.key)
+                         : journalStampOf(a, QStringLiteral("select hlc, origin from %1 where %2 = ?").arg(table, keyColumn),
+                                          l.key);
     const auto tomb = journalStampOf(
         a, QStringLiteral("select hlc, origin from sync_tombstone where kind = '%1' and key = ?").arg(QLatin1String(kind)),
         l.key);
@@ -366,6 +610,53 @@ QString kindName(JournalLine::Kind k) { return QLatin1String(kJournalKindNames[i
 
 } // namespace
 
+namespace {
+
+QJsonArray journalStampJson(qint64 hlc, const QString &origin)
+{
+    return QJsonArray{double(hlc >> 16), double(hlc & 0xFFFF), origin};
+}
+
+// [milliseconds, counter, computer] as a line carries a clock.
+bool journalStampFromJson(const QJsonValue &v, JournalFieldStamp *out)
+{
+    const QJsonArray a = v.toArray();
+    if (!v.isArray() || a.size() != 3 || !a[0].isDouble() || !a[1].isDouble() || !a[2].isString())
+        return false;
+    const double ms = a[0].toDouble();
+    const double counter = a[1].toDouble();
+    if (ms < 0 || ms > 1e14 || counter < 0 || counter > 0xFFFF || ms != std::floor(ms) || counter != std::floor(counter)
+        || a[2].toString().size() > 64)
+        return false;
+    out->hlc = (qint64(ms) << 16) | qint64(counter);
+    out->origin = a[2].toString();
+    return true;
+}
+
+QJsonObject journalFieldStampsJson(const QHash<QString, JournalFieldStamp> &stamps)
+{
+    QJsonObject o;
+    for (auto it = stamps.cbegin(); it != stamps.cend(); ++it)
+        o.insert(it.key(), journalStampJson(it->hlc, it->origin));
+    return o;
+}
+
+bool journalFieldStampsFromJson(const QJsonValue &v, QHash<QString, JournalFieldStamp> *out)
+{
+    if (!v.isObject())
+        return false;
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        JournalFieldStamp stamp;
+        if (!journalStampFromJson(*it, &stamp))
+            return false;
+        out->insert(it.key(), stamp);
+    }
+    return true;
+}
+
+} // namespace
+
 quint32 journalCrc32(QByteArrayView data)
 {
     // The CRC-32 of zlib (and of Ethernet and PNG); zlib's is several times
@@ -389,6 +680,10 @@ QByteArray encodeJournalLine(const JournalLine &l)
         o.insert(QStringLiteral("key"), l.key);
     if (!l.fields.isEmpty())
         o.insert(QStringLiteral("fields"), l.fields);
+    if (!l.was.isEmpty())
+        o.insert(QStringLiteral("was"), journalFieldStampsJson(l.was));
+    if (!l.at.isEmpty())
+        o.insert(QStringLiteral("at"), journalFieldStampsJson(l.at));
     QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Compact);
     const QByteArray crc = QByteArray::number(journalCrc32(json), 16).rightJustified(8, '0');
     json += '\t';
@@ -449,6 +744,24 @@ JournalLineStatus parseJournalLine(QByteArrayView line, JournalLine *out)
     if (!fields.isUndefined() && !fields.isObject())
         return JournalLineStatus::BadMember;
     l.fields = fields.toObject();
+    // seq, hlc, kind, key and fields: nothing more to look up.
+    if (l.kind == JournalLine::Kind::QsoPut && o.size() > 5) {
+        // An edit names a stamp for every field it carries, and nothing else.
+        const QJsonValue was = o.value(QStringLiteral("was"));
+        const QJsonValue at = o.value(QStringLiteral("at"));
+        if ((!was.isUndefined() && (!journalFieldStampsFromJson(was, &l.was) || l.was.isEmpty()
+                                    || l.was.size() != l.fields.size()))
+            || (!at.isUndefined() && (!journalFieldStampsFromJson(at, &l.at) || !was.isUndefined())))
+            return JournalLineStatus::BadMember;
+        for (auto it = l.was.cbegin(); it != l.was.cend(); ++it)
+            if (!l.fields.contains(it.key()))
+                return JournalLineStatus::BadMember;
+        // Stamps of the fields a whole QSO carries ('*': the one the others
+        // share), none later than the line's own.
+        for (auto it = l.at.cbegin(); it != l.at.cend(); ++it)
+            if ((it.key() != u"*" && !l.fields.contains(it.key())) || it->hlc > l.hlc)
+                return JournalLineStatus::BadMember;
+    }
     if (out)
         *out = std::move(l);
     return JournalLineStatus::Ok;
@@ -512,6 +825,24 @@ void JournalApplier::qsoPut(size_t keyHash)
 {
     if (m_qsosAtStart == 0)
         m_qsosPut.insert(keyHash);
+}
+
+bool JournalApplier::mayHaveFieldStamps()
+{
+    if (m_fieldStamps < 0) {
+        sql::Statement &st = statement(QStringLiteral("select exists (select 1 from sync_field)"));
+        m_fieldStamps = st.isValid() && st.step() == SQLITE_ROW && st.int64(0) == 0 ? 0 : 1;
+    }
+    return m_fieldStamps != 0;
+}
+
+bool JournalApplier::mayHaveWaitingEdits()
+{
+    if (m_waitingEdits < 0) {
+        sql::Statement &st = statement(QStringLiteral("select exists (select 1 from sync_pending_qso)"));
+        m_waitingEdits = st.isValid() && st.step() == SQLITE_ROW && st.int64(0) == 0 ? 0 : 1;
+    }
+    return m_waitingEdits != 0;
 }
 
 bool JournalApplier::mayHaveTombstones()
@@ -735,14 +1066,17 @@ JournalStatus SyncJournal::status()
     s.computerId = m_id;
     s.stopped = m_stopped;
     m_store->readStore([&](sql::Connection &db) {
-        sql::Statement st(db.handle(), QStringLiteral("select computer, offset, seq, skipped, ahead, jumps from "
-                                                      "sync_peer where computer <> ? order by computer"));
+        sql::Statement st(db.handle(), QStringLiteral("select computer, offset, seq, skipped, ahead, jumps, missing "
+                                                      "from sync_peer where computer <> ? order by computer"));
         if (!st.isValid() || !st.bindText(1, m_id))
             return;
         while (st.step() == SQLITE_ROW)
-            s.peers.append({st.text(0), st.int64(1), st.int64(2), st.int64(3), st.int64(4), st.int64(5), false});
+            s.peers.append({st.text(0), st.int64(1), st.int64(2), st.int64(3), st.int64(4), st.int64(5), false,
+                            st.int64(6)});
     });
     std::lock_guard g(m_stateLock);
+    s.conflicts = m_conflicts;
+    s.conflictsNotKept = m_conflictsNotKept;
     for (const auto &[key, answer] : m_purgeAnswers) {
         if (answer != PurgeAnswer::None)
             continue;
@@ -754,6 +1088,30 @@ JournalStatus SyncJournal::status()
     }
     return s;
 }
+
+namespace {
+
+// An edit recorded with the fields it changed becomes a line of just those.
+bool journalEditLine(const SyncedChange &c, JournalLine *l)
+{
+    if (c.fields.isEmpty())
+        return false;
+    const QJsonObject o = QJsonDocument::fromJson(c.fields).object();
+    const QJsonObject fields = o.value(QStringLiteral("fields")).toObject();
+    QHash<QString, JournalFieldStamp> was;
+    if (fields.isEmpty() || !journalFieldStampsFromJson(o.value(QStringLiteral("was")), &was)
+        || was.size() != fields.size()) {
+        qWarning("A synced QSO edit's fields could not be read; the whole QSO is written");
+        return false;
+    }
+    l->fields = fields;
+    l->was = was;
+    l->hlc = c.hlc;
+    l->origin = c.origin;
+    return true;
+}
+
+} // namespace
 
 bool SyncJournal::changesCommitted(sql::Connection &db, const QList<SyncedChange> &changes)
 {
@@ -782,6 +1140,8 @@ bool SyncJournal::changesCommitted(sql::Connection &db, const QList<SyncedChange
     sql::Statement media(db.handle(),
                          QStringLiteral("select callsign, name, type, datetime, data, hlc, origin from data where uuid = ?"));
     sql::Statement kv(db.handle(), QStringLiteral("select type, value, hlc, origin from kv where key = ?"));
+    sql::Statement stamps(db.handle(), QStringLiteral("select col, hlc, origin from sync_field where id = (select id from "
+                                                      "logbook where uuid = ?)"));
     for (const SyncedChange &c : changes) {
         JournalLine l;
         l.hlc = c.hlc;
@@ -799,10 +1159,19 @@ bool SyncJournal::changesCommitted(sql::Connection &db, const QList<SyncedChange
             // Gone again since: its tombstone follows in this list.
             if (!qso.bindText(1, c.key) || qso.step() != SQLITE_ROW)
                 continue;
+            if (journalEditLine(c, &l))
+                break;
             for (int i = 0; i < journalQsoColumns().size(); ++i)
                 l.fields.insert(journalQsoColumns()[i], journalValueOf(qso, i));
             l.hlc = qso.int64(int(journalQsoColumns().size()));
             l.origin = qso.text(int(journalQsoColumns().size()) + 1);
+            // Fields changed on their own since the QSO was written whole keep
+            // their stamps; '*' is the one the others share.
+            stamps.reset();
+            if (!stamps.bindText(1, c.key))
+                return false;
+            while (stamps.step() == SQLITE_ROW)
+                l.at.insert(stamps.text(0), {stamps.int64(1), stamps.text(2)});
             break;
         case SyncedChange::Kind::Media: {
             if (c.deleted) {
@@ -905,6 +1274,7 @@ struct JournalPiece {
     int skipped = 0;
     int aheadOfClock = 0;
     int seqJumps = 0;
+    qint64 missing = 0;
     bool waitForMore = false;  // the last line is still being copied
     std::optional<JournalPurgeRequest> purge;  // reading stops before it until the user answers
 };
@@ -946,8 +1316,10 @@ JournalPiece parseJournalPiece(const QByteArray &chunk, qint64 offset, qint64 fi
             if (status[i] == JournalLineStatus::Ok && parsed[i].kind == JournalLine::Kind::QsoPut) {
                 values[i] = journalQsoValues(parsed[i]);
                 // Applied from its values alone: the fields are freed here, on
-                // the reading threads, not after the piece.
-                parsed[i].fields = QJsonObject();
+                // the reading threads, not after the piece (an edit keeps them:
+                // it may wait for its QSO).
+                if (parsed[i].was.isEmpty())
+                    parsed[i].fields = QJsonObject();
             }
         }
     };
@@ -967,6 +1339,11 @@ JournalPiece parseJournalPiece(const QByteArray &chunk, qint64 offset, qint64 fi
     }
     out.lines.reserve(qsizetype(texts.size()));
     out.values.reserve(texts.size());
+    // The line after i is intact, in time and numbered right after it.
+    const auto journalGapGoesOn = [&](size_t i) {
+        return i + 1 < texts.size() && status[i + 1] == JournalLineStatus::Ok && parsed[i + 1].seq == parsed[i].seq + 1
+               && !journalClockTooFarAhead(parsed[i + 1].hlc, rules.nowMs);
+    };
     JournalReadState &st = out.state;
     for (size_t i = 0; i < texts.size(); ++i) {
         const qsizetype lineEnd = starts[i] + texts[i].size() + 1;
@@ -988,12 +1365,25 @@ JournalPiece parseJournalPiece(const QByteArray &chunk, qint64 offset, qint64 fi
             st.atStart = false;
         } else if (l.seq <= st.lastSeq) {
             st.atStart = false;  // taken before (the journal is read again from its start)
-        } else if (!st.atStart && st.lastSeq > 0 && l.seq > st.lastSeq + 1 + st.gap) {
-            // Lines left out, or a forged number that would silence the
-            // lines after it: the line is damage.
+        } else if (const qint64 leftOut = !st.atStart && st.lastSeq > 0 ? l.seq - (st.lastSeq + 1 + st.gap) : 0;
+                   leftOut > 0 && !journalGapGoesOn(i)) {
+            // Numbers left out: a gap when the next line goes on from this
+            // one; otherwise a forged number that would silence the lines
+            // after it, refused as damage. Without a next line yet it waits.
+            if (i + 1 == texts.size()) {
+                out.waitForMore = offset + lineEnd >= fileSize;
+                break;
+            }
             ++out.seqJumps;
             ++st.gap;
         } else {
+            // Lines that were never written (or never arrived): counted, and
+            // the lines after them are taken.
+            if (leftOut > 0) {
+                out.missing += leftOut;
+                qWarning("Synced logbook journal %s: %lld lines before line %lld are missing", qPrintable(rules.path),
+                         leftOut, l.seq);
+            }
             st.atStart = false;
             if (l.kind == JournalLine::Kind::Purge) {
                 const SyncJournal::PurgeAnswer answer =
@@ -1054,6 +1444,7 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
             return stats;
         state.atStart = offset == 0;
         JournalReplayStats batch;
+        std::vector<JournalConflict> batchConflicts;
         qint64 newOffset = offset;
         JournalReadState after = state;
         bool waitForMore = false;
@@ -1062,6 +1453,7 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
         // is applied.
         const bool ok = m_store->replayBatch([&](sql::Connection &db, std::map<qint64, QString> &entities, bool &changed) {
             batch = {};
+            batchConflicts.clear();
             newOffset = offset;
             after = state;
             waitForMore = false;
@@ -1115,6 +1507,7 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
                     batch.skipped += piece.skipped;
                     batch.aheadOfClock += piece.aheadOfClock;
                     batch.seqJumps += piece.seqJumps;
+                    batch.missing += piece.missing;
                     for (qsizetype k = 0; k < piece.lines.size(); ++k) {
                         const JournalLine &l = piece.lines.at(k);
                         switch (applier.apply(l, entities, &piece.values[size_t(k)])) {
@@ -1123,6 +1516,7 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
                             changed = true;
                             break;
                         case JournalApply::Older: ++batch.older; break;
+                        case JournalApply::WaitingForQso: ++batch.waiting; break;
                         case JournalApply::WaitingForMedia:
                             ++batch.waiting;
                             if (!db.exec(QStringLiteral("insert or replace into sync_pending_media (uuid, hlc, line) "
@@ -1156,13 +1550,14 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
                 return true;
             if (!applier.finish() || (rebuildIndexes && !LogbookFile::createIndexes(db)))
                 return false;
-            return db.exec(QStringLiteral("insert into sync_peer (computer, offset, seq, skipped, ahead, jumps, gap) "
-                                          "values (?, ?, ?, ?, ?, ?, ?) on conflict(computer) do update set offset = "
-                                          "excluded.offset, seq = excluded.seq, skipped = skipped + excluded.skipped, "
-                                          "ahead = ahead + excluded.ahead, jumps = jumps + excluded.jumps, gap = "
-                                          "excluded.gap"),
+            batchConflicts = std::move(applier.conflicts());
+            return db.exec(QStringLiteral("insert into sync_peer (computer, offset, seq, skipped, ahead, jumps, gap, "
+                                          "missing) values (?, ?, ?, ?, ?, ?, ?, ?) on conflict(computer) do update set "
+                                          "offset = excluded.offset, seq = excluded.seq, skipped = skipped + "
+                                          "excluded.skipped, ahead = ahead + excluded.ahead, jumps = jumps + "
+                                          "excluded.jumps, gap = excluded.gap, missing = missing + excluded.missing"),
                            {computer, newOffset, after.lastSeq, batch.skipped, batch.aheadOfClock, batch.seqJumps,
-                            after.gap});
+                            after.gap, batch.missing});
         });
         if (!ok || newOffset == offset)
             return stats;
@@ -1172,6 +1567,21 @@ JournalReplayStats SyncJournal::replayFile(const QString &path, const QString &c
         stats.skipped += batch.skipped;
         stats.aheadOfClock += batch.aheadOfClock;
         stats.seqJumps += batch.seqJumps;
+        stats.missing += batch.missing;
+        if (!batchConflicts.empty()) {
+            std::lock_guard g(m_stateLock);
+            for (JournalConflict &c : batchConflicts) {
+                qWarning("Synced QSO %s %s: field %s changed here and on computer %s; kept \"%s\", replaced \"%s\"",
+                         qPrintable(c.callsign), qPrintable(c.dateTime), qPrintable(c.field), qPrintable(c.computer),
+                         qPrintable(c.kept), qPrintable(c.replaced));
+                m_conflicts.append(std::move(c));
+            }
+            // A journal that conflicts without end does not grow the list without end.
+            if (m_conflicts.size() > kJournalConflictsKept) {
+                m_conflictsNotKept += m_conflicts.size() - kJournalConflictsKept;
+                m_conflicts.remove(0, m_conflicts.size() - kJournalConflictsKept);
+            }
+        }
         offset = newOffset;
         state = after;
         if (waitForMore || held->has_value())
@@ -1242,6 +1652,7 @@ JournalReplayStats SyncJournal::replayNow()
         stats.skipped += s.skipped;
         stats.aheadOfClock += s.aheadOfClock;
         stats.seqJumps += s.seqJumps;
+        stats.missing += s.missing;
         if ((s.aheadOfClock > 0 || s.seqJumps > 0) && !m_toldRefusal.contains(computer)) {
             m_toldRefusal.insert(computer);
             qWarning("Synced logbook journal %s: %d lines stamped more than a day ahead of this computer's clock and "

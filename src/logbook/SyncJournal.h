@@ -11,6 +11,7 @@
 // computer id.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
@@ -37,6 +38,15 @@ constexpr qint64 kJournalMediaLimit = 64 * 1024 * 1024;
 // A line stamped further ahead of this computer's clock than this is refused:
 // its clock would pull every later change into the future with it.
 constexpr qint64 kJournalClockLeadMs = 24 * 60 * 60 * 1000;
+// The conflicts a status keeps since the program started (the newest).
+constexpr qsizetype kJournalConflictsKept = 1000;
+
+// A change's stamp: hybrid logical clock, then the computer that made it.
+struct JournalFieldStamp {
+    qint64 hlc = 0;
+    QString origin;
+    bool operator==(const JournalFieldStamp &) const = default;
+};
 
 struct JournalLine {
     enum class Kind { QsoPut, QsoTombstone, MediaPut, MediaTombstone, KvPut, KvDelete, Purge };
@@ -46,6 +56,14 @@ struct JournalLine {
     Kind kind = Kind::QsoPut;
     QString key;  // QSO or media UUID, or the setting's name
     QJsonObject fields;
+    // A QSO line with `was` is an edit: `fields` holds only what it changed,
+    // `was` the stamp each of those fields had where it was made. Without
+    // it the line is the whole QSO (as every line of older versions is);
+    // `at` then holds the stamps of fields changed on their own since the
+    // QSO was last written whole, and under "*" the stamp the other fields
+    // share (without it: `hlc`).
+    QHash<QString, JournalFieldStamp> was;
+    QHash<QString, JournalFieldStamp> at;
 };
 
 enum class JournalLineStatus { Ok, BadCrc, BadJson, BadMember, UnknownKind, TooLong };
@@ -58,7 +76,21 @@ JournalLineStatus parseJournalLine(QByteArrayView line, JournalLine *out);
 // True when the line's clock is more than kJournalClockLeadMs ahead of nowMs.
 bool journalClockTooFarAhead(qint64 hlc, qint64 nowMs);
 
-enum class JournalApply { Applied, Older, WaitingForMedia, Refused };
+// WaitingForQso: an edit of a QSO not here yet; it is applied when the QSO arrives.
+enum class JournalApply { Applied, Older, WaitingForMedia, WaitingForQso, Refused };
+
+// The same field of a QSO changed on two computers, neither knowing of the
+// other's change: the later stamp won, the other value was replaced.
+struct JournalConflict {
+    QString uuid;
+    QString callsign;
+    QString dateTime;  // of the QSO, as stored
+    QString field;
+    QString kept;
+    QString replaced;
+    QString computer;  // whose line brought it
+    bool operator==(const JournalConflict &) const = default;
+};
 
 // A QSO line's values as the store binds them. They are worked out where the
 // line is parsed, on the reading threads, so that applying the line only
@@ -108,6 +140,13 @@ public:
     // UUIDs of one hash only cost the lookup).
     bool qsoKnownAbsent(size_t keyHash);
     void qsoPut(size_t keyHash);
+    // False while the store holds no field stamps, or no waiting QSO edits.
+    bool mayHaveFieldStamps();
+    void fieldStampsWritten() { m_fieldStamps = 1; }
+    bool mayHaveWaitingEdits();
+    void editParked() { m_waitingEdits = 1; }
+    // The conflicts the lines applied so far resolved.
+    std::vector<JournalConflict> &conflicts() { return m_conflicts; }
 
 private:
     sql::Connection &m_db;
@@ -117,6 +156,9 @@ private:
     qint64 m_purgedUpTo = -2;  // unknown; -1: no purge
     int m_tombstones = -1;  // unknown, none, some
     int m_qsosAtStart = -1;  // unknown, none, some
+    int m_fieldStamps = -1;   // unknown, none, some
+    int m_waitingEdits = -1;  // unknown, none, some
+    std::vector<JournalConflict> m_conflicts;
     QSet<size_t> m_qsosPut;
     std::map<QString, std::unique_ptr<sql::Statement>> m_statements;
     std::map<std::pair<quint64, bool>, std::unique_ptr<sql::Statement>> m_qsoStatements;
@@ -133,7 +175,8 @@ struct JournalReplayStats {
     int waiting = 0;  // media records whose file has not arrived (intact) yet
     int skipped = 0;  // damaged or refused lines, and kinds this version does not know
     int aheadOfClock = 0;  // refused: stamped more than a day ahead of this computer's clock
-    int seqJumps = 0;      // refused: a sequence number that leaves out lines
+    int seqJumps = 0;      // refused: a sequence number far off that no line after it goes on from
+    qint64 missing = 0;    // sequence numbers left out by a gap the lines after it go on from
     bool operator==(const JournalReplayStats &) const = default;
 };
 
@@ -146,6 +189,7 @@ struct JournalPeerStatus {
     qint64 aheadOfClock = 0;
     qint64 seqJumps = 0;
     bool purgeWaiting = false;  // its purge waits for the user's answer
+    qint64 missing = 0;  // lines never seen: numbers a gap left out
 };
 
 struct JournalStatus {
@@ -153,6 +197,8 @@ struct JournalStatus {
     QString computerId;
     bool stopped = false;  // the same id on two computers: nothing is written
     QList<JournalPeerStatus> peers;
+    QList<JournalConflict> conflicts;  // resolved since the program started, oldest first
+    qint64 conflictsNotKept = 0;       // older ones beyond the kJournalConflictsKept newest
 };
 
 // A purge from another computer that waits for the user's answer.
@@ -230,6 +276,8 @@ private:
     std::function<void(const JournalPurgeRequest &)> m_onPurge;
     std::map<std::pair<QString, qint64>, PurgeAnswer> m_purgeAnswers;
     QSet<QString> m_toldRefusal;  // computers whose refused lines were reported
+    QList<JournalConflict> m_conflicts;  // under m_stateLock
+    qint64 m_conflictsNotKept = 0;
     std::function<qint64()> m_nowMs;
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_poll = nullptr;

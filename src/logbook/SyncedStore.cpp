@@ -4,6 +4,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 
 #include <algorithm>
@@ -45,7 +48,7 @@ const char kSyncedQsoDataColumns[] =
 // write (QSL marks, credits through LogModel's own statements) is stamped from
 // the store's clock. While a journal is being replayed nothing is recorded.
 QString journalTriggers(const QString &table, const QString &kind, const QString &keyColumn,
-                        const QString &rowKey, const QString &dataColumns)
+                        const QString &rowKey, const QString &dataColumns, bool updates = true)
 {
     const QString notReplaying = QStringLiteral("(SELECT replaying FROM sync_clock) = 0");
     const QString tick = QStringLiteral(
@@ -57,22 +60,106 @@ QString journalTriggers(const QString &table, const QString &kind, const QString
                                           "new.%2, new.hlc, new.origin, 0);")
                                .arg(kind, keyColumn);
     QString s;
-    s += QStringLiteral("CREATE TRIGGER %1_stamp_insert AFTER INSERT ON %1 WHEN new.hlc = 0 AND %2 BEGIN %3 %4 END;\n")
-             .arg(table, notReplaying, tick, stampRow);
+    // The QSO table's comes with its update triggers.
+    if (updates)
+        s += QStringLiteral("CREATE TRIGGER %1_stamp_insert AFTER INSERT ON %1 WHEN new.hlc = 0 AND %2 BEGIN %3 %4 END;\n")
+                 .arg(table, notReplaying, tick, stampRow);
     s += QStringLiteral("CREATE TRIGGER %1_record_insert AFTER INSERT ON %1 WHEN new.hlc <> 0 AND %2 BEGIN %3 END;\n")
              .arg(table, notReplaying, record);
-    s += QStringLiteral("CREATE TRIGGER %1_record_update AFTER UPDATE OF hlc ON %1 WHEN new.hlc <> old.hlc AND %2 "
-                        "BEGIN %3 END;\n")
-             .arg(table, notReplaying, record);
-    s += QStringLiteral("CREATE TRIGGER %1_stamp_update AFTER UPDATE OF %2 ON %1 WHEN new.hlc = old.hlc AND %3 "
-                        "BEGIN %4 %5 END;\n")
-             .arg(table, dataColumns, notReplaying, tick, stampRow);
+    if (updates) {
+        s += QStringLiteral("CREATE TRIGGER %1_record_update AFTER UPDATE OF hlc ON %1 WHEN new.hlc <> old.hlc AND %2 "
+                            "BEGIN %3 END;\n")
+                 .arg(table, notReplaying, record);
+        s += QStringLiteral("CREATE TRIGGER %1_stamp_update AFTER UPDATE OF %2 ON %1 WHEN new.hlc = old.hlc AND %3 "
+                            "BEGIN %4 %5 END;\n")
+                 .arg(table, dataColumns, notReplaying, tick, stampRow);
+    }
     s += QStringLiteral("CREATE TRIGGER %1_record_delete AFTER DELETE ON %1 WHEN %2 BEGIN %3 "
                         "INSERT OR REPLACE INTO sync_tombstone (kind, key, hlc, origin, deleted) SELECT '%4', old.%5, "
                         "hlc, origin, 1 FROM sync_clock; "
                         "INSERT INTO sync_outbox (kind, key, hlc, origin, deleted) SELECT '%4', old.%5, hlc, origin, 1 "
                         "FROM sync_clock; END;\n")
              .arg(table, notReplaying, tick, kind, keyColumn);
+    return s;
+}
+
+// The QSO columns whose changes travel field by field.
+const QStringList &qsoFieldColumns()
+{
+    static const QStringList cols = [] {
+        QStringList l;
+        for (int i = 1; i < 41; ++i)
+            l << QLatin1String(kLogbookColumns[i]);
+        return l;
+    }();
+    return cols;
+}
+
+// The changed columns of an update as rows (col, and v: the new value).
+QString qsoChangedColumns(bool withValues)
+{
+    QStringList parts;
+    for (const QString &c : qsoFieldColumns())
+        parts << (withValues ? QStringLiteral("SELECT '%1' AS col, new.%1 AS v WHERE old.%1 IS NOT new.%1")
+                             : QStringLiteral("SELECT '%1' AS col WHERE old.%1 IS NOT new.%1"))
+                     .arg(c);
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+QString qsoAnyColumnChanged()
+{
+    QStringList parts;
+    for (const QString &c : qsoFieldColumns())
+        parts << QStringLiteral("old.%1 IS NOT new.%1").arg(c);
+    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// An edit of a QSO records the fields it changed, with the stamp each of them
+// had before ("was": a journal replaying it can tell an edit made on top of
+// its own value from one made beside it), and stamps those fields. The first
+// field stamp of a QSO also keeps the stamp all its other fields share ('*').
+QString qsoFieldChanges(const QString &hlc, const QString &origin)
+{
+    return QStringLiteral(
+               "INSERT OR IGNORE INTO sync_field (id, col, hlc, origin) VALUES (new.id, '*', old.hlc, old.origin); "
+               "INSERT INTO sync_outbox (kind, key, hlc, origin, deleted, edit) VALUES ('qso', new.uuid, %1, %2, 0, 1); "
+               "INSERT INTO sync_outbox_field (seq, col, value, was_hlc, was_origin) SELECT (SELECT max(seq) FROM "
+               "sync_outbox), c.col, c.v, coalesce(f.hlc, b.hlc), coalesce(f.origin, b.origin) FROM (%3) AS c LEFT "
+               "JOIN sync_field AS b ON b.id = new.id AND b.col = '*' LEFT JOIN sync_field AS f ON f.id = new.id "
+               "AND f.col = c.col; "
+               "INSERT INTO sync_field (id, col, hlc, origin) SELECT new.id, col, %1, %2 FROM (%4) WHERE 1 ON "
+               "CONFLICT (id, col) DO UPDATE SET hlc = excluded.hlc, origin = excluded.origin;")
+        .arg(hlc, origin, qsoChangedColumns(true), qsoChangedColumns(false));
+}
+
+// The QSO table's update triggers (and the insert trigger that stamps): like
+// journalTriggers' but field by field, and only for an update that changes a
+// value. Field stamps go with their QSO.
+QString qsoUpdateTriggers()
+{
+    const QString notReplaying = QStringLiteral("(SELECT replaying FROM sync_clock) = 0");
+    const QString tick = QStringLiteral(
+        "UPDATE sync_clock SET hlc = max(hlc + 1, CAST((julianday('now') - 2440587.5) * 86400000.0 AS INTEGER) * 65536);");
+    QString s;
+    // A new QSO without a stamp (another program's insert) is stamped and
+    // recorded whole; the stamp alone is no edit the update triggers record.
+    s += QStringLiteral("CREATE TRIGGER logbook_stamp_insert AFTER INSERT ON logbook WHEN new.hlc = 0 AND %1 BEGIN %2 "
+                        "UPDATE logbook SET hlc = (SELECT hlc FROM sync_clock), origin = (SELECT origin FROM "
+                        "sync_clock) WHERE id = new.id; INSERT INTO sync_outbox (kind, key, hlc, origin, deleted) "
+                        "SELECT 'qso', new.uuid, hlc, origin, 0 FROM sync_clock; END;\n")
+             .arg(notReplaying, tick);
+    s += QStringLiteral("CREATE TRIGGER logbook_record_update AFTER UPDATE OF hlc ON logbook WHEN new.hlc <> old.hlc "
+                        "AND %1 AND %2 BEGIN %3 END;\n")
+             .arg(notReplaying, qsoAnyColumnChanged(),
+                  qsoFieldChanges(QStringLiteral("new.hlc"), QStringLiteral("new.origin")));
+    s += QStringLiteral("CREATE TRIGGER logbook_stamp_update AFTER UPDATE OF %1 ON logbook WHEN new.hlc = old.hlc AND "
+                        "%2 AND %3 BEGIN %4 %5 UPDATE logbook SET hlc = (SELECT hlc FROM sync_clock), origin = (SELECT "
+                        "origin FROM sync_clock) WHERE id = new.id; END;\n")
+             .arg(QLatin1String(kSyncedQsoDataColumns), notReplaying, qsoAnyColumnChanged(), tick,
+                  qsoFieldChanges(QStringLiteral("(SELECT hlc FROM sync_clock)"),
+                                  QStringLiteral("(SELECT origin FROM sync_clock)")));
+    s += QStringLiteral("CREATE TRIGGER logbook_fields_delete AFTER DELETE ON logbook BEGIN DELETE FROM sync_field "
+                        "WHERE id = old.id; END;\n");
     return s;
 }
 
@@ -88,7 +175,18 @@ const char kSyncedJournalTables[] =
     "NOT NULL DEFAULT 0, gap INTEGER NOT NULL DEFAULT 0);\n"
     "CREATE TABLE IF NOT EXISTS sync_purge (id INTEGER PRIMARY KEY CHECK (id = 1), hlc INTEGER NOT NULL);\n"
     "CREATE TABLE IF NOT EXISTS sync_pending_media (uuid VARCHAR PRIMARY KEY, hlc INTEGER NOT NULL, line BLOB NOT "
-    "NULL);\n";
+    "NULL);\n"
+    // The stamps of QSO fields changed on their own since the QSO was last
+    // written whole ('*': that whole write). A QSO without any has one stamp.
+    // Kept by the QSO's row id: a change of every QSO writes them in order.
+    "CREATE TABLE IF NOT EXISTS sync_field (id INTEGER NOT NULL, col VARCHAR NOT NULL, hlc INTEGER NOT NULL, origin "
+    "VARCHAR NOT NULL, PRIMARY KEY (id, col)) WITHOUT ROWID;\n"
+    // What each QSO edit in the outbox changed, and the stamp each field had before.
+    "CREATE TABLE IF NOT EXISTS sync_outbox_field (seq INTEGER NOT NULL, col VARCHAR NOT NULL, value, was_hlc INTEGER "
+    "NOT NULL, was_origin VARCHAR NOT NULL, PRIMARY KEY (seq, col));\n"
+    // Field changes of QSOs that have not arrived yet (another journal brings them).
+    "CREATE TABLE IF NOT EXISTS sync_pending_qso (uuid VARCHAR NOT NULL, hlc INTEGER NOT NULL, origin VARCHAR NOT "
+    "NULL, line BLOB NOT NULL, PRIMARY KEY (uuid, hlc, origin));\n";
 
 // The counts a store made before them lacks.
 void addJournalCountColumns(sql::Connection &db)
@@ -99,11 +197,37 @@ void addJournalCountColumns(sql::Connection &db)
         while (st.isValid() && st.step() == SQLITE_ROW)
             have << st.text(1);
     }
-    for (const char *column : {"ahead", "jumps", "gap"})
+    for (const char *column : {"ahead", "jumps", "gap", "missing"})
         if (!have.contains(QLatin1String(column))
             && !db.exec(QStringLiteral("alter table sync_peer add column %1 INTEGER NOT NULL DEFAULT 0")
                             .arg(QLatin1String(column))))
             qWarning("The synced logbook's journal counts could not be added: %s", qPrintable(db.errorMessage()));
+}
+
+// A store made before edits travelled field by field: the outbox learns to
+// carry the fields and the QSO table gets the update triggers that fill it.
+void addFieldChanges(sql::Connection &db)
+{
+    {
+        sql::Statement st(db.handle(), QStringLiteral("select 1 from sqlite_master where type = 'trigger' and name = "
+                                                      "'logbook_fields_delete'"));
+        if (!st.isValid() || st.step() == SQLITE_ROW)
+            return;
+    }
+    bool hasEdit = false;
+    {
+        sql::Statement st(db.handle(), QStringLiteral("pragma table_info(sync_outbox)"));
+        while (st.isValid() && st.step() == SQLITE_ROW)
+            hasEdit = hasEdit || st.text(1) == u"edit";
+    }
+    const bool ok = sql::inTransaction(db, [&] {
+        return (hasEdit || db.exec(QStringLiteral("alter table sync_outbox add column edit INTEGER NOT NULL DEFAULT 0")))
+               && db.exec(QStringLiteral("DROP TRIGGER IF EXISTS logbook_record_update"))
+               && db.exec(QStringLiteral("DROP TRIGGER IF EXISTS logbook_stamp_update"))
+               && db.exec(QStringLiteral("DROP TRIGGER IF EXISTS logbook_stamp_insert")) && db.exec(qsoUpdateTriggers());
+    });
+    if (!ok)
+        qWarning("The synced logbook's field-by-field edits could not be set up: %s", qPrintable(db.errorMessage()));
 }
 
 // What the synced store adds to the logbook file's tables.
@@ -124,8 +248,9 @@ QString syncedSchemaAdditions(const QString &origin)
         "CREATE TABLE sync_clock (id INTEGER PRIMARY KEY CHECK (id = 1), hlc INTEGER NOT NULL, origin VARCHAR NOT NULL, "
         "replaying INTEGER NOT NULL DEFAULT 0);\n"
         // Changes committed but not yet taken by the journal.
+        // edit: a QSO edit, its fields in sync_outbox_field; otherwise the whole row.
         "CREATE TABLE sync_outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, kind VARCHAR NOT NULL, key VARCHAR NOT NULL, hlc INTEGER "
-        "NOT NULL, origin VARCHAR NOT NULL, deleted INTEGER NOT NULL);\n"
+        "NOT NULL, origin VARCHAR NOT NULL, deleted INTEGER NOT NULL, edit INTEGER NOT NULL DEFAULT 0);\n"
         // Deleted rows leave only this mark, so no reader ever meets them.
         "CREATE TABLE sync_tombstone (kind VARCHAR NOT NULL, key VARCHAR NOT NULL, hlc INTEGER NOT NULL, origin VARCHAR "
         "NOT NULL, deleted INTEGER NOT NULL DEFAULT 1, PRIMARY KEY (kind, key));\n"
@@ -136,7 +261,8 @@ QString syncedSchemaAdditions(const QString &origin)
     s += QLatin1String(kSyncedJournalTables);
     s += QStringLiteral("INSERT INTO sync_clock (id, hlc, origin) VALUES (1, 0, '%1');\n").arg(origin);
     s += journalTriggers(QStringLiteral("logbook"), QStringLiteral("qso"), QStringLiteral("uuid"),
-                         QStringLiteral("id"), QLatin1String(kSyncedQsoDataColumns));
+                         QStringLiteral("id"), QLatin1String(kSyncedQsoDataColumns), false);
+    s += qsoUpdateTriggers();
     s += journalTriggers(QStringLiteral("data"), QStringLiteral("media"), QStringLiteral("uuid"), QStringLiteral("id"),
                          QStringLiteral("callsign,name,data,type,datetime,uuid"));
     s += journalTriggers(QStringLiteral("kv"), QStringLiteral("kv"), QStringLiteral("key"), QStringLiteral("key"),
@@ -173,12 +299,41 @@ SyncedChange::Kind kindFromText(const QString &k)
 // change per QSO still in that range.
 const char kSyncedOutboxQsoList[] = "qso-list";
 
+// A QSO edit's fields as {"fields": {column: value}, "was": {column: [ms,
+// counter, computer]}}.
+QByteArray syncedEditFields(sql::Statement &st, qint64 seq)
+{
+    QJsonObject values, was;
+    st.reset();
+    if (!st.isValid() || !st.bindInt(1, seq))
+        return QByteArray();
+    while (st.step() == SQLITE_ROW) {
+        QJsonValue v;
+        switch (sqlite3_column_type(st.handle(), 1)) {
+        case SQLITE_INTEGER: v = double(st.int64(1)); break;
+        case SQLITE_FLOAT: v = st.real(1); break;
+        case SQLITE_NULL: v = QJsonValue::Null; break;
+        default: v = st.text(1); break;
+        }
+        values.insert(st.text(0), v);
+        const qint64 hlc = st.int64(2);
+        was.insert(st.text(0), QJsonArray{double(hlc >> 16), double(hlc & 0xFFFF), st.text(3)});
+    }
+    if (values.isEmpty())
+        return QByteArray();
+    return QJsonDocument(QJsonObject{{QStringLiteral("fields"), values}, {QStringLiteral("was"), was}})
+        .toJson(QJsonDocument::Compact);
+}
+
 // The outbox in order, a list save's row read back as its QSOs; last: the
 // newest outbox row read.
 QList<SyncedChange> readSyncedOutbox(sql::Connection &db, qint64 *last)
 {
     QList<SyncedChange> changes;
-    sql::Statement st(db.handle(), QStringLiteral("select seq, kind, key, hlc, origin, deleted from sync_outbox order by seq"));
+    sql::Statement st(db.handle(),
+                      QStringLiteral("select seq, kind, key, hlc, origin, deleted, edit from sync_outbox order by seq"));
+    sql::Statement fields(db.handle(), QStringLiteral("select col, value, was_hlc, was_origin from sync_outbox_field "
+                                                      "where seq = ?"));
     sql::Statement rows(db.handle(), QStringLiteral("select uuid, hlc, origin from logbook where id between ? and ? "
                                                     "order by id"));
     while (st.isValid() && st.step() == SQLITE_ROW) {
@@ -186,7 +341,8 @@ QList<SyncedChange> readSyncedOutbox(sql::Connection &db, qint64 *last)
             *last = st.int64(0);
         const QString kind = st.text(1);
         if (kind != QLatin1String(kSyncedOutboxQsoList)) {
-            changes.append({kindFromText(kind), st.text(2), st.int64(3), st.text(4), st.int64(5) != 0});
+            changes.append({kindFromText(kind), st.text(2), st.int64(3), st.text(4), st.int64(5) != 0,
+                            st.int64(6) != 0 ? syncedEditFields(fields, st.int64(0)) : QByteArray()});
             continue;
         }
         // A QSO of the list deleted since has its tombstone further on; one
@@ -197,7 +353,7 @@ QList<SyncedChange> readSyncedOutbox(sql::Connection &db, qint64 *last)
             || !rows.bindInt(2, range[1].toLongLong()))
             continue;
         while (rows.step() == SQLITE_ROW)
-            changes.append({SyncedChange::Kind::Qso, rows.text(0), rows.int64(1), rows.text(2), false});
+            changes.append({SyncedChange::Kind::Qso, rows.text(0), rows.int64(1), rows.text(2), false, {}});
     }
     return changes;
 }
@@ -288,6 +444,7 @@ bool MyCoreData::openStore()
     if (!db.exec(QLatin1String(kSyncedJournalTables)))
         qWarning("The synced logbook's journal tables could not be made: %s", qPrintable(db.errorMessage()));
     addJournalCountColumns(db);
+    addFieldChanges(db);
     sql::Statement st(db.handle(), QStringLiteral("select origin, hlc from sync_clock where id = 1"));
     if (!st.isValid() || st.step() != SQLITE_ROW) {
         m_openError = QStringLiteral("%1 is not a synced logbook").arg(m_path);
@@ -477,7 +634,8 @@ void MyCoreData::deliverChanges(sql::Connection &db)
         if (!changes.isEmpty() && !sink->changesCommitted(db, changes))
             return;
         // A change handed over twice after a crash is harmless: the journal orders by hlc.
-        if (!db.exec(QStringLiteral("delete from sync_outbox where seq <= ?"), {last})) {
+        if (!db.exec(QStringLiteral("delete from sync_outbox where seq <= ?"), {last})
+            || !db.exec(QStringLiteral("delete from sync_outbox_field where seq <= ?"), {last})) {
             qWarning("Synced changes handed over but not cleared: %s", qPrintable(db.errorMessage()));
             return;
         }
@@ -1075,14 +1233,20 @@ bool MyCoreData::isPerComputerSetting(const QString &key)
 
 bool MyCoreData::purgeRowsUpTo(sql::Connection &db, qint64 hlc, std::map<qint64, QString> &entities)
 {
+    // A QSO goes by the stamp of its last whole write: fields changed on
+    // their own since, by a computer that had not seen the purge yet, go
+    // with it (as they do on the computer that purged).
+    const QString made = QStringLiteral("coalesce((select f.hlc from sync_field f where f.id = logbook.id and f.col "
+                                        "= '*'), hlc) <= ?");
     {
-        sql::Statement st(db.handle(), QStringLiteral("select distinct abs(dxccadif), dxcc from logbook where hlc <= ?"));
+        sql::Statement st(db.handle(), QStringLiteral("select distinct abs(dxccadif), dxcc from logbook where ") + made);
         if (!st.isValid() || !st.bindInt(1, hlc))
             return false;
         while (st.step() == SQLITE_ROW)
             entities.emplace(st.int64(0), st.text(1));
     }
-    return db.exec(QStringLiteral("delete from logbook where hlc <= ?"), {hlc})
+    return db.exec(QStringLiteral("delete from logbook where ") + made, {hlc})
+           && db.exec(QStringLiteral("delete from sync_pending_qso where hlc <= ?"), {hlc})
            && db.exec(QStringLiteral("delete from data where hlc <= ?"), {hlc})
            && db.exec(QStringLiteral("delete from sync_tombstone where hlc <= ?"), {hlc})
            && db.exec(QStringLiteral("delete from sync_pending_media where hlc <= ?"), {hlc})
@@ -1128,8 +1292,10 @@ bool MyCoreData::replayBatch(
                 list.append({adif, dxcc});
             upkeep(db, list);
         });
+    // Marked as other computers' changes: windows show them whatever this
+    // program wrote last.
     if (ok && changed)
-        platform::NotificationCenter::defaultCenter().postOnMain(notif::SyncedStoreDidChange);
+        platform::NotificationCenter::defaultCenter().postOnMain(notif::SyncedStoreDidChange, QVariant(true));
     return ok;
 }
 

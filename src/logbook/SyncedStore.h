@@ -35,6 +35,9 @@ struct SyncedChange {
     qint64 hlc = 0;  // hybrid logical clock: milliseconds << 16 | counter
     QString origin;  // the computer that made the change
     bool deleted = false;
+    // Of a QSO edit: {"fields": the values it set, "was": each field's stamp
+    // before it}. Empty: the row as it stands now.
+    QByteArray fields;
     bool operator==(const SyncedChange &o) const = default;
 };
 

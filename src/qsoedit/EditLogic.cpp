@@ -1,5 +1,8 @@
 #include "qsoedit/EditLogic.h"
 
+#include <functional>
+#include <vector>
+
 #include "logbook/QsoChecks.h"
 
 #include <QLocale>
@@ -463,6 +466,111 @@ QsoClass QsoEditModel::editedQso() const
     return q;
 }
 
+namespace {
+
+// The fields a record keeps, each with the members that go with it.
+struct QsoFieldPart {
+    const char *column;
+    std::function<bool(const QsoClass &, const QsoClass &)> same;
+    std::function<void(QsoClass &to, const QsoClass &from)> take;
+};
+
+const std::vector<QsoFieldPart> &qsoFieldParts()
+{
+    static const std::vector<QsoFieldPart> parts = [] {
+        std::vector<QsoFieldPart> v;
+        const auto text = [&v](const char *column, QString QsoClass::*m) {
+            v.push_back({column, [m](const QsoClass &a, const QsoClass &b) { return a.*m == b.*m; },
+                         [m](QsoClass &to, const QsoClass &from) { to.*m = from.*m; }});
+        };
+        v.push_back({"datetime", [](const QsoClass &a, const QsoClass &b) { return a.dateTime == b.dateTime; },
+                     [](QsoClass &to, const QsoClass &from) {
+                         to.dateTime = from.dateTime;
+                         to.sqlDateTime = from.sqlDateTime;
+                         to.dateString = from.dateString;
+                         to.timeString = from.timeString;
+                     }});
+        text("callsign", &QsoClass::callsign);
+        text("band", &QsoClass::band);
+        v.push_back({"qrg", [](const QsoClass &a, const QsoClass &b) { return a.qrg == b.qrg; },
+                     [](QsoClass &to, const QsoClass &from) {
+                         to.qrg = from.qrg;
+                         to.qrgString = from.qrgString;
+                     }});
+        text("mode", &QsoClass::mode);
+        text("rsttx", &QsoClass::rsttx);
+        text("rstrx", &QsoClass::rstrx);
+        text("qsl", &QsoClass::qsl);
+        text("lotwqsl", &QsoClass::lotwqsl);
+        text("eqsl", &QsoClass::eqsl);
+        text("dxcc", &QsoClass::dxcc);
+        text("cq", &QsoClass::cq);
+        text("itu", &QsoClass::itu);
+        text("cnt", &QsoClass::cnt);
+        text("state", &QsoClass::state);
+        text("note", &QsoClass::note);
+        text("locator", &QsoClass::locator);
+        text("manager", &QsoClass::manager);
+        text("qslindate", &QsoClass::qslInDate);
+        text("qsloutdate", &QsoClass::qslOutDate);
+        text("iota", &QsoClass::iota);
+        text("satname", &QsoClass::satName);
+        text("satmode", &QsoClass::satMode);
+        text("satrxband", &QsoClass::satRxBand);
+        text("power", &QsoClass::power);
+        v.push_back({"dxccadif", [](const QsoClass &a, const QsoClass &b) { return a.adif == b.adif; },
+                     [](QsoClass &to, const QsoClass &from) {
+                         to.adif = from.adif;
+                         to.opIsValid = from.opIsValid;
+                     }});
+        text("name", &QsoClass::name);
+        text("qth", &QsoClass::qth);
+        text("prefix", &QsoClass::prefix);
+        text("county", &QsoClass::county);
+        text("clublog", &QsoClass::clublog);
+        v.push_back({"arrlcredit", [](const QsoClass &a, const QsoClass &b) { return a.colorCode == b.colorCode; },
+                     [](QsoClass &to, const QsoClass &from) { to.colorCode = from.colorCode; }});
+        text("user_1", &QsoClass::user_1);
+        text("user_2", &QsoClass::user_2);
+        text("user_3", &QsoClass::user_3);
+        text("user_4", &QsoClass::user_4);
+        text("credits", &QsoClass::credits);
+        text("iotacredits", &QsoClass::iotaCredits);
+        return v;
+    }();
+    return parts;
+}
+
+} // namespace
+
+QStringList differingQsoFields(const QsoClass &a, const QsoClass &b)
+{
+    QStringList out;
+    for (const QsoFieldPart &p : qsoFieldParts())
+        if (!p.same(a, b))
+            out << QLatin1String(p.column);
+    return out;
+}
+
+QsoClass editCarriedOnto(const QsoClass &before, const QsoClass &edited, const QsoClass &stored)
+{
+    QsoClass out = stored;
+    for (const QsoFieldPart &p : qsoFieldParts())
+        if (!p.same(before, edited))
+            p.take(out, edited);
+    return out;
+}
+
+QStringList QsoEditModel::storedQsoChanged(const QsoClass &stored)
+{
+    const QStringList changed = differingQsoFields(m_old, stored);
+    if (changed.isEmpty())
+        m_stored.reset();
+    else
+        m_stored = stored;
+    return changed;
+}
+
 QsoEditModel::SaveResult QsoEditModel::pushSavePushed()
 {
     SaveResult r;
@@ -475,15 +583,18 @@ QsoEditModel::SaveResult QsoEditModel::pushSavePushed()
         return r;
     }
 
-    const QsoClass edited = editedQso();
+    // Changed underneath (on another computer): only what was changed here
+    // goes onto the stored record.
+    const QsoClass &before = m_stored ? *m_stored : m_old;
+    const QsoClass edited = m_stored ? editCarriedOnto(m_old, editedQso(), *m_stored) : editedQso();
     QString error;
-    if (!QsoUpdates::saveEditedQso(m_log, m_old, edited, &error)) {
+    if (!QsoUpdates::saveEditedQso(m_log, before, edited, &error)) {
         r.alertMessage = QStringLiteral("Database Error:");
         r.alertText = error;
         return r;
     }
     if (m_qsoChangedForClublog)
-        QsoUpdates::editedQsoForClublog(m_log, m_old, edited, true);
+        QsoUpdates::editedQsoForClublog(m_log, before, edited, true);
     else if (m_qslChangedForClublog)
         QsoUpdates::updateQsosForClublog(m_log, {edited});
     m_qso = edited;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The rules of the one-QSO edit window (EditQSO_WinController): what each
 // field shows, what typing in it does, the state and county lists, the
 // satellite section, the checks before saving and the save itself. The window
@@ -67,6 +68,12 @@ struct QrgEdit {
 };
 QrgEdit endQrgEditing(common::MyFunctions &fucs, const QString &text);
 } // namespace EditLists
+
+// The stored fields in which two records of one QSO differ, by column name.
+QStringList differingQsoFields(const QsoClass &a, const QsoClass &b);
+// An edit made on `before` carried onto `stored`: the fields the edit changed
+// take its values, the others stay as stored.
+QsoClass editCarriedOnto(const QsoClass &before, const QsoClass &edited, const QsoClass &stored);
 
 enum class EditField {
     Callsign, Frequency, Mode, RstTx, RstRx, Name, Qth, State, Locator, Iota, Manager,
@@ -149,6 +156,12 @@ public:
     SaveResult pushSavePushed();
     // The record the fields describe (no checks, nothing stored).
     QsoClass editedQso() const;
+    // The stored QSO changed since the window opened (another computer's
+    // change): Save then writes the fields changed here onto it and keeps
+    // the rest as stored. The names of the fields it changed; none when
+    // it is as the window opened it.
+    QStringList storedQsoChanged(const QsoClass &stored);
+    bool storedChangedUnderneath() const { return m_stored.has_value(); }
 
 private:
     void callsignChanged();
@@ -162,6 +175,7 @@ private:
     common::MyFunctions &m_fucs;
     QsoClass m_qso;
     QsoClass m_old;
+    std::optional<QsoClass> m_stored;  // as stored now, when it changed since opening
     QHash<EditField, QString> m_text;
     QDateTime m_date;
     QString m_band;

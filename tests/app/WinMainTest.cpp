@@ -15,10 +15,12 @@
 #include "logbook/DateTVK.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/Media.h"
+#include "logbook/SyncJournal.h"
 #include "logbook/SyncedStore.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "qsoedit/ui/EditQSO_WinController.h"
 #include "support/SmallVolume.h"
 #include "support/TestSupport.h"
 
@@ -619,6 +621,92 @@ TEST_F(SyncedWinMainFixture, SyncedLogbookFromTheMenuKeepsEverythingOverARestart
     const QString shot = qEnvironmentVariable("TAVRIKON_SYNCED_SCREENSHOT");
     if (!shot.isEmpty())
         delegate->mainWindow()->grab().save(shot);
+}
+
+// Another computer's changes to the synced logbook reach every window that
+// shows the QSO: the log table (also while this program's own write is
+// fresh, and with a search set), and an edit window open on it, which says
+// so before Save and then keeps the other computer's fields.
+TEST_F(SyncedWinMainFixture, AnotherComputersEditShowsInTheTableAndTheOpenEditWindow)
+{
+    QTemporaryDir shared, otherHome;
+    UserDefaults::standard().setString("SyncedLogbookFolder", shared.path());
+    UserDefaults::standard().setString("SyncedLogbookComputerId", "computer-a");
+    WinMain_Controller &w = launch();
+    delegate->performMenuAction("menuLogbookSyncUseIt", 0);
+    ASSERT_TRUE(w.myLog()->isSyncLog());
+    // This computer's journal as the program starts it, and another computer.
+    auto journal = std::make_shared<logbook::SyncJournal>(store, shared.path(), "computer-a");
+    store->setChangeSink(journal);
+    journal->start();
+    auto other = std::make_shared<logbook::MyCoreData>(otherHome.filePath("SyncedLogbook.sqlite"));
+    ASSERT_TRUE(other->changeOrigin("computer-b"));
+    auto otherJournal = std::make_shared<logbook::SyncJournal>(other, shared.path(), "computer-b");
+    other->setChangeSink(otherJournal);
+    const auto rowOf = [&](const QString &call) -> std::optional<logbook::QsoClass> {
+        for (int i = 0; i < w.tableModel()->rowCount(); ++i)
+            if (w.tableModel()->qsoAt(i).callsign == call)
+                return w.tableModel()->qsoAt(i);
+        return std::nullopt;
+    };
+
+    logbook::QsoClass q;
+    q.callsign = "DL1AAA";
+    q.band = "20m";
+    q.mode = "CW";
+    q.qrg = 14025;
+    q.adif = 230;
+    q.dxcc = "DL";
+    q.name = "Hans";
+    q.dateTime = QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
+    q.sqlDateTime = logbook::sqlDateTime(q.dateTime);
+    ASSERT_TRUE(other->saveNewQSOtoLog(q));
+    ASSERT_TRUE(test::waitUntil([&] { return rowOf("DL1AAA").has_value(); }));
+
+    // The operator opens the QSO here and types a QTH; meanwhile a QSO is
+    // logged here and a search set.
+    auto *edit = new qsoedit::EditQSO_WinController(&w);
+    edit->setAttribute(Qt::WA_DeleteOnClose);
+    edit->setQsoToEdit(*rowOf("DL1AAA"));
+    QTest::keyClicks(edit->fieldFor(qsoedit::EditField::Qth), "Bonn");
+    EXPECT_FALSE(edit->labelChangedUnderneath()->isVisibleTo(edit));
+    logByHand(w, "W1AW");
+    ASSERT_TRUE(test::waitUntil([&] { return rowOf("W1AW").has_value(); }));
+    w.searchSearchCallsign->setText("DL1AAA");
+    emit w.searchSearchCallsign->returnPressed();
+    ASSERT_EQ(w.tableModel()->rowCount(), 1);
+
+    logbook::QsoClass atOther = other->getCQfromUuid(q.uuid).value();
+    logbook::QsoClass changed = atOther;
+    changed.name = "Hans P.";
+    changed.rstrx = "579";
+    ASSERT_TRUE(other->updateQSO(atOther, changed));
+    // Replayed while an own write is fresh: shown all the same.
+    store->resetTimerNoLogRefresh();
+    journal->replayNow();
+    ASSERT_TRUE(test::waitUntil([&] { return rowOf("DL1AAA") && rowOf("DL1AAA")->name == "Hans P."; }));
+    EXPECT_EQ(w.tableModel()->rowCount(), 1);  // still the search's rows
+    EXPECT_EQ(rowOf("DL1AAA")->rstrx, "579");
+    ASSERT_TRUE(test::waitUntil([&] { return edit->labelChangedUnderneath()->isVisibleTo(edit); }));
+    EXPECT_TRUE(edit->labelChangedUnderneath()->text().contains("name"));
+    EXPECT_TRUE(edit->labelChangedUnderneath()->text().contains("rstrx"));
+    EXPECT_FALSE(edit->labelChangedUnderneath()->text().contains("qth"));
+
+    // Save writes the QTH typed here onto the stored record.
+    edit->pushSavePushed();
+    logbook::MyCoreData::waitForQueuedWrites();
+    const logbook::QsoClass here = store->getCQfromUuid(q.uuid).value();
+    EXPECT_EQ(here.qth, "Bonn");
+    EXPECT_EQ(here.name, "Hans P.");
+    EXPECT_EQ(here.rstrx, "579");
+    otherJournal->replayNow();
+    const logbook::QsoClass there = other->getCQfromUuid(q.uuid).value();
+    EXPECT_EQ(there.qth, "Bonn");
+    EXPECT_EQ(there.name, "Hans P.");
+    EXPECT_EQ(there.rstrx, "579");
+    other->setChangeSink(nullptr);
+    journal->stop();
+    store->setChangeSink(nullptr);
 }
 
 } // namespace

@@ -71,35 +71,53 @@ constexpr const char *kLyingFonts = R"(<?xml version="1.0"?>
 
 } // namespace
 
-TEST(FixedPitchFontChild, writesWhatTheHelperPicks)
+// A font database that marks the proportional DejaVu Sans as fixed-pitch
+// (a font whose own tables claim so, or a desktop rule): its fonts are read
+// into a cache of the test's own, so the rule applies.
+constexpr const char *kFontsMarkedFixed = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>%1</cachedir>
+  <selectfont>
+    <acceptfont><glob>*/DejaVuSans.ttf</glob><glob>*/DejaVuSansMono.ttf</glob></acceptfont>
+    <rejectfont><glob>*</glob></rejectfont>
+  </selectfont>
+  <match target="scan">
+    <test name="family"><string>DejaVu Sans</string></test>
+    <edit name="spacing" mode="assign"><const>mono</const></edit>
+  </match>
+</fontconfig>
+)";
+
+// The child of the tests below: what the helper picks, one value a line.
+QByteArray probeFixedPitchFonts()
 {
-    const QString out = qEnvironmentVariable(kProbeOut);
-    if (out.isEmpty())
-        GTEST_SKIP() << "helper of FixedPitchFont.aMonospaceAliasThatIsProportionalIsPassedOver";
     const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     const QFont picked = fixedPitchFont(12);
     const QFontMetricsF m(picked);
-    QFile f(out);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("%1\n%2\n%3\n%4\n")
-                .arg(QFontInfo(system).family(), QFontInfo(picked).family())
-                .arg(m.horizontalAdvance(QStringLiteral("iiii")))
-                .arg(m.horizontalAdvance(QStringLiteral("WWWW")))
-                .toUtf8());
+    const QFont named = fixedPitchFont(QStringLiteral("DejaVu Sans"), 12);
+    return QStringLiteral("%1\n%2\n%3\n%4\n%5\n%6\n")
+        .arg(QFontInfo(system).family(), QFontInfo(picked).family())
+        .arg(m.horizontalAdvance(QStringLiteral("iiii")))
+        .arg(m.horizontalAdvance(QStringLiteral("WWWW")))
+        .arg(QFontDatabase::isFixedPitch(QStringLiteral("DejaVu Sans")) ? QStringLiteral("marked fixed")
+                                                                          : QStringLiteral("not marked"))
+        .arg(QFontInfo(named).family())
+        .toUtf8();
 }
 
-TEST(FixedPitchFont, aMonospaceAliasThatIsProportionalIsPassedOver)
+// Runs the child with a font set; its lines.
+QStringList fixedPitchFontsWith(const QString &fontsConf)
 {
-    if (!QFile::exists(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")))
-        GTEST_SKIP() << "skipped: fonts-dejavu-core is not installed";
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    EXPECT_TRUE(dir.isValid());
     const QString conf = dir.filePath(QStringLiteral("fonts.conf"));
     const QString out = dir.filePath(QStringLiteral("picked.txt"));
     {
         QFile f(conf);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kLyingFonts);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString(fontsConf).replace(QStringLiteral("%1"), dir.filePath(QStringLiteral("cache"))).toUtf8());
     }
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -107,15 +125,45 @@ TEST(FixedPitchFont, aMonospaceAliasThatIsProportionalIsPassedOver)
     env.insert(QString::fromLatin1(kProbeOut), out);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FixedPitchFontChild.*")});
-    ASSERT_TRUE(child.waitForFinished(tvk::test::kPeerDeadlineMs)) << "the child did not end";
-    ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    EXPECT_TRUE(child.waitForFinished(tvk::test::kPeerDeadlineMs)) << "the child did not end";
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
     QFile f(out);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the child wrote nothing";
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    ASSERT_GE(lines.size(), 4);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
+TEST(FixedPitchFontChild, writesWhatTheHelperPicks)
+{
+    const QString out = qEnvironmentVariable(kProbeOut);
+    if (out.isEmpty())
+        GTEST_SKIP() << "helper of the FixedPitchFont tests that hand it a font set";
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(probeFixedPitchFonts());
+}
+
+TEST(FixedPitchFont, aMonospaceAliasThatIsProportionalIsPassedOver)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")))
+        GTEST_SKIP() << "skipped: fonts-dejavu-core is not installed";
+    const QStringList lines = fixedPitchFontsWith(QString::fromLatin1(kLyingFonts));
+    ASSERT_GE(lines.size(), 4) << "the child wrote nothing";
     // The desktop's own fixed font is the proportional face here ...
     EXPECT_EQ(lines[0].toStdString(), "DejaVu Sans");
     // ... and the helper passes it over for a face whose glyphs share one width.
     EXPECT_EQ(lines[1].toStdString(), "DejaVu Sans Mono");
     EXPECT_EQ(lines[2].toStdString(), lines[3].toStdString());
+}
+
+// A face the font database marks fixed-pitch is still measured before it is
+// taken: asked for by name, the proportional face gives way to a real one.
+TEST(FixedPitchFont, aNamedFaceMarkedFixedButProportionalIsPassedOver)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")))
+        GTEST_SKIP() << "skipped: fonts-dejavu-core is not installed";
+    const QStringList lines = fixedPitchFontsWith(QString::fromLatin1(kFontsMarkedFixed));
+    ASSERT_GE(lines.size(), 6) << "the child wrote nothing";
+    ASSERT_EQ(lines[4].toStdString(), "marked fixed");  // what the database says
+    EXPECT_EQ(lines[5].toStdString(), "DejaVu Sans Mono");
 }

@@ -2,9 +2,10 @@
 # Two real instances on one machine, each with its own home and session bus,
 # use the synced logbook over one shared folder (what a file-sync service
 # would carry). They must end with the same QSOs: adds on both, edits and
-# deletes on both, the same QSO edited on both (the later edit wins), one
-# instance stopped while the other works, and a third computer's journal that
-# arrives cut in the middle of a line and is completed later.
+# deletes on both, the same field of a QSO edited on both (the later edit
+# wins, both report the conflict), different fields edited on both (both
+# stay), one instance stopped while the other works, and a third computer's
+# journal that arrives cut in the middle of a line and is completed later.
 set -uo pipefail
 BIN="$1"
 for tool in dbus-run-session gdbus sqlite3 python3; do
@@ -15,6 +16,8 @@ for tool in dbus-run-session gdbus sqlite3 python3; do
 done
 
 source "$(dirname "$0")/synced_instances.sh"
+# The instances' messages also into their out.log (the conflicts are read there).
+export QT_FORCE_STDERR_LOGGING=1
 
 # Another writer's change to the store (the store's triggers stamp it);
 # the instance passes it on with its next own change.
@@ -58,13 +61,30 @@ log_qso B SP1GGG 14035.0 CW
 converge 6 "the same QSO edited on both"
 [ "$(dump A | grep -c '|DL1BBB|.*|Gerd$')" = 1 ] || fail "the later edit did not win at A"
 
+# Both knew of the other's edit only afterwards: each lists the conflict.
+for n in A B; do
+  grep -q 'field name changed here and on computer .*kept "Gerd", replaced "Hans"' "$ROOT/$n/out.log" ||
+    fail "the conflict over DL1BBB's name is not reported at $n"
+done
+
+# Different fields of one QSO edited on both: both changes stay on both.
+sql_at A "update logbook set qth = 'Tokyo' where callsign = 'JA1AAA'"
+sql_at B "update logbook set rstrx = '579' where callsign = 'JA1AAA'"
+log_qso A HB9KKK 14032.0 CW
+log_qso B OE1LLL 14033.0 CW
+converge 8 "different fields of one QSO edited on both"
+fields_of() { sql "$1" "select ifnull(qth,'')||'|'||ifnull(rstrx,'')||'|'||ifnull(name,'') from logbook where callsign = 'JA1AAA'"; }
+for n in A B; do
+  wait_for 0 test "$(fields_of $n)" = "Tokyo|579|Taro" || fail "JA1AAA at $n: $(fields_of $n), not both edits"
+done
+
 # One instance stopped, changes made on the other, restarted.
 stop_instance B
 log_qso A VK2HHH 14040.0 CW
 sql_at A "update logbook set name = 'Bruce' where callsign = 'VK2HHH'"
 log_qso A ZL1III 14045.0 CW
 start_instance B
-converge 8 "one instance stopped and restarted"
+converge 10 "one instance stopped and restarted"
 [ "$(dump B | grep -c '|VK2HHH|.*|Bruce$')" = 1 ] || fail "the edit made while B was stopped did not reach B"
 
 # A third computer's journal arrives cut in the middle of a line.
@@ -89,6 +109,6 @@ sleep 7  # longer than the replay poll
 dump A | grep -q '|EA1JJJ|' && fail "a half line was applied at A"
 dump B | grep -q '|EA1JJJ|' && fail "a half line was applied at B"
 cat "$ROOT/rest-of-C" >> "$SHARED/journal-computer-C.tvkj"
-converge 9 "a journal completed after arriving cut"
+converge 11 "a journal completed after arriving cut"
 
-echo "5 passed, 0 failed"
+echo "7 passed, 0 failed"

@@ -194,9 +194,10 @@ TEST_F(LogModelTest, ReaderRules)
     ASSERT_TRUE(execSql(file.path,
                         "INSERT INTO logbook (id,callsign,datetime,dxccadif,name,note,clublog,county,cnt,dxcc,qrg) VALUES "
                         "(1,'A','2024-13-40 99:99:99',-230,'O%27Neil','50%','(null)','Kent','(null)','DL','7012.3'),"
-                        "(2,'B','2024-01-02 03:04:05',230,NULL,NULL,NULL,NULL,NULL,NULL,NULL)"));
+                        "(2,'B','2024-01-02 03:04:05',230,NULL,NULL,NULL,NULL,NULL,NULL,NULL),"
+                        "(3,'C','(null)',230,NULL,NULL,NULL,NULL,NULL,NULL,NULL)"));
     const auto rows = log->getQSOsFromQueryString("select * from logbook order by id");
-    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].dateString, "??");
     EXPECT_EQ(rows[0].timeString, "??");
     EXPECT_FALSE(rows[0].dateTime.isValid());
@@ -213,6 +214,10 @@ TEST_F(LogModelTest, ReaderRules)
     EXPECT_TRUE(rows[1].opIsValid);
     EXPECT_EQ(rows[1].timeString, "0304");
     EXPECT_EQ(rows[1].name, "");
+    // What the writer stores for no date reads as no date.
+    EXPECT_EQ(rows[2].sqlDateTime, "");
+    EXPECT_FALSE(rows[2].dateTime.isValid());
+    EXPECT_EQ(rows[2].dateString, "??");
     // Fewer columns than the table: the rest stay empty.
     const auto partial = log->getQSOsFromQueryString("select id,date,time,callsign from logbook where id=2");
     ASSERT_EQ(partial.size(), 1);

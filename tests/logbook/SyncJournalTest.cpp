@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <future>
+#include <tuple>
 
 #include <sqlite3.h>
 
@@ -67,6 +68,24 @@ struct MemoryStore {
         sql::Statement st(db.handle(), QStringLiteral("select name from logbook where uuid = ?"));
         return st.bindText(1, uuid) && st.step() == SQLITE_ROW ? st.text(0) : QStringLiteral("-");
     }
+    // An edit line through one applier, keeping the conflicts it resolved.
+    JournalApply applyKeepingConflicts(const JournalLine &l)
+    {
+        std::map<qint64, QString> entities;
+        JournalApplier applier(db, media);
+        const JournalApply r = applier.apply(l, entities);
+        applier.finish();
+        for (const JournalConflict &c : applier.conflicts())
+            conflicts << c;
+        return r;
+    }
+    // A column of the QSO, "-" when there is no such QSO.
+    QString qsoText(const QString &column, const QString &uuid = kJournalTestUuid)
+    {
+        sql::Statement st(db.handle(), QStringLiteral("select %1 from logbook where uuid = ?").arg(column));
+        return st.bindText(1, uuid) && st.step() == SQLITE_ROW ? st.text(0) : QStringLiteral("-");
+    }
+    QList<JournalConflict> conflicts;
     QString setting(const QString &key)
     {
         sql::Statement st(db.handle(), QStringLiteral("select value from kv where key = ?"));
@@ -123,6 +142,17 @@ TEST(SyncJournalLineTest, DamagedAndStrangeLines)
          JournalLineStatus::UnknownKind},
         {"longer than 1 MiB", QByteArray(kJournalLineLimit + 1, 'x'), JournalLineStatus::TooLong},
         {"purge", withCrc(R"({"seq":1,"hlc":[1,0,"A"],"kind":"purge"})"), JournalLineStatus::Ok},
+        {"an edit", withCrc(R"({"seq":1,"hlc":[1,0,"A"],"kind":"qso","key":"0f6d3c8e-1c1e-4a53-9d55-2d1e0c6f9a01",)"
+                            R"("fields":{"name":"x"},"was":{"name":[1,0,"B"]}})"),
+         JournalLineStatus::Ok},
+        {"an edit naming a field it does not carry",
+         withCrc(R"({"seq":1,"hlc":[1,0,"A"],"kind":"qso","key":"0f6d3c8e-1c1e-4a53-9d55-2d1e0c6f9a01",)"
+                 R"("fields":{"name":"x"},"was":{"qth":[1,0,"B"]}})"),
+         JournalLineStatus::BadMember},
+        {"an edit's stamp of two parts",
+         withCrc(R"({"seq":1,"hlc":[1,0,"A"],"kind":"qso","key":"0f6d3c8e-1c1e-4a53-9d55-2d1e0c6f9a01",)"
+                 R"("fields":{"name":"x"},"was":{"name":[1,0]}})"),
+         JournalLineStatus::BadMember},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parseJournalLine(c.line, nullptr), c.expected) << c.what;
@@ -182,6 +212,107 @@ TEST(SyncJournalMergeTest, LastWriterWinsPerQsoSettingAndMedia)
     sql::Statement st(store.db.handle(), QStringLiteral("select hlc from sync_clock"));
     ASSERT_EQ(st.step(), SQLITE_ROW);
     EXPECT_GE(st.int64(0), qint64(200) << 16);
+}
+
+// An edit carries only the fields it changed, each with the stamp it had
+// where the edit was made; the others stay as stored.
+TEST(SyncJournalMergeTest, EditsApplyFieldByField)
+{
+    struct Step {
+        Kind kind;
+        qint64 ms;
+        const char *origin;
+        QJsonObject fields;      // of an edit; none: the whole QSO (name "Hans", QTH "Bonn") or a tombstone
+        qint64 wasMs = 100;      // the stamp the edit's fields had where it was made
+        const char *wasOrigin = "A";
+    };
+    const auto edit = [](qint64 ms, const char *origin, QJsonObject fields, qint64 wasMs = 100,
+                         const char *wasOrigin = "A") {
+        return Step{Kind::QsoPut, ms, origin, std::move(fields), wasMs, wasOrigin};
+    };
+    const Step whole{Kind::QsoPut, 100, "A", {}};
+    const struct {
+        const char *what;
+        std::vector<Step> steps;
+        QString name, qth;  // "-": no QSO
+        QStringList conflicts;  // field: kept / replaced
+    } cases[] = {
+        {"an edit on top of the stored value", {whole, edit(200, "B", {{"qth", "Köln"}})}, "Hans", "Köln", {}},
+        {"edits of two fields on two computers",
+         {whole, edit(200, "B", {{"qth", "Köln"}}), edit(210, "C", {{"name", "Gerd"}})}, "Gerd", "Köln", {}},
+        {"an edit made after the other one arrived",
+         {whole, edit(200, "B", {{"name", "Gerd"}}), edit(300, "C", {{"name", "Piet"}}, 200, "B")}, "Piet", "Bonn", {}},
+        {"the same field, the later edit last",
+         {whole, edit(250, "C", {{"name", "old"}}), edit(300, "B", {{"name", "new"}})}, "new", "Bonn",
+         {"name: new / old"}},
+        {"the same field, the later edit first",
+         {whole, edit(300, "B", {{"name", "new"}}), edit(250, "C", {{"name", "old"}})}, "new", "Bonn",
+         {"name: new / old"}},
+        {"the same change made on both", {whole, edit(250, "C", {{"name", "same"}}), edit(300, "B", {{"name", "same"}})},
+         "same", "Bonn", {}},
+        {"an edit that arrives before its QSO", {edit(200, "B", {{"qth", "Köln"}}), whole}, "Hans", "Köln", {}},
+        {"an edit of a deleted QSO", {whole, {Kind::QsoTombstone, 150, "B", {}}, edit(200, "C", {{"qth", "Köln"}})},
+         "-", "-", {}},
+        {"a deletion made beside an edit", {whole, edit(200, "C", {{"qth", "Köln"}}), {Kind::QsoTombstone, 150, "B", {}}},
+         "-", "-", {}},
+        // An older version writes whole QSOs: its fields count as changed at its stamp.
+        {"an older version's whole QSO between edits",
+         {whole, edit(200, "B", {{"qth", "Köln"}}), {Kind::QsoPut, 150, "D", {}}}, "Alt", "Köln", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryStore store;
+        for (const Step &s : c.steps) {
+            JournalLine l = journalTestLine(s.kind, s.ms, QLatin1String(s.origin), QStringLiteral("Hans"));
+            if (s.kind == Kind::QsoPut && s.fields.isEmpty()) {
+                const bool older = QLatin1String(s.origin) == u"D";
+                l.fields.insert("name", older ? "Alt" : "Hans");
+                l.fields.insert("qth", older ? "Alt" : "Bonn");
+            } else if (s.kind == Kind::QsoPut) {
+                l.fields = s.fields;
+                for (auto it = s.fields.begin(); it != s.fields.end(); ++it)
+                    l.was.insert(it.key(), {s.wasMs << 16, QLatin1String(s.wasOrigin)});
+                // Through the line's text, as a journal carries it.
+                ASSERT_EQ(parseJournalLine(encodeJournalLine(l).chopped(1), &l), JournalLineStatus::Ok);
+            }
+            store.applyKeepingConflicts(l);
+        }
+        EXPECT_EQ(store.qsoText("name"), c.name);
+        EXPECT_EQ(store.qsoText("qth"), c.qth);
+        EXPECT_EQ(store.qsoText("callsign"), c.name == u"-" ? "-" : "DL1AAA");
+        QStringList seen;
+        for (const JournalConflict &k : std::as_const(store.conflicts)) {
+            seen << QStringLiteral("%1: %2 / %3").arg(k.field, k.kept, k.replaced);
+            EXPECT_EQ(k.callsign, "DL1AAA");
+            EXPECT_EQ(k.uuid, kJournalTestUuid);
+        }
+        EXPECT_EQ(seen, c.conflicts);
+    }
+
+    // A whole QSO written again (into another folder) keeps the stamps of
+    // fields changed on their own: an edit made beside the QTH's loses only there.
+    MemoryStore store;
+    JournalLine rewritten = journalTestLine(Kind::QsoPut, 200, "B", "Hans");
+    rewritten.fields.insert("qth", "Köln");
+    rewritten.at.insert("*", {qint64(100) << 16, "A"});
+    rewritten.at.insert("qth", {qint64(200) << 16, "B"});
+    ASSERT_EQ(parseJournalLine(encodeJournalLine(rewritten).chopped(1), &rewritten), JournalLineStatus::Ok);
+    EXPECT_EQ(store.applyKeepingConflicts(rewritten), JournalApply::Applied);
+    for (const auto &[origin, field, value] : {std::tuple{"C", "name", "Gerd"}, std::tuple{"D", "qth", "Bonn"}}) {
+        JournalLine e = journalTestLine(Kind::QsoPut, 150, QLatin1String(origin));
+        e.fields = QJsonObject{{QLatin1String(field), QLatin1String(value)}};
+        e.was.insert(QLatin1String(field), {qint64(100) << 16, "A"});
+        store.applyKeepingConflicts(e);
+    }
+    EXPECT_EQ(store.qsoText("name"), "Gerd");
+    EXPECT_EQ(store.qsoText("qth"), "Köln");
+    ASSERT_EQ(store.conflicts.size(), 1);
+    EXPECT_EQ(store.conflicts[0].field, "qth");
+    EXPECT_EQ(store.conflicts[0].kept, "Köln");
+    EXPECT_EQ(store.conflicts[0].replaced, "Bonn");
+    // A stamp later than its line's is no stamp a computer wrote.
+    rewritten.at.insert("qth", {qint64(300) << 16, "B"});
+    EXPECT_EQ(parseJournalLine(encodeJournalLine(rewritten).chopped(1), nullptr), JournalLineStatus::BadMember);
 }
 
 TEST(SyncJournalMergeTest, AClockFarAheadIsNeitherAppliedNorTakenOver)
@@ -374,6 +505,161 @@ TEST_F(SyncJournalTwoComputersTest, AddsEditsDeletesSettingsAndMediaConverge)
     // Replaying again changes nothing and applies nothing twice.
     const JournalReplayStats again = b.journal->replayNow();
     EXPECT_EQ(again.applied, 0);
+}
+
+// Both homes had the QSO open: one changed name and QTH, the other, later,
+// name and the received report.
+TEST_F(SyncJournalTwoComputersTest, EditsOfOneQsoOnBothKeepEveryFieldAndTheLaterOfTwoNames)
+{
+    a.log("DL1AAA", "Hans", 1);
+    converge();
+    const QsoClass openAtA = a.qso("DL1AAA");
+    const QsoClass openAtB = b.qso("DL1AAA");
+    ASSERT_EQ(openAtB.uuid, openAtA.uuid);
+    QsoClass fromA = openAtA;
+    fromA.name = QStringLiteral("Hans-Peter");
+    fromA.qth = QStringLiteral("Bonn");
+    ASSERT_TRUE(a.store->updateQSO(openAtA, fromA));
+    QsoClass fromB = openAtB;
+    fromB.name = QStringLiteral("Hans P.");
+    fromB.rstrx = QStringLiteral("579");
+    ASSERT_TRUE(b.store->updateQSO(openAtB, fromB));
+    MyCoreData::waitForQueuedWrites();
+    converge();
+
+    for (JournalTestComputer *home : {&a, &b}) {
+        SCOPED_TRACE(home->id.toStdString());
+        const QsoClass q = home->qso("DL1AAA");
+        EXPECT_EQ(q.qth, "Bonn");
+        EXPECT_EQ(q.rstrx, "579");
+        EXPECT_EQ(q.name, "Hans P.");
+        // The status lists what was replaced.
+        const QList<JournalConflict> conflicts = home->journal->status().conflicts;
+        ASSERT_EQ(conflicts.size(), 1);
+        EXPECT_EQ(conflicts[0].uuid, openAtA.uuid.toString(QUuid::WithoutBraces));
+        EXPECT_EQ(conflicts[0].callsign, "DL1AAA");
+        EXPECT_EQ(conflicts[0].dateTime, openAtA.sqlDateTime);
+        EXPECT_EQ(conflicts[0].field, "name");
+        EXPECT_EQ(conflicts[0].kept, "Hans P.");
+        EXPECT_EQ(conflicts[0].replaced, "Hans-Peter");
+        EXPECT_EQ(conflicts[0].computer, home == &a ? "computer-b" : "computer-a");
+    }
+    EXPECT_EQ(a.dump(), b.dump());
+
+    // Later edits on top of the merged record: no conflict, each field follows.
+    QsoClass again = a.qso("DL1AAA");
+    QsoClass later = again;
+    later.qth = QStringLiteral("Köln");
+    ASSERT_TRUE(a.store->updateQSO(again, later));
+    a.store->updateLogbookField(QStringLiteral("rstrx"), a.qso("DL1AAA"), QStringLiteral("599"));
+    MyCoreData::waitForQueuedWrites();
+    QsoClass atB = b.qso("DL1AAA");
+    QsoClass laterAtB = atB;
+    laterAtB.note = QStringLiteral("from B");
+    ASSERT_TRUE(b.store->updateQSO(atB, laterAtB));
+    MyCoreData::waitForQueuedWrites();
+    converge();
+    for (JournalTestComputer *home : {&a, &b}) {
+        SCOPED_TRACE(home->id.toStdString());
+        const QsoClass q = home->qso("DL1AAA");
+        EXPECT_EQ(q.qth, "Köln");
+        EXPECT_EQ(q.rstrx, "599");
+        EXPECT_EQ(q.note, "from B");
+        EXPECT_EQ(home->journal->status().conflicts.size(), 1);
+    }
+    EXPECT_EQ(a.dump(), b.dump());
+    EXPECT_EQ(b.journal->replayNow().applied, 0);
+}
+
+// Another program's writes to the store (its triggers stamp them): a new
+// QSO travels whole, a changed value as an edit of that field alone.
+TEST_F(SyncJournalTwoComputersTest, AnotherProgramsInsertAndUpdateTravelToo)
+{
+    a.log("DL1AAA", "Hans", 1);
+    converge();
+    {
+        sql::Connection db;
+        ASSERT_TRUE(db.open(a.store->storePath(), sql::Connection::Mode::ReadWrite));
+        ASSERT_TRUE(db.exec(QStringLiteral("insert into logbook (callsign, band, mode, datetime, uuid) values "
+                                           "('OK1XYZ', '20m', 'CW', '2024-06-01 11:00:00', ?)"),
+                            {QUuid::createUuid().toString(QUuid::WithoutBraces)}));
+        ASSERT_TRUE(db.exec(QStringLiteral("update logbook set qth = 'Bonn' where callsign = 'DL1AAA'")));
+    }
+    QsoClass atB = b.qso("DL1AAA");
+    QsoClass edited = atB;
+    edited.name = QStringLiteral("Hans P.");
+    ASSERT_TRUE(b.store->updateQSO(atB, edited));
+    // The next own change hands them over.
+    a.log("DL2BBB", "Gerd", 2);
+    converge();
+    EXPECT_FALSE(b.qso("OK1XYZ").callsign.isEmpty());
+    for (JournalTestComputer *home : {&a, &b}) {
+        SCOPED_TRACE(home->id.toStdString());
+        EXPECT_EQ(home->qso("DL1AAA").qth, "Bonn");
+        EXPECT_EQ(home->qso("DL1AAA").name, "Hans P.");
+        EXPECT_TRUE(home->journal->status().conflicts.isEmpty());
+    }
+    EXPECT_EQ(a.dump(), b.dump());
+    QFile journal(a.journal->journalPath());
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = journal.readAll().split('\n');
+    JournalLine qth;
+    for (const QByteArray &text : lines)
+        if (parseJournalLine(text, &qth) == JournalLineStatus::Ok && !qth.was.isEmpty())
+            break;
+    EXPECT_EQ(qth.fields.keys(), QStringList({"qth"}));
+    EXPECT_EQ(qth.was.keys(), QStringList({"qth"}));
+}
+
+// A store made before edits travelled field by field (its triggers record
+// whole QSOs) is brought up to date when opened: its edits then travel as
+// their fields.
+TEST_F(SyncJournalTwoComputersTest, AStoreOfTheEarlierKindRecordsEditsFieldByFieldOnceOpened)
+{
+    a.log("DL1AAA", "Hans", 1);
+    converge();
+    {
+        sql::Connection db;
+        ASSERT_TRUE(db.open(a.store->storePath(), sql::Connection::Mode::ReadWrite));
+        const QString notReplaying = QStringLiteral("(SELECT replaying FROM sync_clock) = 0");
+        const QString tick = QStringLiteral("UPDATE sync_clock SET hlc = max(hlc + 1, CAST((julianday('now') - "
+                                            "2440587.5) * 86400000.0 AS INTEGER) * 65536);");
+        const QString stampRow = QStringLiteral("UPDATE logbook SET hlc = (SELECT hlc FROM sync_clock), origin = (SELECT "
+                                                "origin FROM sync_clock) WHERE id = new.id;");
+        for (const QString &statement : {
+                 QStringLiteral("DROP TRIGGER logbook_fields_delete"), QStringLiteral("DROP TRIGGER logbook_record_update"),
+                 QStringLiteral("DROP TRIGGER logbook_stamp_update"), QStringLiteral("DROP TRIGGER logbook_stamp_insert"),
+                 QStringLiteral("DROP TABLE sync_field"), QStringLiteral("DROP TABLE sync_outbox_field"),
+                 QStringLiteral("DROP TABLE sync_pending_qso"), QStringLiteral("ALTER TABLE sync_outbox DROP COLUMN edit"),
+                 QStringLiteral("CREATE TRIGGER logbook_stamp_insert AFTER INSERT ON logbook WHEN new.hlc = 0 AND %1 "
+                                "BEGIN %2 %3 END")
+                     .arg(notReplaying, tick, stampRow),
+                 QStringLiteral("CREATE TRIGGER logbook_record_update AFTER UPDATE OF hlc ON logbook WHEN new.hlc <> "
+                                "old.hlc AND %1 BEGIN INSERT INTO sync_outbox (kind, key, hlc, origin, deleted) VALUES "
+                                "('qso', new.uuid, new.hlc, new.origin, 0); END")
+                     .arg(notReplaying),
+                 QStringLiteral("CREATE TRIGGER logbook_stamp_update AFTER UPDATE OF name, qth, rstrx ON logbook WHEN "
+                                "new.hlc = old.hlc AND %1 BEGIN %2 %3 END")
+                     .arg(notReplaying, tick, stampRow)})
+            ASSERT_TRUE(db.exec(statement)) << statement.toStdString() << ": " << db.errorMessage().toStdString();
+    }
+    a.restart();
+    const QsoClass atA = a.qso("DL1AAA");
+    QsoClass fromA = atA;
+    fromA.qth = QStringLiteral("Bonn");
+    ASSERT_TRUE(a.store->updateQSO(atA, fromA));
+    const QsoClass atB = b.qso("DL1AAA");
+    QsoClass fromB = atB;
+    fromB.name = QStringLiteral("Hans P.");
+    ASSERT_TRUE(b.store->updateQSO(atB, fromB));
+    MyCoreData::waitForQueuedWrites();
+    converge();
+    for (JournalTestComputer *home : {&a, &b}) {
+        SCOPED_TRACE(home->id.toStdString());
+        EXPECT_EQ(home->qso("DL1AAA").qth, "Bonn");
+        EXPECT_EQ(home->qso("DL1AAA").name, "Hans P.");
+    }
+    EXPECT_EQ(a.dump(), b.dump());
 }
 
 TEST_F(SyncJournalTwoComputersTest, AComputerStoppedMeanwhileCatchesUpAfterItsRestart)
@@ -702,6 +988,104 @@ TEST_F(SyncJournalTwoComputersTest, ForgedLinesAreRefusedAndCounted)
         });
         EXPECT_GE(stamp, now);
         EXPECT_LE(stamp, now + kJournalClockLeadMs);
+    }
+}
+
+// A journal's lines with other sequence numbers (0: a line stamped two days
+// ahead of the clock in its place, a QSO of its own).
+QList<QByteArray> journalNumbered(const QList<QByteArray> &lines, const std::vector<qint64> &seqs)
+{
+    QList<QByteArray> out;
+    for (size_t i = 0; i < seqs.size(); ++i) {
+        JournalLine l;
+        EXPECT_EQ(parseJournalLine(lines.value(qsizetype(i)), &l), JournalLineStatus::Ok) << i;
+        if (seqs[i] == 0) {
+            l = journalTestLine(Kind::QsoPut, QDateTime::currentMSecsSinceEpoch() + 2 * kJournalClockLeadMs,
+                                QStringLiteral("computer-c"), QStringLiteral("future"),
+                                QStringLiteral("5b0e7d2c-9a43-4a8e-8f11-3c4d5e6f7a8b"));
+            l.seq = qint64(i) + 1;
+        } else {
+            l.seq = seqs[i];
+        }
+        out << encodeJournalLine(l);
+    }
+    return out;
+}
+
+// Numbers a journal never wrote leave a gap: the lines after it are taken
+// and the missing ones counted.
+TEST_F(SyncJournalTwoComputersTest, ASequenceGapIsCountedAndTheLinesAfterItAreApplied)
+{
+    QStringList calls;
+    for (int i = 0; i < 54; ++i)
+        calls << QStringLiteral("OK%1AA").arg(i);
+    const QList<QByteArray> real = journalOfThreeQsos(QStringLiteral("computer-c"), calls, 0);
+    std::vector<qint64> seqs = {1, 2, 3};
+    for (qint64 n = 10; n < 61; ++n)
+        seqs.push_back(n);
+    const QList<QByteArray> lines = journalNumbered(real, seqs);
+    QFile f(QDir(shared.path()).filePath(QStringLiteral("journal-computer-c.tvkj")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // The first line after the gap as the last one for now: it waits for
+    // the next to tell a gap from a forged number.
+    for (int i = 0; i < 4; ++i)
+        f.write(lines[i]);
+    f.flush();
+    JournalReplayStats s = b.journal->replayNow();
+    EXPECT_EQ(s.applied, 3);
+    EXPECT_EQ(s.seqJumps, 0);
+    EXPECT_EQ(s.missing, 0);
+    for (qsizetype i = 4; i < lines.size(); ++i)
+        f.write(lines[i]);
+    f.close();
+    s = b.journal->replayNow();
+    EXPECT_EQ(s.applied, 51);
+    EXPECT_EQ(s.seqJumps, 0);
+    EXPECT_EQ(s.missing, 6);
+    EXPECT_EQ(b.store->numberOfQsForPredicate(), 54);
+    const JournalStatus status = b.journal->status();
+    ASSERT_EQ(status.peers.size(), 1);
+    EXPECT_EQ(status.peers[0].seq, 60);
+    EXPECT_EQ(status.peers[0].missing, 6);
+    EXPECT_EQ(status.peers[0].seqJumps, 0);
+}
+
+// The rules that tell a gap from a forged number, at their edges.
+TEST_F(SyncJournalTwoComputersTest, TheJumpAndGapRulesAtTheirBoundary)
+{
+    const struct {
+        const char *what;
+        std::vector<qint64> seqs;  // 0: a line stamped two days ahead
+        int applied;
+        qint64 missing;
+        int jumps;
+        int ahead;
+    } cases[] = {
+        {"no number left out", {1, 2, 3, 4, 5}, 5, 0, 0, 0},
+        {"one number left out", {1, 2, 3, 5, 6}, 5, 1, 0, 0},
+        {"a line refused for its clock keeps its number", {1, 2, 3, 0, 5}, 4, 0, 0, 1},
+        {"one number left out, the next line not going on from it", {1, 2, 3, 5, 4}, 4, 0, 1, 0},
+        {"a forged huge number", {1, 2, 3, qint64(9e15), 4}, 4, 0, 1, 0},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        JournalTestComputer here(QStringLiteral("computer-h"), folder.path());
+        const QList<QByteArray> real = journalOfThreeQsos(QStringLiteral("computer-c"),
+                                                          {"OK1AAA", "OK1BBB", "OK1CCC", "OK1DDD", "OK1EEE"}, 10 + 5 * n++);
+        QFile f(QDir(folder.path()).filePath(QStringLiteral("journal-computer-c.tvkj")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QByteArray &line : journalNumbered(real, c.seqs))
+            f.write(line);
+        f.close();
+        const JournalReplayStats s = here.journal->replayNow();
+        EXPECT_EQ(s.applied, c.applied);
+        EXPECT_EQ(s.missing, c.missing);
+        EXPECT_EQ(s.seqJumps, c.jumps);
+        EXPECT_EQ(s.aheadOfClock, c.ahead);
+        EXPECT_EQ(here.store->numberOfQsForPredicate(), c.applied);
+        EXPECT_EQ(here.journal->status().peers.value(0).missing, c.missing);
     }
 }
 

@@ -526,6 +526,7 @@ TEST_F(UdpListenerTest, QsoLoggedIsStoredOnlyFromARegisteredAllowedProgram)
     EXPECT_EQ(q.callsign, QStringLiteral("K1ABC"));
     EXPECT_EQ(q.dateTime, on);  // "PopRealTime" 1: the time on
     EXPECT_EQ(q.mode, QStringLiteral("FT8"));
+    EXPECT_EQ(q.locator, QStringLiteral("FN42"));  // sent as "fn42"
     EXPECT_EQ(q.adif, 291);
     EXPECT_EQ(q.lotwqsl, QStringLiteral("W"));
     EXPECT_TRUE(inLog(QStringLiteral("[WSJT-X] QSO imported --> K1ABC 20m FT8\n")));

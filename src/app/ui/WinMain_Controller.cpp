@@ -842,21 +842,31 @@ void WinMain_Controller::observe()
     // Changes of the synced logbook not made by this program's own writes
     // (those are shown through "LogDataChanged") reload the table 2 s after
     // the last of them.
-    on(notif::SyncedStoreDidChange, [this](const QVariant &) {
-        if (!m_log || !m_log->isSyncLog())
-            return;
-        auto backend = logbook::LogbookServices::syncedBackend();
-        if (!backend || backend->doNotRefreshLogTable())
-            return;
-        if (!m_timerReloadLogTable) {
-            m_timerReloadLogTable = new QTimer(this);
-            m_timerReloadLogTable->setSingleShot(true);
-            m_timerReloadLogTable->setInterval(2000);
-            // Another computer's changes must not wipe what the operator is typing.
-            connect(m_timerReloadLogTable, &QTimer::timeout, this, [this] { reloadLogTable(); });
-        }
-        m_timerReloadLogTable->start();
-    });
+    on(notif::SyncedStoreDidChange, [this](const QVariant &v) { syncedStoreChanged(v.toBool()); });
+}
+
+void WinMain_Controller::syncedStoreChanged(bool fromOtherComputers)
+{
+    if (!m_log || !m_log->isSyncLog())
+        return;
+    // Other computers' changes are shown however fresh this program's own
+    // writes are: nothing else would show them.
+    auto backend = logbook::LogbookServices::syncedBackend();
+    if (!fromOtherComputers && (!backend || backend->doNotRefreshLogTable()))
+        return;
+    if (!m_timerReloadLogTable) {
+        m_timerReloadLogTable = new QTimer(this);
+        m_timerReloadLogTable->setSingleShot(true);
+        // Another computer's changes must not wipe what the operator is typing.
+        connect(m_timerReloadLogTable, &QTimer::timeout, this, [this] {
+            m_syncedReloadKeepsSearch = true;
+            reloadLogTable();
+        });
+    }
+    // A replay is shown within 2 s of it; a burst of replays is one reload.
+    const int wait = fromOtherComputers || m_syncedReplayPending ? 1000 : 2000;
+    m_syncedReplayPending = m_syncedReplayPending || fromOtherComputers;
+    m_timerReloadLogTable->start(wait);
 }
 
 void WinMain_Controller::setup()
@@ -2235,6 +2245,15 @@ void WinMain_Controller::loadLastQsosInBackground()
 void WinMain_Controller::getLogFinished(const QsoList &qsos)
 {
     m_allQSOs = qsos;
+    // A reload for the synced logbook's changes keeps a search the operator
+    // has set, now over what is stored.
+    const bool keepSearch = m_syncedReloadKeepsSearch && m_filterIsSet;
+    m_syncedReloadKeepsSearch = false;
+    m_syncedReplayPending = false;
+    if (keepSearch) {
+        actionSearchItemChanged();
+        return;
+    }
     setTableRows(m_allQSOs, false);
     scrollNewestIntoView();
 }

@@ -119,6 +119,8 @@ public:
     // The table and year list again, the entry left as the operator has it.
     void reloadLogTable();
     void getLogFinished(const logbook::QsoList &qsos);
+    // The synced logbook changed: the table is reloaded shortly after.
+    void syncedStoreChanged(bool fromOtherComputers);
     void actionSearchItemChanged();
     void showQsoWith(const logbook::QsoClass &qso);
     void showQsosFrom(const logbook::QsoList &qsos);
@@ -445,6 +447,8 @@ private:
            *m_timerAutoClear = nullptr, *m_timerCallQuerry = nullptr;
     // Pending reload of the log table after changes of the synced logbook.
     QTimer *m_timerReloadLogTable = nullptr;
+    bool m_syncedReplayPending = false;      // the reload waiting is for other computers' changes
+    bool m_syncedReloadKeepsSearch = false;  // the next table load is such a reload
 
     reference::CountryClass m_activeCntry;
     bool m_currentOpsIsValid = true;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -120,6 +121,21 @@ QLabel *missingListNote(QWidget *window, DXCCModel::OnlineOnlyList list)
     note->setWordWrap(true);
     note->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return note;
+}
+
+// Other computers' changes to the synced logbook: the window asks again a
+// second after the last of them, so it shows what is stored.
+void refreshOnReplays(QWidget *window, std::function<void()> again)
+{
+    auto *timer = new QTimer(window);
+    timer->setSingleShot(true);
+    timer->setInterval(1000);
+    QObject::connect(timer, &QTimer::timeout, window, std::move(again));
+    platform::NotificationCenter::defaultCenter().addObserver(window, notif::SyncedStoreDidChange,
+                                                              [timer](const QVariant &v) {
+                                                                  if (v.toBool())
+                                                                      timer->start();
+                                                              });
 }
 
 // A header click keeps the sort key for later refreshes and refreshes the list.
@@ -299,6 +315,7 @@ AwardBandWindow::AwardBandWindow(BandMatrixKind kind, std::shared_ptr<logbook::L
     if (kind == BandMatrixKind::Itu)
         m_ituNames = DXCCModel().getItuCountryArray();
     popChanged();
+    refreshOnReplays(this, [this] { popChanged(); });
 }
 
 AwardBandWindow::~AwardBandWindow()
@@ -480,6 +497,7 @@ WinPrefix_Controller::WinPrefix_Controller(QWidget *parent, std::shared_ptr<logb
         w->setEnabled(false);
     m_datasets->setDelegate(this, this);
     m_datasets->makePrefixBoolArray();
+    refreshOnReplays(this, [this] { m_datasets->makePrefixBoolArray(); });
 }
 
 void WinPrefix_Controller::wpxFinished_new(const QVector<Wpx_Dataset> &rows)
@@ -552,6 +570,7 @@ WinGridSquare_Controller::WinGridSquare_Controller(QWidget *parent, std::shared_
     showQsosOnClick(this, m_table, m_tableArray, ShowQsosKind::Grid, [](const Grid_Dataset &g) { return g.grid; });
     m_datasets->setDelegate(this, this);
     popGridChanged();
+    refreshOnReplays(this, [this] { popGridChanged(); });
 }
 
 void WinGridSquare_Controller::setControlsEnabled(bool on)
@@ -635,6 +654,7 @@ WinIota_Controller::WinIota_Controller(QWidget *parent, std::shared_ptr<logbook:
     showQsosOnClick(this, m_table, m_tableArray, ShowQsosKind::Iota, [](const IotaClass &i) { return i.reference; });
     m_datasets->setDelegate(this, this);
     m_datasets->gelAllIotaArray();
+    refreshOnReplays(this, [this] { m_datasets->gelAllIotaArray(); });
 }
 
 void WinIota_Controller::iotaFinished(const QVector<IotaClass> &rows)

@@ -14,6 +14,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -143,6 +144,31 @@ WinDXCC_List_Controller::WinDXCC_List_Controller(DxccListProvider provider, QWid
     updateTable();
     updateCounterTable();
     loadOtherData();
+
+    // Other computers' changes to the synced logbook: the lists again, a
+    // second after the last of them.
+    auto *replayed = new QTimer(this);
+    replayed->setSingleShot(true);
+    replayed->setInterval(1000);
+    connect(replayed, &QTimer::timeout, this, [this] { reloadLists(); });
+    platform::NotificationCenter::defaultCenter().addObserver(this, notif::SyncedStoreDidChange,
+                                                              [replayed](const QVariant &v) {
+                                                                  if (v.toBool())
+                                                                      replayed->start();
+                                                              });
+}
+
+void WinDXCC_List_Controller::reloadLists()
+{
+    if (m_provider)
+        m_allClassicCountries = m_provider(DxccListKind::Classic);
+    if (m_popQsl->currentIndex() < 3) {
+        m_allCountries = m_allClassicCountries;
+        updateTable();
+        updateCounterTable();
+    }
+    // The eQSL and credit lists, the one shown among them, when they arrive.
+    loadOtherData();
 }
 
 void WinDXCC_List_Controller::setQslItemEnabled(int index, bool on)
@@ -163,6 +189,8 @@ void WinDXCC_List_Controller::loadOtherData()
                 return;
             self->m_allEqslCountries = eqsl;
             self->setQslItemEnabled(3, true);
+            if (self->m_popQsl->currentIndex() == 3)
+                self->popQslChanged();
         });
         auto credited = provider ? provider(DxccListKind::Credited) : QVector<DxccListEntry>();
         platform::runOnMain([self, credited] {
@@ -170,6 +198,8 @@ void WinDXCC_List_Controller::loadOtherData()
                 return;
             self->m_allCreditedCountries = credited;
             self->setQslItemEnabled(4, true);
+            if (self->m_popQsl->currentIndex() == 4)
+                self->popQslChanged();
             self->m_progBackgroundUpdate->hide();
             self->m_loadedOther = true;
         });

@@ -58,6 +58,8 @@ protected:
 
 private:
     void loadOtherData();
+    // The lists read again (the synced logbook changed on another computer).
+    void reloadLists();
     void makeSummaryData();
     void setQslItemEnabled(int index, bool on);
 

@@ -12,11 +12,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 
 #include "common/MyFunctions.h"
 #include "common/ui/Widgets.h"
 #include "logbook/LogModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "qsoedit/ui/WindowParts.h"
 #include "reference/DXCCModel.h"
@@ -168,15 +171,53 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
     grid->addWidget(m_checkDxccCredits, row, 1);
     grid->addWidget(m_checkIotaCredits, row, 3);
 
+    m_labelChanged = new QLabel(this);
+    m_labelChanged->setWordWrap(true);
+    m_labelChanged->setStyleSheet(QStringLiteral("color: #b35900;"));
+    m_labelChanged->hide();
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { pushSavePushed(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { pushCancelPushed(); });
     auto *v = new QVBoxLayout(this);
     v->addLayout(grid);
+    v->addWidget(m_labelChanged);
     v->addWidget(buttons);
+
+    // Another computer's change to this QSO is told before Save, half a
+    // second after the last replay.
+    auto *replayed = new QTimer(this);
+    replayed->setSingleShot(true);
+    replayed->setInterval(500);
+    connect(replayed, &QTimer::timeout, this, [this] { checkStoredQso(); });
+    platform::NotificationCenter::defaultCenter().addObserver(this, notif::SyncedStoreDidChange,
+                                                              [replayed](const QVariant &v) {
+                                                                  if (v.toBool())
+                                                                      replayed->start();
+                                                              });
 }
 
-EditQSO_WinController::~EditQSO_WinController() = default;
+void EditQSO_WinController::checkStoredQso()
+{
+    const QsoClass &opened = m_model->oldQSO();
+    if (!m_log->isSyncLog() || opened.uuid.isNull())
+        return;
+    const logbook::QsoList stored = m_log->getQSOsFromQueryString(
+        QStringLiteral("select * from logbook where uuid = ?"), {opened.uuid.toString(QUuid::WithoutBraces)});
+    if (stored.isEmpty()) {
+        m_labelChanged->setText(tr("This QSO was deleted on another computer since this window opened."));
+        m_labelChanged->show();
+        return;
+    }
+    const QStringList changed = m_model->storedQsoChanged(stored.first());
+    m_labelChanged->setVisible(!changed.isEmpty());
+    if (!changed.isEmpty())
+        m_labelChanged->setText(tr("Changed on another computer since this window opened: %1. Save keeps those "
+                                   "changes except in the fields changed here.")
+                                    .arg(changed.join(QStringLiteral(", "))));
+}
+
+EditQSO_WinController::~EditQSO_WinController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void EditQSO_WinController::setQsoToEdit(const QsoClass &qso)
 {

@@ -44,6 +44,11 @@ public:
     QLineEdit *fieldFor(EditField f) const { return field(f); }
     QComboBox *popSatName() const { return m_popSatName; }
     QComboBox *popCounty() const { return m_popCounty; }
+    // Shown when the stored QSO changed since the window opened.
+    QLabel *labelChangedUnderneath() const { return m_labelChanged; }
+    // Compares the stored QSO with the one the window opened (the synced
+    // logbook's replays call it).
+    void checkStoredQso();
 
 private:
     QLineEdit *field(EditField f) const { return m_fields.value(f); }
@@ -72,6 +77,7 @@ private:
     QCheckBox *m_checkDxccCredits = nullptr;
     QCheckBox *m_checkIotaCredits = nullptr;
     QList<QLabel *> m_userLabels;
+    QLabel *m_labelChanged = nullptr;
 };
 
 } // namespace tvk::qsoedit

@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "logbook/LogModel.h"
@@ -183,6 +184,16 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
 
     auto &nc = platform::NotificationCenter::defaultCenter();
     nc.addObserver(this, notif::LogDataChanged, [this](const QVariant &) { loadLogData(); });
+    // Other computers' changes to the synced logbook: the results again, a
+    // second after the last of them.
+    auto *replayed = new QTimer(this);
+    replayed->setSingleShot(true);
+    replayed->setInterval(1000);
+    connect(replayed, &QTimer::timeout, this, [this] { loadLogData(); });
+    nc.addObserver(this, notif::SyncedStoreDidChange, [replayed](const QVariant &v) {
+        if (v.toBool())
+            replayed->start();
+    });
     nc.addObserver(this, notif::TablePrefsHaveChanged, [this](const QVariant &) { tablePrefsChanged(); });
     tablePrefsChanged();
 }

@@ -13,6 +13,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "logbook/DateTVK.h"
+#include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/SqliteDb.h"
 #include "platform/NotificationCenter.h"
@@ -235,4 +237,28 @@ TEST_F(AwardWindowsTest, DxccWindowCountsAndRemembersQslKind)
     w.checkNonWorked()->setChecked(true);
     EXPECT_EQ(w.tableCountries().size(), 1);
     EXPECT_EQ(w.totalEntities(), 2);
+}
+
+// Another computer's changes to the synced logbook (told by its replay):
+// the open windows count again without being asked.
+TEST_F(AwardWindowsTest, OtherComputersChangesAreCountedAgain)
+{
+    WinPrefix_Controller prefix(nullptr, log);
+    WinGridSquare_Controller grid(nullptr, log);
+    ASSERT_TRUE(test::waitUntil([&] { return prefix.popQsl()->isEnabled() && grid.popGrid()->isEnabled(); }));
+    ASSERT_EQ(prefix.tableArray().size(), 3);
+    logbook::QsoClass q;
+    q.callsign = "OK1AA";
+    q.band = "20m";
+    q.mode = "CW";
+    q.prefix = "OK1";
+    q.locator = "JO70";
+    q.adif = 503;
+    q.cnt = "Eu";
+    q.dateTime = QDateTime(QDate(2024, 4, 1), QTime(10, 0), Qt::UTC);
+    q.sqlDateTime = logbook::sqlDateTime(q.dateTime);
+    ASSERT_GE(log->saveNewQSOtoLog(q), 1);
+    platform::NotificationCenter::defaultCenter().post(notif::SyncedStoreDidChange, QVariant(true));
+    ASSERT_TRUE(test::waitUntil([&] { return prefix.tableArray().size() == 4; }));
+    ASSERT_TRUE(test::waitUntil([&] { return grid.labelStatus()->text() == "Total: 4 Squares"; }));
 }
