@@ -6,6 +6,7 @@
 #include "app/Satellites.h"
 #include "app/ui/Appearance.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/StationNameClash.h"
 #include "app/ui/WinMain_Controller.h"
 #include "logbook/DateTVK.h"
 #include "logbook/DbGate.h"
@@ -216,6 +217,8 @@ bool AppDelegate::applicationWillFinishLaunching()
     // logbook yet (a first start) it says so and points to the Logbook menu.
     m_mainWindow = new MainWindow(this);
     m_mainWindow->show();
+    // Two instances on this computer with one name would drop each other's QSOs.
+    checkStationNameAtStart(m_mainWindow);
     // 17.
     if (d.boolForKey(QStringLiteral("WinContestOpen")) && openWindow(QStringLiteral("win_C_Main")))
         m_mainWindow->hide();
@@ -1133,6 +1136,7 @@ MenuContext AppDelegate::menuContext() const
     c.trxUseCat = d.boolForKey(QStringLiteral("TrxUseCat"));
     c.trxUseCat2 = d.boolForKey(QStringLiteral("TrxUseCat_2"));
     c.storedText = [](const QString &key) { return UserDefaults::standard().stringForKey(key); };
+    c.contestMultiStation = m_contestMultiStation ? m_contestMultiStation() : -1;
     return c;
 }
 

@@ -39,8 +39,6 @@ private:
     ContestNetworkTarget *window() const;
 
     WindowSource m_window;
-    // The name the documents carry, taken when the server starts.
-    QString m_station;
 };
 
 } // namespace tvk::network

@@ -341,6 +341,11 @@ QList<C_QsoClass> C_WInMain_Controller::getNewQsosFrom(const QString &date)
 
 // ---- the switch
 
+bool C_WInMain_Controller::multiStationOffered() const
+{
+    return contestMenuItemEnabled(ContestMenuItem::IsMultiStation, menuState(), m_contest.get());
+}
+
 void C_WInMain_Controller::menuContestIsMultiStn()
 {
     if (!contestMenuItemEnabled(ContestMenuItem::IsMultiStation, menuState(), m_contest.get()))

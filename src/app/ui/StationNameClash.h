@@ -1,0 +1,12 @@
+#pragma once
+// At start: the station name is claimed on this computer; when another
+// instance already holds it, the operator is told so and offered a name of
+// its own (the dialog does not block the start). Only while the station
+// talks to other stations at all.
+class QWidget;
+
+namespace tvk::app {
+
+void checkStationNameAtStart(QWidget *parent);
+
+} // namespace tvk::app
