@@ -217,8 +217,6 @@ bool AppDelegate::applicationWillFinishLaunching()
     // logbook yet (a first start) it says so and points to the Logbook menu.
     m_mainWindow = new MainWindow(this);
     m_mainWindow->show();
-    // Two instances on this computer with one name would drop each other's QSOs.
-    checkStationNameAtStart(m_mainWindow);
     // 17.
     if (d.boolForKey(QStringLiteral("WinContestOpen")) && openWindow(QStringLiteral("win_C_Main")))
         m_mainWindow->hide();
@@ -227,6 +225,9 @@ bool AppDelegate::applicationWillFinishLaunching()
         m_udpListener = m_factories.makeUdpListener();
     if (m_factories.makeUdp)
         m_udp = m_factories.makeUdp();
+    // Two instances on this computer with one name would drop each other's
+    // QSOs; said once the listeners have opened the network window.
+    checkStationNameAtStart(m_mainWindow);
     // 19.
     startFldigi();
     startTrx();

@@ -68,6 +68,13 @@ void C_WInMain_Controller::wireMultiStation()
 
     // The module's reservations go to the other stations.
     m_blockedSerials->ownStation = ownStationName();
+    // A new station name holds from the QSO being entered on.
+    platform::NotificationCenter::defaultCenter().addObserver(this, notif::StationNetworkChanged, [this](const QVariant &) {
+        const QString own = ownStationName();
+        m_blockedSerials->ownStation = own;
+        textStation->setText(own);
+        activeQSO.station = own;
+    });
     const QPointer<C_WInMain_Controller> self(this);
     m_blockedSerials->report = [self](qint64 number, bool blocked) {
         if (!self)
