@@ -103,17 +103,16 @@ dialog_up() { DIALOG="$(xdotool search --onlyvisible --name '^Station Name in Us
 wait_for 0 dialog_up || fail "B was not told that its name is in use"
 [ "$(xdotool getwindowpid "$DIALOG" 2>/dev/null)" = "$(cat "$ROOT/B/pid")" ] || fail "the dialog is not B's"
 if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/name-in-use.png"; fi
-# The contest's own note on opening is answered first.
-for w in $(xdotool search --onlyvisible --name '^Tavrikon$' 2>/dev/null); do
-  xdotool windowactivate --sync "$w" >/dev/null 2>&1 && xdotool key --window "$w" Return 2>/dev/null
-done
-# Its field holds a free name, selected: typing replaces it.
+# Its field holds a free name, selected: typing replaces it. Keys go out
+# only while the dialog has the focus (the other windows' alerts stay as
+# they are).
 dialog_gone() { ! dialog_up; }
-for try in 1 2 3; do
-  xdotool windowactivate --sync "$DIALOG" >/dev/null 2>&1 || xdotool windowfocus --sync "$DIALOG"
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$CHOSEN"
-  xdotool key Return
+dialog_active() { xdotool windowactivate "$DIALOG" >/dev/null 2>&1; [ "$(xdotool getactivewindow 2>/dev/null)" = "$DIALOG" ]; }
+for try in 1 2 3 4 5; do
+  wait_for 0 dialog_active || fail "the dialog did not take the focus"
+  xdotool key --window "$DIALOG" ctrl+a
+  xdotool type --window "$DIALOG" --delay 20 "$CHOSEN"
+  xdotool key --window "$DIALOG" Return
   try_for 5 dialog_gone && break
 done
 dialog_gone || fail "the dialog did not close"
@@ -128,5 +127,10 @@ wait_for 0 has_contest_qso B G4AAA "$(escaped "$HOST")" || fail "A's contest QSO
 c_log_qso B F5BBB
 wait_for 0 has_contest_qso A F5BBB "$(escaped "$CHOSEN")" || fail "B's contest QSO did not reach A"
 if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/both.png"; fi
+# Nothing else was logged on the way (keys typed into another window).
+for s in A B; do
+  [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$s/Documents/$s.tvcl" "select count(*) from logbook")" = 2 ] ||
+    fail "$s holds other QSOs than the two"
+done
 echo "ok: contest QSOs cross both ways between the two stations of one computer"
 echo "2 passed, 0 failed"
