@@ -215,6 +215,8 @@ bool AppDelegate::applicationWillFinishLaunching()
     }
     // 16. The logging window; its set-up takes over fileToOpen. With no
     // logbook yet (a first start) it says so and points to the Logbook menu.
+    // The station name is claimed before any station link starts.
+    const bool nameInUse = claimStationNameAtStart();
     m_mainWindow = new MainWindow(this);
     m_mainWindow->show();
     // 17.
@@ -227,7 +229,8 @@ bool AppDelegate::applicationWillFinishLaunching()
         m_udp = m_factories.makeUdp();
     // Two instances on this computer with one name would drop each other's
     // QSOs; said once the listeners have opened the network window.
-    checkStationNameAtStart(m_mainWindow);
+    if (nameInUse)
+        askForOwnStationName(m_mainWindow);
     // 19.
     startFldigi();
     startTrx();

@@ -95,13 +95,21 @@ escaped() { python3 -c 'import sys; print("".join(c if c.isalnum() else "%%%02X"
 write_home A "$CHOSEN" B.tvcl
 write_home B "$HOST" A.tvcl
 start_station A
+# A holds the name before B starts (a local socket named after it).
+claimed() { grep -q "@tavrikon-station-$HOST\$" /proc/net/unix; }
+wait_for 0 claimed || fail "A did not claim its name"
 start_station B
 
 # B is told that the name is in use, and offered one of its own.
 DIALOG=""
-dialog_up() { DIALOG="$(xdotool search --onlyvisible --name '^Station Name in Use$' 2>/dev/null | head -1)"; [ -n "$DIALOG" ]; }
+dialog_up() {
+  DIALOG="$(xdotool search --all --onlyvisible --pid "$(cat "$ROOT/B/pid")" --name '^Station Name in Use$' 2>/dev/null | head -1)"
+  [ -n "$DIALOG" ]
+}
 wait_for 0 dialog_up || fail "B was not told that its name is in use"
-[ "$(xdotool getwindowpid "$DIALOG" 2>/dev/null)" = "$(cat "$ROOT/B/pid")" ] || fail "the dialog is not B's"
+# A, the first with the name, is asked nothing.
+xdotool search --all --onlyvisible --pid "$(cat "$ROOT/A/pid")" --name '^Station Name in Use$' >/dev/null 2>&1 &&
+  fail "A was asked for another name as well"
 if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/name-in-use.png"; fi
 # Its field holds a free name, selected: typing replaces it. Keys go out
 # only while the dialog has the focus (the other windows' alerts stay as
@@ -133,4 +141,100 @@ for s in A B; do
     fail "$s holds other QSOs than the two"
 done
 echo "ok: contest QSOs cross both ways between the two stations of one computer"
-echo "2 passed, 0 failed"
+
+# The notes of the start (outdated country data, the contest's own) are
+# put aside with Escape ("Maybe later", "Okay"): they hold the windows.
+notes_of() { xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name '^Tavrikon$' 2>/dev/null; }
+put_aside() {  # station
+  local w quiet=0
+  while [ "$quiet" -lt 30 ]; do
+    w="$(notes_of "$1" | head -1)"
+    if [ -z "$w" ]; then quiet=$((quiet + 1)); sleep 0.2; continue; fi
+    quiet=0
+    xdotool windowactivate --sync "$w" >/dev/null 2>&1
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && xdotool key Escape
+    sleep 0.5
+  done
+}
+# Edits and deletions through the log table's context menu, as an operator
+# makes them: the table shows the QSOs in time order, one row each.
+row_y() { echo $((287 + 30 * ($1 - 1))); }
+window_of() {  # station, title pattern
+  xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name "$2" 2>/dev/null | head -1
+}
+focus_on() {  # station, title pattern: that window active
+  local w
+  active() { w="$(window_of "$1" "$2")"; [ -n "$w" ] && xdotool windowactivate "$w" >/dev/null 2>&1 &&
+             [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; }
+  wait_for 0 active "$1" "$2" || fail "no window \"$2\" of $1"
+}
+row_menu() {  # station, row: the context menu of that row, its items counted from 1
+  local w
+  w="$(window_of "$1" "$1\.tvcl")"
+  focus_on "$1" "$1\.tvcl"
+  xdotool mousemove --window "$w" 355 "$(row_y "$2")" click 3
+  sleep 0.5
+  for _ in $(seq "$3"); do xdotool key Down; done
+  xdotool key Return
+}
+edit_row() {  # station, row, new call
+  row_menu "$1" "$2" 1
+  focus_on "$1" '^Edit QSO$'
+  # The call field, the second row of the window (Tab moves inside the date).
+  xdotool mousemove --window "$(window_of "$1" '^Edit QSO$')" 220 52 click 1
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$3"
+  xdotool key Return
+  closed() { [ -z "$(window_of "$1" '^Edit QSO$')" ]; }
+  wait_for 0 closed "$1" || fail "the edit window of $1 stayed open"
+}
+delete_row() {  # station, row
+  row_menu "$1" "$2" 2
+  focus_on "$1" '^Tavrikon$'
+  xdotool key Return
+}
+gone() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 0 ]; }
+there() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 1 ]; }
+restart_b() {
+  local pid
+  pid="$(cat "$ROOT/B/pid")"
+  kill -TERM "$pid"
+  stopped() { ! kill -0 "$pid" 2>/dev/null; }
+  wait_for 0 stopped || fail "B did not quit"
+  "$@"
+  start_station B
+}
+for s in A B; do
+  w="$(window_of "$s" "$s\.tvcl")"
+  [ -n "$w" ] || fail "no contest window of $s"
+  xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 900 >/dev/null 2>&1
+done
+put_aside A
+put_aside B
+
+# Live, B to A: B deletes A's QSO and edits its own.
+delete_row B 1
+wait_for 0 gone B G4AAA || fail "B did not delete G4AAA"
+wait_for 0 gone A G4AAA || fail "B's deletion did not reach A"
+edit_row B 1 F5BBX
+wait_for 0 there B F5BBX || fail "B did not store its edit"
+wait_for 0 there A F5BBX || fail "B's edit did not reach A"
+gone A F5BBB || fail "A kept the QSO as it was before B's edit"
+# Live, A to B: A edits B's QSO.
+edit_row A 1 F5BBY
+wait_for 0 there B F5BBY || fail "A's edit did not reach B"
+echo "ok: edits and deletions cross both ways, live"
+
+# Catch-up: A edits, then deletes, while B is away.
+c_log_qso A OK1AAA
+wait_for 0 there B OK1AAA || fail "A's second contest QSO did not reach B"
+restart_b edit_row A 2 OK1AAZ
+wait_for 0 there B OK1AAZ || fail "B did not catch up with A's edit"
+gone B OK1AAA || fail "B kept the QSO as it was before A's edit"
+restart_b delete_row A 1
+wait_for 0 gone B F5BBY || fail "B did not catch up with A's deletion"
+there B OK1AAZ || fail "B lost a QSO in the catch-up"
+echo "ok: edits and deletions reach a station that was away, by catch-up"
+if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/after-edits.png"; fi
+echo "4 passed, 0 failed"

@@ -156,14 +156,14 @@ TEST(StationAccess, AllowedHostsTakeAddressesAndSubnets)
     };
     const Case cases[] = {
         {"loopback always", {}, "127.0.0.5", true},
-        {"an empty list takes nobody else", {}, "192.0.2.7", false},
-        {"a listed address", {"192.0.2.7"}, "192.0.2.7", true},
-        {"its neighbour is not listed", {"192.0.2.7"}, "192.0.2.8", false},
+        {"an empty list takes nobody else", {}, "203.0.113.7", false},
+        {"a listed address", {"203.0.113.7"}, "203.0.113.7", true},
+        {"its neighbour is not listed", {"203.0.113.7"}, "203.0.113.8", false},
         {"inside a subnet", {"198.51.100.0/24"}, "198.51.100.200", true},
         {"outside the subnet", {"198.51.100.0/24"}, "198.51.101.1", false},
         {"a subnet written with its mask", {"198.51.100.0/255.255.255.0"}, "198.51.100.9", true},
-        {"an IPv4-mapped sender", {"192.0.2.7"}, "::ffff:192.0.2.7", true},
-        {"a broken entry is left out, the rest kept", {"192.0.2.300", "10.1.0.0/16"}, "10.1.2.3", true},
+        {"an IPv4-mapped sender", {"203.0.113.7"}, "::ffff:203.0.113.7", true},
+        {"a broken entry is left out, the rest kept", {"203.0.113.300", "10.1.0.0/16"}, "10.1.2.3", true},
     };
     for (const Case &c : cases) {
         QStringList invalid;
@@ -171,8 +171,8 @@ TEST(StationAccess, AllowedHostsTakeAddressesAndSubnets)
         EXPECT_EQ(allowed.allows(QHostAddress(QLatin1String(c.sender))), c.allowed) << c.what;
     }
     QStringList invalid;
-    AllowedHosts::fromTexts({QStringLiteral("192.0.2.300"), QStringLiteral("host.example"), QStringLiteral("10.0.0.0/8")}, &invalid);
-    EXPECT_EQ(invalid, QStringList({QStringLiteral("192.0.2.300"), QStringLiteral("host.example")}));
+    AllowedHosts::fromTexts({QStringLiteral("203.0.113.300"), QStringLiteral("host.example"), QStringLiteral("10.0.0.0/8")}, &invalid);
+    EXPECT_EQ(invalid, QStringList({QStringLiteral("203.0.113.300"), QStringLiteral("host.example")}));
     EXPECT_EQ(AllowedHosts::normalisedEntry(QStringLiteral(" 10.1.2.3/16 ")), QStringLiteral("10.1.0.0/16"));
     EXPECT_EQ(AllowedHosts::normalisedEntry(QStringLiteral("10.1.2.300")), QString());
 }
@@ -206,14 +206,14 @@ TEST(ContestListener, CheckInsItDoesNotTakeAreSaid)
     settings.set("LocalStationName", "shack");
     settings.set("C_UdbN1mmTavrikEnable", true);
     settings.set("NetworkServersOnLan", true);
-    settings.set("NetworkAllowedHosts", QVariantList{QStringLiteral("192.0.2.0/24")});
+    settings.set("NetworkAllowedHosts", QVariantList{QStringLiteral("203.0.113.0/24")});
     ManualNetClock clock;
     NetStationTable table(&clock);
     C_UdpListener listener([&](bool) { return &table; }, false);
     // Our own name from another computer is said once, and not linked.
-    listener.handleDatagram(contestAppInfo("shack"), QHostAddress(QStringLiteral("192.0.2.50")));
-    listener.handleDatagram(contestAppInfo("shack"), QHostAddress(QStringLiteral("192.0.2.50")));
-    EXPECT_EQ(table.logText().count(QStringLiteral("The station at 192.0.2.50 calls itself \"shack\"")), 1)
+    listener.handleDatagram(contestAppInfo("shack"), QHostAddress(QStringLiteral("203.0.113.50")));
+    listener.handleDatagram(contestAppInfo("shack"), QHostAddress(QStringLiteral("203.0.113.50")));
+    EXPECT_EQ(table.logText().count(QStringLiteral("The station at 203.0.113.50 calls itself \"shack\"")), 1)
         << table.logText().toStdString();
     // Our own beacon, come back, is not.
     listener.handleDatagram(contestAppInfo("shack"), QHostAddress(QHostAddress::LocalHost));
@@ -229,7 +229,7 @@ TEST(ContestListener, CheckInsItDoesNotTakeAreSaid)
     root.add(QStringLiteral("StationName"), QStringLiteral("tent"));
     root.add(QStringLiteral("dbname"), QStringLiteral("cq-ww.vexl"));
     root.add(QStringLiteral("TcpPort"), QStringLiteral("12071"));
-    listener.handleDatagram(serializeXml(root), QHostAddress(QStringLiteral("192.0.2.7")));
+    listener.handleDatagram(serializeXml(root), QHostAddress(QStringLiteral("203.0.113.7")));
     ASSERT_EQ(table.stations().size(), 1);
     EXPECT_EQ(table.stations().first()->port, 12071u);
 }

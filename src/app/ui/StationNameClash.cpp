@@ -25,14 +25,15 @@ bool talksToStations(platform::UserDefaults &d)
 
 } // namespace
 
-void checkStationNameAtStart(QWidget *parent)
+bool claimStationNameAtStart()
 {
     auto &d = platform::UserDefaults::standard();
-    if (!talksToStations(d))
-        return;
+    return talksToStations(d) && !network::claimStationName(network::computerName());
+}
+
+void askForOwnStationName(QWidget *parent)
+{
     const QString name = network::computerName();
-    if (network::claimStationName(name))
-        return;
     network::postStatusLine(QStringLiteral("[Local] The station name \"%1\" is already used by another Tavrikon on this "
                                            "computer: the two stations cannot link until one has another name "
                                            "(Preferences \u25b8 Program links \u25b8 Several stations)")

@@ -7,6 +7,9 @@ class QWidget;
 
 namespace tvk::app {
 
-void checkStationNameAtStart(QWidget *parent);
+// Claims the name; true when another instance holds it (the operator is to be asked).
+bool claimStationNameAtStart();
+// Tells the operator and offers a name of its own.
+void askForOwnStationName(QWidget *parent);
 
 } // namespace tvk::app
