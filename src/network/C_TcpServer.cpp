@@ -63,8 +63,14 @@ QByteArray contestHistoryDocument(const QString &station, const QList<contest::H
 C_TcpServer::C_TcpServer(WindowSource window)
     : StationServer({QStringLiteral("C_UdpN1mmInfoPort"), 12070, QStringLiteral("[Contest TCP Server] "),
                      QStringLiteral("c_tcpQueue"), QStringLiteral("Contest preferences \u25b8 Network \u25b8 Application information, port")}),
-      m_window(std::move(window))
+      m_window(std::move(window)), m_station(computerName())
 {
+}
+
+void C_TcpServer::reloadPrefs()
+{
+    m_station = computerName();
+    StationServer::reloadPrefs();
 }
 
 C_TcpServer::~C_TcpServer() { finishJobs(); }
@@ -84,7 +90,7 @@ void C_TcpServer::handleRequest(quint64 id, const protocol::Request &request)
         const QList<contest::HistoryRow> rows =
             contest ? contest->getUpdatesFrom(request.parts[1], request.parts[2]) : QList<contest::HistoryRow>();
         status(QStringLiteral("Sending Updates to %1 (%2)").arg(peerName(id)).arg(rows.size()));
-        answer(id, [rows, station = computerName()] { return contestHistoryDocument(station, rows); });
+        answer(id, [rows, station = m_station] { return contestHistoryDocument(station, rows); });
         return;
     }
     case protocol::RequestKind::GetNewQsos: {
@@ -92,7 +98,7 @@ void C_TcpServer::handleRequest(quint64 id, const protocol::Request &request)
             return;
         const C_QsoList qsos = contest ? contest->getNewQsosFrom(request.parts[1]) : C_QsoList();
         status(QStringLiteral("Sending new QSOs to %1 (%2)").arg(peerName(id)).arg(qsos.size()));
-        answer(id, [qsos, station = computerName()] {
+        answer(id, [qsos, station = m_station] {
             return contestQsoDocument(station, QStringLiteral("ContestRecentLoggedQsos"), qsos, true);
         });
         return;
@@ -116,7 +122,7 @@ void C_TcpServer::sendBlockedSnToSocket(quint64 id)
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     // Each number is a document of its own.
-    answer(id, [numbers, station = computerName()] {
+    answer(id, [numbers, station = m_station] {
         QByteArray bytes;
         for (qint64 n : numbers)
             bytes += contestNumberDocument(station, QStringLiteral("BlockedSN"), n);
@@ -126,19 +132,19 @@ void C_TcpServer::sendBlockedSnToSocket(quint64 id)
 
 void C_TcpServer::postLoggedQso(const C_QsoClass &qso)
 {
-    pushToAll([qso, station = computerName()] { return contestQsoDocument(station, QStringLiteral("ContestQsoLogged"), {qso}, false); });
+    pushToAll([qso, station = m_station] { return contestQsoDocument(station, QStringLiteral("ContestQsoLogged"), {qso}, false); });
 }
 
 void C_TcpServer::postDeletedQsos(const C_QsoList &qsos)
 {
-    pushToAll([qsos, station = computerName()] {
+    pushToAll([qsos, station = m_station] {
         return contestQsoDocument(station, QStringLiteral("ContestQsosDeleted"), qsos, false);
     });
 }
 
 void C_TcpServer::postQsoHasChangedOld(const C_QsoClass &oldQso, const C_QsoClass &newQso)
 {
-    pushToAll([oldQso, newQso, station = computerName()] {
+    pushToAll([oldQso, newQso, station = m_station] {
         QString error1, error2;
         const QString before = protocol::encodePayload(oldQso, &error1);
         const QString after = protocol::encodePayload(newQso, &error2);
@@ -158,12 +164,12 @@ void C_TcpServer::postQsoHasChangedOld(const C_QsoClass &oldQso, const C_QsoClas
 
 void C_TcpServer::blockSerialNumber(qint64 number)
 {
-    pushToAll([number, station = computerName()] { return contestNumberDocument(station, QStringLiteral("BlockedSN"), number); });
+    pushToAll([number, station = m_station] { return contestNumberDocument(station, QStringLiteral("BlockedSN"), number); });
 }
 
 void C_TcpServer::freeSerialNumber(qint64 number)
 {
-    pushToAll([number, station = computerName()] { return contestNumberDocument(station, QStringLiteral("FreeSN"), number); });
+    pushToAll([number, station = m_station] { return contestNumberDocument(station, QStringLiteral("FreeSN"), number); });
 }
 
 } // namespace tvk::network
