@@ -9,6 +9,7 @@ BIN="$1"
 LOGBOOK_SQL="$2"
 CONTEST_SQL="$3"
 source "$(dirname "$0")/x_session.sh"
+source "$(dirname "$0")/contest_log_table.sh"
 skip_without sqlite3 openbox python3 ss
 in_x_session "$0" "$@"
 
@@ -142,60 +143,10 @@ for s in A B; do
 done
 echo "ok: contest QSOs cross both ways between the two stations of one computer"
 
-# The notes of the start (outdated country data, the contest's own) are
-# put aside with Escape ("Maybe later", "Okay"): they hold the windows.
-notes_of() { xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name '^Tavrikon$' 2>/dev/null; }
-put_aside() {  # station
-  local w quiet=0
-  while [ "$quiet" -lt 30 ]; do
-    w="$(notes_of "$1" | head -1)"
-    if [ -z "$w" ]; then quiet=$((quiet + 1)); sleep 0.2; continue; fi
-    quiet=0
-    xdotool windowactivate --sync "$w" >/dev/null 2>&1
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && xdotool key Escape
-    sleep 0.5
-  done
-}
-# Edits and deletions through the log table's context menu, as an operator
-# makes them: the table shows the QSOs in time order, one row each.
-row_y() { echo $((287 + 30 * ($1 - 1))); }
-window_of() {  # station, title pattern
-  xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name "$2" 2>/dev/null | head -1
-}
-focus_on() {  # station, title pattern: that window active
-  local w
-  active() { w="$(window_of "$1" "$2")"; [ -n "$w" ] && xdotool windowactivate "$w" >/dev/null 2>&1 &&
-             [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; }
-  wait_for 0 active "$1" "$2" || fail "no window \"$2\" of $1"
-}
-row_menu() {  # station, row: the context menu of that row, its items counted from 1
-  local w
-  w="$(window_of "$1" "$1\.tvcl")"
-  focus_on "$1" "$1\.tvcl"
-  xdotool mousemove --window "$w" 355 "$(row_y "$2")" click 3
-  sleep 0.5
-  for _ in $(seq "$3"); do xdotool key Down; done
-  xdotool key Return
-}
-edit_row() {  # station, row, new call
-  row_menu "$1" "$2" 1
-  focus_on "$1" '^Edit QSO$'
-  # The call field, the second row of the window (Tab moves inside the date).
-  xdotool mousemove --window "$(window_of "$1" '^Edit QSO$')" 220 52 click 1
-  sleep 0.3
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$3"
-  xdotool key Return
-  closed() { [ -z "$(window_of "$1" '^Edit QSO$')" ]; }
-  wait_for 0 closed "$1" || fail "the edit window of $1 stayed open"
-}
-delete_row() {  # station, row
-  row_menu "$1" "$2" 2
-  focus_on "$1" '^Tavrikon$'
-  xdotool key Return
-}
-gone() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 0 ]; }
-there() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 1 ]; }
+place_contest_window A
+place_contest_window B
+put_aside A
+put_aside B
 restart_b() {
   local pid
   pid="$(cat "$ROOT/B/pid")"
@@ -205,13 +156,6 @@ restart_b() {
   "$@"
   start_station B
 }
-for s in A B; do
-  w="$(window_of "$s" "$s\.tvcl")"
-  [ -n "$w" ] || fail "no contest window of $s"
-  xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 900 >/dev/null 2>&1
-done
-put_aside A
-put_aside B
 
 # Live, B to A: B deletes A's QSO and edits its own.
 delete_row B 1
