@@ -9,12 +9,15 @@ set -uo pipefail
 BIN="$1"
 LOGBOOK_SQL="$2"
 CONTEST_SQL="$3"
-source "$(dirname "$0")/../support/script_env.sh"
-skip_without ip dbus-run-session gdbus sqlite3 python3 ss
+source "$(dirname "$0")/x_session.sh"
+source "$(dirname "$0")/contest_log_table.sh"
+skip_without ip sqlite3 python3 ss openbox
 if [ "$(id -u)" != 0 ]; then
   echo "skipped: network namespaces need root here"
   exit 0
 fi
+# One X display for all (its socket file reaches into every namespace).
+in_x_session "$0" "$@"
 
 TAG="tvk$$"
 NS_BR="${TAG}br"
@@ -28,6 +31,8 @@ cleanup() {
   rm -rf "$ROOT"
 }
 trap cleanup EXIT
+openbox >/dev/null 2>&1 &
+PIDS+=($!)
 fail() { echo "FAILED: $*"; for s in A B C; do [ -f "$ROOT/$s/out.log" ] && { echo "--- $s"; tail -n 30 "$ROOT/$s/out.log"; }; done; exit 1; }
 
 if ! ip netns add "$NS_BR" 2>/dev/null; then
@@ -78,6 +83,7 @@ INI
 
 make_logs() {  # station
   local name="$1" home="$ROOT/$1"
+  rm -f "$home/Documents/$name.tavl" "$home/Documents/$name.tvcl"
   sqlite3 "$home/Documents/$name.tavl" < "$LOGBOOK_SQL" || fail "logbook of $name"
   sqlite3 "$home/Documents/$name.tvcl" < "$CONTEST_SQL" || fail "contest log of $name"
   sqlite3 "$home/Documents/$name.tvcl" "CREATE TABLE history (datetime Timestamp,qso1 BLOB,qso2 BLOB);
@@ -89,7 +95,7 @@ start_station() {  # station
   local name="$1" home="$ROOT/$1" ns="${TAG}${1,,}"
   rm -f "$home/bus" "$home/pid"
   ip netns exec "$ns" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    XDG_RUNTIME_DIR="$home/run" XDG_DOCUMENTS_DIR="$home/Documents" QT_QPA_PLATFORM=offscreen \
+    XDG_RUNTIME_DIR="$home/run" XDG_DOCUMENTS_DIR="$home/Documents" XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb \
     dbus-run-session -- bash -c 'echo $$ > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; exec "$2" "$3"' _ "$home" "$BIN" \
     "$home/Documents/$name.tavl" >>"$home/out.log" 2>&1 &
   PIDS+=($!)
@@ -103,6 +109,7 @@ stop_station() {  # station: the program quits as on a log-out, then its bus goe
   local pid program
   eval "pid=\$PID_$1"
   program="$(cat "$ROOT/$1/pid")"
+  rm -f "$ROOT/$1/pid"
   kill -TERM "$program" 2>/dev/null
   gone() { ! kill -0 "$program" 2>/dev/null; }
   wait_for 0 gone || fail "$1 did not quit"
@@ -135,6 +142,8 @@ log_qso() {  # station, call (logbook)
 }
 
 c_log_qso() {  # station, call (contest)
+  # One QSO a second: the log table's rows follow the time order.
+  sleep 1.1
   set_contest() { contest_at "$1" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.ContestWindow "$2" "$3" >/dev/null; }
   set_contest "$1" c_frequency "<14025.0>" || fail "contest frequency at $1"
   set_contest "$1" c_mode "<'CW'>" || fail "contest mode at $1"
@@ -145,6 +154,7 @@ c_log_qso() {  # station, call (contest)
 }
 
 has_qso() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tavl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 1 ]; }
+has_no_contest_qso() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 0 ]; }
 has_contest_qso() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 1 ]; }
 linked() {  # station: a contest and a logbook link are up from it
   at "$1" ss -tnH state established "( dport = :$CONTEST_PORT )" | grep -q . &&
@@ -176,6 +186,8 @@ start_station A
 start_station B
 wait_for 0 linked A || fail "A did not link to B"
 wait_for 0 linked B || fail "B did not link to A"
+# What B logged while it could not be reached comes with the first catch-up.
+wait_for 0 has_contest_qso A DL2OFF || fail "A did not catch up with what B logged before"
 log_qso A JA1AAA
 wait_for 0 has_qso B JA1AAA || fail "A's logbook QSO did not reach B"
 log_qso B K1BBB
@@ -186,16 +198,42 @@ c_log_qso B F5BBB
 wait_for 0 has_contest_qso A F5BBB || fail "B's contest QSO did not reach A"
 pass "logbook and contest QSOs cross both ways, live"
 
-# ---- catch-up: what one logs while the other is away arrives when it is back.
+# ---- edits and deletions, as the operators make them in the log table.
+row_of() {  # station, call: its row in the table (time order)
+  sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" \
+    "select count(*) from logbook where datetime <= (select datetime from logbook where callsign = '$2')"
+}
+operate() {  # station: its contest window ready for the mouse
+  place_contest_window "$1"
+  put_aside "$1"
+}
+operate A
+operate B
+delete_row B "$(row_of B G4AAA)"
+wait_for 0 has_no_contest_qso A G4AAA || fail "B's deletion of A's QSO did not reach A"
+edit_row A "$(row_of A F5BBB)" F5BBX
+wait_for 0 has_contest_qso B F5BBX || fail "A's edit of B's QSO did not reach B"
+has_no_contest_qso B F5BBB || fail "B kept the QSO as it was before A's edit"
+pass "contest edits and deletions cross both ways, live"
+
+# ---- catch-up: what one logs, edits or deletes while the other is away
+# arrives when it is back.
 stop_station B
 c_log_qso A OK1AAA
+edit_row A "$(row_of A F5BBX)" F5BBY
 start_station B
 wait_for 0 has_contest_qso B OK1AAA || fail "B did not catch up with A's contest QSO"
+wait_for 0 has_contest_qso B F5BBY || fail "B did not catch up with A's edit"
+has_no_contest_qso B F5BBX || fail "B kept the QSO as it was before A's edit"
+operate B
 stop_station A
 c_log_qso B SP1BBB
+delete_row B "$(row_of B DL2OFF)"
+wait_for 0 has_no_contest_qso B DL2OFF || fail "B did not delete DL2OFF"
 start_station A
 wait_for 0 has_contest_qso A SP1BBB || fail "A did not catch up with B's contest QSO"
-pass "contest QSOs cross both ways by catch-up"
+wait_for 0 has_no_contest_qso A DL2OFF || fail "A did not catch up with B's deletion"
+pass "contest QSOs, edits and deletions cross both ways by catch-up"
 
 # ---- a computer outside the allowed list is refused, and that is said.
 write_settings C A true
