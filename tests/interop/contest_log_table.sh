@@ -24,10 +24,21 @@ row_y() { echo $((287 + 30 * ($1 - 1))); }
 window_of() {  # station, title pattern
   xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name "$2" 2>/dev/null | head -1
 }
-focus_on() {  # station, title pattern: that window active
+focus_on() {  # station, title pattern: that window active (a note that came late is put aside)
   local w
-  active() { w="$(window_of "$1" "$2")"; [ -n "$w" ] && xdotool windowactivate "$w" >/dev/null 2>&1 &&
-             [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; }
+  active() {
+    local note
+    if [ "$2" != '^Tavrikon$' ]; then
+      note="$(notes_of "$1" | head -1)"
+      if [ -n "$note" ]; then
+        xdotool windowactivate "$note" >/dev/null 2>&1
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$note" ] && xdotool key Escape
+        return 1
+      fi
+    fi
+    w="$(window_of "$1" "$2")"
+    [ -n "$w" ] && xdotool windowactivate "$w" >/dev/null 2>&1 && [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]
+  }
   wait_for 0 active "$1" "$2" || fail "no window \"$2\" of $1"
 }
 row_menu() {  # station, row: the context menu of that row, its items counted from 1

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Stations on one network: three network namespaces on a bridge of a fourth,
 # private addresses, one real instance in each with its own home and session
-# bus. With "Accept stations of the local network" off nothing crosses; with
-# it on, logbook and contest QSOs cross both ways, live and by the contest
-# catch-up after a restart; a third computer outside the allowed list is
-# refused. Everything the test makes it removes.
+# bus, on one X display. With "Accept stations of the local network" off
+# nothing crosses; with it on, logbook and contest QSOs cross both ways live,
+# and contest QSOs, edits and deletions (made in the log table as an
+# operator makes them) both ways live and by the catch-up after a restart;
+# a third computer outside the allowed list is refused. Everything the test
+# makes it removes.
 set -uo pipefail
 BIN="$1"
 LOGBOOK_SQL="$2"
@@ -33,7 +35,7 @@ cleanup() {
 trap cleanup EXIT
 openbox >/dev/null 2>&1 &
 PIDS+=($!)
-fail() { echo "FAILED: $*"; for s in A B C; do [ -f "$ROOT/$s/out.log" ] && { echo "--- $s"; tail -n 30 "$ROOT/$s/out.log"; }; done; exit 1; }
+fail() { echo "FAILED: $*"; [ -n "${SHOT_DIR:-}" ] && import -window root "$SHOT_DIR/failed-net.png"; for s in A B C; do [ -f "$ROOT/$s/out.log" ] && { echo "--- $s"; tail -n 30 "$ROOT/$s/out.log"; }; done; exit 1; }
 
 if ! ip netns add "$NS_BR" 2>/dev/null; then
   echo "skipped: network namespaces cannot be made here"
@@ -216,6 +218,7 @@ wait_for 0 has_contest_qso B F5BBX || fail "A's edit of B's QSO did not reach B"
 has_no_contest_qso B F5BBB || fail "B kept the QSO as it was before A's edit"
 pass "contest edits and deletions cross both ways, live"
 
+
 # ---- catch-up: what one logs, edits or deletes while the other is away
 # arrives when it is back.
 stop_station B
@@ -234,6 +237,7 @@ start_station A
 wait_for 0 has_contest_qso A SP1BBB || fail "A did not catch up with B's contest QSO"
 wait_for 0 has_no_contest_qso A DL2OFF || fail "A did not catch up with B's deletion"
 pass "contest QSOs, edits and deletions cross both ways by catch-up"
+
 
 # ---- a computer outside the allowed list is refused, and that is said.
 write_settings C A true
