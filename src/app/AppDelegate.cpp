@@ -282,6 +282,7 @@ void AppDelegate::observe()
     c.addObserver(this, notif::WindowClosed, [this](const QVariant &v) { windowClosed(v.value<QObject *>()); });
     c.addObserver(this, notif::AbortAllTransmissions, [this](const QVariant &) { abortAllTransmissions(); });
     c.addObserver(this, notif::UdpHasChanged, [this](const QVariant &) { restartDxLabServer(); });
+    c.addObserver(this, notif::StationNetworkChanged, [](const QVariant &) { claimRenamedStation(); });
     c.addObserver(this, notif::PostMsgInWinNet, [this](const QVariant &) { postMsgInWinNet(); });
 }
 

@@ -31,13 +31,30 @@ bool claimStationNameAtStart()
     return talksToStations(d) && !network::claimStationName(network::computerName());
 }
 
-void askForOwnStationName(QWidget *parent)
+namespace {
+
+void sayNameInUse(const QString &name)
 {
-    const QString name = network::computerName();
     network::postStatusLine(QStringLiteral("[Local] The station name \"%1\" is already used by another Tavrikon on this "
                                            "computer: the two stations cannot link until one has another name "
                                            "(Preferences \u25b8 Program links \u25b8 Several stations)")
                                 .arg(name));
+}
+
+} // namespace
+
+void claimRenamedStation()
+{
+    auto &d = platform::UserDefaults::standard();
+    const QString name = network::computerName();
+    if (talksToStations(d) && !network::claimStationName(name))
+        sayNameInUse(name);
+}
+
+void askForOwnStationName(QWidget *parent)
+{
+    const QString name = network::computerName();
+    sayNameInUse(name);
     auto *dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("StationNameClash"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

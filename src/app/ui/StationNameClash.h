@@ -11,5 +11,7 @@ namespace tvk::app {
 bool claimStationNameAtStart();
 // Tells the operator and offers a name of its own.
 void askForOwnStationName(QWidget *parent);
+// After a rename in the preferences: the new name is claimed, or the status log says who holds it.
+void claimRenamedStation();
 
 } // namespace tvk::app
