@@ -35,6 +35,13 @@ focus_on() {  # station, title pattern: that window active (a note that came lat
         [ "$(xdotool getactivewindow 2>/dev/null)" = "$note" ] && xdotool key Escape
         return 1
       fi
+      # A note not yet known by its process holds the focus all the same.
+      note="$(xdotool getactivewindow 2>/dev/null)"
+      if [ -n "$note" ] && [ "$(xdotool getwindowname "$note" 2>/dev/null)" = Tavrikon ]; then
+        xdotool key Escape
+        sleep 0.3
+        return 1
+      fi
     fi
     w="$(window_of "$1" "$2")"
     [ -n "$w" ] && xdotool windowactivate "$w" >/dev/null 2>&1 && [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]

@@ -3,8 +3,9 @@
 # private addresses, one real instance in each with its own home and session
 # bus, on one X display. With "Accept stations of the local network" off
 # nothing crosses; with it on, logbook and contest QSOs cross both ways live,
-# and contest QSOs, edits and deletions (made in the log table as an
-# operator makes them) both ways live and by the catch-up after a restart;
+# contest QSOs, edits and deletions (made in the log table as an operator
+# makes them) both ways live and by the catch-up after a restart, and
+# logbook deletions both ways live;
 # a third computer outside the allowed list is refused. Everything the test
 # makes it removes.
 set -uo pipefail
@@ -79,7 +80,7 @@ C_UdpN1mmInfoPort=$CONTEST_PORT
 C_UdbN1mmTavrikEnable=true
 ${other}_${other}.tvcl=true
 ContestLogFileUrlStringSecured=$home/Documents/$name.tvcl
-WinContestOpen=true
+WinContestOpen=${CONTEST_WINDOW:-true}
 INI
 }
 
@@ -104,6 +105,7 @@ start_station() {  # station
   eval "PID_$name=$!"
   wait_ready "station $name" main_at "$name" --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 \
     || fail "$name did not come up"
+  [ "${CONTEST_WINDOW:-true}" = true ] || return 0
   wait_ready "contest window of $name" contest_open "$name" || fail "the contest window of $name did not open"
 }
 
@@ -238,6 +240,44 @@ wait_for 0 has_contest_qso A SP1BBB || fail "A did not catch up with B's contest
 wait_for 0 has_no_contest_qso A DL2OFF || fail "A did not catch up with B's deletion"
 pass "contest QSOs, edits and deletions cross both ways by catch-up"
 
+
+# ---- logbook deletions, in the logging window (shown without the contest
+# window). Its table shows the newest QSO first; its context menu ends with
+# the deletion. B: K1BBB, JA1AAA; A: K1BBB, JA1AAA, JA1OFF.
+stop_station A
+stop_station B
+CONTEST_WINDOW=false
+for s in A B; do write_settings "$s" "$([ "$s" = A ] && echo B || echo A)" true; done
+start_station A
+start_station B
+logbook_linked() { at "$1" ss -tnH state established "( dport = :$LOGBOOK_PORT )" | grep -q .; }
+wait_for 0 logbook_linked A || fail "A did not link to B again"
+wait_for 0 logbook_linked B || fail "B did not link to A again"
+delete_logbook_row() {  # station, row
+  local w
+  w="$(window_of "$1" "$1\.tavl")"
+  [ -n "$w" ] || fail "no logging window of $1"
+  xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 900 >/dev/null 2>&1
+  focus_on "$1" "$1\.tavl"
+  xdotool mousemove --window "$w" 241 $((358 + 20 * ($2 - 1))) click 3
+  sleep 0.5
+  xdotool key Up Return
+  focus_on "$1" '^Tavrikon$'
+  xdotool key Return
+}
+has_no_qso() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tavl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 0 ]; }
+delete_logbook_row B 2
+wait_for 0 has_no_qso B JA1AAA || fail "B did not delete JA1AAA from its logbook"
+wait_for 0 has_no_qso A JA1AAA || fail "B's logbook deletion of A's QSO did not reach A"
+delete_logbook_row A 1
+wait_for 0 has_no_qso A K1BBB || fail "A did not delete K1BBB from its logbook"
+wait_for 0 has_no_qso B K1BBB || fail "A's logbook deletion of B's QSO did not reach B"
+pass "logbook deletions cross both ways, live"
+stop_station B
+stop_station A
+CONTEST_WINDOW=true
+write_settings A B true
+start_station A
 
 # ---- a computer outside the allowed list is refused, and that is said.
 write_settings C A true
