@@ -4,8 +4,9 @@
 # bus, on one X display. With "Accept stations of the local network" off
 # nothing crosses; with it on, logbook and contest QSOs cross both ways live,
 # contest QSOs, edits and deletions (made in the log table as an operator
-# makes them) both ways live and by the catch-up after a restart, and
-# logbook deletions both ways live;
+# makes them) both ways live and by the catch-up after a restart; logbook
+# deletions both ways live, and a logbook QSO logged while a station was
+# away reaches it at its operator's request;
 # a third computer outside the allowed list is refused. Everything the test
 # makes it removes.
 set -uo pipefail
@@ -243,7 +244,7 @@ pass "contest QSOs, edits and deletions cross both ways by catch-up"
 
 # ---- logbook deletions, in the logging window (shown without the contest
 # window). Its table shows the newest QSO first; its context menu ends with
-# the deletion. B: K1BBB, JA1AAA; A: K1BBB, JA1AAA, JA1OFF.
+# the deletion.
 stop_station A
 stop_station B
 CONTEST_WINDOW=false
@@ -266,10 +267,31 @@ delete_logbook_row() {  # station, row
   xdotool key Return
 }
 has_no_qso() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tavl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 0 ]; }
-delete_logbook_row B 2
+# Logbook catch-up is the operator's request: B was away while A logged.
+stop_station B
+log_qso A JA1CUP
+start_station B
+wait_for 0 logbook_linked B || fail "B did not link to A after its restart"
+# A links to B again at B's next check-in: live pushes of B's reach A from then on.
+wait_for 0 logbook_linked A || fail "A did not link to B after B's restart"
+request_new_qsos() {  # station: "Request new QSOs" on the first row of its network window
+  local w
+  w="$(window_of "$1" " Network status$")"
+  [ -n "$w" ] || fail "no network window of $1"
+  xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 600 >/dev/null 2>&1
+  focus_on "$1" " Network status$"
+  xdotool mousemove --window "$w" 37 64 click 3
+  sleep 0.5
+  xdotool key Down Return
+}
+request_new_qsos B
+wait_for 0 has_qso B JA1CUP || fail "B's request did not bring the logbook QSO A logged while B was away"
+pass "a logbook QSO reaches a station that was away, at its request"
+# B: JA1CUP, K1BBB, JA1AAA; A: JA1CUP, K1BBB, JA1AAA, JA1OFF.
+delete_logbook_row B 3
 wait_for 0 has_no_qso B JA1AAA || fail "B did not delete JA1AAA from its logbook"
 wait_for 0 has_no_qso A JA1AAA || fail "B's logbook deletion of A's QSO did not reach A"
-delete_logbook_row A 1
+delete_logbook_row A 2
 wait_for 0 has_no_qso A K1BBB || fail "A did not delete K1BBB from its logbook"
 wait_for 0 has_no_qso B K1BBB || fail "A's logbook deletion of B's QSO did not reach B"
 pass "logbook deletions cross both ways, live"
