@@ -94,9 +94,15 @@ void C_WInMain_Controller::wireMultiStation()
         menuMultiStation->setCheckable(true);
         contest->insertAction(contest->actions().value(contest->actions().size() - 2), menuMultiStation);
         connect(menuMultiStation, &QAction::triggered, this, [this] { menuContestIsMultiStn(); });
+        contest->setToolTipsVisible(true);
         connect(contest, &QMenu::aboutToShow, this, [this] {
-            menuMultiStation->setEnabled(contestMenuItemEnabled(ContestMenuItem::IsMultiStation, menuState(), m_contest.get()));
+            const bool offered = multiStationOffered();
+            menuMultiStation->setEnabled(offered);
             menuMultiStation->setChecked(multiStationOn());
+            // Disabled, it says why: the stations share their logs without it.
+            menuMultiStation->setToolTip(offered ? QString()
+                                                 : tr("The open contest has no multi-station operation (RSGB IOTA "
+                                                      "has); the stations share their logs all the same"));
         });
         break;
     }
