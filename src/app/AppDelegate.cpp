@@ -6,6 +6,7 @@
 #include "app/Satellites.h"
 #include "app/ui/Appearance.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/StationNameClash.h"
 #include "app/ui/WinMain_Controller.h"
 #include "logbook/DateTVK.h"
 #include "logbook/DbGate.h"
@@ -216,6 +217,8 @@ bool AppDelegate::applicationWillFinishLaunching()
     }
     // 16. The logging window; its set-up takes over fileToOpen. With no
     // logbook yet (a first start) it says so and points to the Logbook menu.
+    // The station name is claimed before any station link starts.
+    const bool nameInUse = claimStationNameAtStart();
     m_mainWindow = new MainWindow(this);
     m_mainWindow->show();
     // 17.
@@ -226,6 +229,10 @@ bool AppDelegate::applicationWillFinishLaunching()
         m_udpListener = m_factories.makeUdpListener();
     if (m_factories.makeUdp)
         m_udp = m_factories.makeUdp();
+    // Two instances on this computer with one name would drop each other's
+    // QSOs; said once the listeners have opened the network window.
+    if (nameInUse)
+        askForOwnStationName(m_mainWindow);
     // 19.
     startFldigi();
     startTrx();
@@ -279,6 +286,7 @@ void AppDelegate::observe()
     c.addObserver(this, notif::WindowClosed, [this](const QVariant &v) { windowClosed(v.value<QObject *>()); });
     c.addObserver(this, notif::AbortAllTransmissions, [this](const QVariant &) { abortAllTransmissions(); });
     c.addObserver(this, notif::UdpHasChanged, [this](const QVariant &) { restartDxLabServer(); });
+    c.addObserver(this, notif::StationNetworkChanged, [](const QVariant &) { claimRenamedStation(); });
     c.addObserver(this, notif::PostMsgInWinNet, [this](const QVariant &) { postMsgInWinNet(); });
     c.addObserver(this, notif::LogFileRefused, [this](const QVariant &v) {
         const QStringList pathAndWhy = v.toStringList();
@@ -1154,6 +1162,7 @@ MenuContext AppDelegate::menuContext() const
     c.trxUseCat = d.boolForKey(QStringLiteral("TrxUseCat"));
     c.trxUseCat2 = d.boolForKey(QStringLiteral("TrxUseCat_2"));
     c.storedText = [](const QString &key) { return UserDefaults::standard().stringForKey(key); };
+    c.contestMultiStation = m_contestMultiStation ? m_contestMultiStation() : -1;
     return c;
 }
 

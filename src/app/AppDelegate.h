@@ -150,6 +150,8 @@ public:
     void performMenuAction(const QString &action, quint64 tag);
     // Downloads and other actions of parts built elsewhere register here.
     void registerAction(const QString &action, std::function<void(quint64 tag)> handler);
+    // The contest window's multi-station switch for menu validation (see MenuContext).
+    void setContestMultiStationState(std::function<int()> state) { m_contestMultiStation = std::move(state); }
 
     // ---- setting banks; the bank number is the menu item's tag
     void saveTrxCfg(quint64 bank);
@@ -231,6 +233,7 @@ private:
     QHash<QString, bool> m_menuStates;
     QHash<QString, std::function<void(quint64)>> m_actions;
     QHash<QString, std::function<void(quint64)>> m_registeredActions;
+    std::function<int()> m_contestMultiStation;
     QString m_fileToOpen;
     bool m_ignoreTrxChanged = false;
     bool m_ignoreTrx2Changed = false;

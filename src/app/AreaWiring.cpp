@@ -49,6 +49,7 @@
 #include "network/DxLabTcpServer.h"
 #include "network/Fldigi.h"
 #include "network/NetStationClass.h"
+#include "network/NetworkAccess.h"
 #include "network/StationIdentity.h"
 #include "network/TcpServer.h"
 #include "network/Udp.h"
@@ -388,6 +389,9 @@ public:
             make();
         platform::NotificationCenter::defaultCenter().addObserver(this, notif::NewContestSelected,
                                                                   [this](const QVariant &) { make(); });
+        // The preferences opened or closed the station to the local network, or renamed it.
+        platform::NotificationCenter::defaultCenter().addObserver(this, notif::StationNetworkChanged,
+                                                                  [this](const QVariant &) { reload(); });
     }
     ~ContestNetworkLinks() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
     // The contest preferences changed the broadcasts or the listener.
@@ -787,6 +791,7 @@ void installContestWindowServices(AppDelegate &d)
     };
     // Imported ADIF QSOs carry the name the station link knows this station by.
     s.stationName = [] { return network::computerName(); };
+    s.stationListening = [] { return network::listeningSummary(platform::UserDefaults::standard()); };
     s.reloadContestNetwork = [](QWidget *window) {
         for (QObject *child : window ? window->children() : QObjectList())
             if (auto *links = dynamic_cast<ContestNetworkLinks *>(child))
@@ -1315,6 +1320,12 @@ void installAreaWindows(AppDelegate &d)
     d.registerAction(QStringLiteral("menuContestAllowMultiStn"), [registry](quint64) {
         if (auto *w = qobject_cast<contest::C_WInMain_Controller *>(registry ? registry->window(QStringLiteral("win_C_Main")) : nullptr))
             w->menuContestIsMultiStn();
+    });
+    d.setContestMultiStationState([registry]() -> int {
+        auto *w = qobject_cast<contest::C_WInMain_Controller *>(registry ? registry->window(QStringLiteral("win_C_Main")) : nullptr);
+        if (!w || !w->myLog() || w->myLog()->logFilePath().isEmpty())
+            return -1;
+        return w->multiStationOffered() ? 1 : 0;
     });
     installContestWindowServices(d);
 

@@ -115,6 +115,16 @@ MenuVerdict validateMenuItem(const QString &action, quint64 tag, const MenuConte
         if (!name.isEmpty())
             v.title = name;
     }
+    if (action == QLatin1String("menuContestAllowMultiStn")) {
+        // Only the contests that number across the stations of one entry use it.
+        v.enabled = c.contestMultiStation == 1;
+        v.toolTip = c.contestMultiStation == 1
+                        ? tr("This station works as a multiplier station of the entry")
+                        : c.contestMultiStation == 0
+                              ? tr("The open contest has no multi-station operation (RSGB IOTA has); the stations "
+                                   "share their logs all the same (Preferences \u25b8 Program links)")
+                              : tr("Open a contest log with multi-station operation (RSGB IOTA) first");
+    }
     if (c.featureExists && !c.featureExists(action))
         v.enabled = false;
     return v;

@@ -31,6 +31,9 @@ struct MenuContext {
     QString trxManufacturer, trxManufacturer2;
     bool prefsWindowVisible = false;
     bool trxUseCat = false, trxUseCat2 = false;
+    // The contest window's multi-station switch: -1 no contest open, 0 not
+    // for the open contest, 1 offered.
+    int contestMultiStation = -1;
     // The stored name of a bank, by its name key ("TRX#1_MemName_3" ...).
     std::function<QString(const QString &nameKey)> storedText;
 };
@@ -38,6 +41,7 @@ struct MenuContext {
 struct MenuVerdict {
     bool enabled = true;
     std::optional<QString> title;
+    std::optional<QString> toolTip;  // why a disabled item cannot be chosen
     bool switchOff = false;  // the item is also switched off (not stored)
 };
 

@@ -50,7 +50,8 @@ QByteArray ownQsoMessage(const QString &rootName, const QsoClass &qso, const QSt
 
 namespace datagram {
 
-QByteArray appInfo(const QString &stationName, const QString &appVersion, const QString &dbName, const WindowView &view)
+QByteArray appInfo(const QString &stationName, const QString &appVersion, const QString &dbName, const WindowView &view,
+                   quint16 serverPort)
 {
     XmlElement root(QStringLiteral("AppInfo"));
     root.add(QStringLiteral("Application"), QStringLiteral("Tavrikon"));
@@ -71,6 +72,8 @@ QByteArray appInfo(const QString &stationName, const QString &appVersion, const 
         root.add(QStringLiteral("ShownStationLocation"), view.locatorFromShownStation);
     if (view.bandLabel.size() >= 2)
         root.add(QStringLiteral("CurrentBand"), view.bandLabel);
+    if (serverPort != 0)
+        root.add(QStringLiteral("TcpPort"), QString::number(serverPort));
     return serializeXml(root);
 }
 
@@ -249,6 +252,27 @@ std::optional<XmlElement> readBroadcastDatagram(const QByteArray &data, QString 
     limits.maxDepth = 2;
     limits.maxElements = 256;
     return parseXml(data, limits, error);
+}
+
+quint16 announcedServerPort(const XmlElement &appInfo, quint16 fallback)
+{
+    bool ok = false;
+    const uint port = appInfo.childText(QStringLiteral("TcpPort")).trimmed().toUInt(&ok);
+    return ok && port >= 1 && port <= 65535 ? quint16(port) : fallback;
+}
+
+QString sameNameLine(const QString &address, const QString &name)
+{
+    return QStringLiteral("[Local] The station at %1 calls itself \"%2\", the name of this station: it is not linked. "
+                          "Give one of the two another name (Preferences \u25b8 Program links \u25b8 Several stations)")
+        .arg(address, name);
+}
+
+QString notAllowedLine(const QString &address, const QString &name)
+{
+    return QStringLiteral("[Local] Check-in of \"%1\" from %2 refused: not an allowed host "
+                          "(Preferences \u25b8 Program links \u25b8 Several stations)")
+        .arg(name, address);
 }
 
 } // namespace tvk::network

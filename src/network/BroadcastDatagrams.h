@@ -42,7 +42,9 @@ QString tensOfHertz(double kHz);
 
 namespace datagram {
 
-QByteArray appInfo(const QString &stationName, const QString &appVersion, const QString &dbName, const WindowView &view);
+// serverPort: the port the station server listens on, sent as "TcpPort" when not 0.
+QByteArray appInfo(const QString &stationName, const QString &appVersion, const QString &dbName, const WindowView &view,
+                   quint16 serverPort = 0);
 // Sent when headingToCountry changed to newHeading.
 QByteArray appInfoCountryHeading(const QString &stationName, const WindowView &view, qint64 newHeading);
 // Sent when headingToStation changed to newHeading.
@@ -72,5 +74,13 @@ inline constexpr qsizetype kMaxDatagramBytes = 64 * 1024;
 // One received XML datagram: the root with its text children. Nothing for
 // anything that is not a small well-formed document of that shape.
 std::optional<XmlElement> readBroadcastDatagram(const QByteArray &data, QString *error = nullptr);
+
+// The server port an AppInfo beacon announces ("TcpPort"), else `fallback`
+// (stations that announce none listen on the port this station uses).
+quint16 announcedServerPort(const XmlElement &appInfo, quint16 fallback);
+
+// "[Local] ..." lines of the listeners about check-ins they do not take.
+QString sameNameLine(const QString &address, const QString &name);
+QString notAllowedLine(const QString &address, const QString &name);
 
 } // namespace tvk::network

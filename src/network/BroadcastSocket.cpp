@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "network/BroadcastDatagrams.h"
+#include "network/NetworkAccess.h"
 #include "network/StationIdentity.h"
 #include "platform/UserDefaults.h"
 
@@ -79,6 +80,12 @@ bool BroadcastSocket::close()
     m_socket->deleteLater();
     m_socket = nullptr;
     return true;
+}
+
+void BroadcastSocket::sendLocalStationsCopy(const QByteArray &bytes, quint16 port)
+{
+    if (m_socket)
+        network::sendLocalStationsCopy(*m_socket, bytes, port);
 }
 
 void BroadcastSocket::forgetHosts()

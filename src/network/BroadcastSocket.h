@@ -58,6 +58,9 @@ public:
 
     // Main thread. A send that fails is logged for the developer only.
     void send(const BroadcastService &service, const QByteArray &bytes);
+    // A copy of a beacon to the stations of this program on this computer
+    // (the loopback group of NetworkAccess); main thread.
+    void sendLocalStationsCopy(const QByteArray &bytes, quint16 port);
     // New settings: host names are looked up (and reported) afresh.
     void forgetHosts();
 

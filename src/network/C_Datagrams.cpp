@@ -49,7 +49,7 @@ XmlElement contestOwnRoot(const QString &name, const QString &appVersion, const 
 namespace c_datagram {
 
 QByteArray appInfo(const QString &stationName, const QString &appVersion, const QString &dbName,
-                   const ContestWindowView &view)
+                   const ContestWindowView &view, quint16 serverPort)
 {
     XmlElement root(QStringLiteral("AppInfo"));
     root.add(QStringLiteral("Application"), kApplication);
@@ -59,6 +59,8 @@ QByteArray appInfo(const QString &stationName, const QString &appVersion, const 
     root.add(QStringLiteral("ShownDxcc"), view.shownDxcc);
     root.add(QStringLiteral("HdgToDxcc"), QString::number(view.headingToCountry));
     root.add(QStringLiteral("CurrentBand"), view.bandTitle);
+    if (serverPort != 0)
+        root.add(QStringLiteral("TcpPort"), QString::number(serverPort));
     return serializeXml(root);
 }
 

@@ -37,8 +37,9 @@ namespace c_datagram {
 
 inline const QString kApplication = QStringLiteral("Tavrikon_Contest");
 
+// serverPort: the port the contest server listens on, sent as "TcpPort" when not 0.
 QByteArray appInfo(const QString &stationName, const QString &appVersion, const QString &dbName,
-                   const ContestWindowView &view);
+                   const ContestWindowView &view, quint16 serverPort = 0);
 // Sent when the heading or the shown station changed; no AppVersion and no
 // dbname, so no station checks anyone in from it.
 QByteArray appInfoOnChange(const QString &stationName, const ContestWindowView &view, qint64 heading);

@@ -62,9 +62,15 @@ QByteArray contestHistoryDocument(const QString &station, const QList<contest::H
 
 C_TcpServer::C_TcpServer(WindowSource window)
     : StationServer({QStringLiteral("C_UdpN1mmInfoPort"), 12070, QStringLiteral("[Contest TCP Server] "),
-                     QStringLiteral("c_tcpQueue")}),
+                     QStringLiteral("c_tcpQueue"), QStringLiteral("Contest preferences \u25b8 Network \u25b8 Application information, port")}),
       m_window(std::move(window)), m_station(computerName())
 {
+}
+
+void C_TcpServer::reloadPrefs()
+{
+    m_station = computerName();
+    StationServer::reloadPrefs();
 }
 
 C_TcpServer::~C_TcpServer() { finishJobs(); }

@@ -24,6 +24,8 @@ public:
     // Listens at once (main thread).
     explicit C_TcpServer(WindowSource window);
     ~C_TcpServer() override;
+    // Also takes the station name anew (the operator may have renamed the station).
+    void reloadPrefs();
 
     void postLoggedQso(const contest::C_QsoClass &qso);
     void postDeletedQsos(const contest::C_QsoList &qsos);
@@ -39,7 +41,7 @@ private:
     ContestNetworkTarget *window() const;
 
     WindowSource m_window;
-    // The name the documents carry, taken when the server starts.
+    // The name the documents carry, taken when the server starts or reloads.
     QString m_station;
 };
 

@@ -9,6 +9,7 @@
 #include "network/StationIdentity.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "network/NetworkAccess.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::network {
@@ -208,8 +209,22 @@ void C_Udp::sendN1mmInfo()
     }
     const ContestWindowView view = m_view;
     m_sock->setKeepAlive(false);
-    m_udpQueue.async([this, c, view] {
-        sendXml(c.info, c_datagram::appInfo(computerName(), appVersionText(), contestLogDbName(), view));
+    quint16 serverPort = 0;
+    {
+        std::lock_guard lock(m_serverLock);
+        if (m_tcpServer)
+            serverPort = m_tcpServer->listeningPort();
+    }
+    // Instances on this computer share the port: a copy reaches each of them.
+    const bool localCopy = listensOnLoopbackOnly(platform::UserDefaults::standard());
+    m_udpQueue.async([this, c, view, serverPort, localCopy] {
+        const QByteArray bytes = c_datagram::appInfo(computerName(), appVersionText(), contestLogDbName(), view, serverPort);
+        sendXml(c.info, bytes);
+        if (localCopy)
+            platform::runOnMain([this, alive = m_alive, port = c.info.port, bytes] {
+                if (*alive)
+                    m_sock->sendLocalStationsCopy(bytes, port);
+            });
     });
 }
 

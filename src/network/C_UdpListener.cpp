@@ -38,6 +38,8 @@ void C_UdpListener::closeSocket()
 {
     delete m_udpSocket;
     m_udpSocket = nullptr;
+    delete m_localSocket;
+    m_localSocket = nullptr;
 }
 
 void C_UdpListener::reloadPrefs()
@@ -63,22 +65,33 @@ void C_UdpListener::startService()
         return;
     }
     m_udpSocket = s;
-    connect(s, &QUdpSocket::readyRead, this, &C_UdpListener::readSocket);
-    if (window)
+    connect(s, &QUdpSocket::readyRead, this, [this, s] { readSocket(s); });
+    if (plainAddress(m_listenAddress).isLoopback()) {
+        auto *local = new QUdpSocket(this);
+        if (openLocalStationsSocket(*local, m_portN1mmInfo)) {
+            m_localSocket = local;
+            connect(local, &QUdpSocket::readyRead, this, [this, local] { readSocket(local); });
+        } else {
+            qWarning("Local contest stations group not joined: %s", qPrintable(local->errorString()));
+            delete local;
+        }
+    }
+    if (window) {
         window->addStatusMessage(QStringLiteral("%1 [Local] Listening to other Contest instances on port %2\n")
                                      .arg(statusTime())
                                      .arg(s->localPort()));
+        window->addStatusMessage(QStringLiteral("%1 [Local] %2\n").arg(statusTime(), listeningSummary(platform::UserDefaults::standard())));
+    }
 }
 
-void C_UdpListener::readSocket()
+void C_UdpListener::readSocket(QUdpSocket *socket)
 {
-    QUdpSocket *socket = m_udpSocket;
-    while (socket && socket->hasPendingDatagrams()) {
+    while (socket && (socket == m_udpSocket || socket == m_localSocket) && socket->hasPendingDatagrams()) {
         // Larger datagrams are cut and then refused by the reader.
         const QNetworkDatagram d = socket->receiveDatagram(kMaxDatagramBytes + 1);
         if (d.isValid() && d.data().size() <= kMaxDatagramBytes)
             handleDatagram(d.data(), d.senderAddress());
-        socket = m_udpSocket;  // a handler may have reloaded
+        // A handler may have reloaded: the loop test sees a closed socket as gone.
     }
 }
 
@@ -97,9 +110,6 @@ void C_UdpListener::handleDatagram(const QByteArray &data, const QHostAddress &s
     // IPv4 mapped into IPv6: the same datagram also arrives as IPv4.
     if (data.size() > kMaxDatagramBytes || sender.toString().startsWith(QLatin1String("::ffff:")))
         return;
-    // Open to the local network, only the stations of the group are heard.
-    if (!m_allowed.allows(sender))
-        return;
     QString error;
     const auto root = readBroadcastDatagram(data, &error);
     if (!root) {
@@ -117,10 +127,26 @@ void C_UdpListener::handleDatagram(const QByteArray &data, const QHostAddress &s
             return;
         const QString version = has("AppVersion") ? text("AppVersion") : QStringLiteral("??");
         const QString station = has("StationName") ? text("StationName") : QStringLiteral("??");
-        if (has("dbname") && station != own)
-            newStationLoggedIn(station, host, m_portN1mmInfo, version, text("dbname"));
+        if (!has("dbname"))
+            return;
+        if (station == own) {
+            // Our own beacon comes back; another computer with our name is said, not hidden.
+            if (!isOwnAddress(sender) && m_peerReports.shouldReport(host + QStringLiteral(" name"), QDateTime::currentDateTimeUtc()))
+                postStatusLine(sameNameLine(host, station));
+            return;
+        }
+        // Open to the local network, only the stations of the group are heard.
+        if (!m_allowed.allows(sender)) {
+            if (m_peerReports.shouldReport(host, QDateTime::currentDateTimeUtc()))
+                postStatusLine(notAllowedLine(host, station));
+            return;
+        }
+        newStationLoggedIn(station, host, announcedServerPort(*root, m_portN1mmInfo), version, text("dbname"));
         return;
     }
+    // Open to the local network, only the stations of the group are heard.
+    if (!m_allowed.allows(sender))
+        return;
     if (root->name == QLatin1String("RadioInfo")) {
         if (!has("StationName"))
             return;

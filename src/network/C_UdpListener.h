@@ -44,7 +44,7 @@ public:
                             const QString &dbName);
 
 private:
-    void readSocket();
+    void readSocket(QUdpSocket *socket);
     void closeSocket();
 
     NetworkWindow m_networkWindow;
@@ -55,6 +55,9 @@ private:
     QHostAddress m_listenAddress;
     AllowedHosts m_allowed;
     QUdpSocket *m_udpSocket = nullptr;
+    // The beacons of instances on this computer while loopback only.
+    QUdpSocket *m_localSocket = nullptr;
+    RefusalReporter m_peerReports;
 };
 
 } // namespace tvk::network

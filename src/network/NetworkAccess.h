@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <mutex>
 
@@ -21,8 +23,34 @@ class UserDefaults;
 namespace tvk::network {
 
 // "NetworkListenAddress" when it holds an address; else 127.0.0.1, or every
-// IPv4 interface while "NetworkServersOnLan" is on.
+// IPv4 interface while "NetworkServersOnLan" ("Accept stations of the local
+// network" in the preferences) is on.
 QHostAddress networkListenAddress(platform::UserDefaults &defaults);
+
+// Whether the listeners and servers take only this computer's programs.
+bool listensOnLoopbackOnly(platform::UserDefaults &defaults);
+
+// The IPv4 subnets of this computer's interfaces that are up, as
+// "address/prefix" with the host bits cleared ("192.168.1.0/24"); loopback left out.
+QStringList ownSubnets();
+
+// One line for the status windows: which addresses the station listens on,
+// which stations it takes, and, while loopback only, where to change it.
+QString listeningSummary(platform::UserDefaults &defaults);
+
+// Stations of this program on one computer, each with its own home, cannot
+// all hear a beacon sent to 127.0.0.1 (only one socket of a shared port gets
+// it), so while loopback only the beacons also go to this group on the
+// loopback interface with a time-to-live of 0: they never leave the computer.
+const QHostAddress &localStationsGroup();
+// Binds the group on `port` and joins it on the loopback interface; false
+// (the socket's error tells why) when it cannot.
+bool openLocalStationsSocket(QUdpSocket &socket, quint16 port);
+// Sends a copy of a beacon to the group on the loopback interface.
+void sendLocalStationsCopy(QUdpSocket &socket, const QByteArray &bytes, quint16 port);
+
+// True when the address is one of this computer's own.
+bool isOwnAddress(const QHostAddress &address);
 
 // The IPv4 form of an IPv4-mapped address; others unchanged.
 QHostAddress plainAddress(const QHostAddress &address);
@@ -36,16 +64,26 @@ QString peerKey(const QHostAddress &address);
 // False when it joined nowhere (the socket's error tells why).
 bool joinGroupWhereListening(QUdpSocket &socket, const QHostAddress &group, const QHostAddress &listenAddress);
 
+// The stations that may link to this one: entries of "NetworkAllowedHosts",
+// each an address ("192.168.1.20") or a subnet ("192.168.1.0/24", also
+// "192.168.1.0/255.255.255.0"). With the list empty and the local network
+// accepted, this computer's own subnets stand for it.
 class AllowedHosts {
 public:
     AllowedHosts() = default;
-    explicit AllowedHosts(const QList<QHostAddress> &hosts) : m_hosts(hosts) {}
+    explicit AllowedHosts(const QList<QHostAddress> &hosts);
     static AllowedHosts fromSettings(platform::UserDefaults &defaults);
-    // Loopback addresses always pass.
+    // Reads entries; texts that are no address or subnet go to `invalid` when given.
+    static AllowedHosts fromTexts(const QStringList &entries, QStringList *invalid = nullptr);
+    // One entry as it is stored: "" when the text is no address or subnet.
+    static QString normalisedEntry(const QString &text);
+    // Loopback and this computer's own addresses always pass.
     bool allows(const QHostAddress &sender) const;
+    bool isEmpty() const { return m_subnets.isEmpty(); }
 
 private:
-    QList<QHostAddress> m_hosts;
+    QList<QPair<QHostAddress, int>> m_subnets;
+    QList<QHostAddress> m_own;
 };
 
 // One status line per refused address and hour, so a busy sender cannot fill the log.

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QUrl>
 #include <QSysInfo>
 
 #include "platform/NotificationCenter.h"
@@ -35,6 +38,60 @@ QString computerDisplayName(const QString &machineInfo)
         return value.trimmed();
     }
     return {};
+}
+
+namespace {
+
+QString claimSocketName(const QString &name)
+{
+    return QStringLiteral("tavrikon-station-") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
+bool nameIsHeld(const QString &name)
+{
+    QLocalSocket probe;
+    probe.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    probe.connectToServer(claimSocketName(name));
+    const bool held = probe.waitForConnected(500);
+    probe.abort();
+    return held;
+}
+
+} // namespace
+
+bool claimStationName(const QString &name)
+{
+    static QLocalServer *held = nullptr;
+    static QString heldName;
+    if (held && heldName == name)
+        return true;
+    auto *server = new QLocalServer(QCoreApplication::instance());
+    server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (!server->listen(claimSocketName(name))) {
+        delete server;
+        return false;
+    }
+    // Whoever asks only learns that the name is taken.
+    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
+        while (QLocalSocket *s = server->nextPendingConnection()) {
+            s->abort();
+            s->deleteLater();
+        }
+    });
+    delete held;
+    held = server;
+    heldName = name;
+    return true;
+}
+
+QString freeStationName(const QString &name)
+{
+    for (int n = 2; n < 100; ++n) {
+        const QString candidate = name + QLatin1Char('-') + QString::number(n);
+        if (!nameIsHeld(candidate))
+            return candidate;
+    }
+    return name + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid());
 }
 
 QString appVersionText()

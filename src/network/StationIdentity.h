@@ -16,6 +16,15 @@ QString computerName();
 // computer has no such name (the bare host name is a network detail).
 QString computerDisplayName(const QString &machineInfo = QStringLiteral("/etc/machine-info"));
 
+// The station name is held by one running instance per computer: a local
+// socket in the abstract namespace named after it (gone with the process,
+// and as wide as the computer's network). The holder is kept for the run.
+// claimStationName: true when this instance now holds `name` (or already
+// did); false when another instance on this computer holds it.
+bool claimStationName(const QString &name);
+// A name no instance on this computer holds: `name` followed by "-2", "-3" ...
+QString freeStationName(const QString &name);
+
 // "Tavrikon " followed by the program's short version.
 QString appVersionText();
 

@@ -73,11 +73,28 @@ void StationServer::start()
     });
     if (m_masterSocket->listen(m_address, m_port)) {
         status(QStringLiteral("Master socket started on port %1").arg(m_masterSocket->serverPort()));
-    } else {
+        return;
+    }
+    if (m_masterSocket->serverError() != QAbstractSocket::AddressInUseError || m_port == 0) {
         status(QStringLiteral("Not started: %1").arg(m_masterSocket->errorString()));
         delete m_masterSocket;
         m_masterSocket = nullptr;
+        return;
     }
+    const QString inUse = QStringLiteral("port %1 is already in use (by another program, or by a second Tavrikon on "
+                                         "this computer)").arg(m_port);
+    for (int step = 1; step <= kPortsToTry && m_port + step <= 65535; ++step) {
+        if (m_masterSocket->listen(m_address, quint16(m_port + step))) {
+            status(QStringLiteral("Master socket started on port %1: %2; the other stations learn the port from "
+                                  "this station's check-ins. To choose the port: %3")
+                       .arg(m_masterSocket->serverPort())
+                       .arg(inUse, m_identity.portWhere));
+            return;
+        }
+    }
+    status(QStringLiteral("Not started: %1. To choose another port: %2").arg(inUse, m_identity.portWhere));
+    delete m_masterSocket;
+    m_masterSocket = nullptr;
 }
 
 void StationServer::closeMaster()

@@ -48,7 +48,11 @@ public:
         quint16 fallbackPort;   // when the setting is below 1
         QString tag;            // "[… TCP Server] " of the status lines
         QString queueLabel;
+        QString portWhere;      // where the operator chooses the port
     };
+    // A port in use (a second instance on this computer) gives way to one of
+    // the next few; the stations learn it from this station's check-ins.
+    static constexpr int kPortsToTry = 8;
 
     explicit StationServer(Identity identity);
     ~StationServer() override;

@@ -11,7 +11,7 @@ using logbook::QsoList;
 
 TcpServer::TcpServer()
     : StationServer({QStringLiteral("UdpN1mmInfoPort"), 12060, QStringLiteral("[TVL TCP Server] "),
-                     QStringLiteral("tcpQueue")})
+                     QStringLiteral("tcpQueue"), QStringLiteral("Preferences \u25b8 Program links \u25b8 Station information, Port")})
 {
 }
 

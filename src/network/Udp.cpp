@@ -14,6 +14,7 @@
 #include "network/StationIdentity.h"
 #include "network/TcpServer.h"
 #include "platform/NotificationCenter.h"
+#include "network/NetworkAccess.h"
 #include "platform/UserDefaults.h"
 #include "reference/DXCCModel.h"
 
@@ -430,8 +431,22 @@ void Udp::sendN1mmInfo()
         }
     }
     const WindowView view = m_view;
-    m_udpQueue.async([this, c, view] {
-        sendXml(c.info, datagram::appInfo(computerName(), appVersionText(), logbookDbName(), view));
+    quint16 serverPort = 0;
+    {
+        std::lock_guard lock(m_serverLock);
+        if (m_tcpServer)
+            serverPort = m_tcpServer->listeningPort();
+    }
+    // Instances on this computer share the port: a copy reaches each of them.
+    const bool localCopy = listensOnLoopbackOnly(platform::UserDefaults::standard());
+    m_udpQueue.async([this, c, view, serverPort, localCopy] {
+        const QByteArray bytes = datagram::appInfo(computerName(), appVersionText(), logbookDbName(), view, serverPort);
+        sendXml(c.info, bytes);
+        if (localCopy)
+            platform::runOnMain([this, alive = m_alive, port = c.info.port, bytes] {
+                if (*alive)
+                    m_sockN1mm->sendLocalStationsCopy(bytes, port);
+            });
     });
     m_sockN1mm->setKeepAlive(false);
 }

@@ -113,6 +113,7 @@ UdpListener::~UdpListener()
         delete m_worker;
     }
     delete m_instanceSocket;
+    delete m_localInstanceSocket;
 }
 
 // ------------------------------------------------------------------ settings
@@ -194,6 +195,8 @@ void UdpListener::reloadPrefs()
         QMetaObject::invokeMethod(m_workerHost, [this] { closeWorkerSockets(); }, Qt::QueuedConnection);
     delete m_instanceSocket;
     m_instanceSocket = nullptr;
+    delete m_localInstanceSocket;
+    m_localInstanceSocket = nullptr;
     m_bound[int(Socket::Instance)] = 0;
     loadPrefs();
     startService();
@@ -283,6 +286,8 @@ void UdpListener::openInstanceSocket()
     const Prefs p = prefs();
     delete m_instanceSocket;
     m_instanceSocket = nullptr;
+    delete m_localInstanceSocket;
+    m_localInstanceSocket = nullptr;
     m_bound[int(Socket::Instance)] = 0;
     if (!p.listenToTavrik)
         return;
@@ -297,6 +302,17 @@ void UdpListener::openInstanceSocket()
     QObject::connect(s, &QUdpSocket::readyRead, this, [this, s] { readSocket(s, Socket::Instance); });
     m_bound[int(Socket::Instance)] = s->localPort();
     statusLine(QStringLiteral("[Local] Listening to other Tavrik instances on port %1").arg(s->localPort()));
+    if (plainAddress(p.listenAddress).isLoopback()) {
+        auto *local = new QUdpSocket;
+        if (openLocalStationsSocket(*local, p.portN1mmInfo)) {
+            m_localInstanceSocket = local;
+            QObject::connect(local, &QUdpSocket::readyRead, this, [this, local] { readSocket(local, Socket::Instance); });
+        } else {
+            qWarning("Local stations group not joined: %s", qPrintable(local->errorString()));
+            delete local;
+        }
+    }
+    statusLine(QStringLiteral("[Local] ") + listeningSummary(platform::UserDefaults::standard()));
 }
 
 void UdpListener::readSocket(QUdpSocket *socket, Socket kind)
@@ -762,9 +778,21 @@ void UdpListener::instanceIntake(const QByteArray &data, const QHostAddress &sen
     if (root->name == QLatin1String("AppInfo") && root->childText(QStringLiteral("Application")) == QLatin1String("Tavrikon")) {
         const QString version = root->child(QStringLiteral("AppVersion")) ? root->childText(QStringLiteral("AppVersion")) : QStringLiteral("??");
         const QString station = root->child(QStringLiteral("StationName")) ? root->childText(QStringLiteral("StationName")) : QStringLiteral("??");
-        if (!root->child(QStringLiteral("dbname")) || station == own)
+        if (!root->child(QStringLiteral("dbname")))
             return;
-        newStationLoggedIn(station, host, p.portN1mmInfo, version, root->childText(QStringLiteral("dbname")), sender);
+        if (station == own) {
+            // Our own beacon comes back; another computer with our name is said, not hidden.
+            if (!isOwnAddress(sender) && m_peerReports.shouldReport(host + QStringLiteral(" name"), QDateTime::currentDateTimeUtc()))
+                statusLine(sameNameLine(host, station));
+            return;
+        }
+        if (!p.allowed.allows(sender)) {
+            if (m_peerReports.shouldReport(host, QDateTime::currentDateTimeUtc()))
+                statusLine(notAllowedLine(host, station));
+            return;
+        }
+        newStationLoggedIn(station, host, announcedServerPort(*root, p.portN1mmInfo), version,
+                           root->childText(QStringLiteral("dbname")), sender);
         return;
     }
     if (root->name == QLatin1String("RadioInfo") && root->child(QStringLiteral("StationName"))) {

@@ -215,6 +215,9 @@ private:
     QObject *m_workerHost = nullptr;  // lives on the worker; owns its sockets
     std::unique_ptr<SocketSet> m_sockets;  // worker thread
     QUdpSocket *m_instanceSocket = nullptr;  // main thread
+    // The beacons of instances on this computer while loopback only; main thread.
+    QUdpSocket *m_localInstanceSocket = nullptr;
+    RefusalReporter m_peerReports;
     std::atomic<quint16> m_bound[4] = {0, 0, 0, 0};
 
     mutable std::mutex m_lockConnectionArray;

@@ -68,6 +68,8 @@ inline const QString CwHasChanged = QStringLiteral("CwHasChanged");
 inline const QString Cw2HasChanged = QStringLiteral("Cw2HasChanged");
 inline const QString FldigiHasChanged = QStringLiteral("FldigiHasChanged");
 inline const QString UdpHasChanged = QStringLiteral("UdpHasChanged");
+// The station's network access or name changed: every station server and listener restarts.
+inline const QString StationNetworkChanged = QStringLiteral("StationNetworkChanged");
 inline const QString MinorPrefsHaveChanged = QStringLiteral("MinorPrefsHaveChanged");
 inline const QString TablePrefsHaveChanged = QStringLiteral("TablePrefsHaveChanged");
 inline const QString QRGsInPrefsHaveChanged = QStringLiteral("QRGsInPrefsHaveChanged");

@@ -10,6 +10,7 @@
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "logbook/DateTVK.h"
+#include "network/NetworkAccess.h"
 #include "platform/AtomicFile.h"
 #include "platform/CredentialStore.h"
 #include "platform/KeyedArchive.h"
@@ -325,6 +326,17 @@ void PrefsWorkingSet::loadLinks()
         else
             udpFields.insert(key, d.stringForKey(key));
     }
+    networkOnLan = d.boolForKey(QStringLiteral("NetworkServersOnLan"));
+    networkAllowedHosts.clear();
+    for (const QVariant &v : d.arrayForKey(QStringLiteral("NetworkAllowedHosts")))
+        if (!v.toString().trimmed().isEmpty())
+            networkAllowedHosts << v.toString().trimmed();
+    if (networkAllowedHosts.isEmpty())
+        networkAllowedHosts = d.stringForKey(QStringLiteral("NetworkAllowedHosts")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // Switched on with nothing listed: this computer's subnets, to edit.
+    if (networkOnLan && networkAllowedHosts.isEmpty())
+        networkAllowedHosts = network::ownSubnets();
+    stationName = d.stringForKey(QStringLiteral("LocalStationName")).trimmed();
 }
 
 // ============================================================== Save
@@ -598,8 +610,17 @@ SaveOutcome PrefsWorkingSet::save(int tabIndex)
             else
                 d.setString(key, trimmedHost(text));
         }
+        const bool networkChanged = d.boolForKey(QStringLiteral("NetworkServersOnLan")) != networkOnLan
+                                    || d.stringArrayForKey(QStringLiteral("NetworkAllowedHosts")) != networkAllowedHosts
+                                    || d.stringForKey(QStringLiteral("LocalStationName")).trimmed() != stationName;
+        d.setBool(QStringLiteral("NetworkServersOnLan"), networkOnLan);
+        d.setObject(QStringLiteral("NetworkAllowedHosts"), networkAllowedHosts);
+        d.setString(QStringLiteral("LocalStationName"), stationName);
         done(PrefsFlag::udpHasChanged);
         post(notif::UdpHasChanged);
+        // The contest station's servers and listener follow as well.
+        if (networkChanged)
+            post(notif::StationNetworkChanged);
     }
 
     // 24.-26.
@@ -1277,6 +1298,37 @@ QString PrefsWorkingSet::endEditUdpField(const QString &key, const QString &text
     }
     setFlag(PrefsFlag::udpHasChanged);
     return QString();
+}
+
+void PrefsWorkingSet::setNetworkOnLan(bool on)
+{
+    networkOnLan = on;
+    if (on && networkAllowedHosts.isEmpty())
+        networkAllowedHosts = network::ownSubnets();
+    setFlag(PrefsFlag::udpHasChanged);
+}
+
+QStringList PrefsWorkingSet::setNetworkAllowedHosts(const QStringList &entries)
+{
+    QStringList kept, invalid;
+    for (const QString &e : entries) {
+        if (e.trimmed().isEmpty())
+            continue;
+        const QString n = network::AllowedHosts::normalisedEntry(e);
+        if (n.isEmpty())
+            invalid << e.trimmed();
+        else if (!kept.contains(n))
+            kept << n;
+    }
+    networkAllowedHosts = kept;
+    setFlag(PrefsFlag::udpHasChanged);
+    return invalid;
+}
+
+void PrefsWorkingSet::setStationName(const QString &name)
+{
+    stationName = name.trimmed();
+    setFlag(PrefsFlag::udpHasChanged);
 }
 
 QString PrefsWorkingSet::udpPortText(qint64 stored) { return stored >= 1 ? QString::number(stored) : QString(); }

@@ -262,6 +262,17 @@ public:
     QString endEditUdpField(const QString &key, const QString &text);
     static QString udpPortText(qint64 stored);
 
+    // Several stations: the switch "NetworkServersOnLan", the allowed hosts
+    // or subnets "NetworkAllowedHosts" and the station name "LocalStationName",
+    // as shown; Save writes them and restarts the servers and listeners.
+    bool networkOnLan = false;
+    QStringList networkAllowedHosts;
+    QString stationName;
+    void setNetworkOnLan(bool on);
+    // The entries of the list as edited; the texts that are no address or subnet are returned.
+    QStringList setNetworkAllowedHosts(const QStringList &entries);
+    void setStationName(const QString &name);
+
 private:
     void loadGeneral();
     void loadBandPlan();

@@ -12,6 +12,8 @@
 #include "network/C_UdpListener.h"
 #include "network/NetClock.h"
 #include "network/NetStationTable.h"
+#include "network/NetworkAccess.h"
+#include "platform/UserDefaults.h"
 #include "network/SkimmerTcpClient.h"
 #include "platform/Queues.h"
 #include "support/MainLoopWatch.h"
@@ -143,6 +145,94 @@ TEST(ContestListener, OnTheNetworkOnlyAllowedHostsAreHeard)
     listener.handleDatagram(contestAppInfo("mapped"), QHostAddress(QStringLiteral("::ffff:192.0.2.7")));
     ASSERT_EQ(table.stations().size(), 1);
     EXPECT_EQ(table.stations().first()->stationName, QStringLiteral("tent"));
+}
+
+TEST(StationAccess, AllowedHostsTakeAddressesAndSubnets)
+{
+    struct Case {
+        const char *what;
+        QStringList entries;
+        const char *sender;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"loopback always", {}, "127.0.0.5", true},
+        {"an empty list takes nobody else", {}, "203.0.113.7", false},
+        {"a listed address", {"203.0.113.7"}, "203.0.113.7", true},
+        {"its neighbour is not listed", {"203.0.113.7"}, "203.0.113.8", false},
+        {"inside a subnet", {"198.51.100.0/24"}, "198.51.100.200", true},
+        {"outside the subnet", {"198.51.100.0/24"}, "198.51.101.1", false},
+        {"a subnet written with its mask", {"198.51.100.0/255.255.255.0"}, "198.51.100.9", true},
+        {"an IPv4-mapped sender", {"203.0.113.7"}, "::ffff:203.0.113.7", true},
+        {"a broken entry is left out, the rest kept", {"203.0.113.300", "10.1.0.0/16"}, "10.1.2.3", true},
+    };
+    for (const Case &c : cases) {
+        QStringList invalid;
+        const AllowedHosts allowed = AllowedHosts::fromTexts(c.entries, &invalid);
+        EXPECT_EQ(allowed.allows(QHostAddress(QLatin1String(c.sender))), c.allowed) << c.what;
+    }
+    QStringList invalid;
+    AllowedHosts::fromTexts({QStringLiteral("203.0.113.300"), QStringLiteral("host.example"), QStringLiteral("10.0.0.0/8")}, &invalid);
+    EXPECT_EQ(invalid, QStringList({QStringLiteral("203.0.113.300"), QStringLiteral("host.example")}));
+    EXPECT_EQ(AllowedHosts::normalisedEntry(QStringLiteral(" 10.1.2.3/16 ")), QStringLiteral("10.1.0.0/16"));
+    EXPECT_EQ(AllowedHosts::normalisedEntry(QStringLiteral("10.1.2.300")), QString());
+}
+
+TEST(StationAccess, TheLocalNetworkSwitchOpensTheServersToTheOwnSubnets)
+{
+    test::ScopedSettings settings;
+    auto &d = platform::UserDefaults::standard();
+    settings.set("NetworkAllowedHosts", QVariantList{});
+    settings.set("NetworkServersOnLan", false);
+    EXPECT_TRUE(listensOnLoopbackOnly(d));
+    EXPECT_TRUE(listeningSummary(d).contains(QStringLiteral("127.0.0.1 only")));
+    EXPECT_TRUE(listeningSummary(d).contains(QStringLiteral("Preferences")));
+    settings.set("NetworkServersOnLan", true);
+    EXPECT_FALSE(listensOnLoopbackOnly(d));
+    const QString summary = listeningSummary(d);
+    EXPECT_FALSE(summary.contains(QStringLiteral("only:"))) << summary.toStdString();
+    // With nothing listed the computer's own subnets are taken.
+    const AllowedHosts allowed = AllowedHosts::fromSettings(d);
+    for (const QString &subnet : ownSubnets()) {
+        EXPECT_TRUE(summary.contains(subnet)) << summary.toStdString();
+        EXPECT_TRUE(allowed.allows(QHostAddress::parseSubnet(subnet).first)) << subnet.toStdString();
+    }
+    settings.set("NetworkAllowedHosts", QVariantList{QStringLiteral("203.0.113.0/28")});
+    EXPECT_TRUE(listeningSummary(d).contains(QStringLiteral("203.0.113.0/28")));
+}
+
+TEST(ContestListener, CheckInsItDoesNotTakeAreSaid)
+{
+    test::ScopedSettings settings;
+    settings.set("LocalStationName", "shack");
+    settings.set("C_UdbN1mmTavrikEnable", true);
+    settings.set("NetworkServersOnLan", true);
+    settings.set("NetworkAllowedHosts", QVariantList{QStringLiteral("203.0.113.0/24")});
+    ManualNetClock clock;
+    NetStationTable table(&clock);
+    C_UdpListener listener([&](bool) { return &table; }, false);
+    // Our own name from another computer is said once, and not linked.
+    listener.handleDatagram(contestAppInfo("shack"), QHostAddress(QStringLiteral("203.0.113.50")));
+    listener.handleDatagram(contestAppInfo("shack"), QHostAddress(QStringLiteral("203.0.113.50")));
+    EXPECT_EQ(table.logText().count(QStringLiteral("The station at 203.0.113.50 calls itself \"shack\"")), 1)
+        << table.logText().toStdString();
+    // Our own beacon, come back, is not.
+    listener.handleDatagram(contestAppInfo("shack"), QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(table.logText().count(QStringLiteral("calls itself")), 1);
+    // A host outside the list is refused, and that is said.
+    listener.handleDatagram(contestAppInfo("stranger"), QHostAddress(QStringLiteral("198.51.100.4")));
+    EXPECT_TRUE(table.logText().contains(QStringLiteral("Check-in of \"stranger\" from 198.51.100.4 refused: not an allowed host")))
+        << table.logText().toStdString();
+    EXPECT_TRUE(table.stations().isEmpty());
+    // A station that announces its server's port is linked there.
+    XmlElement root(QStringLiteral("AppInfo"));
+    root.add(QStringLiteral("Application"), QStringLiteral("Tavrikon_Contest"));
+    root.add(QStringLiteral("StationName"), QStringLiteral("tent"));
+    root.add(QStringLiteral("dbname"), QStringLiteral("cq-ww.vexl"));
+    root.add(QStringLiteral("TcpPort"), QStringLiteral("12071"));
+    listener.handleDatagram(serializeXml(root), QHostAddress(QStringLiteral("203.0.113.7")));
+    ASSERT_EQ(table.stations().size(), 1);
+    EXPECT_EQ(table.stations().first()->port, 12071u);
 }
 
 // ------------------------------------------------------------------ the contest server

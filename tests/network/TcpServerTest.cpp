@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "logbook/LogModel.h"
 #include "logbook/LogbookTestSupport.h"
@@ -83,16 +86,42 @@ TEST_F(TcpServerTest, ListensOnLoopbackUnlessOpenedToTheLan)
     EXPECT_FALSE(probe.listen(QHostAddress::AnyIPv4, port));
 }
 
-TEST_F(TcpServerTest, PortTakenIsReportedAsNotStarted)
+TEST_F(TcpServerTest, PortTakenIsSaidWithThePortAndWhereToChooseIt)
 {
-    TcpServer second;  // same port
-    EXPECT_FALSE(second.isListening());
-    EXPECT_TRUE(waitUntil([&] {
-        for (const auto &t : status.texts())
-            if (t.startsWith("[TVL TCP Server] Not started: "))
-                return true;
-        return false;
-    }));
+    const auto said = [&](const QString &start, const QString &part) {
+        return waitUntil([&] {
+            for (const auto &t : status.texts())
+                if (t.startsWith(start) && t.contains(part))
+                    return true;
+            return false;
+        });
+    };
+    // A second instance on this computer takes one of the next ports and says so.
+    std::vector<std::unique_ptr<QTcpServer>> taken;
+    for (int step = 1; step < StationServer::kPortsToTry; ++step) {
+        auto holder = std::make_unique<QTcpServer>();
+        if (holder->listen(QHostAddress::LocalHost, quint16(port + step)))
+            taken.push_back(std::move(holder));
+    }
+    {
+        TcpServer second;  // same port
+        ASSERT_TRUE(second.isListening());
+        EXPECT_NE(second.listeningPort(), port);
+        EXPECT_TRUE(said(QStringLiteral("[TVL TCP Server] Master socket started on port %1: port %2 is already in use")
+                             .arg(second.listeningPort())
+                             .arg(port),
+                         QStringLiteral("To choose the port: Preferences \u25b8 Program links")));
+    }
+    // With every port of the range taken it does not start, and says why.
+    for (int step = 1; step <= StationServer::kPortsToTry; ++step) {
+        auto holder = std::make_unique<QTcpServer>();
+        if (holder->listen(QHostAddress::LocalHost, quint16(port + step)))
+            taken.push_back(std::move(holder));
+    }
+    TcpServer third;
+    EXPECT_FALSE(third.isListening());
+    EXPECT_TRUE(said(QStringLiteral("[TVL TCP Server] Not started: port %1 is already in use").arg(port),
+                     QStringLiteral("To choose another port: Preferences")));
 }
 
 TEST_F(TcpServerTest, PingIsEchoedAndConnectionsAreReported)

@@ -176,10 +176,13 @@ TEST_F(UdpTest, PeriodicAppInfoTellsWhatTheWindowShows)
     ASSERT_TRUE(info->waitFor(1));
     const XmlElement doc = info->documents().value(0);
     EXPECT_EQ(doc.name, "AppInfo");
+    // The station server's port closes it, so that a second instance on one computer is found.
     EXPECT_EQ(childNames(doc), QStringList({"Application", "AppVersion", "StationName", "dbname", "ShownDxcc",
-                                            "HdgToDxcc", "ShownDxccLocation", "CurrentBand"}));
+                                            "HdgToDxcc", "ShownDxccLocation", "CurrentBand", "TcpPort"}));
     EXPECT_EQ(doc.childText("StationName"), "shack");
     EXPECT_EQ(doc.childText("HdgToDxcc"), "-1");
+    ASSERT_NE(udp->tcpServer(), nullptr);
+    EXPECT_EQ(doc.childText("TcpPort"), QString::number(udp->tcpServer()->listeningPort()));
 }
 
 TEST_F(UdpTest, HeadingChangesSendAppInfoWithoutVersionOrLogbook)

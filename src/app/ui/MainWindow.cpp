@@ -452,6 +452,10 @@ void MainWindow::validateMenu(QMenu *menu)
             m_delegate->setMenuState(item, false);
         a->setEnabled(v.enabled);
         a->setText(title);
+        if (v.toolTip) {
+            a->setToolTip(*v.toolTip);
+            menu->setToolTipsVisible(true);
+        }
         if (!item.isEmpty())
             a->setChecked(m_delegate->menuState(item));
     }

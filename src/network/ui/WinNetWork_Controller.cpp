@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -16,7 +17,11 @@
 #include <QVBoxLayout>
 
 #include "network/NetClock.h"
+#include "network/NetworkAccess.h"
 #include "network/StationIdentity.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
 
 namespace tvk::network {
 
@@ -146,7 +151,22 @@ WinNetWork_Controller::WinNetWork_Controller(NetClock *clock, QWidget *parent)
     buttons->addWidget(m_debug);
     buttons->addStretch();
     buttons->addWidget(clear);
+    // Which addresses the station listens on, and where to change it.
+    m_listening = new QLabel(this);
+    m_listening->setObjectName(QStringLiteral("labelListening"));
+    m_listening->setWordWrap(true);
+    m_listening->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const auto showListening = [this](const QVariant &) {
+        m_listening->setText(listeningSummary(platform::UserDefaults::standard()));
+        const QString name = computerDisplayName();
+        setWindowTitle(name.isEmpty() ? tr("Network status") : name + tr(" Network status"));
+    };
+    showListening({});
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, notif::UdpHasChanged, showListening);
+    center.addObserver(this, notif::StationNetworkChanged, showListening);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_listening);
     layout->addWidget(split);
     layout->addLayout(buttons);
     resize(720, 480);
@@ -187,7 +207,7 @@ WinNetWork_Controller::WinNetWork_Controller(NetClock *clock, QWidget *parent)
     m_living->start();
 }
 
-WinNetWork_Controller::~WinNetWork_Controller() = default;
+WinNetWork_Controller::~WinNetWork_Controller() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void WinNetWork_Controller::postStatusMessage(const QString &line) { addStatusMessage(line); }
 

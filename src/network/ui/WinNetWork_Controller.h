@@ -11,6 +11,7 @@
 #include "network/NetStationTable.h"
 
 class QCheckBox;
+class QLabel;
 class QPlainTextEdit;
 class QTableView;
 class QTimer;
@@ -62,6 +63,7 @@ private:
     QPlainTextEdit *m_status = nullptr;
     QCheckBox *m_debug = nullptr;
     QTimer *m_living = nullptr;
+    QLabel *m_listening = nullptr;
 };
 
 } // namespace tvk::network

@@ -6,8 +6,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
+#include "common/ui/Widgets.h"
 #include "platform/UserDefaults.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 
@@ -130,8 +133,71 @@ QWidget *WinPrefs_Controller::buildLinksPage()
     wg->addWidget(sw(wsjt, QStringLiteral("UdbWsjtCat"), tr("Let it control the radio on port")), 9, 0);
     wg->addWidget(field(QStringLiteral("UdpWsjtCatPort")), 9, 1);
     grid->addWidget(wsjt, 1, 1);
-    grid->setRowStretch(2, 1);
+
+    // Several stations of this program on the local network.
+    auto *net = new QGroupBox(tr("Several stations"), page);
+    auto *ng = new QGridLayout(net);
+    checkNetworkOnLan = new QCheckBox(tr("Accept stations of the local network"), net);
+    checkNetworkOnLan->setObjectName(QStringLiteral("NetworkServersOnLan"));
+    checkNetworkOnLan->setToolTip(tr("Off: the servers and listeners take only programs on this computer (127.0.0.1)."));
+    textNetworkAllowedHosts = new QPlainTextEdit(net);
+    textNetworkAllowedHosts->setObjectName(QStringLiteral("NetworkAllowedHosts"));
+    textNetworkAllowedHosts->setToolTip(tr("One address (192.168.1.20) or subnet (192.168.1.0/24) a line; "
+                                           "empty: the subnets of this computer."));
+    textNetworkAllowedHosts->setTabChangesFocus(true);
+    textNetworkAllowedHosts->setMaximumHeight(80);
+    labelNetworkAllowedRefused = new QLabel(net);
+    labelNetworkAllowedRefused->setObjectName(QStringLiteral("labelNetworkAllowedRefused"));
+    common::setTextColour(labelNetworkAllowedRefused, Qt::red);
+    textStationName = new QLineEdit(net);
+    textStationName->setObjectName(QStringLiteral("LocalStationName"));
+    textStationName->setPlaceholderText(QSysInfo::machineHostName());
+    textStationName->setToolTip(tr("The name the other stations know this one by; empty: the host name."));
+    labelNetworkListening = new QLabel(net);
+    labelNetworkListening->setObjectName(QStringLiteral("labelNetworkListening"));
+    labelNetworkListening->setWordWrap(true);
+    ng->addWidget(new QLabel(tr("Station name"), net), 0, 0);
+    ng->addWidget(textStationName, 0, 1);
+    ng->addWidget(checkNetworkOnLan, 1, 0, 1, 2);
+    ng->addWidget(new QLabel(tr("Allowed hosts or subnets"), net), 2, 0, Qt::AlignTop);
+    ng->addWidget(textNetworkAllowedHosts, 2, 1);
+    ng->addWidget(labelNetworkAllowedRefused, 3, 1);
+    ng->addWidget(labelNetworkListening, 4, 0, 1, 2);
+    connect(checkNetworkOnLan, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        m_ws->setNetworkOnLan(on);
+        updateNetworkControls();
+    });
+    connect(textNetworkAllowedHosts, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_loading)
+            return;
+        const QStringList refused = m_ws->setNetworkAllowedHosts(textNetworkAllowedHosts->toPlainText().split(QLatin1Char('\n')));
+        labelNetworkAllowedRefused->setText(refused.isEmpty() ? QString()
+                                                              : tr("Not an address or subnet, left out: %1").arg(refused.join(QStringLiteral(", "))));
+    });
+    connect(textStationName, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (!m_loading)
+            m_ws->setStationName(t);
+    });
+    grid->addWidget(net, 2, 0, 1, 2);
+    grid->setRowStretch(3, 1);
     return page;
+}
+
+void WinPrefs_Controller::updateNetworkControls()
+{
+    const bool loading = m_loading;
+    m_loading = true;
+    const bool on = m_ws->networkOnLan;
+    checkNetworkOnLan->setChecked(on);
+    textNetworkAllowedHosts->setEnabled(on);
+    if (textNetworkAllowedHosts->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts) != m_ws->networkAllowedHosts
+        && labelNetworkAllowedRefused->text().isEmpty())
+        textNetworkAllowedHosts->setPlainText(m_ws->networkAllowedHosts.join(QLatin1Char('\n')));
+    labelNetworkListening->setText(on ? tr("Save opens the servers to the stations listed.")
+                                      : tr("Listening on 127.0.0.1 only: only programs on this computer link to this station."));
+    m_loading = loading;
 }
 
 void WinPrefs_Controller::updateFillDxDependents()
@@ -169,6 +235,10 @@ void WinPrefs_Controller::loadLinks()
     select(popUdpWsjtQsl, "WsjtDefaultQsl");
     select(popUdpWsjtColorCode, "WsjtQsoColorCode");
     updateFillDxDependents();
+    textStationName->setText(ws.stationName);
+    labelNetworkAllowedRefused->clear();
+    textNetworkAllowedHosts->setPlainText(ws.networkAllowedHosts.join(QLatin1Char('\n')));
+    updateNetworkControls();
 }
 
 } // namespace tvk::prefs

@@ -122,6 +122,12 @@ public:
     QMap<QString, QLineEdit *> udpFieldEdits;  // by key
     QComboBox *popUdpSaveFromN1mm = nullptr, *popUdpSaveFromFlex = nullptr, *popUdpWsjtColorCode = nullptr,
               *popUdpWsjtQsl = nullptr;
+    // ---- several stations
+    QCheckBox *checkNetworkOnLan = nullptr;
+    QPlainTextEdit *textNetworkAllowedHosts = nullptr;
+    QLabel *labelNetworkAllowedRefused = nullptr;
+    QLineEdit *textStationName = nullptr;
+    QLabel *labelNetworkListening = nullptr;
 
     // The radio pages and the keyer page, each built when its tab is first shown.
     void buildRadioPages();
@@ -165,6 +171,7 @@ private:
     void reloadAutostart();
     void reloadTqslLists();
     void updateFillDxDependents();
+    void updateNetworkControls();
     void pickerFromDateText(QDateTimeEdit *picker, const QString &text);
     void alert(const PrefsAlert &alert, bool critical = true);
     void rejectField(QLineEdit *field, const QString &reason);

@@ -68,6 +68,13 @@ void C_WInMain_Controller::wireMultiStation()
 
     // The module's reservations go to the other stations.
     m_blockedSerials->ownStation = ownStationName();
+    // A new station name holds from the QSO being entered on.
+    platform::NotificationCenter::defaultCenter().addObserver(this, notif::StationNetworkChanged, [this](const QVariant &) {
+        const QString own = ownStationName();
+        m_blockedSerials->ownStation = own;
+        textStation->setText(own);
+        activeQSO.station = own;
+    });
     const QPointer<C_WInMain_Controller> self(this);
     m_blockedSerials->report = [self](qint64 number, bool blocked) {
         if (!self)
@@ -87,9 +94,15 @@ void C_WInMain_Controller::wireMultiStation()
         menuMultiStation->setCheckable(true);
         contest->insertAction(contest->actions().value(contest->actions().size() - 2), menuMultiStation);
         connect(menuMultiStation, &QAction::triggered, this, [this] { menuContestIsMultiStn(); });
+        contest->setToolTipsVisible(true);
         connect(contest, &QMenu::aboutToShow, this, [this] {
-            menuMultiStation->setEnabled(contestMenuItemEnabled(ContestMenuItem::IsMultiStation, menuState(), m_contest.get()));
+            const bool offered = multiStationOffered();
+            menuMultiStation->setEnabled(offered);
             menuMultiStation->setChecked(multiStationOn());
+            // Disabled, it says why: the stations share their logs without it.
+            menuMultiStation->setToolTip(offered ? QString()
+                                                 : tr("The open contest has no multi-station operation (RSGB IOTA "
+                                                      "has); the stations share their logs all the same"));
         });
         break;
     }
@@ -340,6 +353,11 @@ QList<C_QsoClass> C_WInMain_Controller::getNewQsosFrom(const QString &date)
 }
 
 // ---- the switch
+
+bool C_WInMain_Controller::multiStationOffered() const
+{
+    return contestMenuItemEnabled(ContestMenuItem::IsMultiStation, menuState(), m_contest.get());
+}
 
 void C_WInMain_Controller::menuContestIsMultiStn()
 {

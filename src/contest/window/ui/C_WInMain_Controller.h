@@ -631,6 +631,8 @@ public:
     std::optional<QList<qint64>> getAllBlockedSerialNumbers() override;
     // The multi-station switch (enabled for modules that allow it).
     void menuContestIsMultiStn();
+    // Whether the multi-station switch means anything for the open contest.
+    bool multiStationOffered() const;
     QAction *menuMultiStation = nullptr;
     // This station's name on the station link.
     QString ownStationName() const;

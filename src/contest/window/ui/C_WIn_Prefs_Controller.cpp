@@ -741,6 +741,13 @@ QWidget *C_WIn_Prefs_Controller::buildNetworkTab()
         udpHasChanged = true;
     });
     grid->addWidget(checkUdpTavrik, 5, 0, 1, 3);
+    // The stations of the entry link to this one where it listens.
+    if (const auto &listening = ContestWindowServices::shared().stationListening) {
+        auto *where = new QLabel(listening(), n1mm);
+        where->setObjectName(QStringLiteral("labelStationListening"));
+        where->setWordWrap(true);
+        grid->addWidget(where, 6, 0, 1, 3);
+    }
     v->addWidget(n1mm);
 
     auto *wsjt = new QGroupBox(prefsTr("WSJT-X and JTDX"), page);

@@ -98,6 +98,8 @@ struct ContestWindowServices {
     // The name this station is known by on the station link (imported ADIF
     // QSOs without a station get it); empty: the host name.
     std::function<QString()> stationName;
+    // One line: which addresses the station links listen on, and where to change it.
+    std::function<QString()> stationListening;
 
     // The contest broadcaster and listener of this window reload their settings.
     std::function<void(QWidget *window)> reloadContestNetwork;

@@ -1,0 +1,85 @@
+# Sourced by the whole-program scripts that work the contest window's log
+# table as an operator does, on an X display. Each station's home is
+# $ROOT/<station> with the program's process id in "pid"; the script has
+# fail and wait_for. Window coordinates hold for a contest window moved to
+# the top left at 1200 x 900 (place_contest_window) with the test fonts.
+
+# The notes of the start (outdated country data, the contest's own) are
+# put aside with Escape ("Maybe later", "Okay"): they hold the windows.
+notes_of() { xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name '^Tavrikon$' 2>/dev/null; }
+put_aside() {  # station
+  local w quiet=0
+  while [ "$quiet" -lt 30 ]; do
+    w="$(notes_of "$1" | head -1)"
+    if [ -z "$w" ]; then quiet=$((quiet + 1)); sleep 0.2; continue; fi
+    quiet=0
+    xdotool windowactivate --sync "$w" >/dev/null 2>&1
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && xdotool key Escape
+    sleep 0.5
+  done
+}
+# Edits and deletions through the log table's context menu, as an operator
+# makes them: the table shows the QSOs in time order, one row each.
+row_y() { echo $((287 + 30 * ($1 - 1))); }
+window_of() {  # station, title pattern
+  xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name "$2" 2>/dev/null | head -1
+}
+focus_on() {  # station, title pattern: that window active (a note that came late is put aside)
+  local w
+  active() {
+    local note
+    if [ "$2" != '^Tavrikon$' ]; then
+      note="$(notes_of "$1" | head -1)"
+      if [ -n "$note" ]; then
+        xdotool windowactivate "$note" >/dev/null 2>&1
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$note" ] && xdotool key Escape
+        return 1
+      fi
+      # A note not yet known by its process holds the focus all the same.
+      note="$(xdotool getactivewindow 2>/dev/null)"
+      if [ -n "$note" ] && [ "$(xdotool getwindowname "$note" 2>/dev/null)" = Tavrikon ]; then
+        xdotool key Escape
+        sleep 0.3
+        return 1
+      fi
+    fi
+    w="$(window_of "$1" "$2")"
+    [ -n "$w" ] && xdotool windowactivate "$w" >/dev/null 2>&1 && [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]
+  }
+  wait_for 0 active "$1" "$2" || fail "no window \"$2\" of $1"
+}
+row_menu() {  # station, row: the context menu of that row, its items counted from 1
+  local w
+  w="$(window_of "$1" "$1\.tvcl")"
+  focus_on "$1" "$1\.tvcl"
+  xdotool mousemove --window "$w" 355 "$(row_y "$2")" click 3
+  sleep 0.5
+  for _ in $(seq "$3"); do xdotool key Down; done
+  xdotool key Return
+}
+edit_row() {  # station, row, new call
+  row_menu "$1" "$2" 1
+  focus_on "$1" '^Edit QSO$'
+  # The call field, the second row of the window (Tab moves inside the date).
+  xdotool mousemove --window "$(window_of "$1" '^Edit QSO$')" 220 52 click 1
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$3"
+  xdotool key Return
+  closed() { [ -z "$(window_of "$1" '^Edit QSO$')" ]; }
+  wait_for 0 closed "$1" || fail "the edit window of $1 stayed open"
+}
+delete_row() {  # station, row
+  row_menu "$1" "$2" 2
+  focus_on "$1" '^Tavrikon$'
+  xdotool key Return
+}
+# gone / there station call: the contest log holds no / one QSO with that call.
+gone() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 0 ]; }
+there() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 1 ]; }
+place_contest_window() {  # station
+  local w
+  w="$(window_of "$1" "$1\.tvcl")"
+  [ -n "$w" ] || fail "no contest window of $1"
+  xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 900 >/dev/null 2>&1
+}

@@ -1,0 +1,329 @@
+#!/usr/bin/env bash
+# Stations on one network: three network namespaces on a bridge of a fourth,
+# private addresses, one real instance in each with its own home and session
+# bus, on one X display. With "Accept stations of the local network" off
+# nothing crosses; with it on, logbook and contest QSOs cross both ways live,
+# contest QSOs, edits and deletions (made in the log table as an operator
+# makes them) both ways live and by the catch-up after a restart; logbook
+# deletions both ways live, and a logbook QSO logged while a station was
+# away reaches it at its operator's request;
+# a third computer outside the allowed list is refused. Everything the test
+# makes it removes.
+set -uo pipefail
+BIN="$1"
+LOGBOOK_SQL="$2"
+CONTEST_SQL="$3"
+source "$(dirname "$0")/x_session.sh"
+source "$(dirname "$0")/contest_log_table.sh"
+skip_without ip sqlite3 python3 ss openbox
+if [ "$(id -u)" != 0 ]; then
+  echo "skipped: network namespaces need root here"
+  exit 0
+fi
+# One X display for all (its socket file reaches into every namespace).
+in_x_session "$0" "$@"
+
+TAG="tvk$$"
+NS_BR="${TAG}br"
+ROOT="$(mktemp -d)"
+PIDS=()
+NAMESPACES=()
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null; done
+  for n in "${NAMESPACES[@]}"; do ip netns pids "$n" 2>/dev/null | xargs -r kill -9 2>/dev/null; ip netns del "$n" 2>/dev/null; done
+  rm -rf "$ROOT"
+}
+trap cleanup EXIT
+openbox >/dev/null 2>&1 &
+PIDS+=($!)
+fail() { echo "FAILED: $*"; [ -n "${SHOT_DIR:-}" ] && import -window root "$SHOT_DIR/failed-net.png"; for s in A B C; do [ -f "$ROOT/$s/out.log" ] && { echo "--- $s"; tail -n 30 "$ROOT/$s/out.log"; }; done; exit 1; }
+
+if ! ip netns add "$NS_BR" 2>/dev/null; then
+  echo "skipped: network namespaces cannot be made here"
+  exit 0
+fi
+NAMESPACES+=("$NS_BR")
+ip -n "$NS_BR" link add br0 type bridge && ip -n "$NS_BR" link set br0 up || fail "the bridge"
+declare -A ADDRESS=([A]=10.213.0.1 [B]=10.213.0.2 [C]=10.213.0.5)
+for s in A B C; do
+  ns="${TAG}${s,,}"
+  ip netns add "$ns" || fail "namespace $ns"
+  NAMESPACES+=("$ns")
+  ip link add "${TAG}${s}0" netns "$ns" type veth peer name "${TAG}${s}1" netns "$NS_BR" || fail "veth of $s"
+  ip -n "$NS_BR" link set "${TAG}${s}1" master br0 up || fail "bridge port of $s"
+  ip -n "$ns" link set lo up
+  ip -n "$ns" addr add "${ADDRESS[$s]}/24" dev "${TAG}${s}0"
+  ip -n "$ns" link set "${TAG}${s}0" up
+  # The broadcasts to 255.255.255.255 need a route; it ends at the bridge.
+  ip -n "$ns" route add default dev "${TAG}${s}0" || fail "route of $s"
+done
+
+LOGBOOK_PORT=12060
+CONTEST_PORT=12070
+
+write_settings() {  # station, other station, on the LAN (true/false)
+  local name="$1" other="$2" lan="$3" home="$ROOT/$1"
+  mkdir -p "$home/.config/Tavrikon" "$home/Documents" "$home/run" && chmod 700 "$home/run"
+  cat > "$home/.config/Tavrikon/Tavrikon.conf" <<INI
+[General]
+LocalStationName=$name
+NetworkServersOnLan=$lan
+NetworkAllowedHosts=10.213.0.0/30
+UdbN1mmInfoEnable=true
+UdpN1mmInfoHost=255.255.255.255
+UdpN1mmInfoPort=$LOGBOOK_PORT
+UdbN1mmTavrikEnable=true
+${other}_${other}.tavl=true
+C_UdbN1mmInfoEnable=true
+C_UdpN1mmInfoHost=255.255.255.255
+C_UdpN1mmInfoPort=$CONTEST_PORT
+C_UdbN1mmTavrikEnable=true
+${other}_${other}.tvcl=true
+ContestLogFileUrlStringSecured=$home/Documents/$name.tvcl
+WinContestOpen=${CONTEST_WINDOW:-true}
+INI
+}
+
+make_logs() {  # station
+  local name="$1" home="$ROOT/$1"
+  rm -f "$home/Documents/$name.tavl" "$home/Documents/$name.tvcl"
+  sqlite3 "$home/Documents/$name.tavl" < "$LOGBOOK_SQL" || fail "logbook of $name"
+  sqlite3 "$home/Documents/$name.tvcl" < "$CONTEST_SQL" || fail "contest log of $name"
+  sqlite3 "$home/Documents/$name.tvcl" "CREATE TABLE history (datetime Timestamp,qso1 BLOB,qso2 BLOB);
+    INSERT INTO prefs VALUES ('appname','Tavrikon'),('C_DB_Version','1'),('ContestName','General Contest'),
+      ('MyCallsign','DL$name'),('ExchangeToSend','');" || fail "contest settings of $name"
+}
+
+start_station() {  # station
+  local name="$1" home="$ROOT/$1" ns="${TAG}${1,,}"
+  rm -f "$home/bus" "$home/pid"
+  ip netns exec "$ns" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_RUNTIME_DIR="$home/run" XDG_DOCUMENTS_DIR="$home/Documents" XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb \
+    dbus-run-session -- bash -c 'echo $$ > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; exec "$2" "$3"' _ "$home" "$BIN" \
+    "$home/Documents/$name.tavl" >>"$home/out.log" 2>&1 &
+  PIDS+=($!)
+  eval "PID_$name=$!"
+  wait_ready "station $name" main_at "$name" --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 \
+    || fail "$name did not come up"
+  [ "${CONTEST_WINDOW:-true}" = true ] || return 0
+  wait_ready "contest window of $name" contest_open "$name" || fail "the contest window of $name did not open"
+}
+
+stop_station() {  # station: the program quits as on a log-out, then its bus goes
+  local pid program
+  eval "pid=\$PID_$1"
+  program="$(cat "$ROOT/$1/pid")"
+  rm -f "$ROOT/$1/pid"
+  kill -TERM "$program" 2>/dev/null
+  gone() { ! kill -0 "$program" 2>/dev/null; }
+  wait_for 0 gone || fail "$1 did not quit"
+  wait "$pid" 2>/dev/null
+}
+
+# at station command...: runs the command in the station's namespace on its session bus.
+at() {
+  local name="$1"
+  shift
+  [ -s "$ROOT/$name/bus" ] || return 1
+  ip netns exec "${TAG}${name,,}" env DBUS_SESSION_BUS_ADDRESS="$(cat "$ROOT/$name/bus")" "$@"
+}
+# main_at / contest_at station gdbus-arguments...: a call to the station's logging or contest window.
+main_at() { local n="$1"; shift; at "$n" gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
+contest_at() { local n="$1"; shift; at "$n" gdbus call --session --dest org.tavrikon.Tavrikon --object-path /ContestWindow "$@"; }
+contest_open() {
+  contest_at "$1" --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.ContestWindow c_callsign >/dev/null 2>&1
+}
+
+log_qso() {  # station, call (logbook)
+  local prop
+  set_main() { main_at "$1" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow "$2" "$3" >/dev/null; }
+  set_main "$1" callsign "<'$2'>" || fail "callsign at $1"
+  set_main "$1" frequency "<14025.0>" || fail "frequency at $1"
+  set_main "$1" mode "<'CW'>" || fail "mode at $1"
+  looked_up() { ! main_at "$1" --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow headingToCountry | grep -q '<0>'; }
+  wait_for 0 looked_up "$1" || fail "$2 was not looked up at $1"
+  main_at "$1" --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "logQSO at $1"
+}
+
+c_log_qso() {  # station, call (contest)
+  # One QSO a second: the log table's rows follow the time order.
+  sleep 1.1
+  set_contest() { contest_at "$1" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.ContestWindow "$2" "$3" >/dev/null; }
+  set_contest "$1" c_frequency "<14025.0>" || fail "contest frequency at $1"
+  set_contest "$1" c_mode "<'CW'>" || fail "contest mode at $1"
+  set_contest "$1" c_callsign "<'$2'>" || fail "contest callsign at $1"
+  set_contest "$1" c_rstRX "<'599'>" || fail "contest report at $1"
+  contest_at "$1" --method org.tavrikon.Tavrikon.ContestWindow.c_logQSO >/dev/null || fail "c_logQSO at $1"
+  has_contest_qso "$1" "$2" || fail "$2 was not logged at $1"
+}
+
+has_qso() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tavl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 1 ]; }
+has_no_contest_qso() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 0 ]; }
+has_contest_qso() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 1 ]; }
+linked() {  # station: a contest and a logbook link are up from it
+  at "$1" ss -tnH state established "( dport = :$CONTEST_PORT )" | grep -q . &&
+    at "$1" ss -tnH state established "( dport = :$LOGBOOK_PORT )" | grep -q .
+}
+
+PASSED=0
+pass() { PASSED=$((PASSED + 1)); echo "ok: $*"; }
+
+# ---- the switch off: nothing crosses.
+for s in A B; do write_settings "$s" "$([ "$s" = A ] && echo B || echo A)" false; make_logs "$s"; done
+start_station A
+start_station B
+log_qso A JA1OFF
+c_log_qso B DL2OFF
+# Two beacon periods and more: a link would have formed by now.
+sleep 20
+has_qso B JA1OFF && fail "a logbook QSO crossed with the switch off"
+has_contest_qso A DL2OFF && fail "a contest QSO crossed with the switch off"
+linked A && fail "A linked to B with the switch off"
+linked B && fail "B linked to A with the switch off"
+pass "with the switch off nothing crosses"
+stop_station A
+stop_station B
+
+# ---- the switch on: both ways, live.
+for s in A B; do write_settings "$s" "$([ "$s" = A ] && echo B || echo A)" true; done
+start_station A
+start_station B
+wait_for 0 linked A || fail "A did not link to B"
+wait_for 0 linked B || fail "B did not link to A"
+# What B logged while it could not be reached comes with the first catch-up.
+wait_for 0 has_contest_qso A DL2OFF || fail "A did not catch up with what B logged before"
+log_qso A JA1AAA
+wait_for 0 has_qso B JA1AAA || fail "A's logbook QSO did not reach B"
+log_qso B K1BBB
+wait_for 0 has_qso A K1BBB || fail "B's logbook QSO did not reach A"
+c_log_qso A G4AAA
+wait_for 0 has_contest_qso B G4AAA || fail "A's contest QSO did not reach B"
+c_log_qso B F5BBB
+wait_for 0 has_contest_qso A F5BBB || fail "B's contest QSO did not reach A"
+pass "logbook and contest QSOs cross both ways, live"
+
+# ---- edits and deletions, as the operators make them in the log table.
+row_of() {  # station, call: its row in the table (time order)
+  sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" \
+    "select count(*) from logbook where datetime <= (select datetime from logbook where callsign = '$2')"
+}
+operate() {  # station: its contest window ready for the mouse
+  place_contest_window "$1"
+  put_aside "$1"
+}
+operate A
+operate B
+delete_row B "$(row_of B G4AAA)"
+wait_for 0 has_no_contest_qso A G4AAA || fail "B's deletion of A's QSO did not reach A"
+edit_row A "$(row_of A F5BBB)" F5BBX
+wait_for 0 has_contest_qso B F5BBX || fail "A's edit of B's QSO did not reach B"
+has_no_contest_qso B F5BBB || fail "B kept the QSO as it was before A's edit"
+pass "contest edits and deletions cross both ways, live"
+
+
+# ---- catch-up: what one logs, edits or deletes while the other is away
+# arrives when it is back.
+stop_station B
+c_log_qso A OK1AAA
+edit_row A "$(row_of A F5BBX)" F5BBY
+start_station B
+wait_for 0 has_contest_qso B OK1AAA || fail "B did not catch up with A's contest QSO"
+wait_for 0 has_contest_qso B F5BBY || fail "B did not catch up with A's edit"
+has_no_contest_qso B F5BBX || fail "B kept the QSO as it was before A's edit"
+operate B
+stop_station A
+c_log_qso B SP1BBB
+delete_row B "$(row_of B DL2OFF)"
+wait_for 0 has_no_contest_qso B DL2OFF || fail "B did not delete DL2OFF"
+start_station A
+wait_for 0 has_contest_qso A SP1BBB || fail "A did not catch up with B's contest QSO"
+wait_for 0 has_no_contest_qso A DL2OFF || fail "A did not catch up with B's deletion"
+pass "contest QSOs, edits and deletions cross both ways by catch-up"
+
+
+# ---- logbook deletions, in the logging window (shown without the contest
+# window). Its table shows the newest QSO first; its context menu ends with
+# the deletion.
+stop_station A
+stop_station B
+CONTEST_WINDOW=false
+for s in A B; do write_settings "$s" "$([ "$s" = A ] && echo B || echo A)" true; done
+start_station A
+start_station B
+logbook_linked() { at "$1" ss -tnH state established "( dport = :$LOGBOOK_PORT )" | grep -q .; }
+wait_for 0 logbook_linked A || fail "A did not link to B again"
+wait_for 0 logbook_linked B || fail "B did not link to A again"
+delete_logbook_row() {  # station, row
+  local w
+  w="$(window_of "$1" "$1\.tavl")"
+  [ -n "$w" ] || fail "no logging window of $1"
+  xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 900 >/dev/null 2>&1
+  focus_on "$1" "$1\.tavl"
+  xdotool mousemove --window "$w" 241 $((358 + 20 * ($2 - 1))) click 3
+  sleep 0.5
+  xdotool key Up Return
+  focus_on "$1" '^Tavrikon$'
+  xdotool key Return
+}
+has_no_qso() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tavl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 0 ]; }
+# Logbook catch-up is the operator's request: B was away while A logged.
+stop_station B
+log_qso A JA1CUP
+start_station B
+wait_for 0 logbook_linked B || fail "B did not link to A after its restart"
+# A links to B again at B's next check-in: live pushes of B's reach A from then on.
+wait_for 0 logbook_linked A || fail "A did not link to B after B's restart"
+request_new_qsos() {  # station: "Request new QSOs" on the first row of its network window
+  local w
+  w="$(window_of "$1" " Network status$")"
+  [ -n "$w" ] || fail "no network window of $1"
+  xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 600 >/dev/null 2>&1
+  focus_on "$1" " Network status$"
+  xdotool mousemove --window "$w" 37 64 click 3
+  sleep 0.5
+  xdotool key Down Return
+}
+request_new_qsos B
+wait_for 0 has_qso B JA1CUP || fail "B's request did not bring the logbook QSO A logged while B was away"
+pass "a logbook QSO reaches a station that was away, at its request"
+# B: JA1CUP, K1BBB, JA1AAA; A: JA1CUP, K1BBB, JA1AAA, JA1OFF.
+delete_logbook_row B 3
+wait_for 0 has_no_qso B JA1AAA || fail "B did not delete JA1AAA from its logbook"
+wait_for 0 has_no_qso A JA1AAA || fail "B's logbook deletion of A's QSO did not reach A"
+delete_logbook_row A 2
+wait_for 0 has_no_qso A K1BBB || fail "A did not delete K1BBB from its logbook"
+wait_for 0 has_no_qso B K1BBB || fail "A's logbook deletion of B's QSO did not reach B"
+pass "logbook deletions cross both ways, live"
+stop_station B
+stop_station A
+CONTEST_WINDOW=true
+write_settings A B true
+start_station A
+
+# ---- a computer outside the allowed list is refused, and that is said.
+write_settings C A true
+make_logs C
+start_station C
+# A's server closes a link from C at once (the status line that says so is
+# checked where the listener and the server are tested on their own).
+refused() {
+  ip netns exec "${TAG}c" python3 - "${ADDRESS[A]}" "$1" <<'PY'
+import socket, sys
+s = socket.create_connection((sys.argv[1], int(sys.argv[2])), timeout=10)
+s.settimeout(10)
+try:
+    s.sendall(b"GetNewQsos*")
+    sys.exit(0 if s.recv(100) == b"" else 1)
+except (ConnectionResetError, BrokenPipeError):
+    sys.exit(0)
+PY
+}
+refused "$CONTEST_PORT" || fail "A's contest server took a link from C"
+refused "$LOGBOOK_PORT" || fail "A's logbook server took a link from C"
+c_log_qso C EA1CCC
+sleep 10
+has_contest_qso A EA1CCC && fail "a QSO of the refused station C reached A"
+pass "a station outside the allowed list is refused"
+
+echo "$PASSED passed, 0 failed"

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Two real contest stations on one computer and one X display (openbox), each
+# with its own home and session bus, both named after the host as a new user
+# leaves them: the second is told at start that the name is in use and
+# offered one of its own; with that name taken, the two find each other
+# (loopback only, the one port shared) and contest QSOs cross both ways.
+set -uo pipefail
+BIN="$1"
+LOGBOOK_SQL="$2"
+CONTEST_SQL="$3"
+source "$(dirname "$0")/x_session.sh"
+source "$(dirname "$0")/contest_log_table.sh"
+skip_without sqlite3 openbox python3 ss
+in_x_session "$0" "$@"
+
+ROOT="$(mktemp -d)"
+PIDS=()
+openbox >"$ROOT/openbox.log" 2>&1 &
+OPENBOX_PID=$!
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null; done
+  kill "$OPENBOX_PID" 2>/dev/null
+  rm -rf "$ROOT"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*"
+  [ -n "${SHOT_DIR:-}" ] && import -window root "$SHOT_DIR/failed.png" 2>/dev/null
+  for s in A B; do
+    [ -f "$ROOT/$s/out.log" ] && { echo "--- $s"; tail -n 20 "$ROOT/$s/out.log"; }
+    sqlite3 -cmd ".timeout 5000" "$ROOT/$s/Documents/$s.tvcl" "select callsign, band, stn from logbook" 2>/dev/null
+  done
+  exit 1
+}
+
+HOST="$(hostname)"
+CHOSEN="Shack-B"
+PORT="$(free_port)"
+[ -n "$PORT" ] || fail "no free port"
+
+write_home() {  # station, the peer's name, the peer's log
+  local name="$1" peer="$2" peerlog="$3" home="$ROOT/$1"
+  mkdir -p "$home/.config/Tavrikon" "$home/Documents" "$home/run" && chmod 700 "$home/run"
+  cat > "$home/.config/Tavrikon/Tavrikon.conf" <<INI
+[General]
+C_UdbN1mmInfoEnable=true
+C_UdpN1mmInfoHost=127.0.0.1
+C_UdpN1mmInfoPort=$PORT
+C_UdbN1mmTavrikEnable=true
+${peer}_${peerlog}=true
+ContestLogFileUrlStringSecured=$home/Documents/$name.tvcl
+WinContestOpen=true
+HamQslUrl=http://127.0.0.1:1/solar101sc.php
+NetatmoApiHost=http://127.0.0.1:1
+INI
+  sqlite3 "$home/Documents/$name.tavl" < "$LOGBOOK_SQL" || fail "logbook of $name"
+  sqlite3 "$home/Documents/$name.tvcl" < "$CONTEST_SQL" || fail "contest log of $name"
+  sqlite3 "$home/Documents/$name.tvcl" "CREATE TABLE history (datetime Timestamp,qso1 BLOB,qso2 BLOB);
+    INSERT INTO prefs VALUES ('appname','Tavrikon'),('C_DB_Version','1'),('ContestName','General Contest'),
+      ('MyCallsign','DL$name'),('ExchangeToSend','');" || fail "contest settings of $name"
+}
+
+start_station() {  # station
+  local name="$1" home="$ROOT/$1"
+  env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+    XDG_RUNTIME_DIR="$home/run" XDG_DOCUMENTS_DIR="$home/Documents" QT_QPA_PLATFORM=xcb \
+    dbus-run-session -- bash -c 'echo $$ > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; exec "$2" "$3"' _ \
+    "$home" "$BIN" "$home/Documents/$name.tavl" >>"$home/out.log" 2>&1 &
+  PIDS+=($!)
+  wait_ready "station $name" contest_at "$name" --method org.freedesktop.DBus.Properties.Get \
+    org.tavrikon.Tavrikon.ContestWindow c_callsign >/dev/null 2>&1 || fail "$name did not come up"
+}
+contest_at() {  # station gdbus-arguments...
+  local name="$1"
+  shift
+  [ -s "$ROOT/$name/bus" ] || return 1
+  DBUS_SESSION_BUS_ADDRESS="$(cat "$ROOT/$name/bus")" gdbus call --session --dest org.tavrikon.Tavrikon \
+    --object-path /ContestWindow "$@"
+}
+c_log_qso() {  # station, call
+  local p
+  for p in "c_frequency <14025.0>" "c_mode <'CW'>" "c_callsign <'$2'>" "c_rstRX <'599'>"; do
+    contest_at "$1" --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.ContestWindow ${p% *} "${p#* }" \
+      >/dev/null || fail "${p% *} at $1"
+  done
+  contest_at "$1" --method org.tavrikon.Tavrikon.ContestWindow.c_logQSO >/dev/null || fail "c_logQSO at $1"
+}
+has_contest_qso() {  # station, call, station name it carries
+  [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" \
+    "select count(*) from logbook where callsign = '$2' and stn = '$3'" 2>/dev/null)" = 1 ]
+}
+# The contest log keeps station names with every character but letters and digits percent-encoded.
+escaped() { python3 -c 'import sys; print("".join(c if c.isalnum() else "%%%02X" % ord(c) for c in sys.argv[1]))' "$1"; }
+
+write_home A "$CHOSEN" B.tvcl
+write_home B "$HOST" A.tvcl
+start_station A
+# A holds the name before B starts (a local socket named after it).
+claimed() { grep -q "@tavrikon-station-$HOST\$" /proc/net/unix; }
+wait_for 0 claimed || fail "A did not claim its name"
+start_station B
+
+# B is told that the name is in use, and offered one of its own.
+DIALOG=""
+dialog_up() {
+  DIALOG="$(xdotool search --all --onlyvisible --pid "$(cat "$ROOT/B/pid")" --name '^Station Name in Use$' 2>/dev/null | head -1)"
+  [ -n "$DIALOG" ]
+}
+wait_for 0 dialog_up || fail "B was not told that its name is in use"
+# A, the first with the name, is asked nothing.
+xdotool search --all --onlyvisible --pid "$(cat "$ROOT/A/pid")" --name '^Station Name in Use$' >/dev/null 2>&1 &&
+  fail "A was asked for another name as well"
+if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/name-in-use.png"; fi
+# Its field holds a free name, selected: typing replaces it. Keys go out
+# only while the dialog has the focus (the other windows' alerts stay as
+# they are).
+dialog_gone() { ! dialog_up; }
+dialog_active() { xdotool windowactivate "$DIALOG" >/dev/null 2>&1; [ "$(xdotool getactivewindow 2>/dev/null)" = "$DIALOG" ]; }
+for try in 1 2 3 4 5; do
+  wait_for 0 dialog_active || fail "the dialog did not take the focus"
+  xdotool key --window "$DIALOG" ctrl+a
+  xdotool type --window "$DIALOG" --delay 20 "$CHOSEN"
+  xdotool key --window "$DIALOG" Return
+  try_for 5 dialog_gone && break
+done
+dialog_gone || fail "the dialog did not close"
+grep -q "LocalStationName=$CHOSEN" "$ROOT/B/.config/Tavrikon/Tavrikon.conf" || fail "B did not keep the name $CHOSEN"
+echo "ok: the second station was told its name is in use and took $CHOSEN"
+
+# Both directions on the contest link, each QSO carrying its station's name.
+linked() { [ "$(ss -tnH state established "( dport >= :$PORT and dport <= :$((PORT + 8)) )" 2>/dev/null | grep -c .)" -ge 2 ]; }
+wait_for 0 linked || fail "the two stations did not link: $(ss -tnH state established | head)"
+c_log_qso A G4AAA
+wait_for 0 has_contest_qso B G4AAA "$(escaped "$HOST")" || fail "A's contest QSO did not reach B"
+c_log_qso B F5BBB
+wait_for 0 has_contest_qso A F5BBB "$(escaped "$CHOSEN")" || fail "B's contest QSO did not reach A"
+if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/both.png"; fi
+# Nothing else was logged on the way (keys typed into another window).
+for s in A B; do
+  [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$s/Documents/$s.tvcl" "select count(*) from logbook")" = 2 ] ||
+    fail "$s holds other QSOs than the two"
+done
+echo "ok: contest QSOs cross both ways between the two stations of one computer"
+
+place_contest_window A
+place_contest_window B
+put_aside A
+put_aside B
+restart_b() {
+  local pid
+  pid="$(cat "$ROOT/B/pid")"
+  kill -TERM "$pid"
+  stopped() { ! kill -0 "$pid" 2>/dev/null; }
+  wait_for 0 stopped || fail "B did not quit"
+  "$@"
+  start_station B
+}
+
+# Live, B to A: B deletes A's QSO and edits its own.
+delete_row B 1
+wait_for 0 gone B G4AAA || fail "B did not delete G4AAA"
+wait_for 0 gone A G4AAA || fail "B's deletion did not reach A"
+edit_row B 1 F5BBX
+wait_for 0 there B F5BBX || fail "B did not store its edit"
+wait_for 0 there A F5BBX || fail "B's edit did not reach A"
+gone A F5BBB || fail "A kept the QSO as it was before B's edit"
+# Live, A to B: A edits B's QSO.
+edit_row A 1 F5BBY
+wait_for 0 there B F5BBY || fail "A's edit did not reach B"
+echo "ok: edits and deletions cross both ways, live"
+
+# Catch-up: A edits, then deletes, while B is away.
+c_log_qso A OK1AAA
+wait_for 0 there B OK1AAA || fail "A's second contest QSO did not reach B"
+restart_b edit_row A 2 OK1AAZ
+wait_for 0 there B OK1AAZ || fail "B did not catch up with A's edit"
+gone B OK1AAA || fail "B kept the QSO as it was before A's edit"
+restart_b delete_row A 1
+wait_for 0 gone B F5BBY || fail "B did not catch up with A's deletion"
+there B OK1AAZ || fail "B lost a QSO in the catch-up"
+echo "ok: edits and deletions reach a station that was away, by catch-up"
+if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/after-edits.png"; fi
+echo "4 passed, 0 failed"
