@@ -4,6 +4,9 @@
 
 #include "platform/UserDefaults.h"
 
+#include <QSaveFile>
+
+#include <memory>
 #include <QUrl>
 
 #include "adif/Adif.h"
@@ -249,10 +252,58 @@ bool clearFieldOnQsos(logbook::LogModel &log, logbook::QsoList &qsos, const QStr
     return true;
 }
 
-QByteArray exportDocument(bool adx, const logbook::QsoList &qsos)
+bool writeExportFile(const ExportRequest &request, const std::atomic_bool &cancelled,
+                     const std::function<void(qint64 done, qint64 total)> &progress, QString *error)
 {
-    const adif::WriteSettings settings = adif::WriteSettings::current();
-    return adx ? adif::Adif::makeAdxDocument(qsos, settings) : adif::Adif::makeAdifFromQsosUtf8(qsos, settings);
+    QSaveFile file(request.path);
+    bool failed = !file.open(QIODevice::WriteOnly);
+    auto put = [&](const QByteArray &bytes) {
+        if (!failed && file.write(bytes) != bytes.size())
+            failed = true;
+    };
+    qint64 done = 0, total = 0;
+    auto writePage = [&](const logbook::QsoList &page) {
+        put(request.adx ? adif::Adif::makeAdxRecords(page, request.settings)
+                        : adif::Adif::makeAdifRecordsUtf8(page, request.settings));
+        done += page.size();
+        if (progress)
+            progress(done, total);
+    };
+    put(request.adx ? adif::Adif::makeAdxOpening() : adif::Adif::makeAdifHeadUtf8());
+    if (request.qsos) {
+        total = request.qsos->size();
+        constexpr qsizetype kPage = 20000;
+        for (qsizetype from = 0; from < total && !failed && !cancelled.load(); from += kPage)
+            writePage(request.qsos->mid(from, kPage));
+    } else if (!failed) {
+        auto log = request.synced ? std::make_unique<logbook::LogModel>()
+                                  : std::make_unique<logbook::LogModel>(request.logPath);
+        total = log->numberOfTotalQs();
+        if (progress)
+            progress(0, total);
+        // Pages big enough for the writer's threads; only one page is held.
+        logbook::LogModel::QsoSearch all;
+        all.oldestFirst = true;
+        all.firstPage = all.pageSize = 20000;
+        log->searchQsos(all, cancelled, [&](const logbook::QsoList &page, bool) {
+            if (!failed && !page.isEmpty())
+                writePage(page);
+        });
+    }
+    if (request.adx)
+        put(adif::Adif::makeAdxClosing());
+    if (cancelled.load()) {
+        file.cancelWriting();
+        if (error)
+            error->clear();
+        return false;
+    }
+    if (failed || !file.commit()) {
+        if (error)
+            *error = file.errorString().isEmpty() ? QStringLiteral("No Error") : file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace tvk::app

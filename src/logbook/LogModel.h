@@ -13,7 +13,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QDateTime>
@@ -252,6 +254,23 @@ public:
     // The list arrives on the main thread, only while receiver lives. Returns
     // at once; the job keeps nothing of this object, which may go first.
     void getLastQsInBg(int choice, QObject *receiver, std::function<void(const QsoList &)> getLogFinished);
+    // A search of the whole logbook off the main thread. With `callMatches` set
+    // only the rows of the calls it accepts are read, found through the call
+    // index; every row read must also pass `matches`. The matches arrive on the
+    // main thread in pages (`done` on the last, which may be empty), newest
+    // rows first, only while receiver lives. Only the matches are kept.
+    struct QsoSearch {
+        std::function<bool(const QString &call)> callMatches;
+        std::function<bool(const QsoClass &)> matches;
+        bool oldestFirst = false;  // by date and time, oldest first (exports)
+        int firstPage = 100;  // small, so that the first rows show at once
+        int pageSize = 2000;
+    };
+    using SearchPage = std::function<void(const QsoList &page, bool done)>;
+    // Setting the answer's flag ends the job at its next row; no page arrives after that.
+    std::shared_ptr<std::atomic_bool> searchQsosInBg(QsoSearch search, QObject *receiver, SearchPage onPage);
+    // The same, on the caller's thread: onPage is called there (benchmarks, tests).
+    void searchQsos(const QsoSearch &search, const std::atomic_bool &cancelled, const SearchPage &onPage);
     QsoClass getInfoForStation(const QString &call);
     QString makeCallsignInfoString(const QString &call);
     QString makeCallsignInfoString60m(const QString &call);
@@ -294,6 +313,12 @@ public:
     qint64 numberOfQslsToPrint();
     qint64 numberOfLotwOut();
     qint64 numberOfEqslOut();
+    // The five counts above in one pass over the table (for the menus; a
+    // whole-table read, so never on the main thread).
+    struct QueueCounts {
+        qint64 total = 0, newForClublog = 0, qslsToPrint = 0, lotwOut = 0, eqslOut = 0;
+    };
+    QueueCounts queueCounts();
     QsoList getQsos4eQslUpload();
     QsoList getQsos4LotwUpload();
     QsoList getQsos4PrintQsl();

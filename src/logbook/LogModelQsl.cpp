@@ -32,6 +32,23 @@ qint64 LogModel::numberOfEqslOut()
 {
     return countOf(QStringLiteral("select count() from logbook where eqsl = 'W' or eqsl = 'R'"));
 }
+LogModel::QueueCounts LogModel::queueCounts()
+{
+    QueueCounts c;
+    readJob([&](sql::Connection &db) {
+        sql::Statement st;
+        if (!st.prepare(db.handle(), QStringLiteral("select count(), total(clublog = 'W'), total(qsl = 'W' or qsl = 'R'), "
+                                                    "total(lotwqsl = 'W'), total(eqsl = 'W' or eqsl = 'R') from logbook"))
+            || st.step() != SQLITE_ROW)
+            return;
+        c.total = st.int64(0);
+        c.newForClublog = st.int64(1);
+        c.qslsToPrint = st.int64(2);
+        c.lotwOut = st.int64(3);
+        c.eqslOut = st.int64(4);
+    });
+    return c;
+}
 QsoList LogModel::getQsos4eQslUpload()
 {
     return getQSOsFromQueryString(QStringLiteral("select * from logbook where eqsl='W' or eqsl='R'"));

@@ -432,6 +432,129 @@ void LogModel::getLastQsInBg(int choice, QObject *receiver, std::function<void(c
     });
 }
 
+void LogModel::searchQsos(const QsoSearch &search, const std::atomic_bool &cancelled, const SearchPage &onPage)
+{
+    const int styleIndex = int(platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx")));
+    const QLocale locale = QLocale::system();
+    QsoList page;
+    int pageSize = std::max(1, search.firstPage);
+    auto keep = [&](const QsoClass &q) {
+        if (search.matches && !search.matches(q))
+            return;
+        page.append(q);
+        if (page.size() >= pageSize) {
+            onPage(page, false);
+            page = QsoList();
+            pageSize = std::max(pageSize, search.pageSize);
+        }
+    };
+    readJob([&](sql::Connection &db) {
+        QsoRowReader reader(styleIndex, locale, m_isSyncLog);
+        QsoClass scratch;
+        // The calls asked for, as stored, and how many rows they have: the
+        // call index alone answers this, no row is read.
+        QSet<QByteArray> calls;
+        qint64 callRows = 0, allRows = 0;
+        if (search.callMatches) {
+            sql::Statement st;
+            if (!st.prepare(db.handle(), QStringLiteral("select callsign, count() from logbook group by callsign")))
+                return;
+            int rc;
+            while ((rc = st.step()) == SQLITE_ROW) {
+                if ((allRows & 1023) == 0 && cancelled.load(std::memory_order_relaxed))
+                    return;
+                const qint64 n = st.int64(1);
+                allRows += n;
+                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 0));
+                if (!p)
+                    continue;
+                const QByteArray raw(p, sqlite3_column_bytes(st.handle(), 0));
+                // The reader's rule: "(null)" stands for no call.
+                const QString call = raw == "(null)" ? QString() : QString::fromUtf8(raw);
+                if (search.callMatches(call)) {
+                    calls.insert(raw);
+                    callRows += n;
+                }
+            }
+            if (rc != SQLITE_DONE || calls.isEmpty())
+                return;
+        }
+        // Few rows: each call's rows through the index. Many: one pass over
+        // the table, newest rows first, the call tested before the row is read.
+        if (search.callMatches && callRows * 8 < allRows) {
+            sql::Statement st;
+            if (!st.prepare(db.handle(), QStringLiteral("select * from logbook where callsign = ? order by id desc")))
+                return;
+            for (const QByteArray &raw : std::as_const(calls)) {
+                st.reset();
+                st.bindStaticUtf8(1, raw.constData(), int(raw.size()));
+                while (st.step() == SQLITE_ROW) {
+                    if (cancelled.load(std::memory_order_relaxed))
+                        return;
+                    scratch = QsoClass();
+                    reader.readInto(st, scratch);
+                    keep(scratch);
+                }
+            }
+            return;
+        }
+        sql::Statement st;
+        if (!st.prepare(db.handle(), search.oldestFirst ? QStringLiteral("select * from logbook order by datetime")
+                                                        : QStringLiteral("select * from logbook order by id desc")))
+            return;
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            if (cancelled.load(std::memory_order_relaxed))
+                return;
+            if (search.callMatches) {
+                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 3));
+                if (!p || !calls.contains(QByteArray::fromRawData(p, sqlite3_column_bytes(st.handle(), 3))))
+                    continue;
+            }
+            scratch = QsoClass();
+            reader.readInto(st, scratch);
+            keep(scratch);
+        }
+        if (rc != SQLITE_DONE)
+            qWarning("After Query Error: %s", qPrintable(db.errorMessage()));
+    });
+    if (!cancelled.load())
+        onPage(page, true);
+}
+
+std::shared_ptr<std::atomic_bool> LogModel::searchQsosInBg(QsoSearch search, QObject *receiver, SearchPage onPage)
+{
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    if (!onPage)
+        return cancelled;
+    // As getLastQsInBg: a logbook object of the job's own, pages handed over
+    // with queued calls; a cancelled search's pages are dropped on arrival too.
+    const bool synced = m_isSyncLog;
+    const QString path = m_path;
+    QPointer<QObject> target(receiver);
+    readQueue().async([search = std::move(search), synced, path, target, cancelled, fn = std::move(onPage)] {
+        auto hand = [&](const QsoList &page, bool done) {
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!app || cancelled->load())
+                return;
+            QMetaObject::invokeMethod(
+                app,
+                [target, fn, cancelled, page, done] {
+                    if (target && !cancelled->load())
+                        fn(page, done);
+                },
+                Qt::QueuedConnection);
+        };
+        if (!synced && path.isEmpty()) {
+            hand({}, true);
+            return;
+        }
+        std::unique_ptr<LogModel> model = synced ? std::make_unique<LogModel>() : std::make_unique<LogModel>(path);
+        model->searchQsos(search, *cancelled, hand);
+    });
+    return cancelled;
+}
+
 QsoClass LogModel::getInfoForStation(const QString &call)
 {
     QsoClass result;

@@ -173,6 +173,10 @@ WinMain_Controller::WinMain_Controller(AppDelegate *delegate, QWidget *parent)
 
 WinMain_Controller::~WinMain_Controller()
 {
+    // Running jobs end at their next row; nothing waits for them.
+    for (const auto &job : {m_searchCancel, m_exportCancel})
+        if (job)
+            job->store(true);
     m_xmlParser.reset();  // its answers must not reach a window going away
     m_clublogSearch.reset();
     NotificationCenter::defaultCenter().removeObserver(this);
@@ -1759,8 +1763,6 @@ void WinMain_Controller::saveEntry()
         if (m_appDelegate)
             m_appDelegate->deliverUserNotification(tr("Success"), tr("A new QSO was logged: %1").arg(qso.callsign));
         NotificationCenter::defaultCenter().post(notif::NewQsoWasLogged, QVariant::fromValue(qso));
-        if (m_allQsosForFilter)
-            m_allQsosForFilter->append(qso);
     }
     auto &d = defaults();
     d.setString(QStringLiteral("LastUsedQslStatus"), textQSL->text());
@@ -1829,6 +1831,7 @@ void WinMain_Controller::clearFields()
     for (QLineEdit *e : {searchSearchCallsign, searchSearchManager, searchSearchNote, searchSearchLocator})
         e->clear();
     m_filterIsSet = false;
+    cancelSearch();
     for (int n = 0; n < 4; ++n)
         if (m_clearUserField[n]) {
             comboUser[n]->setEditText(QString());
@@ -2158,7 +2161,6 @@ void WinMain_Controller::loadLogData(const std::optional<QsoClass> &changed)
 
 void WinMain_Controller::reloadLogTable()
 {
-    m_allQsosForFilter.reset();
     popSearchYear->clear();
     popSearchYear->addItem(tr("All"));
     if (m_log) {
@@ -2191,6 +2193,9 @@ void WinMain_Controller::loadLastQsosInBackground()
 void WinMain_Controller::getLogFinished(const QsoList &qsos)
 {
     m_allQSOs = qsos;
+    // A search started after the load keeps the table; the load is shown when it ends.
+    if (m_filterIsSet)
+        return;
     setTableRows(m_allQSOs, false);
     scrollNewestIntoView();
 }
@@ -2198,8 +2203,7 @@ void WinMain_Controller::getLogFinished(const QsoList &qsos)
 void WinMain_Controller::actionSearchItemChanged()
 {
     m_filterIsSet = false;
-    if (!m_allQsosForFilter)
-        m_allQsosForFilter = m_log ? m_log->getlastQSOs(4) : QsoList{};
+    cancelSearch();
     QsoFilter f;
     f.invalidOnly = checkSearchInvalidOnly->isChecked();
     if (popSearchYear->currentIndex() > 0)
@@ -2218,16 +2222,46 @@ void WinMain_Controller::actionSearchItemChanged()
     f.manager = searchSearchManager->text();
     f.locator = searchSearchLocator->text();
     f.colorCode = popColorCode->currentIndex() > 0 ? popColorCode->currentIndex() - 1 : -1;
-    if (f.active()) {
-        m_filterIsSet = true;
-        setTableRows(applyFilter(*m_allQsosForFilter, f), false);
-        setLogMode(tr("Search Mode"));
-        tableLog->scrollToTop();
-    } else {
+    if (!f.active()) {
         setLogMode(tr("Logging Mode"));
         setTableRows(m_allQSOs, false);
         scrollNewestIntoView();
+        return;
     }
+    m_filterIsSet = true;
+    setTableRows({}, false);
+    setLogMode(tr("Search Mode"));
+    if (!m_log)
+        return;
+    // The whole logbook is searched in the background and only the matches
+    // are kept; a call narrows the read to that call's rows (the call index).
+    logbook::LogModel::QsoSearch search;
+    if (!f.callsign.isEmpty())
+        search.callMatches = [needle = f.callsign](const QString &call) {
+            return call.contains(needle, Qt::CaseInsensitive);
+        };
+    search.matches = [f](const QsoClass &q) { return qsoMatches(q, f); };
+    m_searchCancel = m_log->searchQsosInBg(std::move(search), this,
+                                           [this](const QsoList &page, bool done) { searchPageArrived(page, done); });
+}
+
+void WinMain_Controller::cancelSearch()
+{
+    if (m_searchCancel) {
+        m_searchCancel->store(true);
+        m_searchCancel.reset();
+    }
+}
+
+void WinMain_Controller::searchPageArrived(const QsoList &page, bool done)
+{
+    const bool first = m_model->rowCount() == 0;
+    m_model->appendQsos(page);
+    if (first && !page.isEmpty())
+        tableLog->scrollToTop();
+    if (done)
+        m_searchCancel.reset();
+    countShownQSOs();
 }
 
 void WinMain_Controller::showQsosFrom(const QsoList &qsos)
