@@ -254,13 +254,14 @@ public:
     // The list arrives on the main thread, only while receiver lives. Returns
     // at once; the job keeps nothing of this object, which may go first.
     void getLastQsInBg(int choice, QObject *receiver, std::function<void(const QsoList &)> getLogFinished);
-    // A search of the whole logbook off the main thread. With `callMatches` set
-    // only the rows of the calls it accepts are read, found through the call
-    // index; every row read must also pass `matches`. The matches arrive on the
-    // main thread in pages (`done` on the last, which may be empty), newest
-    // rows first, only while receiver lives. Only the matches are kept.
+    // A search of the whole logbook off the main thread. With `callContains`
+    // set only the rows of calls that contain it (ignoring case) are read,
+    // found through the call index; every row read must also pass `matches`.
+    // The matches arrive on the main thread in pages (`done` on the last,
+    // which may be empty), newest rows first, only while receiver lives.
+    // Only the matches are kept.
     struct QsoSearch {
-        std::function<bool(const QString &call)> callMatches;
+        QString callContains;
         std::function<bool(const QsoClass &)> matches;
         bool oldestFirst = false;  // by date and time, oldest first (exports)
         int firstPage = 100;  // small, so that the first rows show at once

@@ -432,6 +432,16 @@ void LogModel::getLastQsInBg(int choice, QObject *receiver, std::function<void(c
     });
 }
 
+namespace {
+// The rows of the logbook, from the smallest index.
+qint64 countOfRows(sql::Connection &db)
+{
+    sql::Statement st;
+    return st.prepare(db.handle(), QStringLiteral("select count() from logbook")) && st.step() == SQLITE_ROW ? st.int64(0)
+                                                                                                          : 0;
+}
+} // namespace
+
 void LogModel::searchQsos(const QsoSearch &search, const std::atomic_bool &cancelled, const SearchPage &onPage)
 {
     const int styleIndex = int(platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx")));
@@ -454,24 +464,37 @@ void LogModel::searchQsos(const QsoSearch &search, const std::atomic_bool &cance
         // The calls asked for, as stored, and how many rows they have: the
         // call index alone answers this, no row is read.
         QSet<QByteArray> calls;
-        qint64 callRows = 0, allRows = 0;
-        if (search.callMatches) {
+        qint64 callRows = 0;
+        const QString &needle = search.callContains;
+        if (!needle.isEmpty()) {
+            // SQLite's LIKE ignores the case of ASCII letters alone: it narrows
+            // the calls down for an ASCII text; the text's own rule decides.
+            bool ascii = true;
+            for (QChar c : needle)
+                ascii = ascii && c.unicode() < 128;
+            QString like = needle;
+            like.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+                .replace(QLatin1Char('_'), QStringLiteral("\\_"));
             sql::Statement st;
-            if (!st.prepare(db.handle(), QStringLiteral("select callsign, count() from logbook group by callsign")))
+            if (!st.prepare(db.handle(), ascii ? QStringLiteral("select callsign, count() from logbook where callsign "
+                                                                "like ? escape '\\' group by callsign")
+                                               : QStringLiteral("select callsign, count() from logbook group by callsign")))
                 return;
+            if (ascii)
+                st.bindText(1, QLatin1Char('%') + like + QLatin1Char('%'));
             int rc;
             while ((rc = st.step()) == SQLITE_ROW) {
-                if ((allRows & 1023) == 0 && cancelled.load(std::memory_order_relaxed))
+                if (cancelled.load(std::memory_order_relaxed))
                     return;
                 const qint64 n = st.int64(1);
-                allRows += n;
                 const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 0));
                 if (!p)
                     continue;
                 const QByteArray raw(p, sqlite3_column_bytes(st.handle(), 0));
                 // The reader's rule: "(null)" stands for no call.
                 const QString call = raw == "(null)" ? QString() : QString::fromUtf8(raw);
-                if (search.callMatches(call)) {
+                if (call.contains(needle, Qt::CaseInsensitive)) {
                     calls.insert(raw);
                     callRows += n;
                 }
@@ -481,7 +504,7 @@ void LogModel::searchQsos(const QsoSearch &search, const std::atomic_bool &cance
         }
         // Few rows: each call's rows through the index. Many: one pass over
         // the table, newest rows first, the call tested before the row is read.
-        if (search.callMatches && callRows * 8 < allRows) {
+        if (!needle.isEmpty() && callRows * 8 < countOfRows(db)) {
             sql::Statement st;
             if (!st.prepare(db.handle(), QStringLiteral("select * from logbook where callsign = ? order by id desc")))
                 return;
@@ -506,7 +529,7 @@ void LogModel::searchQsos(const QsoSearch &search, const std::atomic_bool &cance
         while ((rc = st.step()) == SQLITE_ROW) {
             if (cancelled.load(std::memory_order_relaxed))
                 return;
-            if (search.callMatches) {
+            if (!needle.isEmpty()) {
                 const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 3));
                 if (!p || !calls.contains(QByteArray::fromRawData(p, sqlite3_column_bytes(st.handle(), 3))))
                     continue;

@@ -43,6 +43,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -628,7 +629,8 @@ TEST_F(LogMenuWindow, ExportsTheSelectionOrTheWholeLogbook)
     ASSERT_TRUE(w->exportIsRunning());
     QPointer<QProgressDialog> progress = w->window()->findChild<QProgressDialog *>("exportProgress");
     ASSERT_NE(progress, nullptr);
-    progress->cancel();
+    ASSERT_NE(progress->findChild<QPushButton *>(), nullptr);
+    progress->findChild<QPushButton *>()->click();  // its Cancel button
     ASSERT_TRUE(test::waitUntil([&] { return !w->exportIsRunning() && !progress; }));
     EXPECT_TRUE(questions.isEmpty());
     // No path chosen: nothing starts.

@@ -494,7 +494,7 @@ TEST(LogModelSearch, FindsTheSameRowsByIndexOrByPass)
 {
     TempLogbook file;
     auto log = std::make_unique<LogModel>(file.path);
-    // 400 rows of DL1..DL4 (many), one of JA1ABC, one of ja1abc/p, one "(null)".
+    // 400 rows of DL1..DL4 (many), one of JA1ABC, ja1abc/p, "(null)" and dä1x.
     ASSERT_TRUE(execSql(file.path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                                                   "WHERE i < 400) INSERT INTO logbook (id, callsign, band, datetime, "
                                                   "dxccadif) SELECT i, 'DL' || (i % 4 + 1), CASE WHEN i % 2 THEN "
@@ -503,19 +503,19 @@ TEST(LogModelSearch, FindsTheSameRowsByIndexOrByPass)
     ASSERT_TRUE(execSql(file.path, "INSERT INTO logbook (id, callsign, band, datetime, dxccadif) VALUES "
                                    "(401, 'JA1ABC', '20m', '2023-05-05 10:00:00', 339), "
                                    "(402, 'ja1abc/p', '40m', '2025-05-05 10:00:00', -339), "
-                                   "(403, '(null)', '20m', '2025-06-05 10:00:00', 0)"));
-    auto containing = [](const char *needle) {
-        return [n = QString::fromLatin1(needle)](const QString &call) { return call.contains(n, Qt::CaseInsensitive); };
-    };
+                                   "(403, '(null)', '20m', '2025-06-05 10:00:00', 0), "
+                                   "(404, 'dä1x', '20m', '2025-06-05 11:00:00', 0)"));
     struct Case {
         const char *what;
         LogModel::QsoSearch search;
         QStringList calls;  // sorted
     };
-    LogModel::QsoSearch ja{containing("JA1"), {}};
-    LogModel::QsoSearch ja20{containing("ja1"), [](const QsoClass &q) { return q.band == "20m"; }};
-    LogModel::QsoSearch nul{containing("nul"), {}};
-    LogModel::QsoSearch dl3{containing("DL3"), {}};  // a quarter of the rows: one pass
+    LogModel::QsoSearch ja{"JA1", {}};
+    LogModel::QsoSearch ja20{"ja1", [](const QsoClass &q) { return q.band == "20m"; }};
+    LogModel::QsoSearch nul{"nul", {}};
+    LogModel::QsoSearch dl3{"DL3", {}};  // a quarter of the rows: one pass
+    LogModel::QsoSearch wild{"1_", {}};  // the text, not a pattern
+    LogModel::QsoSearch umlaut{"Ä", {}};  // not ASCII: every call is looked at
     LogModel::QsoSearch invalid{{}, [](const QsoClass &q) { return !q.opIsValid; }};
     const QStringList hundredDl3(100, "DL3");
     const Case cases[] = {
@@ -524,6 +524,8 @@ TEST(LogModelSearch, FindsTheSameRowsByIndexOrByPass)
         {"a missing call is no text", nul, {}},
         {"many rows, one pass", dl3, hundredDl3},
         {"no call: one pass", invalid, {"ja1abc/p"}},
+        {"wildcards are plain characters", wild, {}},
+        {"a text that is not ASCII", umlaut, {"dä1x"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -551,15 +553,15 @@ TEST(LogModelSearch, FindsTheSameRowsByIndexOrByPass)
             firstId = page.first().rowid;
         sizes << page.size();
     });
-    EXPECT_EQ(sizes, (QList<qsizetype>{10, 150, 150, 93}));
-    EXPECT_EQ(firstId, 403);
+    EXPECT_EQ(sizes, (QList<qsizetype>{10, 150, 150, 94}));
+    EXPECT_EQ(firstId, 404);
     // Oldest first by date and time (the export's order).
     all.oldestFirst = true;
     QsoList ordered;
     log->searchQsos(all, cancelled, [&](const QsoList &page, bool) { ordered += page; });
-    ASSERT_EQ(ordered.size(), 403);
+    ASSERT_EQ(ordered.size(), 404);
     EXPECT_EQ(ordered.first().callsign, "JA1ABC");
-    EXPECT_TRUE(ordered.last().callsign.isEmpty());  // "(null)" reads as no call
+    EXPECT_TRUE(ordered[402].callsign.isEmpty());  // "(null)" reads as no call
 
     // Cancelled from within: no further page, no last one.
     int calls = 0;
@@ -583,7 +585,7 @@ TEST(LogModelSearch, InTheBackgroundDeliversOnTheMainThreadUntilCancelled)
     QObject receiver;
     QsoList rows;
     bool done = false, onMain = true;
-    LogModel::QsoSearch dl{[](const QString &c) { return c.startsWith("DL"); }, {}};
+    LogModel::QsoSearch dl{"DL", {}};
     log->searchQsosInBg(dl, &receiver, [&](const QsoList &page, bool last) {
         onMain = onMain && QThread::currentThread() == QCoreApplication::instance()->thread();
         rows += page;

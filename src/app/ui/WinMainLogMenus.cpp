@@ -577,7 +577,9 @@ void WinMain_Controller::exportQsos(bool adx)
     m_exportCancel = cancelled;
     auto *progress = new QProgressDialog(tr("Exporting QSOs..."), tr("Cancel"), 0, 0, window());
     progress->setObjectName(QStringLiteral("exportProgress"));
-    progress->setWindowModality(Qt::WindowModal);
+    // Not modal: a modal one runs the event loop inside setValue, where the
+    // job's end could delete it under its own feet.
+    progress->setWindowModality(Qt::NonModal);
     progress->setMinimumDuration(0);
     progress->setAutoClose(false);
     progress->setAutoReset(false);

@@ -2236,10 +2236,7 @@ void WinMain_Controller::actionSearchItemChanged()
     // The whole logbook is searched in the background and only the matches
     // are kept; a call narrows the read to that call's rows (the call index).
     logbook::LogModel::QsoSearch search;
-    if (!f.callsign.isEmpty())
-        search.callMatches = [needle = f.callsign](const QString &call) {
-            return call.contains(needle, Qt::CaseInsensitive);
-        };
+    search.callContains = f.callsign;
     search.matches = [f](const QsoClass &q) { return qsoMatches(q, f); };
     m_searchCancel = m_log->searchQsosInBg(std::move(search), this,
                                            [this](const QsoList &page, bool done) { searchPageArrived(page, done); });
