@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFakes.h"
+#include "adif/Adif.h"
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/Documents.h"
@@ -701,6 +702,43 @@ TEST(LogMenuExport, TheFileIsWholeOrNotWritten)
     EXPECT_FALSE(app::writeExportFile(r, cancelled, {}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(r.path));
+}
+
+// A logbook of many pages, read on several threads: the file holds every QSO
+// in the order of the whole-logbook read, times shared across page ends and
+// rows without a time too.
+TEST(LogMenuExport, ManyPagesKeepTheOrderOfTheWholeRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pages.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
+    logbook::LogModel log(path);
+    // 12,000 QSOs, 7 to a second and stored out of time order, and 3 without a time.
+    log.executeString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+                      "INSERT INTO logbook (id, callsign, band, mode, datetime, dxccadif) SELECT i, 'DL' || i, '20m', "
+                      "'CW', printf('2024-01-01 %02d:%02d:%02d', (12000 - i) / 7 / 3600, (12000 - i) / 7 / 60 % 60, "
+                      "(12000 - i) / 7 % 60), 230 FROM n");
+    log.executeString("INSERT INTO logbook (id, callsign, datetime) VALUES (20000, 'NO1NE', NULL), "
+                      "(20001, 'NO2NE', NULL), (20002, 'NO3NE', NULL)");
+    logbook::LogModel::writeQueue().sync([] {});
+    const QByteArray expected = adif::Adif::makeAdifRecordsUtf8(log.getlastQSOs(4), adif::WriteSettings());
+    app::ExportRequest r;
+    r.logPath = path;
+    r.path = dir.filePath("pages.adi");
+    std::atomic_bool cancelled{false};
+    qint64 lastDone = 0, lastTotal = 0;
+    ASSERT_TRUE(app::writeExportFile(r, cancelled, [&](qint64 done, qint64 total) {
+        lastDone = done;
+        lastTotal = total;
+    }, &error));
+    EXPECT_EQ(lastDone, 12003);
+    EXPECT_EQ(lastTotal, 12003);
+    QFile f(r.path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    ASSERT_TRUE(text.startsWith(adif::Adif::makeAdifHeadUtf8().left(30)));
+    EXPECT_TRUE(text.endsWith(expected)) << "the records differ";
 }
 
 TEST_F(LogMenuWindow, QsosWithoutAPlaceOpenNoMap)
