@@ -1,6 +1,7 @@
 // Worked/confirmed questions, station history and the lookups of the windows.
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -448,25 +449,49 @@ void LogModel::searchQsos(const QsoSearch &search, const std::atomic_bool &cance
     const QLocale locale = QLocale::system();
     QsoList page;
     int pageSize = std::max(1, search.firstPage);
+    bool sentOne = false;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    auto send = [&] {
+        onPage(page, false);
+        page = QsoList();
+        pageSize = std::max(pageSize, search.pageSize);
+        sentOne = true;
+    };
     auto keep = [&](const QsoClass &q) {
         if (search.matches && !search.matches(q))
             return;
         page.append(q);
-        if (page.size() >= pageSize) {
-            onPage(page, false);
-            page = QsoList();
-            pageSize = std::max(pageSize, search.pageSize);
-        }
+        // The first rows are shown soon even when the first page fills slowly.
+        if (page.size() >= pageSize || (!sentOne && sinceStart.elapsed() >= 30))
+            send();
     };
     readJob([&](sql::Connection &db) {
         QsoRowReader reader(styleIndex, locale, m_isSyncLog);
         QsoClass scratch;
-        // The calls asked for, as stored, and how many rows they have: the
-        // call index alone answers this, no row is read.
+        auto readRows = [&](sql::Statement &st) {
+            while (st.step() == SQLITE_ROW) {
+                if (cancelled.load(std::memory_order_relaxed))
+                    return false;
+                scratch = QsoClass();
+                reader.readInto(st, scratch);
+                keep(scratch);
+            }
+            return true;
+        };
+        // The calls asked for, as stored: the call index alone finds them.
+        // While their rows are few, each call's rows are read through the
+        // index as soon as the call is found; once they are many, the rest
+        // come from one pass over the table.
         QSet<QByteArray> calls;
-        qint64 callRows = 0;
         const QString &needle = search.callContains;
         if (!needle.isEmpty()) {
+            const qint64 allRows = countOfRows(db);
+            qint64 callRows = 0;
+            bool byIndex = true;
+            sql::Statement ofCall;
+            if (!ofCall.prepare(db.handle(), QStringLiteral("select * from logbook where callsign = ? order by id desc")))
+                return;
             // SQLite's LIKE ignores the case of ASCII letters alone: it narrows
             // the calls down for an ASCII text; the text's own rule decides.
             bool ascii = true;
@@ -487,39 +512,27 @@ void LogModel::searchQsos(const QsoSearch &search, const std::atomic_bool &cance
             while ((rc = st.step()) == SQLITE_ROW) {
                 if (cancelled.load(std::memory_order_relaxed))
                     return;
-                const qint64 n = st.int64(1);
                 const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 0));
                 if (!p)
                     continue;
                 const QByteArray raw(p, sqlite3_column_bytes(st.handle(), 0));
                 // The reader's rule: "(null)" stands for no call.
                 const QString call = raw == "(null)" ? QString() : QString::fromUtf8(raw);
-                if (call.contains(needle, Qt::CaseInsensitive)) {
+                if (!call.contains(needle, Qt::CaseInsensitive))
+                    continue;
+                callRows += st.int64(1);
+                byIndex = byIndex && callRows * 8 < allRows;
+                if (!byIndex) {
                     calls.insert(raw);
-                    callRows += n;
+                    continue;
                 }
+                ofCall.reset();
+                ofCall.bindStaticUtf8(1, raw.constData(), int(raw.size()));
+                if (!readRows(ofCall))
+                    return;
             }
             if (rc != SQLITE_DONE || calls.isEmpty())
                 return;
-        }
-        // Few rows: each call's rows through the index. Many: one pass over
-        // the table, newest rows first, the call tested before the row is read.
-        if (!needle.isEmpty() && callRows * 8 < countOfRows(db)) {
-            sql::Statement st;
-            if (!st.prepare(db.handle(), QStringLiteral("select * from logbook where callsign = ? order by id desc")))
-                return;
-            for (const QByteArray &raw : std::as_const(calls)) {
-                st.reset();
-                st.bindStaticUtf8(1, raw.constData(), int(raw.size()));
-                while (st.step() == SQLITE_ROW) {
-                    if (cancelled.load(std::memory_order_relaxed))
-                        return;
-                    scratch = QsoClass();
-                    reader.readInto(st, scratch);
-                    keep(scratch);
-                }
-            }
-            return;
         }
         sql::Statement st;
         if (!st.prepare(db.handle(), search.oldestFirst ? QStringLiteral("select * from logbook order by datetime")
@@ -529,7 +542,7 @@ void LogModel::searchQsos(const QsoSearch &search, const std::atomic_bool &cance
         while ((rc = st.step()) == SQLITE_ROW) {
             if (cancelled.load(std::memory_order_relaxed))
                 return;
-            if (!needle.isEmpty()) {
+            if (!calls.isEmpty()) {
                 const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 3));
                 if (!p || !calls.contains(QByteArray::fromRawData(p, sqlite3_column_bytes(st.handle(), 3))))
                     continue;
