@@ -161,24 +161,6 @@ void BM_ExportAdif(benchmark::State &state)
 }
 BENCHMARK(BM_ExportAdif)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The export's read alone: every row, oldest first, in pages.
-void BM_ExportRead(benchmark::State &state)
-{
-    LogModel log(logbookOf(state.range(0)));
-    LogModel::QsoSearch all;
-    all.oldestFirst = true;
-    all.firstPage = all.pageSize = 20000;
-    for (auto _ : state) {
-        std::atomic_bool cancelled{false};
-        qint64 rows = 0;
-        log.searchQsos(all, cancelled, [&](const QsoList &page, bool) { rows += page.size(); });
-        if (rows != state.range(0))
-            state.SkipWithError("rows missing");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_ExportRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void BM_ExportAdifWhole(benchmark::State &state)
 {
     const QString &path = logbookOf(state.range(0));

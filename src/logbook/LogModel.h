@@ -263,7 +263,6 @@ public:
     struct QsoSearch {
         QString callContains;
         std::function<bool(const QsoClass &)> matches;
-        bool oldestFirst = false;  // by date and time, oldest first (exports)
         int firstPage = 100;  // small, so that the first rows show at once
         int pageSize = 2000;
     };

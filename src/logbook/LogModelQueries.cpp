@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "common/MyCommonFucs.h"
@@ -466,9 +467,12 @@ void LogModel::searchQsos(const QsoSearch &search, const std::atomic_bool &cance
         if (page.size() >= pageSize || (!sentOne && sinceStart.elapsed() >= 30))
             send();
     };
+    QsoRowReader reader(styleIndex, locale, m_isSyncLog);
+    QsoClass scratch;
+    // The calls asked for, as stored (those left for the pass).
+    QSet<QByteArray> calls;
+    bool passNeeded = false;
     readJob([&](sql::Connection &db) {
-        QsoRowReader reader(styleIndex, locale, m_isSyncLog);
-        QsoClass scratch;
         auto readRows = [&](sql::Statement &st) {
             while (st.step() == SQLITE_ROW) {
                 if (cancelled.load(std::memory_order_relaxed))
@@ -479,11 +483,10 @@ void LogModel::searchQsos(const QsoSearch &search, const std::atomic_bool &cance
             }
             return true;
         };
-        // The calls asked for, as stored: the call index alone finds them.
-        // While their rows are few, each call's rows are read through the
-        // index as soon as the call is found; once they are many, the rest
-        // come from one pass over the table.
-        QSet<QByteArray> calls;
+        // The calls asked for: the call index alone finds them. While their
+        // rows are few, each call's rows are read through the index as soon
+        // as the call is found; once they are many, the rest come from one
+        // pass over the table.
         const QString &needle = search.callContains;
         if (!needle.isEmpty()) {
             const qint64 allRows = countOfRows(db);
@@ -534,26 +537,40 @@ void LogModel::searchQsos(const QsoSearch &search, const std::atomic_bool &cance
             if (rc != SQLITE_DONE || calls.isEmpty())
                 return;
         }
-        sql::Statement st;
-        if (!st.prepare(db.handle(), search.oldestFirst ? QStringLiteral("select * from logbook order by datetime")
-                                                        : QStringLiteral("select * from logbook order by id desc")))
-            return;
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW) {
-            if (cancelled.load(std::memory_order_relaxed))
-                return;
-            if (!calls.isEmpty()) {
-                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 3));
-                if (!p || !calls.contains(QByteArray::fromRawData(p, sqlite3_column_bytes(st.handle(), 3))))
-                    continue;
-            }
-            scratch = QsoClass();
-            reader.readInto(st, scratch);
-            keep(scratch);
-        }
-        if (rc != SQLITE_DONE)
-            qWarning("After Query Error: %s", qPrintable(db.errorMessage()));
+        passNeeded = true;
     });
+    // The pass: newest rows first, in short reads, so that a write waiting
+    // for the logbook (a QSO saved meanwhile) waits for one of them only.
+    constexpr int kRowsPerRead = 5000;
+    qint64 below = std::numeric_limits<qint64>::max();
+    for (bool more = passNeeded; more && !cancelled.load();) {
+        more = false;
+        readJob([&](sql::Connection &db) {
+            sql::Statement st;
+            if (!st.prepare(db.handle(), QStringLiteral("select * from logbook where id < ? order by id desc limit ?")))
+                return;
+            st.bindInt(1, below);
+            st.bindInt(2, kRowsPerRead);
+            int rc, rows = 0;
+            while ((rc = st.step()) == SQLITE_ROW) {
+                if (cancelled.load(std::memory_order_relaxed))
+                    return;
+                ++rows;
+                below = st.int64(0);
+                if (!calls.isEmpty()) {
+                    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 3));
+                    if (!p || !calls.contains(QByteArray::fromRawData(p, sqlite3_column_bytes(st.handle(), 3))))
+                        continue;
+                }
+                scratch = QsoClass();
+                reader.readInto(st, scratch);
+                keep(scratch);
+            }
+            if (rc != SQLITE_DONE)
+                qWarning("After Query Error: %s", qPrintable(db.errorMessage()));
+            more = rc == SQLITE_DONE && rows == kRowsPerRead;
+        });
+    }
     if (!cancelled.load())
         onPage(page, true);
 }

@@ -555,13 +555,10 @@ TEST(LogModelSearch, FindsTheSameRowsByIndexOrByPass)
     });
     EXPECT_EQ(sizes, (QList<qsizetype>{10, 150, 150, 94}));
     EXPECT_EQ(firstId, 404);
-    // Oldest first by date and time (the export's order).
-    all.oldestFirst = true;
-    QsoList ordered;
-    log->searchQsos(all, cancelled, [&](const QsoList &page, bool) { ordered += page; });
-    ASSERT_EQ(ordered.size(), 404);
-    EXPECT_EQ(ordered.first().callsign, "JA1ABC");
-    EXPECT_TRUE(ordered[402].callsign.isEmpty());  // "(null)" reads as no call
+    QsoList all404;
+    log->searchQsos(all, cancelled, [&](const QsoList &page, bool) { all404 += page; });
+    ASSERT_EQ(all404.size(), 404);
+    EXPECT_TRUE(all404[1].callsign.isEmpty());  // "(null)" reads as no call
 
     // Cancelled from within: no further page, no last one.
     int calls = 0;
@@ -620,13 +617,17 @@ TEST(LogModelSearch, QueueCountsInOnePass)
                                                       "'2024-01-01 00:00:0%1')")
                                                .arg(id++)
                                                .arg(r.qsl, r.lotw, r.eqsl, r.clublog)));
+    // Row ids far apart are counted too.
+    ASSERT_TRUE(execSql(file.path, "INSERT INTO logbook (id, callsign, qsl, clublog, datetime) VALUES "
+                                   "(9000000000000000000, 'F5XYZ', 'N', 'W', '2024-01-02 00:00:00'), "
+                                   "(-5, 'F6XYZ', 'N', 'N', '2024-01-02 00:00:01')"));
     const LogModel::QueueCounts c = log->queueCounts();
     EXPECT_EQ(c.total, log->numberOfTotalQs());
-    EXPECT_EQ(c.total, 4);
+    EXPECT_EQ(c.total, 6);
     EXPECT_EQ(c.qslsToPrint, log->numberOfQslsToPrint());
     EXPECT_EQ(c.qslsToPrint, 2);
     EXPECT_EQ(c.lotwOut, log->numberOfLotwOut());
     EXPECT_EQ(c.eqslOut, log->numberOfEqslOut());
     EXPECT_EQ(c.newForClublog, log->numberOfNewQs4Cl());
-    EXPECT_EQ(c.newForClublog, 2);
+    EXPECT_EQ(c.newForClublog, 3);
 }
