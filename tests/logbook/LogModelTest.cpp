@@ -15,6 +15,7 @@
 #include "logbook/LogbookFile.h"
 #include "platform/NotificationNames.h"
 #include "platform/Process.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
 using namespace tvk::logbook;
@@ -599,6 +600,8 @@ TEST(LogModelSearch, InTheBackgroundDeliversOnTheMainThreadUntilCancelled)
     bool later = false;
     log->searchQsosInBg(dl, &receiver, [&](const QsoList &, bool last) { later = later || last; });
     ASSERT_TRUE(waitUntil([&] { return later; }));
+    LogModel::readQueue().waitForDone();  // the cancelled job too, before its file goes
+    QCoreApplication::processEvents();
     EXPECT_FALSE(arrived);
 }
 
