@@ -258,8 +258,10 @@ public:
     // set only the rows of calls that contain it (ignoring case) are read,
     // found through the call index; every row read must also pass `matches`.
     // The matches arrive on the main thread in pages (`done` on the last,
-    // which may be empty), newest rows first, only while receiver lives.
-    // Only the matches are kept.
+    // which may be empty; the first within about 30 ms of the first match),
+    // in no particular order, only while receiver lives. Only the matches are
+    // kept; long reads are made in short pieces, so a waiting write waits
+    // for one piece only.
     struct QsoSearch {
         QString callContains;
         std::function<bool(const QsoClass &)> matches;
