@@ -273,6 +273,11 @@ public:
     std::shared_ptr<std::atomic_bool> searchQsosInBg(QsoSearch search, QObject *receiver, SearchPage onPage);
     // The same, on the caller's thread: onPage is called there (benchmarks, tests).
     void searchQsos(const QsoSearch &search, const std::atomic_bool &cancelled, const SearchPage &onPage);
+    // Any read of this logbook as a job of its own, through a logbook object
+    // of the job's own; the answer arrives on the main thread, only while
+    // receiver lives.
+    void readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *receiver,
+                      std::function<void(const QsoList &)> done);
     QsoClass getInfoForStation(const QString &call);
     QString makeCallsignInfoString(const QString &call);
     QString makeCallsignInfoString60m(const QString &call);

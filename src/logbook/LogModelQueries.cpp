@@ -608,6 +608,35 @@ std::shared_ptr<std::atomic_bool> LogModel::searchQsosInBg(QsoSearch search, QOb
     return cancelled;
 }
 
+void LogModel::readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *receiver,
+                            std::function<void(const QsoList &)> done)
+{
+    if (!read || !done)
+        return;
+    const bool synced = m_isSyncLog;
+    const QString path = m_path;
+    const QDateTime fixedNow = m_fixedNow;
+    QPointer<QObject> target(receiver);
+    readQueue().async([read = std::move(read), done = std::move(done), synced, path, fixedNow, target] {
+        QsoList list;
+        if (synced || !path.isEmpty()) {
+            std::unique_ptr<LogModel> model = synced ? std::make_unique<LogModel>() : std::make_unique<LogModel>(path);
+            model->setNowForTesting(fixedNow);
+            list = read(*model);
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [target, done, list] {
+                if (target)
+                    done(list);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 QsoClass LogModel::getInfoForStation(const QString &call)
 {
     QsoClass result;

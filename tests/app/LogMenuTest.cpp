@@ -1116,6 +1116,7 @@ TEST_F(LogMenuWindow, AwardRowsShowTheirQsosInTheLogTable)
     const QsoClass bb = w->tableModel()->qsoAt(rowOf("BB1BB"));
     ASSERT_TRUE(log.updateLogbookField("locator", bb, "FN31PR"));
     reference::showQsos(logbook::ShowQsosKind::Grid, "FN31");
+    ASSERT_TRUE(test::waitUntil([this] { return w->labelLogMode->text() == "Search Mode"; }));  // read off the main thread
     ASSERT_EQ(w->tableModel()->rowCount(), 1);
     EXPECT_EQ(w->tableModel()->qsoAt(0).callsign, "BB1BB");
     EXPECT_EQ(w->labelLogMode->text(), "Search Mode");

@@ -2244,6 +2244,7 @@ void WinMain_Controller::actionSearchItemChanged()
 
 void WinMain_Controller::cancelSearch()
 {
+    ++m_showGeneration;  // and a list still being read for the table
     if (m_searchCancel) {
         m_searchCancel->store(true);
         m_searchCancel.reset();
@@ -2263,6 +2264,7 @@ void WinMain_Controller::searchPageArrived(const QsoList &page, bool done)
 
 void WinMain_Controller::showQsosFrom(const QsoList &qsos)
 {
+    cancelSearch();
     setTableRows(qsos, false);
     setLogMode(tr("Search Mode"));
     tableLog->scrollToTop();
@@ -2270,31 +2272,44 @@ void WinMain_Controller::showQsosFrom(const QsoList &qsos)
 
 void WinMain_Controller::showQsosWithKind(logbook::ShowQsosKind kind, const QString &key, const QList<qint64> &adifs)
 {
-    using K = logbook::ShowQsosKind;
-    if (!m_log || key.isEmpty())
+    if (key.isEmpty())
         return;
-    switch (kind) {
-    case K::Prefix: showQsosFrom(m_log->getQsosWithPrefix(key)); break;
-    case K::Grid: showQsosFrom(m_log->getQsosWithGrid(key)); break;
-    case K::County: showQsosFrom(m_log->getQsosWithCounty(key)); break;
-    case K::Cq: showQsosFrom(m_log->getQsosWithCq(key)); break;
-    case K::Itu: showQsosFrom(m_log->getQsosWithItu(key)); break;
-    case K::Iota: showQsosFrom(m_log->getQsosWithIota(key)); break;
-    case K::State: showQsosFrom(m_log->getQsosWithState(key, adifs)); break;
-    case K::Gun: showQsosFrom(m_log->getQsosWithGun(key)); break;
-    }
+    showQsosReadInBackground([kind, key, adifs](logbook::LogModel &log) {
+        using K = logbook::ShowQsosKind;
+        switch (kind) {
+        case K::Prefix: return log.getQsosWithPrefix(key);
+        case K::Grid: return log.getQsosWithGrid(key);
+        case K::County: return log.getQsosWithCounty(key);
+        case K::Cq: return log.getQsosWithCq(key);
+        case K::Itu: return log.getQsosWithItu(key);
+        case K::Iota: return log.getQsosWithIota(key);
+        case K::State: return log.getQsosWithState(key, adifs);
+        case K::Gun: return log.getQsosWithGun(key);
+        }
+        return QsoList{};
+    });
 }
 
 void WinMain_Controller::showQsosWithDxcc(const QString &prefix, const QString &year)
 {
-    if (m_log)
-        showQsosFrom(m_log->getQsosWithDxcc(prefix, year));
+    showQsosReadInBackground([prefix, year](logbook::LogModel &log) { return log.getQsosWithDxcc(prefix, year); });
 }
 
 void WinMain_Controller::showQsosWithCq(qint64 zone, const QString &year)
 {
-    if (m_log)
-        showQsosFrom(m_log->getQsosWithCq(zone, year));
+    showQsosReadInBackground([zone, year](logbook::LogModel &log) { return log.getQsosWithCq(zone, year); });
+}
+
+void WinMain_Controller::showQsosReadInBackground(std::function<QsoList(logbook::LogModel &)> read)
+{
+    // These read the whole logbook: a job of their own; the latest ask wins.
+    if (!m_log)
+        return;
+    const quint64 generation = ++m_showGeneration;
+    m_log->readQsosInBg(std::move(read), this, [this, generation](const QsoList &list) {
+        if (generation == m_showGeneration)
+            showQsosFrom(list);
+    });
 }
 
 void WinMain_Controller::showPrevQsos(const QsoList &qsos)

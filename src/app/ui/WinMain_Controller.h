@@ -488,6 +488,9 @@ private:
     std::shared_ptr<std::atomic_bool> m_searchCancel;  // the running search
     void searchPageArrived(const logbook::QsoList &page, bool done);
     void cancelSearch();
+    // A list read off the main thread, then shown as showQsosFrom shows it.
+    void showQsosReadInBackground(std::function<logbook::QsoList(logbook::LogModel &)> read);
+    quint64 m_showGeneration = 0;
     std::shared_ptr<std::atomic_bool> m_exportCancel;  // the running export
     QPointer<QWidget> m_exportProgress;
     void exportFinished(bool completed, const QString &error);
