@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -331,7 +332,11 @@ qint64 wholeLogbookInPages(const ExportRequest &request, const std::atomic_bool 
             int page;
             {
                 std::unique_lock<std::mutex> hold(lock);
-                changed.wait(hold, [&] { return next - written < ahead || cancelled || failed; });
+                // Cancel comes from outside without a notification: looked at often.
+                changed.wait_for(hold, std::chrono::milliseconds(20),
+                                 [&] { return next - written < ahead || cancelled || failed; });
+                if (next - written >= ahead && !cancelled && !failed)
+                    continue;
                 if (next >= pages || cancelled || failed)
                     return;
                 page = next++;
@@ -399,9 +404,12 @@ qint64 wholeLogbookInPages(const ExportRequest &request, const std::atomic_bool 
         std::pair<QByteArray, qint64> piece;
         {
             std::unique_lock<std::mutex> hold(lock);
-            changed.wait(hold, [&] { return made.count(written) || cancelled || failed || written >= pages; });
+            changed.wait_for(hold, std::chrono::milliseconds(20),
+                             [&] { return made.count(written) || cancelled || failed || written >= pages; });
             if (written >= pages || cancelled || failed)
                 break;
+            if (!made.count(written))
+                continue;
             piece = std::move(made[written]);
             made.erase(written);
             ++written;
