@@ -494,7 +494,12 @@ void appendLogbookRecord(QByteArray &out, const QsoClass &q, ModeLookup &modes, 
 
 QByteArray Adif::makeAdifFromQsosUtf8(const QsoList &qsos, const WriteSettings &settings)
 {
-    QByteArray out = makeAdifHeadUtf8();
+    return makeAdifHeadUtf8() + makeAdifRecordsUtf8(qsos, settings);
+}
+
+QByteArray Adif::makeAdifRecordsUtf8(const QsoList &qsos, const WriteSettings &settings)
+{
+    QByteArray out;
     const QStringList &map = settings.mapArray;
     QList<QByteArray> targetNames;
     for (int n = 0; n < 4; ++n)

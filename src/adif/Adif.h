@@ -88,6 +88,9 @@ public:
     // ----- ADI writer -----
     static QString makeAdifFromQsos(const QsoList &qsos);
     static QByteArray makeAdifFromQsosUtf8(const QsoList &qsos, const WriteSettings &settings);
+    // The same document a page at a time: the head once, then the records of
+    // each page (a whole logbook is written without holding it).
+    static QByteArray makeAdifRecordsUtf8(const QsoList &qsos, const WriteSettings &settings);
     static QString makeAdifFromContestQsos(const ContestQsoList &qsos, const QString &contest, const QString &myLocator);
     // Appends "len>value " (length in UTF-8 bytes) to text that already holds "<name:".
     static void appendAdifPart(const QString &value, QString &text);
@@ -126,6 +129,11 @@ public:
     static QByteArray makeAdxDocument(const QsoList &qsos, const WriteSettings &settings, const AdifTagList &tags = {});
     static QByteArray makeAdxContestDocument(const ContestQsoList &qsos, const QString &contest,
                                              const QString &myLocator, const AdifTagList &tags = {});
+    // makeAdxDocument (without tags) a page at a time: the opening (up to and
+    // with the RECORDS tag), the RECORD elements of each page, the closing.
+    static QByteArray makeAdxOpening();
+    static QByteArray makeAdxRecords(const QsoList &qsos, const WriteSettings &settings);
+    static QByteArray makeAdxClosing();
     QsoClass makeQsoFromAdxNode(pugi::xml_node record);
     ContestAdifQso makeContestQsoFromAdxNode(pugi::xml_node record);
 

@@ -336,6 +336,38 @@ QByteArray Adif::makeAdxDocument(const QsoList &qsos, const WriteSettings &setti
     return serialise(doc);
 }
 
+namespace {
+// The document of makeAdxDocument as pugixml prints it, in pieces.
+constexpr const char *kAdxIndent = "  ";
+} // namespace
+
+QByteArray Adif::makeAdxOpening()
+{
+    pugi::xml_document doc;
+    pugi::xml_node adx = newDocument(doc);
+    makeXmlAdifHead(adx, false);
+    XmlBuffer w;
+    for (pugi::xml_node n = doc.first_child(); n != adx; n = n.next_sibling())
+        n.print(w, kAdxIndent, pugi::format_default, pugi::encoding_utf8, 0);
+    w.data += "<ADX>\n";
+    for (pugi::xml_node n : adx.children())
+        n.print(w, kAdxIndent, pugi::format_default, pugi::encoding_utf8, 1);
+    w.data += "  <RECORDS>\n";
+    return w.data;
+}
+
+QByteArray Adif::makeAdxRecords(const QsoList &qsos, const WriteSettings &settings)
+{
+    pugi::xml_document doc;
+    pugi::xml_node records = makeAdxFromQsos(doc, qsos, settings);
+    XmlBuffer w;
+    for (pugi::xml_node n : records.children())
+        n.print(w, kAdxIndent, pugi::format_default, pugi::encoding_utf8, 2);
+    return w.data;
+}
+
+QByteArray Adif::makeAdxClosing() { return QByteArrayLiteral("  </RECORDS>\n</ADX>\n"); }
+
 QByteArray Adif::makeAdxDocument(const QsoList &qsos, const AdifTagList &tags)
 {
     return makeAdxDocument(qsos, WriteSettings::current(), tags);

@@ -4,10 +4,25 @@
 
 #include "platform/UserDefaults.h"
 
+#include <QSaveFile>
+#include <QLocale>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 #include "adif/Adif.h"
 #include "logbook/LogModel.h"
+#include "logbook/SqliteDb.h"
 #include "qsoedit/QsoProperties.h"
 
 #include <QObject>
@@ -249,10 +264,224 @@ bool clearFieldOnQsos(logbook::LogModel &log, logbook::QsoList &qsos, const QStr
     return true;
 }
 
-QByteArray exportDocument(bool adx, const logbook::QsoList &qsos)
+namespace {
+
+// The logbook's rows in their date order (the order of "order by datetime"):
+// rows without a time first, then pages of the time index, each page read
+// and made into the export's text on one of several threads and handed to
+// `write` in order, with only a few pages ahead held. Answers the number of
+// rows, or -1 when the logbook could not be read.
+qint64 wholeLogbookInPages(const ExportRequest &request, const std::atomic_bool &cancelled,
+                           const std::function<bool(const QByteArray &bytes, qint64 rows)> &write,
+                           const std::function<void(qint64 rows)> &counted)
 {
-    const adif::WriteSettings settings = adif::WriteSettings::current();
-    return adx ? adif::Adif::makeAdxDocument(qsos, settings) : adif::Adif::makeAdifFromQsosUtf8(qsos, settings);
+    constexpr qint64 kPageRows = 5000;
+    auto newLog = [&] {
+        return request.synced ? std::make_unique<logbook::LogModel>()
+                              : std::make_unique<logbook::LogModel>(request.logPath);
+    };
+    // Where the pages start: every kPageRows-th entry of the time index.
+    struct Start {
+        QByteArray dateTime;
+        qint64 id = 0;
+    };
+    std::vector<Start> starts;
+    qint64 undated = 0, rows = 0;
+    bool read = newLog()->readJob([&](logbook::sql::Connection &db) {
+        logbook::sql::Statement st;
+        if (st.prepare(db.handle(), QStringLiteral("select count() from logbook where datetime is null or "
+                                                   "typeof(datetime) <> 'text'")) &&
+            st.step() == SQLITE_ROW)
+            undated = st.int64(0);
+        logbook::sql::Statement idx;
+        if (!idx.prepare(db.handle(), QStringLiteral("select datetime, id from logbook where typeof(datetime) = "
+                                                     "'text' order by datetime, id")))
+            return;
+        for (qint64 n = 0; idx.step() == SQLITE_ROW; ++n) {
+            if ((n & 4095) == 0 && cancelled.load())
+                return;
+            if (n % kPageRows == 0) {
+                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(idx.handle(), 0));
+                starts.push_back({QByteArray(p, sqlite3_column_bytes(idx.handle(), 0)), idx.int64(1)});
+            }
+            ++rows;
+        }
+    });
+    if (!read)
+        return -1;
+    counted(rows + undated);
+    if (cancelled.load())
+        return rows + undated;
+
+    // Page 0: the rows without a time (or with one that is not a text); page
+    // k > 0: from starts[k - 1] to before starts[k] (x'' is above every text).
+    const int pages = int(starts.size()) + 1;
+    const int threads = std::clamp(QThread::idealThreadCount() - 1, 1, 4);
+    const int ahead = 2 * threads;  // pages made but not yet written, at most
+    std::mutex lock;
+    std::condition_variable changed;
+    std::map<int, std::pair<QByteArray, qint64>> made;
+    int next = 0, written = 0;
+    std::atomic_bool failed{false};
+    const int styleIndex = int(platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx")));
+    const QLocale locale = QLocale::system();
+
+    auto work = [&] {
+        auto log = newLog();
+        for (;;) {
+            int page;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                // Cancel comes from outside without a notification: looked at often.
+                changed.wait_for(hold, std::chrono::milliseconds(20),
+                                 [&] { return next - written < ahead || cancelled || failed; });
+                if (next - written >= ahead && !cancelled && !failed)
+                    continue;
+                if (next >= pages || cancelled || failed)
+                    return;
+                page = next++;
+            }
+            logbook::QsoList list;
+            list.reserve(page == 0 ? undated : kPageRows);
+            const bool ok = log->readJob([&](logbook::sql::Connection &db) {
+                logbook::sql::Statement st;
+                const bool last = page == pages - 1;
+                if (page == 0) {
+                    if (!undated || !st.prepare(db.handle(), QStringLiteral("select * from logbook where datetime "
+                                                                            "is null or typeof(datetime) <> 'text' "
+                                                                            "order by datetime, id")))
+                        return;
+                } else {
+                    // The time range by the index; ties at its ends are sorted out by id.
+                    if (!st.prepare(db.handle(), last ? QStringLiteral("select * from logbook where datetime >= ? "
+                                                                       "and datetime < x'' order by datetime, id")
+                                                      : QStringLiteral("select * from logbook where datetime >= ? "
+                                                                       "and datetime <= ? order by datetime, id")))
+                        return;
+                    const Start &from = starts[size_t(page - 1)];
+                    st.bindStaticUtf8(1, from.dateTime.constData(), int(from.dateTime.size()));
+                    if (!last)
+                        st.bindStaticUtf8(2, starts[size_t(page)].dateTime.constData(),
+                                          int(starts[size_t(page)].dateTime.size()));
+                }
+                logbook::QsoRowReader reader(styleIndex, locale, request.synced);
+                while (st.step() == SQLITE_ROW) {
+                    if (cancelled.load(std::memory_order_relaxed))
+                        return;
+                    if (page > 0) {
+                        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 22));
+                        const QByteArray dt = QByteArray::fromRawData(p, sqlite3_column_bytes(st.handle(), 22));
+                        const qint64 id = st.int64(0);
+                        const Start &from = starts[size_t(page - 1)];
+                        if (dt == from.dateTime && id < from.id)
+                            continue;
+                        if (page < pages - 1) {
+                            const Start &to = starts[size_t(page)];
+                            if (dt == to.dateTime && id >= to.id)
+                                continue;
+                        }
+                    }
+                    list.emplace_back();
+                    reader.readInto(st, list.back());
+                }
+            });
+            if (!ok)
+                failed = true;
+            QByteArray bytes = request.adx ? adif::Adif::makeAdxRecords(list, request.settings)
+                                           : adif::Adif::makeAdifRecordsUtf8(list, request.settings);
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                made[page] = {std::move(bytes), list.size()};
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(work);
+    // Written here, in page order.
+    for (;;) {
+        std::pair<QByteArray, qint64> piece;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait_for(hold, std::chrono::milliseconds(20),
+                             [&] { return made.count(written) || cancelled || failed || written >= pages; });
+            if (written >= pages || cancelled || failed)
+                break;
+            if (!made.count(written))
+                continue;
+            piece = std::move(made[written]);
+            made.erase(written);
+            ++written;
+        }
+        changed.notify_all();
+        if (piece.second > 0 && !write(piece.first, piece.second))
+            failed = true;
+    }
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        failed = failed || cancelled;  // wakes and ends every worker
+    }
+    changed.notify_all();
+    for (auto &w : workers)
+        w.join();
+    return rows + undated;
+}
+
+} // namespace
+
+bool writeExportFile(const ExportRequest &request, const std::atomic_bool &cancelled,
+                     const std::function<void(qint64 done, qint64 total)> &progress, QString *error)
+{
+    QSaveFile file(request.path);
+    bool failed = !file.open(QIODevice::WriteOnly);
+    auto put = [&](const QByteArray &bytes) {
+        if (!failed && file.write(bytes) != bytes.size())
+            failed = true;
+    };
+    qint64 done = 0, total = 0;
+    auto writePage = [&](const logbook::QsoList &page) {
+        put(request.adx ? adif::Adif::makeAdxRecords(page, request.settings)
+                        : adif::Adif::makeAdifRecordsUtf8(page, request.settings));
+        done += page.size();
+        if (progress)
+            progress(done, total);
+    };
+    put(request.adx ? adif::Adif::makeAdxOpening() : adif::Adif::makeAdifHeadUtf8());
+    if (request.qsos) {
+        total = request.qsos->size();
+        constexpr qsizetype kPage = 20000;
+        for (qsizetype from = 0; from < total && !failed && !cancelled.load(); from += kPage)
+            writePage(request.qsos->mid(from, kPage));
+    } else if (!failed) {
+        total = wholeLogbookInPages(request, cancelled, [&](const QByteArray &bytes, qint64 rows) {
+            put(bytes);
+            done += rows;
+            if (progress)
+                progress(done, total);
+            return !failed;
+        }, [&](qint64 rows) {
+            total = rows;
+            if (progress)
+                progress(0, total);
+        });
+        if (total < 0)
+            failed = true;
+    }
+    if (request.adx)
+        put(adif::Adif::makeAdxClosing());
+    if (cancelled.load()) {
+        file.cancelWriting();
+        if (error)
+            error->clear();
+        return false;
+    }
+    if (failed || !file.commit()) {
+        if (error)
+            *error = file.errorString().isEmpty() ? QStringLiteral("No Error") : file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace tvk::app

@@ -8,8 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <optional>
 
+#include "adif/Adif.h"
 #include "app/MenuValidation.h"
 #include "logbook/QsoClass.h"
 
@@ -85,7 +88,20 @@ bool isClearableField(const QString &title);
 // that is not a clearable field.
 bool clearFieldOnQsos(logbook::LogModel &log, logbook::QsoList &qsos, const QString &title);
 
-// The export file's text: ADIF, or an ADX document (header, then records).
-QByteArray exportDocument(bool adx, const logbook::QsoList &qsos);
+// An export file written by a job of its own, page by page: the given QSOs,
+// or with none the whole logbook read row by row, oldest first.
+struct ExportRequest {
+    QString path;
+    bool adx = false;
+    adif::WriteSettings settings;  // taken when the export starts
+    std::optional<logbook::QsoList> qsos;
+    bool synced = false;   // the synced logbook, else the file at logPath
+    QString logPath;
+};
+// Replaces the file only when every QSO was written (false with the reason in
+// *error, or cancelled with *error empty: then nothing is left behind).
+// progress(done, total) follows every page.
+bool writeExportFile(const ExportRequest &request, const std::atomic_bool &cancelled,
+                     const std::function<void(qint64 done, qint64 total)> &progress, QString *error);
 
 } // namespace tvk::app

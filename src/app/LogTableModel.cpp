@@ -5,6 +5,8 @@
 #include <QBrush>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 namespace tvk::app {
 
@@ -60,17 +62,25 @@ static bool lessThan(const QVariant &a, const QVariant &b)
     return a.toDouble() < b.toDouble();
 }
 
-void sortQsos(logbook::QsoList &qsos, const QString &key, bool ascending)
+namespace {
+// The order of a sort key: the date and time columns order by "sqlDateTime".
+std::function<bool(const QsoClass &, const QsoClass &)> qsoOrder(const QString &key, bool ascending)
 {
     QString k = key;
     if (k == QLatin1String("dateString") || k == QLatin1String("timeString"))
         k = QStringLiteral("sqlDateTime");
     if (k == QLatin1String("qrgString"))
         k = QStringLiteral("qrg");
-    std::stable_sort(qsos.begin(), qsos.end(), [&](const QsoClass &a, const QsoClass &b) {
+    return [k, ascending](const QsoClass &a, const QsoClass &b) {
         const QVariant va = qsoValueForKey(a, k), vb = qsoValueForKey(b, k);
         return ascending ? lessThan(va, vb) : lessThan(vb, va);
-    });
+    };
+}
+} // namespace
+
+void sortQsos(logbook::QsoList &qsos, const QString &key, bool ascending)
+{
+    std::stable_sort(qsos.begin(), qsos.end(), qsoOrder(key, ascending));
 }
 
 QColor colorForCode(qint64 code, int alpha)
@@ -204,6 +214,29 @@ void LogTableModel::setQsos(const logbook::QsoList &qsos)
 {
     beginResetModel();
     m_rows = sorted(qsos);
+    endResetModel();
+}
+
+void LogTableModel::appendQsos(const logbook::QsoList &qsos)
+{
+    if (qsos.isEmpty())
+        return;
+    const logbook::QsoList page = sorted(qsos);
+    const auto less = qsoOrder(m_sortKey, m_ascending);
+    // Pages of a search mostly come in the table's order: they go below the rows.
+    if (m_rows.isEmpty() || !less(page.first(), m_rows.last())) {
+        const int first = int(m_rows.size());
+        beginInsertRows(QModelIndex(), first, first + int(page.size()) - 1);
+        m_rows.append(page);
+        endInsertRows();
+        return;
+    }
+    logbook::QsoList merged;
+    merged.reserve(m_rows.size() + page.size());
+    std::merge(std::make_move_iterator(m_rows.begin()), std::make_move_iterator(m_rows.end()), page.begin(), page.end(),
+               std::back_inserter(merged), less);
+    beginResetModel();
+    m_rows = std::move(merged);
     endResetModel();
 }
 

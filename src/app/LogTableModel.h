@@ -33,6 +33,8 @@ public:
 
     // Replaces the rows; they are ordered by the present sort key.
     void setQsos(const logbook::QsoList &qsos);
+    // Adds rows (a search's next page) in the present order.
+    void appendQsos(const logbook::QsoList &qsos);
     const logbook::QsoList &qsos() const { return m_rows; }
     const logbook::QsoClass &qsoAt(int row) const { return m_rows.at(row); }
 

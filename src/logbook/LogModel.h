@@ -13,7 +13,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QDateTime>
@@ -263,6 +265,30 @@ public:
     // The list arrives on the main thread, only while receiver lives. Returns
     // at once; the job keeps nothing of this object, which may go first.
     void getLastQsInBg(int choice, QObject *receiver, std::function<void(const QsoList &)> getLogFinished);
+    // A search of the whole logbook off the main thread. With `callContains`
+    // set only the rows of calls that contain it (ignoring case) are read,
+    // found through the call index; every row read must also pass `matches`.
+    // The matches arrive on the main thread in pages (`done` on the last,
+    // which may be empty; the first within about 30 ms of the first match),
+    // in no particular order, only while receiver lives. Only the matches are
+    // kept; long reads are made in short pieces, so a waiting write waits
+    // for one piece only.
+    struct QsoSearch {
+        QString callContains;
+        std::function<bool(const QsoClass &)> matches;
+        int firstPage = 100;  // small, so that the first rows show at once
+        int pageSize = 2000;
+    };
+    using SearchPage = std::function<void(const QsoList &page, bool done)>;
+    // Setting the answer's flag ends the job at its next row; no page arrives after that.
+    std::shared_ptr<std::atomic_bool> searchQsosInBg(QsoSearch search, QObject *receiver, SearchPage onPage);
+    // The same, on the caller's thread: onPage is called there (benchmarks, tests).
+    void searchQsos(const QsoSearch &search, const std::atomic_bool &cancelled, const SearchPage &onPage);
+    // Any read of this logbook as a job of its own, through a logbook object
+    // of the job's own; the answer arrives on the main thread, only while
+    // receiver lives.
+    void readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *receiver,
+                      std::function<void(const QsoList &)> done);
     QsoClass getInfoForStation(const QString &call);
     QString makeCallsignInfoString(const QString &call);
     QString makeCallsignInfoString60m(const QString &call);
@@ -305,6 +331,12 @@ public:
     qint64 numberOfQslsToPrint();
     qint64 numberOfLotwOut();
     qint64 numberOfEqslOut();
+    // The five counts above in one pass over the table (for the menus; a
+    // whole-table read, so never on the main thread).
+    struct QueueCounts {
+        qint64 total = 0, newForClublog = 0, qslsToPrint = 0, lotwOut = 0, eqslOut = 0;
+    };
+    QueueCounts queueCounts();
     QsoList getQsos4eQslUpload();
     QsoList getQsos4LotwUpload();
     QsoList getQsos4PrintQsl();

@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <mutex>
 
 #include "logbook/DateTVK.h"
@@ -32,6 +34,55 @@ qint64 LogModel::numberOfEqslOut()
 {
     return countOf(QStringLiteral("select count() from logbook where eqsl = 'W' or eqsl = 'R'"));
 }
+LogModel::QueueCounts LogModel::queueCounts()
+{
+    // In short reads over ranges of row ids, so that a write waiting for the
+    // logbook waits for one of them only; an empty range jumps to the next id.
+    constexpr qint64 kIdsPerRead = 20000;
+    QueueCounts c;
+    std::optional<qint64> from = std::numeric_limits<qint64>::min();
+    auto nextId = [](sql::Connection &db, qint64 atLeast) -> std::optional<qint64> {
+        sql::Statement st;
+        if (st.prepare(db.handle(), QStringLiteral("select min(id) from logbook where id >= ?")) &&
+            st.bindInt(1, atLeast) && st.step() == SQLITE_ROW && !st.isNull(0))
+            return st.int64(0);
+        return std::nullopt;
+    };
+    bool first = true;
+    while (from) {
+        const bool ran = readJob([&](sql::Connection &db) {
+            if (first) {
+                from = nextId(db, *from);
+                first = false;
+                if (!from)
+                    return;
+            }
+            sql::Statement st;
+            if (!st.prepare(db.handle(), QStringLiteral("select count(), total(clublog = 'W'), total(qsl = 'W' or qsl = "
+                                                        "'R'), total(lotwqsl = 'W'), total(eqsl = 'W' or eqsl = 'R') "
+                                                        "from logbook where id >= ? and id < ?")))
+                return;
+            const qint64 to = *from > std::numeric_limits<qint64>::max() - kIdsPerRead ? std::numeric_limits<qint64>::max()
+                                                                                      : *from + kIdsPerRead;
+            st.bindInt(1, *from);
+            st.bindInt(2, to);
+            if (st.step() != SQLITE_ROW) {
+                from.reset();
+                return;
+            }
+            c.total += st.int64(0);
+            c.newForClublog += st.int64(1);
+            c.qslsToPrint += st.int64(2);
+            c.lotwOut += st.int64(3);
+            c.eqslOut += st.int64(4);
+            from = to == std::numeric_limits<qint64>::max() ? std::nullopt : nextId(db, to);
+        });
+        if (!ran)
+            break;
+    }
+    return c;
+}
+
 QsoList LogModel::getQsos4eQslUpload()
 {
     return getQSOsFromQueryString(QStringLiteral("select * from logbook where eqsl='W' or eqsl='R'"));

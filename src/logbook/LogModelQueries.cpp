@@ -1,12 +1,14 @@
 // Worked/confirmed questions, station history and the lookups of the windows.
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "common/MyCommonFucs.h"
@@ -427,6 +429,209 @@ void LogModel::getLastQsInBg(int choice, QObject *receiver, std::function<void(c
             [target, fn, list] {
                 if (target)
                     fn(list);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+namespace {
+// The rows of the logbook, from the smallest index.
+qint64 countOfRows(sql::Connection &db)
+{
+    sql::Statement st;
+    return st.prepare(db.handle(), QStringLiteral("select count() from logbook")) && st.step() == SQLITE_ROW ? st.int64(0)
+                                                                                                          : 0;
+}
+} // namespace
+
+void LogModel::searchQsos(const QsoSearch &search, const std::atomic_bool &cancelled, const SearchPage &onPage)
+{
+    const int styleIndex = int(platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx")));
+    const QLocale locale = QLocale::system();
+    QsoList page;
+    int pageSize = std::max(1, search.firstPage);
+    bool sentOne = false;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    auto send = [&] {
+        onPage(page, false);
+        page = QsoList();
+        pageSize = std::max(pageSize, search.pageSize);
+        sentOne = true;
+    };
+    auto keep = [&](const QsoClass &q) {
+        if (search.matches && !search.matches(q))
+            return;
+        page.append(q);
+        // The first rows are shown soon even when the first page fills slowly.
+        if (page.size() >= pageSize || (!sentOne && sinceStart.elapsed() >= 30))
+            send();
+    };
+    QsoRowReader reader(styleIndex, locale, m_isSyncLog);
+    QsoClass scratch;
+    // The calls asked for, as stored (those left for the pass).
+    QSet<QByteArray> calls;
+    bool passNeeded = false;
+    readJob([&](sql::Connection &db) {
+        auto readRows = [&](sql::Statement &st) {
+            while (st.step() == SQLITE_ROW) {
+                if (cancelled.load(std::memory_order_relaxed))
+                    return false;
+                scratch = QsoClass();
+                reader.readInto(st, scratch);
+                keep(scratch);
+            }
+            return true;
+        };
+        // The calls asked for: the call index alone finds them. While their
+        // rows are few, each call's rows are read through the index as soon
+        // as the call is found; once they are many, the rest come from one
+        // pass over the table.
+        const QString &needle = search.callContains;
+        if (!needle.isEmpty()) {
+            const qint64 allRows = countOfRows(db);
+            qint64 callRows = 0;
+            bool byIndex = true;
+            sql::Statement ofCall;
+            if (!ofCall.prepare(db.handle(), QStringLiteral("select * from logbook where callsign = ? order by id desc")))
+                return;
+            // SQLite's LIKE ignores the case of ASCII letters alone: it narrows
+            // the calls down for an ASCII text; the text's own rule decides.
+            bool ascii = true;
+            for (QChar c : needle)
+                ascii = ascii && c.unicode() < 128;
+            QString like = needle;
+            like.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+                .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+            sql::Statement st;
+            if (!st.prepare(db.handle(), ascii ? QStringLiteral("select callsign, count() from logbook where callsign "
+                                                                "like ? escape '\\' group by callsign")
+                                               : QStringLiteral("select callsign, count() from logbook group by callsign")))
+                return;
+            if (ascii)
+                st.bindText(1, QLatin1Char('%') + like + QLatin1Char('%'));
+            int rc;
+            while ((rc = st.step()) == SQLITE_ROW) {
+                if (cancelled.load(std::memory_order_relaxed))
+                    return;
+                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 0));
+                if (!p)
+                    continue;
+                const QByteArray raw(p, sqlite3_column_bytes(st.handle(), 0));
+                // The reader's rule: "(null)" stands for no call.
+                const QString call = raw == "(null)" ? QString() : QString::fromUtf8(raw);
+                if (!call.contains(needle, Qt::CaseInsensitive))
+                    continue;
+                callRows += st.int64(1);
+                byIndex = byIndex && callRows * 8 < allRows;
+                if (!byIndex) {
+                    calls.insert(raw);
+                    continue;
+                }
+                ofCall.reset();
+                ofCall.bindStaticUtf8(1, raw.constData(), int(raw.size()));
+                if (!readRows(ofCall))
+                    return;
+            }
+            if (rc != SQLITE_DONE || calls.isEmpty())
+                return;
+        }
+        passNeeded = true;
+    });
+    // The pass: newest rows first, in short reads, so that a write waiting
+    // for the logbook (a QSO saved meanwhile) waits for one of them only.
+    constexpr int kRowsPerRead = 5000;
+    qint64 below = std::numeric_limits<qint64>::max();
+    for (bool more = passNeeded; more && !cancelled.load();) {
+        more = false;
+        readJob([&](sql::Connection &db) {
+            sql::Statement st;
+            if (!st.prepare(db.handle(), QStringLiteral("select * from logbook where id < ? order by id desc limit ?")))
+                return;
+            st.bindInt(1, below);
+            st.bindInt(2, kRowsPerRead);
+            int rc, rows = 0;
+            while ((rc = st.step()) == SQLITE_ROW) {
+                if (cancelled.load(std::memory_order_relaxed))
+                    return;
+                ++rows;
+                below = st.int64(0);
+                if (!calls.isEmpty()) {
+                    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 3));
+                    if (!p || !calls.contains(QByteArray::fromRawData(p, sqlite3_column_bytes(st.handle(), 3))))
+                        continue;
+                }
+                scratch = QsoClass();
+                reader.readInto(st, scratch);
+                keep(scratch);
+            }
+            if (rc != SQLITE_DONE)
+                qWarning("After Query Error: %s", qPrintable(db.errorMessage()));
+            more = rc == SQLITE_DONE && rows == kRowsPerRead;
+        });
+    }
+    if (!cancelled.load())
+        onPage(page, true);
+}
+
+std::shared_ptr<std::atomic_bool> LogModel::searchQsosInBg(QsoSearch search, QObject *receiver, SearchPage onPage)
+{
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    if (!onPage)
+        return cancelled;
+    // As getLastQsInBg: a logbook object of the job's own, pages handed over
+    // with queued calls; a cancelled search's pages are dropped on arrival too.
+    const bool synced = m_isSyncLog;
+    const QString path = m_path;
+    QPointer<QObject> target(receiver);
+    readQueue().async([search = std::move(search), synced, path, target, cancelled, fn = std::move(onPage)] {
+        auto hand = [&](const QsoList &page, bool done) {
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!app || cancelled->load())
+                return;
+            QMetaObject::invokeMethod(
+                app,
+                [target, fn, cancelled, page, done] {
+                    if (target && !cancelled->load())
+                        fn(page, done);
+                },
+                Qt::QueuedConnection);
+        };
+        if (!synced && path.isEmpty()) {
+            hand({}, true);
+            return;
+        }
+        std::unique_ptr<LogModel> model = synced ? std::make_unique<LogModel>() : std::make_unique<LogModel>(path);
+        model->searchQsos(search, *cancelled, hand);
+    });
+    return cancelled;
+}
+
+void LogModel::readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *receiver,
+                            std::function<void(const QsoList &)> done)
+{
+    if (!read || !done)
+        return;
+    const bool synced = m_isSyncLog;
+    const QString path = m_path;
+    const QDateTime fixedNow = m_fixedNow;
+    QPointer<QObject> target(receiver);
+    readQueue().async([read = std::move(read), done = std::move(done), synced, path, fixedNow, target] {
+        QsoList list;
+        if (synced || !path.isEmpty()) {
+            std::unique_ptr<LogModel> model = synced ? std::make_unique<LogModel>() : std::make_unique<LogModel>(path);
+            model->setNowForTesting(fixedNow);
+            list = read(*model);
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [target, done, list] {
+                if (target)
+                    done(list);
             },
             Qt::QueuedConnection);
     });

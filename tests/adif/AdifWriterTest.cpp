@@ -1,6 +1,8 @@
 // Writing ADI and ADX, and reading both back field for field.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QLocale>
 
 #include <clocale>
@@ -311,6 +313,23 @@ TEST(AdifRoundTrip, AdxKeepsEveryField)
         ++i;
     }
     EXPECT_EQ(i, log.size());
+}
+
+// A document written a page at a time is the document written whole.
+TEST(AdifWriter, PagesMakeTheWholeDocument)
+{
+    const logbook::QsoList log = fixtureLog();
+    ASSERT_GE(log.size(), 2);
+    const logbook::QsoList first = log.mid(0, 1), rest = log.mid(1);
+    // The created timestamps of two documents may differ by a second.
+    static const QRegularExpression stamp(QStringLiteral("\\d{8} \\d{6}"));
+    auto same = [](QByteArray doc) { return QString::fromUtf8(doc).replace(stamp, QStringLiteral("stamp")); };
+    EXPECT_EQ(same(Adif::makeAdifHeadUtf8() + Adif::makeAdifRecordsUtf8(first, settings()) +
+                   Adif::makeAdifRecordsUtf8(rest, settings())),
+              same(Adif::makeAdifFromQsosUtf8(log, settings())));
+    const QByteArray pieces = Adif::makeAdxOpening() + Adif::makeAdxRecords(first, settings()) +
+                              Adif::makeAdxRecords(rest, settings()) + Adif::makeAdxClosing();
+    EXPECT_EQ(same(pieces), same(Adif::makeAdxDocument(log, settings())));
 }
 
 TEST(Adx, HeaderEscapingAndContestForm)

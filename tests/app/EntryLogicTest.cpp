@@ -315,4 +315,17 @@ TEST(LogTable, FiltersAndRunningNumbers)
     model.setSort("callsign", false);
     EXPECT_EQ(model.qsoAt(0).callsign, "JA2BAD");
     EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toLongLong(), 1);
+
+    // A search's pages join the rows in the table's order, whatever order they come in.
+    model.setSort("sqlDateTime", false);
+    model.setQsos({});
+    model.appendQsos({all[1], all[0]});
+    model.appendQsos({all[2]});  // older: below
+    EXPECT_EQ(calls(model.qsos()), (QStringList{"DL1ABC", "JA1XYZ", "JA2BAD"}));
+    model.setSort("callsign", true);
+    model.setQsos({all[2]});
+    model.appendQsos({all[1], all[0]});  // one before, one after the row shown
+    EXPECT_EQ(calls(model.qsos()), (QStringList{"DL1ABC", "JA1XYZ", "JA2BAD"}));
+    model.appendQsos({});
+    EXPECT_EQ(model.rowCount(), 3);
 }

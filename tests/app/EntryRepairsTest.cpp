@@ -296,6 +296,7 @@ TEST_F(EntryRepairs, DeletingAQsoKeepsTheHalfTypedEntryAndTheSearch)
     ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 4; }));
     w.searchSearchCallsign->setText("BB");
     w.actionSearchItemChanged();
+    ASSERT_TRUE(test::waitUntil([&] { return !w.searchIsRunning(); }));
     ASSERT_EQ(w.tableModel()->rowCount(), 2);
     ASSERT_EQ(w.labelLogMode->text(), "Search Mode");
 

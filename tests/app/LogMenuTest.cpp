@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFakes.h"
+#include "adif/Adif.h"
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/Documents.h"
@@ -39,7 +40,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHeaderView>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -52,6 +57,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 
 using namespace tvk;
@@ -333,6 +339,20 @@ protected:
                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     qint64 count() { return logbook::LogModel(path).numberOfTotalQs(); }
+    // The menu counts come from a job of their own: the menus show them once counted.
+    static bool badgeShows(app::MainWindow *mw, const char *action, const QString &title)
+    {
+        return test::waitUntil([&] {
+            mw->validateMenus();
+            return mw->menuAction(QString::fromLatin1(action))->text() == title;
+        });
+    }
+    // Starts an export and waits until its job is over.
+    void exportAndWait(bool adx)
+    {
+        adx ? w->menuLogExportAdx() : w->menuLogExportAdif();
+        ASSERT_TRUE(test::waitUntil([this] { return !w->exportIsRunning(); }));
+    }
 
     QTemporaryDir dir;
     QString path;
@@ -533,7 +553,7 @@ TEST_F(LogMenuWindow, MenuBarItemsFollowTheSelection)
     EXPECT_FALSE(mw->menuAction("menuQsoDelete")->isEnabled());
     EXPECT_EQ(mw->menuAction("menuLogRecalcDxcc")->text(), "Recalculate DXCC for all QSOs...");
     // The whole logbook's count stands beside the export items while nothing is selected.
-    EXPECT_EQ(mw->menuAction("menuLogExportAdif")->text(), "Export all QSOs as ADIF...\t4");
+    EXPECT_TRUE(badgeShows(mw, "menuLogExportAdif", "Export all QSOs as ADIF...\t4"));
     select({0});
     mw->validateMenus();
     EXPECT_TRUE(mw->menuAction("menuQsoDelete")->isEnabled());
@@ -563,7 +583,7 @@ TEST_F(LogMenuWindow, ExportsTheSelectionOrTheWholeLogbook)
     QString target = adi;
     w->chooseExportPath = [&](bool) { return target; };
     select({rowOf("BB1BB")});
-    w->menuLogExportAdif();
+    exportAndWait(false);
     QFile f(adi);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray one = f.readAll();
@@ -573,7 +593,7 @@ TEST_F(LogMenuWindow, ExportsTheSelectionOrTheWholeLogbook)
     EXPECT_TRUE(w->tableLog->selectionModel()->selectedRows().isEmpty());
 
     target = adx;
-    w->menuLogExportAdx();  // nothing selected: the whole logbook, oldest first
+    exportAndWait(true);  // nothing selected: the whole logbook, oldest first
     QFile x(adx);
     ASSERT_TRUE(x.open(QIODevice::ReadOnly));
     const QByteArray all = x.readAll();
@@ -591,16 +611,134 @@ TEST_F(LogMenuWindow, ExportsTheSelectionOrTheWholeLogbook)
                  {"contest", "contest.adx", true}, {"log.adi", "log.adi.adx", true}};
     for (const auto &n : names) {
         target = dir.filePath(QLatin1String(n.typed));
-        n.adx ? w->menuLogExportAdx() : w->menuLogExportAdif();
+        exportAndWait(n.adx);
         EXPECT_TRUE(QFile::exists(dir.filePath(QLatin1String(n.written)))) << n.typed;
     }
 
     // A folder that is not there: the alert, and nothing claimed.
     target = dir.filePath("missing/out.adi");
-    w->menuLogExportAdif();
+    exportAndWait(false);
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions.first().startsWith("alert Error while saving file: | ")) << questions.first().toStdString();
     EXPECT_FALSE(QFile::exists(target));
+
+    // Cancel in the progress window ends the job without an alert (the file
+    // it leaves is told by the writer's own test).
+    questions.clear();
+    target = adi;
+    w->menuLogExportAdx();
+    ASSERT_TRUE(w->exportIsRunning());
+    QPointer<QProgressDialog> progress = w->window()->findChild<QProgressDialog *>("exportProgress");
+    ASSERT_NE(progress, nullptr);
+    ASSERT_NE(progress->findChild<QPushButton *>(), nullptr);
+    progress->findChild<QPushButton *>()->click();  // its Cancel button
+    ASSERT_TRUE(test::waitUntil([&] { return !w->exportIsRunning() && !progress; }));
+    EXPECT_TRUE(questions.isEmpty());
+    // No path chosen: nothing starts.
+    target.clear();
+    w->menuLogExportAdif();
+    EXPECT_FALSE(w->exportIsRunning());
+}
+
+// The export job's file: every QSO (the whole logbook read row by row, oldest
+// first, or the given ones), or no file at all when cancelled or refused.
+TEST(LogMenuExport, TheFileIsWholeOrNotWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(path);
+        // Saved newest first: the file still lists them oldest first.
+        QsoList list = {qso("CC1CC", kT0.addSecs(120)), qso("AA1AA", kT0), qso("BB1BB", kT0.addSecs(60))};
+        for (auto &q : list)
+            ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+    }
+    app::ExportRequest r;
+    r.logPath = path;
+    const QString out = dir.filePath("out.adi");
+    r.path = out;
+    std::atomic_bool cancelled{false};
+    QList<qint64> progress;
+    ASSERT_TRUE(app::writeExportFile(r, cancelled, [&](qint64 done, qint64 total) { progress << done << total; }, &error));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    f.close();
+    EXPECT_GE(whole.indexOf("AA1AA"), 0);
+    EXPECT_LT(whole.indexOf("AA1AA"), whole.indexOf("BB1BB"));
+    EXPECT_LT(whole.indexOf("BB1BB"), whole.indexOf("CC1CC"));
+    EXPECT_EQ(progress, (QList<qint64>{0, 3, 3, 3}));
+
+    // The given QSOs only, as ADX.
+    r.adx = true;
+    r.path = dir.filePath("one.adx");
+    r.qsos = QsoList{qso("DD1DD", kT0)};
+    ASSERT_TRUE(app::writeExportFile(r, cancelled, {}, &error));
+    QFile x(r.path);
+    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+    const QByteArray adx = x.readAll();
+    EXPECT_TRUE(adx.contains("<CALL>DD1DD</CALL>"));
+    EXPECT_FALSE(adx.contains("AA1AA"));
+    EXPECT_TRUE(adx.trimmed().endsWith("</ADX>"));
+
+    // Cancelled: false without a reason, the old file untouched, nothing left beside it.
+    r = app::ExportRequest();
+    r.logPath = path;
+    r.path = out;
+    cancelled = true;
+    error = "x";
+    EXPECT_FALSE(app::writeExportFile(r, cancelled, {}, &error));
+    EXPECT_TRUE(error.isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), whole);
+    f.close();
+    EXPECT_EQ(QDir(dir.path()).entryList({"out.adi*"}, QDir::Files | QDir::Hidden), QStringList{"out.adi"});
+
+    // A folder that is not there: false with the reason.
+    cancelled = false;
+    r.path = dir.filePath("missing/out.adi");
+    EXPECT_FALSE(app::writeExportFile(r, cancelled, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(r.path));
+}
+
+// A logbook of many pages, read on several threads: the file holds every QSO
+// in the order of the whole-logbook read, times shared across page ends and
+// rows without a time too.
+TEST(LogMenuExport, ManyPagesKeepTheOrderOfTheWholeRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pages.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
+    logbook::LogModel log(path);
+    // 12,000 QSOs, 7 to a second and stored out of time order, and 3 without a time.
+    log.executeString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+                      "INSERT INTO logbook (id, callsign, band, mode, datetime, dxccadif) SELECT i, 'DL' || i, '20m', "
+                      "'CW', printf('2024-01-01 %02d:%02d:%02d', (12000 - i) / 7 / 3600, (12000 - i) / 7 / 60 % 60, "
+                      "(12000 - i) / 7 % 60), 230 FROM n");
+    log.executeString("INSERT INTO logbook (id, callsign, datetime) VALUES (20000, 'NO1NE', NULL), "
+                      "(20001, 'NO2NE', NULL), (20002, 'NO3NE', NULL)");
+    logbook::LogModel::writeQueue().sync([] {});
+    const QByteArray expected = adif::Adif::makeAdifRecordsUtf8(log.getlastQSOs(4), adif::WriteSettings());
+    app::ExportRequest r;
+    r.logPath = path;
+    r.path = dir.filePath("pages.adi");
+    std::atomic_bool cancelled{false};
+    qint64 lastDone = 0, lastTotal = 0;
+    ASSERT_TRUE(app::writeExportFile(r, cancelled, [&](qint64 done, qint64 total) {
+        lastDone = done;
+        lastTotal = total;
+    }, &error));
+    EXPECT_EQ(lastDone, 12003);
+    EXPECT_EQ(lastTotal, 12003);
+    QFile f(r.path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    ASSERT_TRUE(text.startsWith(adif::Adif::makeAdifHeadUtf8().left(30)));
+    EXPECT_TRUE(text.endsWith(expected)) << "the records differ";
 }
 
 TEST_F(LogMenuWindow, QsosWithoutAPlaceOpenNoMap)
@@ -796,8 +934,7 @@ TEST_F(LogMenuWindow, CallbookAndClubLogWindowsOpenFromTheMenus)
 
     // The upload items carry the logbook's counts while nothing is selected.
     w->tableLog->clearSelection();
-    mw->validateMenus();
-    EXPECT_EQ(mw->menuAction("menuLogUploadFullClublog")->text(), "Upload All QSOs to Club Log...\t4");
+    EXPECT_TRUE(badgeShows(mw, "menuLogUploadFullClublog", "Upload All QSOs to Club Log...\t4"));
     mw->menuAction("menuQslGetOqrsData")->trigger();
     ASSERT_NE(w->winOqrs(), nullptr);
     EXPECT_TRUE(w->winOqrs()->isVisible());
@@ -979,6 +1116,7 @@ TEST_F(LogMenuWindow, AwardRowsShowTheirQsosInTheLogTable)
     const QsoClass bb = w->tableModel()->qsoAt(rowOf("BB1BB"));
     ASSERT_TRUE(log.updateLogbookField("locator", bb, "FN31PR"));
     reference::showQsos(logbook::ShowQsosKind::Grid, "FN31");
+    ASSERT_TRUE(test::waitUntil([this] { return w->labelLogMode->text() == "Search Mode"; }));  // read off the main thread
     ASSERT_EQ(w->tableModel()->rowCount(), 1);
     EXPECT_EQ(w->tableModel()->qsoAt(0).callsign, "BB1BB");
     EXPECT_EQ(w->labelLogMode->text(), "Search Mode");
@@ -1010,8 +1148,7 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
     w->loadLogData();
     app::MainWindow *mw = delegate->mainWindow();
     w->tableLog->clearSelection();
-    mw->validateMenus();
-    EXPECT_EQ(mw->menuAction("menuQslLotwOut")->text(), "LoTW out for new QSOs\t1");
+    EXPECT_TRUE(badgeShows(mw, "menuQslLotwOut", "LoTW out for new QSOs\t1"));
 
     const auto letter = [this](const char *call) {
         const QsoList found = logbook::LogModel(path).getQSOsFromQueryString(

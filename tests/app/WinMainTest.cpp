@@ -483,6 +483,7 @@ TEST_F(WinMainFixture, BoxesShowEarlierQsosAndEscapeStopsTransmitting)
     // The search fields narrow the whole logbook down.
     w.searchSearchCallsign->setText("ja");
     w.actionSearchItemChanged();
+    ASSERT_TRUE(test::waitUntil([&] { return !w.searchIsRunning(); }));
     EXPECT_EQ(w.tableModel()->rowCount(), 2);
     EXPECT_EQ(w.labelLogMode->text(), "Search Mode");
     w.searchSearchCallsign->clear();

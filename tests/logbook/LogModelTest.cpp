@@ -3,6 +3,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
+
+#include <atomic>
 
 #include <functional>
 
@@ -12,6 +15,7 @@
 #include "logbook/LogbookFile.h"
 #include "platform/NotificationNames.h"
 #include "platform/Process.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
 using namespace tvk::logbook;
@@ -474,4 +478,164 @@ TEST_F(LogModelTest, LogbookFromSettingsAndSyncedForwarding)
     LogbookServices::setSyncedBackend(nullptr);
     // Nothing was written to the file meanwhile.
     EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "0");
+}
+
+namespace {
+
+QStringList callsOf(const QsoList &rows)
+{
+    QStringList calls;
+    for (const QsoClass &q : rows)
+        calls << q.callsign;
+    calls.sort();
+    return calls;
+}
+
+} // namespace
+
+// The search of the whole logbook: through the call index when the calls
+// asked for have few rows, in one pass when they have many; both give the
+// rows the predicates accept, nothing else, in pages, and stop when cancelled.
+TEST(LogModelSearch, FindsTheSameRowsByIndexOrByPass)
+{
+    TempLogbook file;
+    auto log = std::make_unique<LogModel>(file.path);
+    // 400 rows of DL1..DL4 (many), one of JA1ABC, ja1abc/p, "(null)" and dä1x.
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                  "WHERE i < 400) INSERT INTO logbook (id, callsign, band, datetime, "
+                                                  "dxccadif) SELECT i, 'DL' || (i % 4 + 1), CASE WHEN i % 2 THEN "
+                                                  "'20m' ELSE '40m' END, printf('2024-01-01 00:%02d:%02d', i / 60, "
+                                                  "i % 60), 230 FROM n")));
+    ASSERT_TRUE(execSql(file.path, "INSERT INTO logbook (id, callsign, band, datetime, dxccadif) VALUES "
+                                   "(401, 'JA1ABC', '20m', '2023-05-05 10:00:00', 339), "
+                                   "(402, 'ja1abc/p', '40m', '2025-05-05 10:00:00', -339), "
+                                   "(403, '(null)', '20m', '2025-06-05 10:00:00', 0), "
+                                   "(404, 'dä1x', '20m', '2025-06-05 11:00:00', 0)"));
+    struct Case {
+        const char *what;
+        LogModel::QsoSearch search;
+        QStringList calls;  // sorted
+    };
+    LogModel::QsoSearch ja{"JA1", {}};
+    LogModel::QsoSearch ja20{"ja1", [](const QsoClass &q) { return q.band == "20m"; }};
+    LogModel::QsoSearch nul{"nul", {}};
+    LogModel::QsoSearch dl3{"DL3", {}};  // a quarter of the rows: one pass
+    LogModel::QsoSearch wild{"1_", {}};  // the text, not a pattern
+    LogModel::QsoSearch umlaut{"Ä", {}};  // not ASCII: every call is looked at
+    LogModel::QsoSearch invalid{{}, [](const QsoClass &q) { return !q.opIsValid; }};
+    const QStringList hundredDl3(100, "DL3");
+    const Case cases[] = {
+        {"few rows, by index, any case", ja, {"JA1ABC", "ja1abc/p"}},
+        {"call and another field", ja20, {"JA1ABC"}},
+        {"a missing call is no text", nul, {}},
+        {"many rows, one pass", dl3, hundredDl3},
+        {"no call: one pass", invalid, {"ja1abc/p"}},
+        {"wildcards are plain characters", wild, {}},
+        {"a text that is not ASCII", umlaut, {"dä1x"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QsoList rows;
+        int pages = 0, done = 0;
+        std::atomic_bool cancelled{false};
+        log->searchQsos(c.search, cancelled, [&](const QsoList &page, bool last) {
+            rows += page;
+            ++pages;
+            done += last;
+        });
+        EXPECT_EQ(callsOf(rows), c.calls);
+        EXPECT_EQ(done, 1);
+    }
+
+    // Pages: a small first one, then the page size; the pass runs newest rows first.
+    LogModel::QsoSearch all;
+    all.firstPage = 10;
+    all.pageSize = 150;
+    QList<qsizetype> sizes;
+    qint64 firstId = 0;
+    std::atomic_bool cancelled{false};
+    log->searchQsos(all, cancelled, [&](const QsoList &page, bool) {
+        if (sizes.isEmpty() && !page.isEmpty())
+            firstId = page.first().rowid;
+        sizes << page.size();
+    });
+    EXPECT_EQ(sizes, (QList<qsizetype>{10, 150, 150, 94}));
+    EXPECT_EQ(firstId, 404);
+    QsoList all404;
+    log->searchQsos(all, cancelled, [&](const QsoList &page, bool) { all404 += page; });
+    ASSERT_EQ(all404.size(), 404);
+    EXPECT_TRUE(all404[1].callsign.isEmpty());  // "(null)" reads as no call
+
+    // Cancelled from within: no further page, no last one.
+    int calls = 0;
+    log->searchQsos(all, cancelled, [&](const QsoList &, bool) {
+        ++calls;
+        cancelled = true;
+    });
+    EXPECT_EQ(calls, 1);
+}
+
+// The background form hands its pages to the main thread, and none once cancelled.
+TEST(LogModelSearch, InTheBackgroundDeliversOnTheMainThreadUntilCancelled)
+{
+    tvk::platform::applyProcessTimeZone(false);
+    TempLogbook file;
+    auto log = std::make_unique<LogModel>(file.path);
+    for (const char *call : {"DL1ABC", "DL2ABC", "F5XYZ"}) {
+        QsoClass q = fullQso(QString::fromLatin1(call));
+        ASSERT_GT(log->saveNewQSOtoLog(q), 0);
+    }
+    QObject receiver;
+    QsoList rows;
+    bool done = false, onMain = true;
+    LogModel::QsoSearch dl{"DL", {}};
+    log->searchQsosInBg(dl, &receiver, [&](const QsoList &page, bool last) {
+        onMain = onMain && QThread::currentThread() == QCoreApplication::instance()->thread();
+        rows += page;
+        done = last;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(callsOf(rows), (QStringList{"DL1ABC", "DL2ABC"}));
+
+    bool arrived = false;
+    auto cancel = log->searchQsosInBg(dl, &receiver, [&](const QsoList &, bool) { arrived = true; });
+    cancel->store(true);
+    // A later search's answer shows the earlier one had its chance to come.
+    bool later = false;
+    log->searchQsosInBg(dl, &receiver, [&](const QsoList &, bool last) { later = later || last; });
+    ASSERT_TRUE(waitUntil([&] { return later; }));
+    LogModel::readQueue().waitForDone();  // the cancelled job too, before its file goes
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(arrived);
+}
+
+// The menu counts of one pass agree with the single counts.
+TEST(LogModelSearch, QueueCountsInOnePass)
+{
+    TempLogbook file;
+    auto log = std::make_unique<LogModel>(file.path);
+    const struct {
+        const char *qsl, *lotw, *eqsl, *clublog;
+    } rows[] = {{"W", "W", "W", "W"}, {"R", "Y", "R", "X"}, {"Y", "W", "Y", "W"}, {"N", "N", "N", "M"}};
+    int id = 1;
+    for (const auto &r : rows)
+        ASSERT_TRUE(execSql(file.path, QStringLiteral("INSERT INTO logbook (id, callsign, qsl, lotwqsl, eqsl, clublog, "
+                                                      "datetime) VALUES (%1, 'DL1ABC', '%2', '%3', '%4', '%5', "
+                                                      "'2024-01-01 00:00:0%1')")
+                                               .arg(id++)
+                                               .arg(r.qsl, r.lotw, r.eqsl, r.clublog)));
+    // Row ids far apart are counted too.
+    ASSERT_TRUE(execSql(file.path, "INSERT INTO logbook (id, callsign, qsl, clublog, datetime) VALUES "
+                                   "(9000000000000000000, 'F5XYZ', 'N', 'W', '2024-01-02 00:00:00'), "
+                                   "(-5, 'F6XYZ', 'N', 'N', '2024-01-02 00:00:01')"));
+    const LogModel::QueueCounts c = log->queueCounts();
+    EXPECT_EQ(c.total, log->numberOfTotalQs());
+    EXPECT_EQ(c.total, 6);
+    EXPECT_EQ(c.qslsToPrint, log->numberOfQslsToPrint());
+    EXPECT_EQ(c.qslsToPrint, 2);
+    EXPECT_EQ(c.lotwOut, log->numberOfLotwOut());
+    EXPECT_EQ(c.eqslOut, log->numberOfEqslOut());
+    EXPECT_EQ(c.newForClublog, log->numberOfNewQs4Cl());
+    EXPECT_EQ(c.newForClublog, 3);
 }

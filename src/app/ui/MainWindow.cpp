@@ -43,6 +43,12 @@ MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(par
     }
     m_controller = new WinMain_Controller(delegate, this);
     setCentralWidget(m_controller);
+    // New menu counts reach the menus that are open; the others take them when they open.
+    m_controller->badgeCountsChanged = [this] {
+        for (QMenu *m : menuBar()->findChildren<QMenu *>())
+            if (m->isVisible())
+                validateMenu(m);
+    };
     resize(1280, 820);
     if (m_delegate)
         m_delegate->registerAction(QStringLiteral("menuOpenLogbook"), [this](quint64) { menuOpenLogbook(); });

@@ -71,8 +71,7 @@ void WinMain_Controller::openLogbookChart(LogChartKind kind)
     }
     static_cast<charts::ChartsHostWindowCtrl *>(slot.data())->showWindow();
 
-    // The list is taken on the main thread; a missing one is loaded in the
-    // background and kept for the log table too.
+    // The whole logbook is read in the background and dropped once counted.
     auto count = [this, chart, source](const logbook::QsoList &qsos) {
         QPointer<WinMain_Controller> self(this);
         logbookStatisticQueue().async([self, chart, source, qsos] {
@@ -83,14 +82,8 @@ void WinMain_Controller::openLogbookChart(LogChartKind kind)
             });
         });
     };
-    if (m_allQsosForFilter) {
-        count(*m_allQsosForFilter);
-    } else if (m_log) {
-        m_log->getLastQsInBg(4, this, [this, count](const logbook::QsoList &list) {
-            if (!m_allQsosForFilter)
-                m_allQsosForFilter = list;
-            count(*m_allQsosForFilter);
-        });
+    if (m_log) {
+        m_log->getLastQsInBg(4, this, count);
     } else {
         count({});
     }

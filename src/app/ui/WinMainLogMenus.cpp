@@ -26,18 +26,22 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QUrl>
+
+#include <climits>
 
 namespace tvk::app {
 
@@ -80,18 +84,67 @@ LogMenuState WinMain_Controller::logMenuState() const
 
 qint64 WinMain_Controller::badgeCount(MenuBadge badge) const
 {
+    if (badge == MenuBadge::CollectedAddresses)
+        return m_addressArray ? m_addressArray->size() : 0;
     if (!m_log)
         return 0;
+    countBadgesInBackground();
+    if (!m_badges.known)
+        return -1;
     switch (badge) {
-    case MenuBadge::TotalQsos: return m_log->numberOfTotalQs();
-    case MenuBadge::QslsToPrint: return m_log->numberOfQslsToPrint();
-    case MenuBadge::LotwOut: return m_log->numberOfLotwOut();
-    case MenuBadge::EqslOut: return m_log->numberOfEqslOut();
-    case MenuBadge::NewForClublog: return m_log->numberOfNewQs4Cl();
-    case MenuBadge::CollectedAddresses: return m_addressArray ? m_addressArray->size() : 0;
+    case MenuBadge::TotalQsos: return m_badges.total;
+    case MenuBadge::QslsToPrint: return m_badges.qslsToPrint;
+    case MenuBadge::LotwOut: return m_badges.lotwOut;
+    case MenuBadge::EqslOut: return m_badges.eqslOut;
+    case MenuBadge::NewForClublog: return m_badges.newForClublog;
+    case MenuBadge::CollectedAddresses:
     case MenuBadge::None: break;
     }
     return 0;
+}
+
+void WinMain_Controller::countBadgesInBackground() const
+{
+    // The counts read every row: a job of their own, once per write of the
+    // logbook (or another logbook), one at a time; the menus show the last
+    // answer meanwhile and are told when the new one is there. Writes by
+    // others (another program on the file) show in the file's stamps.
+    const QString logKey =
+        (m_log->isSyncLog() ? QStringLiteral("synced:") : QStringLiteral("file:")) + m_log->logFilePath();
+    QString key = logKey;
+    for (const QString &file : {m_log->logFilePath(), m_log->logFilePath() + QStringLiteral("-wal")}) {
+        const QFileInfo info(file);
+        key += QStringLiteral("|%1:%2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    const quint64 generation = logbook::LogModel::writeGeneration();
+    if (m_badgesCounting || (m_badges.known && m_badgesFor == key && m_badgesGeneration == generation))
+        return;
+    if (!m_badgesFor.startsWith(logKey + QLatin1Char('|')))
+        m_badges = BadgeCounts();  // another logbook: its counts are not shown before they are known
+    m_badgesCounting = true;
+    m_badgesFor = key;
+    m_badgesGeneration = generation;
+    const bool synced = m_log->isSyncLog();
+    const QString path = m_log->logFilePath();
+    QPointer<const WinMain_Controller> self(this);
+    logbook::LogModel::readQueue().async([self, synced, path, key] {
+        logbook::LogModel::QueueCounts c;
+        if (synced || !path.isEmpty()) {
+            auto log = synced ? std::make_unique<logbook::LogModel>() : std::make_unique<logbook::LogModel>(path);
+            c = log->queueCounts();
+        }
+        platform::runOnMain([self, c, key] {
+            if (!self)
+                return;
+            auto *w = const_cast<WinMain_Controller *>(self.data());
+            w->m_badgesCounting = false;
+            if (w->m_badgesFor != key)
+                return;  // another logbook meanwhile: counted again when asked
+            w->m_badges = {true, c.total, c.newForClublog, c.qslsToPrint, c.lotwOut, c.eqslOut};
+            if (w->badgeCountsChanged)
+                w->badgeCountsChanged();
+        });
+    });
 }
 
 QsoList WinMain_Controller::contextTargets() const
@@ -248,7 +301,6 @@ void WinMain_Controller::deleteQsos(const QsoList &qsos, bool fromContextMenu)
             callForStationInfoChanged(call, QString(), false);
             removeFrom(m_allQSOs);
             m_qsoWasEdited = true;
-            m_allQsosForFilter.reset();
         } else {
             warn(tr("Database Error:"), tr("Error while deleting the QSO"));
         }
@@ -288,7 +340,6 @@ void WinMain_Controller::editQsos()
 void WinMain_Controller::refreshAfterEdit()
 {
     m_qsoWasEdited = true;
-    m_allQsosForFilter.reset();
     if (!m_log)
         return;
     if (labelLogMode->text() == tr("Search Mode")) {
@@ -334,8 +385,6 @@ void WinMain_Controller::upDateColorCode(qint64 code, const QsoList &qsos, bool 
             if (sameRecord(q, c))
                 q.colorCode = code;
     setColorCodeOnTwins(m_allQSOs, changed, code, m_log->isSyncLog());
-    if (m_allQsosForFilter)
-        setColorCodeOnTwins(*m_allQsosForFilter, changed, code, m_log->isSyncLog());
     tableLog->clearSelection();
     m_model->setQsos(shown);
     if (fromQsoMenu) {
@@ -371,7 +420,6 @@ void WinMain_Controller::showPaperQslLetters(const QsoList &qsos)
         for (const QsoClass &c : qsos)
             if (sameRecord(q, c))
                 q.qsl = c.qsl;
-    m_allQsosForFilter.reset();
     m_model->setQsos(shown);
     countShownQSOs();
 }
@@ -387,7 +435,6 @@ void WinMain_Controller::menuQsoClearField(const QString &title)
     if (!clearFieldOnQsos(*m_log, qsos, title))
         warn(tr("Database Error:"), tr("Error while updating field in logbook"));
     // What was written is shown; a refused write leaves the rest as stored.
-    m_allQsosForFilter.reset();
     refreshAfterEdit();
 }
 
@@ -502,11 +549,10 @@ void WinMain_Controller::updateDxTable()
 
 void WinMain_Controller::exportQsos(bool adx)
 {
-    if (!m_log)
-        return;
+    if (!m_log || m_exportCancel)
+        return;  // one export at a time
     const QsoList selected = selectedQsos();
-    const QsoList qsos = selected.isEmpty() ? m_log->getlastQSOs(4) : selected;
-    const QByteArray text = exportDocument(adx, qsos);
+    // The file is asked for first: nothing is read before the operator has chosen.
     QString path;
     if (chooseExportPath)
         path = chooseExportPath(adx);
@@ -515,18 +561,63 @@ void WinMain_Controller::exportQsos(bool adx)
                                             adx ? tr("ADX files (*.adx)") : tr("ADIF files (*.adi *.adif)"));
     if (path.isEmpty())
         return;
-    path = platform::withFileExtension(path, adx ? QStringList{QStringLiteral("adx")}
-                                                 : QStringList{QStringLiteral("adi"), QStringLiteral("adif")});
-    QString error;
-    if (!platform::writeFileAtomically(path, text, &error)) {
-        const QString info = error.isEmpty() ? tr("No Error") : error;
-        if (showAlert)
-            showAlert(tr("Error while saving file:"), info);
-        else
-            QMessageBox::critical(window(), tr("Error while saving file:"), info);
-    }
+    ExportRequest request;
+    request.path = platform::withFileExtension(path, adx ? QStringList{QStringLiteral("adx")}
+                                                         : QStringList{QStringLiteral("adi"), QStringLiteral("adif")});
+    request.adx = adx;
+    request.settings = adif::WriteSettings::current();
+    if (!selected.isEmpty())
+        request.qsos = selected;
+    request.synced = m_log->isSyncLog();
+    request.logPath = m_log->logFilePath();
     tableLog->clearSelection();
     countShownQSOs();
+
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    m_exportCancel = cancelled;
+    auto *progress = new QProgressDialog(tr("Exporting QSOs..."), tr("Cancel"), 0, 0, window());
+    progress->setObjectName(QStringLiteral("exportProgress"));
+    // Not modal: a modal one runs the event loop inside setValue, where the
+    // job's end could delete it under its own feet.
+    progress->setWindowModality(Qt::NonModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    connect(progress, &QProgressDialog::canceled, this, [cancelled] { cancelled->store(true); });
+    m_exportProgress = progress;
+    progress->show();
+
+    QPointer<WinMain_Controller> self(this);
+    QPointer<QProgressDialog> bar(progress);
+    logbook::LogModel::readQueue().async([request, cancelled, self, bar] {
+        QString error;
+        const bool completed = writeExportFile(request, *cancelled, [bar](qint64 done, qint64 total) {
+            platform::runOnMain([bar, done, total] {
+                if (!bar)
+                    return;
+                bar->setMaximum(int(std::min<qint64>(total, INT_MAX)));
+                bar->setValue(int(std::min<qint64>(done, INT_MAX)));
+            });
+        }, &error);
+        platform::runOnMain([self, cancelled, completed, error] {
+            if (self && self->m_exportCancel == cancelled)
+                self->exportFinished(completed, error);
+        });
+    });
+}
+
+void WinMain_Controller::exportFinished(bool completed, const QString &error)
+{
+    const bool cancelled = m_exportCancel && m_exportCancel->load();
+    m_exportCancel.reset();
+    delete m_exportProgress.data();  // called from a queued call, never from the window's own handlers
+    if (completed || cancelled)
+        return;
+    const QString info = error.isEmpty() ? tr("No Error") : error;
+    if (showAlert)
+        showAlert(tr("Error while saving file:"), info);
+    else
+        QMessageBox::critical(window(), tr("Error while saving file:"), info);
 }
 
 void WinMain_Controller::showQsosOnMaps()
@@ -576,8 +667,7 @@ void WinMain_Controller::addCallbookData(int service)
     w->setUseService(service);
     connect(w, &QDialog::finished, this, [this] {
         m_winAddDataCtrlr.clear();
-        m_allQsosForFilter.reset();
-        loadLogData();
+            loadLogData();
         countShownQSOs();
     });
     w->open();

@@ -175,6 +175,10 @@ WinMain_Controller::WinMain_Controller(AppDelegate *delegate, QWidget *parent)
 
 WinMain_Controller::~WinMain_Controller()
 {
+    // Running jobs end at their next row; nothing waits for them.
+    for (const auto &job : {m_searchCancel, m_exportCancel})
+        if (job)
+            job->store(true);
     m_xmlParser.reset();  // its answers must not reach a window going away
     m_clublogSearch.reset();
     NotificationCenter::defaultCenter().removeObserver(this);
@@ -1805,8 +1809,6 @@ void WinMain_Controller::saveEntry()
         if (m_appDelegate)
             m_appDelegate->deliverUserNotification(tr("Success"), tr("A new QSO was logged: %1").arg(qso.callsign));
         NotificationCenter::defaultCenter().post(notif::NewQsoWasLogged, QVariant::fromValue(qso));
-        if (m_allQsosForFilter)
-            m_allQsosForFilter->append(qso);
     }
     auto &d = defaults();
     d.setString(QStringLiteral("LastUsedQslStatus"), textQSL->text());
@@ -1875,6 +1877,7 @@ void WinMain_Controller::clearFields()
     for (QLineEdit *e : {searchSearchCallsign, searchSearchManager, searchSearchNote, searchSearchLocator})
         e->clear();
     m_filterIsSet = false;
+    cancelSearch();
     for (int n = 0; n < 4; ++n)
         if (m_clearUserField[n]) {
             comboUser[n]->setEditText(QString());
@@ -2212,7 +2215,6 @@ void WinMain_Controller::loadLogData(const std::optional<QsoClass> &changed)
 
 void WinMain_Controller::reloadLogTable()
 {
-    m_allQsosForFilter.reset();
     popSearchYear->clear();
     popSearchYear->addItem(tr("All"));
     if (m_log) {
@@ -2254,6 +2256,9 @@ void WinMain_Controller::getLogFinished(const QsoList &qsos)
         actionSearchItemChanged();
         return;
     }
+    // A search started after the load keeps the table; the load is shown when it ends.
+    if (m_filterIsSet)
+        return;
     setTableRows(m_allQSOs, false);
     scrollNewestIntoView();
 }
@@ -2261,8 +2266,7 @@ void WinMain_Controller::getLogFinished(const QsoList &qsos)
 void WinMain_Controller::actionSearchItemChanged()
 {
     m_filterIsSet = false;
-    if (!m_allQsosForFilter)
-        m_allQsosForFilter = m_log ? m_log->getlastQSOs(4) : QsoList{};
+    cancelSearch();
     QsoFilter f;
     f.invalidOnly = checkSearchInvalidOnly->isChecked();
     if (popSearchYear->currentIndex() > 0)
@@ -2281,20 +2285,49 @@ void WinMain_Controller::actionSearchItemChanged()
     f.manager = searchSearchManager->text();
     f.locator = searchSearchLocator->text();
     f.colorCode = popColorCode->currentIndex() > 0 ? popColorCode->currentIndex() - 1 : -1;
-    if (f.active()) {
-        m_filterIsSet = true;
-        setTableRows(applyFilter(*m_allQsosForFilter, f), false);
-        setLogMode(tr("Search Mode"));
-        tableLog->scrollToTop();
-    } else {
+    if (!f.active()) {
         setLogMode(tr("Logging Mode"));
         setTableRows(m_allQSOs, false);
         scrollNewestIntoView();
+        return;
     }
+    m_filterIsSet = true;
+    setTableRows({}, false);
+    setLogMode(tr("Search Mode"));
+    if (!m_log)
+        return;
+    // The whole logbook is searched in the background and only the matches
+    // are kept; a call narrows the read to that call's rows (the call index).
+    logbook::LogModel::QsoSearch search;
+    search.callContains = f.callsign;
+    search.matches = [f](const QsoClass &q) { return qsoMatches(q, f); };
+    m_searchCancel = m_log->searchQsosInBg(std::move(search), this,
+                                           [this](const QsoList &page, bool done) { searchPageArrived(page, done); });
+}
+
+void WinMain_Controller::cancelSearch()
+{
+    ++m_showGeneration;  // and a list still being read for the table
+    if (m_searchCancel) {
+        m_searchCancel->store(true);
+        m_searchCancel.reset();
+    }
+}
+
+void WinMain_Controller::searchPageArrived(const QsoList &page, bool done)
+{
+    const bool first = m_model->rowCount() == 0;
+    m_model->appendQsos(page);
+    if (first && !page.isEmpty())
+        tableLog->scrollToTop();
+    if (done)
+        m_searchCancel.reset();
+    countShownQSOs();
 }
 
 void WinMain_Controller::showQsosFrom(const QsoList &qsos)
 {
+    cancelSearch();
     setTableRows(qsos, false);
     setLogMode(tr("Search Mode"));
     tableLog->scrollToTop();
@@ -2302,31 +2335,44 @@ void WinMain_Controller::showQsosFrom(const QsoList &qsos)
 
 void WinMain_Controller::showQsosWithKind(logbook::ShowQsosKind kind, const QString &key, const QList<qint64> &adifs)
 {
-    using K = logbook::ShowQsosKind;
-    if (!m_log || key.isEmpty())
+    if (key.isEmpty())
         return;
-    switch (kind) {
-    case K::Prefix: showQsosFrom(m_log->getQsosWithPrefix(key)); break;
-    case K::Grid: showQsosFrom(m_log->getQsosWithGrid(key)); break;
-    case K::County: showQsosFrom(m_log->getQsosWithCounty(key)); break;
-    case K::Cq: showQsosFrom(m_log->getQsosWithCq(key)); break;
-    case K::Itu: showQsosFrom(m_log->getQsosWithItu(key)); break;
-    case K::Iota: showQsosFrom(m_log->getQsosWithIota(key)); break;
-    case K::State: showQsosFrom(m_log->getQsosWithState(key, adifs)); break;
-    case K::Gun: showQsosFrom(m_log->getQsosWithGun(key)); break;
-    }
+    showQsosReadInBackground([kind, key, adifs](logbook::LogModel &log) {
+        using K = logbook::ShowQsosKind;
+        switch (kind) {
+        case K::Prefix: return log.getQsosWithPrefix(key);
+        case K::Grid: return log.getQsosWithGrid(key);
+        case K::County: return log.getQsosWithCounty(key);
+        case K::Cq: return log.getQsosWithCq(key);
+        case K::Itu: return log.getQsosWithItu(key);
+        case K::Iota: return log.getQsosWithIota(key);
+        case K::State: return log.getQsosWithState(key, adifs);
+        case K::Gun: return log.getQsosWithGun(key);
+        }
+        return QsoList{};
+    });
 }
 
 void WinMain_Controller::showQsosWithDxcc(const QString &prefix, const QString &year)
 {
-    if (m_log)
-        showQsosFrom(m_log->getQsosWithDxcc(prefix, year));
+    showQsosReadInBackground([prefix, year](logbook::LogModel &log) { return log.getQsosWithDxcc(prefix, year); });
 }
 
 void WinMain_Controller::showQsosWithCq(qint64 zone, const QString &year)
 {
-    if (m_log)
-        showQsosFrom(m_log->getQsosWithCq(zone, year));
+    showQsosReadInBackground([zone, year](logbook::LogModel &log) { return log.getQsosWithCq(zone, year); });
+}
+
+void WinMain_Controller::showQsosReadInBackground(std::function<QsoList(logbook::LogModel &)> read)
+{
+    // These read the whole logbook: a job of their own; the latest ask wins.
+    if (!m_log)
+        return;
+    const quint64 generation = ++m_showGeneration;
+    m_log->readQsosInBg(std::move(read), this, [this, generation](const QsoList &list) {
+        if (generation == m_showGeneration)
+            showQsosFrom(list);
+    });
 }
 
 void WinMain_Controller::showPrevQsos(const QsoList &qsos)

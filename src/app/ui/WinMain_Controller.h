@@ -121,7 +121,10 @@ public:
     void getLogFinished(const logbook::QsoList &qsos);
     // The synced logbook changed: the table is reloaded shortly after.
     void syncedStoreChanged(bool fromOtherComputers);
+    // Starts the search of the search fields (off the main thread; the
+    // matches come in pages); a search still running is cancelled.
     void actionSearchItemChanged();
+    bool searchIsRunning() const { return bool(m_searchCancel); }
     void showQsoWith(const logbook::QsoClass &qso);
     void showQsosFrom(const logbook::QsoList &qsos);
     // The award windows' "show the QSOs of this row": the matching QSOs in
@@ -146,7 +149,12 @@ public:
     // ---- log menus and the table's context menu
     LogMenuState logMenuState() const;
     // The count shown beside a menu item's title.
+    // Counted off the main thread: until the first count arrives (and after a
+    // change until the next), the last known count; -1 when none is known yet.
     qint64 badgeCount(MenuBadge badge) const;
+    // Called on the main thread when new counts have arrived (the menu bar
+    // shows them in the menus that are open).
+    std::function<void()> badgeCountsChanged;
     void menuQsoEdit() { editQsos(); }
     void editQsos();
     void menuQsoDelete() { deleteQsos(selectedQsos(), false); }
@@ -276,7 +284,10 @@ public:
     bool searchOptionsShown() const;
     void menuLogExportAdif() { exportQsos(false); }
     void menuLogExportAdx() { exportQsos(true); }
+    // Asks for the file first, then writes it in a job of its own, row by row
+    // from the logbook, with a progress window whose Cancel leaves no file.
     void exportQsos(bool adx);
+    bool exportIsRunning() const { return bool(m_exportCancel); }
     // The export file; empty: cancelled. Tests replace it.
     std::function<QString(bool adx)> chooseExportPath;
     // The row a context menu was opened on (-1: none) and what it acts on.
@@ -483,7 +494,25 @@ private:
     bool m_loadPending = false;
     QString m_lastSaveFailure;
     logbook::QsoList m_allQSOs;
-    std::optional<logbook::QsoList> m_allQsosForFilter;
+    std::shared_ptr<std::atomic_bool> m_searchCancel;  // the running search
+    void searchPageArrived(const logbook::QsoList &page, bool done);
+    void cancelSearch();
+    // A list read off the main thread, then shown as showQsosFrom shows it.
+    void showQsosReadInBackground(std::function<logbook::QsoList(logbook::LogModel &)> read);
+    quint64 m_showGeneration = 0;
+    std::shared_ptr<std::atomic_bool> m_exportCancel;  // the running export
+    QPointer<QWidget> m_exportProgress;
+    void exportFinished(bool completed, const QString &error);
+    // Menu counts: the last answer, for which logbook and write generation.
+    struct BadgeCounts {
+        bool known = false;
+        qint64 total = 0, newForClublog = 0, qslsToPrint = 0, lotwOut = 0, eqslOut = 0;
+    };
+    mutable BadgeCounts m_badges;
+    mutable QString m_badgesFor;
+    mutable quint64 m_badgesGeneration = 0;
+    mutable bool m_badgesCounting = false;
+    void countBadgesInBackground() const;
     // Chart windows, made on first use and kept.
     enum class LogChartKind { Band, YearByBand, YearByMode };
     void openLogbookChart(LogChartKind kind);

@@ -1,0 +1,307 @@
+// What the operator of a large logbook waits for, on logbooks of 100,000 and
+// 1,000,000 QSOs from the generator the tests use (tests/support/
+// LogbookGenerator.h), each beside the sqlite3 shell running the same query on
+// the same file where there is one (the counter ratio_to_shell; shell_ms is
+// the best of three runs, rows to /dev/null):
+//   BM_SearchByCall        the logging window's search by call, as its job runs
+//                          it (first_page_ms: until the first rows are shown)
+//   BM_ExportAdif          the ADIF export of the whole logbook, row by row
+//   BM_ExportAdifWhole     the same made the former way: every QSO read into
+//                          one list, one document, one write (the reference
+//                          for the export's speed-up)
+//   BM_MenuCounts          the one pass that gives the menus their counts
+//   BM_StartUp             the program from start until its log table is shown
+//                          (0 QSOs is the empty home)
+//   BM_OpenEveryMenu       every menu of the menu bar opened once (per_menu_ms
+//                          the slowest)
+// The 1M rows take minutes (the logbook is generated once per run):
+//   logbook_scale_bench --benchmark_filter=/100000   for the 100k rows alone.
+#include "BenchWidgetMain.h"
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#include "adif/Adif.h"
+#include "app/AppDelegate.h"
+#include "app/AreaWiring.h"
+#include "app/Documents.h"
+#include "app/EntryLogic.h"
+#include "app/LogMenuLogic.h"
+#include "app/LogTableModel.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/WinMain_Controller.h"
+#include "logbook/LogModel.h"
+#include "platform/AtomicFile.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+#include "support/LogbookGenerator.h"
+
+using namespace tvk;
+using logbook::LogModel;
+using logbook::QsoList;
+
+namespace {
+
+QTemporaryDir *g_dir = nullptr;
+
+const QString &logbookOf(qint64 qsos)
+{
+    static QMap<qint64, QString> made;
+    auto it = made.find(qsos);
+    if (it != made.end())
+        return *it;
+    const QString path = g_dir->filePath(QStringLiteral("log%1.tavl").arg(qsos));
+    QString error;
+    if (!test::makeGeneratedLogbook(path, qsos, &error))
+        qFatal("cannot make the logbook: %s", qPrintable(error));
+    LogModel(path).updatePrefs(QStringLiteral("DxUpdate_2020_1"), QStringLiteral("Okay"));
+    return *made.insert(qsos, path);
+}
+
+// The sqlite3 shell's best of three for a statement, in ms; 0 without the shell.
+double shellMs(const QString &path, const QString &statement)
+{
+    static const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        return 0;
+    double best = 1e12;
+    for (int run = 0; run < 3; ++run) {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer t;
+        t.start();
+        p.start(shell, {QStringLiteral("-readonly"), path, statement});
+        p.waitForFinished(-1);
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+void setShellCounters(benchmark::State &state, double shell, double ownMs)
+{
+    if (shell <= 0)
+        return;
+    state.counters["shell_ms"] = shell;
+    state.counters["ratio_to_shell"] = ownMs / shell;
+}
+
+// ---------------------------------------------------------------- search
+
+void BM_SearchByCall(benchmark::State &state)
+{
+    const QString &path = logbookOf(state.range(0));
+    LogModel log(path);
+    app::QsoFilter f;
+    f.callsign = QStringLiteral("DL1A");
+    LogModel::QsoSearch search;
+    search.callContains = f.callsign;
+    search.matches = [f](const logbook::QsoClass &q) { return app::qsoMatches(q, f); };
+    double firstPage = 0, total = 0;
+    qint64 found = 0;
+    for (auto _ : state) {
+        std::atomic_bool cancelled{false};
+        QElapsedTimer t;
+        t.start();
+        double first = -1;
+        found = 0;
+        log.searchQsos(search, cancelled, [&](const QsoList &page, bool) {
+            if (first < 0 && !page.isEmpty())
+                first = t.nsecsElapsed() / 1e6;
+            found += page.size();
+        });
+        const double ms = t.nsecsElapsed() / 1e6;
+        firstPage += first < 0 ? ms : first;
+        total += ms;
+    }
+    if (found == 0)
+        state.SkipWithError("nothing found");
+    state.counters["first_page_ms"] = firstPage / double(state.iterations());
+    state.counters["matches"] = double(found);
+    setShellCounters(state,
+                     shellMs(path, QStringLiteral("select * from logbook where callsign in (select distinct callsign "
+                                                  "from logbook where callsign like '%DL1A%')")),
+                     total / double(state.iterations()));
+}
+BENCHMARK(BM_SearchByCall)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---------------------------------------------------------------- export
+
+void BM_ExportAdif(benchmark::State &state)
+{
+    const QString &path = logbookOf(state.range(0));
+    app::ExportRequest r;
+    r.path = g_dir->filePath(QStringLiteral("export.adi"));
+    r.logPath = path;
+    r.settings = adif::WriteSettings();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        std::atomic_bool cancelled{false};
+        QString error;
+        if (!app::writeExportFile(r, cancelled, {}, &error))
+            state.SkipWithError(qPrintable(error));
+        bytes = QFile(r.path).size();
+    }
+    QFile::remove(r.path);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ExportAdif)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportAdifWhole(benchmark::State &state)
+{
+    const QString &path = logbookOf(state.range(0));
+    const QString out = g_dir->filePath(QStringLiteral("whole.adi"));
+    for (auto _ : state) {
+        LogModel log(path);
+        const QsoList all = log.getlastQSOs(4);
+        const QByteArray text = adif::Adif::makeAdifFromQsosUtf8(all, adif::WriteSettings());
+        if (!platform::writeFileAtomically(out, text))
+            state.SkipWithError("not written");
+    }
+    QFile::remove(out);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ExportAdifWhole)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---------------------------------------------------------------- menus
+
+void BM_MenuCounts(benchmark::State &state)
+{
+    const QString &path = logbookOf(state.range(0));
+    LogModel log(path);
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const LogModel::QueueCounts c = log.queueCounts();
+        total += t.nsecsElapsed() / 1e6;
+        if (c.total != state.range(0))
+            state.SkipWithError("wrong count");
+    }
+    setShellCounters(state,
+                     shellMs(path, QStringLiteral("select count(), total(clublog = 'W'), total(qsl = 'W' or qsl = "
+                                                  "'R'), total(lotwqsl = 'W'), total(eqsl = 'W' or eqsl = 'R') "
+                                                  "from logbook")),
+                     total / double(state.iterations()));
+}
+BENCHMARK(BM_MenuCounts)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---------------------------------------------------------------- the program
+
+struct QuietNotifier : app::UserNotifier {
+    void deliver(const QString &, const QString &) override {}
+};
+
+// The program started on a logbook, until its log table shows the logbook's rows.
+struct RunningProgram {
+    explicit RunningProgram(const QString &path)
+    {
+        auto &d = platform::UserDefaults::standard();
+        d.setString(app::kLogFileKey, path);
+        d.setString(QStringLiteral("HamQthXmlHost"), QStringLiteral("http://127.0.0.1:1"));
+        d.setString(QStringLiteral("ClublogApiBase"), QStringLiteral("http://127.0.0.1:1"));
+        delegate = std::make_unique<app::AppDelegate>();
+        delegate->showAlert = [](app::CountryDataAlert) {};
+        delegate->warning = [](const QString &, const QString &) {};
+        delegate->launchApplication = [](const QString &) { return true; };
+        delegate->setUserNotifier(std::make_unique<QuietNotifier>());
+        app::installAreaWindows(*delegate);
+        QElapsedTimer t;
+        t.start();
+        delegate->applicationWillFinishLaunching();
+        app::MainWindow *mw = delegate->mainWindow();
+        const bool empty = LogModel(path).numberOfTotalQs() == 0;
+        while (t.elapsed() < 120000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (mw->isVisible() && (empty || mw->controller()->tableModel()->rowCount() > 0))
+                break;
+        }
+        startMs = t.nsecsElapsed() / 1e6;
+    }
+    ~RunningProgram()
+    {
+        delegate.reset();
+        LogModel::readQueue().waitForDone();
+    }
+    std::unique_ptr<app::AppDelegate> delegate;
+    double startMs = 0;
+};
+
+void BM_StartUp(benchmark::State &state)
+{
+    const QString &path = logbookOf(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        double ms = 0;
+        {
+            state.ResumeTiming();
+            RunningProgram program(path);
+            ms = program.startMs;
+            state.PauseTiming();
+        }
+        state.SetIterationTime(ms / 1000);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUp)->Arg(0)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_OpenEveryMenu(benchmark::State &state)
+{
+    RunningProgram program(logbookOf(state.range(0)));
+    app::MainWindow *mw = program.delegate->mainWindow();
+    // The counts are known before the menus are timed, as after any first look.
+    mw->validateMenus();
+    QAction *exportItem = mw->menuAction(QStringLiteral("menuLogExportAdif"));
+    for (QElapsedTimer t; !exportItem->text().contains(QLatin1Char('\t'));) {
+        if (!t.isValid())
+            t.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        mw->validateMenus();
+        if (t.elapsed() > 120000) {
+            state.SkipWithError("no counts");
+            return;
+        }
+    }
+    double slowest = 0;
+    int menus = 0;
+    for (auto _ : state) {
+        for (QAction *top : mw->menuBar()->actions()) {
+            QMenu *menu = top->menu();
+            if (!menu)
+                continue;
+            QElapsedTimer t;
+            t.start();
+            emit menu->aboutToShow();
+            slowest = std::max(slowest, t.nsecsElapsed() / 1e6);
+            ++menus;
+        }
+    }
+    state.counters["per_menu_ms"] = slowest;
+    state.counters["menus"] = double(menus) / double(state.iterations());
+}
+BENCHMARK(BM_OpenEveryMenu)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    tvk::bench::WidgetBenchEnvironment environment(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    tvk::bench::keepFilesWhenAsked(dir);
+    return tvk::bench::runBenchmarks(argc, argv);
+}
