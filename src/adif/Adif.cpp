@@ -241,6 +241,9 @@ QString Adif::targetNameForIndex(qint64 index, int userField)
 {
     if (index >= 1 && index < 24)
         return QString::fromLatin1(kTargets[index]);
+    // Past the list (a mapping stored by a later version): a name of its own, never another field's.
+    if (index >= 24)
+        return QStringLiteral("??");
     return QStringLiteral("app_tavrik_userfield_%1").arg(userField);
 }
 

@@ -49,17 +49,12 @@ void MultiQsoEditModel::textChanged(MultiField f, const QString &text)
     m_text[f] = text;
     switch (f) {
     case MultiField::Mode: {
-        // Reports the operator gave stay; the defaults only fill empty fields,
-        // and are written only when the operator edits the report itself.
+        // A new mode brings its report into both fields; what the fields show is what Save writes.
         const QString rst = EditLists::defaultReport(text);
-        if (m_text.value(MultiField::RstTx).isEmpty())
-            m_text[MultiField::RstTx] = rst;
-        if (m_text.value(MultiField::RstRx).isEmpty())
-            m_text[MultiField::RstRx] = rst;
+        m_text[MultiField::RstTx] = rst;
+        m_text[MultiField::RstRx] = rst;
         break;
     }
-    case MultiField::RstTx: m_rstTxEdited = true; break;
-    case MultiField::RstRx: m_rstRxEdited = true; break;
     default: break;
     }
 }
@@ -178,9 +173,9 @@ QsoList MultiQsoEditModel::editedQsos(QsoList *dxccsToUpdate, QList<bool> *clubl
             bandOrModeChanged = true;
             addStub(before);
         }
-        if (m_rstRxEdited && !t(MultiField::RstRx).isEmpty())
+        if (!t(MultiField::RstRx).isEmpty())
             q.rstrx = t(MultiField::RstRx);
-        if (m_rstTxEdited && !t(MultiField::RstTx).isEmpty())
+        if (!t(MultiField::RstTx).isEmpty())
             q.rsttx = t(MultiField::RstTx);
         if (!t(MultiField::State).isEmpty())
             q.state = t(MultiField::State);
@@ -253,28 +248,25 @@ MultiQsoEditModel::SaveResult MultiQsoEditModel::pushSavePushed()
         }
     }
 
-    QsoList before;
-    QsoList after;
     bool queued = false;
-    for (int i : changedIdx) {
-        before.append(m_qsos[i]);
-        after.append(edited[i]);
+    for (int i : changedIdx)
         if (requeue[i]) {
             QsoUpdates::editedQsoForClublog(m_log, m_qsos[i], edited[i], false);
             queued = true;
         }
-    }
     if (queued)
         QsoUpdates::uploadClublogQueueNow(m_log);
+    const QsoList before = m_qsos;
     m_qsos = edited;
     for (const auto &stub : dxccsToUpdate)
         QsoUpdates::updateDxInfoString(m_log, stub);
-    // One message per changed QSO; the synced path already announced its own.
-    if (!m_log.isSyncLog())
-        for (int k = 0; k < before.size(); ++k)
-            QsoUpdates::postOnMain(notif::TcpInfoQsoChanged, QVariant::fromValue(QsoList{before[k], after[k]}));
-    if (!changedIdx.isEmpty())
-        QsoUpdates::postOnMain(notif::LogDataChanged);
+    // Every QSO of the edit goes to the other stations and programs as deleted and logged
+    // again, also when nothing of it changed, so that a listener never misses an edit.
+    for (const QsoClass &q : before)
+        QsoUpdates::postOnMain(notif::TcpInfoQsosDeleted, QVariant::fromValue(QsoList{q}));
+    for (const QsoClass &q : edited)
+        QsoUpdates::postOnMain(notif::TcpInfoQsosLogged, QVariant::fromValue(QsoList{q}));
+    QsoUpdates::postOnMain(notif::LogDataChanged);
     r.saved = true;
     r.changedQsos = int(changedIdx.size());
     return r;

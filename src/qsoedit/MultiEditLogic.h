@@ -55,12 +55,11 @@ public:
 
     struct Flags {
         bool frequencyChanged = false, modeChanged = false, satelliteChanged = false, locatorChanged = false,
-             vuccGridsChanged = false, rstTxEdited = false, rstRxEdited = false;
+             vuccGridsChanged = false;
     };
     Flags flags() const
     {
-        return {m_frequencyChanged, m_modeChanged, m_satelliteChanged, m_locatorChanged,
-                m_vuccGridsChanged, m_rstTxEdited, m_rstRxEdited};
+        return {m_frequencyChanged, m_modeChanged, m_satelliteChanged, m_locatorChanged, m_vuccGridsChanged};
     }
 
     struct SaveResult {
@@ -98,8 +97,6 @@ private:
     bool m_satelliteChanged = false;
     bool m_locatorChanged = false;
     bool m_vuccGridsChanged = false;
-    bool m_rstTxEdited = false;
-    bool m_rstRxEdited = false;
 };
 
 } // namespace tvk::qsoedit

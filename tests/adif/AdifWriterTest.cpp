@@ -189,13 +189,14 @@ TEST(AdifWriter, ValueRules)
     }
 }
 
-TEST(AdifWriter, TargetsOutsideTheListKeepTheOwnField)
+TEST(AdifWriter, UserFieldTargetsOfTheListAndPastIt)
 {
     EXPECT_EQ(Adif::targetNameForIndex(0, 3), QStringLiteral("app_tavrik_userfield_3"));
     EXPECT_EQ(Adif::targetNameForIndex(17, 1), QStringLiteral("vucc_grids"));
     EXPECT_EQ(Adif::targetNameForIndex(23, 1), QStringLiteral("qslmsg"));
-    // A stored index past the list would give no valid field name.
-    EXPECT_EQ(Adif::targetNameForIndex(24, 2), QStringLiteral("app_tavrik_userfield_2"));
+    // A stored index past the list has a target of its own; a negative one means the default.
+    EXPECT_EQ(Adif::targetNameForIndex(24, 2), QStringLiteral("??"));
+    EXPECT_EQ(Adif::targetNameForIndex(99, 1), QStringLiteral("??"));
     EXPECT_EQ(Adif::targetNameForIndex(-3, 4), QStringLiteral("app_tavrik_userfield_4"));
 }
 

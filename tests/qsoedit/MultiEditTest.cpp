@@ -75,25 +75,28 @@ TEST_F(MultiFixture, FailureHalfWayLeavesTheLogbookUnchanged)
         EXPECT_NE(q.note, QStringLiteral("bulk note"));
 }
 
-TEST_F(MultiFixture, SavesChangedFieldsAndAnnouncesOnlyChangedQsos)
+// Every QSO of the edit is announced as deleted and logged again, changed or not,
+// and the windows are told once; an empty save writes nothing but announces the same.
+TEST_F(MultiFixture, EverySaveAnnouncesEveryQsoAsDeletedThenLogged)
 {
+    const QStringList announced = {QStringLiteral("TcpInfoQsosDeleted:1"), QStringLiteral("TcpInfoQsosDeleted:1"),
+                                   QStringLiteral("TcpInfoQsosDeleted:1"), QStringLiteral("TcpInfoQsosLogged:1"),
+                                   QStringLiteral("TcpInfoQsosLogged:1"), QStringLiteral("TcpInfoQsosLogged:1"),
+                                   QStringLiteral("LogDataChanged")};
     QsoList qsos = manyQsos(3);
     qsos[1].power = QStringLiteral("1kW");  // already as the edit wants it
     make(qsos);
-    test::NotificationRecorder rec({notif::LogDataChanged, notif::TcpInfoQsoChanged, notif::TcpInfoQsosDeleted,
-                                    notif::TcpInfoQsosLogged});
-    type(*model, MultiField::Power, QStringLiteral("1kW"));
-    const auto r = model->pushSavePushed();
-    ASSERT_TRUE(r.saved) << r.error.toStdString();
-    EXPECT_EQ(r.changedQsos, 2);
-    EXPECT_EQ(rec.seen, QStringList({QStringLiteral("TcpInfoQsoChanged:2"), QStringLiteral("TcpInfoQsoChanged:2"),
-                                     QStringLiteral("LogDataChanged")}));
-    for (const auto &q : book->read())
-        EXPECT_EQ(q.power, QStringLiteral("1kW"));
-}
-
-TEST_F(MultiFixture, EmptySaveWritesAndAnnouncesNothing)
-{
+    {
+        test::NotificationRecorder rec({notif::LogDataChanged, notif::TcpInfoQsoChanged, notif::TcpInfoQsosDeleted,
+                                        notif::TcpInfoQsosLogged});
+        type(*model, MultiField::Power, QStringLiteral("1kW"));
+        const auto r = model->pushSavePushed();
+        ASSERT_TRUE(r.saved) << r.error.toStdString();
+        EXPECT_EQ(r.changedQsos, 2);
+        EXPECT_EQ(rec.seen, announced);
+        for (const auto &q : book->read())
+            EXPECT_EQ(q.power, QStringLiteral("1kW"));
+    }
     make(manyQsos(3));
     const QStringList before = test::rawRows(book->file.path);
     test::NotificationRecorder rec({notif::LogDataChanged, notif::TcpInfoQsoChanged, notif::TcpInfoQsosDeleted,
@@ -101,27 +104,29 @@ TEST_F(MultiFixture, EmptySaveWritesAndAnnouncesNothing)
     const auto r = model->pushSavePushed();
     EXPECT_TRUE(r.saved);
     EXPECT_EQ(r.changedQsos, 0);
-    EXPECT_TRUE(rec.seen.isEmpty());
+    EXPECT_EQ(rec.seen, announced);
     EXPECT_EQ(test::rawRows(book->file.path), before);
 }
 
-TEST_F(MultiFixture, ModeChangeKeepsTheStoredReports)
+TEST_F(MultiFixture, AModeChangeWritesItsReportsAndTypedReportsAreWritten)
 {
-    make(manyQsos(2));
+    make(manyQsos(2));  // CW QSOs with 599/579
     type(*model, MultiField::Mode, QStringLiteral("SSB"));
-    EXPECT_EQ(model->text(MultiField::RstTx), QStringLiteral("59"));  // suggested in the empty field
+    EXPECT_EQ(model->text(MultiField::RstTx), QStringLiteral("59"));
+    EXPECT_EQ(model->text(MultiField::RstRx), QStringLiteral("59"));
     ASSERT_TRUE(model->pushSavePushed().saved);
     for (const auto &q : book->read()) {
         EXPECT_EQ(q.mode, QStringLiteral("SSB"));
-        EXPECT_EQ(q.rsttx, QStringLiteral("599"));
-        EXPECT_EQ(q.rstrx, QStringLiteral("579"));
+        EXPECT_EQ(q.rsttx, QStringLiteral("59"));
+        EXPECT_EQ(q.rstrx, QStringLiteral("59"));
     }
-    // Reports the operator typed are written.
+    // A report typed over the suggested one is what is written.
     model->setQsosToEdit(book->read());
-    type(*model, MultiField::RstRx, QStringLiteral("44"));
+    type(*model, MultiField::Mode, QStringLiteral("CW"));
+    type(*model, MultiField::RstRx, QStringLiteral("449"));
     ASSERT_TRUE(model->pushSavePushed().saved);
     for (const auto &q : book->read()) {
-        EXPECT_EQ(q.rstrx, QStringLiteral("44"));
+        EXPECT_EQ(q.rstrx, QStringLiteral("449"));
         EXPECT_EQ(q.rsttx, QStringLiteral("599"));
     }
 }
