@@ -296,7 +296,9 @@ TEST_F(BandPlanSaveRoads, ScriptLogQsoKeepsEveryFrequency)
     // 50 kHz reaches the entry and is refused there; a text is no frequency at all.
     ASSERT_TRUE(ok(set("callsign", "W1INV")));
     ASSERT_TRUE(ok(set("frequency", 50.0)));
-    ASSERT_TRUE(ok(logQso()));
+    const QDBusMessage refused = logQso();
+    EXPECT_EQ(refused.errorName(), scripting::errors::QsoNotSaved);
+    EXPECT_TRUE(refused.errorMessage().contains(QStringLiteral("Frequency invalid!"))) << refused.errorMessage().toStdString();
     EXPECT_EQ(takeRefusals(w), QStringList{"Frequency invalid!"});
     EXPECT_EQ(set("frequency", QStringLiteral("abc")).errorName(), scripting::errors::InvalidValue);
     EXPECT_FALSE(stored("W1INV"));

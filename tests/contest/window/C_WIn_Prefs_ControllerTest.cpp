@@ -361,9 +361,9 @@ TEST_F(ContestPrefsSheetTest, LotwLocationsComeFromTqslsStationList)
     EXPECT_EQ(sheet->popLotwLocation->currentText(), QStringLiteral("Field Day"));
     EXPECT_EQ(sheet->textLotwSigningPassword->text(), QStringLiteral("cert"));
     EXPECT_TRUE(sheet->lotwChanged());
-    // malformed
+    // A damaged file keeps the locations read before the damage.
     write("<?xml version=\"1.0\"?><StationDataFile><StationData name=\"Home\"><CALL>DL9ME");
-    EXPECT_EQ(items(makeSheet()->popLotwLocation), QStringList{QStringLiteral("Ask for")});
+    EXPECT_EQ(items(makeSheet()->popLotwLocation), (QStringList{QStringLiteral("Ask for"), QStringLiteral("Home")}));
 }
 
 // ---------------------------------------------------------------- sound cards and listening
