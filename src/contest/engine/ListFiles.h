@@ -39,6 +39,9 @@ struct CodeList {
     QHash<QString, int> byCode;  // every member code → its first group
 
     bool contains(const QString &code) const { return byCode.contains(code); }
+    // Whether a check against the list lets the code pass: a list without
+    // entries (shipped with its heading only, or unreadable) checks nothing.
+    bool admits(const QString &code) const { return entries.empty() || contains(code); }
     QStringList canonicalCodes() const;
 };
 

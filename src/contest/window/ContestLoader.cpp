@@ -1,5 +1,7 @@
 #include "contest/window/ContestLoader.h"
 
+#include <QCoreApplication>
+
 #include "common/MyCommonFucs.h"
 #include "contest/engine/CallHistoryFile.h"
 #include "contest/engine/ContestResources.h"
@@ -129,6 +131,9 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
     if (!ctx.cheat)
         ctx.cheat = std::make_shared<engine::CallHistoryFile>(ctx.cheatDbPath);
 
+    // Which of its lists the module finds empty, for the window's line.
+    const auto noting = std::make_shared<engine::NotingResources>(ctx.resources);
+    ctx.resources = noting;
     if (row) {
         ModuleRegistry::Creation made = m_registry.create(*row, ctx);
         out.module = std::move(made.module);
@@ -153,7 +158,19 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
     out.statsColumns = module.getTableColumnsForStats(kLoaderStartViewMode);
     const platform::UserDefaults &defaults = m_program.defaults ? *m_program.defaults : platform::UserDefaults::standard();
     out.numberToSend = numberToSendFor(module, activeQso, defaults);
+    out.emptyLists = noting->emptyLists();
+    out.emptyListsNotice = emptyListsNoticeFor(out.emptyLists);
     return out;
+}
+
+QString emptyListsNoticeFor(const QStringList &files)
+{
+    if (files.isEmpty())
+        return QString();
+    return QCoreApplication::translate("ContestLoader",
+                                       "Not checked: %1 holds no entries; fill it in the program's "
+                                       "resources/contest folder (see README.md there) to check them.")
+        .arg(files.join(QStringLiteral(", ")));
 }
 
 void ContestLoader::loadQsos(const LoadedContest &loaded, platform::SerialQueue &queue,

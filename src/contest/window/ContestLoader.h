@@ -70,7 +70,14 @@ struct LoadedContest {
     std::optional<QString> numberToSend;
     // To show as sheets, in this order.
     QList<Alert> alerts;
+    // The list files the module read that hold no entries (their checks
+    // check nothing), and the window's line about them ("" for none).
+    QStringList emptyLists;
+    QString emptyListsNotice;
 };
+
+// The line that names the lists that check nothing and where to fill them.
+QString emptyListsNoticeFor(const QStringList &files);
 
 class ContestLoader {
 public:

@@ -124,6 +124,8 @@ ContestSaveResult saveContestQso(const ContestEntryTexts &texts, C_QsoClass &act
     // The second validity question is asked only when the first said yes.
     C_QsoClass judged = active.copy();
     const bool valid = module.m1IsValidForQso(judged) && module.m2IsValidForQso(judged);
+    if (!valid && hooks.showCallCheck)
+        hooks.showCallCheck();
     if (!valid && !(hooks.askDoubtfulExchange && hooks.askDoubtfulExchange())) {
         result.outcome = ContestSaveOutcome::Cancelled;
         result.reason = saveRoadText("The doubtful exchange was not confirmed.");

@@ -234,10 +234,10 @@ bool Contest_Ontario_QP::m1IsValidForQso(C_QsoClass &qso)
     if (rx == QLatin1String("DX"))
         return true;
     if (!inState())
-        return lists().counties.contains(rx);
+        return lists().counties.admits(rx);
     if (!ontarioNorthAmerican(qso.adif))
         return true;
-    return lists().counties.contains(rx) || lists().states.contains(rx);
+    return lists().counties.admits(rx) || lists().states.admits(rx);
 }
 
 std::optional<qint64> Contest_Ontario_QP::bonus() const

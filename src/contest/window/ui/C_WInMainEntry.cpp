@@ -822,6 +822,14 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
             showCantLogAlert(refusal);
     };
     hooks.askDoubtfulExchange = [this] { return askDoubtfulExchange && askDoubtfulExchange(); };
+    hooks.showCallCheck = [this] {
+        C_QsoClass probe = activeQSO.copy();
+        if (const BannerReply banner = m_contest->checkForCallsign(probe)) {
+            labelLogInfo->setText(banner->text);
+            common::setTextColour(labelLogInfo, contestThemeColour(banner->colour));
+            labelLogInfo->repaint();
+        }
+    };
     hooks.storeFailed = [this](const QString &why) { showAlert({tr("Can't save QSO:"), why}); };
     const ContestEntryTexts texts{textCallsign->text(), textRstRx->text(), textRstTx->text(),
                                   textNumRx->text(),    textNumTx->text(), textOpCall->text()};

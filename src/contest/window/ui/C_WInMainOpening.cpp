@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -203,6 +204,7 @@ void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
         m_log->setDelegate(m_dxInfoReceiver.get());
     if (mapPanel)
         mapPanel->setOwnStation(mycallsign, myLocator);
+    showEmptyListsNotice(loaded.emptyListsNotice);
     // 6.
     if (loaded.state == LoadedContest::State::NoContestFile) {
         setWindowTitle(loaded.title);
@@ -232,6 +234,21 @@ void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
     // 17. (for the band the log starts on)
     if (loaded.numberToSend)
         putNumberToSend();
+}
+
+void C_WInMain_Controller::showEmptyListsNotice(const QString &notice)
+{
+    if (!labelListNotice) {
+        if (notice.isEmpty())
+            return;
+        labelListNotice = new QLabel(this);
+        labelListNotice->setObjectName(QStringLiteral("labelListNotice"));
+        labelListNotice->setTextFormat(Qt::PlainText);
+        statusBar()->insertWidget(0, labelListNotice, 0);
+    }
+    labelListNotice->setText(notice);
+    labelListNotice->setToolTip(notice);
+    labelListNotice->setVisible(!notice.isEmpty());
 }
 
 void C_WInMain_Controller::startOnOwnBand(const QString &contestBand)
