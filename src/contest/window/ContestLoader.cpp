@@ -148,6 +148,12 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
     module.loadPrefs();
     const auto *ruled = dynamic_cast<const RuleDrivenModule *>(&module);
     out.startBand = startBandFor(out.bandList, ruled ? ruled->rules().gate.bands : QStringList());
+    if (ruled) {
+        const engine::Gate &gate = ruled->rules().gate;
+        out.scoredModes = gate.modes;
+        // A contest that names its modes starts in the first of them.
+        out.startMode = gate.modes.isEmpty() || gate.modes.contains(gate.startMode) ? gate.startMode : gate.modes.first();
+    }
     if (module.implements(Op::ShowAlertAfterStart)) {
         if (std::optional<Alert> alert = module.showAlertAfterStart())
             out.alerts.append(*alert);
@@ -161,6 +167,14 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
     out.emptyLists = noting->emptyLists();
     out.emptyListsNotice = emptyListsNoticeFor(out.emptyLists);
     return out;
+}
+
+QString modeScoresNothingLine(const QString &mode, const QStringList &scoredModes)
+{
+    if (scoredModes.isEmpty() || mode.isEmpty() || scoredModes.contains(mode))
+        return QString();
+    return QCoreApplication::translate("ContestLoader", "%1 QSOs score nothing in this contest (it scores %2).")
+        .arg(mode, scoredModes.join(QStringLiteral(", ")));
 }
 
 QString emptyListsNoticeFor(const QStringList &files)

@@ -62,6 +62,10 @@ struct LoadedContest {
     // of its contest, else the first of the list (never the band of the log
     // shown before).
     QString startBand;
+    // The mode the contest is worked in ("" leaves the window's), and the
+    // modes that score when the contest names them (empty: every mode).
+    QString startMode;
+    QStringList scoredModes;
     Qt::Alignment pointsAlignment = Qt::AlignRight;
     QString logTableAutoSaveName;
     QList<TableColumn> statsColumns;
@@ -75,6 +79,10 @@ struct LoadedContest {
     QStringList emptyLists;
     QString emptyListsNotice;
 };
+
+// The line that says a mode scores nothing in a contest that scores only
+// the modes given ("" when it scores, or when every mode scores).
+QString modeScoresNothingLine(const QString &mode, const QStringList &scoredModes);
 
 // The line that names the lists that check nothing and where to fill them.
 QString emptyListsNoticeFor(const QStringList &files);

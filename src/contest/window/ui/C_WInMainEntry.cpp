@@ -683,6 +683,7 @@ void C_WInMain_Controller::popModeChanged()
     textRstTx->setText(report);
     activeQSO.rstRx = activeQSO.rstTx = report;
     rttyModeOrBandChanged(true);
+    sayIfModeScoresNothing();
 }
 
 void C_WInMain_Controller::popBandChanged()

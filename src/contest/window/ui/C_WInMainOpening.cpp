@@ -230,10 +230,25 @@ void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
     showStatisticsColumns(loaded.statsColumns);
     // The log's own band and frequency, and panels that show nothing of the log before.
     startOnOwnBand(loaded.startBand);
+    // A contest worked in one mode starts in it, unless the radio says otherwise.
+    if (!loaded.startMode.isEmpty() && !(checkModeFollowsTrx && checkModeFollowsTrx->isChecked() && qrgA > 0.0) &&
+        popMode->findText(loaded.startMode) >= 0)
+        popMode->setCurrentText(loaded.startMode);
+    sayIfModeScoresNothing();
     clearPanelsOfFormerLog();
     // 17. (for the band the log starts on)
     if (loaded.numberToSend)
         putNumberToSend();
+}
+
+void C_WInMain_Controller::sayIfModeScoresNothing()
+{
+    const QString line = modeScoresNothingLine(popMode->currentText(), m_loaded.scoredModes);
+    if (!line.isEmpty())
+        statusBar()->showMessage(line);
+    else if (m_modeLineShown)
+        statusBar()->clearMessage();
+    m_modeLineShown = !line.isEmpty();
 }
 
 void C_WInMain_Controller::showEmptyListsNotice(const QString &notice)

@@ -362,6 +362,11 @@ public:
     // The line naming the module's lists that hold no entries.
     QLabel *labelListNotice = nullptr;
     void showEmptyListsNotice(const QString &notice);
+    // The status line says when the chosen mode scores nothing here.
+    void sayIfModeScoresNothing();
+    // Gives the statistics table the height of all its rows.
+    void fitStatisticsTable();
+    bool m_modeLineShown = false;
     QProgressBar *progClublog = nullptr;
     // ---- RTTY panel, decoder link and skimmer (C_WInMainRtty.cpp)
     bool newTextRcvd(const QString &text) override;
