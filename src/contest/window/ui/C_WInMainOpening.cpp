@@ -29,6 +29,7 @@
 #include "contest/window/ui/ContestWindowServices.h"
 #include "maps/ui/StationMapPanel.h"
 #include "platform/Queues.h"
+#include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 #include "reference/RefHelpers.h"
 
@@ -89,6 +90,13 @@ void C_WInMain_Controller::buildMenus()
     contest->addSeparator();
     QAction *close = contest->addAction(tr("Close Window"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
+    // This window may be the only one (a contest log open and no logbook):
+    // the program is quit from here too.
+    contest->addSeparator();
+    QAction *quit = contest->addAction(tr("Quit Tavrikon"), this, [] { platform::quitApplication(); });
+    quit->setObjectName(QStringLiteral("menuContestQuit"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
 
     QMenu *qso = menuBar()->addMenu(tr("&QSO"));
     menuSaveQso = qso->addAction(tr("Save QSO"), this, &C_WInMain_Controller::saveQSO);
