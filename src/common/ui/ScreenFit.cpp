@@ -21,9 +21,10 @@ public:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
-            if (w->isWindow() && !w->property(kFittedProperty).toBool() &&
-                !(w->windowFlags() & (Qt::Popup | Qt::ToolTip | Qt::SplashScreen)) &&
-                w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
+            // Menus, tool tips and splash screens place themselves.
+            const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && !w->property(kFittedProperty).toBool() && type != Qt::Popup &&
+                type != Qt::ToolTip && type != Qt::SplashScreen) {
                 w->setProperty(kFittedProperty, true);
                 fitWindowToScreen(w);
             }
