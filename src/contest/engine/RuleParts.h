@@ -209,7 +209,6 @@ struct Gate {
     QStringList modes;  // the modes that score; empty: every mode
     // Modes this grouping refuses are outside the contest (classless QSOs).
     std::optional<ModeGrouping> refusedBy;
-    QString startMode;  // the mode the window starts a log in (empty: as it is)
 };
 
 // How a dupe key or a credit scope looks at the mode.

@@ -150,9 +150,10 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
     out.startBand = startBandFor(out.bandList, ruled ? ruled->rules().gate.bands : QStringList());
     if (ruled) {
         const engine::Gate &gate = ruled->rules().gate;
+        const QString &startMode = ruled->rules().startMode;
         out.scoredModes = gate.modes;
         // A contest that names its modes starts in the first of them.
-        out.startMode = gate.modes.isEmpty() || gate.modes.contains(gate.startMode) ? gate.startMode : gate.modes.first();
+        out.startMode = gate.modes.isEmpty() || gate.modes.contains(startMode) ? startMode : gate.modes.first();
     }
     if (module.implements(Op::ShowAlertAfterStart)) {
         if (std::optional<Alert> alert = module.showAlertAfterStart())
@@ -169,12 +170,22 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
     return out;
 }
 
-QString modeScoresNothingLine(const QString &mode, const QStringList &scoredModes)
+QString modeScoresNothingLine(const QString &mode, const QStringList &scoredModes, const QString &contestMode)
 {
-    if (scoredModes.isEmpty() || mode.isEmpty() || scoredModes.contains(mode))
+    if (mode.isEmpty())
         return QString();
-    return QCoreApplication::translate("ContestLoader", "%1 QSOs score nothing in this contest (it scores %2).")
-        .arg(mode, scoredModes.join(QStringLiteral(", ")));
+    if (!scoredModes.isEmpty())
+        return scoredModes.contains(mode)
+                   ? QString()
+                   : QCoreApplication::translate("ContestLoader", "%1 QSOs score nothing in this contest (it scores %2).")
+                         .arg(mode, scoredModes.join(QStringLiteral(", ")));
+    // The digital contests count RTTY and PSK alike.
+    const bool digital = mode == QLatin1String("RTTY") || mode == QLatin1String("PSK");
+    if (contestMode.isEmpty() || mode == contestMode || (contestMode == QLatin1String("RTTY") && digital))
+        return QString();
+    return QCoreApplication::translate("ContestLoader",
+                                       "%1 is not the mode of this %2 contest; its QSOs are scored as every mode is.")
+        .arg(mode, contestMode);
 }
 
 QString emptyListsNoticeFor(const QStringList &files)
@@ -182,8 +193,8 @@ QString emptyListsNoticeFor(const QStringList &files)
     if (files.isEmpty())
         return QString();
     return QCoreApplication::translate("ContestLoader",
-                                       "Not checked: %1 holds no entries; fill it in the program's "
-                                       "resources/contest folder (see README.md there) to check them.")
+                                       "Exchanges not checked, no entries in: %1. Fill the list in the "
+                                       "program's resources/contest folder (see README.md there).")
         .arg(files.join(QStringLiteral(", ")));
 }
 

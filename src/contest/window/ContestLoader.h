@@ -81,8 +81,10 @@ struct LoadedContest {
 };
 
 // The line that says a mode scores nothing in a contest that scores only
-// the modes given ("" when it scores, or when every mode scores).
-QString modeScoresNothingLine(const QString &mode, const QStringList &scoredModes);
+// the modes given, or, in a contest worked in one mode whose module counts
+// every mode, that the mode is not the contest's ("" when neither).
+QString modeScoresNothingLine(const QString &mode, const QStringList &scoredModes,
+                              const QString &contestMode = QString());
 
 // The line that names the lists that check nothing and where to fill them.
 QString emptyListsNoticeFor(const QStringList &files);

@@ -149,7 +149,8 @@ ContestSaveResult saveContestQso(const ContestEntryTexts &texts, C_QsoClass &act
     record.rowid = *row;
     // The window's list shows the exchange as a reload of the log would
     // ("009 " of a split without its second part is "009").
-    record.numAllRx = C_LogModel::exchangeAsRead(record.num1Rx, record.num2Rx, record.num3Rx);
+    if (!record.num1Rx.isEmpty())
+        record.numAllRx = C_LogModel::exchangeAsRead(record.num1Rx, record.num2Rx, record.num3Rx);
     result.outcome = ContestSaveOutcome::Saved;
     result.saved = record;
     return result;

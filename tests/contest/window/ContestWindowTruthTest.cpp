@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -237,4 +239,24 @@ TEST_F(ContestWindowTruth, SendWithoutARouteMarksNothingAndSaysWhy)
     EXPECT_EQ(keyed.size(), 1);
     EXPECT_TRUE(out.model()->index(0, 0).data(Qt::BackgroundRole).isValid());
     EXPECT_EQ(out.selectedRows(), QList<int>{1});
+}
+
+// Two logs made in the new-contest dialog: the window's Open Recent menu
+// offers the first and is enabled at once.
+TEST_F(ContestWindowTruth, OpenRecentFollowsTheLogsMade)
+{
+    auto w = openCounting();
+    auto *recent = w->findChild<QMenu *>(QStringLiteral("menuContestOpenRecentInWindow"));
+    ASSERT_TRUE(recent);
+    EXPECT_FALSE(recent->isEnabled());
+    ASSERT_TRUE(makeLog(tvk::test::germanContestForm(QStringLiteral("CQ WPX CW/SSB")), {}));
+    ASSERT_TRUE(tvk::test::contestWindowLoaded(*w));
+    const QString first = path;
+    path = dir.filePath(QStringLiteral("second.vexl"));
+    ASSERT_TRUE(makeLog(tvk::test::germanContestForm(QStringLiteral("CQ WPX CW/SSB")), {}));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->windowTitle().startsWith(path); })) << w->windowTitle().toStdString();
+    EXPECT_TRUE(recent->isEnabled());
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_EQ(recent->actions().first()->text(), QFileInfo(first).absoluteFilePath());
+    w->close();
 }

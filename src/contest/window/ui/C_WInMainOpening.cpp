@@ -251,7 +251,7 @@ void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
 
 void C_WInMain_Controller::sayIfModeScoresNothing()
 {
-    const QString line = modeScoresNothingLine(popMode->currentText(), m_loaded.scoredModes);
+    const QString line = modeScoresNothingLine(popMode->currentText(), m_loaded.scoredModes, m_loaded.startMode);
     if (!line.isEmpty())
         statusBar()->showMessage(line);
     else if (m_modeLineShown)
