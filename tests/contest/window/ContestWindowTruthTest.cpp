@@ -115,6 +115,10 @@ TEST_F(ContestWindowTruth, TexasWithTheShippedEmptyCountyListAsksNothing)
 
     w->popMode->setCurrentText(QStringLiteral("CW"));
     w->popBand->setCurrentText(QStringLiteral("40m"));
+    // The sent exchange typed in lower case goes to the Cabrillo file in capitals.
+    w->textNumTx->setFocus();
+    w->textNumTx->clear();
+    QTest::keyClicks(w->textNumTx, QStringLiteral("ma"));
     const QStringList counties{"DALL", "HARR", "TRAV", "FRAN", "BEXA", "ELPA", "LUBB", "TARR", "COLL", "DENT"};
     for (int i = 0; i < counties.size(); ++i) {
         tvk::test::typeContestQso(*w, QStringLiteral("w5a") + QChar(u'a' + i), counties.at(i));
@@ -126,6 +130,10 @@ TEST_F(ContestWindowTruth, TexasWithTheShippedEmptyCountyListAsksNothing)
     ASSERT_EQ(stored.size(), 10);
     for (const C_QsoClass &q : stored)
         EXPECT_GT(q.points1, 0) << q.callsign.toStdString();
+    const QStringList lines = tvk::test::exportCabrilloQsoLines(*w, "contest-texas-cabrillo-sheet.png");
+    ASSERT_EQ(lines.size(), 10);
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.contains(QStringLiteral(" MA ")) && !line.contains(QStringLiteral(" ma "))) << line.toStdString();
     // A real county does not turn the field red either: it is valid.
     C_QsoClass probe = stored.first().copy();
     EXPECT_TRUE(w->myContest()->m1IsValidForQso(probe));

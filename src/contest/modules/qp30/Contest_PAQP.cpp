@@ -169,7 +169,7 @@ bool Contest_PAQP::m1IsValidForQso(C_QsoClass &qso)
     if (inState() && !qsoparty::isWve(qso.adif))
         return location == QLatin1String("DX");
     // Without county entries the check can tell no county from a typo.
-    return listed(location) || lists().counties.entries.empty();
+    return listed(location) || (lists().counties.read && lists().counties.entries.empty());
 }
 
 std::optional<QString> Contest_PAQP::sbContestNameForMode_2(const QString &) const { return paScoreBoardName(); }

@@ -352,10 +352,6 @@ TEST_F(KentuckyKansasQsoParty, StatisticsAndCabrillo)
                                     7025.4, QStringLiteral("W0ABC")),
                   QString::fromLatin1(r.line));
     }
-    // The sent exchange as typed in lower case goes out in capitals, like the received one.
-    EXPECT_EQ(partyCabrilloLine(out, {.call = "K0XYZ", .band = "40m", .time = "2026-05-02 09:05", .rx = "ALL", .tx = "sed"},
-                                7025.4, QStringLiteral("W0ABC")),
-              QStringLiteral("QSO:  7025 CW 2026-05-02 0905 W0ABC         599 SED    K0XYZ         599 ALL\r\n"));
     EXPECT_EQ(out.module().cab_Contest(), QStringList({"KSQP"}));
     EXPECT_EQ(in.module().adifNameForMode(QStringLiteral("CW")), QStringLiteral("KY-QSO-PARTY"));
 }
