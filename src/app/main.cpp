@@ -6,6 +6,7 @@
 #include "app/scripting/ScriptingService.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMainScripting.h"
+#include "common/ui/ScreenFit.h"
 #include "platform/Process.h"
 #include "platform/KitWeather.h"
 #include "platform/Queues.h"
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Tavrikon"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIKON_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tavrikon"));
+    // No window opens (partly) off the screen's available area.
+    tvk::common::ui::installScreenFit(app);
     // A logout or a kill ends through the quit path: radios unkeyed, links closed.
     tvk::platform::quitOnTerminationSignals();
 

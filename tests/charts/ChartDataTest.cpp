@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTest>
 #include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QPieSeries>
 
 #include "charts/ChartModels.h"
@@ -211,6 +215,42 @@ TEST(ChartWindows, ViewsShowPlaceholdersThenPostedCategories)
     auto *dayView = static_cast<ContentViewQpDay *>(day->rootView());
     ASSERT_NE(dayView->sumView(), nullptr);
     EXPECT_EQ(dayView->sumView()->model()->kind(), ChartKind::QpDaySum);
+}
+
+// The QSOs-per-band window of a contest worked from 160 m to 2 m, its first
+// band without CW: the bar legend keeps the order CW, RTTY, Data, Phone;
+// the band pie names every band worked (10 m, 6 m and 2 m too) and leaves
+// out the bands without QSOs. With TAVRIKON_SCREENSHOTS=<folder> it leaves
+// pictures at 1100×720 and 1366×768.
+TEST(ChartWindows, TheBandChartNamesEveryWorkedBandInOneOrder)
+{
+    std::unique_ptr<ChartsHostWindowCtrl> w(PrefsWindowBridge::makeChartsWindowQpB(kContestStation));
+    auto *view = static_cast<ContentViewQpB *>(w->rootView());
+    contest::ContestChartList rows;
+    const char *const worked[] = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"};
+    for (const char *band : worked) {
+        if (QByteArray(band) != "160m")
+            rows << chartRowOf(band, "CW", 3);
+        rows << chartRowOf(band, "RTTY", 1) << chartRowOf(band, "Data", 0) << chartRowOf(band, "Phone", 2);
+    }
+    ChartsClass::newDataQpBWithNewData(rows, kContestStation);
+    deliverChartUpdates();
+    EXPECT_EQ(view->block()->colourValues(), QStringList({"CW", "RTTY", "Data", "Phone"}));
+    auto *bands = qobject_cast<QPieSeries *>(view->bandPie()->series().value(0));
+    ASSERT_TRUE(bands);
+    QStringList named;
+    for (QLegendMarker *m : view->bandPie()->legend()->markers(bands))
+        if (m->isVisible())
+            named << m->label();
+    EXPECT_EQ(named, QStringList({"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"}));
+    const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
+    for (const QSize size : {QSize(1100, 720), QSize(1366, 768)}) {
+        w->resize(size);
+        w->show();
+        QTest::qWait(300);
+        if (!folder.isEmpty())
+            w->grab().save(QDir(folder).filePath(QStringLiteral("chart-contest-band-%1x%2.png").arg(size.width()).arg(size.height())));
+    }
 }
 
 TEST(ChartWindows, LogbookChartsOfALargeLogbookAsPictures)

@@ -1,6 +1,7 @@
 #include "charts/ui/ChartViews.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QVBoxLayout>
@@ -81,10 +82,30 @@ void fillPie(QChart *pie, const DatasetList &points, ChartColourField colour)
             slice->setColor(modeClassColour(name));
     }
     pie->addSeries(series);
-    // The legend names the coloured values, not the counts.
+    // The legend names the coloured values, not the counts; a value without
+    // QSOs has no visible sector, so the legend leaves it out and the named
+    // ones (up to 2 m) fit beside the pie.
+    QFont small = pie->legend()->font();
+    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.0));
+    pie->legend()->setFont(small);
     const auto markers = pie->legend()->markers(series);
-    for (qsizetype i = 0; i < markers.size() && i < points.size(); ++i)
+    for (qsizetype i = 0; i < markers.size() && i < points.size(); ++i) {
         markers.at(i)->setLabel(colourValueOf(points.at(i), colour));
+        markers.at(i)->setVisible(points.at(i).count > 0);
+    }
+}
+
+// The place of a value in the one order every chart uses: the mode classes
+// CW, RTTY, Data, Phone; the bands from 160 m up; others after them.
+int colourRank(const QString &value, ChartColourField colour)
+{
+    static const QStringList modes{QStringLiteral("CW"), QStringLiteral("RTTY"), QStringLiteral("Data"),
+                                   QStringLiteral("Phone")};
+    static const QStringList bands{"2190m", "630m", "160m", "80m", "60m", "40m", "30m", "20m", "17m", "15m",
+                                   "12m",   "10m",  "6m",   "4m",  "2m",  "1.25m", "70cm", "33cm", "23cm", "13cm",
+                                   "9cm",   "6cm",  "3cm",  "1.25cm"};
+    const qsizetype at = (colour == ChartColourField::Mode ? modes : bands).indexOf(value);
+    return at >= 0 ? int(at) : 1000;
 }
 } // namespace
 
@@ -127,6 +148,11 @@ void ChartBlock::draw(const DatasetList &points)
         if (!m_colourValues.contains(c))
             m_colourValues.append(c);
     }
+    // Series (and so legend entries) in one order, whatever the first
+    // category of this log holds.
+    std::stable_sort(m_colourValues.begin(), m_colourValues.end(), [this](const QString &a, const QString &b) {
+        return colourRank(a, m_colour) < colourRank(b, m_colour);
+    });
     const bool modeScale = m_colour == ChartColourField::Mode;
     auto *yAxis = new QValueAxis();
     m_chart->addAxis(yAxis, Qt::AlignLeft);

@@ -97,14 +97,15 @@ QString cabFieldValue(const CabField &field, const C_QsoClass &q, const QString 
     case CabSource::OwnCall: return myCall;
     case CabSource::RstTx: return q.rstTx;
     case CabSource::RstRx: return q.rstRx;
-    case CabSource::NumAllTx: return q.numAllTx;
-    case CabSource::Num1Tx: return q.num1Tx;
-    case CabSource::Num2Tx: return q.num2Tx;
-    case CabSource::Num3Tx: return q.num3Tx;
-    case CabSource::NumAllRx: return q.numAllRx;
-    case CabSource::Num1Rx: return q.num1Rx;
-    case CabSource::Num2Rx: return q.num2Rx;
-    case CabSource::Num3Rx: return q.num3Rx;
+    // Exchanges go out in capitals, the sent one as typed included.
+    case CabSource::NumAllTx: return q.numAllTx.toUpper();
+    case CabSource::Num1Tx: return q.num1Tx.toUpper();
+    case CabSource::Num2Tx: return q.num2Tx.toUpper();
+    case CabSource::Num3Tx: return q.num3Tx.toUpper();
+    case CabSource::NumAllRx: return q.numAllRx.toUpper();
+    case CabSource::Num1Rx: return q.num1Rx.toUpper();
+    case CabSource::Num2Rx: return q.num2Rx.toUpper();
+    case CabSource::Num3Rx: return q.num3Rx.toUpper();
     case CabSource::Callsign: return q.callsign;
     case CabSource::Locator: return q.locator;
     case CabSource::Transmitter: return transmitter;

@@ -23,6 +23,24 @@ std::optional<QByteArray> InMemoryResources::bytes(const QString &name) const
     return *found;
 }
 
+std::optional<QByteArray> NotingResources::bytes(const QString &name) const
+{
+    return m_inner ? m_inner->bytes(name) : std::nullopt;
+}
+
+void NotingResources::noteEmptyList(const QString &name) const
+{
+    const std::lock_guard lock(m_lock);
+    if (!m_empty.contains(name))
+        m_empty.append(name);
+}
+
+QStringList NotingResources::emptyLists() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_empty;
+}
+
 std::shared_ptr<const Resources> programResources()
 {
     static const std::shared_ptr<const Resources> shared = std::make_shared<QtContestResources>();

@@ -5,7 +5,10 @@
 #include <QHash>
 #include <QString>
 
+#include <QStringList>
+
 #include <memory>
+#include <mutex>
 
 #include "contest/framework/Resources.h"
 
@@ -25,6 +28,21 @@ public:
 
 private:
     QHash<QString, QByteArray> m_files;
+};
+
+// Reads through another reader and keeps the names of the lists found
+// empty, so that the window can say which lists check nothing.
+class NotingResources final : public Resources {
+public:
+    explicit NotingResources(std::shared_ptr<const Resources> inner) : m_inner(std::move(inner)) {}
+    std::optional<QByteArray> bytes(const QString &name) const override;
+    void noteEmptyList(const QString &name) const override;
+    QStringList emptyLists() const;
+
+private:
+    std::shared_ptr<const Resources> m_inner;
+    mutable std::mutex m_lock;
+    mutable QStringList m_empty;
 };
 
 // The program's shared resource reader.

@@ -114,7 +114,10 @@ CodeList loadCodeList(const Resources &resources, const ListSpec &shape)
         qWarning().noquote() << QStringLiteral("Can't read '%1'").arg(file);
         return {};
     }
-    return parseCodeList(shape, *bytes);
+    CodeList list = parseCodeList(shape, *bytes);
+    if (list.entries.empty())
+        resources.noteEmptyList(file);
+    return list;
 }
 
 QString canonicalCode(const CodeList &list, const QString &code, const ListSpec &shape)

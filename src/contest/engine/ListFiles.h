@@ -39,6 +39,10 @@ struct CodeList {
     QHash<QString, int> byCode;  // every member code → its first group
 
     bool contains(const QString &code) const { return byCode.contains(code); }
+    // Whether a check against the list lets the code pass: a list read
+    // without entries (shipped with its heading only) checks nothing; one
+    // that could not be read flags every code, as a fault of the install.
+    bool admits(const QString &code) const { return (read && entries.empty()) || contains(code); }
     QStringList canonicalCodes() const;
 };
 

@@ -365,7 +365,8 @@ std::optional<StatQuery> logCellQuery(const StatRow &row, const StatCell &cell)
     case StatCellKind::MaxP1: what = QStringLiteral("MAX(IFNULL(max(p1), 0), 0)"); break;
     case StatCellKind::DistinctSquares:
         what = QStringLiteral("count(DISTINCT substr(%1, 1, 4))").arg(column);
-        where << QStringLiteral("length(%1) = 6").arg(column);
+        // An absent text is stored as "(null)", six characters too.
+        where << C_LogModel::hasValue(column) << QStringLiteral("length(%1) = 6").arg(column);
         break;
     case StatCellKind::NonEmpty:
         what = QStringLiteral("count(*)");

@@ -66,7 +66,9 @@ std::optional<QStringList> distinctLogValues(C_LogModel &store, QsoColumn column
 std::optional<QStringList> distinctLogSquares(C_LogModel &store, const TableSpec &rule)
 {
     const QString name = columnName(rule.column);
-    QString sql = QStringLiteral("SELECT DISTINCT substr(%1, 1, 4) FROM logbook WHERE length(%1) = 6").arg(name);
+    // An absent text is stored as "(null)", six characters too.
+    QString sql = QStringLiteral("SELECT DISTINCT substr(%1, 1, 4) FROM logbook WHERE %2 AND length(%1) = 6")
+                      .arg(name, C_LogModel::hasValue(name));
     if (rule.scoringOnly)
         sql += QStringLiteral(" AND IFNULL(p1, 0) > 0");
     return store.getOneFieldFromQueryString(sql + QStringLiteral(" ORDER BY %1").arg(name));

@@ -768,7 +768,7 @@ std::optional<QStringList> C_LogModel::getOneFieldFromQueryString(const QString 
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString text = utf8.decode(QByteArrayView(p, sqlite3_column_bytes(st.handle(), 0)));
             if (!utf8.hasError())  // a value that is not text leaves its row out
-                out << (text.isNull() ? QLatin1String("") : text);
+                out << (text.isNull() || text == kAbsentText ? QLatin1String("") : text);
             return true;
         });
     });

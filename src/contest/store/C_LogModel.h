@@ -138,6 +138,8 @@ public:
     // The predicate "col holds a value" of every generated statement: not
     // NULL, not empty and not the "(null)" of an absent text.
     static QString hasValue(const QString &column);
+    // The whole exchange as a read of the stored parts gives it back.
+    static QString exchangeAsRead(const QString &part1, const QString &part2, const QString &part3);
 
     // ----- the file -----
     // The statements of the empty contest log (the shipped "EmptyContest").

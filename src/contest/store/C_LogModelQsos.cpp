@@ -821,4 +821,9 @@ void C_LogModel::makeDxInfoString(const QString &prefix)
     });
 }
 
+QString C_LogModel::exchangeAsRead(const QString &part1, const QString &part2, const QString &part3)
+{
+    return contestJoinWords(part1, part2, part3);
+}
+
 } // namespace tvk::contest

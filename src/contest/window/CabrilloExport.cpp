@@ -2,6 +2,7 @@
 
 #include "contest/window/ContestStatistics.h"
 
+#include <QCoreApplication>
 #include <QCollator>
 #include <QLocale>
 #include <QSet>
@@ -117,6 +118,16 @@ CabrilloOffTimeFigures cabrilloOffTimeFigures(const QList<CabrilloOffTime> &offT
     }
     f.totalText = cabrilloHoursMinutes(f.totalMinutes);
     return f;
+}
+
+QString missingContestChoice(int offered, int chosenIndex)
+{
+    if (offered < 2 || chosenIndex >= 0)
+        return QString();
+    return QCoreApplication::translate("CabrilloExport",
+                                       "This log can be sent to %1 contests: choose one under \"Contest:\", so "
+                                       "that the file says which (its CONTEST: line).")
+        .arg(offered);
 }
 
 std::optional<int> firstReversedOffTime(const QList<CabrilloOffTime> &offTimes)

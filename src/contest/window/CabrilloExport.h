@@ -44,6 +44,9 @@ struct CabrilloOffTimeFigures {
 CabrilloOffTimeFigures cabrilloOffTimeFigures(const QList<CabrilloOffTime> &offTimes);
 // The first row that ends before it starts; such a file would be refused.
 std::optional<int> firstReversedOffTime(const QList<CabrilloOffTime> &offTimes);
+// Why the file cannot be written yet when the module offers several
+// CONTEST: choices and none is chosen ("" when it can).
+QString missingContestChoice(int offered, int chosenIndex);
 // "h:mm" of a whole number of minutes.
 QString cabrilloHoursMinutes(qint64 minutes);
 // The span from the first to the last QSO, first minute counted; empty

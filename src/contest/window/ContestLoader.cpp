@@ -1,5 +1,7 @@
 #include "contest/window/ContestLoader.h"
 
+#include <QCoreApplication>
+
 #include "common/MyCommonFucs.h"
 #include "contest/engine/CallHistoryFile.h"
 #include "contest/engine/ContestResources.h"
@@ -129,6 +131,9 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
     if (!ctx.cheat)
         ctx.cheat = std::make_shared<engine::CallHistoryFile>(ctx.cheatDbPath);
 
+    // Which of its lists the module finds empty, for the window's line.
+    const auto noting = std::make_shared<engine::NotingResources>(ctx.resources);
+    ctx.resources = noting;
     if (row) {
         ModuleRegistry::Creation made = m_registry.create(*row, ctx);
         out.module = std::move(made.module);
@@ -143,6 +148,13 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
     module.loadPrefs();
     const auto *ruled = dynamic_cast<const RuleDrivenModule *>(&module);
     out.startBand = startBandFor(out.bandList, ruled ? ruled->rules().gate.bands : QStringList());
+    if (ruled) {
+        const engine::Gate &gate = ruled->rules().gate;
+        const QString &startMode = ruled->rules().startMode;
+        out.scoredModes = gate.modes;
+        // A contest that names its modes starts in the first of them.
+        out.startMode = gate.modes.isEmpty() || gate.modes.contains(startMode) ? startMode : gate.modes.first();
+    }
     if (module.implements(Op::ShowAlertAfterStart)) {
         if (std::optional<Alert> alert = module.showAlertAfterStart())
             out.alerts.append(*alert);
@@ -153,7 +165,37 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
     out.statsColumns = module.getTableColumnsForStats(kLoaderStartViewMode);
     const platform::UserDefaults &defaults = m_program.defaults ? *m_program.defaults : platform::UserDefaults::standard();
     out.numberToSend = numberToSendFor(module, activeQso, defaults);
+    out.emptyLists = noting->emptyLists();
+    out.emptyListsNotice = emptyListsNoticeFor(out.emptyLists);
     return out;
+}
+
+QString modeScoresNothingLine(const QString &mode, const QStringList &scoredModes, const QString &contestMode)
+{
+    if (mode.isEmpty())
+        return QString();
+    if (!scoredModes.isEmpty())
+        return scoredModes.contains(mode)
+                   ? QString()
+                   : QCoreApplication::translate("ContestLoader", "%1 QSOs score nothing in this contest (it scores %2).")
+                         .arg(mode, scoredModes.join(QStringLiteral(", ")));
+    // The digital contests count RTTY and PSK alike.
+    const bool digital = mode == QLatin1String("RTTY") || mode == QLatin1String("PSK");
+    if (contestMode.isEmpty() || mode == contestMode || (contestMode == QLatin1String("RTTY") && digital))
+        return QString();
+    return QCoreApplication::translate("ContestLoader",
+                                       "%1 is not the mode of this %2 contest; its QSOs are scored as every mode is.")
+        .arg(mode, contestMode);
+}
+
+QString emptyListsNoticeFor(const QStringList &files)
+{
+    if (files.isEmpty())
+        return QString();
+    return QCoreApplication::translate("ContestLoader",
+                                       "Exchanges not checked, no entries in: %1. Fill the list in the "
+                                       "program's resources/contest folder (see README.md there).")
+        .arg(files.join(QStringLiteral(", ")));
 }
 
 void ContestLoader::loadQsos(const LoadedContest &loaded, platform::SerialQueue &queue,

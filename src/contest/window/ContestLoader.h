@@ -62,6 +62,10 @@ struct LoadedContest {
     // of its contest, else the first of the list (never the band of the log
     // shown before).
     QString startBand;
+    // The mode the contest is worked in ("" leaves the window's), and the
+    // modes that score when the contest names them (empty: every mode).
+    QString startMode;
+    QStringList scoredModes;
     Qt::Alignment pointsAlignment = Qt::AlignRight;
     QString logTableAutoSaveName;
     QList<TableColumn> statsColumns;
@@ -70,7 +74,20 @@ struct LoadedContest {
     std::optional<QString> numberToSend;
     // To show as sheets, in this order.
     QList<Alert> alerts;
+    // The list files the module read that hold no entries (their checks
+    // check nothing), and the window's line about them ("" for none).
+    QStringList emptyLists;
+    QString emptyListsNotice;
 };
+
+// The line that says a mode scores nothing in a contest that scores only
+// the modes given, or, in a contest worked in one mode whose module counts
+// every mode, that the mode is not the contest's ("" when neither).
+QString modeScoresNothingLine(const QString &mode, const QStringList &scoredModes,
+                              const QString &contestMode = QString());
+
+// The line that names the lists that check nothing and where to fill them.
+QString emptyListsNoticeFor(const QStringList &files);
 
 class ContestLoader {
 public:

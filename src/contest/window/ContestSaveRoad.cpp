@@ -128,6 +128,8 @@ ContestSaveResult saveContestQso(const ContestEntryTexts &texts, C_QsoClass &act
     // The second validity question is asked only when the first said yes.
     C_QsoClass judged = active.copy();
     const bool valid = module.m1IsValidForQso(judged) && module.m2IsValidForQso(judged);
+    if (!valid && hooks.showCallCheck)
+        hooks.showCallCheck();
     if (!valid && !(hooks.askDoubtfulExchange && hooks.askDoubtfulExchange())) {
         result.outcome = ContestSaveOutcome::Cancelled;
         result.reason = saveRoadText("The doubtful exchange was not confirmed.");
@@ -149,6 +151,10 @@ ContestSaveResult saveContestQso(const ContestEntryTexts &texts, C_QsoClass &act
     if (!row || *row < 0)
         return fail(contestStoreFailedText());
     record.rowid = *row;
+    // The window's list shows the exchange as a reload of the log would
+    // ("009 " of a split without its second part is "009").
+    if (!record.num1Rx.isEmpty())
+        record.numAllRx = C_LogModel::exchangeAsRead(record.num1Rx, record.num2Rx, record.num3Rx);
     result.outcome = ContestSaveOutcome::Saved;
     result.saved = record;
     return result;

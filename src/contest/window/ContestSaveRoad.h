@@ -47,6 +47,9 @@ void completeContestRecord(C_QsoClass &qso, Contests &module, const QString &op,
 struct ContestSaveHooks {
     std::function<void(const QString &refusal)> refuse;  // "Can't save this QSO:"
     std::function<bool()> askDoubtfulExchange;            // true: save it anyway
+    // Shows the call check's banner (a dupe above all) before a question
+    // hides the window behind it.
+    std::function<void()> showCallCheck;
     std::function<void(const QString &why)> storeFailed;  // "Can't save QSO:" and why
 };
 enum class ContestSaveOutcome { Refused, Cancelled, StoreFailed, Saved };

@@ -1,5 +1,6 @@
 #include "contest/window/QtcTraffic.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -308,6 +309,27 @@ QtcSaveOutcome saveReceivedQtcs(C_LogModel &store, QtcList qtcs, const QtcInCont
         q.trx = ctx.trx;
     }
     return storeSeries(store, qtcs, ctx.partner, myCall, false);
+}
+
+QString unsentQtcLine(QtcUnsent why)
+{
+    switch (why) {
+    case QtcUnsent::NoKeyer:
+        return QCoreApplication::translate("QtcTraffic", "No keyer is connected (Preferences, Keyer): the QTC was not "
+                                                         "sent.");
+    case QtcUnsent::EmptyMessage:
+        return QCoreApplication::translate("QtcTraffic", "QTC message 6 is empty (Contest Preferences, QTC): the QTC "
+                                                         "was not sent.");
+    case QtcUnsent::NoRttyRoute:
+        return QCoreApplication::translate("QtcTraffic", "Contest Preferences, RTTY: \"Send with\" is None: the QTC "
+                                                         "was not sent.");
+    case QtcUnsent::RouteFailed:
+        return QCoreApplication::translate("QtcTraffic", "The RTTY route (Contest Preferences, RTTY) did not take the "
+                                                         "text: the QTC was not sent.");
+    case QtcUnsent::ModeWithoutRoute:
+        return QCoreApplication::translate("QtcTraffic", "Nothing sends QTCs in this mode: the QTC was not sent.");
+    }
+    return QString();
 }
 
 } // namespace tvk::contest

@@ -109,6 +109,11 @@ QString replaceQtcMacros(const QString &text, const QtcClass *qtc, const QString
 // backspace characters before it; nothing for an empty text.
 std::optional<QString> qtcRttyText(RttyRouteKind route, const QString &text, int backspaces);
 
+// Why a QTC went nowhere, and the line the window shows (the QTC stays
+// unsent).
+enum class QtcUnsent { NoKeyer, EmptyMessage, NoRttyRoute, RouteFailed, ModeWithoutRoute };
+QString unsentQtcLine(QtcUnsent why);
+
 // The settings of the QTC messages and F-key titles.
 enum class QtcDirection { Out, In };
 QString qtcMacroKey(QtcDirection direction, const QString &mode, int n);

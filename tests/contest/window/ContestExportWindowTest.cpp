@@ -139,6 +139,20 @@ TEST_F(ContestExportWindow, CabrilloSheetWritesTheEntryOfTheWpxLog)
     shootExportSheet(sheet, "contest-cabrillo-sheet.png");
     shootExportSheet(*sheet.winEditTimes, "contest-cabrillo-offtimes.png");
 
+    // WPX offers several contests and none is chosen yet: the file would
+    // have no CONTEST: line, so it is not written, and the sheet says why.
+    QComboBox *contest = sheet.headerPops[size_t(engine::CabHeader::Contest)];
+    ASSERT_GT(contest->count(), 1);
+    EXPECT_EQ(contest->currentIndex(), -1);
+    sheet.buttonSavePushed();
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_TRUE(alerts[1].startsWith(QStringLiteral("Choose the contest first."))) << alerts[1].toStdString();
+    EXPECT_TRUE(alerts[1].contains(QStringLiteral("CONTEST:"))) << alerts[1].toStdString();
+    EXPECT_FALSE(QFile::exists(nextPath));
+    EXPECT_TRUE(sheet.isVisible());
+    contest->setCurrentIndex(0);
+    const QString chosen = contest->currentText();
+
     sheet.buttonSavePushed();
     EXPECT_EQ(revealed, QStringList{nextPath});
     EXPECT_FALSE(w->winCabrillo && w->winCabrillo->isVisible());
@@ -147,6 +161,7 @@ TEST_F(ContestExportWindow, CabrilloSheetWritesTheEntryOfTheWpxLog)
     EXPECT_EQ(file.count(QLatin1Char('\n')), file.count(QStringLiteral("\r\n")));
     EXPECT_EQ(lines.first(), QStringLiteral("START-OF-LOG: 3.0"));
     EXPECT_TRUE(lines.contains(QStringLiteral("CALLSIGN: QX9ME")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("CONTEST: ") + chosen)) << chosen.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("CLUB: Contest Club")));
     EXPECT_TRUE(lines.contains(QStringLiteral("NAME: Test Operator")));
     EXPECT_TRUE(lines.contains(QStringLiteral("SOAPBOX: Thanks!")));

@@ -328,7 +328,13 @@ TEST_F(ContestLoading, TheModuleGetsTheListFilesAndTheCallHistoryOfTheProgram)
     const LoadedContest loaded = load();
     auto *module = dynamic_cast<RecordingContest *>(loaded.module.get());
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(module->context().resources, tvk::contest::engine::programResources());
+    // The program's lists, read through the reader that notes the empty ones.
+    const auto *noting =
+        dynamic_cast<const tvk::contest::engine::NotingResources *>(module->context().resources.get());
+    ASSERT_NE(noting, nullptr);
+    const QString list = QStringLiteral("TX_Counties.txt");
+    EXPECT_EQ(noting->bytes(list), tvk::contest::engine::programResources()->bytes(list));
+    ASSERT_TRUE(noting->bytes(list).has_value());
     auto cheat = std::dynamic_pointer_cast<const tvk::contest::engine::CallHistoryFile>(module->context().cheat);
     ASSERT_NE(cheat, nullptr);
     EXPECT_EQ(cheat->path(), module->context().cheatDbPath);
@@ -336,4 +342,38 @@ TEST_F(ContestLoading, TheModuleGetsTheListFilesAndTheCallHistoryOfTheProgram)
     // Asking for a suggestion with no file makes none.
     EXPECT_FALSE(cheat->suggestion(tvk::contest::CheatTable::W, QStringLiteral("K1ABC")).has_value());
     EXPECT_FALSE(QFileInfo::exists(cheat->path()));
+}
+
+// The status lines the loader gives the window: a mode that scores nothing
+// (or is not the mode of a contest worked in one mode), and the lists that
+// hold no entries.
+TEST(ContestLoaderLines, ModeAndEmptyListLines)
+{
+    struct Row {
+        const char *name;
+        const char *mode;
+        QStringList scored;
+        const char *contestMode;
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"every mode scores", "FT8", {}, "", ""},
+        {"a CW contest, CW", "CW", {"CW"}, "CW", ""},
+        {"a CW contest, SSB", "SSB", {"CW"}, "CW", "SSB QSOs score nothing in this contest (it scores CW)."},
+        {"two modes named", "FT8", {"CW", "SSB"}, "CW", "FT8 QSOs score nothing in this contest (it scores CW, SSB)."},
+        {"an RTTY contest, PSK", "PSK", {}, "RTTY", ""},
+        {"an RTTY contest counting every mode, FT8", "FT8", {}, "RTTY",
+         "FT8 is not the mode of this RTTY contest; its QSOs are scored as every mode is."},
+        {"no mode yet", "", {"CW"}, "CW", ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(modeScoresNothingLine(QString::fromLatin1(r.mode), r.scored, QString::fromLatin1(r.contestMode)),
+                  QString::fromLatin1(r.expected));
+    }
+    EXPECT_EQ(emptyListsNoticeFor({}), QString());
+    const QString two = emptyListsNoticeFor({QStringLiteral("TX_Counties.txt"), QStringLiteral("W50_VE13.txt")});
+    EXPECT_TRUE(two.startsWith(QStringLiteral("Exchanges not checked, no entries in: TX_Counties.txt, W50_VE13.txt.")))
+        << two.toStdString();
+    EXPECT_TRUE(two.contains(QStringLiteral("resources/contest")));
 }

@@ -4,6 +4,7 @@
 // dialog makes it for a German station, and a QSO typed as an operator does.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QDialog>
@@ -155,6 +156,10 @@ inline QStringList exportCabrilloQsoLines(contest::C_WInMain_Controller &w, cons
     if (!w.winCabrillo)
         return {};
     shootWalkPicture(*w.winCabrillo, sheetPicture);
+    // Where the module offers several contests, the operator picks the first.
+    if (QComboBox *contest = w.winCabrillo->headerPops[size_t(contest::engine::CabHeader::Contest)];
+        contest->count() > 1 && contest->currentIndex() < 0)
+        contest->setCurrentIndex(0);
     w.winCabrillo->buttonSavePushed();
     QFile file(cabrillo);
     if (!file.open(QIODevice::ReadOnly))

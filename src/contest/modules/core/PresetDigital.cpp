@@ -58,6 +58,7 @@ ContestRules digital()
 {
     ContestRules r = base();
     r.gate.bands = presets::fiveContestBands();
+    r.startMode = QStringLiteral("RTTY");
     r.caps.canExportCabrillo = true;
     r.caps.numTxRequired = true;
     r.numRxRequired = true;

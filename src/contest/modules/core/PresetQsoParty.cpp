@@ -585,10 +585,10 @@ engine::ScoreFigures wholePowerInLines(const engine::ScoreInputs &in,
 bool locationValid(const Party &party, const C_QsoClass &qso, const QString &rx)
 {
     if (!party.inState)
-        return party.lists.counties.contains(rx);
+        return party.lists.counties.admits(rx);
     if (!isWve(qso.adif))
         return true;
-    return party.lists.counties.contains(rx) || party.lists.states.contains(rx);
+    return party.lists.counties.admits(rx) || party.lists.states.admits(rx);
 }
 
 } // namespace tvk::contest::qsoparty

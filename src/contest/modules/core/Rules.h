@@ -135,6 +135,7 @@ struct ContestRules {
 
     Must<engine::GateOrder> gateOrder;
     engine::Gate gate;                    // bands, modes and refused groups (the order is gateOrder)
+    QString startMode;                    // the mode the window starts a log in (empty: as it is)
     Must<engine::Key> dupeKey;
     // Within the key's group, which earlier counted QSOs repeat a QSO (empty: all).
     engine::RepeatTest dupeRepeats;

@@ -186,7 +186,7 @@ std::optional<QString> Contest_RTTY_Roundup::help_AllMultis_1() const { return l
 
 bool Contest_RTTY_Roundup::m2IsValidForQso(C_QsoClass &qso)
 {
-    return !isHomeStation(qso) || m_states.contains(qso.numAllRx);
+    return !isHomeStation(qso) || m_states.admits(qso.numAllRx);
 }
 
 } // namespace tvk::contest

@@ -126,7 +126,7 @@ std::optional<QString> Contest_URC_DX_RTTY::help_AllMultis_1() const
 
 bool Contest_URC_DX_RTTY::m1IsValidForQso(C_QsoClass &qso)
 {
-    return qso.numAllRx.size() == 3 && m_territories.contains(qso.numAllRx);
+    return qso.numAllRx.size() == 3 && m_territories.admits(qso.numAllRx);
 }
 
 } // namespace tvk::contest

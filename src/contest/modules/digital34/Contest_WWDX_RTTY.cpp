@@ -175,7 +175,7 @@ bool Contest_WWDX_RTTY::m2IsValidForQso(C_QsoClass &qso)
     if (!wwdxRttyIsWve(qso))
         return true;
     const QStringList words = qso.numAllRx.split(u' ');
-    return words.size() == 2 && m_states.contains(words.at(1));
+    return words.size() == 2 && m_states.admits(words.at(1));
 }
 
 std::optional<QString> Contest_WWDX_RTTY::help_AllMultis_1() const { return listHelpText(wwdxRttyStates(), m_states); }

@@ -103,7 +103,7 @@ BannerReply Contest_XE_RTTY::checkAfterNumRx(C_QsoClass &qso)
 
 bool Contest_XE_RTTY::m1IsValidForQso(C_QsoClass &qso)
 {
-    return qso.adif != kXeRttyMexico || m_states.contains(qso.numAllRx);
+    return qso.adif != kXeRttyMexico || m_states.admits(qso.numAllRx);
 }
 
 std::optional<QString> Contest_XE_RTTY::help_AllMultis_1() const { return listHelpText(xeRttyStates(), m_states); }

@@ -168,7 +168,7 @@ std::optional<QString> Contest_CQWW_160m::help_AllMultis_1() const { return list
 
 bool Contest_CQWW_160m::m2IsValidForQso(C_QsoClass &qso)
 {
-    return !cqww160IsWve(qso) || m_states.contains(qso.numAllRx);
+    return !cqww160IsWve(qso) || m_states.admits(qso.numAllRx);
 }
 
 std::optional<qint64> Contest_CQWW_160m::sbMulti_1(const C_QsoList &qsos) const { return national::creditedIn(qsos, 0); }

@@ -178,7 +178,7 @@ std::optional<QString> Contest_Eu_Dx::help_AllMultis_1() const
 
 bool Contest_Eu_Dx::m1IsValidForQso(C_QsoClass &qso)
 {
-    return integerOfText(qso.numAllRx) >= 1 || m_regions.contains(qso.numAllRx);
+    return integerOfText(qso.numAllRx) >= 1 || m_regions.admits(qso.numAllRx);
 }
 
 std::optional<qint64> Contest_Eu_Dx::sbMulti_1(const C_QsoList &qsos) const { return national::creditedIn(qsos, 0); }

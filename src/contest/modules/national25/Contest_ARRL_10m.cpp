@@ -133,7 +133,7 @@ bool Contest_ARRL_10m::m2IsValidForQso(C_QsoClass &qso)
 {
     if (!isWveXe(qso) && !arrl10Maritime(qso))
         return true;
-    return m_states.contains(qso.numAllRx);
+    return m_states.admits(qso.numAllRx);
 }
 
 Banner Contest_ARRL_10m::checkForDxccWhileTyping(C_QsoClass &qso)

@@ -98,7 +98,7 @@ std::optional<QString> Contest_ARRL_160m_DX::help_AllMultis_1() const
     return listHelpText(national::arrlSections(), m_sections);
 }
 
-bool Contest_ARRL_160m_DX::m1IsValidForQso(C_QsoClass &qso) { return m_sections.contains(qso.numAllRx); }
+bool Contest_ARRL_160m_DX::m1IsValidForQso(C_QsoClass &qso) { return m_sections.admits(qso.numAllRx); }
 
 std::optional<qint64> Contest_ARRL_160m_DX::sbMulti_1(const C_QsoList &qsos) const { return national::creditedIn(qsos, 0); }
 

@@ -130,7 +130,7 @@ bool Contest_ARRL_160m_W::numRxRequired(const C_QsoClass &qso) const { return ar
 
 bool Contest_ARRL_160m_W::m2IsValidForQso(C_QsoClass &qso)
 {
-    return !arrl160wIsWve(qso) || m_sections.contains(qso.numAllRx);
+    return !arrl160wIsWve(qso) || m_sections.admits(qso.numAllRx);
 }
 
 std::optional<qint64> Contest_ARRL_160m_W::sbMulti_1(const C_QsoList &qsos) const { return national::creditedIn(qsos, 0); }

@@ -117,7 +117,7 @@ void Contest_ARRL_DX_dx::updateStates(C_QsoList &qsos)
 bool Contest_ARRL_DX_dx::m1IsValidForQso(C_QsoClass &qso)
 {
     const QStringList words = qso.numAllRx.split(u' ');
-    return m_states.contains(words.isEmpty() ? qso.numAllRx : words.last());
+    return m_states.admits(words.isEmpty() ? qso.numAllRx : words.last());
 }
 
 Banner Contest_ARRL_DX_dx::checkForDxccWhileTyping(C_QsoClass &qso)

@@ -86,7 +86,7 @@ ContestRules Contest_Helvetia::rules(const Settings &s)
 
 bool Contest_Helvetia::m2IsValidForQso(C_QsoClass &qso)
 {
-    return qso.adif != kSwitzerland || m_cantons.contains(qso.numAllRx);
+    return qso.adif != kSwitzerland || m_cantons.admits(qso.numAllRx);
 }
 
 std::optional<QString> Contest_Helvetia::help_AllMultis_1() const { return listHelpText(cantonList(), m_cantons); }

@@ -149,7 +149,7 @@ bool Contest_IRTS_HF::m1IsValidForQso(C_QsoClass &qso)
         return false;
     qso.num1Rx = words.first();
     qso.num2Rx = words.last();
-    return m_counties.contains(qso.num2Rx);
+    return m_counties.admits(qso.num2Rx);
 }
 
 std::optional<QString> Contest_IRTS_HF::help_AllMultis_1() const { return listHelpText(countyList(), m_counties); }

@@ -118,7 +118,7 @@ ContestRules Contest_KCJ::rulesForSide(bool meIsJA)
 bool Contest_KCJ::m1IsValidForQso(C_QsoClass &qso)
 {
     // Case-sensitive, the whole text.
-    return !kcjInJapan(qso) || m_prefectures.contains(qso.numAllRx);
+    return !kcjInJapan(qso) || m_prefectures.admits(qso.numAllRx);
 }
 
 bool Contest_KCJ::m2IsValidForQso(C_QsoClass &qso)

@@ -136,7 +136,7 @@ std::optional<QString> Contest_LZDX_DX::help_AllMultis_1() const { return listHe
 bool Contest_LZDX_DX::m1IsValidForQso(C_QsoClass &qso)
 {
     if (isLzStation(qso))
-        return m_districts.contains(qso.numAllRx);
+        return m_districts.admits(qso.numAllRx);
     const qint64 zone = integerOfText(qso.numAllRx);
     return zone >= 1 && zone <= 90;
 }

@@ -97,7 +97,7 @@ std::optional<QString> Contest_LZDX_LZ::help_AllMultis_1() const
 bool Contest_LZDX_LZ::m1IsValidForQso(C_QsoClass &qso)
 {
     if (Contest_LZDX_DX::isLzStation(qso))
-        return m_districts.contains(qso.numAllRx);
+        return m_districts.admits(qso.numAllRx);
     // Zones up to 80 only on this side (kept as the contest text gives it).
     const qint64 zone = integerOfText(qso.numAllRx);
     return zone >= 1 && zone <= 80;

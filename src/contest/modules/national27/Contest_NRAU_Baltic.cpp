@@ -156,7 +156,7 @@ bool Contest_NRAU_Baltic::m1IsValidForQso(C_QsoClass &qso)
 {
     C_QsoClass probe = qso.copy();
     split(probe);
-    return m_districts.contains(probe.num2Rx);
+    return m_districts.admits(probe.num2Rx);
 }
 
 bool Contest_NRAU_Baltic::frequencyOutOfContest(double kHz, const QString &mode) const

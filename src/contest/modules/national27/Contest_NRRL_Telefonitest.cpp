@@ -159,7 +159,7 @@ BannerReply Contest_NRRL_Telefonitest::checkForCallsign(C_QsoClass &qso)
 bool Contest_NRRL_Telefonitest::m1IsValidForQso(C_QsoClass &qso)
 {
     makePossMultiInfos(qso);
-    return m_districts.contains(qso.num2Rx);
+    return m_districts.admits(qso.num2Rx);
 }
 
 std::optional<QString> Contest_NRRL_Telefonitest::help_AllMultis_1() const

@@ -198,7 +198,7 @@ std::optional<QString> Contest_OK_OM::help_AllMultis_1() const
 
 bool Contest_OK_OM::m1IsValidForQso(C_QsoClass &qso)
 {
-    return !okom::isOkOm(qso) || m_ok.contains(qso.numAllRx) || m_om.contains(qso.numAllRx);
+    return !okom::isOkOm(qso) || m_ok.admits(qso.numAllRx) || m_om.admits(qso.numAllRx);
 }
 
 } // namespace tvk::contest

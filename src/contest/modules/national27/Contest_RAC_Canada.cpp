@@ -142,7 +142,7 @@ BannerReply Contest_RAC_Canada::checkForCallsign(C_QsoClass &qso)
 
 bool Contest_RAC_Canada::m2IsValidForQso(C_QsoClass &qso)
 {
-    return !racIsCanadian(qso) || m_provinces.contains(qso.numAllRx);
+    return !racIsCanadian(qso) || m_provinces.admits(qso.numAllRx);
 }
 
 std::optional<QString> Contest_RAC_Canada::help_AllMultis_1() const

@@ -189,7 +189,7 @@ bool Contest_UK_EI_DX::m2IsValidForQso(C_QsoClass &qso)
         return true;
     C_QsoClass probe = qso.copy();
     split(probe);
-    return m_districts.contains(probe.num2Rx);
+    return m_districts.admits(probe.num2Rx);
 }
 
 bool Contest_UK_EI_DX::frequencyOutOfContest(double kHz, const QString &mode) const

@@ -118,7 +118,7 @@ ContestRules Contest_WAPC::rules(const Settings &s)
 
 bool Contest_WAPC::m1IsValidForQso(C_QsoClass &qso)
 {
-    return !wapcChinese(qso.adif) || m_provinces.contains(qso.numAllRx);
+    return !wapcChinese(qso.adif) || m_provinces.admits(qso.numAllRx);
 }
 
 Banner Contest_WAPC::checkForDxccWhileTyping(C_QsoClass &qso)

@@ -103,7 +103,7 @@ void Contest_YUDX::candidates(C_QsoClass &qso, Site) const
 
 bool Contest_YUDX::m1IsValidForQso(C_QsoClass &qso)
 {
-    return qso.adif != kYudxSerbia || m_districts.contains(qso.numAllRx);
+    return qso.adif != kYudxSerbia || m_districts.admits(qso.numAllRx);
 }
 
 Banner Contest_YUDX::checkForDxccWhileTyping(C_QsoClass &qso)

@@ -148,12 +148,12 @@ bool Contest_7QP::m1IsValidForQso(C_QsoClass &qso)
 {
     const QString &rx = qso.numAllRx;
     if (!inState())
-        return lists().counties.contains(rx);
+        return lists().counties.admits(rx);
     if (!qsoparty::isWve(qso.adif))
         return true;
     if (rx.size() > 3)
-        return lists().counties.contains(rx);
-    return lists().states.contains(rx);
+        return lists().counties.admits(rx);
+    return lists().states.admits(rx);
 }
 
 std::optional<QString> Contest_7QP::help_AllMultis_1() const

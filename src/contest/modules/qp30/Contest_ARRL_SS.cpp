@@ -176,7 +176,7 @@ bool Contest_ARRL_SS::m1IsValidForQso(C_QsoClass &qso)
 {
     normaliseReceived(qso);
     const QStringList fields = qso.numAllRx.split(u' ', Qt::SkipEmptyParts);
-    return fields.size() >= 4 && m_sections.contains(fields.last());
+    return fields.size() >= 4 && m_sections.admits(fields.last());
 }
 
 QString Contest_ARRL_SS::adifNameForMode(const QString &mode) const

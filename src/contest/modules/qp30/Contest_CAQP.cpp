@@ -149,10 +149,10 @@ bool Contest_CAQP::m1IsValidForQso(C_QsoClass &qso)
     const QStringList parts = rx.split(u' ');
     const QString code = parts.size() == 2 ? parts.at(1) : rx;
     if (!inState())
-        return lists().counties.contains(code);
+        return lists().counties.admits(code);
     if (!qsoparty::isWve(qso.adif))
         return code == QLatin1String("DX");
-    return lists().counties.contains(code) || lists().states.contains(code);
+    return lists().counties.admits(code) || lists().states.admits(code);
 }
 
 } // namespace tvk::contest

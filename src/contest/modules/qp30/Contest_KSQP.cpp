@@ -12,12 +12,20 @@ namespace {
 constexpr qint64 kKansasStationBonus = 100;
 const ChainRule kKansasByCall{.column = QsoColumn::Callsign};
 
-// The first QSO with a bonus station holds its bonus; every other row none.
+// A QSO the save rule rates: not a dupe and with QSO points (off the bands,
+// outside the mode classes or with a short exchange it has none).
+bool ratedQso(const C_QsoClass &q) { return !q.dupe && q.points1 > 0; }
+
+// The first rated QSO with a bonus station holds its bonus; every other row none.
 ChainWalker bonusHandOver(const QStringList &bonus)
 {
     return [bonus](C_QsoList &rows) {
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            rows[i].points2 = i == 0 && bonus.contains(rows.at(i).callsign) ? kKansasStationBonus : 0;
+        bool held = false;
+        for (C_QsoClass &r : rows) {
+            const bool takes = !held && ratedQso(r) && bonus.contains(r.callsign);
+            r.points2 = takes ? kKansasStationBonus : 0;
+            held = held || takes;
+        }
     };
 }
 
@@ -63,23 +71,28 @@ ContestRules Contest_KSQP::rules(const Settings &settings)
 std::optional<bool> Contest_KSQP::earliestOfCall(const C_QsoClass &qso) const
 {
     const std::optional<C_QsoList> first = context().store->getQSOsFromQueryString(
-        QStringLiteral("SELECT * FROM logbook WHERE callsign = ? ORDER BY datetime, id LIMIT 1"), {qso.callsign});
+        QStringLiteral("SELECT * FROM logbook WHERE callsign = ? AND id <> ? AND dupe = 0 AND IFNULL(p1, 0) > 0 "
+                       "ORDER BY datetime, id LIMIT 1"),
+        {qso.callsign, qso.rowid});
     if (!first)
         return std::nullopt;
     if (first->isEmpty())
         return true;
     // A QSO not stored yet comes after every stored one.
-    return qso.rowid >= 0 && first->first().rowid == qso.rowid;
+    if (qso.rowid < 0)
+        return false;
+    const C_QsoClass &other = first->first();
+    return qso.dateTime != other.dateTime ? qso.dateTime < other.dateTime : qso.rowid < other.rowid;
 }
 
 void Contest_KSQP::makePoints(C_QsoClass &qso) const
 {
     Contest_KYQP::makePoints(qso);
     qso.points2 = 0;
-    if (qso.dupe || qso.callsign.isEmpty() || !qsoparty::bonusStations(settings()).contains(qso.callsign))
+    if (!ratedQso(qso) || qso.callsign.isEmpty() || !qsoparty::bonusStations(settings()).contains(qso.callsign))
         return;
-    // The earliest QSO with the station holds its bonus, whatever its own
-    // points; a store error grants nothing.
+    // The earliest rated QSO with the station holds its bonus; a store error
+    // grants nothing.
     const std::optional<bool> first = earliestOfCall(qso);
     if (first && *first)
         qso.points2 = kKansasStationBonus;

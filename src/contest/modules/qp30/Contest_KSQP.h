@@ -2,8 +2,9 @@
 // Kansas QSO Party: the Kentucky shape with 2 points on phone and 3 on CW
 // and RTTY, no power multiplier, "DX" as an in-state station's candidate
 // for a station outside W/VE, and 100 bonus points once per bonus station,
-// held by the earliest QSO with that call and handed over whenever that
-// QSO is edited, deleted or recounted.
+// held by the earliest QSO with that call that scores (not off the bands,
+// outside the mode classes or a dupe) and handed over whenever that QSO is
+// edited, deleted or recounted.
 #include "contest/modules/qp30/Contest_KYQP.h"
 
 namespace tvk::contest {
@@ -24,8 +25,8 @@ protected:
     std::optional<RatedLogChains> ratedLogChains() const override;
 
 private:
-    // Whether the record is (or, not stored yet, would be) the earliest QSO
-    // with its call; nullopt on a store error.
+    // Whether the record is (or, not stored yet, would be) the earliest
+    // rated QSO with its call; nullopt on a store error.
     std::optional<bool> earliestOfCall(const C_QsoClass &qso) const;
 };
 

@@ -49,18 +49,28 @@ ContestRules Contest_MIQP::rulesFor(const presets::QsoPartyParams &p, const Sett
             .ops = {Op::CabrilloVersion, Op::CabLists, Op::CabLocationHint, Op::MakeCabrillo}};
     r.mult[1].reset();
 
-    StatCell cw = StatCell::count(), phone = StatCell::count();
+    // Every mode scores, so the rows count every mode: RTTY and the other
+    // data modes have a column and a multiplier row of their own, and the
+    // rows add up to the score line's totals.
+    StatCell cw = StatCell::count(), phone = StatCell::count(), data = StatCell::count();
     cw.modes = {QStringLiteral("CW")};
     phone.modes = {QStringLiteral("SSB"), QStringLiteral("FM")};
+    data.excludedModes = {QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FM")};
     StatsSpec stats = presets::qsoPartyCountStatistics(
-        p.bands, {{"Band", 64}, {"Points", 50}, {"CW", 50}, {"SSB", 50}, {"Dupe", 50}, {"Total", 50}},
-        {StatCell::points1(), cw, phone, StatCell::count(DupeFilter::Dupe), StatCell::sumOf({{-1, 2}, {-1, 3}, {-1, 4}})},
+        p.bands,
+        {{"Band", 64}, {"Points", 50}, {"CW", 50}, {"SSB", 50}, {"Data", 50}, {"Dupe", 50}, {"Total", 50}},
+        {StatCell::points1(), cw, phone, data, StatCell::count(DupeFilter::Dupe),
+         StatCell::sumOf({{-1, 2}, {-1, 3}, {-1, 4}, {-1, 5}})},
         {});
-    for (const auto &[label, mode] : {std::pair{"Mlt CW:", "CW"}, std::pair{"Mlt SSB:", "SSB"}}) {
+    const QStringList cwAndSsb{QStringLiteral("CW"), QStringLiteral("SSB")};
+    for (const auto &[label, mode] : {std::pair{"Mlt CW:", "CW"}, std::pair{"Mlt SSB:", "SSB"}, std::pair{"Mlt other:", ""}}) {
         StatCell credited = StatCell::credited(0);
         credited.dupes = DupeFilter::Any;
-        credited.modes = {QString::fromLatin1(mode)};
-        std::vector<StatCell> row(5);
+        if (*mode)
+            credited.modes = {QString::fromLatin1(mode)};
+        else
+            credited.excludedModes = cwAndSsb;
+        std::vector<StatCell> row(6);
         row[0] = credited;
         stats.layout.rows.push_back({.label = QString::fromLatin1(label), .cells = row});
     }
@@ -155,10 +165,10 @@ bool Contest_MIQP::m1IsValidForQso(C_QsoClass &qso)
         return false;
     const QString &c = partyParams().locationInNum2 ? parts.at(1) : qso.numAllRx;
     if (!inState())
-        return lists().counties.contains(c);
+        return lists().counties.admits(c);
     if (!qsoparty::isWve(qso.adif))
         return c == QLatin1String("DX");
-    return lists().counties.contains(c) || lists().states.contains(c);
+    return lists().counties.admits(c) || lists().states.admits(c);
 }
 
 } // namespace tvk::contest

@@ -197,10 +197,10 @@ bool Contest_MNQP::m1IsValidForQso(C_QsoClass &qso)
     const QStringList parts = qso.numAllRx.split(u' ');
     const QString c = parts.size() == 2 ? parts.at(1) : qso.numAllRx;
     if (!inState())
-        return lists().counties.contains(c);
+        return lists().counties.admits(c);
     if (!qsoparty::isWve(qso.adif))
         return c == QLatin1String("DX");
-    return lists().counties.contains(c) || listedState(c);
+    return lists().counties.admits(c) || listedState(c);
 }
 
 std::optional<QString> Contest_MNQP::help_AllMultis_1() const

@@ -105,7 +105,8 @@ std::optional<qint64> Contest_NMQP::bonus() const
         return 0;
     C_LogModel &store = *context().store;
     const std::optional<QStringList> sent =
-        store.getOneFieldFromQueryString(QStringLiteral("SELECT DISTINCT num1tx FROM logbook"));
+        store.getOneFieldFromQueryString(QStringLiteral(
+            "SELECT DISTINCT num1tx FROM logbook WHERE num1tx IS NOT NULL AND num1tx <> '' AND num1tx <> '(null)'"));
     if (!sent)
         return std::nullopt;
     if (sent->size() < 2)

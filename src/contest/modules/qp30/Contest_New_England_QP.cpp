@@ -146,8 +146,8 @@ bool Contest_New_England_QP::m1IsValidForQso(C_QsoClass &qso)
     if (rx == QLatin1String("DX"))
         return true;
     if (rx.size() < 4)
-        return inState() && lists().states.contains(rx);
-    return lists().counties.contains(rx);
+        return inState() && lists().states.admits(rx);
+    return lists().counties.admits(rx);
 }
 
 std::optional<QString> Contest_New_England_QP::help_AllMultis_1() const

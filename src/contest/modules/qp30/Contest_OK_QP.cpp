@@ -137,7 +137,7 @@ std::optional<qint64> Contest_OK_QP::bonus() const
     // 500 for every sent county beyond the first with more than four scoring
     // QSOs on 80 m and 40 m.
     const std::optional<qint64> n = context().store->countFromQuery(
-        QStringLiteral("SELECT count(*) FROM (SELECT num1tx FROM logbook WHERE p1 > 0 AND band IN (?, ?) "
+        QStringLiteral("SELECT count(*) FROM (SELECT num1tx FROM logbook WHERE p1 > 0 AND num1tx IS NOT NULL AND num1tx <> '' AND num1tx <> '(null)' AND band IN (?, ?) "
                        "GROUP BY num1tx HAVING count(*) > 4)"),
         {QStringLiteral("80m"), QStringLiteral("40m")});
     if (!n)

@@ -234,10 +234,10 @@ bool Contest_Ontario_QP::m1IsValidForQso(C_QsoClass &qso)
     if (rx == QLatin1String("DX"))
         return true;
     if (!inState())
-        return lists().counties.contains(rx);
+        return lists().counties.admits(rx);
     if (!ontarioNorthAmerican(qso.adif))
         return true;
-    return lists().counties.contains(rx) || lists().states.contains(rx);
+    return lists().counties.admits(rx) || lists().states.admits(rx);
 }
 
 std::optional<qint64> Contest_Ontario_QP::bonus() const
@@ -246,15 +246,15 @@ std::optional<qint64> Contest_Ontario_QP::bonus() const
         return 0;
     C_LogModel &store = *context().store;
     const std::optional<qint64> sent = store.countFromQuery(QStringLiteral(
-        "SELECT count(DISTINCT num1tx) FROM logbook WHERE num1tx IS NOT NULL AND num1tx <> ''"));
+        "SELECT count(DISTINCT num1tx) FROM logbook WHERE num1tx IS NOT NULL AND num1tx <> '' AND num1tx <> '(null)'"));
     if (!sent)
         return std::nullopt;
     if (*sent < 2)
         return 0;
     // 300 for each sent county with more than two scoring QSOs.
     const std::optional<qint64> n = store.countFromQuery(
-        QStringLiteral("SELECT count(*) FROM (SELECT num1tx FROM logbook WHERE p1 > 0 AND num1tx IS NOT NULL AND "
-                       "num1tx <> '' GROUP BY num1tx HAVING count(*) > 2)"));
+        QStringLiteral("SELECT count(*) FROM (SELECT num1tx FROM logbook WHERE p1 > 0 AND num1tx IS NOT NULL AND num1tx <> '' AND num1tx <> '(null)' "
+                       "GROUP BY num1tx HAVING count(*) > 2)"));
     if (!n)
         return std::nullopt;
     return 300 * *n;

@@ -168,7 +168,8 @@ bool Contest_PAQP::m1IsValidForQso(C_QsoClass &qso)
     const QString location = parts.size() == 2 ? parts.at(1) : rx;
     if (inState() && !qsoparty::isWve(qso.adif))
         return location == QLatin1String("DX");
-    return listed(location);
+    // Without county entries the check can tell no county from a typo.
+    return listed(location) || (lists().counties.read && lists().counties.entries.empty());
 }
 
 std::optional<QString> Contest_PAQP::sbContestNameForMode_2(const QString &) const { return paScoreBoardName(); }

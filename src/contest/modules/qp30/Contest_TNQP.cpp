@@ -101,7 +101,8 @@ std::optional<qint64> Contest_TNQP::bonus() const
         return 0;
     // 500 for each county sent in at least ten scoring QSOs.
     const std::optional<qint64> counties = context().store->countFromQuery(
-        QStringLiteral("SELECT count(*) FROM (SELECT num1tx FROM logbook WHERE p1 > 0 GROUP BY num1tx "
+        QStringLiteral("SELECT count(*) FROM (SELECT num1tx FROM logbook WHERE p1 > 0 AND num1tx IS NOT NULL AND num1tx <> '' AND num1tx <> '(null)' "
+                       "GROUP BY num1tx "
                        "HAVING count(*) >= 10)"));
     if (!counties)
         return std::nullopt;

@@ -162,7 +162,8 @@ std::optional<qint64> Contest_TXQP::bonus() const
     if (inState() && s.value(QStringLiteral("IsRoverStn")) == QLatin1String("1")) {
         // 1000 for each county sent from with more than four scoring QSOs.
         const std::optional<qint64> counties = store.countFromQuery(
-            QStringLiteral("SELECT count(*) FROM (SELECT num1tx FROM logbook WHERE p1 > 0 GROUP BY num1tx "
+            QStringLiteral("SELECT count(*) FROM (SELECT num1tx FROM logbook WHERE p1 > 0 AND num1tx IS NOT NULL AND num1tx <> '' AND num1tx <> '(null)' "
+                       "GROUP BY num1tx "
                            "HAVING count(*) > 4)"));
         if (!counties)
             return std::nullopt;
@@ -170,7 +171,8 @@ std::optional<qint64> Contest_TXQP::bonus() const
     }
     // 500 for every five counties of a US station with more than four scoring QSOs.
     const std::optional<QList<QVariantList>> mobiles = store.query(
-        QStringLiteral("SELECT count(DISTINCT num1rx) FROM logbook WHERE p1 > 0 AND dxccadif = ? GROUP BY callsign "
+        QStringLiteral("SELECT count(DISTINCT num1rx) FROM logbook WHERE p1 > 0 AND dxccadif = ? AND num1rx IS NOT NULL AND "
+                       "num1rx <> '' AND num1rx <> '(null)' GROUP BY callsign "
                        "HAVING count(*) > 4"),
         {partyParams().homeEntity});
     if (!mobiles)

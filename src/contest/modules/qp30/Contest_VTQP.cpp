@@ -412,10 +412,10 @@ bool Contest_VTQP::m1IsValidForQso(C_QsoClass &qso)
     if (isFtMode(qso.mode))
         return common::MyCommonFucs::locatorIsValid(rx);
     if (!inState())
-        return lists().counties.contains(rx);
+        return lists().counties.admits(rx);
     if (!qsoparty::isWve(qso.adif))
         return true;
-    return lists().counties.contains(rx) || lists().states.contains(rx);
+    return lists().counties.admits(rx) || lists().states.admits(rx);
 }
 
 std::optional<QString> Contest_VTQP::help_AllMultis_1() const

@@ -137,7 +137,8 @@ std::optional<qint64> Contest_WI_QP::bonus() const
 {
     // 500 for every sent county beyond the first with more than eleven scoring QSOs.
     const std::optional<qint64> n = context().store->countFromQuery(
-        QStringLiteral("SELECT count(*) FROM (SELECT num1tx FROM logbook WHERE p1 > 0 GROUP BY num1tx "
+        QStringLiteral("SELECT count(*) FROM (SELECT num1tx FROM logbook WHERE p1 > 0 AND num1tx IS NOT NULL AND num1tx <> '' AND num1tx <> '(null)' "
+                       "GROUP BY num1tx "
                        "HAVING count(*) > 11)"));
     if (!n)
         return std::nullopt;

@@ -209,10 +209,10 @@ bool Contest_Wa_Salmon_Run::m1IsValidForQso(C_QsoClass &qso)
     if (rx.isEmpty())
         return false;
     if (!inState())
-        return lists().counties.contains(rx);
+        return lists().counties.admits(rx);
     if (!qsoparty::isWve(qso.adif))
         return rx == QLatin1String("DX");
-    return lists().counties.contains(rx) || lists().states.contains(rx);
+    return lists().counties.admits(rx) || lists().states.admits(rx);
 }
 
 std::optional<QString> Contest_Wa_Salmon_Run::sbContestNameForMode_2(const QString &) const

@@ -684,6 +684,7 @@ void C_WInMain_Controller::popModeChanged()
     textRstTx->setText(report);
     activeQSO.rstRx = activeQSO.rstTx = report;
     rttyModeOrBandChanged(true);
+    sayIfModeScoresNothing();
 }
 
 void C_WInMain_Controller::popBandChanged()
@@ -826,6 +827,14 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
             showCantLogAlert(refusal);
     };
     hooks.askDoubtfulExchange = [this] { return askDoubtfulExchange && askDoubtfulExchange(); };
+    hooks.showCallCheck = [this] {
+        C_QsoClass probe = activeQSO.copy();
+        if (const BannerReply banner = m_contest->checkForCallsign(probe)) {
+            labelLogInfo->setText(banner->text);
+            common::setTextColour(labelLogInfo, contestThemeColour(banner->colour));
+            labelLogInfo->repaint();
+        }
+    };
     hooks.storeFailed = [this](const QString &why) { showAlert({tr("Can't save QSO:"), why}); };
     const ContestEntryTexts texts{textCallsign->text(), textRstRx->text(), textRstTx->text(),
                                   textNumRx->text(),    textNumTx->text(), textOpCall->text()};

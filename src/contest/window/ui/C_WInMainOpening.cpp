@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -28,6 +29,7 @@
 #include "contest/window/ui/ContestWindowServices.h"
 #include "maps/ui/StationMapPanel.h"
 #include "platform/Queues.h"
+#include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 #include "reference/RefHelpers.h"
 
@@ -88,6 +90,13 @@ void C_WInMain_Controller::buildMenus()
     contest->addSeparator();
     QAction *close = contest->addAction(tr("Close Window"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
+    // This window may be the only one (a contest log open and no logbook):
+    // the program is quit from here too.
+    contest->addSeparator();
+    QAction *quit = contest->addAction(tr("Quit Tavrikon"), this, [] { platform::quitApplication(); });
+    quit->setObjectName(QStringLiteral("menuContestQuit"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
 
     QMenu *qso = menuBar()->addMenu(tr("&QSO"));
     menuSaveQso = qso->addAction(tr("Save QSO"), this, &C_WInMain_Controller::saveQSO);
@@ -203,6 +212,7 @@ void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
         m_log->setDelegate(m_dxInfoReceiver.get());
     if (mapPanel)
         mapPanel->setOwnStation(mycallsign, myLocator);
+    showEmptyListsNotice(loaded.emptyListsNotice);
     // 6.
     if (loaded.state == LoadedContest::State::NoContestFile) {
         setWindowTitle(loaded.title);
@@ -228,10 +238,40 @@ void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
     showStatisticsColumns(loaded.statsColumns);
     // The log's own band and frequency, and panels that show nothing of the log before.
     startOnOwnBand(loaded.startBand);
+    // A contest worked in one mode starts in it, unless the radio says otherwise.
+    if (!loaded.startMode.isEmpty() && !(checkModeFollowsTrx && checkModeFollowsTrx->isChecked() && qrgA > 0.0) &&
+        popMode->findText(loaded.startMode) >= 0)
+        popMode->setCurrentText(loaded.startMode);
+    sayIfModeScoresNothing();
     clearPanelsOfFormerLog();
     // 17. (for the band the log starts on)
     if (loaded.numberToSend)
         putNumberToSend();
+}
+
+void C_WInMain_Controller::sayIfModeScoresNothing()
+{
+    const QString line = modeScoresNothingLine(popMode->currentText(), m_loaded.scoredModes, m_loaded.startMode);
+    if (!line.isEmpty())
+        statusBar()->showMessage(line);
+    else if (m_modeLineShown)
+        statusBar()->clearMessage();
+    m_modeLineShown = !line.isEmpty();
+}
+
+void C_WInMain_Controller::showEmptyListsNotice(const QString &notice)
+{
+    if (!labelListNotice) {
+        if (notice.isEmpty())
+            return;
+        labelListNotice = new QLabel(this);
+        labelListNotice->setObjectName(QStringLiteral("labelListNotice"));
+        labelListNotice->setTextFormat(Qt::PlainText);
+        statusBar()->insertWidget(0, labelListNotice, 0);
+    }
+    labelListNotice->setText(notice);
+    labelListNotice->setToolTip(notice);
+    labelListNotice->setVisible(!notice.isEmpty());
 }
 
 void C_WInMain_Controller::startOnOwnBand(const QString &contestBand)

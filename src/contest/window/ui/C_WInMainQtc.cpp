@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 
 #include <functional>
@@ -117,28 +118,40 @@ QString C_WInMain_Controller::qtcPartner() const
 
 // ---------------------------------------------------------------- keying
 
-void C_WInMain_Controller::keyQtcText(const QString &cwText, const QString &rttyText, int fldigiBackspaces,
-                                      int voiceMemory, bool voiceInFm)
+QString C_WInMain_Controller::keyQtcText(const QString &cwText, const QString &rttyText, int fldigiBackspaces,
+                                         int voiceMemory, bool voiceInFm)
 {
     auto &s = ContestWindowServices::shared();
     const QString mode = popMode->currentText();
     if (mode == QLatin1String("CW")) {
         const QString text = keyerSafeText(cwText, false);
-        if (hasCwInterface() && s.cwSendText && !text.isEmpty())
-            s.cwSendText(text);
-        return;
+        if (!hasCwInterface() || !s.cwSendText)
+            return unsentQtcLine(QtcUnsent::NoKeyer);
+        if (const QString closed = s.cwWayClosedReason ? s.cwWayClosedReason() : QString(); !closed.isEmpty())
+            return closed;
+        if (text.isEmpty())
+            return unsentQtcLine(QtcUnsent::EmptyMessage);
+        s.cwSendText(text);
+        return QString();
     }
     if (voiceMemory > 0 && (mode == QLatin1String("SSB") || (voiceInFm && mode == QLatin1String("FM")))) {
         playAudioMemory(voiceMemory);
-        return;
+        return QString();
     }
     const RttyRouteKind route = rttyRouteFor(rttyInterfaceIdx, mode, s.hasFldigi && s.hasFldigi());
     if (route == RttyRouteKind::Fldigi) {
-        if (const std::optional<QString> out = qtcRttyText(route, rttyText, fldigiBackspaces); out && s.fldigiSendText)
-            s.fldigiSendText(*out);
-    } else if (route != RttyRouteKind::None) {
-        sendOnRttyRoute(rttyText);
+        const std::optional<QString> out = qtcRttyText(route, rttyText, fldigiBackspaces);
+        if (!out)
+            return unsentQtcLine(QtcUnsent::EmptyMessage);
+        return s.fldigiSendText && s.fldigiSendText(*out) ? QString() : unsentQtcLine(QtcUnsent::RouteFailed);
     }
+    if (route != RttyRouteKind::None)
+        return sendOnRttyRoute(rttyText) ? QString() : unsentQtcLine(QtcUnsent::RouteFailed);
+    // Phone: the operator reads the QTC out.
+    if (mode == QLatin1String("SSB") || mode == QLatin1String("FM") || mode == QLatin1String("AM"))
+        return QString();
+    const bool rttyOrPsk = mode == QLatin1String("RTTY") || mode == QLatin1String("PSK");
+    return unsentQtcLine(rttyOrPsk ? QtcUnsent::NoRttyRoute : QtcUnsent::ModeWithoutRoute);
 }
 
 QString C_WInMain_Controller::replaceQtcMacros(const QString &text, const QtcClass *qtc, const QString &hisCall) const
@@ -235,8 +248,12 @@ void C_WInMain_Controller::buttonQtcOutSendPushed()
     const int row = selected.first();
     const QtcClass qtc = w->model()->rows().at(row);
     const QString text = replaceQtcMacros(w->memories.value(5), &qtc, w->labelQtcOutTo->text());
-    keyQtcText(text, text, 1, 0, false);
-    // Keyed or not, the line counts as given.
+    // A QTC counts as given only when something took it out.
+    if (const QString unsent = keyQtcText(text, text, 1, 0, false); !unsent.isEmpty()) {
+        w->labelQtcOutInfo->setText(unsent);
+        statusBar()->showMessage(unsent, kUnansweredLineMs);
+        return;
+    }
     w->model()->setPoints(row, 1);
     const QtcSendStep step = qtcSendStep(row, w->model()->rowCount());
     if (step.nextRow >= 0) {

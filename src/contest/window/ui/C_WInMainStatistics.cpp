@@ -9,8 +9,10 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -72,6 +74,7 @@ void C_WInMain_Controller::showStatisticsColumns(const QList<TableColumn> &colum
     }
     // The rows shown belonged to the columns just replaced.
     statArray.reset();
+    fitStatisticsTable();
 }
 
 void C_WInMain_Controller::statisticsColumnsChanged()
@@ -112,6 +115,26 @@ void C_WInMain_Controller::statCountFinished(const QVariant &object)
             tableStatistic->setItem(row, column, item);
         }
     }
+    fitStatisticsTable();
+}
+
+void C_WInMain_Controller::fitStatisticsTable()
+{
+    // Rows as tall as their text, and room for all of them: the last rows
+    // ("Total:", "Multi:", "Sum:") hold the totals and are never cut.
+    QHeaderView *rows = tableStatistic->verticalHeader();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(tableStatistic->fontMetrics().height() + 6);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    int height = 2 * tableStatistic->frameWidth() + tableStatistic->horizontalHeader()->sizeHint().height();
+    for (int r = 0; r < tableStatistic->rowCount(); ++r)
+        height += tableStatistic->rowHeight(r);
+    int width = 2 * tableStatistic->frameWidth();
+    for (int c = 0; c < tableStatistic->columnCount(); ++c)
+        width += tableStatistic->columnWidth(c);
+    if (width > tableStatistic->viewport()->width())
+        height += tableStatistic->horizontalScrollBar()->sizeHint().height();
+    tableStatistic->setMinimumHeight(height);
 }
 
 void C_WInMain_Controller::buttonStatModePushed(int tag)

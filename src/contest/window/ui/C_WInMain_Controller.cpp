@@ -547,7 +547,11 @@ void C_WInMain_Controller::observe()
 {
     auto &c = platform::NotificationCenter::defaultCenter();
     c.addObserver(this, notif::MinorPrefsHaveChanged, [this](const QVariant &) { loadPrefs(); });
-    c.addObserver(this, notif::NewContestSelected, [this](const QVariant &) { loadContestData(); });
+    // A log made or opened anywhere also changes the recent list.
+    c.addObserver(this, notif::NewContestSelected, [this](const QVariant &) {
+        makeRecentFilesMenu();
+        loadContestData();
+    });
     c.addObserver(this, notif::StatCountFinished, [this](const QVariant &v) { statCountFinished(v); });
     c.addObserver(this, notif::TablePrefsHaveChanged, [this](const QVariant &) { tablePrefsChanged(); });
     c.addObserver(this, notif::NewVFO_B_FromTrx_1, [this](const QVariant &) {

@@ -359,6 +359,14 @@ public:
     std::function<bool(const Alert &alert, const QString &yes, const QString &no)> askUploadQuestion;
     QAction *menuClublogFullUpload = nullptr, *menuClublogNewUpload = nullptr, *menuLotwNewUpload = nullptr;
     QLabel *labelClublogStatus = nullptr;
+    // The line naming the module's lists that hold no entries.
+    QLabel *labelListNotice = nullptr;
+    void showEmptyListsNotice(const QString &notice);
+    // The status line says when the chosen mode scores nothing here.
+    void sayIfModeScoresNothing();
+    // Gives the statistics table the height of all its rows.
+    void fitStatisticsTable();
+    bool m_modeLineShown = false;
     QProgressBar *progClublog = nullptr;
     // ---- RTTY panel, decoder link and skimmer (C_WInMainRtty.cpp)
     bool newTextRcvd(const QString &text) override;
@@ -409,8 +417,10 @@ public:
     QString qtcPartner() const;
     // A QTC message on the path of the mode: the keyer in CW, the voice
     // memory (when > 0) in SSB, or FM too, the RTTY route otherwise.
-    void keyQtcText(const QString &cwText, const QString &rttyText, int fldigiBackspaces, int voiceMemory,
-                    bool voiceInFm);
+    // Empty when a keyer, the radio or the route took the text (or the
+    // operator speaks it), else why nothing went out.
+    QString keyQtcText(const QString &cwText, const QString &rttyText, int fldigiBackspaces, int voiceMemory,
+                       bool voiceInFm);
     QtcOutWindow *ensureQtcOutWindow();
     QtcInWindow *ensureQtcInWindow();
     void afterQtcSave();

@@ -40,7 +40,7 @@ QString titleOrEmpty(const QComboBox *pop) { return pop->currentIndex() < 0 ? QS
 
 void showSavePanel(QWidget *parent, std::function<void(const QString &)> done)
 {
-    auto *panel = new QFileDialog(parent, selectTr("Select the location and a logbook filename"));
+    auto *panel = new QFileDialog(parent, selectTr("Select the location and a contest log filename"));
     panel->setObjectName(QStringLiteral("contestSavePanel"));
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);

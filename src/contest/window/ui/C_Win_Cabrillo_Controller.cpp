@@ -332,7 +332,7 @@ CabrilloHeader C_Win_Cabrillo_Controller::headerFromForm() const
             h.categories[size_t(which)] = chosen(which);
     h.claimedScore = textScore->text();
     h.club = textClub->text();
-    h.location = textLocation->text();
+    h.location = textLocation->text().toUpper();
     h.myLocator = m_myLocator;
     h.offTimes = m_offTimes;
     h.createdByVersion = QCoreApplication::applicationVersion();
@@ -356,6 +356,13 @@ void C_Win_Cabrillo_Controller::buttonSavePushed()
     if (const std::optional<int> row = firstReversedOffTime(m_offTimes)) {
         use.showAlert(tr("An off-time ends before it starts."),
                       tr("Correct off-time %1 before saving the Cabrillo file.").arg(*row + 1));
+        return;
+    }
+    // Several contests share the module: the robot needs the CONTEST: line.
+    if (const QString missing = missingContestChoice(headerPops[size_t(CabHeader::Contest)]->count(),
+                                                     headerPops[size_t(CabHeader::Contest)]->currentIndex());
+        !missing.isEmpty()) {
+        use.showAlert(tr("Choose the contest first."), missing);
         return;
     }
     if (!m_filtered)

@@ -152,6 +152,7 @@ TEST_F(OkRttyModule, ExchangeBannersSuggestionAndCabrillo)
     h.save(h.record({.call = "JA1AA", .band = "40m", .mode = "RTTY", .rx = "26"}));
     EXPECT_EQ(m.getSuggestedRxNumber(q), QStringLiteral("26"));
     q.qrg = 0;
+    // The exchange goes out in capitals, whatever case it was typed in.
     EXPECT_EQ(m.makeCabrilloFromQsos({q}, QStringLiteral("DL1ABC")).toStdString(),
-              "QSO: 21000 RY 2024-03-05 1000 DL1ABC        599 14     JA1AA         599 25 and more 0\r\n");
+              "QSO: 21000 RY 2024-03-05 1000 DL1ABC        599 14     JA1AA         599 25 AND MORE 0\r\n");
 }

@@ -119,13 +119,16 @@ TEST_F(UrcDxRttyModule, TheListReadsAlikeAtLfAndCrLfAndDecidesValidity)
     }
     EXPECT_EQ(caseLabels({{.decision = "list-line-ends"}}), digitalDeclaredLabels<Contest_URC_DX_RTTY>());
 
-    // The shipped list holds no entries yet: every exchange is invalid and
-    // the help is empty; scoring goes on.
+    // The shipped list holds no entries yet: a check against it checks
+    // nothing, so no exchange of the right shape is flagged; the help is
+    // empty; scoring goes on.
     const std::optional<QByteArray> shipped = engine::programResources()->bytes(QStringLiteral("URC_Territories.txt"));
     ASSERT_TRUE(shipped.has_value());
     ModuleHarness bare(urcFactory(*shipped), kUrcEurope);
     C_QsoClass q = bare.record({.call = "G3ABC", .mode = "RTTY", .rx = "GEN"});
-    EXPECT_FALSE(bare.module().m1IsValidForQso(q));
+    EXPECT_TRUE(bare.module().m1IsValidForQso(q));
+    C_QsoClass misshapen = bare.record({.call = "G3ABC", .mode = "RTTY", .rx = "GE"});
+    EXPECT_FALSE(bare.module().m1IsValidForQso(misshapen));
     EXPECT_EQ(bare.module().help_AllMultis_1(), QString(""));
     bare.save(q);
     EXPECT_EQ(bare.rows().first().points1, 2);

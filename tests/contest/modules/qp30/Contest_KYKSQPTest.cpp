@@ -1,8 +1,8 @@
 // Kentucky and Kansas QSO Parties: three mode classes with classless QSOs
-// that score nothing yet still count their county, bonus stations (per QSO
-// in Kentucky, once per station in Kansas, handed over on every road), the
-// Kentucky power multiplier, banners, the exchange check, statistics and
-// the Cabrillo line. Values worked out by hand from the rules, with small
+// that score nothing yet still count their county, bonus stations (on
+// every scoring QSO in Kentucky, once per station in Kansas on its earliest
+// scoring QSO, handed over on every road), the Kentucky power multiplier,
+// banners, the exchange check, statistics and the Cabrillo line. Values worked out by hand from the rules, with small
 // synthetic lists.
 #include "contest/modules/qp30/Contest_KSQP.h"
 #include "contest/modules/qp30/Contest_KYQP.h"
@@ -48,6 +48,18 @@ std::vector<ModuleCase> kentuckyCases()
          .expect = {.rows = {{.row = 0, .p1 = 2, .p2 = 100}, {.row = 1, .p1 = 2, .p2 = 100},
                              {.row = 2, .p1 = 1, .p2 = 100}, {.row = 3, .p1 = 0, .p2 = 0, .dupe = true}},
                     .qsoPoints = 5, .multipliers = 1}},
+        {.name = "no bonus on 30 m, in PSK or as a dupe; every scoring QSO earns it",
+         .settings = {kBonus},
+         .steps = {{.q = {.call = "K4BON", .band = "30m", .rx = "ADA", .tx = "TX"}},
+                   {.q = {.call = "K4BON", .time = "10:01", .mode = "PSK", .rx = "ADA", .tx = "TX"}},
+                   {.q = {.call = "K4BON", .time = "10:02", .rx = "ADA", .tx = "TX"}},
+                   {.q = {.call = "K4BON", .time = "10:03", .rx = "ADA", .tx = "TX"}},
+                   {.q = {.call = "K4BON", .band = "40m", .time = "10:04", .mode = "SSB", .rx = "ADA", .tx = "TX"}},
+                   {.q = {.call = "W4BON", .time = "10:05", .rx = "AD", .tx = "TX"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 0, .p2 = 0}, {.row = 1, .p1 = 0, .p2 = 0, .dupe = false},
+                             {.row = 2, .p1 = 2, .p2 = 100}, {.row = 3, .p1 = 0, .p2 = 0, .dupe = true},
+                             {.row = 4, .p1 = 1, .p2 = 100}, {.row = 5, .p1 = 0, .p2 = 0}},
+                    .qsoPoints = 3, .multipliers = 1}},
         {.name = "deleting the first of a bonus station's group lets the dupe earn points and bonus",
          .settings = {kBonus},
          .steps = {{.q = {.call = "K4BON", .rx = "ADA", .tx = "TX"}},
@@ -154,14 +166,39 @@ std::vector<ModuleCase> kansasCases()
                    {.road = Road::Edit, .row = 1,
                     .change = [](C_QsoClass &q) { q.dateTime = q.dateTime.addSecs(-3600); }}},
          .expect = {.rows = {{.row = 0, .p2 = 0}, {.row = 1, .p2 = 100}}}},
-        {.name = "the bonus goes to the earliest QSO whatever its points: off the bands or two characters",
+        // Only a QSO the save rule rates earns the bonus: 30 m is off the
+        // bands, PSK is in no mode class, a dupe scores nothing, and two
+        // characters from outside Kansas score nothing.
+        {.name = "the bonus skips a QSO on 30 m, in PSK, a dupe and a two-character exchange",
          .settings = {kBonus},
          .steps = {{.q = {.call = "K0BON", .band = "30m", .rx = "ALL", .tx = "TX"}},
+                   {.q = {.call = "K0BON", .time = "10:01", .mode = "PSK", .rx = "ALL", .tx = "TX"}},
+                   {.q = {.call = "K0BON", .time = "10:02", .rx = "ALL", .tx = "TX"}},
+                   {.q = {.call = "K0BON", .time = "10:03", .rx = "ALL", .tx = "TX"}},
+                   {.q = {.call = "K0BON", .band = "40m", .time = "10:04", .mode = "SSB", .rx = "ALL", .tx = "TX"}},
+                   {.q = {.call = "W4BON", .time = "10:05", .rx = "AL", .tx = "TX"}},
+                   {.q = {.call = "W4BON", .band = "40m", .time = "10:06", .rx = "ALL", .tx = "TX"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 0, .p2 = 0}, {.row = 1, .p1 = 0, .p2 = 0, .dupe = false},
+                             {.row = 2, .p1 = 3, .p2 = 100}, {.row = 3, .p1 = 0, .p2 = 0, .dupe = true},
+                             {.row = 4, .p1 = 2, .p2 = 0}, {.row = 5, .p1 = 0, .p2 = 0},
+                             {.row = 6, .p1 = 3, .p2 = 100}},
+                    .qsoPoints = 8, .multipliers = 1}},
+        {.name = "a holder edited off the bands hands the bonus to the next scoring QSO, and back",
+         .settings = {kBonus},
+         .steps = {{.q = {.call = "K0BON", .rx = "ALL", .tx = "TX"}},
+                   {.q = {.call = "K0BON", .band = "30m", .time = "10:01", .rx = "ALL", .tx = "TX"}},
+                   {.q = {.call = "K0BON", .band = "40m", .time = "10:02", .rx = "ALL", .tx = "TX"}},
+                   {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.band = QStringLiteral("30m"); }},
+                   {.road = Road::Edit, .row = 1, .change = [](C_QsoClass &q) { q.band = QStringLiteral("15m"); }}},
+         .expect = {.rows = {{.row = 0, .p1 = 0, .p2 = 0}, {.row = 1, .p1 = 3, .p2 = 100},
+                             {.row = 2, .p1 = 3, .p2 = 0}}}},
+        {.name = "deleting the holder lets its dupe take the bonus",
+         .settings = {kBonus},
+         .steps = {{.q = {.call = "K0BON", .rx = "ALL", .tx = "TX"}},
                    {.q = {.call = "K0BON", .time = "10:01", .rx = "ALL", .tx = "TX"}},
-                   {.q = {.call = "W4BON", .time = "10:02", .rx = "AL", .tx = "TX"}},
-                   {.q = {.call = "W4BON", .band = "40m", .time = "10:03", .rx = "ALL", .tx = "TX"}}},
-         .expect = {.rows = {{.row = 0, .p1 = 0, .p2 = 100}, {.row = 1, .p1 = 3, .p2 = 0},
-                             {.row = 2, .p1 = 0, .p2 = 100}, {.row = 3, .p1 = 3, .p2 = 0}}}},
+                   {.q = {.call = "K0BON", .band = "40m", .time = "10:02", .rx = "ALL", .tx = "TX"}},
+                   {.road = Road::Delete, .row = 0}},
+         .expect = {.rows = {{.row = 0, .p1 = 3, .p2 = 100, .dupe = false}, {.row = 1, .p1 = 3, .p2 = 0}}}},
         {.name = "a classless QSO scores nothing and is never a dupe, yet its county is credited",
          .steps = {{.q = {.call = "K0ABC", .mode = "FT8", .rx = "ALL", .tx = "TX"}},
                    {.q = {.call = "K0ABC", .time = "10:01", .mode = "FT8", .rx = "ALL", .tx = "TX"}}},

@@ -153,11 +153,14 @@ TEST_F(MiqpModule, StatisticsTableAndCabrillo)
     h.save(h.record({.call = "K3AA", .time = "10:02", .mode = "RTTY", .rx = "003 WAYN"}));
     h.save(h.record({.call = "K3AA", .time = "10:03", .mode = "RTTY", .rx = "003 WAYN"}));
     const StatTable t = partyStatistics(h);
-    ASSERT_EQ(t.size(), 9);
-    EXPECT_EQ(statRowTexts(t, 2), QStringList({"20m:", "4", "1", "1", "1", "3"}));
-    EXPECT_EQ(statRowTexts(t, 6), QStringList({"Sum:", "4", "1", "1", "1", "3"}));
+    // Every mode scores: RTTY has its column and multiplier row, so the
+    // rows add up to the 4 points and 3 multipliers of the score line.
+    ASSERT_EQ(t.size(), 10);
+    EXPECT_EQ(statRowTexts(t, 2), QStringList({"20m:", "4", "1", "1", "1", "1", "4"}));
+    EXPECT_EQ(statRowTexts(t, 6), QStringList({"Sum:", "4", "1", "1", "1", "1", "4"}));
     EXPECT_EQ(statRowTexts(t, 7).mid(0, 2), QStringList({"Mlt CW:", "1"}));
     EXPECT_EQ(statRowTexts(t, 8).mid(0, 2), QStringList({"Mlt SSB:", "1"}));
+    EXPECT_EQ(statRowTexts(t, 9).mid(0, 2), QStringList({"Mlt other:", "1"}));
     EXPECT_EQ(h.module().getScroreLines(),
               QStringList({QStringLiteral("4 QSO points x 3 multipliers"), QStringLiteral("= 12 total points")}));
     const QList<TableColumn> cols = h.module().getTableColumnsForMulti1(300);

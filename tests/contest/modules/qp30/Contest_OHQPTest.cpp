@@ -127,12 +127,18 @@ TEST_F(OhqpModule, StatisticsAndCabrillo)
     h.save(h.record({.rx = "ADAM"}));
     h.save(h.record({.call = "K2AA", .time = "10:01", .mode = "SSB", .rx = "ADAM"}));
     h.save(h.record({.call = "K3AA", .band = "160m", .time = "10:02", .rx = "ALLE"}));
+    h.save(h.record({.call = "K4AA", .time = "10:03", .mode = "RTTY", .rx = "ALLE"}));
+    // The RTTY QSO scores its point and its county: the rows add up to the
+    // score line's 4 points and 3 multipliers.
     const StatTable t = partyStatistics(h);
-    ASSERT_EQ(t.size(), 9);
-    EXPECT_EQ(statRowTexts(t, 2), QStringList({"20m:", "3", "1", "1", "0", "2"}));
-    EXPECT_EQ(statRowTexts(t, 6), QStringList({"Sum:", "3", "1", "1", "0", "2"}));
+    ASSERT_EQ(t.size(), 10);
+    EXPECT_EQ(statRowTexts(t, 2), QStringList({"20m:", "4", "1", "1", "1", "0", "3"}));
+    EXPECT_EQ(statRowTexts(t, 6), QStringList({"Sum:", "4", "1", "1", "1", "0", "3"}));
     EXPECT_EQ(statRowTexts(t, 7).mid(0, 2), QStringList({"Mlt CW:", "1"}));
     EXPECT_EQ(statRowTexts(t, 8).mid(0, 2), QStringList({"Mlt SSB:", "1"}));
+    EXPECT_EQ(statRowTexts(t, 9).mid(0, 2), QStringList({"Mlt other:", "1"}));
+    EXPECT_EQ(h.module().getScroreLines(),
+              QStringList({QStringLiteral("4 QSO points x 3 multipliers"), QStringLiteral("= 12 total points")}));
 
     // Columns from 1: sent report 44, sent exchange 48, call 62, report 75, exchange 79.
     EXPECT_EQ(partyCabrilloLine(h, {.rx = "ADAM", .tx = "MI"}, 14025.3, QStringLiteral("W8AA")),

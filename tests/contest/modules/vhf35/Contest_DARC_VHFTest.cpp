@@ -285,3 +285,39 @@ TEST(DarcVhfModule, StatisticsAndSquareTable)
     EXPECT_EQ(rows->at(1).value(QStringLiteral("m4")), 1);
     EXPECT_EQ(rows->at(2).value(QStringLiteral("m6")), 2);
 }
+
+// A one-word exchange stores its absent locator as the six characters
+// "(null)": it is neither a square in the statistics nor a row of the
+// square table.
+TEST(DarcVhfModule, OneWordExchangesAreNoSquare)
+{
+    QList<QVariant> posted;
+    ModuleHarness h(kDarcFactory, kDarcWinter, {}, [&](const QString &, const QVariant &object) { posted << object; });
+    auto &m = dynamic_cast<Contest_DARC_VHF &>(h.module());
+    const char *rx[] = {"001 JO62QM", "002 JO61AA", "003 JN59AA", "004 JO40AA", "005 JO31AC", "006", "007"};
+    int minute = 0;
+    for (const char *r : rx) {
+        const QByteArray call = "DL" + QByteArray::number(++minute) + "AA";
+        const QByteArray time = "10:0" + QByteArray::number(minute);
+        h.save(h.record({.call = call.constData(), .band = "2m", .time = time.constData(), .rx = r,
+                         .tx = "001 JO31AB"}));
+    }
+    ASSERT_EQ(h.rows().size(), 7);
+    EXPECT_EQ(h.rows().at(5).num2Rx, QString());
+    m.updateQsoStatsForAllQsos(h.rows(), 0);
+    m.waitForStatistics();
+    const StatTable t = *m.arrayStatistic();
+    ASSERT_FALSE(t.isEmpty());
+    EXPECT_EQ(t[0].value(0), QStringLiteral("2m:"));
+    EXPECT_EQ(t[0].value(1), 5LL);  // five squares, not six
+
+    m.updateMulti1Stats(h.rows());
+    m.waitForStatistics();
+    ASSERT_FALSE(posted.isEmpty());
+    const auto rows = posted.last().value<MultiRowsSnapshot>();
+    ASSERT_TRUE(rows);
+    QStringList entries;
+    for (const auto &r : *rows)
+        entries << r.entry;
+    EXPECT_EQ(entries, QStringList({"JN59:", "JO31:", "JO40:", "JO61:", "JO62:"}));
+}

@@ -194,10 +194,11 @@ TEST(MoonModule, CabrilloLinesAndEdiRecords)
     h.save(h.record({.call = "DL4DD", .band = "6m", .time = "10:03", .mode = "RTTY", .rx = "004 JO40AA Fulda", .tx = "004 JO31AB Bonn Bad Godesberg Nord"}));
     const QString cab = m.makeCabrilloFromQsos(h.rows(), QStringLiteral("DL1MOON"));
     // Time order; a sent exchange past its room pushes the rest right, the single blanks stay.
-    expectCabrilloLines(cab, {"QSO:   144 PH 2024-03-05 1000 DL1MOON       599 001 JO31AB Bonn DL2BB      599 001 JO40AA Fulda",
-                              "QSO:  1.2G CW 2024-03-05 1001 DL1MOON       599 002 JO31AB Bonn DL1AA      599 002 JO62QM Berlin",
-                              "QSO:   432 DG 2024-03-05 1002 DL1MOON       599 003 JO31AB Bonn DL3CC      599 003 JO40AA Fulda",
-                              "QSO:    50 RY 2024-03-05 1003 DL1MOON       599 004 JO31AB Bonn Bad Godesberg Nord DL4DD 599 004 JO40AA Fulda"});
+    // Exchanges go out in capitals, whatever case they were typed in.
+    expectCabrilloLines(cab, {"QSO:   144 PH 2024-03-05 1000 DL1MOON       599 001 JO31AB BONN DL2BB      599 001 JO40AA FULDA",
+                              "QSO:  1.2G CW 2024-03-05 1001 DL1MOON       599 002 JO31AB BONN DL1AA      599 002 JO62QM BERLIN",
+                              "QSO:   432 DG 2024-03-05 1002 DL1MOON       599 003 JO31AB BONN DL3CC      599 003 JO40AA FULDA",
+                              "QSO:    50 RY 2024-03-05 1003 DL1MOON       599 004 JO31AB BONN BAD GODESBERG NORD DL4DD 599 004 JO40AA FULDA"});
 
     // EDI: the own locator and place name from the band's last QSO; the records carry the distance.
     const QStringList header = m.getEdiHeader(h.rows(), QStringLiteral("2m")).split(QStringLiteral("\r\n"));

@@ -1,0 +1,90 @@
+// The contest window as the only window of the running program (a contest
+// log open, the logging window hidden): its Contest menu has Quit, and
+// Ctrl+Q there ends the program's event loop. A suite of its own: the quit
+// ends every event loop of the process.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include "AppFakes.h"
+#include "app/AppDelegate.h"
+#include "app/AreaWiring.h"
+#include "app/ui/MainWindow.h"
+#include "contest/framework/NullContest.h"
+#include "contest/modules/ModuleRegistry.h"
+#include "contest/store/C_LogModel.h"
+#include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestWindowServices.h"
+#include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+using namespace tvk;
+
+class ContestWindowQuit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::clearDefaults();
+        contest::ModuleRegistry::shared().registerClass(
+            QStringLiteral("Contest_General"),
+            [](const contest::ModuleContext &, QStringList *) { return std::make_shared<contest::NullContest>(); });
+        delegate = std::make_unique<app::AppDelegate>();
+        test::quietDelegate(*delegate);
+        app::installAreaWindows(*delegate);
+        ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        contest::ContestWindowServices::shared() = contest::ContestWindowServices();
+        test::clearDefaults();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<app::AppDelegate> delegate;
+};
+
+TEST_F(ContestWindowQuit, CtrlQInTheOnlyWindowEndsTheProgram)
+{
+    const QString path = dir.filePath(QStringLiteral("only.vexl"));
+    ASSERT_TRUE(contest::C_LogModel::createNewContestLog(path));
+    {
+        contest::C_LogModel log(path);
+        ASSERT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("General Contest")));
+        ASSERT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")));
+    }
+    ASSERT_TRUE(delegate->openFile(path));
+    auto *w = qobject_cast<contest::C_WInMain_Controller *>(delegate->window(QStringLiteral("win_C_Main")));
+    ASSERT_NE(w, nullptr);
+    delegate->mainWindow()->hide();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QApplication::setActiveWindow(w);
+
+    QAction *quit = w->findChild<QAction *>(QStringLiteral("menuContestQuit"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->shortcut(), QKeySequence(QKeySequence::Quit));
+    EXPECT_TRUE(quit->isEnabled());
+
+    // Keys reach a shortcut only in an active window, which needs a real
+    // window system (app.contest_window_quit_xvfb); elsewhere the menu item.
+    const bool realWindows = QGuiApplication::platformName() != QLatin1String("offscreen");
+    QEventLoop loop;
+    QTimer::singleShot(0, w, [w, quit, realWindows] {
+        if (realWindows)
+            QTest::keyClick(w->textCallsign, Qt::Key_Q, Qt::ControlModifier);
+        else
+            quit->trigger();
+    });
+    QTimer::singleShot(60000, &loop, [&loop] { loop.exit(1); });
+    EXPECT_EQ(loop.exec(), 0);
+    ::alarm(0);  // the quit's deadline is the process's, not this test's
+}
