@@ -675,7 +675,8 @@ TEST_F(SyncedWinMainFixture, AnotherComputersEditShowsInTheTableAndTheOpenEditWi
     ASSERT_TRUE(test::waitUntil([&] { return rowOf("W1AW").has_value(); }));
     w.searchSearchCallsign->setText("DL1AAA");
     emit w.searchSearchCallsign->returnPressed();
-    ASSERT_EQ(w.tableModel()->rowCount(), 1);
+    // The search runs off the main thread.
+    ASSERT_TRUE(test::waitUntil([&] { return !w.searchIsRunning() && w.tableModel()->rowCount() == 1; }));
 
     logbook::QsoClass atOther = other->getCQfromUuid(q.uuid).value();
     logbook::QsoClass changed = atOther;
