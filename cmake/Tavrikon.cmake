@@ -35,9 +35,73 @@ if(TAVRIKON_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND TAVRIKON_WARNINGS -Werror)
 endif()
 
-# No precompiled headers: GCC writes a different header file on every build
-# (so ccache cannot share the objects that use it between clones), a ccache
-# hit must hash the whole file, and loading it costs as much as it saves.
+set(TAVRIKON_TEST_OPTIMIZATION "-O1" CACHE STRING "Optimisation flag of the test programs' own code")
+
+# Precompiled headers, only in builds that compile without ccache (a cold CI
+# run: CCACHE_DISABLE set when configuring, or no ccache installed). Reading
+# the Qt, standard and GoogleTest headers is several seconds of every batch;
+# loading them precompiled is about one. With ccache they stay off: GCC writes
+# a different header file on every build, so ccache could not share the
+# objects that use it between clones, and a warm build is hits anyway.
+# Two headers are precompiled, each once: one for the libraries (and the
+# benchmarks), one for the test programs (their optimisation and GoogleTest's
+# macros differ). GCC takes a precompiled header only where the macros it was
+# made with are defined alike, and -Winvalid-pch with -Werror makes any
+# mismatch fail the build: a header that does not fit never builds silently
+# and never builds wrongly. QtTest stays out: its headers test the QT_*_LIB
+# macros, which differ between targets.
+set(TAVRIKON_PCH "auto" CACHE STRING "Precompiled headers: auto (where no ccache compiles), ON or OFF")
+if(TAVRIKON_PCH STREQUAL "auto")
+  if(TAVRIKON_CCACHE_IN_USE)
+    set(TAVRIKON_USE_PCH OFF)
+  else()
+    set(TAVRIKON_USE_PCH ON)
+  endif()
+else()
+  set(TAVRIKON_USE_PCH ${TAVRIKON_PCH})
+endif()
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(TAVRIKON_USE_PCH OFF)
+endif()
+set(TAVRIKON_PCH_HEADERS
+  <algorithm> <array> <atomic> <cmath> <functional> <map> <memory> <mutex> <optional> <set> <string>
+  <unordered_map> <utility> <vector>
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QLocale>
+  <QObject> <QPointer> <QSet> <QString> <QStringList> <QTemporaryDir> <QTimer> <QVariant>
+  <QApplication> <QCheckBox> <QComboBox> <QGridLayout> <QHBoxLayout> <QHeaderView> <QLabel>
+  <QLineEdit> <QMessageBox> <QPushButton> <QTableView> <QVBoxLayout> <QWidget>)
+# tavrikon_pch_holder(<holder> <optimisation flags> <libraries...>): an
+# object library that only makes the precompiled header others reuse.
+function(tavrikon_pch_holder holder optimisation)
+  set(src "${PROJECT_BINARY_DIR}/${holder}.cpp")
+  if(NOT EXISTS "${src}")
+    file(WRITE "${src}" "// Makes the precompiled header that other targets reuse.\n")
+  endif()
+  add_library(${holder} OBJECT "${src}")
+  set_target_properties(${holder} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  # -pthread: every user has it (it defines _REENTRANT, which headers test).
+  target_compile_options(${holder} PRIVATE ${TAVRIKON_WARNINGS} ${optimisation} -pthread)
+  # The Widgets headers without QT_WIDGETS_LIB: a macro the header was made
+  # with must be defined alike wherever it is used, and every target has Core.
+  target_include_directories(${holder} PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_link_libraries(${holder} PRIVATE ${ARGN})
+  target_precompile_headers(${holder} PRIVATE ${TAVRIKON_PCH_HEADERS} ${TAVRIKON_PCH_EXTRA_HEADERS})
+endfunction()
+# tavrikon_pch(<target> lib|test)
+function(tavrikon_pch target kind)
+  if(NOT TAVRIKON_USE_PCH)
+    return()
+  endif()
+  if(NOT TARGET tavrikon_pch_${kind})
+    if(kind STREQUAL "test")
+      set(TAVRIKON_PCH_EXTRA_HEADERS <gtest/gtest.h>)
+      tavrikon_pch_holder(tavrikon_pch_test "${TAVRIKON_TEST_OPTIMIZATION}" Qt6::Core GTest::gtest GTest::gmock)
+    else()
+      tavrikon_pch_holder(tavrikon_pch_lib "" Qt6::Core)
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM tavrikon_pch_${kind})
+endfunction()
 
 # tavrikon_area(<target> SOURCES ... [DEPENDS ...] [QT ...])
 # One static library per area; include paths are rooted at src/ so that
@@ -52,9 +116,8 @@ function(tavrikon_area target)
     target_link_libraries(${target} PUBLIC Qt6::${q})
   endforeach()
   tavrikon_unity(${target})
+  tavrikon_pch(${target} lib)
 endfunction()
-
-set(TAVRIKON_TEST_OPTIMIZATION "-O1" CACHE STRING "Optimisation flag of the test programs' own code")
 
 # tavrikon_test(<name> SOURCES ... DEPENDS ...)
 # One GoogleTest program per area; GUI tests run offscreen.
@@ -67,6 +130,7 @@ function(tavrikon_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} tavrikon_testsupport GTest::gtest GTest::gmock)
   tavrikon_unity(${name})
+  tavrikon_pch(${name} test)
   tavrikon_register_suites(${name})
 endfunction()
 

@@ -6,6 +6,7 @@
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogbookServices.h"
 #include "maps/ui/Win_Weather_Controller.h"
+#include "platform/Queues.h"
 #include "platform/TerminationSignals.h"
 
 #include <QMenuBar>
@@ -81,6 +82,11 @@ TEST_F(QuitAfterWindows, NoWindowOfTheMainMenusTurnsTheQuitDown)
     QTimer::singleShot(120000, &loop, [&loop] { loop.exit(1); });
     EXPECT_EQ(loop.exec(), 0);
     ::alarm(0);  // the quit's deadline is the process's, not this test's
+    // The windows' background reads (the DXCC map works out and stores every
+    // entity's summaries) finish on the test's logbook: left to the end of
+    // the process, they ran on after the fixture had removed it, a failed
+    // open and its pause for every entity.
+    platform::drainQueues(std::chrono::milliseconds(test::kPeerDeadlineMs));
     maps::Win_Weather_Controller::setUrlOpener(nullptr);
     logbook::LogAnswerServices::setEntityDirectory(nullptr);
     logbook::LogAnswerServices::setClubLogRecordWriter(nullptr);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -144,6 +146,21 @@ QDateTime harnessTime(const char *text)
     return d;
 }
 
+// The logs a case replays live in memory where the machine has a tmpfs with
+// room: every save commits with a sync, and on a busy disk those syncs, not
+// the rating, took most of a replay. Elsewhere the system's temporary folder.
+QString harnessScratchFolder()
+{
+    static const QString folder = [] {
+        const QString shm = QStringLiteral("/dev/shm");
+        const QStorageInfo info(shm);
+        const bool usable = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() && info.isValid()
+                            && info.fileSystemType() == "tmpfs" && info.bytesAvailable() > (qint64(512) << 20);
+        return usable ? shm : QString();
+    }();
+    return folder;
+}
+
 // A call-history file with one table and one row, opened read-only.
 QString makeCheatFixture(const QString &path)
 {
@@ -176,7 +193,8 @@ const char *roadName(Road road)
 ModuleHarness::ModuleHarness(ModuleFactory factory, const std::vector<std::pair<QString, QString>> &settings,
                              contest::StartParameter start,
                              std::function<void(const QString &name, const QVariant &object)> poster)
-    : m_store(std::make_shared<contest::C_LogModel>(m_log.path)),
+    : m_log(QStringLiteral("test.vexl"), true, harnessScratchFolder()),
+      m_store(std::make_shared<contest::C_LogModel>(m_log.path)),
       m_defaults(platform::UserDefaults::atPath(m_log.dir.filePath(QStringLiteral("defaults.ini")))),
       m_multiStation(std::make_shared<FakeMultiStation>())
 {
@@ -375,10 +393,12 @@ QString ModuleHarness::checksum() const
 
 // ----- cases -----
 
-void runModuleCase(const ModuleFactory &factory, const ModuleCase &c)
+namespace {
+
+// Replays the case on `h` and checks its expectations.
+void replayAndCheckCase(ModuleHarness &h, const ModuleCase &c)
 {
     SCOPED_TRACE(std::string(c.name));
-    ModuleHarness h(factory, c.settings);
     if (c.now.isValid())
         h.now = c.now;
     std::map<int, std::vector<contest::Banner>> banners;
@@ -412,6 +432,14 @@ void runModuleCase(const ModuleFactory &factory, const ModuleCase &c)
     if (c.expect.multipliers) {
         EXPECT_EQ(h.module().getMultipliers(), *c.expect.multipliers) << "getMultipliers";
     }
+}
+
+} // namespace
+
+void runModuleCase(const ModuleFactory &factory, const ModuleCase &c)
+{
+    ModuleHarness h(factory, c.settings);
+    replayAndCheckCase(h, c);
 }
 
 namespace {
@@ -451,6 +479,11 @@ QStringList recountDifferences(const ModuleFactory &factory, const ModuleCase &c
         h.edit(0, [](C_QsoClass &q) { q.band = q.band == QStringLiteral("40m") ? QStringLiteral("20m") : QStringLiteral("40m"); });
         h.remove({int(h.rows().size()) - 1});
     }
+    return recountDifferences(h);
+}
+
+QStringList recountDifferences(ModuleHarness &h)
+{
     const C_QsoList before = h.rows();
     h.recount();
     return ratedRowDifferences(before, h.rows(), QStringLiteral("before the recount"), QStringLiteral("after"));
@@ -459,11 +492,18 @@ QStringList recountDifferences(const ModuleFactory &factory, const ModuleCase &c
 QStringList roadDifferences(const ModuleFactory &factory, const ModuleCase &c, Road road)
 {
     ModuleHarness saved(factory, c.settings);
-    ModuleHarness other(factory, c.settings);
     if (c.now.isValid())
-        saved.now = other.now = c.now;
+        saved.now = c.now;
     for (const Step &s : c.steps)
         saved.run(s);
+    return roadDifferences(factory, c, road, saved.rows());
+}
+
+QStringList roadDifferences(const ModuleFactory &factory, const ModuleCase &c, Road road, const C_QsoList &saved)
+{
+    ModuleHarness other(factory, c.settings);
+    if (c.now.isValid())
+        other.now = c.now;
     std::vector<Step> steps;
     for (const Step &s : c.steps) {
         Step twin = s;
@@ -482,7 +522,7 @@ QStringList roadDifferences(const ModuleFactory &factory, const ModuleCase &c, R
     }
     for (const Step &s : steps)
         other.run(s);
-    return ratedRowDifferences(saved.rows(), other.rows(), QStringLiteral("saved"),
+    return ratedRowDifferences(saved, other.rows(), QStringLiteral("saved"),
                                QString::fromLatin1(roadName(road)));
 }
 
@@ -505,9 +545,14 @@ QStringList caseLabels(const std::vector<ModuleCase> &cases)
 void runOnEveryRoad(const ModuleFactory &factory, const std::vector<ModuleCase> &cases)
 {
     for (const ModuleCase &c : cases) {
-        runModuleCase(factory, c);
-        EXPECT_EQ(twinRoadDifferences(factory, c), QStringList()) << c.name;
-        EXPECT_EQ(recountDifferences(factory, c), QStringList()) << c.name;
+        {
+            // The checked replay is the save road the twin compares with,
+            // and the log the plain recount runs on.
+            ModuleHarness h(factory, c.settings);
+            replayAndCheckCase(h, c);
+            EXPECT_EQ(roadDifferences(factory, c, Road::Net, h.rows()), QStringList()) << c.name;
+            EXPECT_EQ(recountDifferences(h), QStringList()) << c.name;
+        }
         EXPECT_EQ(recountDifferences(factory, c, true), QStringList()) << c.name;
     }
 }

@@ -190,12 +190,18 @@ void runModuleCase(const ModuleFactory &factory, const ModuleCase &c);
 // first stood), and answers the differences in p1, p2, dupe and m1..m3 row
 // by row (empty when the roads agree).
 QStringList roadDifferences(const ModuleFactory &factory, const ModuleCase &c, Road road);
+// The same against the rows of the case replayed on the save road already
+// (one replay then serves every road).
+QStringList roadDifferences(const ModuleFactory &factory, const ModuleCase &c, Road road,
+                            const contest::C_QsoList &saved);
 // The twin road: every Save step taken by the net road.
 QStringList twinRoadDifferences(const ModuleFactory &factory, const ModuleCase &c);
 // Replays the case (optionally followed by an edit and a delete), then
 // recounts both ways, and answers what the recount changed in p1, p2, dupe
 // and m1..m3 (empty for a consistent module).
 QStringList recountDifferences(const ModuleFactory &factory, const ModuleCase &c, bool withEditAndDelete = false);
+// What a recount (both ways) changes on a log the harness holds already.
+QStringList recountDifferences(ModuleHarness &h);
 
 // Each case on the save road, then by the twin net road and through both
 // recounts (plain, and after an edit and a delete): every road must agree.

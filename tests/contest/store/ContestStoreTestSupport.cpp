@@ -49,7 +49,8 @@ void LogLines::clear()
     m_lines.clear();
 }
 
-TempContestLog::TempContestLog(const QString &name, bool withHistory)
+TempContestLog::TempContestLog(const QString &name, bool withHistory, const QString &parent)
+    : dir(parent.isEmpty() ? QTemporaryDir() : QTemporaryDir(parent + QStringLiteral("/tavrikon-test-XXXXXX")))
 {
     path = dir.filePath(name);
     QString error;

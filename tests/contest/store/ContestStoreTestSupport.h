@@ -34,9 +34,11 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-// A new, empty contest log (with its history table) in a temporary folder.
+// A new, empty contest log (with its history table) in a temporary folder,
+// made under `parent` when one is given (else the system's temporary folder).
 struct TempContestLog {
-    explicit TempContestLog(const QString &name = QStringLiteral("test.vexl"), bool withHistory = true);
+    explicit TempContestLog(const QString &name = QStringLiteral("test.vexl"), bool withHistory = true,
+                            const QString &parent = {});
     QTemporaryDir dir;
     QString path;
 };

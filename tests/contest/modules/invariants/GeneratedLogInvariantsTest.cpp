@@ -99,14 +99,20 @@ TEST_P(GeneratedLogInvariants, EveryRoadRatesAlikeAndARecountChangesNothing)
         SCOPED_TRACE(continent ? "own continent set" : "no own continent");
         const ModuleCase c{.name = "generated log", .settings = generatedLogSettings(row(), continent),
                            .steps = generatedLogSteps()};
+        // The log is generated once on the save road: every other road is
+        // compared with it, and the plain recount runs on it.
+        ModuleHarness saved(factory(), c.settings);
+        for (const Step &s : c.steps)
+            saved.run(s);
+        const C_QsoList savedRows = saved.rows();
         for (const Road road : {Road::Net, Road::Import, Road::BulkImport}) {
-            const QStringList differences = roadDifferences(factory(), c, road);
+            const QStringList differences = roadDifferences(factory(), c, road, savedRows);
             EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join(u'\n'));
         }
-        for (const bool withEditAndDelete : {false, true}) {
-            const QStringList differences = recountDifferences(factory(), c, withEditAndDelete);
-            EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join(u'\n'));
-        }
+        const QStringList recounted = recountDifferences(saved);
+        EXPECT_TRUE(recounted.isEmpty()) << qPrintable(recounted.join(u'\n'));
+        const QStringList editedAndRecounted = recountDifferences(factory(), c, true);
+        EXPECT_TRUE(editedAndRecounted.isEmpty()) << qPrintable(editedAndRecounted.join(u'\n'));
     }
 }
 
