@@ -16,9 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +44,7 @@
 #include "platform/UserDefaults.h"
 #include "qsoedit/EditLogic.h"
 #include "reference/DXCCModel.h"
+#include "support/PrivateSessionBus.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;
@@ -77,37 +76,6 @@ const RoadCase kCases[] = {
 };
 
 QString callFor(int i) { return QStringLiteral("K0A%1").arg(QChar(u'A' + i)); }
-
-// A session bus of the test's own, for the script road.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString exe = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (exe.isEmpty())
-            return;
-        m_daemon.start(exe, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!m_daemon.waitForStarted(5000))
-            return;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
-        }
-        address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("bandplan-server"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("bandplan-client"));
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            if (!m_daemon.waitForFinished(3000))
-                m_daemon.kill();
-        }
-    }
-    QString address;
-
-private:
-    QProcess m_daemon;
-};
 
 } // namespace
 
@@ -256,7 +224,8 @@ TEST_F(BandPlanSaveRoads, LoggingWindowAndQsoEditKeepEveryFrequency)
 
 TEST_F(BandPlanSaveRoads, ScriptLogQsoKeepsEveryFrequency)
 {
-    PrivateBus bus;
+    // A session bus of the test's own, for the script road.
+    test::PrivateSessionBus bus({QStringLiteral("bandplan-server"), QStringLiteral("bandplan-client")});
     if (bus.address.isEmpty())
         GTEST_SKIP() << "dbus-daemon not available: the script road is skipped";
     WinMain_Controller &w = launch();
