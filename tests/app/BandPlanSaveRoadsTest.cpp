@@ -53,6 +53,8 @@ using app::WinMain_Controller;
 using logbook::QsoClass;
 using logbook::QsoList;
 using platform::UserDefaults;
+using test::takeRefusals;
+using test::typeInto;
 
 namespace {
 
@@ -108,42 +110,11 @@ protected:
     }
     WinMain_Controller &launch()
     {
-        auto &d = UserDefaults::standard();
-        d.setString(app::kLogFileKey, path);
-        d.setString("HamQthXmlHost", "http://127.0.0.1:1");
-        d.setString("ClublogApiBase", "http://127.0.0.1:1");
-        delegate = std::make_unique<AppDelegate>();
-        test::quietDelegate(*delegate);
-        app::installAreaWindows(*delegate);
-        EXPECT_TRUE(delegate->applicationWillFinishLaunching());
-        WinMain_Controller *w = delegate->mainWindow()->controller();
-        w->askYes = [](const QString &, const QString &) { return true; };
-        w->showAlert = [](const QString &, const QString &) {};
-        w->confirmRealTimeQsl = [] { return true; };
-        QWidget *top = delegate->mainWindow();
-        top->show();
-        top->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(top));
-        return *w;
-    }
-    QStringList takeRefusals(WinMain_Controller &w)
-    {
-        QStringList texts;
-        QCoreApplication::processEvents();
-        for (QMessageBox *box : w.findChildren<QMessageBox *>()) {
-            if (box->objectName() == "cantLogAlert" && box->isVisible())
-                texts << box->informativeText();
-            box->close();
-            delete box;
-        }
-        return texts;
-    }
-    static void typeInto(QLineEdit *field, const QString &text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
+        return test::launchLoggingWindow(delegate, path, [](WinMain_Controller &w) {
+            w.askYes = [](const QString &, const QString &) { return true; };
+            w.showAlert = [](const QString &, const QString &) {};
+            w.confirmRealTimeQsl = [] { return true; };
+        });
     }
     // The entry as the operator fills it, then Save QSO.
     QStringList saveTyped(WinMain_Controller &w, const QString &call, const QString &kHz, const QString &mode)
