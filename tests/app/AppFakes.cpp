@@ -1,11 +1,20 @@
 #include "AppFakes.h"
 
+#include "app/AreaWiring.h"
 #include "app/Documents.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/WinMain_Controller.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace tvk::test {
 
@@ -110,6 +119,47 @@ logbook::QsoClass loggedQso(const QString &call, const QDateTime &t, const QStri
     q.qrg = kHz;
     q.qsl = "W";
     return q;
+}
+
+app::WinMain_Controller &launchLoggingWindow(std::unique_ptr<app::AppDelegate> &delegate, const QString &path,
+                                             const std::function<void(app::WinMain_Controller &)> &answers)
+{
+    auto &d = platform::UserDefaults::standard();
+    d.setString(app::kLogFileKey, path);
+    d.setString("HamQthXmlHost", "http://127.0.0.1:1");
+    d.setString("ClublogApiBase", "http://127.0.0.1:1");
+    delegate = std::make_unique<app::AppDelegate>();
+    quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    EXPECT_TRUE(delegate->applicationWillFinishLaunching());
+    app::WinMain_Controller *w = delegate->mainWindow()->controller();
+    answers(*w);
+    QWidget *top = delegate->mainWindow();
+    top->show();
+    top->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(top));
+    return *w;
+}
+
+QStringList takeRefusals(QWidget &window)
+{
+    QStringList texts;
+    QCoreApplication::processEvents();
+    for (QMessageBox *box : window.findChildren<QMessageBox *>()) {
+        if (box->objectName() == "cantLogAlert" && box->isVisible())
+            texts << box->informativeText();
+        box->close();
+        delete box;
+    }
+    return texts;
+}
+
+void typeInto(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
 }
 
 } // namespace tvk::test

@@ -6,8 +6,16 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 #include "app/AppDelegate.h"
 #include "logbook/QsoClass.h"
+
+class QLineEdit;
+namespace tvk::app {
+class WinMain_Controller;
+}
 
 namespace tvk::test {
 
@@ -147,5 +155,17 @@ bool useNewProgramLogbook(const QString &path, QString *error);
 // A QSO as the logging window saves it: call, time, band, mode, frequency, QSL "W".
 logbook::QsoClass loggedQso(const QString &call, const QDateTime &t, const QString &band = "20m",
                             const QString &mode = "CW", double kHz = 14025.0);
+
+// The program started on the logbook of `path` as the operator starts it, the
+// online services pointed at nothing (nothing here may leave this machine),
+// and its logging window shown and active. `answers` sets how that window's
+// questions and alerts are answered, before it shows.
+app::WinMain_Controller &launchLoggingWindow(std::unique_ptr<app::AppDelegate> &delegate, const QString &path,
+                                             const std::function<void(app::WinMain_Controller &)> &answers);
+// The texts of the "can't log" refusals shown since the last call; every
+// message box of the window closed.
+QStringList takeRefusals(QWidget &window);
+// Into the field as the operator types: its text replaced by `text`.
+void typeInto(QLineEdit *field, const QString &text);
 
 } // namespace tvk::test

@@ -16,9 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +44,7 @@
 #include "platform/UserDefaults.h"
 #include "qsoedit/EditLogic.h"
 #include "reference/DXCCModel.h"
+#include "support/PrivateSessionBus.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;
@@ -54,6 +53,8 @@ using app::WinMain_Controller;
 using logbook::QsoClass;
 using logbook::QsoList;
 using platform::UserDefaults;
+using test::takeRefusals;
+using test::typeInto;
 
 namespace {
 
@@ -77,37 +78,6 @@ const RoadCase kCases[] = {
 };
 
 QString callFor(int i) { return QStringLiteral("K0A%1").arg(QChar(u'A' + i)); }
-
-// A session bus of the test's own, for the script road.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString exe = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (exe.isEmpty())
-            return;
-        m_daemon.start(exe, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!m_daemon.waitForStarted(5000))
-            return;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
-        }
-        address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("bandplan-server"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("bandplan-client"));
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            if (!m_daemon.waitForFinished(3000))
-                m_daemon.kill();
-        }
-    }
-    QString address;
-
-private:
-    QProcess m_daemon;
-};
 
 } // namespace
 
@@ -140,42 +110,11 @@ protected:
     }
     WinMain_Controller &launch()
     {
-        auto &d = UserDefaults::standard();
-        d.setString(app::kLogFileKey, path);
-        d.setString("HamQthXmlHost", "http://127.0.0.1:1");
-        d.setString("ClublogApiBase", "http://127.0.0.1:1");
-        delegate = std::make_unique<AppDelegate>();
-        test::quietDelegate(*delegate);
-        app::installAreaWindows(*delegate);
-        EXPECT_TRUE(delegate->applicationWillFinishLaunching());
-        WinMain_Controller *w = delegate->mainWindow()->controller();
-        w->askYes = [](const QString &, const QString &) { return true; };
-        w->showAlert = [](const QString &, const QString &) {};
-        w->confirmRealTimeQsl = [] { return true; };
-        QWidget *top = delegate->mainWindow();
-        top->show();
-        top->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(top));
-        return *w;
-    }
-    QStringList takeRefusals(WinMain_Controller &w)
-    {
-        QStringList texts;
-        QCoreApplication::processEvents();
-        for (QMessageBox *box : w.findChildren<QMessageBox *>()) {
-            if (box->objectName() == "cantLogAlert" && box->isVisible())
-                texts << box->informativeText();
-            box->close();
-            delete box;
-        }
-        return texts;
-    }
-    static void typeInto(QLineEdit *field, const QString &text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
+        return test::launchLoggingWindow(delegate, path, [](WinMain_Controller &w) {
+            w.askYes = [](const QString &, const QString &) { return true; };
+            w.showAlert = [](const QString &, const QString &) {};
+            w.confirmRealTimeQsl = [] { return true; };
+        });
     }
     // The entry as the operator fills it, then Save QSO.
     QStringList saveTyped(WinMain_Controller &w, const QString &call, const QString &kHz, const QString &mode)
@@ -256,7 +195,8 @@ TEST_F(BandPlanSaveRoads, LoggingWindowAndQsoEditKeepEveryFrequency)
 
 TEST_F(BandPlanSaveRoads, ScriptLogQsoKeepsEveryFrequency)
 {
-    PrivateBus bus;
+    // A session bus of the test's own, for the script road.
+    test::PrivateSessionBus bus({QStringLiteral("bandplan-server"), QStringLiteral("bandplan-client")});
     if (bus.address.isEmpty())
         GTEST_SKIP() << "dbus-daemon not available: the script road is skipped";
     WinMain_Controller &w = launch();

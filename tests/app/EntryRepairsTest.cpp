@@ -48,6 +48,8 @@ using logbook::QsoClass;
 using logbook::QsoList;
 using platform::NotificationCenter;
 using platform::UserDefaults;
+using test::takeRefusals;
+using test::typeInto;
 
 namespace {
 
@@ -87,47 +89,14 @@ protected:
     }
     WinMain_Controller &launch()
     {
-        UserDefaults::standard().setString(app::kLogFileKey, path);
-        auto &d = UserDefaults::standard();
-        // Nothing here may leave this machine.
-        d.setString("HamQthXmlHost", "http://127.0.0.1:1");
-        d.setString("ClublogApiBase", "http://127.0.0.1:1");
-        delegate = std::make_unique<AppDelegate>();
-        test::quietDelegate(*delegate);
-        app::installAreaWindows(*delegate);
-        EXPECT_TRUE(delegate->applicationWillFinishLaunching());
-        WinMain_Controller *w = delegate->mainWindow()->controller();
-        w->askYes = [this](const QString &m, const QString &i) {
-            questions << m + " | " + i;
-            return true;
-        };
-        w->showAlert = [this](const QString &m, const QString &i) { alerts << m + " | " + i; };
-        w->confirmRealTimeQsl = [] { return true; };
-        QWidget *top = delegate->mainWindow();
-        top->show();
-        top->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(top));
-        return *w;
-    }
-    // Refusals shown since the last call, closed.
-    QStringList takeRefusals(WinMain_Controller &w)
-    {
-        QStringList texts;
-        QCoreApplication::processEvents();
-        for (QMessageBox *box : w.findChildren<QMessageBox *>()) {
-            if (box->objectName() == "cantLogAlert" && box->isVisible())
-                texts << box->informativeText();
-            box->close();
-            delete box;
-        }
-        return texts;
-    }
-    void typeInto(QLineEdit *field, const QString &text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
+        return test::launchLoggingWindow(delegate, path, [this](WinMain_Controller &w) {
+            w.askYes = [this](const QString &m, const QString &i) {
+                questions << m + " | " + i;
+                return true;
+            };
+            w.showAlert = [this](const QString &m, const QString &i) { alerts << m + " | " + i; };
+            w.confirmRealTimeQsl = [] { return true; };
+        });
     }
     void setFrequency(WinMain_Controller &w, const QString &text)
     {

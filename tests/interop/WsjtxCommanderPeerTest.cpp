@@ -21,6 +21,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
+#include "WsjtxPeer.h"
 
 using namespace tvk;
 using tvk::test::waitUntil;
@@ -53,50 +54,17 @@ TEST(WsjtxCommanderPeer, reportsTheDialFrequencyWeServe)
     server.startServer();
     ASSERT_TRUE(server.isListening());
 
-    QDir(dir.path()).mkpath(QStringLiteral("config"));
-    QFile ini(dir.filePath(QStringLiteral("config/WSJT-X.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Configuration]\nMyCall=N0CALL\nMyGrid=JO40\nRig=DX Lab Suite Commander\nCATNetworkPort=127.0.0.1:" +
-              QByteArray::number(catPort) + "\nPTTMethod=PTT_method_CAT\nPolling=1\nUDPServer=127.0.0.1\nUDPServerPort=" +
-              QByteArray::number(status.localPort()) + "\nAcceptUDPRequests=true\n");
-    ini.close();
-
     QProcess wsjtx;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    env.insert("XDG_DATA_HOME", dir.filePath("data"));
-    env.insert("HOME", dir.path());
-    // Its instance lock lives in the temporary folder: a private one, so that
-    // other WSJT-X instances on this machine do not stop it with a question.
-    env.insert("TMPDIR", dir.path());
-    wsjtx.setProcessEnvironment(env);
-    wsjtx.setStandardOutputFile(dir.filePath("wsjtx.out"));
-    wsjtx.setStandardErrorFile(dir.filePath("wsjtx.out"));
-    wsjtx.start(QStringLiteral("setsid"),
-                {QStringLiteral("bash"), test::sourceDir() + QStringLiteral("/tests/support/xvfb.sh"), QStringLiteral("wsjtx")});
-    ASSERT_TRUE(wsjtx.waitForStarted(5000));
+    ASSERT_NO_FATAL_FAILURE(test::startWsjtxOnCommander(wsjtx, dir.path(), catPort, status.localPort()));
 
     quint64 dialHz = 0;
     const bool heard = waitUntil(
         [&] {
-            while (status.hasPendingDatagrams()) {
-                const QByteArray datagram = status.receiveDatagram().data();
-                const auto header = network::readWsjtHeader(datagram);
-                if (header && header->type == quint32(network::WsjtMessageType::Status)) {
-                    const network::WsjtStatus s = network::readStatus(datagram);
-                    if (s.dialFrequency)
-                        dialHz = s.dialFrequency;
-                }
-            }
+            test::readWsjtxDial(status, dialHz);
             return dialHz == 10136000;
         },
         test::kPeerDeadlineMs);
-    const qint64 group = wsjtx.processId();
-    ::kill(-pid_t(group), SIGTERM);
-    if (!wsjtx.waitForFinished(5000)) {
-        ::kill(-pid_t(group), SIGKILL);
-        wsjtx.waitForFinished(2000);
-    }
+    test::endWsjtx(wsjtx);
     d.removeObject("UdpWsjtCatPort");
     d.removeObject("TrxUseCat");
     EXPECT_TRUE(heard) << "wsjtx sent no Status with our dial within " << test::kPeerDeadlineMs / 1000 << " s";

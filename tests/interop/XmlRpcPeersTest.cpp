@@ -39,6 +39,7 @@
 #include "rig/core/Scheduler.h"
 #include "rig/core/TrcvrMaster.h"
 #include "support/TestSupport.h"
+#include "WsjtxPeer.h"
 
 using namespace tvk;
 using tvk::test::waitUntil;
@@ -531,36 +532,13 @@ TEST_F(FlrigOnFake, wsjtxKeepsItsRigControlThroughFlrigInDataMode)
     QUdpSocket status;
     ASSERT_TRUE(status.bind(QHostAddress::LocalHost, 0));
     QTemporaryDir home;
-    QDir(home.path()).mkpath(QStringLiteral("config"));
-    QFile ini(home.filePath(QStringLiteral("config/WSJT-X.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Configuration]\nMyCall=N0CALL\nMyGrid=JO40\nRig=DX Lab Suite Commander\nCATNetworkPort=127.0.0.1:" +
-              QByteArray::number(catPort) + "\nPTTMethod=PTT_method_CAT\nPolling=1\nUDPServer=127.0.0.1\nUDPServerPort=" +
-              QByteArray::number(status.localPort()) + "\nAcceptUDPRequests=true\n");
-    ini.close();
     QProcess wsjtx;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("HOME", home.path());
-    env.insert("TMPDIR", home.path());  // its instance lock: a private one
-    wsjtx.setProcessEnvironment(env);
-    wsjtx.setStandardOutputFile(home.filePath("wsjtx.out"));
-    wsjtx.setStandardErrorFile(home.filePath("wsjtx.out"));
-    wsjtx.start(QStringLiteral("setsid"),
-                {QStringLiteral("bash"), test::sourceDir() + QStringLiteral("/tests/support/xvfb.sh"), QStringLiteral("wsjtx")});
-    ASSERT_TRUE(wsjtx.waitForStarted(5000));
+    ASSERT_NO_FATAL_FAILURE(test::startWsjtxOnCommander(wsjtx, home.path(), catPort, status.localPort()));
     quint64 dialHz = 0;
     const auto dialIs = [&](quint64 hz) {
         return waitUntil(
             [&] {
-                while (status.hasPendingDatagrams()) {
-                    const QByteArray datagram = status.receiveDatagram().data();
-                    const auto header = network::readWsjtHeader(datagram);
-                    if (header && header->type == quint32(network::WsjtMessageType::Status))
-                        if (const network::WsjtStatus st = network::readStatus(datagram); st.dialFrequency)
-                            dialHz = st.dialFrequency;
-                }
+                test::readWsjtxDial(status, dialHz);
                 return dialHz == hz;
             },
             test::kPeerDeadlineMs);
@@ -568,12 +546,7 @@ TEST_F(FlrigOnFake, wsjtxKeepsItsRigControlThroughFlrigInDataMode)
     const bool first = dialIs(14074000);
     radio.tell("dial 14076.0");
     const bool followed = first && dialIs(14076000);
-    const qint64 group = wsjtx.processId();
-    ::kill(-pid_t(group), SIGTERM);
-    if (!wsjtx.waitForFinished(5000)) {
-        ::kill(-pid_t(group), SIGKILL);
-        wsjtx.waitForFinished(2000);
-    }
+    test::endWsjtx(wsjtx);
     EXPECT_TRUE(first) << "WSJT-X reported no dial of 14,074 kHz (last " << dialHz << ")";
     EXPECT_TRUE(followed) << "WSJT-X stopped following the radio (last " << dialHz << ")";
     controller->appWillTerminate();

@@ -18,89 +18,18 @@ skip_without sqlite3 xprop
 skip_without_accessibility_bus
 in_x_session "$0" "$@"
 
-HOME_DIR="$(mktemp -d)"
-PID=""
-cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
-  rm -rf "$HOME_DIR"
-}
-trap cleanup EXIT
-export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
-       XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" XDG_CACHE_HOME="$HOME_DIR/.cache"
-mkdir -p "$XDG_RUNTIME_DIR" "$HOME_DIR/Documents" && chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-SETTINGS="$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
-SHOTS="${TAVRIKON_SCREENSHOTS:-}"
+source "$(dirname "$0")/operator_at_x.sh"
 LOGBOOK="$HOME_DIR/Documents/w3tkv.tavl"
 CONTEST="$HOME_DIR/Documents/txqp.vexl"
 CABRILLO="$HOME_DIR/Documents/txqp.cbr"
-MAIN='^frame\|'         # the logging window, to the screen reader
-MAIN_X='\.tavl$'         # and its X window
-PREFS='\|Preferences$'
 NEW_CONTEST='\|New Contest$'
 CONTEST_WIN='\|.*Texas QSO Party$'
-ALERT='^alert'
 
-fail() {
-  echo "FAILED: $*"
-  [ -f "$HOME_DIR/program.log" ] && tail -20 "$HOME_DIR/program.log"
-  exit 1
-}
-quiet() { "$@" >/dev/null 2>&1; }
-call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
-reader() { "$READER" "$@"; }
-shows() { reader texts "$1" | grep -q -- "$2"; }
-no_window() { ! reader windows | grep -Eq "$1"; }
-focus_window() {
-  local w
-  w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
-  [ -n "$w" ] && xdotool windowraise "$w" windowfocus --sync "$w" 2>/dev/null
-}
-type_into() {  # reader's window, X title of that window, field, text
-  focus_window "$2" || fail "no window titled $2"
-  reader focus "$1" "$3" || fail "no field \"$3\" in $1: $(reader windows; reader tree "$1" | grep -v "^menu")"
-  xdotool key --clearmodifiers ctrl+a BackSpace
-  [ -z "$4" ] || xdotool type --delay 40 "$4"
-}
-prefs_type() { type_into "$PREFS" '^Preferences$' "$@"; }
-main_type() { type_into "$MAIN" "$MAIN_X" "$@"; }
-dialog_window() {
-  local w
-  for w in $(xdotool search --onlyvisible --class tavrikon 2>/dev/null); do
-    if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
-      echo "$w"
-      return 0
-    fi
-  done
-  return 1
-}
-focus_dialog() {
-  local w
-  w="$(dialog_window)" && xdotool windowraise "$w" windowfocus --sync "$w" 2>/dev/null
-}
-shot() {  # file name, X window title
-  [ -n "$SHOTS" ] && command -v import >/dev/null || return 0
-  local w
-  w="$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -1)"
-  [ -n "$w" ] || return 0
-  xdotool windowraise "$w" 2>/dev/null
-  sleep 0.5
-  import -window "$w" "$SHOTS/$1.png"
-}
-start_program() {
-  "$BIN" "$@" >>"$HOME_DIR/program.log" 2>&1 &
-  PID=$!
-  wait_ready "the program on the session bus" quiet call --method org.freedesktop.DBus.Peer.Ping ||
-    fail "the program did not come up"
-  wait_ready "the program on the accessibility bus" quiet reader windows ||
-    fail "the program is not on the accessibility bus"
-}
 answer_alert() {  # text in the alert, button
   wait_for 120 shows "$ALERT" "$1" || fail "no alert saying \"$1\": $(reader windows)"
   reader press "$ALERT" "$2" || fail "the alert \"$1\" has no \"$2\""
   wait_for 120 no_window "$ALERT" || fail "the alert \"$1\" stayed"
 }
-db() { sqlite3 -cmd '.timeout 120000' "$@"; }
 row_of() { db "$1" "select $3 from logbook where callsign='$2'" 2>/dev/null; }
 row_is() { [ "$(row_of "$1" "$2" "$3")" = "$4" ]; }
 

@@ -1,8 +1,22 @@
 # Sourced by the whole-program scripts that work the contest window's log
 # table as an operator does, on an X display. Each station's home is
 # $ROOT/<station> with the program's process id in "pid"; the script has
-# fail and wait_for. Window coordinates hold for a contest window moved to
-# the top left at 1200 x 900 (place_contest_window) with the test fonts.
+# fail and wait_for, and the schemas of the logbook and the contest log in
+# LOGBOOK_SQL and CONTEST_SQL. Window coordinates hold for a contest window
+# moved to the top left at 1200 x 900 (place_contest_window) with the test
+# fonts.
+
+# The station's logbook and contest log made anew, empty; the contest log
+# is a General Contest of DL<station>.
+make_logs() {  # station
+  local name="$1" home="$ROOT/$1"
+  rm -f "$home/Documents/$name.tavl" "$home/Documents/$name.tvcl"
+  sqlite3 "$home/Documents/$name.tavl" < "$LOGBOOK_SQL" || fail "logbook of $name"
+  sqlite3 "$home/Documents/$name.tvcl" < "$CONTEST_SQL" || fail "contest log of $name"
+  sqlite3 "$home/Documents/$name.tvcl" "CREATE TABLE history (datetime Timestamp,qso1 BLOB,qso2 BLOB);
+    INSERT INTO prefs VALUES ('appname','Tavrikon'),('C_DB_Version','1'),('ContestName','General Contest'),
+      ('MyCallsign','DL$name'),('ExchangeToSend','');" || fail "contest settings of $name"
+}
 
 # The notes of the start (outdated country data, the contest's own) are
 # put aside with Escape ("Maybe later", "Okay"): they hold the windows.

@@ -21,77 +21,16 @@ skip_without sqlite3 python3 xprop
 skip_without_accessibility_bus
 in_x_session "$0" "$@"
 
-HOME_DIR="$(mktemp -d)"
-PID=""
-cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
-  rm -rf "$HOME_DIR"
-}
-trap cleanup EXIT
-export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
-       XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" XDG_CACHE_HOME="$HOME_DIR/.cache"
-mkdir -p "$XDG_RUNTIME_DIR" "$HOME_DIR/Documents" && chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-SETTINGS="$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
-SHOTS="${TAVRIKON_SCREENSHOTS:-}"
+source "$(dirname "$0")/operator_at_x.sh"
 LOGBOOK="$HOME_DIR/Documents/first-hour.tavl"
 SECOND="$HOME_DIR/Documents/imported.tavl"
 EXPORT="$HOME_DIR/Documents/first-hour-export"
-MAIN='^frame\|'          # the logging window, to the screen reader
-MAIN_X='\.tavl$'          # and its X window
-PREFS='\|Preferences$'
-ALERT='^alert'
 
-fail() {
-  echo "FAILED: $*"
-  [ -f "$HOME_DIR/program.log" ] && tail -20 "$HOME_DIR/program.log"
-  exit 1
-}
-# The waits are script_env's: on a readiness signal, with a deadline reached
-# only when something is wrong; the output of what is tried is not wanted.
-quiet() { "$@" >/dev/null 2>&1; }
-call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
 property() {
   call --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow "$1" |
     sed -E -e "s/^\(<'?//" -e "s/'?>,\)$//"
 }
-reader() { "$READER" "$@"; }
-shows() { reader texts "$1" | grep -q -- "$2"; }
-no_window() { ! reader windows | grep -Eq "$1"; }
 alerts_open() { reader windows | grep -Ec "$ALERT"; }
-# Keys for a window: its X window raised and given the focus.
-focus_window() {
-  local w
-  w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
-  [ -n "$w" ] && xdotool windowraise "$w" windowfocus --sync "$w" 2>/dev/null
-}
-# Into the field of that name: its window given the keys, the field the
-# focus, its text replaced by what is typed.
-type_into() {  # reader's window, X title of that window, field, text
-  focus_window "$2" || fail "no window titled $2"
-  reader focus "$1" "$3" || fail "no field \"$3\" in $1: $(reader windows; reader tree "$1" | grep -v "^menu")"
-  xdotool key --clearmodifiers ctrl+a BackSpace
-  [ -z "$4" ] || xdotool type --delay 40 "$4"
-}
-prefs_type() { type_into "$PREFS" '^Preferences$' "$@"; }
-main_type() { type_into "$MAIN" "$MAIN_X" "$@"; }
-# The X window of the program's dialog now shown (an alert, a file dialog:
-# these have no fixed title).
-dialog_window() {
-  local w
-  for w in $(xdotool search --onlyvisible --class tavrikon 2>/dev/null); do
-    if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
-      echo "$w"
-      return 0
-    fi
-  done
-  return 1
-}
-# The keys for that dialog.
-focus_dialog() {
-  local w
-  w="$(dialog_window)" && xdotool windowraise "$w" windowfocus --sync "$w" 2>/dev/null
-}
 # Nothing covers the middle of that X window: it is what the pointer finds there.
 in_front() {
   local w="$1" X Y WIDTH HEIGHT SCREEN WINDOW
@@ -111,31 +50,11 @@ alert_stays_in_front() {
     sleep 0.5
   done
 }
-shot_file() {  # file name, X window
-  import -window "$2" "$SHOTS/$1.png"
-}
-shot() {  # file name, X window title
-  [ -n "$SHOTS" ] && command -v import >/dev/null || return 0
-  local w
-  w="$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -1)"
-  [ -n "$w" ] || return 0
-  xdotool windowraise "$w" 2>/dev/null
-  sleep 0.5
-  shot_file "$1" "$w"
-}
 # An alert or dialog as it is shown; nothing is raised over it.
 shot_dialog() {  # file name
   [ -n "$SHOTS" ] && command -v import >/dev/null || return 0
   local w
   w="$(dialog_window)" && shot_file "$1" "$w"
-}
-start_program() {
-  "$BIN" "$@" >>"$HOME_DIR/program.log" 2>&1 &
-  PID=$!
-  wait_ready "the program on the session bus" quiet call --method org.freedesktop.DBus.Peer.Ping ||
-    fail "the program did not come up"
-  wait_ready "the program on the accessibility bus" quiet reader windows ||
-    fail "the program is not on the accessibility bus"
 }
 quit_program() {
   kill -TERM "$PID"
@@ -153,8 +72,6 @@ answer_country_alert() {
   reader press "$ALERT" 'Maybe later' || fail "the country-data alert has no \"Maybe later\""
   wait_for 120 no_window "$ALERT" || fail "the country-data alert stayed"
 }
-# The logbook as the program keeps it; a read waits while the program writes.
-db() { sqlite3 -cmd '.timeout 120000' "$@"; }
 logbook_pref() { db "$1" "select value from prefs where entry='$2'"; }
 stored_is() { [ "$(logbook_pref "$1" "$2")" = "$3" ]; }
 qsos_are() { [ "$(db "$1" "select count(*) from logbook where $3" 2>/dev/null)" = "$2" ]; }

@@ -85,16 +85,6 @@ WinContestOpen=${CONTEST_WINDOW:-true}
 INI
 }
 
-make_logs() {  # station
-  local name="$1" home="$ROOT/$1"
-  rm -f "$home/Documents/$name.tavl" "$home/Documents/$name.tvcl"
-  sqlite3 "$home/Documents/$name.tavl" < "$LOGBOOK_SQL" || fail "logbook of $name"
-  sqlite3 "$home/Documents/$name.tvcl" < "$CONTEST_SQL" || fail "contest log of $name"
-  sqlite3 "$home/Documents/$name.tvcl" "CREATE TABLE history (datetime Timestamp,qso1 BLOB,qso2 BLOB);
-    INSERT INTO prefs VALUES ('appname','Tavrikon'),('C_DB_Version','1'),('ContestName','General Contest'),
-      ('MyCallsign','DL$name'),('ExchangeToSend','');" || fail "contest settings of $name"
-}
-
 start_station() {  # station
   local name="$1" home="$ROOT/$1" ns="${TAG}${1,,}"
   rm -f "$home/bus" "$home/pid"

@@ -54,11 +54,7 @@ WinContestOpen=true
 HamQslUrl=http://127.0.0.1:1/solar101sc.php
 NetatmoApiHost=http://127.0.0.1:1
 INI
-  sqlite3 "$home/Documents/$name.tavl" < "$LOGBOOK_SQL" || fail "logbook of $name"
-  sqlite3 "$home/Documents/$name.tvcl" < "$CONTEST_SQL" || fail "contest log of $name"
-  sqlite3 "$home/Documents/$name.tvcl" "CREATE TABLE history (datetime Timestamp,qso1 BLOB,qso2 BLOB);
-    INSERT INTO prefs VALUES ('appname','Tavrikon'),('C_DB_Version','1'),('ContestName','General Contest'),
-      ('MyCallsign','DL$name'),('ExchangeToSend','');" || fail "contest settings of $name"
+  make_logs "$name"
 }
 
 start_station() {  # station

@@ -19,6 +19,7 @@
 
 #include <map>
 
+#include "support/PrivateSessionBus.h"
 #include "support/TestSupport.h"
 #include "adif/Adif.h"
 #include "app/scripting/ScriptLogbook.h"
@@ -118,40 +119,13 @@ private:
     }
 };
 
-// A session bus of the test's own.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString exe = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (exe.isEmpty())
-            return;
-        m_daemon.start(exe, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!m_daemon.waitForStarted(5000))
-            return;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
-        }
-        address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("scripting-server"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("scripting-client"));
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            if (!m_daemon.waitForFinished(3000))
-                m_daemon.kill();
-        }
-    }
-    QString address;
-
-private:
-    QProcess m_daemon;
-};
-
 class ScriptingBus : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { bus = std::make_unique<PrivateBus>(); }
+    static void SetUpTestSuite()
+    {
+        bus = std::make_unique<test::PrivateSessionBus>(
+            QStringList{QStringLiteral("scripting-server"), QStringLiteral("scripting-client")});
+    }
     static void TearDownTestSuite() { bus.reset(); }
     void SetUp() override
     {
@@ -230,7 +204,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    static std::unique_ptr<PrivateBus> bus;
+    static std::unique_ptr<test::PrivateSessionBus> bus;
     QTemporaryDir dir;
     QString logPath = dir.path() + QStringLiteral("/script.tavl");
     std::unique_ptr<QDBusConnection> server, client;
@@ -248,7 +222,7 @@ protected:
     int tableReloads = 0;
 };
 
-std::unique_ptr<PrivateBus> ScriptingBus::bus;
+std::unique_ptr<test::PrivateSessionBus> ScriptingBus::bus;
 
 TEST_F(ScriptingBus, RegistersTheServiceAndDescribesItself)
 {

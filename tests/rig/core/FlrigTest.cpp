@@ -34,6 +34,15 @@ protected:
         flrig->initTrx();
         return flrig;
     }
+    // A driver of radio 1 for a flrig at `port` (not the fixture's server); none need answer there yet.
+    std::unique_ptr<XmlRcp_Client> startAt(quint16 port)
+    {
+        setRadio(1, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port}});
+        auto flrig = std::make_unique<XmlRcp_Client>(1, clock);
+        flrig->initAsNumber(1);
+        flrig->initTrx();
+        return flrig;
+    }
     // Sends everything queued, one request after the other's answer.
     void drain(XmlRcp_Client &flrig)
     {
@@ -194,21 +203,18 @@ TEST_F(FlrigTest, aSilentFlrigIsReportedOnceAndFoundAgain)
 {
     rigtest::NotificationLog log({notif::TrxIsAvailableNotif});
     const quint16 port = test::freeTcpPort();
-    setRadio(1, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port}});
-    XmlRcp_Client flrig(1, clock);
-    flrig.initAsNumber(1);
-    flrig.initTrx();
+    const auto flrig = startAt(port);
     for (int i = 0; i < 2; ++i) {
-        flrig.pollNow();
+        flrig->pollNow();
         for (int k = 0; k < 4; ++k)
-            flrig.sendDataNow();
+            flrig->sendDataNow();
         test::settle(150);
     }
     EXPECT_EQ(log.values(notif::TrxIsAvailableNotif), QList<QVariant>{0});
     test::FakeXmlRpcServer back(port);
     back.answer("rig.get_vfoA", "<value>3573000</value>");
-    flrig.pollNow();
-    flrig.sendDataNow();
+    flrig->pollNow();
+    flrig->sendDataNow();
     ASSERT_TRUE(waitUntil([&] { return log.count(notif::TrxIsAvailableNotif) == 2; }));
     EXPECT_EQ(log.values(notif::TrxIsAvailableNotif), (QList<QVariant>{0, 1}));
     prefs().removeObject("XmlRpcModes_1");
@@ -220,35 +226,32 @@ TEST_F(FlrigTest, theLastPttWishIsSentAgainWhenFlrigReturns)
 {
     rigtest::NotificationLog log({notif::TrxIsAvailableNotif});
     const quint16 port = test::freeTcpPort();
-    setRadio(1, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port}});
-    XmlRcp_Client flrig(1, clock);
-    flrig.initAsNumber(1);
-    flrig.initTrx();
+    const auto flrig = startAt(port);
     {
         test::FakeXmlRpcServer first(port);
         first.answer("rig.get_vfoA", "<value>14074000</value>");
-        flrig.switchPtt(true);
-        flrig.pollNow();
+        flrig->switchPtt(true);
+        flrig->pollNow();
         ASSERT_TRUE(waitUntil([&] {
-            flrig.sendDataNow();
+            flrig->sendDataNow();
             return first.callTexts().contains("rig.set_ptt 1") && first.methods().contains("rig.get_vfoA");
         }));
         test::settle(150);
     }
     // flrig has gone: the unkey and the polls fail.
-    flrig.switchPtt(false);
-    flrig.pollNow();
+    flrig->switchPtt(false);
+    flrig->pollNow();
     ASSERT_TRUE(waitUntil([&] {
-        flrig.sendDataNow();
-        return flrig.queuedMethods().isEmpty() && !flrig.queuedMethods().contains("rig.set_ptt 0") &&
+        flrig->sendDataNow();
+        return flrig->queuedMethods().isEmpty() && !flrig->queuedMethods().contains("rig.set_ptt 0") &&
                log.values(notif::TrxIsAvailableNotif).endsWith(QVariant(0));
     }));
     test::settle(150);
     test::FakeXmlRpcServer back(port);
     back.answer("rig.get_vfoA", "<value>14074000</value>");
     EXPECT_TRUE(waitUntil([&] {
-        flrig.pollNow();
-        flrig.sendDataNow();
+        flrig->pollNow();
+        flrig->sendDataNow();
         return back.callTexts().contains("rig.set_ptt 0");
     }));
     EXPECT_FALSE(back.callTexts().contains("rig.set_ptt 1"));
@@ -311,20 +314,17 @@ TEST_F(FlrigTest, aWaitingUnkeyReachesFlrigBeforeTheDriverGoes)
         ::send(c, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
         ::close(c);
     });
-    setRadio(1, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", ntohs(a.sin_port)}});
-    XmlRcp_Client flrig(1, clock);
-    flrig.initAsNumber(1);
-    flrig.initTrx();
-    flrig.switchPtt(true);
-    flrig.switchPtt(false);
-    ASSERT_EQ(flrig.queuedMethods(), QStringList({"rig.set_ptt 1", "rig.set_ptt 0"}));
-    flrig.sendPendingNow();
+    const auto flrig = startAt(ntohs(a.sin_port));
+    flrig->switchPtt(true);
+    flrig->switchPtt(false);
+    ASSERT_EQ(flrig->queuedMethods(), QStringList({"rig.set_ptt 1", "rig.set_ptt 0"}));
+    flrig->sendPendingNow();
     flrigThread.join();
     ::close(listener);
     EXPECT_TRUE(unkeyed);
     // Nothing to send when no unkey waits.
-    flrig.deinitTrx();
-    flrig.sendPendingNow();
+    flrig->deinitTrx();
+    flrig->sendPendingNow();
 }
 
 } // namespace

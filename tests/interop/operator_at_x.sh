@@ -1,0 +1,90 @@
+# Sourced, after in_x_session, by the scripts in which an operator drives the
+# real program ($BIN) on the X display: a fresh home ($HOME_DIR, removed when
+# the script ends, with the program $PID stopped), and the helpers they share.
+# Windows, fields and buttons are found over the screen reader ($READER); keys
+# go in through xdotool. Sets SETTINGS, SHOTS, MAIN, MAIN_X, PREFS and ALERT.
+HOME_DIR="$(mktemp -d)"
+PID=""
+cleanup() {
+  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
+  rm -rf "$HOME_DIR"
+}
+trap cleanup EXIT
+export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
+       XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" XDG_CACHE_HOME="$HOME_DIR/.cache"
+mkdir -p "$XDG_RUNTIME_DIR" "$HOME_DIR/Documents" && chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+SETTINGS="$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
+SHOTS="${TAVRIKON_SCREENSHOTS:-}"
+MAIN='^frame\|'          # the logging window, to the screen reader
+MAIN_X='\.tavl$'          # and its X window
+PREFS='\|Preferences$'
+ALERT='^alert'
+
+fail() {
+  echo "FAILED: $*"
+  [ -f "$HOME_DIR/program.log" ] && tail -20 "$HOME_DIR/program.log"
+  exit 1
+}
+# The waits are script_env's: on a readiness signal, with a deadline reached
+# only when something is wrong; the output of what is tried is not wanted.
+quiet() { "$@" >/dev/null 2>&1; }
+call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
+reader() { "$READER" "$@"; }
+shows() { reader texts "$1" | grep -q -- "$2"; }
+no_window() { ! reader windows | grep -Eq "$1"; }
+# Keys for a window: its X window raised and given the focus.
+focus_window() {
+  local w
+  w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
+  [ -n "$w" ] && xdotool windowraise "$w" windowfocus --sync "$w" 2>/dev/null
+}
+# Into the field of that name: its window given the keys, the field the
+# focus, its text replaced by what is typed.
+type_into() {  # reader's window, X title of that window, field, text
+  focus_window "$2" || fail "no window titled $2"
+  reader focus "$1" "$3" || fail "no field \"$3\" in $1: $(reader windows; reader tree "$1" | grep -v "^menu")"
+  xdotool key --clearmodifiers ctrl+a BackSpace
+  [ -z "$4" ] || xdotool type --delay 40 "$4"
+}
+prefs_type() { type_into "$PREFS" '^Preferences$' "$@"; }
+main_type() { type_into "$MAIN" "$MAIN_X" "$@"; }
+# The X window of the program's dialog now shown (an alert, a file dialog:
+# these have no fixed title).
+dialog_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --class tavrikon 2>/dev/null); do
+    if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+# The keys for that dialog.
+focus_dialog() {
+  local w
+  w="$(dialog_window)" && xdotool windowraise "$w" windowfocus --sync "$w" 2>/dev/null
+}
+shot_file() {  # file name, X window
+  import -window "$2" "$SHOTS/$1.png"
+}
+shot() {  # file name, X window title
+  [ -n "$SHOTS" ] && command -v import >/dev/null || return 0
+  local w
+  w="$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -1)"
+  [ -n "$w" ] || return 0
+  xdotool windowraise "$w" 2>/dev/null
+  sleep 0.5
+  shot_file "$1" "$w"
+}
+start_program() {
+  "$BIN" "$@" >>"$HOME_DIR/program.log" 2>&1 &
+  PID=$!
+  wait_ready "the program on the session bus" quiet call --method org.freedesktop.DBus.Peer.Ping ||
+    fail "the program did not come up"
+  wait_ready "the program on the accessibility bus" quiet reader windows ||
+    fail "the program is not on the accessibility bus"
+}
+# The logbook as the program keeps it; a read waits while the program writes.
+db() { sqlite3 -cmd '.timeout 120000' "$@"; }
