@@ -5,8 +5,8 @@
 # nothing crosses; with it on, logbook and contest QSOs cross both ways live,
 # contest QSOs, edits and deletions (made in the log table as an operator
 # makes them) both ways live and by the catch-up after a restart; logbook
-# deletions both ways live, and a logbook QSO logged while a station was
-# away reaches it at its operator's request;
+# deletions and edits (in the logging window) both ways live, and a logbook
+# QSO logged while a station was away reaches it at its operator's request;
 # a third computer outside the allowed list is refused. Everything the test
 # makes it removes.
 set -uo pipefail
@@ -285,6 +285,53 @@ delete_logbook_row A 2
 wait_for 0 has_no_qso A K1BBB || fail "A did not delete K1BBB from its logbook"
 wait_for 0 has_no_qso B K1BBB || fail "A's logbook deletion of B's QSO did not reach B"
 pass "logbook deletions cross both ways, live"
+# Edits in the logging window's edit window (QSO menu, its first item); the
+# edit travels as the old QSO deleted and the new one logged.
+edit_logbook_row() {  # station, row, field (call or note), new text
+  local w e x y
+  case "$3" in
+    call) x=640 y=22 ;;
+    note) x=284 y=415 ;;
+  esac
+  w="$(window_of "$1" "$1\.tavl")"
+  [ -n "$w" ] || fail "no logging window of $1"
+  xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 900 >/dev/null 2>&1
+  focus_on "$1" "$1\.tavl"
+  xdotool mousemove --window "$w" 241 $((358 + 20 * ($2 - 1))) click 1
+  sleep 0.5
+  xdotool key alt+s
+  sleep 0.5
+  xdotool key Return
+  focus_on "$1" '^Edit QSO$'
+  e="$(window_of "$1" '^Edit QSO$')"
+  xdotool mousemove --window "$e" "$x" "$y" click 1
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$4"
+  xdotool key Return
+  edit_closed() { [ -z "$(window_of "$1" '^Edit QSO$')" ]; }
+  wait_for 0 edit_closed "$1" || fail "the edit window of $1 stayed open"
+}
+note_is() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tavl" "select note from logbook where callsign = '$2'" 2>/dev/null)" = "$3" ]; }
+# Both logbooks: JA1CUP newest, in the first row.
+edit_logbook_row A 1 call JA1CUQ
+wait_for 0 has_qso A JA1CUQ || fail "A did not store its edit of JA1CUP"
+wait_for 0 has_qso B JA1CUQ || fail "A's logbook edit did not reach B"
+has_no_qso B JA1CUP || fail "B kept the QSO as it was before A's edit"
+edit_logbook_row B 1 call JA1CUR
+wait_for 0 has_qso B JA1CUR || fail "B did not store its edit of JA1CUQ"
+wait_for 0 has_qso A JA1CUR || fail "B's logbook edit did not reach A"
+has_no_qso A JA1CUQ || fail "A kept the QSO as it was before B's edit"
+# An edit that keeps call, time, band and mode: the peer's deletion of the old
+# version must not come back and take the QSO from the station that edited it.
+edit_logbook_row A 1 note BURO
+wait_for 0 note_is B JA1CUR BURO || fail "A's edit of a note did not reach B"
+# B's pushes keep their order: a deletion sent back would come before this QSO.
+log_qso B K1LAST
+wait_for 0 has_qso A K1LAST || fail "B's logbook QSO did not reach A"
+has_qso A JA1CUR && note_is A JA1CUR BURO || fail "A lost its edited QSO"
+has_qso B JA1CUR || fail "B holds the QSO A edited more than once"
+pass "logbook edits cross both ways, live"
 stop_station B
 stop_station A
 CONTEST_WINDOW=true
