@@ -334,6 +334,26 @@ TEST_F(EntryRepairs, ReturnInAnyTypedEntryFieldSavesWithWhatWasTypedThere)
     EXPECT_EQ(w.textCallsign->text(), "DL1MOD");
 }
 
+TEST_F(EntryRepairs, TheCallSearchFiltersWhileTypingWithoutReturn)
+{
+    fill({repairsQso("AA1AA", kRepairsT0), repairsQso("BB1BB", kRepairsT0.addSecs(60)),
+          repairsQso("BB2BB", kRepairsT0.addSecs(120)), repairsQso("CC1CC", kRepairsT0.addSecs(180))});
+    WinMain_Controller &w = launch();
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 4; }));
+    w.searchSearchCallsign->setFocus();
+    QTest::keyClicks(w.searchSearchCallsign, "bb");
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 2 && !w.searchIsRunning(); }));
+    EXPECT_EQ(w.labelLogMode->text(), "Search Mode");
+    QTest::keyClick(w.searchSearchCallsign, Qt::Key_2);
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 1 && !w.searchIsRunning(); }));
+    EXPECT_EQ(w.tableModel()->qsoAt(0).callsign, "BB2BB");
+    // Emptied by typing: back to the rows last loaded.
+    QTest::keyClick(w.searchSearchCallsign, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.searchSearchCallsign, Qt::Key_Backspace);
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 4; }));
+    EXPECT_EQ(w.labelLogMode->text(), "Logging Mode");
+}
+
 // ------------------------------------------------------------ deleting while typing
 
 TEST_F(EntryRepairs, DeletingAQsoKeepsTheHalfTypedEntryAndTheSearch)

@@ -770,8 +770,19 @@ void WinMain_Controller::buildUi()
     for (QComboBox *c : {popSearchYear, popSearchMonth, popSearchBand, popSearchMode, popSearchCnt, popSearchDXCC,
                          popColorCode})
         connect(c, &QComboBox::activated, this, &WinMain_Controller::actionSearchItemChanged);
-    for (QLineEdit *e : {searchSearchCallsign, searchSearchNote, searchSearchManager, searchSearchLocator})
-        connect(e, &QLineEdit::returnPressed, this, &WinMain_Controller::actionSearchItemChanged);
+    // The search fields filter while they are typed in, once typing pauses;
+    // Return filters at once.
+    m_timerSearchTyping = new QTimer(this);
+    m_timerSearchTyping->setSingleShot(true);
+    m_timerSearchTyping->setInterval(300);
+    connect(m_timerSearchTyping, &QTimer::timeout, this, &WinMain_Controller::actionSearchItemChanged);
+    for (QLineEdit *e : {searchSearchCallsign, searchSearchNote, searchSearchManager, searchSearchLocator}) {
+        connect(e, &QLineEdit::textEdited, m_timerSearchTyping, qOverload<>(&QTimer::start));
+        connect(e, &QLineEdit::returnPressed, this, [this] {
+            m_timerSearchTyping->stop();
+            actionSearchItemChanged();
+        });
+    }
     connect(checkSearchInvalidOnly, &QCheckBox::toggled, this, &WinMain_Controller::actionSearchItemChanged);
     connect(popNumberOfQs, &QComboBox::activated, this, [this](int index) {
         defaults().setInteger(QStringLiteral("PopNumberOfQsIndex"), index);
@@ -1882,6 +1893,8 @@ void WinMain_Controller::clearFields()
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);
     for (QLineEdit *e : {searchSearchCallsign, searchSearchManager, searchSearchNote, searchSearchLocator})
         e->clear();
+    if (m_timerSearchTyping)
+        m_timerSearchTyping->stop();  // a search typed before the clearing is void
     m_filterIsSet = false;
     cancelSearch();
     for (int n = 0; n < 4; ++n)

@@ -522,6 +522,7 @@ private:
     QPointer<QWidget> m_winChartsQpB, m_winChartsQpYearByMode, m_winChartsQpYearByBand;
     int m_clickedRow = -1;
     QSet<QObject *> m_saveOnReturn; // entry fields whose Return saves
+    QTimer *m_timerSearchTyping = nullptr;
     QPointer<QDialog> m_winEditQsoCtrler, m_winMultiEditCtrler;
     QColor m_infoNotWkdColor, m_infoNotCfdColor, m_infoCfdColor;
 };
