@@ -255,6 +255,74 @@ TEST_F(EntryRepairs, ReturnSavesLikeTheButtonAndKeepsTheStationsHeading)
     EXPECT_TRUE(w.textCallsign->text().isEmpty());
 }
 
+TEST_F(EntryRepairs, ReturnInAnyTypedEntryFieldSavesWithWhatWasTypedThere)
+{
+    WinMain_Controller &w = launch();
+    struct Case {
+        const char *call;
+        QLineEdit *field;
+        const char *text;
+        QString QsoClass::*saved;
+    };
+    const Case cases[] = {
+        {"DL1NAM", w.textName, "Hans", &QsoClass::name},
+        {"DL1QTH", w.textQTH, "Berlin", &QsoClass::qth},
+        {"DL1NOT", w.textNote, "nice sig", &QsoClass::note},
+        {"DL1RSR", w.textRstRx, "579", &QsoClass::rstrx},
+        {"DL1RST", w.textRstTx, "559", &QsoClass::rsttx},
+        {"DL1LOC", w.textLocator, "JO62QM", &QsoClass::locator},
+        {"DL1MGR", w.comboManager->lineEdit(), "DL1ZZZ", &QsoClass::manager},
+        {"DL1PWR", w.comboPower->lineEdit(), "100", &QsoClass::power},
+    };
+    QList<QsoClass> logged;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, notif::NewQsoWasLogged,
+                                                    [&](const QVariant &v) { logged << v.value<QsoClass>(); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.call);
+        logged.clear();
+        setFrequency(w, "14025");
+        w.comboMode->setEditText("CW");
+        typeInto(w.textCallsign, c.call);
+        typeInto(c.field, c.text);
+        QTest::keyClick(c.field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(takeRefusals(w).isEmpty());
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_EQ(logged[0].callsign, c.call);
+        EXPECT_EQ(logged[0].*c.saved, c.text);
+        EXPECT_TRUE(w.textCallsign->text().isEmpty());
+    }
+    // Return in the mode field chooses the mode; it logs nothing.
+    logged.clear();
+    typeInto(w.textCallsign, "DL1MOD");
+    w.comboMode->lineEdit()->setFocus();
+    QTest::keyClick(w.comboMode->lineEdit(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(logged.isEmpty());
+    EXPECT_EQ(w.textCallsign->text(), "DL1MOD");
+}
+
+TEST_F(EntryRepairs, TheCallSearchFiltersWhileTypingWithoutReturn)
+{
+    fill({repairsQso("AA1AA", kRepairsT0), repairsQso("BB1BB", kRepairsT0.addSecs(60)),
+          repairsQso("BB2BB", kRepairsT0.addSecs(120)), repairsQso("CC1CC", kRepairsT0.addSecs(180))});
+    WinMain_Controller &w = launch();
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 4; }));
+    w.searchSearchCallsign->setFocus();
+    QTest::keyClicks(w.searchSearchCallsign, "bb");
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 2 && !w.searchIsRunning(); }));
+    EXPECT_EQ(w.labelLogMode->text(), "Search Mode");
+    QTest::keyClick(w.searchSearchCallsign, Qt::Key_2);
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 1 && !w.searchIsRunning(); }));
+    EXPECT_EQ(w.tableModel()->qsoAt(0).callsign, "BB2BB");
+    // Emptied by typing: back to the rows last loaded.
+    QTest::keyClick(w.searchSearchCallsign, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.searchSearchCallsign, Qt::Key_Backspace);
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 4; }));
+    EXPECT_EQ(w.labelLogMode->text(), "Logging Mode");
+}
+
 // ------------------------------------------------------------ deleting while typing
 
 TEST_F(EntryRepairs, DeletingAQsoKeepsTheHalfTypedEntryAndTheSearch)

@@ -59,6 +59,9 @@
 #include <QTableView>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QApplication>
+#include <QTimer>
 
 using namespace tvk;
 using app::LogMenuState;
@@ -805,6 +808,66 @@ TEST_F(LogMenuWindow, EditingOpensTheSingleOrTheMultiEditor)
     w->editWindow()->reject();
     QCoreApplication::processEvents();
     EXPECT_EQ(w->editWindow(), nullptr);
+}
+
+TEST_F(LogMenuWindow, ADoubleClickOrTheContextMenuEditsALoggedQso)
+{
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    auto editedCall = [this] {
+        auto *e = dynamic_cast<qsoedit::EditQSO_WinController *>(w->editWindow());
+        return e ? e->qsoToEdit().callsign : QString();
+    };
+    auto closeEditor = [this] {
+        w->editWindow()->reject();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->editWindow(), nullptr);
+    };
+
+    // A double-click on a row edits that QSO, even with another one selected.
+    select({rowOf("AA1AA")});
+    const QRect cell = w->tableLog->visualRect(w->tableModel()->index(rowOf("BB1BB"), 1));
+    ASSERT_TRUE(cell.isValid());
+    // A real double-click: a click, then the second press that comes as the double-click.
+    QTest::mouseClick(w->tableLog->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w->tableLog->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(editedCall(), "BB1BB");
+    closeEditor();
+
+    // A double-click below the last row opens nothing.
+    const QPoint below(cell.center().x(), w->tableLog->viewport()->height() - 2);
+    ASSERT_FALSE(w->tableLog->indexAt(below).isValid());
+    w->tableLog->clearSelection();
+    QTest::mouseClick(w->tableLog->viewport(), Qt::LeftButton, {}, below);
+    QTest::mouseDClick(w->tableLog->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_EQ(w->editWindow(), nullptr);
+
+    // The context menu's item edits the right-clicked QSO, or the whole
+    // selection when the click was inside it.
+    select({rowOf("AA1AA")});
+    bool itemFound = false;
+    QTimer::singleShot(0, w, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *a : menu->actions())
+            if (a->text() == "Edit QSO(s)...") {
+                itemFound = true;
+                a->trigger();
+            }
+        menu->close();
+    });
+    const QRect cc = w->tableLog->visualRect(w->tableModel()->index(rowOf("CC1CC"), 1));
+    emit w->tableLog->customContextMenuRequested(cc.center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(itemFound);
+    EXPECT_EQ(editedCall(), "CC1CC");
+    closeEditor();
+    select({rowOf("AA1AA"), rowOf("BB1BB")});
+    w->setClickedRow(rowOf("BB1BB"));
+    w->ctxMenuQsoEdit();
+    EXPECT_NE(dynamic_cast<qsoedit::WinEditMultiQso_WinController *>(w->editWindow()), nullptr);
+    closeEditor();
 }
 
 } // namespace

@@ -59,6 +59,11 @@ void WinMain_Controller::setupLogMenus()
 {
     tableLog->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tableLog, &QWidget::customContextMenuRequested, this, &WinMain_Controller::showTableContextMenu);
+    // A double-click selects its row first, so this edits the QSO clicked.
+    connect(tableLog, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            menuQsoEdit();
+    });
 }
 
 LogMenuState WinMain_Controller::logMenuState() const
@@ -227,6 +232,7 @@ void WinMain_Controller::showTableContextMenu(const QPoint &pos)
     menu.addAction(tr("Send Again to Logbook Stations"), this, [this] { ctxMenuResendTCP(); })
         ->setEnabled(validateLogMenuItem(QStringLiteral("ctxMenuResendTCP"), state).enabled);
     menu.addSeparator();
+    menu.addAction(tr("Edit QSO(s)..."), this, [this] { ctxMenuQsoEdit(); });
     menu.addAction(tr("Delete QSO(s)..."), this, [this] { ctxMenuQsoDelete(); });
     menu.exec(tableLog->viewport()->mapToGlobal(pos));
 }
@@ -308,9 +314,8 @@ void WinMain_Controller::deleteQsos(const QsoList &qsos, bool fromContextMenu)
     textCallsign->setFocus();
 }
 
-void WinMain_Controller::editQsos()
+void WinMain_Controller::editQsos(const QsoList &qsos)
 {
-    const QsoList qsos = selectedQsos();
     if (qsos.isEmpty() || editWindow())
         return;
     QDialog *dialog = nullptr;

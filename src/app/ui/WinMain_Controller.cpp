@@ -684,13 +684,19 @@ void WinMain_Controller::buildUi()
     // ---- wiring
     connect(textCallsign, &QLineEdit::textEdited, this, &WinMain_Controller::callTextChanged);
     connect(textCallsign, &QLineEdit::editingFinished, this, &WinMain_Controller::callEditingFinished);
-    textCallsign->installEventFilter(this);
+    // Return in any typed entry field logs the QSO, as it does in the call field.
+    for (QLineEdit *e : {textCallsign, textFrequency, textRstTx, textRstRx, textCQ, textITU, textLocator, textQSL,
+                         textLoTW, textEqsl, textName, textQTH, textNote})
+        m_saveOnReturn.insert(e);
+    for (QComboBox *c : {comboIota, comboManager, comboPower, comboUser[0], comboUser[1], comboUser[2], comboUser[3]})
+        if (c && c->lineEdit())
+            m_saveOnReturn.insert(c->lineEdit());
+    for (QObject *o : std::as_const(m_saveOnReturn))
+        o->installEventFilter(this);
     connect(textFrequency, &QLineEdit::editingFinished, this, &WinMain_Controller::frequencyEditingFinished);
     connect(textFrequency, &QLineEdit::textEdited, this, [this] { setTextColour(textFrequency, std::nullopt); });
     connect(textLocator, &QLineEdit::textEdited, this, [this] { setBackground(textLocator, std::nullopt); });
     connect(textLocator, &QLineEdit::editingFinished, this, &WinMain_Controller::locatorEditingFinished);
-    textLocator->installEventFilter(this);
-    comboIota->lineEdit()->installEventFilter(this);
     connect(comboMode, &QComboBox::textActivated, this, [this] { modeChosen(); });
     // The formatter completes a typed letter to a mode; the sent report takes
     // the focus only once the mode is complete, so the letters typed after
@@ -764,8 +770,19 @@ void WinMain_Controller::buildUi()
     for (QComboBox *c : {popSearchYear, popSearchMonth, popSearchBand, popSearchMode, popSearchCnt, popSearchDXCC,
                          popColorCode})
         connect(c, &QComboBox::activated, this, &WinMain_Controller::actionSearchItemChanged);
-    for (QLineEdit *e : {searchSearchCallsign, searchSearchNote, searchSearchManager, searchSearchLocator})
-        connect(e, &QLineEdit::returnPressed, this, &WinMain_Controller::actionSearchItemChanged);
+    // The search fields filter while they are typed in, once typing pauses;
+    // Return filters at once.
+    m_timerSearchTyping = new QTimer(this);
+    m_timerSearchTyping->setSingleShot(true);
+    m_timerSearchTyping->setInterval(300);
+    connect(m_timerSearchTyping, &QTimer::timeout, this, &WinMain_Controller::actionSearchItemChanged);
+    for (QLineEdit *e : {searchSearchCallsign, searchSearchNote, searchSearchManager, searchSearchLocator}) {
+        connect(e, &QLineEdit::textEdited, m_timerSearchTyping, qOverload<>(&QTimer::start));
+        connect(e, &QLineEdit::returnPressed, this, [this] {
+            m_timerSearchTyping->stop();
+            actionSearchItemChanged();
+        });
+    }
     connect(checkSearchInvalidOnly, &QCheckBox::toggled, this, &WinMain_Controller::actionSearchItemChanged);
     connect(popNumberOfQs, &QComboBox::activated, this, [this](int index) {
         defaults().setInteger(QStringLiteral("PopNumberOfQsIndex"), index);
@@ -1044,9 +1061,9 @@ bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
         tableLog->clearSelection();
         countShownQSOs();
     }
-    // Return in the call field saves as the Save button does; the key goes no
+    // Return in an entry field saves as the Save button does; the key goes no
     // further, so the field's end of editing runs once, before the save.
-    if (watched == textCallsign && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && m_saveOnReturn.contains(watched)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             buttonSavePressed();
@@ -1876,6 +1893,8 @@ void WinMain_Controller::clearFields()
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);
     for (QLineEdit *e : {searchSearchCallsign, searchSearchManager, searchSearchNote, searchSearchLocator})
         e->clear();
+    if (m_timerSearchTyping)
+        m_timerSearchTyping->stop();  // a search typed before the clearing is void
     m_filterIsSet = false;
     cancelSearch();
     for (int n = 0; n < 4; ++n)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <atomic>
@@ -155,8 +156,9 @@ public:
     // Called on the main thread when new counts have arrived (the menu bar
     // shows them in the menus that are open).
     std::function<void()> badgeCountsChanged;
-    void menuQsoEdit() { editQsos(); }
-    void editQsos();
+    void menuQsoEdit() { editQsos(selectedQsos()); }
+    void ctxMenuQsoEdit() { editQsos(contextTargets()); }
+    void editQsos(const logbook::QsoList &qsos);
     void menuQsoDelete() { deleteQsos(selectedQsos(), false); }
     void ctxMenuQsoDelete() { deleteQsos(contextTargets(), true); }
     void deleteQsos(const logbook::QsoList &qsos, bool fromContextMenu);
@@ -519,6 +521,8 @@ private:
     std::atomic<bool> m_chartsAreComputing{false};
     QPointer<QWidget> m_winChartsQpB, m_winChartsQpYearByMode, m_winChartsQpYearByBand;
     int m_clickedRow = -1;
+    QSet<QObject *> m_saveOnReturn; // entry fields whose Return saves
+    QTimer *m_timerSearchTyping = nullptr;
     QPointer<QDialog> m_winEditQsoCtrler, m_winMultiEditCtrler;
     QColor m_infoNotWkdColor, m_infoNotCfdColor, m_infoCfdColor;
 };
