@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -26,7 +27,9 @@ public:
             if (w->isWindow() && !w->property(kFittedProperty).toBool() && type != Qt::Popup &&
                 type != Qt::ToolTip && type != Qt::SplashScreen) {
                 w->setProperty(kFittedProperty, true);
-                fitWindowToScreen(w);
+                // Once the window is on the screen: its place and size are then its own
+                // (the window manager's frame included), and a resize is no longer undone.
+                QTimer::singleShot(0, w, [w] { fitWindowToScreen(w); });
             }
         }
         return QObject::eventFilter(watched, event);
