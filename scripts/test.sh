@@ -37,6 +37,8 @@ echo "Build: $(minutes "$build_seconds")"
 echo "Tests: $(minutes "$test_seconds") (ctest exit status $test_status)"
 echo "Slowest tests:"
 # "  12/953 Test  #40: name ......   Passed   12.34 sec" (or ***Failed, ***Timeout ...)
+# awk reads the whole list (head would close the pipe early, and under
+# pipefail a sort killed by SIGPIPE would end the script with 141).
 sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: ([^ ]+) .* ([0-9]+\.[0-9]+) sec$/\2 \1/p' "$output" |
-  sort -rn | head -n 5 | awk '{ printf "  %8.1f s  %s\n", $1, $2 }'
+  sort -rn | awk 'NR <= 5 { printf "  %8.1f s  %s\n", $1, $2 }' || true
 exit "$test_status"
