@@ -4,6 +4,9 @@
 #include "app/Documents.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
+#include "contest/framework/NullContest.h"
+#include "contest/modules/ModuleRegistry.h"
+#include "contest/window/ui/ContestWindowServices.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -139,6 +142,25 @@ app::WinMain_Controller &launchLoggingWindow(std::unique_ptr<app::AppDelegate> &
     top->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(top));
     return *w;
+}
+
+bool startProgramWithGeneralContest(std::unique_ptr<app::AppDelegate> &delegate)
+{
+    clearDefaults();
+    contest::ModuleRegistry::shared().registerClass(
+        QStringLiteral("Contest_General"),
+        [](const contest::ModuleContext &, QStringList *) { return std::make_shared<contest::NullContest>(); });
+    delegate = std::make_unique<app::AppDelegate>();
+    quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    return delegate->applicationWillFinishLaunching();
+}
+
+void endContestProgram(std::unique_ptr<app::AppDelegate> &delegate)
+{
+    delegate.reset();
+    contest::ContestWindowServices::shared() = contest::ContestWindowServices();
+    clearDefaults();
 }
 
 QStringList takeRefusals(QWidget &window)

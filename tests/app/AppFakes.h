@@ -167,5 +167,10 @@ app::WinMain_Controller &launchLoggingWindow(std::unique_ptr<app::AppDelegate> &
 QStringList takeRefusals(QWidget &window);
 // Into the field as the operator types: its text replaced by `text`.
 void typeInto(QLineEdit *field, const QString &text);
+// The program started with clean settings and a stand-in module for the
+// "General Contest" (the program's own classes come later); false when the
+// start failed. endContestProgram undoes it.
+bool startProgramWithGeneralContest(std::unique_ptr<app::AppDelegate> &delegate);
+void endContestProgram(std::unique_ptr<app::AppDelegate> &delegate);
 
 } // namespace tvk::test

@@ -30,23 +30,8 @@ using namespace tvk;
 
 class ContestWindowQuit : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        test::clearDefaults();
-        contest::ModuleRegistry::shared().registerClass(
-            QStringLiteral("Contest_General"),
-            [](const contest::ModuleContext &, QStringList *) { return std::make_shared<contest::NullContest>(); });
-        delegate = std::make_unique<app::AppDelegate>();
-        test::quietDelegate(*delegate);
-        app::installAreaWindows(*delegate);
-        ASSERT_TRUE(delegate->applicationWillFinishLaunching());
-    }
-    void TearDown() override
-    {
-        delegate.reset();
-        contest::ContestWindowServices::shared() = contest::ContestWindowServices();
-        test::clearDefaults();
-    }
+    void SetUp() override { ASSERT_TRUE(test::startProgramWithGeneralContest(delegate)); }
+    void TearDown() override { test::endContestProgram(delegate); }
 
     QTemporaryDir dir;
     std::unique_ptr<app::AppDelegate> delegate;

@@ -44,24 +44,8 @@ namespace {
 
 class ContestWindowInProgram : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        test::clearDefaults();
-        // A module for the test's contest (the program's own classes come later).
-        contest::ModuleRegistry::shared().registerClass(
-            QStringLiteral("Contest_General"),
-            [](const contest::ModuleContext &, QStringList *) { return std::make_shared<contest::NullContest>(); });
-        delegate = std::make_unique<app::AppDelegate>();
-        test::quietDelegate(*delegate);
-        app::installAreaWindows(*delegate);
-        ASSERT_TRUE(delegate->applicationWillFinishLaunching());
-    }
-    void TearDown() override
-    {
-        delegate.reset();
-        contest::ContestWindowServices::shared() = contest::ContestWindowServices();
-        test::clearDefaults();
-    }
+    void SetUp() override { ASSERT_TRUE(test::startProgramWithGeneralContest(delegate)); }
+    void TearDown() override { test::endContestProgram(delegate); }
     QString makeContestLog(const QString &name, const QDateTime &when = QDateTime(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC))
     {
         const QString path = dir.filePath(name + QStringLiteral(".vexl"));
