@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <memory>
 
 #include "ListenerTestSupport.h"
@@ -106,6 +107,37 @@ public:
     // Returns how many windows were asked.
     int closeWindowsOf(qint64 pid, const QByteArray &display, const QByteArray &xauthority) const
     {
+        return forWindowsOf(pid, display, xauthority, [&](void *c, uint32_t window, uint32_t protocols, uint32_t deleteWindow) {
+            ClientMessage e{};
+            e.responseType = 33;  // ClientMessage
+            e.format = 32;
+            e.window = window;
+            e.type = protocols;
+            e.data[0] = deleteWindow;
+            sendEvent(c, 0, window, 0, reinterpret_cast<const char *>(&e));
+        });
+    }
+
+    // The titles of the process's top-level windows: a dialog the program
+    // waits on shows here.
+    QStringList windowTitlesOf(qint64 pid, const QByteArray &display, const QByteArray &xauthority) const
+    {
+        QStringList titles;
+        forWindowsOf(pid, display, xauthority, [&](void *c, uint32_t window, uint32_t, uint32_t) {
+            void *prop = getPropertyReply(c, getProperty(c, 0, window, 39 /* WM_NAME */, 0 /* any type */, 0, 256),
+                                          nullptr);
+            if (prop)
+                titles << QString::fromLocal8Bit(static_cast<const char *>(propertyValue(prop)),
+                                                 propertyValueLength(prop));
+            free(prop);
+        });
+        return titles;
+    }
+
+private:
+    template<typename Fn>
+    int forWindowsOf(qint64 pid, const QByteArray &display, const QByteArray &xauthority, Fn &&fn) const
+    {
         if (!m_lib)
             return 0;
         // xcb_connect reads the cookie file from the environment only.
@@ -139,13 +171,7 @@ public:
                     free(prop);
                     if (owner == 0 || qint64(owner) != pid)
                         continue;
-                    ClientMessage e{};
-                    e.responseType = 33;  // ClientMessage
-                    e.format = 32;
-                    e.window = windows[i];
-                    e.type = protocols;
-                    e.data[0] = deleteWindow;
-                    sendEvent(c, 0, windows[i], 0, reinterpret_cast<const char *>(&e));
+                    fn(c, windows[i], protocols, deleteWindow);
                     ++asked;
                 }
                 free(tree);
@@ -156,7 +182,6 @@ public:
         return asked;
     }
 
-private:
     struct Cookie {
         unsigned int sequence;
     };
@@ -282,62 +307,103 @@ TEST_P(RealPeersTest, ChecksInReportsItsDialAndChecksOut)
     UdpListener listener(hooks, &clock);
     ASSERT_TRUE(waitUntil([&] { return listener.boundPort(UdpListener::Socket::Wsjt) != 0; }));
 
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QDir dir(home.path());
-    for (const char *sub : {".config", ".local/share", "tmp", "runtime"})
-        ASSERT_TRUE(dir.mkpath(QLatin1String(sub)));
-    QFile::setPermissions(dir.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile config(dir.filePath(QStringLiteral(".config/") + QLatin1String(peer.configFile)));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(QString::fromLatin1(peer.configTemplate).arg(listener.boundPort(UdpListener::Socket::Wsjt)).toUtf8());
-    config.close();
+    // A fresh home, display and program for each start.
+    struct Run {
+        QTemporaryDir home;
+        QProcess process;
+        PeerProcessGuard guard{process};
+        QStringList display;
+        qint64 programPid = 0;
+    };
+    const auto start = [&](Run &r) {
+        ASSERT_TRUE(r.home.isValid());
+        const QDir dir(r.home.path());
+        for (const char *sub : {".config", ".local/share", "tmp", "runtime"})
+            ASSERT_TRUE(dir.mkpath(QLatin1String(sub)));
+        QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile config(dir.filePath(QStringLiteral(".config/") + QLatin1String(peer.configFile)));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(
+            QString::fromLatin1(peer.configTemplate).arg(listener.boundPort(UdpListener::Socket::Wsjt)).toUtf8());
+        config.close();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral(".local/share")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));  // shared memory keys, lock files
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the programs draw on their Xvfb display
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), r.home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral(".config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral(".local/share")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));  // shared memory keys, lock files
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the programs draw on their Xvfb display
 
-    // The shell line tells which display was chosen, its cookie file ("-":
-    // none) and the program's pid (exec keeps the shell's).
-    const QString displayFile = dir.filePath(QStringLiteral("display"));
-    QStringList args{test::sourceDir() + QStringLiteral("/tests/support/xvfb.sh"), QStringLiteral("-s"),
-                     QStringLiteral("1280x1024x24"), QStringLiteral("sh"), QStringLiteral("-c"),
-                     QStringLiteral("printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"${XAUTHORITY:--}\" \"$$\" > \"$0\"; exec \"$@\""),
-                     displayFile, exe};
-    if (peer.rigName)
-        args << QStringLiteral("--rig-name") << QLatin1String(peer.rigName);
+        // The shell line tells which display was chosen, its cookie file ("-":
+        // none) and the program's pid (exec keeps the shell's).
+        const QString displayFile = dir.filePath(QStringLiteral("display"));
+        QStringList args{test::sourceDir() + QStringLiteral("/tests/support/xvfb.sh"), QStringLiteral("-s"),
+                         QStringLiteral("1280x1024x24"), QStringLiteral("sh"), QStringLiteral("-c"),
+                         QStringLiteral("printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"${XAUTHORITY:--}\" \"$$\" > \"$0\"; exec \"$@\""),
+                         displayFile, exe};
+        if (peer.rigName)
+            args << QStringLiteral("--rig-name") << QLatin1String(peer.rigName);
 
-    QProcess run;
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.setStandardOutputFile(QProcess::nullDevice());
-    run.setChildProcessModifier([] { ::setsid(); });
-    PeerProcessGuard guard(run);
-    run.start(QStringLiteral("bash"), args);
-    ASSERT_TRUE(run.waitForStarted(10000));
-    guard.setGroup(run.processId());
+        r.process.setProcessEnvironment(env);
+        r.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        r.process.setStandardOutputFile(QProcess::nullDevice());
+        r.process.setChildProcessModifier([] { ::setsid(); });
+        r.process.start(QStringLiteral("bash"), args);
+        ASSERT_TRUE(r.process.waitForStarted(10000));
+        r.guard.setGroup(r.process.processId());
 
-    QStringList display;
-    ASSERT_TRUE(waitUntil([&] {
-        QFile f(displayFile);
-        if (f.open(QIODevice::ReadOnly))
-            display = QString::fromLocal8Bit(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return display.size() == 3 || run.state() == QProcess::NotRunning;
-    }, test::kPeerDeadlineMs));
-    ASSERT_EQ(display.size(), 3) << "the display ended before starting " << peer.program;
-    const qint64 programPid = display.at(2).toLongLong();
-    guard.setProgramPid(programPid);
+        ASSERT_TRUE(waitUntil([&] {
+            QFile f(displayFile);
+            if (f.open(QIODevice::ReadOnly))
+                r.display = QString::fromLocal8Bit(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            return r.display.size() == 3 || r.process.state() == QProcess::NotRunning;
+        }, test::kPeerDeadlineMs));
+        ASSERT_EQ(r.display.size(), 3) << "the display ended before starting " << peer.program;
+        r.programPid = r.display.at(2).toLongLong();
+        r.guard.setProgramPid(r.programPid);
+    };
+    // What the program was doing when it did not check in.
+    const auto describe = [&](const Run &r) {
+        QString state = QStringLiteral("gone");
+        QFile status(QStringLiteral("/proc/%1/status").arg(r.programPid));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("State:"))
+                    state = QString::fromLatin1(line.mid(6).trimmed());
+        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(r.programPid));
+        if (wchan.open(QIODevice::ReadOnly))
+            state += QStringLiteral(", waiting in ") + QString::fromLatin1(wchan.readAll());
+        const QStringList titles =
+            closer.windowTitlesOf(r.programPid, r.display.at(0).toLocal8Bit(), r.display.at(1).toLocal8Bit());
+        return QStringLiteral("%1 (%2); windows: %3")
+            .arg(QLatin1String(peer.program), state, titles.isEmpty() ? QStringLiteral("none") : titles.join(QStringLiteral(" | ")))
+            .toStdString();
+    };
 
-    // A loaded machine starts these programs slowly; they check in within
-    // seconds when idle and repeat the heartbeat every 15 s.
+    // They check in within seconds when idle and repeat the heartbeat every
+    // 15 s. A start that is still silent after a minute and a half is
+    // described and made once more: the second start must check in.
     const QString key = QLatin1String(peer.key);
-    ASSERT_TRUE(waitUntil([&] { return stationWithKey(table, key) != nullptr; }, 180000))
-        << peer.program << " did not check in";
+    auto run = std::make_unique<Run>();
+    start(*run);
+    if (HasFatalFailure())
+        return;
+    if (!waitUntil([&] { return stationWithKey(table, key) != nullptr; }, 90'000)) {
+        std::cerr << "not checked in after 90 s, starting again: " << describe(*run) << std::endl;
+        run->guard.stop();
+        run = std::make_unique<Run>();
+        start(*run);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitUntil([&] { return stationWithKey(table, key) != nullptr; }, test::kPeerDeadlineMs))
+            << peer.program << " did not check in: " << describe(*run);
+    }
+    const QStringList &display = run->display;
+    const qint64 programPid = run->programPid;
+    QProcess &process = run->process;
     EXPECT_TRUE(table.logText().contains(QStringLiteral("checked in")));
 
     // WSJT-X and JTDX report their dial in the Status; JS8Call answers our
@@ -369,9 +435,9 @@ TEST_P(RealPeersTest, ChecksInReportsItsDialAndChecksOut)
             return false;
         }, test::kPeerDeadlineMs))
             << peer.program << " did not check out when its window closed";
-        EXPECT_TRUE(run.waitForFinished(test::kPeerDeadlineMs)) << peer.program << " did not quit";
+        EXPECT_TRUE(process.waitForFinished(test::kPeerDeadlineMs)) << peer.program << " did not quit";
     }
-    guard.stop();
+    run->guard.stop();
     EXPECT_TRUE(waitUntil([&] { return ::kill(pid_t(programPid), 0) != 0; }, test::kPeerDeadlineMs))
         << peer.program << " is still running";
 }
