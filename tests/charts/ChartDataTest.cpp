@@ -3,11 +3,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 #include <QTest>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
+#include <QtCharts/QValueAxis>
 
 #include "charts/ChartModels.h"
 #include "charts/ChartsClass.h"
@@ -219,9 +222,9 @@ TEST(ChartWindows, ViewsShowPlaceholdersThenPostedCategories)
 
 // The QSOs-per-band window of a contest worked from 160 m to 2 m, its first
 // band without CW: the bar legend keeps the order CW, RTTY, Data, Phone;
-// the band pie names every band worked (10 m, 6 m and 2 m too) and leaves
-// out the bands without QSOs. With TAVRIKON_SCREENSHOTS=<folder> it leaves
-// pictures at 1100×720 and 1366×768.
+// the band pie names all twelve bands, those without QSOs too, each in a
+// colour of its own that stands out from the window. With
+// TAVRIKON_SCREENSHOTS=<folder> it leaves pictures at 1100×720 and 1366×768.
 TEST(ChartWindows, TheBandChartNamesEveryWorkedBandInOneOrder)
 {
     std::unique_ptr<ChartsHostWindowCtrl> w(PrefsWindowBridge::makeChartsWindowQpB(kContestStation));
@@ -242,7 +245,14 @@ TEST(ChartWindows, TheBandChartNamesEveryWorkedBandInOneOrder)
     for (QLegendMarker *m : view->bandPie()->legend()->markers(bands))
         if (m->isVisible())
             named << m->label();
-    EXPECT_EQ(named, QStringList({"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"}));
+    EXPECT_EQ(named, QStringList({"160m", "80m", "60m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m"}));
+    QSet<QRgb> colours;
+    for (QPieSlice *slice : bands->slices()) {
+        colours.insert(slice->color().rgb());
+        EXPECT_LT(slice->color().lightness(), 200) << slice->label().toStdString();
+    }
+    EXPECT_EQ(colours.size(), 12);
+
     const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
     for (const QSize size : {QSize(1100, 720), QSize(1366, 768)}) {
         w->resize(size);
@@ -250,6 +260,29 @@ TEST(ChartWindows, TheBandChartNamesEveryWorkedBandInOneOrder)
         QTest::qWait(300);
         if (!folder.isEmpty())
             w->grab().save(QDir(folder).filePath(QStringLiteral("chart-contest-band-%1x%2.png").arg(size.width()).arg(size.height())));
+    }
+}
+
+// The count axis: whole-number ticks, a few of them, whatever the tallest bar
+// (a chart of two QSOs once read 0 0 1 1 2 2).
+TEST(ChartWindows, CountAxisHasFewWholeNumberTicks)
+{
+    const struct {
+        qint64 tallest, top, interval;
+    } cases[] = {{0, 1, 1}, {1, 1, 1}, {2, 2, 1}, {5, 5, 1}, {6, 6, 2}, {7, 8, 2}, {11, 12, 2},
+                 {137, 150, 50}, {1000, 1000, 200}, {123456, 150000, 50000}};
+    ChartBlock block(ChartMark::Bar, ChartAxisField::Band, ChartColourField::Mode);
+    for (const auto &c : cases) {
+        Dataset d;
+        d.band = QStringLiteral("20m");
+        d.mode = QStringLiteral("CW");
+        d.count = c.tallest;
+        block.draw({d});
+        auto *axis = qobject_cast<QValueAxis *>(block.chart()->axes(Qt::Vertical).value(0));
+        ASSERT_TRUE(axis);
+        EXPECT_EQ(axis->max(), double(c.top)) << c.tallest;
+        EXPECT_EQ(axis->tickInterval(), double(c.interval)) << c.tallest;
+        EXPECT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -295,7 +296,8 @@ TEST(SunTimesWindow, PointsTimesDistanceAndLocation)
     w.b.textLocator->setText("FN20XR55");
     w.locatorChanged(w.b);
     EXPECT_FALSE(w.b.labelSunset->text().isEmpty());
-    EXPECT_TRUE(w.labelDistance->text().endsWith(" km"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4,5}\\.\\d{3} km$")).match(w.labelDistance->text()).hasMatch())
+        << w.labelDistance->text().toStdString();
     EXPECT_EQ(w.labelDistAB->text(), "296°");
     // A refused locator: red, results kept.
     const QString before = w.a.labelSunrise->text();

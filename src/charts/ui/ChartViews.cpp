@@ -67,6 +67,59 @@ QChartView *makeChartView(QChart *chart, QWidget *parent)
     return view;
 }
 
+// Bands get fixed colours of their own: the chart library's palette repeats
+// in paler shades after a few series, and a pale band vanishes on the window's
+// background.
+QColor bandColour(const QString &band)
+{
+    static const QHash<QString, QColor> colours{
+        {QStringLiteral("2190m"), QColor(94, 60, 153)},  {QStringLiteral("630m"), QColor(153, 112, 171)},
+        {QStringLiteral("160m"), QColor(31, 119, 180)},  {QStringLiteral("80m"), QColor(255, 127, 14)},
+        {QStringLiteral("60m"), QColor(44, 160, 44)},    {QStringLiteral("40m"), QColor(214, 39, 40)},
+        {QStringLiteral("30m"), QColor(148, 103, 189)},  {QStringLiteral("20m"), QColor(140, 86, 75)},
+        {QStringLiteral("17m"), QColor(227, 119, 194)},  {QStringLiteral("15m"), QColor(127, 127, 127)},
+        {QStringLiteral("12m"), QColor(188, 189, 34)},   {QStringLiteral("10m"), QColor(23, 190, 207)},
+        {QStringLiteral("6m"), QColor(0, 72, 150)},      {QStringLiteral("4m"), QColor(166, 86, 40)},
+        {QStringLiteral("2m"), QColor(0, 128, 96)},      {QStringLiteral("1.25m"), QColor(204, 121, 167)},
+        {QStringLiteral("70cm"), QColor(160, 20, 90)},   {QStringLiteral("33cm"), QColor(102, 102, 0)},
+        {QStringLiteral("23cm"), QColor(0, 90, 50)},     {QStringLiteral("13cm"), QColor(120, 40, 10)},
+        {QStringLiteral("9cm"), QColor(60, 60, 160)},    {QStringLiteral("6cm"), QColor(200, 80, 0)},
+        {QStringLiteral("3cm"), QColor(80, 140, 0)},     {QStringLiteral("1.25cm"), QColor(40, 40, 40)},
+    };
+    return colours.value(band);
+}
+
+QColor colourFor(const QString &value, ChartColourField colour)
+{
+    return colour == ChartColourField::Mode ? modeClassColour(value) : bandColour(value);
+}
+
+// A value axis for counts: whole-number ticks, at most about six of them.
+void setCountRange(QValueAxis *axis, qint64 maxY)
+{
+    const qint64 top = std::max<qint64>(maxY, 1);
+    qint64 step = 1;
+    for (qint64 magnitude = 1;; magnitude *= 10) {
+        const qint64 candidates[] = {magnitude, 2 * magnitude, 5 * magnitude};
+        bool found = false;
+        for (qint64 c : candidates)
+            if (top / c <= 5) {
+                step = c;
+                found = true;
+                break;
+            }
+        if (found)
+            break;
+    }
+    const qint64 upper = (top + step - 1) / step * step;
+    axis->setRange(0, double(upper));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(double(step));
+    axis->setMinorTickCount(0);
+    axis->setLabelFormat(QStringLiteral("%d"));
+}
+
 void fillPie(QChart *pie, const DatasetList &points, ChartColourField colour)
 {
     pie->removeAllSeries();
@@ -77,22 +130,20 @@ void fillPie(QChart *pie, const DatasetList &points, ChartColourField colour)
         // Each sector carries its count, zero sectors too.
         slice->setLabel(QString::number(d.count));
         slice->setLabelVisible(true);
-        slice->setLabelPosition(QPieSlice::LabelInsideNormal);
-        if (colour == ChartColourField::Mode && modeClassColour(name).isValid())
-            slice->setColor(modeClassColour(name));
+        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
+        if (colourFor(name, colour).isValid())
+            slice->setColor(colourFor(name, colour));
+        slice->setLabelColor(slice->color().lightness() < 110 ? Qt::white : Qt::black);
     }
     pie->addSeries(series);
-    // The legend names the coloured values, not the counts; a value without
-    // QSOs has no visible sector, so the legend leaves it out and the named
-    // ones (up to 2 m) fit beside the pie.
+    // The legend names the coloured values, not the counts; every value has
+    // its place there, those without QSOs too.
     QFont small = pie->legend()->font();
     small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.0));
     pie->legend()->setFont(small);
     const auto markers = pie->legend()->markers(series);
-    for (qsizetype i = 0; i < markers.size() && i < points.size(); ++i) {
+    for (qsizetype i = 0; i < markers.size() && i < points.size(); ++i)
         markers.at(i)->setLabel(colourValueOf(points.at(i), colour));
-        markers.at(i)->setVisible(points.at(i).count > 0);
-    }
 }
 
 // The place of a value in the one order every chart uses: the mode classes
@@ -153,7 +204,6 @@ void ChartBlock::draw(const DatasetList &points)
     std::stable_sort(m_colourValues.begin(), m_colourValues.end(), [this](const QString &a, const QString &b) {
         return colourRank(a, m_colour) < colourRank(b, m_colour);
     });
-    const bool modeScale = m_colour == ChartColourField::Mode;
     auto *yAxis = new QValueAxis();
     m_chart->addAxis(yAxis, Qt::AlignLeft);
     qint64 maxY = 0;
@@ -179,8 +229,8 @@ void ChartBlock::draw(const DatasetList &points)
                 }
             auto *set = new QBarSet(cv);
             set->append(values);
-            if (modeScale && modeClassColour(cv).isValid())
-                set->setColor(modeClassColour(cv));
+            if (colourFor(cv, m_colour).isValid())
+                set->setColor(colourFor(cv, m_colour));
             series->append(set);
         }
         for (qint64 t : std::as_const(totals))
@@ -222,8 +272,8 @@ void ChartBlock::draw(const DatasetList &points)
             }
             auto *area = new QAreaSeries(upper, lower);
             area->setName(cv);
-            if (modeScale && modeClassColour(cv).isValid())
-                area->setColor(modeClassColour(cv));
+            if (colourFor(cv, m_colour).isValid())
+                area->setColor(colourFor(cv, m_colour));
             m_chart->addSeries(area);
             area->attachAxis(xAxis);
             area->attachAxis(yAxis);
@@ -231,9 +281,7 @@ void ChartBlock::draw(const DatasetList &points)
         if (!times.isEmpty())
             xAxis->setRange(times.first(), times.last() > times.first() ? times.last() : times.first().addSecs(3600));
     }
-    yAxis->setRange(0, double(std::max<qint64>(maxY, 1)));
-    yAxis->applyNiceNumbers();
-    yAxis->setLabelFormat(QStringLiteral("%d"));
+    setCountRange(yAxis, maxY);
 }
 
 ChartContentView::ChartContentView(std::unique_ptr<ChartModel> model, ChartMark mark, ChartAxisField x,
@@ -246,6 +294,13 @@ ChartContentView::ChartContentView(std::unique_ptr<ChartModel> model, ChartMark 
     layout->addWidget(m_block, 1);
     connect(m_model.get(), &ChartModel::seriesChanged, this, [this] { redraw(); });
     m_block->draw(m_model->data());
+}
+
+QSize ChartContentView::sizeHint() const
+{
+    // One chart, or a chart with the pies or the running totals below it.
+    const int rows = layout() && layout()->count() > 1 ? 2 : 1;
+    return {860, 440 * rows};
 }
 
 void ChartContentView::redraw()

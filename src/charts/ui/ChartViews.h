@@ -49,6 +49,8 @@ class ChartContentView : public QWidget {
 public:
     ChartModel *model() const { return m_model.get(); }
     ChartBlock *block() const { return m_block; }
+    // Wide enough for the legend of every band at the first opening.
+    QSize sizeHint() const override;
 
 protected:
     ChartContentView(std::unique_ptr<ChartModel> model, ChartMark mark, ChartAxisField x, ChartColourField colour,

@@ -310,7 +310,9 @@ void WinSunTimes_Controller::calcGeoData()
     using common::MyCommonFucs;
     if (la.size() >= 4 && lb.size() >= 4) {
         const double km = MyCommonFucs::getDistanceFrom8WithLoc1(la, lb);
+        // Three decimals and no thousands separator, the locale's decimal sign.
         QLocale l;
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
         switch (unitsIndex) {
         case 0:
             labelDistance->setText(tr("%1 km").arg(l.toString(km, 'f', 3)));
