@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHostInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -241,6 +242,12 @@ QByteArray commanderReply(const QString &tag, const QString &value)
     return QStringLiteral("<%1:%2>%3").arg(tag).arg(value.size()).arg(value).toUtf8();
 }
 
+namespace {
+CommanderListener::PeerNameLookup g_peerNameLookup;
+} // namespace
+
+void CommanderListener::setPeerNameLookupForTesting(PeerNameLookup lookup) { g_peerNameLookup = std::move(lookup); }
+
 CommanderListener::CommanderListener()
     : m_now([] {
           static const QElapsedTimer started = [] {
@@ -374,9 +381,28 @@ void CommanderListener::acceptPending()
         connect(socket, &QTcpSocket::errorOccurred, this, [this, id, socket](QAbstractSocket::SocketError e) {
             drop(id, e == QAbstractSocket::RemoteHostClosedError ? QString() : socket->errorString());
         });
-        if (accepted)
-            accepted(id, peer);
+        // The name is for the status lines only: a slow or absent name
+        // server must not hold the link up.
+        auto done = [this, id](const QString &name) { announce(id, name); };
+        if (g_peerNameLookup)
+            g_peerNameLookup(this, address, std::move(done));
+        else
+            QHostInfo::lookupHost(peer, this, [done = std::move(done)](const QHostInfo &info) {
+                done(info.error() == QHostInfo::NoError ? info.hostName() : QString());
+            });
     }
+}
+
+void CommanderListener::announce(quint64 id, const QString &name)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end() || it->second->announced)
+        return;
+    it->second->announced = true;
+    if (!name.isEmpty())
+        it->second->peer = name;
+    if (accepted)
+        accepted(id, it->second->peer);
 }
 
 void CommanderListener::written(quint64 id)
@@ -446,6 +472,12 @@ void CommanderListener::drop(quint64 id, const QString &error)
     const auto it = m_connections.find(id);
     if (it == m_connections.end())
         return;
+    if (!it->second->announced) {
+        // Closed before its name came back: it was still accepted.
+        it->second->announced = true;
+        if (accepted)
+            accepted(id, it->second->peer);
+    }
     std::unique_ptr<Connection> c = std::move(it->second);
     m_connections.erase(it);
     c->socket->disconnect(this);

@@ -133,6 +133,15 @@ public:
     // Replaces peerKey for the per-peer cap (tests: loopback addresses stand for other hosts).
     void setPeerKeyForTesting(std::function<QString(const QHostAddress &)> key) { m_peerKey = std::move(key); }
 
+    // How a peer's address becomes its host name (a reverse lookup on Qt's
+    // lookup threads unless a test replaces it; an empty function restores
+    // that). done gets the name, or an empty text when the address has none.
+    using PeerNameLookup = std::function<void(QObject *context, const QHostAddress &address,
+                                              std::function<void(const QString &name)> done)>;
+    static void setPeerNameLookupForTesting(PeerNameLookup lookup);
+
+    // A link taken, named by its host name once the lookup answered (its
+    // address text when there is no name); before its closing at the latest.
     std::function<void(quint64 connection, const QString &peer)> accepted;
     std::function<void(quint64 connection, const QString &command)> command;
     // A known connection closed (error text may be empty).
@@ -143,8 +152,9 @@ public:
 private:
     struct Connection {
         QTcpSocket *socket = nullptr;
-        QString peer;
+        QString peer;  // host name once known, else the address text
         QString peerKey;
+        bool announced = false;  // the accepted line was given
         CommanderReader reader;
         qint64 lastHeardMs = 0;
         bool taken = false;  // sent a command its server knows
@@ -156,6 +166,7 @@ private:
     void readFrom(quint64 id);
     void written(quint64 id);
     void drop(quint64 id, const QString &error);
+    void announce(quint64 id, const QString &name);
 
     QTcpServer *m_masterSocket = nullptr;
     AllowedHosts m_allowed;

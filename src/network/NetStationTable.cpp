@@ -1,5 +1,6 @@
 #include "network/NetStationTable.h"
 
+#include <QHostAddress>
 #include <QPointer>
 
 #include <algorithm>
@@ -99,10 +100,57 @@ void NetStationTable::setDebugLines(bool on)
 
 QString NetStationTable::syncKey(const NetStationClass &s) { return s.stationName + QLatin1Char('_') + s.dbName; }
 
+namespace {
+
+// <0, 0, >0 as a's value of the column sorts before, with or after b's.
+int netCompare(const NetStationClass &a, const NetStationClass &b, const QString &column)
+{
+    const auto three = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    if (column == QLatin1String("dbName"))
+        return a.dbName.compare(b.dbName, Qt::CaseInsensitive);
+    if (column == QLatin1String("ipAddress")) {
+        // Addresses in their numeric order; a text that is none after them.
+        const QHostAddress x(a.ipAddress), y(b.ipAddress);
+        const bool xv = x.protocol() == QAbstractSocket::IPv4Protocol, yv = y.protocol() == QAbstractSocket::IPv4Protocol;
+        if (xv && yv)
+            return three(x.toIPv4Address(), y.toIPv4Address());
+        if (xv != yv)
+            return xv ? -1 : 1;
+        return a.ipAddress.compare(b.ipAddress);
+    }
+    if (column == QLatin1String("port"))
+        return three(a.port, b.port);
+    if (column == QLatin1String("mode"))
+        return a.mode.compare(b.mode, Qt::CaseInsensitive);
+    if (column == QLatin1String("qrg"))
+        return three(a.qrg, b.qrg);
+    if (column == QLatin1String("appVersion"))
+        return a.appVersion.compare(b.appVersion);
+    if (column == QLatin1String("sync"))
+        return three(a.sync, b.sync);
+    if (column == QLatin1String("wsjtAnswer"))
+        return three(a.wsjtAnswer, b.wsjtAnswer);
+    return a.stationName.compare(b.stationName, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void NetStationTable::setSortOrder(const QString &column, bool ascending)
+{
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    sortRows();
+}
+
 void NetStationTable::sortRows()
 {
-    std::stable_sort(m_stations.begin(), m_stations.end(), [](const auto &a, const auto &b) {
-        return std::pair(a->stationName, a->dbName) < std::pair(b->stationName, b->dbName);
+    std::stable_sort(m_stations.begin(), m_stations.end(), [this](const auto &a, const auto &b) {
+        int c = netCompare(*a, *b, m_sortColumn);
+        if (c == 0)  // one station's programs stay together, in a fixed order
+            c = std::pair(a->stationName, a->dbName) < std::pair(b->stationName, b->dbName)
+                    ? -1
+                    : (std::pair(b->stationName, b->dbName) < std::pair(a->stationName, a->dbName) ? 1 : 0);
+        return m_sortAscending ? c < 0 : c > 0;
     });
     emit rowsChanged();
 }

@@ -53,6 +53,9 @@ public:
     bool requestNewQsosEnabled(int row) const;
     void menuRequestNewQs(int row);
     QString toolTip(int row) const;
+    // The operator's sort: a column (a record property) and its direction;
+    // the rows follow it now and after every change.
+    void setSortOrder(const QString &column, bool ascending);
 
     // ---- status log
     void addStatusMessage(const QString &text);
@@ -91,6 +94,8 @@ private:
     QList<std::shared_ptr<NetStationClass>> m_stations;
     QString m_log;
     bool m_debug = false;
+    QString m_sortColumn = QStringLiteral("stationName");
+    bool m_sortAscending = true;
 };
 
 } // namespace tvk::network

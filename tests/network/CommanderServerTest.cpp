@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostInfo>
 #include <QProcess>
 #include <QTcpSocket>
 
@@ -190,12 +191,16 @@ protected:
     void SetUp() override
     {
         platform::UserDefaults::standard().registerShippedDefaults();
+        // No name for any address unless a test gives one: lines name the address.
+        CommanderListener::setPeerNameLookupForTesting(
+            [](QObject *, const QHostAddress &, std::function<void(const QString &)> done) { done(QString()); });
         server.setPort(0);
         server.setCmdrDelegate(&driver);
         server.startServer();
         ASSERT_TRUE(server.isListening());
         ASSERT_TRUE(client.connectTo(server.listeningPort()));
     }
+    void TearDown() override { CommanderListener::setPeerNameLookupForTesting({}); }
     test::StatusLines lines;
     FakeDriver driver;
     DxLabCommanderServer server;
@@ -488,6 +493,75 @@ TEST_F(CommanderServerTest, statusLinesNameTheRadio)
                 return true;
         return false;
     }));
+}
+
+// A peer is named by its host name, looked up off the main thread; the
+// address stands in when it has none, and a link that closes before the
+// answer came is still said to have been accepted, before its closing.
+TEST_F(CommanderServerTest, linesNameThePeerByItsHostName)
+{
+    std::function<void(const QString &)> pending;
+    QHostAddress asked;
+    CommanderListener::setPeerNameLookupForTesting(
+        [&](QObject *, const QHostAddress &address, std::function<void(const QString &)> done) {
+            asked = address;
+            pending = std::move(done);
+        });
+    const struct {
+        const char *name;
+        QString hostName;
+        bool closeFirst;
+        QString named;
+    } cases[] = {
+        {"named", QStringLiteral("shack-pc.example"), false, QStringLiteral("shack-pc.example")},
+        {"no name", QString(), false, QStringLiteral("127.0.0.1")},
+        {"closed before the answer", QStringLiteral("late.example"), true, QStringLiteral("127.0.0.1")},
+    };
+    for (const auto &c : cases) {
+        lines.clear();
+        pending = nullptr;
+        CommanderClient peer;
+        ASSERT_TRUE(peer.connectTo(server.listeningPort())) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return bool(pending); })) << c.name;
+        EXPECT_EQ(asked, QHostAddress(QHostAddress::LocalHost)) << c.name;
+        // Nothing is said before the name is known.
+        test::settle(50);
+        EXPECT_TRUE(lines.texts().filter(QStringLiteral("established")).isEmpty()) << c.name;
+        if (c.closeFirst) {
+            peer.socket.disconnectFromHost();
+            ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Closed connection to %1: \n").arg(c.named)));
+        }
+        pending(c.hostName);
+        ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Connection established to: %1\n").arg(c.named)))
+            << c.name << qPrintable(lines.texts().join(u'|'));
+        if (!c.closeFirst) {
+            peer.socket.disconnectFromHost();
+            ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Closed connection to %1: \n").arg(c.named)));
+        }
+        const QStringList said = lines.texts().filter(QStringLiteral(" to"));
+        ASSERT_EQ(said.size(), 2) << c.name << qPrintable(said.join(u'|'));
+        EXPECT_TRUE(said[0].contains(QStringLiteral("established"))) << c.name;
+        test::settle(50);
+        EXPECT_EQ(lines.texts().filter(QStringLiteral("established")).size(), 1) << c.name;
+    }
+}
+
+// The WSJT-X server names its peers the same way, with the system's own lookup.
+TEST(WsjtCommanderNames, thePeerIsNamedByTheSystemsLookup)
+{
+    test::ScopedSettings settings;
+    settings.set("UdpWsjtCatPort", test::freeTcpPort());
+    test::StatusLines lines;
+    DxLabTcpServer server;
+    server.startServer();
+    ASSERT_TRUE(server.isListening());
+    CommanderClient client;
+    ASSERT_TRUE(client.connectTo(server.listeningPort()));
+    QString expected = QHostInfo::fromName(QStringLiteral("127.0.0.1")).hostName();
+    if (expected.isEmpty())
+        expected = QStringLiteral("127.0.0.1");
+    EXPECT_TRUE(lines.waitFor(QStringLiteral("[DxLab Server] Connection established to: %1\n").arg(expected), 30000))
+        << qPrintable(lines.texts().join(u'|'));
 }
 
 class WsjtCommanderTest : public ::testing::Test {

@@ -93,6 +93,55 @@ TEST(NetworkWindow, RowsOfEachKindAndTheirCells)
     }
 }
 
+// A click on a column title orders the rows by it, both ways; a station
+// checking in later takes its place in that order.
+TEST(NetworkWindow, RowsFollowTheColumnTheOperatorSortsBy)
+{
+    platform::UserDefaults::standard().registerShippedDefaults();
+    ManualNetClock clock;
+    WinNetWork_Controller window(&clock);
+    NetStationTable &t = window.stations();
+    t.stationCheckedIn(windowRow("bravo", "WSJT-X", "FT8", 14074.0));
+    t.stationCheckedIn(windowRow("alpha", "JTDX", "FT4", 7047.5));
+    auto far = windowRow("charlie", "WSJT-X - 2", "FT8", 50313.0);
+    far->ipAddress = QStringLiteral("192.168.1.20");
+    t.stationCheckedIn(far);
+    auto near = windowRow("delta", "JS8Call", "JS8", 0.0);
+    near->ipAddress = QStringLiteral("192.168.1.3");
+    t.stationCheckedIn(near);
+    const auto names = [&] {
+        QStringList out;
+        for (const auto &s : t.stations())
+            out << s->stationName;
+        return out.join(u' ');
+    };
+    EXPECT_EQ(names(), QStringLiteral("alpha bravo charlie delta"));  // by station at first
+    const auto column = [](const char *c) { return int(NetStationModel::columns().indexOf(QLatin1String(c))); };
+    const struct {
+        const char *column;
+        Qt::SortOrder order;
+        const char *rows;
+    } cases[] = {
+        {"qrg", Qt::DescendingOrder, "charlie bravo alpha delta"},
+        {"qrg", Qt::AscendingOrder, "delta alpha bravo charlie"},
+        {"dbName", Qt::AscendingOrder, "delta alpha bravo charlie"},
+        // Addresses by number: .3 before .20.
+        {"ipAddress", Qt::AscendingOrder, "alpha bravo delta charlie"},
+        {"stationName", Qt::DescendingOrder, "delta charlie bravo alpha"},
+    };
+    for (const auto &c : cases) {
+        window.tableView()->sortByColumn(column(c.column), c.order);
+        EXPECT_EQ(names(), QString::fromLatin1(c.rows)) << c.column;
+        EXPECT_EQ(window.model()->data(window.model()->index(0, 0), Qt::DisplayRole).toString(),
+                  QString::fromLatin1(c.rows).section(u' ', 0, 0)) << c.column;
+    }
+    window.tableView()->sortByColumn(column("qrg"), Qt::DescendingOrder);
+    auto echo = windowRow("echo", "WSJT-X", "FT8", 28074.0);
+    echo->port = 2238;  // not bravo's program under a new name
+    t.stationCheckedIn(echo);
+    EXPECT_EQ(names(), QStringLiteral("charlie echo bravo alpha delta"));
+}
+
 } // namespace
 
 TEST(NetworkWindow, TitledByTheNamePeopleGaveTheComputer)

@@ -124,6 +124,12 @@ bool NetStationModel::setData(const QModelIndex &index, const QVariant &value, i
     return m_table.setCheckBox(index.row(), kNetColumns.at(index.column()), value.toInt() == Qt::Checked);
 }
 
+void NetStationModel::sort(int column, Qt::SortOrder order)
+{
+    if (column >= 0 && column < kNetColumns.size())
+        m_table.setSortOrder(kNetColumns.at(column), order == Qt::AscendingOrder);
+}
+
 WinNetWork_Controller::WinNetWork_Controller(NetClock *clock, QWidget *parent)
     : QWidget(parent), m_table(std::make_unique<NetStationTable>(clock))
 {
@@ -136,6 +142,8 @@ WinNetWork_Controller::WinNetWork_Controller(NetClock *clock, QWidget *parent)
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->verticalHeader()->hide();
+    m_view->setSortingEnabled(true);
+    m_view->sortByColumn(0, Qt::AscendingOrder);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_status = new QPlainTextEdit(this);
     m_status->setReadOnly(true);

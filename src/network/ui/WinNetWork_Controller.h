@@ -31,6 +31,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    // A click on a column title: the rows follow that column.
+    void sort(int column, Qt::SortOrder order) override;
     void reload();
 
 private:
