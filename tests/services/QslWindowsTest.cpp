@@ -9,7 +9,11 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QFile>
+#include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -274,9 +278,37 @@ TEST_F(QslWindowsTest, CardPageToImageAndSave)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(8).startsWith("\x89PNG"));
+    // The QSO carried only its SQL time: the file still carries it.
+    EXPECT_EQ(QFileInfo(path).lastModified().toUTC(), QDateTime(QDate(2024, 3, 5), QTime(10, 0), QTimeZone::utc()));
     // Saving the same card again fails because the file exists (the QSO requested twice).
     error.clear();
     EXPECT_TRUE(w.saveToFolder(&error).isNull());
     EXPECT_FALSE(error.isEmpty());
+
+    // The Save button says why it wrote nothing, and keeps the controls for another try.
+    const QString gone = folder.path() + QStringLiteral("/gone");
+    const struct {
+        QString folder;
+        const char *message;
+    } refusals[] = {
+        {QString(), "Download folder not selected yet:"},
+        {gone, "Can't save eQSL image:"},
+        {folder.path(), "Can't save file:"},
+    };
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.message);
+        UserDefaults::standard().setString(Win_EqslShowImage_Controller::kFolderKey, r.folder);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        w.buttonSavePushed();
+        EXPECT_TRUE(shown.startsWith(QLatin1String(r.message))) << shown.toStdString();
+        EXPECT_TRUE(w.buttonSaveToFolder()->isEnabled());
+    }
+    EXPECT_FALSE(QFileInfo::exists(gone));
     UserDefaults::standard().removeObject(Win_EqslShowImage_Controller::kFolderKey);
 }
