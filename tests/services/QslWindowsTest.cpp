@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <chrono>
@@ -29,6 +30,7 @@
 #include "services/QslExchange.h"
 #include "services/QslHttp.h"
 #include "services/ui/EqslOut_Controller.h"
+#include "services/ui/QslWindowParts.h"
 #include "services/ui/WinEqslIn_Controller.h"
 #include "services/ui/WinLotwIn_Controller.h"
 #include "services/ui/Win_EqslShowImage_Controller.h"
@@ -229,6 +231,49 @@ TEST_F(QslWindowsTest, EqslInboxTwoStepsAndItsFailures)
         EXPECT_EQ(column(QStringLiteral("eqsl"), QStringLiteral("QQ1AA")), QStringLiteral("S"));
         EXPECT_EQ(LogModel(book.path).getEqslPrefs().value(QStringLiteral("eqsllastqsl")).toString(), last);
     }
+}
+
+TEST_F(QslWindowsTest, EqslImagesOfTheSelectedRowsOrOfEveryCard)
+{
+    server.answer(QStringLiteral("qslcard/DownloadInBox.cfm"),
+                  {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
+    server.answer(QStringLiteral("qslcard/downloadedfiles/in.adi"),
+                  {200, "eQSL <EOH>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"
+                        "<CALL:5>QQ2BB <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"
+                        "<CALL:5>QQ7SW <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 "
+                        "<APP_EQSL_SWL:1>Y <EOR>\n"});
+    QStringList asked;
+    qslui::setImageRequester([&](const QsoClass &q, const QVariantMap &prefs) {
+        asked << q.callsign + QLatin1Char(' ') + prefs.value(QStringLiteral("eqsluser")).toString();
+    });
+    WinEqslIn_Controller w;
+    EXPECT_FALSE(w.buttonLoadImages()->isEnabled());  // nothing listed yet
+    w.buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+    auto *swl = w.winSwl()->findChild<QTableWidget *>();
+    ASSERT_NE(swl, nullptr);
+    const struct {
+        int cardRow, swlRow;
+        QStringList images;
+    } cases[] = {
+        {-1, -1, {"QQ1AA qq1abc", "QQ2BB qq1abc"}},  // every card, no listener report
+        {1, -1, {"QQ2BB qq1abc"}},
+        {-1, 0, {"QQ7SW qq1abc"}},
+    };
+    for (const auto &c : cases) {
+        w.tableQsos()->clearSelection();
+        swl->clearSelection();
+        if (c.cardRow >= 0)
+            w.tableQsos()->selectRow(c.cardRow);
+        if (c.swlRow >= 0)
+            swl->selectRow(c.swlRow);
+        asked.clear();
+        ASSERT_TRUE(w.buttonLoadImages()->isEnabled());
+        w.buttonLoadImages()->click();
+        std::sort(asked.begin(), asked.end());
+        EXPECT_EQ(asked, c.images);
+    }
+    qslui::setImageRequester({});
 }
 
 TEST_F(QslWindowsTest, EqslUploadOffersOkOnlyAfterAGoodAnswer)
