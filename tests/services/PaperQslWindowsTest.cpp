@@ -408,6 +408,16 @@ TEST_F(PaperQslInTest, KeyboardConfirmationsAndFieldWrites)
     const int before = win.beeps();
     win.lookUpCall(QStringLiteral("QQ0NONE"));
     EXPECT_EQ(win.beeps(), before + 1);
+
+    // Typed as on the card, in small letters, and left with Tab: the station's QSOs are listed.
+    win.buttonResetPushed();
+    win.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
+    win.textCallsign()->setFocus();
+    QTest::keyClicks(win.textCallsign(), QStringLiteral("qq1aa"));
+    QTest::keyClick(win.textCallsign(), Qt::Key_Tab);
+    EXPECT_EQ(win.textCallsign()->text(), QStringLiteral("QQ1AA"));
+    EXPECT_EQ(win.qsos().size(), 3);
 }
 
 TEST_F(PaperQslInTest, CountyPickedForOneQsoIsNotWrittenIntoTheNext)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <chrono>
@@ -9,7 +10,11 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QFile>
+#include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -25,6 +30,7 @@
 #include "services/QslExchange.h"
 #include "services/QslHttp.h"
 #include "services/ui/EqslOut_Controller.h"
+#include "services/ui/QslWindowParts.h"
 #include "services/ui/WinEqslIn_Controller.h"
 #include "services/ui/WinLotwIn_Controller.h"
 #include "services/ui/Win_EqslShowImage_Controller.h"
@@ -227,6 +233,49 @@ TEST_F(QslWindowsTest, EqslInboxTwoStepsAndItsFailures)
     }
 }
 
+TEST_F(QslWindowsTest, EqslImagesOfTheSelectedRowsOrOfEveryCard)
+{
+    server.answer(QStringLiteral("qslcard/DownloadInBox.cfm"),
+                  {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
+    server.answer(QStringLiteral("qslcard/downloadedfiles/in.adi"),
+                  {200, "eQSL <EOH>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"
+                        "<CALL:5>QQ2BB <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"
+                        "<CALL:5>QQ7SW <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 "
+                        "<APP_EQSL_SWL:1>Y <EOR>\n"});
+    QStringList asked;
+    qslui::setImageRequester([&](const QsoClass &q, const QVariantMap &prefs) {
+        asked << q.callsign + QLatin1Char(' ') + prefs.value(QStringLiteral("eqsluser")).toString();
+    });
+    WinEqslIn_Controller w;
+    EXPECT_FALSE(w.buttonLoadImages()->isEnabled());  // nothing listed yet
+    w.buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+    auto *swl = w.winSwl()->findChild<QTableWidget *>();
+    ASSERT_NE(swl, nullptr);
+    const struct {
+        int cardRow, swlRow;
+        QStringList images;
+    } cases[] = {
+        {-1, -1, {"QQ1AA qq1abc", "QQ2BB qq1abc"}},  // every card, no listener report
+        {1, -1, {"QQ2BB qq1abc"}},
+        {-1, 0, {"QQ7SW qq1abc"}},
+    };
+    for (const auto &c : cases) {
+        w.tableQsos()->clearSelection();
+        swl->clearSelection();
+        if (c.cardRow >= 0)
+            w.tableQsos()->selectRow(c.cardRow);
+        if (c.swlRow >= 0)
+            swl->selectRow(c.swlRow);
+        asked.clear();
+        ASSERT_TRUE(w.buttonLoadImages()->isEnabled());
+        w.buttonLoadImages()->click();
+        std::sort(asked.begin(), asked.end());
+        EXPECT_EQ(asked, c.images);
+    }
+    qslui::setImageRequester({});
+}
+
 TEST_F(QslWindowsTest, EqslUploadOffersOkOnlyAfterAGoodAnswer)
 {
     for (const int status : {200, 500}) {
@@ -274,9 +323,37 @@ TEST_F(QslWindowsTest, CardPageToImageAndSave)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(8).startsWith("\x89PNG"));
+    // The QSO carried only its SQL time: the file still carries it.
+    EXPECT_EQ(QFileInfo(path).lastModified().toUTC(), QDateTime(QDate(2024, 3, 5), QTime(10, 0), QTimeZone::utc()));
     // Saving the same card again fails because the file exists (the QSO requested twice).
     error.clear();
     EXPECT_TRUE(w.saveToFolder(&error).isNull());
     EXPECT_FALSE(error.isEmpty());
+
+    // The Save button says why it wrote nothing, and keeps the controls for another try.
+    const QString gone = folder.path() + QStringLiteral("/gone");
+    const struct {
+        QString folder;
+        const char *message;
+    } refusals[] = {
+        {QString(), "Download folder not selected yet:"},
+        {gone, "Can't save eQSL image:"},
+        {folder.path(), "Can't save file:"},
+    };
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.message);
+        UserDefaults::standard().setString(Win_EqslShowImage_Controller::kFolderKey, r.folder);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        w.buttonSavePushed();
+        EXPECT_TRUE(shown.startsWith(QLatin1String(r.message))) << shown.toStdString();
+        EXPECT_TRUE(w.buttonSaveToFolder()->isEnabled());
+    }
+    EXPECT_FALSE(QFileInfo::exists(gone));
     UserDefaults::standard().removeObject(Win_EqslShowImage_Controller::kFolderKey);
 }

@@ -58,7 +58,13 @@ WinEqslIn_Controller::WinEqslIn_Controller(QWidget *parent)
     m_buttonLoadImages->setEnabled(false);
 
     connect(m_buttonReadData, &QPushButton::clicked, this, [this] { buttonReadDataPushed(); });
-    connect(m_buttonLoadImages, &QPushButton::clicked, this, [this] { menuQslLoadEqslImage(); });
+    // One button for both ways of asking: the selected rows, or every card when none is selected.
+    connect(m_buttonLoadImages, &QPushButton::clicked, this, [this] {
+        if (hasSelection())
+            menuQslLoadEqslImage();
+        else
+            tbButtonLoadImagesPushed();
+    });
     connect(m_buttonClose, &QPushButton::clicked, this, [this] {
         m_winSwl->close();
         close();
@@ -72,7 +78,7 @@ WinEqslIn_Controller::WinEqslIn_Controller(QWidget *parent)
                                                                   : std::nullopt;
     };
     connect(m_tableQsos, &QTableWidget::itemSelectionChanged, this, [this, selected] {
-        m_buttonLoadImages->setEnabled(!m_tableQsos->selectionModel()->selectedRows().isEmpty());
+        updateLoadButton();
         if (const auto q = selected(m_tableQsos, m_eQSLs)) {
             auto &c = platform::NotificationCenter::defaultCenter();
             if (q->rowid >= 0)
@@ -82,6 +88,7 @@ WinEqslIn_Controller::WinEqslIn_Controller(QWidget *parent)
         }
     });
     connect(m_tableSwl, &QTableWidget::itemSelectionChanged, this, [this, selected] {
+        updateLoadButton();
         if (const auto q = selected(m_tableSwl, m_swl))
             platform::NotificationCenter::defaultCenter().post(notif::ShowTimeSlot, q->dateTime);
     });
@@ -120,6 +127,7 @@ void WinEqslIn_Controller::failed(const QString &text)
 {
     qslui::showStatus(m_labelStatus, text, true);
     m_buttonReadData->setEnabled(true);
+    updateLoadButton();
 }
 
 void WinEqslIn_Controller::downloadData()
@@ -197,6 +205,19 @@ void WinEqslIn_Controller::showOutcome(const qsl::EqslOutcome &out, const QVaria
     }
     reloadTables();
     m_buttonReadData->setEnabled(true);
+    updateLoadButton();
+}
+
+bool WinEqslIn_Controller::hasSelection() const
+{
+    return !m_tableQsos->selectionModel()->selectedRows().isEmpty()
+           || !m_tableSwl->selectionModel()->selectedRows().isEmpty();
+}
+
+void WinEqslIn_Controller::updateLoadButton()
+{
+    // Not while a download runs: its list is about to be replaced.
+    m_buttonLoadImages->setEnabled(m_buttonReadData->isEnabled() && (!m_eQSLs.isEmpty() || hasSelection()));
 }
 
 void WinEqslIn_Controller::reloadTables()
@@ -217,6 +238,17 @@ void WinEqslIn_Controller::menuQslLoadEqslImage()
     for (const QModelIndex &i : m_tableSwl->selectionModel()->selectedRows())
         if (i.row() < m_swl.size())
             request(m_swl.at(i.row()), prefs);
+}
+
+void WinEqslIn_Controller::tbButtonLoadImagesPushed()
+{
+    const auto &request = qslui::imageRequester();
+    if (!request || !m_myLog)
+        return;
+    // The cards only: listener reports are asked for one by one.
+    const QVariantMap prefs = myLog().getEqslPrefs();
+    for (const logbook::QsoClass &q : std::as_const(m_eQSLs))
+        request(q, prefs);
 }
 
 } // namespace tvk::services

@@ -30,7 +30,9 @@ public:
 
     void buttonReadDataPushed();
     void downloadData();
+    // Images of the selected rows of both lists; of every card when asked for all.
     void menuQslLoadEqslImage();
+    void tbButtonLoadImagesPushed();
 
     const logbook::QsoList &eQSLs() const { return m_eQSLs; }
     const logbook::QsoList &swlArray() const { return m_swl; }
@@ -49,6 +51,8 @@ private:
     void showOutcome(const qsl::EqslOutcome &out, const QVariantMap &prefs);
     void failed(const QString &text);
     void reloadTables();
+    bool hasSelection() const;
+    void updateLoadButton();
     logbook::LogModel &myLog();
 
     QslHttp m_http;

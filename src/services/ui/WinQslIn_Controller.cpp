@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTableWidget>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QVBoxLayout>
 
@@ -72,7 +73,8 @@ QTableWidget *qslInTable(QWidget *parent)
     auto *t = new QTableWidget(parent);
     const QStringList cols = qslInColumns();
     t->setColumnCount(int(cols.size()));
-    t->setHorizontalHeaderLabels(cols);
+    t->setHorizontalHeaderLabels({QObject::tr("Date"), QObject::tr("Time"), QObject::tr("Call"), QObject::tr("Band"),
+                                  QObject::tr("Mode"), QObject::tr("QSL"), QObject::tr("Note")});
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -163,9 +165,14 @@ WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::
         auto *model = static_cast<QStringListModel *>(completer->model());
         model->setStringList(text.size() >= 3 ? myLog().getSimilarCallsigns(text) : QStringList());
     });
-    QObject::connect(m_textCallsign, &QLineEdit::returnPressed, this, [this] {
-        if (!m_textCallsign->text().trimmed().isEmpty())
-            lookUpCall(m_textCallsign->text().trimmed());
+    // Return, Tab or a click elsewhere ends the entry; calls are kept in capitals, so the card's call is too.
+    QObject::connect(m_textCallsign, &QLineEdit::editingFinished, this, [this] {
+        const QString call = m_textCallsign->text().trimmed().toUpper();
+        if (call.isEmpty())
+            return;
+        if (m_textCallsign->text() != call)
+            m_textCallsign->setText(call);
+        lookUpCall(call);
     });
     QObject::connect(m_textLocator, &QLineEdit::editingFinished, this, [this] {
         const QString t = m_textLocator->text();
@@ -278,7 +285,8 @@ void WinQslIn_Controller::lookUpCall(const QString &call)
         platform::NotificationCenter::defaultCenter().post(notif::ShowQso, QVariant::fromValue(shown));
     } else {
         beep();
-        m_textCallsign->setFocus();
+        // Later, so that a Tab that ended the entry does not carry the focus on.
+        QTimer::singleShot(0, m_textCallsign, [field = m_textCallsign] { field->setFocus(); });
     }
 }
 

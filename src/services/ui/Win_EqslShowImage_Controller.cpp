@@ -165,14 +165,23 @@ QString Win_EqslShowImage_Controller::saveToFolder(QString *error)
         return QString();
     }
     const QString folder = platform::UserDefaults::standard().stringForKey(kFolderKey);
-    return writeNewFile(folder, qsl::cardFileStem(m_qso), png, m_qso.dateTime, error);
+    // A QSO handed over from a list may carry only its SQL time text.
+    const QDateTime when = m_qso.dateTime.isValid() ? m_qso.dateTime : qsl::utcFromSql(m_qso.sqlDateTime);
+    return writeNewFile(folder, qsl::cardFileStem(m_qso), png, when, error);
 }
 
 void Win_EqslShowImage_Controller::buttonSavePushed()
 {
-    if (platform::UserDefaults::standard().stringForKey(kFolderKey).isEmpty()) {
+    const QString folder = platform::UserDefaults::standard().stringForKey(kFolderKey);
+    if (folder.isEmpty()) {
         QMessageBox::critical(this, QStringLiteral("Tavrikon"),
                               tr("Download folder not selected yet:") + QLatin1Char('\n') + tr("See the Preferences eQSL tab!"));
+        return;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        QMessageBox::critical(this, QStringLiteral("Tavrikon"),
+                              tr("Can't save eQSL image:") + QLatin1Char('\n')
+                                  + tr("The folder %1 is no longer there.").arg(folder));
         return;
     }
     QString error;
