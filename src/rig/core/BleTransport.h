@@ -1,7 +1,8 @@
 #pragma once
 // A Bluetooth LE peripheral as the radio links see it: connect by address
 // (Linux knows peripherals by address), find the listed services, switch
-// notifications on for every characteristic that notifies, and write (with
+// notifications on for every characteristic that notifies, read every
+// readable one once (its value arrives as a value update), and write (with
 // response) to the last writable one. The QtBluetooth implementation lives
 // beside the controller; tests use a fake.
 #include <QByteArray>
@@ -30,6 +31,9 @@ public:
 
 signals:
     void connected();
+    // The peripheral this transport reached: its system identifier (the
+    // address, on Linux) and the name it advertises (empty when none).
+    void peripheralFound(const QString &identifier, const QString &name);
     void failedToConnect(const QString &error);
     void disconnected(const QString &error);  // empty when none
     // A characteristic's notifications were switched (error text or empty).
