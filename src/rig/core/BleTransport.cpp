@@ -135,7 +135,7 @@ private:
     void characteristicsFound(QLowEnergyService *svc)
     {
         for (const QLowEnergyCharacteristic &ch : svc->characteristics()) {
-            if (ch.properties() & QLowEnergyCharacteristic::Read)
+            if (readsCharacteristics() && (ch.properties() & QLowEnergyCharacteristic::Read))
                 svc->readCharacteristic(ch);
             if (ch.properties() & QLowEnergyCharacteristic::Write) {
                 m_write = ch;

@@ -48,6 +48,7 @@ PairIcom::PairIcom(std::unique_ptr<BleTransport> transport, Scheduler &scheduler
     BleTransport *t = m_transport.get();
     m_writer = std::make_unique<BleLinkWriter>(scheduler, [t](const QByteArray &piece) { t->write(piece); });
     t->setServiceUuids({kServiceUuid});
+    t->setReadsCharacteristics(true);
     connect(t, &BleTransport::connected, this, [] {});
     connect(t, &BleTransport::peripheralFound, this, [this](const QString &identifier, const QString &name) {
         if (!identifier.isEmpty())
