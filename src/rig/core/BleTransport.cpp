@@ -3,6 +3,7 @@
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>
+#include <QBluetoothHostInfo>
 #include <QBluetoothLocalDevice>
 #include <QDebug>
 #include <QLowEnergyController>
@@ -164,9 +165,11 @@ private:
 
 std::unique_ptr<BleTransport> makeSystemBleTransport()
 {
-    if (QBluetoothLocalDevice::allDevices().isEmpty())
-        return nullptr;
-    return std::make_unique<QtBleTransport>();
+    // No adapter, or every adapter switched off: Bluetooth cannot be reached.
+    for (const QBluetoothHostInfo &host : QBluetoothLocalDevice::allDevices())
+        if (QBluetoothLocalDevice(host.address()).hostMode() != QBluetoothLocalDevice::HostPoweredOff)
+            return std::make_unique<QtBleTransport>();
+    return nullptr;
 }
 
 } // namespace tvk::rig

@@ -49,7 +49,8 @@ private:
     bool m_readsCharacteristics = false;
 };
 
-// The QtBluetooth peripheral (nullptr where the system has no Bluetooth).
+// The QtBluetooth peripheral (nullptr where the system has no Bluetooth or
+// every adapter is switched off).
 std::unique_ptr<BleTransport> makeSystemBleTransport();
 
 } // namespace tvk::rig
