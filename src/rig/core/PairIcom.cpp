@@ -51,6 +51,7 @@ PairIcom::PairIcom(std::unique_ptr<BleTransport> transport, Scheduler &scheduler
     t->setReadsCharacteristics(true);
     connect(t, &BleTransport::connected, this, [] {});
     connect(t, &BleTransport::peripheralFound, this, [this](const QString &identifier, const QString &name) {
+        m_peripheralSeen = true;
         if (!identifier.isEmpty())
             m_address = identifier;
         // A connection by identifier keeps the paired name when the system has none.
@@ -66,6 +67,7 @@ PairIcom::PairIcom(std::unique_ptr<BleTransport> transport, Scheduler &scheduler
         if (m_found || !m_transport->hasWriteCharacteristic())
             return;
         m_found = true;
+        m_peripheralSeen = true;
         report(m_name.isEmpty() ? QStringLiteral("%1 [Icom BLE] Icom without a name found").arg(pairIcomTime())
                                 : QStringLiteral("%1 [Icom BLE] Icom found with name: %2").arg(pairIcomTime(), m_name));
         m_delayed->after(100, [this] { writeFrame(controlFrame(0x61, hostNameField(m_hostName))); });
@@ -215,9 +217,7 @@ void PairIcom::handleValue(const QByteArray &value)
         m_pairingOkay = true;
         report(QStringLiteral("%1 [Icom BLE] Connection okay rcvd").arg(pairIcomTime()));
         if (m_pairingMode) {
-            // Decide first: the peripheral may report the disconnect at once.
             timerBtAction();
-            m_transport->disconnectFromDevice();
         } else if (m_connectMode) {
             emit icomHasConnected(m_name);
         }
@@ -239,12 +239,15 @@ void PairIcom::timerBtAction()
     m_ended = true;
     m_delayed->cancelAll();
     QString line;
-    if (!m_found)
+    if (!m_peripheralSeen)
         line = QStringLiteral("%1 [Icom BLE] Icom trcvr not found").arg(pairIcomTime());
     else if (!m_pairingOkay || m_address.isEmpty())
         line = QStringLiteral("%1 [Icom BLE] Icom trcvr found, but pairing failed").arg(pairIcomTime());
     else if (m_name.isEmpty())
         line = QStringLiteral("%1 [Icom BLE] Icom trcvr found, but name not given").arg(pairIcomTime());
+    // The attempt is over: no scan or connection outlives it.
+    if (m_pairingMode)
+        m_transport->disconnectFromDevice();
     if (!line.isEmpty()) {
         report(line);
         emit icomNotPaired(line);

@@ -79,7 +79,8 @@ private:
     bool m_connectMode = false;
     bool m_pairingMode = false;
     bool m_ended = false;
-    bool m_found = false;
+    bool m_found = false;           // this connection's writable characteristic is known
+    bool m_peripheralSeen = false;  // a radio was reached during this attempt
 };
 
 // Pairs an Icom radio from the preferences over the installed Bluetooth

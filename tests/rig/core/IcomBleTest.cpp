@@ -144,15 +144,18 @@ TEST_F(IcomBleTest, pairingReportsTheRadiosIdentifierAndNameOrWhyItFailed)
         QString name;
         bool confirms;
         bool found;
+        bool goesAway;  // out of range before the exchange completes
         QString foundLine, endLine;
         bool paired;
     } cases[] = {
-        {"a named radio", "IC-705", true, true, "Icom found with name: IC-705", "Paired with: IC-705", true},
-        {"a radio without a name", "", true, true, "Icom without a name found", "Icom trcvr found, but name not given",
-         false},
-        {"a radio that never confirms", "IC-705", false, true, "Icom found with name: IC-705",
+        {"a named radio", "IC-705", true, true, false, "Icom found with name: IC-705", "Paired with: IC-705", true},
+        {"a radio without a name", "", true, true, false, "Icom without a name found",
+         "Icom trcvr found, but name not given", false},
+        {"a radio that never confirms", "IC-705", false, true, false, "Icom found with name: IC-705",
          "Icom trcvr found, but pairing failed", false},
-        {"no radio at all", "IC-705", true, false, "", "Icom trcvr not found", false},
+        {"a radio that goes away unconfirmed", "IC-705", false, true, true, "Icom found with name: IC-705",
+         "Icom trcvr found, but pairing failed", false},
+        {"no radio at all", "IC-705", true, false, false, "", "Icom trcvr not found", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,7 +174,10 @@ TEST_F(IcomBleTest, pairingReportsTheRadiosIdentifierAndNameOrWhyItFailed)
         if (c.found)
             radio->comeUp();
         flush();
+        if (c.goesAway)
+            radio->goAway();
         clock.advance(30000);
+        EXPECT_FALSE(radio->up) << "the attempt leaves no connection behind";
         QStringList lines;
         for (const QVariant &v : log.values(notif::PostMsgInWinNet))
             lines << v.toString().mid(9).trimmed();  // after "HH:mm:ss "
