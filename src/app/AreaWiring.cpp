@@ -101,7 +101,6 @@
 #include "app/downloads/ui/Win_ImportCredits_Controller.h"
 #include "app/RC28Knob.h"
 #include "platform/CredentialStore.h"
-#include "rig/core/BleTransport.h"
 #include "rig/core/FlexDiscovery.h"
 #include "rig/core/PairIcom.h"
 #include "rig/core/RigServices.h"
@@ -1286,23 +1285,7 @@ void installAreaWindows(AppDelegate &d)
         discovery->start();
     };
     prefsServices.pairIcom = [](QObject *owner, int, auto paired, auto failed) {
-        std::unique_ptr<rig::BleTransport> transport = rig::makeSystemBleTransport();
-        if (!transport) {
-            failed(QObject::tr("Bluetooth isn't available"));
-            return;
-        }
-        auto *pair = new rig::PairIcom(std::move(transport), rig::Scheduler::system(),
-                                       &platform::CredentialStore::shared(), owner);
-        QObject::connect(pair, &rig::PairIcom::icomPaired, owner,
-                         [pair, paired](const QString &address, const QString &name) {
-                             pair->deleteLater();
-                             paired(name, address);
-                         });
-        QObject::connect(pair, &rig::PairIcom::icomNotPaired, owner, [pair, failed](const QString &text) {
-            pair->deleteLater();
-            failed(text);
-        });
-        pair->pairNow();
+        rig::startIcomPairing(owner, std::move(paired), std::move(failed));
     };
     d.registerWindow(QStringLiteral("winPrefsController"), [] { return new prefs::WinPrefs_Controller(); });
 

@@ -1,11 +1,14 @@
 // The radio page as a new user meets it: choose an Icom radio on a serial
 // port, Save, and the logging window follows the radio without a restart;
-// another model on another port, Save, and the link moves.
+// another model on another port, Save, and the link moves. An IC-705 paired
+// over Bluetooth is then reached by the identifier the pairing stored.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QDir>
 #include <QSet>
 #include <QLabel>
@@ -22,7 +25,9 @@
 #include "prefs/ui/PrefsPageRadio.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "support/TestSupport.h"
+#include "rig/core/RigServices.h"
 #include "support/radio/FakeCivRadio.h"
+#include "support/radio/FakeIcomBle.h"
 
 using namespace tvk;
 
@@ -167,6 +172,81 @@ TEST(RadioPrefsEndToEnd, SaveStartsTheChosenRadioAndMovesItsLink)
     }
     ports.unwatchPath(port7300);
     ports.unwatchPath(port705);
+    services.showAlert = nullptr;
+    services.installedVoices = nullptr;
+    test::clearDefaults();
+}
+
+TEST(RadioPrefsEndToEnd, PairingAnIcomOverBluetoothStoresItAndTheLinkComesUp)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(test::useNewProgramLogbook(dir.filePath("ble.tavl"), &error)) << error.toStdString();
+    auto &d = platform::UserDefaults::standard();
+    auto &services = prefs::PrefsWindowServices::shared();
+    QList<prefs::PrefsAlert> alerts;
+    services.showAlert = [&](QWidget *, const prefs::PrefsAlert &a, bool) { alerts << a; };
+    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    {
+        auto delegate = std::make_unique<app::AppDelegate>();
+        test::quietDelegate(*delegate);
+        app::installAreaWindows(*delegate);
+        ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+        // The IC-705 on 21.074 MHz, behind the Bluetooth seam; it remembers
+        // this computer once paired.
+        bool paired = false;
+        QStringList asked;
+        rig::rigServices().makeBleTransport = [&]() -> std::unique_ptr<rig::BleTransport> {
+            auto radio = std::make_unique<test::FakeIcomBle>();
+            radio->identifier = QStringLiteral("C0:FF:EE:00:07:05");
+            radio->comesUpAlone = radio->autoDeliver = true;
+            radio->knowsUs = paired;
+            test::FakeIcomBle *r = radio.get();
+            QObject::connect(r, &rig::BleTransport::connected, [&paired, &asked, r] {
+                asked << r->asked;
+                paired = true;
+            });
+            r->civ = [](const QByteArray &f) -> QByteArray {
+                const QByteArray head = QByteArray::fromHex("FEFEE0A4");
+                if (f.size() == 6 && quint8(f[4]) == 0x03)
+                    return head + QByteArray::fromHex("030000400721") + QByteArray(1, '\0') + char(0xFD);
+                if (f.size() == 6 && quint8(f[4]) == 0x04)
+                    return head + QByteArray::fromHex("040101FD");
+                return head + QByteArray::fromHex("FBFD");
+            };
+            return radio;
+        };
+        app::WinMain_Controller *log = delegate->mainWindow()->controller();
+        delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+        auto *w = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+        ASSERT_TRUE(w);
+        w->tabView->setCurrentIndex(w->tabIndexOf(QStringLiteral("Radio 1")));
+        prefs::PrefsPageRadio *page = w->pageRadio;
+        page->checkTrxUseCat->setChecked(true);
+        pickRadioItem(page->popTrxManufacturer, "Icom");
+        pickRadioItem(page->popTrxName, "IC-705");
+        page->popTrxInterface->setCurrentIndex(6);
+        emit page->popTrxInterface->activated(6);
+
+        page->pushTrxPairIcom->click();
+        auto *sheet = w->findChild<QMessageBox *>(QStringLiteral("pairIcomSheet"));
+        ASSERT_TRUE(sheet);
+        sheet->done(QMessageBox::Ok);
+        ASSERT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }));
+        EXPECT_EQ(alerts[0].message, "Paired successfull with:");
+        EXPECT_EQ(alerts[0].informative, "IC-705");
+        EXPECT_EQ(d.stringForKey("Icom_BLE_UUID"), "C0:FF:EE:00:07:05");
+        EXPECT_EQ(d.stringForKey("Icom_BLE_Name"), "IC-705");
+        EXPECT_TRUE(page->pushTrxPairIcom->isEnabled());
+        EXPECT_EQ(asked, QStringList{QString()}) << "pairing scans";
+
+        w->pushSavepushed();
+        EXPECT_TRUE(test::waitUntil([&] { return radioDigits(log->labelTx1Frequency->text()).startsWith("21074"); }))
+            << log->labelTx1Frequency->text().toStdString();
+        EXPECT_EQ(asked.value(1), "C0:FF:EE:00:07:05") << "the link connects by the stored identifier";
+    }
+    rig::resetRigServices();
     services.showAlert = nullptr;
     services.installedVoices = nullptr;
     test::clearDefaults();

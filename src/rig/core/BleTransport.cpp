@@ -3,6 +3,7 @@
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>
+#include <QBluetoothHostInfo>
 #include <QBluetoothLocalDevice>
 #include <QDebug>
 #include <QLowEnergyController>
@@ -79,9 +80,14 @@ private:
     {
         m_controller.reset(QLowEnergyController::createCentral(info));
         QLowEnergyController *c = m_controller.get();
+        m_peerName = info.name();
         QObject::connect(c, &QLowEnergyController::connected, this, [this, c] {
             m_connected = true;
             emit connected();
+            // Scanning gives the advertised name; a connection by address
+            // only has what the controller learnt from the peripheral.
+            const QString name = m_peerName.isEmpty() ? c->remoteName() : m_peerName;
+            emit peripheralFound(c->remoteAddress().toString(), name.trimmed());
             c->discoverServices();
         });
         QObject::connect(c, &QLowEnergyController::disconnected, this, [this] {
@@ -109,6 +115,8 @@ private:
             });
             QObject::connect(svc, &QLowEnergyService::characteristicChanged, this,
                              [this](const QLowEnergyCharacteristic &, const QByteArray &v) { emit valueUpdated(v); });
+            QObject::connect(svc, &QLowEnergyService::characteristicRead, this,
+                             [this](const QLowEnergyCharacteristic &, const QByteArray &v) { emit valueUpdated(v); });
             QObject::connect(svc, &QLowEnergyService::descriptorWritten, this,
                              [this](const QLowEnergyDescriptor &d, const QByteArray &) {
                                  emit notificationStateUpdated(QString(), quint32(d.type()));
@@ -128,6 +136,8 @@ private:
     void characteristicsFound(QLowEnergyService *svc)
     {
         for (const QLowEnergyCharacteristic &ch : svc->characteristics()) {
+            if (readsCharacteristics() && (ch.properties() & QLowEnergyCharacteristic::Read))
+                svc->readCharacteristic(ch);
             if (ch.properties() & QLowEnergyCharacteristic::Write) {
                 m_write = ch;
                 m_writeService = svc;
@@ -147,6 +157,7 @@ private:
     std::vector<std::unique_ptr<QLowEnergyService>> m_services;
     QLowEnergyService *m_writeService = nullptr;
     QLowEnergyCharacteristic m_write;
+    QString m_peerName;
     bool m_connected = false;
 };
 
@@ -154,9 +165,11 @@ private:
 
 std::unique_ptr<BleTransport> makeSystemBleTransport()
 {
-    if (QBluetoothLocalDevice::allDevices().isEmpty())
-        return nullptr;
-    return std::make_unique<QtBleTransport>();
+    // No adapter, or every adapter switched off: Bluetooth cannot be reached.
+    for (const QBluetoothHostInfo &host : QBluetoothLocalDevice::allDevices())
+        if (QBluetoothLocalDevice(host.address()).hostMode() != QBluetoothLocalDevice::HostPoweredOff)
+            return std::make_unique<QtBleTransport>();
+    return nullptr;
 }
 
 } // namespace tvk::rig

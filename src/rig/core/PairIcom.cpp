@@ -3,12 +3,15 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUuid>
 #include <QSysInfo>
 
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "rig/core/BleLinkWriter.h"
 #include "rig/core/BleTransport.h"
+#include "rig/core/RigServices.h"
 #include "rig/core/Scheduler.h"
 
 namespace tvk::rig {
@@ -45,7 +48,16 @@ PairIcom::PairIcom(std::unique_ptr<BleTransport> transport, Scheduler &scheduler
     BleTransport *t = m_transport.get();
     m_writer = std::make_unique<BleLinkWriter>(scheduler, [t](const QByteArray &piece) { t->write(piece); });
     t->setServiceUuids({kServiceUuid});
+    t->setReadsCharacteristics(true);
     connect(t, &BleTransport::connected, this, [] {});
+    connect(t, &BleTransport::peripheralFound, this, [this](const QString &identifier, const QString &name) {
+        m_peripheralSeen = true;
+        if (!identifier.isEmpty())
+            m_address = identifier;
+        // A connection by identifier keeps the paired name when the system has none.
+        if (!name.isEmpty() || m_pairingMode)
+            m_name = name;
+    });
     connect(t, &BleTransport::valueUpdated, this, &PairIcom::handleValue);
     connect(t, &BleTransport::notificationStateUpdated, this, [this](const QString &error, quint32 props) {
         if (!error.isEmpty())
@@ -55,7 +67,9 @@ PairIcom::PairIcom(std::unique_ptr<BleTransport> transport, Scheduler &scheduler
         if (m_found || !m_transport->hasWriteCharacteristic())
             return;
         m_found = true;
-        report(QStringLiteral("%1 [Icom BLE] Icom found with name: %2").arg(pairIcomTime(), m_address));
+        m_peripheralSeen = true;
+        report(m_name.isEmpty() ? QStringLiteral("%1 [Icom BLE] Icom without a name found").arg(pairIcomTime())
+                                : QStringLiteral("%1 [Icom BLE] Icom found with name: %2").arg(pairIcomTime(), m_name));
         m_delayed->after(100, [this] { writeFrame(controlFrame(0x61, hostNameField(m_hostName))); });
     });
     connect(t, &BleTransport::failedToConnect, this, [this](const QString &e) {
@@ -67,9 +81,9 @@ PairIcom::PairIcom(std::unique_ptr<BleTransport> transport, Scheduler &scheduler
         m_found = false;
         if (!m_connectMode)
             return;
-        report(e.isEmpty() ? QStringLiteral("%1 [Icom BLE] %2 is disconnected").arg(pairIcomTime(), m_address)
-                           : QStringLiteral("%1 [Icom BLE] %2 is disconnected: %3").arg(pairIcomTime(), m_address, e));
-        emit icomHasDisconnected(m_address);
+        report(e.isEmpty() ? QStringLiteral("%1 [Icom BLE] %2 is disconnected").arg(pairIcomTime(), m_name)
+                           : QStringLiteral("%1 [Icom BLE] %2 is disconnected: %3").arg(pairIcomTime(), m_name, e));
+        emit icomHasDisconnected(m_name);
     });
     connect(t, &BleTransport::writeFailed, this, [](const QString &e) { qWarning("Error while writing: %s", qPrintable(e)); });
 }
@@ -112,12 +126,31 @@ void PairIcom::pairNow()
     m_transport->connectToDevice(QString());  // scan for the service
 }
 
-void PairIcom::connectTo(const QString &address)
+QString PairIcom::noBluetoothLine()
+{
+    return QStringLiteral("%1 [Icom BLE] Can't access Bluetooth").arg(pairIcomTime());
+}
+
+bool PairIcom::identifierIsValid(const QString &identifier)
+{
+    // Linux knows a peripheral by its address; other systems by a UUID.
+    static const QRegularExpression address(QStringLiteral("^([0-9A-Fa-f]{2}:){5}[0-9A-Fa-f]{2}$"));
+    return address.match(identifier).hasMatch() || !QUuid::fromString(identifier).isNull();
+}
+
+void PairIcom::connectTo(const QString &identifier, const QString &pairedName)
 {
     m_connectMode = true;
     m_pairingMode = false;
-    m_address = address;
-    m_transport->connectToDevice(address);
+    m_address = identifier;
+    m_name = pairedName;
+    if (!identifierIsValid(identifier)) {
+        const QString line = QStringLiteral("%1 [Icom BLE] UUID invalid").arg(pairIcomTime());
+        report(line);
+        emit icomNotConnected(line);
+        return;
+    }
+    m_transport->connectToDevice(identifier);
 }
 
 void PairIcom::sendData(const QByteArray &bytes)
@@ -184,11 +217,9 @@ void PairIcom::handleValue(const QByteArray &value)
         m_pairingOkay = true;
         report(QStringLiteral("%1 [Icom BLE] Connection okay rcvd").arg(pairIcomTime()));
         if (m_pairingMode) {
-            // Decide first: the peripheral may report the disconnect at once.
             timerBtAction();
-            m_transport->disconnectFromDevice();
         } else if (m_connectMode) {
-            emit icomHasConnected(m_address);
+            emit icomHasConnected(m_name);
         }
         return;
     }
@@ -208,17 +239,44 @@ void PairIcom::timerBtAction()
     m_ended = true;
     m_delayed->cancelAll();
     QString line;
-    if (!m_found)
+    if (!m_peripheralSeen)
         line = QStringLiteral("%1 [Icom BLE] Icom trcvr not found").arg(pairIcomTime());
-    else if (!m_pairingOkay)
+    else if (!m_pairingOkay || m_address.isEmpty())
         line = QStringLiteral("%1 [Icom BLE] Icom trcvr found, but pairing failed").arg(pairIcomTime());
+    else if (m_name.isEmpty())
+        line = QStringLiteral("%1 [Icom BLE] Icom trcvr found, but name not given").arg(pairIcomTime());
+    // The attempt is over: no scan or connection outlives it.
+    if (m_pairingMode)
+        m_transport->disconnectFromDevice();
     if (!line.isEmpty()) {
         report(line);
         emit icomNotPaired(line);
         return;
     }
-    report(QStringLiteral("%1 [Icom BLE] Paired with: %2").arg(pairIcomTime(), m_address));
-    emit icomPaired(m_address, m_address);
+    report(QStringLiteral("%1 [Icom BLE] Paired with: %2").arg(pairIcomTime(), m_name));
+    emit icomPaired(m_address, m_name);
+}
+
+void startIcomPairing(QObject *owner, std::function<void(const QString &name, const QString &identifier)> paired,
+                      std::function<void(const QString &errorText)> failed)
+{
+    std::unique_ptr<BleTransport> transport = rigServices().makeBleTransport();
+    if (!transport) {
+        const QString line = PairIcom::noBluetoothLine();
+        platform::NotificationCenter::defaultCenter().post(notif::PostMsgInWinNet, line + u'\n');
+        failed(line);
+        return;
+    }
+    auto *pair = new PairIcom(std::move(transport), Scheduler::system(), nullptr, owner);
+    QObject::connect(pair, &PairIcom::icomPaired, owner, [pair, paired](const QString &identifier, const QString &name) {
+        pair->deleteLater();
+        paired(name, identifier);
+    });
+    QObject::connect(pair, &PairIcom::icomNotPaired, owner, [pair, failed](const QString &text) {
+        pair->deleteLater();
+        failed(text);
+    });
+    pair->pairNow();
 }
 
 } // namespace tvk::rig

@@ -38,8 +38,14 @@ public:
     static QByteArray hostNameField(const QString &hostName);
     void setHostName(const QString &name) { m_hostName = name; }
 
+    // The line for a system without Bluetooth.
+    static QString noBluetoothLine();
+    // A peripheral identifier this system can connect to: an address or a UUID.
+    static bool identifierIsValid(const QString &identifier);
+
     void pairNow();
-    void connectTo(const QString &address);
+    // The name kept from pairing stands in until the peripheral gives its own.
+    void connectTo(const QString &identifier, const QString &pairedName = QString());
     void sendData(const QByteArray &bytes);
     void disconnect();
 
@@ -47,7 +53,7 @@ public:
 
 signals:
     // Pairing.
-    void icomPaired(const QString &address, const QString &name);
+    void icomPaired(const QString &identifier, const QString &name);
     void icomNotPaired(const QString &errorText);
     // Connecting.
     void icomNotConnected(const QString &text);
@@ -73,7 +79,14 @@ private:
     bool m_connectMode = false;
     bool m_pairingMode = false;
     bool m_ended = false;
-    bool m_found = false;
+    bool m_found = false;           // this connection's writable characteristic is known
+    bool m_peripheralSeen = false;  // a radio was reached during this attempt
 };
+
+// Pairs an Icom radio from the preferences over the installed Bluetooth
+// transport; exactly one of the answers follows (the pairing object belongs
+// to owner and goes once it has answered).
+void startIcomPairing(QObject *owner, std::function<void(const QString &name, const QString &identifier)> paired,
+                      std::function<void(const QString &errorText)> failed);
 
 } // namespace tvk::rig

@@ -308,7 +308,7 @@ void TrcvrMaster::openLink()
         break;
     }
     case Link::IcomBle: {
-        const QString id = d.stringForKey(QStringLiteral("Icom_BLE_UUID"));
+        const QString id = d.stringForKey(key(QStringLiteral("Icom_BLE_UUID")));
         if (id.size() < 2) {
             postStatusLine(QStringLiteral("%1 [%2] Icom not paired\n").arg(timeText(), radioTag()));
             break;
@@ -330,7 +330,7 @@ void TrcvrMaster::openLink()
             if (m_usedTrx && !bytes.isEmpty())
                 m_usedTrx->newDataFromTrx(bytes);
         });
-        m_pairedIcom->connectTo(id);
+        m_pairedIcom->connectTo(id, d.stringForKey(key(QStringLiteral("Icom_BLE_Name"))));
         break;
     }
     }

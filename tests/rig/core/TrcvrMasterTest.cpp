@@ -17,6 +17,7 @@
 #include "rig/core/ModelTable.h"
 #include "rig/core/TrcvrMaster.h"
 #include "support/TestSupport.h"
+#include "support/radio/FakeIcomBle.h"
 #include "support/radio/PtyPair.h"
 
 using namespace tvk;
@@ -497,4 +498,42 @@ TEST_F(ControllerTest, bluetoothLinkStartsTheDriverOncePerConnection)
     EXPECT_EQ(ble->connects, 2) << "reconnects at once";
     ble->comeUp(2);
     EXPECT_EQ(driver()->calls.count("initTrx"), 2);
+}
+
+// The Icom Bluetooth link reads its own radio's pairing ("_2" for radio 2)
+// and says "not paired" without one; once the radio confirms, the driver starts.
+TEST_F(ControllerTest, icomBluetoothLinkUsesItsOwnRadiosPairing)
+{
+    test::FakeIcomBle *radio = nullptr;
+    int transports = 0;
+    rigServices().makeBleTransport = [&]() -> std::unique_ptr<BleTransport> {
+        ++transports;
+        auto r = std::make_unique<test::FakeIcomBle>();
+        r->knowsUs = true;
+        radio = r.get();
+        return r;
+    };
+    prefs().setString("Icom_BLE_UUID", "11:11:11:11:11:11");
+    setRadio(2, {{"TrxName", "IC-705"}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 6},
+                 {"Icom_BLE_UUID", "C0:FF:EE:00:07:05"}, {"Icom_BLE_Name", "IC-705"}});
+    NotificationLog log({notif::TrxIsAvailableNotif_2, notif::PostMsgInWinNet});
+    auto c = controller(2);
+    c->setup();
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(radio->asked, "C0:FF:EE:00:07:05");
+    radio->comeUp();
+    for (int i = 0; i < 40; ++i) {
+        clock.advance(100);
+        radio->deliver();
+    }
+    EXPECT_EQ(driver()->calls.count("initTrx"), 1);
+    EXPECT_EQ(log.last(notif::TrxIsAvailableNotif_2), QVariant(1));
+
+    // One character is no pairing: the line, and no connection attempt.
+    prefs().setString("Icom_BLE_UUID_2", "x");
+    transports = 0;
+    log.clear();
+    c->setup();
+    EXPECT_EQ(transports, 0);
+    EXPECT_TRUE(log.last(notif::PostMsgInWinNet).toString().endsWith("[TRX#2] Icom not paired\n"));
 }
