@@ -286,6 +286,20 @@ void ClusterIntake::connectionStarted(int index)
 
 void ClusterIntake::waitForLines() { m_dxQueue->sync([] {}); }
 
+namespace {
+// Announcement and WWV lines are shown only by the spot list, which is made
+// with the first spot: a node's greeting burst would otherwise lose the
+// lines that came before its first spot.
+void postLineForSpotList(const QString &name, const QString &line)
+{
+    platform::runOnMain([name, line] {
+        if (const auto &show = ClusterServices::shared().showDxSpotWindowIfMissing)
+            show();
+        platform::NotificationCenter::defaultCenter().post(name, line);
+    });
+}
+} // namespace
+
 void ClusterIntake::messageReceived(const QString &text, int index, const QString &source)
 {
     if (index < 1 || index > 4)
@@ -310,11 +324,10 @@ void ClusterIntake::messageReceived(const QString &text, int index, const QStrin
             badTime += fault == Fault::Time;
             lines->parser->spotFromDxDe(line, source);
             lines->parser->spotFromShowDx(line, source);
-            auto &center = platform::NotificationCenter::defaultCenter();
             if (auto ann = common::MyCommonFucs::annFromLine(line))
-                center.postOnMain(notif::NewDxAnn, *ann);
+                postLineForSpotList(notif::NewDxAnn, *ann);
             if (auto wwv = common::MyCommonFucs::wwvFromLine(line))
-                center.postOnMain(notif::NewDxWWV, *wwv);
+                postLineForSpotList(notif::NewDxWWV, *wwv);
         }
         if (badFrequency + badTime > 0)
             platform::runOnMain([alive, self, index, badFrequency, badTime] {

@@ -292,12 +292,20 @@ TEST_F(IntakeTest, SpotLineSplitOverChunksIsPostedOnce)
 
 TEST_F(IntakeTest, AnnouncementAndWwvLinesArePosted)
 {
+    // They go to the spot list, which a greeting burst before the first spot
+    // has not made yet: it is asked for before each line is posted.
+    QList<int> asksAtPost;
+    QObject watcher;
+    for (const QString &name : {notif::NewDxAnn, notif::NewDxWWV})
+        platform::NotificationCenter::defaultCenter().addObserver(&watcher, name,
+                                                                  [&](const QVariant &) { asksAtPost << spotWindowAsks; });
     intake->messageReceived(u"To ALL de DL1ABC: QSL via bureau\r\nWWV de VE7CC <18>:   SFI=150, A=5, K=1\r\nWCY de DK0WCY-1 <17> : K=2\r\nrandom text\n"_s,
                             3, u"Node"_s);
     ASSERT_TRUE(tvk::test::waitUntil([&] { return anns.size() == 1 && wwvs.size() == 2; }));
     EXPECT_TRUE(anns[0].startsWith(u"To ALL de DL1ABC"_s));
     EXPECT_TRUE(wwvs[0].startsWith(u"WWV de "_s));
     EXPECT_TRUE(wwvs[1].startsWith(u"WCY de "_s));
+    EXPECT_EQ(asksAtPost, QList<int>({1, 2, 3}));
     parser->waitForStatisticQueue();
     QCoreApplication::processEvents();
     EXPECT_TRUE(spots.isEmpty());

@@ -9,7 +9,12 @@
 #include <QMessageBox>
 #include <QTableView>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+
 #include "cluster/ui/WinDxMarathon_Controller.h"
+#include "logbook/DbGate.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -114,6 +119,33 @@ TEST_F(MarathonWindowTest, YearsCountAndStatus)
     waitCount(w);
     EXPECT_EQ(w.labelStatus()->text(), "DX: 1  CQ: 1      Total: 2");
     EXPECT_GE(rowOf(w.dxModel(), "JA"), 0);
+}
+
+// The year's QSOs are read on the window's queue: with a writer holding the
+// logbook, a new count leaves the window answering and arrives once the
+// writer lets go (read on the main thread, it would wait for the writer).
+TEST_F(MarathonWindowTest, ACountReadsTheLogbookOffTheMainThread)
+{
+    ASSERT_FALSE(log->usesWal());  // readers wait for a writer
+    WinDxMarathon_Controller w(log);
+    waitCount(w);
+    auto &gate = logbook::LogModel::gate();
+    const auto gateTimeout = gate.timeout();
+    gate.setTimeout(std::chrono::seconds(120));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> writing{false}, writerTimedOut{false};
+    log->writeJobAsync([&writing, &writerTimedOut, released](logbook::sql::Connection &) {
+        writing = true;
+        writerTimedOut = released.wait_for(std::chrono::seconds(20)) == std::future_status::timeout;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return writing.load(); }));
+    w.popYearChanged();
+    release.set_value();
+    waitCount(w);
+    gate.setTimeout(gateTimeout);
+    EXPECT_FALSE(writerTimedOut);
+    EXPECT_EQ(w.labelStatus()->text(), "DX: 2  CQ: 2      Total: 4");
 }
 
 TEST_F(MarathonWindowTest, ShowAllThenLess)

@@ -174,8 +174,8 @@ WinDxMarathon_Controller::WinDxMarathon_Controller(std::shared_ptr<logbook::LogM
     resize(1100, 600);
     common::applyWindowBackground(this);
 
-    m_queue = std::make_unique<platform::SerialQueue>(QStringLiteral("marathonQueue"));
-    m_wae = std::make_unique<reference::Wae_List>();
+    m_queue = std::make_shared<platform::SerialQueue>(QStringLiteral("marathonQueue"));
+    m_wae = std::make_shared<reference::Wae_List>();
     if (!m_myLog)
         m_myLog = std::make_shared<logbook::LogModel>();
 
@@ -214,7 +214,7 @@ WinDxMarathon_Controller::WinDxMarathon_Controller(std::shared_ptr<logbook::LogM
     start();
 }
 
-WinDxMarathon_Controller::~WinDxMarathon_Controller() = default;
+WinDxMarathon_Controller::~WinDxMarathon_Controller() { platform::retireQueue(std::move(m_queue)); }
 
 void WinDxMarathon_Controller::setControlsEnabled(bool on)
 {
@@ -223,14 +223,14 @@ void WinDxMarathon_Controller::setControlsEnabled(bool on)
     m_tableCq->setEnabled(on);
 }
 
-QStringList WinDxMarathon_Controller::allCountryNames()
+QStringList WinDxMarathon_Controller::allCountryNames(CountryNames &names, const reference::Wae_List &wae)
 {
-    QMutexLocker g(&m_namesLock);
-    if (!m_allNames) {
+    QMutexLocker g(&names.lock);
+    if (!names.names) {
         reference::DXCCModel dxcc;
-        m_allNames = marathonAllCountryNames(dxcc.getAllDXCCs(), m_wae->getWaeOnlyCntrsForMarathon());
+        names.names = marathonAllCountryNames(dxcc.getAllDXCCs(), wae.getWaeOnlyCntrsForMarathon());
     }
-    return *m_allNames;
+    return *names.names;
 }
 
 void WinDxMarathon_Controller::start()
@@ -241,29 +241,33 @@ void WinDxMarathon_Controller::start()
     m_waeCalls.clear();
     const bool withAll = m_checkShowAllDx->isChecked();
     const QString year = m_popYear->currentText();
-    auto qsos = std::make_shared<logbook::QsoList>(m_myLog->getQsosForYear(year));
 
-    m_queue->async([this, qsos, withAll] {
-        MarathonCount count = countMarathon(*qsos, *m_wae);
+    // A year of a big logbook is read off the main thread, like its count.
+    m_queue->async([log = m_myLog, wae = m_wae, names = m_names, year, withAll, self = QPointer(this)] {
+        logbook::QsoList qsos = log->getQsosForYear(year);
+        MarathonCount count = countMarathon(qsos, *wae);
         QVector<MarathonRow> shown = count.dxRows;
         if (withAll)
-            shown = marathonShowAll(count.dxRows, allCountryNames());
-        QMetaObject::invokeMethod(
-            this,
-            [this, count = std::move(count), shown = std::move(shown)]() mutable {
-                m_countedDx = count.dxRows;
-                m_waeCalls = count.waeCalls;
-                m_dxModel->setRows(std::move(shown));
-                sortLikeTable(m_tableDx, m_dxModel);
-                m_cqModel->setRows(std::move(count.cqRows));
-                sortLikeTable(m_tableCq, m_cqModel);
-                m_labelStatus->setText(marathonStatusLine(count.dxCount, count.cqCount));
-                setControlsEnabled(true);
-                m_counting = false;
-                emit countFinished();
-            },
-            Qt::QueuedConnection);
+            shown = marathonShowAll(count.dxRows, allCountryNames(*names, *wae));
+        platform::runOnMain([self, count = std::move(count), shown = std::move(shown)]() mutable {
+            if (self)
+                self->countArrived(std::move(count), std::move(shown));
+        });
     });
+}
+
+void WinDxMarathon_Controller::countArrived(MarathonCount count, QVector<MarathonRow> shown)
+{
+    m_countedDx = count.dxRows;
+    m_waeCalls = count.waeCalls;
+    m_dxModel->setRows(std::move(shown));
+    sortLikeTable(m_tableDx, m_dxModel);
+    m_cqModel->setRows(std::move(count.cqRows));
+    sortLikeTable(m_tableCq, m_cqModel);
+    m_labelStatus->setText(marathonStatusLine(count.dxCount, count.cqCount));
+    setControlsEnabled(true);
+    m_counting = false;
+    emit countFinished();
 }
 
 void WinDxMarathon_Controller::sortLikeTable(QTableView *table, MarathonTableModel *model)
@@ -290,7 +294,7 @@ void WinDxMarathon_Controller::checkShowAllDxChanged()
 
 void WinDxMarathon_Controller::showAll()
 {
-    m_dxModel->setRows(marathonShowAll(m_countedDx, allCountryNames()));
+    m_dxModel->setRows(marathonShowAll(m_countedDx, allCountryNames(*m_names, *m_wae)));
 }
 
 void WinDxMarathon_Controller::showLess()

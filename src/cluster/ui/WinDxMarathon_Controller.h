@@ -104,15 +104,21 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QStringList allCountryNames();
+    // The country names of "show all", shared with the count so that closing
+    // the window never waits for it.
+    struct CountryNames {
+        QMutex lock;
+        std::optional<QStringList> names;  // the country database does not change while open
+    };
+    static QStringList allCountryNames(CountryNames &names, const reference::Wae_List &wae);
     void sortLikeTable(QTableView *table, MarathonTableModel *model);
     void announceCalls(const QStringList &calls);
     void setControlsEnabled(bool on);
+    void countArrived(MarathonCount count, QVector<MarathonRow> shown);
 
     std::shared_ptr<logbook::LogModel> m_myLog;
-    std::unique_ptr<reference::Wae_List> m_wae;
-    QMutex m_namesLock;
-    std::optional<QStringList> m_allNames;  // the country database does not change while open
+    std::shared_ptr<reference::Wae_List> m_wae;
+    std::shared_ptr<CountryNames> m_names = std::make_shared<CountryNames>();
     QComboBox *m_popYear = nullptr;
     QCheckBox *m_checkShowAllDx = nullptr;
     QLabel *m_labelStatus = nullptr;
@@ -124,8 +130,8 @@ private:
     QVector<MarathonRow> m_countedDx;  // the worked countries of the last count
     QHash<QString, QStringList> m_waeCalls;
     bool m_counting = false;
-    // Last member: drained before anything it touches is gone.
-    std::unique_ptr<platform::SerialQueue> m_queue;
+    // Retired on close: a count still running finishes on its own.
+    std::shared_ptr<platform::SerialQueue> m_queue;
 };
 
 } // namespace tvk::cluster
