@@ -197,11 +197,17 @@ bool IcomMemoryTableModel::setData(const QModelIndex &index, const QVariant &val
         default:
             return false;
         }
+        // A channel filled in by hand is no longer empty: left marked, it
+        // would be written as a cleared channel.
+        if (index.column() != ColClear)
+            m.isClear = false;
         m.hasChanged = true;
         return true;
     });
-    if (ok)
+    if (ok) {
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColCount - 1));
+        emit edited(index.row());
+    }
     return ok;
 }
 
@@ -220,6 +226,8 @@ IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, Icom
     m_model = new IcomMemoryTableModel(store, this);
     m_table = makeMemoryTable(m_model);
     m_table->setObjectName(QStringLiteral("tableInternalMemories"));
+    // After an edit the changed mark of the row shows at once.
+    connect(m_model, &IcomMemoryTableModel::edited, m_table, &QTableView::clearSelection);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setColumnWidth(ColName, 120);
     m_table->setColumnWidth(ColFreqA, 140);

@@ -52,6 +52,10 @@ public:
     bool changed(int row) const;
     void reload();
 
+signals:
+    // The operator changed a cell of this row.
+    void edited(int row);
+
 private:
     IcomMemoryStore &m_store;
 };

@@ -932,8 +932,10 @@ TEST(IcomMemoryManagerTest, aRefusedWriteStaysMarked)
     ASSERT_NE(mgr, nullptr);
     mgr->setAlertsShown(false);
     auto *model = mgr->model();
-    for (int row : {2, 3, 4})
+    for (int row : {2, 3, 4}) {
         ASSERT_TRUE(model->setData(model->index(row, 2), QStringLiteral("N%1").arg(row), Qt::EditRole));
+        ASSERT_TRUE(model->setData(model->index(row, 3), QStringLiteral("7074"), Qt::EditRole));
+    }
     ASSERT_TRUE(mgr->writeChanged());
     clock.advance(10);
     const quint8 a = engine->icomAddress();
