@@ -1,5 +1,7 @@
 #include "rig/memories/IcomMemoryStore.h"
 
+#include <algorithm>
+
 #include "rig/memories/Ic705MemoryCodec.h"
 #include "rig/memories/IcomBandStacks.h"
 
@@ -133,6 +135,14 @@ void IcomMemoryStore::setBandSwitchPending(bool pending)
     m_bandSwitchPending = pending;
     if (pending)
         m_offered.clear();
+}
+
+bool IcomMemoryStore::hfMemoriesChanged() const
+{
+    const auto any = [](const auto &list) {
+        return std::any_of(list.begin(), list.end(), [](const auto &m) { return m.hasChanged; });
+    };
+    return any(m_mem7300) || any(m_mem7610);
 }
 
 } // namespace tvk::rig::memories

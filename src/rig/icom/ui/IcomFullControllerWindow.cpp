@@ -45,6 +45,7 @@
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
 #include "rig/icom/ui/LongClickButton.h"
 #include "rig/memories/Ic705MemoryCodec.h"
+#include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/IcomBandStackEditors.h"
@@ -1044,6 +1045,16 @@ void IcomFullControllerWindow::gotMemory(const QByteArray &packet)
                          && (quint8(packet[1]) == 0x00 || quint8(packet[1]) == 0x07);
     if (m_runs && (!channel || m_placedReplies != placed))
         m_runs->noteReply(packet);
+}
+
+void IcomFullControllerWindow::readAllMemories()
+{
+    // The replies replace whole records: edits not yet written, or a run
+    // already under way, are left alone.
+    if (!m_engine || !m_runs || m_runs->busy() || m_store->hfMemoriesChanged())
+        return;
+    m_engine->clearSelectMemoryPushed();
+    m_runs->start(memories::readMemoriesRunHf(m_engine->icomAddress(), {}));
 }
 
 void IcomFullControllerWindow::openMemoryManager()

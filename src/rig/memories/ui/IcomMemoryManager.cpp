@@ -263,11 +263,7 @@ void IcomMemoryManager::readFromRadio()
     if (!m_runs)
         return;
     emit readStarting();
-    IcomRun run;
-    run.kind = IcomRun::Read;
-    run.title = tr("Reading memory contents ...");
-    for (int n = 1; n <= 101; ++n)
-        run.frames << readMemoryFrameHf(m_queue.icomAddress(), n);
+    IcomRun run = readMemoriesRunHf(m_queue.icomAddress(), tr("Reading memory contents ..."));
     run.finished = [self = QPointer(this)](const IcomRunResult &r) {
         if (self)
             self->runEnded(r);

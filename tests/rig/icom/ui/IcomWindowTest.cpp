@@ -921,6 +921,48 @@ TEST(IcomMemoryManagerTest, reorderingMovesMarksAndRenumbers)
     }
 }
 
+// Five seconds after the start the IC-7300 and IC-7610 read all their
+// channels without a sheet, so the manager opens on the radio's memories;
+// edits not yet written are never read over.
+TEST(IcomMemoryManagerTest, theChannelsAreReadQuietlyAfterTheStart)
+{
+    const struct {
+        const char *model;
+        bool edited, stoppedEarly;
+        int runs;
+    } cases[] = {
+        {"IC-7300", false, false, 1}, {"IC-7610", false, false, 1}, {"IC-7300", true, false, 0},
+        {"IC-7300", false, true, 0},  {"IC-705", false, false, 0},  {"IC-9700", false, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << (c.edited ? " edited" : "") << (c.stoppedEarly ? " stopped" : ""));
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(c.model), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        QList<std::pair<QString, int>> started;
+        QObject::connect(w->runs(), &memories::IcomRunScheduler::runStarted, w->runs(),
+                         [&](const QString &title, int total) { started.push_back({title, total}); });
+        engine->initTrx();
+        if (c.edited) {
+            w->openMemoryManager();
+            auto *model = w->memoryManager()->model();
+            ASSERT_TRUE(model->setData(model->index(4, 2), QStringLiteral("MINE"), Qt::EditRole));
+        }
+        clock.advance(4900);
+        EXPECT_TRUE(started.isEmpty());
+        if (c.stoppedEarly)
+            engine->deinitTrx();
+        clock.advance(200);
+        ASSERT_EQ(started.size(), c.runs);
+        if (c.runs) {
+            EXPECT_EQ(started[0], std::make_pair(QString(), 101)) << "no sheet, every channel";
+            EXPECT_TRUE(engine->isPollBroken());
+            clock.advance(101 * 20 + memories::IcomRunScheduler::kSettleMs + 50);
+            EXPECT_FALSE(engine->isPollBroken());
+        }
+    }
+}
+
 // A write the radio answers FA keeps its changed mark; the others lose it.
 TEST(IcomMemoryManagerTest, aRefusedWriteStaysMarked)
 {
