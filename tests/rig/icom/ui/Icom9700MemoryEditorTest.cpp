@@ -304,29 +304,51 @@ TEST_F(Icom9700MemoryEditorTest, aChannelTypedIntoAnEmptyRowIsWrittenFilled)
     want.bandIndex = 2, want.channel = 6, want.isClear = false, want.frequencyA = 435000.0;
     EXPECT_EQ(fake.memoryStore[bandKey(2, 6)].toHex(' '), stored(want, false).toHex(' '));
 
-    // The IC-7300's memory manager, on its own radio.
-    ManualScheduler clock7300;
-    FakeCivRadio fake7300;
-    fake7300.useFullControlProfile(FakeCivRadio::Full::IC7300);
-    IcomMemoryStore store7300{IcomModel::IC7300};
-    LinkQueue link7300{clock7300, fake7300, store7300};
-    IcomRunScheduler runs7300{link7300, clock7300};
-    link7300.runs = &runs7300;
-    IcomMemoryManager mgr(IcomModel::IC7300, link7300, store7300, runs7300);
-    mgr.setAlertsShown(false);
-    IcomMemoryTableModel *t = mgr.model();
-    mgr.table()->selectRow(0);
-    ASSERT_TRUE(t->setData(t->index(0, 3), QStringLiteral("7074"), Qt::EditRole));
-    ASSERT_TRUE(t->setData(t->index(0, 2), QStringLiteral("FT8"), Qt::EditRole));
-    EXPECT_FALSE(mgr.table()->selectionModel()->hasSelection());
-    EXPECT_EQ(t->index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    ASSERT_TRUE(mgr.writeChanged());
-    clock7300.advance(20 + IcomRunScheduler::kSettleMs + 50);
-    Memory7k3 ch1;
-    ch1.channel = 1, ch1.isClear = false, ch1.frequencyA = 7074.0, ch1.name = QStringLiteral("FT8       ");
-    const QByteArray f = *writeMemoryFrame7300(fake7300.address, ch1);
-    EXPECT_EQ(fake7300.memoryStore[QByteArray("\x00\x01", 2)].toHex(' '), f.mid(8, f.size() - 9).toHex(' '));
-    EXPECT_EQ(mgr.statusLabel()->text(), QStringLiteral("1 of 1 answered"));
+    // The IC-7300's and IC-7610's memory manager, each on its own radio,
+    // with the mode, filter and data chosen in the row.
+    for (const bool is7610 : {false, true}) {
+        SCOPED_TRACE(is7610 ? "IC-7610" : "IC-7300");
+        const IcomModel model = is7610 ? IcomModel::IC7610 : IcomModel::IC7300;
+        ManualScheduler hfClock;
+        FakeCivRadio hfFake;
+        hfFake.useFullControlProfile(is7610 ? FakeCivRadio::Full::IC7610 : FakeCivRadio::Full::IC7300);
+        IcomMemoryStore hfStore{model};
+        LinkQueue hfLink{hfClock, hfFake, hfStore};
+        IcomRunScheduler hfRuns{hfLink, hfClock};
+        hfLink.runs = &hfRuns;
+        IcomMemoryManager mgr(model, hfLink, hfStore, hfRuns);
+        mgr.setAlertsShown(false);
+        IcomMemoryTableModel *t = mgr.model();
+        const int modeA = int(IcomMemoryTableModel::columnIds().indexOf(QStringLiteral("modeIdxA")));
+        EXPECT_TRUE(t->index(0, modeA).data().toString().isEmpty()) << "an empty channel shows no mode";
+        mgr.table()->selectRow(0);
+        ASSERT_TRUE(t->setData(t->index(0, 3), QStringLiteral("7074"), Qt::EditRole));
+        ASSERT_TRUE(t->setData(t->index(0, 2), QStringLiteral("FT8"), Qt::EditRole));
+        EXPECT_FALSE(mgr.table()->selectionModel()->hasSelection());
+        EXPECT_EQ(t->index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        EXPECT_FALSE(t->setData(t->index(0, modeA), QStringLiteral("DV"), Qt::EditRole)) << "not a mode of the radio";
+        ASSERT_TRUE(t->setData(t->index(0, modeA), QStringLiteral("USB"), Qt::EditRole));
+        ASSERT_TRUE(t->setData(t->index(0, modeA + 1), QStringLiteral("FIL1"), Qt::EditRole));
+        ASSERT_TRUE(t->setData(t->index(0, modeA + 2), is7610 ? QStringLiteral("D1") : QStringLiteral("On"),
+                               Qt::EditRole));
+        EXPECT_EQ(t->index(0, modeA).data().toString(), QStringLiteral("USB"));
+        ASSERT_TRUE(mgr.writeChanged());
+        hfClock.advance(20 + IcomRunScheduler::kSettleMs + 50);
+        QByteArray f;
+        if (is7610) {
+            Memory7k6 ch1;
+            ch1.channel = 1, ch1.isClear = false, ch1.frequencyA = 7074.0, ch1.name = QStringLiteral("FT8       ");
+            ch1.modeIdxA = 1, ch1.filterA = 0, ch1.dataModeA = 1;
+            f = *writeMemoryFrame7610(hfFake.address, ch1);
+        } else {
+            Memory7k3 ch1;
+            ch1.channel = 1, ch1.isClear = false, ch1.frequencyA = 7074.0, ch1.name = QStringLiteral("FT8       ");
+            ch1.modeIdxA = 1, ch1.filterA = 0, ch1.dataA = true;
+            f = *writeMemoryFrame7300(hfFake.address, ch1);
+        }
+        EXPECT_EQ(hfFake.memoryStore[QByteArray("\x00\x01", 2)].toHex(' '), f.mid(8, f.size() - 9).toHex(' '));
+        EXPECT_EQ(mgr.statusLabel()->text(), QStringLiteral("1 of 1 answered"));
+    }
 }
 
 TEST_F(Icom9700MemoryEditorTest, satelliteWritesUnmarkAtOnceAndKeepBothHalves)
