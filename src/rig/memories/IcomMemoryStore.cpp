@@ -145,4 +145,18 @@ bool IcomMemoryStore::hfMemoriesChanged() const
     return any(m_mem7300) || any(m_mem7610);
 }
 
+QString IcomMemoryStore::hfMemoryItemTitle(int channel) const
+{
+    if (channel < 1 || channel > 101 || (m_model != IcomModel::IC7300 && m_model != IcomModel::IC7610))
+        return {};
+    const auto title = [channel](const auto &m) {
+        const QString number = channel == 100 ? QStringLiteral("P1")
+                               : channel == 101 ? QStringLiteral("P2")
+                                                : QStringLiteral("%1").arg(channel, 2, 10, QLatin1Char('0'));
+        // The radio pads names with blanks; the title does not.
+        return number + QStringLiteral(": ") + (m.isClear ? QStringLiteral("BLANK") : QString(m.name).trimmed());
+    };
+    return m_model == IcomModel::IC7610 ? title(m_mem7610[channel - 1]) : title(m_mem7300[channel - 1]);
+}
+
 } // namespace tvk::rig::memories

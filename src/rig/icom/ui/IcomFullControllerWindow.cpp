@@ -863,6 +863,12 @@ void IcomFullControllerWindow::addMemorySelector(QGridLayout *grid, int row, int
         if (m_engine)
             m_engine->setMemory(value);
     });
+    // Each channel the radio reports retitles its item ("12: FT8").
+    connect(m_store.get(), &memories::IcomMemoryStore::memoryArrived, pop, [this, pop](int band, int channel) {
+        const QString title = m_store->hfMemoryItemTitle(channel);
+        if (band == 0 && !title.isEmpty() && channel <= pop->count())
+            pop->setItemText(channel - 1, title);
+    });
 }
 
 QPushButton *IcomFullControllerWindow::addKeyEditorButton(QGridLayout *grid, int row, int column)

@@ -959,6 +959,22 @@ TEST(IcomMemoryManagerTest, theChannelsAreReadQuietlyAfterTheStart)
             EXPECT_TRUE(engine->isPollBroken());
             clock.advance(101 * 20 + memories::IcomRunScheduler::kSettleMs + 50);
             EXPECT_FALSE(engine->isPollBroken());
+            // The answers retitle the memory pop-up's items.
+            const quint8 a = engine->icomAddress();
+            const bool is7610 = QByteArray(c.model) == "IC-7610";
+            memories::Memory7k6 m7610;
+            memories::Memory7k3 m7300;
+            m7610.channel = m7300.channel = 12, m7610.isClear = m7300.isClear = false;
+            m7610.frequencyA = m7300.frequencyA = 7074.0;
+            m7610.name = m7300.name = QStringLiteral("FT8       ");
+            const QByteArray f = is7610 ? *memories::writeMemoryFrame7610(a, m7610) : *memories::writeMemoryFrame7300(a, m7300);
+            engine->newDataFromTrx(civ::frame(0xE0, a, f.mid(4, f.size() - 5)));
+            engine->newDataFromTrx(civ::frame(0xE0, a, QByteArray::fromHex("1A000100FF")));
+            auto *pop = w->findChild<QComboBox *>(QStringLiteral("popMemory"));
+            ASSERT_NE(pop, nullptr);
+            EXPECT_EQ(pop->itemText(11), QStringLiteral("12: FT8"));
+            EXPECT_EQ(pop->itemText(99), QStringLiteral("P1: BLANK"));
+            EXPECT_EQ(pop->itemText(100), QStringLiteral("P2")) << "not answered: as it was";
         }
     }
 }
