@@ -148,7 +148,7 @@ int IcomMemoryTableModel::columnCount(const QModelIndex &parent) const { return 
 QVariant IcomMemoryTableModel::headerData(int section, Qt::Orientation o, int role) const
 {
     static const char *titles[] = {"Ch",     "Empty",    "Name", "Frequency A (kHz)", "Split",    "Frequency B (kHz)",
-                                   "Mode A", "Filter A", "Data", "Mode B",            "Filter B", "Data B"};
+                                   "Mode A", "Filter A", "Data A", "Mode B",          "Filter B", "Data B"};
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColCount)
         return tr(titles[section]);
     return {};
