@@ -213,6 +213,13 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
     const auto placed = [this] { ++m_placedReplies; };
     connect(m_store.get(), &memories::IcomMemoryStore::memoryArrived, this, placed);
     connect(m_store.get(), &memories::IcomMemoryStore::satMemoryArrived, this, placed);
+    // Each channel the radio reports retitles its item of the memory pop-up ("12: FT8").
+    connect(m_store.get(), &memories::IcomMemoryStore::memoryArrived, this, [this](int band, int channel) {
+        auto *pop = findChild<QComboBox *>(QStringLiteral("popMemory"));
+        const QString title = m_store->hfMemoryItemTitle(channel);
+        if (pop && band == 0 && !title.isEmpty() && channel <= pop->count())
+            pop->setItemText(channel - 1, title);
+    });
     connect(m_store.get(), &memories::IcomMemoryStore::registersOffered, this,
             &IcomFullControllerWindow::showBandStackChoice);
     m_bandStackWait = new QTimer(this);
@@ -862,12 +869,6 @@ void IcomFullControllerWindow::addMemorySelector(QGridLayout *grid, int row, int
         pop->setCurrentIndex(value - 1);
         if (m_engine)
             m_engine->setMemory(value);
-    });
-    // Each channel the radio reports retitles its item ("12: FT8").
-    connect(m_store.get(), &memories::IcomMemoryStore::memoryArrived, pop, [this, pop](int band, int channel) {
-        const QString title = m_store->hfMemoryItemTitle(channel);
-        if (band == 0 && !title.isEmpty() && channel <= pop->count())
-            pop->setItemText(channel - 1, title);
     });
 }
 
