@@ -45,7 +45,6 @@
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
 #include "rig/icom/ui/LongClickButton.h"
 #include "rig/memories/Ic705MemoryCodec.h"
-#include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/IcomBandStackEditors.h"

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "rig/icom/IcomProfile.h"
+#include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/ui/IcomMemoryWindow.h"
 
 class QTableView;
